@@ -1,0 +1,38 @@
+# The two commands of the README, and the sanitizer run of CI.
+#   make demo           configure, build, run the host tool on the sample printer
+#   make test           configure, build, run every test through CTest
+#   make test-sanitize  the same tests built with AddressSanitizer and UBSan
+JOBS ?= $(shell nproc)
+BUILD ?= build
+SAN_BUILD ?= build-sanitize
+
+.PHONY: all deps build demo test test-sanitize bench clean
+
+all: build
+
+# Installs what a fresh machine lacks (as root, with apt-get).
+deps:
+	@./tools/install-deps.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	./tools/demo.sh $(BUILD)/bin/vdlx
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bin/vdlx_bench
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

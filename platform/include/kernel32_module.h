@@ -1,0 +1,4 @@
+#pragma once
+
+#include "kernel32_base.h"
+#include "winrecords.h"

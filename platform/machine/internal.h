@@ -1,0 +1,95 @@
+// Internal services shared by the parts of the platform stand-in: the machine
+// directory, Windows-path mapping, UTF conversions, handle table, atomic file
+// replacement and cross-process file locks. Not visible to driver code.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../include/wintypes.h"
+
+namespace vx {
+
+// ---- machine directory -------------------------------------------------------
+std::string RootDir();                     // host path of the machine directory
+uint64_t RootGeneration();                 // changes whenever the root is reset
+std::string ConfigValue(const char* key);  // configured answer or its default
+long ConfigNumber(const char* key);        // the same, parsed as a decimal number
+DWORD TickCount();                         // real or test-clock milliseconds
+
+// ---- text --------------------------------------------------------------------
+std::string ToUtf8(std::u16string_view s);
+std::u16string FromUtf8(std::string_view s);
+// Ordinal case folding used for file names, registry keys and profile names:
+// the simple upper-case mapping of Basic Latin, Latin-1, Latin Extended-A,
+// Greek and Cyrillic (enough for the names this system handles).
+char16_t UpperChar(char16_t c);
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+size_t WideLength(const WCHAR* s);  // length of a NUL-terminated wide string
+
+// ---- paths -------------------------------------------------------------------
+// A Windows path split into drive letter (lower case) and normalised components
+// ("." dropped, ".." applied without ever climbing above the drive root).
+struct WinPath {
+    char drive = 'c';
+    std::vector<std::u16string> parts;
+    std::u16string ToWindows() const;  // "C:\A\b.ini"
+};
+// Parses a Windows path (absolute, drive-relative or relative to the current
+// directory; '/' accepted as a separator). Fails with ERROR_INVALID_NAME for
+// characters Windows forbids in names (wildcards only when allowWildcards is
+// set, and then only in the last component), ERROR_BAD_NETPATH for UNC paths
+// and ERROR_PATH_NOT_FOUND for an empty path. Returns 0 on success.
+DWORD ParseWinPath(std::u16string_view path, WinPath& out, bool allowWildcards = false);
+// Host path of a parsed Windows path: every existing component is matched
+// case-insensitively; components that do not exist keep the given spelling.
+std::string HostPathOf(const WinPath& p);
+// Convenience: parse and map; on failure returns "" with *err set.
+std::string MapPath(std::u16string_view path, DWORD* err = nullptr);
+std::u16string CurrentDirectory();
+void SetCurrentDirectory(const std::u16string& dir);
+
+// ---- files -------------------------------------------------------------------
+// Replaces a file's contents atomically: written to a temporary file in the
+// same folder, flushed, then renamed over the target.
+bool AtomicWriteFile(const std::string& hostPath, const void* data, size_t size);
+bool ReadWholeFile(const std::string& hostPath, std::string& out);
+
+// Cross-process lock on a named lock file under the machine's locks/ folder.
+// Also excludes other threads of this process (the file lock alone would not).
+class FileLock {
+public:
+    explicit FileLock(const std::string& name);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    std::unique_lock<std::recursive_mutex> inproc_;
+};
+// The host path of the lock file for a name (created with its folder).
+std::string LockFilePath(const std::string& name);
+
+// ---- kernel object handles ---------------------------------------------------
+struct KObject {
+    virtual ~KObject() = default;
+};
+HANDLE NewHandle(std::shared_ptr<KObject> obj);
+std::shared_ptr<KObject> LookupHandle(HANDLE h);
+template <class T>
+std::shared_ptr<T> Lookup(HANDLE h) {
+    return std::dynamic_pointer_cast<T>(LookupHandle(h));
+}
+// Removes the handle from the table; false when it was not a live handle.
+bool ReleaseHandle(HANDLE h);
+
+// ---- last error --------------------------------------------------------------
+void SetError(DWORD code);
+
+}  // namespace vx

@@ -1,0 +1,18 @@
+// The umbrella header of the platform stand-in: everything driver code and
+// outside programs call, with the Win32 names, argument orders, flags, return
+// values and last-error codes that Windows documents.
+#pragma once
+
+#include "include/wintypes.h"
+#include "include/winerror.h"
+#include "include/winrecords.h"
+#include "include/kernel32_base.h"
+#include "include/kernel32_text.h"
+#include "include/kernel32_system.h"
+#include "include/kernel32_files.h"
+#include "include/kernel32_profile.h"
+#include "include/kernel32_sync.h"
+#include "include/kernel32_module.h"
+#include "include/advapi32.h"
+#include "include/userenv.h"
+#include "include/winspool.h"
