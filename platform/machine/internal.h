@@ -89,6 +89,25 @@ std::shared_ptr<T> Lookup(HANDLE h) {
 // Removes the handle from the table; false when it was not a live handle.
 bool ReleaseHandle(HANDLE h);
 
+// ---- code pages (implemented with the kernel32 text services) ---------------
+// The configured ANSI code page (config "acp"): 1252 by default, 932 for the
+// double-byte paths.
+UINT ActiveCodePage();
+// 8-bit text in code page CP (0 = the ANSI code page; 65001 = UTF-8) to UTF-16
+// and back, with the same mapping MultiByteToWideChar/WideCharToMultiByte use.
+std::u16string AnsiToWide(std::string_view s, UINT cp = 0);
+std::string WideToAnsi(std::u16string_view s, UINT cp = 0);
+
+// ---- built-in modules (implemented with module loading) ----------------------
+// A system library that the stand-in provides in-process (UserEnv.dll ...):
+// LoadLibraryW of FILENAME (any case, any folder) answers a module whose
+// GetProcAddress finds these exports. Safe to call from static initialisers.
+struct BuiltinExport {
+    const char* name;
+    void* proc;
+};
+void RegisterBuiltinModule(const char16_t* fileName, const BuiltinExport* exports, size_t count);
+
 // ---- last error --------------------------------------------------------------
 void SetError(DWORD code);
 

@@ -1,0 +1,47 @@
+// Command framework of the vdlx host tool: each command group lives in its
+// own source file and registers itself with VDLX_COMMAND.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Args {
+    std::vector<std::string> words;  // the words after the command group
+    std::string machine;             // --machine DIR, or empty
+
+    bool Has(const std::string& flag) const;
+    // Value of "--flag VALUE"; empty when absent. Removes nothing.
+    std::string Option(const std::string& flag) const;
+    // The words that are neither flags nor flag values (flags with a value
+    // are named in valued).
+    std::vector<std::string> Positional(const std::vector<std::string>& valued = {}) const;
+};
+
+struct Command {
+    const char* group;    // "printer", "machine", ...
+    const char* summary;  // one line for vdlx --help
+    const char* usage;    // full text for vdlx GROUP --help
+    int (*run)(const Args& args);
+};
+
+void RegisterCommand(const Command& c);
+const std::vector<Command>& Commands();
+
+// Reports a one-line error on stderr ("vdlx: ...") and returns exit status 1.
+int Fail(const std::string& message);
+// Points the platform at the machine directory the arguments name (or the
+// environment's) and makes sure its system tree exists.
+bool UseMachine(const Args& args);
+
+struct Registrar {
+    explicit Registrar(const Command& c) { RegisterCommand(c); }
+};
+
+}  // namespace host
+
+#define VDLX_COMMAND_CAT2(a, b) a##b
+#define VDLX_COMMAND_CAT(a, b) VDLX_COMMAND_CAT2(a, b)
+#define VDLX_COMMAND(...) static ::host::Registrar VDLX_COMMAND_CAT(vdlx_command_, __LINE__)(::host::Command{__VA_ARGS__})
