@@ -1,0 +1,281 @@
+// Lookups of the settings store.
+#include "common/settings/setting_table.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace core {
+
+namespace {
+
+// Index of the first printer-level descriptor (1600 with the shipped table):
+// found once per process on the first lookup of an id above 10000 and kept.
+std::atomic<int> g_gapPosition{0};
+
+template <class Desc>
+int GapPosition(const Desc* items, int count) {
+    int gap = g_gapPosition.load(std::memory_order_relaxed);
+    if (gap != 0) return gap;
+    for (int i = 1; i < count; ++i) {
+        if (std::uint16_t(items[i].id) != std::uint16_t(items[i - 1].id + 1)) {
+            g_gapPosition.store(i, std::memory_order_relaxed);
+            return i;
+        }
+    }
+    return 0;  // no gap: looked for again next time
+}
+
+template <class Desc>
+Desc* FindIn(Desc* items, int count, std::uint16_t wanted) {
+    if (items == nullptr || count <= 0) return nullptr;
+    std::uint16_t id = wanted;
+    if (id > 10000) id = std::uint16_t(id + GapPosition(items, count) - 10000);
+    if (id == 0) return nullptr;
+    const std::int16_t signedId = std::int16_t(id);
+    if (signedId > 0 && signedId <= count) return &items[signedId - 1];
+
+    // Not at its position: halve, then walk the whole table from the end.
+    auto idOf = [&](int i) { return std::uint16_t(items[i].id); };
+    int lo = 0, hi = count - 1;
+    if (idOf(lo) == id) return &items[lo];
+    if (idOf(hi) == id) return &items[hi];
+    while (lo + 1 < hi) {
+        int mid = (lo + hi) / 2;
+        if (idOf(mid) == id) return &items[mid];
+        if (idOf(mid) < id) lo = mid;
+        else hi = mid;
+    }
+    for (int i = count - 1; i >= 0; --i)
+        if (idOf(i) == id) return &items[i];
+    return nullptr;
+}
+
+template <class Desc>
+BYTE* AddressIn(BYTE* buffer, std::size_t bufferSize, const Desc* setting) {
+    if (buffer == nullptr || setting == nullptr) return nullptr;
+    unsigned area = SettingAreaOf(setting->typeWord);
+    if (area == kAreaNone) return nullptr;
+    std::size_t field = kAreaOffsetField[area - 1];
+    if (bufferSize < field + 2) return nullptr;
+    std::size_t base = std::size_t(buffer[field]) | (std::size_t(buffer[field + 1]) << 8);
+    std::size_t at = base + std::size_t(setting->offset);
+    if (at + SettingSizeOf(setting->typeWord) > bufferSize) return nullptr;
+    return buffer + at;
+}
+
+bool SameText(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+bool SameWide(const WCHAR* a, const WCHAR* b) {
+    if (a == nullptr || b == nullptr) return false;
+    while (*a != 0 && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+}  // namespace
+
+const StaticSettingTable& GetStaticSettingTable() {
+    static constexpr StaticSettingTable table{kSettingCount, kStaticSettings};
+    return table;
+}
+
+bool CloneSettingTable(SettingTable* table) {
+    if (table == nullptr) return false;
+    table->count = 0;
+    table->items = nullptr;
+    const StaticSettingTable& src = GetStaticSettingTable();
+    auto* items = new (std::nothrow) SettingDescriptor[src.count]();
+    auto* infos = new (std::nothrow) SettingMapInfo[src.count]();
+    if (items == nullptr || infos == nullptr) {
+        delete[] items;
+        delete[] infos;
+        return false;
+    }
+    for (int i = 0; i < src.count; ++i) {
+        const StaticSettingDescriptor& s = src.items[i];
+        SettingDescriptor& d = items[i];
+        d.id = s.id;
+        d.symbol = s.symbol;
+        d.typeWord = s.typeWord;
+        d.offset = s.offset;
+        d.storeKind = s.storeKind;
+        d.section = s.section;
+        d.valueName = s.valueName;
+        d.textUnitKind = s.textUnitKind;
+        d.flags = s.flags & kFlagMask;
+        infos[i].valueMap = s.valueMap;
+        infos[i].name = s.name;
+        d.mapInfo = &infos[i];
+        d.notifyBits = 0;
+    }
+    table->count = src.count;
+    table->items = items;
+    return true;
+}
+
+void FreeSettingTable(SettingTable* table) {
+    if (table == nullptr || table->items == nullptr) return;
+    // The map infos were allocated as one array; the first descriptor points at its start.
+    delete[] table->items[0].mapInfo;
+    delete[] table->items;
+    table->items = nullptr;
+    table->count = 0;
+}
+
+SettingDescriptor* FindSetting(const SettingTable* table, std::uint16_t id) {
+    if (table == nullptr) return nullptr;
+    return FindIn(table->items, table->count, id);
+}
+
+const StaticSettingDescriptor* FindStaticSetting(std::uint16_t id) {
+    const StaticSettingTable& t = GetStaticSettingTable();
+    return FindIn(t.items, t.count, id);
+}
+
+const StaticSettingDescriptor* FindStaticSettingByName(const WCHAR* name) {
+    const StaticSettingTable& t = GetStaticSettingTable();
+    for (int i = 0; i < t.count; ++i)
+        if (SameWide(t.items[i].name, name)) return &t.items[i];
+    return nullptr;
+}
+
+SettingDescriptor* FindSettingBySymbolId(const SettingTable* table, std::uint16_t symbol) {
+    if (table == nullptr || table->items == nullptr) return nullptr;
+    for (int i = 0; i < table->count; ++i)
+        if (std::uint16_t(table->items[i].symbol) == symbol) return &table->items[i];
+    const SymbolEntry* entry = FindSymbolById(symbol);
+    if (entry == nullptr) return nullptr;
+    return FindSetting(table, std::uint16_t(entry->settingId));
+}
+
+const WCHAR* GetSettingKeyName(const SettingTable* table, std::uint16_t id) {
+    const SettingDescriptor* d = FindSetting(table, id);
+    if (d == nullptr || d->mapInfo == nullptr) return nullptr;
+    return d->mapInfo->name;
+}
+
+const SymbolEntry* FindSymbolById(std::uint16_t symbol) {
+    for (const SymbolEntry& e : kSymbolTable)
+        if (e.symbol == symbol) return &e;
+    return nullptr;
+}
+
+const SymbolEntry* FindSymbolByName(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const SymbolEntry& e : kSymbolTable)
+        if (SameText(e.name, name)) return &e;
+    return nullptr;
+}
+
+const OptionListItem* FindListItemById(std::int16_t settingId, std::uint16_t option) {
+    for (const OptionListItem& e : kOptionTable1)
+        if (e.settingId == settingId && e.option == option) return &e;
+    for (const OptionListItem& e : kOptionTable2)
+        if (e.settingId == settingId && e.option == option) return &e;
+    return nullptr;
+}
+
+const OptionListItem* FindListItemByName(const char* keyword) {
+    if (keyword == nullptr) return nullptr;
+    for (const OptionListItem& e : kOptionTable1)
+        if (SameText(e.keyword, keyword)) return &e;
+    for (const OptionListItem& e : kOptionTable2)
+        if (SameText(e.keyword, keyword)) return &e;
+    return nullptr;
+}
+
+int OptionTableOf(const OptionListItem* item) {
+    if (item >= kOptionTable1 && item < kOptionTable1 + kOptionTable1Count) return 1;
+    if (item >= kOptionTable2 && item < kOptionTable2 + kOptionTable2Count) return 2;
+    return 0;
+}
+
+std::int16_t GetMessageCount() { return kMessageCount; }
+
+const MessageEntry* GetMessageEntry(int n) {
+    if (n < 0 || n >= kMessageCount) return nullptr;
+    return &kMessageTable[n];
+}
+
+const MessageEntry* FindMessage(std::uint16_t symbol) {
+    for (const MessageEntry& e : kMessageTable)
+        if (e.symbol == symbol) return &e;
+    return nullptr;
+}
+
+const MessageEntry* FindMessageByName(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const MessageEntry& e : kMessageTable)
+        if (SameText(e.name, name)) return &e;
+    return nullptr;
+}
+
+BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const SettingDescriptor* setting) {
+    return AddressIn(buffer, bufferSize, setting);
+}
+
+BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const StaticSettingDescriptor* setting) {
+    return AddressIn(buffer, bufferSize, setting);
+}
+
+PageDescriptor* FindPage(const PageTable* pages, std::int16_t pageId) {
+    if (pages == nullptr || pages->items == nullptr) return nullptr;
+    for (int i = 0; i < pages->count; ++i)
+        if (pages->items[i].pageId == std::uint16_t(pageId)) return &pages->items[i];
+    return nullptr;
+}
+
+PageDescriptor* FindPageByName(const PageTable* pages, const char* name) {
+    if (pages == nullptr || pages->items == nullptr || name == nullptr) return nullptr;
+    for (int i = 0; i < pages->count; ++i)
+        if (SameText(pages->items[i].name, name)) return &pages->items[i];
+    return nullptr;
+}
+
+ControlDescriptor* GetPageControl(PageDescriptor* page, int n) {
+    if (page == nullptr || page->controls == nullptr || n < 0 || n >= page->controlCount) return nullptr;
+    return &page->controls[n];
+}
+
+namespace {
+
+template <class Match>
+ControlDescriptor* WalkControls(const PageTable* pages, PageDescriptor* page, Match match) {
+    auto inPage = [&](PageDescriptor* p) -> ControlDescriptor* {
+        for (int n = 0; n < p->controlCount; ++n) {
+            ControlDescriptor* c = GetPageControl(p, n);
+            if (c != nullptr && match(*c)) return c;
+        }
+        return nullptr;
+    };
+    if (page != nullptr) return inPage(page);
+    if (pages == nullptr || pages->items == nullptr) return nullptr;
+    for (int i = 0; i < pages->count; ++i)
+        if (ControlDescriptor* c = inPage(&pages->items[i])) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+ControlDescriptor* FindControl(const PageTable* pages, PageDescriptor* page, std::int16_t controlId) {
+    return WalkControls(pages, page, [&](const ControlDescriptor& c) { return c.controlId == std::uint16_t(controlId); });
+}
+
+ControlDescriptor* FindControlBySymbol(const PageTable* pages, PageDescriptor* page, std::int16_t symbol) {
+    return WalkControls(pages, page, [&](const ControlDescriptor& c) { return c.symbol == symbol; });
+}
+
+ControlDescriptor* FindControlBySymbolName(const PageTable* pages, PageDescriptor* page, const char* name) {
+    const SymbolEntry* s = FindSymbolByName(name);
+    if (s == nullptr) return nullptr;
+    return FindControlBySymbol(pages, page, std::int16_t(s->symbol));
+}
+
+const SettingControlLink* FindSettingControlLink(const SettingControlLink* links, int count, std::int16_t settingId) {
+    if (links == nullptr) return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (links[i].settingId == std::uint16_t(settingId)) return &links[i];
+    return nullptr;
+}
+
+}  // namespace core
