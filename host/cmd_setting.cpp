@@ -1,0 +1,177 @@
+// vdlx setting show ID|NAME, vdlx symbol show NAME|NUMBER, vdlx option show KEYWORD:
+// the settings store's static tables as a person reads them.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/settings/setting_table.h"
+#include "host/cli.h"
+
+namespace {
+
+std::string Narrow(const WCHAR* w) {
+    std::string s;
+    if (w == nullptr) return "-";
+    for (; *w != 0; ++w) s += (*w < 0x80) ? char(*w) : '?';
+    return s;
+}
+
+std::u16string Widen(const std::string& s) {
+    std::u16string w;
+    for (unsigned char c : s) w += char16_t(c);
+    return w;
+}
+
+// A whole decimal number in 0..65535, else -1.
+long ParseNumber(const std::string& s) {
+    if (s.empty() || s.size() > 5) return -1;
+    for (char c : s)
+        if (c < '0' || c > '9') return -1;
+    long v = std::strtol(s.c_str(), nullptr, 10);
+    return v <= 65535 ? v : -1;
+}
+
+const char* TypeText(unsigned code) {
+    switch (code) {
+        case core::kTypeS8: return "signed 8-bit";
+        case core::kTypeS16: return "signed 16-bit";
+        case core::kTypeU32Counter: return "32-bit counter";
+        case core::kTypeU8: return "unsigned 8-bit";
+        case core::kTypeU16: return "unsigned 16-bit";
+        case core::kTypeU32: return "unsigned 32-bit";
+        case core::kTypeText8Secret: return "8-bit text (secret)";
+        case core::kTypeText8: return "8-bit text";
+        case core::kTypeTextWide: return "wide text";
+        default: return core::IsBitType(code) ? "bit" : "raw block";
+    }
+}
+
+const char* AreaText(unsigned area) {
+    switch (area) {
+        case core::kAreaDevmode: return "device mode";
+        case core::kAreaPrinter: return "printer-level block";
+        case core::kAreaWork: return "work block";
+        default: return "none";
+    }
+}
+
+std::string SymbolText(unsigned symbol) {
+    if (symbol == 0) return "0 (none)";
+    const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(symbol));
+    return std::to_string(symbol) + (s ? std::string(" ") + s->name : std::string());
+}
+
+std::string OptionText(std::uint16_t setting, std::uint16_t option) {
+    if (option == core::kNoOption) return "none";
+    std::string t = std::to_string(option);
+    if (const core::OptionListItem* item = core::FindListItemById(std::int16_t(setting), option))
+        t += std::string(" ") + item->keyword;
+    return t;
+}
+
+int ShowSetting(const std::string& what) {
+    const core::StaticSettingDescriptor* d = nullptr;
+    long n = ParseNumber(what);
+    if (n > 0) {
+        d = core::FindStaticSetting(std::uint16_t(n));
+        if (d != nullptr && d->id != std::uint64_t(n)) d = nullptr;  // positions 1601-2042 are not ids
+    } else if (n < 0) {
+        d = core::FindStaticSettingByName(Widen(what).c_str());
+    }
+    if (d == nullptr) return host::Fail("setting show: unknown setting '" + what + "'");
+
+    const unsigned code = core::SettingTypeOf(d->typeWord);
+    const unsigned area = core::SettingAreaOf(d->typeWord);
+    std::printf("setting %u %s\n", unsigned(d->id), d->name ? Narrow(d->name).c_str() : "(no name)");
+    std::printf("  type        %u (%s)", code, TypeText(code));
+    if (core::IsBitType(code)) std::printf(", bit %u", code - core::kTypeFirstBit);
+    std::printf(", size %u\n", core::SettingSizeOf(d->typeWord));
+    std::printf("  area        %u (%s), offset %u\n", area, AreaText(area), unsigned(d->offset));
+    std::printf("  symbol      %s\n", SymbolText(unsigned(d->symbol)).c_str());
+    std::printf("  store kind  %u\n", unsigned(d->storeKind));
+    std::printf("  section     %s\n", Narrow(d->section).c_str());
+    std::printf("  value name  %s\n", Narrow(d->valueName).c_str());
+    std::printf("  text unit   %u\n", unsigned(d->textUnitKind));
+    std::string groups;
+    if (d->flags & core::kFlagPresetGroup) groups += " preset";
+    if (d->flags & core::kFlagQualityGroup) groups += " quality";
+    if (d->flags & core::kFlagStampGroup) groups += " stamp";
+    std::printf("  groups     %s\n", groups.empty() ? " -" : groups.c_str());
+    if (d->valueMap == nullptr) {
+        std::printf("  value map   none (option value = stored value)\n");
+        return 0;
+    }
+    const std::uint16_t id = std::uint16_t(d->id);
+    const bool twoBlocks = id == 92 || id == 94 || id == 120 || id == 121;
+    const core::ValueMapEntry* e = d->valueMap;
+    for (int block = 0; block < (twoBlocks ? 2 : 1); ++block) {
+        int count = 0;
+        while (e[count].option != 0) ++count;
+        std::printf("  value map%s (%d entries)\n", block ? ", second block" : "", count);
+        for (int i = 0; i < count; ++i)
+            std::printf("    %u -> %s\n", unsigned(e[i].stored), OptionText(id, e[i].option).c_str());
+        e += count + 1;
+    }
+    return 0;
+}
+
+int RunSetting(const host::Args& args) {
+    auto pos = args.Positional();
+    if (pos.size() != 2 || pos[0] != "show") return host::Fail("setting: usage: vdlx setting show ID|NAME");
+    return ShowSetting(pos[1]);
+}
+
+int RunSymbol(const host::Args& args) {
+    auto pos = args.Positional();
+    if (pos.size() != 2 || pos[0] != "show") return host::Fail("symbol: usage: vdlx symbol show NAME|NUMBER");
+    long n = ParseNumber(pos[1]);
+    const core::SymbolEntry* s =
+        n >= 0 ? core::FindSymbolById(std::uint16_t(n)) : core::FindSymbolByName(pos[1].c_str());
+    if (s == nullptr) return host::Fail("symbol show: unknown symbol '" + pos[1] + "'");
+    std::printf("symbol %u %s\n", unsigned(s->symbol), s->name);
+    if (s->settingId != 0) {
+        const core::StaticSettingDescriptor* d = core::FindStaticSetting(std::uint16_t(s->settingId));
+        std::printf("  setting     %d %s\n", s->settingId, d && d->name ? Narrow(d->name).c_str() : "(no name)");
+    } else {
+        std::printf("  setting     0 (none)\n");
+    }
+    if (const core::MessageEntry* m = core::FindMessage(s->symbol))
+        std::printf("  message     string %u\n", unsigned(m->stringId));
+    return 0;
+}
+
+int RunOption(const host::Args& args) {
+    auto pos = args.Positional();
+    if (pos.size() != 2 || pos[0] != "show") return host::Fail("option: usage: vdlx option show KEYWORD");
+    const std::string& kw = pos[1];
+    int shown = 0;
+    auto list = [&](const core::OptionListItem* rows, int count, int table) {
+        for (int i = 0; i < count; ++i) {
+            const core::OptionListItem& r = rows[i];
+            if (kw != r.keyword) continue;
+            if (shown++ == 0) std::printf("option %s\n", kw.c_str());
+            const core::StaticSettingDescriptor* d =
+                r.settingId > 0 ? core::FindStaticSetting(std::uint16_t(r.settingId)) : nullptr;
+            std::printf("  table %d row %d: setting %d %s, symbol %s, option %u, flag %u, stored %u\n", table, i,
+                        r.settingId, d ? Narrow(d->name).c_str() : "-", SymbolText(unsigned(r.symbol)).c_str(),
+                        unsigned(r.option), unsigned(r.flag), unsigned(r.stored));
+        }
+    };
+    list(core::kOptionTable1, core::kOptionTable1Count, 1);
+    list(core::kOptionTable2, core::kOptionTable2Count, 2);
+    if (shown == 0) return host::Fail("option show: unknown keyword '" + kw + "'");
+    return 0;
+}
+
+}  // namespace
+
+VDLX_COMMAND("setting", "show a setting of the settings store",
+             "usage: vdlx setting show ID|NAME   id, name, type and size, area and offset, symbol,\n"
+             "                                   store kind, section and value name, groups, value map\n",
+             RunSetting);
+VDLX_COMMAND("symbol", "show a symbol of the model-description vocabulary",
+             "usage: vdlx symbol show NAME|NUMBER   symbol number, name, setting and message string\n",
+             RunSymbol);
+VDLX_COMMAND("option", "show the option-name rows of a keyword",
+             "usage: vdlx option show KEYWORD   every row of the keyword in both option tables\n",
+             RunOption);
