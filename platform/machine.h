@@ -42,3 +42,70 @@ VXAPI int VxConfigGet(const char* key, char* buf, int size);
 VXAPI void VxClockSet(DWORD ticks);
 VXAPI void VxClockAdvance(DWORD ms);
 VXAPI void VxClockUseReal(void);
+
+// ---- Spooler set-up ----------------------------------------------------------
+// Installs drivers, adds and removes printers and queues jobs in the machine's
+// spooler store (spooler/ in the machine directory), the way an administrator
+// sets up a Windows machine. Every call returns an error code (ERROR_SUCCESS
+// on success) and also leaves it as the last error.
+
+// A printer driver of the "Windows x64" environment, version 3. File names are
+// relative to the printer-driver directory C:\Windows\System32\spool\drivers\x64\3
+// (a full Windows path is kept as given). NULL members are empty; dependentFiles
+// is a multi-sz (names separated by NUL, ended by an extra NUL) or NULL;
+// defaultDataType NULL means "RAW". Installing a driver of an existing name
+// replaces it.
+typedef struct _VX_DRIVER_SETUP {
+    LPCWSTR name;
+    LPCWSTR driverPath;
+    LPCWSTR configFile;
+    LPCWSTR dataFile;
+    LPCWSTR helpFile;
+    LPCWSTR dependentFiles;
+    LPCWSTR monitorName;
+    LPCWSTR defaultDataType;
+} VX_DRIVER_SETUP;
+// ERROR_INVALID_PARAMETER for a missing name, driver path, configuration or data file.
+VXAPI DWORD VxSpoolerInstallDriver(const VX_DRIVER_SETUP* driver);
+
+// A printer. A name of the form "\\SERVER\name" makes a connection to a
+// printer of another server (its server name is "\\SERVER"); any other name is
+// a local printer. portName NULL means "LPT1:"; attributes 0 means
+// PRINTER_ATTRIBUTE_LOCAL (or PRINTER_ATTRIBUTE_NETWORK for a connection).
+typedef struct _VX_PRINTER_SETUP {
+    LPCWSTR name;
+    LPCWSTR driverName;
+    LPCWSTR portName;
+    DWORD attributes;
+    LPCWSTR shareName;
+    LPCWSTR comment;
+    LPCWSTR location;
+} VX_PRINTER_SETUP;
+// ERROR_INVALID_PRINTER_NAME for an empty name or one with characters a
+// printer name cannot hold (',', '!'), ERROR_PRINTER_ALREADY_EXISTS,
+// ERROR_UNKNOWN_PRINTER_DRIVER when the driver is not installed.
+VXAPI DWORD VxSpoolerAddPrinter(const VX_PRINTER_SETUP* printer);
+// ERROR_INVALID_PRINTER_NAME when there is no such printer.
+VXAPI DWORD VxSpoolerDeletePrinter(LPCWSTR name);
+// The printers' names as a multi-sz, sorted case-insensitively. *cchNeeded
+// gets the size in characters including the final NUL; ERROR_INSUFFICIENT_BUFFER
+// when cch is smaller (the buffer is then untouched).
+VXAPI DWORD VxSpoolerListPrinters(WCHAR* names, DWORD cch, DWORD* cchNeeded);
+
+// A job queued on a printer (what GetJobW reports). NULL strings are empty;
+// user NULL means the configured user, machine NULL "\\<computer>", datatype
+// NULL "RAW"; priority 0 means DEF_PRIORITY. The submission time is now (UTC).
+typedef struct _VX_JOB_SETUP {
+    LPCWSTR document;
+    LPCWSTR user;
+    LPCWSTR machine;
+    LPCWSTR datatype;
+    LPCWSTR statusText;
+    DWORD status;
+    DWORD priority;
+    DWORD totalPages;
+    DWORD pagesPrinted;
+    DWORD size;
+} VX_JOB_SETUP;
+// Job ids count up from 1 per printer. ERROR_INVALID_PRINTER_NAME for an unknown printer.
+VXAPI DWORD VxSpoolerAddJob(LPCWSTR printerName, const VX_JOB_SETUP* job, DWORD* jobId);

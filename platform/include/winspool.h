@@ -1,4 +1,249 @@
+// The print spooler: printers and printer handles, printer information
+// levels, printer data, drivers and their directory, forms and jobs, with the
+// argument orders, return values and error codes Windows documents.
 #pragma once
 
+#include "advapi32.h"
 #include "kernel32_base.h"
+#include "kernel32_files.h"
 #include "winrecords.h"
+
+// ---- access rights -----------------------------------------------------------
+// Standard and generic rights (shared with the security services; defined here
+// only when no other header of the stand-in has defined them yet).
+#ifndef DELETE
+#define DELETE 0x00010000L
+#endif
+#ifndef READ_CONTROL
+#define READ_CONTROL 0x00020000L
+#endif
+#ifndef WRITE_DAC
+#define WRITE_DAC 0x00040000L
+#endif
+#ifndef WRITE_OWNER
+#define WRITE_OWNER 0x00080000L
+#endif
+#ifndef SYNCHRONIZE
+#define SYNCHRONIZE 0x00100000L
+#endif
+#ifndef STANDARD_RIGHTS_REQUIRED
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000L
+#endif
+#ifndef STANDARD_RIGHTS_READ
+#define STANDARD_RIGHTS_READ READ_CONTROL
+#endif
+#ifndef STANDARD_RIGHTS_WRITE
+#define STANDARD_RIGHTS_WRITE READ_CONTROL
+#endif
+#ifndef STANDARD_RIGHTS_EXECUTE
+#define STANDARD_RIGHTS_EXECUTE READ_CONTROL
+#endif
+#ifndef MAXIMUM_ALLOWED
+#define MAXIMUM_ALLOWED 0x02000000L
+#endif
+#ifndef GENERIC_READ
+#define GENERIC_READ 0x80000000L
+#endif
+#ifndef GENERIC_WRITE
+#define GENERIC_WRITE 0x40000000L
+#endif
+#ifndef GENERIC_EXECUTE
+#define GENERIC_EXECUTE 0x20000000L
+#endif
+#ifndef GENERIC_ALL
+#define GENERIC_ALL 0x10000000L
+#endif
+
+#define SERVER_ACCESS_ADMINISTER 0x00000001
+#define SERVER_ACCESS_ENUMERATE 0x00000002
+#define PRINTER_ACCESS_ADMINISTER 0x00000004
+#define PRINTER_ACCESS_USE 0x00000008
+#define PRINTER_ACCESS_MANAGE_LIMITED 0x00000040
+#define JOB_ACCESS_ADMINISTER 0x00000010
+#define JOB_ACCESS_READ 0x00000020
+#define SERVER_ALL_ACCESS (STANDARD_RIGHTS_REQUIRED | SERVER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE)
+#define SERVER_READ (STANDARD_RIGHTS_READ | SERVER_ACCESS_ENUMERATE)
+#define SERVER_WRITE (STANDARD_RIGHTS_WRITE | SERVER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE)
+#define SERVER_EXECUTE (STANDARD_RIGHTS_EXECUTE | SERVER_ACCESS_ENUMERATE)
+#define PRINTER_ALL_ACCESS (STANDARD_RIGHTS_REQUIRED | PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_USE)
+#define PRINTER_READ (STANDARD_RIGHTS_READ | PRINTER_ACCESS_USE)
+#define PRINTER_WRITE (STANDARD_RIGHTS_WRITE | PRINTER_ACCESS_USE)
+#define PRINTER_EXECUTE (STANDARD_RIGHTS_EXECUTE | PRINTER_ACCESS_USE)
+
+// ---- registry value types of printer data ------------------------------------
+#ifndef REG_NONE
+#define REG_NONE 0
+#endif
+#ifndef REG_SZ
+#define REG_SZ 1
+#endif
+#ifndef REG_EXPAND_SZ
+#define REG_EXPAND_SZ 2
+#endif
+#ifndef REG_BINARY
+#define REG_BINARY 3
+#endif
+#ifndef REG_DWORD
+#define REG_DWORD 4
+#endif
+#ifndef REG_MULTI_SZ
+#define REG_MULTI_SZ 7
+#endif
+#ifndef REG_QWORD
+#define REG_QWORD 11
+#endif
+
+// ---- printer attributes and status -------------------------------------------
+#define PRINTER_ATTRIBUTE_QUEUED 0x00000001
+#define PRINTER_ATTRIBUTE_DIRECT 0x00000002
+#define PRINTER_ATTRIBUTE_DEFAULT 0x00000004
+#define PRINTER_ATTRIBUTE_SHARED 0x00000008
+#define PRINTER_ATTRIBUTE_NETWORK 0x00000010
+#define PRINTER_ATTRIBUTE_HIDDEN 0x00000020
+#define PRINTER_ATTRIBUTE_LOCAL 0x00000040
+#define PRINTER_ATTRIBUTE_ENABLE_DEVQ 0x00000080
+#define PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS 0x00000100
+#define PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST 0x00000200
+#define PRINTER_ATTRIBUTE_WORK_OFFLINE 0x00000400
+#define PRINTER_ATTRIBUTE_ENABLE_BIDI 0x00000800
+#define PRINTER_ATTRIBUTE_RAW_ONLY 0x00001000
+#define PRINTER_ATTRIBUTE_PUBLISHED 0x00002000
+
+#define PRINTER_STATUS_PAUSED 0x00000001
+#define PRINTER_STATUS_ERROR 0x00000002
+#define PRINTER_STATUS_PENDING_DELETION 0x00000004
+#define PRINTER_STATUS_PAPER_JAM 0x00000008
+#define PRINTER_STATUS_PAPER_OUT 0x00000010
+#define PRINTER_STATUS_OFFLINE 0x00000080
+
+// SetPrinterW level 0 commands.
+#define PRINTER_CONTROL_PAUSE 1
+#define PRINTER_CONTROL_RESUME 2
+#define PRINTER_CONTROL_PURGE 3
+#define PRINTER_CONTROL_SET_STATUS 4
+
+// Directory publication actions (PRINTER_INFO_7W.dwAction).
+#define DSPRINT_PUBLISH 0x00000001
+#define DSPRINT_UPDATE 0x00000002
+#define DSPRINT_UNPUBLISH 0x00000004
+#define DSPRINT_REPUBLISH 0x00000008
+#define DSPRINT_PENDING 0x80000000
+
+// EnumPrintersW flags and PRINTER_INFO_1W.Flags.
+#define PRINTER_ENUM_DEFAULT 0x00000001
+#define PRINTER_ENUM_LOCAL 0x00000002
+#define PRINTER_ENUM_CONNECTIONS 0x00000004
+#define PRINTER_ENUM_FAVORITE 0x00000004
+#define PRINTER_ENUM_NAME 0x00000008
+#define PRINTER_ENUM_REMOTE 0x00000010
+#define PRINTER_ENUM_SHARED 0x00000020
+#define PRINTER_ENUM_NETWORK 0x00000040
+#define PRINTER_ENUM_ICON8 0x00800000
+
+// Forms.
+#define FORM_USER 0x00000000
+#define FORM_BUILTIN 0x00000001
+#define FORM_PRINTER 0x00000002
+
+// Job status bits.
+#define JOB_STATUS_PAUSED 0x00000001
+#define JOB_STATUS_ERROR 0x00000002
+#define JOB_STATUS_DELETING 0x00000004
+#define JOB_STATUS_SPOOLING 0x00000008
+#define JOB_STATUS_PRINTING 0x00000010
+#define JOB_STATUS_OFFLINE 0x00000020
+#define JOB_STATUS_PAPEROUT 0x00000040
+#define JOB_STATUS_PRINTED 0x00000080
+#define JOB_STATUS_DELETED 0x00000100
+#define JOB_STATUS_COMPLETE 0x00001000
+
+#define DEF_PRIORITY 1
+#define MIN_PRIORITY 1
+#define MAX_PRIORITY 99
+
+// The key of the values GetPrinterDataW and SetPrinterDataW work on.
+#define SPLREG_PRINTER_DRIVER_DATA_KEY TEXT("PrinterDriverData")
+// The environment of this system's drivers and its driver version.
+#define VDLX_SPOOL_ENVIRONMENT TEXT("Windows x64")
+
+// ---- records not shared with other services ---------------------------------
+typedef struct _PRINTER_INFO_6 {
+    DWORD dwStatus;
+} PRINTER_INFO_6, *PPRINTER_INFO_6, *LPPRINTER_INFO_6;
+
+typedef struct _PRINTER_INFO_8W {
+    LPDEVMODEW pDevMode;
+} PRINTER_INFO_8W, *PPRINTER_INFO_8W, *LPPRINTER_INFO_8W;
+
+typedef struct _PRINTER_INFO_9W {
+    LPDEVMODEW pDevMode;
+} PRINTER_INFO_9W, *PPRINTER_INFO_9W, *LPPRINTER_INFO_9W;
+
+typedef struct _DRIVER_INFO_1W {
+    LPWSTR pName;
+} DRIVER_INFO_1W, *PDRIVER_INFO_1W, *LPDRIVER_INFO_1W;
+
+static_assert(sizeof(PRINTER_INFO_6) == 4 && sizeof(PRINTER_INFO_8W) == 8, "PRINTER_INFO_6/8");
+static_assert(sizeof(DRIVER_INFO_1W) == 8, "DRIVER_INFO_1W");
+
+// ---- printers and handles ----------------------------------------------------
+// Opens a printer by name (case-insensitive; "\\SERVER\name" for a connection,
+// "\\<this computer>\name" also finds a local printer). A NULL name opens the
+// local print server. pDefault NULL asks for PRINTER_ACCESS_USE (or
+// SERVER_ACCESS_ENUMERATE for the server). Administer rights are refused with
+// ERROR_ACCESS_DENIED when the configured identity is not an administrator;
+// an unknown printer gives ERROR_INVALID_PRINTER_NAME. *phPrinter is NULL on failure.
+WINBASEAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
+WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter);
+
+// Printer information: levels 1, 2, 4, 5, 6, 7, 8 and 9. The record is written at
+// the start of pPrinter and every string (and the device mode) packed after it
+// in the same buffer. Too small or NULL buffer: FALSE, ERROR_INSUFFICIENT_BUFFER,
+// *pcbNeeded the size.
+WINBASEAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
+// Levels 0 (with a PRINTER_CONTROL_* command), 2, 7, 8 and 9; all need administer rights.
+WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
+// Levels 1, 2, 4 and 5 of the local printers (PRINTER_ENUM_LOCAL or PRINTER_ENUM_DEFAULT).
+WINBASEAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
+                                     LPDWORD pcbNeeded, LPDWORD pcReturned);
+
+// ---- printer data (the PrinterDriverData key) --------------------------------
+// Return values are error codes (not the last error).
+WINBASEAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                                        LPDWORD pcbNeeded);
+WINBASEAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType,
+                                          LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
+WINBASEAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData);
+WINBASEAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
+                                          LPBYTE pData, DWORD cbData);
+WINBASEAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName);
+WINBASEAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName);
+WINBASEAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
+                                         LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
+                                         LPDWORD pcbData);
+
+// ---- drivers -----------------------------------------------------------------
+// Levels 1, 2 and 3; pEnvironment NULL or "Windows x64". File names are full
+// Windows paths in the driver directory.
+WINBASEAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                                         DWORD cbBuf, LPDWORD pcbNeeded);
+// C:\Windows\System32\spool\drivers\x64 (the version folder "3" lies below it).
+WINBASEAPI BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
+                                                  LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded);
+WINBASEAPI BOOL WINAPI GetPrintProcessorDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
+                                                   LPBYTE pPrintProcessorInfo, DWORD cbBuf, LPDWORD pcbNeeded);
+
+// ---- forms and jobs ----------------------------------------------------------
+// The built-in forms, in the order of the DMPAPER_* numbers (form n is paper size n).
+WINBASEAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                                  LPDWORD pcReturned);
+WINBASEAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                                LPDWORD pcbNeeded);
+// Levels 1 and 2; ERROR_INVALID_PARAMETER for an unknown job id.
+WINBASEAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
+
+// ---- identity around spooler work -------------------------------------------
+// Returns a token handle for the client identity the thread had; pass it back
+// to ImpersonatePrinterClient, which resumes it and closes the handle.
+WINBASEAPI HANDLE WINAPI RevertToPrinterSelf(void);
+WINBASEAPI BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken);
