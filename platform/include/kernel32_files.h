@@ -23,23 +23,47 @@
 // ---- access rights and share modes -------------------------------------------
 #ifndef GENERIC_READ
 #define GENERIC_READ 0x80000000UL
+#endif
+#ifndef GENERIC_WRITE
 #define GENERIC_WRITE 0x40000000UL
+#endif
+#ifndef GENERIC_EXECUTE
 #define GENERIC_EXECUTE 0x20000000UL
+#endif
+#ifndef GENERIC_ALL
 #define GENERIC_ALL 0x10000000UL
 #endif
 #ifndef FILE_READ_DATA
 #define FILE_READ_DATA 0x0001
+#endif
+#ifndef FILE_WRITE_DATA
 #define FILE_WRITE_DATA 0x0002
+#endif
+#ifndef FILE_APPEND_DATA
 #define FILE_APPEND_DATA 0x0004
+#endif
+#ifndef FILE_READ_EA
 #define FILE_READ_EA 0x0008
+#endif
+#ifndef FILE_WRITE_EA
 #define FILE_WRITE_EA 0x0010
+#endif
+#ifndef FILE_EXECUTE
 #define FILE_EXECUTE 0x0020
+#endif
+#ifndef FILE_READ_ATTRIBUTES
 #define FILE_READ_ATTRIBUTES 0x0080
+#endif
+#ifndef FILE_WRITE_ATTRIBUTES
 #define FILE_WRITE_ATTRIBUTES 0x0100
 #endif
 #ifndef FILE_GENERIC_READ
 #define FILE_GENERIC_READ 0x00120089UL
+#endif
+#ifndef FILE_GENERIC_WRITE
 #define FILE_GENERIC_WRITE 0x00120116UL
+#endif
+#ifndef FILE_ALL_ACCESS
 #define FILE_ALL_ACCESS 0x001F01FFUL
 #endif
 
@@ -92,10 +116,16 @@
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 
 // ---- file mapping --------------------------------------------------------------
-#ifndef PAGE_READONLY
+#ifndef PAGE_NOACCESS
 #define PAGE_NOACCESS 0x01
+#endif
+#ifndef PAGE_READONLY
 #define PAGE_READONLY 0x02
+#endif
+#ifndef PAGE_READWRITE
 #define PAGE_READWRITE 0x04
+#endif
+#ifndef PAGE_WRITECOPY
 #define PAGE_WRITECOPY 0x08
 #endif
 #define SEC_COMMIT 0x08000000
