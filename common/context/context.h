@@ -18,9 +18,9 @@ namespace core {
 // Tables owned by the setting store (common/settings).
 struct SettingTable;
 struct PageTable;
-struct SymbolTable;
-struct OptionListTable;
-struct MessageTable;
+struct SymbolEntry;
+struct OptionListItem;
+struct MessageEntry;
 // Owned by the module hooks (common/context/hooks.h).
 struct DriverDefaults;
 // Owned by the feature-module framework (common/context/modules.h).
@@ -97,10 +97,10 @@ struct PrinterContext {
     uint64_t activeDialogId;
     SettingTable* settingTable;  // the context's own copy
     PageTable* pageTable;        // the context's own copy
-    const SymbolTable* symbolTable;  // shared with the template
-    const OptionListTable* optionListTable1;
-    const OptionListTable* optionListTable2;
-    const MessageTable* messageTable;
+    const SymbolEntry* symbolTable;  // shared with the template, never freed
+    const OptionListItem* optionListTable1;
+    const OptionListItem* optionListTable2;
+    const MessageEntry* messageTable;
     DriverDefaults* driverDefaults;  // the context's own copy
     BYTE* devmode;                   // settings buffer; null in open modes 4 and above
     ModelDescriptionImage* modelImage;  // shared, never freed by the context

@@ -1,0 +1,398 @@
+// Printer contexts: construction from the module template, destruction, the
+// process-wide context cache and the settings snapshot.
+#include "common/context/context.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "common/context/environment.h"
+#include "common/context/hooks.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/context/pending_links.h"
+#include "common/context/strings.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "platform/win32.h"
+
+namespace core {
+
+namespace {
+
+struct CacheSlot {
+    PrinterContext* ctx;
+    DWORD stamp;
+};
+CacheSlot g_cache[2][2];  // [table 1, table 2][slot]
+
+thread_local int t_forceSharedDataPaths = 0;
+std::atomic<uint64_t> g_destroyed{0};
+
+// Font-list settings of the snapshot: count setting, list setting, record size.
+struct ListPair {
+    uint16_t count, list;
+    size_t recordSize;
+};
+constexpr ListPair kSnapshotLists[] = {{10006, 10007, 68}, {10008, 10009, 68}, {10004, 10005, 128}};
+
+uint32_t AdjustOwner(uint32_t owner) {
+    if (t_forceSharedDataPaths == 1) owner += kOwnerSharedDataPaths;
+    if (owner == kOwnerRendering) owner = kOwnerRenderingStored;
+    return owner;
+}
+
+bool SameText(const WCHAR* a, const WCHAR* b) {
+    if (!a || !b) return false;
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+WCHAR* DuplicateText(const WCHAR* s) {
+    if (!s) return nullptr;
+    size_t n = 0;
+    while (s[n]) ++n;
+    auto* copy = static_cast<WCHAR*>(AllocZeroed((n + 1) * sizeof(WCHAR)));
+    if (copy) std::memcpy(copy, s, n * sizeof(WCHAR));
+    return copy;
+}
+
+// Stale by age: (now - stamp) in 32-bit modular arithmetic, so the wrap of the
+// tick count neither keeps old contexts nor drops young ones.
+bool Expired(DWORD stamp, DWORD now) { return DWORD(now - stamp) > kContextCacheLifetimeMs; }
+
+PageTable* ClonePageTable(const PageTable* src) {
+    if (!src) return nullptr;
+    auto* t = static_cast<PageTable*>(AllocZeroed(sizeof(PageTable)));
+    if (!t) return nullptr;
+    t->count = src->count;
+    if (src->count <= 0 || !src->items) return t;
+    t->items = static_cast<PageDescriptor*>(AllocZeroed(sizeof(PageDescriptor) * size_t(src->count)));
+    if (!t->items) {
+        t->count = 0;
+        return t;
+    }
+    std::memcpy(t->items, src->items, sizeof(PageDescriptor) * size_t(src->count));
+    for (int i = 0; i < src->count; ++i) {
+        PageDescriptor& p = t->items[i];
+        const ControlDescriptor* controls = p.controls;
+        p.controls = nullptr;
+        if (!controls || p.controlCount == 0) continue;
+        p.controls = static_cast<ControlDescriptor*>(AllocZeroed(sizeof(ControlDescriptor) * p.controlCount));
+        if (p.controls) std::memcpy(p.controls, controls, sizeof(ControlDescriptor) * p.controlCount);
+        else p.controlCount = 0;
+    }
+    return t;
+}
+
+void FreePageTable(PageTable* t) {
+    if (!t) return;
+    if (t->items) {
+        for (int i = 0; i < t->count; ++i) FreeMemory(t->items[i].controls);
+        FreeMemory(t->items);
+    }
+    FreeMemory(t);
+}
+
+void Destroy(PrinterContext* ctx, bool freeFonts) {
+    ContextWorkArea* w = ctx->workArea;
+    if (w) {
+        FreeSnapshotLists(ctx);
+        FreeMemory(w->snapshotBuffer);
+        w->snapshotBuffer = nullptr;
+        if (IsFunctionAvailable(ctx, 2)) {
+            FreeMemory(w->lockDefaultImage);
+            w->lockDefaultImage = nullptr;
+        }
+    }
+    if (freeFonts) FreeFontLists(ctx);
+    FreeResourceDlls(ctx);
+    if (ctx->modelImage) FreeEvalStack(ctx);
+    if (ctx->settingTable) {
+        FreeSettingTable(ctx->settingTable);
+        FreeMemory(ctx->settingTable);
+    }
+    FreePageTable(ctx->pageTable);
+    FreeMemory(ctx->driverDefaults);
+    FreeMemory(ctx->devmode);
+    if (w) {
+        for (BYTE*& h : w->historyBuffers) {
+            FreeMemory(h);
+            h = nullptr;
+        }
+        FreeMemory(w->pendingBlock);
+        w->pendingBlock = nullptr;
+        FreeMemory(w->optionOverrides);
+        w->optionOverrides = nullptr;
+    }
+    FreeModuleTable(ctx);
+    FreeMemory(w);
+    FreeMemory(ctx);
+    ++g_destroyed;
+}
+
+}  // namespace
+
+void* AllocZeroed(size_t bytes) {
+    void* p = GlobalAlloc(GMEM_ZEROINIT, bytes ? bytes : 1);
+    if (p) std::memset(p, 0, bytes);
+    return p;
+}
+
+void FreeMemory(void* block) {
+    if (block) GlobalFree(block);
+}
+
+void SetForceSharedDataPaths(int on) { t_forceSharedDataPaths = on ? 1 : 0; }
+int GetForceSharedDataPaths() { return t_forceSharedDataPaths; }
+uint64_t DestroyedContextCount() { return g_destroyed.load(); }
+
+void ClearContextCache() { std::memset(g_cache, 0, sizeof g_cache); }
+
+int CachedContextCount(int table) {
+    if (table < 1 || table > 2) return 0;
+    EnterCacheLock(table);
+    int n = (g_cache[table - 1][0].ctx != nullptr) + (g_cache[table - 1][1].ctx != nullptr);
+    LeaveCacheLock(table);
+    return n;
+}
+
+WCHAR* GetPrinterNameOfHandle(HANDLE printer) {
+    BYTE* block = GetPrinterInfo(printer, 2);
+    if (!block) return nullptr;
+    WCHAR* name = DuplicateText(reinterpret_cast<const PRINTER_INFO_2W*>(block)->pPrinterName);
+    FreeMemory(block);
+    return name;
+}
+
+int PurgeContextCache(int all) {
+    DWORD now = GetTickCount();
+    PrinterContext* taken[4] = {};
+    int n = 0;
+    for (int t = 0; t < 2; ++t) {
+        EnterCacheLock(t + 1);
+        for (CacheSlot& s : g_cache[t]) {
+            if (s.ctx && (all || Expired(s.stamp, now))) {
+                taken[n++] = s.ctx;
+                s.ctx = nullptr;
+                s.stamp = 0;
+            }
+        }
+        LeaveCacheLock(t + 1);
+    }
+    for (int i = 0; i < n; ++i) ReleaseContext(taken[i], kReleaseDestroy);
+    return n;
+}
+
+PrinterContext* ClaimCachedContext(HANDLE printer, uint16_t flags, uint32_t owner, int matchHint,
+                                   const PRINTER_INFO_2W* printerInfo) {
+    PurgeContextCache(0);
+    WCHAR* name = printerInfo && printerInfo->pPrinterName ? DuplicateText(printerInfo->pPrinterName)
+                                                           : GetPrinterNameOfHandle(printer);
+    if (!name) return nullptr;
+    int table = owner == kOwnerDeviceCapabilities ? 1 : 2;
+    PrinterContext* found = nullptr;
+    EnterCacheLock(table);
+    for (CacheSlot& s : g_cache[table - 1]) {
+        PrinterContext* c = s.ctx;
+        if (!c) continue;
+        const ContextWorkArea* w = c->workArea;
+        if (!(flags & kContextAnyHandle) && c->printer != printer) continue;
+        if (flags != 0 && !(flags & kContextReuseWithFlags)) continue;
+        if (w->owner != owner) continue;
+        if (!SameText(w->printerName, name)) continue;
+        if (owner == kOwnerSilentDevmode && matchHint == 2 && w->sheetModeFlags != 2) continue;
+        // A context is reused only by an open of the same mode and locking
+        // rules as the one that built it.
+        if (w->openMode != (flags & kContextModeMask)) continue;
+        if ((w->useMutex == 0) != ((flags & kContextNoMutex) != 0)) continue;
+        if ((w->adminTest == 0) != ((flags & kContextNoAdminTest) != 0)) continue;
+        found = c;
+        s.ctx = nullptr;
+        s.stamp = 0;
+        break;
+    }
+    LeaveCacheLock(table);
+    FreeMemory(name);
+    return found;
+}
+
+PrinterContext* ReleaseContextToCache(PrinterContext* ctx, uint16_t kind) {
+    if (kind != kReleaseParkShared && kind != kReleaseParkCapabilities) return ctx;
+    if (uint32_t(GetSettingValue(ctx, 725)) & 1) return ctx;
+    int table = kind == kReleaseParkCapabilities ? 1 : 2;
+    DWORD now = GetTickCount();
+    PrinterContext* evicted = nullptr;
+    EnterCacheLock(table);
+    CacheSlot* slots = g_cache[table - 1];
+    CacheSlot* target = !slots[0].ctx ? &slots[0] : !slots[1].ctx ? &slots[1] : nullptr;
+    if (!target) {
+        // The older entry by age gives way (slot 0 when both are as old).
+        DWORD age0 = DWORD(now - slots[0].stamp), age1 = DWORD(now - slots[1].stamp);
+        target = age1 > age0 ? &slots[1] : &slots[0];
+        evicted = target->ctx;
+    }
+    target->ctx = ctx;
+    target->stamp = now;
+    LeaveCacheLock(table);
+    return evicted;
+}
+
+void ReleaseContext(PrinterContext* ctx, uint16_t kind) {
+    if (!ctx) return;
+    bool freeFonts = true;
+    if (kind != kReleaseDestroy) {
+        PrinterContext* victim = ReleaseContextToCache(ctx, kind);
+        if (!victim) return;
+        freeFonts = kind == kReleaseParkShared || kind == kReleaseParkCapabilities;
+        if (victim != ctx) {
+            // An evicted context was parked by a kind-0 or kind-4 release.
+            Destroy(victim, true);
+            return;
+        }
+    }
+    Destroy(ctx, freeFonts);
+}
+
+void CloseContext(PrinterContext* ctx) { ReleaseContext(ctx, kReleaseParkShared); }
+
+PrinterContext* OpenContext(HANDLE printer, HANDLE secondHandle, const void* ignored, uint32_t owner) {
+    return BuildContext(printer, secondHandle, ignored, 0, owner, 0, nullptr);
+}
+
+PrinterContext* BuildContext(HANDLE printer, HANDLE secondHandle, const void*, uint16_t flags, uint32_t owner,
+                             int matchHint, const PRINTER_INFO_2W* printerInfo) {
+    owner = AdjustOwner(owner);
+    BYTE* fetched = nullptr;
+    if (!printerInfo) {
+        fetched = GetPrinterInfo(printer, 2);
+        printerInfo = reinterpret_cast<const PRINTER_INFO_2W*>(fetched);
+    }
+    struct FreeFetched {
+        BYTE*& block;
+        ~FreeFetched() { FreeMemory(block); }
+    } freeFetched{fetched};
+
+    if (PrinterContext* cached = ClaimCachedContext(printer, flags, owner, matchHint, printerInfo)) {
+        // A context reused on any handle works on the new caller's handle.
+        if (flags & kContextAnyHandle) cached->printer = printer;
+        return cached;
+    }
+
+    const PrinterContext* tmpl = GetContextTemplate();
+    auto* ctx = static_cast<PrinterContext*>(AllocZeroed(sizeof(PrinterContext)));
+    if (!ctx || !tmpl) {
+        FreeMemory(ctx);
+        return nullptr;
+    }
+    *ctx = *tmpl;
+    ctx->printer = printer;
+    ctx->secondHandle = secondHandle;
+    ctx->devmode = nullptr;
+    ctx->modelImage = nullptr;
+    ctx->resourceModule = nullptr;
+    ctx->secondResourceModule = nullptr;
+
+    ctx->settingTable = static_cast<SettingTable*>(AllocZeroed(sizeof(SettingTable)));
+    if (ctx->settingTable && !CloneSettingTable(ctx->settingTable)) {
+        FreeMemory(ctx->settingTable);
+        ctx->settingTable = nullptr;
+    }
+    ctx->pageTable = ClonePageTable(tmpl->pageTable);
+
+    ctx->driverDefaults = static_cast<DriverDefaults*>(AllocZeroed(sizeof(DriverDefaults)));
+    if (ctx->driverDefaults)
+        *ctx->driverDefaults = tmpl->driverDefaults ? *tmpl->driverDefaults : *GetDriverDefaults();
+
+    ctx->workArea = static_cast<ContextWorkArea*>(AllocZeroed(sizeof(ContextWorkArea)));
+    if (!ctx->workArea) {
+        Destroy(ctx, true);
+        return nullptr;
+    }
+    if (tmpl->workArea) std::memcpy(ctx->workArea, tmpl->workArea, sizeof(ContextWorkArea));
+    ContextWorkArea* w = ctx->workArea;
+    CachePrinterInfo(printerInfo, ctx);
+
+    for (BYTE*& h : w->historyBuffers) h = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
+    w->useMutex = (flags & kContextNoMutex) ? 0 : 1;
+    w->adminTest = (flags & kContextNoAdminTest) ? 0 : 1;
+    int mode = flags & kContextModeMask;
+    w->openMode = uint16_t(mode);
+    w->owner = owner;
+    if (mode == 0 || mode == 1 || mode == 3) GetDriverName(ctx);
+    const DriverModelEntry* model = FindDriverModelEntry(ctx, w->driverName);
+    w->contextFeatures = model ? model->features : 0;
+    SetLanguageSectionFromHelpFile(ctx);
+    w->pendingBlock = nullptr;
+    w->optionOverrides = nullptr;
+    w->snapshotBuffer = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
+    if (IsFunctionAvailable(ctx, 2)) w->lockDefaultImage = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
+    InitModuleTable(ctx);
+
+    if (mode <= 3) {
+        ctx->modelImage = LoadModelDescription(ctx);
+        if (!ctx->modelImage) {
+            Destroy(ctx, true);
+            return nullptr;
+        }
+        AllocEvalStack(ctx);
+        ctx->devmode = BuildDevmode(ctx, mode);
+        if (mode == 0 || (flags & kContextLoadPrinterData)) LoadPrinterSettings(ctx);
+        SnapshotSettings(ctx);
+    }
+    return ctx;
+}
+
+int SnapshotSettings(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea || !ctx->workArea->snapshotBuffer) return 0;
+    if (ctx->devmode) std::memcpy(ctx->workArea->snapshotBuffer, ctx->devmode, kDevmodeWorkSize);
+    for (const ListPair& p : kSnapshotLists) {
+        uint32_t count = uint32_t(GetSettingValue(ctx, p.count));
+        const void* list = reinterpret_cast<const void*>(GetSettingValue(ctx, p.list));
+        void* copy = nullptr;
+        if (count && list) {
+            copy = AllocZeroed(size_t(count) * p.recordSize);
+            if (copy) std::memcpy(copy, list, size_t(count) * p.recordSize);
+        }
+        if (!copy) count = 0;
+        SetSnapshotSettingValue(ctx, p.list, reinterpret_cast<SettingWord>(copy));
+        SetSnapshotSettingValue(ctx, p.count, count);
+    }
+    return 1;
+}
+
+int FreeSnapshotLists(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea || !ctx->workArea->snapshotBuffer) return 0;
+    for (uint16_t id : {uint16_t(10007), uint16_t(10009), uint16_t(10005)}) {
+        void* list = reinterpret_cast<void*>(GetSnapshotSettingValue(ctx, id));
+        FreeMemory(list);
+    }
+    return 1;
+}
+
+const DriverModelEntry* FindDriverModelEntry(const PrinterContext* ctx, const WCHAR* driverName) {
+    int n = GetDriverModelCount(ctx);
+    for (int i = 0; i < n; ++i) {
+        const DriverModelEntry* e = GetDriverModelEntry(ctx, i);
+        if (e && SameText(e->name, driverName)) return e;
+    }
+    return nullptr;
+}
+
+int GetDriverModelCount(const PrinterContext* ctx) {
+    const DriverDefaults* d = (ctx && ctx->driverDefaults) ? ctx->driverDefaults : GetDriverDefaults();
+    const DriverModelTable* t = d->slots[kDefDriverModels].models;
+    return t ? t->count : 0;
+}
+
+const DriverModelEntry* GetDriverModelEntry(const PrinterContext* ctx, int index) {
+    const DriverDefaults* d = (ctx && ctx->driverDefaults) ? ctx->driverDefaults : GetDriverDefaults();
+    const DriverModelTable* t = d->slots[kDefDriverModels].models;
+    if (!t || index < 0 || index >= t->count) return nullptr;
+    return &t->entries[index];
+}
+
+const WCHAR* GetContextLanguageSection(PrinterContext* ctx) { return GetLanguageSection(ctx); }
+const WCHAR* GetContextLanguageCode(PrinterContext* ctx) { return GetLanguageCode(ctx); }
+
+}  // namespace core

@@ -1,0 +1,341 @@
+// System environment and locks.
+#include "common/context/environment.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "common/context/paths.h"
+#include "common/context/pending_links.h"
+#include "platform/win32.h"
+
+namespace core {
+
+namespace {
+
+CRITICAL_SECTION g_cacheSection[2];
+int g_cacheSectionState[2] = {0, 0};
+std::mutex g_sectionCreate;  // serialises the lazy creation of a section
+
+HANDLE g_settingsMutex = nullptr;
+std::mutex g_mutexCreate;  // two threads creating the handle at once keep one
+std::atomic<unsigned> g_mutexWaits{0};
+
+std::atomic<int> g_win2000{0};  // 0 untested, 1 version 5 or later, 2 earlier
+std::atomic<int> g_terminal{0};  // 0 untested, 1 terminal server, 2 not
+std::atomic<unsigned> g_printerInfoReads{0};
+std::atomic<unsigned> g_adminChecks{0};
+
+void CreateCacheSection(int i) {
+    std::lock_guard<std::mutex> lock(g_sectionCreate);
+    if (g_cacheSectionState[i] == 0)
+        g_cacheSectionState[i] = InitializeCriticalSectionAndSpinCount(&g_cacheSection[i], 4000) ? 1 : 0;
+}
+
+// Two-call read of a printer or driver information block.
+template <class Call>
+BYTE* ReadInfoBlock(Call call) {
+    DWORD needed = 0;
+    if (call(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
+    BYTE* block = static_cast<BYTE*>(AllocZeroed(needed));
+    if (!block) return nullptr;
+    DWORD got = 0;
+    if (!call(block, needed, &got)) {
+        FreeMemory(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void CopyIfEmpty(WCHAR* field, size_t capacity, const WCHAR* value) {
+    if (field[0] || !value) return;
+    size_t n = 0;
+    while (value[n] && n + 1 < capacity) {
+        field[n] = value[n];
+        ++n;
+    }
+    field[n] = 0;
+}
+
+}  // namespace
+
+BOOL InitCommonLocks() {
+    ClearContextCache();
+    for (int i = 0; i < 2; ++i)
+        g_cacheSectionState[i] = InitializeCriticalSectionAndSpinCount(&g_cacheSection[i], 4000) ? 1 : 0;
+    g_settingsMutex = nullptr;
+    return g_cacheSectionState[1];
+}
+
+void FreeCommonLocks() {
+    for (int i = 0; i < 2; ++i) {
+        if (g_cacheSectionState[i] == 1) {
+            DeleteCriticalSection(&g_cacheSection[i]);
+            g_cacheSectionState[i] = 0;
+        }
+    }
+    std::lock_guard<std::mutex> lock(g_mutexCreate);
+    if (g_settingsMutex) {
+        CloseHandle(g_settingsMutex);
+        g_settingsMutex = nullptr;
+    }
+}
+
+void DetachCore() {
+    FreeModelDescriptionCache();
+    PurgeContextCache(1);
+    FreeCommonLocks();
+}
+
+void EnterCacheLock(int n) {
+    if (n < 1 || n > 2) return;
+    int i = n - 1;
+    if (g_cacheSectionState[i] == 0) CreateCacheSection(i);
+    if (g_cacheSectionState[i] == 1) EnterCriticalSection(&g_cacheSection[i]);
+}
+
+void LeaveCacheLock(int n) {
+    if (n < 1 || n > 2) return;
+    if (g_cacheSectionState[n - 1] == 1) LeaveCriticalSection(&g_cacheSection[n - 1]);
+}
+
+HANDLE CreateSettingsMutex() {
+    SECURITY_DESCRIPTOR sd;
+    if (!InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION)) return nullptr;
+    // A present but null DACL: every user of the machine may open the mutex.
+    if (!SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE)) return nullptr;
+    SECURITY_ATTRIBUTES sa{};
+    sa.nLength = sizeof sa;
+    sa.lpSecurityDescriptor = &sd;
+    sa.bInheritHandle = FALSE;
+    return CreateMutexW(&sa, FALSE, u"Global\\VdlxMutexTse");
+}
+
+void LockSettingsFiles(const PrinterContext* ctx) {
+    if (ctx && ctx->workArea && ctx->workArea->useMutex == 0) return;
+    HANDLE m;
+    {
+        std::lock_guard<std::mutex> lock(g_mutexCreate);
+        if (!g_settingsMutex) g_settingsMutex = CreateSettingsMutex();
+        m = g_settingsMutex;
+    }
+    if (!m) return;  // carry on without the mutex; the next lock tries again
+    ++g_mutexWaits;
+    WaitForSingleObject(m, INFINITE);
+}
+
+void UnlockSettingsFiles(const PrinterContext* ctx) {
+    if (ctx && ctx->workArea && ctx->workArea->useMutex != 1) return;
+    HANDLE m;
+    {
+        std::lock_guard<std::mutex> lock(g_mutexCreate);
+        m = g_settingsMutex;
+    }
+    if (m) ReleaseMutex(m);
+}
+
+unsigned SettingsMutexWaitCount() { return g_mutexWaits.load(); }
+
+BYTE* GetPrinterDriverInfo(HANDLE printer, DWORD level) {
+    return ReadInfoBlock([&](BYTE* buf, DWORD size, DWORD* needed) {
+        return GetPrinterDriverW(printer, nullptr, level, buf, size, needed);
+    });
+}
+
+BYTE* GetPrinterInfo(HANDLE printer, DWORD level) {
+    if (level == 2) ++g_printerInfoReads;
+    return ReadInfoBlock(
+        [&](BYTE* buf, DWORD size, DWORD* needed) { return GetPrinterW(printer, level, buf, size, needed); });
+}
+
+unsigned PrinterInfoReadCount() { return g_printerInfoReads.load(); }
+
+void CachePrinterInfo(const PRINTER_INFO_2W* info, PrinterContext* ctx) {
+    if (!info || !ctx || !ctx->workArea) return;
+    ContextWorkArea* w = ctx->workArea;
+    if (w->remoteState == 0) w->remoteState = info->pServerName ? 1 : 2;
+    CopyIfEmpty(w->printerName, 261, info->pPrinterName);
+    CopyIfEmpty(w->driverName, 32, info->pDriverName);
+    if (!w->attributesKnown) {
+        w->attributesKnown = 1;
+        w->attributes = info->Attributes;
+    }
+}
+
+DWORD HasPrinterAttribute(DWORD mask, PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    if (ctx->workArea->attributesKnown) return mask & ctx->workArea->attributes;
+    BYTE* block = GetPrinterInfo(ctx->printer, 2);
+    if (!block) return 0;
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(block);
+    CachePrinterInfo(info, ctx);
+    DWORD r = mask & info->Attributes;
+    FreeMemory(block);
+    return r;
+}
+
+DWORD IsBidiEnabledPrinter(PrinterContext* ctx) { return HasPrinterAttribute(0x800, ctx); }
+
+int IsRemotePrinter(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    ContextWorkArea* w = ctx->workArea;
+    if (w->remoteState) return w->remoteState == 1;
+    BYTE* block = GetPrinterInfo(ctx->printer, 2);
+    if (!block) {
+        w->remoteState = 2;  // unreadable: counted as local, and remembered so
+        return 0;
+    }
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(block);
+    CachePrinterInfo(info, ctx);
+    w->remoteState = info->pServerName ? 1 : 2;
+    FreeMemory(block);
+    return w->remoteState == 1;
+}
+
+int IsRemotePrinterHandle(HANDLE printer) {
+    BYTE* block = GetPrinterInfo(printer, 2);
+    if (!block) return 0;
+    int r = reinterpret_cast<const PRINTER_INFO_2W*>(block)->pServerName != nullptr;
+    FreeMemory(block);
+    return r;
+}
+
+int IsPrinterConnection(HANDLE printer) { return IsRemotePrinterHandle(printer); }
+
+BOOL GetOsVersion(OSVERSIONINFOW* info) {
+    if (!info) return FALSE;
+    std::memset(info, 0, sizeof *info);
+    info->dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+    return GetVersionExW(info);
+}
+
+int IsWindows2000OrLater() {
+    int v = g_win2000.load();
+    if (v == 0) {
+        OSVERSIONINFOW info;
+        v = (GetOsVersion(&info) && info.dwMajorVersion >= 5) ? 1 : 2;
+        g_win2000.store(v);
+    }
+    return v == 1;
+}
+
+int IsWindows9x() {
+    OSVERSIONINFOW info;
+    return GetOsVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+int IsWindows98OrMe() {
+    OSVERSIONINFOW info;
+    return GetOsVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && info.dwMinorVersion != 0;
+}
+
+int IsServer52OrLater() {
+    OSVERSIONINFOW info;
+    if (!GetOsVersion(&info)) return 0;
+    if (info.dwMajorVersion <= 4) return 0;
+    if (info.dwMajorVersion >= 6) return 1;
+    if (info.dwMinorVersion <= 1) return 0;
+    OSVERSIONINFOEXW ex{};
+    ex.dwOSVersionInfoSize = sizeof ex;
+    if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&ex))) return 0;
+    return ex.wProductType != VER_NT_WORKSTATION;
+}
+
+int IsTerminalServer(HANDLE printer) {
+    if (IsServer52OrLater() && printer) {
+        WCHAR path[MAX_PATH + 16] = {};
+        GetDriverDirectoryOfPrinter(printer, path);
+        size_t n = 0;
+        while (path[n]) ++n;
+        static const WCHAR kName[] = u"Hesket.dll";
+        if (n + sizeof kName / sizeof(WCHAR) > sizeof path / sizeof(WCHAR)) return 0;
+        std::memcpy(path + n, kName, sizeof kName);
+        HMODULE lib = LoadLibraryW(path);
+        if (!lib) return 0;
+        int r = 0;
+        auto fn = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "_IsTSE_WMICOM_VDLX_Printer_Driver")));
+        if (fn) r = fn() == 1;
+        FreeLibrary(lib);
+        return r;
+    }
+    OSVERSIONINFOEXW want{};
+    want.dwOSVersionInfoSize = sizeof want;
+    want.wSuiteMask = VER_SUITE_TERMINAL;
+    ULONGLONG cond = VerSetConditionMask(0, VER_SUITENAME, VER_AND);
+    return VerifyVersionInfoW(&want, VER_SUITENAME, cond) ? 1 : 0;
+}
+
+int IsTerminalServerCached(HANDLE printer) {
+    int v = g_terminal.load();
+    if (v == 0) {
+        v = IsTerminalServer(printer) ? 1 : 2;
+        g_terminal.store(v);
+    }
+    return v == 1;
+}
+
+void ResetEnvironmentCaches() {
+    g_win2000.store(0);
+    g_terminal.store(0);
+}
+
+int IsAdminForContext(const PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea || ctx->workArea->adminTest == 1) return IsAdministrator();
+    return 1;
+}
+
+int IsAdministrator() {
+    ++g_adminChecks;
+    struct Resources {
+        bool impersonated = false;
+        HANDLE token = nullptr;
+        PSID sid = nullptr;
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        PACL acl = nullptr;
+        ~Resources() {
+            if (acl) LocalFree(acl);
+            if (sd) LocalFree(sd);
+            if (sid) FreeSid(sid);
+            if (token) CloseHandle(token);
+            if (impersonated) RevertToSelf();
+        }
+    } r;
+    r.impersonated = ImpersonateSelf(SecurityImpersonation) != 0;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &r.token)) {
+        r.token = nullptr;
+        if (GetLastError() != ERROR_NO_TOKEN) return 0;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &r.token)) {
+            r.token = nullptr;
+            return 0;
+        }
+    }
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &r.sid)) {
+        r.sid = nullptr;
+        return 0;
+    }
+    r.sd = LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
+    if (!r.sd || !InitializeSecurityDescriptor(r.sd, SECURITY_DESCRIPTOR_REVISION)) return 0;
+    DWORD aclSize = GetLengthSid(r.sid) + 16;
+    r.acl = static_cast<PACL>(LocalAlloc(LPTR, aclSize));
+    if (!r.acl || !InitializeAcl(r.acl, aclSize, ACL_REVISION)) return 0;
+    if (!AddAccessAllowedAce(r.acl, ACL_REVISION, 3, r.sid)) return 0;
+    if (!SetSecurityDescriptorDacl(r.sd, TRUE, r.acl, FALSE)) return 0;
+    SetSecurityDescriptorGroup(r.sd, r.sid, FALSE);
+    SetSecurityDescriptorOwner(r.sd, r.sid, FALSE);
+    if (!IsValidSecurityDescriptor(r.sd)) return 0;
+    GENERIC_MAPPING mapping = {1, 2, 0, 3};
+    BYTE privilegeBuffer[20] = {};
+    DWORD privilegeLength = sizeof privilegeBuffer;
+    DWORD granted = 0;
+    BOOL status = FALSE;
+    if (!AccessCheck(r.sd, r.token, 1, &mapping, reinterpret_cast<PPRIVILEGE_SET>(privilegeBuffer), &privilegeLength,
+                     &granted, &status))
+        return 0;
+    return status ? 1 : 0;
+}
+
+unsigned AdministratorCheckCount() { return g_adminChecks.load(); }
+
+}  // namespace core

@@ -1,0 +1,213 @@
+// Module hooks and static tables: everything that may differ between the three
+// deliverables is reached through these functions. All three modules carry the
+// same values in this build; a module (or a test) may replace the context
+// template and the feature-module table with SetModuleHooks.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+
+namespace core {
+
+struct FeatureModuleEntry;
+
+// ---- DriverDefaults -------------------------------------------------------------
+// 67 eight-byte slots: an integer, a pointer to wide text, the driver-model
+// table (slot 64), or two 32-bit values (slots 65 and 66).
+union DriverDefaultSlot {
+    int64_t number;
+    const WCHAR* text;
+    const DriverModelTable* models;
+    struct {
+        uint32_t first;
+        uint32_t second;
+    } pair;
+};
+static_assert(sizeof(DriverDefaultSlot) == 8);
+
+constexpr int kDriverDefaultSlotCount = 67;
+struct DriverDefaults {
+    DriverDefaultSlot slots[kDriverDefaultSlotCount];
+};
+static_assert(sizeof(DriverDefaults) == 536);
+
+// Slot numbers the core reads.
+enum DriverDefaultSlotId : int {
+    kDefSpecVersion = 0,
+    kDefDriverVersion = 1,
+    kDefDataIniName = 2,
+    kDefUserModeDriverName = 3,
+    kDefFields = 4,
+    kDefMaxCopies = 5,
+    kDefLandscapeRotation = 8,
+    kDefResolution = 9,
+    kDefOrientation = 11,  // public defaults 11-23, 25-28
+    kDefPrivateTag = 33,
+    kDefPrivateVersion = 35,
+    kDefModelClass = 36,
+    kDefModelKind = 37,
+    kDefDstResolutionW = 38,
+    kDefDstResolutionH = 39,
+    kDefLanguageId = 40,
+    kDefDspLanguageId = 41,
+    kDefDspUnit = 42,
+    kDefExtPrintArea = 44,
+    kDefControlValue = 45,
+    kDefVersionText1 = 47,
+    kDefVersionText2 = 48,
+    kDefFallbackDriverName = 49,
+    kDefDriverIniName = 51,
+    kDefRulesModuleName = 53,
+    kDefResourceLibraryName = 55,
+    kDefDriverVersionText = 57,
+    kDefSettingsFileVersion = 58,
+    kDefMinCustomWidth = 59,
+    kDefMaxCustomWidth = 60,
+    kDefMinCustomLength = 61,
+    kDefMaxCustomLength = 62,
+    kDefInstallerIniName = 63,
+    kDefDriverModels = 64,
+    kDefPairA = 65,
+    kDefHelpKind = 66,
+};
+
+// The module's block (never null).
+const DriverDefaults* GetDriverDefaults();
+// Slot readers on the context's copy (the module's block when ctx is null).
+int64_t DefaultNumber(const PrinterContext* ctx, int slot);
+const WCHAR* DefaultText(const PrinterContext* ctx, int slot);
+
+// ---- module hooks ------------------------------------------------------------------
+struct ModuleHooks {
+    // The template every context is cloned from; null: the core's own.
+    const PrinterContext* (*contextTemplate)();
+    // The feature-module rows and their count; null: the core's own table.
+    const FeatureModuleEntry* (*featureModuleTable)(int32_t* count);
+};
+// Installs a module's hooks (null restores the core's). Not thread-safe: set
+// at process attach or in a test before contexts are opened.
+void SetModuleHooks(const ModuleHooks* hooks);
+const PrinterContext* GetContextTemplate();
+const FeatureModuleEntry* GetFeatureModuleTable(int32_t* count);
+
+// ---- static tables -------------------------------------------------------------------
+struct LanguageEntry {
+    uint16_t id;  // value of rdmLanguageID; 0xFFFF ends the table
+    uint16_t primary;
+    uint16_t sublanguage;  // 0 = any
+    uint16_t column;       // not read
+    const WCHAR* code;     // two letters
+};
+const LanguageEntry* GetLanguageTable();
+
+struct ResolutionEntry {
+    int16_t code;  // 0 ends the table
+    uint16_t xDpi;
+    uint16_t yDpi;
+};
+const ResolutionEntry* GetResolutionTable();
+
+struct CustomMediaEntry {
+    uint16_t slot;  // 1-16; 0 ends the table
+    uint16_t stringId;
+    int16_t quotaSetting;
+    int16_t nameSetting;
+    int16_t charsetSetting;
+};
+const CustomMediaEntry* GetCustomMediaTable();
+
+struct ReapplyAction {
+    int16_t action;  // 0 ends the map
+    int16_t setting;
+};
+const ReapplyAction* GetReapplyActionMap();
+int GetReapplyActionCount();
+// Setting re-applied for an action code, 0 when the code is not in the map.
+int16_t FindReapplySetting(int16_t action);
+
+struct BaseCommandList {
+    int32_t count;
+    const int32_t* indices;
+};
+const BaseCommandList* GetRequiredBaseCommands();
+struct CommandKeyPair {
+    int32_t key;
+    int32_t value;
+};
+struct CommandKeyMap {
+    int32_t count;
+    const CommandKeyPair* pairs;
+};
+const CommandKeyMap* GetCommandKeyMap();
+const char* GetWatermarkVariableName(int index);
+
+struct AdjustRangeEntry {
+    uint16_t setting;  // 0 ends the table
+    int16_t metricMin, metricMax, inchMin, inchMax;
+};
+const AdjustRangeEntry* GetAdjustRangeTable();
+
+struct OptionCodeEntry {
+    int16_t setting;  // 0 ends the map
+    uint32_t code;
+};
+const OptionCodeEntry* GetOptionCodeMap(int modelClass);
+
+// One custom paper range row; values in 1200-dpi dots, length before width.
+struct FreeSizeRangeEntry {
+    int16_t platform;  // 1 Windows 9x, 2 NT, 3 both
+    int16_t tray;      // 0 ends the table
+    int16_t orientation;
+    int32_t metricLengthMax, metricLengthMin, metricWidthMax, metricWidthMin;
+    int32_t inchLengthMax, inchLengthMin, inchWidthMax, inchWidthMin;
+};
+static_assert(sizeof(FreeSizeRangeEntry) == 40);
+const FreeSizeRangeEntry* GetFreeSizeRangeTable();
+struct ModelFreeSizeRanges {
+    uint32_t modelMask;  // 0 ends the table
+    const FreeSizeRangeEntry* ranges;
+};
+const ModelFreeSizeRanges* GetModelFreeSizeRangeTables();
+
+struct TraySubstitute {
+    uint16_t tray;  // 0 ends the map
+    uint16_t substitute;
+    uint16_t lockSetting;
+};
+const TraySubstitute* GetTraySubstituteMap();
+
+// Chosen by the low byte of rdmDriverType.
+const char* GetOtherParameterString(uint32_t driverType);
+
+// ---- device-mode sizes (64-bit Windows) ---------------------------------------------
+constexpr int kDevmodePublicSize = 220;
+constexpr int kDevmodePrivateSize = 1016;
+constexpr int kDevmodeTotalSize = 1236;
+constexpr int kDevmodeExtraSize = 5264;
+constexpr int kDevmodeExtra2Size = 4676;
+constexpr int kDevmodeWorkSize = 11176;
+static_assert(kDevmodeWorkSize == kDevmodeTotalSize + kDevmodeExtraSize + kDevmodeExtra2Size);
+int DevmodePublicSize();
+int DevmodePrivateSize();
+int DevmodeTotalSize();
+int DevmodeExtraSize();
+int DevmodeExtra2Size();
+int DevmodeWorkSize();
+
+// ---- settings-buffer accessors ----------------------------------------------------------
+BYTE* GetContextDevmode(const PrinterContext* ctx);
+// buffer + dmSize; null when the buffer is missing or dmSize points outside it.
+BYTE* GetContextPrivateDevmode(const PrinterContext* ctx);
+BYTE* GetPrivateDevmodePointer(BYTE* buffer);
+// buffer + the 16-bit offsets at bytes 363 and 365; null when outside the buffer.
+BYTE* GetContextDevmodeExtra(const PrinterContext* ctx);
+BYTE* GetContextDevmodeExtra2(const PrinterContext* ctx);
+
+// ---- behaviour hooks -----------------------------------------------------------------
+int AllowsEmptyStringValue(int settingId);
+uint16_t GetForcedPrintQuality(const PrinterContext* ctx);
+int ReturnFalse();
+int ReturnTrue();
+
+}  // namespace core

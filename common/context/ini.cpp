@@ -1,0 +1,302 @@
+// Initialisation files.
+#include "common/context/ini.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/context/strings.h"
+#include "platform/win32.h"
+
+namespace core {
+
+namespace {
+
+constexpr size_t kSectionChars = 261;
+
+// Copies a section name into a normalised scratch buffer; false when it
+// cannot be allocated.
+struct SectionCopy {
+    WCHAR* text = nullptr;
+    explicit SectionCopy(const WCHAR* section) {
+        if (!section) return;
+        text = static_cast<WCHAR*>(AllocZeroed(kSectionChars * sizeof(WCHAR)));
+        if (!text) return;
+        size_t n = 0;
+        while (section[n] && n + 1 < kSectionChars) {
+            text[n] = section[n];
+            ++n;
+        }
+        SanitizeSectionName(text);
+    }
+    ~SectionCopy() { FreeMemory(text); }
+};
+
+size_t WideLen(const WCHAR* s) {
+    size_t n = 0;
+    if (s)
+        while (s[n]) ++n;
+    return n;
+}
+
+std::string Narrow(const WCHAR* s, int capacity) {
+    std::string out(size_t(capacity), '\0');
+    WideToAnsi(out.data(), s, capacity);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+bool StartsNoCase(const char* line, const std::string& prefix) {
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (!line[i] || Lower(line[i]) != Lower(prefix[i])) return false;
+    return true;
+}
+
+DWORD AnswerDefault(const WCHAR* def, WCHAR* buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    std::memset(buffer, 0, size * sizeof(WCHAR));
+    DWORD n = 0;
+    if (def)
+        while (def[n] && n + 1 < size) {
+            buffer[n] = def[n];
+            ++n;
+        }
+    return n;
+}
+
+bool Append(uint32_t* length, char* buffer, uint32_t capacity, const std::string& s) {
+    if (uint64_t(*length) + s.size() > capacity) return false;
+    std::memcpy(buffer + *length, s.data(), s.size());
+    *length += uint32_t(s.size());
+    return true;
+}
+
+// The old section [begin, end) in text, found case-insensitively.
+bool FindSectionSpan(const std::string& text, const std::string& name, size_t* begin, size_t* end) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        size_t next = eol == std::string::npos ? text.size() : eol + 1;
+        if (text[pos] == '[' && text.size() - pos > name.size() + 1 &&
+            StartsNoCase(text.c_str() + pos + 1, name) && text[pos + 1 + name.size()] == ']') {
+            *begin = pos;
+            size_t q = next;
+            while (q < text.size() && text[q] != '[') {
+                size_t e = text.find('\n', q);
+                q = e == std::string::npos ? text.size() : e + 1;
+            }
+            *end = q;
+            return true;
+        }
+        pos = next;
+    }
+    return false;
+}
+
+bool WriteAll(HANDLE h, const char* data, size_t size) {
+    while (size) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size), written = 0;
+        if (!WriteFile(h, data, chunk, &written, nullptr) || written != chunk) return false;
+        data += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+}  // namespace
+
+WCHAR* SanitizeSectionName(WCHAR* text) {
+    if (!text) return text;
+    for (WCHAR* p = text; *p; ++p)
+        if (*p == u'[' || *p == u']') *p = u',';
+    return text;
+}
+
+UINT IniReadInt(const WCHAR* section, const WCHAR* key, int def, const WCHAR* file) {
+    SectionCopy s(section);
+    if (section && !s.text) return UINT(def);
+    return GetPrivateProfileIntW(s.text, key, def, file);
+}
+
+DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size,
+                    const WCHAR* file) {
+    SectionCopy s(section);
+    if (section && !s.text) return AnswerDefault(def, buffer, size);
+    return GetPrivateProfileStringW(s.text, key, def, buffer, size, file);
+}
+
+BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
+    SectionCopy s(section);
+    if (section && !s.text) return 0;
+    BOOL r = WritePrivateProfileStringW(s.text, key, value, file);
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+    return r;
+}
+
+char* LoadTextFile(const WCHAR* path) {
+    if (!path || !path[0] || path[1] != u':') return nullptr;
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    DWORD high = 0;
+    DWORD size = GetFileSize(h, &high);
+    char* text = nullptr;
+    if (size != INVALID_FILE_SIZE && high == 0 && size < 0x7FFFFFFF) {
+        text = static_cast<char*>(AllocZeroed(size_t(size) + 1));
+        DWORD got = 0;
+        if (text && size && (!ReadFile(h, text, size, &got, nullptr) || got != size)) {
+            FreeMemory(text);
+            text = nullptr;
+        }
+    }
+    CloseHandle(h);
+    return text;
+}
+
+int FreeTextFile(char* text) {
+    FreeMemory(text);
+    return 1;
+}
+
+const char* FindIniSection(const WCHAR* section, const char* text) {
+    if (!section || !text) return nullptr;
+    std::string name = Narrow(section, 522);
+    for (const char* line = text; *line; line = NextLine(line)) {
+        if (line[0] != '[') continue;
+        if (StartsNoCase(line + 1, name) && line[1 + name.size()] == ']') return NextLine(line);
+    }
+    return nullptr;
+}
+
+const char* NextLine(const char* text) {
+    while (*text && *text != '\n') ++text;
+    return *text ? text + 1 : text;
+}
+
+const char* NextTextLine(const char* text, uint32_t* count) {
+    uint32_t n = 0;
+    while (*text && *text != '\n') ++text, ++n;
+    ++n;  // the LF or the terminating zero
+    if (count) *count = n;
+    return text + 1;
+}
+
+DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size, const char* sectionText,
+                       uint32_t* position) {
+    if (!sectionText) {
+        if (position) *position = 0;
+        return AnswerDefault(def, buffer, size);
+    }
+    if (!position || !key) return AnswerDefault(def, buffer, size);
+    std::string k = Narrow(key, 522) + "=";
+    size_t textLen = std::strlen(sectionText);
+    uint32_t start = *position <= textLen ? *position : uint32_t(textLen);
+    const char* line = sectionText + start;
+    bool wrapped = false;
+    for (;;) {
+        if (*line == '[' || *line == 0) {
+            if (wrapped) {
+                *position = 0;
+                return AnswerDefault(def, buffer, size);
+            }
+            wrapped = true;
+            line = sectionText;
+            if (uint32_t(line - sectionText) == start) {
+                // The scan started at the top: the whole section was seen.
+                *position = 0;
+                return AnswerDefault(def, buffer, size);
+            }
+            continue;
+        }
+        if (wrapped && uint32_t(line - sectionText) >= start) return AnswerDefault(def, buffer, size);
+        if (StartsNoCase(line, k)) {
+            const char* v = line + k.size();
+            size_t n = 0;
+            while (v[n] && v[n] != '\r' && v[n] != '\n') ++n;
+            size_t copy = (size > 0 && n > size - 1) ? size - 1 : n;
+            std::string value(v, copy);
+            if (buffer && size) {
+                std::memset(buffer, 0, size * sizeof(WCHAR));
+                AnsiToWide(buffer, value.c_str(), int(size));
+            }
+            const char* after = v + n;
+            if (*after == '\r') ++after;
+            if (*after == '\n') ++after;
+            *position = uint32_t(after - sectionText);
+            return DWORD(WideLen(buffer));
+        }
+        line = NextLine(line);
+    }
+}
+
+int ReadIniTextInt(const WCHAR* key, int def, const char* sectionText, uint32_t* position) {
+    WCHAR value[11] = {};
+    DWORD n = ReadIniTextValue(key, u"", value, 11, sectionText, position);
+    if (n == 0) return def;
+    return _wtoi(value);
+}
+
+int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer, uint32_t capacity) {
+    if (!length || !section || !buffer) return 0;
+    if (!section[0]) return 1;
+    std::string name = Narrow(section, int(WideLen(section) * 2 + 1));
+    return Append(length, buffer, capacity, "[" + name + "]\r\n") ? 1 : 0;
+}
+
+int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, char* buffer, uint32_t capacity) {
+    if (!length || !key || !value || !buffer) return 0;
+    if (!key[0]) return 1;
+    std::string line = Narrow(key, int(WideLen(key) * 2 + 1)) + "=";
+    if (value[0]) line += Narrow(value, int(WideLen(value) * 2 + 1));
+    line += "\r\n";
+    return Append(length, buffer, capacity, line) ? 1 : 0;
+}
+
+int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,
+                          uint32_t length) {
+    if (!path || !section || !text) return 0;
+    auto fail = [&](DWORD err) {
+        if (ctx && ctx->workArea) ctx->workArea->loadSystemError = err;
+        return 0;
+    };
+    std::string name = Narrow(section, 522);
+    std::string old;
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(GetLastError());  // never treat an unreadable file as empty
+    DWORD high = 0, size = GetFileSize(h, &high);
+    if (size == INVALID_FILE_SIZE || high) {
+        DWORD err = GetLastError();
+        CloseHandle(h);
+        return fail(err);
+    }
+    old.resize(size);
+    DWORD got = 0;
+    bool ok = size == 0 || (ReadFile(h, old.data(), size, &got, nullptr) && got == size);
+    DWORD readErr = GetLastError();
+    CloseHandle(h);
+    if (!ok) return fail(readErr ? readErr : ERROR_READ_FAULT);
+    size_t begin = old.size(), end = old.size();
+    if (!FindSectionSpan(old, name, &begin, &end)) begin = end = old.size();
+
+    std::u16string temp(path);
+    temp += u".vdlxtmp";
+    HANDLE out = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return fail(GetLastError());
+    bool written = WriteAll(out, text, length) && WriteAll(out, old.data(), begin) &&
+                   WriteAll(out, old.data() + end, old.size() - end);
+    DWORD writeErr = GetLastError();
+    CloseHandle(out);
+    if (!written) {
+        DeleteFileW(temp.c_str());
+        return fail(writeErr ? writeErr : ERROR_WRITE_FAULT);
+    }
+    if (!MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+        DWORD err = GetLastError();
+        DeleteFileW(temp.c_str());
+        return fail(err);
+    }
+    return 1;
+}
+
+}  // namespace core

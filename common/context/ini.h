@@ -1,0 +1,42 @@
+// Initialisation files: the private-profile wrappers that normalise section
+// names, the 8-bit in-memory reader with a remembered scan position, and the
+// section rebuild that rewrites a file with one section replaced.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+
+namespace core {
+
+// Every "[" and "]" becomes "," in place; returns text.
+WCHAR* SanitizeSectionName(WCHAR* text);
+UINT IniReadInt(const WCHAR* section, const WCHAR* key, int def, const WCHAR* file);
+DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size,
+                    const WCHAR* file);
+BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+
+// Whole file as 8-bit text plus a zero byte (FreeTextFile); a missing file is
+// created empty. Only "X:" paths.
+char* LoadTextFile(const WCHAR* path);
+int FreeTextFile(char* text);
+// First line of the section's body, or null.
+const char* FindIniSection(const WCHAR* section, const char* text);
+DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size, const char* sectionText,
+                       uint32_t* position);
+int ReadIniTextInt(const WCHAR* key, int def, const char* sectionText, uint32_t* position);
+const char* NextLine(const char* text);
+const char* NextTextLine(const char* text, uint32_t* count);
+
+// Appenders: write at *length into a buffer of capacity bytes; 0 (nothing
+// written) for null arguments or when the line does not fit.
+int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer, uint32_t capacity);
+int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, char* buffer, uint32_t capacity);
+// Rewrites the file with the new section first and every other section after
+// it in order. A file that exists but cannot be read fails with nothing
+// written; the rewrite goes to a temporary file renamed over the original.
+// On failure the system error is kept in the work area's loadSystemError.
+int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,
+                          uint32_t length);
+
+}  // namespace core

@@ -1,0 +1,266 @@
+// Feature-module framework, build switches, judge hooks, settings history and
+// stored defaults.
+#include "common/context/modules.h"
+
+#include <cstring>
+
+#include "common/context/environment.h"
+#include "common/context/hooks.h"
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "common/context/pending_links.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/values.h"
+
+namespace core {
+
+namespace {
+
+int EmptyAction(PrinterContext*, uint16_t, void*) { return 0; }
+int EmptyMessage(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint32_t, WPARAM, LPARAM, void*) { return 0; }
+int EmptyEvent(PrinterContext*, uint32_t, void*, void*) { return 0; }
+
+// Rows of the core's own table. The rules procedures of rows 1-4, 8 and 9
+// arrive with the rules modules; until then those rows answer nothing.
+const FeatureModuleEntry kCoreModules[kFeatureModuleCount] = {
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // presets
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // stamps and overlays
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // quality and colour matching
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // custom paper size
+    {8, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // covers and chapters
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // options
+    {0, nullptr, EmptyAction, EmptyMessage, TrueTypeModuleEvent}, // TrueType substitution
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // status summary
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // limitation locks
+    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // print type
+};
+
+constexpr uint32_t kFeatureBits[] = {(1u << 2) | (1u << 4) | (1u << 7) | (1u << 11) | (1u << 14) | (1u << 16) |
+                                     (1u << 17) | (1u << 20) | (1u << 22)};
+
+void CopyHistory(ContextWorkArea* w, int to, int from) {
+    if (w->historyBuffers[to] && w->historyBuffers[from])
+        std::memcpy(w->historyBuffers[to], w->historyBuffers[from], kDevmodeWorkSize);
+    w->historyChangeWords[to] = w->historyChangeWords[from];
+}
+
+// Runs fn with the section name standing in the printer-name field.
+template <class Fn>
+int WithSectionAsPrinterName(PrinterContext* ctx, const WCHAR* section, Fn fn) {
+    ContextWorkArea* w = ctx->workArea;
+    std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
+    std::memset(w->printerName, 0, sizeof w->printerName);
+    size_t n = 0;
+    while (section[n] && n + 1 < 261) {
+        w->printerName[n] = section[n];
+        ++n;
+    }
+    int r = fn();
+    std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
+    return r;
+}
+
+}  // namespace
+
+const FeatureModuleEntry* CoreFeatureModuleTable(int32_t* count) {
+    if (count) *count = kFeatureModuleCount;
+    return kCoreModules;
+}
+
+int InitModuleTable(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    ContextWorkArea* w = ctx->workArea;
+    w->chapterRecords = nullptr;
+    w->chapterState = 0;
+    CachePresetValues(ctx, nullptr, 0);
+    auto* list = static_cast<FeatureModuleList*>(AllocZeroed(sizeof(FeatureModuleList)));
+    if (!list) return 0;
+    w->moduleList = list;
+    int32_t count = 0;
+    const FeatureModuleEntry* rows = GetFeatureModuleTable(&count);
+    if (!rows || count <= 0) return 0;
+    list->rows = static_cast<FeatureModuleEntry*>(AllocZeroed(sizeof(FeatureModuleEntry) * size_t(count)));
+    if (!list->rows) return 0;
+    std::memcpy(list->rows, rows, sizeof(FeatureModuleEntry) * size_t(count));
+    list->count = count;
+    for (int i = 0; i < count; ++i) {
+        FeatureModuleEntry& r = list->rows[i];
+        r.privateBlock = r.privateSize > 0 ? AllocZeroed(size_t(r.privateSize)) : nullptr;
+    }
+    DispatchModuleEvent(ctx, kEventModulesCreated, nullptr);
+    return 1;
+}
+
+void FreeModuleTable(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return;
+    ContextWorkArea* w = ctx->workArea;
+    FreeMemory(w->chapterRecords);
+    w->chapterRecords = nullptr;
+    CachePresetValues(ctx, nullptr, 3);
+    FeatureModuleList* list = w->moduleList;
+    if (!list) return;
+    DispatchModuleEvent(ctx, kEventModulesFreed, nullptr);
+    if (list->rows) {
+        for (int i = 0; i < list->count; ++i) FreeMemory(list->rows[i].privateBlock);
+        FreeMemory(list->rows);
+    }
+    FreeMemory(list);
+    w->moduleList = nullptr;
+}
+
+int DispatchModuleAction(PrinterContext* ctx, uint16_t action) {
+    if (!ctx || !ctx->workArea || !ctx->workArea->moduleList) return 0;
+    FeatureModuleList* list = ctx->workArea->moduleList;
+    for (int i = 0; i < list->count && list->rows; ++i) {
+        FeatureModuleEntry& r = list->rows[i];
+        if (!r.actionProc) continue;
+        if (int a = r.actionProc(ctx, action, r.privateBlock)) return a;
+    }
+    return 0;
+}
+
+int DispatchModuleEvent(PrinterContext* ctx, uint32_t event, void* param) {
+    if (!ctx || !ctx->workArea || !ctx->workArea->moduleList) return 0;
+    FeatureModuleList* list = ctx->workArea->moduleList;
+    for (int i = 0; i < list->count && list->rows; ++i) {
+        FeatureModuleEntry& r = list->rows[i];
+        if (!r.eventProc) continue;
+        if (int a = r.eventProc(ctx, event, param, r.privateBlock)) return a;
+    }
+    return 0;
+}
+
+int IsFunctionAvailable(const PrinterContext*, uint16_t function, const void*) { return function < 6; }
+
+int IsFeatureEnabled(unsigned bit) {
+    size_t word = bit / 32;
+    if (word >= sizeof kFeatureBits / sizeof kFeatureBits[0]) return 0;
+    return (kFeatureBits[word] >> (bit % 32)) & 1;
+}
+
+int HasContextFeature(const PrinterContext* ctx, uint32_t mask) {
+    return (ctx && ctx->workArea && (ctx->workArea->contextFeatures & mask)) ? 1 : 0;
+}
+
+int EvaluateJudgeHook(PrinterContext* ctx, uint16_t settingId) {
+    if (settingId >= 1335 && settingId <= 1350) return JudgeCmmListHook(ctx, settingId);
+    if (settingId >= 1447 && settingId <= 1462) return JudgeSeparationSheetHook(ctx, settingId);
+    return 0;
+}
+
+int TrueTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
+    if (event != kEventControlEnableState || !param) return 0;
+    auto* rec = static_cast<ControlEnableEvent*>(param);
+    if (!rec->control || rec->control->controlId != 2384) return 0;
+    // The control is shown disabled when nothing called the driver or its
+    // value is 4004; the user-interface engine sets the control's state bits
+    // from the answer.
+    bool noCallSource = uint32_t(GetSettingValue(ctx, 727)) == 0;
+    if (noCallSource || (rec->value && *rec->value == 4004)) rec->answer = 1;
+    return 1;
+}
+
+void PushSettingsHistory(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return;
+    ContextWorkArea* w = ctx->workArea;
+    CopyHistory(w, 2, 1);
+    CopyHistory(w, 1, 0);
+    if (w->historyBuffers[0] && ctx->devmode) std::memcpy(w->historyBuffers[0], ctx->devmode, kDevmodeWorkSize);
+    w->historyChangeWords[0] = w->changeWord;
+    DispatchModuleEvent(ctx, kEventHistoryPushed, nullptr);
+}
+
+void PopSettingsHistory(PrinterContext* ctx, int restore) {
+    if (!ctx || !ctx->workArea) return;
+    ContextWorkArea* w = ctx->workArea;
+    if (restore) {
+        // The pending block is recorded by the user-interface engine together
+        // with the setting that refers to it; the current settings drop their
+        // reference by the copy below.
+        if (w->pendingBlock) {
+            FreeMemory(w->pendingBlock);
+            w->pendingBlock = nullptr;
+        }
+        if (w->historyBuffers[0] && ctx->devmode) std::memcpy(ctx->devmode, w->historyBuffers[0], kDevmodeWorkSize);
+        w->changeWord = w->historyChangeWords[0];
+        w->dirty = 0;
+        if (ctx->settingTable && ctx->settingTable->items)
+            for (int i = 0; i < ctx->settingTable->count; ++i) ctx->settingTable->items[i].flags &= ~kFlagChangeMark;
+        DispatchModuleEvent(ctx, kEventHistoryRestored, nullptr);
+    } else if (w->pendingBlock) {
+        FreeMemory(w->pendingBlock);
+        w->pendingBlock = nullptr;
+    }
+    CopyHistory(w, 0, 1);
+    CopyHistory(w, 1, 2);
+}
+
+SettingTable* SaveSettingTableState(PrinterContext* ctx) {
+    if (!ctx || !ctx->settingTable) return nullptr;
+    auto* copy = static_cast<SettingTable*>(AllocZeroed(sizeof(SettingTable)));
+    if (!copy) return nullptr;
+    copy->count = ctx->settingTable->count;
+    if (copy->count > 0 && ctx->settingTable->items) {
+        size_t bytes = sizeof(SettingDescriptor) * size_t(copy->count);
+        copy->items = static_cast<SettingDescriptor*>(AllocZeroed(bytes));
+        if (copy->items) std::memcpy(copy->items, ctx->settingTable->items, bytes);
+    }
+    return copy;
+}
+
+void RestoreSettingTableState(PrinterContext* ctx, SettingTable* state) {
+    if (!state) return;
+    if (ctx && ctx->settingTable && ctx->settingTable->items && state->items &&
+        state->count == ctx->settingTable->count)
+        std::memcpy(ctx->settingTable->items, state->items, sizeof(SettingDescriptor) * size_t(state->count));
+    FreeMemory(state->items);
+    FreeMemory(state);
+}
+
+int BuildDefaultSectionName(PrinterContext* ctx, WCHAR* out, size_t capacity) {
+    static const WCHAR kSuffix[] = u".DefaultSection";
+    const size_t suffixLen = sizeof kSuffix / sizeof(WCHAR) - 1;
+    const WCHAR* name = GetPrinterName(ctx);
+    if (!name || !name[0] || !out) return 0;
+    size_t n = 0;
+    while (name[n]) ++n;
+    if (n + suffixLen + 1 > capacity) return 0;
+    std::memcpy(out, name, n * sizeof(WCHAR));
+    std::memcpy(out + n, kSuffix, sizeof kSuffix);
+    return 1;
+}
+
+int LoadDefaultSection(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea || !ctx->settingTable) return 0;
+    WCHAR section[261];
+    if (!BuildDefaultSectionName(ctx, section, 261)) return 0;
+    const WCHAR* key = GetSettingKeyName(ctx->settingTable, 35);
+    if (!key) return 0;
+    ContextWorkArea* w = ctx->workArea;
+    IniReadString(section, key, u"", w->defaultSectionKey, 261, GetDataIniPath(ctx));
+    if (!w->defaultSectionKey[0]) return 0;
+    const WCHAR* path = GetDataIniPath(ctx);
+    WithSectionAsPrinterName(ctx, section, [&] { return TransferSettingsSection(ctx->printer, path, 1, ctx); });
+    TransferPrinterSettingsRange(ctx->printer, path, 1 + 8, ctx);
+    return 1;
+}
+
+int SaveDefaultSection(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    WCHAR section[261];
+    if (!BuildDefaultSectionName(ctx, section, 261)) return 0;
+    const WCHAR* path = GetDataIniPath(ctx);
+    WithSectionAsPrinterName(ctx, section, [&] { return TransferSettingsSection(ctx->printer, path, 2, ctx); });
+    TransferPrinterSettingsRange(ctx->printer, path, 2 + 8, ctx);
+    return 1;
+}
+
+void GetDefaultFontFace(PrinterContext* ctx, WCHAR* buffer) {
+    if (!buffer) return;
+    static const WCHAR kJapanese[] = u"ＭＳ Ｐゴシック";
+    static const WCHAR kArial[] = u"Arial";
+    if (IsJapaneseResource(ctx)) std::memcpy(buffer, kJapanese, sizeof kJapanese);
+    else std::memcpy(buffer, kArial, sizeof kArial);
+}
+
+}  // namespace core

@@ -1,0 +1,97 @@
+// Feature-module framework: the per-context copy of the module's feature
+// modules and the broadcast of actions and events to them, the build switches,
+// the judge hooks, the settings history and the stored defaults.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+
+namespace core {
+
+struct PageDescriptor;
+struct ControlDescriptor;
+
+using ModuleActionProc = int (*)(PrinterContext* ctx, uint16_t action, void* priv);
+using ModuleMessageProc = int (*)(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                                  WPARAM wParam, LPARAM lParam, void* priv);
+using ModuleEventProc = int (*)(PrinterContext* ctx, uint32_t event, void* param, void* priv);
+
+struct FeatureModuleEntry {
+    int64_t privateSize;  // bytes of the per-context private block; 0 = none
+    void* privateBlock;   // null in the static table
+    ModuleActionProc actionProc;
+    ModuleMessageProc messageProc;
+    ModuleEventProc eventProc;
+};
+static_assert(sizeof(FeatureModuleEntry) == 40);
+
+struct FeatureModuleList {
+    FeatureModuleEntry* rows;
+    int32_t count;
+};
+
+constexpr int kFeatureModuleCount = 10;
+// The core's own table (rows of the settings-rules build; the rules
+// procedures that later parts provide are reached through it).
+const FeatureModuleEntry* CoreFeatureModuleTable(int32_t* count);
+
+// Module events the core itself sends.
+constexpr uint32_t kEventModulesCreated = 1;
+constexpr uint32_t kEventModulesFreed = 2;
+constexpr uint32_t kEventControlEnableState = 3;
+constexpr uint32_t kEventDecorateString = 16;
+constexpr uint32_t kEventHistoryPushed = 26;
+constexpr uint32_t kEventHistoryRestored = 27;
+constexpr uint32_t kEventRegionalPaper = 54;
+
+// Parameter of event 16.
+struct DecorateStringEvent {
+    int64_t stringId;
+    WCHAR* text;
+};
+// Parameter of event 3: the control, a pointer to its 16-bit value, the answer.
+struct ControlEnableEvent {
+    ControlDescriptor* control;
+    uint16_t* value;
+    int64_t answer;
+};
+
+int InitModuleTable(PrinterContext* ctx);
+void FreeModuleTable(PrinterContext* ctx);
+// Calls the modules in table order until one answers nonzero; returns that
+// answer (0 when none answered or there is no module list).
+int DispatchModuleAction(PrinterContext* ctx, uint16_t action);
+int DispatchModuleEvent(PrinterContext* ctx, uint32_t event, void* param);
+
+// Build switches.
+int IsFunctionAvailable(const PrinterContext* ctx, uint16_t function, const void* ignored = nullptr);
+int IsFeatureEnabled(unsigned bit);
+int HasContextFeature(const PrinterContext* ctx, uint32_t mask);
+
+// Value of a judge-hook pseudo-setting (0 for ids without a hook).
+int EvaluateJudgeHook(PrinterContext* ctx, uint16_t settingId);
+
+// The TrueType-substitution row's event procedure.
+int TrueTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv);
+
+// Settings history: three saved copies of the settings buffer, newest first.
+void PushSettingsHistory(PrinterContext* ctx);
+void PopSettingsHistory(PrinterContext* ctx, int restore);
+
+// A copy of the descriptor array that brackets a tentative change.
+SettingTable* SaveSettingTableState(PrinterContext* ctx);
+void RestoreSettingTableState(PrinterContext* ctx, SettingTable* state);
+
+// Stored defaults in the "<printer>.DefaultSection" section of the data ini.
+// Builds the section name into out (capacity in characters); 0 when the
+// printer name is empty or the name does not fit.
+int BuildDefaultSectionName(PrinterContext* ctx, WCHAR* out, size_t capacity);
+int LoadDefaultSection(PrinterContext* ctx);
+int SaveDefaultSection(PrinterContext* ctx);
+
+// "ＭＳ Ｐゴシック" for a Japanese resource library, else "Arial" (buffer of
+// at least 32 characters).
+void GetDefaultFontFace(PrinterContext* ctx, WCHAR* buffer);
+
+}  // namespace core

@@ -1,0 +1,552 @@
+// Paths, names and file locations.
+#include "common/context/paths.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/context/environment.h"
+#include "common/context/hooks.h"
+#include "common/context/ini.h"
+#include "common/context/pending_links.h"
+#include "common/context/printer_data.h"
+#include "common/settings/units.h"
+#include "platform/win32.h"
+
+namespace core {
+
+namespace {
+
+using Text = std::u16string;
+
+size_t Len(const WCHAR* s) {
+    size_t n = 0;
+    if (s)
+        while (s[n]) ++n;
+    return n;
+}
+
+bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
+    for (; *prefix; ++s, ++prefix) {
+        WCHAR a = *s, b = *prefix;
+        if (a >= u'a' && a <= u'z') a = WCHAR(a - 32);
+        if (b >= u'a' && b <= u'z') b = WCHAR(b - 32);
+        if (!*s || a != b) return false;
+    }
+    return true;
+}
+
+// Copies text into buffer when it fits with its terminator; else empties it.
+DWORD Put(WCHAR* buffer, DWORD size, const Text& text) {
+    if (!buffer || size == 0) return 0;
+    if (text.size() + 1 > size) {
+        buffer[0] = 0;
+        return 0;
+    }
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+    return DWORD(text.size());
+}
+
+Text SystemDir() {
+    WCHAR b[MAX_PATH + 1] = {};
+    UINT n = GetSystemDirectoryW(b, MAX_PATH);
+    return (n && n < MAX_PATH) ? Text(b, n) : Text();
+}
+
+Text WindowsDir() {
+    WCHAR b[MAX_PATH + 1] = {};
+    UINT n = GetWindowsDirectoryW(b, MAX_PATH);
+    return (n && n < MAX_PATH) ? Text(b, n) : Text();
+}
+
+Text DataDirOf(HANDLE printer, bool remote) {
+    WCHAR b[MAX_PATH + 1] = {};
+    if (remote && GetWorkFolderPath(printer, u"_VDLXDirectoryClient", b, MAX_PATH) == 1) return Text(b);
+    std::memset(b, 0, sizeof b);
+    if (ReadDriverRegistryValue(u"_VDLXDirectory", reinterpret_cast<BYTE*>(b), MAX_PATH * sizeof(WCHAR)) && b[0])
+        return Text(b);
+    Text sys = SystemDir();
+    if (sys.size() < 3) return Text();
+    return sys.substr(0, 3) + u"_vdlx";
+}
+
+Text DriverDirOf(HANDLE printer) {
+    BYTE* block = GetPrinterDriverInfo(printer, 3);
+    Text dir;
+    if (block) {
+        const WCHAR* p = reinterpret_cast<const DRIVER_INFO_3W*>(block)->pDriverPath;
+        if (p) {
+            Text path(p);
+            size_t cut = path.rfind(u'\\');
+            if (cut != Text::npos) dir = path.substr(0, cut + 1);
+        }
+        FreeMemory(block);
+    }
+    if (dir.empty()) dir = SystemDir() + u"\\spool\\drivers\\w32x86\\2\\";
+    return dir;
+}
+
+bool PerUserDataPaths(PrinterContext* ctx) {
+    return IsTerminalServerCached(ctx->printer) && !(ctx->workArea->owner & kOwnerSharedDataPaths);
+}
+
+void CopyField(WCHAR* field, size_t capacity, const Text& text) {
+    size_t n = text.size() < capacity ? text.size() : capacity - 1;
+    std::memcpy(field, text.c_str(), n * sizeof(WCHAR));
+    field[n] = 0;
+}
+
+}  // namespace
+
+DWORD GetSystemDir(WCHAR* buffer, DWORD size, PrinterContext*) { return GetSystemDirectoryW(buffer, size); }
+
+DWORD GetDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
+    if (IsWindows2000OrLater()) return GetDataDirOfContext(buffer, size, ctx);
+    return Put(buffer, size, SystemDir());
+}
+
+DWORD GetDataDirOfPrinterOrSystem(WCHAR* buffer, DWORD size, HANDLE printer) {
+    if (IsWindows2000OrLater()) return GetDataDirOfPrinter(buffer, size, printer);
+    return Put(buffer, size, SystemDir());
+}
+
+DWORD GetDataDirOfContext(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
+    if (!ctx) return 0;
+    return Put(buffer, size, DataDirOf(ctx->printer, IsRemotePrinter(ctx)));
+}
+
+DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
+    return Put(buffer, size, DataDirOf(printer, IsPrinterConnection(printer)));
+}
+
+DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    const WCHAR* ini = ctx->workArea->dataIniPath;
+    if (ini[0] && ini[1] == u':') {
+        Text path(ini);
+        size_t cut = path.rfind(u'\\');
+        return Put(buffer, size, cut == Text::npos ? path : path.substr(0, cut));
+    }
+    return GetUserDataDirOfPrinter(buffer, size, ctx->printer);
+}
+
+DWORD GetUserDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
+    WCHAR profile[MAX_PATH + 1] = {};
+    if (!GetUserProfileDir(profile, MAX_PATH, printer) || !profile[0]) return 0;
+    return Put(buffer, size, Text(profile) + u"\\_vdlx");
+}
+
+int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer) { return GetUserProfileDirEx(buffer, size, printer, 0); }
+
+int GetUserProfileDirEx(WCHAR* buffer, DWORD size, HANDLE printer, int noFallback) {
+    using ProfileFn = BOOL (*)(HANDLE, LPWSTR, LPDWORD);
+    int ok = 0;
+    HMODULE lib = LoadLibraryW(u"UserEnv.dll");
+    HANDLE token = nullptr;
+    if (lib) {
+        if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+            token = nullptr;
+            if (GetLastError() == ERROR_NO_TOKEN && !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+                token = nullptr;
+        }
+        auto fn = reinterpret_cast<ProfileFn>(reinterpret_cast<void*>(GetProcAddress(lib, "GetUserProfileDirectoryW")));
+        DWORD n = size;
+        if (fn && token && fn(token, buffer, &n)) ok = 1;
+    }
+    if (!ok && !noFallback) {
+        GetDataDirOfPrinter(buffer, size, printer);  // the data directory stands in
+        ok = 1;
+    }
+    if (token) CloseHandle(token);
+    if (lib) FreeLibrary(lib);
+    return ok;
+}
+
+const WCHAR* GetDriverDirectory(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    CopyField(ctx->workArea->driverDirectory, 260, DriverDirOf(ctx->printer));
+    return ctx->workArea->driverDirectory;
+}
+
+WCHAR* GetDriverDirectoryOfPrinter(HANDLE printer, WCHAR* buffer) {
+    if (!buffer) return buffer;
+    CopyField(buffer, MAX_PATH, DriverDirOf(printer));
+    return buffer;
+}
+
+void BuildDataDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterContext* ctx) {
+    if (!buffer || !name || !size) return;
+    WCHAR dir[MAX_PATH + 1] = {};
+    if (!GetDataDir(dir, MAX_PATH, ctx)) {
+        buffer[0] = 0;
+        return;
+    }
+    Put(buffer, size, Text(dir) + u"\\" + name);
+}
+
+void BuildWindowsDirPath(WCHAR* buffer, DWORD size, const WCHAR* name) {
+    if (!buffer || !name || !size) return;
+    Text dir = WindowsDir();
+    if (dir.empty()) buffer[0] = 0;
+    else Put(buffer, size, dir + u"\\" + name);
+}
+
+void BuildSystemDirPath(WCHAR* buffer, DWORD size, const WCHAR* name) {
+    if (!buffer || !name || !size) return;
+    Text dir = SystemDir();
+    if (dir.empty()) buffer[0] = 0;
+    else Put(buffer, size, dir + u"\\" + name);
+}
+
+void BuildDriverDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, HANDLE printer) {
+    if (!buffer || !name || !size) return;
+    Put(buffer, size, DriverDirOf(printer) + name);
+}
+
+const WCHAR* BuildDriverDirFilePath(PrinterContext* ctx, const WCHAR* name) {
+    const WCHAR* dir = GetDriverDirectory(ctx);
+    if (!dir || !name) return dir;
+    CopyField(ctx->workArea->driverDirectory, 260, Text(dir) + name);
+    return ctx->workArea->driverDirectory;
+}
+
+void ResolveParentRelativePath(WCHAR* buffer, DWORD size, const WCHAR* path) {
+    if (!buffer || !size || !path) return;
+    int ups = 0;
+    while (StartsNoCase(path, u"..\\")) {
+        path += 3;
+        ++ups;
+    }
+    Text sys = SystemDir();
+    size_t end = sys.size();
+    for (int i = 0; i < ups; ++i) {
+        size_t cut = end ? sys.rfind(u'\\', end - 1) : Text::npos;
+        if (cut == Text::npos || cut < 2) {
+            buffer[0] = 0;
+            return;
+        }
+        end = cut;
+    }
+    Put(buffer, size, sys.substr(0, end) + u"\\" + path);
+}
+
+int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx) {
+    if (!buffer || !size) return 0;
+    if (buffer[0] && buffer[1] == u':') return 1;
+    if (Len(buffer) >= MAX_PATH) return 0;
+    Text stored(buffer);
+    const WCHAR* p = stored.c_str();
+    bool driverForm = mode == 1 && IsWindows2000OrLater();
+    HANDLE printer = ctx ? ctx->printer : nullptr;
+    if (StartsNoCase(p, u"%windir%")) {
+        const WCHAR* rest = p + 8;
+        if (driverForm) BuildDriverDirPath(buffer, size, rest, printer);
+        else BuildWindowsDirPath(buffer, size, rest);
+    } else if (StartsNoCase(p, u"%sysdir%")) {
+        const WCHAR* rest = p + 8;
+        if (driverForm) BuildDataDirPath(buffer, size, rest, ctx);
+        else BuildSystemDirPath(buffer, size, rest);
+    } else if (StartsNoCase(p, u"..\\")) {
+        ResolveParentRelativePath(buffer, size, p);
+    } else if (StartsNoCase(p, u".\\")) {
+        if (driverForm) BuildDriverDirPath(buffer, size, p + 2, printer);
+        else BuildSystemDirPath(buffer, size, p + 2);
+    } else {
+        if (driverForm) BuildDriverDirPath(buffer, size, p, printer);
+        else BuildSystemDirPath(buffer, size, p);
+    }
+    return buffer[0] != 0;
+}
+
+int ExpandFileNameChecked(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
+    return ExpandStoredPath(buffer, size, 1, ctx) && HasShortExtension(buffer);
+}
+
+int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext*) {
+    if (!buffer || !size) return 0;
+    if (buffer[0] && buffer[1] == u':') return 1;
+    if (Len(buffer) >= MAX_PATH) return 0;
+    Text stored(buffer);
+    if (StartsNoCase(stored.c_str(), u"%SYSTEMDRIVE%")) {
+        Text rest = stored.substr(13), sys = SystemDir();
+        if (sys.size() < 3 || rest.size() + 4 > size) buffer[0] = 0;
+        else Put(buffer, size, sys.substr(0, 3) + rest);
+        return buffer[0] != 0;
+    }
+    if (StartsNoCase(stored.c_str(), u"%SYSTEMROOT%")) {
+        BuildWindowsDirPath(buffer, size, stored.c_str() + 12);
+        return buffer[0] != 0;
+    }
+    return 0;
+}
+
+int CheckPathAccess(const WCHAR*, PrinterContext*) { return 1; }
+
+int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* ctx) {
+    if (!buffer || !path || !size || !ctx || !ctx->workArea) return 0;
+    WCHAR dir[MAX_PATH + 1] = {};
+    DWORD n = PerUserDataPaths(ctx) ? GetUserDataDir(dir, MAX_PATH, ctx) : 0;
+    if (!n) n = GetDataDir(dir, MAX_PATH, ctx);
+    if (!n) return 0;
+    WCHAR name[MAX_PATH + 1] = {};
+    if (!ReplaceExtension(name, FileNamePart(path), u"rsr", MAX_PATH)) return 0;
+    return Put(buffer, size, Text(dir) + u"\\" + name) != 0;
+}
+
+int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size) { return ReplaceExtension(buffer, path, u"rsq", size); }
+
+int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size) {
+    if (!buffer || !path || !extension || !path[0] || !size) return 0;
+    int extLen = 0;
+    const WCHAR* ext = FindExtension(path, &extLen);
+    Text out(path, size_t(ext - path));
+    out += extension;
+    return Put(buffer, size, out) != 0 || out.empty();
+}
+
+const WCHAR* FileNamePart(const WCHAR* path) {
+    if (!path) return nullptr;
+    const WCHAR* part = path;
+    for (const WCHAR* p = path; *p; ++p)
+        if (*p == u'\\') part = p + 1;
+    return part;
+}
+
+const WCHAR* FindExtension(const WCHAR* path, int* count) {
+    const WCHAR* name = FileNamePart(path);
+    if (!name) {
+        if (count) *count = 0;
+        return nullptr;
+    }
+    const WCHAR* dot = nullptr;
+    for (const WCHAR* p = name; *p; ++p)
+        if (*p == u'.') dot = p;
+    if (!dot) {
+        if (count) *count = 0;
+        return name;
+    }
+    if (count) *count = int(Len(dot + 1));
+    return dot + 1;
+}
+
+const WCHAR* FindBaseName(const WCHAR* path, int* count) {
+    const WCHAR* name = FileNamePart(path);
+    if (!name || !name[0]) {
+        if (count) *count = 0;
+        return path;
+    }
+    int n = 0;
+    while (name[n] && name[n] != u'.') ++n;
+    if (count) *count = n;
+    return name;
+}
+
+int HasShortExtension(const WCHAR* path) {
+    int base = 0, ext = 0;
+    FindBaseName(path, &base);
+    const WCHAR* e = FindExtension(path, &ext);
+    if (!e || e == FileNamePart(path)) ext = 0;  // no dot at all
+    return base != 0 && ext >= 1 && ext <= 3;
+}
+
+int IsAbsolutePath(const WCHAR* path) {
+    if (!path) return 0;
+    if (path[0] && path[1] == u':' && path[2] == u'\\') return 1;
+    return path[0] == u'\\' && path[1] == u'\\';
+}
+
+int CheckFileExists(const WCHAR* path) {
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    CloseHandle(h);
+    return 1;
+}
+
+int RemoveFile(const WCHAR* path) {
+    if (!SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL)) return 0;
+    return DeleteFileW(path) ? 1 : 0;
+}
+
+int CopyFileAsNormal(const WCHAR* source, const WCHAR* target, BOOL failIfExists) {
+    return CopyFileW(source, target, failIfExists) && SetFileAttributesW(target, FILE_ATTRIBUTE_NORMAL) &&
+           SetFileAttributesW(target, FILE_ATTRIBUTE_ARCHIVE);
+}
+
+int IsFileUpToDate(const WCHAR* first, const WCHAR* second, int timeMode) {
+    auto writeTime = [](const WCHAR* path, uint64_t* t) {
+        HANDLE h = CreateFileW(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        FILETIME ft{};
+        bool ok = GetFileTime(h, nullptr, nullptr, &ft);
+        CloseHandle(h);
+        *t = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+        return ok;
+    };
+    uint64_t a = 0, b = 0;
+    if (!writeTime(first, &a) || !writeTime(second, &b)) return 0;
+    if (timeMode == 0) return a == b;
+    if (timeMode == 1) return b >= a;
+    return 0;
+}
+
+int ReadFileBytes(HANDLE file, void* buffer, DWORD count) {
+    DWORD got = 0;
+    return ReadFile(file, buffer, count, &got, nullptr) ? int(got) : -1;
+}
+
+int WriteFileBytes(HANDLE file, const void* buffer, DWORD count) {
+    DWORD put = 0;
+    return WriteFile(file, buffer, count, &put, nullptr) ? int(put) : -1;
+}
+
+int InstallDriverFile(const WCHAR* name, const WCHAR* sourceName, int copyMode, PrinterContext* ctx) {
+    if (!name || !ctx) return 0;
+    Text source = Text(GetDriverDirectory(ctx)) + (sourceName ? sourceName : name);
+    WCHAR target[MAX_PATH + 1] = {};
+    BuildSystemDirPath(target, MAX_PATH, name);
+    if (!target[0]) return 0;
+    if (lstrcmpiW(source.c_str(), target) == 0) return 1;
+    if (copyMode == 1) {
+        if (!CheckFileExists(source.c_str())) return 0;
+        if (CheckFileExists(target)) return 1;
+        return CopyFileAsNormal(source.c_str(), target, FALSE);
+    }
+    if (CheckFileExists(source.c_str()) && !IsFileUpToDate(source.c_str(), target, 1)) {
+        if (CheckFileExists(target)) RemoveFile(target);
+        return CopyFileAsNormal(source.c_str(), target, FALSE);
+    }
+    return 0;
+}
+
+int SyncDriverFile(const WCHAR* target, const WCHAR* sourceName, int copyMode, PrinterContext* ctx) {
+    return SyncDriverFileEx(target, sourceName, copyMode, ctx, 0);
+}
+
+int SyncDriverFileEx(const WCHAR* target, const WCHAR* sourceName, int copyMode, PrinterContext* ctx, int timeMode) {
+    if (!target || !ctx) return 0;
+    if (!(target[0] && target[1] == u':')) return InstallDriverFile(target, sourceName, copyMode, ctx);
+    Text source = Text(GetDriverDirectory(ctx)) + (sourceName ? sourceName : FileNamePart(target));
+    if (lstrcmpiW(source.c_str(), target) == 0) return 1;
+    if (copyMode == 1) {
+        if (!CheckFileExists(source.c_str())) return 0;
+        if (CheckFileExists(target)) return 1;
+        return CopyFileAsNormal(source.c_str(), target, FALSE);
+    }
+    if (CheckFileExists(source.c_str()) && !IsFileUpToDate(source.c_str(), target, timeMode)) {
+        if (CheckFileExists(target)) RemoveFile(target);
+        return CopyFileAsNormal(source.c_str(), target, FALSE);
+    }
+    return 0;
+}
+
+const WCHAR* GetPrinterName(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    if (!ctx->workArea->printerName[0]) {
+        BYTE* block = GetPrinterInfo(ctx->printer, 2);
+        if (block) {
+            CachePrinterInfo(reinterpret_cast<const PRINTER_INFO_2W*>(block), ctx);
+            FreeMemory(block);
+        }
+    }
+    return ctx->workArea->printerName;
+}
+
+const WCHAR* GetDriverName(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    ContextWorkArea* w = ctx->workArea;
+    if (!w->driverName[0]) {
+        BYTE* block = GetPrinterInfo(ctx->printer, 2);
+        if (block) {
+            CachePrinterInfo(reinterpret_cast<const PRINTER_INFO_2W*>(block), ctx);
+            FreeMemory(block);
+        }
+    }
+    if (!w->driverName[0]) {
+        const WCHAR* fallback = DefaultText(ctx, kDefFallbackDriverName);
+        CopyField(w->driverName, 32, fallback ? fallback : u"US");
+    }
+    return w->driverName;
+}
+
+const WCHAR* GetLanguageSection(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    CopyField(ctx->workArea->languageSection, 32, GetLanguageCode(ctx));
+    return ctx->workArea->languageSection;
+}
+
+void SetLanguageSectionFromHelpFile(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return;
+    ContextWorkArea* w = ctx->workArea;
+    const WCHAR* code = u"us";
+    if (GetHelpFileName(reinterpret_cast<BYTE*>(w->defaultSectionKey), 1025, ctx))
+        code = LanguageCodeOfFileName(w->defaultSectionKey);
+    CopyField(w->languageSection, 32, code);
+}
+
+const WCHAR* GetDataIniPath(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    ContextWorkArea* w = ctx->workArea;
+    const WCHAR* name = DefaultText(ctx, kDefDataIniName);
+    if (!name) return w->dataIniPath;
+    if (name[0] && name[1] == u':') {
+        CopyField(w->dataIniPath, 260, name);
+        return w->dataIniPath;
+    }
+    WCHAR dir[MAX_PATH + 1] = {};
+    DWORD n = PerUserDataPaths(ctx) ? GetUserDataDir(dir, MAX_PATH, ctx) : 0;
+    if (!n) n = GetDataDir(dir, MAX_PATH, ctx);
+    if (n) {
+        Text path = Text(dir) + u"\\" + name;
+        if (path.size() < 260) CopyField(w->dataIniPath, 260, path);
+    }
+    return w->dataIniPath;
+}
+
+int GetDataIniPathOfPrinter(WCHAR* buffer, int mode, HANDLE printer) {
+    if (!buffer) return 0;
+    WCHAR dir[MAX_PATH + 1] = {};
+    DWORD n = mode == 1 ? GetUserDataDirOfPrinter(dir, MAX_PATH, printer)
+                        : GetDataDirOfPrinterOrSystem(dir, MAX_PATH, printer);
+    if (!n) return 0;
+    return Put(buffer, MAX_PATH, Text(dir) + u"\\" + DefaultText(nullptr, kDefDataIniName)) != 0;
+}
+
+const WCHAR* GetDriverIniPath(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    const WCHAR* name = DefaultText(ctx, kDefDriverIniName);
+    if (!name) name = u"";
+    if (name[0] && name[1] == u':') CopyField(ctx->workArea->driverIniPath, 261, name);
+    else CopyField(ctx->workArea->driverIniPath, 261, Text(GetDriverDirectory(ctx)) + name);
+    return ctx->workArea->driverIniPath;
+}
+
+const WCHAR* ReadModelsKey(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    ContextWorkArea* w = ctx->workArea;
+    IniReadString(GetDriverName(ctx), u"Models", u"", w->modelsKey, 33, GetDriverIniPath(ctx));
+    return w->modelsKey[0] ? w->modelsKey : nullptr;
+}
+
+const WCHAR* GetLocalizedResourcePath(PrinterContext* ctx) {
+    const WCHAR* dir = GetDriverDirectory(ctx);
+    const WCHAR* name = GetModelResourceLibraryName(ctx);
+    if (!dir || !name) return dir;
+    Text file(name);
+    size_t dot = file.rfind(u'.');
+    if (dot != Text::npos && dot >= 2) {
+        const WCHAR* code = GetLanguageCode(ctx);
+        file[dot - 2] = code[0];
+        file[dot - 1] = code[1];
+    }
+    CopyField(ctx->workArea->driverDirectory, 260, Text(dir) + file);
+    return ctx->workArea->driverDirectory;
+}
+
+int IsJapaneseResource(PrinterContext* ctx) {
+    const WCHAR* p = GetLocalizedResourcePath(ctx);
+    size_t n = Len(p);
+    if (n < 6) return 0;
+    WCHAR a = p[n - 6], b = p[n - 5];
+    return (a == u'J' || a == u'j') && (b == u'P' || b == u'p');
+}
+
+}  // namespace core

@@ -1,0 +1,65 @@
+// Paths, names and file locations: the driver, data and per-user data
+// directories, stored-path expansion, file-name helpers, driver-file copies
+// and the per-context names used as initialisation-file sections.
+#pragma once
+
+#include "common/context/context.h"
+
+namespace core {
+
+DWORD GetSystemDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
+DWORD GetDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
+DWORD GetDataDirOfPrinterOrSystem(WCHAR* buffer, DWORD size, HANDLE printer);
+DWORD GetDataDirOfContext(WCHAR* buffer, DWORD size, PrinterContext* ctx);
+DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
+DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
+DWORD GetUserDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
+int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer);
+int GetUserProfileDirEx(WCHAR* buffer, DWORD size, HANDLE printer, int noFallback);
+const WCHAR* GetDriverDirectory(PrinterContext* ctx);
+// buffer must hold MAX_PATH characters.
+WCHAR* GetDriverDirectoryOfPrinter(HANDLE printer, WCHAR* buffer);
+
+void BuildDataDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterContext* ctx);
+void BuildWindowsDirPath(WCHAR* buffer, DWORD size, const WCHAR* name);
+void BuildSystemDirPath(WCHAR* buffer, DWORD size, const WCHAR* name);
+void BuildDriverDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, HANDLE printer);
+const WCHAR* BuildDriverDirFilePath(PrinterContext* ctx, const WCHAR* name);
+void ResolveParentRelativePath(WCHAR* buffer, DWORD size, const WCHAR* path);
+int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx);
+int ExpandFileNameChecked(WCHAR* buffer, DWORD size, PrinterContext* ctx);
+int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext* ctx);
+int CheckPathAccess(const WCHAR* path, PrinterContext* ctx);
+int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* ctx);
+int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size);
+int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size);
+
+const WCHAR* FileNamePart(const WCHAR* path);
+const WCHAR* FindExtension(const WCHAR* path, int* count);
+const WCHAR* FindBaseName(const WCHAR* path, int* count);
+int HasShortExtension(const WCHAR* path);
+int IsAbsolutePath(const WCHAR* path);
+
+int CheckFileExists(const WCHAR* path);
+// 0 when the attribute change or the delete fails.
+int RemoveFile(const WCHAR* path);
+int CopyFileAsNormal(const WCHAR* source, const WCHAR* target, BOOL failIfExists);
+int IsFileUpToDate(const WCHAR* first, const WCHAR* second, int timeMode);
+int ReadFileBytes(HANDLE file, void* buffer, DWORD count);
+int WriteFileBytes(HANDLE file, const void* buffer, DWORD count);
+int InstallDriverFile(const WCHAR* name, const WCHAR* sourceName, int copyMode, PrinterContext* ctx);
+int SyncDriverFile(const WCHAR* target, const WCHAR* sourceName, int copyMode, PrinterContext* ctx);
+int SyncDriverFileEx(const WCHAR* target, const WCHAR* sourceName, int copyMode, PrinterContext* ctx, int timeMode);
+
+const WCHAR* GetPrinterName(PrinterContext* ctx);
+const WCHAR* GetDriverName(PrinterContext* ctx);
+const WCHAR* GetLanguageSection(PrinterContext* ctx);
+void SetLanguageSectionFromHelpFile(PrinterContext* ctx);
+const WCHAR* GetDataIniPath(PrinterContext* ctx);
+int GetDataIniPathOfPrinter(WCHAR* buffer, int mode, HANDLE printer);
+const WCHAR* GetDriverIniPath(PrinterContext* ctx);
+const WCHAR* ReadModelsKey(PrinterContext* ctx);
+const WCHAR* GetLocalizedResourcePath(PrinterContext* ctx);
+int IsJapaneseResource(PrinterContext* ctx);
+
+}  // namespace core

@@ -1,0 +1,35 @@
+// Minimal placeholders for operations that later parts of the system provide
+// (see pending_links.h). Each answers "not available"; the part that builds
+// the real operation deletes its placeholder here.
+#include "common/context/pending_links.h"
+
+namespace core {
+
+ModelDescriptionImage* LoadModelDescription(PrinterContext*) { return nullptr; }
+int AllocEvalStack(PrinterContext*) { return 0; }
+void FreeEvalStack(PrinterContext*) {}
+BYTE* BuildDevmode(PrinterContext*, int) { return nullptr; }
+int LoadPrinterSettings(PrinterContext*) { return 0; }
+void FreeFontLists(PrinterContext*) {}
+int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
+int TransferSettingsSection(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
+int TransferPrinterSettingsRange(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
+int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
+int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
+int JudgePrintPaperOrient(PrinterContext*) { return 0; }
+int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }
+const WCHAR* GetModelResourceLibraryName(PrinterContext*) { return nullptr; }
+
+}  // namespace core
+
+namespace core {
+void ApplyPaperSizeByOrientation(uint32_t, uint16_t, PrinterContext*, BYTE*) {}
+void ApplyOutputPaperSizeByOrientation(uint32_t, uint16_t, PrinterContext*, BYTE*) {}
+int IsPaperInStandardSizeList(PrinterContext*, uint32_t) { return 0; }
+void LoadFreeSize(PrinterContext*, int) {}
+int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
+}  // namespace core
+
+namespace core {
+void FreeModelDescriptionCache() {}
+}  // namespace core

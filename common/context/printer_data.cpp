@@ -1,0 +1,143 @@
+// Registry and printer-data access.
+#include "common/context/printer_data.h"
+
+#include <cstring>
+
+#include "common/context/environment.h"
+#include "common/context/hooks.h"
+#include "common/context/paths.h"
+#include "platform/win32.h"
+
+namespace core {
+
+namespace {
+
+bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
+    for (; *prefix; ++s, ++prefix) {
+        WCHAR a = *s, b = *prefix;
+        if (a >= u'a' && a <= u'z') a = WCHAR(a - 32);
+        if (b >= u'a' && b <= u'z') b = WCHAR(b - 32);
+        if (!*s || a != b) return false;
+    }
+    return true;
+}
+
+size_t Len(const WCHAR* s) {
+    size_t n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
+}  // namespace
+
+int ReadPrinterDataValue(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name) {
+    if (!buffer || !size || !name) return 0;
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, buffer, size, &needed) == ERROR_SUCCESS;
+}
+
+int WritePrinterDataBinary(HANDLE printer, const BYTE* data, DWORD size, const WCHAR* name) {
+    return WritePrinterDataTyped(printer, data, size, REG_BINARY, name);
+}
+
+int WritePrinterDataTyped(HANDLE printer, const BYTE* data, DWORD size, DWORD type, const WCHAR* name) {
+    if (!data || !size || !name) return 0;
+    return SetPrinterDataW(printer, const_cast<LPWSTR>(name), type, const_cast<LPBYTE>(data), size) == ERROR_SUCCESS;
+}
+
+int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx) {
+    if (!buffer || size < 2 || !ctx) return 0;
+    std::memset(buffer, 0, size);
+    // Room for a terminator even when the stored text has none.
+    return ReadPrinterDataValue(ctx->printer, buffer, size - 2, u"HelpFileName");
+}
+
+int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size) {
+    HKEY key = nullptr;
+    if (RegOpenKeyW(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS) return 0;
+    DWORD type = 0, got = size;
+    LSTATUS r = RegQueryValueExW(key, valueName, nullptr, &type, buffer, &got);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}
+
+int ReadDriverRegistryValue(const WCHAR* valueName, BYTE* buffer, DWORD size) {
+    return ReadHklmValue(u"SOFTWARE\\KAVRO\\VdlxDrv", valueName, buffer, size);
+}
+
+int IsCompanionAppInstalled(int kind, PrinterContext*) {
+    const WCHAR* key;
+    const WCHAR* value;
+    if (kind == 2) {
+        key = u"Software\\KAVRO\\Fundrel\\Binstro";
+        value = u"INSTALL_COUNT";
+    } else if (kind == 8) {
+        key = u"Software\\KAVRO\\Fundrel\\Preview";
+        value = u"VERSION";
+    } else {
+        return 0;
+    }
+    DWORD v = 0;
+    return ReadHklmValue(key, value, reinterpret_cast<BYTE*>(&v), sizeof v) && v != 0;
+}
+
+int CopyPrinterDevmode(PrinterContext* ctx) {
+    if (!ctx || !ctx->devmode) return 0;
+    BYTE* block = GetPrinterInfo(ctx->printer, 2);
+    if (!block) return 0;
+    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(block)->pDevMode;
+    int r = 0;
+    if (dm && dm->dmSpecVersion != 0 && dm->dmSize == kDevmodePublicSize && dm->dmDriverExtra == kDevmodePrivateSize) {
+        std::memcpy(ctx->devmode, dm, kDevmodeTotalSize);
+        r = 1;
+    }
+    FreeMemory(block);
+    return r;
+}
+
+int LoadDevmodeFromPrinter(PrinterContext* ctx) {
+    // The layout check of the copied device mode comes with the device-mode
+    // builder; until then a copied device mode is taken as it is.
+    return CopyPrinterDevmode(ctx);
+}
+
+int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWORD size) {
+    WCHAR value[MAX_PATH + 1] = {};
+    if (!ReadPrinterDataValue(printer, reinterpret_cast<BYTE*>(value), MAX_PATH * sizeof(WCHAR), valueName)) return 0;
+    if (!value[0]) return 0;
+    WCHAR text[MAX_PATH + 64] = {};
+    bool check = true;
+    static const WCHAR kRoot[] = u"%SYSTEMROOT%";
+    static const WCHAR kProfile[] = u"%USERPROFILE%";
+    if (StartsNoCase(value, kRoot)) {
+        UINT n = GetWindowsDirectoryW(text, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return 0;
+        const WCHAR* rest = value + Len(kRoot);
+        if (n + Len(rest) >= MAX_PATH || n + Len(rest) + 47 >= MAX_PATH) return 0;
+        std::memcpy(text + n, rest, (Len(rest) + 1) * sizeof(WCHAR));
+    } else if (StartsNoCase(value, kProfile)) {
+        DWORD n = GetUserDataDirOfPrinter(text, MAX_PATH, printer);
+        if (n == 0) return -1;
+        if (n + 41 >= MAX_PATH) return 0;
+        check = false;
+    } else {
+        size_t n = Len(value);
+        if (n + 47 >= MAX_PATH) return 0;
+        std::memcpy(text, value, (n + 1) * sizeof(WCHAR));
+    }
+    if (check) {
+        WIN32_FIND_DATAW found;
+        HANDLE f = FindFirstFileW(text, &found);
+        if (f == INVALID_HANDLE_VALUE) return 0;
+        FindClose(f);
+        size_t n = Len(text);
+        if (n && text[n - 1] != u'\\') text[n++] = u'\\';
+        std::memcpy(text + n, u"_vdlx", 6 * sizeof(WCHAR));
+    }
+    size_t n = Len(text);
+    if (!buffer || n >= size) return 0;  // a folder that does not fit is not usable
+    std::memcpy(buffer, text, (n + 1) * sizeof(WCHAR));
+    return 1;
+}
+
+}  // namespace core

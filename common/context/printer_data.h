@@ -1,0 +1,25 @@
+// Registry and printer-data access.
+#pragma once
+
+#include "common/context/context.h"
+
+namespace core {
+
+int ReadPrinterDataValue(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name);
+int WritePrinterDataBinary(HANDLE printer, const BYTE* data, DWORD size, const WCHAR* name);
+int WritePrinterDataTyped(HANDLE printer, const BYTE* data, DWORD size, DWORD type, const WCHAR* name);
+// "HelpFileName" of the context's printer; the buffer is cleared first.
+int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx);
+
+int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size);
+int ReadDriverRegistryValue(const WCHAR* valueName, BYTE* buffer, DWORD size);
+int IsCompanionAppInstalled(int kind, PrinterContext* ctx);
+
+int LoadDevmodeFromPrinter(PrinterContext* ctx);
+int CopyPrinterDevmode(PrinterContext* ctx);
+
+// 1 found (copied into buffer), 0 not usable (also when it does not fit),
+// -1 when the per-user directory cannot be found.
+int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWORD size);
+
+}  // namespace core

@@ -1,0 +1,359 @@
+// Units, derived values and state predicates.
+#include "common/settings/units.h"
+
+#include "common/context/hooks.h"
+#include "common/context/ini.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/context/pending_links.h"
+#include "common/context/printer_data.h"
+#include "common/settings/values.h"
+#include "platform/win32.h"
+
+namespace core {
+
+namespace {
+
+int32_t ReadInt(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
+
+// Unit kind: bit 0 selects 0.1 mm, else bit 1 selects 0.01 inch.
+int UnitOf(int kind) { return (kind & 1) ? 1 : (kind & 2) ? 2 : 0; }
+
+uint64_t LengthOfDots(int unit, uint64_t n) { return unit == 1 ? n * 254 / 1200 : n / 12; }
+uint64_t DotsOfLength(int unit, uint64_t i) { return unit == 1 ? i * 1200 / 254 : i * 12; }
+
+int DisplayUnit(PrinterContext* ctx) { return IsMetricUnit(ctx) ? 1 : 2; }
+
+struct CharsetCode {
+    unsigned charset;
+    int code;
+};
+constexpr CharsetCode kCharsets[] = {
+    {128, 1}, {0, 2}, {238, 3}, {161, 4}, {204, 5}, {162, 6}, {186, 7},
+    {134, 8}, {136, 9}, {177, 10}, {178, 11}, {222, 12}, {130, 13}, {129, 13},
+};
+
+bool SameCode(const WCHAR* a, const WCHAR* b) {
+    for (int i = 0; i < 2; ++i) {
+        WCHAR x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = WCHAR(x + 32);
+        if (y >= u'A' && y <= u'Z') y = WCHAR(y + 32);
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+    return a[2] == 0 && b[2] == 0;
+}
+
+// The two characters before the extension's dot, or null.
+const WCHAR* CodeBeforeExtension(const WCHAR* fileName, WCHAR code[3]) {
+    if (!fileName) return nullptr;
+    int extLen = 0;
+    const WCHAR* ext = FindExtension(fileName, &extLen);
+    const WCHAR* base = FileNamePart(fileName);
+    if (!ext || !base || ext == base || ext[-1] != u'.') return nullptr;
+    const WCHAR* dot = ext - 1;
+    if (dot - base < 2) return nullptr;
+    code[0] = dot[-2];
+    code[1] = dot[-1];
+    code[2] = 0;
+    return code;
+}
+
+}  // namespace
+
+uint32_t ScaleValue(uint32_t a, uint32_t b, uint32_t c) {
+    if (b == 0 || c == 0) return 0;
+    uint64_t q = a / b, r = a % b;
+    return uint32_t(q * c + r * c / b);
+}
+
+uint32_t LengthToDots(int unitKind, uint32_t length, uint32_t resolution) {
+    int unit = UnitOf(unitKind);
+    if (!unit) return 0;
+    uint64_t n = unit == 1 ? ScaleValue(length, 254, 1200) : uint64_t(length) * 12;
+    while (n > 0 && (LengthOfDots(unit, n) > length || (n & 1))) --n;
+    return ScaleValue(uint32_t(n), 1200, resolution);
+}
+
+uint32_t DotsToLength(int unitKind, uint32_t dots, uint32_t resolution) {
+    int unit = UnitOf(unitKind);
+    if (!unit) return 0;
+    uint64_t c = ScaleValue(dots, resolution, 1200);
+    uint64_t i = LengthOfDots(unit, c);
+    while (DotsOfLength(unit, i) < c && i < 0xFFFFFFFFu) ++i;
+    return uint32_t(i);
+}
+
+int32_t DotsToTenthMm(int32_t a, int32_t resolution) {
+    if (resolution == 0) return 0;
+    return int32_t(int64_t(a) * 254 / resolution);
+}
+
+int32_t TenthMmToDots(int32_t a, int32_t resolution) { return int32_t(int64_t(a) * resolution / 254); }
+
+int32_t ScaleRatio(int32_t a, int32_t b, int32_t c) {
+    if (c == 0) return -1;
+    return int32_t(int64_t(a) * b / c);
+}
+
+int IsMetricUnit(PrinterContext* ctx) { return uint32_t(GetSettingValue(ctx, 171)) == 0; }
+
+int32_t GetLengthInUserUnit(PrinterContext* ctx, uint16_t id, int32_t dots) {
+    if (id) dots = int32_t(uint32_t(GetSettingOptionValue(ctx, id)));
+    uint32_t magnitude = dots < 0 ? 0u - uint32_t(dots) : uint32_t(dots);
+    int32_t r = int32_t(DotsToLength(DisplayUnit(ctx), magnitude, 1200));
+    return dots < 0 ? -r : r;
+}
+
+int32_t SetLengthFromUserUnit(PrinterContext* ctx, uint16_t id, int32_t length) {
+    uint32_t magnitude = length < 0 ? 0u - uint32_t(length) : uint32_t(length);
+    int32_t r = int32_t(LengthToDots(DisplayUnit(ctx), magnitude, 1200));
+    if (length < 0) r = -r;
+    if (id) SetSettingOptionValue(ctx, id, uint32_t(r));
+    return r;
+}
+
+int AllowsNegativeNumbers(const PrinterContext* ctx) {
+    return (ctx && ctx->workArea) ? int(ctx->workArea->negativeNumbers) : 0;
+}
+
+int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int32_t* maximum) {
+    int minSlot, maxSlot;
+    if (id == 937) {
+        minSlot = kDefMinCustomWidth;
+        maxSlot = kDefMaxCustomWidth;
+    } else if (id == 938) {
+        minSlot = kDefMinCustomLength;
+        maxSlot = kDefMaxCustomLength;
+    } else {
+        return 0;
+    }
+    int32_t lo = int32_t(DefaultNumber(ctx, minSlot)), hi = int32_t(DefaultNumber(ctx, maxSlot));
+    int32_t e = GetLengthInUserUnit(ctx, 0, hi);
+    if (SetLengthFromUserUnit(ctx, 0, e) > hi) --e;
+    int32_t d = GetLengthInUserUnit(ctx, 0, lo);
+    if (SetLengthFromUserUnit(ctx, 0, d) < lo) ++d;
+    if (minimum) *minimum = d;
+    if (maximum) *maximum = e;
+    return 1;
+}
+
+void GetCustomSizeRange(PrinterContext* ctx, ControlDescriptor* control, int32_t* minimum, int32_t* maximum) {
+    int32_t lo = 0, hi = 0;
+    if (GetFreeSizeControlRange(ctx, control, &lo, &hi)) {
+        if (minimum) *minimum = GetLengthInUserUnit(ctx, 0, lo);
+        if (maximum) *maximum = GetLengthInUserUnit(ctx, 0, hi);
+    }
+    // Numeric range records of a control's rule node come with the model description.
+}
+
+void SetLoadStatus(PrinterContext* ctx, uint32_t status) {
+    if (ctx && ctx->workArea) ctx->workArea->loadStatus = status;
+}
+uint32_t GetLoadStatus(const PrinterContext* ctx) { return (ctx && ctx->workArea) ? ctx->workArea->loadStatus : 0; }
+
+uint32_t RaiseChangeFlags(PrinterContext* ctx, uint32_t bits) {
+    if (!ctx || !ctx->workArea) return 0;
+    uint32_t& w = ctx->workArea->changeWord;
+    if (bits == 0) {
+        w = 0;
+    } else {
+        if (bits & 0xFFFFu) w &= ~0xFFFFu;
+        w |= bits;
+    }
+    return w;
+}
+
+uint32_t GetChangeFlags(const PrinterContext* ctx) { return (ctx && ctx->workArea) ? ctx->workArea->changeWord : 0; }
+
+void ClearChangeFlags(PrinterContext* ctx, uint32_t bits) {
+    if (!ctx || !ctx->workArea) return;
+    ctx->workArea->changeWord &= ~bits;
+    if (bits & 0xF0000000u)
+        for (uint32_t& h : ctx->workArea->historyChangeWords) h &= ~bits;
+}
+
+int GetRegionalStandardPaper(PrinterContext* ctx) {
+    int64_t answer = 0;
+    DispatchModuleEvent(ctx, kEventRegionalPaper, &answer);
+    bool small = answer == 1;
+    if (IsLetterRegion(ctx)) return small ? 1 : 3;
+    return small ? 9 : 8;
+}
+
+int IsLetterRegion(PrinterContext* ctx) {
+    int r = ReadInt(ctx, 242) != 0 && ReadInt(ctx, 172) != 0;
+    return ReadInt(ctx, 365) == 1 ? !r : r;
+}
+
+int ShouldFitToRegionalPaper(PrinterContext* ctx) {
+    if (!(ReadInt(ctx, 348) & 8) || ReadInt(ctx, 383) == 0) return 0;
+    int32_t out = ReadInt(ctx, 46);
+    if (out < 1024 || out > 1028) return 0;
+    int32_t method = ReadInt(ctx, 209);
+    if (method == 5 || method == 7) return 0;
+    if (ReadInt(ctx, 55) && ReadInt(ctx, 87) != 2) return 0;
+    uint32_t paper = uint32_t(GetSettingValue(ctx, 8));
+    if (int32_t(paper) == GetRegionalStandardPaper(ctx)) return 0;
+    return IsPaperInStandardSizeList(ctx, paper);
+}
+
+int GetEffectivePaperSize(PrinterContext* ctx) {
+    int32_t p = ReadInt(ctx, 46);
+    if (p == 1024) return ShouldFitToRegionalPaper(ctx) ? GetRegionalStandardPaper(ctx) : ReadInt(ctx, 8);
+    if (p >= 1025 && p <= 1028) return GetRegionalStandardPaper(ctx);
+    return p;
+}
+
+void RecomputePaperAndScale(PrinterContext* ctx, int kind) {
+    if (!ctx) return;
+    if (kind == 1) {
+        ApplyPaperSizeByOrientation(uint32_t(GetSettingValue(ctx, 8)), 8, ctx, ctx->devmode);
+        int32_t out = ReadInt(ctx, 46);
+        bool regional = out >= 1025 && out <= 1028;
+        ApplyOutputPaperSizeByOrientation(uint32_t(regional ? GetRegionalStandardPaper(ctx) : out), 46, ctx,
+                                          ctx->devmode);
+        bool scaleOn = ReadInt(ctx, 55) != 0;
+        int32_t scaleType = ReadInt(ctx, 87);
+        if (regional || (ReadInt(ctx, 55) == 1 && scaleType == 2)) {
+            auto opt = [&](uint16_t id) { return int32_t(uint32_t(GetSettingOptionValue(ctx, id))); };
+            int32_t w = ScaleRatio(opt(48), 100, opt(41));
+            int32_t l = ScaleRatio(opt(47), 100, opt(40));
+            // A paper without source dimensions gives no ratio (-1): leave the zoom alone.
+            int32_t zoom = (w < 0) ? l : (l < 0) ? w : (w < l ? w : l);
+            if (zoom >= 0) {
+                SetSettingOptionValue(ctx, 89, uint32_t(zoom));
+                SetSettingOptionValue(ctx, 90, uint32_t(zoom));
+            }
+        } else if (out == 1024 && !(scaleOn && scaleType != 2)) {
+            SetSettingOptionValue(ctx, 89, 100);
+            SetSettingOptionValue(ctx, 90, 100);
+        }
+    } else if (kind == 3 || kind == 4) {
+        int32_t paper = ReadInt(ctx, kind == 3 ? 8 : 46);
+        if (paper >= 384 && paper <= 393) LoadFreeSize(ctx, paper - 384);
+    }
+}
+
+int GetAnsiCharsetCode() {
+    CHARSETINFO info{};
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(GetACP())), &info, TCI_SRCCODEPAGE))
+        return 0;
+    for (const auto& c : kCharsets)
+        if (c.charset == info.ciCharset) return c.code;
+    return 0;
+}
+
+void StoreAnsiCharsetCode(PrinterContext* ctx, uint16_t id) { SetSettingValue(ctx, id, uint32_t(GetAnsiCharsetCode())); }
+
+void SetAuthCharsetSettings(PrinterContext* ctx, uint32_t flags) {
+    if (flags & 1) StoreAnsiCharsetCode(ctx, 613);
+    if (flags & 2) StoreAnsiCharsetCode(ctx, 614);
+}
+
+void ReadDriverId(PrinterContext* ctx) {
+    const WCHAR* path = GetDriverIniPath(ctx);
+    int id = 0;
+    if (path && path[0] && path[1] == u':') id = IniReadInt(GetDriverName(ctx), u"DriverID", 0, path);
+    SetSettingValue(ctx, 684, uint32_t(id));
+}
+
+int IsValidNameChar(uint16_t c, int kind) {
+    unsigned limit = IsFeatureEnabled(2) ? 256 : 127;
+    bool printable = c >= 32 && c < limit;
+    if (kind == 1) {
+        if (!(printable || c == 8) || c == 34) return 0;
+        if (!IsFeatureEnabled(2) && c == 58) return 0;
+        return 1;
+    }
+    if (kind == 2) return printable || c == 8;
+    return 0;
+}
+
+int IsDefaultLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10418) != 0; }
+int IsTrayLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10419) != 0; }
+int IsMediaLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10420) != 0; }
+int IsNupKindLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10421) != 0; }
+int IsNupKindAllLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10422) != 0; }
+int IsDuplexLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10423) != 0; }
+int IsPrintTypeLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10424) != 0; }
+int IsResolutionLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10425) != 0; }
+int IsColorLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10426) != 0; }
+int IsHeaderFooterLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10427) != 0; }
+
+int IsAnyLockSet(PrinterContext* ctx) {
+    for (uint16_t id = 10418; id <= 10433; ++id)
+        if (GetSettingValue(ctx, id)) return 1;
+    return 0;
+}
+
+int IsDecimalCommaLanguage(PrinterContext* ctx) {
+    int32_t id = ReadInt(ctx, 169);
+    return (id >= 2 && id <= 15) || id == 21;
+}
+
+int LanguageIdOfCode(const WCHAR* code) {
+    if (!code || !code[0]) return 1;
+    for (const LanguageEntry* e = GetLanguageTable(); e->id != 0xFFFF; ++e)
+        if (SameCode(e->code, code)) return e->id;
+    return 1;
+}
+
+const WCHAR* LanguageCodeOfId(int id) {
+    for (const LanguageEntry* e = GetLanguageTable(); e->id != 0xFFFF; ++e)
+        if (e->id == id) return e->code;
+    return u"us";
+}
+
+const WCHAR* CanonicalLanguageCode(const WCHAR* code) {
+    if (!code || !code[0]) return u"us";
+    for (const LanguageEntry* e = GetLanguageTable(); e->id != 0xFFFF; ++e)
+        if (SameCode(e->code, code)) return e->code;
+    return u"us";
+}
+
+int IsKnownLanguageId(int id) {
+    for (const LanguageEntry* e = GetLanguageTable(); e->id != 0xFFFF; ++e)
+        if (e->id == id) return 1;
+    return 0;
+}
+
+int GetLanguageLangIds(int id, int* sublanguage) {
+    if (sublanguage) *sublanguage = 0;
+    for (const LanguageEntry* e = GetLanguageTable(); e->id != 0xFFFF; ++e) {
+        if ((e->id & 0xFF) != (id & 0xFF)) continue;
+        if (sublanguage && e->sublanguage) *sublanguage = e->sublanguage;
+        return e->primary & 0xFF;
+    }
+    return 0;
+}
+
+int LanguageIdOfFileName(const WCHAR* fileName) {
+    WCHAR code[3];
+    if (!CodeBeforeExtension(fileName, code)) return 1;
+    return LanguageIdOfCode(code);
+}
+
+const WCHAR* LanguageCodeOfFileName(const WCHAR* fileName) {
+    WCHAR code[3];
+    if (!CodeBeforeExtension(fileName, code)) return u"us";
+    return CanonicalLanguageCode(code);
+}
+
+const WCHAR* GetLanguageCode(PrinterContext* ctx) { return LanguageCodeOfId(ReadInt(ctx, 169)); }
+
+int GetHelpFileLanguageId(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 1;
+    WCHAR* scratch = ctx->workArea->textScratch;
+    if (!GetHelpFileName(reinterpret_cast<BYTE*>(scratch), sizeof ctx->workArea->textScratch - 2, ctx)) return 1;
+    return LanguageIdOfFileName(scratch);
+}
+
+const WCHAR* GetHelpFileLanguageCode(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return u"us";
+    WCHAR* scratch = ctx->workArea->textScratch;
+    if (!GetHelpFileName(reinterpret_cast<BYTE*>(scratch), sizeof ctx->workArea->textScratch - 2, ctx)) return u"us";
+    return LanguageCodeOfFileName(scratch);
+}
+
+}  // namespace core

@@ -1,0 +1,304 @@
+// Setting values: typed reads and writes through the setting table.
+#include "common/settings/values.h"
+
+#include <cstring>
+
+#include "common/context/hooks.h"
+#include "common/context/modules.h"
+#include "common/context/pending_links.h"
+#include "common/context/strings.h"
+#include "common/settings/units.h"
+
+namespace core {
+
+namespace {
+
+constexpr uint16_t kDmOrientation = 7;
+constexpr uint16_t kRdmScaleType = 87;
+constexpr uint16_t kRdmScaleH = 89;
+constexpr uint16_t kRdmScaleV = 90;
+constexpr uint16_t kRdmNupType = 92;
+constexpr uint16_t kRdmDuplexType = 94;
+constexpr uint16_t kRdmPunchType = 120;
+constexpr uint16_t kRdmStapleType = 121;
+constexpr uint32_t kNotifyMask = 0x011F0000u;
+
+uint32_t Load32(const BYTE* p, unsigned size) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, size);
+    return v;
+}
+
+SettingWord ReadAt(const SettingDescriptor* d, BYTE* p) {
+    if (!d || !p) return 0;
+    unsigned type = SettingTypeOf(d->typeWord);
+    unsigned size = SettingSizeOf(d->typeWord);
+    switch (type) {
+        case kTypeS8: return uint32_t(int32_t(int8_t(p[0])));
+        case kTypeS16: return uint32_t(int32_t(int16_t(Load32(p, 2))));
+        case kTypeU32Counter:
+        case kTypeU32: return Load32(p, 4);
+        case kTypeU8: return p[0];
+        case kTypeU16: return Load32(p, 2);
+        default: break;
+    }
+    if (IsBitType(type)) {
+        unsigned bit = type - kTypeFirstBit;
+        if (bit / 8 >= (size ? size : 4)) return 0;
+        return (p[bit / 8] >> (bit % 8)) & 1u;
+    }
+    return reinterpret_cast<SettingWord>(p);
+}
+
+void StoreAt(const SettingDescriptor* d, BYTE* p, SettingWord value) {
+    unsigned type = SettingTypeOf(d->typeWord);
+    unsigned size = SettingSizeOf(d->typeWord);
+    uint32_t v32 = uint32_t(value);
+    switch (type) {
+        case kTypeS8:
+        case kTypeU8: p[0] = BYTE(v32); return;
+        case kTypeS16:
+        case kTypeU16: std::memcpy(p, &v32, 2); return;
+        case kTypeU32Counter:
+        case kTypeU32: std::memcpy(p, &v32, 4); return;
+        default: break;
+    }
+    if (IsBitType(type)) {
+        unsigned bit = type - kTypeFirstBit;
+        if (bit / 8 >= (size ? size : 4)) return;
+        if (value) p[bit / 8] = BYTE(p[bit / 8] | (1u << (bit % 8)));
+        else p[bit / 8] = BYTE(p[bit / 8] & ~(1u << (bit % 8)));
+        return;
+    }
+    const BYTE* src = reinterpret_cast<const BYTE*>(value);
+    if (src) std::memmove(p, src, size);
+    else std::memset(p, 0, size);
+}
+
+const ValueMapEntry* ValueMapOf(const SettingDescriptor* d) {
+    return (d && d->mapInfo) ? d->mapInfo->valueMap : nullptr;
+}
+
+// The active block of a setting's value map.
+const ValueMapEntry* ActiveBlock(PrinterContext* ctx, const SettingDescriptor* d) {
+    const ValueMapEntry* map = ValueMapOf(d);
+    if (!map) return nullptr;
+    bool second = false;
+    uint16_t id = uint16_t(d->id);
+    if (id == kRdmNupType || id == kRdmDuplexType) second = uint32_t(GetSettingValue(ctx, kDmOrientation)) == 2;
+    else if (id == kRdmPunchType || id == kRdmStapleType) second = JudgePrintPaperOrient(ctx) == 1;
+    if (second) {
+        while (map->option != 0) ++map;
+        ++map;
+    }
+    return map;
+}
+
+BYTE* AddressIn(BYTE* buffer, const SettingDescriptor* d) {
+    if (!buffer || !d) return nullptr;
+    return GetSettingAddress(buffer, kDevmodeWorkSize, d);
+}
+
+}  // namespace
+
+int IsTraySetting(uint16_t id) {
+    static constexpr uint16_t kTrays[] = {13,   123,  125,  127,  342,  346,  408,  939,  944,  1018, 1019,
+                                          1020, 1024, 1026, 1027, 1028, 1029, 1030, 1152, 1156, 1160, 1164,
+                                          1168, 1172, 1176, 1180, 1184, 1188, 10276, 10277, 10278, 10279, 10280, 10288};
+    for (uint16_t t : kTrays)
+        if (t == id) return 1;
+    return 0;
+}
+
+SettingDescriptor* FindContextSetting(const PrinterContext* ctx, uint16_t id) {
+    if (!ctx || !ctx->settingTable) return nullptr;
+    return FindSetting(ctx->settingTable, id);
+}
+
+BYTE* GetContextSettingAddress(const PrinterContext* ctx, const SettingDescriptor* d) {
+    return ctx ? AddressIn(ctx->devmode, d) : nullptr;
+}
+BYTE* GetSnapshotSettingAddress(const PrinterContext* ctx, const SettingDescriptor* d) {
+    return (ctx && ctx->workArea) ? AddressIn(ctx->workArea->snapshotBuffer, d) : nullptr;
+}
+BYTE* GetDefaultSettingAddress(const PrinterContext* ctx, const SettingDescriptor* d) {
+    if (!ctx || !ctx->workArea || !IsFunctionAvailable(ctx, 2)) return nullptr;
+    return AddressIn(ctx->workArea->lockDefaultImage, d);
+}
+
+SettingWord ReadSettingValue(PrinterContext* ctx, const SettingDescriptor* d) {
+    return ReadAt(d, GetContextSettingAddress(ctx, d));
+}
+SettingWord ReadSnapshotSettingValue(PrinterContext* ctx, const SettingDescriptor* d) {
+    return ReadAt(d, GetSnapshotSettingAddress(ctx, d));
+}
+SettingWord ReadDefaultSettingValue(PrinterContext* ctx, const SettingDescriptor* d) {
+    return ReadAt(d, GetDefaultSettingAddress(ctx, d));
+}
+SettingWord ReadSettingOptionValue(PrinterContext* ctx, const SettingDescriptor* d) {
+    BYTE* p = GetContextSettingAddress(ctx, d);
+    if (!p) return 0;
+    return StoredToOptionValue(ctx, d, uint32_t(ReadAt(d, p)));
+}
+
+#define VDLX_BY_ID(reader)                                    \
+    SettingDescriptor* d = FindContextSetting(ctx, id);      \
+    if (out) *out = d;                                       \
+    return d ? reader(ctx, d) : 0
+
+SettingWord GetSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out) { VDLX_BY_ID(ReadSettingValue); }
+SettingWord GetSettingOptionValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out) {
+    VDLX_BY_ID(ReadSettingOptionValue);
+}
+SettingWord GetSnapshotSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out) {
+    VDLX_BY_ID(ReadSnapshotSettingValue);
+}
+SettingWord GetDefaultSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out) {
+    VDLX_BY_ID(ReadDefaultSettingValue);
+}
+#undef VDLX_BY_ID
+
+int WriteSettingValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord value) {
+    BYTE* p = GetContextSettingAddress(ctx, d);
+    if (!p) return 0;
+    StoreAt(d, p, value);
+    d->flags = (d->flags & ~kFlagChangeMark) | 1u;
+    ctx->workArea->dirty = 1;
+    if (d->id == kRdmScaleH && uint32_t(GetSettingValue(ctx, kRdmScaleType)) == 1) SetSettingValue(ctx, kRdmScaleV, value);
+    uint32_t notify = uint32_t(d->notifyBits) & kNotifyMask;
+    if (notify) RaiseChangeFlags(ctx, notify);
+    return 1;
+}
+
+int SetSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value) {
+    return WriteSettingValue(ctx, FindContextSetting(ctx, id), value);
+}
+
+int WriteSettingOptionValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord option) {
+    if (!d) return 0;
+    return WriteSettingValue(ctx, d, OptionToStoredValue(ctx, d, uint32_t(option)));
+}
+
+int SetSettingOptionValue(PrinterContext* ctx, uint16_t id, SettingWord option) {
+    return WriteSettingOptionValue(ctx, FindContextSetting(ctx, id), option);
+}
+
+int WriteSnapshotSettingValue(PrinterContext* ctx, const SettingDescriptor* d, SettingWord value) {
+    BYTE* p = GetSnapshotSettingAddress(ctx, d);
+    if (!p) return 0;
+    StoreAt(d, p, value);
+    return 1;
+}
+
+int SetSnapshotSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value) {
+    return WriteSnapshotSettingValue(ctx, FindContextSetting(ctx, id), value);
+}
+
+int SetSettingFromModel(PrinterContext* ctx, uint16_t id, SettingWord value) {
+    SettingDescriptor* d = FindContextSetting(ctx, id);
+    if (!d) return 0;
+    unsigned type = SettingTypeOf(d->typeWord);
+    if (type == kTypeText8Secret || type == kTypeText8 || type == kTypeTextWide) {
+        WCHAR* scratch = ctx->workArea->textScratch;
+        LoadResourceString(ctx, uint32_t(value), scratch, 1025, 0);
+        return SetSettingText(ctx, d, scratch) != nullptr;
+    }
+    return WriteSettingOptionValue(ctx, d, value);
+}
+
+uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored) {
+    const ValueMapEntry* e = ActiveBlock(ctx, d);
+    if (!e) return stored;
+    for (; e->option != 0; ++e) {
+        if (e->stored != stored || e->option == kNoOption) continue;
+        uint32_t option = e->option;
+        const TraySubstitute* map = GetTraySubstituteMap();
+        uint16_t id = uint16_t(d->id);
+        if (map && map->tray != 0 && IsTraySetting(id)) {
+            for (const TraySubstitute* r = map; r->tray != 0; ++r) {
+                if (r->tray != option || r->lockSetting == 0) continue;
+                if (IsFunctionAvailable(ctx, 2) && (id == 13 || id == 939 || id == 342 || id == 346) &&
+                    IsTrayLocked(ctx))
+                    return GetSettingValue(ctx, 10417) ? r->substitute : option;
+                if (GetSettingValue(ctx, r->lockSetting)) return r->substitute;
+            }
+        }
+        return option;
+    }
+    return stored;
+}
+
+uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option) {
+    const ValueMapEntry* e = ActiveBlock(ctx, d);
+    if (!e) return option;
+    const TraySubstitute* map = GetTraySubstituteMap();
+    if (map && map->tray != 0 && IsTraySetting(uint16_t(d->id))) {
+        for (const TraySubstitute* r = map; r->tray != 0; ++r)
+            if (r->substitute == option) {
+                option = r->tray;
+                break;
+            }
+    }
+    for (; e->option != 0; ++e)
+        if (e->option == uint16_t(option)) return e->stored;
+    return option;
+}
+
+int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored) {
+    const ValueMapEntry* e = ActiveBlock(ctx, d);
+    if (!e) return 0;
+    for (; e->option != 0; ++e)
+        if (e->stored == stored && e->option != kNoOption) return 1;
+    return 0;
+}
+
+BYTE* GetSettingText(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* buffer) {
+    if (!ctx || !d || !buffer) return nullptr;
+    BYTE* p = GetContextSettingAddress(ctx, d);
+    if (!p) return nullptr;
+    unsigned type = SettingTypeOf(d->typeWord);
+    unsigned size = SettingSizeOf(d->typeWord);
+    if (type == kTypeText8Secret || type == kTypeText8) {
+        // The setting may lack its terminator: convert a bounded copy.
+        char tmp[1026];
+        unsigned n = size < sizeof tmp - 1 ? size : unsigned(sizeof tmp - 1);
+        std::memcpy(tmp, p, n);
+        tmp[n] = 0;
+        AnsiToWide(buffer, tmp, int(size ? size : 1));
+    } else if (type == 8 || type == kTypeTextWide) {
+        unsigned chars = size / 2;
+        if (chars == 0) {
+            buffer[0] = 0;
+            return p;
+        }
+        std::memcpy(buffer, p, size_t(chars) * 2);
+        buffer[chars - 1] = 0;
+    } else {
+        static const WCHAR kWrong[] = u"wrong";
+        std::memcpy(buffer, kWrong, sizeof kWrong);
+    }
+    return p;
+}
+
+BYTE* SetSettingText(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* text) {
+    if (!ctx || !d) return nullptr;
+    BYTE* p = GetContextSettingAddress(ctx, d);
+    if (!p) return nullptr;
+    WriteSettingValue(ctx, d, 0);
+    if (!text) return p;
+    unsigned type = SettingTypeOf(d->typeWord);
+    unsigned size = SettingSizeOf(d->typeWord);
+    if (type == kTypeText8Secret || type == kTypeText8) {
+        if (size) WideToAnsi(reinterpret_cast<char*>(p), text, int(size));
+    } else if (type == 8 || type == kTypeTextWide) {
+        size_t chars = size / 2;
+        if (chars == 0) return p;
+        size_t n = 0;
+        while (n + 1 < chars && text[n]) ++n;
+        std::memcpy(p, text, n * 2);
+        std::memset(p + n * 2, 0, 2);
+    }
+    return p;
+}
+
+}  // namespace core

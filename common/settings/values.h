@@ -1,0 +1,71 @@
+// Setting values: reading and writing a setting of a context by id, as raw
+// stored values or as model option values, in the current settings buffer, the
+// snapshot and the printer defaults; and text settings.
+//
+// Values cross this interface as one 64-bit word: numbers as the 32-bit
+// two's-complement value in the low half (signed types sign-extended to 32
+// bits) with the upper half 0; bit settings as 0 or 1; text and block settings
+// as the address of their bytes; 0 for an unknown setting.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/settings/setting_table.h"
+
+namespace core {
+
+using SettingWord = uint64_t;
+
+// Where a setting lies in the context's current, snapshot and printer-default
+// buffers (null when the buffer or the setting's storage is missing).
+BYTE* GetContextSettingAddress(const PrinterContext* ctx, const SettingDescriptor* d);
+BYTE* GetSnapshotSettingAddress(const PrinterContext* ctx, const SettingDescriptor* d);
+BYTE* GetDefaultSettingAddress(const PrinterContext* ctx, const SettingDescriptor* d);
+SettingDescriptor* FindContextSetting(const PrinterContext* ctx, uint16_t id);
+
+// Readers by id; out (optional) receives the descriptor, null for an unknown id.
+SettingWord GetSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out = nullptr);
+SettingWord GetSettingOptionValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out = nullptr);
+SettingWord GetSnapshotSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out = nullptr);
+SettingWord GetDefaultSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out = nullptr);
+// Descriptor-level readers.
+SettingWord ReadSettingValue(PrinterContext* ctx, const SettingDescriptor* d);
+SettingWord ReadSettingOptionValue(PrinterContext* ctx, const SettingDescriptor* d);
+SettingWord ReadSnapshotSettingValue(PrinterContext* ctx, const SettingDescriptor* d);
+SettingWord ReadDefaultSettingValue(PrinterContext* ctx, const SettingDescriptor* d);
+
+// Writers: 1 when stored, 0 for an unknown setting or one without storage.
+// A write stores by type, marks the setting changed, sets the dirty flag,
+// links rdmScaleV to rdmScaleH while rdmScaleType is 1 and raises the
+// setting's notify bits into the change word.
+int SetSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value);
+int WriteSettingValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord value);
+int SetSettingOptionValue(PrinterContext* ctx, uint16_t id, SettingWord option);
+int WriteSettingOptionValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord option);
+// Stores into the snapshot only, without any side effect.
+int SetSnapshotSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value);
+int WriteSnapshotSettingValue(PrinterContext* ctx, const SettingDescriptor* d, SettingWord value);
+// A value from the model description: text settings take the text of string
+// id value from the resource library, the others an option value.
+int SetSettingFromModel(PrinterContext* ctx, uint16_t id, SettingWord value);
+
+// Translations through the setting's value map (its second block for
+// rdmNUPType/rdmDuplexType in landscape and for rdmPunchType/rdmStapleType
+// when the printed paper is landscape).
+uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
+uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option);
+int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
+
+// Text of a text setting into buffer, which must hold the setting's size in
+// wide characters (the setting's byte size for 8-bit text, half of it for wide
+// text). A setting that is not text gives the text "wrong". Returns the
+// setting's address, or null when an argument is null or it has no storage.
+BYTE* GetSettingText(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* buffer);
+// Clears the setting through the writer, then stores the text cut to fit.
+BYTE* SetSettingText(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* text);
+
+// Tray settings subject to the tray-substitute map.
+int IsTraySetting(uint16_t id);
+
+}  // namespace core
