@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -438,6 +439,24 @@ std::shared_ptr<const ResourceSet> ModuleResources(HMODULE module, bool* known) 
 }
 
 }  // namespace vx
+
+namespace {
+// kernel32.dll itself is a built-in module, so driver code can find these
+// services by name as it would on Windows.
+const vx::BuiltinExport kKernel32Exports[] = {
+    {"GetLastError", reinterpret_cast<void*>(&GetLastError)},
+    {"SetLastError", reinterpret_cast<void*>(&SetLastError)},
+    {"CloseHandle", reinterpret_cast<void*>(&CloseHandle)},
+    {"LoadLibraryW", reinterpret_cast<void*>(&LoadLibraryW)},
+    {"LoadLibraryExW", reinterpret_cast<void*>(&LoadLibraryExW)},
+    {"FreeLibrary", reinterpret_cast<void*>(&FreeLibrary)},
+    {"GetProcAddress", reinterpret_cast<void*>(&GetProcAddress)},
+    {"GetModuleHandleW", reinterpret_cast<void*>(&GetModuleHandleW)},
+    {"GetModuleFileNameW", reinterpret_cast<void*>(&GetModuleFileNameW)},
+};
+[[maybe_unused]] const bool g_kernel32Registered =
+    (vx::RegisterBuiltinModule(u"kernel32.dll", kKernel32Exports, std::size(kKernel32Exports)), true);
+}  // namespace
 
 WINBASEAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
     return LoadLibraryCommon(lpLibFileName, hFile, dwFlags);
