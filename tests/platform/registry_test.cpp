@@ -1,0 +1,523 @@
+// Registry: typed values kept byte for byte, size probes, keys and their
+// enumeration, deletion rules, stale handles, the text file and its
+// corruption handling, and a second process sharing the machine.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+Bytes Utf16(std::u16string_view s, bool terminator) {
+    Bytes b;
+    for (char16_t c : s) {
+        b.push_back(static_cast<BYTE>(c & 0xFF));
+        b.push_back(static_cast<BYTE>(c >> 8));
+    }
+    if (terminator) b.insert(b.end(), {0, 0});
+    return b;
+}
+
+class RegistryTest : public testsupport::MachineTest {
+protected:
+    HKEY Create(HKEY root, const char16_t* path, DWORD* disposition = nullptr) {
+        HKEY k = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, disposition),
+                  ERROR_SUCCESS);
+        return k;
+    }
+    LSTATUS Set(HKEY k, const char16_t* name, DWORD type, const Bytes& data) {
+        return RegSetValueExW(k, name, 0, type, data.data(), static_cast<DWORD>(data.size()));
+    }
+    // Reads a value with a probe first, as callers do.
+    LSTATUS Get(HKEY k, const char16_t* name, DWORD& type, Bytes& out) {
+        DWORD size = 0;
+        LSTATUS rc = RegQueryValueExW(k, name, nullptr, &type, nullptr, &size);
+        if (rc != ERROR_SUCCESS) return rc;
+        out.assign(size, 0xCC);
+        return RegQueryValueExW(k, name, nullptr, &type, out.data(), &size);
+    }
+    std::string HiveText(const char* file) { return ReadHostFile(Root() + "/registry/" + file); }
+    // Forgets everything this process holds about the machine, as a new process would.
+    void Reattach() { VxMachineSetRoot(Root().c_str()); }
+};
+
+// ---- typed values -------------------------------------------------------------
+
+struct ValueCase {
+    const char* label;
+    const char16_t* name;
+    DWORD type;
+    Bytes data;
+};
+
+std::vector<ValueCase> ValueCases() {
+    return {
+        {"sz", u"Text", REG_SZ, Utf16(u"C:\\_vdlx", true)},
+        {"sz without terminator", u"Raw", REG_SZ, Utf16(u"ABC", false)},
+        {"sz with embedded nul", u"Embedded", REG_SZ, Utf16(std::u16string(u"a\0b", 3), true)},
+        {"sz of odd length", u"Odd", REG_SZ, {0x41, 0x00, 0x42}},
+        {"sz empty", u"Empty", REG_SZ, {}},
+        {"sz lone surrogate", u"Surrogate", REG_SZ, Utf16(u"x\xD800y", true)},
+        {"sz non-latin", u"Kana", REG_SZ, Utf16(u"\x30AB\x30CA \xE9", true)},
+        {"expand_sz", u"Expand", REG_EXPAND_SZ, Utf16(u"%SystemRoot%\\x", true)},
+        {"multi_sz", u"Multi", REG_MULTI_SZ, Utf16(std::u16string(u"one\0two\0", 8), true)},
+        {"dword", u"Count", REG_DWORD, {0x05, 0x00, 0x00, 0x80}},
+        {"dword of wrong size", u"Short", REG_DWORD, {0x01, 0x02}},
+        {"qword", u"Big", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"binary", u"Blob", REG_BINARY, {0x00, 0xFF, 0x0A, 0x0D, 0x22, 0x5C}},
+        {"binary empty", u"Nothing", REG_BINARY, {}},
+        {"none", u"None", REG_NONE, {0x01}},
+        {"unknown type", u"Custom", 0x12345, {0xAB}},
+        {"name with quotes and backslash", u"a\"b\\c [x]", REG_DWORD, {1, 0, 0, 0}},
+        {"default value", u"", REG_SZ, Utf16(u"default", true)},
+    };
+}
+
+TEST_F(RegistryTest, ValuesRoundTripExactlyPerType) {
+    HKEY k = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KAVRO\\VdlxDrv");
+    auto cases = ValueCases();
+    for (const auto& c : cases) ASSERT_EQ(Set(k, c.name, c.type, c.data), ERROR_SUCCESS) << c.label;
+    auto check = [&](HKEY key, const char* when) {
+        for (const auto& c : cases) {
+            DWORD type = 0;
+            Bytes got;
+            ASSERT_EQ(Get(key, c.name, type, got), ERROR_SUCCESS) << c.label << " " << when;
+            EXPECT_EQ(type, c.type) << c.label << " " << when;
+            EXPECT_EQ(got, c.data) << c.label << " " << when;
+        }
+    };
+    check(k, "in this process");
+    RegCloseKey(k);
+    Reattach();
+    HKEY again = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KAVRO\\VdlxDrv", 0, KEY_READ, &again), ERROR_SUCCESS);
+    check(again, "after re-reading the file");
+    RegCloseKey(again);
+}
+
+TEST_F(RegistryTest, OverwriteChangesTypeAndKeepsPosition) {
+    HKEY k = Create(HKEY_CURRENT_USER, u"Software\\T");
+    ASSERT_EQ(Set(k, u"A", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(k, u"B", REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(k, u"a", REG_BINARY, {9}), ERROR_SUCCESS);  // same value, other case
+    DWORD type;
+    Bytes got;
+    ASSERT_EQ(Get(k, u"A", type, got), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(got, Bytes{9});
+    WCHAR name[8];
+    DWORD cch = 8;
+    ASSERT_EQ(RegEnumValueW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"A");  // first creation's spelling and place
+    RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, QueryProbeMoreDataAndErrors) {
+    HKEY k = Create(HKEY_LOCAL_MACHINE, u"Software\\Probe");
+    const Bytes text = Utf16(u"hello", true);  // 12 bytes
+    ASSERT_EQ(Set(k, u"S", REG_SZ, text), ERROR_SUCCESS);
+
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueExW(k, u"S", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 12u);
+    EXPECT_EQ(type, REG_SZ);
+
+    BYTE buf[16];
+    std::memset(buf, 0xCC, sizeof buf);
+    size = 11;
+    type = 0;
+    EXPECT_EQ(RegQueryValueExW(k, u"S", nullptr, &type, buf, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 12u);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(buf[0], 0xCC);  // nothing copied
+
+    size = 12;
+    EXPECT_EQ(RegQueryValueExW(k, u"S", nullptr, nullptr, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(Bytes(buf, buf + 12), text);
+    EXPECT_EQ(buf[12], 0xCC);
+
+    EXPECT_EQ(RegQueryValueExW(k, u"S", nullptr, nullptr, buf, nullptr), ERROR_INVALID_PARAMETER);
+    size = sizeof buf;
+    EXPECT_EQ(RegQueryValueExW(k, u"Missing", nullptr, nullptr, buf, &size), ERROR_FILE_NOT_FOUND);
+    // Only the type asked for.
+    type = 0;
+    EXPECT_EQ(RegQueryValueExW(k, u"s", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    // The default value answers to both a null and an empty name.
+    EXPECT_EQ(RegQueryValueExW(k, nullptr, nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegSetValueExW(k, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x07\0\0\0"), 4),
+              ERROR_SUCCESS);
+    DWORD v = 0;
+    size = 4;
+    EXPECT_EQ(RegQueryValueExW(k, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 7u);
+    // Data pointer without data is refused; registry calls leave the last error alone.
+    SetLastError(1234);
+    EXPECT_EQ(RegSetValueExW(k, u"X", 0, REG_BINARY, nullptr, 4), ERROR_NOACCESS);
+    EXPECT_EQ(GetLastError(), 1234u);
+    RegCloseKey(k);
+}
+
+// ---- keys -------------------------------------------------------------------
+
+TEST_F(RegistryTest, CreateReportsDispositionAndNamesAreCaseInsensitive) {
+    DWORD disp = 0;
+    HKEY a = Create(HKEY_LOCAL_MACHINE, u"Software\\KAVRO\\Fundrel\\Binstro", &disp);
+    EXPECT_EQ(disp, REG_CREATED_NEW_KEY);
+    HKEY b = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\kavro\\FUNDREL\\binstro\\", &disp);
+    EXPECT_EQ(disp, REG_OPENED_EXISTING_KEY);
+    ASSERT_EQ(RegSetValueExW(a, u"INSTALL_COUNT", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x02\0\0\0"), 4),
+              ERROR_SUCCESS);
+    DWORD v = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExW(b, u"install_count", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(v, 2u);
+    // The case of creation is kept.
+    HKEY sw = nullptr;
+    ASSERT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, u"software", &sw), ERROR_SUCCESS);
+    WCHAR name[32];
+    DWORD cch = 32;
+    ASSERT_EQ(RegEnumKeyExW(sw, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"KAVRO");
+    EXPECT_EQ(cch, 5u);
+    for (HKEY k : {a, b, sw}) EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, OpenErrorsAndPredefinedKeys) {
+    HKEY k = nullptr;
+    struct Case {
+        HKEY root;
+        const char16_t* path;
+        LSTATUS expected;
+    };
+    std::u16string longName(256, u'n');
+    const Case cases[] = {
+        {HKEY_LOCAL_MACHINE, u"Software\\Nope", ERROR_FILE_NOT_FOUND},
+        {HKEY_LOCAL_MACHINE, u"\\Software", ERROR_BAD_PATHNAME},
+        {HKEY_LOCAL_MACHINE, u"Software\\\\X", ERROR_BAD_PATHNAME},
+        {HKEY_LOCAL_MACHINE, longName.c_str(), ERROR_INVALID_PARAMETER},
+        {HKEY_CLASSES_ROOT, u"x", ERROR_INVALID_HANDLE},
+        {HKEY_CURRENT_CONFIG, u"x", ERROR_INVALID_HANDLE},
+        {reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234)), u"x", ERROR_INVALID_HANDLE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RegOpenKeyExW(c.root, c.path, 0, KEY_READ, &k), c.expected) << std::string(c.path, c.path + 4);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, longName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr),
+              ERROR_INVALID_PARAMETER);
+    // RegOpenKeyW without a subkey hands back the key passed in.
+    EXPECT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, nullptr, &k), ERROR_SUCCESS);
+    EXPECT_EQ(k, HKEY_CURRENT_USER);
+    EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234))), ERROR_INVALID_HANDLE);
+    // HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER are separate trees in separate files.
+    HKEY m = Create(HKEY_LOCAL_MACHINE, u"Software\\Only");
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Only", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(m);
+    EXPECT_NE(HiveText("HKLM.reg").find("[Software\\Only]"), std::string::npos);
+}
+
+TEST_F(RegistryTest, AccessRightsOfTheHandleAreEnforced) {
+    RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"Software\\R"));
+    HKEY ro = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\R", 0, KEY_READ, &ro), ERROR_SUCCESS);
+    EXPECT_EQ(Set(ro, u"V", REG_BINARY, {1}), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValueW(ro, u"V"), ERROR_ACCESS_DENIED);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(ro, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+              ERROR_ACCESS_DENIED);
+    RegCloseKey(ro);
+    HKEY wo = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\R", 0, KEY_SET_VALUE, &wo), ERROR_SUCCESS);
+    EXPECT_EQ(Set(wo, u"V", REG_BINARY, {1}), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(wo, u"V", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+    RegCloseKey(wo);
+}
+
+// ---- enumeration and information ---------------------------------------------
+
+TEST_F(RegistryTest, EnumerationOrderEndAndSmallBuffers) {
+    HKEY k = Create(HKEY_LOCAL_MACHINE, u"Software\\KAVRO\\VdlxPlugins\\UIControl");
+    for (const char16_t* sub : {u"zeta", u"Alpha", u"mid", u"Beta"}) RegCloseKey(Create(k, sub));
+    ASSERT_EQ(Set(k, u"Second", REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(k, u"First", REG_SZ, Utf16(u"abc", true)), ERROR_SUCCESS);
+
+    // Subkeys in name order, case-insensitively.
+    const char16_t* expectedKeys[] = {u"Alpha", u"Beta", u"mid", u"zeta"};
+    for (DWORD i = 0; i < 4; ++i) {
+        WCHAR name[16];
+        DWORD cch = 16;
+        ASSERT_EQ(RegEnumKeyExW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(std::u16string(name), expectedKeys[i]);
+        EXPECT_EQ(cch, std::char_traits<char16_t>::length(expectedKeys[i]));
+    }
+    WCHAR name[16];
+    DWORD cch = 16;
+    EXPECT_EQ(RegEnumKeyExW(k, 4, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    cch = 5;  // "Alpha" needs 6 with its terminator
+    EXPECT_EQ(RegEnumKeyExW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+    // Values in the order they were set, with their data.
+    DWORD type = 0, cb = 0;
+    cch = 16;
+    BYTE data[16];
+    cb = sizeof data;
+    ASSERT_EQ(RegEnumValueW(k, 0, name, &cch, nullptr, &type, data, &cb), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"Second");
+    EXPECT_EQ(cch, 6u);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(cb, 4u);
+    cch = 16;
+    cb = 4;  // "abc" + terminator is 8 bytes
+    EXPECT_EQ(RegEnumValueW(k, 1, name, &cch, nullptr, &type, data, &cb), ERROR_MORE_DATA);
+    EXPECT_EQ(cb, 8u);
+    cch = 5;  // "First" needs 6
+    EXPECT_EQ(RegEnumValueW(k, 1, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    cch = 16;
+    EXPECT_EQ(RegEnumValueW(k, 2, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+
+    DWORD subkeys = 0, maxSub = 0, values = 0, maxName = 0, maxData = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subkeys, &maxSub, nullptr, &values, &maxName,
+                               &maxData, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subkeys, 4u);
+    EXPECT_EQ(maxSub, 5u);  // "Alpha"
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(maxName, 6u);  // "Second"
+    EXPECT_EQ(maxData, 8u);  // "abc" + terminator in UTF-16
+    RegCloseKey(k);
+}
+
+// ---- deletion ---------------------------------------------------------------
+
+TEST_F(RegistryTest, DeleteKeyRulesAndStaleHandles) {
+    HKEY parent = Create(HKEY_LOCAL_MACHINE, u"Software\\Del");
+    HKEY child = Create(parent, u"Child");
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Del"), ERROR_ACCESS_DENIED);  // has a subkey
+    EXPECT_EQ(RegDeleteKeyW(parent, u"Missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u""), ERROR_ACCESS_DENIED);  // a root key
+    EXPECT_EQ(RegDeleteKeyW(parent, nullptr), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(RegDeleteKeyW(parent, u"CHILD"), ERROR_SUCCESS);
+
+    // The open handle of the deleted key now answers ERROR_KEY_DELETED, also
+    // after a key of the same name is created again.
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(child, u"x", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    HKEY again = Create(parent, u"Child");
+    EXPECT_EQ(Set(child, u"x", REG_BINARY, {1}), ERROR_KEY_DELETED);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(child, u"s", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+              ERROR_KEY_DELETED);
+    WCHAR name[8];
+    DWORD cch = 8;
+    EXPECT_EQ(RegEnumKeyExW(child, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(child), ERROR_SUCCESS);
+    EXPECT_EQ(Set(again, u"x", REG_BINARY, {1}), ERROR_SUCCESS);
+    RegCloseKey(again);
+    RegCloseKey(parent);
+}
+
+TEST_F(RegistryTest, DeleteValue) {
+    HKEY k = Create(HKEY_CURRENT_USER, u"SOFTWARE\\KAVRO\\DRIVER\\SETTINGS");
+    ASSERT_EQ(Set(k, u"Enabled", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(k, u"Other", REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(k, u"ENABLED"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(k, u"Enabled"), ERROR_FILE_NOT_FOUND);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(k, u"Enabled", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(k, u"Other", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    RegCloseKey(k);
+}
+
+// ---- the file ------------------------------------------------------------------
+
+TEST_F(RegistryTest, FileIsReadableTextWithExactForms) {
+    HKEY k = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KAVRO\\VdlxDrv");
+    ASSERT_EQ(Set(k, u"_VDLXDirectory", REG_SZ, Utf16(u"C:\\_vdlx", true)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(k, u"Flag", REG_DWORD, {0x01, 0x02, 0x00, 0x00}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(k, u"Raw", REG_SZ, {0x41, 0x00}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(k, nullptr, REG_BINARY, {0x0A, 0xFF}), ERROR_SUCCESS);
+    RegCloseKey(k);
+    const std::string text = HiveText("HKLM.reg");
+    EXPECT_EQ(text.rfind("VDLX registry 1\n", 0), 0u) << text;
+    for (const char* line : {"\n[SOFTWARE] ", "\n[SOFTWARE\\KAVRO] ", "\n[SOFTWARE\\KAVRO\\VdlxDrv] ",
+                             "\n\"_VDLXDirectory\" = sz \"C:\\\\_vdlx\"\n", "\n\"Flag\" = dword 0x00000201\n",
+                             "\n\"Raw\" = sz hex:41,00\n", "\n@ = binary hex:0a,ff\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n--\n" << text;
+}
+
+TEST_F(RegistryTest, HandWrittenFileIsRead) {
+    WriteHostFile(Root() + "/registry/HKCU.reg",
+                  "VDLX registry 1\r\n"
+                  "next 10\r\n"
+                  "# a comment\r\n"
+                  "[Software] 1 0\r\n"
+                  "[Software\\A%u005Db] 2 0\r\n"
+                  "\"s\" = sz \"x\\\"\\u0000y\"\r\n"
+                  "\"m\" = multi_sz \"a\\u0000b\\u0000\"\r\n"
+                  "\"q\" = qword 0x0102030405060708\r\n"
+                  "\"h\" = type300 hex:\r\n"
+                  "\"\\u00e9t\xC3\xA9\" = binary hex:00,7f\r\n");
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\a]B", 0, KEY_READ, &k), ERROR_SUCCESS);
+    struct Expect {
+        const char16_t* name;
+        DWORD type;
+        Bytes data;
+    };
+    const Expect expected[] = {
+        {u"s", REG_SZ, {'x', 0, '"', 0, 0, 0, 'y', 0, 0, 0}},
+        {u"m", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
+        {u"q", REG_QWORD, {8, 7, 6, 5, 4, 3, 2, 1}},
+        {u"h", 300, {}},
+        {u"\u00e9t\u00e9", REG_BINARY, {0x00, 0x7F}},
+    };
+    for (const auto& e : expected) {
+        DWORD type = 0;
+        Bytes got;
+        ASSERT_EQ(Get(k, e.name, type, got), ERROR_SUCCESS);
+        EXPECT_EQ(type, e.type);
+        EXPECT_EQ(got, e.data);
+    }
+    RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, CorruptFileIsRefusedAndKept) {
+    const std::string bad[] = {
+        "garbage",
+        "VDLX registry 1\nnext 5\n\"v\" = dword 0x00000001\n",   // value before any key
+        "VDLX registry 1\nnext 5\n[A] 1 0\n\"v\" = dword 0x01\n",  // short dword
+        "VDLX registry 1\nnext 5\n[A] 1 0\n\"v\" = binary hex:0\n",  // half a byte
+        "VDLX registry 1\nnext 5\n[A\\B] 1 0\n",                     // parent missing
+        "VDLX registry 1\nnext 5\n[A] 1 0\n[a] 2 0\n",               // duplicate key
+        "VDLX registry 1\nnext 5\n[A] 1 0\n\"v\" = sz \"open\n",     // unterminated text
+        "VDLX registry 1\nnext 5\n[A] 9 0\n",                        // id beyond next
+    };
+    for (const auto& text : bad) {
+        const std::string path = Root() + "/registry/HKLM.reg";
+        WriteHostFile(path, text);
+        HKEY k = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"A", 0, KEY_READ, &k), ERROR_BADDB) << text;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  ERROR_BADDB)
+            << text;
+        EXPECT_EQ(ReadHostFile(path), text);  // never overwritten
+        // The other root is unaffected.
+        HKEY u = Create(HKEY_CURRENT_USER, u"Fine");
+        RegCloseKey(u);
+    }
+}
+
+// ---- other processes ---------------------------------------------------------
+
+TEST_F(RegistryTest, ChangesOfAnotherProcessAreSeen) {
+    HKEY k = Create(HKEY_LOCAL_MACHINE, u"Software\\Shared");
+    ASSERT_EQ(Set(k, u"V", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+    DWORD type;
+    Bytes got;
+    ASSERT_EQ(Get(k, u"V", type, got), ERROR_SUCCESS);  // cached in this process now
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        HKEY c = nullptr;
+        int rc = 0;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Shared", 0, KEY_ALL_ACCESS, &c) != ERROR_SUCCESS) rc = 1;
+        const BYTE two[4] = {2, 0, 0, 0};
+        for (int i = 0; i < 20 && rc == 0; ++i) {
+            std::u16string name = u"Child" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+            if (RegSetValueExW(c, name.c_str(), 0, REG_DWORD, two, 4) != ERROR_SUCCESS) rc = 2;
+        }
+        if (rc == 0 && RegSetValueExW(c, u"V", 0, REG_DWORD, two, 4) != ERROR_SUCCESS) rc = 3;
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(Get(k, u"V", type, got), ERROR_SUCCESS);
+    EXPECT_EQ(got, (Bytes{2, 0, 0, 0}));
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 21u);
+    RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, KeyDeletedByAnotherProcessIsNoticed) {
+    HKEY k = Create(HKEY_LOCAL_MACHINE, u"Software\\Victim");
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(k, u"x", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Victim") == ERROR_SUCCESS ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RegQueryValueExW(k, u"x", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    RegCloseKey(k);
+}
+
+// ---- 8-bit calls ---------------------------------------------------------------
+
+TEST_F(RegistryTest, AnsiCallsConvertNamesAndStringData) {
+    HKEY k = nullptr;
+    DWORD disp = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\KAVRO\\VdlxPlugins\\OrvaneUI\\Caf\xE9", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &k, &disp),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disp, REG_CREATED_NEW_KEY);
+    ASSERT_EQ(RegSetValueExA(k, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("Caf\xE9"), 5), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k, "ForceRAW", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x01\0\0\0"), 4),
+              ERROR_SUCCESS);
+    // Stored as UTF-16.
+    DWORD type;
+    Bytes got;
+    ASSERT_EQ(Get(k, u"Name", type, got), ERROR_SUCCESS);
+    EXPECT_EQ(got, Utf16(u"Caf\u00e9", true));
+    // Read back as 8-bit text, the size being that of the 8-bit text.
+    DWORD size = 0;
+    ASSERT_EQ(RegQueryValueExA(k, "name", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 5u);
+    char buf[8] = {};
+    size = 4;
+    EXPECT_EQ(RegQueryValueExA(k, "name", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_MORE_DATA);
+    size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExA(k, "name", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(buf, size), std::string("Caf\xE9\0", 5));
+    DWORD dw = 0;
+    size = 4;
+    ASSERT_EQ(RegQueryValueExA(k, "ForceRAW", nullptr, &type, reinterpret_cast<BYTE*>(&dw), &size), ERROR_SUCCESS);
+    EXPECT_EQ(dw, 1u);
+    RegCloseKey(k);
+
+    HKEY cat = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\KAVRO\\VdlxPlugins\\OrvaneUI", 0, KEY_ALL_ACCESS, &cat),
+              ERROR_SUCCESS);
+    DWORD subkeys = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(cat, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subkeys, 1u);
+    char name[251];
+    DWORD cch = sizeof name;
+    ASSERT_EQ(RegEnumKeyExA(cat, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(name), "Caf\xE9");
+    EXPECT_EQ(cch, 4u);
+    cch = sizeof name;
+    EXPECT_EQ(RegEnumKeyExA(cat, 1, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegDeleteKeyA(cat, "CAF\xC9"), ERROR_SUCCESS);
+    RegCloseKey(cat);
+}
+
+}  // namespace
