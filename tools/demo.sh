@@ -1,3 +1,31 @@
 #!/usr/bin/env bash
+# The demo run by 'make demo': a fresh machine directory, the sample printer
+# installed with the VDLX driver and the sample model description, then the
+# printer, its driver and its data shown. Usage: tools/demo.sh PATH/TO/vdlx
 set -euo pipefail
-"$1" --help
+
+vdlx="${1:?usage: $0 PATH/TO/vdlx}"
+here="$(cd "$(dirname "$0")/.." && pwd)"
+model="$here/fixtures/models/VDLXOF1.VDL"
+machine="${VDLX_DEMO_MACHINE:-$here/demo-machine}"
+printer="VDLX Office"
+
+say() { printf '\n== %s\n' "$*"; }
+
+say "Creating a fresh machine directory in $machine"
+rm -rf "$machine"
+"$vdlx" --machine "$machine" machine init
+
+say "Adding the sample printer \"$printer\" with the model description $(basename "$model")"
+"$vdlx" --machine "$machine" printer add "$printer" --model "$model"
+
+say "The printers of the machine"
+"$vdlx" --machine "$machine" printer list
+
+say "The printer, its driver and the driver's files"
+"$vdlx" --machine "$machine" printer show "$printer"
+
+say "The printer's data values (the driver writes them when it first initialises the printer)"
+"$vdlx" --machine "$machine" printer data "$printer"
+
+say "Done: the machine directory stays in $machine for a look around"

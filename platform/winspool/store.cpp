@@ -187,6 +187,9 @@ bool Tokenize(const std::string& line, std::vector<Token>& out) {
             size_t end = line.find_first_of(" \t", i);
             if (end == std::string::npos) end = line.size();
             t.word = line.substr(i, end - i);
+            // Bare words are plain printable ASCII; anything else is damage.
+            for (char w : t.word)
+                if (w <= 0x20 || w >= 0x7F || w == '"') return false;
             if (t.word == "-") t.kind = Token::Null;
             i = end;
         }
@@ -333,6 +336,8 @@ bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines) 
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         if (!Tokenize(line, toks) || toks.empty() || toks[0].kind != Token::Word) return false;
+        for (char k : toks[0].word)
+            if (!((k >= 'a' && k <= 'z') || (k >= '0' && k <= '9') || k == '_')) return false;
         lines.push_back(toks);
     }
     return true;

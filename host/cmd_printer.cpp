@@ -1,0 +1,385 @@
+// vdlx printer add|list|data|show: installs the VDLX driver with a model
+// description into the machine and creates printers, and shows what the
+// spooler keeps for them.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/cli.h"
+#include "platform/machine.h"
+#include "platform/win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDefaultDriver[] = "VDLX Office Printer";
+const char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+// The deliverable modules, copied from beside the vdlx binary when present.
+const char* const kModules[] = {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"};
+
+std::u16string Wide(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = c;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (extra) cp = c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + k]);
+            ok = ok && (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string Narrow(std::u16string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t cp = s[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string Narrow(const WCHAR* s) { return s ? Narrow(std::u16string_view(s)) : std::string("(none)"); }
+
+std::string HostPathOf(const std::u16string& windowsPath) {
+    DWORD need = VxMapPath(windowsPath.c_str(), nullptr, 0);
+    if (!need) return std::string();
+    std::string buf(need, '\0');
+    if (VxMapPath(windowsPath.c_str(), buf.data(), need) != need) return std::string();
+    buf.resize(need - 1);
+    return buf;
+}
+
+// A printer handle closed on scope exit.
+struct Printer {
+    HANDLE h = nullptr;
+    explicit Printer(const std::u16string& name) {
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &h, &def)) h = nullptr;
+    }
+    ~Printer() {
+        if (h) ClosePrinter(h);
+    }
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+};
+
+template <class Call>
+std::vector<BYTE> Fetch(Call call) {
+    DWORD need = 0;
+    call(nullptr, 0, &need);
+    if (!need) return {};
+    std::vector<BYTE> buf(need);
+    if (!call(buf.data(), need, &need)) return {};
+    return buf;
+}
+
+const char* TypeName(DWORD t) {
+    switch (t) {
+        case REG_NONE: return "REG_NONE";
+        case REG_SZ: return "REG_SZ";
+        case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+        case REG_BINARY: return "REG_BINARY";
+        case REG_DWORD: return "REG_DWORD";
+        case REG_MULTI_SZ: return "REG_MULTI_SZ";
+        case REG_QWORD: return "REG_QWORD";
+        default: return "type";
+    }
+}
+
+std::u16string WideOf(const std::vector<BYTE>& b) {
+    std::u16string s(b.size() / 2, u'\0');
+    if (!s.empty()) std::memcpy(s.data(), b.data(), s.size() * 2);
+    return s;
+}
+
+std::string HexBytes(const std::vector<BYTE>& b) {
+    std::string out;
+    char buf[4];
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (i == 32) {
+            out += " ...";
+            break;
+        }
+        std::snprintf(buf, sizeof buf, i ? " %02x" : "%02x", b[i]);
+        out += buf;
+    }
+    return out;
+}
+
+// The value decoded for a person: numbers, texts, hex bytes.
+std::string Decode(DWORD type, const std::vector<BYTE>& b) {
+    char buf[64];
+    if (type == REG_DWORD && b.size() == 4) {
+        DWORD v = static_cast<DWORD>(b[0]) | static_cast<DWORD>(b[1]) << 8 | static_cast<DWORD>(b[2]) << 16 |
+                  static_cast<DWORD>(b[3]) << 24;
+        std::snprintf(buf, sizeof buf, "%u (0x%08X)", v, v);
+        return buf;
+    }
+    if (type == REG_QWORD && b.size() == 8) {
+        unsigned long long v = 0;
+        for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+        std::snprintf(buf, sizeof buf, "%llu", v);
+        return buf;
+    }
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && b.size() % 2 == 0) {
+        std::u16string s = WideOf(b);
+        size_t nul = s.find(u'\0');
+        if (nul != std::u16string::npos) s.resize(nul);
+        return "\"" + Narrow(s) + "\"";
+    }
+    if (type == REG_MULTI_SZ && b.size() % 2 == 0) {
+        std::u16string s = WideOf(b);
+        std::string out;
+        size_t pos = 0;
+        while (pos < s.size() && s[pos]) {
+            size_t end = s.find(u'\0', pos);
+            if (end == std::u16string::npos) end = s.size();
+            out += (out.empty() ? "\"" : ", \"") + Narrow(s.substr(pos, end - pos)) + "\"";
+            pos = end + 1;
+        }
+        return out.empty() ? "(empty list)" : out;
+    }
+    if (b.empty()) return "(empty)";
+    std::snprintf(buf, sizeof buf, " (%zu bytes)", b.size());
+    return HexBytes(b) + buf;
+}
+
+std::string Attributes(DWORD a) {
+    struct Bit {
+        DWORD bit;
+        const char* name;
+    } bits[] = {{PRINTER_ATTRIBUTE_QUEUED, "queued"},      {PRINTER_ATTRIBUTE_DIRECT, "direct"},
+                {PRINTER_ATTRIBUTE_DEFAULT, "default"},    {PRINTER_ATTRIBUTE_SHARED, "shared"},
+                {PRINTER_ATTRIBUTE_NETWORK, "network"},    {PRINTER_ATTRIBUTE_HIDDEN, "hidden"},
+                {PRINTER_ATTRIBUTE_LOCAL, "local"},        {PRINTER_ATTRIBUTE_ENABLE_DEVQ, "devq"},
+                {PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS, "keep-printed-jobs"},
+                {PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST, "complete-first"},
+                {PRINTER_ATTRIBUTE_WORK_OFFLINE, "offline"}, {PRINTER_ATTRIBUTE_ENABLE_BIDI, "bidi"},
+                {PRINTER_ATTRIBUTE_RAW_ONLY, "raw-only"},  {PRINTER_ATTRIBUTE_PUBLISHED, "published"}};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", a);
+    std::string out = buf;
+    std::string names;
+    for (const auto& b : bits)
+        if (a & b.bit) names += (names.empty() ? "" : ", ") + std::string(b.name);
+    return names.empty() ? out : out + " (" + names + ")";
+}
+
+int Add(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 2) return host::Fail("printer add: missing printer name (see 'vdlx printer --help')");
+    if (pos.size() > 2) return host::Fail("printer add: unexpected argument '" + pos[2] + "'");
+    std::string model = args.Option("--model");
+    if (model.empty()) return host::Fail("printer add: --model FILE is required");
+    std::string driver = args.Has("--driver") ? args.Option("--driver") : kDefaultDriver;
+    if (driver.empty()) return host::Fail("printer add: --driver needs a name");
+    std::error_code ec;
+    if (!fs::is_regular_file(model, ec)) return host::Fail("model description '" + model + "' not found");
+    const std::string& name = pos[1];
+    if (!host::UseMachine(args)) return 1;
+    std::u16string wname = Wide(name);
+    {
+        Printer existing(wname);
+        if (existing.h) return host::Fail("printer '" + name + "' already exists");
+    }
+
+    // The model description and the modules go into the driver directory.
+    std::string dir = HostPathOf(kDriverDir);
+    if (dir.empty()) return host::Fail("cannot find the driver directory of the machine");
+    fs::create_directories(dir, ec);
+    std::string modelName = fs::path(model).filename().string();
+    fs::copy_file(model, dir + "/" + modelName, fs::copy_options::overwrite_existing, ec);
+    if (ec) return host::Fail("cannot copy '" + model + "' into the driver directory: " + ec.message());
+    fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    std::vector<std::string> copied;
+    for (const char* m : kModules) {
+        fs::path from = self / m;
+        if (!fs::is_regular_file(from, ec)) continue;
+        fs::copy_file(from, fs::path(dir) / m, fs::copy_options::overwrite_existing, ec);
+        if (ec) return host::Fail(std::string("cannot copy ") + m + " into the driver directory: " + ec.message());
+        copied.push_back(m);
+    }
+
+    std::u16string wdriver = Wide(driver), wmodel = Wide(modelName);
+    std::u16string deps = std::u16string(u"Vimbar.dll") + u'\0' + u'\0';
+    VX_DRIVER_SETUP d{};
+    d.name = wdriver.c_str();
+    d.driverPath = u"Corvel.dll";
+    d.configFile = u"Ostrel.dll";
+    d.dataFile = wmodel.c_str();
+    d.dependentFiles = deps.c_str();
+    if (DWORD err = VxSpoolerInstallDriver(&d)) return host::Fail("cannot install driver '" + driver + "' (error " + std::to_string(err) + ")");
+    VX_PRINTER_SETUP p{};
+    p.name = wname.c_str();
+    p.driverName = wdriver.c_str();
+    DWORD err = VxSpoolerAddPrinter(&p);
+    if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + name + "' already exists");
+    if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + name + "' is not a valid printer name");
+    if (err) return host::Fail("cannot add printer '" + name + "' (error " + std::to_string(err) + ")");
+    std::printf("installed driver \"%s\" with model description %s", driver.c_str(), modelName.c_str());
+    for (const auto& m : copied) std::printf(", %s", m.c_str());
+    std::printf("\nadded printer \"%s\"\n", name.c_str());
+    return 0;
+}
+
+int List(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() > 1) return host::Fail("printer list: unexpected argument '" + pos[1] + "'");
+    if (!host::UseMachine(args)) return 1;
+    DWORD need = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need, &count);
+    std::vector<BYTE> buf(need ? need : 1);
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buf.data(), need, &need, &count))
+        count = 0;
+    if (count == 0) {
+        std::printf("no printers\n");
+        return 0;
+    }
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    for (DWORD i = 0; i < count; ++i)
+        std::printf("%-24s driver \"%s\", port %s\n", Narrow(info[i].pPrinterName).c_str(),
+                    Narrow(info[i].pDriverName).c_str(), Narrow(info[i].pPortName).c_str());
+    return 0;
+}
+
+int Data(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 2) return host::Fail("printer data: missing printer name");
+    if (pos.size() > 2) return host::Fail("printer data: unexpected argument '" + pos[2] + "'");
+    if (!host::UseMachine(args)) return 1;
+    Printer p(Wide(pos[1]));
+    if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    DWORD maxName = 0, maxData = 0;
+    if (EnumPrinterDataW(p.h, 0, nullptr, 0, &maxName, nullptr, nullptr, 0, &maxData) != ERROR_SUCCESS) {
+        std::printf("printer \"%s\" has no data values\n", pos[1].c_str());
+        return 0;
+    }
+    std::printf("data values of printer \"%s\":\n", pos[1].c_str());
+    std::vector<WCHAR> name(maxName / 2 + 1);
+    std::vector<BYTE> data(maxData + 1);
+    for (DWORD i = 0;; ++i) {
+        DWORD cbName = 0, cbData = 0, type = 0;
+        DWORD err = EnumPrinterDataW(p.h, i, name.data(), static_cast<DWORD>(name.size() * 2), &cbName, &type,
+                                     data.data(), static_cast<DWORD>(data.size()), &cbData);
+        if (err == ERROR_MORE_DATA) {  // changed meanwhile: grow and ask again
+            name.resize(cbName / 2 + 1);
+            data.resize(cbData + 1);
+            --i;
+            continue;
+        }
+        if (err != ERROR_SUCCESS) break;
+        std::vector<BYTE> value(data.begin(), data.begin() + cbData);
+        std::string typeText = TypeName(type);
+        if (typeText == "type") typeText = "type " + std::to_string(type);
+        std::printf("  %-28s %-13s %s\n", Narrow(name.data()).c_str(), typeText.c_str(), Decode(type, value).c_str());
+    }
+    return 0;
+}
+
+int Show(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 2) return host::Fail("printer show: missing printer name");
+    if (pos.size() > 2) return host::Fail("printer show: unexpected argument '" + pos[2] + "'");
+    if (!host::UseMachine(args)) return 1;
+    Printer p(Wide(pos[1]));
+    if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    auto b2 = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(p.h, 2, b, n, need); });
+    if (b2.empty()) return host::Fail("cannot read printer '" + pos[1] + "'");
+    const auto* i2 = reinterpret_cast<const PRINTER_INFO_2W*>(b2.data());
+    std::printf("printer     %s\n", Narrow(i2->pPrinterName).c_str());
+    std::printf("server      %s\n", i2->pServerName ? Narrow(i2->pServerName).c_str() : "(local)");
+    std::printf("port        %s\n", Narrow(i2->pPortName).c_str());
+    std::printf("attributes  %s\n", Attributes(i2->Attributes).c_str());
+    std::printf("status      0x%08X\n", i2->Status);
+    std::printf("jobs        %u\n", i2->cJobs);
+    std::printf("device mode %s\n", i2->pDevMode ? "stored" : "none");
+    std::printf("driver      %s\n", Narrow(i2->pDriverName).c_str());
+    auto b3 = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterDriverW(p.h, nullptr, 3, b, n, need); });
+    if (b3.empty()) {
+        std::printf("  (driver not installed)\n");
+        return 0;
+    }
+    const auto* d3 = reinterpret_cast<const DRIVER_INFO_3W*>(b3.data());
+    std::printf("  environment  %s, version %u\n", Narrow(d3->pEnvironment).c_str(), d3->cVersion);
+    std::printf("  driver path  %s\n", Narrow(d3->pDriverPath).c_str());
+    std::printf("  config file  %s\n", Narrow(d3->pConfigFile).c_str());
+    std::printf("  data file    %s\n", Narrow(d3->pDataFile).c_str());
+    std::printf("  help file    %s\n", Narrow(d3->pHelpFile).c_str());
+    for (const WCHAR* f = d3->pDependentFiles; f && *f; f += std::u16string_view(f).size() + 1)
+        std::printf("  dependent    %s\n", Narrow(f).c_str());
+    return 0;
+}
+
+int RunPrinter(const host::Args& args) {
+    auto pos = args.Positional({"--model", "--driver"});
+    if (pos.empty()) return host::Fail("printer: missing subcommand (see 'vdlx printer --help')");
+    for (size_t i = 0; i < args.words.size(); ++i) {
+        const std::string& w = args.words[i];
+        if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
+            if (w != "--model" && w != "--driver") return host::Fail("printer: unknown option '" + w + "'");
+            if (i + 1 >= args.words.size()) return host::Fail("printer: " + w + " needs a value");
+            ++i;
+        }
+    }
+    if (pos[0] != "add" && (args.Has("--model") || args.Has("--driver")))
+        return host::Fail("printer " + pos[0] + ": --model and --driver belong to 'printer add'");
+    if (pos[0] == "add") return Add(args, pos);
+    if (pos[0] == "list") return List(args, pos);
+    if (pos[0] == "data") return Data(args, pos);
+    if (pos[0] == "show") return Show(args, pos);
+    return host::Fail("printer: unknown subcommand '" + pos[0] + "'");
+}
+
+}  // namespace
+
+VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the spooler keeps",
+             "usage: vdlx printer add NAME --model FILE [--driver NAME]\n"
+             "           copy the model description FILE (and the driver modules found beside vdlx)\n"
+             "           into the driver directory, install the driver (default name\n"
+             "           \"VDLX Office Printer\") and create the printer NAME\n"
+             "       vdlx printer list         the printers of the machine\n"
+             "       vdlx printer data NAME    the printer's data values with their types\n"
+             "       vdlx printer show NAME    the printer, its driver and the driver's files\n",
+             RunPrinter);

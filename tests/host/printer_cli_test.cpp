@@ -1,0 +1,178 @@
+// vdlx printer: runs the built host tool on a fresh machine directory and
+// checks its output, its exit status and what it leaves in the machine.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/machine_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class PrinterCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vdlx-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        machine_ = dir_ + "/machine";
+        model_ = testsupport::FixturesDir() + "/models/VDLXOF1.VDL";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    CliRun Vdlx(const std::string& args) {
+        std::string cmd = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_) + " " + args +
+                          " >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
+        CliRun r;
+        int st = std::system(cmd.c_str());
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = Slurp(dir_ + "/out");
+        r.err = Slurp(dir_ + "/err");
+        return r;
+    }
+
+    std::string DriverDir() const { return machine_ + "/drive_c/Windows/System32/spool/drivers/x64/3"; }
+
+    std::string dir_, machine_, model_;
+};
+
+TEST_F(PrinterCliTest, AddCopiesModelAndModulesAndCreatesPrinter) {
+    CliRun r = Vdlx("printer add 'VDLX Office' --model " + Quote(model_));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("added printer \"VDLX Office\""), std::string::npos) << r.out;
+    EXPECT_EQ(Slurp(DriverDir() + "/VDLXOF1.VDL"), Slurp(model_));
+    // The deliverable modules are built beside vdlx, so they are copied too.
+    for (const char* m : {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"}) {
+        if (fs::exists(testsupport::BinDir() + "/" + m)) {
+            EXPECT_TRUE(fs::exists(DriverDir() + "/" + m)) << m;
+        }
+    }
+
+    r = Vdlx("printer list");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("VDLX Office"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("driver \"VDLX Office Printer\""), std::string::npos) << r.out;
+
+    r = Vdlx("printer show 'vdlx office'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Corvel.dll"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Vimbar.dll"), std::string::npos) << r.out;
+
+    r = Vdlx("printer data 'VDLX Office'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("no data values"), std::string::npos) << r.out;
+}
+
+TEST_F(PrinterCliTest, AddWithDriverName) {
+    CliRun r = Vdlx("printer add P2 --model " + Quote(model_) + " --driver 'Other Driver'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Vdlx("printer list");
+    EXPECT_NE(r.out.find("driver \"Other Driver\""), std::string::npos) << r.out;
+}
+
+// Data values written through the spooler are listed with type and decoded value.
+TEST_F(PrinterCliTest, DataListsTypesAndDecodedValues) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);
+    VxMachineSetRoot(machine_.c_str());
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &h, &def));
+    DWORD v = 42;
+    const char16_t text[] = u"C:\\Data";
+    BYTE blob[] = {0xde, 0xad, 0x01};
+    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Count"), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
+    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Folder"), REG_SZ,
+                              reinterpret_cast<LPBYTE>(const_cast<char16_t*>(text)), sizeof text),
+              0u);
+    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Blob"), REG_BINARY, blob, 3), 0u);
+    ClosePrinter(h);
+    VxMachineSetRoot(nullptr);
+
+    CliRun r = Vdlx("printer data P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Count"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("REG_DWORD"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("42 (0x0000002A)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("REG_SZ"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"C:\\Data\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("de ad 01 (3 bytes)"), std::string::npos) << r.out;
+    // In the order they were written.
+    EXPECT_LT(r.out.find("Count"), r.out.find("Folder"));
+    EXPECT_LT(r.out.find("Folder"), r.out.find("Blob"));
+}
+
+TEST_F(PrinterCliTest, ListOnEmptyMachine) {
+    CliRun r = Vdlx("printer list");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "no printers\n");
+}
+
+TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);
+    struct Case {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"printer add P --model " + Quote(model_), "vdlx: printer 'P' already exists\n"},
+        {"printer add p --model " + Quote(model_), "vdlx: printer 'p' already exists\n"},
+        {"printer add Q --model " + Quote(dir_ + "/missing.vdl"), "vdlx: model description '" + dir_ + "/missing.vdl' not found\n"},
+        {"printer add Q", "vdlx: printer add: --model FILE is required\n"},
+        {"printer add --model " + Quote(model_), "vdlx: printer add: missing printer name (see 'vdlx printer --help')\n"},
+        {"printer add 'A,B' --model " + Quote(model_), "vdlx: 'A,B' is not a valid printer name\n"},
+        {"printer data Nope", "vdlx: printer 'Nope' not found\n"},
+        {"printer show Nope", "vdlx: printer 'Nope' not found\n"},
+        {"printer data", "vdlx: printer data: missing printer name\n"},
+        {"printer frobnicate", "vdlx: printer: unknown subcommand 'frobnicate'\n"},
+        {"printer", "vdlx: printer: missing subcommand (see 'vdlx printer --help')\n"},
+        {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n"},
+        {"printer list --bogus", "vdlx: printer: unknown option '--bogus'\n"},
+        {"printer add Q --model", "vdlx: printer: --model needs a value\n"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, c.message) << c.args;
+    }
+    // The failed adds created nothing.
+    CliRun r = Vdlx("printer list");
+    EXPECT_EQ(r.out.find("Q "), std::string::npos) << r.out;
+}
+
+TEST_F(PrinterCliTest, Help) {
+    CliRun r = Vdlx("printer --help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("vdlx printer add NAME --model FILE [--driver NAME]"), std::string::npos) << r.out;
+    r = Vdlx("--help");
+    EXPECT_NE(r.out.find("printer"), std::string::npos) << r.out;
+}
+
+}  // namespace
