@@ -453,6 +453,42 @@ TEST_F(RegistryTest, ChangesOfAnotherProcessAreSeen) {
     RegCloseKey(k);
 }
 
+TEST_F(RegistryTest, ConcurrentWritersOfTwoProcessesLoseNothing) {
+    RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Race"));
+    auto writeMany = [](char16_t prefix) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Race", 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS) return false;
+        for (int i = 0; i < 100; ++i) {
+            std::u16string name(1, prefix);
+            for (char ch : std::to_string(i)) name += static_cast<char16_t>(ch);
+            const DWORD v = static_cast<DWORD>(i);
+            if (RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) != ERROR_SUCCESS)
+                return false;
+        }
+        RegCloseKey(k);
+        return true;
+    };
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(writeMany(u'c') ? 0 : 1);
+    EXPECT_TRUE(writeMany(u'p'));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Race", 0, KEY_READ, &k), ERROR_SUCCESS);
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 200u);
+    DWORD v = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExW(k, u"c99", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 99u);
+    RegCloseKey(k);
+}
+
 TEST_F(RegistryTest, KeyDeletedByAnotherProcessIsNoticed) {
     HKEY k = Create(HKEY_LOCAL_MACHINE, u"Software\\Victim");
     DWORD size = 0;
