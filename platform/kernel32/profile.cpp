@@ -34,6 +34,7 @@ struct Line {
 
 struct IniFile {
     bool utf16 = false;  // the file starts with FF FE and is UTF-16LE
+    UINT codePage = 0;   // the ANSI code page, looked up once per call
     std::vector<Line> lines;
 };
 
@@ -61,7 +62,7 @@ std::u16string_view StripQuotes(std::u16string_view v) {
 // ---- decoding and encoding ----------------------------------------------------
 
 std::u16string DecodeLine(const IniFile& f, const std::string& raw) {
-    if (!f.utf16) return vx::AnsiToWide(raw);
+    if (!f.utf16) return vx::AnsiToWide(raw, f.codePage);
     std::u16string out;
     out.reserve(raw.size() / 2);
     for (size_t i = 0; i + 1 < raw.size(); i += 2)
@@ -71,7 +72,7 @@ std::u16string DecodeLine(const IniFile& f, const std::string& raw) {
 }
 
 std::string EncodeText(const IniFile& f, std::u16string_view text) {
-    if (!f.utf16) return vx::WideToAnsi(text);
+    if (!f.utf16) return vx::WideToAnsi(text, f.codePage);
     std::string out;
     out.reserve(text.size() * 2);
     for (char16_t c : text) {
@@ -119,8 +120,9 @@ void Classify(const IniFile& f, Line& line) {
 // Splits stored bytes into lines. LF ends a line (CR LF too); a final line
 // without a line end is kept as it is. In a UTF-16 file an odd last byte
 // cannot be part of any character and is dropped.
-IniFile ParseBytes(const std::string& bytes) {
+IniFile ParseBytes(const std::string& bytes, UINT codePage) {
     IniFile f;
+    f.codePage = codePage;
     std::string_view body(bytes);
     std::string_view nl("\n", 1), crnl("\r\n", 2);
     size_t unit = 1;
@@ -135,7 +137,12 @@ IniFile ParseBytes(const std::string& bytes) {
     size_t pos = 0;
     while (pos < body.size()) {
         size_t end = pos;
-        while (end < body.size() && body.substr(end, unit) != nl) end += unit;
+        if (unit == 1) {
+            end = body.find('\n', pos);
+            if (end == std::string_view::npos) end = body.size();
+        } else {
+            while (end < body.size() && !(body[end] == '\n' && body[end + 1] == '\0')) end += 2;
+        }
         Line line;
         if (end >= body.size()) {
             line.raw.assign(body.substr(pos));
@@ -238,7 +245,7 @@ Load LoadFile(const std::string& host, IniFile& f, std::string& bytes) {
     if (::stat(host.c_str(), &st) != 0) return Load::Missing;
     if (!S_ISREG(st.st_mode)) return Load::NotAFile;
     if (!vx::ReadWholeFile(host, bytes)) return Load::NotAFile;
-    f = ParseBytes(bytes);
+    f = ParseBytes(bytes, f.codePage);
     return Load::Ok;
 }
 
@@ -251,6 +258,7 @@ bool ReadProfile(LPCWSTR fileName, IniFile& f) {
         return false;
     }
     std::string bytes;
+    f.codePage = vx::ActiveCodePage();
     if (LoadFile(host, f, bytes) != Load::Ok) {
         vx::SetError(ERROR_FILE_NOT_FOUND);
         return false;
@@ -299,6 +307,7 @@ BOOL ModifyProfile(LPCWSTR fileName, const std::function<void(IniFile&)>& edit) 
         return FALSE;
     }
     IniFile f;
+    f.codePage = vx::ActiveCodePage();
     std::string before;
     Load state = LoadFile(host, f, before);
     if (state == Load::NotAFile) {

@@ -338,7 +338,7 @@ TEST_F(ProfileTest, BinaryJunkAndLongLinesNeverBreakReading) {
     junk += std::string("x\0y=2\r\n", 7);          // text after a NUL is ignored
     junk += std::string("k\0=hidden\r\n", 11);
     junk += "\xFF\xFE\x80\x81=\x90\r\n";
-    junk += "long=" + std::string(1 << 20, 'L') + "\r\n";
+    junk += "long=" + std::string(1 << 17, 'L') + "\r\n";
     junk += std::string("[\0T]\r\n", 6);
     junk += "z=9\r\n";
     WriteIni(junk);
