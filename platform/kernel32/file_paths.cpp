@@ -3,11 +3,8 @@
 
 #include <cstring>
 
+#include "../include/kernel32_system.h"
 #include "file_internal.h"
-
-// The environment service, when the library has one; the temp folder falls
-// back to the Windows temp folder without it.
-WINBASEAPI DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize) __attribute__((weak));
 
 namespace {
 
@@ -32,7 +29,6 @@ bool EndsWithSeparator(LPCWSTR p) {
 }
 
 std::u16string EnvValue(const char16_t* name) {
-    if (!GetEnvironmentVariableW) return std::u16string();
     DWORD saved = GetLastError();
     std::u16string value;
     DWORD need = GetEnvironmentVariableW(name, nullptr, 0);
@@ -73,15 +69,11 @@ WINBASEAPI UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
 WINBASEAPI DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
     // TMP, then TEMP, then USERPROFILE, then the Windows folder.
     std::u16string dir;
-    if (!GetEnvironmentVariableW) {
-        dir = kWindowsDir + u"\\Temp";
-    } else {
-        for (const char16_t* name : {u"TMP", u"TEMP", u"USERPROFILE"}) {
-            dir = EnvValue(name);
-            if (!dir.empty()) break;
-        }
-        if (dir.empty()) dir = kWindowsDir;
+    for (const char16_t* name : {u"TMP", u"TEMP", u"USERPROFILE"}) {
+        dir = EnvValue(name);
+        if (!dir.empty()) break;
     }
+    if (dir.empty()) dir = kWindowsDir;
     vx::WinPath wp;
     if (vx::ParseWinPath(dir, wp) == 0) dir = wp.ToWindows();
     if (dir.back() != u'\\') dir += u'\\';

@@ -335,6 +335,25 @@ TEST_F(FileOpsTest, TempPathEndsWithASeparatorAndExists) {
     EXPECT_EQ(GetFileAttributesW(buf), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
 }
 
+TEST_F(FileOpsTest, TempPathFollowsTmpThenTemp) {
+    WCHAR tmp[MAX_PATH] = {}, temp[MAX_PATH] = {};
+    DWORD hadTmp = GetEnvironmentVariableW(u"TMP", tmp, MAX_PATH);
+    DWORD hadTemp = GetEnvironmentVariableW(u"TEMP", temp, MAX_PATH);
+    WCHAR buf[MAX_PATH];
+
+    ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", u"c:\\scratch\\.\\tmp\\"));
+    EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 15u);
+    EXPECT_EQ(std::u16string(buf), u"C:\\scratch\\tmp\\");
+
+    ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", nullptr));
+    ASSERT_TRUE(SetEnvironmentVariableW(u"TEMP", u"D:\\T"));
+    GetTempPathW(MAX_PATH, buf);
+    EXPECT_EQ(std::u16string(buf), u"D:\\T\\");
+
+    SetEnvironmentVariableW(u"TMP", hadTmp ? tmp : nullptr);
+    SetEnvironmentVariableW(u"TEMP", hadTemp ? temp : nullptr);
+}
+
 TEST_F(FileOpsTest, CurrentDirectoryResolvesRelativeNames) {
     WCHAR buf[MAX_PATH];
     ASSERT_TRUE(SetCurrentDirectoryW(u"c:\\windows\\.\\system32\\"));
