@@ -644,4 +644,35 @@ TEST_F(ProfileTest, TwoProcessesWritingDifferentKeysLoseNone) {
     ExpectAllKeys({u"p", u"q"}, 200);
 }
 
+TEST_F(ProfileTest, TwoProcessesWritingUnderTheNamedMutexLoseNoKey) {
+    // As the driver does it: each write, and the flush after it, taken under
+    // one named mutex shared by the two processes.
+    std::vector<pid_t> children;
+    for (const char16_t* prefix : {u"m", u"n"}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\VxProfileTestMutex");
+            bool ok = mutex != nullptr;
+            for (int i = 0; ok && i < 200; ++i) {
+                std::u16string key = prefix;
+                for (char ch : std::to_string(i)) key += static_cast<char16_t>(ch);
+                ok = WaitForSingleObject(mutex, INFINITE) == WAIT_OBJECT_0;
+                ok = ok && WritePrivateProfileStringW(u"Shared", key.c_str(), key.c_str(), kFile);
+                ok = ok && WritePrivateProfileStringW(nullptr, nullptr, nullptr, kFile);
+                ok = ReleaseMutex(mutex) && ok;
+            }
+            if (mutex) CloseHandle(mutex);
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ExpectAllKeys({u"m", u"n"}, 200);
+}
+
 }  // namespace
