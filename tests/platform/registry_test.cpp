@@ -222,6 +222,15 @@ TEST_F(RegistryTest, OpenErrorsAndPredefinedKeys) {
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Only", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
     RegCloseKey(m);
     EXPECT_NE(HiveText("HKLM.reg").find("[Software\\Only]"), std::string::npos);
+    // A root key holds values too, and they survive a re-read.
+    ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"AtRoot", 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x03\0\0\0"),
+                             4),
+              ERROR_SUCCESS);
+    Reattach();
+    DWORD v = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"atroot", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(v, 3u);
 }
 
 TEST_F(RegistryTest, AccessRightsOfTheHandleAreEnforced) {
