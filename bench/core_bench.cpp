@@ -1,12 +1,43 @@
-// Benchmarks of the stand-in's hot services; the core's own figures join here.
+// Benchmarks of the stand-in's hot text services: the case-insensitive
+// compare used for every name lookup and the ANSI-to-wide conversion used
+// for every initialisation-file and setting text.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "platform/win32.h"
 
-static void BM_LastError(benchmark::State& state) {
-    (void)state;
+static void BM_LstrcmpiEqual(benchmark::State& state) {
+    std::u16string a(static_cast<size_t>(state.range(0)), u'k');
+    std::u16string b(a.size(), u'K');
+    for (auto _ : state) benchmark::DoNotOptimize(lstrcmpiW(a.c_str(), b.c_str()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LstrcmpiEqual)->Arg(8)->Arg(64)->Arg(512);
+
+static void BM_LstrcmpiDiffersEarly(benchmark::State& state) {
+    const WCHAR* a = u"PaperSize";
+    const WCHAR* b = u"ORIENTATION";
+    for (auto _ : state) benchmark::DoNotOptimize(lstrcmpiW(a, b));
+}
+BENCHMARK(BM_LstrcmpiDiffersEarly);
+
+static void BM_MultiByteToWideChar(benchmark::State& state, UINT codePage, const std::string& unit) {
+    std::string text;
+    while (text.size() < static_cast<size_t>(state.range(0))) text += unit;
+    std::u16string out(text.size() + 1, u'\0');
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetLastError());
+        benchmark::DoNotOptimize(MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                                     out.data(), static_cast<int>(out.size())));
     }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(BM_MultiByteToWideChar, acp, 0u, std::string("Tray1Paper=A4 \xE9\x80 "))->Arg(64);
+BENCHMARK_CAPTURE(BM_MultiByteToWideChar, cp1252, 1252u, std::string("Tray1Paper=A4 \xE9\x80 "))->Arg(64)->Arg(4096);
+BENCHMARK_CAPTURE(BM_MultiByteToWideChar, cp932, 932u, std::string("\x93\xFA\x96\x7B" "abc"))->Arg(64)->Arg(4096);
+BENCHMARK_CAPTURE(BM_MultiByteToWideChar, utf8, 65001u, std::string("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"))->Arg(64)->Arg(4096);
+
+static void BM_LastError(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(GetLastError());
 }
 BENCHMARK(BM_LastError);

@@ -7,8 +7,10 @@
 // Windows-specific corners (undefined bytes, duplicate codes) from here.
 // UTF-8 is converted directly.
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -323,9 +325,45 @@ bool IsLeadIn(const CodePage* cp, BYTE b) { return cp && cp->lead[b]; }
 
 namespace vx {
 
+// Every ANSI conversion asks for the code page, so the answer is kept until
+// the configuration file changes (a rewrite replaces the file: new inode, new
+// time stamp) or the machine directory does.
 UINT ActiveCodePage() {
+    struct Key {
+        std::string root;
+        ino_t inode = 0;
+        timespec mtime{};
+        off_t size = 0;
+        bool operator==(const Key& o) const {
+            return root == o.root && inode == o.inode && mtime.tv_sec == o.mtime.tv_sec &&
+                   mtime.tv_nsec == o.mtime.tv_nsec && size == o.size;
+        }
+    };
+    static std::mutex lock;
+    static Key cachedKey;
+    static UINT cached = 0;
+    Key key;
+    key.root = RootDir();
+    struct stat st;
+    bool present = ::stat((key.root + "/config.ini").c_str(), &st) == 0;
+    bool known = present || errno == ENOENT;  // no file: the defaults apply
+    if (present) {
+        key.inode = st.st_ino;
+        key.mtime = st.st_mtim;
+        key.size = st.st_size;
+    }
+    if (known) {
+        std::lock_guard<std::mutex> g(lock);
+        if (cached && cachedKey == key) return cached;
+    }
     long cp = ConfigNumber("acp");
-    return cp > 0 ? static_cast<UINT>(cp) : 1252u;
+    UINT result = cp > 0 ? static_cast<UINT>(cp) : 1252u;
+    if (known) {
+        std::lock_guard<std::mutex> g(lock);
+        cachedKey = key;
+        cached = result;
+    }
+    return result;
 }
 
 std::u16string AnsiToWide(std::string_view s, UINT cp) {

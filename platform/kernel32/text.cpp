@@ -76,7 +76,14 @@ WINBASEAPI int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) {
 WINBASEAPI int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) {
     if (!lpString1 || !lpString2) return !lpString1 && !lpString2 ? 0 : (!lpString1 ? -1 : 1);
     for (;; ++lpString1, ++lpString2) {
-        char16_t a = vx::UpperChar(*lpString1), b = vx::UpperChar(*lpString2);
+        char16_t a = *lpString1, b = *lpString2;
+        if (a < 0x80 && b < 0x80) {  // the common case, folded here
+            if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - 32);
+            if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - 32);
+        } else {
+            a = vx::UpperChar(a);
+            b = vx::UpperChar(b);
+        }
         if (a != b) return a < b ? -1 : 1;
         if (!a) return 0;
     }

@@ -57,9 +57,10 @@ WCHAR* IntToWide(long long value, bool isSigned, unsigned long long unsignedValu
         return buffer;
     }
     std::u16string text;
-    if (isSigned && radix == 10 && value < 0)
-        text = u"-" + Digits<char16_t>(static_cast<unsigned long long>(-(value + 1)) + 1, 10, false);
-    else
+    if (isSigned && radix == 10 && value < 0) {
+        text = Digits<char16_t>(static_cast<unsigned long long>(-(value + 1)) + 1, 10, false);
+        text.insert(text.begin(), u'-');
+    } else
         text = Digits<char16_t>(unsignedValue, static_cast<unsigned>(radix), false);
     std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
     return buffer;
