@@ -1,8 +1,13 @@
 // The spooler stand-in: printer store and set-up, printer handles and rights,
 // self-contained information blocks with the two-call size probe, printer
 // data, drivers and their directory, forms and jobs.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/machine_fixture.h"
@@ -161,6 +166,88 @@ TEST_F(SpoolerTest, CorruptPrinterFileIsTreatedAsMissing) {
     EXPECT_FALSE(GetPrinterW(early, 2, nullptr, 0, &need));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     ClosePrinter(early);
+}
+
+// Names and texts with quotes, backslashes, line ends, characters outside the
+// basic plane and an unpaired surrogate survive the text store unchanged.
+TEST_F(SpoolerTest, AwkwardTextRoundTripsThroughTheStore) {
+    const std::u16string texts[] = {
+        u"quote \" and backslash \\ and \\u0041",
+        std::u16string(u"line\r\nend\ttab\0nul", 17),
+        u"\u00e9t\u00e9 \u65e5\u672c \U0001F5A8",
+        std::u16string(1, char16_t(0xD800)) + u"x",
+        u"  leading and trailing  ",
+        u"-",
+    };
+    HANDLE h = Open(u"P1", PRINTER_ALL_ACCESS);
+    for (const auto& t : texts) {
+        std::u16string name = u"N" + t;
+        name.erase(std::remove(name.begin(), name.end(), u'\0'), name.end());
+        ASSERT_EQ(SetPrinterDataW(h, W(name.c_str()), REG_BINARY,
+                                  reinterpret_cast<LPBYTE>(const_cast<char16_t*>(t.data())),
+                                  static_cast<DWORD>(t.size() * 2)),
+                  0u);
+        DWORD type = 0, need = 0;
+        std::vector<BYTE> buf(t.size() * 2 + 2);
+        ASSERT_EQ(GetPrinterDataW(h, W(name.c_str()), &type, buf.data(), static_cast<DWORD>(buf.size()), &need), 0u);
+        ASSERT_EQ(need, t.size() * 2);
+        EXPECT_EQ(std::memcmp(buf.data(), t.data(), need), 0);
+        // The same text as a comment (strings end at their first NUL).
+        std::u16string comment(t.c_str());
+        PRINTER_INFO_2W in{};
+        in.pComment = W(comment.c_str());
+        in.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+        ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&in), 0));
+        auto b = Fetch([&](LPBYTE p, DWORD n, LPDWORD nd) { return GetPrinterW(h, 2, p, n, nd); });
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(S(reinterpret_cast<PRINTER_INFO_2W*>(b.data())->pComment), comment);
+    }
+    ClosePrinter(h);
+}
+
+// Writers on several threads and in a second process lose no value: every
+// change is a locked read-modify-write of the printer's file.
+TEST_F(SpoolerTest, ConcurrentWritersLoseNoValue) {
+    const int kThreads = 4, kEach = 15;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HANDLE h = nullptr;
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        int bad = OpenPrinterW(W(u"P1"), &h, &def) ? 0 : 1;
+        for (int i = 0; i < kEach; ++i) {
+            std::u16string name = u"child" + std::u16string(1, char16_t(u'A' + i));
+            DWORD v = static_cast<DWORD>(i);
+            if (SetPrinterDataW(h, W(name.c_str()), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4)) bad = 1;
+        }
+        _exit(bad);
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            HANDLE h = Open(u"P1", PRINTER_ALL_ACCESS);
+            for (int i = 0; i < kEach; ++i) {
+                std::u16string name = u"t" + std::u16string(1, char16_t(u'0' + t)) + std::u16string(1, char16_t(u'A' + i));
+                DWORD v = static_cast<DWORD>(t * 100 + i);
+                EXPECT_EQ(SetPrinterDataW(h, W(name.c_str()), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
+            }
+            ClosePrinter(h);
+        });
+    }
+    for (auto& th : threads) th.join();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    HANDLE h = Open(u"P1", PRINTER_ACCESS_USE);
+    DWORD count = 0, need = 0, needData = 0, type = 0;
+    WCHAR name[16];
+    DWORD v = 0;
+    while (EnumPrinterDataW(h, count, name, sizeof name, &need, &type, reinterpret_cast<LPBYTE>(&v), 4, &needData) ==
+           ERROR_SUCCESS)
+        ++count;
+    EXPECT_EQ(count, static_cast<DWORD>(kThreads * kEach + kEach));
+    ClosePrinter(h);
 }
 
 // ---- handles and rights -----------------------------------------------------
