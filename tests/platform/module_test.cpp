@@ -115,6 +115,10 @@ TEST_F(ModuleTest, DllMainGetsTheModuleHandleThatCodeFindsFromItsOwnAddress) {
     ASSERT_TRUE(instance && self);
     EXPECT_EQ(instance(), h);
     EXPECT_EQ(self(), h);
+    EXPECT_TRUE(DisableThreadLibraryCalls(h));
+    SetLastError(0);
+    EXPECT_FALSE(DisableThreadLibraryCalls(reinterpret_cast<HMODULE>(0x4000)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     FreeLibrary(h);
 }
 
