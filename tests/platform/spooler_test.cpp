@@ -768,6 +768,36 @@ TEST_F(SpoolerTest, GetPrinterDriverLevels) {
     ClosePrinter(h);
 }
 
+TEST_F(SpoolerTest, DriverInstallReplaceAndDamage) {
+    VX_DRIVER_SETUP d{};
+    EXPECT_EQ(VxSpoolerInstallDriver(nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    d.name = u"Drv";
+    d.driverPath = u"Corvel.dll";
+    d.configFile = u"Ostrel.dll";
+    EXPECT_EQ(VxSpoolerInstallDriver(&d), static_cast<DWORD>(ERROR_INVALID_PARAMETER));  // no data file
+    // Installing again under the same name (any case) replaces the driver; a
+    // full Windows path is kept as given.
+    d.name = u"DRV";
+    d.dataFile = u"D:\\Models\\OTHER.VDL";
+    ASSERT_EQ(VxSpoolerInstallDriver(&d), 0u);
+    HANDLE h = Open(u"P1", PRINTER_ACCESS_USE);
+    auto b3 = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterDriverW(h, nullptr, 3, b, n, need); });
+    ASSERT_FALSE(b3.empty());
+    auto* d3 = reinterpret_cast<DRIVER_INFO_3W*>(b3.data());
+    EXPECT_EQ(S(d3->pDataFile), u"D:\\Models\\OTHER.VDL");
+    EXPECT_EQ(d3->pHelpFile, nullptr);
+    EXPECT_EQ(d3->pDependentFiles, nullptr);
+
+    // A damaged driver file: the printer still opens, its driver is unknown.
+    WriteHostFile(Root() + "/spooler/drivers/DRV.driver", "name \"Drv\"\nversion three\n");
+    DWORD need = 0;
+    EXPECT_FALSE(GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+    EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    ClosePrinter(h);
+}
+
 TEST_F(SpoolerTest, DriverDirectories) {
     struct Case {
         const char16_t* server;
