@@ -7,6 +7,10 @@
 #include "common/context/strings.h"
 #include "platform/win32.h"
 
+#ifndef ERROR_FILE_TOO_LARGE
+#define ERROR_FILE_TOO_LARGE 223L
+#endif
+
 namespace core {
 
 namespace {
@@ -265,9 +269,10 @@ int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* s
     if (h == INVALID_HANDLE_VALUE) return fail(GetLastError());  // never treat an unreadable file as empty
     DWORD high = 0, size = GetFileSize(h, &high);
     if (size == INVALID_FILE_SIZE || high) {
-        DWORD err = GetLastError();
+        // Too large to be read whole (or no size): refuse rather than lose it.
+        DWORD err = size == INVALID_FILE_SIZE && !high ? GetLastError() : DWORD(ERROR_FILE_TOO_LARGE);
         CloseHandle(h);
-        return fail(err);
+        return fail(err ? err : DWORD(ERROR_FILE_TOO_LARGE));
     }
     old.resize(size);
     DWORD got = 0;

@@ -1,0 +1,333 @@
+// Initialisation files: normalised section names through the private-profile
+// wrappers, the 8-bit reader with its remembered scan position, the line
+// appenders and the section rewrite.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/context/context.h"
+#include "common/context/ini.h"
+#include "common/settings/units.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using namespace core;
+
+// A context with nothing but a work area: enough for the functions that keep
+// their state there.
+struct WorkAreaContext {
+    std::unique_ptr<ContextWorkArea> area = std::make_unique<ContextWorkArea>();
+    PrinterContext ctx{};
+    WorkAreaContext() { ctx.workArea = area.get(); }
+};
+
+class IniTest : public testsupport::MachineTest {
+protected:
+    static constexpr const char16_t* kFile = u"C:\\_vdlx\\Marlit.ini";
+    std::string HostFile() { return Host(kFile); }
+    void Write(const std::string& bytes) { WriteHostFile(HostFile(), bytes); }
+    std::string Read() { return ReadHostFile(HostFile()); }
+};
+
+TEST(SanitizeSectionName, BracketsBecomeCommas) {
+    struct Case {
+        std::u16string in, out;
+    } const cases[] = {
+        {u"Desk [2] Printer", u"Desk ,2, Printer"},
+        {u"[[x]]", u",,x,,"},
+        {u"Plain", u"Plain"},
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        std::u16string s = c.in;
+        EXPECT_EQ(SanitizeSectionName(s.data()), s.data());
+        EXPECT_EQ(s, c.out);
+    }
+    EXPECT_EQ(SanitizeSectionName(nullptr), nullptr);
+}
+
+TEST_F(IniTest, BracketedPrinterNameRoundTrip) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vdlx", nullptr));
+    ASSERT_TRUE(IniWriteString(u"Desk [2] Printer", u"Copies", u"3", kFile));
+    ASSERT_TRUE(IniWriteString(u"Desk [2] Printer", u"Name", u"Front desk", kFile));
+    EXPECT_EQ(Read(), "[Desk ,2, Printer]\r\nCopies=3\r\nName=Front desk\r\n");
+
+    WCHAR buf[64];
+    EXPECT_EQ(IniReadString(u"Desk [2] Printer", u"Name", u"-", buf, 64, kFile), 10u);
+    EXPECT_EQ(std::u16string(buf), u"Front desk");
+    // The normalised name reaches the same section.
+    EXPECT_EQ(IniReadString(u"Desk ,2, Printer", u"Name", u"-", buf, 64, kFile), 10u);
+    EXPECT_EQ(IniReadInt(u"Desk [2] Printer", u"Copies", 7, kFile), 3u);
+    // Missing key: the default and its length; the default cut to the buffer.
+    EXPECT_EQ(IniReadString(u"Desk [2] Printer", u"Nope", u"fallback", buf, 64, kFile), 8u);
+    EXPECT_EQ(std::u16string(buf), u"fallback");
+    EXPECT_EQ(IniReadString(u"Desk [2] Printer", u"Nope", u"fallback", buf, 4, kFile), 3u);
+    EXPECT_EQ(std::u16string(buf), u"fal");
+    EXPECT_EQ(IniReadInt(u"Desk [2] Printer", u"Nope", 7, kFile), 7u);
+    // An empty value stays empty rather than taking the default.
+    ASSERT_TRUE(IniWriteString(u"Desk [2] Printer", u"Empty", u"", kFile));
+    EXPECT_EQ(IniReadString(u"Desk [2] Printer", u"Empty", u"dflt", buf, 64, kFile), 0u);
+    EXPECT_EQ(std::u16string(buf), u"");
+    // A null value deletes the key, a null key the section.
+    ASSERT_TRUE(IniWriteString(u"Desk [2] Printer", u"Copies", nullptr, kFile));
+    EXPECT_EQ(IniReadInt(u"Desk [2] Printer", u"Copies", 7, kFile), 7u);
+    ASSERT_TRUE(IniWriteString(u"Desk [2] Printer", nullptr, nullptr, kFile));
+    EXPECT_EQ(Read().find("Desk"), std::string::npos);
+}
+
+TEST(IniText, FindIniSectionMatchesTheWholeNameIgnoringCase) {
+    const char* text = "[Name ]\r\nx=1\r\n[Nam]e]\r\ny=2\r\n[name]\nz=3\n[Other]\r\n";
+    const char* body = FindIniSection(u"NAME", text);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(std::string(body, 4), "z=3\n");
+    EXPECT_EQ(FindIniSection(u"Nam", text), std::string_view(text).find("y=2") + text);
+    EXPECT_EQ(FindIniSection(u"Na", text), nullptr);
+    EXPECT_EQ(FindIniSection(u"Name ", text), text + 9);
+    const char* last = FindIniSection(u"other", text);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(*last, '\0');
+    EXPECT_EQ(FindIniSection(nullptr, text), nullptr);
+    EXPECT_EQ(FindIniSection(u"Name", nullptr), nullptr);
+}
+
+TEST(IniText, NextLineStepsPastLineFeeds) {
+    const char* text = "ab\r\ncd\nxyz";
+    EXPECT_EQ(NextLine(text), text + 4);
+    EXPECT_EQ(NextLine(text + 4), text + 7);
+    EXPECT_EQ(NextLine(text + 7), text + 10);  // at the terminating zero
+    EXPECT_EQ(NextLine(text + 10), text + 10);
+    uint32_t n = 0;
+    EXPECT_EQ(NextTextLine(text, &n), text + 4);
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(NextTextLine(text + 7, &n), text + 11);  // past the zero
+    EXPECT_EQ(n, 4u);
+}
+
+// The section body below, with the byte offset of each line:
+//   0 "A=1\r\n"  5 "B=2\n"  9 "C=x=y\r\n"  16 "D =4\r\n"  22 "E=\r\n"  26 "[T]..."
+constexpr const char* kSections = "[S]\r\nA=1\r\nB=2\nC=x=y\r\nD =4\r\nE=\r\n[T]\r\nA=9\r\nZ=8\r\n";
+
+TEST(IniText, ScanPositionAndWrapRules) {
+    const char* body = FindIniSection(u"s", kSections);
+    ASSERT_EQ(body, kSections + 5);
+    struct Step {
+        const char16_t* key;
+        uint32_t start;
+        DWORD size;
+        const char16_t* value;  // expected text (the default is "dflt")
+        uint32_t after;         // position afterwards
+    } const steps[] = {
+        {u"A", 0, 32, u"1", 5},         // in file order: one pass
+        {u"b", 5, 32, u"2", 9},         // keys ignore case; LF-only line
+        {u"C", 9, 32, u"x=y", 16},      // a value containing "=" is read whole
+        {u"A", 16, 32, u"1", 5},        // a key before the position: found after the wrap
+        {u"D", 5, 32, u"dflt", 5},      // "D =" is not "D=": missing, position kept
+        {u"Z", 26, 32, u"dflt", 0},     // started at the end of the section: reset to 0
+        {u"Z", 0, 32, u"dflt", 0},      // Z lives in the next section only
+        {u"D ", 0, 32, u"4", 22},       // the key with its blank
+        {u"C", 0, 3, u"x=", 16},        // cut to size-1; the next read starts at the next line
+        {u"E", 16, 32, u"", 26},        // empty value
+        {u"A", 40, 32, u"1", 5},        // a position past the text is taken as its end
+    };
+    for (const Step& s : steps) {
+        uint32_t pos = s.start;
+        WCHAR buf[32];
+        std::memset(buf, 0xAA, sizeof buf);
+        DWORD n = ReadIniTextValue(s.key, u"dflt", buf, s.size, body, &pos);
+        EXPECT_EQ(std::u16string(buf), s.value) << "key " << std::string(s.key, s.key + 1) << " from " << s.start;
+        EXPECT_EQ(n, std::char_traits<char16_t>::length(s.value));
+        EXPECT_EQ(pos, s.after) << "key " << std::string(s.key, s.key + 1) << " from " << s.start;
+    }
+}
+
+TEST(IniText, ReadingASectionInOrderMakesOnePass) {
+    const char* body = FindIniSection(u"T", kSections);
+    ASSERT_NE(body, nullptr);
+    uint32_t pos = 0;
+    WCHAR buf[8];
+    EXPECT_EQ(ReadIniTextValue(u"A", u"", buf, 8, body, &pos), 1u);
+    EXPECT_EQ(std::u16string(buf), u"9");
+    EXPECT_EQ(ReadIniTextValue(u"Z", u"", buf, 8, body, &pos), 1u);
+    EXPECT_EQ(std::u16string(buf), u"8");
+    EXPECT_EQ(pos, 10u);  // at the end of the text
+    // Without text the position is reset; without a position only the default comes back.
+    pos = 7;
+    EXPECT_EQ(ReadIniTextValue(u"A", u"def", buf, 8, nullptr, &pos), 3u);
+    EXPECT_EQ(pos, 0u);
+    EXPECT_EQ(std::u16string(buf), u"def");
+    EXPECT_EQ(ReadIniTextValue(u"A", u"def", buf, 8, body, nullptr), 3u);
+}
+
+TEST(IniText, ReadIniTextIntUsesTheDefaultForMissingOrEmptyValues) {
+    const char* body = FindIniSection(u"S", kSections);
+    const char* longText = "N=-12345678901\r\nM=42abc\r\n";
+    struct Case {
+        const char* text;
+        const char16_t* key;
+        int expected;
+    } const cases[] = {
+        {body, u"B", 2}, {body, u"E", -5}, {body, u"Q", -5}, {body, u"C", 0},
+        {longText, u"N", -123456789},  // at most 10 characters are converted
+        {longText, u"M", 42},
+    };
+    for (const Case& c : cases) {
+        uint32_t pos = 0;
+        EXPECT_EQ(ReadIniTextInt(c.key, -5, c.text, &pos), c.expected);
+    }
+}
+
+TEST(IniText, AppendersRespectTheCapacity) {
+    char buf[32];
+    std::memset(buf, '#', sizeof buf);
+    uint32_t len = 0;
+    ASSERT_EQ(AppendIniSectionHeader(&len, u"Desk ,2, P", buf, sizeof buf), 1);
+    EXPECT_EQ(std::string(buf, len), "[Desk ,2, P]\r\n");
+    ASSERT_EQ(AppendIniKeyLine(&len, u"rdmCopies", u"12", buf, sizeof buf), 1);
+    ASSERT_EQ(len, 28u);
+    EXPECT_EQ(std::string(buf, len), "[Desk ,2, P]\r\nrdmCopies=12\r\n");
+    // "k=\r\n" needs 4 bytes, 4 are left: it fits exactly.
+    ASSERT_EQ(AppendIniKeyLine(&len, u"k", u"", buf, sizeof buf), 1);
+    EXPECT_EQ(len, 32u);
+    EXPECT_EQ(std::string(buf + 28, 4), "k=\r\n");
+    // Nothing more fits: refused, nothing written, length kept.
+    uint32_t full = len;
+    EXPECT_EQ(AppendIniKeyLine(&len, u"k", u"", buf, sizeof buf), 0);
+    EXPECT_EQ(AppendIniSectionHeader(&len, u"S", buf, sizeof buf), 0);
+    EXPECT_EQ(len, full);
+
+    char small[8];
+    std::memset(small, '#', sizeof small);
+    len = 0;
+    EXPECT_EQ(AppendIniSectionHeader(&len, u"Sixteen", small, sizeof small), 0);  // needs 11
+    EXPECT_EQ(len, 0u);
+    EXPECT_EQ(small[0], '#');
+    EXPECT_EQ(AppendIniKeyLine(&len, u"key", u"value", small, sizeof small), 0);
+    EXPECT_EQ(small[0], '#');
+    // Empty names append nothing and succeed; null arguments fail.
+    EXPECT_EQ(AppendIniSectionHeader(&len, u"", small, sizeof small), 1);
+    EXPECT_EQ(AppendIniKeyLine(&len, u"", u"v", small, sizeof small), 1);
+    EXPECT_EQ(len, 0u);
+    EXPECT_EQ(AppendIniSectionHeader(nullptr, u"S", small, sizeof small), 0);
+    EXPECT_EQ(AppendIniKeyLine(&len, u"k", u"v", nullptr, sizeof small), 0);
+}
+
+TEST(IniText, AppendersWriteTheAnsiCodePage) {
+    char buf[32];
+    uint32_t len = 0;
+    ASSERT_EQ(AppendIniKeyLine(&len, u"Name", u"Caf\u00e9", buf, sizeof buf), 1);
+    EXPECT_EQ(std::string(buf, len), "Name=Caf\xe9\r\n");
+}
+
+TEST_F(IniTest, LoadTextFileCreatesAMissingFileEmpty) {
+    ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(HostFile()).parent_path()));
+    char* text = LoadTextFile(kFile);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text[0], '\0');
+    FreeTextFile(text);
+    EXPECT_TRUE(std::filesystem::exists(HostFile()));
+
+    Write("[S]\r\nA=1\r\n");
+    text = LoadTextFile(kFile);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "[S]\r\nA=1\r\n");
+    EXPECT_EQ(FreeTextFile(text), 1);
+    // Only drive-letter paths.
+    EXPECT_EQ(LoadTextFile(u"\\\\server\\share\\a.ini"), nullptr);
+    EXPECT_EQ(LoadTextFile(u"Marlit.ini"), nullptr);
+    EXPECT_EQ(LoadTextFile(nullptr), nullptr);
+}
+
+TEST_F(IniTest, ReplaceSectionMovesItToTheTopAndKeepsTheOthers) {
+    struct Case {
+        std::string before;
+        const char16_t* section;
+        std::string after;
+    } const cases[] = {
+        {"[A]\r\na=1\r\n[B]\r\nb=2\r\nb2=3\r\n[C]\r\nc=3\r\n", u"b",
+         "[B]\r\nb=9\r\n[A]\r\na=1\r\n[C]\r\nc=3\r\n"},
+        {"[A]\r\na=1\r\n[C]\r\nc=3\r\n", u"B", "[B]\r\nb=9\r\n[A]\r\na=1\r\n[C]\r\nc=3\r\n"},
+        {"[B]\nold=1\n[A]\na=1\n", u"B", "[B]\r\nb=9\r\n[A]\na=1\n"},
+        {"[A]\r\na=1\r\n[B]\r\nb=1", u"B", "[B]\r\nb=9\r\n[A]\r\na=1\r\n"},
+        {"", u"B", "[B]\r\nb=9\r\n"},
+    };
+    const std::string fresh = "[B]\r\nb=9\r\n";
+    for (const Case& c : cases) {
+        Write(c.before);
+        WorkAreaContext w;
+        EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, c.section, fresh.data(), uint32_t(fresh.size())), 1);
+        EXPECT_EQ(Read(), c.after) << c.before;
+    }
+    // A missing file is created with just the new section.
+    std::filesystem::remove(HostFile());
+    EXPECT_EQ(ReplaceIniFileSection(nullptr, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 1);
+    EXPECT_EQ(Read(), fresh);
+    // No temporary file is left behind.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(HostFile()).parent_path())) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(ReplaceIniFileSection(nullptr, nullptr, u"B", fresh.data(), 1), 0);
+    EXPECT_EQ(ReplaceIniFileSection(nullptr, kFile, nullptr, fresh.data(), 1), 0);
+    EXPECT_EQ(ReplaceIniFileSection(nullptr, kFile, u"B", nullptr, 1), 0);
+}
+
+TEST_F(IniTest, ReplaceSectionLosesNothingWhenTheOldFileCannotBeRead) {
+    // A file of more than 4 GiB cannot be read whole: the rewrite must refuse
+    // rather than truncate the file to the new section.
+    const std::string content = "[A]\r\na=1\r\n[B]\r\nb=2\r\n";
+    Write(content);
+    ASSERT_EQ(::truncate(HostFile().c_str(), (off_t(1) << 32) + 16), 0);
+    WorkAreaContext w;
+    SetLoadStatus(&w.ctx, 2);
+    const std::string fresh = "[B]\r\nb=9\r\n";
+    EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 0);
+    EXPECT_EQ(std::filesystem::file_size(HostFile()), (uintmax_t(1) << 32) + 16);
+    std::string head(content.size(), '\0');
+    {
+        FILE* f = std::fopen(HostFile().c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
+        std::fclose(f);
+    }
+    EXPECT_EQ(head, content);
+    // The settings-load status keeps its meaning; the system error is kept apart.
+    EXPECT_EQ(GetLoadStatus(&w.ctx), 2u);
+    EXPECT_NE(w.area->loadSystemError, 0u);
+    EXPECT_NE(w.area->loadSystemError, DWORD(ERROR_ALREADY_EXISTS));
+    std::filesystem::remove(HostFile());
+
+    // A path that names a folder cannot be opened as a file: refused, folder untouched.
+    std::filesystem::create_directories(HostFile());
+    WorkAreaContext w2;
+    EXPECT_EQ(ReplaceIniFileSection(&w2.ctx, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(HostFile()));
+    EXPECT_EQ(w2.area->loadSystemError, DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(GetLoadStatus(&w2.ctx), 0u);
+}
+
+TEST_F(IniTest, ReplaceSectionLeavesTheFileWhenTheRewriteCannotBeCreated) {
+    const std::string content = "[A]\r\na=1\r\n[B]\r\nb=2\r\n";
+    Write(content);
+    // Block the temporary file the rewrite goes through with a folder.
+    std::filesystem::create_directories(HostFile() + ".vdlxtmp");
+    WorkAreaContext w;
+    const std::string fresh = "[B]\r\nb=9\r\n";
+    EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 0);
+    EXPECT_EQ(Read(), content);
+    EXPECT_NE(w.area->loadSystemError, 0u);
+    EXPECT_EQ(GetLoadStatus(&w.ctx), 0u);
+    std::filesystem::remove(HostFile() + ".vdlxtmp");
+    EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 1);
+    EXPECT_EQ(Read(), "[B]\r\nb=9\r\n[A]\r\na=1\r\n");
+}
+
+}  // namespace
