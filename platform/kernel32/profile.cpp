@@ -126,7 +126,7 @@ IniFile ParseBytes(const std::string& bytes, UINT codePage) {
     std::string_view body(bytes);
     std::string_view nl("\n", 1), crnl("\r\n", 2);
     size_t unit = 1;
-    if (body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFF && static_cast<unsigned char>(body[1]) == 0xFE) {
+    if (body.size() >= 2 && body.substr(0, 2) == std::string_view("\xFF\xFE", 2)) {
         f.utf16 = true;
         body.remove_prefix(2);
         body = body.substr(0, body.size() & ~size_t{1});
@@ -233,7 +233,8 @@ void DeleteSections(IniFile& f, std::u16string_view name) {
 // The Windows path of a profile file: a bare file name lives in the Windows directory.
 std::u16string ProfilePath(LPCWSTR fileName) {
     std::u16string_view name = fileName ? std::u16string_view(fileName) : kDefaultFile;
-    if (name.find_first_of(u"\\/:") == std::u16string_view::npos) return std::u16string(kWindowsDir) + std::u16string(name);
+    if (name.find_first_of(u"\\/:") == std::u16string_view::npos)
+        return std::u16string(kWindowsDir) + std::u16string(name);
     return std::u16string(name);
 }
 
@@ -486,6 +487,11 @@ WINBASEAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpK
     std::u16string app(Trim(lpAppName));
     if (!lpKeyName) return ModifyProfile(lpFileName, [&](IniFile& f) { DeleteSections(f, app); });
     std::u16string key(Trim(lpKeyName));
+    if (key.empty()) {
+        // "=value" is not a key line: it could never be found again.
+        vx::SetError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     if (!lpString) {
         return ModifyProfile(lpFileName, [&](IniFile& f) {
             size_t hdr = FindSection(f, app);

@@ -538,6 +538,7 @@ TEST_F(ProfileTest, WriteErrors) {
         {"bad name", u"C:\\Data\\a|b.ini", u"S", u"k", u"v", ERROR_INVALID_NAME},
         {"null section with a key", kFile, nullptr, u"k", u"v", ERROR_INVALID_PARAMETER},
         {"null section with a value", kFile, nullptr, nullptr, u"v", ERROR_INVALID_PARAMETER},
+        {"empty key", kFile, u"S", u" ", u"v", ERROR_INVALID_PARAMETER},
     };
     for (const auto& c : cases) {
         SetLastError(0);
