@@ -170,7 +170,8 @@ UINT ResolveCodePage(UINT cp) {
 // ---- UTF-8 ----------------------------------------------------------------------
 
 // Decodes UTF-8. Every ill-formed sequence becomes one U+FFFD per maximal
-// subpart (the longest prefix of a well-formed sequence), as Windows does;
+// subpart (the longest prefix of a well-formed sequence), the practice the
+// Unicode standard recommends and current Windows versions follow;
 // sets *invalid when any was met.
 std::u16string DecodeUtf8(const unsigned char* s, size_t n, bool* invalid) {
     std::u16string out;

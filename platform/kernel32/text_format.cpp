@@ -87,7 +87,7 @@ struct Sink {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false, zero = false, alt = false, plus = false, space = false;
     size_t width = 0;
     long precision = -1;
@@ -120,36 +120,36 @@ std::basic_string<T> ReadString(const T* p, long limit) {
 }
 
 template <class C>
-void PutField(Sink<C>& out, const Spec& spec, const std::basic_string<C>& body) {
-    size_t pad = spec.width > body.size() ? spec.width - body.size() : 0;
-    if (!spec.left) out.Pad(C(' '), pad);
+void PutField(Sink<C>& out, const Conversion& conv, const std::basic_string<C>& body) {
+    size_t pad = conv.width > body.size() ? conv.width - body.size() : 0;
+    if (!conv.left) out.Pad(C(' '), pad);
     out.Put(body);
-    if (spec.left) out.Pad(C(' '), pad);
+    if (conv.left) out.Pad(C(' '), pad);
 }
 
 template <class C>
-void PutNumber(Sink<C>& out, const Spec& spec, bool negative, unsigned long long magnitude, unsigned radix,
+void PutNumber(Sink<C>& out, const Conversion& conv, bool negative, unsigned long long magnitude, unsigned radix,
                bool upper, const char* prefix) {
     std::basic_string<C> digits;
-    if (!(spec.precision == 0 && magnitude == 0)) digits = Digits<C>(magnitude, radix, upper);
-    if (spec.precision > 0 && digits.size() < static_cast<size_t>(spec.precision))
-        digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), C('0'));
+    if (!(conv.precision == 0 && magnitude == 0)) digits = Digits<C>(magnitude, radix, upper);
+    if (conv.precision > 0 && digits.size() < static_cast<size_t>(conv.precision))
+        digits.insert(0, static_cast<size_t>(conv.precision) - digits.size(), C('0'));
     std::basic_string<C> head;
     if (negative)
         head += C('-');
-    else if (spec.plus)
+    else if (conv.plus)
         head += C('+');
-    else if (spec.space)
+    else if (conv.space)
         head += C(' ');
     for (const char* p = prefix; p && *p; ++p) head += C(*p);
     size_t len = head.size() + digits.size();
-    if (spec.zero && !spec.left && spec.precision < 0 && spec.width > len) {
+    if (conv.zero && !conv.left && conv.precision < 0 && conv.width > len) {
         out.Put(head);
-        out.Pad(C('0'), spec.width - len);
+        out.Pad(C('0'), conv.width - len);
         out.Put(digits);
         return;
     }
-    PutField(out, spec, head + digits);
+    PutField(out, conv, head + digits);
 }
 
 template <class C>
@@ -161,79 +161,79 @@ void Format(Sink<C>& out, const C* fmt, va_list args) {
             continue;
         }
         ++fmt;
-        Spec spec;
+        Conversion conv;
         for (;; ++fmt) {
             if (*fmt == C('-'))
-                spec.left = true;
+                conv.left = true;
             else if (*fmt == C('0'))
-                spec.zero = true;
+                conv.zero = true;
             else if (*fmt == C('#'))
-                spec.alt = true;
+                conv.alt = true;
             else if (*fmt == C('+'))
-                spec.plus = true;
+                conv.plus = true;
             else if (*fmt == C(' '))
-                spec.space = true;
+                conv.space = true;
             else
                 break;
         }
         if (*fmt == C('*')) {
             int w = va_arg(args, int);
             if (w < 0) {
-                spec.left = true;
+                conv.left = true;
                 w = -(w + 1) + 1;
             }
-            spec.width = static_cast<size_t>(w);
+            conv.width = static_cast<size_t>(w);
             ++fmt;
         } else {
             for (; *fmt >= C('0') && *fmt <= C('9'); ++fmt)
-                spec.width = std::min<size_t>(spec.width * 10 + static_cast<size_t>(*fmt - C('0')), 100000);
+                conv.width = std::min<size_t>(conv.width * 10 + static_cast<size_t>(*fmt - C('0')), 100000);
         }
         if (*fmt == C('.')) {
             ++fmt;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*fmt == C('*')) {
                 int p = va_arg(args, int);
-                spec.precision = p < 0 ? -1 : p;
+                conv.precision = p < 0 ? -1 : p;
                 ++fmt;
             } else {
                 for (; *fmt >= C('0') && *fmt <= C('9'); ++fmt)
-                    spec.precision = std::min<long>(spec.precision * 10 + (*fmt - C('0')), 100000);
+                    conv.precision = std::min<long>(conv.precision * 10 + (*fmt - C('0')), 100000);
             }
         }
         // Size prefix; 'w' is the wide prefix of the Microsoft run time.
         if (*fmt == C('h')) {
-            spec.size = Spec::kShort;
+            conv.size = Conversion::kShort;
             ++fmt;
         } else if (*fmt == C('l') || *fmt == C('w')) {
-            spec.size = Spec::kLong;
+            conv.size = Conversion::kLong;
             ++fmt;
             if (fmt[-1] == C('l') && *fmt == C('l')) {
-                spec.size = Spec::kLongLong;
+                conv.size = Conversion::kLongLong;
                 ++fmt;
             }
         } else if (*fmt == C('I')) {
             if (fmt[1] == C('6') && fmt[2] == C('4')) {
-                spec.size = Spec::kLongLong;
+                conv.size = Conversion::kLongLong;
                 fmt += 3;
             } else if (fmt[1] == C('3') && fmt[2] == C('2')) {
-                spec.size = Spec::kLong;
+                conv.size = Conversion::kLong;
                 fmt += 3;
             } else {
-                spec.size = Spec::kPointer;
+                conv.size = Conversion::kPointer;
                 ++fmt;
             }
         }
         C type = *fmt;
         if (!type) break;
         ++fmt;
-        bool big = spec.size == Spec::kLongLong || spec.size == Spec::kPointer;
+        bool big = conv.size == Conversion::kLongLong || conv.size == Conversion::kPointer;
         switch (type) {
         case C('d'):
         case C('i'): {
             long long v = big ? va_arg(args, long long) : va_arg(args, int);
-            if (spec.size == Spec::kShort) v = static_cast<short>(v);
+            if (conv.size == Conversion::kShort) v = static_cast<short>(v);
             unsigned long long mag = v < 0 ? static_cast<unsigned long long>(-(v + 1)) + 1 : static_cast<unsigned long long>(v);
-            PutNumber(out, spec, v < 0, mag, 10, false, nullptr);
+            PutNumber(out, conv, v < 0, mag, 10, false, nullptr);
             break;
         }
         case C('u'):
@@ -241,20 +241,20 @@ void Format(Sink<C>& out, const C* fmt, va_list args) {
         case C('X'):
         case C('o'): {
             unsigned long long v = big ? va_arg(args, unsigned long long) : va_arg(args, unsigned int);
-            if (spec.size == Spec::kShort) v = static_cast<unsigned short>(v);
-            Spec s = spec;
+            if (conv.size == Conversion::kShort) v = static_cast<unsigned short>(v);
+            Conversion s = conv;
             s.plus = s.space = false;
             unsigned radix = type == C('u') ? 10 : (type == C('o') ? 8 : 16);
             const char* prefix = nullptr;
-            if (spec.alt && v != 0) prefix = type == C('x') ? "0x" : (type == C('X') ? "0X" : (type == C('o') ? "0" : nullptr));
+            if (conv.alt && v != 0) prefix = type == C('x') ? "0x" : (type == C('X') ? "0X" : (type == C('o') ? "0" : nullptr));
             PutNumber(out, s, false, v, radix, type == C('X'), prefix);
             break;
         }
         case C('p'): {
-            Spec s;
+            Conversion s;
             s.precision = 16;
-            s.width = spec.width;
-            s.left = spec.left;
+            s.width = conv.width;
+            s.left = conv.left;
             PutNumber(out, s, false, reinterpret_cast<ULONG_PTR>(va_arg(args, void*)), 16, true, nullptr);
             break;
         }
@@ -264,8 +264,8 @@ void Format(Sink<C>& out, const C* fmt, va_list args) {
         case C('S'): {
             // Lower case: the output's own width unless 'h' (wide output) or
             // 'l'/'w' (8-bit output) says otherwise; upper case: the other width.
-            bool argWide = (type == C('c') || type == C('s')) ? (kWide ? spec.size != Spec::kShort : spec.size == Spec::kLong)
-                                                             : (kWide ? spec.size == Spec::kLong : spec.size != Spec::kShort);
+            bool argWide = (type == C('c') || type == C('s')) ? (kWide ? conv.size != Conversion::kShort : conv.size == Conversion::kLong)
+                                                             : (kWide ? conv.size == Conversion::kLong : conv.size != Conversion::kShort);
             std::basic_string<C> body;
             if (type == C('c') || type == C('C')) {
                 int v = va_arg(args, int);
@@ -278,14 +278,14 @@ void Format(Sink<C>& out, const C* fmt, va_list args) {
                 if (!p) {
                     for (const char* n = "(null)"; *n; ++n) body += static_cast<C>(*n);
                 } else if (argWide) {
-                    body = Convert<C>(ReadString(static_cast<const char16_t*>(p), spec.precision));
+                    body = Convert<C>(ReadString(static_cast<const char16_t*>(p), conv.precision));
                 } else {
-                    body = Convert<C>(ReadString(static_cast<const char*>(p), spec.precision));
+                    body = Convert<C>(ReadString(static_cast<const char*>(p), conv.precision));
                 }
-                if (spec.precision >= 0 && body.size() > static_cast<size_t>(spec.precision))
-                    body.resize(static_cast<size_t>(spec.precision));
+                if (conv.precision >= 0 && body.size() > static_cast<size_t>(conv.precision))
+                    body.resize(static_cast<size_t>(conv.precision));
             }
-            PutField(out, spec, body);
+            PutField(out, conv, body);
             break;
         }
         default:
