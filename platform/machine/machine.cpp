@@ -43,12 +43,44 @@ const char* DefaultOf(const std::string& key) {
 
 std::string ConfigPath() { return RootDir() + "/config.ini"; }
 
-// config.ini: one "key=value" a line, '#' comments. Read fresh on every call so
-// that a value set by another process (or a test) is seen at once.
+// config.ini: one "key=value" a line, '#' comments. The parsed copy is kept
+// while the file's identity, size and modification time are unchanged, so a
+// value set by another process (or a test) is seen at once without reading
+// the file on every call.
+std::map<std::string, std::string> ParseConfig(const std::string& text);
+// Bumped by every change made in this process, so a rewrite within the file
+// system's timestamp granularity is never mistaken for the cached copy.
+std::atomic<uint64_t> g_configChanges{0};
+
 std::map<std::string, std::string> ReadConfig() {
-    std::map<std::string, std::string> out;
+    static std::mutex cacheLock;
+    static std::string cachedPath;
+    static struct stat cachedStat {};
+    static std::map<std::string, std::string> cached;
+    static uint64_t cachedChanges = 0;
+    const uint64_t changes = g_configChanges.load() + RootGeneration();
+    const std::string path = ConfigPath();
+    struct stat st {};
+    bool present = ::stat(path.c_str(), &st) == 0;
+    std::lock_guard<std::mutex> g(cacheLock);
+    if (present && path == cachedPath && changes == cachedChanges && st.st_ino == cachedStat.st_ino && st.st_dev == cachedStat.st_dev &&
+        st.st_size == cachedStat.st_size && st.st_mtim.tv_sec == cachedStat.st_mtim.tv_sec &&
+        st.st_mtim.tv_nsec == cachedStat.st_mtim.tv_nsec)
+        return cached;
     std::string text;
-    if (!ReadWholeFile(ConfigPath(), text)) return out;
+    if (!present || !ReadWholeFile(path, text)) {
+        cachedPath.clear();
+        return {};
+    }
+    cached = ParseConfig(text);
+    cachedPath = path;
+    cachedStat = st;
+    cachedChanges = changes;
+    return cached;
+}
+
+std::map<std::string, std::string> ParseConfig(const std::string& text) {
+    std::map<std::string, std::string> out;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
@@ -186,7 +218,9 @@ VXAPI BOOL VxConfigSet(const char* key, const char* value) {
     }
     std::error_code ec;
     fs::create_directories(RootDir(), ec);
-    return AtomicWriteFile(ConfigPath(), text.data(), text.size()) ? TRUE : FALSE;
+    BOOL ok = AtomicWriteFile(ConfigPath(), text.data(), text.size()) ? TRUE : FALSE;
+    g_configChanges.fetch_add(1);
+    return ok;
 }
 
 VXAPI int VxConfigGet(const char* key, char* buf, int size) {

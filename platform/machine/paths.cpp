@@ -123,15 +123,19 @@ DWORD ParseWinPath(std::u16string_view path, WinPath& out, bool allowWildcards) 
 }
 
 std::string HostPathOf(const WinPath& p) {
-    std::string host = RootDir() + "/drive_" + std::string(1, p.drive);
+    std::string host = RootDir();
+    host += "/drive_";
+    host += p.drive;
     bool exists = IsDirectory(host);
     for (const auto& part : p.parts) {
         if (exists) {
             std::string name = MatchEntry(host, part);
-            host += "/" + name;
+            host += '/';
+            host += name;
             exists = IsDirectory(host);
         } else {
-            host += "/" + ToUtf8(part);
+            host += '/';
+            host += ToUtf8(part);
         }
     }
     return host;
