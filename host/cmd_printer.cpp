@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/cli.h"
+#include "host/printer_paths.h"
+#include "host/text.h"
 #include "platform/machine.h"
 #include "platform/win32.h"
 
@@ -20,71 +22,9 @@ const char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 // The deliverable modules, copied from beside the vdlx binary when present.
 const char* const kModules[] = {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"};
 
-std::u16string Wide(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = c;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (extra) cp = c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            ok = ok && (d & 0xC0) == 0x80;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok || cp > 0x10FFFF) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
+using host::Narrow;
 
-std::string Narrow(std::u16string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
-std::string Narrow(const WCHAR* s) { return s ? Narrow(std::u16string_view(s)) : std::string("(none)"); }
+std::u16string Wide(const std::string& s) { return host::Widen(s); }
 
 std::string HostPathOf(const std::u16string& windowsPath) {
     DWORD need = VxMapPath(windowsPath.c_str(), nullptr, 0);
@@ -369,6 +309,7 @@ int RunPrinter(const host::Args& args) {
     if (pos[0] == "list") return List(args, pos);
     if (pos[0] == "data") return Data(args, pos);
     if (pos[0] == "show") return Show(args, pos);
+    if (pos[0] == "paths") return host::RunPrinterPaths(args);
     return host::Fail("printer: unknown subcommand '" + pos[0] + "'");
 }
 

@@ -6,21 +6,13 @@
 
 #include "common/settings/setting_table.h"
 #include "host/cli.h"
+#include "host/text.h"
 
 namespace {
 
-std::string Narrow(const WCHAR* w) {
-    std::string s;
-    if (w == nullptr) return "-";
-    for (; *w != 0; ++w) s += (*w < 0x80) ? char(*w) : '?';
-    return s;
-}
+std::string Narrow(const WCHAR* w) { return host::Narrow(w, "-"); }
 
-std::u16string Widen(const std::string& s) {
-    std::u16string w;
-    for (unsigned char c : s) w += char16_t(c);
-    return w;
-}
+using host::Widen;
 
 // A whole decimal number in 0..65535, else -1.
 long ParseNumber(const std::string& s) {

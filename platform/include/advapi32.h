@@ -38,57 +38,6 @@ typedef UCHAR* PUCHAR;
 #endif
 
 // ---- standard and generic access rights (shared with other services) --------
-#ifndef DELETE
-#define DELETE 0x00010000UL
-#endif
-#ifndef READ_CONTROL
-#define READ_CONTROL 0x00020000UL
-#endif
-#ifndef WRITE_DAC
-#define WRITE_DAC 0x00040000UL
-#endif
-#ifndef WRITE_OWNER
-#define WRITE_OWNER 0x00080000UL
-#endif
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000UL
-#endif
-#ifndef STANDARD_RIGHTS_REQUIRED
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000UL
-#endif
-#ifndef STANDARD_RIGHTS_READ
-#define STANDARD_RIGHTS_READ READ_CONTROL
-#endif
-#ifndef STANDARD_RIGHTS_WRITE
-#define STANDARD_RIGHTS_WRITE READ_CONTROL
-#endif
-#ifndef STANDARD_RIGHTS_EXECUTE
-#define STANDARD_RIGHTS_EXECUTE READ_CONTROL
-#endif
-#ifndef STANDARD_RIGHTS_ALL
-#define STANDARD_RIGHTS_ALL 0x001F0000UL
-#endif
-#ifndef SPECIFIC_RIGHTS_ALL
-#define SPECIFIC_RIGHTS_ALL 0x0000FFFFUL
-#endif
-#ifndef ACCESS_SYSTEM_SECURITY
-#define ACCESS_SYSTEM_SECURITY 0x01000000UL
-#endif
-#ifndef MAXIMUM_ALLOWED
-#define MAXIMUM_ALLOWED 0x02000000UL
-#endif
-#ifndef GENERIC_READ
-#define GENERIC_READ 0x80000000UL
-#endif
-#ifndef GENERIC_WRITE
-#define GENERIC_WRITE 0x40000000UL
-#endif
-#ifndef GENERIC_EXECUTE
-#define GENERIC_EXECUTE 0x20000000UL
-#endif
-#ifndef GENERIC_ALL
-#define GENERIC_ALL 0x10000000UL
-#endif
 
 // ============================================================================
 // Registry
@@ -101,22 +50,6 @@ typedef UCHAR* PUCHAR;
 #define HKEY_USERS ((HKEY)(ULONG_PTR)((LONG)0x80000003))
 #define HKEY_PERFORMANCE_DATA ((HKEY)(ULONG_PTR)((LONG)0x80000004))
 #define HKEY_CURRENT_CONFIG ((HKEY)(ULONG_PTR)((LONG)0x80000005))
-
-// Value types.
-#define REG_NONE 0UL
-#define REG_SZ 1UL
-#define REG_EXPAND_SZ 2UL
-#define REG_BINARY 3UL
-#define REG_DWORD 4UL
-#define REG_DWORD_LITTLE_ENDIAN 4UL
-#define REG_DWORD_BIG_ENDIAN 5UL
-#define REG_LINK 6UL
-#define REG_MULTI_SZ 7UL
-#define REG_RESOURCE_LIST 8UL
-#define REG_FULL_RESOURCE_DESCRIPTOR 9UL
-#define REG_RESOURCE_REQUIREMENTS_LIST 10UL
-#define REG_QWORD 11UL
-#define REG_QWORD_LITTLE_ENDIAN 11UL
 
 // Key access rights.
 #define KEY_QUERY_VALUE 0x0001UL

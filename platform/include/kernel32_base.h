@@ -3,6 +3,7 @@
 #pragma once
 
 #include "winerror.h"
+#include "winshared.h"
 #include "wintypes.h"
 
 WINBASEAPI DWORD WINAPI GetLastError(void);

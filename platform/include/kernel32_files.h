@@ -21,18 +21,6 @@
 #endif
 
 // ---- access rights and share modes -------------------------------------------
-#ifndef GENERIC_READ
-#define GENERIC_READ 0x80000000UL
-#endif
-#ifndef GENERIC_WRITE
-#define GENERIC_WRITE 0x40000000UL
-#endif
-#ifndef GENERIC_EXECUTE
-#define GENERIC_EXECUTE 0x20000000UL
-#endif
-#ifndef GENERIC_ALL
-#define GENERIC_ALL 0x10000000UL
-#endif
 #ifndef FILE_READ_DATA
 #define FILE_READ_DATA 0x0001
 #endif

@@ -33,9 +33,6 @@ static_assert(offsetof(CRITICAL_SECTION, OwningThread) == 16 && offsetof(CRITICA
 #define WAIT_FAILED 0xFFFFFFFF
 // WAIT_TIMEOUT (258) is in winerror.h.
 
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000L
-#endif
 #define MUTEX_MODIFY_STATE 0x0001
 #define MUTEX_ALL_ACCESS 0x001F0001
 #define CREATE_MUTEX_INITIAL_OWNER 0x00000001

@@ -11,48 +11,6 @@
 // ---- access rights -----------------------------------------------------------
 // Standard and generic rights (shared with the security services; defined here
 // only when no other header of the stand-in has defined them yet).
-#ifndef DELETE
-#define DELETE 0x00010000L
-#endif
-#ifndef READ_CONTROL
-#define READ_CONTROL 0x00020000L
-#endif
-#ifndef WRITE_DAC
-#define WRITE_DAC 0x00040000L
-#endif
-#ifndef WRITE_OWNER
-#define WRITE_OWNER 0x00080000L
-#endif
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000L
-#endif
-#ifndef STANDARD_RIGHTS_REQUIRED
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000L
-#endif
-#ifndef STANDARD_RIGHTS_READ
-#define STANDARD_RIGHTS_READ READ_CONTROL
-#endif
-#ifndef STANDARD_RIGHTS_WRITE
-#define STANDARD_RIGHTS_WRITE READ_CONTROL
-#endif
-#ifndef STANDARD_RIGHTS_EXECUTE
-#define STANDARD_RIGHTS_EXECUTE READ_CONTROL
-#endif
-#ifndef MAXIMUM_ALLOWED
-#define MAXIMUM_ALLOWED 0x02000000L
-#endif
-#ifndef GENERIC_READ
-#define GENERIC_READ 0x80000000L
-#endif
-#ifndef GENERIC_WRITE
-#define GENERIC_WRITE 0x40000000L
-#endif
-#ifndef GENERIC_EXECUTE
-#define GENERIC_EXECUTE 0x20000000L
-#endif
-#ifndef GENERIC_ALL
-#define GENERIC_ALL 0x10000000L
-#endif
 
 #define SERVER_ACCESS_ADMINISTER 0x00000001
 #define SERVER_ACCESS_ENUMERATE 0x00000002
@@ -71,27 +29,6 @@
 #define PRINTER_EXECUTE (STANDARD_RIGHTS_EXECUTE | PRINTER_ACCESS_USE)
 
 // ---- registry value types of printer data ------------------------------------
-#ifndef REG_NONE
-#define REG_NONE 0
-#endif
-#ifndef REG_SZ
-#define REG_SZ 1
-#endif
-#ifndef REG_EXPAND_SZ
-#define REG_EXPAND_SZ 2
-#endif
-#ifndef REG_BINARY
-#define REG_BINARY 3
-#endif
-#ifndef REG_DWORD
-#define REG_DWORD 4
-#endif
-#ifndef REG_MULTI_SZ
-#define REG_MULTI_SZ 7
-#endif
-#ifndef REG_QWORD
-#define REG_QWORD 11
-#endif
 
 // ---- printer attributes and status -------------------------------------------
 #define PRINTER_ATTRIBUTE_QUEUED 0x00000001

@@ -23,6 +23,11 @@ DWORD TickCount();                         // real or test-clock milliseconds
 // ---- text --------------------------------------------------------------------
 std::string ToUtf8(std::u16string_view s);
 std::u16string FromUtf8(std::string_view s);
+// One code point appended as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
+// Decodes the well-formed UTF-8 sequence at s[i] into cp and advances i;
+// false (i unchanged) for an ill-formed or truncated sequence.
+bool DecodeUtf8Char(std::string_view s, size_t& i, uint32_t& cp);
 // Ordinal case folding used for file names, registry keys and profile names:
 // the simple upper-case mapping of Basic Latin, Latin-1, Latin Extended-A,
 // Greek and Cyrillic (enough for the names this system handles).

@@ -27,25 +27,6 @@ namespace fs = std::filesystem;
 namespace vx::spool {
 namespace {
 
-// ---- text encoding ---------------------------------------------------------
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // A quoted string: printable text as UTF-8; quote, backslash, control
 // characters and unpaired surrogates escaped, so any UTF-16 text round-trips.
 std::string Quote(std::u16string_view s) {
@@ -111,22 +92,6 @@ struct Token {
     std::u16string text;  // String
 };
 
-bool DecodeUtf8(const std::string& s, size_t& i, uint32_t& cp) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return false;
-    cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= s.size()) return false;
-        unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    if (cp > 0x10FFFF) return false;
-    i += static_cast<size_t>(extra) + 1;
-    return true;
-}
-
 // Splits a line into tokens; false on a malformed quoted string.
 bool Tokenize(const std::string& line, std::vector<Token>& out) {
     out.clear();
@@ -173,7 +138,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& out) {
                     continue;
                 }
                 uint32_t cp;
-                if (!DecodeUtf8(line, i, cp)) return false;
+                if (!DecodeUtf8Char(line, i, cp)) return false;
                 if (cp >= 0x10000) {
                     cp -= 0x10000;
                     t.text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));

@@ -1,0 +1,27 @@
+#include "host/text.h"
+
+namespace host {
+
+std::string Narrow(std::u16string_view s) {
+    if (s.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string Narrow(const WCHAR* s, const char* nullText) {
+    return s ? Narrow(std::u16string_view(s)) : std::string(nullText);
+}
+
+std::u16string Widen(std::string_view s) {
+    if (s.empty()) return std::u16string();
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    if (n <= 0) return std::u16string();
+    std::u16string out(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+    return out;
+}
+
+}  // namespace host

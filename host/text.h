@@ -1,0 +1,18 @@
+// Text helpers of the host tool: the terminal speaks UTF-8, the driver UTF-16.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/win32.h"
+
+namespace host {
+
+// UTF-16 to UTF-8 (unpaired surrogates become U+FFFD).
+std::string Narrow(std::u16string_view s);
+// The same for a NUL-terminated string; a null pointer gives nullText.
+std::string Narrow(const WCHAR* s, const char* nullText = "(none)");
+// UTF-8 to UTF-16 (ill-formed bytes become U+FFFD).
+std::u16string Widen(std::string_view s);
+
+}  // namespace host

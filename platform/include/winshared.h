@@ -1,0 +1,42 @@
+// Constants several services share: the standard and generic access rights
+// (files, registry keys, printers, mutexes, tokens) and the value types of
+// registry and printer-data values.
+#pragma once
+
+// Standard access rights.
+#define DELETE 0x00010000UL
+#define READ_CONTROL 0x00020000UL
+#define WRITE_DAC 0x00040000UL
+#define WRITE_OWNER 0x00080000UL
+#define SYNCHRONIZE 0x00100000UL
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000UL
+#define STANDARD_RIGHTS_READ READ_CONTROL
+#define STANDARD_RIGHTS_WRITE READ_CONTROL
+#define STANDARD_RIGHTS_EXECUTE READ_CONTROL
+#define STANDARD_RIGHTS_ALL 0x001F0000UL
+#define SPECIFIC_RIGHTS_ALL 0x0000FFFFUL
+#define ACCESS_SYSTEM_SECURITY 0x01000000UL
+#define MAXIMUM_ALLOWED 0x02000000UL
+
+// Generic access rights.
+#define GENERIC_READ 0x80000000UL
+#define GENERIC_WRITE 0x40000000UL
+#define GENERIC_EXECUTE 0x20000000UL
+#define GENERIC_ALL 0x10000000UL
+
+// Value types.
+#define REG_NONE 0UL
+#define REG_SZ 1UL
+#define REG_EXPAND_SZ 2UL
+#define REG_BINARY 3UL
+#define REG_DWORD 4UL
+#define REG_DWORD_LITTLE_ENDIAN 4UL
+#define REG_DWORD_BIG_ENDIAN 5UL
+#define REG_LINK 6UL
+#define REG_MULTI_SZ 7UL
+#define REG_RESOURCE_LIST 8UL
+#define REG_FULL_RESOURCE_DESCRIPTOR 9UL
+#define REG_RESOURCE_REQUIREMENTS_LIST 10UL
+#define REG_QWORD 11UL
+#define REG_QWORD_LITTLE_ENDIAN 11UL
+
