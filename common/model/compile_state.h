@@ -54,6 +54,9 @@ struct ModelCompileState {
     // before returning 0 to say why.
     std::uint32_t statementsTaken;
     std::vector<DroppedStatement> dropped;
+    // Statements taken but with a part that stored nothing (an unknown name
+    // in a list, a duplicate option...).
+    std::vector<DroppedStatement> notes;
     std::string pendingReason;
     std::uint32_t currentLine;
 };
@@ -72,6 +75,8 @@ extern const KeywordEntry kKeywordTable[kKeywordCount + 1];
 
 // Records why the statement being handled is refused (first reason wins).
 void DropReason(ModelCompileState& state, const char* reason);
+// Records a problem with a part of a statement that is still taken.
+void NoteProblem(ModelCompileState& state, const std::string& text);
 
 // ---- the compiler driver (compiler.cpp)
 ModelCompileState* CreateCompileState(const WCHAR* path);
