@@ -1,0 +1,199 @@
+// vdlx model check FILE [--json]: compiles a model description and prints
+// what it holds (features by setting name with their option counts and
+// defaults, command groups, rules, fonts) and every statement the compiler
+// dropped, as FILE:LINE: reason. Exit status 0 when nothing was dropped, 1
+// otherwise, 2 when the file cannot be read.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "common/model/compile_state.h"
+#include "common/settings/setting_table.h"
+#include "host/cli.h"
+#include "host/text.h"
+
+namespace {
+
+using namespace core;
+
+struct StateDeleter {
+    void operator()(ModelCompileState* s) const { FreeCompileState(s); }
+};
+
+std::string Hex4(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", v & 0xFFFF);
+    return buf;
+}
+
+std::string SettingName(std::uint16_t id) {
+    const StaticSettingDescriptor* d = FindStaticSetting(id);
+    if (d && d->name) return host::Narrow(d->name);
+    return "setting" + std::to_string(id);
+}
+
+std::string SymbolName(std::int16_t symbol) {
+    const SymbolEntry* s = FindSymbolById(static_cast<std::uint16_t>(symbol));
+    return s ? s->name : std::to_string(symbol);
+}
+
+int CountOptions(const FeatureNode* f) {
+    if (!IsListType(f->type)) return 0;
+    int n = 0;
+    for (auto* e = static_cast<const OptionEntry*>(f->optionData); e; e = e->next) ++n;
+    return n;
+}
+
+std::string DefaultText(const FeatureNode* f) {
+    const std::uint16_t shape = TypeShape(f->type);
+    if (IsListType(f->type)) {
+        if (!(f->type & 1)) return "-";
+        int i = 0;
+        for (auto* e = static_cast<const OptionEntry*>(f->optionData); e; e = e->next, ++i)
+            if (i == f->defaultValue) {
+                const OptionListItem* item = FindListItemById(static_cast<std::int16_t>(f->settingId), e->option);
+                return item ? std::string(item->keyword) : std::to_string(e->option);
+            }
+        return "-";
+    }
+    if (!f->optionData) return "-";
+    if (shape == kTypeBoolean)
+        return static_cast<const BooleanValueBlock*>(f->optionData)->defaultValue ? "True" : "False";
+    if (shape == kTypeNumeric) return std::to_string(static_cast<const NumericValueBlock*>(f->optionData)->defaultValue);
+    if (shape == kTypeString) return std::to_string(static_cast<const StringValueBlock*>(f->optionData)->defaultValue);
+    return "-";
+}
+
+template <typename T>
+int CountList(const T* head) {
+    int n = 0;
+    for (; head; head = head->next) ++n;
+    return n;
+}
+
+std::string Json(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+const char* const kTriggerNames[] = {"JobStart", "JobEnd", "DocReset", "PageStart", "PageEnd"};
+
+void PrintText(const std::string& file, const ModelCompileState& s) {
+    const ModelImageHeader* h = s.header;
+    std::printf("%s: %u statements compiled, %zu dropped\n", file.c_str(), s.statementsTaken, s.dropped.size());
+    std::printf("file version %s\n", host::Narrow(h->fileVersion).c_str());
+    for (const FeatureNode* f = HeaderFeatureList(h); f; f = f->next) {
+        std::printf("feature %s (%s) type %s options %d default %s", SettingName(f->settingId).c_str(),
+                    SymbolName(f->symbol).c_str(), Hex4(f->type).c_str(), CountOptions(f), DefaultText(f).c_str());
+        if (f->variant) std::printf(" variant %d", f->variant);
+        std::printf("\n");
+    }
+    for (int i = 0; i < 5; ++i)
+        if (h->slot[kSlotJobStart + i]) std::printf("command group %s\n", kTriggerNames[i]);
+    std::printf("command strings %d\n", CountList(s.commandStrings));
+    std::printf("rules judges %d items %d actions %d transacts %d alert actions %d alerts %d exclusive rows %d\n",
+                CountList(s.judges), CountList(s.items), CountList(s.actions), CountList(s.transacts),
+                CountList(s.alertActions), CountList(s.alerts), CountList(s.exclusiveRows));
+    std::printf("fonts device %u cartridge %u\n", HeaderFontCount(h, 0), HeaderFontCount(h, 1));
+    for (const auto& d : s.dropped) std::printf("%s:%u: %s\n", file.c_str(), d.line, d.reason.c_str());
+    for (const auto& n : s.notes) std::printf("%s:%u: note: %s\n", file.c_str(), n.line, n.reason.c_str());
+}
+
+void PrintJson(const std::string& file, const ModelCompileState& s) {
+    const ModelImageHeader* h = s.header;
+    std::ostringstream o;
+    o << "{\"file\":" << Json(file) << ",\"fileVersion\":" << Json(host::Narrow(h->fileVersion))
+      << ",\"statements\":" << s.statementsTaken << ",\"features\":[";
+    bool first = true;
+    for (const FeatureNode* f = HeaderFeatureList(h); f; f = f->next) {
+        o << (first ? "" : ",") << "{\"setting\":" << Json(SettingName(f->settingId)) << ",\"settingId\":"
+          << f->settingId << ",\"symbol\":" << Json(SymbolName(f->symbol)) << ",\"type\":" << f->type
+          << ",\"variant\":" << f->variant << ",\"options\":" << CountOptions(f)
+          << ",\"default\":" << Json(DefaultText(f)) << "}";
+        first = false;
+    }
+    o << "],\"commandGroups\":[";
+    first = true;
+    for (int i = 0; i < 5; ++i)
+        if (h->slot[kSlotJobStart + i]) {
+            o << (first ? "" : ",") << Json(kTriggerNames[i]);
+            first = false;
+        }
+    o << "],\"commandStrings\":" << CountList(s.commandStrings) << ",\"rules\":{\"judges\":" << CountList(s.judges)
+      << ",\"items\":" << CountList(s.items) << ",\"actions\":" << CountList(s.actions)
+      << ",\"transacts\":" << CountList(s.transacts) << ",\"alertActions\":" << CountList(s.alertActions)
+      << ",\"alerts\":" << CountList(s.alerts) << ",\"exclusiveRows\":" << CountList(s.exclusiveRows)
+      << "},\"fonts\":{\"device\":" << HeaderFontCount(h, 0) << ",\"cartridge\":" << HeaderFontCount(h, 1)
+      << "},\"dropped\":[";
+    first = true;
+    for (const auto& d : s.dropped) {
+        o << (first ? "" : ",") << "{\"line\":" << d.line << ",\"reason\":" << Json(d.reason) << "}";
+        first = false;
+    }
+    o << "],\"notes\":[";
+    first = true;
+    for (const auto& n : s.notes) {
+        o << (first ? "" : ",") << "{\"line\":" << n.line << ",\"reason\":" << Json(n.reason) << "}";
+        first = false;
+    }
+    o << "]}\n";
+    std::fputs(o.str().c_str(), stdout);
+}
+
+int RunModel(const host::Args& args) {
+    std::vector<std::string> words = args.Positional();
+    if (words.size() != 2 || words[0] != "check") {
+        std::fprintf(stderr, "usage: vdlx model check FILE [--json]\n");
+        return 2;
+    }
+    const std::string& file = words[1];
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "vdlx: cannot read %s\n", file.c_str());
+        return 2;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "vdlx: cannot read %s\n", file.c_str());
+        return 2;
+    }
+    if (text.empty()) {
+        std::fprintf(stderr, "vdlx: %s is empty\n", file.c_str());
+        return 2;
+    }
+    std::unique_ptr<ModelCompileState, StateDeleter> state(CompileModelMemory(text.data(), text.size()));
+    if (!state) {
+        std::fprintf(stderr, "vdlx: %s could not be compiled (out of memory)\n", file.c_str());
+        return 2;
+    }
+    if (args.Has("--json"))
+        PrintJson(file, *state);
+    else
+        PrintText(file, *state);
+    return state->dropped.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+VDLX_COMMAND("model", "compile a model description and list what it holds",
+             "vdlx model check FILE [--json]\n"
+             "  Compiles the model description FILE and prints its features (by setting\n"
+             "  name, with option counts and defaults), command groups, rules and fonts,\n"
+             "  and every dropped statement as FILE:LINE: reason.\n"
+             "  Exit status: 0 nothing dropped, 1 statements dropped, 2 file not readable.\n",
+             RunModel);
