@@ -34,5 +34,10 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/bin/vdlx_bench
 
+# Runs the model-description fuzzer (clang) for FUZZ_SECONDS, default 600.
+fuzz:
+	@./tools/install-deps.sh --fuzz
+	./fuzz/run.sh
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
