@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "common/context/block_refs.h"
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
@@ -120,8 +121,8 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
             FreeMemory(h);
             h = nullptr;
         }
-        FreeMemory(w->pendingBlock);
-        w->pendingBlock = nullptr;
+        FreeSettingBlock(w->pendingBlock);
+        w->pendingBlock = 0;
         FreeMemory(w->optionOverrides);
         w->optionOverrides = nullptr;
     }
@@ -323,7 +324,7 @@ PrinterContext* BuildContext(HANDLE printer, HANDLE secondHandle, const void*, u
     const DriverModelEntry* model = FindDriverModelEntry(ctx, w->driverName);
     w->contextFeatures = model ? model->features : 0;
     SetLanguageSectionFromHelpFile(ctx);
-    w->pendingBlock = nullptr;
+    w->pendingBlock = 0;
     w->optionOverrides = nullptr;
     w->snapshotBuffer = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
     if (IsFunctionAvailable(ctx, 2)) w->lockDefaultImage = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
@@ -345,17 +346,25 @@ PrinterContext* BuildContext(HANDLE printer, HANDLE secondHandle, const void*, u
 
 int SnapshotSettings(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea || !ctx->workArea->snapshotBuffer) return 0;
+    // The lists of an earlier snapshot belong to it and go with it.
+    FreeSnapshotLists(ctx);
     if (ctx->devmode) std::memcpy(ctx->workArea->snapshotBuffer, ctx->devmode, kDevmodeWorkSize);
     for (const ListPair& p : kSnapshotLists) {
+        // The list settings are 32 bits wide and hold block references, never
+        // addresses (block_refs.h).
         uint32_t count = uint32_t(GetSettingValue(ctx, p.count));
-        const void* list = reinterpret_cast<const void*>(GetSettingValue(ctx, p.list));
+        const void* list = GetSettingBlock(ctx, p.list);
         void* copy = nullptr;
         if (count && list) {
             copy = AllocZeroed(size_t(count) * p.recordSize);
             if (copy) std::memcpy(copy, list, size_t(count) * p.recordSize);
         }
-        if (!copy) count = 0;
-        SetSnapshotSettingValue(ctx, p.list, reinterpret_cast<SettingWord>(copy));
+        uint32_t ref = RegisterSettingBlock(copy);
+        if (!ref) {
+            FreeMemory(copy);
+            count = 0;
+        }
+        SetSnapshotSettingValue(ctx, p.list, ref);
         SetSnapshotSettingValue(ctx, p.count, count);
     }
     return 1;
@@ -364,8 +373,8 @@ int SnapshotSettings(PrinterContext* ctx) {
 int FreeSnapshotLists(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea || !ctx->workArea->snapshotBuffer) return 0;
     for (uint16_t id : {uint16_t(10007), uint16_t(10009), uint16_t(10005)}) {
-        void* list = reinterpret_cast<void*>(GetSnapshotSettingValue(ctx, id));
-        FreeMemory(list);
+        FreeSettingBlock(uint32_t(GetSnapshotSettingValue(ctx, id)));
+        SetSnapshotSettingValue(ctx, id, 0);
     }
     return 1;
 }

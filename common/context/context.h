@@ -60,7 +60,9 @@ struct ContextWorkArea {
     FreeSizeSlot freeSizeSlots[kFreeSizeSlotCount];
     uint32_t historyChangeWords[kHistoryDepth];
     uint32_t changeWord;
-    void* pendingBlock;  // block held while a block-valued setting is edited
+    // Reference (block_refs.h) of the font-substitution table that an edit
+    // replaced: freed when the edit is kept, kept when the history restores it.
+    uint32_t pendingBlock;
     WCHAR driverIniPath[261];
     WCHAR driverDirectory[260];  // with a trailing backslash
     void* optionOverrides;       // never installed in this build

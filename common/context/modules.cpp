@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/context/block_refs.h"
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
@@ -58,6 +59,20 @@ int WithSectionAsPrinterName(PrinterContext* ctx, const WCHAR* section, Fn fn) {
     int r = fn();
     std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
     return r;
+}
+
+constexpr uint16_t kRdmFontTable = 10005;
+
+// The 32-bit value of a setting in history copy `index` (0 when absent).
+uint32_t HistoryReference(PrinterContext* ctx, int index, uint16_t id) {
+    SettingDescriptor* d = FindContextSetting(ctx, id);
+    BYTE* buffer = ctx->workArea->historyBuffers[index];
+    BYTE* p = (d && buffer) ? GetSettingAddress(buffer, kDevmodeWorkSize, d) : nullptr;
+    if (!p) return 0;
+    unsigned size = SettingSizeOf(d->typeWord);
+    uint32_t v = 0;
+    std::memcpy(&v, p, size < 4 ? size : 4);
+    return v;
 }
 
 }  // namespace
@@ -174,12 +189,14 @@ void PopSettingsHistory(PrinterContext* ctx, int restore) {
     if (!ctx || !ctx->workArea) return;
     ContextWorkArea* w = ctx->workArea;
     if (restore) {
-        // The pending block is recorded by the user-interface engine together
-        // with the setting that refers to it; the current settings drop their
-        // reference by the copy below.
-        if (w->pendingBlock) {
-            FreeMemory(w->pendingBlock);
-            w->pendingBlock = nullptr;
+        // An edit replaced the font-substitution table and kept the old one
+        // pending. When the copy about to come back still refers to the old
+        // table, the table of the current settings is dropped and the old one
+        // is in use again.
+        if (w->pendingBlock && HistoryReference(ctx, 0, kRdmFontTable) == w->pendingBlock) {
+            uint32_t current = uint32_t(GetSettingValue(ctx, kRdmFontTable));
+            if (current != w->pendingBlock) FreeSettingBlock(current);
+            w->pendingBlock = 0;
         }
         if (w->historyBuffers[0] && ctx->devmode) std::memcpy(ctx->devmode, w->historyBuffers[0], kDevmodeWorkSize);
         w->changeWord = w->historyChangeWords[0];
@@ -188,8 +205,9 @@ void PopSettingsHistory(PrinterContext* ctx, int restore) {
             for (int i = 0; i < ctx->settingTable->count; ++i) ctx->settingTable->items[i].flags &= ~kFlagChangeMark;
         DispatchModuleEvent(ctx, kEventHistoryRestored, nullptr);
     } else if (w->pendingBlock) {
-        FreeMemory(w->pendingBlock);
-        w->pendingBlock = nullptr;
+        // The edit is kept: the table it replaced goes.
+        FreeSettingBlock(w->pendingBlock);
+        w->pendingBlock = 0;
     }
     CopyHistory(w, 0, 1);
     CopyHistory(w, 1, 2);

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/context/pending_links.h"
+#include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
@@ -56,6 +59,121 @@ int DecorationKind(uint32_t id, uint16_t* setting) {
     return 0;
 }
 
+bool IsShiftJisLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Appends " (w x l<unit>)" without the blank: "(%ld.%01d x %ld.%01d" in 0.1 mm
+// or "(%ld.%02d x %ld.%02d" in 0.01 inch, then the unit name and ")".
+void AppendSize(PrinterContext* ctx, WCHAR* buffer, int size, int32_t width, int32_t length) {
+    bool metric = IsMetricUnit(ctx) != 0;
+    int32_t div = metric ? 10 : 100;
+    auto part = [&](int32_t v, char* out, size_t cap) {
+        int32_t whole = v / div;
+        int32_t frac = v % div;
+        if (frac < 0) frac = -frac;
+        const char* sign = (v < 0 && whole == 0) ? "-" : "";
+        std::snprintf(out, cap, metric ? "%s%ld.%01ld" : "%s%ld.%02ld", sign, long(whole), long(frac));
+    };
+    char w[24], l[24], text[64];
+    part(width, w, sizeof w);
+    part(length, l, sizeof l);
+    std::snprintf(text, sizeof text, "(%s x %s", w, l);
+    std::u16string wide;
+    AppendAscii(wide, text);
+    AppendText(buffer, size, wide.c_str());
+    WCHAR unit[16] = {};
+    LoadResourceString(ctx, metric ? 153 : 154, unit, 16, 0);
+    AppendText(buffer, size, unit);
+    AppendText(buffer, size, u")");
+    if (IsDecimalCommaLanguage(ctx)) FixDecimalSeparator(buffer);
+}
+
+void Clamp(int32_t* v, int32_t lo, int32_t hi) {
+    if (*v > hi) *v = hi;
+    if (*v < lo) *v = lo;
+}
+
+// Kind 2: a user custom size slot (ids 109-118) or the device mode's custom
+// paper and print sizes (752/13379 and 753/13383).
+void DecorateCustomSize(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size) {
+    int32_t width, length;
+    if (id >= 109 && id <= 118) {
+        if (!ctx->workArea) return;
+        const FreeSizeSlot& slot = ctx->workArea->freeSizeSlots[id - 109];
+        width = slot.width;
+        length = slot.length;
+        int32_t lo = 0, hi = 0;
+        if (GetFreeSizeRange(ctx, slot.tray, slot.orientation, 1, &lo, &hi)) Clamp(&width, lo, hi);
+        if (GetFreeSizeRange(ctx, slot.tray, slot.orientation, 2, &lo, &hi)) Clamp(&length, lo, hi);
+        // The name is 8-bit text of at most 64 characters, maybe without its terminator.
+        char name[65] = {};
+        std::memcpy(name, slot.userName, sizeof slot.userName);
+        AnsiToWide(buffer, name, size < 65 ? size : 65);
+    } else {
+        bool paper = id == 752 || id == 13379;
+        width = int32_t(uint32_t(GetSettingOptionValue(ctx, paper ? 340 : 344)));
+        length = int32_t(uint32_t(GetSettingOptionValue(ctx, paper ? 341 : 345)));
+    }
+    width = GetLengthInUserUnit(ctx, 0, width);
+    length = GetLengthInUserUnit(ctx, 0, length);
+    AppendSize(ctx, buffer, size, width, length);
+}
+
+// Kind 5: the loaded text is a format with two text placeholders, filled with
+// the minimum and maximum of the custom paper range of the dialog's tray and
+// orientation (ids 13273, 13274: length; 13275, 13276: width).
+void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size) {
+    bool metric = IsMetricUnit(ctx) != 0;
+    std::u16string format(buffer);
+    uint16_t traySetting = 0, orientSetting = 0;
+    if (ctx->activeDialogId == 1017) {
+        traySetting = 939;
+        orientSetting = 940;
+    } else if (ctx->activeDialogId == 1041) {
+        bool paper = uint32_t(GetSettingValue(ctx, 1049)) == 1;
+        traySetting = paper ? 342 : 346;
+        orientSetting = paper ? 343 : 347;
+    }
+    WCHAR lowText[32] = {}, highText[32] = {};
+    if (!traySetting) {
+        const WCHAR* zero = metric ? u"0" : u"0.00";
+        FillTwoPlaceholders(buffer, size, format.c_str(), zero, zero);
+        return;
+    }
+    int tray = int(int32_t(uint32_t(GetSettingValue(ctx, traySetting))));
+    int orientation = int(int32_t(uint32_t(GetSettingValue(ctx, orientSetting))));
+    int flag = (id == 13273 || id == 13274) ? 2 : 1;
+    int32_t lo = 0, hi = 0;
+    GetFreeSizeRange(ctx, tray, orientation, flag, &lo, &hi);
+    lo = GetLengthInUserUnit(ctx, 0, lo);
+    hi = GetLengthInUserUnit(ctx, 0, hi);
+    for (auto [value, text] : {std::pair{lo, lowText}, std::pair{hi, highText}}) {
+        FormatFixedPoint(text, metric ? 10 : 100, value, ctx);
+        size_t n = Len(text);
+        // In 0.1 mm a whole number is shown without its ".0".
+        if (metric && n >= 2 && text[n - 1] == u'0') text[n - 2] = 0;
+    }
+    FillTwoPlaceholders(buffer, size, format.c_str(), lowText, highText);
+}
+
+// Kind 6: the custom media name of the setting replaces the loaded text when
+// the custom media feature is on and the name is not empty.
+void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffer, int size) {
+    if (!IsFunctionAvailable(ctx, 5) || !IsFeatureEnabled(12) || !HasContextFeature(ctx, 0x1)) return;
+    SettingDescriptor* d = FindContextSetting(ctx, setting);
+    if (!d || !IsTextType(SettingTypeOf(d->typeWord))) return;
+    unsigned bytes = SettingSizeOf(d->typeWord);
+    // GetSettingText writes up to the setting's size in characters.
+    std::u16string name(size_t(bytes) + 2, u'\0');
+    if (!GetSettingText(ctx, d, name.data())) return;
+    name.resize(Len(name.c_str()));
+    if (name.size() > 256) name.resize(256);
+    if (name.empty()) return;
+    char narrow[257];
+    WideToAnsi(narrow, name.c_str(), sizeof narrow);
+    if (int(std::strlen(narrow)) >= size) CutDoubleByteText(narrow, size);
+    AnsiToWide(buffer, narrow, size);
+}
+
 }  // namespace
 
 HMODULE LoadResourceDll(PrinterContext* ctx) {
@@ -96,17 +214,58 @@ void DecorateResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int
             AppendText(buffer, size, text);
             return;
         }
+        case 2: DecorateCustomSize(ctx, id, buffer, size); return;
         case 3: LoadResourceString(ctx, IsMetricUnit(ctx) ? 153 : 154, buffer, size < 16 ? size : 16, 0); return;
         case 4: {
             DecorateStringEvent ev{int64_t(id), buffer};
             DispatchModuleEvent(ctx, kEventDecorateString, &ev);
             return;
         }
-        default:
-            // Custom sizes, size ranges and custom media names are decorated
-            // once the custom-size rules and the custom media list exist.
-            return;
+        case 5: DecorateSizeRange(ctx, id, buffer, size); return;
+        case 6: DecorateCustomMediaName(ctx, setting, buffer, size); return;
+        default: return;
     }
+}
+
+int CutDoubleByteText(char* text, int size) {
+    if (!text) return 0;
+    if (size < 1) {
+        return int(std::strlen(text));
+    }
+    int limit = size - 1;
+    int n = 0;
+    while (text[n] && n < limit) {
+        if (IsShiftJisLeadByte(BYTE(text[n]))) {
+            // A lead byte takes its second byte with it; one that would leave
+            // no room for it (or has none) ends the text.
+            if (n + 1 >= limit || !text[n + 1]) break;
+            n += 2;
+        } else {
+            ++n;
+        }
+    }
+    text[n] = 0;
+    return n;
+}
+
+int FillTwoPlaceholders(WCHAR* buffer, int size, const WCHAR* format, const WCHAR* first, const WCHAR* second) {
+    if (!buffer || size <= 0) return 0;
+    std::u16string out;
+    int filled = 0;
+    for (const WCHAR* p = format ? format : u""; *p; ++p) {
+        if (filled < 2 && p[0] == u'%' && p[1] == u's') {
+            const WCHAR* insert = filled == 0 ? first : second;
+            if (insert) out += insert;
+            ++filled;
+            ++p;
+            continue;
+        }
+        out.push_back(*p);
+    }
+    size_t n = out.size() < size_t(size) ? out.size() : size_t(size) - 1;
+    std::memcpy(buffer, out.data(), n * sizeof(WCHAR));
+    buffer[n] = 0;
+    return filled;
 }
 
 WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int capacity) {

@@ -10,7 +10,20 @@ namespace core {
 HMODULE LoadResourceDll(PrinterContext* ctx);
 void FreeResourceDlls(PrinterContext* ctx);
 void LoadResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size, int decorate);
+// Completes a loaded string by the decoration table: a setting's text after
+// ":" (post-tray names), a custom size "(w x l<unit>)" (custom size slots and
+// the custom paper and print sizes), the display unit's name, module event 16,
+// a size-range format filled with the range's minimum and maximum, or the
+// custom media name. Ids outside the table are left alone.
 void DecorateResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size);
+// Cuts 8-bit text to at most size-1 bytes without splitting a double-byte
+// character (lead bytes 0x81-0x9F and 0xE0-0xFC, whatever the code page);
+// returns the new length.
+int CutDoubleByteText(char* text, int size);
+// buffer := format with its first two "%s" replaced by first and second (the
+// text is never used as a printf format), cut to size characters with the
+// terminator. Returns how many placeholders were filled.
+int FillTwoPlaceholders(WCHAR* buffer, int size, const WCHAR* format, const WCHAR* first, const WCHAR* second);
 // ANSI code page conversions, always terminated within the capacity; a
 // capacity below 1 means the source length plus one.
 WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int capacity);
