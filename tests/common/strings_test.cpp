@@ -144,6 +144,37 @@ TEST_F(StringsTest, ModuleTextsGoThroughEventSixteen) {
     EXPECT_EQ(Load(580), u"Module Text 16");
 }
 
+int RewriteModuleText(PrinterContext*, uint32_t event, void* param, void*) {
+    if (event != kEventDecorateString || !param) return 0;
+    auto* ev = static_cast<DecorateStringEvent*>(param);
+    if (ev->stringId != 570) return 0;
+    static const WCHAR kText[] = u"Rewritten";
+    std::memcpy(ev->text, kText, sizeof kText);
+    return 1;
+}
+const FeatureModuleEntry kRewriteRows[] = {{0, nullptr, nullptr, nullptr, RewriteModuleText}};
+const FeatureModuleEntry* RewriteTable(int32_t* count) {
+    *count = 1;
+    return kRewriteRows;
+}
+
+TEST_F(StringsTest, ModuleRewritesItsText) {
+    ModuleHooks hooks{nullptr, RewriteTable};
+    SetModuleHooks(&hooks);
+    PrinterContext* c = BuildContext(printer_, printer_, nullptr, 4, kOwnerApplicationInterface, 0, nullptr);
+    SetModuleHooks(nullptr);
+    ASSERT_NE(c, nullptr);
+    c->resourceModule = LoadLibraryW(kLibrary.c_str());
+    WCHAR buf[64];
+    LoadResourceString(c, 570, buf, 64, 1);
+    EXPECT_EQ(std::u16string(buf), u"Rewritten");
+    LoadResourceString(c, 565, buf, 64, 1);
+    EXPECT_EQ(std::u16string(buf), u"Module Text 1");
+    LoadResourceString(c, 570, buf, 64, 0);  // no decoration asked for
+    EXPECT_EQ(std::u16string(buf), u"Module Text 6");
+    ReleaseContext(c, kReleaseDestroy);
+}
+
 TEST_F(StringsTest, CustomMediaNamesNeedTheCustomMediaFeature) {
     SettingDescriptor* d = FindContextSetting(ctx_, 1555);
     ASSERT_NE(d, nullptr);
