@@ -189,19 +189,33 @@ OptionEntry* FindOptionEntry(FeatureNode* node, std::uint16_t option) {
 
 bool HasShape(const FeatureNode* node, std::uint16_t shape) { return node && TypeShape(node->type) == shape; }
 
+// Default value of the feature of a setting as compiled so far, as an Action
+// with the value "Default" stores it: for list types the option value at the
+// default index, for Boolean the default flag, for Numeric the default number,
+// for String the default option value; 0 when no feature carries the setting
+// (a feature declared after the Action) or it has no option data.
 std::int32_t FeatureDefaultFromHeader(ModelCompileState& state, std::uint16_t settingId) {
-    int slot = FeatureSlotOf(settingId);
     const FeatureNode* node = nullptr;
+    int slot = FeatureSlotOf(settingId);
     if (slot > 0) {
         node = static_cast<const FeatureNode*>(state.header->slot[slot]);
     } else {
-        for (FeatureNode* n = HeaderFeatureList(state.header); n; n = n->next)
-            if (n->settingId == settingId) {
-                node = n;
-                break;
-            }
+        for (const FeatureNode* n = HeaderFeatureList(state.header); n && !node; n = n->next)
+            if (n->settingId == settingId) node = n;
     }
-    return node ? node->defaultValue : 0;
+    if (!node || !node->optionData) return 0;
+    switch (node->type & 0xFF) {
+    case 1: {
+        auto* e = static_cast<const OptionEntry*>(node->optionData);
+        for (int i = 0; e && i < node->defaultValue; ++i) e = e->next;
+        return e ? e->option : 0;
+    }
+    case kTypeBoolean: return std::int32_t(static_cast<const BooleanValueBlock*>(node->optionData)->defaultValue);
+    case kTypeNumeric: return static_cast<const NumericValueBlock*>(node->optionData)->defaultValue;
+    case kTypeString:
+        return std::uint16_t(static_cast<const StringValueBlock*>(node->optionData)->defaultValue);
+    default: return 0;
+    }
 }
 
 std::uint16_t ParseFeatureType(const char* value, std::int16_t* identitySymbol) {

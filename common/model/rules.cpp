@@ -55,34 +55,6 @@ std::uint64_t ResolveRuleReference(const char* token, int expectedKind) {
 
 namespace {
 
-// Default value of the feature of a setting as compiled so far, as an Action
-// stores it: for list types the option value at the default index, for
-// Boolean the default flag, for Numeric the default number, for String the
-// default option value; 0 when no feature carries the setting.
-std::int32_t ActionDefaultValue(ModelCompileState& state, std::uint16_t settingId) {
-    const FeatureNode* node = nullptr;
-    int slot = FeatureSlotOf(settingId);
-    if (slot > 0) {
-        node = static_cast<const FeatureNode*>(state.header->slot[slot]);
-    } else {
-        for (const FeatureNode* n = HeaderFeatureList(state.header); n && !node; n = n->next)
-            if (n->settingId == settingId) node = n;
-    }
-    if (!node || !node->optionData) return 0;
-    switch (node->type & 0xFF) {
-    case 1: {
-        auto* e = static_cast<const OptionEntry*>(node->optionData);
-        for (int i = 0; e && i < node->defaultValue; ++i) e = e->next;
-        return e ? e->option : 0;
-    }
-    case kTypeBoolean: return std::int32_t(static_cast<const BooleanValueBlock*>(node->optionData)->defaultValue);
-    case kTypeNumeric: return static_cast<const NumericValueBlock*>(node->optionData)->defaultValue;
-    case kTypeString:
-        return std::uint16_t(static_cast<const StringValueBlock*>(node->optionData)->defaultValue);
-    default: return 0;
-    }
-}
-
 // Stores field `field` of an entry from a token.
 using FieldStore = void (*)(ModelCompileState& state, void* entry, int field, const std::string& token);
 
@@ -120,7 +92,7 @@ void StoreActionField(ModelCompileState& state, void* e, int field, const std::s
         action->value = ParseLooseDecimal(token.c_str());
     } else if (token == "Default") {
         action->value = action->targetKind == kActionTargetSetting && action->targetId
-                            ? ActionDefaultValue(state, action->targetId)
+                            ? FeatureDefaultFromHeader(state, action->targetId)
                             : 0;
     } else {
         const OptionListItem* option = FindListItemByName(token.c_str());

@@ -509,7 +509,7 @@ TEST(ModelFeatures, FeatureDefaultFromHeader) {
         "*OpenUI *ZKT_PrintQuality: PickOne\n*ZKT_PrintQuality: IDList { DMRESO_300DPI DMRESO_600DPI }\n"
         "*DefaultZKT_PrintQuality: DMRESO_600DPI\n*CloseUI\n");
     ASSERT_TRUE(s);
-    EXPECT_EQ(FeatureDefaultFromHeader(*s, 14), 1);
+    EXPECT_EQ(FeatureDefaultFromHeader(*s, 14), 600);  // the option value at the default index
     EXPECT_EQ(FeatureDefaultFromHeader(*s, 242), 0);
     EXPECT_EQ(FeatureDefaultFromHeader(*s, 9999), 0);
 }
