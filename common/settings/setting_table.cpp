@@ -2,6 +2,8 @@
 #include "common/settings/setting_table.h"
 
 #include <atomic>
+#include <string_view>
+#include <unordered_map>
 #include <cstring>
 #include <new>
 
@@ -160,11 +162,47 @@ const SymbolEntry* FindSymbolById(std::uint16_t symbol) {
     return nullptr;
 }
 
+// Name indexes over the constant tables, built once on first use. Entries are
+// inserted in table order and the first one of a name is kept, so a look-up
+// answers exactly what a first-match walk of the table would, without the walk
+// (the model-description compiler looks names up for every statement).
+namespace {
+
+using NameIndex = std::unordered_map<std::string_view, const void*>;
+
+void IndexName(NameIndex& index, const char* name, const void* entry) {
+    if (name != nullptr) index.emplace(name, entry);
+}
+
+const void* Lookup(const NameIndex& index, const char* name) {
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
+const NameIndex& SymbolNameIndex() {
+    static const NameIndex index = [] {
+        NameIndex m;
+        for (const SymbolEntry& e : kSymbolTable) IndexName(m, e.name, &e);
+        return m;
+    }();
+    return index;
+}
+
+const NameIndex& OptionKeywordIndex() {
+    static const NameIndex index = [] {
+        NameIndex m;
+        for (const OptionListItem& e : kOptionTable1) IndexName(m, e.keyword, &e);
+        for (const OptionListItem& e : kOptionTable2) IndexName(m, e.keyword, &e);
+        return m;
+    }();
+    return index;
+}
+
+}  // namespace
+
 const SymbolEntry* FindSymbolByName(const char* name) {
     if (name == nullptr) return nullptr;
-    for (const SymbolEntry& e : kSymbolTable)
-        if (SameText(e.name, name)) return &e;
-    return nullptr;
+    return static_cast<const SymbolEntry*>(Lookup(SymbolNameIndex(), name));
 }
 
 const OptionListItem* FindListItemById(std::int16_t settingId, std::uint16_t option) {
@@ -177,11 +215,7 @@ const OptionListItem* FindListItemById(std::int16_t settingId, std::uint16_t opt
 
 const OptionListItem* FindListItemByName(const char* keyword) {
     if (keyword == nullptr) return nullptr;
-    for (const OptionListItem& e : kOptionTable1)
-        if (SameText(e.keyword, keyword)) return &e;
-    for (const OptionListItem& e : kOptionTable2)
-        if (SameText(e.keyword, keyword)) return &e;
-    return nullptr;
+    return static_cast<const OptionListItem*>(Lookup(OptionKeywordIndex(), keyword));
 }
 
 int OptionTableOf(const OptionListItem* item) {
