@@ -28,4 +28,13 @@ say "The printer, its driver and the driver's files"
 say "The printer's data values (the driver writes them when it first initialises the printer)"
 "$vdlx" --machine "$machine" printer data "$printer"
 
+say "Where a context of the printer finds its files"
+"$vdlx" --machine "$machine" printer paths "$printer"
+
+say "The model description as the driver compiles it (first lines)"
+"$vdlx" model check "$model" | sed -n 1,12p
+
+say "One of the driver's ~2000 numbered settings: the paper size of the device mode"
+"$vdlx" setting show dmPaperSize | sed -n 1,14p
+
 say "Done: the machine directory stays in $machine for a look around"
