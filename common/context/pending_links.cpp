@@ -5,9 +5,6 @@
 
 namespace core {
 
-ModelDescriptionImage* LoadModelDescription(PrinterContext*) { return nullptr; }
-int AllocEvalStack(PrinterContext*) { return 0; }
-void FreeEvalStack(PrinterContext*) {}
 BYTE* BuildDevmode(PrinterContext*, int) { return nullptr; }
 int LoadPrinterSettings(PrinterContext*) { return 0; }
 void FreeFontLists(PrinterContext*) {}
@@ -25,11 +22,7 @@ const WCHAR* GetModelResourceLibraryName(PrinterContext*) { return nullptr; }
 namespace core {
 void ApplyPaperSizeByOrientation(uint32_t, uint16_t, PrinterContext*, BYTE*) {}
 void ApplyOutputPaperSizeByOrientation(uint32_t, uint16_t, PrinterContext*, BYTE*) {}
-int IsPaperInStandardSizeList(PrinterContext*, uint32_t) { return 0; }
 void LoadFreeSize(PrinterContext*, int) {}
 int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
 }  // namespace core
 
-namespace core {
-void FreeModelDescriptionCache() {}
-}  // namespace core
