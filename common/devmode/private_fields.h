@@ -1,0 +1,135 @@
+// Fields of the private device mode that are read and written by byte
+// position instead of through the setting table: the 18 environment bytes
+// at the end of the private part, a few function words that a merge carries
+// over, the header fields that identify the driver and the fixed-width text
+// fields whose length a merge checks.
+//
+// The accessors do nothing but store or read: no validation, no change mark,
+// no notification. SetCtx / GetCtx work on the context's current settings
+// buffer; SetDm / GetDm on any device mode given by address, which must hold
+// the 1236 bytes of this driver's layout (public part of 220 bytes). A null
+// context, buffer or device mode is ignored (readers answer 0).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/context/context.h"
+
+namespace core {
+
+// Byte positions from the start of the device mode (little-endian fields).
+namespace pf {
+inline constexpr size_t kIniFileName = 228;        // 16 bytes
+inline constexpr size_t kCdcVersion = 244;         // 16 bytes
+inline constexpr size_t kPjlVersion = 260;         // 16 bytes
+inline constexpr size_t kHeaderTag = 349;          // u32
+inline constexpr size_t kPrivateSize = 353;        // u32
+inline constexpr size_t kDevmodeVersion = 357;     // u32
+inline constexpr size_t kMachineId = 368;          // u8
+inline constexpr size_t kHFString = 469;           // 33 bytes
+inline constexpr size_t kHFFontName = 502;         // 32 bytes
+inline constexpr size_t kQualityFunc = 576;        // u16
+inline constexpr size_t kDriverType = 811;         // u8
+inline constexpr size_t kFrontFunc = 852;          // u32
+inline constexpr size_t kHidden2Func = 896;        // u32
+inline constexpr size_t kCopyProtectFontName = 975;  // 32 bytes
+inline constexpr size_t kSupportFunc2 = 1020;      // u32
+inline constexpr size_t kTrackId = 1040;           // 21 bytes
+inline constexpr size_t kLockPrnMethod = 1178;     // u8
+inline constexpr size_t kEnvironment = 1218;       // 18 bytes, settings 726-743
+inline constexpr size_t kDevmodeBytes = 1236;
+}  // namespace pf
+
+// Environment byte of a setting 726-743 (byte 1218 + id - 726).
+constexpr size_t EnvironmentBytePosition(uint16_t settingId) { return pf::kEnvironment + (settingId - 726u); }
+
+// ---- environment bytes and rdmLockPrnMethod --------------------------------------
+void SetCtxKVInstalled(PrinterContext* ctx, uint32_t value);
+void SetCtxCallSrc(PrinterContext* ctx, uint32_t value);
+void SetCtxOSKind(PrinterContext* ctx, uint32_t value);
+void SetCtxBatchInst(PrinterContext* ctx, uint32_t value);
+void SetCtxPrintLog(PrinterContext* ctx, uint32_t value);
+void SetCtxBiDirect(PrinterContext* ctx, uint32_t value);
+void SetCtxNoPermission(PrinterContext* ctx, uint32_t value);
+void SetCtxPresentUIMode(PrinterContext* ctx, uint32_t value);
+void SetCtxBidiSupport(PrinterContext* ctx, uint32_t value);
+void SetCtxServerClientMode(PrinterContext* ctx, uint32_t value);
+void SetCtxUserCodeFIX(PrinterContext* ctx, uint32_t value);
+void SetCtxUserCodeGet(PrinterContext* ctx, uint32_t value);
+void SetCtxBNInstalled(PrinterContext* ctx, uint32_t value);
+void SetCtxPropertyType(PrinterContext* ctx, uint32_t value);
+void SetCtxUserCodeDLL(PrinterContext* ctx, uint32_t value);
+void SetCtxTSE(PrinterContext* ctx, uint32_t value);
+void SetCtxAdmin(PrinterContext* ctx, uint32_t value);
+void SetCtxBidiFunc(PrinterContext* ctx, uint32_t value);
+
+uint32_t GetCtxCallSrc(const PrinterContext* ctx);
+uint32_t GetCtxOSKind(const PrinterContext* ctx);
+uint32_t GetCtxServerClientMode(const PrinterContext* ctx);
+uint32_t GetCtxTSE(const PrinterContext* ctx);
+uint32_t GetCtxAdmin(const PrinterContext* ctx);
+uint32_t GetCtxBidiFunc(const PrinterContext* ctx);
+
+void SetDmCallSrc(BYTE* devmode, uint32_t value);
+void SetDmOSKind(BYTE* devmode, uint32_t value);
+void SetDmBatchInst(BYTE* devmode, uint32_t value);
+void SetDmPrintLog(BYTE* devmode, uint32_t value);
+void SetDmBiDirect(BYTE* devmode, uint32_t value);
+void SetDmNoPermission(BYTE* devmode, uint32_t value);
+void SetDmServerClientMode(BYTE* devmode, uint32_t value);
+void SetDmPropertyType(BYTE* devmode, uint32_t value);
+void SetDmTSE(BYTE* devmode, uint32_t value);
+void SetDmAdmin(BYTE* devmode, uint32_t value);
+void SetDmBidiFunc(BYTE* devmode, uint32_t value);
+void SetDmLockPrnMethod(BYTE* devmode, uint32_t value);
+
+uint32_t GetDmCallSrc(const BYTE* devmode);
+uint32_t GetDmOSKind(const BYTE* devmode);
+uint32_t GetDmBatchInst(const BYTE* devmode);
+uint32_t GetDmPrintLog(const BYTE* devmode);
+uint32_t GetDmBiDirect(const BYTE* devmode);
+uint32_t GetDmNoPermission(const BYTE* devmode);
+uint32_t GetDmServerClientMode(const BYTE* devmode);
+uint32_t GetDmPropertyType(const BYTE* devmode);
+uint32_t GetDmTSE(const BYTE* devmode);
+uint32_t GetDmAdmin(const BYTE* devmode);
+uint32_t GetDmBidiFunc(const BYTE* devmode);
+uint32_t GetDmLockPrnMethod(const BYTE* devmode);
+
+// ---- wider fields ------------------------------------------------------------------
+void SetDmFrontFunc(BYTE* devmode, uint32_t value);
+uint32_t GetDmFrontFunc(const BYTE* devmode);
+// The 16-bit rdmQualityFunc word (settings 153-168).
+void SetDmQualityFuncBits(BYTE* devmode, uint32_t value);
+uint32_t GetDmQualityFuncBits(const BYTE* devmode);
+// The low 16 bits of the rdmHidden2Func word (settings 447-462) := the low 16
+// bits of value; bits 16-31 (settings 463-478) keep their values.
+void SetDmHidden2FuncBits(BYTE* devmode, uint32_t value);
+uint32_t GetDmHidden2FuncBits(const BYTE* devmode);
+// Bit 0 (bit 1) of the rdmSupportFunc2 word := bit 0 (bit 1) of value.
+void SetDmSupportJobComplete(BYTE* devmode, uint32_t value);
+void SetDmSupportJobErr(BYTE* devmode, uint32_t value);
+uint32_t GetDmSupportFunc2(const BYTE* devmode);
+uint32_t GetDmHeaderTag(const BYTE* devmode);
+uint32_t GetDmPrivateSize(const BYTE* devmode);
+uint32_t GetDmDevmodeVersion(const BYTE* devmode);
+uint32_t GetDmMachineID(const BYTE* devmode);
+uint32_t GetDmDriverType(const BYTE* devmode);
+
+// ---- text-length checks -------------------------------------------------------------
+// 1 when the 8-bit text at the field's position is no longer than the field
+// is wide. The text may run on past the field (a full field without a zero
+// passes only when the next byte is 0); at most 31 characters are counted
+// (63 for the fields of width 32 and 33). 0 for a null device mode.
+int IsIniFileNameFitting(const BYTE* devmode);
+int IsCdcVersionFitting(const BYTE* devmode);
+int IsPjlVersionFitting(const BYTE* devmode);
+int IsTrackIdFitting(const BYTE* devmode);
+int IsCopyProtectFontFitting(const BYTE* devmode);
+int IsHFFontNameFitting(const BYTE* devmode);
+int IsHFStringFitting(const BYTE* devmode);
+// The conjunction of the seven checks.
+int AreTextFieldsFitting(const BYTE* devmode);
+
+}  // namespace core
