@@ -1,0 +1,203 @@
+// The loaded-description list and the feature accessors.
+#include "common/model/loaded.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+
+namespace core {
+
+namespace {
+
+struct LoadedDescriptionList {
+    std::uint32_t count;
+    LoadedDescriptionEntry* first;
+    LoadedDescriptionEntry* last;
+};
+
+LoadedDescriptionList g_list{};
+
+std::recursive_mutex& ModelListMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+// Fills key and length from the path; false for a missing or empty path.
+bool MakeKey(const WCHAR* path, WCHAR* key, std::uint32_t* length, std::uint32_t* isShort) {
+    if (!path || !path[0]) return false;
+    std::size_t n = 0;
+    while (path[n]) ++n;
+    std::memset(key, 0, sizeof(WCHAR) * kLoadedKeyOffsetFromEnd);
+    if (n >= std::size_t(kLoadedKeyOffsetFromEnd)) {
+        std::memcpy(key, path + n - kLoadedKeyOffsetFromEnd, sizeof(WCHAR) * kLoadedKeyChars);
+        *length = kLoadedKeyChars;
+        *isShort = 0;
+    } else {
+        std::memcpy(key, path, sizeof(WCHAR) * n);
+        *length = std::uint32_t(n);
+        *isShort = 1;
+    }
+    return true;
+}
+
+const ModelImageHeader* HeaderOf(const PrinterContext* ctx) {
+    return ctx && ctx->modelImage ? &ctx->modelImage->header : nullptr;
+}
+
+}  // namespace
+
+void LockModelList() { ModelListMutex().lock(); }
+void UnlockModelList() { ModelListMutex().unlock(); }
+
+LoadedDescriptionEntry* MakeLoadedEntry(ModelDescriptionImage* image, const WCHAR* path) {
+    if (!image) return nullptr;
+    WCHAR key[kLoadedKeyOffsetFromEnd];
+    std::uint32_t length = 0, isShort = 0;
+    if (!MakeKey(path, key, &length, &isShort)) return nullptr;
+    auto* e = static_cast<LoadedDescriptionEntry*>(AllocZeroed(sizeof(LoadedDescriptionEntry)));
+    if (!e) return nullptr;
+    e->image = image;
+    std::memcpy(e->key, key, sizeof key);
+    e->keyLength = length;
+    e->shortPath = isShort;
+    return e;
+}
+
+ModelDescriptionImage* FindLoadedDescription(const WCHAR* path) {
+    WCHAR key[kLoadedKeyOffsetFromEnd];
+    std::uint32_t length = 0, isShort = 0;
+    if (!MakeKey(path, key, &length, &isShort)) return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    for (LoadedDescriptionEntry* e = g_list.first; e; e = e->next)
+        if (e->keyLength == length && e->shortPath == isShort && std::memcmp(e->key, key, sizeof key) == 0)
+            return e->image;
+    return nullptr;
+}
+
+int AddLoadedDescription(ModelDescriptionImage* image, const WCHAR* path) {
+    LoadedDescriptionEntry* e = MakeLoadedEntry(image, path);
+    if (!e) return 0;
+    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    if (g_list.last) g_list.last->next = e;
+    else g_list.first = e;
+    g_list.last = e;
+    ++g_list.count;
+    return 1;
+}
+
+int LoadedDescriptionCount() {
+    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    return int(g_list.count);
+}
+
+void FreeLoadedDescriptions() {
+    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    for (LoadedDescriptionEntry* e = g_list.first; e;) {
+        LoadedDescriptionEntry* next = e->next;
+        FreeMemory(e->image);
+        FreeMemory(e);
+        e = next;
+    }
+    g_list = {};
+}
+
+// ---------------------------------------------------------------------------
+// Feature accessors.
+
+FeatureNode* FindFeature(std::uint16_t settingId, const PrinterContext* ctx) {
+    const ModelImageHeader* h = HeaderOf(ctx);
+    if (!h || settingId == 0) return nullptr;
+    const int slot = FeatureSlotOf(settingId);
+    if (slot > 0) return static_cast<FeatureNode*>(h->slot[slot]);
+    for (FeatureNode* n = HeaderFeatureList(h); n; n = n->next)
+        if (n->settingId == settingId) return n;
+    return nullptr;
+}
+
+ExclusiveRow* FindFeatureExclusiveRow(std::uint16_t settingId, const PrinterContext* ctx) {
+    FeatureNode* n = FindFeature(settingId, ctx);
+    return n ? n->ruleRow : nullptr;
+}
+
+FeatureNode* FindOfferedFeature(std::uint16_t settingId, PrinterContext* ctx, int flags) {
+    FeatureNode* node = FindFeature(settingId, ctx);
+    if (!node) return nullptr;
+    flags &= kOfferTestHidden | kOfferTestDisabled;
+    if (!flags) return node;
+    auto fails = [&](const FeatureNode* n) {
+        if ((flags & kOfferTestHidden) && IsRowOptionHidden(n->ruleRow, 0, ctx)) return true;
+        if ((flags & kOfferTestDisabled) && IsRowOptionDisabled(n->ruleRow, 0, ctx)) return true;
+        return false;
+    };
+    if (!fails(node)) return node;
+    for (FeatureNode* n = HeaderFeatureList(HeaderOf(ctx)); n; n = n->next)
+        if (n->settingId == settingId && n->variant == 0 && !fails(n)) return n;
+    return nullptr;
+}
+
+FeatureNode* GetFeature(std::uint16_t settingId, PrinterContext* ctx) {
+    if (settingId != sid::rdmPaperFreeSizeWidth && settingId != sid::rdmPaperFreeSizeLength) return FindFeature(settingId, ctx);
+    if (!HeaderOf(ctx)) return nullptr;
+    const SettingWord saved = GetSettingValue(ctx, sid::wdmInputFreeSizeType);
+    SetSettingValue(ctx, sid::wdmInputFreeSizeType, 1);
+    FeatureNode* node = FindOfferedFeature(settingId, ctx, kOfferTestHidden);
+    SetSettingValue(ctx, sid::wdmInputFreeSizeType, saved);
+    return node;
+}
+
+std::uint16_t GetFeatureType(std::uint16_t settingId, const PrinterContext* ctx) {
+    return TypeShape(GetFeatureTypeRaw(settingId, ctx));
+}
+
+std::uint16_t GetFeatureTypeRaw(std::uint16_t settingId, const PrinterContext* ctx) {
+    const FeatureNode* n = FindFeature(settingId, ctx);
+    return n ? n->type : 0;
+}
+
+std::int32_t FeatureNodeDefault(const FeatureNode* node) {
+    if (!node || !node->optionData) return 0;
+    switch (node->type & 0xFF) {
+    case 1: {
+        const auto* e = static_cast<const OptionEntry*>(node->optionData);
+        for (int i = 0; e && i < node->defaultValue; ++i) e = e->next;
+        return e ? e->option : 0;
+    }
+    case 4: {
+        std::int32_t v;
+        std::memcpy(&v, node->optionData, 4);
+        return v;
+    }
+    case 8: return static_cast<const NumericValueBlock*>(node->optionData)->defaultValue;
+    case 16: return std::uint16_t(static_cast<const StringValueBlock*>(node->optionData)->defaultValue);
+    default: return 0;
+    }
+}
+
+std::int32_t GetFeatureDefault(std::uint16_t settingId, const PrinterContext* ctx) {
+    return FeatureNodeDefault(FindFeature(settingId, ctx));
+}
+
+void* GetFeatureData(std::uint16_t settingId, const PrinterContext* ctx, std::int16_t* defaultIndex) {
+    const FeatureNode* n = FindFeature(settingId, ctx);
+    if (!n) return nullptr;
+    if ((n->type & 1) && defaultIndex) *defaultIndex = n->defaultValue;
+    return n->optionData;
+}
+
+int GetFeatureOptionCount(std::uint16_t settingId, const PrinterContext* ctx) {
+    const FeatureNode* n = FindFeature(settingId, ctx);
+    if (!n) return -1;
+    const std::uint16_t shape = TypeShape(n->type);
+    if (shape == kTypeBoolean || shape == kTypeNumeric || shape == kTypeString) return 0;
+    return CountChain(n->optionData);
+}
+
+int IsOptionNotOffered(std::uint16_t settingId, std::uint16_t option, PrinterContext* ctx) {
+    const ExclusiveRow* row = FindFeatureExclusiveRow(settingId, ctx);
+    return row ? IsRowOptionNotOffered(row, option, ctx) : -1;
+}
+
+}  // namespace core

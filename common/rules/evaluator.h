@@ -1,0 +1,76 @@
+// The condition evaluator and the option state of the rules: compiled
+// conditions evaluated against a context's settings, the hidden and disabled
+// state of features and options, alerts and transacts, and the lookups of
+// feature nodes by symbol and of Exclusive rows and their Item entries.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/model/model_records.h"
+
+namespace core {
+
+// ---- evaluation stack
+inline constexpr int kEvalStackEntries = 256;
+// The block behind ContextWorkArea::evaluationStack: 256 entries (1,024
+// bytes) and the top index (the number of entries in use).
+struct EvalStack {
+    std::int32_t values[kEvalStackEntries];
+    std::int16_t top;
+};
+
+// AllocEvalStack (0, or -1 without memory) and FreeEvalStack are declared with
+// the context opener (common/context/pending_links.h).
+int AllocEvalStack(PrinterContext* ctx);
+void FreeEvalStack(PrinterContext* ctx);
+// False (nothing stored) when the context has no stack or it is full.
+bool PushEvalValue(PrinterContext* ctx, std::int32_t value);
+// False (*value 0) when the context has no stack or it is empty.
+bool PopEvalValue(PrinterContext* ctx, std::int32_t* value);
+// Entries in use; -1 without a stack.
+int EvalStackTop(const PrinterContext* ctx);
+
+// ---- evaluation
+// The value of the cells (ended by the cell (3,10)) against the context's
+// settings; 0 for null cells. An unknown setting, a stack that would overflow
+// or underflow, or a context without a stack ends the evaluation with 0. The
+// top index is always as it was on entry when the call returns.
+std::int32_t EvaluateCondition(const ConditionCell* cells, PrinterContext* ctx);
+// Pseudo-settings 1463-1494 (only 1463 can be nonzero).
+std::int32_t JudgePreviewPrint(PrinterContext* ctx, std::uint16_t settingId);
+// Named conditions 744-935 (provided with the named-condition rules).
+std::int32_t EvaluateBuiltInJudge(PrinterContext* ctx, std::uint16_t settingId);
+
+// ---- lookups
+FeatureNode* FindFeatureBySymbol(std::int16_t symbol, const PrinterContext* ctx);
+FeatureNode* GetFeatureBySymbol(std::int16_t symbol, const PrinterContext* ctx);
+// The feature (GetFeature) of the setting at position index of the setting table.
+FeatureNode* GetFeatureByIndex(PrinterContext* ctx, int index);
+ExclusiveRow* FindExclusiveRow(std::int16_t symbol, const PrinterContext* ctx);
+ExclusiveItem* FindExclusiveItem(const ExclusiveRow* row, std::int16_t option);
+// Records of a chain linked through their first field.
+int CountChain(const void* first);
+
+// ---- option state (option value 0: the feature as a whole)
+int IsOptionHidden(const FeatureNode* feature, std::uint16_t option, PrinterContext* ctx);
+int IsOptionDisabled(const FeatureNode* feature, std::uint16_t option, PrinterContext* ctx);
+// -1 when no row has the symbol.
+int IsExclusiveOptionHidden(std::int16_t symbol, std::uint16_t option, PrinterContext* ctx);
+int IsExclusiveOptionDisabled(std::int16_t symbol, std::uint16_t option, PrinterContext* ctx);
+int IsRowOptionHidden(const ExclusiveRow* row, std::uint16_t option, PrinterContext* ctx);
+int IsRowOptionDisabled(const ExclusiveRow* row, std::uint16_t option, PrinterContext* ctx);
+// Like IsRowOptionHidden, but a null row or a missing Item entry gives 1.
+int IsRowOptionNotOffered(const ExclusiveRow* row, std::uint16_t option, PrinterContext* ctx);
+
+// ---- alerts and transacts
+// Message id of the first Alert entry of the feature's row whose condition
+// holds; 0 when none.
+std::uint16_t GetActiveAlert(const FeatureNode* feature, PrinterContext* ctx);
+std::uint16_t FindActiveAlert(const AlertEntry* first, PrinterContext* ctx);
+// Runs a Transact chain; the page id of the first page action met, else 0.
+std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx);
+std::uint16_t ApplyFeatureTransacts(const FeatureNode* feature, PrinterContext* ctx);
+std::uint16_t ApplyExclusiveTransacts(std::int16_t symbol, std::int32_t unused, PrinterContext* ctx);
+
+}  // namespace core
