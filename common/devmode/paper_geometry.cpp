@@ -1,0 +1,218 @@
+// Paper geometry settings (see paper_geometry.h).
+#include "common/devmode/paper_geometry.h"
+
+#include <utility>
+
+#include "common/context/modules.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/pending_devmode.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+
+namespace core {
+
+namespace {
+
+constexpr uint16_t kShortOver = 85;  // rdmFuncSelectFreeShortOver
+constexpr uint32_t kSameAsJobPaper = 1024;
+
+void Put(PrinterContext* ctx, uint16_t id, int64_t value) {
+    SettingDescriptor* d = FindContextSetting(ctx, id);
+    if (d) WriteSettingValue(ctx, d, SettingWord(uint32_t(int32_t(value))));
+}
+
+uint32_t OptionOfPaper(PrinterContext* ctx, uint16_t settingId, uint32_t paperId) {
+    SettingDescriptor* d = FindContextSetting(ctx, settingId);
+    return d ? StoredToOptionValue(ctx, d, paperId) : paperId;
+}
+
+// Clamps a custom length into the display-unit limits of wdmFreeSizeWidth
+// (937) or wdmFreeSizeLength (938).
+int32_t ClampToCustomLimits(PrinterContext* ctx, uint16_t limitId, int32_t dots) {
+    int32_t lo = 0, hi = 0;
+    if (!GetCustomSizeLimits(ctx, limitId, &lo, &hi)) return dots;
+    int32_t shown = GetLengthInUserUnit(ctx, 0, dots);
+    if (shown < lo) return SetLengthFromUserUnit(ctx, 0, lo);
+    if (shown > hi) return SetLengthFromUserUnit(ctx, 0, hi);
+    return dots;
+}
+
+bool Landscape(const BYTE* devmode) { return ReadLeS16(devmode + dmo::Orientation) == 2; }
+
+void SetFields(BYTE* devmode, uint32_t set, uint32_t clear) {
+    uint32_t f = ReadLe32(devmode + dmo::Fields);
+    WriteLe32(devmode + dmo::Fields, (f & ~clear) | set);
+}
+
+void SourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, bool byOrientation) {
+    if (!ctx || !devmode) return;
+    PaperRect rect{};
+    PaperSize size{};
+    bool hasArea = GetPrintableArea(ctx, &rect, &size, OptionOfPaper(ctx, settingId, paperId)) != 0;
+    if (!hasArea) {
+        rect = PaperRect{};
+        size = PaperSize{};
+    }
+    SetSettingValue(ctx, kShortOver, 0);
+
+    if (IsCustomSizeSlotPaper(paperId, ctx)) {
+        LoadFreeSizeSlots(ctx);
+        int n = FreeSizeSlotOfPaperId(paperId, ctx);
+        LoadFixedFreeSizeSlot(ctx, paperId, n);
+        SelectSrcFreeSizeSlot(ctx, n);
+        uint32_t r = uint32_t(GetSettingValue(ctx, 38));
+        int32_t w = 0, l = 0;
+        if (ctx->workArea && n >= 0 && n < kFreeSizeSlotCount) {
+            w = ctx->workArea->freeSizeSlots[n].width;
+            l = ctx->workArea->freeSizeSlots[n].length;
+        }
+        w = ClampToCustomLimits(ctx, 937, w);
+        l = ClampToCustomLimits(ctx, 938, l);
+        bool swap = byOrientation && Landscape(devmode);
+        int32_t sw = swap ? l : w, sl = swap ? w : l;
+        bool over = sl > kPublicSizeLimitDots || sw > kPublicSizeLimitDots;
+        SetSettingValue(ctx, kShortOver, over ? 1 : 0);
+        int64_t len = ScaleValue(uint32_t(sl), 1200, r), wid = ScaleValue(uint32_t(sw), 1200, r);
+        Put(ctx, 40, len);
+        Put(ctx, 41, wid);
+        Put(ctx, 42, len - 2 * int64_t(rect.top));
+        Put(ctx, 43, wid - 2 * int64_t(rect.left));
+        Put(ctx, 44, rect.left);
+        Put(ctx, 45, rect.top);
+        // The public fields keep the slot's own sides (the swap is undone).
+        if (over) {
+            WriteLe16(devmode + dmo::PaperLength, 0);
+            WriteLe16(devmode + dmo::PaperWidth, 0);
+            SetFields(devmode, 0, kDmPaperLength | kDmPaperWidth);
+        } else {
+            PaperSizeEvent ev{devmode, 0};
+            DispatchModuleEvent(ctx, kEventPublicPaperSize, &ev);
+            if (!ev.handled) {
+                WriteLe16(devmode + dmo::PaperLength, uint16_t(DotsToLength(1, uint32_t(l), 1200)));
+                WriteLe16(devmode + dmo::PaperWidth, uint16_t(DotsToLength(1, uint32_t(w), 1200)));
+            }
+            SetFields(devmode, kDmPaperLength | kDmPaperWidth, 0);
+        }
+    } else {
+        if (!IsPaperSizeAllowed(int32_t(paperId), ctx) || !hasArea) return;
+        Put(ctx, 40, size.length);
+        Put(ctx, 41, size.width);
+        Put(ctx, 42, int64_t(rect.bottom) - rect.top);
+        Put(ctx, 43, int64_t(rect.right) - rect.left);
+        Put(ctx, 44, rect.left);
+        Put(ctx, 45, rect.top);
+        PaperSize dims{};
+        if (GetPaperDimensions(ctx, &dims, 0)) {
+            WriteLe16(devmode + dmo::PaperLength, uint16_t(dims.length));
+            WriteLe16(devmode + dmo::PaperWidth, uint16_t(dims.width));
+        }
+        SetFields(devmode, 0, kDmPaperLength | kDmPaperWidth);
+    }
+    SetFields(devmode, kDmPaperSize, 0);
+}
+
+void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, bool byOrientation) {
+    if (!ctx || !devmode) return;
+    PaperSize out{};
+    if (GetOutPaperSize(ctx, &out)) {
+        Put(ctx, 596, out.length);
+        Put(ctx, 597, out.width);
+    }
+    if (paperId == kSameAsJobPaper) {
+        uint32_t jobPaper = uint32_t(ReadLeS16(ctx->devmode ? ctx->devmode + dmo::PaperSize : devmode + dmo::PaperSize)) & 0xFFFF;
+        if (IsCustomSizeSlotPaper(jobPaper, ctx)) {
+            for (uint16_t i = 0; i < 6; ++i) SetSettingValue(ctx, uint16_t(47 + i), GetSettingValue(ctx, uint16_t(40 + i)));
+            // The paper information settings follow the output paper in every case.
+            RefreshPaperInfoSettings(ctx);
+            return;
+        }
+        paperId = jobPaper;
+    }
+    SettingDescriptor* d = FindContextSetting(ctx, settingId);
+    if (!d || !IsMappedStoredValue(ctx, d, paperId)) d = FindContextSetting(ctx, 8);
+    uint32_t v = d ? StoredToOptionValue(ctx, d, paperId) : paperId;
+    PaperRect rect{};
+    PaperSize size{};
+    bool hasArea = GetPrintableArea(ctx, &rect, &size, v) != 0;
+    if (!hasArea) {
+        rect = PaperRect{};
+        size = PaperSize{};
+    }
+    if (IsCustomSizeSlotPaper(paperId, ctx)) {
+        LoadFreeSizeSlots(ctx);
+        int n = FreeSizeSlotOfPaperId(paperId, ctx);
+        LoadFixedFreeSizeSlot(ctx, paperId, n);
+        SelectFreeSizeSlot(ctx, n);
+        int32_t w = 0, l = 0;
+        if (ctx->workArea && n >= 0 && n < kFreeSizeSlotCount) {
+            w = ctx->workArea->freeSizeSlots[n].width;
+            l = ctx->workArea->freeSizeSlots[n].length;
+        }
+        if (byOrientation && Landscape(devmode)) std::swap(w, l);
+        int64_t len = ScaleValue(uint32_t(l), 1200, uint32_t(GetSettingValue(ctx, 39)));
+        int64_t wid = ScaleValue(uint32_t(w), 1200, uint32_t(GetSettingValue(ctx, 38)));
+        Put(ctx, 47, len);
+        Put(ctx, 48, wid);
+        Put(ctx, 49, len - 2 * int64_t(rect.top));
+        Put(ctx, 50, wid - 2 * int64_t(rect.left));
+    } else {
+        if (!IsPaperSizeAllowed(int32_t(paperId), ctx) || !hasArea) {
+            RefreshPaperInfoSettings(ctx);
+            return;
+        }
+        Put(ctx, 47, size.length);
+        Put(ctx, 48, size.width);
+        Put(ctx, 49, int64_t(rect.bottom) - rect.top);
+        Put(ctx, 50, int64_t(rect.right) - rect.left);
+    }
+    Put(ctx, 51, rect.left);
+    Put(ctx, 52, rect.top);
+    RefreshPaperInfoSettings(ctx);
+}
+
+}  // namespace
+
+void ApplyPaperSize(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
+    SourcePaper(paperId, settingId, ctx, devmode, false);
+}
+void ApplyPaperSizeByOrientation(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
+    SourcePaper(paperId, settingId, ctx, devmode, true);
+}
+void ApplyOutputPaperSize(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
+    OutputPaper(paperId, settingId, ctx, devmode, false);
+}
+void ApplyOutputPaperSizeByOrientation(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
+    OutputPaper(paperId, settingId, ctx, devmode, true);
+}
+
+void PaperDimsFromDevmode(BYTE* devmode, PrinterContext* ctx) {
+    if (!ctx || !devmode) return;
+    uint32_t r = uint32_t(uint16_t(ReadLeS16(devmode + dmo::PrintQuality)));
+    PaperRect rect{};
+    PaperSize size{};
+    if (!GetPrintableArea(ctx, &rect, &size, OptionOfPaper(ctx, 8, 256))) rect = PaperRect{};
+    int64_t len = LengthToDots(1, ReadLe16(devmode + dmo::PaperLength), r);
+    int64_t wid = LengthToDots(1, ReadLe16(devmode + dmo::PaperWidth), r);
+    Put(ctx, 40, len);
+    Put(ctx, 41, wid);
+    Put(ctx, 42, len - 2 * int64_t(rect.top));
+    Put(ctx, 43, wid - 2 * int64_t(rect.left));
+    Put(ctx, 44, rect.left);
+    Put(ctx, 45, rect.top);
+}
+
+void RefreshPaperInfoSettings(PrinterContext* ctx) {
+    if (!ctx) return;
+    PaperSize s{};
+    if (GetBodyPrintPaperSize(ctx, &s)) {
+        Put(ctx, 1250, s.length);
+        Put(ctx, 1251, s.width);
+    }
+    if (GetPerfectBindFinishSize(ctx, &s)) {
+        Put(ctx, 1252, s.length);
+        Put(ctx, 1253, s.width);
+    }
+    for (int k = 1; k <= 7; ++k) Put(ctx, uint16_t(1253 + k), GetCutPositionValue(ctx, k));
+}
+
+}  // namespace core

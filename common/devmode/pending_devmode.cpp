@@ -1,0 +1,100 @@
+// PLACEHOLDERS (ordinary definitions, not weak) for operations of other parts
+// of the core that the device-mode build and merge call; see
+// pending_devmode.h. Each answers as for a printer without the feature. The
+// part that builds the real operation deletes the placeholder here in the
+// same commit that adds it:
+//   - setting validation, version upgrade, handlers: the validation,
+//     upgrade and handlers files of common/devmode/ (delete those below the
+//     "validation" and "version upgrade" marks);
+//   - paper queries: the paper-query rules of common/rules/;
+//   - custom paper slots, stamps, quality entries: the user-list store;
+//   - resolution table lookups: the resolution rules;
+//   - printer data, locks, user code, plug-ins, sort types: their parts.
+#include "common/devmode/pending_devmode.h"
+
+#include "common/settings/values.h"
+
+namespace core {
+
+// ---- version upgrade (placeholders) -----------------------------------------------------
+// Reads the version at dmSize + 137 and compares with the module's 332: a
+// device mode of another major version is "older major" (replaced).
+int CompareDevmodeVersion(const BYTE*) { return 2; }
+int UpgradeDevmodeVersion(BYTE*, PrinterContext*) { return 0; }
+
+// ---- validation: the real checks are in validation.cpp; the handler pass waits --------
+int ApplyHandlerDefaults(PrinterContext*, int) { return 0; }
+
+// ---- paper queries (placeholders: no paper data) ---------------------------------------------
+int GetPrintableArea(PrinterContext*, PaperRect*, PaperSize*, uint32_t) { return 0; }
+int GetPaperDimensions(PrinterContext*, PaperSize*, uint16_t) { return 0; }
+int GetOutPaperSize(PrinterContext*, PaperSize*) { return 0; }
+int GetBodyPrintPaperSize(PrinterContext*, PaperSize*) { return 0; }
+int GetPerfectBindFinishSize(PrinterContext*, PaperSize*) { return 0; }
+int32_t GetCutPositionValue(PrinterContext*, int) { return 0; }
+uint32_t FindPaperBySize(PrinterContext*, int32_t, int32_t, int) { return 0; }
+
+// ---- custom paper slots (placeholders: the slots as the work area holds them) ------------------
+void LoadFreeSizeSlots(PrinterContext*) {}
+int FreeSizeSlotOfPaperId(uint32_t id, PrinterContext*) {
+    if (id >= 384 && id <= 393) return int(id - 384);
+    if (id == 256) return 10;
+    if (id == 448) return 11;
+    return 0;
+}
+// Paper id 256: the fixed slot from rdmPaperFreeSizeWidth/Length/Tray/Orient;
+// 448: from rdmPrintFreeSize*.
+void LoadFixedFreeSizeSlot(PrinterContext* ctx, uint32_t id, int slot) {
+    if (!ctx || !ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount) return;
+    uint16_t first;
+    if (id == 256) first = 340;
+    else if (id == 448) first = 344;
+    else return;
+    FreeSizeSlot& s = ctx->workArea->freeSizeSlots[slot];
+    s.width = int32_t(GetSettingOptionValue(ctx, first));
+    s.length = int32_t(GetSettingOptionValue(ctx, uint16_t(first + 1)));
+    s.tray = int16_t(GetSettingValue(ctx, uint16_t(first + 2)));
+    s.orientation = int16_t(GetSettingValue(ctx, uint16_t(first + 3)));
+}
+void SelectFreeSizeSlot(PrinterContext*, int) {}
+void SelectSrcFreeSizeSlot(PrinterContext*, int) {}
+int IsFreeSizePaperId(uint32_t id) { return id >= 384 && id <= 393; }
+void ReloadCurrentStamp(PrinterContext*) {}
+int LoadQualityByIndex(PrinterContext*, int) { return 0; }
+
+// ---- resolution table (placeholders over the module's table) -----------------------------------
+const ResolutionEntry* FindResolution(int16_t code) {
+    const ResolutionEntry* t = GetResolutionTable();
+    if (!t || code == 0) return nullptr;
+    for (; t->code != 0; ++t)
+        if (t->code == code) return t;
+    return nullptr;
+}
+int16_t FindResolutionByXDpi(int32_t x) {
+    const ResolutionEntry* t = GetResolutionTable();
+    if (!t || x == 0) return 0;
+    for (; t->code != 0; ++t)
+        if (t->xDpi == x) return t->code;
+    return 0;
+}
+int16_t FindNextResolutionByXDpi(int32_t x, int16_t code) {
+    const ResolutionEntry* t = GetResolutionTable();
+    if (!t || x == 0) return 0;
+    bool past = false;
+    for (; t->code != 0; ++t) {
+        if (past && t->xDpi == x) return t->code;
+        if (t->code == code) past = true;
+    }
+    return 0;
+}
+
+// ---- printer data, locks, user code, plug-ins, sort types (placeholders) -------------------------
+int ApplyAdminLocks(HANDLE, PrinterContext*) { return 0; }
+int LoadStoredSettingsOfKind(HANDLE, PrinterContext*, int, int) { return 0; }
+int LoadUserCodeIfEnabled(PrinterContext*) { return 0; }
+int IsOrvanePluginAssigned(PrinterContext*) { return 0; }
+int GetOrvanePluginPath(PrinterContext*, WCHAR*, DWORD) { return 0; }
+int QueryUIControlPlugins(PrinterContext*) { return 0; }
+int HasSortTypeValues(PrinterContext*) { return 0; }
+
+}  // namespace core
