@@ -5,7 +5,6 @@
 
 namespace core {
 
-BYTE* BuildDevmode(PrinterContext*, int) { return nullptr; }
 int LoadPrinterSettings(PrinterContext*) { return 0; }
 void FreeFontLists(PrinterContext*) {}
 int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
@@ -20,8 +19,6 @@ const WCHAR* GetModelResourceLibraryName(PrinterContext*) { return nullptr; }
 }  // namespace core
 
 namespace core {
-void ApplyPaperSizeByOrientation(uint32_t, uint16_t, PrinterContext*, BYTE*) {}
-void ApplyOutputPaperSizeByOrientation(uint32_t, uint16_t, PrinterContext*, BYTE*) {}
 void LoadFreeSize(PrinterContext*, int) {}
 int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
 }  // namespace core
