@@ -22,27 +22,7 @@ namespace core {
 int CompareDevmodeVersion(const BYTE*) { return 2; }
 int UpgradeDevmodeVersion(BYTE*, PrinterContext*) { return 0; }
 
-// ---- validation and handlers (placeholders: the static fallbacks of a model without the feature) ----
-int IsValidDefaultSource(int32_t v, PrinterContext*) { return (v >= 1 && v <= 15) || v >= 256; }
-int IsValidOrientation(int32_t v, PrinterContext*) { return v == 1 || v == 2; }
-int IsPaperSizeAllowed(int32_t, PrinterContext*) { return 0; }
-int IsValidPrintQuality(int32_t v, PrinterContext*) {
-    return v == 150 || v == 200 || v == 300 || v == 400 || v == 600 || v == 1200 || v == 2400;
-}
-int IsValidDuplex(int32_t v, PrinterContext*) { return v >= 1 && v <= 3; }
-int IsValidColor(int32_t v, PrinterContext*) { return v == 1 || v == 2; }
-int IsValidTrueTypeOption(int32_t v, PrinterContext*) { return v >= 1 && v <= 4; }
-int IsValidIcmMethod(int32_t v, PrinterContext*) { return v >= 1 && v <= 4; }
-int IsValidIcmIntent(int32_t v, PrinterContext*) { return v == 1 || v == 2; }
-int IsValidMediaType(int32_t v, PrinterContext*) { return v >= 1 && v <= 3; }
-int IsValidDitherType(int32_t v, PrinterContext*) { return (v >= 1 && v <= 4) || v == 10; }
-int IsCustomSizeSlotPaper(uint32_t id, PrinterContext*) {
-    id &= 0xFFFF;
-    return id == 256 || id == 448 || (id >= 384 && id <= 393);
-}
-int CheckSettingValue(SettingDescriptor*, uint16_t, int32_t, PrinterContext*) { return 2; }
-int ApplyAllSettingTransacts(PrinterContext*) { return 0; }
-int ApplyHandlerDefaults(PrinterContext*, int) { return 0; }
+// ---- validation and handlers: validation.cpp and handlers.cpp --------
 
 // ---- paper queries (placeholders: no paper data) ---------------------------------------------
 int GetPrintableArea(PrinterContext*, PaperRect*, PaperSize*, uint32_t) { return 0; }

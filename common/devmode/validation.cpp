@@ -1,0 +1,491 @@
+// Setting validation against the model description (see validation.h).
+#include "common/devmode/validation.h"
+
+#include <cstdio>
+
+#include "common/context/ini.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/devmode/allowed_tables.h"
+#include "common/model/loaded.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+
+namespace core {
+namespace {
+
+bool IsCheckedListType(uint16_t shape) {
+    return shape == kTypePickOne || shape == kTypePickMany || shape == kTypePickPage || shape == kTypePickSlot;
+}
+
+bool HasValueMap(const SettingDescriptor* d) { return d && d->mapInfo && d->mapInfo->valueMap; }
+
+const OptionEntry* FirstOption(const FeatureNode* f) {
+    return f ? static_cast<const OptionEntry*>(f->optionData) : nullptr;
+}
+
+// The option list holds the option (compared on the low 16 bits).
+bool IsValueInList(const FeatureNode* f, uint32_t option) {
+    for (const OptionEntry* e = FirstOption(f); e; e = e->next) {
+        if (e->option == uint16_t(option)) return true;
+    }
+    return false;
+}
+
+const NumericValueBlock* RangeOf(const FeatureNode* f) {
+    if (!f || TypeShape(f->type) != kTypeNumeric) return nullptr;
+    return static_cast<const NumericValueBlock*>(f->optionData);
+}
+
+// The value-map step of the list checks: false when the map does not know the
+// stored value; *option is the option value, *translated the map's answer (0
+// without a map).
+bool MapStoredValue(PrinterContext* ctx, const SettingDescriptor* d, int32_t value, uint32_t* option,
+                    uint32_t* translated) {
+    if (!HasValueMap(d)) {
+        *option = uint32_t(value);
+        *translated = 0;
+        return true;
+    }
+    uint32_t o = StoredToOptionValue(ctx, d, uint32_t(value));
+    if (o == uint32_t(value) && !IsMappedStoredValue(ctx, d, uint32_t(value))) return false;
+    *option = o;
+    *translated = o;
+    return true;
+}
+
+// The whole feature of a switch setting is offered: it exists and is neither
+// hidden nor disabled as a whole.
+bool IsSwitchOffered(PrinterContext* ctx, uint16_t switchId, const FeatureNode** out = nullptr) {
+    const FeatureNode* f = GetFeature(switchId, ctx);
+    if (out) *out = f;
+    return f && !IsOptionHidden(f, 0, ctx) && !IsOptionDisabled(f, 0, ctx);
+}
+
+uint16_t ControlSwitchOf(uint16_t id) {
+    switch (id) {
+        case sid::rdmDuplexType: return sid::rdmFuncSelectDuplex;
+        case sid::rdmPunchType: return sid::rdmFuncSelectPunch;
+        case sid::rdmStapleType: return sid::rdmFuncSelectStaple;
+        case sid::rdmFoldType: return sid::rdmFuncSelectFold;
+        case sid::rdmCopyProtectTileMask: return sid::rdmCopyProtectFuncSelectMaskPattern;
+        default: return 0;
+    }
+}
+
+// The N-up follow-up of a check of rdmNUPType (stored value v, option w).
+void NupFollowUp(PrinterContext* ctx, const FeatureNode* feature, uint32_t v, uint32_t w) {
+    if (!IsSwitchOffered(ctx, sid::rdmFuncSelectNup)) return;
+    if (uint32_t(GetSettingValue(ctx, sid::rdmFuncSelectNup)) == 0) return;
+    const uint32_t m = uint32_t(GetSettingValue(ctx, sid::rdmNUPPOSTKind));
+    const uint32_t g = uint32_t(ClassifyNupType(v, nullptr));
+    const bool portrait = uint32_t(GetSettingValue(ctx, sid::dmOrientation)) == 1;
+    const uint32_t r = portrait ? 1 : 3;
+    auto changeKind = [&] {
+        if (g != 0) SetSettingValue(ctx, sid::rdmNUPPOSTKind, g);
+        if (g == 1) SetSettingValue(ctx, sid::rdmNUPType, r);
+    };
+    auto hidden = [&] { return IsOptionHidden(feature, uint16_t(w), ctx) != 0; };
+    switch (m) {
+        case 1:
+            if (g != 1) {
+                if (g != 0) SetSettingValue(ctx, sid::rdmNUPPOSTKind, g);
+            } else if (hidden()) {
+                SetSettingValue(ctx, sid::rdmNUPType, r);
+            }
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 9:
+            if (g != m) changeKind();
+            break;
+        case 10:
+            if (g != m) changeKind();
+            else if (hidden()) SetSettingValue(ctx, sid::rdmNUPType, portrait ? 161 : 163);
+            break;
+        case 11:
+            if (g != m) changeKind();
+            else if (hidden()) SetSettingValue(ctx, sid::rdmNUPType, portrait ? 129 : 130);
+            break;
+        default: break;
+    }
+}
+
+// The prelude of the checks by id: 2 or 3, or 0 to go on (descriptor and
+// feature given back).
+int Prelude(uint16_t id, PrinterContext* ctx, SettingDescriptor** d, const FeatureNode** feature) {
+    *d = ctx ? FindContextSetting(ctx, id) : nullptr;
+    if (!*d || (*d)->symbol == 0) return kValueNotInModel;
+    *feature = GetFeature(id, ctx);
+    if (!*feature || ((*feature)->type & kTypeUnknownAttr)) return kValueNoFeature;
+    return 0;
+}
+
+// The preset rule: 1 when the value stands (0-127, a low byte 255, or the
+// codes 118-134 of the old preset numbering), else option 0 is written.
+void ApplyPresetRule(PrinterContext* ctx, int32_t value) {
+    int32_t v = value;
+    if (v >= 119 && v <= 134) v -= 119;
+    else if (v == 118) v = 255;
+    if ((v >= 0 && v <= 127) || (v & 0xFF) == 255) return;
+    SetSettingOptionValue(ctx, sid::rdmPresetNo, 0);
+}
+
+// CheckOrResetSetting, telling whether the value was refused.
+int CheckOrReset(uint16_t id, int32_t value, PrinterContext* ctx, bool* refused) {
+    *refused = false;
+    SettingDescriptor* d;
+    const FeatureNode* feature;
+    if (int r = Prelude(id, ctx, &d, &feature)) return r;
+    if (CheckSettingValueQuiet(d, id, value, ctx) == kValueAllowed) return kValueAllowed;
+    *refused = true;
+    if (HasValueMap(d) && (feature->type & 0x3)) {
+        return IsMappedStoredValue(ctx, d, uint32_t(value)) ? kValueAllowed : kValueRefused;
+    }
+    if (id == sid::rdmPresetNo) ApplyPresetRule(ctx, value);
+    else ResetToModelDefault(ctx, d);
+    return kValueAllowed;
+}
+
+// Model check with a fixed fallback for a field the model does not describe.
+int ModelOrFallback(uint16_t id, int32_t value, PrinterContext* ctx, bool fallback) {
+    int r = CheckSettingAgainstModel(id, value, ctx);
+    if (r == kValueNotInModel || r == kValueNoFeature) return fallback ? 1 : 0;
+    return r == kValueAllowed ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- checks against a feature ---------------------------------------------------------------
+
+int ClassifyNupType(uint32_t code, int* out) {
+    if (out) *out = code == 3 ? 2 : 1;
+    switch (code) {
+        case 1:
+        case 2:
+        case 3: return 1;
+        case 33:
+        case 34:
+        case 37:
+        case 38: return 2;
+        case 65:
+        case 66:
+        case 69:
+        case 70: return 3;
+        case 97:
+        case 98:
+        case 101:
+        case 102: return 4;
+        case 129:
+        case 130: return 11;
+        default: break;
+    }
+    if (code >= 161 && code <= 164) return 10;
+    if (code >= 32769 && code <= 32771) return 9;
+    return 0;
+}
+
+int EvaluateSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                         const FeatureNode* feature) {
+    int result = kValueAllowed;
+    const uint16_t shape = feature ? TypeShape(feature->type) : 0;
+    if (feature && IsCheckedListType(shape)) {
+        uint32_t option = 0, translated = 0;
+        if (!MapStoredValue(ctx, d, value, &option, &translated)) {
+            result = kValueRefused;
+        } else if (!feature->optionData) {
+            result = translated == 0 ? kValueRefused : kValueAllowed;
+        } else if (!IsValueInList(feature, option)) {
+            result = kValueRefused;
+        } else {
+            const uint16_t sw = ControlSwitchOf(id);
+            if (id == sid::rdmNUPType) {
+                NupFollowUp(ctx, feature, uint32_t(value), option);
+            } else if (sw != 0) {
+                const FeatureNode* swf = nullptr;
+                if (IsSwitchOffered(ctx, sw, &swf) && uint32_t(GetSettingValue(ctx, sw)) != 0 &&
+                    IsOptionHidden(feature, uint16_t(option), ctx))
+                    result = kValueHidden;
+            } else if ((id == sid::rdmColorMatchingMode || id == 982 || id == 983 || id == 984) && value >= 200 &&
+                       value <= 215) {
+                result = kValueAllowed;
+            } else if (IsOptionHidden(feature, uint16_t(option), ctx)) {
+                result = kValueHidden;
+            } else if (IsOptionDisabled(feature, uint16_t(option), ctx)) {
+                result = kValueDisabled;
+            }
+        }
+    } else if (shape == kTypeBoolean) {
+        result = (value == 0 || value == 1) ? kValueAllowed : kValueRefused;
+    } else if (shape == kTypeNumeric) {
+        const NumericValueBlock* range = RangeOf(feature);
+        result = (range && range->minimum <= value && value <= range->maximum) ? kValueAllowed : kValueRefused;
+    }
+    if ((id == sid::rdmUserPrintMacro && value == 160) || (id == sid::rdmColorMode && value == 255))
+        result = kValueAllowed;
+    return result;
+}
+
+int CheckSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx) {
+    return EvaluateSettingValue(d, id, value, ctx, GetFeature(id, ctx));
+}
+
+int CheckSettingValueQuiet(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx) {
+    const FeatureNode* feature = GetFeature(id, ctx);
+    const uint16_t shape = feature ? TypeShape(feature->type) : 0;
+    if (feature && IsCheckedListType(shape)) {
+        uint32_t option = 0, translated = 0;
+        if (!MapStoredValue(ctx, d, value, &option, &translated)) return kValueRefused;
+        if (!feature->optionData) return translated == 0 ? kValueRefused : kValueAllowed;
+        if (!IsValueInList(feature, option) || IsOptionHidden(feature, uint16_t(option), ctx)) return kValueRefused;
+        return kValueAllowed;
+    }
+    if (shape == kTypeBoolean) return (value == 0 || value == 1) ? kValueAllowed : kValueRefused;
+    if (shape == kTypeNumeric) {
+        const NumericValueBlock* range = RangeOf(feature);
+        return (range && range->minimum <= value && value <= range->maximum) ? kValueAllowed : kValueRefused;
+    }
+    return kValueAllowed;
+}
+
+int EvaluateSettingRange(SettingDescriptor*, uint16_t, int32_t value, PrinterContext*, const FeatureNode* feature) {
+    if (!feature || TypeShape(feature->type) != kTypeNumeric) return kValueAllowed;
+    const NumericValueBlock* range = RangeOf(feature);
+    return (range && range->minimum <= value && value <= range->maximum) ? kValueAllowed : kValueRefused;
+}
+
+// ---- checks by id -------------------------------------------------------------------------------
+
+int IsSettingValueAllowed(uint16_t id, int32_t value, PrinterContext* ctx) {
+    SettingDescriptor* d;
+    const FeatureNode* feature;
+    if (int r = Prelude(id, ctx, &d, &feature)) return r;
+    int r = EvaluateSettingValue(d, id, value, ctx, feature);
+    return (r == kValueAllowed || r == kValueDisabled) ? kValueAllowed : kValueRefused;
+}
+
+int IsSettingValueInRange(uint16_t id, int32_t value, PrinterContext* ctx) {
+    SettingDescriptor* d;
+    const FeatureNode* feature;
+    if (int r = Prelude(id, ctx, &d, &feature)) return r;
+    return EvaluateSettingRange(d, id, value, ctx, feature) == kValueAllowed ? kValueAllowed : kValueRefused;
+}
+
+int CheckSettingAgainstModel(uint16_t id, int32_t value, PrinterContext* ctx) {
+    SettingDescriptor* d;
+    const FeatureNode* feature;
+    if (int r = Prelude(id, ctx, &d, &feature)) return r;
+    return CheckSettingValueQuiet(d, id, value, ctx) == kValueAllowed ? kValueAllowed : kValueRefused;
+}
+
+void ResetToModelDefault(PrinterContext* ctx, SettingDescriptor* d) {
+    if (!ctx || !d) return;
+    WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(uint16_t(d->id), ctx))));
+}
+
+void ClampOrResetSetting(PrinterContext* ctx, SettingDescriptor* d, uint16_t id, int32_t value) {
+    if (id == sid::rdmScaleH || id == sid::rdmScaleV) {
+        const NumericValueBlock* range = RangeOf(GetFeature(id, ctx));
+        if (range) {
+            if (value < range->minimum) {
+                WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(range->minimum)));
+                return;
+            }
+            if (value > range->maximum) {
+                WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(range->maximum)));
+                return;
+            }
+        }
+    }
+    ResetToModelDefault(ctx, d);
+}
+
+int ValidateSettingValue(uint16_t id, int32_t value, PrinterContext* ctx) {
+    SettingDescriptor* d;
+    const FeatureNode* feature;
+    if (int r = Prelude(id, ctx, &d, &feature)) return r;
+    const int r = EvaluateSettingValue(d, id, value, ctx, feature);
+    if (r == kValueAllowed || r == kValueDisabled) return kValueAllowed;
+    if (id == sid::rdmPresetNo) {
+        ApplyPresetRule(ctx, value);
+        return kValueAllowed;
+    }
+    const uint32_t flags = ctx->workArea ? ctx->workArea->mergeFlags : 0;
+    if (r == kValueHidden && (flags & kMergeKeepHidden)) return kValueAllowed;
+    if (flags & kMergeClampScale) ClampOrResetSetting(ctx, d, id, value);
+    else ResetToModelDefault(ctx, d);
+    return kValueAllowed;
+}
+
+int CheckOrResetSetting(uint16_t id, int32_t value, PrinterContext* ctx) {
+    bool refused;
+    return CheckOrReset(id, value, ctx, &refused);
+}
+
+// ---- public device-mode fields ---------------------------------------------------------------------
+
+int IsValidSourceValue(int32_t value) { return (value >= 1 && value <= 15) || IsValueAllowed(sid::dmDefaultSource, value); }
+
+int IsValidDefaultSource(int32_t value, PrinterContext* ctx) {
+    const int16_t v = int16_t(value);
+    int r = CheckSettingAgainstModel(sid::dmDefaultSource, v, ctx);
+    if (r == kValueNotInModel || r == kValueNoFeature) return IsValidSourceValue(v);
+    return r == kValueAllowed;
+}
+
+int IsValidOrientation(int32_t value, PrinterContext* ctx) {
+    const int16_t v = int16_t(value);
+    bool refused = false;
+    int r = CheckOrReset(sid::dmOrientation, v, ctx, &refused);
+    if (r == kValueNotInModel || r == kValueNoFeature) return v == 1 || v == 2;
+    // A value the model refused is never reported as accepted, whether the
+    // context's orientation was reset or (known mapped value) left alone.
+    return refused ? 0 : 1;
+}
+
+int IsPaperSizeAllowed(int32_t paperId, PrinterContext* ctx) {
+    return ModelOrFallback(sid::dmPaperSize, int16_t(paperId), ctx, false);
+}
+
+int IsValidPrintQuality(int32_t value, PrinterContext* ctx) {
+    const int16_t v = int16_t(value);
+    return ModelOrFallback(sid::dmPrintQuality, v, ctx, IsValueAllowed(sid::dmPrintQuality, v));
+}
+
+int IsNegativePrintQuality(int32_t value, PrinterContext*) {
+    const int16_t v = int16_t(value);
+    return v >= -4 && v <= -1;
+}
+
+int IsValidDuplex(int32_t value, PrinterContext* ctx) {
+    const int16_t v = int16_t(value);
+    return ModelOrFallback(sid::dmDuplex, v, ctx, v >= 1 && v <= 3);
+}
+
+int IsValidColor(int32_t value, PrinterContext* ctx) {
+    const int16_t v = int16_t(value);
+    return ModelOrFallback(sid::dmColor, v, ctx, v == 1 || v == 2);
+}
+
+int IsValidTrueTypeOption(int32_t value, PrinterContext* ctx) {
+    const int16_t v = int16_t(value);
+    return ModelOrFallback(sid::dmTTOption, v, ctx, v >= 1 && v <= 4);
+}
+
+int IsValidIcmMethod(int32_t value, PrinterContext* ctx) {
+    return ModelOrFallback(sid::dmICMMethod, value, ctx,
+                           (value >= 1 && value <= 4) || IsValueAllowed(sid::dmICMMethod, value));
+}
+
+int IsValidIcmIntent(int32_t value, PrinterContext* ctx) {
+    return ModelOrFallback(sid::dmICMIntent, value, ctx,
+                           value == 1 || value == 2 || IsValueAllowed(sid::dmICMIntent, value));
+}
+
+int IsValidMediaType(int32_t value, PrinterContext* ctx) {
+    return ModelOrFallback(sid::dmMediaType, value, ctx,
+                           (value >= 1 && value <= 3) || IsValueAllowed(sid::dmMediaType, value));
+}
+
+int IsValidDitherType(int32_t value, PrinterContext* ctx) {
+    return ModelOrFallback(sid::dmDitherType, value, ctx,
+                           (value >= 1 && value <= 4) || value == 10 || IsValueAllowed(sid::dmDitherType, value));
+}
+
+int AcceptAnyValue(int32_t, PrinterContext*) { return 1; }
+
+// ---- paper ids --------------------------------------------------------------------------------------
+
+uint32_t PaperIdOfCustomSizeSlot(int slot) {
+    if (slot >= 0 && slot <= 9) return uint32_t(384 + slot);
+    if (slot == 10) return 256;
+    if (slot == 11) return 448;
+    return 0;
+}
+
+int IsCustomSizeSlotPaper(uint32_t paperId, PrinterContext*) {
+    const uint16_t id = uint16_t(paperId);
+    if (id == 0) return 0;
+    for (int slot = 0; slot < kFreeSizeSlotCount; ++slot) {
+        if (PaperIdOfCustomSizeSlot(slot) == id) return 1;
+    }
+    return 0;
+}
+
+int IsPaperIdInStaticRange(uint32_t paperId) {
+    return (paperId >= 1 && paperId <= 118) || IsValueAllowed(sid::dmPaperSize, int32_t(paperId));
+}
+
+int IsSameAsOriginalPaper(uint32_t paperId) { return paperId == 1024; }
+
+int IsUserPaperId(uint32_t paperId) { return (paperId >= 384 && paperId <= 393) || paperId == 448 || paperId == 256; }
+
+static int UserSlotOf(uint32_t paperId) { return (paperId >= 384 && paperId <= 393) ? int(paperId - 384) : -1; }
+
+int GetOriginalPaperSlot(PrinterContext* ctx) { return UserSlotOf(uint32_t(GetSettingValue(ctx, sid::dmPaperSize))); }
+
+int GetOutputPaperSlot(PrinterContext* ctx) { return UserSlotOf(uint32_t(GetSettingValue(ctx, sid::rdmOutPaperSize))); }
+
+// ---- current selections -------------------------------------------------------------------------------
+
+int GetCurrentStampIndex(PrinterContext* ctx) {
+    if (uint32_t(GetSettingValue(ctx, sid::rdmFuncSelectWaterMark)) == 0) return -1;
+    return int(uint32_t(GetSettingValue(ctx, sid::rdmWmID)));
+}
+
+int GetUserMacroIndex(PrinterContext* ctx) {
+    if (uint32_t(GetSettingValue(ctx, sid::rdmUseUserMacro)) != 1) return -1;
+    return int(uint32_t(GetSettingOptionValue(ctx, sid::rdmUserPrintMacro))) - 135;
+}
+
+// ---- rule follow-ups -----------------------------------------------------------------------------------
+
+int ApplyAllSettingTransacts(PrinterContext* ctx) {
+    if (!ctx || !ctx->settingTable) return 0;
+    const SettingTable* table = ctx->settingTable;
+    for (int i = 0; i < table->count; ++i) {
+        const uint16_t id = uint16_t(table->items[i].id);
+        if (id == 0) continue;
+        const FeatureNode* f = GetFeature(id, ctx);
+        if (f) ApplyFeatureTransacts(f, ctx);
+    }
+    return table->count;
+}
+
+int ApplySettingTransact(PrinterContext* ctx, uint16_t id) {
+    if (!ctx || id == 0) return 0;
+    const FeatureNode* f = GetFeature(id, ctx);
+    if (!f || !f->ruleRow || !f->ruleRow->firstTransact.target) return 0;
+    ApplyFeatureTransacts(f, ctx);
+    return 1;
+}
+
+int BroadcastRevalidateEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, 11, nullptr); }
+
+int BroadcastPublicFieldsEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, 13, nullptr); }
+
+int ReapplyUserQualityFile(PrinterContext* ctx) {
+    if (!ctx) return 0;
+    if (uint32_t(GetSettingValue(ctx, sid::rdmUseUserMacro)) != 1) return 0;
+    const uint32_t macro = uint32_t(GetSettingValue(ctx, sid::rdmUserPrintMacro));
+    if (macro < 32 || macro > 39) return 0;
+    WCHAR* path = static_cast<WCHAR*>(AllocZeroed(520));
+    if (!path) return 0;
+    char key8[24];
+    std::snprintf(key8, sizeof key8, "QualityList%u", unsigned(macro - 32));
+    WCHAR key[24] = {};
+    for (int i = 0; key8[i] && i < 23; ++i) key[i] = WCHAR(key8[i]);
+    const WCHAR* ini = GetDataIniPath(ctx);
+    const WCHAR* section = GetPrinterName(ctx);
+    int named = 0;
+    if (ini && section) named = IniReadString(section, key, u"", path, 260, ini) > 0 ? 1 : 0;
+    // The restore of that settings file into the context (flags 0x1010) and
+    // the entry's name belong to the settings-file restore, which is not part
+    // of this build yet: the entry is only looked up.
+    FreeMemory(path);
+    return named;
+}
+
+}  // namespace core

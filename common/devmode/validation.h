@@ -1,0 +1,109 @@
+// Checks of setting values against the model description: whether a value is
+// an option of the setting's feature (and whether the rules hide or disable
+// it), within a Numeric feature's range, or 0/1 for a Boolean; the repair of
+// refused values; the validators of the public device-mode fields with their
+// fixed fallbacks for fields the model does not describe; paper-id
+// predicates; and the follow-ups that re-run the model's Transact rules.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/model/model_records.h"
+#include "common/settings/setting_table.h"
+
+namespace core {
+
+// The result of every check of this file.
+enum ValueCheckResult : int {
+    kValueRefused = 0,
+    kValueAllowed = 1,     // or, for the repairing operations: kept or repaired
+    kValueNotInModel = 2,  // no descriptor, or its symbol number is 0
+    kValueNoFeature = 3,   // no feature, or the feature's type word has TypeUnknown
+    kValueHidden = 4,
+    kValueDisabled = 5,
+};
+
+// mergeFlags bits read by the repair.
+inline constexpr uint32_t kMergeKeepHidden = 0x80000;
+inline constexpr uint32_t kMergeClampScale = 0x40000000;
+
+// ---- checks against a feature ---------------------------------------------------------
+// 0, 1, 4 or 5 (see ValueCheckResult). The check of rdmNUPType may write
+// rdmNUPPOSTKind and rdmNUPType (the N-up follow-up).
+int EvaluateSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                         const FeatureNode* feature);
+// EvaluateSettingValue with the setting's own feature.
+int CheckSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx);
+// 0 or 1, never writes: hidden options refused, disabled ones allowed.
+int CheckSettingValueQuiet(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx);
+// 1 when the feature is not Numeric or the value lies in its range.
+int EvaluateSettingRange(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                         const FeatureNode* feature);
+
+// ---- checks by id (2 or 3 before anything else, see ValueCheckResult) ----------------------
+int IsSettingValueAllowed(uint16_t id, int32_t value, PrinterContext* ctx);
+int IsSettingValueInRange(uint16_t id, int32_t value, PrinterContext* ctx);
+int CheckSettingAgainstModel(uint16_t id, int32_t value, PrinterContext* ctx);
+// Repairs a refused value (preset rule for rdmPresetNo; hidden values kept
+// with mergeFlags 0x80000; rdmScaleH/V clamped with 0x40000000; else the
+// model default) and answers 1; 2 or 3 without touching the setting.
+int ValidateSettingValue(uint16_t id, int32_t value, PrinterContext* ctx);
+// 1 when allowed or repaired; for a value-mapped list setting whose value
+// the map does not know, 0 without repair (a known but refused mapped value
+// gives 1, unrepaired).
+int CheckOrResetSetting(uint16_t id, int32_t value, PrinterContext* ctx);
+void ClampOrResetSetting(PrinterContext* ctx, SettingDescriptor* d, uint16_t id, int32_t value);
+// WriteSettingOptionValue with the model default of the setting's feature.
+void ResetToModelDefault(PrinterContext* ctx, SettingDescriptor* d);
+
+// N-up kind of an rdmNUPType code (0 for an unknown code); out (optional)
+// gets 2 for code 3, else 1.
+int ClassifyNupType(uint32_t code, int* out);
+
+// ---- public device-mode fields: 1 accept, 0 reject ------------------------------------------
+int IsValidDefaultSource(int32_t value, PrinterContext* ctx);
+// A value the model refuses is repaired in the context (model default) and
+// refused.
+int IsValidOrientation(int32_t value, PrinterContext* ctx);
+int IsPaperSizeAllowed(int32_t paperId, PrinterContext* ctx);
+int IsValidPrintQuality(int32_t value, PrinterContext* ctx);
+int IsNegativePrintQuality(int32_t value, PrinterContext* ctx);
+int IsValidDuplex(int32_t value, PrinterContext* ctx);
+int IsValidColor(int32_t value, PrinterContext* ctx);
+int IsValidTrueTypeOption(int32_t value, PrinterContext* ctx);
+int IsValidIcmMethod(int32_t value, PrinterContext* ctx);
+int IsValidIcmIntent(int32_t value, PrinterContext* ctx);
+int IsValidMediaType(int32_t value, PrinterContext* ctx);
+int IsValidDitherType(int32_t value, PrinterContext* ctx);
+int AcceptAnyValue(int32_t value, PrinterContext* ctx);
+// 1-15, or listed for dmDefaultSource.
+int IsValidSourceValue(int32_t value);
+
+// ---- paper ids ------------------------------------------------------------------------------
+// The paper id of a custom paper-size slot 0-11 (384-393, 256, 448); 0 otherwise.
+uint32_t PaperIdOfCustomSizeSlot(int slot);
+int IsCustomSizeSlotPaper(uint32_t paperId, PrinterContext* ctx);
+int IsPaperIdInStaticRange(uint32_t paperId);
+int IsSameAsOriginalPaper(uint32_t paperId);
+int IsUserPaperId(uint32_t paperId);
+// Custom slot of dmPaperSize / rdmOutPaperSize when it is a user size 384-393, else -1.
+int GetOriginalPaperSlot(PrinterContext* ctx);
+int GetOutputPaperSlot(PrinterContext* ctx);
+
+// ---- current selections -----------------------------------------------------------------------
+int GetCurrentStampIndex(PrinterContext* ctx);
+int GetUserMacroIndex(PrinterContext* ctx);
+
+// ---- rule follow-ups --------------------------------------------------------------------------
+// Runs the Transact rules of every setting's feature; the table count.
+int ApplyAllSettingTransacts(PrinterContext* ctx);
+// The Transact rules of one setting's feature; 0 when it has none.
+int ApplySettingTransact(PrinterContext* ctx, uint16_t id);
+int BroadcastRevalidateEvent(PrinterContext* ctx);
+int BroadcastPublicFieldsEvent(PrinterContext* ctx);
+// Reads the settings-file path of the chosen user quality entry; 1 when one
+// is named. Restoring the file waits for the settings-file restore.
+int ReapplyUserQualityFile(PrinterContext* ctx);
+
+}  // namespace core
