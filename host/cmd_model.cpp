@@ -15,6 +15,11 @@
 #include "host/cli.h"
 #include "host/text.h"
 
+namespace host {
+int RunModelCompile(const std::string& file);
+std::string CacheStatusLine(const std::string& file, const std::u16string& fileVersion);
+}  // namespace host
+
 namespace {
 
 using namespace core;
@@ -157,8 +162,9 @@ void PrintJson(const std::string& file, const ModelCompileState& s) {
 
 int RunModel(const host::Args& args) {
     std::vector<std::string> words = args.Positional();
+    if (words.size() == 2 && words[0] == "compile") return host::RunModelCompile(words[1]);
     if (words.size() != 2 || words[0] != "check") {
-        std::fprintf(stderr, "usage: vdlx model check FILE [--json]\n");
+        std::fprintf(stderr, "usage: vdlx model check FILE [--json] | vdlx model compile FILE\n");
         return 2;
     }
     const std::string& file = words[1];
@@ -185,6 +191,8 @@ int RunModel(const host::Args& args) {
         PrintJson(file, *state);
     else
         PrintText(file, *state);
+    if (!args.Has("--json"))
+        std::printf("%s\n", host::CacheStatusLine(file, state->header->fileVersion).c_str());
     return state->dropped.empty() ? 0 : 1;
 }
 
@@ -195,5 +203,9 @@ VDLX_COMMAND("model", "compile a model description and list what it holds",
              "  Compiles the model description FILE and prints its features (by setting\n"
              "  name, with option counts and defaults), command groups, rules and fonts,\n"
              "  and every dropped statement as FILE:LINE: reason.\n"
-             "  Exit status: 0 nothing dropped, 1 statements dropped, 2 file not readable.\n",
+             "  Exit status: 0 nothing dropped, 1 statements dropped, 2 file not readable.\n"
+             "  The last line says whether a current cache file stands beside FILE.\n"
+             "vdlx model compile FILE\n"
+             "  Writes the compiled image of FILE as its cache file beside it and prints\n"
+             "  its size and the time taken.\n",
              RunModel);

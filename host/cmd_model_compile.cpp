@@ -1,0 +1,94 @@
+// vdlx model compile FILE: compiles a model description into its image and
+// writes the cache file beside it (the name the loader looks for), then prints
+// the cache file's size and the time the compile and layout took. Also the
+// "current cache file" line of vdlx model check.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/model/compile_state.h"
+#include "common/model/image.h"
+#include "common/model/loading.h"
+#include "host/text.h"
+
+namespace host {
+
+namespace {
+
+std::string CacheNameOf(const std::string& file) {
+    WCHAR name[core::kBcsNameChars];
+    if (!core::MakeBcsFileName(name, core::kBcsNameChars, Widen(file).c_str())) return {};
+    return Narrow(name);
+}
+
+bool ReadAll(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+// 0 written, 1 not compiled or not written, 2 file not readable.
+int RunModelCompile(const std::string& file) {
+    std::string text;
+    if (!ReadAll(file, &text) || text.empty()) {
+        std::fprintf(stderr, "vdlx: cannot read %s\n", file.c_str());
+        return 2;
+    }
+    const std::string cache = CacheNameOf(file);
+    if (cache.empty()) {
+        std::fprintf(stderr, "vdlx: %s: path too long for a cache file name\n", file.c_str());
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    core::ModelCompileState* state = core::CompileModelMemory(text.data(), text.size());
+    if (!state) {
+        std::fprintf(stderr, "vdlx: %s could not be compiled\n", file.c_str());
+        return 1;
+    }
+    const std::uint64_t size = core::ComputeImageSize(*state);
+    std::vector<BYTE> block(size + core::kImageGuardBytes, 0);
+    if (size == 0 || core::SerializeModelImage(block.data(), size, state) == 0) {
+        std::fprintf(stderr, "vdlx: %s: image too large\n", file.c_str());
+        return 1;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::ofstream out(cache, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(size));
+    if (!out) {
+        std::fprintf(stderr, "vdlx: cannot write %s\n", cache.c_str());
+        return 1;
+    }
+    std::printf("%s: %llu bytes written to %s in %.3f ms\n", file.c_str(), static_cast<unsigned long long>(size),
+                cache.c_str(), ms);
+    return 0;
+}
+
+// "current cache file: NAME" when the cache beside FILE is not older than it,
+// of the stored length and a well-formed image of this build with the data
+// file's version; otherwise "no current cache file (NAME)".
+std::string CacheStatusLine(const std::string& file, const std::u16string& fileVersion) {
+    namespace fs = std::filesystem;
+    const std::string cache = CacheNameOf(file);
+    std::error_code ec;
+    bool current = !cache.empty() && fs::exists(cache, ec) &&
+                   fs::last_write_time(cache, ec) >= fs::last_write_time(file, ec) && !ec;
+    std::string bytes;
+    if (current && ReadAll(cache, &bytes) && bytes.size() > core::kImageHeaderSize) {
+        std::vector<BYTE> block(bytes.begin(), bytes.end());
+        block.resize(block.size() + core::kImageGuardBytes, 0);
+        const auto* h = reinterpret_cast<const core::ModelImageHeader*>(block.data());
+        current = core::ValidateModelImage(block.data(), bytes.size()) && std::u16string(h->fileVersion) == fileVersion;
+    } else {
+        current = false;
+    }
+    return current ? "current cache file: " + cache : "no current cache file (" + cache + ")";
+}
+
+}  // namespace host
