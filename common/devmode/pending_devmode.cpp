@@ -16,13 +16,7 @@
 
 namespace core {
 
-// ---- version upgrade (placeholders) -----------------------------------------------------
-// Reads the version at dmSize + 137 and compares with the module's 332: a
-// device mode of another major version is "older major" (replaced).
-int CompareDevmodeVersion(const BYTE*) { return 2; }
-int UpgradeDevmodeVersion(BYTE*, PrinterContext*) { return 0; }
-
-// ---- validation and handlers: validation.cpp and handlers.cpp --------
+// ---- version upgrade, validation and handlers: upgrade.cpp, validation.cpp, handlers.cpp --------
 
 // ---- paper queries (placeholders: no paper data) ---------------------------------------------
 int GetPrintableArea(PrinterContext*, PaperRect*, PaperSize*, uint32_t) { return 0; }
