@@ -6,6 +6,7 @@
 
 #include "common/settings/setting_table.h"
 #include "host/cli.h"
+#include "host/setting_check.h"
 #include "host/text.h"
 
 namespace {
@@ -109,6 +110,7 @@ int ShowSetting(const std::string& what) {
 
 int RunSetting(const host::Args& args) {
     auto pos = args.Positional();
+    if (!pos.empty() && pos[0] == "check") return host::RunSettingCheck(args);
     if (pos.size() != 2 || pos[0] != "show") return host::Fail("setting: usage: vdlx setting show ID|NAME");
     return ShowSetting(pos[1]);
 }

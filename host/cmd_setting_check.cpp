@@ -1,0 +1,167 @@
+// vdlx setting check: opens a context on a printer with its model
+// description, checks a value of one setting against the model and shows
+// what the repair of a refused value does with it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "common/context/context.h"
+#include "common/devmode/validation.h"
+#include "common/model/loaded.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/values.h"
+#include "host/setting_check.h"
+#include "platform/win32.h"
+
+namespace host {
+namespace {
+
+std::u16string Wide(const std::string& s) {
+    std::u16string out;
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+    if (n <= 0) return out;
+    out.resize(size_t(n));
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
+    return out;
+}
+
+std::string Narrow(const WCHAR* s) {
+    if (!s) return std::string();
+    std::u16string_view v(s);
+    int n = WideCharToMultiByte(CP_UTF8, 0, v.data(), int(v.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string out(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, v.data(), int(v.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// A whole decimal or 0x-hex number (a leading '-' allowed), else false.
+bool ParseInt(const std::string& s, long long* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 0);
+    if (!end || *end != '\0') return false;
+    if (v < -2147483648LL || v > 4294967295LL) return false;
+    *out = v;
+    return true;
+}
+
+const core::StaticSettingDescriptor* FindSettingArg(const std::string& name) {
+    long long n = 0;
+    if (ParseInt(name, &n)) return n > 0 && n <= 0xFFFF ? core::FindStaticSetting(uint16_t(n)) : nullptr;
+    std::u16string w = Wide(name);
+    return core::FindStaticSettingByName(w.c_str());
+}
+
+// The keyword of a stored value of the setting, or empty.
+std::string KeywordOf(core::PrinterContext* ctx, const core::SettingDescriptor* d, uint32_t stored) {
+    const uint16_t option = uint16_t(core::StoredToOptionValue(ctx, d, stored));
+    const core::OptionListItem* item = core::FindListItemById(int16_t(d->id), option);
+    return item && item->keyword ? item->keyword : std::string();
+}
+
+std::string ValueText(core::PrinterContext* ctx, const core::SettingDescriptor* d, uint32_t stored) {
+    std::string text = std::to_string(int32_t(stored));
+    std::string kw = KeywordOf(ctx, d, stored);
+    if (!kw.empty()) text += " (" + kw + ")";
+    return text;
+}
+
+const char* ResultText(int r) {
+    switch (r) {
+        case core::kValueRefused: return "refused";
+        case core::kValueAllowed: return "allowed";
+        case core::kValueNotInModel: return "not in the model (no symbol)";
+        case core::kValueNoFeature: return "not in the model (no feature)";
+        case core::kValueHidden: return "hidden";
+        case core::kValueDisabled: return "disabled";
+        default: return "?";
+    }
+}
+
+int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::string& valueArg) {
+    const core::StaticSettingDescriptor* sd = FindSettingArg(settingArg);
+    if (!sd) return Fail("setting check: unknown setting '" + settingArg + "'");
+    const uint16_t id = uint16_t(sd->id);
+    core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
+    if (!d) return Fail("setting check: setting '" + settingArg + "' is not in the context's table");
+    if (!core::GetContextSettingAddress(ctx, d))
+        return Fail("setting check: setting '" + settingArg + "' has no value in the settings buffer");
+    if (core::IsTextType(core::SettingTypeOf(d->typeWord)))
+        return Fail("setting check: '" + settingArg + "' is a text setting");
+
+    long long number = 0;
+    uint32_t stored;
+    if (ParseInt(valueArg, &number)) {
+        stored = uint32_t(number);
+    } else {
+        const core::OptionListItem* item = nullptr;
+        for (int t = 0; t < 2 && !item; ++t) {
+            const core::OptionListItem* rows = t == 0 ? core::kOptionTable1 : core::kOptionTable2;
+            const int count = t == 0 ? core::kOptionTable1Count : core::kOptionTable2Count;
+            for (int i = 0; i < count; ++i) {
+                if (rows[i].settingId == int16_t(id) && rows[i].keyword && valueArg == rows[i].keyword) {
+                    item = &rows[i];
+                    break;
+                }
+            }
+        }
+        if (!item) return Fail("setting check: '" + valueArg + "' is neither a number nor an option of the setting");
+        stored = item->stored;
+    }
+
+    std::printf("setting   %u %s\n", unsigned(id), sd->name ? Narrow(sd->name).c_str() : "(no name)");
+    // The value as the setting stores it (a narrow setting keeps its low bytes).
+    core::WriteSettingValue(ctx, d, core::SettingWord(stored));
+    const uint32_t held = uint32_t(core::ReadSettingValue(ctx, d));
+    std::printf("value     %s\n", ValueText(ctx, d, held).c_str());
+    if (held != stored) std::printf("          (given as %lld; the setting keeps what its size holds)\n", (long long)int32_t(stored));
+
+    int check;
+    if (d->symbol == 0) check = core::kValueNotInModel;
+    else {
+        const core::FeatureNode* f = core::GetFeature(id, ctx);
+        check = (!f || (f->type & core::kTypeUnknownAttr)) ? core::kValueNoFeature
+                                                            : core::CheckSettingValue(d, id, int32_t(held), ctx);
+    }
+    std::printf("check     %d %s\n", check, ResultText(check));
+
+    core::WriteSettingValue(ctx, d, core::SettingWord(held));
+    const int r = core::ValidateSettingValue(id, int32_t(held), ctx);
+    const uint32_t after = uint32_t(core::ReadSettingValue(ctx, d));
+    if (r == core::kValueNotInModel || r == core::kValueNoFeature)
+        std::printf("repair    none: the per-setting handlers and fixed tables decide\n");
+    else if (after == held)
+        std::printf("repair    kept\n");
+    else
+        std::printf("repair    repaired to %s\n", ValueText(ctx, d, after).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int RunSettingCheck(const Args& args) {
+    auto pos = args.Positional();
+    if (pos.size() != 4 || pos[0] != "check")
+        return Fail("setting check: usage: vdlx setting check PRINTER NAME|ID VALUE|KEYWORD");
+    if (!UseMachine(args)) return 1;
+    const std::string& name = pos[1];
+    std::u16string wname = Wide(name);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(const_cast<LPWSTR>(wname.c_str()), &printer, &def) || !printer)
+        return Fail("printer '" + name + "' not found");
+    core::PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+    if (!ctx) {
+        ClosePrinter(printer);
+        return Fail("cannot open a context with the model description on printer '" + name + "'");
+    }
+    std::printf("printer   %s\n", name.c_str());
+    int status = Check(ctx, pos[2], pos[3]);
+    core::ReleaseContext(ctx, core::kReleaseDestroy);
+    ClosePrinter(printer);
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,126 @@
+// vdlx setting check: runs the built host tool on a fresh machine with the
+// sample printer (and a printer of the validation fixture model) and checks
+// what it reports for kept, repaired, refused, hidden, disabled and
+// undescribed values.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/machine_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class SettingCheckCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vdlx-check-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        machine_ = dir_ + "/machine";
+        CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        ASSERT_EQ(add.status, 0) << add.err;
+        CliRun add2 = Vdlx("printer add Test --driver 'VDLX Test Printer' --model " +
+                        Quote(testsupport::FixturesDir() + "/models/devmode/DMTEST.VDL"));
+        ASSERT_EQ(add2.status, 0) << add2.err;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    CliRun Vdlx(const std::string& args) {
+        std::string cmd = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_) + " " + args +
+                          " >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
+        CliRun r;
+        int st = std::system(cmd.c_str());
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.out = Slurp(dir_ + "/out");
+        r.err = Slurp(dir_ + "/err");
+        return r;
+    }
+    std::string dir_, machine_;
+};
+
+struct Case {
+    const char* printer;
+    const char* args;
+    const char* expected;  // the lines after "printer ..."
+};
+
+TEST_F(SettingCheckCli, ReportsWhatTheValidationDoes) {
+    const Case cases[] = {
+        {"Office", "rdmDuplexType IDB_E_DUP_R_P",
+         "setting   94 rdmDuplexType\nvalue     2 (IDB_E_DUP_R_P)\ncheck     1 allowed\nrepair    kept\n"},
+        {"Office", "rdmScaleH 10", "setting   89 rdmScaleH\nvalue     10\ncheck     0 refused\nrepair    repaired to 100\n"},
+        {"Office", "89 250", "setting   89 rdmScaleH\nvalue     250\ncheck     1 allowed\nrepair    kept\n"},
+        {"Office", "dmDuplex 3",
+         "setting   16 dmDuplex\nvalue     3\ncheck     2 not in the model (no symbol)\n"
+         "repair    none: the per-setting handlers and fixed tables decide\n"},
+        {"Office", "rdmUseUserMacro 1",
+         "setting   176 rdmUseUserMacro\nvalue     1\ncheck     3 not in the model (no feature)\n"
+         "repair    none: the per-setting handlers and fixed tables decide\n"},
+        // The fixture model: the booklet layout is always hidden, but only
+        // reported while duplex printing is on (it is off by default).
+        {"Test", "rdmDuplexType IDB_E_BOO_AL_P",
+         "setting   94 rdmDuplexType\nvalue     22 (IDB_E_BOO_AL_P)\ncheck     1 allowed\nrepair    kept\n"},
+        {"Test", "rdmColorMatchingMode IDS_MATCHING_TEXT",
+         "setting   133 rdmColorMatchingMode\nvalue     1 (IDS_MATCHING_TEXT)\ncheck     4 hidden\n"
+         "repair    repaired to 0 (IDS_MATCHING_NONE)\n"},
+        {"Test", "rdmMediaType 9999",
+         "setting   54 rdmMediaType\nvalue     9999\ncheck     0 refused\nrepair    repaired to 1 (IDS_MEDIATYPE_NORMAL)\n"},
+        {"Test", "rdmFuncSelectDuplex 7",
+         "setting   58 rdmFuncSelectDuplex\nvalue     1\n          (given as 7; the setting keeps what its size holds)\n"
+         "check     1 allowed\nrepair    kept\n"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(std::string("setting check ") + c.printer + " " + c.args);
+        EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, std::string("printer   ") + c.printer + "\n" + c.expected) << c.args;
+    }
+}
+
+TEST_F(SettingCheckCli, Errors) {
+    struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"setting check Office", "usage: vdlx setting check"},
+        {"setting check Nobody rdmScaleH 1", "printer 'Nobody' not found"},
+        {"setting check Office noSuchSetting 1", "unknown setting 'noSuchSetting'"},
+        {"setting check Office rdmScaleH IDS_NOT_AN_OPTION", "neither a number nor an option"},
+        {"setting check Office rdmScaleH 12abc", "neither a number nor an option"},
+        {"setting check Office rdmHFString 1", "is a text setting"},
+    };
+    for (auto& c : cases) {
+        CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+}  // namespace
