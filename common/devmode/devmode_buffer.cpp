@@ -54,7 +54,7 @@ uint16_t GetDevmodeSpecVersion(const BYTE* devmode) {
 namespace {
 
 // Step 3 of both copies: the public bytes, with the target's own driver
-// version, sizes and specification version put back. Returns the count.
+// version, sizes and dmSpecVersion put back. Returns the count.
 size_t CopyPublicPart(const BYTE* source, BYTE* target, uint16_t targetSpec) {
     uint16_t driverVersion = ReadLe16(target + dmo::DriverVersion);
     uint16_t size = ReadLe16(target + dmo::Size);

@@ -66,7 +66,7 @@ inline constexpr uint32_t kDmICMIntent = 0x1000000;
 inline constexpr uint32_t kDmMediaType = 0x2000000;
 inline constexpr uint32_t kDmDitherType = 0x4000000;
 
-// Public-part sizes with their specification versions.
+// Public-part sizes with their dmSpecVersion values.
 inline constexpr uint16_t kDevmodeSize320 = 188;
 inline constexpr uint16_t kDevmodeSize400 = 212;
 inline constexpr uint16_t kDevmodeSize401 = 220;
@@ -133,7 +133,7 @@ enum DevmodeSizeCheck : int {
 int CheckDevmodeSizes(const BYTE* devmode, size_t bytes);
 const char* DevmodeSizeCheckText(int result);
 
-// ---- specification version and copies between layouts ------------------------------
+// ---- dmSpecVersion and copies between layouts ------------------------------------
 // 188 -> 0x320, 212 -> 0x400, 220 -> 0x401, else the record's own dmSpecVersion;
 // 0 for no record.
 uint16_t GetDevmodeSpecVersion(const BYTE* devmode);
