@@ -34,7 +34,8 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/bin/vdlx_bench
 
-# Runs the model-description fuzzer (clang) for FUZZ_SECONDS, default 600.
+# Runs the fuzzers (clang): FUZZ_TARGET=model|cache|all (default all), each
+# for FUZZ_SECONDS, default 600.
 fuzz:
 	@./tools/install-deps.sh --fuzz
 	./fuzz/run.sh

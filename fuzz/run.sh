@@ -1,20 +1,52 @@
 #!/usr/bin/env bash
-# Builds the model-description fuzzer with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) and runs it for FUZZ_SECONDS (default 600) over
-# the seed corpus. New inputs go to the build's own corpus folder; a crashing
-# input is written to the build folder: minimise it (-minimize_crash=1) and add
-# it to fuzz/corpus so the replay test keeps checking it.
+# Builds the fuzzers with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) and runs them over their seed corpora:
+#   model  the model-description lexer and compiler (fuzz/corpus)
+#   cache  the cache-file loader: validation, relocation and a walk of the
+#          image taken (fuzz/cache_corpus)
+# FUZZ_TARGET=model|cache|all (default all) picks the fuzzers; each runs for
+# FUZZ_SECONDS (default 600). New inputs go to the build's own corpus folders;
+# a crashing input is written to the build folder with the fuzzer's name as
+# prefix: minimise it (-minimize_crash=1) and add it to the fuzzer's corpus
+# folder so the replay test keeps checking it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$here/build-fuzz}"
 seconds="${FUZZ_SECONDS:-600}"
 jobs="${JOBS:-$(nproc)}"
+target="${FUZZ_TARGET:-all}"
+case "$target" in
+  model) targets=(model) ;;
+  cache) targets=(cache) ;;
+  all) targets=(model cache) ;;
+  *) echo "FUZZ_TARGET must be model, cache or all (not '$target')" >&2; exit 2 ;;
+esac
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$build" -j "$jobs" --target common platform
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
-  "$here/fuzz/model_fuzzer.cpp" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
-  -Wl,-rpath,"$build/bin" -o "$build/bin/model_fuzzer"
-mkdir -p "$build/corpus"
-exec "$build/bin/model_fuzzer" -max_total_time="$seconds" -dict="$here/fuzz/model.dict" \
-  -artifact_prefix="$build/" "$build/corpus" "$here/fuzz/corpus"
+
+build_fuzzer() {  # name
+  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
+    "$here/fuzz/$1_fuzzer.cpp" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
+    -Wl,-rpath,"$build/bin" -o "$build/bin/$1_fuzzer"
+}
+
+for t in "${targets[@]}"; do
+  build_fuzzer "$t"
+done
+
+for t in "${targets[@]}"; do
+  case "$t" in
+    model)
+      mkdir -p "$build/corpus"
+      "$build/bin/model_fuzzer" -max_total_time="$seconds" -dict="$here/fuzz/model.dict" \
+        -artifact_prefix="$build/model-" "$build/corpus" "$here/fuzz/corpus"
+      ;;
+    cache)
+      # Seeds are whole cache files (16 to 32 KiB); mutations keep that size.
+      mkdir -p "$build/cache_corpus"
+      "$build/bin/cache_fuzzer" -max_total_time="$seconds" -max_len=65536 \
+        -artifact_prefix="$build/cache-" "$build/cache_corpus" "$here/fuzz/cache_corpus"
+      ;;
+  esac
+done
