@@ -12,7 +12,6 @@ int TransferSettingsSection(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { r
 int TransferPrinterSettingsRange(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
-int JudgePrintPaperOrient(PrinterContext*) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }
 const WCHAR* GetModelResourceLibraryName(PrinterContext*) { return nullptr; }
 
