@@ -37,4 +37,7 @@ say "The model description as the driver compiles it (first lines)"
 say "One of the driver's ~2000 numbered settings: the paper size of the device mode"
 "$vdlx" setting show dmPaperSize | sed -n 1,14p
 
+say "The printer's device mode: public fields, private header, settings other than the defaults (first lines)"
+"$vdlx" --machine "$machine" devmode show "$printer" | sed -n 1,20p
+
 say "Done: the machine directory stays in $machine for a look around"
