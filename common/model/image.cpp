@@ -576,8 +576,9 @@ struct Checker {
             Fail();
             return 0;
         }
+        // Offset 0 would read as "none" here but relocate to the header.
         const std::uint64_t target = (v & 0xFFFFFFFFu) >> 4;
-        if (target >= len) {
+        if (target == 0 || target >= len) {
             Fail();
             return 0;
         }
