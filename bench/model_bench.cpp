@@ -1,18 +1,28 @@
 // Model description figures: compiling the sample from text, taking it from
 // its cache bytes (validation and relocation of a copy), and finding it in
-// the loaded list. Compare BM_ModelCompile : BM_ModelCacheLoad :
-// BM_ModelListFind. (Cold and warm context opens are not measured here yet.)
+// the loaded list; and opening a context on a printer of the sample model:
+// cold (the first open of a process, from the cache file or by a compile) and
+// warm (taken back out of the context cache). Compare BM_ModelCompile :
+// BM_ModelCacheLoad : BM_ModelListFind and BM_OpenContextCold* :
+// BM_OpenContextWarm.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/context/context.h"
+#include "common/context/environment.h"
 #include "common/model/compile_state.h"
 #include "common/model/image.h"
 #include "common/model/loaded.h"
+#include "common/model/loading.h"
+#include "platform/machine.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -65,5 +75,113 @@ void BM_ModelListFind(benchmark::State& state) {
     core::FreeLoadedDescriptions();
 }
 BENCHMARK(BM_ModelListFind);
+
+// ---------------------------------------------------------------------------
+// Context opens on a printer of the sample model in a fresh machine directory.
+
+constexpr const char16_t* kDataFile = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL";
+constexpr const char16_t* kCacheFile = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.BCS";
+
+// The printer handle of the machine set up once per process, or null.
+HANDLE SamplePrinter() {
+    static HANDLE printer = [] () -> HANDLE {
+        static char dir[] = "/tmp/vdlx-bench-XXXXXX";
+        if (!mkdtemp(dir)) return nullptr;
+        VxMachineSetRoot(dir);
+        if (!VxMachineInit()) return nullptr;
+        char host[1024];
+        if (!VxMapPath(kDataFile, host, sizeof host)) return nullptr;
+        {
+            std::ofstream out(host, std::ios::binary);
+            out << Sample();
+            if (!out) return nullptr;
+        }
+        VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
+                            nullptr, nullptr, nullptr, nullptr};
+        VX_PRINTER_SETUP p{u"P1", u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
+        if (VxSpoolerInstallDriver(&drv) != ERROR_SUCCESS || VxSpoolerAddPrinter(&p) != ERROR_SUCCESS) return nullptr;
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE h = nullptr;
+        return OpenPrinterW(const_cast<LPWSTR>(u"P1"), &h, &def) ? h : nullptr;
+    }();
+    return printer;
+}
+
+// The state of a process that has not opened a context yet: nothing parked,
+// no image loaded, no environment answers kept.
+void ForgetEverything() {
+    core::PurgeContextCache(1);
+    core::FreeModelDescriptionCache();
+    core::ResetEnvironmentCaches();
+}
+
+core::PrinterContext* OpenSample(HANDLE printer) {
+    return core::OpenContext(printer, printer, nullptr, core::kOwnerApplicationInterface);
+}
+
+// Cold, with a current cache file beside the data file (the usual first open).
+void BM_OpenContextColdFromCache(benchmark::State& state) {
+    HANDLE printer = SamplePrinter();
+    if (!printer) return state.SkipWithError("the sample printer could not be set up");
+    ForgetEverything();
+    if (core::PrinterContext* ctx = OpenSample(printer)) core::ReleaseContext(ctx, core::kReleaseDestroy);
+    if (!core::HasCurrentBcsCache(kDataFile)) return state.SkipWithError("no cache file after the first open");
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetEverything();
+        state.ResumeTiming();
+        core::PrinterContext* ctx = OpenSample(printer);
+        if (!ctx) return state.SkipWithError("OpenContext failed");
+        state.PauseTiming();
+        core::ReleaseContext(ctx, core::kReleaseDestroy);
+        state.ResumeTiming();
+    }
+    ForgetEverything();
+}
+BENCHMARK(BM_OpenContextColdFromCache)->Unit(benchmark::kMicrosecond);
+
+// Cold without a cache file: the open compiles the data file and writes the cache.
+void BM_OpenContextColdCompile(benchmark::State& state) {
+    HANDLE printer = SamplePrinter();
+    if (!printer) return state.SkipWithError("the sample printer could not be set up");
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetEverything();
+        core::DeleteBcsCache(kDataFile);
+        state.ResumeTiming();
+        core::PrinterContext* ctx = OpenSample(printer);
+        if (!ctx) return state.SkipWithError("OpenContext failed");
+        state.PauseTiming();
+        core::ReleaseContext(ctx, core::kReleaseDestroy);
+        state.ResumeTiming();
+    }
+    ForgetEverything();
+}
+BENCHMARK(BM_OpenContextColdCompile)->Unit(benchmark::kMicrosecond);
+
+// Warm: the context closed a moment ago is taken out of the context cache.
+// The test clock stands still, so the parked context never ages out. One
+// iteration is an open and its close (which parks it again).
+void BM_OpenContextWarm(benchmark::State& state) {
+    HANDLE printer = SamplePrinter();
+    if (!printer) return state.SkipWithError("the sample printer could not be set up");
+    ForgetEverything();
+    VxClockSet(1000000);
+    core::PrinterContext* first = OpenSample(printer);
+    if (!first) return state.SkipWithError("OpenContext failed");
+    core::CloseContext(first);
+    std::int64_t reused = 0;
+    for (auto _ : state) {
+        core::PrinterContext* ctx = OpenSample(printer);
+        if (!ctx) return state.SkipWithError("OpenContext failed");
+        reused += ctx == first;
+        core::CloseContext(ctx);
+    }
+    // 1 when every open took the parked context back.
+    state.counters["reused"] = benchmark::Counter(double(reused), benchmark::Counter::kAvgIterations);
+    ForgetEverything();
+    VxClockUseReal();
+}
+BENCHMARK(BM_OpenContextWarm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
