@@ -1,0 +1,169 @@
+// The fuzzing entry of the device-mode merge, shared by the libFuzzer target
+// (fuzz/devmode_fuzzer.cpp) and the replay test that runs the corpus in the
+// ordinary build. The bytes are an application's device mode: they are
+// merged into a context of the sample printer with the application flags,
+// from a heap block of exactly their size, so that a read past the bytes
+// given shows under AddressSanitizer. After the merge the context's device
+// mode must still be this driver's: its own sizes, versions, private header
+// (tag, private size, version, area offsets), model identity and the
+// environment bytes a merge keeps. The four signature letters are not among
+// them: no header check reads them, so an accepted private part brings its
+// own (a short private part of an older public layout overwrites only its
+// first bytes). Before the next input the context's settings buffer is put
+// back as it was built.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/context/context.h"
+#include "common/context/hooks.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/merge.h"
+#include "platform/machine.h"
+#include "platform/win32.h"
+
+namespace vdlxfuzz {
+
+// The sample model description in the source tree.
+inline std::string SampleModelPath() {
+#ifdef VDLX_FIXTURES_DIR
+    return std::string(VDLX_FIXTURES_DIR) + "/models/VDLXOF1.VDL";
+#else
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "models" / "VDLXOF1.VDL")
+        .string();
+#endif
+}
+
+// The sample printer in the current machine directory with a context on it
+// (open mode 0, the application interface) and the settings buffer that the
+// context was built with.
+struct DevmodeFuzzPrinter {
+    HANDLE printer = nullptr;
+    core::PrinterContext* ctx = nullptr;
+    std::vector<BYTE> built;
+
+    // Installs the driver and the printer and builds the context; null when
+    // done, else what failed.
+    const char* Open() {
+        std::ifstream in(SampleModelPath(), std::ios::binary);
+        if (!in) return "the sample model description cannot be read";
+        std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const char16_t modelPath[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL";
+        DWORD need = VxMapPath(modelPath, nullptr, 0);
+        if (need == 0) return "the driver directory cannot be mapped";
+        std::string host(need, '\0');
+        if (VxMapPath(modelPath, host.data(), need) != need) return "the driver directory cannot be mapped";
+        host.resize(need - 1);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
+        std::ofstream out(host, std::ios::binary | std::ios::trunc);
+        out.write(model.data(), std::streamsize(model.size()));
+        if (!out) return "the model description cannot be written into the driver directory";
+        out.close();
+
+        VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
+                            nullptr,                nullptr,       nullptr,       nullptr};
+        if (VxSpoolerInstallDriver(&drv) != ERROR_SUCCESS) return "the driver cannot be installed";
+        VX_PRINTER_SETUP p{u"Fuzz", u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
+        if (VxSpoolerAddPrinter(&p) != ERROR_SUCCESS) return "the printer cannot be added";
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &printer, &def) || !printer) return "the printer cannot be opened";
+        ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerApplicationInterface, 0, nullptr);
+        if (!ctx || !ctx->devmode) return "no context with a device mode on the sample printer";
+        built.assign(ctx->devmode, ctx->devmode + core::kDevmodeWorkSize);
+        if (!core::IsDevmodeCurrent(ctx->devmode)) return "the built device mode is not current";
+        return nullptr;
+    }
+    void Close() {
+        if (ctx) core::ReleaseContext(ctx, core::kReleaseDestroy);
+        ctx = nullptr;
+        if (printer) ClosePrinter(printer);
+        printer = nullptr;
+    }
+    ~DevmodeFuzzPrinter() { Close(); }
+};
+
+// The printer of the libFuzzer target: made once per process in a machine
+// directory of its own under /tmp. Null when it cannot be made.
+inline DevmodeFuzzPrinter* ProcessDevmodePrinter() {
+    static DevmodeFuzzPrinter* made = [] () -> DevmodeFuzzPrinter* {
+        char dir[] = "/tmp/vdlx-devmode-fuzz-XXXXXX";
+        if (!mkdtemp(dir)) return nullptr;
+        VxMachineSetRoot(dir);
+        if (!VxMachineInit()) return nullptr;
+        auto* p = new DevmodeFuzzPrinter;
+        if (p->Open() != nullptr) {
+            delete p;
+            return nullptr;
+        }
+        return p;
+    }();
+    return made;
+}
+
+// Environment bytes a merge keeps from the context (settings 727-732, 735,
+// 739, 741-743; device-mode byte 1218 + id - 726).
+inline constexpr uint16_t kKeptEnvironment[] = {727, 728, 729, 730, 731, 732, 735, 739, 741, 742, 743};
+
+// Merges the bytes into the printer's context; null when every invariant
+// holds, else the broken one. The context's buffer is restored afterwards.
+inline const char* FuzzMergeDevmode(DevmodeFuzzPrinter& printer, const std::uint8_t* data, std::size_t size) {
+    core::PrinterContext* ctx = printer.ctx;
+    if (!ctx || !ctx->devmode || printer.built.size() != size_t(core::kDevmodeWorkSize)) return "no context";
+    std::memcpy(ctx->devmode, printer.built.data(), printer.built.size());
+
+    // Exactly the bytes given, so that a read beyond them is caught.
+    std::unique_ptr<BYTE[]> incoming(new BYTE[size ? size : 1]);
+    if (size) std::memcpy(incoming.get(), data, size);
+    const bool sizesFit = core::CheckDevmodeSizes(incoming.get(), size) == core::kDevmodeSizesOk;
+
+    const int result = core::MergeDevmode(ctx, incoming.get(), size, core::kMergeApplicationDevmode);
+    const BYTE* dm = ctx->devmode;
+    const char* problem = nullptr;
+    if (!sizesFit) {
+        if (result != 0) problem = "a device mode whose sizes do not fit its bytes was merged";
+        else if (std::memcmp(dm, printer.built.data(), printer.built.size()) != 0)
+            problem = "a refused device mode changed the settings buffer";
+    } else if (result != 1) {
+        problem = "the merge of a device mode with fitting sizes failed";
+    } else if (core::LastMergeVerdict() < 0 || core::LastMergeVerdict() > 2) {
+        problem = "the merge verdict is out of range";
+    }
+    if (!problem && sizesFit) {
+        const BYTE* b = printer.built.data();
+        if (core::ReadLe16(dm + core::dmo::SpecVersion) != core::kSpecVersion401 ||
+            core::ReadLe16(dm + core::dmo::DriverVersion) != core::ReadLe16(b + core::dmo::DriverVersion))
+            problem = "the context's device mode changed its versions";
+        else if (core::ReadLe16(dm + core::dmo::Size) != core::kDevmodeSize401 ||
+                 core::ReadLe16(dm + core::dmo::DriverExtra) != core::ReadLe16(b + core::dmo::DriverExtra))
+            problem = "the context's device mode changed its sizes";
+        else if (std::memcmp(dm + core::pho::HeaderTag, b + core::pho::HeaderTag, 12) != 0)
+            problem = "the context's device mode changed its header tag, private size or version";
+        else if (std::memcmp(dm + core::pho::Area1Offset, b + core::pho::Area1Offset, 6) != 0)
+            problem = "the context's device mode changed its area offsets";
+        else if (dm[core::pho::MachineId] != b[core::pho::MachineId] || dm[core::pho::DriverType] != b[core::pho::DriverType])
+            problem = "the context's device mode changed its model identity";
+        else if (!core::IsDevmodeCurrent(dm))
+            problem = "the context's device mode is no longer current";
+        else if (!core::IsDevmodeWellFormed(dm))
+            problem = "the context's device mode has over-long texts";
+        else if (core::ReadLe32(dm + core::pho::FrontFunc) != core::ReadLe32(b + core::pho::FrontFunc))
+            problem = "the merge took rdmFrontFunc from outside";
+        else
+            for (uint16_t id : kKeptEnvironment)
+                if (dm[core::pho::Environment + (id - 726u)] != b[core::pho::Environment + (id - 726u)])
+                    problem = "the merge took an environment byte that the context keeps";
+    }
+    std::memcpy(ctx->devmode, printer.built.data(), printer.built.size());
+    return problem;
+}
+
+}  // namespace vdlxfuzz
