@@ -5,7 +5,8 @@
 // from a heap block of exactly their size, so that a read past the bytes
 // given shows under AddressSanitizer. After the merge the context's device
 // mode must still be this driver's: its own sizes, versions, private header
-// (tag, private size, version, area offsets), model identity and the
+// (tag, private size, area offsets; a version of its own major version and
+// not older, as a newer minor version is used unchanged), model identity and the
 // environment bytes a merge keeps. The four signature letters are not among
 // them: no header check reads them, so an accepted private part brings its
 // own (a short private part of an older public layout overwrites only its
@@ -145,8 +146,11 @@ inline const char* FuzzMergeDevmode(DevmodeFuzzPrinter& printer, const std::uint
         else if (core::ReadLe16(dm + core::dmo::Size) != core::kDevmodeSize401 ||
                  core::ReadLe16(dm + core::dmo::DriverExtra) != core::ReadLe16(b + core::dmo::DriverExtra))
             problem = "the context's device mode changed its sizes";
-        else if (std::memcmp(dm + core::pho::HeaderTag, b + core::pho::HeaderTag, 12) != 0)
-            problem = "the context's device mode changed its header tag, private size or version";
+        else if (std::memcmp(dm + core::pho::HeaderTag, b + core::pho::HeaderTag, 8) != 0)
+            problem = "the context's device mode changed its header tag or private size";
+        else if (core::ReadLe32(dm + core::pho::DevmodeVersion) / 100 != core::ReadLe32(b + core::pho::DevmodeVersion) / 100 ||
+                 core::ReadLe32(dm + core::pho::DevmodeVersion) < core::ReadLe32(b + core::pho::DevmodeVersion))
+            problem = "the context's device mode took an older or another major version";
         else if (std::memcmp(dm + core::pho::Area1Offset, b + core::pho::Area1Offset, 6) != 0)
             problem = "the context's device mode changed its area offsets";
         else if (dm[core::pho::MachineId] != b[core::pho::MachineId] || dm[core::pho::DriverType] != b[core::pho::DriverType])

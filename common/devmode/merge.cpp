@@ -200,7 +200,10 @@ int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes
             verdict = 2;
         } else if (IsDevmodeCurrent(copy)) {
             verdict = 0;
-        } else if (IsDevmodeCompatible(copy)) {
+        } else if (IsDevmodeCompatible(copy) && ReadLe32(copy + pho::PrivateSize) == priv) {
+            // A private part is only taken when it has exactly the bytes given
+            // (dmDriverExtra 1016): a header that claims another private size
+            // is foreign, else the context would keep that size.
             verdict = CompareDevmodeVersion(copy);
             // Only a newer device mode of the same major version is used as it
             // is; another major version is foreign.

@@ -4,6 +4,7 @@
 // own device mode (cut at every boundary, offsets and sizes at their limits).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,25 @@ TEST_F(DevmodeFuzzReplay, TheDriversOwnDevmodeIsTakenUnchanged) {
               1);
     EXPECT_EQ(core::LastMergeVerdict(), 0);
     EXPECT_EQ(0, std::memcmp(printer_.ctx->devmode + 220, before.data() + 220, 1016));
+}
+
+TEST_F(DevmodeFuzzReplay, AHeaderClaimingAnotherPrivateSizeIsForeign) {
+    // Tag, version, model class and driver type of this driver, but a private
+    // size field other than the 1016 bytes given: the private part is replaced.
+    for (uint32_t claimed : {0u, 1015u, 1017u, 1024u, 64247u}) {
+        std::string b = Own();
+        for (int i = 0; i < 4; ++i) b[353 + size_t(i)] = char((claimed >> (8 * i)) & 0xFF);
+        b[442] = char(250);  // rdmScaleH 250, which must not arrive
+        b[443] = 0;
+        std::memcpy(printer_.ctx->devmode, printer_.built.data(), printer_.built.size());
+        ASSERT_EQ(core::MergeDevmode(printer_.ctx, reinterpret_cast<const BYTE*>(b.data()), b.size(),
+                                     core::kMergeApplicationDevmode),
+                  1);
+        EXPECT_EQ(core::LastMergeVerdict(), 2) << claimed;
+        EXPECT_EQ(core::ReadLe32(printer_.ctx->devmode + 353), 1016u) << claimed;
+        EXPECT_EQ(core::ReadLe16(printer_.ctx->devmode + 442), core::ReadLe16(printer_.built.data() + 442)) << claimed;
+        EXPECT_EQ(Run(b), nullptr) << claimed;
+    }
 }
 
 TEST_F(DevmodeFuzzReplay, DamagedCopiesOfTheOwnDevmodeKeepEveryInvariant) {
