@@ -51,7 +51,8 @@ enum : uint16_t {
 constexpr uint16_t kFinBFSizes[] = {kA3, kA4, kB4, kLetter, kLegal, kTabloid, kFolio};
 constexpr uint16_t kFin15Sizes[] = {kA3, kA4,   kB4, kB5,   kLetter, kLegal,     kTabloid,
                                     kF,  kFoolscap, kFolio, k8K, k16K, kExecutive, kA3Wide};
-constexpr uint16_t kMoxelSizes[] = {kA3, kA4, kB4, kB5, kTabloid, kLegal, kFoolscap, kLetter, kFolio, kExecutive, k8K, k16K};
+constexpr uint16_t kMoxelSizes[] = {kA3,     kA4,   kB4,        kB5, kTabloid, kLegal,
+                                    kFoolscap, kLetter, kFolio, kExecutive, k8K, k16K};
 // MOXEL punch sizes by the installed kind.
 constexpr uint16_t kMoxelPunchEU[] = {kA3, kA4, kB4, kB5, kTabloid, kLegal, kFolio, kLetter, kExecutive, k8K, k16K};
 constexpr uint16_t kMoxelPunchNA2[] = {kA3, kA4, kB4, kTabloid, kLegal, kFolio, kLetter, kExecutive};
@@ -185,7 +186,8 @@ int32_t OrientOf(PrinterContext* ctx, const TrayRecord& t) { return Read(ctx, t.
 uint16_t OrientBit(PrinterContext* ctx, const TrayRecord& t) { return OrientOf(ctx, t) == 0 ? 1 : 2; }
 
 bool IsCustomAsked(int paper) {
-    return paper == kCustomEntered || (paper >= 384 && paper <= 393) || paper == kCustomEntered2 || paper == kCustomSize;
+    return paper == kCustomEntered || (paper >= 384 && paper <= 393) || paper == kCustomEntered2 ||
+           paper == kCustomSize;
 }
 bool IsStoredCustom(int paper) { return (paper >= 384 && paper <= 393) || paper == kCustomSize; }
 bool HoldsStoredCustom(PrinterContext* ctx, const TrayRecord& t) {
@@ -248,8 +250,13 @@ bool PunchCheck(PrinterContext* ctx, int p, uint16_t b, int o) {
     if (!PunchKindAllows(m, k)) return false;
     bool e = m.fin1Dom || m.eu || m.noPunch;
     bool b1 = b & 1, b2 = b & 2;
-    auto twoHolePortrait = [&] { return e ? IsPunchSizeSupported(ctx, p, 0) != 0 : (m.na2 && IsPunchSizeSupported(ctx, p, 16)); };
-    auto twoHoleLandscape = [&] { return e ? IsPunchSizeSupported(ctx, p, 1) != 0 : (m.na2 && IsPunchSizeSupported(ctx, p, 17)); };
+    // Two-hole patterns: the EU kinds use selectors 0/1, NA2 16/17.
+    auto twoHolePortrait = [&] {
+        return e ? IsPunchSizeSupported(ctx, p, 0) != 0 : (m.na2 && IsPunchSizeSupported(ctx, p, 16));
+    };
+    auto twoHoleLandscape = [&] {
+        return e ? IsPunchSizeSupported(ctx, p, 1) != 0 : (m.na2 && IsPunchSizeSupported(ctx, p, 17));
+    };
     switch (k) {
         case 1:
         case 49:
