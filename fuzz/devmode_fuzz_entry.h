@@ -155,8 +155,8 @@ inline const char* FuzzMergeDevmode(DevmodeFuzzPrinter& printer, const std::uint
             problem = "the context's device mode changed its area offsets";
         else if (dm[core::pho::MachineId] != b[core::pho::MachineId] || dm[core::pho::DriverType] != b[core::pho::DriverType])
             problem = "the context's device mode changed its model identity";
-        else if (!core::IsDevmodeCurrent(dm))
-            problem = "the context's device mode is no longer current";
+        else if (!core::IsDevmodeSameLayout(dm))
+            problem = "the context's device mode no longer has this driver's layout";
         else if (!core::IsDevmodeWellFormed(dm))
             problem = "the context's device mode has over-long texts";
         else if (core::ReadLe32(dm + core::pho::FrontFunc) != core::ReadLe32(b + core::pho::FrontFunc))
