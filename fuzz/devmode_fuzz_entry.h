@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,11 +94,16 @@ struct DevmodeFuzzPrinter {
 };
 
 // The printer of the libFuzzer target: made once per process in a machine
-// directory of its own under /tmp. Null when it cannot be made.
+// directory of its own under /tmp, removed again when the process exits.
+// Null when it cannot be made.
 inline DevmodeFuzzPrinter* ProcessDevmodePrinter() {
     static DevmodeFuzzPrinter* made = [] () -> DevmodeFuzzPrinter* {
-        char dir[] = "/tmp/vdlx-devmode-fuzz-XXXXXX";
+        static char dir[] = "/tmp/vdlx-devmode-fuzz-XXXXXX";
         if (!mkdtemp(dir)) return nullptr;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
         VxMachineSetRoot(dir);
         if (!VxMachineInit()) return nullptr;
         auto* p = new DevmodeFuzzPrinter;
