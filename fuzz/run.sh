@@ -4,7 +4,9 @@
 #   model  the model-description lexer and compiler (fuzz/corpus)
 #   cache  the cache-file loader: validation, relocation and a walk of the
 #          image taken (fuzz/cache_corpus)
-# FUZZ_TARGET=model|cache|all (default all) picks the fuzzers; each runs for
+#   devmode  the merge of an application's device mode into a context of the
+#          sample printer (fuzz/devmode_corpus)
+# FUZZ_TARGET=model|cache|devmode|all (default all) picks the fuzzers; each runs for
 # FUZZ_SECONDS (default 600). New inputs go to the build's own corpus folders;
 # a crashing input is written to the build folder with the fuzzer's name as
 # prefix: minimise it (-minimize_crash=1) and add it to the fuzzer's corpus
@@ -18,8 +20,9 @@ target="${FUZZ_TARGET:-all}"
 case "$target" in
   model) targets=(model) ;;
   cache) targets=(cache) ;;
-  all) targets=(model cache) ;;
-  *) echo "FUZZ_TARGET must be model, cache or all (not '$target')" >&2; exit 2 ;;
+  devmode) targets=(devmode) ;;
+  all) targets=(model cache devmode) ;;
+  *) echo "FUZZ_TARGET must be model, cache, devmode or all (not '$target')" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
@@ -47,6 +50,12 @@ for t in "${targets[@]}"; do
       mkdir -p "$build/cache_corpus"
       "$build/bin/cache_fuzzer" -max_total_time="$seconds" -max_len=65536 \
         -artifact_prefix="$build/cache-" "$build/cache_corpus" "$here/fuzz/cache_corpus"
+      ;;
+    devmode)
+      # Seeds are whole device modes (public and private part, 1236 bytes and variants).
+      mkdir -p "$build/devmode_corpus"
+      "$build/bin/devmode_fuzzer" -max_total_time="$seconds" -max_len=4096 \
+        -artifact_prefix="$build/devmode-" "$build/devmode_corpus" "$here/fuzz/devmode_corpus"
       ;;
   esac
 done
