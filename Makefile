@@ -34,7 +34,7 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/bin/vdlx_bench
 
-# Runs the fuzzers (clang): FUZZ_TARGET=model|cache|all (default all), each
+# Runs the fuzzers (clang): FUZZ_TARGET=model|cache|devmode|all (default all), each
 # for FUZZ_SECONDS, default 600.
 fuzz:
 	@./tools/install-deps.sh --fuzz
