@@ -79,19 +79,36 @@ const ValueMapEntry* ValueMapOf(const SettingDescriptor* d) {
     return (d && d->mapInfo) ? d->mapInfo->valueMap : nullptr;
 }
 
+bool HasSecondBlock(const SettingDescriptor* d) {
+    uint16_t id = uint16_t(d->id);
+    return id == kRdmNupType || id == kRdmDuplexType || id == kRdmPunchType || id == kRdmStapleType;
+}
+
+// The entry after the end entry of the first block.
+const ValueMapEntry* SecondBlockOf(const ValueMapEntry* map) {
+    while (map->option != 0) ++map;
+    return map + 1;
+}
+
+bool IsSecondBlockActive(PrinterContext* ctx, const SettingDescriptor* d) {
+    uint16_t id = uint16_t(d->id);
+    if (id == kRdmNupType || id == kRdmDuplexType) return uint32_t(GetSettingValue(ctx, kDmOrientation)) == 2;
+    if (id == kRdmPunchType || id == kRdmStapleType) return JudgePrintPaperOrient(ctx) == 1;
+    return false;
+}
+
 // The active block of a setting's value map.
 const ValueMapEntry* ActiveBlock(PrinterContext* ctx, const SettingDescriptor* d) {
     const ValueMapEntry* map = ValueMapOf(d);
     if (!map) return nullptr;
-    bool second = false;
-    uint16_t id = uint16_t(d->id);
-    if (id == kRdmNupType || id == kRdmDuplexType) second = uint32_t(GetSettingValue(ctx, kDmOrientation)) == 2;
-    else if (id == kRdmPunchType || id == kRdmStapleType) second = JudgePrintPaperOrient(ctx) == 1;
-    if (second) {
-        while (map->option != 0) ++map;
-        ++map;
-    }
-    return map;
+    return IsSecondBlockActive(ctx, d) ? SecondBlockOf(map) : map;
+}
+
+// The block of a two-block map that is not active, or null.
+const ValueMapEntry* InactiveBlock(PrinterContext* ctx, const SettingDescriptor* d) {
+    const ValueMapEntry* map = ValueMapOf(d);
+    if (!map || !HasSecondBlock(d)) return nullptr;
+    return IsSecondBlockActive(ctx, d) ? map : SecondBlockOf(map);
 }
 
 BYTE* AddressIn(BYTE* buffer, const SettingDescriptor* d) {
@@ -241,6 +258,15 @@ uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, ui
     }
     for (; e->option != 0; ++e)
         if (e->option == uint16_t(option)) return e->stored;
+    // The options of a two-block map come in pairs for the two orientations
+    // (a binding edge drawn for portrait and for landscape) that share one
+    // stored value. An option of the other orientation, such as the model's
+    // portrait default written while the page is landscape, stores that
+    // shared value: the option number itself is no stored value of the map.
+    if (const ValueMapEntry* other = InactiveBlock(ctx, d)) {
+        for (; other->option != 0; ++other)
+            if (other->option == uint16_t(option) && other->option != kNoOption) return other->stored;
+    }
     return option;
 }
 

@@ -1,0 +1,210 @@
+// Landscape device modes on the sample office printer: the binding, punch and
+// staple settings translate through the landscape block of their value maps,
+// a merge that turns the page keeps valid stored values, and turning it back
+// restores the device mode it started from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "common/context/context.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/merge.h"
+#include "common/model/loading.h"
+#include "common/settings/values.h"
+#include "tests/common/context_support.h"
+
+using namespace core;
+
+namespace {
+
+constexpr uint16_t kOrientation = 7;
+constexpr uint16_t kNupType = 92;
+constexpr uint16_t kDuplexType = 94;
+constexpr uint16_t kPunchType = 120;
+constexpr uint16_t kStapleType = 121;
+constexpr size_t kDevmodeBytes = 1236;
+
+// Option numbers of the option-name tables.
+constexpr uint32_t kDupLeftPortrait = 6327;    // IDB_E_DUP_L_P
+constexpr uint32_t kDupRightPortrait = 6328;   // IDB_E_DUP_R_P
+constexpr uint32_t kDupTopPortrait = 6329;     // IDB_E_DUP_T_P
+constexpr uint32_t kDupLeftLandscape = 6341;   // IDB_E_DUP_L_L
+constexpr uint32_t kDupRightLandscape = 6342;  // IDB_E_DUP_R_L
+constexpr uint32_t kPunLeftPortrait = 6395;    // IDB_E_PUN_L_P
+constexpr uint32_t kPunTopPortrait = 6396;     // IDB_E_PUN_T_P
+constexpr uint32_t kPunLeftLandscape = 6401;   // IDB_E_PUN_L_L
+constexpr uint32_t kStp1LPortrait = 6901;      // IDB_E_STP_1L_P
+constexpr uint32_t kStp1RPortrait = 6903;      // IDB_E_STP_1R_P
+constexpr uint32_t kStp1LLandscape = 6902;     // IDB_E_STP_1L_L
+constexpr uint32_t kStp2TPortrait = 6362;      // IDB_E_STP_2T_P
+constexpr uint32_t kLay4APortrait = 6249;      // IDB_E_LAY_4A_P
+constexpr uint32_t kLay4ALandscape = 6292;     // IDB_E_LAY_4A_L
+
+class LandscapeDevmode : public coretest::SettingsContextTest {
+protected:
+    void SetUp() override {
+        FreeModelDescriptionCache();
+        SettingsContextTest::SetUp();
+        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL"),
+                      ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        open_ = BuildContext(printer_, printer_, nullptr, 0, kOwnerApplicationInterface, 0, nullptr);
+        ASSERT_NE(open_, nullptr);
+        ASSERT_NE(open_->devmode, nullptr);
+        ASSERT_NE(open_->settingTable, nullptr);
+    }
+    void TearDown() override {
+        if (open_) ReleaseContext(open_, kReleaseDestroy);
+        FreeModelDescriptionCache();
+        SettingsContextTest::TearDown();
+    }
+    std::vector<BYTE> Own() const { return std::vector<BYTE>(open_->devmode, open_->devmode + kDevmodeBytes); }
+    uint32_t Stored(uint16_t id) { return uint32_t(GetSettingValue(open_, id)); }
+    uint32_t Option(uint16_t id) { return uint32_t(GetSettingOptionValue(open_, id)); }
+    int Mapped(uint16_t id) { return IsMappedStoredValue(open_, FindContextSetting(open_, id), Stored(id)); }
+    // Merges `dm` with its dmOrientation replaced, as an application hands it in.
+    void MergeTurned(std::vector<BYTE> dm, int16_t orientation) {
+        WriteLe16(dm.data() + dmo::Orientation, uint16_t(orientation));
+        ASSERT_EQ(MergeDevmode(open_, dm.data(), dm.size(), kMergeApplicationDevmode), 1);
+        ASSERT_EQ(LastMergeVerdict(), 0);
+    }
+    PrinterContext* open_ = nullptr;
+};
+
+TEST_F(LandscapeDevmode, DefaultsArePortraitWithTheModelsChoices) {
+    EXPECT_EQ(ReadLeS16(open_->devmode + dmo::Orientation), 1);
+    EXPECT_EQ(Stored(kDuplexType), 3u);
+    EXPECT_EQ(Option(kDuplexType), kDupLeftPortrait);
+    EXPECT_EQ(Stored(kPunchType), 3u);
+    EXPECT_EQ(Option(kPunchType), kPunLeftPortrait);
+    EXPECT_EQ(Stored(kStapleType), 50u);
+    EXPECT_EQ(Option(kStapleType), kStp1LPortrait);
+}
+
+TEST_F(LandscapeDevmode, LandscapeMergeKeepsTheStoredValues) {
+    const std::vector<BYTE> start = Own();
+    MergeTurned(start, 2);
+    EXPECT_EQ(ReadLeS16(open_->devmode + dmo::Orientation), 2);
+    EXPECT_EQ(Stored(kOrientation), 2u);
+
+    // Left binding, left punch and one staple top left are the same stored
+    // values; in landscape they read as the landscape options.
+    struct Case {
+        uint16_t id;
+        uint32_t stored, option;
+    } const cases[] = {
+        {kDuplexType, 3, kDupLeftLandscape},
+        {kPunchType, 3, kPunLeftLandscape},
+        {kStapleType, 50, kStp1LLandscape},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Stored(c.id), c.stored) << c.id;
+        EXPECT_EQ(Option(c.id), c.option) << c.id;
+        EXPECT_EQ(Mapped(c.id), 1) << c.id;
+    }
+    // Nothing of the private part moved: the orientation is a public field.
+    const std::vector<BYTE> now = Own();
+    for (size_t i = 220; i < kDevmodeBytes; ++i) EXPECT_EQ(now[i], start[i]) << "private byte " << i;
+}
+
+TEST_F(LandscapeDevmode, PortraitLandscapePortraitRoundTrip) {
+    const std::vector<BYTE> start = Own();
+    MergeTurned(start, 2);
+    const std::vector<BYTE> landscape = Own();
+    // Only the public orientation differs on the way.
+    EXPECT_EQ(ReadLeS16(landscape.data() + dmo::Orientation), 2);
+    EXPECT_TRUE(std::equal(landscape.begin() + 220, landscape.end(), start.begin() + 220));
+    MergeTurned(landscape, 1);
+    EXPECT_EQ(Own(), start);
+    EXPECT_EQ(Option(kDuplexType), kDupLeftPortrait);
+    EXPECT_EQ(Option(kPunchType), kPunLeftPortrait);
+    EXPECT_EQ(Option(kStapleType), kStp1LPortrait);
+
+    // A second turn gives the same landscape device mode again.
+    MergeTurned(start, 2);
+    EXPECT_EQ(Own(), landscape);
+}
+
+TEST_F(LandscapeDevmode, PortraitChoicesTheModelDoesNotOfferInLandscapeFallBackToValidDefaults) {
+    // The sample model offers only the portrait pictures of these settings:
+    // in landscape a choice other than the default is refused and the
+    // setting goes back to the model default, which must still be a stored
+    // value of the landscape block (not the option number of the default).
+    struct Case {
+        uint16_t id;
+        uint32_t portraitOption, portraitStored;
+        uint32_t landscapeStored, landscapeOption, defaultOption;
+    } const cases[] = {
+        {kDuplexType, kDupRightPortrait, 2, 3, kDupLeftLandscape, kDupLeftPortrait},
+        {kDuplexType, kDupTopPortrait, 1, 3, kDupLeftLandscape, kDupLeftPortrait},
+        {kPunchType, kPunTopPortrait, 1, 3, kPunLeftLandscape, kPunLeftPortrait},
+        {kStapleType, kStp1RPortrait, 49, 50, kStp1LLandscape, kStp1LPortrait},
+        {kStapleType, kStp2TPortrait, 65, 50, kStp1LLandscape, kStp1LPortrait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "setting " << c.id << " option " << c.portraitOption);
+        ASSERT_EQ(SetSettingValue(open_, kOrientation, 1), 1);
+        ASSERT_EQ(SetSettingOptionValue(open_, c.id, c.portraitOption), 1);
+        ASSERT_EQ(Stored(c.id), c.portraitStored);
+        MergeTurned(Own(), 2);
+        EXPECT_EQ(Stored(c.id), c.landscapeStored);
+        EXPECT_EQ(Option(c.id), c.landscapeOption);
+        EXPECT_EQ(Mapped(c.id), 1);
+        // Back to portrait: the portrait picture of the default.
+        MergeTurned(Own(), 1);
+        EXPECT_EQ(Mapped(c.id), 1);
+        EXPECT_EQ(Option(c.id), c.defaultOption);
+    }
+}
+
+TEST_F(LandscapeDevmode, OptionOfTheOtherOrientationStoresTheSharedValue) {
+    struct Case {
+        int16_t orientation;
+        uint16_t id;
+        uint32_t option, stored, readBack;
+    } const cases[] = {
+        // Portrait options written in landscape.
+        {2, kDuplexType, kDupLeftPortrait, 3, kDupLeftLandscape},
+        {2, kDuplexType, kDupRightPortrait, 2, kDupRightLandscape},
+        {2, kPunchType, kPunLeftPortrait, 3, kPunLeftLandscape},
+        {2, kStapleType, kStp1LPortrait, 50, kStp1LLandscape},
+        {2, kNupType, kLay4APortrait, 33, kLay4ALandscape},
+        // Landscape options written in portrait.
+        {1, kDuplexType, kDupLeftLandscape, 3, kDupLeftPortrait},
+        {1, kPunchType, kPunLeftLandscape, 3, kPunLeftPortrait},
+        {1, kStapleType, kStp1LLandscape, 50, kStp1LPortrait},
+        {1, kNupType, kLay4ALandscape, 33, kLay4APortrait},
+        // Options of the active block are unaffected.
+        {2, kDuplexType, kDupLeftLandscape, 3, kDupLeftLandscape},
+        {1, kStapleType, kStp1RPortrait, 49, kStp1RPortrait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " setting " << c.id << " option "
+                                        << c.option);
+        // Punch and staple follow the printed paper, which turns with the
+        // public orientation field.
+        WriteLe16(open_->devmode + dmo::Orientation, uint16_t(c.orientation));
+        ASSERT_EQ(SetSettingValue(open_, kOrientation, uint32_t(c.orientation)), 1);
+        ASSERT_EQ(SetSettingOptionValue(open_, c.id, c.option), 1);
+        EXPECT_EQ(Stored(c.id), c.stored);
+        EXPECT_EQ(Option(c.id), c.readBack);
+    }
+}
+
+TEST_F(LandscapeDevmode, OptionInNeitherBlockIsStoredAsGiven) {
+    ASSERT_EQ(SetSettingValue(open_, kOrientation, 2), 1);
+    WriteLe16(open_->devmode + dmo::Orientation, 2);
+    for (uint32_t option : {77u, 200u}) {
+        ASSERT_EQ(SetSettingOptionValue(open_, kDuplexType, option), 1);
+        EXPECT_EQ(Stored(kDuplexType), option);
+        EXPECT_EQ(Mapped(kDuplexType), 0);
+    }
+    // A setting with one block keeps the plain translation.
+    const SettingDescriptor* d = FindContextSetting(open_, 95);  // rdmShiftDir
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(OptionToStoredValue(open_, d, 552), 2u);
+    EXPECT_EQ(OptionToStoredValue(open_, d, 6327), 6327u);
+}
+
+}  // namespace
