@@ -3,46 +3,25 @@
 // the driver's own, a changed and a foreign device mode, and the one-line
 // errors for device modes whose sizes do not fit.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/machine.h"
 #include "platform/win32.h"
+#include "tests/support/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void Spill(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testsupport::CliRun;
+using testsupport::Quote;
+using testsupport::Slurp;
+using testsupport::Spill;
 
 void Put16(std::string& b, size_t at, uint16_t v) {
     b[at] = char(v & 0xFF);
@@ -63,13 +42,10 @@ bool HasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-class DevmodeCli : public ::testing::Test {
+class DevmodeCli : public testsupport::CliTest {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vdlx-devmode-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        machine_ = dir_ + "/machine";
+        CliTest::SetUp();
         CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
         ASSERT_EQ(add.status, 0) << add.err;
         // The driver's own device mode, as a context of the printer builds it.
@@ -77,21 +53,6 @@ protected:
         ASSERT_EQ(own.status, 0) << own.err;
         own_ = Slurp(File("own.bin"));
         ASSERT_EQ(own_.size(), 1236u);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string File(const std::string& name) const { return dir_ + "/" + name; }
-    CliRun Vdlx(const std::string& args) {
-        std::string cmd = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_) + " " + args +
-                          " >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
-        CliRun r;
-        int st = std::system(cmd.c_str());
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = Slurp(dir_ + "/out");
-        r.err = Slurp(dir_ + "/err");
-        return r;
     }
     // Stores a device mode with the printer, as the print subsystem keeps it.
     void StoreWithPrinter(const std::string& devmode) {
@@ -114,7 +75,7 @@ protected:
         Put16(b, kScaleH, 250);
         return b;
     }
-    std::string dir_, machine_, own_;
+    std::string own_;
 };
 
 TEST_F(DevmodeCli, ShowDecodesTheDefaultsOfAPrinterWithoutAStoredDevmode) {

@@ -1,10 +1,10 @@
 // vdlx model check, run as a person would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "tests/support/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -14,17 +14,10 @@ struct Result {
     std::string out;
 };
 
+// Standard output and standard error together, as a person at a terminal sees them.
 Result RunVdlx(const std::string& args) {
-    std::string cmd = testsupport::BinDir() + "/vdlx " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    testsupport::CliRun r = testsupport::RunVdlx(args);
+    return Result{r.status, r.out + r.err};
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -1,67 +1,34 @@
 // vdlx printer: runs the built host tool on a fresh machine directory and
 // checks its output, its exit status and what it leaves in the machine.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using testsupport::CliRun;
+using testsupport::Quote;
+using testsupport::Slurp;
+using testsupport::Spill;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-class PrinterCliTest : public ::testing::Test {
+class PrinterCliTest : public testsupport::CliTest {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vdlx-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        machine_ = dir_ + "/machine";
+        CliTest::SetUp();
         model_ = testsupport::FixturesDir() + "/models/VDLXOF1.VDL";
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
-    CliRun Vdlx(const std::string& args) {
-        std::string cmd = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_) + " " + args +
-                          " >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
-        CliRun r;
-        int st = std::system(cmd.c_str());
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = Slurp(dir_ + "/out");
-        r.err = Slurp(dir_ + "/err");
-        return r;
-    }
 
     std::string DriverDir() const { return machine_ + "/drive_c/Windows/System32/spool/drivers/x64/3"; }
 
-    std::string dir_, machine_, model_;
+    std::string model_;
 };
 
 TEST_F(PrinterCliTest, AddCopiesModelAndModulesAndCreatesPrinter) {

@@ -3,67 +3,33 @@
 // what it reports for kept, repaired, refused, hidden, disabled and
 // undescribed values.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using testsupport::CliRun;
+using testsupport::Quote;
+using testsupport::Slurp;
+using testsupport::Spill;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-class SettingCheckCli : public ::testing::Test {
+class SettingCheckCli : public testsupport::CliTest {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vdlx-check-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        machine_ = dir_ + "/machine";
+        CliTest::SetUp();
         CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
         ASSERT_EQ(add.status, 0) << add.err;
         CliRun add2 = Vdlx("printer add Test --driver 'VDLX Test Printer' --model " +
                         Quote(testsupport::FixturesDir() + "/models/devmode/DMTEST.VDL"));
         ASSERT_EQ(add2.status, 0) << add2.err;
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    CliRun Vdlx(const std::string& args) {
-        std::string cmd = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_) + " " + args +
-                          " >" + Quote(dir_ + "/out") + " 2>" + Quote(dir_ + "/err");
-        CliRun r;
-        int st = std::system(cmd.c_str());
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = Slurp(dir_ + "/out");
-        r.err = Slurp(dir_ + "/err");
-        return r;
-    }
-    std::string dir_, machine_;
 };
 
 struct Case {

@@ -1,0 +1,43 @@
+// Test support for the host tool: runs the built vdlx as a person would, on a
+// machine directory inside a fresh temporary folder, and captures its exit
+// status, standard output and standard error.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testsupport {
+
+struct CliRun {
+    int status = -1;  // exit status; -1 when the tool did not exit normally
+    std::string out, err;
+};
+
+// The whole contents of a host file ("" when it cannot be read).
+std::string Slurp(const std::string& path);
+// A host file written with exactly these bytes.
+void Spill(const std::string& path, const std::string& bytes);
+// A word quoted for the shell.
+std::string Quote(const std::string& s);
+// Runs the built vdlx with ARGS (already quoted where needed), no machine
+// directory named; output captured into files of a temporary folder.
+CliRun RunVdlx(const std::string& args);
+// The sample model description of the fixtures.
+std::string SampleModel();
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs vdlx --machine <this test's machine directory> ARGS.
+    CliRun Vdlx(const std::string& args) const;
+    // A path inside this test's temporary folder.
+    std::string File(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string dir_;      // the temporary folder, removed after the test
+    std::string machine_;  // dir_/machine
+};
+
+}  // namespace testsupport
