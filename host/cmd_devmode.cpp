@@ -16,6 +16,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/win32.h"
 
@@ -29,30 +30,13 @@ constexpr uint16_t kLastDevmodeSetting = 743;
 constexpr uint16_t kFirstHeaderSetting = 718;  // identification texts and rdmBinstro
 constexpr uint16_t kLastHeaderSetting = 725;
 
-// A printer handle and a context on it, both closed on scope exit.
-struct PrinterContextHolder {
-    HANDLE printer = nullptr;
-    core::PrinterContext* ctx = nullptr;
-    ~PrinterContextHolder() {
-        if (ctx) core::ReleaseContext(ctx, core::kReleaseDestroy);
-        if (printer) ClosePrinter(printer);
-    }
-};
+using host::PrinterContextHolder;
 
 // Opens the printer and a context on it in open mode 0 (the device mode
 // stored with the printer, else the model defaults). Empty string: done;
 // else the error text.
 std::string OpenPrinterContext(const std::string& name, PrinterContextHolder& h) {
-    std::u16string wname = host::Widen(name);
-    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(const_cast<LPWSTR>(wname.c_str()), &h.printer, &def) || !h.printer) {
-        h.printer = nullptr;
-        return "printer '" + name + "' not found";
-    }
-    h.ctx = core::BuildContext(h.printer, h.printer, nullptr, 0, core::kOwnerApplicationInterface, 0, nullptr);
-    if (!h.ctx || !h.ctx->devmode || !h.ctx->settingTable)
-        return "cannot open a context with the model description on printer '" + name + "'";
-    return std::string();
+    return host::OpenPrinterContext(name, 0, core::kOwnerApplicationInterface, h);
 }
 
 // 1 when the printer's level 2 information carries a device mode of this

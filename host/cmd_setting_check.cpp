@@ -11,30 +11,16 @@
 #include "common/model/loaded.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
+#include "host/printer_context.h"
 #include "host/setting_check.h"
+#include "host/text.h"
 #include "platform/win32.h"
 
 namespace host {
 namespace {
 
-std::u16string Wide(const std::string& s) {
-    std::u16string out;
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    if (n <= 0) return out;
-    out.resize(size_t(n));
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
-    return out;
-}
-
-std::string Narrow(const WCHAR* s) {
-    if (!s) return std::string();
-    std::u16string_view v(s);
-    int n = WideCharToMultiByte(CP_UTF8, 0, v.data(), int(v.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return std::string();
-    std::string out(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, v.data(), int(v.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+std::u16string Wide(const std::string& s) { return Widen(s); }
+std::string NarrowOrEmpty(const WCHAR* s) { return host::Narrow(s, ""); }
 
 // A whole decimal or 0x-hex number (a leading '-' allowed), else false.
 bool ParseInt(const std::string& s, long long* out) {
@@ -111,7 +97,7 @@ int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::s
         stored = item->stored;
     }
 
-    std::printf("setting   %u %s\n", unsigned(id), sd->name ? Narrow(sd->name).c_str() : "(no name)");
+    std::printf("setting   %u %s\n", unsigned(id), sd->name ? NarrowOrEmpty(sd->name).c_str() : "(no name)");
     // The value as the setting stores it (a narrow setting keeps its low bytes).
     core::WriteSettingValue(ctx, d, core::SettingWord(stored));
     const uint32_t held = uint32_t(core::ReadSettingValue(ctx, d));
@@ -147,21 +133,12 @@ int RunSettingCheck(const Args& args) {
         return Fail("setting check: usage: vdlx setting check PRINTER NAME|ID VALUE|KEYWORD");
     if (!UseMachine(args)) return 1;
     const std::string& name = pos[1];
-    std::u16string wname = Wide(name);
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(const_cast<LPWSTR>(wname.c_str()), &printer, &def) || !printer)
-        return Fail("printer '" + name + "' not found");
-    core::PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
-    if (!ctx) {
-        ClosePrinter(printer);
-        return Fail("cannot open a context with the model description on printer '" + name + "'");
-    }
+    PrinterContextHolder h;
+    std::string error = OpenPrinterContext(name, 0, core::kOwnerUserInterface, h);
+    if (!error.empty()) return Fail(error);
+    core::PrinterContext* ctx = h.ctx;
     std::printf("printer   %s\n", name.c_str());
-    int status = Check(ctx, pos[2], pos[3]);
-    core::ReleaseContext(ctx, core::kReleaseDestroy);
-    ClosePrinter(printer);
-    return status;
+    return Check(ctx, pos[2], pos[3]);
 }
 
 }  // namespace host
