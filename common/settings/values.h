@@ -52,7 +52,10 @@ int SetSettingFromModel(PrinterContext* ctx, uint16_t id, SettingWord value);
 
 // Translations through the setting's value map (its second block for
 // rdmNUPType/rdmDuplexType in landscape and for rdmPunchType/rdmStapleType
-// when the printed paper is landscape).
+// when the printed paper is landscape). An option of the other block of those
+// four settings stores the stored value it shares with its pair, so an option
+// read in one orientation and written in the other never lands in the setting
+// as a raw option number.
 uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
 uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option);
 int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
