@@ -385,7 +385,7 @@ LSTATUS ReturnName(const std::u16string& name, LPWSTR buf, LPDWORD cch) {
     return ERROR_SUCCESS;
 }
 
-LSTATUS ReturnNameA(const std::u16string& name, LPSTR buf, LPDWORD cch) {
+LSTATUS ReturnName(const std::u16string& name, LPSTR buf, LPDWORD cch) {
     if (!buf || !cch) return ERROR_INVALID_PARAMETER;
     std::string a = vx::WideToAnsi(name);
     if (*cch <= a.size()) return ERROR_MORE_DATA;
@@ -470,8 +470,13 @@ WINBASEAPI LSTATUS WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
 
 WINBASEAPI LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) { return DeleteKey(hKey, lpSubKey); }
 
-WINBASEAPI LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD,
-                                        LPWSTR lpClass, LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
+namespace {
+
+// RegEnumKeyExW and RegEnumKeyExA: the same walk, the name returned wide or
+// in the ANSI code page.
+template <class CharT>
+LSTATUS EnumKeyEx(HKEY hKey, DWORD dwIndex, CharT* lpName, LPDWORD lpcchName, CharT* lpClass, LPDWORD lpcchClass,
+                  FILETIME* lpftLastWriteTime) {
     if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
     std::u16string name;
     uint64_t lastWrite = 0;
@@ -485,6 +490,13 @@ WINBASEAPI LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName,
     }
     PutFileTime(lpftLastWriteTime, lastWrite);
     return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+WINBASEAPI LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD,
+                                        LPWSTR lpClass, LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
+    return EnumKeyEx(hKey, dwIndex, lpName, lpcchName, lpClass, lpcchClass, lpftLastWriteTime);
 }
 
 WINBASEAPI LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
@@ -609,18 +621,7 @@ WINBASEAPI LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
 
 WINBASEAPI LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD,
                                         LPSTR lpClass, LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
-    if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
-    std::u16string name;
-    uint64_t lastWrite = 0;
-    LSTATUS rc = EnumKey(hKey, dwIndex, name, lastWrite);
-    if (rc != ERROR_SUCCESS) return rc;
-    if ((rc = ReturnNameA(name, lpName, lpcchName)) != ERROR_SUCCESS) return rc;
-    if (lpcchClass) {
-        if (lpClass && *lpcchClass) lpClass[0] = 0;
-        *lpcchClass = 0;
-    }
-    PutFileTime(lpftLastWriteTime, lastWrite);
-    return ERROR_SUCCESS;
+    return EnumKeyEx(hKey, dwIndex, lpName, lpcchName, lpClass, lpcchClass, lpftLastWriteTime);
 }
 
 WINBASEAPI LSTATUS WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
