@@ -36,8 +36,3 @@ BENCHMARK_CAPTURE(BM_MultiByteToWideChar, acp, 0u, std::string("Tray1Paper=A4 \x
 BENCHMARK_CAPTURE(BM_MultiByteToWideChar, cp1252, 1252u, std::string("Tray1Paper=A4 \xE9\x80 "))->Arg(64)->Arg(4096);
 BENCHMARK_CAPTURE(BM_MultiByteToWideChar, cp932, 932u, std::string("\x93\xFA\x96\x7B" "abc"))->Arg(64)->Arg(4096);
 BENCHMARK_CAPTURE(BM_MultiByteToWideChar, utf8, 65001u, std::string("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"))->Arg(64)->Arg(4096);
-
-static void BM_LastError(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(GetLastError());
-}
-BENCHMARK(BM_LastError);
