@@ -8,7 +8,7 @@
 
 #include "common/context/environment.h"
 #include "common/context/paths.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "common/settings/units.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 namespace {
 

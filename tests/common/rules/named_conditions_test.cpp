@@ -15,7 +15,7 @@
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "common/model/loading.h"
 #include "fuzz/cache_fuzz_entry.h"
-#include "tests/common/model_image_support.h"
+#include "tests/support/model_image_support.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

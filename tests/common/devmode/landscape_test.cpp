@@ -13,7 +13,7 @@
 #include "common/devmode/merge.h"
 #include "common/model/loading.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 using namespace core;
 

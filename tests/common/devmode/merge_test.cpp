@@ -10,7 +10,7 @@
 #include "common/devmode/merge.h"
 #include "common/devmode/public_fields.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 using namespace core;
 

@@ -11,7 +11,7 @@
 #include "common/context/strings.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "common/context/paths.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 namespace {
 

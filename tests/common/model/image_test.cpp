@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/model/image.h"
-#include "tests/common/model_image_support.h"
+#include "tests/support/model_image_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "common/model/loading.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
-#include "tests/common/model_image_support.h"
+#include "tests/support/context_support.h"
+#include "tests/support/model_image_support.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "common/model/loaded.h"
 #include "common/model/loading.h"
-#include "tests/common/context_support.h"
-#include "tests/common/model_image_support.h"
+#include "tests/support/context_support.h"
+#include "tests/support/model_image_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/devmode/allowed_tables.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 using namespace core;
 

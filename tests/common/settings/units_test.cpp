@@ -9,7 +9,7 @@
 #include "common/context/paths.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
-#include "tests/common/context_support.h"
+#include "tests/support/context_support.h"
 
 namespace {
 
