@@ -108,7 +108,7 @@ HANDLE CreateSettingsMutex() {
     sa.nLength = sizeof sa;
     sa.lpSecurityDescriptor = &sd;
     sa.bInheritHandle = FALSE;
-    return CreateMutexW(&sa, FALSE, u"Global\\VdlxMutexTse");
+    return CreateMutexW(&sa, FALSE, TEXT("Global\\VdlxMutexTse"));
 }
 
 void LockSettingsFiles(const PrinterContext* ctx) {
@@ -247,7 +247,7 @@ int IsTerminalServer(HANDLE printer) {
         GetDriverDirectoryOfPrinter(printer, path);
         size_t n = 0;
         while (path[n]) ++n;
-        static const WCHAR kName[] = u"Hesket.dll";
+        static const WCHAR kName[] = TEXT("Hesket.dll");
         if (n + sizeof kName / sizeof(WCHAR) > sizeof path / sizeof(WCHAR)) return 0;
         std::memcpy(path + n, kName, sizeof kName);
         HMODULE lib = LoadLibraryW(path);

@@ -12,8 +12,8 @@ namespace core {
 namespace {
 
 constexpr DriverModelEntry kDriverModels[] = {
-    {u"VDLX Office Printer", 0, 0},
-    {u"VDLX Office Printer Color", 0, 0},
+    {TEXT("VDLX Office Printer"), 0, 0},
+    {TEXT("VDLX Office Printer Color"), 0, 0},
 };
 constexpr DriverModelTable kDriverModelTable = {2, kDriverModels};
 
@@ -27,19 +27,19 @@ constexpr DriverDefaultSlot P(uint32_t a, uint32_t b) {
 }
 
 const DriverDefaults kDriverDefaults = {{
-    N(0x401), N(0x400), T(u"Marlit.ini"), T(u"Kelvast.DLL"), N(0x7F03),  // 0-4
+    N(0x401), N(0x400), T(TEXT("Marlit.ini")), T(TEXT("Kelvast.DLL")), N(0x7F03),  // 0-4
     N(999), N(1), N(4), N(90), N(600),                                     // 5-9
     N(0), N(1), N(9), N(0), N(0),                                          // 10-14
     N(100), N(1), N(7), N(600), N(2),                                      // 15-19
-    N(1), N(600), N(3), N(0), T(u"A4"),                                    // 20-24
+    N(1), N(600), N(3), N(0), T(TEXT("A4")),                                    // 20-24
     N(1), N(1), N(1), N(1), N(1),                                          // 25-29
     N(1000), N(1), N(999), N(0x76697270), N(0),                            // 30-34
     N(332), N(117), N(1), N(600), N(600),                                  // 35-39
     N(1), N(1), N(1), N(1), N(0),                                          // 40-44
-    N(16), N(32), T(u"01.00"), T(u"01.00"), T(u"US"),                      // 45-49
-    T(u""), T(u"Drovet.ini"), T(u"Quenby64.dll"), T(u"Vimbar.DLL"), N(0),  // 50-54
-    T(u"Dalvex64.dll"), T(u""), T(u"7.94"), N(332), N(4250),               // 55-59
-    N(14408), N(6992), N(28346), T(u"Tamrik.INI"),                         // 60-63
+    N(16), N(32), T(TEXT("01.00")), T(TEXT("01.00")), T(TEXT("US")),                      // 45-49
+    T(TEXT("")), T(TEXT("Drovet.ini")), T(TEXT("Quenby64.dll")), T(TEXT("Vimbar.DLL")), N(0),  // 50-54
+    T(TEXT("Dalvex64.dll")), T(TEXT("")), T(TEXT("7.94")), N(332), N(4250),               // 55-59
+    N(14408), N(6992), N(28346), T(TEXT("Tamrik.INI")),                         // 60-63
     DriverDefaultSlot{.models = &kDriverModelTable},                       // 64
     P(1, 1), P(1, 1),                                                      // 65, 66
 }};
@@ -47,12 +47,12 @@ const DriverDefaults kDriverDefaults = {{
 const ModuleHooks* g_hooks = nullptr;
 
 constexpr LanguageEntry kLanguages[] = {
-    {0, 0x11, 0, 9, u"jp"},  {1, 0x09, 0, 1, u"us"},  {2, 0x05, 0, 1, u"cz"},  {3, 0x06, 0, 1, u"dn"},
-    {4, 0x07, 0, 1, u"gm"},  {5, 0x0A, 0, 1, u"sp"},  {6, 0x0C, 0, 1, u"fr"},  {7, 0x10, 0, 1, u"it"},
-    {8, 0x0E, 0, 1, u"hn"},  {9, 0x13, 0, 1, u"dt"},  {10, 0x14, 0, 1, u"nw"}, {11, 0x15, 0, 1, u"pl"},
-    {12, 0x16, 0, 1, u"pr"}, {13, 0x0B, 0, 1, u"fn"}, {14, 0x1D, 0, 1, u"sw"}, {16, 0x04, 2, 9, u"cs"},
-    {17, 0x04, 1, 9, u"ct"}, {18, 0x12, 0, 9, u"kr"}, {15, 0x19, 0, 9, u"ru"}, {20, 0x1F, 0, 1, u"tr"},
-    {21, 0x03, 0, 1, u"ca"}, {0xFFFF, 0, 0, 0, nullptr},
+    {0, 0x11, 0, 9, TEXT("jp")},  {1, 0x09, 0, 1, TEXT("us")},  {2, 0x05, 0, 1, TEXT("cz")},  {3, 0x06, 0, 1, TEXT("dn")},
+    {4, 0x07, 0, 1, TEXT("gm")},  {5, 0x0A, 0, 1, TEXT("sp")},  {6, 0x0C, 0, 1, TEXT("fr")},  {7, 0x10, 0, 1, TEXT("it")},
+    {8, 0x0E, 0, 1, TEXT("hn")},  {9, 0x13, 0, 1, TEXT("dt")},  {10, 0x14, 0, 1, TEXT("nw")}, {11, 0x15, 0, 1, TEXT("pl")},
+    {12, 0x16, 0, 1, TEXT("pr")}, {13, 0x0B, 0, 1, TEXT("fn")}, {14, 0x1D, 0, 1, TEXT("sw")}, {16, 0x04, 2, 9, TEXT("cs")},
+    {17, 0x04, 1, 9, TEXT("ct")}, {18, 0x12, 0, 9, TEXT("kr")}, {15, 0x19, 0, 9, TEXT("ru")}, {20, 0x1F, 0, 1, TEXT("tr")},
+    {21, 0x03, 0, 1, TEXT("ca")}, {0xFFFF, 0, 0, 0, nullptr},
 };
 
 constexpr ResolutionEntry kResolutions[] = {

@@ -113,7 +113,7 @@ bool WriteAll(HANDLE h, const char* data, size_t size) {
 WCHAR* SanitizeSectionName(WCHAR* text) {
     if (!text) return text;
     for (WCHAR* p = text; *p; ++p)
-        if (*p == u'[' || *p == u']') *p = u',';
+        if (*p == TEXT('[') || *p == TEXT(']')) *p = TEXT(',');
     return text;
 }
 
@@ -139,7 +139,7 @@ BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, 
 }
 
 char* LoadTextFile(const WCHAR* path) {
-    if (!path || !path[0] || path[1] != u':') return nullptr;
+    if (!path || !path[0] || path[1] != TEXT(':')) return nullptr;
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     DWORD high = 0;
@@ -235,7 +235,7 @@ DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD 
 
 int ReadIniTextInt(const WCHAR* key, int def, const char* sectionText, uint32_t* position) {
     WCHAR value[11] = {};
-    DWORD n = ReadIniTextValue(key, u"", value, 11, sectionText, position);
+    DWORD n = ReadIniTextValue(key, TEXT(""), value, 11, sectionText, position);
     if (n == 0) return def;
     return _wtoi(value);
 }
@@ -283,8 +283,8 @@ int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* s
     size_t begin = old.size(), end = old.size();
     if (!FindSectionSpan(old, name, &begin, &end)) begin = end = old.size();
 
-    std::u16string temp(path);
-    temp += u".vdlxtmp";
+    std::basic_string<WCHAR> temp(path);
+    temp += TEXT(".vdlxtmp");
     HANDLE out = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (out == INVALID_HANDLE_VALUE) return fail(GetLastError());

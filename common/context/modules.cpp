@@ -236,7 +236,7 @@ void RestoreSettingTableState(PrinterContext* ctx, SettingTable* state) {
 }
 
 int BuildDefaultSectionName(PrinterContext* ctx, WCHAR* out, size_t capacity) {
-    static const WCHAR kSuffix[] = u".DefaultSection";
+    static const WCHAR kSuffix[] = TEXT(".DefaultSection");
     const size_t suffixLen = sizeof kSuffix / sizeof(WCHAR) - 1;
     const WCHAR* name = GetPrinterName(ctx);
     if (!name || !name[0] || !out) return 0;
@@ -255,7 +255,7 @@ int LoadDefaultSection(PrinterContext* ctx) {
     const WCHAR* key = GetSettingKeyName(ctx->settingTable, 35);
     if (!key) return 0;
     ContextWorkArea* w = ctx->workArea;
-    IniReadString(section, key, u"", w->defaultSectionKey, 261, GetDataIniPath(ctx));
+    IniReadString(section, key, TEXT(""), w->defaultSectionKey, 261, GetDataIniPath(ctx));
     if (!w->defaultSectionKey[0]) return 0;
     const WCHAR* path = GetDataIniPath(ctx);
     WithSectionAsPrinterName(ctx, section, [&] { return TransferSettingsSection(ctx->printer, path, 1, ctx); });
@@ -275,8 +275,8 @@ int SaveDefaultSection(PrinterContext* ctx) {
 
 void GetDefaultFontFace(PrinterContext* ctx, WCHAR* buffer) {
     if (!buffer) return;
-    static const WCHAR kJapanese[] = u"ＭＳ Ｐゴシック";
-    static const WCHAR kArial[] = u"Arial";
+    static const WCHAR kJapanese[] = TEXT("ＭＳ Ｐゴシック");
+    static const WCHAR kArial[] = TEXT("Arial");
     if (IsJapaneseResource(ctx)) std::memcpy(buffer, kJapanese, sizeof kJapanese);
     else std::memcpy(buffer, kArial, sizeof kArial);
 }

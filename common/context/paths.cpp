@@ -16,7 +16,7 @@ namespace core {
 
 namespace {
 
-using Text = std::u16string;
+using Text = std::basic_string<WCHAR>;
 
 size_t Len(const WCHAR* s) {
     size_t n = 0;
@@ -28,8 +28,8 @@ size_t Len(const WCHAR* s) {
 bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
     for (; *prefix; ++s, ++prefix) {
         WCHAR a = *s, b = *prefix;
-        if (a >= u'a' && a <= u'z') a = WCHAR(a - 32);
-        if (b >= u'a' && b <= u'z') b = WCHAR(b - 32);
+        if (a >= TEXT('a') && a <= TEXT('z')) a = WCHAR(a - 32);
+        if (b >= TEXT('a') && b <= TEXT('z')) b = WCHAR(b - 32);
         if (!*s || a != b) return false;
     }
     return true;
@@ -60,13 +60,13 @@ Text WindowsDir() {
 
 Text DataDirOf(HANDLE printer, bool remote) {
     WCHAR b[MAX_PATH + 1] = {};
-    if (remote && GetWorkFolderPath(printer, u"_VDLXDirectoryClient", b, MAX_PATH) == 1) return Text(b);
+    if (remote && GetWorkFolderPath(printer, TEXT("_VDLXDirectoryClient"), b, MAX_PATH) == 1) return Text(b);
     std::memset(b, 0, sizeof b);
-    if (ReadDriverRegistryValue(u"_VDLXDirectory", reinterpret_cast<BYTE*>(b), MAX_PATH * sizeof(WCHAR)) && b[0])
+    if (ReadDriverRegistryValue(TEXT("_VDLXDirectory"), reinterpret_cast<BYTE*>(b), MAX_PATH * sizeof(WCHAR)) && b[0])
         return Text(b);
     Text sys = SystemDir();
     if (sys.size() < 3) return Text();
-    return sys.substr(0, 3) + u"_vdlx";
+    return sys.substr(0, 3) + TEXT("_vdlx");
 }
 
 Text DriverDirOf(HANDLE printer) {
@@ -76,12 +76,12 @@ Text DriverDirOf(HANDLE printer) {
         const WCHAR* p = reinterpret_cast<const DRIVER_INFO_3W*>(block)->pDriverPath;
         if (p) {
             Text path(p);
-            size_t cut = path.rfind(u'\\');
+            size_t cut = path.rfind(TEXT('\\'));
             if (cut != Text::npos) dir = path.substr(0, cut + 1);
         }
         FreeMemory(block);
     }
-    if (dir.empty()) dir = SystemDir() + u"\\spool\\drivers\\w32x86\\2\\";
+    if (dir.empty()) dir = SystemDir() + TEXT("\\spool\\drivers\\w32x86\\2\\");
     return dir;
 }
 
@@ -121,9 +121,9 @@ DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     const WCHAR* ini = ctx->workArea->dataIniPath;
-    if (ini[0] && ini[1] == u':') {
+    if (ini[0] && ini[1] == TEXT(':')) {
         Text path(ini);
-        size_t cut = path.rfind(u'\\');
+        size_t cut = path.rfind(TEXT('\\'));
         return Put(buffer, size, cut == Text::npos ? path : path.substr(0, cut));
     }
     return GetUserDataDirOfPrinter(buffer, size, ctx->printer);
@@ -132,7 +132,7 @@ DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
 DWORD GetUserDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
     WCHAR profile[MAX_PATH + 1] = {};
     if (!GetUserProfileDir(profile, MAX_PATH, printer) || !profile[0]) return 0;
-    return Put(buffer, size, Text(profile) + u"\\_vdlx");
+    return Put(buffer, size, Text(profile) + TEXT("\\_vdlx"));
 }
 
 int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer) { return GetUserProfileDirEx(buffer, size, printer, 0); }
@@ -140,7 +140,7 @@ int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer) { return GetUse
 int GetUserProfileDirEx(WCHAR* buffer, DWORD size, HANDLE printer, int noFallback) {
     using ProfileFn = BOOL (*)(HANDLE, LPWSTR, LPDWORD);
     int ok = 0;
-    HMODULE lib = LoadLibraryW(u"UserEnv.dll");
+    HMODULE lib = LoadLibraryW(TEXT("UserEnv.dll"));
     HANDLE token = nullptr;
     if (lib) {
         if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
@@ -180,21 +180,21 @@ void BuildDataDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterConte
         buffer[0] = 0;
         return;
     }
-    Put(buffer, size, Text(dir) + u"\\" + name);
+    Put(buffer, size, Text(dir) + TEXT("\\") + name);
 }
 
 void BuildWindowsDirPath(WCHAR* buffer, DWORD size, const WCHAR* name) {
     if (!buffer || !name || !size) return;
     Text dir = WindowsDir();
     if (dir.empty()) buffer[0] = 0;
-    else Put(buffer, size, dir + u"\\" + name);
+    else Put(buffer, size, dir + TEXT("\\") + name);
 }
 
 void BuildSystemDirPath(WCHAR* buffer, DWORD size, const WCHAR* name) {
     if (!buffer || !name || !size) return;
     Text dir = SystemDir();
     if (dir.empty()) buffer[0] = 0;
-    else Put(buffer, size, dir + u"\\" + name);
+    else Put(buffer, size, dir + TEXT("\\") + name);
 }
 
 void BuildDriverDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, HANDLE printer) {
@@ -212,42 +212,42 @@ const WCHAR* BuildDriverDirFilePath(PrinterContext* ctx, const WCHAR* name) {
 void ResolveParentRelativePath(WCHAR* buffer, DWORD size, const WCHAR* path) {
     if (!buffer || !size || !path) return;
     int ups = 0;
-    while (StartsNoCase(path, u"..\\")) {
+    while (StartsNoCase(path, TEXT("..\\"))) {
         path += 3;
         ++ups;
     }
     Text sys = SystemDir();
     size_t end = sys.size();
     for (int i = 0; i < ups; ++i) {
-        size_t cut = end ? sys.rfind(u'\\', end - 1) : Text::npos;
+        size_t cut = end ? sys.rfind(TEXT('\\'), end - 1) : Text::npos;
         if (cut == Text::npos || cut < 2) {
             buffer[0] = 0;
             return;
         }
         end = cut;
     }
-    Put(buffer, size, sys.substr(0, end) + u"\\" + path);
+    Put(buffer, size, sys.substr(0, end) + TEXT("\\") + path);
 }
 
 int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx) {
     if (!buffer || !size) return 0;
-    if (buffer[0] && buffer[1] == u':') return 1;
+    if (buffer[0] && buffer[1] == TEXT(':')) return 1;
     if (Len(buffer) >= MAX_PATH) return 0;
     Text stored(buffer);
     const WCHAR* p = stored.c_str();
     bool driverForm = mode == 1 && IsWindows2000OrLater();
     HANDLE printer = ctx ? ctx->printer : nullptr;
-    if (StartsNoCase(p, u"%windir%")) {
+    if (StartsNoCase(p, TEXT("%windir%"))) {
         const WCHAR* rest = p + 8;
         if (driverForm) BuildDriverDirPath(buffer, size, rest, printer);
         else BuildWindowsDirPath(buffer, size, rest);
-    } else if (StartsNoCase(p, u"%sysdir%")) {
+    } else if (StartsNoCase(p, TEXT("%sysdir%"))) {
         const WCHAR* rest = p + 8;
         if (driverForm) BuildDataDirPath(buffer, size, rest, ctx);
         else BuildSystemDirPath(buffer, size, rest);
-    } else if (StartsNoCase(p, u"..\\")) {
+    } else if (StartsNoCase(p, TEXT("..\\"))) {
         ResolveParentRelativePath(buffer, size, p);
-    } else if (StartsNoCase(p, u".\\")) {
+    } else if (StartsNoCase(p, TEXT(".\\"))) {
         if (driverForm) BuildDriverDirPath(buffer, size, p + 2, printer);
         else BuildSystemDirPath(buffer, size, p + 2);
     } else {
@@ -263,16 +263,16 @@ int ExpandFileNameChecked(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
 
 int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext*) {
     if (!buffer || !size) return 0;
-    if (buffer[0] && buffer[1] == u':') return 1;
+    if (buffer[0] && buffer[1] == TEXT(':')) return 1;
     if (Len(buffer) >= MAX_PATH) return 0;
     Text stored(buffer);
-    if (StartsNoCase(stored.c_str(), u"%SYSTEMDRIVE%")) {
+    if (StartsNoCase(stored.c_str(), TEXT("%SYSTEMDRIVE%"))) {
         Text rest = stored.substr(13), sys = SystemDir();
         if (sys.size() < 3 || rest.size() + 4 > size) buffer[0] = 0;
         else Put(buffer, size, sys.substr(0, 3) + rest);
         return buffer[0] != 0;
     }
-    if (StartsNoCase(stored.c_str(), u"%SYSTEMROOT%")) {
+    if (StartsNoCase(stored.c_str(), TEXT("%SYSTEMROOT%"))) {
         BuildWindowsDirPath(buffer, size, stored.c_str() + 12);
         return buffer[0] != 0;
     }
@@ -288,11 +288,11 @@ int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* c
     if (!n) n = GetDataDir(dir, MAX_PATH, ctx);
     if (!n) return 0;
     WCHAR name[MAX_PATH + 1] = {};
-    if (!ReplaceExtension(name, FileNamePart(path), u"rsr", MAX_PATH)) return 0;
-    return Put(buffer, size, Text(dir) + u"\\" + name) != 0;
+    if (!ReplaceExtension(name, FileNamePart(path), TEXT("rsr"), MAX_PATH)) return 0;
+    return Put(buffer, size, Text(dir) + TEXT("\\") + name) != 0;
 }
 
-int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size) { return ReplaceExtension(buffer, path, u"rsq", size); }
+int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size) { return ReplaceExtension(buffer, path, TEXT("rsq"), size); }
 
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size) {
     if (!buffer || !path || !extension || !path[0] || !size) return 0;
@@ -307,7 +307,7 @@ const WCHAR* FileNamePart(const WCHAR* path) {
     if (!path) return nullptr;
     const WCHAR* part = path;
     for (const WCHAR* p = path; *p; ++p)
-        if (*p == u'\\') part = p + 1;
+        if (*p == TEXT('\\')) part = p + 1;
     return part;
 }
 
@@ -319,7 +319,7 @@ const WCHAR* FindExtension(const WCHAR* path, int* count) {
     }
     const WCHAR* dot = nullptr;
     for (const WCHAR* p = name; *p; ++p)
-        if (*p == u'.') dot = p;
+        if (*p == TEXT('.')) dot = p;
     if (!dot) {
         if (count) *count = 0;
         return name;
@@ -335,7 +335,7 @@ const WCHAR* FindBaseName(const WCHAR* path, int* count) {
         return path;
     }
     int n = 0;
-    while (name[n] && name[n] != u'.') ++n;
+    while (name[n] && name[n] != TEXT('.')) ++n;
     if (count) *count = n;
     return name;
 }
@@ -350,8 +350,8 @@ int HasShortExtension(const WCHAR* path) {
 
 int IsAbsolutePath(const WCHAR* path) {
     if (!path) return 0;
-    if (path[0] && path[1] == u':' && path[2] == u'\\') return 1;
-    return path[0] == u'\\' && path[1] == u'\\';
+    if (path[0] && path[1] == TEXT(':') && path[2] == TEXT('\\')) return 1;
+    return path[0] == TEXT('\\') && path[1] == TEXT('\\');
 }
 
 int CheckFileExists(const WCHAR* path) {
@@ -423,7 +423,7 @@ int SyncDriverFile(const WCHAR* target, const WCHAR* sourceName, int copyMode, P
 
 int SyncDriverFileEx(const WCHAR* target, const WCHAR* sourceName, int copyMode, PrinterContext* ctx, int timeMode) {
     if (!target || !ctx) return 0;
-    if (!(target[0] && target[1] == u':')) return InstallDriverFile(target, sourceName, copyMode, ctx);
+    if (!(target[0] && target[1] == TEXT(':'))) return InstallDriverFile(target, sourceName, copyMode, ctx);
     Text source = Text(GetDriverDirectory(ctx)) + (sourceName ? sourceName : FileNamePart(target));
     if (lstrcmpiW(source.c_str(), target) == 0) return 1;
     if (copyMode == 1) {
@@ -462,7 +462,7 @@ const WCHAR* GetDriverName(PrinterContext* ctx) {
     }
     if (!w->driverName[0]) {
         const WCHAR* fallback = DefaultText(ctx, kDefFallbackDriverName);
-        CopyField(w->driverName, 32, fallback ? fallback : u"US");
+        CopyField(w->driverName, 32, fallback ? fallback : TEXT("US"));
     }
     return w->driverName;
 }
@@ -476,7 +476,7 @@ const WCHAR* GetLanguageSection(PrinterContext* ctx) {
 void SetLanguageSectionFromHelpFile(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return;
     ContextWorkArea* w = ctx->workArea;
-    const WCHAR* code = u"us";
+    const WCHAR* code = TEXT("us");
     if (GetHelpFileName(reinterpret_cast<BYTE*>(w->defaultSectionKey), 1025, ctx))
         code = LanguageCodeOfFileName(w->defaultSectionKey);
     CopyField(w->languageSection, 32, code);
@@ -487,7 +487,7 @@ const WCHAR* GetDataIniPath(PrinterContext* ctx) {
     ContextWorkArea* w = ctx->workArea;
     const WCHAR* name = DefaultText(ctx, kDefDataIniName);
     if (!name) return w->dataIniPath;
-    if (name[0] && name[1] == u':') {
+    if (name[0] && name[1] == TEXT(':')) {
         CopyField(w->dataIniPath, 260, name);
         return w->dataIniPath;
     }
@@ -495,7 +495,7 @@ const WCHAR* GetDataIniPath(PrinterContext* ctx) {
     DWORD n = PerUserDataPaths(ctx) ? GetUserDataDir(dir, MAX_PATH, ctx) : 0;
     if (!n) n = GetDataDir(dir, MAX_PATH, ctx);
     if (n) {
-        Text path = Text(dir) + u"\\" + name;
+        Text path = Text(dir) + TEXT("\\") + name;
         if (path.size() < 260) CopyField(w->dataIniPath, 260, path);
     }
     return w->dataIniPath;
@@ -507,14 +507,14 @@ int GetDataIniPathOfPrinter(WCHAR* buffer, int mode, HANDLE printer) {
     DWORD n = mode == 1 ? GetUserDataDirOfPrinter(dir, MAX_PATH, printer)
                         : GetDataDirOfPrinterOrSystem(dir, MAX_PATH, printer);
     if (!n) return 0;
-    return Put(buffer, MAX_PATH, Text(dir) + u"\\" + DefaultText(nullptr, kDefDataIniName)) != 0;
+    return Put(buffer, MAX_PATH, Text(dir) + TEXT("\\") + DefaultText(nullptr, kDefDataIniName)) != 0;
 }
 
 const WCHAR* GetDriverIniPath(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return nullptr;
     const WCHAR* name = DefaultText(ctx, kDefDriverIniName);
-    if (!name) name = u"";
-    if (name[0] && name[1] == u':') CopyField(ctx->workArea->driverIniPath, 261, name);
+    if (!name) name = TEXT("");
+    if (name[0] && name[1] == TEXT(':')) CopyField(ctx->workArea->driverIniPath, 261, name);
     else CopyField(ctx->workArea->driverIniPath, 261, Text(GetDriverDirectory(ctx)) + name);
     return ctx->workArea->driverIniPath;
 }
@@ -522,7 +522,7 @@ const WCHAR* GetDriverIniPath(PrinterContext* ctx) {
 const WCHAR* ReadModelsKey(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return nullptr;
     ContextWorkArea* w = ctx->workArea;
-    IniReadString(GetDriverName(ctx), u"Models", u"", w->modelsKey, 33, GetDriverIniPath(ctx));
+    IniReadString(GetDriverName(ctx), TEXT("Models"), TEXT(""), w->modelsKey, 33, GetDriverIniPath(ctx));
     return w->modelsKey[0] ? w->modelsKey : nullptr;
 }
 
@@ -531,7 +531,7 @@ const WCHAR* GetLocalizedResourcePath(PrinterContext* ctx) {
     const WCHAR* name = GetModelResourceLibraryName(ctx);
     if (!dir || !name) return dir;
     Text file(name);
-    size_t dot = file.rfind(u'.');
+    size_t dot = file.rfind(TEXT('.'));
     if (dot != Text::npos && dot >= 2) {
         const WCHAR* code = GetLanguageCode(ctx);
         file[dot - 2] = code[0];
@@ -546,7 +546,7 @@ int IsJapaneseResource(PrinterContext* ctx) {
     size_t n = Len(p);
     if (n < 6) return 0;
     WCHAR a = p[n - 6], b = p[n - 5];
-    return (a == u'J' || a == u'j') && (b == u'P' || b == u'p');
+    return (a == TEXT('J') || a == TEXT('j')) && (b == TEXT('P') || b == TEXT('p'));
 }
 
 }  // namespace core

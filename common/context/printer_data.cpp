@@ -15,8 +15,8 @@ namespace {
 bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
     for (; *prefix; ++s, ++prefix) {
         WCHAR a = *s, b = *prefix;
-        if (a >= u'a' && a <= u'z') a = WCHAR(a - 32);
-        if (b >= u'a' && b <= u'z') b = WCHAR(b - 32);
+        if (a >= TEXT('a') && a <= TEXT('z')) a = WCHAR(a - 32);
+        if (b >= TEXT('a') && b <= TEXT('z')) b = WCHAR(b - 32);
         if (!*s || a != b) return false;
     }
     return true;
@@ -49,7 +49,7 @@ int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx) {
     if (!buffer || size < 2 || !ctx) return 0;
     std::memset(buffer, 0, size);
     // Room for a terminator even when the stored text has none.
-    return ReadPrinterDataValue(ctx->printer, buffer, size - 2, u"HelpFileName");
+    return ReadPrinterDataValue(ctx->printer, buffer, size - 2, TEXT("HelpFileName"));
 }
 
 int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size) {
@@ -62,18 +62,18 @@ int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DW
 }
 
 int ReadDriverRegistryValue(const WCHAR* valueName, BYTE* buffer, DWORD size) {
-    return ReadHklmValue(u"SOFTWARE\\KAVRO\\VdlxDrv", valueName, buffer, size);
+    return ReadHklmValue(TEXT("SOFTWARE\\KAVRO\\VdlxDrv"), valueName, buffer, size);
 }
 
 int IsCompanionAppInstalled(int kind, PrinterContext*) {
     const WCHAR* key;
     const WCHAR* value;
     if (kind == 2) {
-        key = u"Software\\KAVRO\\Fundrel\\Binstro";
-        value = u"INSTALL_COUNT";
+        key = TEXT("Software\\KAVRO\\Fundrel\\Binstro");
+        value = TEXT("INSTALL_COUNT");
     } else if (kind == 8) {
-        key = u"Software\\KAVRO\\Fundrel\\Preview";
-        value = u"VERSION";
+        key = TEXT("Software\\KAVRO\\Fundrel\\Preview");
+        value = TEXT("VERSION");
     } else {
         return 0;
     }
@@ -107,8 +107,8 @@ int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWO
     if (!value[0]) return 0;
     WCHAR text[MAX_PATH + 64] = {};
     bool check = true;
-    static const WCHAR kRoot[] = u"%SYSTEMROOT%";
-    static const WCHAR kProfile[] = u"%USERPROFILE%";
+    static const WCHAR kRoot[] = TEXT("%SYSTEMROOT%");
+    static const WCHAR kProfile[] = TEXT("%USERPROFILE%");
     if (StartsNoCase(value, kRoot)) {
         UINT n = GetWindowsDirectoryW(text, MAX_PATH);
         if (n == 0 || n >= MAX_PATH) return 0;
@@ -131,8 +131,8 @@ int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWO
         if (f == INVALID_HANDLE_VALUE) return 0;
         FindClose(f);
         size_t n = Len(text);
-        if (n && text[n - 1] != u'\\') text[n++] = u'\\';
-        std::memcpy(text + n, u"_vdlx", 6 * sizeof(WCHAR));
+        if (n && text[n - 1] != TEXT('\\')) text[n++] = TEXT('\\');
+        std::memcpy(text + n, TEXT("_vdlx"), 6 * sizeof(WCHAR));
     }
     size_t n = Len(text);
     if (!buffer || n >= size) return 0;  // a folder that does not fit is not usable

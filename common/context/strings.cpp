@@ -32,8 +32,8 @@ void AppendText(WCHAR* buffer, int size, const WCHAR* text) {
     buffer[n] = 0;
 }
 
-void AppendAscii(std::u16string& out, const char* s) {
-    while (*s) out.push_back(char16_t(*s++));
+void AppendAscii(std::basic_string<WCHAR>& out, const char* s) {
+    while (*s) out.push_back(WCHAR(*s++));
 }
 
 // Decoration table kinds.
@@ -77,13 +77,13 @@ void AppendSize(PrinterContext* ctx, WCHAR* buffer, int size, int32_t width, int
     part(width, w, sizeof w);
     part(length, l, sizeof l);
     std::snprintf(text, sizeof text, "(%s x %s", w, l);
-    std::u16string wide;
+    std::basic_string<WCHAR> wide;
     AppendAscii(wide, text);
     AppendText(buffer, size, wide.c_str());
     WCHAR unit[16] = {};
     LoadResourceString(ctx, metric ? 153 : 154, unit, 16, 0);
     AppendText(buffer, size, unit);
-    AppendText(buffer, size, u")");
+    AppendText(buffer, size, TEXT(")"));
     if (IsDecimalCommaLanguage(ctx)) FixDecimalSeparator(buffer);
 }
 
@@ -123,7 +123,7 @@ void DecorateCustomSize(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int siz
 // orientation (ids 13273, 13274: length; 13275, 13276: width).
 void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size) {
     bool metric = IsMetricUnit(ctx) != 0;
-    std::u16string format(buffer);
+    std::basic_string<WCHAR> format(buffer);
     uint16_t traySetting = 0, orientSetting = 0;
     if (ctx->activeDialogId == 1017) {
         traySetting = 939;
@@ -135,7 +135,7 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
     }
     WCHAR lowText[32] = {}, highText[32] = {};
     if (!traySetting) {
-        const WCHAR* zero = metric ? u"0" : u"0.00";
+        const WCHAR* zero = metric ? TEXT("0") : TEXT("0.00");
         FillTwoPlaceholders(buffer, size, format.c_str(), zero, zero);
         return;
     }
@@ -150,7 +150,7 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
         FormatFixedPoint(text, metric ? 10 : 100, value, ctx);
         size_t n = Len(text);
         // In 0.1 mm a whole number is shown without its ".0".
-        if (metric && n >= 2 && text[n - 1] == u'0') text[n - 2] = 0;
+        if (metric && n >= 2 && text[n - 1] == TEXT('0')) text[n - 2] = 0;
     }
     FillTwoPlaceholders(buffer, size, format.c_str(), lowText, highText);
 }
@@ -163,7 +163,7 @@ void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffe
     if (!d || !IsTextType(SettingTypeOf(d->typeWord))) return;
     unsigned bytes = SettingSizeOf(d->typeWord);
     // GetSettingText writes up to the setting's size in characters.
-    std::u16string name(size_t(bytes) + 2, u'\0');
+    std::basic_string<WCHAR> name(size_t(bytes) + 2, TEXT('\0'));
     if (!GetSettingText(ctx, d, name.data())) return;
     name.resize(Len(name.c_str()));
     if (name.size() > 256) name.resize(256);
@@ -210,7 +210,7 @@ void DecorateResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int
             WCHAR text[1025] = {};
             SettingDescriptor* d = FindContextSetting(ctx, setting);
             if (!d || !GetSettingText(ctx, d, text)) return;
-            AppendText(buffer, size, u":");
+            AppendText(buffer, size, TEXT(":"));
             AppendText(buffer, size, text);
             return;
         }
@@ -250,10 +250,10 @@ int CutDoubleByteText(char* text, int size) {
 
 int FillTwoPlaceholders(WCHAR* buffer, int size, const WCHAR* format, const WCHAR* first, const WCHAR* second) {
     if (!buffer || size <= 0) return 0;
-    std::u16string out;
+    std::basic_string<WCHAR> out;
     int filled = 0;
-    for (const WCHAR* p = format ? format : u""; *p; ++p) {
-        if (filled < 2 && p[0] == u'%' && p[1] == u's') {
+    for (const WCHAR* p = format ? format : TEXT(""); *p; ++p) {
+        if (filled < 2 && p[0] == TEXT('%') && p[1] == TEXT('s')) {
             const WCHAR* insert = filled == 0 ? first : second;
             if (insert) out += insert;
             ++filled;
@@ -304,8 +304,8 @@ char* WideToAnsi(char* buffer, const WCHAR* text, int capacity) {
 void FixDecimalSeparator(WCHAR* text) {
     if (!text) return;
     for (size_t i = Len(text); i-- > 0;) {
-        if (text[i] == u'(') return;
-        if (text[i] == u'.') text[i] = u',';
+        if (text[i] == TEXT('(')) return;
+        if (text[i] == TEXT('.')) text[i] = TEXT(',');
     }
 }
 
@@ -321,19 +321,19 @@ void FormatFixedPoint(WCHAR* buffer, uint32_t scale, int32_t value, PrinterConte
     if (decimals == 0) std::snprintf(text, sizeof text, "%u", magnitude);
     else
         std::snprintf(text, sizeof text, "%u.%0*u", magnitude / kPow[decimals], decimals, magnitude % kPow[decimals]);
-    std::u16string out;
-    if (negative && AllowsNegativeNumbers(ctx)) out.push_back(u'-');
+    std::basic_string<WCHAR> out;
+    if (negative && AllowsNegativeNumbers(ctx)) out.push_back(TEXT('-'));
     AppendAscii(out, text);
     std::memcpy(buffer, out.c_str(), (out.size() + 1) * sizeof(WCHAR));
-    if (IsDecimalCommaLanguage(ctx)) FixDecimalSeparator(buffer + (out[0] == u'-' ? 1 : 0));
+    if (IsDecimalCommaLanguage(ctx)) FixDecimalSeparator(buffer + (out[0] == TEXT('-') ? 1 : 0));
 }
 
 int GetUserCountryGroup(PrinterContext*) {
     WCHAR country[7] = {};
     if (!GetLocaleInfoW(GetUserDefaultLCID(), LOCALE_ICOUNTRY, country, 7)) return 0;
-    if (country[0] == u'1') return 1;
-    if (country[0] == u'2') return 2;
-    if (country[0] == u'5') return 5;
+    if (country[0] == TEXT('1')) return 1;
+    if (country[0] == TEXT('2')) return 2;
+    if (country[0] == TEXT('5')) return 5;
     return 0;
 }
 

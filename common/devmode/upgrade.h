@@ -22,7 +22,7 @@ inline constexpr int kVersionReplace = 2;
 
 inline constexpr uint16_t kConvertVersionSetting = 1050;  // wdmConvertVersion
 inline constexpr size_t kPrivateVersionOffset = 137;      // in the private part
-inline constexpr WCHAR kLockDefaultDataName[] = u"LockDefaultData";
+inline constexpr WCHAR kLockDefaultDataName[] = TEXT("LockDefaultData");
 
 // a: a device mode's version, b: the driver's. Majors are v / 100, minors
 // v % 100. Both majors below 3: replace. Equal majors: upgrade when a's minor

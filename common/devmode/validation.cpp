@@ -480,7 +480,7 @@ int ReapplyUserQualityFile(PrinterContext* ctx) {
     const WCHAR* ini = GetDataIniPath(ctx);
     const WCHAR* section = GetPrinterName(ctx);
     int named = 0;
-    if (ini && section) named = IniReadString(section, key, u"", path, 260, ini) > 0 ? 1 : 0;
+    if (ini && section) named = IniReadString(section, key, TEXT(""), path, 260, ini) > 0 ? 1 : 0;
     // The restore of that settings file into the context (flags 0x1010) and
     // the entry's name belong to the settings-file restore, which is not part
     // of this build yet: the entry is only looked up.

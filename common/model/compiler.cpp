@@ -381,7 +381,7 @@ void StoreFileVersion(const char* raw, WCHAR* out) {
     if (length > 0 && length < 0x7FFFFFFF) {
         int needed = MultiByteToWideChar(CP_ACP, 0, raw, int(length), nullptr, 0);
         if (needed > 0) {
-            std::u16string all(std::size_t(needed), u'\0');
+            std::basic_string<WCHAR> all(std::size_t(needed), TEXT('\0'));
             MultiByteToWideChar(CP_ACP, 0, raw, int(length), all.data(), needed);
             int n = needed < kFileVersionMaxStored ? needed : kFileVersionMaxStored;
             std::memcpy(wide, all.data(), std::size_t(n) * sizeof(WCHAR));

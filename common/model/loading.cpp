@@ -28,7 +28,7 @@ HANDLE OpenForRead(const WCHAR* path) {
     return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool EqualNoCase(const WCHAR* a, const WCHAR* b) { return lstrcmpiW(a ? a : u"", b ? b : u"") == 0; }
+bool EqualNoCase(const WCHAR* a, const WCHAR* b) { return lstrcmpiW(a ? a : TEXT(""), b ? b : TEXT("")) == 0; }
 
 // The FileVersion of a header read from outside, when it ends inside its field.
 bool VersionEnds(const BYTE* block) {
@@ -56,7 +56,7 @@ bool ReadAll(HANDLE h, BYTE* out, std::uint64_t n) {
 
 const WCHAR* ExpectedModelVersion(const PrinterContext* ctx) {
     const WCHAR* v = DefaultText(ctx, kDefDriverVersionText);
-    return v ? v : u"";
+    return v ? v : TEXT("");
 }
 
 int MakeBcsFileName(WCHAR* buffer, std::size_t capacity, const WCHAR* path) {
@@ -64,16 +64,16 @@ int MakeBcsFileName(WCHAR* buffer, std::size_t capacity, const WCHAR* path) {
     buffer[0] = 0;
     std::size_t n = 0, nameStart = 0;
     for (; path[n]; ++n)
-        if (path[n] == u'\\' || path[n] == u'/' || path[n] == u':') nameStart = n + 1;
+        if (path[n] == TEXT('\\') || path[n] == TEXT('/') || path[n] == TEXT(':')) nameStart = n + 1;
     std::size_t keep = n;  // characters of path kept
-    const WCHAR* suffix = u".BCS";
+    const WCHAR* suffix = TEXT(".BCS");
     for (std::size_t i = n; i-- > nameStart;)
-        if (path[i] == u'.') {
+        if (path[i] == TEXT('.')) {
             keep = i + 1;
-            suffix = u"BCS";
+            suffix = TEXT("BCS");
             break;
         }
-    const std::size_t suffixLength = suffix[0] == u'.' ? 4 : 3;
+    const std::size_t suffixLength = suffix[0] == TEXT('.') ? 4 : 3;
     if (keep + suffixLength + 1 > capacity) return 0;
     std::memcpy(buffer, path, keep * sizeof(WCHAR));
     std::memcpy(buffer + keep, suffix, (suffixLength + 1) * sizeof(WCHAR));

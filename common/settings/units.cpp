@@ -36,8 +36,8 @@ constexpr CharsetCode kCharsets[] = {
 bool SameCode(const WCHAR* a, const WCHAR* b) {
     for (int i = 0; i < 2; ++i) {
         WCHAR x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = WCHAR(x + 32);
-        if (y >= u'A' && y <= u'Z') y = WCHAR(y + 32);
+        if (x >= TEXT('A') && x <= TEXT('Z')) x = WCHAR(x + 32);
+        if (y >= TEXT('A') && y <= TEXT('Z')) y = WCHAR(y + 32);
         if (x != y) return false;
         if (x == 0) return true;
     }
@@ -50,7 +50,7 @@ const WCHAR* CodeBeforeExtension(const WCHAR* fileName, WCHAR code[3]) {
     int extLen = 0;
     const WCHAR* ext = FindExtension(fileName, &extLen);
     const WCHAR* base = FileNamePart(fileName);
-    if (!ext || !base || ext == base || ext[-1] != u'.') return nullptr;
+    if (!ext || !base || ext == base || ext[-1] != TEXT('.')) return nullptr;
     const WCHAR* dot = ext - 1;
     if (dot - base < 2) return nullptr;
     code[0] = dot[-2];
@@ -254,7 +254,7 @@ void SetAuthCharsetSettings(PrinterContext* ctx, uint32_t flags) {
 void ReadDriverId(PrinterContext* ctx) {
     const WCHAR* path = GetDriverIniPath(ctx);
     int id = 0;
-    if (path && path[0] && path[1] == u':') id = IniReadInt(GetDriverName(ctx), u"DriverID", 0, path);
+    if (path && path[0] && path[1] == TEXT(':')) id = IniReadInt(GetDriverName(ctx), TEXT("DriverID"), 0, path);
     SetSettingValue(ctx, 684, uint32_t(id));
 }
 
@@ -302,14 +302,14 @@ int LanguageIdOfCode(const WCHAR* code) {
 const WCHAR* LanguageCodeOfId(int id) {
     for (const LanguageEntry* e = GetLanguageTable(); e->id != 0xFFFF; ++e)
         if (e->id == id) return e->code;
-    return u"us";
+    return TEXT("us");
 }
 
 const WCHAR* CanonicalLanguageCode(const WCHAR* code) {
-    if (!code || !code[0]) return u"us";
+    if (!code || !code[0]) return TEXT("us");
     for (const LanguageEntry* e = GetLanguageTable(); e->id != 0xFFFF; ++e)
         if (SameCode(e->code, code)) return e->code;
-    return u"us";
+    return TEXT("us");
 }
 
 int IsKnownLanguageId(int id) {
@@ -336,7 +336,7 @@ int LanguageIdOfFileName(const WCHAR* fileName) {
 
 const WCHAR* LanguageCodeOfFileName(const WCHAR* fileName) {
     WCHAR code[3];
-    if (!CodeBeforeExtension(fileName, code)) return u"us";
+    if (!CodeBeforeExtension(fileName, code)) return TEXT("us");
     return CanonicalLanguageCode(code);
 }
 
@@ -350,9 +350,9 @@ int GetHelpFileLanguageId(PrinterContext* ctx) {
 }
 
 const WCHAR* GetHelpFileLanguageCode(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return u"us";
+    if (!ctx || !ctx->workArea) return TEXT("us");
     WCHAR* scratch = ctx->workArea->textScratch;
-    if (!GetHelpFileName(reinterpret_cast<BYTE*>(scratch), sizeof ctx->workArea->textScratch - 2, ctx)) return u"us";
+    if (!GetHelpFileName(reinterpret_cast<BYTE*>(scratch), sizeof ctx->workArea->textScratch - 2, ctx)) return TEXT("us");
     return LanguageCodeOfFileName(scratch);
 }
 

@@ -300,7 +300,7 @@ BYTE* GetSettingText(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* buf
         std::memcpy(buffer, p, size_t(chars) * 2);
         buffer[chars - 1] = 0;
     } else {
-        static const WCHAR kWrong[] = u"wrong";
+        static const WCHAR kWrong[] = TEXT("wrong");
         std::memcpy(buffer, kWrong, sizeof kWrong);
     }
     return p;
