@@ -118,7 +118,10 @@ WINBASEAPI BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
 // ---- resources --------------------------------------------------------------------
 // RT_STRING blocks are laid out as Windows does: block n (1-based) holds the
 // strings (n-1)*16 .. (n-1)*16+15, each a WORD length followed by that many
-// UTF-16 units, without terminators. The language is not interpreted.
+// UTF-16 units, without terminators. A named wLanguage must match exactly
+// (else ERROR_RESOURCE_LANG_NOT_FOUND); a neutral one, as FindResourceW and
+// LoadString use, takes the user's language, then that language without its
+// sublanguage, a neutral resource, English, and else the first there is.
 WINBASEAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
 WINBASEAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage);
 WINBASEAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);

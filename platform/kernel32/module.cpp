@@ -5,7 +5,8 @@
 // - an ELF shared object (dlopen RTLD_NOW | RTLD_LOCAL); its HMODULE is its
 //   load address, as a Windows module's handle is its image base, so a module
 //   can find itself from the address of its own code;
-// - a resource-only library (a text file of resources, see resource.cpp);
+// - a resource-only library: on this system a compiled resource file (.res,
+//   see resource.cpp) under the library's name;
 // - a module loaded as a data file (resources only: never visible to
 //   GetModuleHandle, GetModuleFileName or GetProcAddress);
 // - a built-in module registered by another part of the stand-in;
@@ -175,7 +176,8 @@ std::u16string ProgramPath() {
     return std::u16string(kSystemDir) + u"\\" + name;
 }
 
-// Companion resources of an ELF library: "<file>.res" beside it.
+// Companion resources of an ELF library: the compiled resource file
+// "<file>.res" beside it (Ostrel.dll.res for Ostrel.dll).
 DWORD LoadCompanionResources(Module& m) {
     std::string host = vx::MapPath(m.winPath + u".res");
     if (host.empty() || !IsRegularFile(host)) return 0;

@@ -1,432 +1,183 @@
-// Resources: the resource-library text format, FindResource / LoadResource /
+// Resources: the compiled resource file (.res), FindResource / LoadResource /
 // SizeofResource and LoadString.
 //
-// A resource-only library is a UTF-8 text file (an optional byte-order mark is
-// skipped; CR LF or LF line ends):
+// A resource library of the stand-in is a compiled resource file, as the
+// resource compiler writes it from a resource script: a sequence of records,
+// each starting on a four-byte boundary:
 //
-//   VDLXRES 1
-//   # a comment (a line that starts with '#'); blank lines are ignored
-//   STRING 153 "0.1 mm"
-//   STRING 7002 "Line one\nLine \"two\"\t\u00E9"
-//   RCDATA 1 "bytes of the UTF-8 text"
-//   RCDATA 2 HEX 00 01 fe ff
-//       10 20 30
-//   RCDATA SETTINGS FILE data/settings.bin
-//   BITMAP 301 pictures/tray.bmp
-//   DIALOG 100 ...
-//       <indented lines of the dialog>
+//   DWORD DataSize          bytes of data after the header
+//   DWORD HeaderSize        bytes of the header, these two fields included
+//   type                    0xFFFF then a WORD number, or a zero-terminated
+//   name                    UTF-16 name (upper-cased by the compiler)
+//   (padding to four bytes)
+//   DWORD DataVersion
+//   WORD  MemoryFlags
+//   WORD  LanguageId
+//   DWORD Version
+//   DWORD Characteristics
+//   BYTE  data[DataSize], then padding to four bytes
 //
-// Every entry starts in column 0 with "TYPE ID [arguments]"; indented lines
-// that follow belong to the entry as its body. TYPE is a keyword (STRING,
-// BITMAP, ICON, MENU, DIALOG, RCDATA), a number (a numbered custom type) or
-// any other name (a named custom type, upper-cased as Windows does). ID is a
-// number 0..65535 or a name (upper-cased). Quoted texts take the escapes \n
-// \r \t \0 \\ \" and \uXXXX (one UTF-16 unit). Files named by entries are
-// relative to the folder of the resource file.
+// The first record is the empty entry (no data, type and name number 0), by
+// which the file is recognised. The data of each resource is what the
+// compiler writes into an image's resource section: string tables in blocks
+// of sixteen (block n holds strings (n-1)*16 .. (n-1)*16+15, each a WORD
+// length and that many UTF-16 units), a bitmap without its file header, an
+// icon as one RT_ICON entry per image and an RT_GROUP_ICON directory, dialog
+// and menu templates as the window manager reads them.
 //
-// STRING entries make the RT_STRING blocks laid out as Windows lays them out
-// (block n holds strings (n-1)*16 .. (n-1)*16+15, each a WORD length and that
-// many UTF-16 units). BITMAP gives the bitmap file without its 14-byte file
-// header (the packed device-independent bitmap Windows stores). RCDATA and
-// custom types give their bytes: a quoted UTF-8 text, HEX bytes (continued on
-// body lines) or a FILE. ICON gives the bytes of its file. DIALOG and MENU
-// are kept as written (header arguments and body lines) for the window
-// manager to interpret. Types that later parts of the system need are added
-// as new keywords; an unknown name is always a custom type, so older readers
-// never reject newer files for their new entries.
+// The file comes from outside: every size and offset is checked against the
+// file before it is used, and a malformed file is refused as a whole.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <set>
 #include <tuple>
 
 #include "../include/kernel32_module.h"
+#include "../include/kernel32_system.h"
 #include "resource_internal.h"
 
 namespace vx {
 namespace {
 
-constexpr char kMagic[] = "VDLXRES";
+constexpr size_t kEmptyEntrySize = 32;
+constexpr BYTE kEmptyEntry[kEmptyEntrySize] = {0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00,
+                                               0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+// DataVersion, MemoryFlags, LanguageId, Version and Characteristics.
+constexpr size_t kHeaderTail = 16;
 
-struct Keyword {
-    const char* word;
-    WORD type;
-};
-constexpr Keyword kKeywords[] = {{"BITMAP", 2}, {"ICON", 3}, {"MENU", 4}, {"DIALOG", 5},
-                                 {"STRING", 6}, {"RCDATA", 10}};
+WORD Word(const std::vector<BYTE>& f, size_t at) { return static_cast<WORD>(f[at] | (f[at + 1] << 8)); }
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
+DWORD Dword(const std::vector<BYTE>& f, size_t at) {
+    return static_cast<DWORD>(f[at]) | static_cast<DWORD>(f[at + 1]) << 8 | static_cast<DWORD>(f[at + 2]) << 16 |
+           static_cast<DWORD>(f[at + 3]) << 24;
 }
 
-bool IsIdentifier(const std::string& s) {
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-')) return false;
-    return true;
-}
+size_t AlignUp4(size_t n) { return (n + 3) & ~size_t{3}; }
 
-// A decimal number 0..65535.
-bool ParseWord(const std::string& s, WORD& out) {
-    if (s.empty() || s.size() > 5) return false;
-    unsigned v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (v > 0xFFFF) return false;
-    out = static_cast<WORD>(v);
-    return true;
-}
-
-std::u16string UpperName(const std::string& s) {
-    std::u16string w = FromUtf8(s);
-    for (auto& c : w) c = UpperChar(c);
-    return w;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A quoted text at the start of S; the rest must be blank.
-bool ParseQuoted(const std::string& s, std::u16string& out, std::string& why) {
-    if (s.empty() || s[0] != '"') {
-        why = "expected a quoted text";
-        return false;
-    }
-    out.clear();
-    std::string pending;
-    auto flush = [&] {
-        out += FromUtf8(pending);
-        pending.clear();
-    };
-    size_t i = 1;
-    for (;; ++i) {
-        if (i >= s.size()) {
-            why = "unterminated text";
-            return false;
-        }
-        char c = s[i];
-        if (c == '"') break;
-        if (c != '\\') {
-            pending += c;
-            continue;
-        }
-        if (++i >= s.size()) {
-            why = "unterminated text";
-            return false;
-        }
-        char e = s[i];
-        switch (e) {
-            case 'n': pending += '\n'; break;
-            case 'r': pending += '\r'; break;
-            case 't': pending += '\t'; break;
-            case '0': pending += '\0'; break;
-            case '\\': pending += '\\'; break;
-            case '"': pending += '"'; break;
-            case 'u': {
-                if (i + 4 >= s.size()) {
-                    why = "bad \\u escape";
-                    return false;
-                }
-                unsigned v = 0;
-                for (int k = 1; k <= 4; ++k) {
-                    int d = HexDigit(s[i + static_cast<size_t>(k)]);
-                    if (d < 0) {
-                        why = "bad \\u escape";
-                        return false;
-                    }
-                    v = v * 16 + static_cast<unsigned>(d);
-                }
-                flush();
-                out += static_cast<char16_t>(v);
-                i += 4;
-                break;
-            }
-            default: why = std::string("unknown escape \\") + e; return false;
-        }
-    }
-    flush();
-    if (!Trim(s.substr(i + 1)).empty()) {
-        why = "text after the closing quote";
-        return false;
-    }
-    return true;
-}
-
-// A file name argument: quoted or a single word.
-bool ParseFileArg(const std::string& s, std::string& out, std::string& why) {
-    if (!s.empty() && s[0] == '"') {
-        std::u16string w;
-        if (!ParseQuoted(s, w, why)) return false;
-        out = ToUtf8(w);
-    } else {
-        out = Trim(s);
-        if (out.empty() || out.find_first_of(" \t") != std::string::npos) {
-            why = "expected a file name";
-            return false;
-        }
-    }
-    for (auto& c : out)
-        if (c == '\\') c = '/';
-    return true;
-}
-
-bool ReadRelativeFile(const std::string& hostDir, const std::string& rel, std::string& bytes, std::string& why) {
-    std::string path = (!rel.empty() && rel[0] == '/') ? rel : hostDir + "/" + rel;
-    if (!ReadWholeFile(path, bytes)) {
-        why = "cannot read " + rel;
-        return false;
-    }
-    return true;
-}
-
-bool ParseHex(const std::string& s, std::vector<BYTE>& out, std::string& why) {
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] == ' ' || s[i] == '\t') {
-            ++i;
-            continue;
-        }
-        int hi = HexDigit(s[i]);
-        int lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
-        if (hi < 0 || lo < 0 || (i + 2 < s.size() && s[i + 2] != ' ' && s[i + 2] != '\t')) {
-            why = "bad hex byte";
-            return false;
-        }
-        out.push_back(static_cast<BYTE>(hi * 16 + lo));
-        i += 2;
-    }
-    return true;
-}
-
-// The bytes of an RCDATA or custom-type entry.
-bool ParseData(ResourceEntry& e, const std::string& hostDir, std::string& why) {
-    const std::string& a = e.args;
-    if (!a.empty() && a[0] == '"') {
-        if (!e.body.empty()) {
-            why = "a quoted text takes no body lines";
-            return false;
-        }
-        std::u16string w;
-        if (!ParseQuoted(a, w, why)) return false;
-        std::string u = ToUtf8(w);
-        e.data.assign(u.begin(), u.end());
+// The type or name field at *pos, which must end by END: a number (0xFFFF and
+// a WORD) or a zero-terminated UTF-16 name, upper-cased.
+bool ReadIdField(const std::vector<BYTE>& f, size_t& pos, size_t end, WORD& id, std::u16string& name) {
+    if (end - pos < 2) return false;
+    if (Word(f, pos) == 0xFFFF) {
+        if (end - pos < 4) return false;
+        id = Word(f, pos + 2);
+        pos += 4;
         return true;
     }
-    std::string word = a.substr(0, a.find_first_of(" \t"));
-    std::string rest = word.size() < a.size() ? Trim(a.substr(word.size())) : "";
-    if (word == "HEX") {
-        if (!ParseHex(rest, e.data, why)) return false;
-        for (const auto& line : e.body)
-            if (!ParseHex(line, e.data, why)) return false;
-        return true;
+    for (;;) {
+        if (end - pos < 2) return false;
+        char16_t c = static_cast<char16_t>(Word(f, pos));
+        pos += 2;
+        if (c == 0) break;
+        name += UpperChar(c);
     }
-    if (word == "FILE") {
-        std::string rel, bytes;
-        if (!e.body.empty()) {
-            why = "FILE takes no body lines";
-            return false;
-        }
-        if (!ParseFileArg(rest, rel, why) || !ReadRelativeFile(hostDir, rel, bytes, why)) return false;
-        e.data.assign(bytes.begin(), bytes.end());
-        return true;
-    }
-    why = "expected a quoted text, HEX or FILE";
-    return false;
+    return !name.empty();
 }
 
-bool ParseBitmap(ResourceEntry& e, const std::string& hostDir, std::string& why) {
-    std::string rel, bytes;
-    if (!e.body.empty()) {
-        why = "BITMAP takes no body lines";
-        return false;
-    }
-    if (!ParseFileArg(e.args, rel, why) || !ReadRelativeFile(hostDir, rel, bytes, why)) return false;
-    // File header (14 bytes) then at least the size field of an info header.
-    if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') {
-        why = rel + " is not a bitmap file";
-        return false;
-    }
-    e.data.assign(bytes.begin() + 14, bytes.end());
-    return true;
-}
-
-void BuildStringBlocks(ResourceSet& set) {
-    std::map<WORD, std::vector<const std::u16string*>> blocks;
-    for (const auto& [id, text] : set.strings) {
-        auto& b = blocks[static_cast<WORD>((id >> 4) + 1)];
-        b.resize(16, nullptr);
-        b[id & 15] = &text;
-    }
-    for (const auto& [block, texts] : blocks) {
-        auto e = std::make_unique<ResourceEntry>();
-        e->typeId = 6;
-        e->id = block;
-        for (const std::u16string* t : texts) {
-            WORD len = t ? static_cast<WORD>(t->size()) : 0;
-            e->data.push_back(static_cast<BYTE>(len & 0xFF));
-            e->data.push_back(static_cast<BYTE>(len >> 8));
-            if (t)
-                for (char16_t c : *t) {
-                    e->data.push_back(static_cast<BYTE>(c & 0xFF));
-                    e->data.push_back(static_cast<BYTE>(c >> 8));
-                }
-        }
-        set.entries.push_back(std::move(e));
-    }
+std::shared_ptr<const ResourceSet> Fail(std::string* error, size_t at, const std::string& why) {
+    if (error) *error = "offset " + std::to_string(at) + ": " + why;
+    return nullptr;
 }
 
 }  // namespace
 
 const ResourceEntry* ResourceSet::Find(WORD typeId, const std::u16string& typeName, WORD id,
-                                       const std::u16string& name) const {
-    for (const auto& e : entries)
-        if (e->typeId == typeId && e->typeName == typeName && e->id == id && e->name == name) return e.get();
-    return nullptr;
+                                       const std::u16string& name, WORD language, DWORD* error) const {
+    std::vector<const ResourceEntry*> found;  // every language of that type and name
+    bool typeSeen = false;
+    for (const auto& e : entries) {
+        if (e.typeId != typeId || e.typeName != typeName) continue;
+        typeSeen = true;
+        if (e.id == id && e.name == name) found.push_back(&e);
+    }
+    auto inLanguage = [&](WORD lang) -> const ResourceEntry* {
+        for (const ResourceEntry* e : found)
+            if (e->language == lang) return e;
+        return nullptr;
+    };
+    const ResourceEntry* best = nullptr;
+    if (PRIMARYLANGID(language) != LANG_NEUTRAL) {
+        best = inLanguage(language);  // a named language: that one only
+    } else if (!found.empty()) {
+        // A neutral request: the user's language, that language without its
+        // sublanguage, a neutral resource, English, and else the first there is.
+        const WORD user = GetUserDefaultUILanguage();
+        const WORD order[] = {user, static_cast<WORD>(PRIMARYLANGID(user)), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                              MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), MAKELANGID(LANG_ENGLISH, SUBLANG_NEUTRAL)};
+        for (WORD lang : order)
+            if (!best) best = inLanguage(lang);
+        if (!best) best = found.front();
+    }
+    if (!best && error)
+        *error = !typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                 : found.empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                 : ERROR_RESOURCE_LANG_NOT_FOUND;
+    return best;
 }
 
 bool ResourceSet::Owns(const void* entry) const {
     for (const auto& e : entries)
-        if (e.get() == entry) return true;
+        if (&e == entry) return true;
     return false;
 }
 
 bool IsResourceFile(const std::string& head) {
-    size_t start = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    return head.compare(start, sizeof kMagic - 1, kMagic) == 0 &&
-           (head.size() == start + sizeof kMagic - 1 || head[start + sizeof kMagic - 1] == ' ');
+    return head.size() >= kEmptyEntrySize && std::memcmp(head.data(), kEmptyEntry, kEmptyEntrySize) == 0;
 }
 
-std::shared_ptr<const ResourceSet> ParseResources(const std::string& text, const std::string& hostDir,
-                                                  std::string* error) {
+std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::string* error) {
     auto set = std::make_shared<ResourceSet>();
-    std::vector<std::string> lines;
-    {
-        size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        while (pos <= text.size()) {
-            size_t nl = text.find('\n', pos);
-            std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            if (nl == std::string::npos) break;
-            pos = nl + 1;
-        }
-    }
-    auto fail = [&](size_t line, const std::string& why) -> std::shared_ptr<const ResourceSet> {
-        if (error) *error = "line " + std::to_string(line) + ": " + why;
-        return nullptr;
-    };
-    if (lines.empty() || Trim(lines[0]) != "VDLXRES 1") return fail(1, "not a VDLXRES 1 resource file");
+    set->file = std::move(file);
+    const std::vector<BYTE>& f = set->file;
+    const size_t size = f.size();
+    if (size < kEmptyEntrySize || std::memcmp(f.data(), kEmptyEntry, kEmptyEntrySize) != 0)
+        return Fail(error, 0, "not a compiled resource file");
 
-    // Group the lines into entries: a header in column 0 and its indented body.
-    std::vector<std::unique_ptr<ResourceEntry>> raw;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (Trim(line).empty() || line[0] == '#') continue;
-        if (line[0] == ' ' || line[0] == '\t') {
-            if (raw.empty()) return fail(i + 1, "indented line outside an entry");
-            raw.back()->body.push_back(Trim(line));
-            continue;
-        }
-        auto e = std::make_unique<ResourceEntry>();
-        e->line = static_cast<int>(i + 1);
-        std::string s = line;
-        size_t a = s.find_first_of(" \t");
-        std::string typeTok = s.substr(0, a);
-        std::string rest = a == std::string::npos ? "" : Trim(s.substr(a));
-        size_t b = rest.find_first_of(" \t");
-        std::string idTok = rest.substr(0, b);
-        e->args = b == std::string::npos ? "" : Trim(rest.substr(b));
-        if (idTok.empty()) return fail(i + 1, "missing resource id");
+    std::set<std::tuple<WORD, std::u16string, WORD, std::u16string, WORD>> seen;
+    size_t pos = kEmptyEntrySize;
+    while (pos < size) {
+        // POS is on a four-byte boundary: every step below keeps it there.
+        if (size - pos < 8) return Fail(error, pos, "truncated record header");
+        const DWORD dataSize = Dword(f, pos);
+        const DWORD headerSize = Dword(f, pos + 4);
+        if (headerSize % 4 != 0) return Fail(error, pos, "header size not a multiple of four");
+        if (headerSize > size - pos) return Fail(error, pos, "header runs past the end of the file");
+        const size_t headerEnd = pos + headerSize;
+        if (headerSize < 8) return Fail(error, pos, "header too short");
 
-        bool keyword = false;
-        for (const auto& k : kKeywords)
-            if (typeTok == k.word) {
-                e->typeId = k.type;
-                keyword = true;
-            }
-        if (!keyword) {
-            WORD t;
-            if (ParseWord(typeTok, t)) {
-                if (t == 0 || t == 6) return fail(i + 1, "resource type " + typeTok + " cannot be written as a number");
-                e->typeId = t;
-            } else if (IsIdentifier(typeTok)) {
-                e->typeName = UpperName(typeTok);
-            } else {
-                return fail(i + 1, "bad resource type " + typeTok);
-            }
-        }
-        if (!ParseWord(idTok, e->id)) {
-            if (!IsIdentifier(idTok)) return fail(i + 1, "bad resource id " + idTok);
-            if (e->typeId == 6) return fail(i + 1, "a string id is a number");
-            e->name = UpperName(idTok);
-        }
-        raw.push_back(std::move(e));
-    }
+        ResourceEntry e;
+        size_t p = pos + 8;
+        if (!ReadIdField(f, p, headerEnd, e.typeId, e.typeName)) return Fail(error, pos, "bad resource type");
+        if (!ReadIdField(f, p, headerEnd, e.id, e.name)) return Fail(error, pos, "bad resource name");
+        p = AlignUp4(p);  // never past headerEnd, which is aligned too
+        if (headerEnd - p < kHeaderTail) return Fail(error, pos, "header too short");
+        e.language = Word(f, p + 6);
+        if (dataSize > size - headerEnd) return Fail(error, pos, "data runs past the end of the file");
+        e.offset = headerEnd;
+        e.size = dataSize;
 
-    std::set<std::tuple<WORD, std::u16string, WORD, std::u16string>> seen;
-    for (auto& e : raw) {
-        std::string why;
-        bool ok = true;
-        if (e->typeId == 6) {
-            std::u16string textValue;
-            if (!e->body.empty()) {
-                why = "STRING takes no body lines";
-                ok = false;
-            } else if (!ParseQuoted(e->args, textValue, why)) {
-                ok = false;
-            } else if (textValue.size() > 0xFFFF) {
-                why = "string too long";
-                ok = false;
-            } else if (!set->strings.emplace(e->id, std::move(textValue)).second) {
-                why = "string " + std::to_string(e->id) + " defined twice";
-                ok = false;
-            }
-            if (!ok) return fail(static_cast<size_t>(e->line), why);
-            continue;
+        // The last record may end the file without its padding.
+        pos = std::min(size, AlignUp4(headerEnd + dataSize));
+
+        if (e.typeId == 0 && e.typeName.empty()) {
+            if (dataSize != 0) return Fail(error, headerEnd - headerSize, "resource type 0");
+            continue;  // another empty entry
         }
-        if (!seen.emplace(e->typeId, e->typeName, e->id, e->name).second)
-            return fail(static_cast<size_t>(e->line), "resource defined twice");
-        switch (e->typeId) {
-            case 2: ok = ParseBitmap(*e, hostDir, why); break;
-            case 3: {
-                std::string rel, bytes;
-                ok = ParseFileArg(e->args, rel, why) && ReadRelativeFile(hostDir, rel, bytes, why);
-                if (ok) e->data.assign(bytes.begin(), bytes.end());
-                break;
-            }
-            case 4:
-            case 5: {
-                std::string t = e->args;
-                for (const auto& l : e->body) t += "\n" + l;
-                e->data.assign(t.begin(), t.end());
-                break;
-            }
-            default: ok = ParseData(*e, hostDir, why); break;
-        }
-        if (!ok) return fail(static_cast<size_t>(e->line), why);
+        if (e.id == 0 && e.name.empty()) return Fail(error, headerEnd - headerSize, "resource number 0");
+        if (!seen.emplace(e.typeId, e.typeName, e.id, e.name, e.language).second)
+            return Fail(error, headerEnd - headerSize, "resource defined twice");
         set->entries.push_back(std::move(e));
     }
-    BuildStringBlocks(*set);
     return set;
 }
 
 std::shared_ptr<const ResourceSet> LoadResourceFile(const std::string& hostPath, std::string* error) {
-    std::string text;
-    if (!ReadWholeFile(hostPath, text)) {
+    std::string bytes;
+    if (!ReadWholeFile(hostPath, bytes)) {
         if (error) *error = "cannot read " + hostPath;
         return nullptr;
     }
-    size_t cut = hostPath.rfind('/');
-    return ParseResources(text, cut == std::string::npos ? "." : hostPath.substr(0, cut), error);
+    return ParseResources(std::vector<BYTE>(bytes.begin(), bytes.end()), error);
 }
 
 }  // namespace vx
@@ -483,36 +234,44 @@ bool FindString(HINSTANCE h, UINT id, const char16_t*& text, WORD& len) {
         vx::SetError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return false;
     }
-    const vx::ResourceEntry* block = set->Find(6, u"", static_cast<WORD>((id >> 4) + 1), u"");
+    DWORD error = 0;
+    const vx::ResourceEntry* block = set->Find(6, u"", static_cast<WORD>((id >> 4) + 1), u"", 0, &error);
     if (!block) {
-        vx::SetError(set->strings.empty() ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
+        vx::SetError(error);
         return false;
     }
-    const std::vector<BYTE>& d = block->data;
+    // Walk the lengths up to the wanted slot; a length that runs past the
+    // block ends the walk (a damaged block answers no string).
+    const BYTE* d = set->Data(*block);
+    const size_t size = block->size;
     size_t pos = 0;
     for (UINT i = 0;; ++i) {
-        if (pos + 2 > d.size()) {
+        if (size - pos < 2) {
             vx::SetError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return false;
         }
         WORD n = static_cast<WORD>(d[pos] | (d[pos + 1] << 8));
+        if ((size - pos - 2) / 2 < n) {
+            vx::SetError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return false;
+        }
         if (i == (id & 15)) {
-            if (n == 0 || pos + 2 + n * 2u > d.size()) {
+            if (n == 0) {
                 vx::SetError(ERROR_RESOURCE_NAME_NOT_FOUND);
                 return false;
             }
-            text = reinterpret_cast<const char16_t*>(d.data() + pos + 2);  // kept 2-aligned by the layout
+            // Blocks start on four-byte boundaries of the file, so the text is 2-aligned.
+            text = reinterpret_cast<const char16_t*>(d + pos + 2);
             len = n;
             return true;
         }
-        pos += 2 + n * 2u;
+        pos += 2 + n * size_t{2};
     }
 }
 
 }  // namespace
 
 WINBASEAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage) {
-    (void)wLanguage;  // resources carry no language here: every language finds them
     WORD typeId, id;
     std::u16string typeName, name;
     if (!ResolveId(lpType, typeId, typeName)) {
@@ -525,12 +284,11 @@ WINBASEAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR
     }
     auto set = ResourcesOf(hModule);
     if (!set) return nullptr;
-    if (const vx::ResourceEntry* e = set->Find(typeId, typeName, id, name))
+    // The handle points at the entry, which lives as long as the module.
+    DWORD error = 0;
+    if (const vx::ResourceEntry* e = set->Find(typeId, typeName, id, name, wLanguage, &error))
         return reinterpret_cast<HRSRC>(const_cast<vx::ResourceEntry*>(e));
-    bool typeKnown = false;
-    for (const auto& e : set->entries)
-        if (e->typeId == typeId && e->typeName == typeName) typeKnown = true;
-    vx::SetError(typeKnown ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    vx::SetError(error);
     return nullptr;
 }
 
@@ -547,8 +305,8 @@ WINBASEAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
         return nullptr;
     }
     // The data lives as long as the module is loaded, as an image's resources do.
-    return e->data.empty() ? static_cast<HGLOBAL>(&g_emptyResource)
-                           : static_cast<HGLOBAL>(const_cast<BYTE*>(e->data.data()));
+    return e->size == 0 ? static_cast<HGLOBAL>(&g_emptyResource)
+                        : static_cast<HGLOBAL>(const_cast<BYTE*>(set->Data(*e)));
 }
 
 WINBASEAPI LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
@@ -561,7 +319,7 @@ WINBASEAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
         vx::SetError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    return static_cast<DWORD>(e->data.size());
+    return e->size;
 }
 
 WINBASEAPI BOOL WINAPI FreeResource(HGLOBAL hResData) {

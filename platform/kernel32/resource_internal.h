@@ -1,10 +1,9 @@
-// Internal interface between module loading and resources: the parsed
-// resources of a module, and the access other parts of the stand-in (dialogs,
-// bitmaps, menus of the window manager) use to read entries whose data they
-// interpret themselves.
+// Internal interface between module loading and resources: the resources of a
+// module, read from a compiled resource file (.res), and the access other
+// parts of the stand-in use to read entries whose data they interpret
+// themselves (dialog and menu templates, bitmaps).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,33 +12,37 @@
 
 namespace vx {
 
-// One resource. Types and names are numbers or upper-cased strings, as
-// Windows keeps them.
+// One resource of a compiled resource file. Types and names are numbers or
+// upper-cased strings, as Windows keeps them.
 struct ResourceEntry {
-    WORD typeId = 0;              // RT_* number; 0 for a named type
-    std::u16string typeName;      // the type's name when typeId == 0
-    WORD id = 0;                  // the resource number; 0 for a named resource
-    std::u16string name;          // the resource's name when id == 0
-    std::string args;             // header line after the id, as written
-    std::vector<std::string> body;  // the indented lines that follow, as written
-    std::vector<BYTE> data;       // what LoadResource answers
-    int line = 0;                 // line of the header in the file
+    WORD typeId = 0;          // RT_* number; 0 for a named type
+    std::u16string typeName;  // the type's name when typeId == 0
+    WORD id = 0;              // the resource number; 0 for a named resource
+    std::u16string name;      // the resource's name when id == 0
+    WORD language = 0;        // LANGID
+    size_t offset = 0;        // the data: bytes [offset, offset + size) of the file
+    DWORD size = 0;
 };
 
 struct ResourceSet {
-    std::vector<std::unique_ptr<ResourceEntry>> entries;  // stable addresses: an HRSRC points at one
-    std::map<WORD, std::u16string> strings;               // string id -> text
-    const ResourceEntry* Find(WORD typeId, const std::u16string& typeName, WORD id, const std::u16string& name) const;
+    std::vector<BYTE> file;              // the whole file; entries point into it
+    std::vector<ResourceEntry> entries;  // never resized once read: an HRSRC points at one
+    // The resource of that type and name in LANGUAGE. A neutral LANGUAGE
+    // (primary language LANG_NEUTRAL) takes the user's language or the
+    // closest there is; any other must match exactly. Null when there is no
+    // such resource, with *error (when given) the error to report.
+    const ResourceEntry* Find(WORD typeId, const std::u16string& typeName, WORD id, const std::u16string& name,
+                              WORD language, DWORD* error = nullptr) const;
     bool Owns(const void* entry) const;
+    const BYTE* Data(const ResourceEntry& e) const { return file.data() + e.offset; }
 };
 
-// True when a file starting with HEAD is a resource library.
+// True when a file starting with HEAD is a compiled resource file: it opens
+// with the empty entry every such file starts with.
 bool IsResourceFile(const std::string& head);
-// Parses the text of a resource file. HOSTDIR is the host folder of the file
-// (files named by entries are relative to it). Null, with *error set to
-// "line N: reason", for a malformed file.
-std::shared_ptr<const ResourceSet> ParseResources(const std::string& text, const std::string& hostDir,
-                                                  std::string* error);
+// Reads the bytes of a compiled resource file. Null, with *error saying why,
+// for a malformed file.
+std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::string* error);
 // Reads and parses a resource file (host path): null with *error on failure.
 std::shared_ptr<const ResourceSet> LoadResourceFile(const std::string& hostPath, std::string* error);
 

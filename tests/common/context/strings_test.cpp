@@ -26,7 +26,7 @@ protected:
         SettingsContextTest::SetUp();
         std::string to = Host(kLibrary);
         fs::create_directories(fs::path(to).parent_path());
-        fs::copy_file(std::string(VDLX_FIXTURES_DIR) + "/resources/core/VxCoreus.dll", to,
+        fs::copy_file(testsupport::BinDir() + "/VxCoreus.dll", to,
                       fs::copy_options::overwrite_existing);
         ctx_->resourceModule = LoadLibraryW(kLibrary.c_str());
         ASSERT_NE(ctx_->resourceModule, nullptr) << GetLastError();
