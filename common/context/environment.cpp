@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
+#include "common/model/loading.h"
 #include "platform/win32.h"
 
 namespace core {

@@ -93,15 +93,18 @@ int InitModuleTable(PrinterContext* ctx) {
     w->moduleList = list;
     int32_t count = 0;
     const FeatureModuleEntry* rows = GetFeatureModuleTable(&count);
-    if (!rows || count <= 0) return 0;
+    if (!rows || count <= 0) return 1;  // a module without feature modules: an empty list
     list->rows = static_cast<FeatureModuleEntry*>(AllocZeroed(sizeof(FeatureModuleEntry) * size_t(count)));
     if (!list->rows) return 0;
     std::memcpy(list->rows, rows, sizeof(FeatureModuleEntry) * size_t(count));
     list->count = count;
+    int complete = 1;
     for (int i = 0; i < count; ++i) {
         FeatureModuleEntry& r = list->rows[i];
         r.privateBlock = r.privateSize > 0 ? AllocZeroed(size_t(r.privateSize)) : nullptr;
+        if (r.privateSize > 0 && !r.privateBlock) complete = 0;
     }
+    if (!complete) return 0;
     DispatchModuleEvent(ctx, kEventModulesCreated, nullptr);
     return 1;
 }

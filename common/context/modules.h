@@ -57,6 +57,8 @@ struct ControlEnableEvent {
     int64_t answer;
 };
 
+// The context's copy of the module table, each row with its private block;
+// 0 when memory for it could not be allocated.
 int InitModuleTable(PrinterContext* ctx);
 void FreeModuleTable(PrinterContext* ctx);
 // Calls the modules in table order until one answers nonzero; returns that
