@@ -89,6 +89,9 @@ void RestoreSettingTableState(PrinterContext* ctx, SettingTable* state);
 // Builds the section name into out (capacity in characters); 0 when the
 // printer name is empty or the name does not fit.
 int BuildDefaultSectionName(PrinterContext* ctx, WCHAR* out, size_t capacity);
+// 1 when the section's settings were read or written by the settings-file
+// transfer; 0 when there is no section, its key is empty or the transfer did
+// nothing.
 int LoadDefaultSection(PrinterContext* ctx);
 int SaveDefaultSection(PrinterContext* ctx);
 

@@ -18,8 +18,10 @@ struct ControlDescriptor;
 int LoadPrinterSettings(PrinterContext* ctx);
 // Preset value cache: mode 0 forgets, 3 frees.
 int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
-// Settings-file section transfers (flags 1 read, 2 write, 8 printer-level);
-// 1 when the section was transferred.
+// Settings-file section transfers; 1 when the section was transferred.
+constexpr uint32_t kTransferRead = 1;
+constexpr uint32_t kTransferWrite = 2;
+constexpr uint32_t kTransferPrinterLevel = 8;
 int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 int TransferPrinterSettingsRange(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // Judge hooks of the colour-matching and print-type rules.
