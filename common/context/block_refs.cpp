@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 
 namespace core {
@@ -84,6 +85,23 @@ uint32_t SetSettingBlock(PrinterContext* ctx, uint16_t id, void* block) {
         return 0;
     }
     return ref;
+}
+
+void FreeFontLists(PrinterContext* ctx) {
+    if (!ctx || !ctx->devmode) return;
+    struct FontList {
+        uint16_t count, list;
+    };
+    static constexpr FontList kLists[] = {{sid::rdmFontTableNum, sid::rdmFontTable},
+                                          {sid::rdmDeviceFontNum, sid::rdmDeviceFont},
+                                          {sid::rdmOptionFontNum, sid::rdmOptionFont}};
+    for (const FontList& f : kLists) {
+        if (uint32_t ref = uint32_t(GetSettingValue(ctx, f.list))) {
+            FreeSettingBlock(ref);
+            SetSettingValue(ctx, f.list, 0);
+        }
+        if (GetSettingValue(ctx, f.count)) SetSettingValue(ctx, f.count, 0);
+    }
 }
 
 }  // namespace core

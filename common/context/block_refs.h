@@ -41,4 +41,10 @@ void* GetSnapshotSettingBlock(PrinterContext* ctx, uint16_t id);
 // block is null or it could not be registered; the setting is then 0).
 uint32_t SetSettingBlock(PrinterContext* ctx, uint16_t id, void* block);
 
+// The font lists of the current settings (rdmFontTable, rdmDeviceFont and
+// rdmOptionFont): each list block the context refers to is freed, and the list
+// and count settings become 0. Called when a context is destroyed, so no list
+// outlives its context.
+void FreeFontLists(PrinterContext* ctx);
+
 }  // namespace core

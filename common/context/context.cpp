@@ -12,6 +12,10 @@
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
 #include "common/context/strings.h"
+#include "common/devmode/merge.h"
+#include "common/model/loading.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -35,12 +39,21 @@ struct ListPair {
     uint16_t count, list;
     size_t recordSize;
 };
-constexpr ListPair kSnapshotLists[] = {{10006, 10007, 68}, {10008, 10009, 68}, {10004, 10005, 128}};
+constexpr ListPair kSnapshotLists[] = {{sid::rdmDeviceFontNum, sid::rdmDeviceFont, 68},
+                                       {sid::rdmOptionFontNum, sid::rdmOptionFont, 68},
+                                       {sid::rdmFontTableNum, sid::rdmFontTable, 128}};
 
 uint32_t AdjustOwner(uint32_t owner) {
     if (t_forceSharedDataPaths == 1) owner += kOwnerSharedDataPaths;
     if (owner == kOwnerRendering) owner = kOwnerRenderingStored;
     return owner;
+}
+
+// Open mode 0 always reads the printer-level settings, modes 1-3 with
+// kContextLoadPrinterData; modes 4 and above have no settings.
+bool ReadsPrinterSettings(uint16_t flags) {
+    const int mode = flags & kContextModeMask;
+    return mode == 0 || (mode <= 3 && (flags & kContextLoadPrinterData));
 }
 
 bool SameText(const WCHAR* a, const WCHAR* b) {
@@ -62,30 +75,6 @@ WCHAR* DuplicateText(const WCHAR* s) {
 // tick count neither keeps old contexts nor drops young ones.
 bool Expired(DWORD stamp, DWORD now) { return DWORD(now - stamp) > kContextCacheLifetimeMs; }
 
-PageTable* ClonePageTable(const PageTable* src) {
-    if (!src) return nullptr;
-    auto* t = static_cast<PageTable*>(AllocZeroed(sizeof(PageTable)));
-    if (!t) return nullptr;
-    t->count = src->count;
-    if (src->count <= 0 || !src->items) return t;
-    t->items = static_cast<PageDescriptor*>(AllocZeroed(sizeof(PageDescriptor) * size_t(src->count)));
-    if (!t->items) {
-        t->count = 0;
-        return t;
-    }
-    std::memcpy(t->items, src->items, sizeof(PageDescriptor) * size_t(src->count));
-    for (int i = 0; i < src->count; ++i) {
-        PageDescriptor& p = t->items[i];
-        const ControlDescriptor* controls = p.controls;
-        p.controls = nullptr;
-        if (!controls || p.controlCount == 0) continue;
-        p.controls = static_cast<ControlDescriptor*>(AllocZeroed(sizeof(ControlDescriptor) * p.controlCount));
-        if (p.controls) std::memcpy(p.controls, controls, sizeof(ControlDescriptor) * p.controlCount);
-        else p.controlCount = 0;
-    }
-    return t;
-}
-
 void FreePageTable(PageTable* t) {
     if (!t) return;
     if (t->items) {
@@ -93,6 +82,38 @@ void FreePageTable(PageTable* t) {
         FreeMemory(t->items);
     }
     FreeMemory(t);
+}
+
+// A deep copy of the page table; null when memory for any part of it is short.
+PageTable* ClonePageTable(const PageTable* src) {
+    if (!src) return nullptr;
+    auto* t = static_cast<PageTable*>(AllocZeroed(sizeof(PageTable)));
+    if (!t) return nullptr;
+    if (src->count <= 0 || !src->items) {
+        t->count = src->count;
+        return t;
+    }
+    t->items = static_cast<PageDescriptor*>(AllocZeroed(sizeof(PageDescriptor) * size_t(src->count)));
+    if (!t->items) {
+        FreeMemory(t);
+        return nullptr;
+    }
+    t->count = src->count;
+    std::memcpy(t->items, src->items, sizeof(PageDescriptor) * size_t(src->count));
+    for (int i = 0; i < src->count; ++i) t->items[i].controls = nullptr;
+    for (int i = 0; i < src->count; ++i) {
+        const ControlDescriptor* controls = src->items[i].controls;
+        const uint16_t n = src->items[i].controlCount;
+        if (!controls || n == 0) continue;
+        auto* copy = static_cast<ControlDescriptor*>(AllocZeroed(sizeof(ControlDescriptor) * n));
+        if (!copy) {
+            FreePageTable(t);
+            return nullptr;
+        }
+        std::memcpy(copy, controls, sizeof(ControlDescriptor) * n);
+        t->items[i].controls = copy;
+    }
+    return t;
 }
 
 void Destroy(PrinterContext* ctx, bool freeFonts) {
@@ -130,6 +151,87 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
     FreeMemory(w);
     FreeMemory(ctx);
     ++g_destroyed;
+}
+
+// The context's own copies of the template's setting table, page table and
+// driver defaults.
+bool CopyTemplateTables(PrinterContext* ctx, const PrinterContext* tmpl) {
+    ctx->settingTable = static_cast<SettingTable*>(AllocZeroed(sizeof(SettingTable)));
+    if (!ctx->settingTable) return false;
+    if (!CloneSettingTable(ctx->settingTable)) {
+        FreeMemory(ctx->settingTable);
+        ctx->settingTable = nullptr;
+        return false;
+    }
+    if (tmpl->pageTable) {
+        ctx->pageTable = ClonePageTable(tmpl->pageTable);
+        if (!ctx->pageTable) return false;
+    }
+    ctx->driverDefaults = static_cast<DriverDefaults*>(AllocZeroed(sizeof(DriverDefaults)));
+    if (!ctx->driverDefaults) return false;
+    *ctx->driverDefaults = tmpl->driverDefaults ? *tmpl->driverDefaults : *GetDriverDefaults();
+    return true;
+}
+
+// The work area: the printer facts, the settings buffers of the history, the
+// snapshot and the printer defaults, the open mode, locking rules and owner,
+// the driver's model entry, the language and the feature modules.
+bool InitWorkArea(PrinterContext* ctx, const PrinterContext* tmpl, uint16_t flags, uint32_t owner,
+                  const PRINTER_INFO_2W* printerInfo) {
+    ctx->workArea = static_cast<ContextWorkArea*>(AllocZeroed(sizeof(ContextWorkArea)));
+    if (!ctx->workArea) return false;
+    if (tmpl->workArea) std::memcpy(ctx->workArea, tmpl->workArea, sizeof(ContextWorkArea));
+    ContextWorkArea* w = ctx->workArea;
+    // Pointers of the template's work area are never shared.
+    for (BYTE*& h : w->historyBuffers) h = nullptr;
+    w->snapshotBuffer = nullptr;
+    w->lockDefaultImage = nullptr;
+    w->moduleList = nullptr;
+    w->chapterRecords = nullptr;
+    w->evaluationStack = nullptr;
+    w->pendingBlock = 0;
+    w->optionOverrides = nullptr;
+    CachePrinterInfo(printerInfo, ctx);
+
+    for (BYTE*& h : w->historyBuffers) {
+        h = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
+        if (!h) return false;
+    }
+    w->useMutex = (flags & kContextNoMutex) ? 0 : 1;
+    w->adminTest = (flags & kContextNoAdminTest) ? 0 : 1;
+    const int mode = flags & kContextModeMask;
+    w->openMode = uint16_t(mode);
+    w->owner = owner;
+    if (mode == 0 || mode == 1 || mode == 3) GetDriverName(ctx);
+    const DriverModelEntry* model = FindDriverModelEntry(ctx, w->driverName);
+    w->contextFeatures = model ? model->features : 0;
+    SetLanguageSectionFromHelpFile(ctx);
+    w->snapshotBuffer = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
+    if (!w->snapshotBuffer) return false;
+    if (IsFunctionAvailable(ctx, 2)) {
+        w->lockDefaultImage = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
+        if (!w->lockDefaultImage) return false;
+    }
+    return InitModuleTable(ctx) != 0;
+}
+
+// Open modes 0-3: the model description, the evaluation stack, the settings
+// buffer, the printer-level settings when asked for, and the snapshot.
+bool LoadModelAndSettings(PrinterContext* ctx, uint16_t flags) {
+    const int mode = flags & kContextModeMask;
+    if (mode > 3) return true;
+    ctx->modelImage = LoadModelDescription(ctx);
+    if (!ctx->modelImage) return false;
+    if (AllocEvalStack(ctx) != 0) return false;
+    ctx->devmode = BuildDevmode(ctx, mode);
+    if (!ctx->devmode) return false;
+    if (ReadsPrinterSettings(flags)) {
+        // Printer-level settings that cannot be read leave the model's; the
+        // context still counts as one that asked for them.
+        LoadPrinterSettings(ctx);
+        ctx->workArea->printerSettingsRead = 1;
+    }
+    return SnapshotSettings(ctx) != 0;
 }
 
 }  // namespace
@@ -208,6 +310,7 @@ PrinterContext* ClaimCachedContext(HANDLE printer, uint16_t flags, uint32_t owne
         if (w->openMode != (flags & kContextModeMask)) continue;
         if ((w->useMutex == 0) != ((flags & kContextNoMutex) != 0)) continue;
         if ((w->adminTest == 0) != ((flags & kContextNoAdminTest) != 0)) continue;
+        if (w->printerSettingsRead != (ReadsPrinterSettings(flags) ? 1u : 0u)) continue;
         found = c;
         s.ctx = nullptr;
         s.stamp = 0;
@@ -220,7 +323,7 @@ PrinterContext* ClaimCachedContext(HANDLE printer, uint16_t flags, uint32_t owne
 
 PrinterContext* ReleaseContextToCache(PrinterContext* ctx, uint16_t kind) {
     if (kind != kReleaseParkShared && kind != kReleaseParkCapabilities) return ctx;
-    if (uint32_t(GetSettingValue(ctx, 725)) & 1) return ctx;
+    if (uint32_t(GetSettingValue(ctx, sid::rdmBinstro)) & 1) return ctx;
     int table = kind == kReleaseParkCapabilities ? 1 : 2;
     DWORD now = GetTickCount();
     PrinterContext* evicted = nullptr;
@@ -289,57 +392,20 @@ PrinterContext* BuildContext(HANDLE printer, HANDLE secondHandle, const void*, u
     *ctx = *tmpl;
     ctx->printer = printer;
     ctx->secondHandle = secondHandle;
+    ctx->settingTable = nullptr;
+    ctx->pageTable = nullptr;
+    ctx->driverDefaults = nullptr;
     ctx->devmode = nullptr;
     ctx->modelImage = nullptr;
+    ctx->workArea = nullptr;
     ctx->resourceModule = nullptr;
     ctx->secondResourceModule = nullptr;
-
-    ctx->settingTable = static_cast<SettingTable*>(AllocZeroed(sizeof(SettingTable)));
-    if (ctx->settingTable && !CloneSettingTable(ctx->settingTable)) {
-        FreeMemory(ctx->settingTable);
-        ctx->settingTable = nullptr;
-    }
-    ctx->pageTable = ClonePageTable(tmpl->pageTable);
-
-    ctx->driverDefaults = static_cast<DriverDefaults*>(AllocZeroed(sizeof(DriverDefaults)));
-    if (ctx->driverDefaults)
-        *ctx->driverDefaults = tmpl->driverDefaults ? *tmpl->driverDefaults : *GetDriverDefaults();
-
-    ctx->workArea = static_cast<ContextWorkArea*>(AllocZeroed(sizeof(ContextWorkArea)));
-    if (!ctx->workArea) {
+    // Any step that fails gives no context: a half-built one would answer
+    // every later question wrongly.
+    if (!CopyTemplateTables(ctx, tmpl) || !InitWorkArea(ctx, tmpl, flags, owner, printerInfo) ||
+        !LoadModelAndSettings(ctx, flags)) {
         Destroy(ctx, true);
         return nullptr;
-    }
-    if (tmpl->workArea) std::memcpy(ctx->workArea, tmpl->workArea, sizeof(ContextWorkArea));
-    ContextWorkArea* w = ctx->workArea;
-    CachePrinterInfo(printerInfo, ctx);
-
-    for (BYTE*& h : w->historyBuffers) h = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
-    w->useMutex = (flags & kContextNoMutex) ? 0 : 1;
-    w->adminTest = (flags & kContextNoAdminTest) ? 0 : 1;
-    int mode = flags & kContextModeMask;
-    w->openMode = uint16_t(mode);
-    w->owner = owner;
-    if (mode == 0 || mode == 1 || mode == 3) GetDriverName(ctx);
-    const DriverModelEntry* model = FindDriverModelEntry(ctx, w->driverName);
-    w->contextFeatures = model ? model->features : 0;
-    SetLanguageSectionFromHelpFile(ctx);
-    w->pendingBlock = 0;
-    w->optionOverrides = nullptr;
-    w->snapshotBuffer = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
-    if (IsFunctionAvailable(ctx, 2)) w->lockDefaultImage = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
-    InitModuleTable(ctx);
-
-    if (mode <= 3) {
-        ctx->modelImage = LoadModelDescription(ctx);
-        if (!ctx->modelImage) {
-            Destroy(ctx, true);
-            return nullptr;
-        }
-        AllocEvalStack(ctx);
-        ctx->devmode = BuildDevmode(ctx, mode);
-        if (mode == 0 || (flags & kContextLoadPrinterData)) LoadPrinterSettings(ctx);
-        SnapshotSettings(ctx);
     }
     return ctx;
 }
@@ -372,9 +438,9 @@ int SnapshotSettings(PrinterContext* ctx) {
 
 int FreeSnapshotLists(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea || !ctx->workArea->snapshotBuffer) return 0;
-    for (uint16_t id : {uint16_t(10007), uint16_t(10009), uint16_t(10005)}) {
-        FreeSettingBlock(uint32_t(GetSnapshotSettingValue(ctx, id)));
-        SetSnapshotSettingValue(ctx, id, 0);
+    for (const ListPair& p : kSnapshotLists) {
+        FreeSettingBlock(uint32_t(GetSnapshotSettingValue(ctx, p.list)));
+        SetSnapshotSettingValue(ctx, p.list, 0);
     }
     return 1;
 }

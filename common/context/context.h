@@ -89,6 +89,11 @@ struct ContextWorkArea {
     uint32_t mergeFlags;
     // Model description: the condition evaluator's stack.
     void* evaluationStack;
+    // 1 when the context was built with the printer-level settings (open mode 0
+    // or kContextLoadPrinterData): part of the cache key.
+    uint32_t printerSettingsRead;
+    // 1 once loading the resource library failed: one attempt per context.
+    uint32_t resourceLoadFailed;
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

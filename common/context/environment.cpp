@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
+#include "common/model/loading.h"
 #include "platform/win32.h"
 
 namespace core {
@@ -34,7 +34,8 @@ void CreateCacheSection(int i) {
 
 // Two-call read of a printer or driver information block.
 template <class Call>
-BYTE* ReadInfoBlock(Call call) {
+BYTE* ReadInfoBlock(Call call, DWORD* size = nullptr) {
+    if (size) *size = 0;
     DWORD needed = 0;
     if (call(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
     BYTE* block = static_cast<BYTE*>(AllocZeroed(needed));
@@ -44,6 +45,7 @@ BYTE* ReadInfoBlock(Call call) {
         FreeMemory(block);
         return nullptr;
     }
+    if (size) *size = needed;
     return block;
 }
 
@@ -142,10 +144,10 @@ BYTE* GetPrinterDriverInfo(HANDLE printer, DWORD level) {
     });
 }
 
-BYTE* GetPrinterInfo(HANDLE printer, DWORD level) {
+BYTE* GetPrinterInfo(HANDLE printer, DWORD level, DWORD* size) {
     if (level == 2) ++g_printerInfoReads;
     return ReadInfoBlock(
-        [&](BYTE* buf, DWORD size, DWORD* needed) { return GetPrinterW(printer, level, buf, size, needed); });
+        [&](BYTE* buf, DWORD bytes, DWORD* needed) { return GetPrinterW(printer, level, buf, bytes, needed); }, size);
 }
 
 unsigned PrinterInfoReadCount() { return g_printerInfoReads.load(); }

@@ -28,9 +28,10 @@ void UnlockSettingsFiles(const PrinterContext* ctx);
 // How often the mutex was created and waited for in this process (tests).
 unsigned SettingsMutexWaitCount();
 
-// Two-call probe, then the read into a new block (FreeMemory); null on failure.
+// Two-call probe, then the read into a new block (FreeMemory); null on
+// failure. *size (optional) receives the bytes the block holds.
 BYTE* GetPrinterDriverInfo(HANDLE printer, DWORD level);
-BYTE* GetPrinterInfo(HANDLE printer, DWORD level);
+BYTE* GetPrinterInfo(HANDLE printer, DWORD level, DWORD* size = nullptr);
 void CachePrinterInfo(const PRINTER_INFO_2W* info, PrinterContext* ctx);
 DWORD HasPrinterAttribute(DWORD mask, PrinterContext* ctx);
 // The masked attribute value 0x800, not 1.

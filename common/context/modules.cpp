@@ -10,6 +10,7 @@
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 
@@ -61,8 +62,6 @@ int WithSectionAsPrinterName(PrinterContext* ctx, const WCHAR* section, Fn fn) {
     return r;
 }
 
-constexpr uint16_t kRdmFontTable = 10005;
-
 // The 32-bit value of a setting in history copy `index` (0 when absent).
 uint32_t HistoryReference(PrinterContext* ctx, int index, uint16_t id) {
     SettingDescriptor* d = FindContextSetting(ctx, id);
@@ -93,15 +92,18 @@ int InitModuleTable(PrinterContext* ctx) {
     w->moduleList = list;
     int32_t count = 0;
     const FeatureModuleEntry* rows = GetFeatureModuleTable(&count);
-    if (!rows || count <= 0) return 0;
+    if (!rows || count <= 0) return 1;  // a module without feature modules: an empty list
     list->rows = static_cast<FeatureModuleEntry*>(AllocZeroed(sizeof(FeatureModuleEntry) * size_t(count)));
     if (!list->rows) return 0;
     std::memcpy(list->rows, rows, sizeof(FeatureModuleEntry) * size_t(count));
     list->count = count;
+    int complete = 1;
     for (int i = 0; i < count; ++i) {
         FeatureModuleEntry& r = list->rows[i];
         r.privateBlock = r.privateSize > 0 ? AllocZeroed(size_t(r.privateSize)) : nullptr;
+        if (r.privateSize > 0 && !r.privateBlock) complete = 0;
     }
+    if (!complete) return 0;
     DispatchModuleEvent(ctx, kEventModulesCreated, nullptr);
     return 1;
 }
@@ -158,8 +160,10 @@ int HasContextFeature(const PrinterContext* ctx, uint32_t mask) {
 }
 
 int EvaluateJudgeHook(PrinterContext* ctx, uint16_t settingId) {
-    if (settingId >= 1335 && settingId <= 1350) return JudgeCmmListHook(ctx, settingId);
-    if (settingId >= 1447 && settingId <= 1462) return JudgeSeparationSheetHook(ctx, settingId);
+    if (settingId >= sid::wdmJudgeHookUcf20 && settingId <= sid::wdmJudgeHookUcf215)
+        return JudgeCmmListHook(ctx, settingId);
+    if (settingId >= sid::wdmJudgeHookUcf90 && settingId <= sid::wdmJudgeHookUcf915)
+        return JudgeSeparationSheetHook(ctx, settingId);
     return 0;
 }
 
@@ -170,7 +174,7 @@ int TrueTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*)
     // The control is shown disabled when nothing called the driver or its
     // value is 4004; the user-interface engine sets the control's state bits
     // from the answer.
-    bool noCallSource = uint32_t(GetSettingValue(ctx, 727)) == 0;
+    bool noCallSource = uint32_t(GetSettingValue(ctx, sid::rdmCallSrc)) == 0;
     if (noCallSource || (rec->value && *rec->value == 4004)) rec->answer = 1;
     return 1;
 }
@@ -193,8 +197,8 @@ void PopSettingsHistory(PrinterContext* ctx, int restore) {
         // pending. When the copy about to come back still refers to the old
         // table, the table of the current settings is dropped and the old one
         // is in use again.
-        if (w->pendingBlock && HistoryReference(ctx, 0, kRdmFontTable) == w->pendingBlock) {
-            uint32_t current = uint32_t(GetSettingValue(ctx, kRdmFontTable));
+        if (w->pendingBlock && HistoryReference(ctx, 0, sid::rdmFontTable) == w->pendingBlock) {
+            uint32_t current = uint32_t(GetSettingValue(ctx, sid::rdmFontTable));
             if (current != w->pendingBlock) FreeSettingBlock(current);
             w->pendingBlock = 0;
         }
@@ -252,14 +256,18 @@ int LoadDefaultSection(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea || !ctx->settingTable) return 0;
     WCHAR section[261];
     if (!BuildDefaultSectionName(ctx, section, 261)) return 0;
-    const WCHAR* key = GetSettingKeyName(ctx->settingTable, 35);
+    const WCHAR* key = GetSettingKeyName(ctx->settingTable, sid::rdmMachineID);
     if (!key) return 0;
     ContextWorkArea* w = ctx->workArea;
     IniReadString(section, key, TEXT(""), w->defaultSectionKey, 261, GetDataIniPath(ctx));
     if (!w->defaultSectionKey[0]) return 0;
     const WCHAR* path = GetDataIniPath(ctx);
-    WithSectionAsPrinterName(ctx, section, [&] { return TransferSettingsSection(ctx->printer, path, 1, ctx); });
-    TransferPrinterSettingsRange(ctx->printer, path, 1 + 8, ctx);
+    // The stored defaults count as loaded only when the section transfer
+    // read them; callers keep their stored data otherwise.
+    if (!WithSectionAsPrinterName(ctx, section,
+                                  [&] { return TransferSettingsSection(ctx->printer, path, kTransferRead, ctx); }))
+        return 0;
+    TransferPrinterSettingsRange(ctx->printer, path, kTransferRead | kTransferPrinterLevel, ctx);
     return 1;
 }
 
@@ -268,8 +276,10 @@ int SaveDefaultSection(PrinterContext* ctx) {
     WCHAR section[261];
     if (!BuildDefaultSectionName(ctx, section, 261)) return 0;
     const WCHAR* path = GetDataIniPath(ctx);
-    WithSectionAsPrinterName(ctx, section, [&] { return TransferSettingsSection(ctx->printer, path, 2, ctx); });
-    TransferPrinterSettingsRange(ctx->printer, path, 2 + 8, ctx);
+    if (!WithSectionAsPrinterName(ctx, section,
+                                  [&] { return TransferSettingsSection(ctx->printer, path, kTransferWrite, ctx); }))
+        return 0;
+    TransferPrinterSettingsRange(ctx->printer, path, kTransferWrite | kTransferPrinterLevel, ctx);
     return 1;
 }
 

@@ -57,6 +57,8 @@ struct ControlEnableEvent {
     int64_t answer;
 };
 
+// The context's copy of the module table, each row with its private block;
+// 0 when memory for it could not be allocated.
 int InitModuleTable(PrinterContext* ctx);
 void FreeModuleTable(PrinterContext* ctx);
 // Calls the modules in table order until one answers nonzero; returns that
@@ -87,6 +89,9 @@ void RestoreSettingTableState(PrinterContext* ctx, SettingTable* state);
 // Builds the section name into out (capacity in characters); 0 when the
 // printer name is empty or the name does not fit.
 int BuildDefaultSectionName(PrinterContext* ctx, WCHAR* out, size_t capacity);
+// 1 when the section's settings were read or written by the settings-file
+// transfer; 0 when there is no section, its key is empty or the transfer did
+// nothing.
 int LoadDefaultSection(PrinterContext* ctx);
 int SaveDefaultSection(PrinterContext* ctx);
 

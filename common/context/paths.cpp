@@ -7,8 +7,8 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
-#include "common/context/pending_links.h"
 #include "common/context/printer_data.h"
+#include "common/model/loading.h"
 #include "common/settings/units.h"
 #include "platform/win32.h"
 
@@ -526,17 +526,24 @@ const WCHAR* ReadModelsKey(PrinterContext* ctx) {
     return w->modelsKey[0] ? w->modelsKey : nullptr;
 }
 
-const WCHAR* GetLocalizedResourcePath(PrinterContext* ctx) {
-    const WCHAR* dir = GetDriverDirectory(ctx);
-    const WCHAR* name = GetModelResourceLibraryName(ctx);
-    if (!dir || !name) return dir;
+int LocalizeResourceLibraryName(const WCHAR* name, const WCHAR* code, WCHAR* buffer, size_t capacity) {
+    if (!name || !code || !buffer || !capacity) return 0;
     Text file(name);
     size_t dot = file.rfind(TEXT('.'));
-    if (dot != Text::npos && dot >= 2) {
-        const WCHAR* code = GetLanguageCode(ctx);
+    if (dot != Text::npos && dot >= 2 && code[0] && code[1]) {
         file[dot - 2] = code[0];
         file[dot - 1] = code[1];
     }
+    if (file.size() >= capacity) return 0;
+    CopyField(buffer, capacity, file);
+    return 1;
+}
+
+const WCHAR* GetLocalizedResourcePath(PrinterContext* ctx) {
+    const WCHAR* dir = GetDriverDirectory(ctx);
+    const WCHAR* name = GetUIResDLLName(ctx);
+    WCHAR file[MAX_PATH] = {};
+    if (!dir || !LocalizeResourceLibraryName(name, GetLanguageCode(ctx), file, MAX_PATH)) return dir;
     CopyField(ctx->workArea->driverDirectory, 260, Text(dir) + file);
     return ctx->workArea->driverDirectory;
 }

@@ -59,6 +59,12 @@ const WCHAR* GetDataIniPath(PrinterContext* ctx);
 int GetDataIniPathOfPrinter(WCHAR* buffer, int mode, HANDLE printer);
 const WCHAR* GetDriverIniPath(PrinterContext* ctx);
 const WCHAR* ReadModelsKey(PrinterContext* ctx);
+// The model's resource-library name (UIResDLLName) with the two characters
+// before the extension's dot replaced by a two-letter language code; 0 when
+// there is no name or it does not fit.
+int LocalizeResourceLibraryName(const WCHAR* name, const WCHAR* code, WCHAR* buffer, size_t capacity);
+// The driver directory followed by the localized resource-library name of the
+// model description (the bare driver directory when the model names none).
 const WCHAR* GetLocalizedResourcePath(PrinterContext* ctx);
 int IsJapaneseResource(PrinterContext* ctx);
 

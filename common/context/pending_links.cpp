@@ -1,24 +1,18 @@
-// Minimal placeholders for operations that later parts of the system provide
-// (see pending_links.h). Each answers "not available"; the part that builds
-// the real operation deletes its placeholder here.
+// Placeholders for operations that later parts of the system provide (see
+// pending_links.h). Each answers "not available"; the part that builds the
+// real operation deletes its placeholder here.
 #include "common/context/pending_links.h"
 
 namespace core {
 
 int LoadPrinterSettings(PrinterContext*) { return 0; }
-void FreeFontLists(PrinterContext*) {}
 int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
 int TransferSettingsSection(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
 int TransferPrinterSettingsRange(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }
-const WCHAR* GetModelResourceLibraryName(PrinterContext*) { return nullptr; }
-
-}  // namespace core
-
-namespace core {
 void LoadFreeSize(PrinterContext*, int) {}
 int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
-}  // namespace core
 
+}  // namespace core

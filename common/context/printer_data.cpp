@@ -6,6 +6,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/paths.h"
+#include "common/devmode/devmode_buffer.h"
 #include "platform/win32.h"
 
 namespace core {
@@ -81,13 +82,23 @@ int IsCompanionAppInstalled(int kind, PrinterContext*) {
     return ReadHklmValue(key, value, reinterpret_cast<BYTE*>(&v), sizeof v) && v != 0;
 }
 
+const BYTE* StoredDevmodeOf(const BYTE* block, DWORD blockBytes) {
+    if (!block || blockBytes < sizeof(PRINTER_INFO_2W)) return nullptr;
+    const auto* dm = reinterpret_cast<const BYTE*>(reinterpret_cast<const PRINTER_INFO_2W*>(block)->pDevMode);
+    if (!dm || dm < block || dm >= block + blockBytes) return nullptr;
+    const size_t given = size_t(block + blockBytes - dm);
+    return CheckDevmodeSizes(dm, given) == kDevmodeSizesOk ? dm : nullptr;
+}
+
 int CopyPrinterDevmode(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return 0;
-    BYTE* block = GetPrinterInfo(ctx->printer, 2);
+    DWORD blockBytes = 0;
+    BYTE* block = GetPrinterInfo(ctx->printer, 2, &blockBytes);
     if (!block) return 0;
-    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(block)->pDevMode;
+    const BYTE* dm = StoredDevmodeOf(block, blockBytes);
     int r = 0;
-    if (dm && dm->dmSpecVersion != 0 && dm->dmSize == kDevmodePublicSize && dm->dmDriverExtra == kDevmodePrivateSize) {
+    if (dm && GetDevmodeSpecVersion(dm) != 0 && ReadLe16(dm + dmo::Size) == kDevmodePublicSize &&
+        ReadLe16(dm + dmo::DriverExtra) == kDevmodePrivateSize) {
         std::memcpy(ctx->devmode, dm, kDevmodeTotalSize);
         r = 1;
     }
@@ -96,9 +107,7 @@ int CopyPrinterDevmode(PrinterContext* ctx) {
 }
 
 int LoadDevmodeFromPrinter(PrinterContext* ctx) {
-    // The layout check of the copied device mode comes with the device-mode
-    // builder; until then a copied device mode is taken as it is.
-    return CopyPrinterDevmode(ctx);
+    return CopyPrinterDevmode(ctx) && IsDevmodeSameLayout(ctx->devmode) ? 1 : 0;
 }
 
 int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWORD size) {

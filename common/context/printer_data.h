@@ -15,8 +15,15 @@ int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DW
 int ReadDriverRegistryValue(const WCHAR* valueName, BYTE* buffer, DWORD size);
 int IsCompanionAppInstalled(int kind, PrinterContext* ctx);
 
-int LoadDevmodeFromPrinter(PrinterContext* ctx);
+// The device mode of a PRINTER_INFO_2 block of blockBytes bytes: null when
+// there is none, or its dmSize + dmDriverExtra bytes do not lie in the block.
+const BYTE* StoredDevmodeOf(const BYTE* block, DWORD blockBytes);
+// Copies the printer's stored device mode over the start of the context's
+// settings buffer when its specification version is recognised and it has
+// this driver's public and private sizes; 1 when copied.
 int CopyPrinterDevmode(PrinterContext* ctx);
+// CopyPrinterDevmode, then 1 only when the copy has this module's layout.
+int LoadDevmodeFromPrinter(PrinterContext* ctx);
 
 // 1 found (copied into buffer), 0 not usable (also when it does not fit),
 // -1 when the per-user directory cannot be found.

@@ -9,6 +9,7 @@
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
+#include "common/model/loading.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -178,10 +179,15 @@ void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffe
 
 HMODULE LoadResourceDll(PrinterContext* ctx) {
     if (!ctx) return nullptr;
-    if (!ctx->resourceModule) {
+    if (ctx->resourceModule) return ctx->resourceModule;
+    // One attempt per context: a library that is missing stays missing for the
+    // life of the context, and every string then comes back empty at once.
+    if (!ctx->workArea || ctx->workArea->resourceLoadFailed) return nullptr;
+    if (GetUIResDLLName(ctx)) {
         const WCHAR* path = GetLocalizedResourcePath(ctx);
         if (path && path[0]) ctx->resourceModule = LoadLibraryW(path);
     }
+    if (!ctx->resourceModule) ctx->workArea->resourceLoadFailed = 1;
     return ctx->resourceModule;
 }
 

@@ -7,6 +7,9 @@
 
 namespace core {
 
+// The context's resource library, loaded on first use from
+// GetLocalizedResourcePath; null when the model names none or it cannot be
+// loaded (remembered: the load is tried once per context).
 HMODULE LoadResourceDll(PrinterContext* ctx);
 void FreeResourceDlls(PrinterContext* ctx);
 void LoadResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size, int decorate);

@@ -127,9 +127,10 @@ void InitDevmodeEnvironment(PrinterContext* ctx) {
 
 int RestorePrinterDevmode(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return 0;
-    BYTE* block = GetPrinterInfo(ctx->printer, 2);
+    DWORD blockBytes = 0;
+    BYTE* block = GetPrinterInfo(ctx->printer, 2, &blockBytes);
     if (!block) return 0;
-    const auto* stored = reinterpret_cast<const BYTE*>(reinterpret_cast<const PRINTER_INFO_2W*>(block)->pDevMode);
+    const BYTE* stored = StoredDevmodeOf(block, blockBytes);
     int r = 0;
     if (stored) {
         const BYTE* own = ctx->devmode;

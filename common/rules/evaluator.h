@@ -20,8 +20,7 @@ struct EvalStack {
     std::int16_t top;
 };
 
-// AllocEvalStack (0, or -1 without memory) and FreeEvalStack are declared with
-// the context opener (common/context/pending_links.h).
+// AllocEvalStack answers 0, or -1 without memory.
 int AllocEvalStack(PrinterContext* ctx);
 void FreeEvalStack(PrinterContext* ctx);
 // False (nothing stored) when the context has no stack or it is full.

@@ -7,6 +7,12 @@
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
 #include "common/context/printer_data.h"
+#include "common/devmode/allowed_tables.h"
+#include "common/devmode/paper_geometry.h"
+#include "common/model/loaded.h"
+#include "common/model/model_records.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
 
@@ -117,24 +123,33 @@ int AllowsNegativeNumbers(const PrinterContext* ctx) {
     return (ctx && ctx->workArea) ? int(ctx->workArea->negativeNumbers) : 0;
 }
 
-int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int32_t* maximum) {
-    int minSlot, maxSlot;
-    if (id == 937) {
-        minSlot = kDefMinCustomWidth;
-        maxSlot = kDefMaxCustomWidth;
-    } else if (id == 938) {
-        minSlot = kDefMinCustomLength;
-        maxSlot = kDefMaxCustomLength;
-    } else {
-        return 0;
-    }
-    int32_t lo = int32_t(DefaultNumber(ctx, minSlot)), hi = int32_t(DefaultNumber(ctx, maxSlot));
+namespace {
+
+// A range in dots as display-unit lengths, rounded inward: the ends never
+// stand for a length outside the range.
+void RangeInUserUnit(PrinterContext* ctx, int32_t lo, int32_t hi, int32_t* minimum, int32_t* maximum) {
     int32_t e = GetLengthInUserUnit(ctx, 0, hi);
     if (SetLengthFromUserUnit(ctx, 0, e) > hi) --e;
     int32_t d = GetLengthInUserUnit(ctx, 0, lo);
     if (SetLengthFromUserUnit(ctx, 0, d) < lo) ++d;
     if (minimum) *minimum = d;
     if (maximum) *maximum = e;
+}
+
+}  // namespace
+
+int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int32_t* maximum) {
+    int minSlot, maxSlot;
+    if (id == sid::wdmFreeSizeWidth) {
+        minSlot = kDefMinCustomWidth;
+        maxSlot = kDefMaxCustomWidth;
+    } else if (id == sid::wdmFreeSizeLength) {
+        minSlot = kDefMinCustomLength;
+        maxSlot = kDefMaxCustomLength;
+    } else {
+        return 0;
+    }
+    RangeInUserUnit(ctx, int32_t(DefaultNumber(ctx, minSlot)), int32_t(DefaultNumber(ctx, maxSlot)), minimum, maximum);
     return 1;
 }
 
@@ -143,8 +158,16 @@ void GetCustomSizeRange(PrinterContext* ctx, ControlDescriptor* control, int32_t
     if (GetFreeSizeControlRange(ctx, control, &lo, &hi)) {
         if (minimum) *minimum = GetLengthInUserUnit(ctx, 0, lo);
         if (maximum) *maximum = GetLengthInUserUnit(ctx, 0, hi);
+        return;
     }
-    // Numeric range records of a control's rule node come with the model description.
+    // The numeric range of the feature bound to the control (the feature of
+    // the control's symbol) in the model description.
+    if (!ctx || !control) return;
+    const SettingDescriptor* d = FindSettingBySymbolId(ctx->settingTable, uint16_t(control->symbol));
+    const FeatureNode* feature = d ? GetFeature(uint16_t(d->id), ctx) : nullptr;
+    if (!feature || TypeShape(feature->type) != kTypeNumeric || !feature->optionData) return;
+    const auto* range = static_cast<const NumericValueBlock*>(feature->optionData);
+    RangeInUserUnit(ctx, range->minimum, range->maximum, minimum, maximum);
 }
 
 void SetLoadStatus(PrinterContext* ctx, uint32_t status) {

@@ -36,6 +36,10 @@ int AllowsNegativeNumbers(const PrinterContext* ctx);
 // Limits of wdmFreeSizeWidth (937) and wdmFreeSizeLength (938) in the display
 // unit, rounded inward; 0 (outputs untouched) for any other id.
 int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int32_t* maximum);
+// Range of a custom-size control in the display unit: the custom-size rules'
+// range of the control when they give one, else the numeric range of the
+// control's feature in the model description, rounded inward; without either
+// the outputs are untouched.
 void GetCustomSizeRange(PrinterContext* ctx, ControlDescriptor* control, int32_t* minimum, int32_t* maximum);
 
 // ---- load status and change word ----------------------------------------------------

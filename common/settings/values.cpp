@@ -5,8 +5,8 @@
 
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
-#include "common/context/pending_links.h"
 #include "common/context/strings.h"
+#include "common/rules/named_conditions.h"
 #include "common/settings/units.h"
 
 namespace core {

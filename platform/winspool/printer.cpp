@@ -137,7 +137,7 @@ bool CopyDevmode(const DEVMODEW* dm, std::string& out) {
     WORD size = dm->dmSize, extra = dm->dmDriverExtra;
     if (size < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || size > 0x2000) return false;
     out.assign(reinterpret_cast<const char*>(dm), static_cast<size_t>(size) + extra);
-    return true;
+    return IsConsistentDevmode(out);
 }
 
 // A GUID text derived from the printer name, stable across calls.

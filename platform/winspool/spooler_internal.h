@@ -61,6 +61,10 @@ struct StoreLock {
 };
 // Loads a printer by name (case-insensitive). False when it does not exist or
 // its file cannot be read or parsed (a corrupt file counts as absent).
+// A device mode is kept only with consistent sizes: a public part that covers
+// the header through dmFields (at most 0x2000 bytes) and exactly dmSize +
+// dmDriverExtra bytes.
+bool IsConsistentDevmode(const std::string& bytes);
 bool LoadPrinter(std::u16string_view name, Printer& out);
 bool SavePrinter(const Printer& p);
 bool RemovePrinter(std::u16string_view name);

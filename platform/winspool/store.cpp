@@ -375,7 +375,10 @@ bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
             } else {
                 std::string b;
                 ok = n == 2 && ParseHex(t[1], b);
-                if (ok) p.devmode = b;
+                // A stored device mode whose sizes disagree with its bytes is
+                // never handed out: the printer has none.
+                if (ok && IsConsistentDevmode(b)) p.devmode = b;
+                else if (ok) p.devmode.reset();
             }
         } else if (k == "data") {
             DataValue v;
@@ -502,6 +505,15 @@ bool LoadPrinter(std::u16string_view name, Printer& out) {
     if (!ReadLines(PrinterFile(name), lines)) return false;
     if (!ParsePrinter(lines, out)) return false;
     return EqualNoCase(out.name, name);
+}
+
+bool IsConsistentDevmode(const std::string& b) {
+    constexpr size_t kSizeAt = offsetof(DEVMODEW, dmSize), kExtraAt = offsetof(DEVMODEW, dmDriverExtra);
+    constexpr size_t kMinimum = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+    if (b.size() < kMinimum) return false;
+    auto word = [&](size_t at) { return size_t(uint8_t(b[at])) | size_t(uint8_t(b[at + 1])) << 8; };
+    const size_t size = word(kSizeAt), extra = word(kExtraAt);
+    return size >= kMinimum && size <= 0x2000 && size + extra == b.size();
 }
 
 bool SavePrinter(const Printer& p) { return WriteText(PrintersDir(), PrinterFile(p.name), FormatPrinter(p)); }

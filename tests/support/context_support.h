@@ -1,6 +1,8 @@
 // Test support of the core's context tests: a machine with one printer of the
 // VDLX driver and a bare context on it that carries a settings buffer, so
-// settings can be read and written without a model description.
+// settings can be read and written without a model description; and the
+// sample printer: that printer with the sample model description and its
+// resource library in the driver directory, and a context of open mode 0 on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "common/context/context.h"
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
+#include "common/model/loading.h"
 #include "tests/support/machine_fixture.h"
 
 namespace coretest {
@@ -24,17 +27,27 @@ inline void GiveSettingsBuffer(core::PrinterContext* ctx) {
     std::memcpy(ctx->devmode + 361, offs, sizeof offs);
 }
 
+// Installs the VDLX driver (modules Corvel.dll and Ostrel.dll, the sample
+// model's data file VDLXOF1.VDL) into the machine's spooler.
+inline DWORD InstallVdlxDriver() {
+    VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
+                        nullptr, nullptr, nullptr, nullptr};
+    return VxSpoolerInstallDriver(&drv);
+}
+// Adds a printer of the VDLX driver.
+inline DWORD AddVdlxPrinter(const char16_t* name) {
+    VX_PRINTER_SETUP p{name, u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
+    return VxSpoolerAddPrinter(&p);
+}
+
 class SettingsContextTest : public testsupport::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
         core::PurgeContextCache(1);
         core::ResetEnvironmentCaches();
-        VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
-                            nullptr, nullptr, nullptr, nullptr};
-        ASSERT_EQ(VxSpoolerInstallDriver(&drv), DWORD(ERROR_SUCCESS));
-        VX_PRINTER_SETUP p{u"P1", u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
-        ASSERT_EQ(VxSpoolerAddPrinter(&p), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(AddVdlxPrinter(u"P1"), DWORD(ERROR_SUCCESS));
         PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P1"), &printer_, &def));
         ctx_ = core::BuildContext(printer_, printer_, nullptr, 4, core::kOwnerUserInterface, 0, nullptr);
@@ -50,6 +63,42 @@ protected:
     }
     HANDLE printer_ = nullptr;
     core::PrinterContext* ctx_ = nullptr;
+};
+
+// The driver directory of the machine.
+inline constexpr char16_t kDriverDirectory[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+// The sample model names "Dalvex64.dll"; a context of the default language
+// "us" loads it as "Dalvexus.dll". The core's resource library of the fixtures
+// stands in for it.
+inline constexpr char16_t kSampleResourceLibrary[] = u"Dalvexus.dll";
+
+class SamplePrinterTest : public SettingsContextTest {
+protected:
+    void SetUp() override {
+        core::FreeModelDescriptionCache();
+        SettingsContextTest::SetUp();
+        InstallSampleModel();
+        InstallSampleResourceLibrary();
+        open_ = core::BuildContext(printer_, printer_, nullptr, 0, core::kOwnerApplicationInterface, 0, nullptr);
+        ASSERT_NE(open_, nullptr);
+        ASSERT_NE(open_->devmode, nullptr);
+        ASSERT_NE(open_->settingTable, nullptr);
+    }
+    void TearDown() override {
+        if (open_) core::ReleaseContext(open_, core::kReleaseDestroy);
+        open_ = nullptr;
+        core::FreeModelDescriptionCache();
+        SettingsContextTest::TearDown();
+    }
+    void InstallSampleModel() {
+        WriteHostFile(Host(std::u16string(kDriverDirectory) + u"VDLXOF1.VDL"),
+                      ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+    }
+    void InstallSampleResourceLibrary() {
+        WriteHostFile(Host(std::u16string(kDriverDirectory) + kSampleResourceLibrary),
+                      ReadHostFile(testsupport::FixturesDir() + "/resources/core/VxCoreus.dll"));
+    }
+    core::PrinterContext* open_ = nullptr;
 };
 
 }  // namespace coretest

@@ -8,6 +8,7 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/settings/values.h"
+#include "tests/support/context_support.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -19,12 +20,9 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         PurgeContextCache(1);
-        VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
-                            nullptr, nullptr, nullptr, nullptr};
-        ASSERT_EQ(VxSpoolerInstallDriver(&drv), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(coretest::InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
         for (const char16_t* name : {u"P1", u"P2", u"P3"}) {
-            VX_PRINTER_SETUP p{name, u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
-            ASSERT_EQ(VxSpoolerAddPrinter(&p), DWORD(ERROR_SUCCESS));
+            ASSERT_EQ(coretest::AddVdlxPrinter(name), DWORD(ERROR_SUCCESS));
         }
         VxClockSet(1000);
     }

@@ -101,11 +101,8 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         ResetEnvironmentCaches();
-        VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
-                            nullptr, nullptr, nullptr, nullptr};
-        ASSERT_EQ(VxSpoolerInstallDriver(&drv), DWORD(ERROR_SUCCESS));
-        VX_PRINTER_SETUP p{u"P1", u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
-        ASSERT_EQ(VxSpoolerAddPrinter(&p), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(coretest::InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(coretest::AddVdlxPrinter(u"P1"), DWORD(ERROR_SUCCESS));
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P1"), &printer_, nullptr));
     }
     void TearDown() override {

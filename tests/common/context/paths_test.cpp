@@ -15,6 +15,7 @@
 #include "common/context/environment.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "tests/support/context_support.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -30,12 +31,9 @@ protected:
         MachineTest::SetUp();
         PurgeContextCache(1);
         ResetEnvironmentCaches();
-        VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
-                            nullptr, nullptr, nullptr, nullptr};
-        ASSERT_EQ(VxSpoolerInstallDriver(&drv), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(coretest::InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
         for (const char16_t* name : {u"P1", u"\\\\SRV\\Remote"}) {
-            VX_PRINTER_SETUP p{name, u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
-            ASSERT_EQ(VxSpoolerAddPrinter(&p), DWORD(ERROR_SUCCESS));
+            ASSERT_EQ(coretest::AddVdlxPrinter(name), DWORD(ERROR_SUCCESS));
         }
     }
     void TearDown() override {

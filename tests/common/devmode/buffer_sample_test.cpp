@@ -16,22 +16,7 @@ using namespace core;
 
 namespace {
 
-class SampleDevmode : public coretest::SettingsContextTest {
-protected:
-    void SetUp() override {
-        FreeModelDescriptionCache();
-        SettingsContextTest::SetUp();
-        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL"),
-                      ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
-        open_ = BuildContext(printer_, printer_, nullptr, 0, kOwnerApplicationInterface, 0, nullptr);
-    }
-    void TearDown() override {
-        if (open_) ReleaseContext(open_, kReleaseDestroy);
-        FreeModelDescriptionCache();
-        SettingsContextTest::TearDown();
-    }
-    PrinterContext* open_ = nullptr;
-};
+class SampleDevmode : public coretest::SamplePrinterTest {};
 
 TEST_F(SampleDevmode, OpenModeZeroBuildsACompleteDevmode) {
     ASSERT_NE(open_, nullptr);

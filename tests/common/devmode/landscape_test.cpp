@@ -42,23 +42,8 @@ constexpr uint32_t kStp2TPortrait = 6362;      // IDB_E_STP_2T_P
 constexpr uint32_t kLay4APortrait = 6249;      // IDB_E_LAY_4A_P
 constexpr uint32_t kLay4ALandscape = 6292;     // IDB_E_LAY_4A_L
 
-class LandscapeDevmode : public coretest::SettingsContextTest {
+class LandscapeDevmode : public coretest::SamplePrinterTest {
 protected:
-    void SetUp() override {
-        FreeModelDescriptionCache();
-        SettingsContextTest::SetUp();
-        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL"),
-                      ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
-        open_ = BuildContext(printer_, printer_, nullptr, 0, kOwnerApplicationInterface, 0, nullptr);
-        ASSERT_NE(open_, nullptr);
-        ASSERT_NE(open_->devmode, nullptr);
-        ASSERT_NE(open_->settingTable, nullptr);
-    }
-    void TearDown() override {
-        if (open_) ReleaseContext(open_, kReleaseDestroy);
-        FreeModelDescriptionCache();
-        SettingsContextTest::TearDown();
-    }
     std::vector<BYTE> Own() const { return std::vector<BYTE>(open_->devmode, open_->devmode + kDevmodeBytes); }
     uint32_t Stored(uint16_t id) { return uint32_t(GetSettingValue(open_, id)); }
     uint32_t Option(uint16_t id) { return uint32_t(GetSettingOptionValue(open_, id)); }
@@ -69,7 +54,6 @@ protected:
         ASSERT_EQ(MergeDevmode(open_, dm.data(), dm.size(), kMergeApplicationDevmode), 1);
         ASSERT_EQ(LastMergeVerdict(), 0);
     }
-    PrinterContext* open_ = nullptr;
 };
 
 TEST_F(LandscapeDevmode, DefaultsArePortraitWithTheModelsChoices) {

@@ -18,22 +18,8 @@ namespace {
 
 using namespace core;
 
-class SampleJudges : public coretest::SettingsContextTest {
+class SampleJudges : public coretest::SamplePrinterTest {
 protected:
-    void SetUp() override {
-        FreeModelDescriptionCache();
-        SettingsContextTest::SetUp();
-        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL"),
-                      ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
-        open_ = BuildContext(printer_, printer_, nullptr, 0, kOwnerApplicationInterface, 0, nullptr);
-        ASSERT_NE(open_, nullptr);
-        ASSERT_NE(open_->devmode, nullptr);
-    }
-    void TearDown() override {
-        if (open_) ReleaseContext(open_, kReleaseDestroy);
-        FreeModelDescriptionCache();
-        SettingsContextTest::TearDown();
-    }
     // "judge == expected" as the compiler emits it.
     int32_t JudgeIs(uint16_t judge, uint16_t expected) {
         std::vector<ConditionCell> cells{{1, judge}, {2, expected}, {3, 1}, {3, 10}};
@@ -41,7 +27,6 @@ protected:
     }
     void Set(uint16_t id, int32_t v) { ASSERT_EQ(SetSettingValue(open_, id, SettingWord(uint32_t(v))), 1) << id; }
     int32_t Get(uint16_t id) { return int32_t(uint32_t(GetSettingValue(open_, id))); }
-    PrinterContext* open_ = nullptr;
 };
 
 TEST_F(SampleJudges, ConditionsReadTheJudges) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/context/hooks.h"
-#include "common/context/pending_links.h"
 #include "common/rules/evaluator.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
