@@ -1,17 +1,18 @@
 // The fuzzing entry of the device-mode merge, shared by the libFuzzer target
 // (fuzz/devmode_fuzzer.cpp) and the replay test that runs the corpus in the
 // ordinary build. The bytes are an application's device mode: they are
-// merged into a context of the sample printer with the application flags,
-// from a heap block of exactly their size, so that a read past the bytes
-// given shows under AddressSanitizer. After the merge the context's device
-// mode must still be this driver's: its own sizes, versions, private header
-// (tag, private size, area offsets; a version of its own major version and
-// not older, as a newer minor version is used unchanged), model identity and the
-// environment bytes a merge keeps. The four signature letters are not among
-// them: no header check reads them, so an accepted private part brings its
-// own (a short private part of an older public layout overwrites only its
-// first bytes). Before the next input the context's settings buffer is put
-// back as it was built.
+// merged with the application flags into a context of each of two printers,
+// the sample model and the device-mode test model (which has the conversion
+// rules of older device-mode versions), from a heap block of exactly their
+// size, so that a read past the bytes given shows under AddressSanitizer.
+// After the merge the context's device mode must still be this driver's: its
+// own sizes, versions, private header (tag, private size, area offsets; a
+// version of its own major version and not older, as a newer minor version is
+// used unchanged), model identity and the environment bytes a merge keeps; a
+// private part of any other size than this driver's is never taken. The four
+// signature letters are not among them: no header check reads them, so an
+// accepted private part brings its own. Before the next input the context's
+// settings buffer is put back as it was built.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,52 +36,66 @@
 
 namespace vdlxfuzz {
 
-// The sample model description in the source tree.
-inline std::string SampleModelPath() {
+// A model description of the fixtures with the driver and printer it is
+// installed as.
+struct DevmodeFuzzModel {
+    const char* fixture;        // below fixtures/models
+    const char16_t* fileName;   // its name in the driver directory
+    const char16_t* driver;
+    const char16_t* printer;
+};
+// The sample printer.
+inline constexpr DevmodeFuzzModel kSampleFuzzModel{"VDLXOF1.VDL", u"VDLXOF1.VDL", u"VDLX Office Printer", u"Fuzz"};
+// The device-mode test model: conversion rules of older device-mode versions.
+inline constexpr DevmodeFuzzModel kConversionFuzzModel{"devmode/DMTEST.VDL", u"DMTEST.VDL", u"VDLX Test Printer",
+                                                       u"FuzzConvert"};
+
+inline std::string FixtureModelPath(const char* fixture) {
 #ifdef VDLX_FIXTURES_DIR
-    return std::string(VDLX_FIXTURES_DIR) + "/models/VDLXOF1.VDL";
+    return std::string(VDLX_FIXTURES_DIR) + "/models/" + fixture;
 #else
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "models" / "VDLXOF1.VDL")
-        .string();
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "models" / fixture).string();
 #endif
 }
 
-// The sample printer in the current machine directory with a context on it
-// (open mode 0, the application interface) and the settings buffer that the
-// context was built with.
+// A printer of a fixture model in the current machine directory with a
+// context on it (open mode 0, the application interface) and the settings
+// buffer that the context was built with.
 struct DevmodeFuzzPrinter {
     HANDLE printer = nullptr;
     core::PrinterContext* ctx = nullptr;
     std::vector<BYTE> built;
 
-    // Installs the driver and the printer and builds the context; null when
+    // Installs the driver with the model's text (the fixture's own when
+    // modelText is empty) and the printer, and builds the context; null when
     // done, else what failed.
-    const char* Open() {
-        std::ifstream in(SampleModelPath(), std::ios::binary);
-        if (!in) return "the sample model description cannot be read";
-        std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const char16_t modelPath[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL";
-        DWORD need = VxMapPath(modelPath, nullptr, 0);
+    const char* Open(const DevmodeFuzzModel& m = kSampleFuzzModel, std::string modelText = {}) {
+        if (modelText.empty()) {
+            std::ifstream in(FixtureModelPath(m.fixture), std::ios::binary);
+            if (!in) return "the fixture model description cannot be read";
+            modelText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::u16string modelPath = std::u16string(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\") + m.fileName;
+        DWORD need = VxMapPath(modelPath.c_str(), nullptr, 0);
         if (need == 0) return "the driver directory cannot be mapped";
         std::string host(need, '\0');
-        if (VxMapPath(modelPath, host.data(), need) != need) return "the driver directory cannot be mapped";
+        if (VxMapPath(modelPath.c_str(), host.data(), need) != need) return "the driver directory cannot be mapped";
         host.resize(need - 1);
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
         std::ofstream out(host, std::ios::binary | std::ios::trunc);
-        out.write(model.data(), std::streamsize(model.size()));
+        out.write(modelText.data(), std::streamsize(modelText.size()));
         if (!out) return "the model description cannot be written into the driver directory";
         out.close();
 
-        VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
-                            nullptr,                nullptr,       nullptr,       nullptr};
+        VX_DRIVER_SETUP drv{m.driver, u"Corvel.dll", u"Ostrel.dll", m.fileName, nullptr, nullptr, nullptr, nullptr};
         if (VxSpoolerInstallDriver(&drv) != ERROR_SUCCESS) return "the driver cannot be installed";
-        VX_PRINTER_SETUP p{u"Fuzz", u"VDLX Office Printer", nullptr, 0, nullptr, nullptr, nullptr};
+        VX_PRINTER_SETUP p{m.printer, m.driver, nullptr, 0, nullptr, nullptr, nullptr};
         if (VxSpoolerAddPrinter(&p) != ERROR_SUCCESS) return "the printer cannot be added";
         PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &printer, &def) || !printer) return "the printer cannot be opened";
+        if (!OpenPrinterW(const_cast<LPWSTR>(m.printer), &printer, &def) || !printer) return "the printer cannot be opened";
         ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerApplicationInterface, 0, nullptr);
-        if (!ctx || !ctx->devmode) return "no context with a device mode on the sample printer";
+        if (!ctx || !ctx->devmode) return "no context with a device mode on the printer";
         built.assign(ctx->devmode, ctx->devmode + core::kDevmodeWorkSize);
         if (!core::IsDevmodeCurrent(ctx->devmode)) return "the built device mode is not current";
         return nullptr;
@@ -93,25 +109,30 @@ struct DevmodeFuzzPrinter {
     ~DevmodeFuzzPrinter() { Close(); }
 };
 
-// The printer of the libFuzzer target: made once per process in a machine
-// directory of its own under /tmp, removed again when the process exits.
-// Null when it cannot be made.
-inline DevmodeFuzzPrinter* ProcessDevmodePrinter() {
-    static DevmodeFuzzPrinter* made = [] () -> DevmodeFuzzPrinter* {
+// The printers of the libFuzzer target, one of each model: made once per
+// process in a machine directory of their own under /tmp, removed again
+// when the process exits. Empty when they cannot be made.
+inline std::vector<DevmodeFuzzPrinter*>& ProcessDevmodePrinters() {
+    static std::vector<DevmodeFuzzPrinter*> made = [] {
+        std::vector<DevmodeFuzzPrinter*> printers;
         static char dir[] = "/tmp/vdlx-devmode-fuzz-XXXXXX";
-        if (!mkdtemp(dir)) return nullptr;
+        if (!mkdtemp(dir)) return printers;
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(dir, ec);
         });
         VxMachineSetRoot(dir);
-        if (!VxMachineInit()) return nullptr;
-        auto* p = new DevmodeFuzzPrinter;
-        if (p->Open() != nullptr) {
-            delete p;
-            return nullptr;
+        if (!VxMachineInit()) return printers;
+        for (const DevmodeFuzzModel* m : {&kSampleFuzzModel, &kConversionFuzzModel}) {
+            auto* p = new DevmodeFuzzPrinter;
+            if (p->Open(*m) != nullptr) {
+                delete p;
+                printers.clear();
+                return printers;
+            }
+            printers.push_back(p);
         }
-        return p;
+        return printers;
     }();
     return made;
 }
@@ -141,8 +162,12 @@ inline const char* FuzzMergeDevmode(DevmodeFuzzPrinter& printer, const std::uint
             problem = "a refused device mode changed the settings buffer";
     } else if (result != 1) {
         problem = "the merge of a device mode with fitting sizes failed";
-    } else if (core::LastMergeVerdict() < 0 || core::LastMergeVerdict() > 2) {
+    } else if (core::LastMergeVerdict() < core::kMergePrivateUsed ||
+               core::LastMergeVerdict() > core::kMergePrivateNotGiven) {
         problem = "the merge verdict is out of range";
+    } else if (core::ReadLe16(incoming.get() + core::dmo::DriverExtra) != core::DevmodePrivateSize() &&
+               core::LastMergeVerdict() != core::kMergePrivateNotGiven) {
+        problem = "a private part of another size than this driver's was taken";
     }
     if (!problem && sizesFit) {
         const BYTE* b = printer.built.data();

@@ -4,8 +4,9 @@
 #   model  the model-description lexer and compiler (fuzz/corpus)
 #   cache  the cache-file loader: validation, relocation and a walk of the
 #          image taken (fuzz/cache_corpus)
-#   devmode  the merge of an application's device mode into a context of the
-#          sample printer (fuzz/devmode_corpus)
+#   devmode  the merge of an application's device mode into contexts of the
+#          sample printer and of a printer whose model has device-mode
+#          conversion rules (fuzz/devmode_corpus)
 # FUZZ_TARGET=model|cache|devmode|all (default all) picks the fuzzers; each runs for
 # FUZZ_SECONDS (default 600). New inputs go to the build's own corpus folders;
 # a crashing input is written to the build folder with the fuzzer's name as

@@ -13,6 +13,7 @@
 #include "common/context/hooks.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
@@ -22,11 +23,13 @@
 
 namespace {
 
+namespace sid = core::sid;
 using Buffer = std::vector<BYTE>;
 
 constexpr size_t kPublicSize = core::kDevmodeSize401;  // 220
-constexpr size_t kDevmodeBytes = 1236;                 // public + private part
-constexpr uint16_t kLastDevmodeSetting = 743;
+constexpr size_t kDevmodeBytes = core::kDevmodeTotalSize;  // public + private part
+constexpr uint16_t kLastPublicSetting = sid::dmPanningHeight;
+constexpr uint16_t kLastDevmodeSetting = core::kLastEnvironmentSetting;
 constexpr uint16_t kFirstHeaderSetting = 718;  // identification texts and rdmBinstro
 constexpr uint16_t kLastHeaderSetting = 725;
 
@@ -224,21 +227,25 @@ std::string FieldFlagsText(uint32_t fields) {
     return names.empty() ? t : t + " " + names;
 }
 
+// A setting's value as the reports show it: the version words in hex and
+// dmFields with the names of its bits, every other setting as ValueText.
+std::string ReportText(core::PrinterContext* ctx, const core::SettingDescriptor* d, const Buffer& buf) {
+    const BYTE* p = SettingBytes(buf, d);
+    switch (d->id) {
+        case sid::dmSpecVersion:
+        case sid::dmDriverVersion: return p ? Hex(core::ReadLe16(p), 4) : "?";
+        case sid::dmFields: return p ? FieldFlagsText(core::ReadLe32(p)) : "?";
+        default: return ValueText(ctx, d, buf);
+    }
+}
+
 // The public fields (settings 1-34) by name.
 void PrintPublicPart(core::PrinterContext* ctx, const std::vector<const core::SettingDescriptor*>& list,
                      const Buffer& dm) {
     std::printf("public part (%u bytes)\n", unsigned(core::ReadLe16(dm.data() + core::dmo::Size)));
     for (const core::SettingDescriptor* d : list) {
-        if (d->id > 34) break;
-        const BYTE* p = SettingBytes(dm, d);
-        std::string value;
-        switch (d->id) {
-            case 2:
-            case 3: value = p ? Hex(core::ReadLe16(p), 4) : "?"; break;
-            case 6: value = p ? FieldFlagsText(core::ReadLe32(p)) : "?"; break;
-            default: value = ValueText(ctx, d, dm); break;
-        }
-        std::printf("  %-24s %s\n", NameOf(ctx, d).c_str(), value.c_str());
+        if (d->id > kLastPublicSetting) break;
+        std::printf("  %-24s %s\n", NameOf(ctx, d).c_str(), ReportText(ctx, d, dm).c_str());
     }
 }
 
@@ -297,7 +304,7 @@ void PrintHexDump(const Buffer& dm, size_t bytes) {
     }
 }
 
-bool WriteFile(const std::string& path, const BYTE* bytes, size_t n) {
+bool WriteBytesToFile(const std::string& path, const BYTE* bytes, size_t n) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(reinterpret_cast<const char*>(bytes), std::streamsize(n));
@@ -345,7 +352,7 @@ int Show(const host::Args& args) {
     if (args.Has("--hex")) PrintHexDump(shown, kDevmodeBytes);
     const std::string out = args.Option("--out");
     if (!out.empty()) {
-        if (!WriteFile(out, shown.data(), kDevmodeBytes)) return host::Fail("devmode show: cannot write " + out);
+        if (!WriteBytesToFile(out, shown.data(), kDevmodeBytes)) return host::Fail("devmode show: cannot write " + out);
         std::printf("written                    %s (%zu bytes)\n", out.c_str(), kDevmodeBytes);
     }
     return 0;
@@ -355,9 +362,10 @@ int Show(const host::Args& args) {
 
 const char* VerdictText(int verdict) {
     switch (verdict) {
-        case 0: return "private part used";
-        case 1: return "private part upgraded to this driver's version";
-        case 2: return "private part replaced by the printer's (not this driver's or damaged)";
+        case core::kMergePrivateUsed: return "private part used";
+        case core::kMergePrivateUpgraded: return "private part upgraded to this driver's version";
+        case core::kMergePrivateReplaced: return "private part replaced by the printer's (not this driver's or damaged)";
+        case core::kMergePrivateNotGiven: return "no private part of this driver's size: the printer's kept";
         default: return "no private part checked";
     }
 }
@@ -401,20 +409,20 @@ int Merge(const host::Args& args) {
     // buffer: each side is read with its own buffer in place.
     std::vector<std::string> beforeText;
     std::memcpy(ctx->devmode, before.data(), before.size());
-    for (const core::SettingDescriptor* d : changed) beforeText.push_back(ValueText(ctx, d, before));
+    for (const core::SettingDescriptor* d : changed) beforeText.push_back(ReportText(ctx, d, before));
     std::memcpy(ctx->devmode, after.data(), after.size());
     std::printf("changed      %zu\n", changed.size());
     for (size_t i = 0; i < changed.size(); ++i) {
         const core::SettingDescriptor* d = changed[i];
         std::printf("  %-5u %-32s %s -> %s\n", unsigned(d->id), NameOf(ctx, d).c_str(), beforeText[i].c_str(),
-                    ValueText(ctx, d, after).c_str());
+                    ReportText(ctx, d, after).c_str());
     }
     const std::string out = args.Option("--out");
     if (!out.empty()) {
         const size_t n = size_t(core::ReadLe16(after.data() + core::dmo::Size)) +
                          core::ReadLe16(after.data() + core::dmo::DriverExtra);
         if (n > after.size()) return host::Fail("devmode merge: the merged device mode has inconsistent sizes");
-        if (!WriteFile(out, after.data(), n)) return host::Fail("devmode merge: cannot write " + out);
+        if (!WriteBytesToFile(out, after.data(), n)) return host::Fail("devmode merge: cannot write " + out);
         std::printf("written      %s (%zu bytes)\n", out.c_str(), n);
     }
     return 0;

@@ -72,7 +72,9 @@ size_t CopyPublicPart(const BYTE* source, BYTE* target, uint16_t targetSpec) {
 int CopyPrivatePart(const BYTE* source, BYTE* target, size_t publicCopied) {
     size_t n = std::min<size_t>(ReadLe16(target + dmo::DriverExtra), ReadLe16(source + dmo::DriverExtra));
     std::memmove(target + ReadLe16(target + dmo::Size), source + ReadLe16(source + dmo::Size), n);
-    if (n == size_t(DevmodePrivateSize())) SetSettingAreaOffsets(target);
+    // The offsets are never taken from outside: a settings buffer whose area
+    // offsets point elsewhere would steer every setting write.
+    if (n > 0) SetSettingAreaOffsets(target);
     return int(publicCopied + n);
 }
 
@@ -90,10 +92,12 @@ int CopyDevmodeAcrossVersions(const BYTE* source, BYTE* target) {
 
 int CopyDevmodeSameDriver(const BYTE* source, BYTE* target) {
     if (!source || !target) return -1;
-    if (GetDevmodeSpecVersion(source) == kSpecVersion320) return CopyDevmodeAcrossVersions(source, target);
+    const bool fullPrivatePart = ReadLe16(source + dmo::DriverExtra) == DevmodePrivateSize();
+    if (GetDevmodeSpecVersion(source) == kSpecVersion320 && fullPrivatePart)
+        return CopyDevmodeAcrossVersions(source, target);
     uint16_t a = GetDevmodeSpecVersion(target);
     size_t pub = CopyPublicPart(source, target, a);
-    if (ReadLe16(source + dmo::DriverExtra) != DevmodePrivateSize()) return -1;
+    if (!fullPrivatePart) return -1;
     if (ReadLe16(source + dmo::DriverVersion) != ReadLe16(target + dmo::DriverVersion)) return -1;
     return CopyPrivatePart(source, target, pub);
 }

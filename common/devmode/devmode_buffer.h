@@ -144,8 +144,11 @@ uint16_t GetDevmodeSpecVersion(const BYTE* devmode);
 // CheckDevmodeSizes first.
 int CopyDevmodeAcrossVersions(const BYTE* source, BYTE* target);
 // The same for a source of this driver: the public part is always taken; the
-// private part only when it has this driver's private size and the target's
-// dmDriverVersion (else -1, the target keeping its own private part).
+// private part only when it has this driver's private size (1016 bytes, in
+// every public layout) and, for the current layouts, the target's
+// dmDriverVersion (else -1, the target keeping its own private part). Both
+// copies leave the target's area offsets at this driver's whatever the
+// private bytes held.
 int CopyDevmodeSameDriver(const BYTE* source, BYTE* target);
 
 // ---- private header ----------------------------------------------------------------------

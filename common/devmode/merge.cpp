@@ -12,6 +12,7 @@
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/pending_devmode.h"
 #include "common/devmode/public_fields.h"
+#include "common/devmode/upgrade.h"
 #include "common/model/loaded.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -59,9 +60,6 @@ void SetLanguageIds(PrinterContext* ctx) {
     SetSettingValue(ctx, 169, SettingWord(uint32_t(lang)));
     SetSettingValue(ctx, 170, SettingWord(uint32_t(lang)));
 }
-
-// Major version of a driver device-mode version (332: 3, 240: 2).
-uint32_t MajorOf(uint32_t version) { return version / 100; }
 
 }  // namespace
 
@@ -140,6 +138,7 @@ int RestorePrinterDevmode(PrinterContext* ctx) {
             version == ReadLe16(own + dmo::DriverVersion) && size + extra == DevmodeTotalSize() &&
             IsDevmodeCurrent(stored)) {
             std::memcpy(ctx->devmode, stored, size_t(DevmodeTotalSize()));
+            SetSettingAreaOffsets(ctx->devmode);
             r = 1;
         }
     }
@@ -154,7 +153,10 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
     BYTE* kept = ctx->devmode;
     ctx->devmode = block;
     bool loaded = LoadDevmodeFromPrinter(ctx) != 0;
-    if (loaded && IsDevmodeSameLayout(block) && buildType != 3) {
+    // A stored device mode of another major version is not ours to take byte
+    // for byte, whatever its header says of the layout.
+    if (loaded && IsDevmodeSameLayout(block) && !IsForeignDevmodeVersion(ReadLe32(block + pho::DevmodeVersion)) &&
+        buildType != 3) {
         SetSettingAreaOffsets(block);
         SettingTable* t = ctx->settingTable;
         for (int i = 743; t && i < t->count; ++i) {
@@ -195,12 +197,16 @@ int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes
     std::memcpy(copy, dm, total);
 
     if (incoming) {
-        CopyDevmodeSameDriver(incoming, copy);
         int verdict;
-        if (!IsDevmodeWellFormed(copy)) {
-            verdict = 2;
+        if (CopyDevmodeSameDriver(incoming, copy) < 0) {
+            // No private part of this driver's size (a public part only, a
+            // shorter or longer one, another driver version): the copy keeps
+            // the context's own and there is nothing to check.
+            verdict = kMergePrivateNotGiven;
+        } else if (!IsDevmodeWellFormed(copy)) {
+            verdict = kMergePrivateReplaced;
         } else if (IsDevmodeCurrent(copy)) {
-            verdict = 0;
+            verdict = kMergePrivateUsed;
         } else if (IsDevmodeCompatible(copy) && ReadLe32(copy + pho::PrivateSize) == priv) {
             // A private part is only taken when it has exactly the bytes given
             // (dmDriverExtra 1016): a header that claims another private size
@@ -208,13 +214,12 @@ int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes
             verdict = CompareDevmodeVersion(copy);
             // Only a newer device mode of the same major version is used as it
             // is; another major version is foreign.
-            uint32_t theirs = ReadLe32(copy + pho::DevmodeVersion);
-            uint32_t ours = uint32_t(DefaultNumber(GetContextTemplate(), kDefPrivateVersion));
-            if (verdict < 0 || verdict > 2 || MajorOf(theirs) != MajorOf(ours)) verdict = 2;
+            if (verdict < 0 || verdict > 2 || IsForeignDevmodeVersion(ReadLe32(copy + pho::DevmodeVersion)))
+                verdict = kMergePrivateReplaced;
         } else {
-            verdict = 2;
+            verdict = kMergePrivateReplaced;
         }
-        if (verdict == 1) {
+        if (verdict == kMergePrivateUpgraded) {
             auto* saved = static_cast<BYTE*>(AllocZeroed(total));
             if (!saved) {
                 FreeMemory(copy);
@@ -222,11 +227,14 @@ int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes
             }
             std::memcpy(saved, dm, total);
             std::memcpy(dm, copy, total);
+            // The conversion rules write settings through the area offsets of
+            // the context's buffer: they are ours, whatever came in.
+            SetSettingAreaOffsets(dm);
             UpgradeDevmodeVersion(copy, ctx);
             std::memcpy(copy, dm, total);
             std::memcpy(dm, saved, total);
             FreeMemory(saved);
-        } else if (verdict == 2) {
+        } else if (verdict == kMergePrivateReplaced) {
             std::memcpy(copy + ReadLe16(copy + dmo::Size), dm + pub, priv);
         }
         t_lastVerdict = verdict;

@@ -33,9 +33,14 @@ int RestorePrinterDevmode(PrinterContext* ctx);
 //    or an incoming device mode whose sizes do not fit the bytes given
 //    (nothing changed; last error ERROR_INVALID_DATA).
 int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes, uint32_t flags);
-// The header verdict of this thread's last merge: 0 private part used, 1
-// upgraded, 2 replaced by the context's; -1 when no incoming device mode was
-// checked.
+// What the last merge of this thread did with the incoming private part.
+enum MergeVerdict : int {
+    kMergeNoDevmode = -1,         // no incoming device mode (the context re-merged)
+    kMergePrivateUsed = 0,        // this driver's current private part, taken
+    kMergePrivateUpgraded = 1,    // an older minor version, converted and taken
+    kMergePrivateReplaced = 2,    // checked and found foreign or damaged: the context's kept
+    kMergePrivateNotGiven = 3,    // no private part of this driver's size and version: the context's kept
+};
 int LastMergeVerdict();
 
 }  // namespace core

@@ -12,10 +12,12 @@
 #include "common/devmode/paper_geometry.h"
 #include "common/context/pending_links.h"
 #include "common/devmode/pending_devmode.h"
+#include "common/devmode/validation.h"
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
 #include "common/rules/evaluator.h"
 #include "common/rules/named_conditions.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 
@@ -41,6 +43,8 @@ constexpr uint16_t kOther = 10274;
 constexpr uint16_t kUIStart = 1010;
 constexpr uint16_t kExtOutputEMFSpool = 193;
 constexpr uint16_t kOutPaperSize = 46;
+// The paper id of a custom size as entered.
+constexpr int32_t kUserPaperSizeId = 256;
 
 // Public fields with their device-mode offset, width, dmFields bit and the
 // DriverDefaults slot of their default (-1: none).
@@ -151,6 +155,15 @@ void RestoreOtherText(PrinterContext* ctx) {
 
 // The model refuses a value: refused outright or hidden.
 bool Refused(int check) { return check == 0 || check == 4; }
+
+// A length and width given with a paper id are taken as a user size when the
+// model lists that paper, offers the custom size (paper id 256), or does not
+// describe the paper sizes at all.
+bool TakesUserSize(PrinterContext* ctx, int32_t paperId) {
+    if (IsPaperSizeAllowed(paperId, ctx)) return true;
+    const int r = CheckSettingAgainstModel(sid::dmPaperSize, kUserPaperSizeId, ctx);
+    return r == kValueAllowed || r == kValueNotInModel || r == kValueNoFeature;
+}
 
 }  // namespace
 
@@ -324,7 +337,22 @@ void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
 
     // 6. Paper: the first that applies.
     int32_t srcLength = Get(source, 9), srcWidth = Get(source, 10);
-    if ((F & kDmPaperLength) && (F & kDmPaperWidth) && srcWidth >= 1 && srcLength >= 1 && !(F & kDmPaperSize)) {
+    const bool sizeGiven =
+        (F & kDmPaperLength) && (F & kDmPaperWidth) && srcWidth >= 1 && srcLength >= 1 && !(F & kDmPaperSize);
+    if (sizeGiven && !TakesUserSize(ctx, Get(source, 8))) {
+        // A paper the model does not list, given by its length and width, on
+        // a model without a custom size: the model's default paper, and the
+        // follow-ups apply that paper rather than the size.
+        ResetField(target, ctx, 8);
+        if (!PaperFromModel(ctx, target)) {
+            Put(target, 9, 0);
+            Put(target, 10, 0);
+        }
+        ClearBits(target, kDmPaperLength | kDmPaperWidth);
+        SetBits(target, kDmPaperSize);
+        ClearBits(source, kDmPaperLength | kDmPaperWidth);
+        SetBits(source, kDmPaperSize);
+    } else if (sizeGiven) {
         Copy(target, source, 8);
         Put(target, 9, srcLength);
         Put(target, 10, srcWidth);
@@ -476,7 +504,11 @@ void MergeInputPrintQuality(BYTE* target, BYTE* source, PrinterContext* ctx) {
     } else if (w) {
         ResolutionEvent ev{target, w, q};
         DispatchModuleEvent(ctx, kEventResolutionRefused, &ev);
-        Put(target, 14, int32_t(ev.value));
+        // A feature module may put an offered quality into the record; a
+        // value the model still refuses (the record as it was sent, when no
+        // module answers) never reaches the device mode: the default does.
+        if (IsValidPrintQuality(int32_t(ev.value), ctx)) Put(target, 14, int32_t(ev.value));
+        else ResetField(target, ctx, 14);
     } else {
         Put(target, 14, PublicFieldDefault(ctx, 14));
     }

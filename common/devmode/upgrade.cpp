@@ -46,8 +46,12 @@ int CompareVersionNumbers(uint32_t a, uint32_t b) {
     const uint32_t majorB = b / 100, minorB = b % 100;
     if (majorA < 3 && majorB < 3) return kVersionReplace;
     if (majorA == majorB) return minorA < minorB ? kVersionUpgrade : kVersionUse;
-    // Another major version: its private layout is not ours.
-    return kVersionReplace;
+    return majorA > majorB ? kVersionUse : kVersionReplace;
+}
+
+int IsForeignDevmodeVersion(uint32_t version) {
+    const uint32_t ours = uint32_t(DefaultNumber(GetContextTemplate(), kDefPrivateVersion));
+    return version / 100 != ours / 100 ? 1 : 0;
 }
 
 int CompareDevmodeVersion(const BYTE* devmode) {

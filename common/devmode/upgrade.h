@@ -26,9 +26,15 @@ inline constexpr WCHAR kLockDefaultDataName[] = TEXT("LockDefaultData");
 
 // a: a device mode's version, b: the driver's. Majors are v / 100, minors
 // v % 100. Both majors below 3: replace. Equal majors: upgrade when a's minor
-// is lower, else use. A lower major: replace. A higher major: replace as
-// well, so a future layout is never taken byte for byte.
+// is lower, else use. A higher major of a: use; a lower one: replace.
+// (400, 332) is therefore "use": the callers that take a private part decide
+// with IsForeignDevmodeVersion that another major version is not theirs.
 int CompareVersionNumbers(uint32_t a, uint32_t b);
+// 1 when a device mode of this driver device-mode version has another major
+// version than the module's (its private layout is not ours, newer or older):
+// the merge replaces such a private part and the context build does not take
+// such a device mode stored with the printer.
+int IsForeignDevmodeVersion(uint32_t version);
 // -1 for null; else the comparison of the version at dmSize + 137 with the
 // version of the module's context template. The device mode must hold its
 // dmSize + 1016 bytes.

@@ -208,7 +208,7 @@ TEST_F(DevmodeCli, MergeOfForeignAndPublicOnlyDevmodesTakesThePublicFields) {
     const Case cases[] = {
         {"foreign.bin", foreign,
          "header       2 private part replaced by the printer's (not this driver's or damaged)"},
-        {"public.bin", publicOnly, "header       0 private part used"},
+        {"public.bin", publicOnly, "header       3 no private part of this driver's size: the printer's kept"},
     };
     for (const Case& c : cases) {
         Spill(File(c.name), c.bytes);
@@ -224,6 +224,27 @@ TEST_F(DevmodeCli, MergeOfForeignAndPublicOnlyDevmodesTakesThePublicFields) {
         EXPECT_EQ(Get16(merged, kOrientation), 2) << c.name;
         EXPECT_EQ(merged.substr(349, 4), "priv") << c.name;
     }
+}
+
+TEST_F(DevmodeCli, MergeShowsDmFieldsInOneBaseBeforeAndAfter) {
+    // The printer's device mode carries only the low dmFields bits, so its
+    // word is below 0x10000; the merge adds DM_FORMNAME (0x10000).
+    std::string stored = own_;
+    Put32(stored, kFields, 0x7F03);
+    StoreWithPrinter(stored);
+    std::string form = own_;
+    Put32(form, kFields, 0x10000);
+    const char16_t letter[] = u"Letter";
+    for (size_t i = 0; i < 7; ++i) Put16(form, 102 + 2 * i, uint16_t(letter[i]));
+    Spill(File("form.bin"), form);
+    CliRun r = Vdlx("devmode merge Office " + Quote(File("form.bin")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string fields = "DM_ORIENTATION|DM_PAPERSIZE|DM_COPIES|DM_DEFAULTSOURCE|DM_PRINTQUALITY|DM_COLOR|"
+                               "DM_DUPLEX|DM_YRESOLUTION|DM_TTOPTION";
+    EXPECT_TRUE(HasLine(r.out, "  6     dmFields                         0x00007F03 " + fields + " -> 0x00017F03 " +
+                                   fields + "|DM_FORMNAME"))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "  20    dmFormName                       \"A4\" -> \"Letter\"")) << r.out;
 }
 
 TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {

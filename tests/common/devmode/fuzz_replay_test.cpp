@@ -1,7 +1,9 @@
 // Replays the device-mode fuzz corpus through the entry that the libFuzzer
-// target runs, so that the ordinary and sanitizer builds check every input
-// that once broke the merge; and a table of damaged copies of the driver's
-// own device mode (cut at every boundary, offsets and sizes at their limits).
+// target runs, on both of its printers (the sample model and the model with
+// device-mode conversion rules), so that the ordinary and sanitizer builds
+// check every input that once broke the merge; and a table of damaged copies
+// of the driver's own device mode (cut at every boundary, offsets and sizes
+// at their limits).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,14 +34,15 @@ void Put16(std::string& b, size_t at, uint16_t v) {
     b[at + 1] = char(v >> 8);
 }
 
-class DevmodeFuzzReplay : public testsupport::MachineTest {
+class DevmodeFuzzReplay : public testsupport::MachineTest,
+                          public ::testing::WithParamInterface<const vdlxfuzz::DevmodeFuzzModel*> {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
         core::FreeModelDescriptionCache();
         core::PurgeContextCache(1);
         core::ResetEnvironmentCaches();
-        const char* problem = printer_.Open();
+        const char* problem = printer_.Open(*GetParam());
         ASSERT_EQ(problem, nullptr) << problem;
     }
     void TearDown() override {
@@ -59,7 +62,7 @@ protected:
     vdlxfuzz::DevmodeFuzzPrinter printer_;
 };
 
-TEST_F(DevmodeFuzzReplay, CorpusKeepsEveryInvariant) {
+TEST_P(DevmodeFuzzReplay, CorpusKeepsEveryInvariant) {
     const fs::path corpus = fs::path(testsupport::FixturesDir()).parent_path() / "fuzz" / "devmode_corpus";
     std::vector<fs::path> files;
     if (fs::is_directory(corpus))
@@ -72,7 +75,7 @@ TEST_F(DevmodeFuzzReplay, CorpusKeepsEveryInvariant) {
     }
 }
 
-TEST_F(DevmodeFuzzReplay, TheDriversOwnDevmodeIsTakenUnchanged) {
+TEST_P(DevmodeFuzzReplay, TheDriversOwnDevmodeIsTakenUnchanged) {
     const std::string own = Own();
     ASSERT_EQ(Run(own), nullptr);
     // The entry restores the built buffer; a merge of the own device mode
@@ -85,7 +88,7 @@ TEST_F(DevmodeFuzzReplay, TheDriversOwnDevmodeIsTakenUnchanged) {
     EXPECT_EQ(0, std::memcmp(printer_.ctx->devmode + 220, before.data() + 220, 1016));
 }
 
-TEST_F(DevmodeFuzzReplay, AHeaderClaimingAnotherPrivateSizeIsForeign) {
+TEST_P(DevmodeFuzzReplay, AHeaderClaimingAnotherPrivateSizeIsForeign) {
     // Tag, version, model class and driver type of this driver, but a private
     // size field other than the 1016 bytes given: the private part is replaced.
     for (uint32_t claimed : {0u, 1015u, 1017u, 1024u, 64247u}) {
@@ -104,7 +107,7 @@ TEST_F(DevmodeFuzzReplay, AHeaderClaimingAnotherPrivateSizeIsForeign) {
     }
 }
 
-TEST_F(DevmodeFuzzReplay, DamagedCopiesOfTheOwnDevmodeKeepEveryInvariant) {
+TEST_P(DevmodeFuzzReplay, DamagedCopiesOfTheOwnDevmodeKeepEveryInvariant) {
     const std::string own = Own();
     std::vector<std::pair<std::string, std::string>> inputs;
     // Cut at every boundary of the layout.
@@ -156,5 +159,12 @@ TEST_F(DevmodeFuzzReplay, DamagedCopiesOfTheOwnDevmodeKeepEveryInvariant) {
         EXPECT_EQ(problem, nullptr) << name << ": " << (problem ? problem : "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, DevmodeFuzzReplay,
+                         ::testing::Values(&vdlxfuzz::kSampleFuzzModel, &vdlxfuzz::kConversionFuzzModel),
+                         [](const ::testing::TestParamInfo<const vdlxfuzz::DevmodeFuzzModel*>& info) {
+                             return info.param == &vdlxfuzz::kSampleFuzzModel ? std::string("Sample")
+                                                                                : std::string("ConversionRules");
+                         });
 
 }  // namespace

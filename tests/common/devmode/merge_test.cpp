@@ -112,38 +112,48 @@ TEST_F(DevmodeMergeTest, ForeignPrivatePartsAreReplacedButPublicFieldsTaken) {
         const char* name;
         size_t privateSize;
         void (*edit)(std::vector<BYTE>&);
-        int verdict = 2;
+        int verdict = kMergePrivateReplaced;
     } cases[] = {
         {"version 240", 1016, [](std::vector<BYTE>& b) { WriteLe32(b.data() + pho::DevmodeVersion, 240); }},
         {"version 400", 1016, [](std::vector<BYTE>& b) { WriteLe32(b.data() + pho::DevmodeVersion, 400); }},
         {"wrong tag", 1016, [](std::vector<BYTE>& b) { WriteLe32(b.data() + pho::HeaderTag, 0x12345678); }},
         {"class 118", 1016, [](std::vector<BYTE>& b) { b[pho::MachineId] = 118; }},
         {"driver type 0", 1016, [](std::vector<BYTE>& b) { b[pho::DriverType] = 0; }},
-        // The copy never takes a private part of another size, so the checks
-        // see the context's own one.
-        {"9x private size", 1024, [](std::vector<BYTE>& b) { WriteLe16(b.data() + dmo::DriverExtra, 1024); }, 0},
+        // The copy never takes a private part of another size: nothing of it
+        // is checked or used.
+        {"9x private size", 1024, [](std::vector<BYTE>& b) { WriteLe16(b.data() + dmo::DriverExtra, 1024); },
+         kMergePrivateNotGiven},
+        {"short private part", 200, [](std::vector<BYTE>& b) { WriteLe16(b.data() + dmo::DriverExtra, 200); },
+         kMergePrivateNotGiven},
+        {"public part only", 0, [](std::vector<BYTE>& b) { WriteLe16(b.data() + dmo::DriverExtra, 0); },
+         kMergePrivateNotGiven},
         {"header text overflow", 1016,
          [](std::vector<BYTE>& b) {
              std::memset(b.data() + pho::HFString, 'A', 33);
              std::memcpy(b.data() + pho::HFFontName, "Arial", 6);
          }},
     };
+    const std::vector<BYTE> start = Whole();
+    // What a merge of the context's own private part with the same public
+    // change leaves: the private part a replaced one must equal byte for byte.
+    std::vector<BYTE> reference = Own();
+    WriteLe16(reference.data() + dmo::Orientation, 2);
+    WriteLe32(reference.data() + dmo::Fields, kDmOrientation);
+    ASSERT_EQ(MergeDevmode(ctx_, reference.data(), reference.size(), kMergeApplicationDevmode), 1);
+    ASSERT_EQ(LastMergeVerdict(), kMergePrivateUsed);
+    const std::vector<BYTE> ctxPrivate(ctx_->devmode + 220, ctx_->devmode + 1236);
     for (const Case& c : cases) {
-        std::vector<BYTE> ctxPrivate(ctx_->devmode + 220, ctx_->devmode + 1236);
+        std::memcpy(ctx_->devmode, start.data(), start.size());
         std::vector<BYTE> incoming = Own();
         incoming.resize(220 + c.privateSize, 0);
-        Text(incoming, 1040, "FOREIGN");  // rdmTrackID
+        if (c.privateSize > 1040 - 220) Text(incoming, 1040, "FOREIGN");  // rdmTrackID
         WriteLe16(incoming.data() + dmo::Orientation, 2);
         WriteLe32(incoming.data() + dmo::Fields, kDmOrientation);
         c.edit(incoming);
         ASSERT_EQ(MergeDevmode(ctx_, incoming.data(), incoming.size(), kMergeApplicationDevmode), 1) << c.name;
         EXPECT_EQ(LastMergeVerdict(), c.verdict) << c.name;
-        EXPECT_NE(std::string(reinterpret_cast<const char*>(ctx_->devmode + 1040)), "FOREIGN") << c.name;
-        EXPECT_EQ(ctx_->devmode[pho::MachineId], 117) << c.name;
-        EXPECT_EQ(ReadLe32(ctx_->devmode + pho::DevmodeVersion), 332u) << c.name;
+        EXPECT_EQ(std::vector<BYTE>(ctx_->devmode + 220, ctx_->devmode + 1236), ctxPrivate) << c.name;
         EXPECT_EQ(Public(dmo::Orientation), 2) << c.name;
-        WriteLe16(ctx_->devmode + dmo::Orientation, 1);
-        (void)ctxPrivate;
     }
 }
 

@@ -26,8 +26,17 @@ TEST(DevmodeUpgrade, VersionTable) {
         uint32_t a, b;
         int expected;
     } cases[] = {{320, 332, 1}, {331, 332, 1}, {332, 332, 0}, {333, 332, 0}, {340, 332, 0}, {299, 332, 2},
-                 {250, 332, 2}, {400, 332, 2}, {150, 250, 2}, {299, 299, 2}, {0, 332, 2},   {300, 332, 1}};
+                 {250, 332, 2}, {400, 332, 0}, {150, 250, 2}, {299, 299, 2}, {0, 332, 2},   {300, 332, 1},
+                 {450, 332, 0}, {332, 400, 2}, {399, 332, 0}};
     for (auto& c : cases) EXPECT_EQ(CompareVersionNumbers(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST(DevmodeUpgrade, AnotherMajorVersionIsForeign) {
+    struct {
+        uint32_t version;
+        int foreign;
+    } cases[] = {{332, 0}, {300, 0}, {399, 0}, {320, 0}, {400, 1}, {450, 1}, {299, 1}, {0, 1}, {1332, 1}};
+    for (auto& c : cases) EXPECT_EQ(IsForeignDevmodeVersion(c.version), c.foreign) << c.version;
 }
 
 std::vector<BYTE> DevmodeOfVersion(uint16_t dmSize, uint32_t version) {
@@ -43,7 +52,7 @@ TEST(DevmodeUpgrade, CompareDevmodeVersionReadsBehindDmSize) {
     EXPECT_EQ(DefaultNumber(nullptr, kDefPrivateVersion), 332);
     EXPECT_EQ(CompareDevmodeVersion(DevmodeOfVersion(220, 320).data()), 1);
     EXPECT_EQ(CompareDevmodeVersion(DevmodeOfVersion(220, 332).data()), 0);
-    EXPECT_EQ(CompareDevmodeVersion(DevmodeOfVersion(220, 400).data()), 2);
+    EXPECT_EQ(CompareDevmodeVersion(DevmodeOfVersion(220, 400).data()), 0);
     EXPECT_EQ(CompareDevmodeVersion(DevmodeOfVersion(188, 320).data()), 1);
     EXPECT_EQ(CompareDevmodeVersion(DevmodeOfVersion(212, 250).data()), 2);
 }

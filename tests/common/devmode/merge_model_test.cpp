@@ -1,0 +1,234 @@
+// Merging device modes as applications send them into contexts of printers
+// with a model description: the sample model, the device-mode test model with
+// its conversion rules of older versions (each conversion step moves
+// rdmScaleH up by one, from 100 to at most 112), and the sample model with a
+// custom paper size added. Short private parts and area offsets that point
+// elsewhere, print qualities the model does not offer, a version-400 device
+// mode stored with the printer, and paper ids the model does not list given
+// with a length and width.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/context/environment.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/merge.h"
+#include "common/model/loading.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "fuzz/devmode_fuzz_entry.h"
+#include "tests/support/machine_fixture.h"
+
+using namespace core;
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+class DevmodeModelMerge : public testsupport::MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        FreeModelDescriptionCache();
+        PurgeContextCache(1);
+        ResetEnvironmentCaches();
+    }
+    void TearDown() override {
+        printer_.Close();
+        PurgeContextCache(1);
+        FreeModelDescriptionCache();
+        ResetEnvironmentCaches();
+        MachineTest::TearDown();
+    }
+    void Open(const vdlxfuzz::DevmodeFuzzModel& m, const std::string& text = {}) {
+        const char* problem = printer_.Open(m, text);
+        ASSERT_EQ(problem, nullptr) << problem;
+    }
+    PrinterContext* Ctx() { return printer_.ctx; }
+    // Back to the settings buffer the context was built with.
+    void Reset() { std::memcpy(Ctx()->devmode, printer_.built.data(), printer_.built.size()); }
+    Bytes Own() const { return Bytes(printer_.built.begin(), printer_.built.begin() + kDevmodeTotalSize); }
+    int Merge(const Bytes& b) { return MergeDevmode(Ctx(), b.data(), b.size(), kMergeApplicationDevmode); }
+    int32_t Value(uint16_t id) { return int32_t(uint32_t(GetSettingValue(Ctx(), id))); }
+    int16_t Public(size_t offset) { return ReadLeS16(Ctx()->devmode + offset); }
+    vdlxfuzz::DevmodeFuzzPrinter printer_;
+};
+
+// The own device mode in the public layout of `publicSize` bytes (188, 212 or
+// 220) with `privateSize` bytes of its private part, the device-mode version
+// `version` and area-1 offset `area1` in its header.
+Bytes Shaped(const Bytes& own, uint16_t publicSize, uint16_t privateSize, uint32_t version, uint16_t area1) {
+    Bytes b(own.begin(), own.begin() + publicSize);
+    b.insert(b.end(), own.begin() + 220, own.begin() + 220 + privateSize);
+    WriteLe16(b.data() + dmo::Size, publicSize);
+    WriteLe16(b.data() + dmo::DriverExtra, privateSize);
+    if (publicSize == kDevmodeSize320) WriteLe16(b.data() + dmo::SpecVersion, kSpecVersion320);
+    if (publicSize == kDevmodeSize400) WriteLe16(b.data() + dmo::SpecVersion, kSpecVersion400);
+    const size_t header = publicSize;  // the private part starts behind the public one
+    if (privateSize >= 141) WriteLe32(b.data() + header + 137, version);
+    if (privateSize >= 143) WriteLe16(b.data() + header + 141, area1);
+    return b;
+}
+
+TEST_F(DevmodeModelMerge, PrivateOffsetsNeverSteerTheConversion) {
+    Open(vdlxfuzz::kConversionFuzzModel);
+    ASSERT_EQ(Value(sid::rdmScaleH), 100);
+    struct Case {
+        const char* name;
+        uint16_t publicSize, privateSize, area1;
+        int verdict;
+        int32_t scale;  // rdmScaleH afterwards: 112 when the twelve conversion steps ran on it
+    } cases[] = {
+        // A header claiming 1016 private bytes with 200 given: foreign, nothing converted.
+        {"188 public, 200 private, offset 100", 188, 200, 100, kMergePrivateNotGiven, 100},
+        {"188 public, 200 private, offset 0", 188, 200, 0, kMergePrivateNotGiven, 100},
+        {"220 public, 200 private, offset 100", 220, 200, 100, kMergePrivateNotGiven, 100},
+        {"220 public, 1015 private, offset 100", 220, 1015, 100, kMergePrivateNotGiven, 100},
+        // Whole private parts are converted through this driver's offsets.
+        {"188 public, 1016 private, offset 100", 188, 1016, 100, kMergePrivateUpgraded, 112},
+        {"212 public, 1016 private, offset 100", 212, 1016, 100, kMergePrivateUpgraded, 112},
+        {"220 public, 1016 private, offset 100", 220, 1016, 100, kMergePrivateUpgraded, 112},
+        {"220 public, 1016 private, offset 6500", 220, 1016, 6500, kMergePrivateUpgraded, 112},
+        {"220 public, 1016 private, offset 0", 220, 1016, 0, kMergePrivateUpgraded, 112},
+    };
+    // What a merge of the context's own device mode leaves (the public
+    // follow-ups included): the private part each case is compared with.
+    Reset();
+    ASSERT_EQ(Merge(Own()), 1);
+    ASSERT_EQ(LastMergeVerdict(), kMergePrivateUsed);
+    const Bytes reference(Ctx()->devmode, Ctx()->devmode + kDevmodeTotalSize);
+    for (const Case& c : cases) {
+        Reset();
+        const Bytes incoming = Shaped(Own(), c.publicSize, c.privateSize, 320, c.area1);
+        ASSERT_EQ(Merge(incoming), 1) << c.name;
+        EXPECT_EQ(LastMergeVerdict(), c.verdict) << c.name;
+        EXPECT_EQ(Value(sid::rdmScaleH), c.scale) << c.name;
+        const BYTE* dm = Ctx()->devmode;
+        EXPECT_EQ(ReadLe16(dm + pho::Area1Offset), 0) << c.name;
+        EXPECT_EQ(ReadLe16(dm + pho::Area2Offset), 1236) << c.name;
+        EXPECT_EQ(ReadLe16(dm + pho::Area3Offset), 6500) << c.name;
+        EXPECT_EQ(ReadLe32(dm + pho::DevmodeVersion), 332u) << c.name;
+        // Apart from rdmScaleH (bytes 442-443) the private part is what the
+        // merge of the context's own leaves: no conversion step wrote
+        // anywhere else.
+        for (size_t i = 220; i < size_t(kDevmodeTotalSize); ++i) {
+            if (i == 442 || i == 443) continue;
+            ASSERT_EQ(dm[i], reference[i]) << c.name << ": private byte " << i;
+        }
+    }
+}
+
+TEST_F(DevmodeModelMerge, PrintQualitiesTheModelDoesNotOfferBecomeTheDefault) {
+    // Both models offer 600 and 1200 dpi, 600 being the default.
+    struct Case {
+        int16_t quality, expected;
+    } cases[] = {{300, 600}, {601, 600}, {2400, 600}, {0, 600}, {-5, 600},
+                 {1200, 1200}, {600, 600}, {-2, 600}, {-4, 600}};
+    for (const vdlxfuzz::DevmodeFuzzModel* m : {&vdlxfuzz::kSampleFuzzModel, &vdlxfuzz::kConversionFuzzModel}) {
+        printer_.Close();
+        FreeModelDescriptionCache();
+        Open(*m);
+        for (const Case& c : cases) {
+            Reset();
+            Bytes incoming = Own();
+            WriteLe16(incoming.data() + dmo::PrintQuality, uint16_t(c.quality));
+            WriteLe32(incoming.data() + dmo::Fields, kDmPrintQuality);
+            ASSERT_EQ(Merge(incoming), 1) << c.quality;
+            EXPECT_EQ(Public(dmo::PrintQuality), c.expected) << c.quality;
+            EXPECT_EQ(Public(dmo::YResolution), c.expected) << c.quality;
+            EXPECT_EQ(Value(sid::rdmDstResolutionW), c.expected) << c.quality;
+            EXPECT_EQ(Value(sid::rdmDstResolutionH), c.expected) << c.quality;
+        }
+    }
+}
+
+TEST_F(DevmodeModelMerge, AStoredDevmodeOfAnotherMajorVersionIsNotTaken) {
+    Open(vdlxfuzz::kSampleFuzzModel);
+    struct Case {
+        uint32_t version;
+        bool taken;
+    } cases[] = {{332, true}, {320, true}, {340, true}, {400, false}, {299, false}, {250, false}};
+    for (const Case& c : cases) {
+        Bytes stored = Own();
+        WriteLe32(stored.data() + pho::DevmodeVersion, c.version);
+        WriteLe16(stored.data() + dmo::Scale, 150);
+        WriteLe16(stored.data() + 442, 250);  // rdmScaleH
+        HANDLE admin = nullptr;
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(vdlxfuzz::kSampleFuzzModel.printer), &admin, &def));
+        PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(stored.data())};
+        EXPECT_TRUE(SetPrinterW(admin, 9, reinterpret_cast<LPBYTE>(&info), 0));
+        ClosePrinter(admin);
+        PurgeContextCache(1);
+        PrinterContext* ctx = BuildContext(printer_.printer, printer_.printer, nullptr, 0,
+                                           kOwnerApplicationInterface, 0, nullptr);
+        ASSERT_NE(ctx, nullptr) << c.version;
+        ASSERT_NE(ctx->devmode, nullptr) << c.version;
+        EXPECT_EQ(ReadLe16(ctx->devmode + 442), c.taken ? 250 : 100) << c.version;
+        EXPECT_EQ(ReadLe32(ctx->devmode + pho::DevmodeVersion), c.taken ? c.version : 332u) << c.version;
+        ReleaseContext(ctx, kReleaseDestroy);
+    }
+}
+
+// The sample model with the custom size as entered (paper id 256) among its papers.
+std::string SampleWithCustomSize() {
+    std::ifstream in(vdlxfuzz::FixtureModelPath(vdlxfuzz::kSampleFuzzModel.fixture), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t a4 = text.find("*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4:");
+    const size_t next = a4 == std::string::npos ? a4 : text.find('*', a4 + 1);
+    if (next == std::string::npos) return {};
+    return text.insert(next, "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"\"\r\n");
+}
+
+TEST_F(DevmodeModelMerge, AnUnlistedPaperWithASizeIsCustomOnlyWhereTheModelHasACustomSize) {
+    const std::string custom = SampleWithCustomSize();
+    ASSERT_FALSE(custom.empty());
+    struct Case {
+        const char* name;
+        int16_t paper;
+        uint32_t fields;
+        bool customModel;
+        int16_t paperAfter;
+        int32_t freeLength;  // rdmPaperFreeSizeLength: 14030 dots when the 297 mm length was taken
+    } cases[] = {
+        {"unlisted id with a size, no custom size", 9999, kDmPaperLength | kDmPaperWidth, false, 9, 0},
+        {"custom id with a size, no custom size", 256, kDmPaperLength | kDmPaperWidth, false, 9, 0},
+        {"custom id alone, no custom size", 256, kDmPaperSize, false, 9, 0},
+        {"listed id with a size, no custom size", 11, kDmPaperLength | kDmPaperWidth, false, 11, 14030},
+        {"unlisted id with a size, custom size", 9999, kDmPaperLength | kDmPaperWidth, true, 9999, 14030},
+        {"custom id with a size, custom size", 256, kDmPaperLength | kDmPaperWidth, true, 256, 14030},
+    };
+    for (bool customModel : {false, true}) {
+        printer_.Close();
+        PurgeContextCache(1);
+        FreeModelDescriptionCache();
+        vdlxfuzz::DevmodeFuzzModel m = vdlxfuzz::kSampleFuzzModel;
+        if (customModel) m = {"VDLXOF1.VDL", u"VDLXCUS.VDL", u"VDLX Custom Printer", u"Custom"};
+        Open(m, customModel ? custom : std::string());
+        for (const Case& c : cases) {
+            if (c.customModel != customModel) continue;
+            Reset();
+            Bytes incoming = Own();
+            WriteLe16(incoming.data() + dmo::PaperSize, uint16_t(c.paper));
+            WriteLe16(incoming.data() + dmo::PaperLength, 2970);
+            WriteLe16(incoming.data() + dmo::PaperWidth, 2100);
+            WriteLe32(incoming.data() + dmo::Fields, c.fields);
+            ASSERT_EQ(Merge(incoming), 1) << c.name;
+            EXPECT_EQ(Public(dmo::PaperSize), c.paperAfter) << c.name;
+            EXPECT_EQ(Value(sid::rdmPaperFreeSizeLength), c.freeLength) << c.name;
+            if (c.freeLength == 0) {
+                // The model's default paper as the context has it, the
+                // size given not kept in the public fields.
+                EXPECT_EQ(Public(dmo::PaperLength), ReadLeS16(printer_.built.data() + dmo::PaperLength)) << c.name;
+                EXPECT_EQ(Public(dmo::PaperWidth), ReadLeS16(printer_.built.data() + dmo::PaperWidth)) << c.name;
+                EXPECT_EQ(ReadLe32(Ctx()->devmode + dmo::Fields) & (kDmPaperLength | kDmPaperWidth), 0u) << c.name;
+            }
+        }
+    }
+}
+
+}  // namespace
