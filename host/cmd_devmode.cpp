@@ -17,6 +17,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
+#include "host/input_file.h"
 #include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/win32.h"
@@ -360,6 +361,10 @@ int Show(const host::Args& args) {
 
 // ---- merge ---------------------------------------------------------------------------------
 
+// A device mode is at most dmSize + dmDriverExtra, two 16-bit sizes, long:
+// a longer file is read in full only so that its size can be reported.
+constexpr std::uint64_t kDevmodeFileLimit = 1 << 20;
+
 const char* VerdictText(int verdict) {
     switch (verdict) {
         case core::kMergePrivateUsed: return "private part used";
@@ -375,9 +380,10 @@ int Merge(const host::Args& args) {
     if (pos.size() != 3) return host::Fail("devmode merge: usage: vdlx devmode merge PRINTER FILE [--out FILE]");
     if (args.Has("--out") && args.Option("--out").empty()) return host::Fail("devmode merge: --out needs a file");
     const std::string& file = pos[2];
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return host::Fail("devmode merge: cannot read " + file);
-    Buffer incoming((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, reason;
+    if (!host::ReadInputFile(file, kDevmodeFileLimit, &bytes, &reason))
+        return host::Fail("devmode merge: cannot read " + file + ": " + reason);
+    Buffer incoming(bytes.begin(), bytes.end());
     const int sizes = core::CheckDevmodeSizes(incoming.data(), incoming.size());
     if (sizes != core::kDevmodeSizesOk)
         return host::Fail("devmode merge: " + file + " (" + std::to_string(incoming.size()) +

@@ -1,24 +1,22 @@
 // vdlx model check FILE [--json]: compiles a model description and prints
 // what it holds (features by setting name with their option counts and
-// defaults, command groups, rules, fonts) and every statement the compiler
-// dropped, as FILE:LINE: reason. Exit status 0 when nothing was dropped, 1
-// otherwise, 2 when the file cannot be read.
+// defaults, command groups, rules, fonts), every statement the compiler
+// dropped, as FILE:LINE: reason, and what makes the file no usable model
+// description (no statement at all, no FileVersion). Exit status 0 when
+// nothing was dropped and nothing is missing, 1 otherwise, 2 when the file
+// cannot be read. Texts of the model are 8-bit texts of the ANSI code page;
+// they are printed as UTF-8.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/model/compile_state.h"
 #include "common/settings/setting_table.h"
 #include "host/cli.h"
+#include "host/model_file.h"
 #include "host/text.h"
-
-namespace host {
-int RunModelCompile(const std::string& file);
-std::string CacheStatusLine(const std::string& file, const std::u16string& fileVersion);
-}  // namespace host
 
 namespace {
 
@@ -79,6 +77,7 @@ int CountList(const T* head) {
     return n;
 }
 
+// s must be valid UTF-8.
 std::string Json(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -96,9 +95,20 @@ std::string Json(const std::string& s) {
     return out + "\"";
 }
 
+// What makes the text no usable model description, beyond dropped
+// statements: a text in which no statement could be taken at all (not a
+// model description: another encoding, another format, cut off), and one
+// without a FileVersion, whose cache file the driver never keeps.
+std::vector<std::string> Problems(const ModelCompileState& s) {
+    std::vector<std::string> out;
+    if (s.statementsTaken == 0) out.push_back("no statement could be taken: not a model description");
+    if (s.header->fileVersion[0] == 0) out.push_back("no FileVersion");
+    return out;
+}
+
 const char* const kTriggerNames[] = {"JobStart", "JobEnd", "DocReset", "PageStart", "PageEnd"};
 
-void PrintText(const std::string& file, const ModelCompileState& s) {
+void PrintText(const std::string& file, const ModelCompileState& s, const std::string& cacheStatus) {
     const ModelImageHeader* h = s.header;
     std::printf("%s: %u statements compiled, %zu dropped\n", file.c_str(), s.statementsTaken, s.dropped.size());
     std::printf("file version %s\n", host::Narrow(h->fileVersion).c_str());
@@ -115,14 +125,18 @@ void PrintText(const std::string& file, const ModelCompileState& s) {
                 CountList(s.judges), CountList(s.items), CountList(s.actions), CountList(s.transacts),
                 CountList(s.alertActions), CountList(s.alerts), CountList(s.exclusiveRows));
     std::printf("fonts device %u cartridge %u\n", HeaderFontCount(h, 0), HeaderFontCount(h, 1));
-    for (const auto& d : s.dropped) std::printf("%s:%u: %s\n", file.c_str(), d.line, d.reason.c_str());
-    for (const auto& n : s.notes) std::printf("%s:%u: note: %s\n", file.c_str(), n.line, n.reason.c_str());
+    for (const auto& d : s.dropped)
+        std::printf("%s:%u: %s\n", file.c_str(), d.line, host::AnsiToUtf8(d.reason).c_str());
+    for (const auto& n : s.notes)
+        std::printf("%s:%u: note: %s\n", file.c_str(), n.line, host::AnsiToUtf8(n.reason).c_str());
+    for (const auto& p : Problems(s)) std::printf("%s: %s\n", file.c_str(), p.c_str());
+    std::printf("%s\n", cacheStatus.c_str());
 }
 
-void PrintJson(const std::string& file, const ModelCompileState& s) {
+void PrintJson(const std::string& file, const ModelCompileState& s, const std::string& cacheStatus) {
     const ModelImageHeader* h = s.header;
     std::ostringstream o;
-    o << "{\"file\":" << Json(file) << ",\"fileVersion\":" << Json(host::Narrow(h->fileVersion))
+    o << "{\"file\":" << Json(host::ValidUtf8(file)) << ",\"fileVersion\":" << Json(host::Narrow(h->fileVersion))
       << ",\"statements\":" << s.statementsTaken << ",\"features\":[";
     bool first = true;
     for (const FeatureNode* f = HeaderFeatureList(h); f; f = f->next) {
@@ -147,16 +161,22 @@ void PrintJson(const std::string& file, const ModelCompileState& s) {
       << "},\"dropped\":[";
     first = true;
     for (const auto& d : s.dropped) {
-        o << (first ? "" : ",") << "{\"line\":" << d.line << ",\"reason\":" << Json(d.reason) << "}";
+        o << (first ? "" : ",") << "{\"line\":" << d.line << ",\"reason\":" << Json(host::AnsiToUtf8(d.reason)) << "}";
         first = false;
     }
     o << "],\"notes\":[";
     first = true;
     for (const auto& n : s.notes) {
-        o << (first ? "" : ",") << "{\"line\":" << n.line << ",\"reason\":" << Json(n.reason) << "}";
+        o << (first ? "" : ",") << "{\"line\":" << n.line << ",\"reason\":" << Json(host::AnsiToUtf8(n.reason)) << "}";
         first = false;
     }
-    o << "]}\n";
+    o << "],\"problems\":[";
+    first = true;
+    for (const auto& p : Problems(s)) {
+        o << (first ? "" : ",") << Json(p);
+        first = false;
+    }
+    o << "],\"cacheStatus\":" << Json(host::ValidUtf8(cacheStatus)) << "}\n";
     std::fputs(o.str().c_str(), stdout);
 }
 
@@ -168,32 +188,19 @@ int RunModel(const host::Args& args) {
         return 2;
     }
     const std::string& file = words[1];
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "vdlx: cannot read %s\n", file.c_str());
-        return 2;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(stderr, "vdlx: cannot read %s\n", file.c_str());
-        return 2;
-    }
-    if (text.empty()) {
-        std::fprintf(stderr, "vdlx: %s is empty\n", file.c_str());
-        return 2;
-    }
+    std::string text;
+    if (int rc = host::ReadModelFile(file, &text)) return rc;
     std::unique_ptr<ModelCompileState, StateDeleter> state(CompileModelMemory(text.data(), text.size()));
     if (!state) {
         std::fprintf(stderr, "vdlx: %s could not be compiled (out of memory)\n", file.c_str());
         return 2;
     }
+    const std::string cacheStatus = host::CacheStatusLine(file, text);
     if (args.Has("--json"))
-        PrintJson(file, *state);
+        PrintJson(file, *state, cacheStatus);
     else
-        PrintText(file, *state);
-    if (!args.Has("--json"))
-        std::printf("%s\n", host::CacheStatusLine(file, state->header->fileVersion).c_str());
-    return state->dropped.empty() ? 0 : 1;
+        PrintText(file, *state, cacheStatus);
+    return state->dropped.empty() && Problems(*state).empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -202,9 +209,13 @@ VDLX_COMMAND("model", "compile a model description and list what it holds",
              "vdlx model check FILE [--json]\n"
              "  Compiles the model description FILE and prints its features (by setting\n"
              "  name, with option counts and defaults), command groups, rules and fonts,\n"
-             "  and every dropped statement as FILE:LINE: reason.\n"
-             "  Exit status: 0 nothing dropped, 1 statements dropped, 2 file not readable.\n"
-             "  The last line says whether a current cache file stands beside FILE.\n"
+             "  and every dropped statement as FILE:LINE: reason; a text with no\n"
+             "  statement or no FileVersion is named as such. The model's texts are\n"
+             "  converted from the machine's ANSI code page to UTF-8.\n"
+             "  Exit status: 0 nothing dropped or missing, 1 statements dropped or no\n"
+             "  statement or no FileVersion, 2 file not readable.\n"
+             "  The last line (--json: cacheStatus) says whether the driver would use\n"
+             "  the cache file beside FILE.\n"
              "vdlx model compile FILE\n"
              "  Writes the compiled image of FILE as its cache file beside it and prints\n"
              "  its size and the time taken.\n",

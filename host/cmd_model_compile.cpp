@@ -1,23 +1,28 @@
 // vdlx model compile FILE: compiles a model description into its image and
 // writes the cache file beside it (the name the loader looks for), then prints
 // the cache file's size and the time the compile and layout took. Also the
-// "current cache file" line of vdlx model check.
+// reading of the model file and the "current cache file" line of vdlx model
+// check.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/model/compile_state.h"
 #include "common/model/image.h"
 #include "common/model/loading.h"
+#include "host/input_file.h"
+#include "host/model_file.h"
 #include "host/text.h"
 
 namespace host {
 
 namespace {
+
+// The longest model text the compiler's reader takes.
+constexpr std::uint64_t kModelTextLimit = std::uint64_t(1) << 30;
 
 std::string CacheNameOf(const std::string& file) {
     WCHAR name[core::kBcsNameChars];
@@ -25,22 +30,25 @@ std::string CacheNameOf(const std::string& file) {
     return Narrow(name);
 }
 
-bool ReadAll(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 }  // namespace
+
+int ReadModelFile(const std::string& file, std::string* text) {
+    std::string reason;
+    if (!ReadInputFile(file, kModelTextLimit, text, &reason)) {
+        std::fprintf(stderr, "vdlx: cannot read %s: %s\n", file.c_str(), reason.c_str());
+        return 2;
+    }
+    if (text->empty()) {
+        std::fprintf(stderr, "vdlx: %s is empty\n", file.c_str());
+        return 2;
+    }
+    return 0;
+}
 
 // 0 written, 1 not compiled or not written, 2 file not readable.
 int RunModelCompile(const std::string& file) {
     std::string text;
-    if (!ReadAll(file, &text) || text.empty()) {
-        std::fprintf(stderr, "vdlx: cannot read %s\n", file.c_str());
-        return 2;
-    }
+    if (int rc = ReadModelFile(file, &text)) return rc;
     const std::string cache = CacheNameOf(file);
     if (cache.empty()) {
         std::fprintf(stderr, "vdlx: %s: path too long for a cache file name\n", file.c_str());
@@ -70,21 +78,25 @@ int RunModelCompile(const std::string& file) {
     return 0;
 }
 
-// "current cache file: NAME" when the cache beside FILE is not older than it,
-// of the stored length and a well-formed image of this build with the data
-// file's version; otherwise "no current cache file (NAME)".
-std::string CacheStatusLine(const std::string& file, const std::u16string& fileVersion) {
+// The cache beside FILE is current when the loader would take it: not older
+// than FILE, of the stored length, a well-formed image, and its version and
+// FILE's first FileVersion compared as the loader compares them (without
+// regard to case, against the version the driver's modules expect).
+std::string CacheStatusLine(const std::string& file, const std::string& text) {
     namespace fs = std::filesystem;
     const std::string cache = CacheNameOf(file);
     std::error_code ec;
-    bool current = !cache.empty() && fs::exists(cache, ec) &&
+    bool current = !cache.empty() && fs::exists(cache, ec) && !ec &&
                    fs::last_write_time(cache, ec) >= fs::last_write_time(file, ec) && !ec;
-    std::string bytes;
-    if (current && ReadAll(cache, &bytes) && bytes.size() > core::kImageHeaderSize) {
+    std::string bytes, reason;
+    if (current && ReadInputFile(cache, core::kImageMaxLength, &bytes, &reason) &&
+        bytes.size() > core::kImageHeaderSize) {
         std::vector<BYTE> block(bytes.begin(), bytes.end());
         block.resize(block.size() + core::kImageGuardBytes, 0);
-        const auto* h = reinterpret_cast<const core::ModelImageHeader*>(block.data());
-        current = core::ValidateModelImage(block.data(), bytes.size()) && std::u16string(h->fileVersion) == fileVersion;
+        WCHAR version[core::kFileVersionChars] = {};
+        core::ProbeFileVersionInMemory(text.data(), text.size(), version);
+        current = core::ValidateModelImage(block.data(), bytes.size()) &&
+                  core::IsCacheVersionCurrent(block.data(), version, core::ExpectedModelVersion(nullptr));
     } else {
         current = false;
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "host/cli.h"
 #include "platform/machine.h"
@@ -94,13 +95,21 @@ int main(int argc, char** argv) {
         PrintHelp();
         return 1;
     }
+    // --machine DIR stands for VDLX_MACHINE=DIR in every command, also in those
+    // that only read the machine's configuration (the ANSI code page of a
+    // model check) and never create its system tree.
+    if (!args.machine.empty()) VxMachineSetRoot(args.machine.c_str());
     for (const auto& c : host::Commands()) {
         if (group == c.group) {
             if (args.Has("--help") || args.Has("-h")) {
                 std::printf("%s", c.usage);
                 return 0;
             }
-            return c.run(args);
+            try {
+                return c.run(args);
+            } catch (const std::exception& e) {
+                return host::Fail(group + ": " + e.what());
+            }
         }
     }
     return host::Fail("unknown command '" + group + "' (see 'vdlx --help')");

@@ -24,4 +24,15 @@ std::u16string Widen(std::string_view s) {
     return out;
 }
 
+std::string AnsiToUtf8(std::string_view s) {
+    if (s.empty()) return std::string();
+    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    if (n <= 0) return ValidUtf8(s);
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), wide.data(), n);
+    return Narrow(wide);
+}
+
+std::string ValidUtf8(std::string_view s) { return Narrow(Widen(s)); }
+
 }  // namespace host

@@ -14,5 +14,9 @@ std::string Narrow(std::u16string_view s);
 std::string Narrow(const WCHAR* s, const char* nullText = "(none)");
 // UTF-8 to UTF-16 (ill-formed bytes become U+FFFD).
 std::u16string Widen(std::string_view s);
+// 8-bit text of the ANSI code page (a model description's) to UTF-8.
+std::string AnsiToUtf8(std::string_view s);
+// Any bytes to valid UTF-8 (ill-formed bytes become U+FFFD).
+std::string ValidUtf8(std::string_view s);
 
 }  // namespace host

@@ -250,9 +250,7 @@ int HandleCommandString(ModelCompileState& state, StatementTokens& tokens) {
     entry->number = number;
     entry->length = std::int32_t(std::strlen(text) + 1);
     entry->text = text;
-    CommandStringEntry** tail = &state.commandStrings;
-    while (*tail) tail = &(*tail)->next;
-    *tail = entry;
+    *AppendPoint(&state.commandStrings, state.commandStringTail) = entry;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/model/lexer.h"
@@ -59,7 +60,42 @@ struct ModelCompileState {
     std::vector<DroppedStatement> notes;
     std::string pendingReason;
     std::uint32_t currentLine;
+
+    // Where the next record of each list goes (the last record's next
+    // field; null: not known yet, found from the head), so that appending
+    // does not walk the list on every statement.
+    FeatureNode** featureTail;
+    CommandStringEntry** commandStringTail;
+    JudgeRecord** judgeTail;
+    RuleRecord** ruleTail[kRuleKindCount];
+    ExclusiveRow** exclusiveRowTail;
+    std::unordered_map<const PageOptionEntry*, PageValueRecord**> pageValueTail;
+
+    // Indexes of the feature list and of the Judges, each holding the first
+    // record of its key as a walk from the head would find it.
+    std::unordered_map<std::int16_t, FeatureNode*> featureBySymbol;
+    std::unordered_map<std::uint32_t, FeatureNode*> featureByVariant;  // FeatureVariantKey
+    std::unordered_map<std::uint16_t, FeatureNode*> featureBySetting;
+    std::unordered_map<std::int32_t, const JudgeRecord*> judgeByNumber;
+    // How many feature nodes hold each option-command pair (variants share
+    // their base's pair until they get their own).
+    std::unordered_map<const OptionCommandPair*, std::uint32_t> pairHolders;
 };
+
+inline std::uint32_t FeatureVariantKey(std::int16_t symbol, std::int16_t variant) {
+    return std::uint32_t(std::uint16_t(symbol)) << 16 | std::uint16_t(variant);
+}
+
+// The place where the next record of a list goes: after the cached tail when
+// there is one, else after the last record from the head. Records appended
+// behind the cache's back are stepped over, so the answer is always the end.
+template <typename Record>
+Record** AppendPoint(Record** head, Record**& tail) {
+    Record** at = tail ? tail : head;
+    while (*at) at = &(*at)->next;
+    tail = at;
+    return at;
+}
 
 // Every handler of the keyword table, and the option and Default handlers,
 // have this shape: 1 when the statement is taken, anything else drops it. A
@@ -90,6 +126,8 @@ int DispatchStatement(ModelCompileState& state, StatementTokens& tokens);
 // The first FileVersion value of the file into out (16 wide characters); out
 // is left as it was when there is none. Always 1.
 int ProbeFileVersion(const WCHAR* path, WCHAR* out);
+// Same over a text held in memory.
+int ProbeFileVersionInMemory(const void* bytes, std::size_t size, WCHAR* out);
 // The data file of the printer's driver (DRIVER_INFO_2W pDataFile) in a new
 // block (FreeMemory), or null.
 WCHAR* GetDataFileName(HANDLE printer);
@@ -111,8 +149,11 @@ void FreeDeviceFontArray(DeviceFontEntry** entries, std::uint32_t count);
 // ---- shared feature helpers (features.cpp)
 // First node of the feature list with that symbol (the base feature).
 FeatureNode* FindBaseFeature(ModelCompileState& state, std::int16_t symbol);
-// Node with that symbol and variant.
+// First node of the feature list with that symbol and variant.
 FeatureNode* FindFeatureVariant(ModelCompileState& state, std::int16_t symbol, std::int16_t variant);
+// Appends a new node at the end of the feature list and enters it in the
+// indexes; false (nothing changed) when memory runs out.
+bool AppendFeatureNode(ModelCompileState& state, FeatureNode* node);
 // Base node of the open block, or null when no block is open.
 FeatureNode* OpenBaseFeature(ModelCompileState& state);
 // Entry of a list feature with that option value, or null (also for a

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/context/context.h"
@@ -53,6 +55,13 @@ void NoteProblem(ModelCompileState& state, const std::string& text) {
 
 namespace {
 RuleName* g_ruleNames[kRuleKindCount] = {};
+// The last name's next field of each list, and the number of each name as
+// the first registration gave it (keys point into the names of the list).
+RuleName** g_ruleNameTails[kRuleKindCount] = {};
+std::unordered_map<std::string_view, std::int32_t>& RuleNameIndex(int kind) {
+    static std::unordered_map<std::string_view, std::int32_t> index[kRuleKindCount];
+    return index[kind];
+}
 
 void FreeRuleNameList(RuleName*& head) {
     while (head) {
@@ -85,22 +94,31 @@ bool RegisterRuleName(int kind, const char* name, std::int32_t number) {
     }
     std::memcpy(entry->name, name, n);
     entry->number = number;
-    // Appended, so a name registered twice resolves to its first number.
-    RuleName** tail = &g_ruleNames[kind];
-    while (*tail) tail = &(*tail)->next;
-    *tail = entry;
+    try {
+        // A name registered twice resolves to its first number.
+        RuleNameIndex(kind).emplace(std::string_view(entry->name, n), number);
+    } catch (const std::bad_alloc&) {
+        FreeMemory(entry->name);
+        FreeMemory(entry);
+        return false;
+    }
+    *AppendPoint(&g_ruleNames[kind], g_ruleNameTails[kind]) = entry;
     return true;
 }
 
 std::int32_t FindRuleName(int kind, const char* name) {
     if (kind < 0 || kind >= kRuleKindCount || !name) return 0;
-    for (RuleName* r = g_ruleNames[kind]; r; r = r->next)
-        if (std::strcmp(r->name, name) == 0) return r->number;
-    return 0;
+    const auto& index = RuleNameIndex(kind);
+    auto it = index.find(std::string_view(name));
+    return it == index.end() ? 0 : it->second;
 }
 
 void FreeRuleNames() {
-    for (auto& head : g_ruleNames) FreeRuleNameList(head);
+    for (int kind = 0; kind < kRuleKindCount; ++kind) {
+        RuleNameIndex(kind).clear();
+        g_ruleNameTails[kind] = nullptr;
+        FreeRuleNameList(g_ruleNames[kind]);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -347,7 +365,13 @@ int DispatchStatement(ModelCompileState& state, StatementTokens& tokens) {
     // Handlers read their tokens from the start.
     tokens.word1.pos = tokens.word2.pos = tokens.value.pos = 0;
     std::string name = keyword;  // handlers may cut tokens in place
-    if (handler(state, tokens) == 1) {
+    int taken = 0;
+    try {
+        taken = handler(state, tokens);
+    } catch (const std::bad_alloc&) {
+        DropReason(state, "out of memory");
+    }
+    if (taken == 1) {
         ++state.statementsTaken;
         return 0;
     }
@@ -410,11 +434,12 @@ int HandleExcDepDLLName(ModelCompileState& state, StatementTokens& tokens) {
     return HandleDllName(state, tokens, kSlotExcDepDLLName);
 }
 
-int ProbeFileVersion(const WCHAR* path, WCHAR* out) {
+namespace {
+
+void ProbeReader(ModelTextReader* reader, WCHAR* out) {
+    if (!reader) return;
     StatementTokens* tokens = CreateStatementTokens();
-    if (!tokens) return 1;
-    ModelTextReader* reader = OpenModelTextReader(path);
-    if (reader) {
+    if (tokens) {
         int rc;
         do {
             rc = ReadStatement(tokens, reader);
@@ -423,9 +448,20 @@ int ProbeFileVersion(const WCHAR* path, WCHAR* out) {
                 break;
             }
         } while (rc == kLexStatement || rc == kLexSyntaxError);
-        CloseModelTextReader(reader);
+        FreeStatementTokens(tokens);
     }
-    FreeStatementTokens(tokens);
+    CloseModelTextReader(reader);
+}
+
+}  // namespace
+
+int ProbeFileVersion(const WCHAR* path, WCHAR* out) {
+    ProbeReader(OpenModelTextReader(path), out);
+    return 1;
+}
+
+int ProbeFileVersionInMemory(const void* bytes, std::size_t size, WCHAR* out) {
+    ProbeReader(OpenModelTextReaderOnMemory(bytes, size), out);
     return 1;
 }
 

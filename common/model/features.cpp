@@ -6,10 +6,13 @@
 // feature would be overrun, so the statement is dropped.
 #include "common/model/features.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "common/context/context.h"
+#include "common/settings/setting_table.h"
 
 namespace core {
 
@@ -58,10 +61,18 @@ char PeekAfterSpace(TokenBuffer* b) {
     return b->text[p];
 }
 
-bool IsSharedPair(ModelCompileState& state, const FeatureNode* owner, const OptionCommandPair* pair) {
-    for (FeatureNode* n = HeaderFeatureList(state.header); n; n = n->next)
-        if (n != owner && n->commandPair == pair) return true;
-    return false;
+// Lets go of a node's option-command pair: freed when no other node holds it.
+void ReleasePair(ModelCompileState& state, OptionCommandPair* pair) {
+    if (!pair) return;
+    auto it = state.pairHolders.find(pair);
+    if (it != state.pairHolders.end() && it->second > 1) {
+        --it->second;
+        return;
+    }
+    if (it != state.pairHolders.end()) state.pairHolders.erase(it);
+    FreeMemory(pair->first);
+    FreeMemory(pair->second);
+    FreeMemory(pair);
 }
 
 void FreeEntry(OptionEntry* e) {
@@ -126,8 +137,11 @@ int ReadIdList(ModelCompileState& state, FeatureNode* node, TokenBuffer* v, char
             char follower = 0;
             char* command = nullptr;
             if (term == '"') {
-                // The word ended at the opening quote of its text: read from it.
+                // The word ended at the opening quote of its text, which the
+                // word reader overwrote with the name's terminator: put the
+                // quote back (the name is copied already) and read from it.
                 --v->pos;
+                v->text[v->pos] = '"';
             }
             command = TakeQuotedString(v, &follower);
             if (!command && PeekAfterBlanks(v) == '"') {
@@ -162,18 +176,39 @@ int ReadIdList(ModelCompileState& state, FeatureNode* node, TokenBuffer* v, char
 // Shared helpers.
 
 FeatureNode* FindBaseFeature(ModelCompileState& state, std::int16_t symbol) {
-    for (FeatureNode* n = HeaderFeatureList(state.header); n; n = n->next)
-        if (n->symbol == symbol) return n;
-    return nullptr;
+    auto it = state.featureBySymbol.find(symbol);
+    return it == state.featureBySymbol.end() ? nullptr : it->second;
 }
 
+// The first match, as for the base feature: when a feature is opened again
+// under the same name and variant number, the statements of every one of its
+// blocks go to that one node, options and Default alike.
 FeatureNode* FindFeatureVariant(ModelCompileState& state, std::int16_t symbol, std::int16_t variant) {
-    // The most recent match: the node whose block is open when OpenUI was
-    // repeated for the same name and variant.
-    FeatureNode* found = nullptr;
-    for (FeatureNode* n = HeaderFeatureList(state.header); n; n = n->next)
-        if (n->symbol == symbol && n->variant == variant) found = n;
-    return found;
+    auto it = state.featureByVariant.find(FeatureVariantKey(symbol, variant));
+    return it == state.featureByVariant.end() ? nullptr : it->second;
+}
+
+bool AppendFeatureNode(ModelCompileState& state, FeatureNode* node) {
+    try {
+        // Entered where no earlier node holds the key (the first one stays).
+        state.featureBySymbol.emplace(node->symbol, node);
+        state.featureByVariant.emplace(FeatureVariantKey(node->symbol, node->variant), node);
+        state.featureBySetting.emplace(node->settingId, node);
+        if (node->commandPair) ++state.pairHolders[node->commandPair];
+    } catch (const std::bad_alloc&) {
+        // No key may point at a node that is not in the list.
+        auto drop = [node](auto& index, auto key) {
+            auto it = index.find(key);
+            if (it != index.end() && it->second == node) index.erase(it);
+        };
+        drop(state.featureBySymbol, node->symbol);
+        drop(state.featureByVariant, FeatureVariantKey(node->symbol, node->variant));
+        drop(state.featureBySetting, node->settingId);
+        return false;
+    }
+    node->next = nullptr;
+    *AppendPoint(reinterpret_cast<FeatureNode**>(&state.header->slot[kSlotFeatureList]), state.featureTail) = node;
+    return true;
 }
 
 FeatureNode* OpenBaseFeature(ModelCompileState& state) {
@@ -199,9 +234,8 @@ std::int32_t FeatureDefaultFromHeader(ModelCompileState& state, std::uint16_t se
     int slot = FeatureSlotOf(settingId);
     if (slot > 0) {
         node = static_cast<const FeatureNode*>(state.header->slot[slot]);
-    } else {
-        for (const FeatureNode* n = HeaderFeatureList(state.header); n && !node; n = n->next)
-            if (n->settingId == settingId) node = n;
+    } else if (auto it = state.featureBySetting.find(settingId); it != state.featureBySetting.end()) {
+        node = it->second;
     }
     if (!node || !node->optionData) return 0;
     switch (node->type & 0xFF) {
@@ -269,6 +303,40 @@ std::uint16_t LookupBoolWord(const char* word) { return word && std::strcmp(word
 // ---------------------------------------------------------------------------
 // OpenUI and CloseUI.
 
+namespace {
+
+const char* TypeName(std::uint16_t shape) {
+    for (const WordValue* w = kTypeWords; w->word; ++w)
+        if (w->value == shape) return w->word;
+    return nullptr;
+}
+
+// Why a feature of this type cannot carry the value of its setting, or null
+// when it can. The value a feature gives its setting is read by the
+// setting's type: a text setting takes a text (from a String feature, whose
+// default names the text), a switch (one bit) takes a truth value (from a
+// Boolean feature), and a number takes an option value or a number from any
+// feature. An option number written into a text would be read as the text's
+// address, so any other pairing is refused. A type without a shape stores no
+// value and fits every setting.
+std::string ShapeMismatch(std::uint16_t type, std::uint16_t settingId) {
+    const std::uint16_t shape = TypeShape(type);
+    const StaticSettingDescriptor* d = shape ? FindStaticSetting(settingId) : nullptr;
+    if (!d) return {};
+    const unsigned code = SettingTypeOf(d->typeWord);
+    const char* wanted = nullptr;
+    if (IsTextType(code) && shape != kTypeString) wanted = "a text setting takes a String feature";
+    else if (IsBitType(code) && shape != kTypeBoolean) wanted = "a switch takes a Boolean feature";
+    if (!wanted) return {};
+    char typeText[8];
+    std::snprintf(typeText, sizeof typeText, "0x%04X", unsigned(type));
+    const char* name = TypeName(shape);
+    return std::string("a feature of type ") + (name ? name : typeText) + " cannot carry setting " +
+           std::to_string(settingId) + " (" + wanted + ")";
+}
+
+}  // namespace
+
 int HandleOpenUI(ModelCompileState& state, StatementTokens& t) {
     if (state.openName) return Drop(state, "a feature block is already open");
     const char* word = t.word1.text;
@@ -277,13 +345,6 @@ int HandleOpenUI(ModelCompileState& state, StatementTokens& t) {
     if (!row) return Drop(state, "unknown feature symbol");
     auto* node = static_cast<FeatureNode*>(AllocZeroed(sizeof(FeatureNode)));
     if (!node) return Drop(state, "out of memory");
-    std::size_t n = std::strlen(word + 1);
-    state.openName = static_cast<char*>(AllocZeroed(n + 1));
-    if (!state.openName) {
-        FreeMemory(node);
-        return Drop(state, "out of memory");
-    }
-    std::memcpy(state.openName, word + 1, n);
 
     const auto symbol = static_cast<std::int16_t>(row->symbol);
     FeatureNode* base = t.word2.length > 0 ? FindBaseFeature(state, symbol) : nullptr;
@@ -304,14 +365,34 @@ int HandleOpenUI(ModelCompileState& state, StatementTokens& t) {
                 node->optionData = other->optionData;
             }
         }
+        // A model description is outside input: a feature whose value its
+        // setting cannot hold is not taken, nor are the statements of its block.
+        const std::string mismatch = ShapeMismatch(node->type, node->settingId);
+        if (!mismatch.empty()) {
+            FreeMemory(node);
+            DropReason(state, mismatch.c_str());
+            return 0;
+        }
+    }
+    std::size_t n = std::strlen(word + 1);
+    state.openName = static_cast<char*>(AllocZeroed(n + 1));
+    if (!state.openName) {
+        FreeMemory(node);
+        return Drop(state, "out of memory");
+    }
+    std::memcpy(state.openName, word + 1, n);
+    if (!AppendFeatureNode(state, node)) {
+        FreeMemory(node);
+        FreeMemory(state.openName);
+        state.openName = nullptr;
+        return Drop(state, "out of memory");
+    }
+    if (!base) {
         int slot = FeatureSlotOf(node->settingId);
         if (slot > 0) state.header->slot[slot] = node;
     }
     state.openSymbol = node->symbol;
     state.openVariant = node->variant;
-    FeatureNode** tail = reinterpret_cast<FeatureNode**>(&state.header->slot[kSlotFeatureList]);
-    while (*tail) tail = &(*tail)->next;
-    *tail = node;
     return 1;
 }
 
@@ -567,9 +648,14 @@ int HandlePageValue(ModelCompileState& state, StatementTokens& t) {
     auto* record = static_cast<PageValueRecord*>(AllocZeroed(sizeof(PageValueRecord)));
     if (!record) return Drop(state, "out of memory");
     *record = rec;
-    PageValueRecord** tail = &e->pageValues;
-    while (*tail) tail = &(*tail)->next;
-    *tail = record;
+    record->next = nullptr;
+    try {
+        PageValueRecord**& tail = state.pageValueTail[e];
+        *AppendPoint(&e->pageValues, tail) = record;
+    } catch (const std::bad_alloc&) {
+        FreeMemory(record);
+        return Drop(state, "out of memory");
+    }
     return 1;
 }
 
@@ -630,12 +716,15 @@ int HandleOptionCommand(ModelCompileState& state, StatementTokens& t) {
     char follower = 0;
     pair->first = TakeQuotedString(v, &follower);
     if (pair->first && follower != 0) pair->second = TakeQuotedString(v, &follower);
-    OptionCommandPair* old = node->commandPair;
-    if (old && !IsSharedPair(state, node, old)) {
-        FreeMemory(old->first);
-        FreeMemory(old->second);
-        FreeMemory(old);
+    try {
+        state.pairHolders[pair] = 1;
+    } catch (const std::bad_alloc&) {
+        FreeMemory(pair->first);
+        FreeMemory(pair->second);
+        FreeMemory(pair);
+        return Drop(state, "out of memory");
     }
+    ReleasePair(state, node->commandPair);
     node->commandPair = pair;
     return 1;
 }

@@ -98,7 +98,7 @@ std::uint16_t RefNumber(const RuleRef& r) { return std::uint16_t(r.number & 0xFF
 // Tagged offsets of the rule groups by kind and number, and the rows.
 struct RuleMaps {
     std::unordered_map<std::uint16_t, std::uint64_t> tag[kRuleKindCount];
-    std::vector<std::pair<std::int16_t, std::uint64_t>> rows;  // symbol, offset
+    std::unordered_map<std::int16_t, std::uint64_t> rows;  // symbol: offset of its first row
     bool stored = false;
 
     std::uint64_t Find(int kind, std::uint16_t number) const {
@@ -107,9 +107,8 @@ struct RuleMaps {
         return it == tag[kind].end() ? 0 : it->second;
     }
     std::uint64_t Row(std::int16_t symbol) const {
-        for (const auto& r : rows)
-            if (r.first == symbol) return r.second;
-        return 0;
+        auto it = rows.find(symbol);
+        return it == rows.end() ? 0 : it->second;
     }
 };
 
@@ -179,7 +178,7 @@ void WriteRules(Writer& w, const ModelCompileState& s, RuleMaps& maps, ModelImag
         copy.firstTransact.number = maps.Find(kRuleTransact, RefNumber(copy.firstTransact));
         copy.secondTransact.number = maps.Find(kRuleTransact, RefNumber(copy.secondTransact));
         w.Put(&copy, sizeof(copy));
-        maps.rows.emplace_back(copy.symbol, at);
+        maps.rows.emplace(copy.symbol, at);  // the first row of a symbol stays
     }
     if (!rows.empty()) SetRef(out.slot[kSlotFirstExclusiveRow], first);
 }
@@ -193,15 +192,15 @@ std::size_t CountRows(const ModelCompileState& s) {
 // ---- features
 
 // The list order of the image: variant and Identity nodes moved to the front.
+// Walking the list, each such node is moved to the head (a node that heads
+// the list already stays there), so they end up in reverse order, followed
+// by the base nodes in their order.
 std::vector<const FeatureNode*> StoredFeatureOrder(const ModelCompileState& s) {
-    std::vector<const FeatureNode*> original;
-    for (const FeatureNode* n = HeaderFeatureList(s.header); n; n = n->next) original.push_back(n);
-    std::vector<const FeatureNode*> order = original;
-    for (const FeatureNode* n : original) {
-        if (n->variant == 0 || order.front() == n) continue;
-        order.erase(std::find(order.begin(), order.end(), n));
-        order.insert(order.begin(), n);
-    }
+    std::vector<const FeatureNode*> moved, bases;
+    for (const FeatureNode* n = HeaderFeatureList(s.header); n; n = n->next)
+        (n->variant != 0 ? moved : bases).push_back(n);
+    std::vector<const FeatureNode*> order(moved.rbegin(), moved.rend());
+    order.insert(order.end(), bases.begin(), bases.end());
     return order;
 }
 
@@ -257,7 +256,16 @@ std::uint64_t WriteOptionData(Writer& w, const FeatureNode* node) {
     if (!node->optionData) return 0;
     const DataKind kind = DataKindOf(node->type);
     switch (kind) {
-    case DataKind::None: return 0;
+    case DataKind::None:
+        // A list type of none of the known shapes stores nothing, but the
+        // image keeps the room its options would take (24 bytes and the
+        // padded command text each), so its length is that of the layout rule.
+        if (IsListType(node->type))
+            for (auto* e = static_cast<const OptionEntry*>(node->optionData); e; e = e->next) {
+                w.Reserve(24);
+                if (e->command) w.Reserve(std::strlen(e->command) + 1);
+            }
+        return 0;
     case DataKind::Boolean: {
         BooleanValueBlock b = *static_cast<const BooleanValueBlock*>(node->optionData);
         SetRef(b.onCommand, w.PutText(b.onCommand));

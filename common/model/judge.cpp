@@ -6,6 +6,7 @@
 #include "common/model/judge.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/context/context.h"
@@ -79,9 +80,8 @@ bool Emit(ExpressionCompiler& c, std::int16_t op, std::uint16_t operand) {
 
 // The first compiled Judge with that number, or null.
 const JudgeRecord* FindCompiledJudge(const ModelCompileState& state, std::int32_t number) {
-    for (const JudgeRecord* j = state.judges; j; j = j->next)
-        if (j->number == number) return j;
-    return nullptr;
+    auto it = state.judgeByNumber.find(number);
+    return it == state.judgeByNumber.end() ? nullptr : it->second;
 }
 
 bool EmitName(ExpressionCompiler& c, const std::string& name) {
@@ -226,9 +226,15 @@ int HandleJudge(ModelCompileState& state, StatementTokens& tokens) {
     record->number = number;
     record->byteSize = std::int32_t(ConditionByteSize(cells, count));
     record->cells = cells;
-    JudgeRecord** tail = &state.judges;
-    while (*tail) tail = &(*tail)->next;
-    *tail = record;
+    try {
+        state.judgeByNumber.emplace(number, record);  // the first Judge of a number stays
+    } catch (const std::bad_alloc&) {
+        FreeMemory(cells);
+        FreeMemory(record);
+        DropReason(state, "out of memory");
+        return 0;
+    }
+    *AppendPoint(&state.judges, state.judgeTail) = record;
     return 1;
 }
 

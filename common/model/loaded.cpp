@@ -2,11 +2,11 @@
 #include "common/model/loaded.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "platform/win32.h"
 
 namespace core {
 
@@ -20,10 +20,33 @@ struct LoadedDescriptionList {
 
 LoadedDescriptionList g_list{};
 
-std::recursive_mutex& ModelListMutex() {
-    static std::recursive_mutex m;
-    return m;
+// The list's lock: a critical section (recursive, as the loader re-enters it
+// through the compile). It is initialised on first use, which the language
+// makes safe when two threads come first at once, and deleted when the module
+// goes; a call after that (from another module-exit step) runs unlocked, as
+// nothing else runs then.
+struct ModelListSection {
+    CRITICAL_SECTION section;
+    bool live;
+    ModelListSection() : section{}, live(true) { InitializeCriticalSection(&section); }
+    ~ModelListSection() {
+        live = false;
+        DeleteCriticalSection(&section);
+    }
+};
+
+ModelListSection& ModelListLock() {
+    static ModelListSection s;
+    return s;
 }
+
+// Holds the list's lock for a scope.
+struct ModelListGuard {
+    ModelListGuard() { LockModelList(); }
+    ~ModelListGuard() { UnlockModelList(); }
+    ModelListGuard(const ModelListGuard&) = delete;
+    ModelListGuard& operator=(const ModelListGuard&) = delete;
+};
 
 // Fills key and length from the path; false for a missing or empty path.
 bool MakeKey(const WCHAR* path, WCHAR* key, std::uint32_t* length, std::uint32_t* isShort) {
@@ -49,8 +72,15 @@ const ModelImageHeader* HeaderOf(const PrinterContext* ctx) {
 
 }  // namespace
 
-void LockModelList() { ModelListMutex().lock(); }
-void UnlockModelList() { ModelListMutex().unlock(); }
+void LockModelList() {
+    ModelListSection& s = ModelListLock();
+    if (s.live) EnterCriticalSection(&s.section);
+}
+
+void UnlockModelList() {
+    ModelListSection& s = ModelListLock();
+    if (s.live) LeaveCriticalSection(&s.section);
+}
 
 LoadedDescriptionEntry* MakeLoadedEntry(ModelDescriptionImage* image, const WCHAR* path) {
     if (!image) return nullptr;
@@ -70,7 +100,7 @@ ModelDescriptionImage* FindLoadedDescription(const WCHAR* path) {
     WCHAR key[kLoadedKeyOffsetFromEnd];
     std::uint32_t length = 0, isShort = 0;
     if (!MakeKey(path, key, &length, &isShort)) return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    ModelListGuard lock;
     for (LoadedDescriptionEntry* e = g_list.first; e; e = e->next)
         if (e->keyLength == length && e->shortPath == isShort && std::memcmp(e->key, key, sizeof key) == 0)
             return e->image;
@@ -80,7 +110,7 @@ ModelDescriptionImage* FindLoadedDescription(const WCHAR* path) {
 int AddLoadedDescription(ModelDescriptionImage* image, const WCHAR* path) {
     LoadedDescriptionEntry* e = MakeLoadedEntry(image, path);
     if (!e) return 0;
-    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    ModelListGuard lock;
     if (g_list.last) g_list.last->next = e;
     else g_list.first = e;
     g_list.last = e;
@@ -89,12 +119,12 @@ int AddLoadedDescription(ModelDescriptionImage* image, const WCHAR* path) {
 }
 
 int LoadedDescriptionCount() {
-    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    ModelListGuard lock;
     return int(g_list.count);
 }
 
 void FreeLoadedDescriptions() {
-    std::lock_guard<std::recursive_mutex> lock(ModelListMutex());
+    ModelListGuard lock;
     for (LoadedDescriptionEntry* e = g_list.first; e;) {
         LoadedDescriptionEntry* next = e->next;
         FreeMemory(e->image);

@@ -123,6 +123,12 @@ void DeleteBcsCache(const WCHAR* path) {
     if (MakeBcsFileName(name, kBcsNameChars, path)) DeleteFileW(name);
 }
 
+int IsCacheVersionCurrent(const BYTE* block, const WCHAR* dataVersion, const WCHAR* expected) {
+    if (!block) return 0;
+    const auto* h = reinterpret_cast<const ModelImageHeader*>(block);
+    return EqualNoCase(dataVersion, expected) && EqualNoCase(h->fileVersion, dataVersion) ? 1 : 0;
+}
+
 int HasCurrentBcsCache(const WCHAR* path) {
     BYTE* block = ReadBcsCache(path);
     if (!block) return 0;
@@ -169,10 +175,11 @@ ModelDescriptionImage* LoadModelDescription(PrinterContext* ctx) {
             if (BYTE* block = ReadBcsCache(path)) {
                 WCHAR version[kFileVersionChars] = {};
                 ProbeFileVersion(path, version);
-                if (!EqualNoCase(version, ExpectedModelVersion(ctx))) versionsMatch = 0;
-                const auto* h = reinterpret_cast<const ModelImageHeader*>(block);
-                if (versionsMatch && EqualNoCase(h->fileVersion, version)) {
+                const WCHAR* expected = ExpectedModelVersion(ctx);
+                if (!EqualNoCase(version, expected)) versionsMatch = 0;
+                if (IsCacheVersionCurrent(block, version, expected)) {
                     // A malformed block is no cache: the compile below rewrites it.
+                    const auto* h = reinterpret_cast<const ModelImageHeader*>(block);
                     image = RelocateModelImage(block, h->totalLength);
                     if (!image) FreeMemory(block);
                 } else {

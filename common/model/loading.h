@@ -21,11 +21,19 @@ ModelDescriptionImage* LoadModelDescription(PrinterContext* ctx);
 // when versionsMatch is 1 and the image's FileVersion is the expected one
 // (any, without a context), writes the cache file first.
 ModelDescriptionImage* CompileModelDescription(PrinterContext* ctx, const WCHAR* path, int versionsMatch);
-// An unrelocated copy of a current cache file of the data file (a block of
+// An unrelocated copy of the cache file of the data file (a block of
 // AllocImageBlock; its length is the header's total length), or null: no
 // file, older than the data file, not longer than the header, a size that
-// differs from the stored length, or not a well-formed image of this build.
+// differs from the stored length, or a FileVersion field without its
+// terminator. The block is not validated here: relocation validates it
+// before it is used (RelocateModelImage), so a malformed block is refused
+// there.
 BYTE* ReadBcsCache(const WCHAR* path);
+// 1 when the loader takes a cache block for a data file whose first
+// FileVersion is dataVersion, in a module that expects the version expected:
+// the data file's version is the expected one and the block's is the data
+// file's, both compared without regard to case.
+int IsCacheVersionCurrent(const BYTE* block, const WCHAR* dataVersion, const WCHAR* expected);
 // Writes the unrelocated block as the cache file; 1 when written.
 int WriteBcsCache(const BYTE* block, const WCHAR* path);
 void DeleteBcsCache(const WCHAR* path);

@@ -253,9 +253,7 @@ int HandleNumberedRule(ModelCompileState& state, StatementTokens& tokens, int ki
     }
     record->number = number;
     record->first = chain.first;
-    RuleRecord** tail = &RecordList(state, kind);
-    while (*tail) tail = &(*tail)->next;
-    *tail = record;
+    *AppendPoint(&RecordList(state, kind), state.ruleTail[kind]) = record;
     return 1;
 }
 
@@ -290,9 +288,7 @@ int HandleExclusive(ModelCompileState& state, StatementTokens& tokens) {
         DropReason(state, r == 0 ? "Exclusive value without its closing brace" : "out of memory");
         return 0;
     }
-    ExclusiveRow** tail = &state.exclusiveRows;
-    while (*tail) tail = &(*tail)->next;
-    *tail = static_cast<ExclusiveRow*>(chain.first);
+    *AppendPoint(&state.exclusiveRows, state.exclusiveRowTail) = static_cast<ExclusiveRow*>(chain.first);
     return 1;
 }
 

@@ -192,7 +192,9 @@ int SetSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value) {
 }
 
 int WriteSettingOptionValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord option) {
-    if (!d) return 0;
+    // A text's value is the address of its characters: an option number is
+    // never one (a model description can bind a list feature to a text).
+    if (!d || IsTextType(SettingTypeOf(d->typeWord))) return 0;
     return WriteSettingValue(ctx, d, OptionToStoredValue(ctx, d, uint32_t(option)));
 }
 

@@ -42,6 +42,8 @@ SettingWord ReadDefaultSettingValue(PrinterContext* ctx, const SettingDescriptor
 int SetSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value);
 int WriteSettingValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord value);
 int SetSettingOptionValue(PrinterContext* ctx, uint16_t id, SettingWord option);
+// The option writers store the option's stored value; for a text setting
+// they store nothing and answer 0 (an option number is no text).
 int WriteSettingOptionValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord option);
 // Stores into the snapshot only, without any side effect.
 int SetSnapshotSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value);

@@ -1,0 +1,18 @@
+// Shared by vdlx model check and vdlx model compile: reading the model
+// description a person names, and the cache-file status beside it.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The model description's text into *text; on failure prints the one-line
+// error and returns 2 (the commands' "file not readable" status), else 0.
+int ReadModelFile(const std::string& file, std::string* text);
+// vdlx model compile FILE; its exit status.
+int RunModelCompile(const std::string& file);
+// "current cache file: NAME" when the driver would use the cache file beside
+// FILE (whose text is given), otherwise "no current cache file (NAME)".
+std::string CacheStatusLine(const std::string& file, const std::string& text);
+
+}  // namespace host
