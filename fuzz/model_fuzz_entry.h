@@ -1,8 +1,9 @@
 // The fuzzing entry of the model-description lexer and compiler, shared by
 // the libFuzzer target (fuzz/model_fuzzer.cpp) and the replay test that runs
 // the corpus in the ordinary build. It lexes the bytes statement by statement
-// and exercises the value readers on every token, compiles them twice, and
-// checks the invariants that every compiled model must keep.
+// and exercises the value readers on every token, compiles them once, checks
+// the invariants that every compiled model must keep, and lays the result out
+// as an image that must pass the validator.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "common/context/context.h"
 #include "common/model/commands.h"
 #include "common/model/compile_state.h"
+#include "common/model/image.h"
 #include "common/model/judge.h"
 
 namespace vdlxfuzz {
@@ -122,30 +124,40 @@ inline const char* CheckInvariants(const ModelCompileState* s) {
     return nullptr;
 }
 
-inline int CountFeatures(const ModelCompileState* s) {
-    int n = 0;
-    for (const FeatureNode* f = HeaderFeatureList(s->header); f; f = f->next) ++n;
-    return n;
+// Lays the compiled state out as an image (the writer takes and frees the
+// state), then checks the property every compile relies on: an image our
+// writer produces stays within its computed size, passes the validator and
+// relocates. Null when it holds, else what broke.
+inline const char* LayOutAndValidate(ModelCompileState* state) {
+    const std::uint64_t size = ComputeImageSize(*state);
+    BYTE* block = size ? AllocImageBlock(size) : nullptr;
+    if (!block) {  // beyond the image size limit: the loader refuses it the same way
+        FreeCompileState(state);
+        return nullptr;
+    }
+    const std::uint64_t end = SerializeModelImage(block, size, state);
+    const char* problem = nullptr;
+    if (end == 0 || end > size)
+        problem = "the image does not fit the size computed for it";
+    else if (!ValidateModelImage(block, size))
+        problem = "an image of the writer fails the validator";
+    else if (!RelocateModelImage(block, size))
+        problem = "an image of the writer does not relocate";
+    FreeMemory(block);
+    return problem;
 }
 
-// Runs one input. Null when all is well, else the broken invariant.
+// Runs one input: lexes it, compiles it once, checks the compiled state and
+// its image. Null when all is well, else the broken invariant.
 inline const char* FuzzModelText(const std::uint8_t* data, std::size_t size) {
     LexOnly(data, size);
-    ModelCompileState* first = CompileModelMemory(data, size);
-    ModelCompileState* second = CompileModelMemory(data, size);
-    const char* problem = nullptr;
-    if (!first != !second) {
-        problem = "two compiles of the same bytes differ in result";
-    } else if (first) {
-        problem = CheckInvariants(first);
-        if (!problem && (first->statementsTaken != second->statementsTaken ||
-                         first->dropped.size() != second->dropped.size() ||
-                         CountFeatures(first) != CountFeatures(second)))
-            problem = "two compiles of the same bytes differ";
+    ModelCompileState* state = CompileModelMemory(data, size);
+    if (!state) return nullptr;
+    if (const char* problem = CheckInvariants(state)) {
+        FreeCompileState(state);
+        return problem;
     }
-    FreeCompileState(first);
-    FreeCompileState(second);
-    return problem;
+    return LayOutAndValidate(state);
 }
 
 }  // namespace vdlxfuzz

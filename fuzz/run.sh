@@ -42,8 +42,11 @@ done
 for t in "${targets[@]}"; do
   case "$t" in
     model)
+      # Seeds are small model descriptions (the sample model is the one whole
+      # model; a seed is taken up to -max_len) and inputs stay small, so a run
+      # compiles a few kilobytes; the dictionary holds the language's keywords.
       mkdir -p "$build/corpus"
-      "$build/bin/model_fuzzer" -max_total_time="$seconds" -dict="$here/fuzz/model.dict" \
+      "$build/bin/model_fuzzer" -max_total_time="$seconds" -max_len=4096 -dict="$here/fuzz/model.dict" \
         -artifact_prefix="$build/model-" "$build/corpus" "$here/fuzz/corpus"
       ;;
     cache)

@@ -33,7 +33,14 @@ VXAPI DWORD VxMapPath(LPCWSTR windowsPath, char* hostPath, DWORD size);
 //   user=user computer=VDLXHOST admin=1 (1: the identity is an administrator)
 //   profile=C:\Users\user
 // Values are text; the numeric services parse them as decimal.
+// A process reads the file once (at its first question after the machine
+// directory is chosen) and keeps the answers, as a Windows process keeps its
+// ANSI code page for its life. VxConfigSet writes the file and changes this
+// process's answers at once; other processes see the change when they start.
 VXAPI BOOL VxConfigSet(const char* key, const char* value);
+// Reads config.ini again, taking up values another process set (tests only:
+// a real process never sees its machine's set-up change).
+VXAPI void VxConfigReload(void);
 // Copies the value (or the default) into buf; returns its length, -1 for an unknown key.
 VXAPI int VxConfigGet(const char* key, char* buf, int size);
 

@@ -7,10 +7,9 @@
 // Windows-specific corners (undefined bytes, duplicate codes) from here.
 // UTF-8 is converted directly.
 #include <iconv.h>
-#include <sys/stat.h>
 
 #include <array>
-#include <cerrno>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -312,44 +311,18 @@ bool IsLeadIn(const CodePage* cp, BYTE b) { return cp && cp->lead[b]; }
 
 namespace vx {
 
-// Every ANSI conversion asks for the code page, so the answer is kept until
-// the configuration file changes (a rewrite replaces the file: new inode, new
-// time stamp) or the machine directory does.
+// Every ANSI conversion asks for the code page. It is fixed for the life of
+// the process, as on Windows: read from the configuration once and kept while
+// the configuration epoch stays the same (one atomic load per question).
 UINT ActiveCodePage() {
-    struct Key {
-        std::string root;
-        ino_t inode = 0;
-        timespec mtime{};
-        off_t size = 0;
-        bool operator==(const Key& o) const {
-            return root == o.root && inode == o.inode && mtime.tv_sec == o.mtime.tv_sec &&
-                   mtime.tv_nsec == o.mtime.tv_nsec && size == o.size;
-        }
-    };
-    static std::mutex lock;
-    static Key cachedKey;
-    static UINT cached = 0;
-    Key key;
-    key.root = RootDir();
-    struct stat st;
-    bool present = ::stat((key.root + "/config.ini").c_str(), &st) == 0;
-    bool known = present || errno == ENOENT;  // no file: the defaults apply
-    if (present) {
-        key.inode = st.st_ino;
-        key.mtime = st.st_mtim;
-        key.size = st.st_size;
-    }
-    if (known) {
-        std::lock_guard<std::mutex> g(lock);
-        if (cached && cachedKey == key) return cached;
-    }
+    // The epoch's low 32 bits above the code page (epochs start at 1).
+    static std::atomic<uint64_t> cached{0};
+    const uint64_t epoch = ConfigEpoch() & 0xFFFFFFFFu;
+    const uint64_t seen = cached.load(std::memory_order_acquire);
+    if (seen && (seen >> 32) == epoch) return static_cast<UINT>(seen & 0xFFFFFFFFu);
     long cp = ConfigNumber("acp");
     UINT result = cp > 0 ? static_cast<UINT>(cp) : 1252u;
-    if (known) {
-        std::lock_guard<std::mutex> g(lock);
-        cachedKey = key;
-        cached = result;
-    }
+    cached.store((epoch << 32) | result, std::memory_order_release);
     return result;
 }
 

@@ -16,6 +16,10 @@ namespace vx {
 // ---- machine directory -------------------------------------------------------
 std::string RootDir();                     // host path of the machine directory
 uint64_t RootGeneration();                 // changes whenever the root is reset
+// Changes whenever this process's configured answers may have changed (a new
+// machine directory, VxConfigSet, VxConfigReload); answers derived from the
+// configuration are kept while it stays the same.
+uint64_t ConfigEpoch();
 std::string ConfigValue(const char* key);  // configured answer or its default
 long ConfigNumber(const char* key);        // the same, parsed as a decimal number
 DWORD TickCount();                         // real or test-clock milliseconds

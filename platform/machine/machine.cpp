@@ -1,8 +1,6 @@
 // The machine directory, its configuration file and the test clock.
 #include "../machine.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "internal.h"
@@ -43,44 +42,39 @@ const char* DefaultOf(const std::string& key) {
 
 std::string ConfigPath() { return RootDir() + "/config.ini"; }
 
-// config.ini: one "key=value" a line, '#' comments. The parsed copy is kept
-// while the file's identity, size and modification time are unchanged, so a
-// value set by another process (or a test) is seen at once without reading
-// the file on every call.
-std::map<std::string, std::string> ParseConfig(const std::string& text);
-// Bumped by every change made in this process, so a rewrite within the file
-// system's timestamp granularity is never mistaken for the cached copy.
+// config.ini: one "key=value" a line, '#' comments. The configured answers
+// stand for the set-up of the machine, which a Windows process sees fixed for
+// its life (the ANSI code page above all): the file is read once, at the first
+// question after the machine directory is chosen, and never looked at again by
+// the questions themselves. VxConfigSet changes the file and this process's
+// copy together; VxConfigReload takes up what another process wrote.
+using ConfigMap = std::map<std::string, std::string>;
+ConfigMap ParseConfig(const std::string& text);
+// Bumped by VxConfigSet and VxConfigReload; with the root generation it makes
+// the configuration epoch.
 std::atomic<uint64_t> g_configChanges{0};
 
-std::map<std::string, std::string> ReadConfig() {
-    static std::mutex cacheLock;
-    static std::string cachedPath;
-    static struct stat cachedStat {};
-    static std::map<std::string, std::string> cached;
-    static uint64_t cachedChanges = 0;
-    const uint64_t changes = g_configChanges.load() + RootGeneration();
-    const std::string path = ConfigPath();
-    struct stat st {};
-    bool present = ::stat(path.c_str(), &st) == 0;
-    std::lock_guard<std::mutex> g(cacheLock);
-    if (present && path == cachedPath && changes == cachedChanges && st.st_ino == cachedStat.st_ino && st.st_dev == cachedStat.st_dev &&
-        st.st_size == cachedStat.st_size && st.st_mtim.tv_sec == cachedStat.st_mtim.tv_sec &&
-        st.st_mtim.tv_nsec == cachedStat.st_mtim.tv_nsec)
-        return cached;
+std::mutex g_configLock;
+std::shared_ptr<const ConfigMap> g_config;  // this process's copy
+uint64_t g_configEpoch = 0;                 // the epoch it was read in
+
+ConfigMap ReadConfigFile() {
     std::string text;
-    if (!present || !ReadWholeFile(path, text)) {
-        cachedPath.clear();
-        return {};
-    }
-    cached = ParseConfig(text);
-    cachedPath = path;
-    cachedStat = st;
-    cachedChanges = changes;
-    return cached;
+    return ReadWholeFile(ConfigPath(), text) ? ParseConfig(text) : ConfigMap{};
 }
 
-std::map<std::string, std::string> ParseConfig(const std::string& text) {
-    std::map<std::string, std::string> out;
+std::shared_ptr<const ConfigMap> ReadConfig() {
+    const uint64_t epoch = ConfigEpoch();
+    std::lock_guard<std::mutex> g(g_configLock);
+    if (!g_config || g_configEpoch != epoch) {
+        g_config = std::make_shared<const ConfigMap>(ReadConfigFile());
+        g_configEpoch = epoch;
+    }
+    return g_config;
+}
+
+ConfigMap ParseConfig(const std::string& text) {
+    ConfigMap out;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
@@ -118,10 +112,12 @@ std::string RootDir() {
 
 uint64_t RootGeneration() { return g_generation.load(); }
 
+uint64_t ConfigEpoch() { return g_generation.load() + g_configChanges.load(); }
+
 std::string ConfigValue(const char* key) {
     auto cfg = ReadConfig();
-    auto it = cfg.find(key);
-    if (it != cfg.end()) return it->second;
+    auto it = cfg->find(key);
+    if (it != cfg->end()) return it->second;
     const char* d = DefaultOf(key);
     return d ? d : "";
 }
@@ -209,7 +205,8 @@ VXAPI BOOL VxConfigSet(const char* key, const char* value) {
     if (!key || !*key || !DefaultOf(key) || !value) return FALSE;
     if (std::strchr(value, '\n') || std::strchr(value, '\r')) return FALSE;
     FileLock lock("config");
-    auto cfg = ReadConfig();
+    // The file as it is now (another process may have changed other values).
+    ConfigMap cfg = ReadConfigFile();
     cfg[key] = value;
     std::string text = "# Configured answers of the platform stand-in (see platform/machine.h)\r\n";
     for (const auto& d : kDefaults) {
@@ -219,9 +216,16 @@ VXAPI BOOL VxConfigSet(const char* key, const char* value) {
     std::error_code ec;
     fs::create_directories(RootDir(), ec);
     BOOL ok = AtomicWriteFile(ConfigPath(), text.data(), text.size()) ? TRUE : FALSE;
-    g_configChanges.fetch_add(1);
+    if (ok) {
+        std::lock_guard<std::mutex> g(g_configLock);
+        g_configChanges.fetch_add(1);
+        g_config = std::make_shared<const ConfigMap>(std::move(cfg));
+        g_configEpoch = ConfigEpoch();
+    }
     return ok;
 }
+
+VXAPI void VxConfigReload(void) { g_configChanges.fetch_add(1); }
 
 VXAPI int VxConfigGet(const char* key, char* buf, int size) {
     if (!key || !DefaultOf(key)) return -1;

@@ -8,6 +8,90 @@
 
 #include "spooler_internal.h"
 
+namespace vx::spool {
+
+std::u16string DataTable::Fold(std::u16string_view s) {
+    std::u16string out(s);
+    for (char16_t& c : out) c = UpperChar(c);
+    return out;
+}
+
+// The folded key's length first, so no key and name pair collides with another.
+std::u16string DataTable::IndexKey(std::u16string_view key, std::u16string_view name) {
+    std::u16string k;
+    k.reserve(key.size() + name.size() + 2);
+    k.push_back(static_cast<char16_t>(key.size() & 0xFFFF));
+    k.push_back(static_cast<char16_t>(key.size() >> 16));
+    k += Fold(key);
+    k += Fold(name);
+    return k;
+}
+
+const DataValue* DataTable::Find(std::u16string_view key, std::u16string_view name) const {
+    auto it = index_.find(IndexKey(key, name));
+    return it == index_.end() ? nullptr : &slots_[it->second].value;
+}
+
+void DataTable::Set(DataValue v) {
+    std::u16string k = IndexKey(v.key, v.name);
+    auto it = index_.find(k);
+    if (it != index_.end()) {
+        DataValue& old = slots_[it->second].value;
+        old.type = v.type;  // keeps its place in the enumeration order
+        old.bytes = std::move(v.bytes);
+        return;
+    }
+    const size_t slot = slots_.size();
+    byKey_[Fold(v.key)].push_back(slot);
+    index_.emplace(std::move(k), slot);
+    slots_.push_back(Slot{std::move(v), true});
+}
+
+bool DataTable::Erase(std::u16string_view key, std::u16string_view name) {
+    auto it = index_.find(IndexKey(key, name));
+    if (it == index_.end()) return false;
+    const size_t slot = it->second;
+    index_.erase(it);
+    auto list = byKey_.find(Fold(key));
+    if (list != byKey_.end()) {
+        auto at = std::lower_bound(list->second.begin(), list->second.end(), slot);
+        if (at != list->second.end() && *at == slot) list->second.erase(at);
+        if (list->second.empty()) byKey_.erase(list);
+    }
+    slots_[slot].live = false;
+    slots_[slot].value = DataValue{};
+    if (++gaps_ > slots_.size() / 2) Reindex();
+    return true;
+}
+
+// Closes the gaps and builds the indexes again.
+void DataTable::Reindex() {
+    std::vector<Slot> live;
+    live.reserve(slots_.size() - gaps_);
+    for (auto& s : slots_)
+        if (s.live) live.push_back(std::move(s));
+    slots_ = std::move(live);
+    gaps_ = 0;
+    index_.clear();
+    byKey_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        index_.emplace(IndexKey(slots_[i].value.key, slots_[i].value.name), i);
+        byKey_[Fold(slots_[i].value.key)].push_back(i);
+    }
+}
+
+size_t DataTable::CountIn(std::u16string_view key) const {
+    auto it = byKey_.find(Fold(key));
+    return it == byKey_.end() ? 0 : it->second.size();
+}
+
+const DataValue* DataTable::AtIn(std::u16string_view key, size_t i) const {
+    auto it = byKey_.find(Fold(key));
+    return it == byKey_.end() || i >= it->second.size() ? nullptr : &slots_[it->second[i]].value;
+}
+
+}  // namespace vx::spool
+
 using namespace vx;
 using namespace vx::spool;
 
@@ -43,81 +127,74 @@ std::vector<DataValue> ServerValues() {
     };
 }
 
-std::vector<DataValue>::const_iterator Find(const std::vector<DataValue>& values, std::u16string_view key,
-                                            std::u16string_view name) {
-    return std::find_if(values.begin(), values.end(), [&](const DataValue& v) {
-        return EqualNoCase(v.key, key) && EqualNoCase(v.name, name);
-    });
+const DataValue* FindServerValue(const std::vector<DataValue>& values, std::u16string_view key,
+                                 std::u16string_view name) {
+    for (const auto& v : values)
+        if (EqualNoCase(v.key, key) && EqualNoCase(v.name, name)) return &v;
+    return nullptr;
 }
 
 DWORD GetData(HANDLE hPrinter, LPCWSTR key, LPCWSTR name, LPDWORD pType, LPBYTE pData, DWORD nSize,
               LPDWORD pcbNeeded) {
     std::shared_ptr<PrinterHandle> h;
-    Printer p;
+    PrinterRef p;
     if (DWORD err = ResolvePrinter(hPrinter, h, p, true)) return Ret(err);
     if (!(h->granted & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE |
                         SERVER_ACCESS_ADMINISTER)))
         return Ret(ERROR_ACCESS_DENIED);
     if (!key || !*key || !name || !pcbNeeded) return Ret(ERROR_INVALID_PARAMETER);
+    const DataValue* v = h->server ? nullptr : p->data.Find(key, name);
     std::vector<DataValue> server;
-    const std::vector<DataValue>& values = h->server ? (server = ServerValues()) : p.data;
-    auto it = Find(values, key, name);
-    if (it == values.end()) {
+    if (h->server) {
+        server = ServerValues();
+        v = FindServerValue(server, key, name);
+    }
+    if (!v) {
         *pcbNeeded = 0;
         return Ret(ERROR_FILE_NOT_FOUND);
     }
-    DWORD size = static_cast<DWORD>(it->bytes.size());
+    DWORD size = static_cast<DWORD>(v->bytes.size());
     *pcbNeeded = size;
-    if (pType) *pType = it->type;
+    if (pType) *pType = v->type;
     if (nSize < size) return Ret(ERROR_MORE_DATA);
     if (size) {
         if (!pData) return Ret(ERROR_INVALID_PARAMETER);
-        std::memcpy(pData, it->bytes.data(), size);
+        std::memcpy(pData, v->bytes.data(), size);
     }
     return Ret(ERROR_SUCCESS);
 }
 
-// Loads the printer of a handle that may change its data; the caller holds the store lock.
-DWORD WritablePrinter(HANDLE hPrinter, Printer& p) {
-    std::shared_ptr<PrinterHandle> h = LookupPrinterHandle(hPrinter);
+// The handle of a change of printer data: a printer handle with the right to
+// administer (the server's values are read-only).
+DWORD WritableHandle(HANDLE hPrinter, std::shared_ptr<PrinterHandle>& h) {
+    h = LookupPrinterHandle(hPrinter);
     if (!h) return ERROR_INVALID_HANDLE;
-    if (h->server) return ERROR_ACCESS_DENIED;  // the server's values are read-only
+    if (h->server) return ERROR_ACCESS_DENIED;
     if (!(h->granted & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
-    if (!LoadPrinter(h->name, p)) return ERROR_INVALID_PRINTER_NAME;
     return ERROR_SUCCESS;
 }
 
 DWORD SetData(HANDLE hPrinter, LPCWSTR key, LPCWSTR name, DWORD type, LPBYTE pData, DWORD cbData) {
     if (!LookupPrinterHandle(hPrinter)) return Ret(ERROR_INVALID_HANDLE);
     if (!key || !*key || !name || (!pData && cbData)) return Ret(ERROR_INVALID_PARAMETER);
-    StoreLock lock;
-    Printer p;
-    if (DWORD err = WritablePrinter(hPrinter, p)) return Ret(err);
+    std::shared_ptr<PrinterHandle> h;
+    if (DWORD err = WritableHandle(hPrinter, h)) return Ret(err);
     std::string bytes(reinterpret_cast<const char*>(pData), pData ? cbData : 0);
-    auto it = std::find_if(p.data.begin(), p.data.end(), [&](const DataValue& v) {
-        return EqualNoCase(v.key, key) && EqualNoCase(v.name, name);
-    });
-    if (it != p.data.end()) {
-        it->type = type;  // keeps its place in the enumeration order
-        it->bytes = std::move(bytes);
-    } else {
-        p.data.push_back(DataValue{key, name, type, std::move(bytes)});
-    }
-    return Ret(SavePrinter(p) ? ERROR_SUCCESS : ERROR_CANTWRITE);
+    StoreLock lock;
+    DWORD err = SetPrinterValue(h->name, DataValue{key, name, type, std::move(bytes)});
+    if (err == ERROR_SUCCESS) h->loggedData = true;
+    return Ret(err);
 }
 
 DWORD DeleteData(HANDLE hPrinter, LPCWSTR key, LPCWSTR name) {
     if (!LookupPrinterHandle(hPrinter)) return Ret(ERROR_INVALID_HANDLE);
     if (!key || !*key || !name) return Ret(ERROR_INVALID_PARAMETER);
+    std::shared_ptr<PrinterHandle> h;
+    if (DWORD err = WritableHandle(hPrinter, h)) return Ret(err);
     StoreLock lock;
-    Printer p;
-    if (DWORD err = WritablePrinter(hPrinter, p)) return Ret(err);
-    auto it = std::find_if(p.data.begin(), p.data.end(), [&](const DataValue& v) {
-        return EqualNoCase(v.key, key) && EqualNoCase(v.name, name);
-    });
-    if (it == p.data.end()) return Ret(ERROR_FILE_NOT_FOUND);
-    p.data.erase(it);
-    return Ret(SavePrinter(p) ? ERROR_SUCCESS : ERROR_CANTWRITE);
+    DWORD err = ErasePrinterValue(h->name, key, name);
+    if (err == ERROR_SUCCESS) h->loggedData = true;
+    return Ret(err);
 }
 
 }  // namespace
@@ -153,19 +230,23 @@ WINBASEAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR 
                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
                                          LPDWORD pcbData) {
     std::shared_ptr<PrinterHandle> h;
-    Printer p;
+    PrinterRef p;
     if (DWORD err = ResolvePrinter(hPrinter, h, p, true)) return Ret(err);
     if (!pcbValueName || (pData && !pcbData)) return Ret(ERROR_INVALID_PARAMETER);
-    std::vector<const DataValue*> values;
+    // The values of the default key in creation order: the server's few, or
+    // the printer's through its index.
     std::vector<DataValue> server;
-    if (h->server) server = ServerValues();
-    for (const auto& v : h->server ? server : p.data)
-        if (EqualNoCase(v.key, kDefaultKey)) values.push_back(&v);
+    if (h->server)
+        for (auto& v : ServerValues())
+            if (EqualNoCase(v.key, kDefaultKey)) server.push_back(std::move(v));
+    const size_t count = h->server ? server.size() : p->data.CountIn(kDefaultKey);
+    auto at = [&](size_t i) { return h->server ? &server[i] : p->data.AtIn(kDefaultKey, i); };
     // Both sizes zero: the sizes that fit every value name and every value.
     if (cbValueName == 0 && cbData == 0) {
-        if (values.empty()) return Ret(ERROR_NO_MORE_ITEMS);
+        if (count == 0) return Ret(ERROR_NO_MORE_ITEMS);
         DWORD maxName = 0, maxData = 0;
-        for (const auto* v : values) {
+        for (size_t i = 0; i < count; ++i) {
+            const DataValue* v = at(i);
             maxName = std::max(maxName, static_cast<DWORD>((v->name.size() + 1) * sizeof(WCHAR)));
             maxData = std::max(maxData, static_cast<DWORD>(v->bytes.size()));
         }
@@ -173,8 +254,8 @@ WINBASEAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR 
         if (pcbData) *pcbData = maxData;
         return Ret(ERROR_SUCCESS);
     }
-    if (dwIndex >= values.size()) return Ret(ERROR_NO_MORE_ITEMS);
-    const DataValue& v = *values[dwIndex];
+    if (dwIndex >= count) return Ret(ERROR_NO_MORE_ITEMS);
+    const DataValue& v = *at(dwIndex);
     DWORD needName = static_cast<DWORD>((v.name.size() + 1) * sizeof(WCHAR));
     DWORD needData = static_cast<DWORD>(v.bytes.size());
     *pcbValueName = needName;

@@ -192,8 +192,9 @@ WINBASEAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, 
 
 WINBASEAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded) {
     std::shared_ptr<PrinterHandle> h;
-    Printer p;
-    if (DWORD err = ResolvePrinter(hPrinter, h, p)) return Fail(err);
+    PrinterRef printer;
+    if (DWORD err = ResolvePrinter(hPrinter, h, printer)) return Fail(err);
+    const Printer& p = *printer;
     if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
     if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
     size_t pos = 0;

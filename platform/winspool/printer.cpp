@@ -197,12 +197,12 @@ std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE h) {
     return it == g_handles.end() ? nullptr : it->second;
 }
 
-DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, Printer& p, bool serverOk) {
+DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, PrinterRef& p, bool serverOk) {
     handle = LookupPrinterHandle(h);
     if (!handle) return ERROR_INVALID_HANDLE;
     if (handle->server) return serverOk ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-    if (!LoadPrinter(handle->name, p)) return ERROR_INVALID_PRINTER_NAME;
-    return ERROR_SUCCESS;
+    p = FindPrinter(handle->name);
+    return p ? ERROR_SUCCESS : ERROR_INVALID_PRINTER_NAME;
 }
 
 }  // namespace vx::spool
@@ -218,15 +218,15 @@ WINBASEAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPP
     if (name.empty() || IsLocalServerName(name)) {
         h->server = true;
     } else {
-        Printer p;
-        bool found = LoadPrinter(name, p);
+        PrinterRef p = FindPrinter(name);
         // "\\THISCOMPUTER\name" also names the local printer "name".
-        if (!found && IsLocalServerName(name.substr(0, name.find(u'\\', 2))) && name.find(u'\\', 2) != std::u16string::npos) {
+        if (!p && IsLocalServerName(name.substr(0, name.find(u'\\', 2))) && name.find(u'\\', 2) != std::u16string::npos) {
             std::u16string local = name.substr(name.find(u'\\', 2) + 1);
-            found = LoadPrinter(local, p) && !p.server;
+            p = FindPrinter(local);
+            if (p && p->server) p = nullptr;
         }
-        if (!found) return Fail(ERROR_INVALID_PRINTER_NAME);
-        h->name = p.name;
+        if (!p) return Fail(ERROR_INVALID_PRINTER_NAME);
+        h->name = p->name;
     }
     ACCESS_MASK want = pDefault ? pDefault->DesiredAccess : 0;
     if (want == 0) want = h->server ? SERVER_ACCESS_ENUMERATE : PRINTER_ACCESS_USE;
@@ -246,23 +246,31 @@ WINBASEAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPP
 
 WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
     std::shared_ptr<PrinterHandle> keep;
-    std::lock_guard<std::mutex> g(g_handleLock);
-    auto it = g_handles.find(reinterpret_cast<uintptr_t>(hPrinter));
-    if (it == g_handles.end()) return Fail(ERROR_INVALID_HANDLE);
-    keep = std::move(it->second);
-    g_handles.erase(it);
+    {
+        std::lock_guard<std::mutex> g(g_handleLock);
+        auto it = g_handles.find(reinterpret_cast<uintptr_t>(hPrinter));
+        if (it == g_handles.end()) return Fail(ERROR_INVALID_HANDLE);
+        keep = std::move(it->second);
+        g_handles.erase(it);
+    }
+    // The data this handle changed goes into the record, so a printer nobody
+    // is changing is one self-contained file.
+    if (keep->loggedData) {
+        StoreLock lock;
+        FoldDataLog(keep->name);
+    }
     return TRUE;
 }
 
 WINBASEAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
     std::shared_ptr<PrinterHandle> h;
-    Printer p;
+    PrinterRef p;
     if (DWORD err = ResolvePrinter(hPrinter, h, p)) return Fail(err);
     if (!CanRead(*h)) return Fail(ERROR_ACCESS_DENIED);
     size_t rec = PrinterRecordSize(Level);
     if (!rec) return Fail(ERROR_INVALID_LEVEL);
     if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
-    return PackBlock(rec, pPrinter, cbBuf, pcbNeeded, [&](Packer& k) { FillPrinter(k, Level, 0, p); });
+    return PackBlock(rec, pPrinter, cbBuf, pcbNeeded, [&](Packer& k) { FillPrinter(k, Level, 0, *p); });
 }
 
 WINBASEAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
@@ -274,14 +282,14 @@ WINBASEAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBY
     bool local = (Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) != 0;
     bool connections = (Flags & PRINTER_ENUM_CONNECTIONS) != 0;
     bool onlyDefault = (Flags & PRINTER_ENUM_DEFAULT) && !local && !connections;
-    std::vector<Printer> list;
+    std::vector<PrinterRef> list;
     for (auto& p : LoadAllPrinters()) {
-        bool take = onlyDefault ? (p.attributes & PRINTER_ATTRIBUTE_DEFAULT) != 0
-                                : (p.server ? connections : local);
+        bool take = onlyDefault ? (p->attributes & PRINTER_ATTRIBUTE_DEFAULT) != 0
+                                : (p->server ? connections : local);
         if (take) list.push_back(std::move(p));
     }
     BOOL ok = PackBlock(PrinterRecordSize(Level) * list.size(), pPrinterEnum, cbBuf, pcbNeeded, [&](Packer& k) {
-        for (size_t i = 0; i < list.size(); ++i) FillPrinter(k, Level, i, list[i]);
+        for (size_t i = 0; i < list.size(); ++i) FillPrinter(k, Level, i, *list[i]);
     });
     if (ok) *pcReturned = static_cast<DWORD>(list.size());
     return ok;
@@ -364,12 +372,12 @@ WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
 WINBASEAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                          DWORD cbBuf, LPDWORD pcbNeeded) {
     std::shared_ptr<PrinterHandle> h;
-    Printer p;
+    PrinterRef p;
     if (DWORD err = ResolvePrinter(hPrinter, h, p)) return Fail(err);
     if (!CanRead(*h)) return Fail(ERROR_ACCESS_DENIED);
     if (pEnvironment && !EqualNoCase(pEnvironment, u"Windows x64")) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
     Driver d;
-    if (!LoadDriver(p.driver, d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+    if (!LoadDriver(p->driver, d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
     size_t rec = Level == 1 ? sizeof(DRIVER_INFO_1W) : Level == 2 ? sizeof(DRIVER_INFO_2W)
                : Level == 3 ? sizeof(DRIVER_INFO_3W) : 0;
     if (!rec) return Fail(ERROR_INVALID_LEVEL);

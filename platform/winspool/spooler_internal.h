@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "../include/winspool.h"
@@ -19,6 +21,42 @@ struct DataValue {
     std::u16string name;
     DWORD type = REG_NONE;
     std::string bytes;    // exactly as stored
+};
+
+// A printer's data values in creation order, found by key and name (without
+// regard to case) through an index, so that a lookup, a change and an
+// enumeration step cost the same with ten values or ten thousand. An erased
+// value leaves a gap that is closed once gaps outnumber the values.
+class DataTable {
+public:
+    const DataValue* Find(std::u16string_view key, std::u16string_view name) const;
+    // Replaces the value of that key and name (it keeps its place in the
+    // order) or adds it at the end.
+    void Set(DataValue v);
+    // False when there is no such value.
+    bool Erase(std::u16string_view key, std::u16string_view name);
+    size_t Size() const { return slots_.size() - gaps_; }
+    // The values of one key in creation order: their number and the i-th.
+    size_t CountIn(std::u16string_view key) const;
+    const DataValue* AtIn(std::u16string_view key, size_t i) const;
+    template <class F>
+    void ForEach(F f) const {
+        for (const auto& s : slots_)
+            if (s.live) f(s.value);
+    }
+
+private:
+    struct Slot {
+        DataValue value;
+        bool live = true;
+    };
+    static std::u16string Fold(std::u16string_view s);
+    static std::u16string IndexKey(std::u16string_view key, std::u16string_view name);
+    void Reindex();
+    std::vector<Slot> slots_;
+    std::unordered_map<std::u16string, size_t> index_;               // folded key and name -> slot
+    std::unordered_map<std::u16string, std::vector<size_t>> byKey_;  // folded key -> its slots, ascending
+    size_t gaps_ = 0;
 };
 
 struct Job {
@@ -40,7 +78,8 @@ struct Printer {
     DWORD dsAction = DSPRINT_UNPUBLISH;        // state reported by level 7
     DWORD lastDsAction = 0;                    // the last action SetPrinterW level 7 asked for
     std::optional<std::string> devmode;        // DEVMODEW + private bytes
-    std::vector<DataValue> data;               // in creation order
+    DataTable data;                            // in creation order
+    DWORD dataLog = 0;                         // generation of the record's data log
     std::vector<Job> jobs;
     DWORD nextJob = 1;
 };
@@ -59,17 +98,23 @@ struct StoreLock {
     StoreLock();
     FileLock lock;
 };
-// Loads a printer by name (case-insensitive). False when it does not exist or
-// its file cannot be read or parsed (a corrupt file counts as absent).
 // A device mode is kept only with consistent sizes: a public part that covers
 // the header through dmFields (at most 0x2000 bytes) and exactly dmSize +
 // dmDriverExtra bytes.
 bool IsConsistentDevmode(const std::string& bytes);
+// A printer as stored now, shared by the calls that read it; never changed
+// once handed out (a change makes a new copy when one is still held).
+using PrinterRef = std::shared_ptr<const Printer>;
+// The printer of that name (case-insensitive); null when it does not exist or
+// its record cannot be read or parsed (a corrupt file counts as absent).
+PrinterRef FindPrinter(std::u16string_view name);
+// The same as a copy to change and save whole; false when FindPrinter is null.
 bool LoadPrinter(std::u16string_view name, Printer& out);
+// Rewrites the printer's record whole; the caller holds the store lock.
 bool SavePrinter(const Printer& p);
 bool RemovePrinter(std::u16string_view name);
 bool PrinterExists(std::u16string_view name);
-std::vector<Printer> LoadAllPrinters();  // sorted by name, corrupt files skipped
+std::vector<PrinterRef> LoadAllPrinters();  // sorted by name, corrupt files skipped
 bool LoadDriver(std::u16string_view name, Driver& out);
 bool SaveDriver(const Driver& d);
 // Full Windows path of a driver file ("" stays "").
@@ -77,17 +122,51 @@ std::u16string DriverFilePath(const std::u16string& file);
 std::u16string ComputerName();  // the configured computer name
 bool IsAdminIdentity();
 
+// Record files and their text (store.cpp).
+std::string PrintersDir();
+std::string PrinterFile(std::u16string_view name);
+// The data log of a printer's record: changes of its data made since the
+// record was written, one line each, in the order they were made.
+std::string DataLogFile(const std::string& recordFile, DWORD generation);
+bool ParsePrinterText(const std::string& text, Printer& out);
+std::string FormatPrinterText(const Printer& p);
+std::string FormatDataSet(const DataValue& v);
+std::string FormatDataErase(std::u16string_view key, std::u16string_view name);
+// Applies complete log lines to the printer; false at a line that does not parse.
+bool ApplyDataLog(std::string_view lines, Printer& p);
+
+// ---- record cache (records.cpp) ----------------------------------------------
+// Each record is parsed once per process and kept while its file and its data
+// log are unchanged; a record replaced by another process or handle is read
+// again, lines appended to its log by one are applied.
+PrinterRef CachedPrinter(const std::string& recordFile);
+// Sets or erases one data value of a printer by appending to its data log; the
+// caller holds the store lock. ERROR_INVALID_PRINTER_NAME (no such printer or a
+// damaged record), ERROR_FILE_NOT_FOUND (erasing a value that does not exist)
+// or ERROR_CANTWRITE.
+DWORD SetPrinterValue(std::u16string_view printer, DataValue v);
+DWORD ErasePrinterValue(std::u16string_view printer, std::u16string_view key, std::u16string_view name);
+// Writes the record whole with its log folded in (when the log has lines);
+// the caller holds the store lock.
+void FoldDataLog(std::u16string_view printer);
+// Writes a record whole with a new (empty) log; the caller holds the store lock.
+bool WriteRecord(const std::string& recordFile, Printer p);
+// Forgets a record (its files were removed).
+void ForgetRecord(const std::string& recordFile);
+
 // ---- handles (printer.cpp) ---------------------------------------------------
 struct PrinterHandle {
     bool server = false;
     std::u16string name;  // printer name as stored
     ACCESS_MASK granted = 0;
+    bool loggedData = false;  // changed printer data (folded into the record at close)
 };
 std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE h);
-// Looks up a printer handle and loads its printer. On failure returns the
-// error code: ERROR_INVALID_HANDLE (not a printer handle, or a server handle
-// when serverOk is false) or ERROR_INVALID_PRINTER_NAME (printer gone or corrupt).
-DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, Printer& p, bool serverOk = false);
+// Looks up a printer handle and its printer (null for a server handle). On
+// failure returns the error code: ERROR_INVALID_HANDLE (not a printer handle,
+// or a server handle when serverOk is false) or ERROR_INVALID_PRINTER_NAME
+// (printer gone or corrupt).
+DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, PrinterRef& p, bool serverOk = false);
 
 // ---- packing of self-contained blocks ---------------------------------------
 // Two passes over the same fill code: the first (no buffer) measures, the second

@@ -8,11 +8,17 @@
 //   devmode 0000... | -                strings as hex
 //   data "PrinterDriverData" "Model" REG_SZ 4d006f00...
 //   job 1 "doc" "user" "\\HOST" "RAW" "" 0 1 3 0 1024 2026-01-02T03:04:05.006
+//   datalog 3                          generation of the record's data log
 //
 // Every file is replaced atomically (temporary file and rename) while the
-// spooler lock is held, and read fresh on every call because other processes
-// share the machine directory. A file that cannot be parsed is treated as if
-// the printer or driver did not exist.
+// spooler lock is held. A change of one printer data value is not a rewrite:
+// it is appended as one line to the record's data log (<NAME>.printer.<N>.log,
+// N the record's "datalog"), in the record's own "data" syntax or as
+// "erase KEY NAME"; the record is written whole again, with the log folded in
+// and a new generation, when the log outgrows it and when the handle that
+// wrote it closes. Other processes share the machine directory, so readers
+// check the files (records.cpp) on every call. A file that cannot be parsed
+// is treated as if the printer or driver did not exist.
 #include <filesystem>
 #include <algorithm>
 #include <cstdio>
@@ -282,20 +288,16 @@ std::string FileKey(std::u16string_view name) {
     return out;
 }
 
-std::string PrintersDir() { return RootDir() + "/spooler/printers"; }
 std::string DriversDir() { return RootDir() + "/spooler/drivers"; }
-std::string PrinterFile(std::u16string_view name) { return PrintersDir() + "/" + FileKey(name) + ".printer"; }
 std::string DriverFile(std::u16string_view name) { return DriversDir() + "/" + FileKey(name) + ".driver"; }
 
-bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines) {
-    std::string text;
-    if (!ReadWholeFile(path, text)) return false;
+bool SplitLines(std::string_view text, std::vector<std::vector<Token>>& lines) {
     size_t pos = 0;
     std::vector<Token> toks;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
         if (nl == std::string::npos) nl = text.size();
-        std::string line = text.substr(pos, nl - pos);
+        std::string line(text.substr(pos, nl - pos));
         pos = nl + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t first = line.find_first_not_of(" \t");
@@ -308,6 +310,11 @@ bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines) 
     return true;
 }
 
+bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines) {
+    std::string text;
+    return ReadWholeFile(path, text) && SplitLines(text, lines);
+}
+
 bool WriteText(const std::string& dir, const std::string& path, const std::string& text) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -315,6 +322,16 @@ bool WriteText(const std::string& dir, const std::string& path, const std::strin
 }
 
 // ---- printers ----------------------------------------------------------------
+// "data KEY NAME TYPE HEX": sets the value.
+bool ParseDataLine(const std::vector<Token>& t, Printer& p) {
+    DataValue v;
+    if (t.size() != 5 || !ParseStr(t[1], v.key) || !ParseStr(t[2], v.name) || !ParseType(t[3], v.type) ||
+        !ParseHex(t[4], v.bytes))
+        return false;
+    p.data.Set(std::move(v));
+    return true;
+}
+
 bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
     p = Printer{};
     bool haveName = false;
@@ -381,10 +398,9 @@ bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
                 else if (ok) p.devmode.reset();
             }
         } else if (k == "data") {
-            DataValue v;
-            ok = n == 5 && ParseStr(t[1], v.key) && ParseStr(t[2], v.name) && ParseType(t[3], v.type) &&
-                 ParseHex(t[4], v.bytes);
-            if (ok) p.data.push_back(std::move(v));
+            ok = ParseDataLine(t, p);
+        } else if (k == "datalog") {
+            num(p.dataLog);
         } else if (k == "job") {
             Job j;
             ok = n == 13 && ParseNum(t[1], j.id) && ParseStr(t[2], j.document) && ParseStr(t[3], j.user) &&
@@ -425,8 +441,8 @@ std::string FormatPrinter(const Printer& p) {
     line("dsaction", HexNum(p.dsAction) + " " + HexNum(p.lastDsAction));
     line("nextjob", Num(p.nextJob));
     line("devmode", p.devmode ? Hex(*p.devmode) : "-");
-    for (const auto& v : p.data)
-        s += "data " + Quote(v.key) + " " + Quote(v.name) + " " + TypeText(v.type) + " " + Hex(v.bytes) + "\n";
+    line("datalog", Num(p.dataLog));
+    p.data.ForEach([&](const DataValue& v) { s += FormatDataSet(v); });
     for (const auto& j : p.jobs)
         s += "job " + Num(j.id) + " " + Quote(j.document) + " " + Quote(j.user) + " " + Quote(j.machine) + " " +
              Quote(j.datatype) + " " + Quote(j.statusText) + " " + HexNum(j.status) + " " + Num(j.priority) + " " +
@@ -499,12 +515,10 @@ DWORD Done(DWORD err) {
 
 StoreLock::StoreLock() : lock("spooler") {}
 
-bool LoadPrinter(std::u16string_view name, Printer& out) {
-    if (name.empty()) return false;
-    std::vector<std::vector<Token>> lines;
-    if (!ReadLines(PrinterFile(name), lines)) return false;
-    if (!ParsePrinter(lines, out)) return false;
-    return EqualNoCase(out.name, name);
+std::string PrintersDir() { return RootDir() + "/spooler/printers"; }
+std::string PrinterFile(std::u16string_view name) { return PrintersDir() + "/" + FileKey(name) + ".printer"; }
+std::string DataLogFile(const std::string& recordFile, DWORD generation) {
+    return recordFile + "." + Num(generation) + ".log";
 }
 
 bool IsConsistentDevmode(const std::string& b) {
@@ -516,11 +530,74 @@ bool IsConsistentDevmode(const std::string& b) {
     return size >= kMinimum && size <= 0x2000 && size + extra == b.size();
 }
 
-bool SavePrinter(const Printer& p) { return WriteText(PrintersDir(), PrinterFile(p.name), FormatPrinter(p)); }
+bool ParsePrinterText(const std::string& text, Printer& out) {
+    std::vector<std::vector<Token>> lines;
+    return SplitLines(text, lines) && ParsePrinter(lines, out);
+}
+
+std::string FormatPrinterText(const Printer& p) { return FormatPrinter(p); }
+
+std::string FormatDataSet(const DataValue& v) {
+    return "data " + Quote(v.key) + " " + Quote(v.name) + " " + TypeText(v.type) + " " + Hex(v.bytes) + "\n";
+}
+
+std::string FormatDataErase(std::u16string_view key, std::u16string_view name) {
+    return "erase " + Quote(key) + " " + Quote(name) + "\n";
+}
+
+bool ApplyDataLog(std::string_view text, Printer& p) {
+    std::vector<std::vector<Token>> lines;
+    if (!SplitLines(text, lines)) return false;
+    for (const auto& t : lines) {
+        if (t[0].word == "data") {
+            if (!ParseDataLine(t, p)) return false;
+        } else if (t[0].word == "erase") {
+            std::u16string key, name;
+            if (t.size() != 3 || !ParseStr(t[1], key) || !ParseStr(t[2], name)) return false;
+            p.data.Erase(key, name);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+PrinterRef FindPrinter(std::u16string_view name) {
+    if (name.empty()) return nullptr;
+    PrinterRef p = CachedPrinter(PrinterFile(name));
+    return p && EqualNoCase(p->name, name) ? p : nullptr;
+}
+
+bool LoadPrinter(std::u16string_view name, Printer& out) {
+    PrinterRef p = FindPrinter(name);
+    if (!p) return false;
+    out = *p;
+    return true;
+}
+
+bool SavePrinter(const Printer& p) {
+    std::error_code ec;
+    fs::create_directories(PrintersDir(), ec);
+    return WriteRecord(PrinterFile(p.name), p);
+}
 
 bool RemovePrinter(std::u16string_view name) {
+    const std::string record = PrinterFile(name);
     std::error_code ec;
-    return fs::remove(PrinterFile(name), ec);
+    bool removed = fs::remove(record, ec);
+    // Its data logs: "<record>.<N>.log".
+    const std::string prefix = fs::path(record).filename().string() + ".";
+    for (fs::directory_iterator it(PrintersDir(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() > prefix.size() + 4 && file.compare(0, prefix.size(), prefix) == 0 &&
+            file.compare(file.size() - 4, 4, ".log") == 0 &&
+            file.find_first_not_of("0123456789", prefix.size()) == file.size() - 4) {
+            std::error_code rm;
+            fs::remove(it->path(), rm);
+        }
+    }
+    ForgetRecord(record);
+    return removed;
 }
 
 bool PrinterExists(std::u16string_view name) {
@@ -528,16 +605,15 @@ bool PrinterExists(std::u16string_view name) {
     return fs::exists(PrinterFile(name), ec);
 }
 
-std::vector<Printer> LoadAllPrinters() {
-    std::vector<Printer> out;
+std::vector<PrinterRef> LoadAllPrinters() {
+    std::vector<PrinterRef> out;
     std::error_code ec;
     for (fs::directory_iterator it(PrintersDir(), ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".printer") continue;
-        std::vector<std::vector<Token>> lines;
-        Printer p;
-        if (ReadLines(it->path().string(), lines) && ParsePrinter(lines, p)) out.push_back(std::move(p));
+        if (PrinterRef p = CachedPrinter(it->path().string())) out.push_back(std::move(p));
     }
-    std::sort(out.begin(), out.end(), [](const Printer& a, const Printer& b) { return CompareNoCase(a.name, b.name) < 0; });
+    std::sort(out.begin(), out.end(),
+              [](const PrinterRef& a, const PrinterRef& b) { return CompareNoCase(a->name, b->name) < 0; });
     return out;
 }
 
@@ -630,7 +706,7 @@ VXAPI DWORD VxSpoolerDeletePrinter(LPCWSTR name) {
 VXAPI DWORD VxSpoolerListPrinters(WCHAR* names, DWORD cch, DWORD* cchNeeded) {
     std::u16string all;
     for (const auto& p : LoadAllPrinters()) {
-        all += p.name;
+        all += p->name;
         all.push_back(0);
     }
     all.push_back(0);

@@ -1,5 +1,7 @@
 // The machine directory, Windows-path mapping, configuration and test clock.
+#include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "tests/support/machine_fixture.h"
 
@@ -52,4 +54,46 @@ TEST_F(MachineTest, ConfigurationDefaultsAndOverrides) {
     EXPECT_FALSE(VxConfigSet("no.such.key", "1"));
     EXPECT_FALSE(VxConfigSet("user", "a\nb"));
     EXPECT_EQ(VxConfigGet("no.such.key", buf, sizeof buf), -1);
+}
+
+// A process reads config.ini once: a value another process writes there
+// later (the file replaced by hand here) changes none of this process's
+// answers, the ANSI code page above all, until VxConfigReload; a value set
+// through VxConfigSet applies at once; a new machine directory is read afresh.
+TEST_F(MachineTest, ConfigurationIsReadOncePerProcess) {
+    char buf[64];
+    ASSERT_EQ(GetACP(), 1252u);
+    ASSERT_TRUE(VxConfigSet("computer", "FIRST"));
+    std::string text = ReadHostFile(Root() + "/config.ini");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"acp=1252", "acp=932"}, {"computer=FIRST", "computer=OTHER"}}) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, from.size(), to);
+    }
+    const std::string other = Root() + "/config.other";
+    WriteHostFile(other, text);
+    ASSERT_EQ(std::rename(other.c_str(), (Root() + "/config.ini").c_str()), 0);
+    EXPECT_EQ(GetACP(), 1252u);
+    VxConfigGet("computer", buf, sizeof buf);
+    EXPECT_STREQ(buf, "FIRST");
+    WCHAR wide[8] = {};
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x82\xA0", 2, wide, 8), 2);  // two characters of 1252, not one of 932
+
+    VxConfigReload();
+    EXPECT_EQ(GetACP(), 932u);
+    VxConfigGet("computer", buf, sizeof buf);
+    EXPECT_STREQ(buf, "OTHER");
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x82\xA0", 2, wide, 8), 1);
+    EXPECT_EQ(wide[0], 0x3042);  // HIRAGANA LETTER A
+
+    ASSERT_TRUE(VxConfigSet("acp", "1252"));
+    EXPECT_EQ(GetACP(), 1252u);
+    VxConfigGet("computer", buf, sizeof buf);
+    EXPECT_STREQ(buf, "OTHER");  // kept: the set rewrote the file as it found it
+
+    WriteHostFile(other, "acp=932\r\n");
+    ASSERT_EQ(std::rename(other.c_str(), (Root() + "/config.ini").c_str()), 0);
+    EXPECT_EQ(GetACP(), 1252u);
+    VxMachineSetRoot(Root().c_str());
+    EXPECT_EQ(GetACP(), 932u);
 }

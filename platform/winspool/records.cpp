@@ -1,0 +1,322 @@
+// The record cache of the spooler stand-in: each printer record is parsed once
+// per process and kept while it stays the same, and a change of one printer
+// data value is appended to the record's data log instead of rewriting the
+// whole record, so printer data of thousands of values costs the same per
+// value as of ten.
+//
+// A record is the same while the file at its path is the very file that was
+// parsed: the cache keeps that file open, so its inode cannot be handed to a
+// new file, and compares device, inode, size and times. Writers replace
+// records whole (rename), so a rewrite by another process or handle is a new
+// inode and is read again. A data log only grows while its record stands:
+// lines another process appended are read from where the last read stopped.
+// A line that is not complete yet (being written, or left by a writer that
+// died in the middle) is not taken; the next writer cuts such a tail before it
+// appends.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "spooler_internal.h"
+
+namespace vx::spool {
+namespace {
+
+// A record or log larger than this is refused as damaged (printer data of
+// tens of thousands of values stays far below it).
+constexpr uint64_t kMaxFileBytes = uint64_t(256) << 20;
+// A log is folded into its record once it is larger than the record and this.
+constexpr uint64_t kMinFoldBytes = 64 * 1024;
+// Records kept per process (each holds up to two open files).
+constexpr size_t kMaxEntries = 32;
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{}, ctime{};
+};
+
+FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+
+bool Same(const FileId& a, const FileId& b) {
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime.tv_sec == b.mtime.tv_sec &&
+           a.mtime.tv_nsec == b.mtime.tv_nsec && a.ctime.tv_sec == b.ctime.tv_sec && a.ctime.tv_nsec == b.ctime.tv_nsec;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Bytes [from, to) of an open file; false when the file is shorter.
+bool ReadRange(int fd, uint64_t from, uint64_t to, std::string& out) {
+    out.resize(to - from);
+    size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(from + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+struct Entry {
+    std::mutex lock;
+    std::string path;                  // the record file
+    int recordFd = -1;                 // the record as parsed, held open
+    FileId record;
+    uint64_t recordBytes = 0;
+    int logFd = -1;                    // its data log, once it exists
+    bool logWritable = false;
+    uint64_t logTaken = 0;             // bytes of complete lines applied
+    std::shared_ptr<Printer> printer;  // null: not loaded (or damaged)
+    uint64_t lastUse = 0;              // under the cache lock
+
+    ~Entry() { Drop(); }
+    void Drop() {
+        CloseFd(recordFd);
+        CloseFd(logFd);
+        logWritable = false;
+        logTaken = 0;
+        recordBytes = 0;
+        printer.reset();
+    }
+};
+
+std::mutex g_cacheLock;
+std::map<std::string, std::shared_ptr<Entry>> g_entries;
+uint64_t g_cacheRoot = 0;
+uint64_t g_useClock = 0;
+
+std::shared_ptr<Entry> EntryFor(const std::string& path) {
+    std::lock_guard<std::mutex> g(g_cacheLock);
+    const uint64_t root = RootGeneration();
+    if (root != g_cacheRoot) {
+        g_entries.clear();
+        g_cacheRoot = root;
+    }
+    std::shared_ptr<Entry>& slot = g_entries[path];
+    if (!slot) {
+        slot = std::make_shared<Entry>();
+        slot->path = path;
+    }
+    std::shared_ptr<Entry> e = slot;
+    e->lastUse = ++g_useClock;
+    if (g_entries.size() > kMaxEntries) {
+        auto oldest = std::min_element(g_entries.begin(), g_entries.end(),
+                                       [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
+        g_entries.erase(oldest);  // a caller still holding it keeps its copy
+    }
+    return e;
+}
+
+// The printer to change in place: a copy first when a reader still holds it.
+Printer& Mutable(Entry& e) {
+    if (e.printer.use_count() > 1) e.printer = std::make_shared<Printer>(*e.printer);
+    return *e.printer;
+}
+
+bool RecordUnchanged(const Entry& e) {
+    struct stat st;
+    return e.recordFd >= 0 && ::stat(e.path.c_str(), &st) == 0 && Same(IdOf(st), e.record);
+}
+
+// Reads and parses the record at the entry's path.
+bool LoadRecord(Entry& e) {
+    e.Drop();
+    int fd = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    std::string text;
+    Printer p;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxFileBytes ||
+        !ReadRange(fd, 0, static_cast<uint64_t>(st.st_size), text) || ::fstat(fd, &st) != 0 ||
+        static_cast<uint64_t>(st.st_size) != text.size() || !ParsePrinterText(text, p)) {
+        ::close(fd);
+        return false;
+    }
+    e.recordFd = fd;
+    e.record = IdOf(st);
+    e.recordBytes = text.size();
+    e.printer = std::make_shared<Printer>(std::move(p));
+    return true;
+}
+
+enum class LogState { Current, Reload, Damaged };
+
+// Applies the lines appended to the record's data log since the last look.
+LogState CatchUpLog(Entry& e) {
+    if (e.logFd < 0) {
+        const std::string log = DataLogFile(e.path, e.printer->dataLog);
+        int fd = ::open(log.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        e.logWritable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno != ENOENT) return LogState::Damaged;
+            // No log: nothing changed since the record was written, or the log
+            // was folded into a newer record after this one was read.
+            return RecordUnchanged(e) ? LogState::Current : LogState::Reload;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return LogState::Damaged;
+        }
+        e.logFd = fd;
+        e.logTaken = 0;
+    }
+    struct stat st;
+    if (::fstat(e.logFd, &st) != 0) return LogState::Damaged;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size < e.logTaken) return LogState::Reload;
+    if (size > kMaxFileBytes) return LogState::Damaged;
+    if (size == e.logTaken) return LogState::Current;
+    std::string tail;
+    if (!ReadRange(e.logFd, e.logTaken, size, tail)) return LogState::Reload;
+    const size_t end = tail.rfind('\n');
+    if (end == std::string::npos) return LogState::Current;  // a line still being written
+    tail.resize(end + 1);
+    if (!ApplyDataLog(tail, Mutable(e))) return LogState::Damaged;
+    e.logTaken += tail.size();
+    return LogState::Current;
+}
+
+// Brings the entry up to date with the files; false when the record does not
+// exist or cannot be read or parsed.
+bool Refresh(Entry& e) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if ((!e.printer || !RecordUnchanged(e)) && !LoadRecord(e)) return false;
+        switch (CatchUpLog(e)) {
+            case LogState::Current: return true;
+            case LogState::Damaged: e.Drop(); return false;
+            case LogState::Reload: e.Drop(); break;
+        }
+    }
+    return false;
+}
+
+// Writes the record whole as P with a new, empty data log and keeps P as the
+// parsed record. The caller holds the store lock.
+bool WriteRecordLocked(Entry& e, Printer p) {
+    const DWORD old = std::max(e.printer ? e.printer->dataLog : 0, p.dataLog);
+    p.dataLog = old + 1;
+    // A log of the new generation can only be a leftover of a removed printer.
+    ::unlink(DataLogFile(e.path, p.dataLog).c_str());
+    const std::string text = FormatPrinterText(p);
+    if (!AtomicWriteFile(e.path, text.data(), text.size())) return false;
+    ::unlink(DataLogFile(e.path, old).c_str());
+    e.Drop();
+    // The file just written (no other writer runs while the store lock is held).
+    int fd = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        e.recordFd = fd;
+        e.record = IdOf(st);
+        e.recordBytes = text.size();
+        e.printer = std::make_shared<Printer>(std::move(p));
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
+    return true;
+}
+
+// Appends one complete line to the entry's data log; false when the log cannot
+// take it (another identity's file, a full disk). The caller holds the store lock.
+bool AppendToLog(Entry& e, const std::string& line) {
+    if (e.logFd >= 0 && !e.logWritable) return false;
+    if (e.logFd < 0) {
+        const std::string log = DataLogFile(e.path, e.printer->dataLog);
+        int fd = ::open(log.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+        struct stat st;
+        if (fd < 0) return false;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        e.logFd = fd;
+        e.logWritable = true;
+        e.logTaken = 0;
+    }
+    // Bytes beyond the complete lines are a line whose writer died.
+    struct stat st;
+    if (::fstat(e.logFd, &st) != 0) return false;
+    if (static_cast<uint64_t>(st.st_size) != e.logTaken && ::ftruncate(e.logFd, static_cast<off_t>(e.logTaken)) != 0)
+        return false;
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = ::pwrite(e.logFd, line.data() + done, line.size() - done, static_cast<off_t>(e.logTaken + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (::ftruncate(e.logFd, static_cast<off_t>(e.logTaken)) != 0) e.Drop();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    e.logTaken += line.size();
+    return true;
+}
+
+// One change of printer data: appended to the log, or, when the log cannot
+// take it, written with the whole record.
+template <class Apply>
+DWORD ChangeData(std::u16string_view printer, const std::string& line, Apply apply) {
+    std::shared_ptr<Entry> e = EntryFor(PrinterFile(printer));
+    std::lock_guard<std::mutex> g(e->lock);
+    if (!Refresh(*e) || !EqualNoCase(e->printer->name, printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (AppendToLog(*e, line)) {
+        apply(Mutable(*e));
+        if (e->logTaken > std::max(e->recordBytes, kMinFoldBytes)) WriteRecordLocked(*e, *e->printer);
+        return ERROR_SUCCESS;
+    }
+    if (!e->printer) return ERROR_CANTWRITE;
+    Printer changed = *e->printer;
+    apply(changed);
+    return WriteRecordLocked(*e, std::move(changed)) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+}  // namespace
+
+PrinterRef CachedPrinter(const std::string& recordFile) {
+    std::shared_ptr<Entry> e = EntryFor(recordFile);
+    std::lock_guard<std::mutex> g(e->lock);
+    if (!Refresh(*e)) return nullptr;
+    return e->printer;
+}
+
+DWORD SetPrinterValue(std::u16string_view printer, DataValue v) {
+    const std::string line = FormatDataSet(v);
+    return ChangeData(printer, line, [&](Printer& p) { p.data.Set(std::move(v)); });
+}
+
+DWORD ErasePrinterValue(std::u16string_view printer, std::u16string_view key, std::u16string_view name) {
+    if (PrinterRef p = FindPrinter(printer); p && !p->data.Find(key, name)) return ERROR_FILE_NOT_FOUND;
+    return ChangeData(printer, FormatDataErase(key, name), [&](Printer& p) { p.data.Erase(key, name); });
+}
+
+void FoldDataLog(std::u16string_view printer) {
+    std::shared_ptr<Entry> e = EntryFor(PrinterFile(printer));
+    std::lock_guard<std::mutex> g(e->lock);
+    if (Refresh(*e) && e->logTaken > 0) WriteRecordLocked(*e, *e->printer);
+}
+
+bool WriteRecord(const std::string& recordFile, Printer p) {
+    std::shared_ptr<Entry> e = EntryFor(recordFile);
+    std::lock_guard<std::mutex> g(e->lock);
+    Refresh(*e);  // the generation of the log it replaces, when there is a record
+    return WriteRecordLocked(*e, std::move(p));
+}
+
+void ForgetRecord(const std::string& recordFile) {
+    std::lock_guard<std::mutex> g(g_cacheLock);
+    g_entries.erase(recordFile);
+}
+
+}  // namespace vx::spool
