@@ -2,11 +2,14 @@
 #   make demo           configure, build, run the host tool on the sample printer
 #   make test           configure, build, run every test through CTest
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
+#   make test-windows   the tests that need only Windows calls, built with mingw-w64
+#                       and run under wine64 in a private headless Wine prefix
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+WIN_BUILD ?= build-windows
 
-.PHONY: all deps build demo test test-sanitize bench fuzz clean
+.PHONY: all deps build demo test test-sanitize test-windows bench fuzz clean
 
 all: build
 
@@ -31,6 +34,16 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The Wine prefix is made fresh for every run, so no state of an earlier run
+# (printers, registry keys, files on C:) can reach the tests.
+test-windows:
+	@./tools/install-deps.sh --windows
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
+	$(WIN_BUILD)/wine-run.sh --init
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	$(BUILD)/bin/vdlx_bench
 
@@ -41,4 +54,4 @@ fuzz:
 	./fuzz/run.sh
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)
