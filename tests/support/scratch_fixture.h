@@ -16,6 +16,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -67,6 +68,8 @@ protected:
     // Creates a folder and its parents.
     static void MakeFolders(WStringView windowsPath);
     static bool FileExists(WStringView windowsPath);
+    // Names of the entries of a folder, sorted.
+    static std::vector<std::string> FolderNames(WStringView windowsPath);
 
 private:
     WString scratch_;

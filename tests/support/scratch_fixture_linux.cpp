@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 
 #include "tests/support/scratch_fixture.h"
 
@@ -53,6 +54,14 @@ void ScratchTest::MakeFolders(WStringView windowsPath) {
 bool ScratchTest::FileExists(WStringView windowsPath) {
     std::error_code ec;
     return fs::exists(HostOf(windowsPath), ec);
+}
+
+std::vector<std::string> ScratchTest::FolderNames(WStringView windowsPath) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(HostOf(windowsPath), ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 
 #include "tests/support/scratch_fixture.h"
 
@@ -73,5 +74,13 @@ bool ScratchTest::FileExists(WStringView windowsPath) {
 }
 
 std::string FixturesDir() { return VDLX_FIXTURES_DIR; }
+
+std::vector<std::string> ScratchTest::FolderNames(WStringView windowsPath) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(WString(windowsPath)), ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace testsupport
