@@ -3,6 +3,8 @@
 #   make test           configure, build, run every test through CTest
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
 #   make windows        the modules as Windows x64 DLLs (mingw-w64) in build-windows/
+#   make test-windows   the tests that need only Windows calls, built with mingw-w64
+#                       and run under wine64 in a private headless Wine prefix
 #   make test-windows-load  loads those DLLs under Wine and checks their exports
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -12,7 +14,7 @@ WINE64 ?= $(shell command -v wine64 || echo /usr/lib/wine/wine64)
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-sanitize bench fuzz windows test-windows-load clean
+.PHONY: all deps build demo test test-sanitize bench fuzz windows test-windows test-windows-load clean
 
 all: build
 
@@ -36,6 +38,16 @@ test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The Wine prefix is made fresh for every run, so no state of an earlier run
+# (printers, registry keys, files on C:) can reach the tests.
+test-windows:
+	@./tools/install-deps.sh --windows
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
+	$(WIN_BUILD)/wine-run.sh --init
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bin/vdlx_bench

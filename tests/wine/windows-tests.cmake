@@ -1,0 +1,62 @@
+# The Windows build of the tests: Windows programs linked statically against a
+# GoogleTest built here with mingw-w64, run by CTest under wine64 in a private,
+# headless Wine prefix inside the build directory.
+
+# GoogleTest from its Debian source package, built with this toolchain.
+set(VDLX_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VDLX_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(t gtest gtest_main)
+  # GoogleTest's own sources are not held to the project's warning set.
+  target_compile_options(${t} PRIVATE -w)
+endforeach()
+include(GoogleTest)
+
+# Wine: the wrapper that CTest runs every test program through.
+find_program(VDLX_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(VDLX_WINE NAMES wine64 wine REQUIRED)
+get_filename_component(wine_dir ${VDLX_WINE} DIRECTORY)
+find_program(VDLX_WINESERVER NAMES wineserver PATHS ${wine_dir} NO_DEFAULT_PATH)
+find_program(VDLX_WINESERVER NAMES wineserver REQUIRED)
+set(VDLX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the tests")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(VDLX_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
+
+set(VDLX_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/fixtures)
+
+add_library(testsupport STATIC support/scratch_fixture.cpp support/scratch_fixture_windows.cpp
+  support/printer_fixture.cpp support/printer_fixture_windows.cpp)
+target_link_libraries(testsupport PUBLIC gtest winspool)
+target_include_directories(testsupport PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(testsupport PUBLIC UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00
+  VDLX_FIXTURES_DIR="${VDLX_FIXTURES_DIR}" VDLX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+
+# The portable tests as Windows programs; one CTest test per GoogleTest test,
+# found when the tests run. The tests that install printers share Wine's one
+# spooler, so they get a program of their own whose tests never run at the same time.
+function(vdlx_wine_tests name)
+  cmake_parse_arguments(arg "" "LOCK" "SOURCES" ${ARGN})
+  set(srcs)
+  foreach(f ${arg_SOURCES})
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE testsupport gtest_main)
+  # Static C and C++ runtimes, so Wine needs no mingw-w64 DLL beside the program.
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  set(props TIMEOUT 120)
+  if(arg_LOCK)
+    list(APPEND props RESOURCE_LOCK ${arg_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
+endfunction()
+
+vdlx_wine_tests(test_platform SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
+vdlx_wine_tests(test_platform_spooler LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
