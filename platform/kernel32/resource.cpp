@@ -137,6 +137,7 @@ std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::s
     size_t pos = kEmptyEntrySize;
     while (pos < size) {
         // POS is on a four-byte boundary: every step below keeps it there.
+        const size_t start = pos;
         if (size - pos < 8) return Fail(error, pos, "truncated record header");
         const DWORD dataSize = Dword(f, pos);
         const DWORD headerSize = Dword(f, pos + 4);
@@ -160,12 +161,12 @@ std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::s
         pos = std::min(size, AlignUp4(headerEnd + dataSize));
 
         if (e.typeId == 0 && e.typeName.empty()) {
-            if (dataSize != 0) return Fail(error, headerEnd - headerSize, "resource type 0");
+            if (dataSize != 0) return Fail(error, start, "resource type 0");
             continue;  // another empty entry
         }
-        if (e.id == 0 && e.name.empty()) return Fail(error, headerEnd - headerSize, "resource number 0");
+        if (e.id == 0 && e.name.empty()) return Fail(error, start, "resource number 0");
         if (!seen.emplace(e.typeId, e.typeName, e.id, e.name, e.language).second)
-            return Fail(error, headerEnd - headerSize, "resource defined twice");
+            return Fail(error, start, "resource defined twice");
         set->entries.push_back(std::move(e));
     }
     return set;

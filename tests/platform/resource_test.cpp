@@ -427,6 +427,29 @@ TEST_F(ResourceTest, DamagedFilesDoNotLoad) {
     }
 }
 
+TEST_F(ResourceTest, EveryTruncationIsRefusedOrReadWithinTheFile) {
+    // Cut the compiled sample at every length: a cut inside a record is refused;
+    // a cut between records leaves a shorter, sound file whose strings read
+    // within it (the sanitizer build checks the reads).
+    const std::string whole = ReadHostFile(testsupport::BinDir() + "/VxSample.dll");
+    ASSERT_GT(whole.size(), 1000u);
+    int loaded = 0;
+    for (size_t n = 0; n < whole.size(); ++n) {
+        WriteHostFile(Host(kDriverDir + u"\\VxCut.dll"), whole.substr(0, n));
+        SetLastError(0);
+        HMODULE h = LoadLibraryW(u"VxCut.dll");
+        if (!h) {
+            ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << n;
+            continue;
+        }
+        ++loaded;
+        WCHAR buf[64];
+        for (UINT id : {0u, 16u, 153u, 7002u, 65535u}) LoadStringW(h, id, buf, 64);
+        FreeLibrary(h);
+    }
+    EXPECT_GT(loaded, 0);
+}
+
 TEST_F(ResourceTest, ADamagedStringBlockAnswersNoString) {
     // String block 1 whose first length (5) runs past its 4 bytes of data.
     WriteLibrary(u"VxBlock.dll", Join({kEmptyEntry, Bytes({0x04, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00,
