@@ -3,7 +3,7 @@
 #pragma once
 
 #ifndef _WIN32
-#error "platform/windows/ is the Windows build's only"
+#error "platform/windows/ belongs to the Windows build"
 #endif
 
 // Wide text everywhere: TEXT("x") is L"x" and the unsuffixed names are the W functions.

@@ -210,6 +210,8 @@ std::vector<PeFile::Export> checkFile(const DriverModule& module, const std::wst
                  (nt->FileHeader.Characteristics & IMAGE_FILE_DLL) != 0;
     check(isDll, name + ": PE32+ x64 DLL");
     if (!isDll) return {};
+    // The entry point runs the runtime's start-up and then DllMain at every attach and detach.
+    check(nt->OptionalHeader.AddressOfEntryPoint != 0, name + ": has an entry point for attach and detach");
 
     size_t unnamed = 0;
     auto exports = pe.exports(unnamed);
