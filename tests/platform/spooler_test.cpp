@@ -1,6 +1,7 @@
 // The spooler stand-in: printer store and set-up, printer handles and rights,
-// self-contained information blocks with the two-call size probe, printer
-// data, drivers and their directory, forms and jobs.
+// self-contained information blocks with the two-call size probe, the
+// stand-in's driver store, forms and jobs. Printer data and driver
+// information are checked on both targets in printer_data_test.cpp.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,16 +11,21 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/machine_fixture.h"
+#include "tests/support/printer_fixture.h"
 
 namespace {
 
-LPWSTR W(const char16_t* s) { return const_cast<LPWSTR>(s); }
+using testsupport::Inside;
+using testsupport::S;
+using testsupport::StrInside;
+using testsupport::W;
 
-class SpoolerTest : public testsupport::MachineTest {
+// The spooler's own store and set-up, and the calls of printers, handles,
+// forms and jobs, on a machine with driver "Drv" and printer "P1".
+class SpoolerTest : public testsupport::PrinterTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
+        PrinterTest::SetUp();
         VX_DRIVER_SETUP d{};
         d.name = u"Drv";
         d.driverPath = u"Corvel.dll";
@@ -33,42 +39,7 @@ protected:
         p.driverName = u"Drv";
         ASSERT_EQ(VxSpoolerAddPrinter(&p), static_cast<DWORD>(ERROR_SUCCESS));
     }
-
-    HANDLE Open(const char16_t* name, ACCESS_MASK access) {
-        PRINTER_DEFAULTSW def{nullptr, nullptr, access};
-        HANDLE h = nullptr;
-        EXPECT_TRUE(OpenPrinterW(W(name), &h, &def)) << GetLastError();
-        return h;
-    }
-
-    // Fetches a block with the two-call probe; empty on failure.
-    template <class Call>
-    static std::vector<BYTE> Fetch(Call call) {
-        DWORD need = 0;
-        if (call(nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
-        std::vector<BYTE> buf(need);
-        DWORD need2 = 0;
-        if (!call(buf.data(), need, &need2) || need2 != need) return {};
-        return buf;
-    }
 };
-
-bool Inside(const void* p, const std::vector<BYTE>& buf) {
-    auto b = reinterpret_cast<uintptr_t>(buf.data());
-    auto v = reinterpret_cast<uintptr_t>(p);
-    return v >= b && v < b + buf.size();
-}
-
-// A wide string inside the block, with its terminator inside too.
-bool StrInside(LPCWSTR s, const std::vector<BYTE>& buf) {
-    if (!Inside(s, buf)) return false;
-    auto end = reinterpret_cast<uintptr_t>(buf.data()) + buf.size();
-    for (auto p = reinterpret_cast<uintptr_t>(s); p + 1 < end; p += 2)
-        if (*reinterpret_cast<const WCHAR*>(p) == 0) return true;
-    return false;
-}
-
-std::u16string S(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(u"<null>"); }
 
 // ---- set-up and store ----------------------------------------------------------
 
@@ -585,188 +556,7 @@ TEST_F(SpoolerTest, EnumPrintersLocalAndConnections) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
 }
 
-// ---- printer data -----------------------------------------------------------
-
-TEST_F(SpoolerTest, PrinterDataKeepsExactBytesAndTypes) {
-    HANDLE h = Open(u"P1", PRINTER_ALL_ACCESS);
-    struct Case {
-        const char16_t* name;
-        DWORD type;
-        std::string bytes;
-    } cases[] = {
-        {u"Dword", REG_DWORD, std::string("\x78\x56\x34\x12", 4)},
-        {u"NoTerminator", REG_SZ, std::string("A\0B\0", 4)},  // stored as given
-        {u"WithTerminator", REG_SZ, std::string("A\0\0\0", 4)},
-        {u"Multi", REG_MULTI_SZ, std::string("a\0\0\0b\0\0\0\0\0", 10)},
-        {u"Blob", REG_BINARY, std::string("\x00\xff\x10\x80\x7f", 5)},
-        {u"Empty", REG_BINARY, std::string()},
-        {u"Odd", 0x1234, std::string("\x01", 1)},
-    };
-    for (auto& c : cases)
-        ASSERT_EQ(SetPrinterDataW(h, W(c.name), c.type, reinterpret_cast<LPBYTE>(c.bytes.data()),
-                                  static_cast<DWORD>(c.bytes.size())),
-                  0u);
-    // Read through a fresh handle: the values come back from the store.
-    HANDLE r = Open(u"P1", PRINTER_ACCESS_USE);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(S(c.name).size());
-        DWORD type = 0, need = 0xFFFF;
-        BYTE buf[32];
-        std::memset(buf, 0xEE, sizeof buf);
-        EXPECT_EQ(GetPrinterDataW(r, W(c.name), &type, buf, sizeof buf, &need), 0u);
-        EXPECT_EQ(type, c.type);
-        ASSERT_EQ(need, c.bytes.size());
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), need), c.bytes);
-        EXPECT_EQ(buf[need], 0xEE);
-        if (!c.bytes.empty()) {
-            // Too small: ERROR_MORE_DATA, the size and type reported, nothing copied.
-            std::memset(buf, 0xEE, sizeof buf);
-            need = 0;
-            EXPECT_EQ(GetPrinterDataW(r, W(c.name), &type, buf, static_cast<DWORD>(c.bytes.size() - 1), &need),
-                      static_cast<DWORD>(ERROR_MORE_DATA));
-            EXPECT_EQ(need, c.bytes.size());
-            EXPECT_EQ(buf[0], 0xEE);
-            EXPECT_EQ(GetPrinterDataW(r, W(c.name), nullptr, nullptr, 0, &need), static_cast<DWORD>(ERROR_MORE_DATA));
-        }
-    }
-    ClosePrinter(r);
-    ClosePrinter(h);
-}
-
-TEST_F(SpoolerTest, PrinterDataNamesErrorsAndKeys) {
-    HANDLE h = Open(u"P1", PRINTER_ALL_ACCESS);
-    DWORD v = 7, type = 0, need = 99;
-    BYTE buf[8];
-    EXPECT_EQ(GetPrinterDataW(h, W(u"Missing"), &type, buf, sizeof buf, &need), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    ASSERT_EQ(SetPrinterDataW(h, W(u"Value"), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
-    // Names compare without case; the return value is the error code.
-    EXPECT_EQ(GetPrinterDataW(h, W(u"VALUE"), &type, buf, sizeof buf, &need), 0u);
-    EXPECT_EQ(GetPrinterDataExW(h, u"printerdriverdata", u"value", &type, buf, sizeof buf, &need), 0u);
-    EXPECT_EQ(GetPrinterDataExW(h, u"OtherKey", u"Value", &type, buf, sizeof buf, &need),
-              static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    ASSERT_EQ(SetPrinterDataExW(h, u"OtherKey", u"Value", REG_BINARY, reinterpret_cast<LPBYTE>(&v), 2), 0u);
-    EXPECT_EQ(GetPrinterDataExW(h, u"OTHERKEY", u"Value", &type, buf, sizeof buf, &need), 0u);
-    EXPECT_EQ(need, 2u);
-    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
-    EXPECT_EQ(GetPrinterDataW(h, W(u"Value"), &type, buf, sizeof buf, &need), 0u);
-    EXPECT_EQ(need, 4u);  // the plain value is untouched by the other key
-
-    EXPECT_EQ(DeletePrinterDataExW(h, u"OtherKey", u"value"), 0u);
-    EXPECT_EQ(DeletePrinterDataExW(h, u"OtherKey", u"value"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(DeletePrinterDataW(h, W(u"vALUE")), 0u);
-    EXPECT_EQ(GetPrinterDataW(h, W(u"Value"), &type, buf, sizeof buf, &need), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(DeletePrinterDataW(h, W(u"Value")), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-
-    EXPECT_EQ(GetPrinterDataW(reinterpret_cast<HANDLE>(0x99), W(u"Value"), &type, buf, 8, &need),
-              static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(GetPrinterDataW(h, nullptr, &type, buf, 8, &need), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(GetPrinterDataW(h, W(u"Value"), &type, buf, 8, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(SetPrinterDataW(h, W(u"X"), REG_BINARY, nullptr, 4), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(GetPrinterDataExW(h, u"", u"Value", &type, buf, 8, &need), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    ClosePrinter(h);
-}
-
-TEST_F(SpoolerTest, EnumPrinterDataOrderProbeAndEnd) {
-    HANDLE h = Open(u"P1", PRINTER_ALL_ACCESS);
-    DWORD need = 0, needData = 0, type = 0;
-    WCHAR name[64];
-    BYTE data[64];
-    EXPECT_EQ(EnumPrinterDataW(h, 0, name, sizeof name, &need, &type, data, sizeof data, &needData),
-              static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
-    EXPECT_EQ(EnumPrinterDataW(h, 0, nullptr, 0, &need, nullptr, nullptr, 0, &needData),
-              static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
-    std::string big(40, 'x');
-    DWORD v = 5;
-    ASSERT_EQ(SetPrinterDataW(h, W(u"Bb"), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
-    ASSERT_EQ(SetPrinterDataW(h, W(u"A"), REG_BINARY, reinterpret_cast<LPBYTE>(big.data()), 40), 0u);
-    ASSERT_EQ(SetPrinterDataW(h, W(u"LongestName"), REG_BINARY, reinterpret_cast<LPBYTE>(big.data()), 3), 0u);
-    ASSERT_EQ(SetPrinterDataExW(h, u"OtherKey", u"NotListedBecauseOfItsKeyName", REG_DWORD,
-                                reinterpret_cast<LPBYTE>(&v), 4),
-              0u);
-    // Replacing a value keeps its place.
-    v = 6;
-    ASSERT_EQ(SetPrinterDataW(h, W(u"bb"), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
-
-    // Both sizes zero: the largest name ("LongestName" 12 chars = 24 bytes) and value (40).
-    EXPECT_EQ(EnumPrinterDataW(h, 7, nullptr, 0, &need, nullptr, nullptr, 0, &needData), 0u);
-    EXPECT_EQ(need, 24u);
-    EXPECT_EQ(needData, 40u);
-
-    struct Expect {
-        std::u16string name;
-        DWORD type;
-        DWORD size;
-    } expect[] = {{u"Bb", REG_DWORD, 4}, {u"A", REG_BINARY, 40}, {u"LongestName", REG_BINARY, 3}};
-    for (DWORD i = 0; i < 3; ++i) {
-        ASSERT_EQ(EnumPrinterDataW(h, i, name, sizeof name, &need, &type, data, sizeof data, &needData), 0u) << i;
-        EXPECT_EQ(std::u16string(name), expect[i].name);
-        EXPECT_EQ(need, (expect[i].name.size() + 1) * 2);
-        EXPECT_EQ(type, expect[i].type);
-        EXPECT_EQ(needData, expect[i].size);
-    }
-    EXPECT_EQ(std::memcmp(data, big.data(), 3), 0);
-    DWORD six = 0;
-    ASSERT_EQ(EnumPrinterDataW(h, 0, name, sizeof name, &need, &type, reinterpret_cast<LPBYTE>(&six), 4, &needData), 0u);
-    EXPECT_EQ(six, 6u);
-    EXPECT_EQ(EnumPrinterDataW(h, 3, name, sizeof name, &need, &type, data, sizeof data, &needData),
-              static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
-    // Small buffers: ERROR_MORE_DATA with the sizes needed.
-    EXPECT_EQ(EnumPrinterDataW(h, 1, name, 2, &need, &type, data, sizeof data, &needData),
-              static_cast<DWORD>(ERROR_MORE_DATA));
-    EXPECT_EQ(need, 4u);
-    EXPECT_EQ(EnumPrinterDataW(h, 1, name, sizeof name, &need, &type, data, 39, &needData),
-              static_cast<DWORD>(ERROR_MORE_DATA));
-    EXPECT_EQ(needData, 40u);
-    ClosePrinter(h);
-}
-
 // ---- drivers ------------------------------------------------------------------
-
-TEST_F(SpoolerTest, GetPrinterDriverLevels) {
-    HANDLE h = Open(u"P1", PRINTER_ACCESS_USE);
-    for (DWORD level : {1u, 2u, 3u}) {
-        DWORD need = 0;
-        EXPECT_FALSE(GetPrinterDriverW(h, nullptr, level, nullptr, 0, &need));
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-        EXPECT_GT(need, 0u);
-    }
-    const std::u16string dir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-    auto b2 = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterDriverW(h, nullptr, 2, b, n, need); });
-    ASSERT_FALSE(b2.empty());
-    auto* d2 = reinterpret_cast<DRIVER_INFO_2W*>(b2.data());
-    EXPECT_EQ(d2->cVersion, 3u);
-    EXPECT_EQ(S(d2->pName), u"Drv");
-    EXPECT_EQ(S(d2->pEnvironment), u"Windows x64");
-    EXPECT_EQ(S(d2->pDriverPath), dir + u"Corvel.dll");
-    EXPECT_EQ(S(d2->pConfigFile), dir + u"Ostrel.dll");
-    EXPECT_EQ(S(d2->pDataFile), dir + u"VDLXOF1.VDL");
-    for (LPWSTR s : {d2->pName, d2->pEnvironment, d2->pDriverPath, d2->pDataFile, d2->pConfigFile})
-        EXPECT_TRUE(StrInside(s, b2));
-
-    auto b3 = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) {
-        return GetPrinterDriverW(h, W(u"windows X64"), 3, b, n, need);
-    });
-    ASSERT_FALSE(b3.empty());
-    auto* d3 = reinterpret_cast<DRIVER_INFO_3W*>(b3.data());
-    EXPECT_EQ(S(d3->pHelpFile), dir + u"VDLX.HLP");
-    EXPECT_EQ(d3->pMonitorName, nullptr);
-    EXPECT_EQ(S(d3->pDefaultDataType), u"RAW");
-    ASSERT_TRUE(Inside(d3->pDependentFiles, b3));
-    std::u16string deps = dir + u"Vimbar.dll" + u'\0' + dir + u"Extra.dat" + u'\0' + u'\0';
-    ASSERT_LE(reinterpret_cast<BYTE*>(d3->pDependentFiles) + deps.size() * 2, b3.data() + b3.size());
-    EXPECT_EQ(std::u16string(d3->pDependentFiles, deps.size()), deps);
-
-    // Level 1 size by hand: 8 + "Drv" (4 characters).
-    DWORD need = 0;
-    GetPrinterDriverW(h, nullptr, 1, nullptr, 0, &need);
-    EXPECT_EQ(need, 16u);
-
-    EXPECT_FALSE(GetPrinterDriverW(h, W(u"Windows NT x86"), 2, nullptr, 0, &need));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
-    EXPECT_FALSE(GetPrinterDriverW(h, nullptr, 4, nullptr, 0, &need));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
-    ClosePrinter(h);
-}
 
 TEST_F(SpoolerTest, DriverInstallReplaceAndDamage) {
     VX_DRIVER_SETUP d{};
@@ -796,43 +586,6 @@ TEST_F(SpoolerTest, DriverInstallReplaceAndDamage) {
     EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &need));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     ClosePrinter(h);
-}
-
-TEST_F(SpoolerTest, DriverDirectories) {
-    struct Case {
-        const char16_t* server;
-        const char16_t* env;
-        DWORD level;
-        const char16_t* expect;  // null: fails with err
-        DWORD err;
-    } cases[] = {
-        {nullptr, nullptr, 1, u"C:\\Windows\\System32\\spool\\drivers\\x64", 0},
-        {nullptr, u"Windows x64", 1, u"C:\\Windows\\System32\\spool\\drivers\\x64", 0},
-        {u"\\\\VDLXHOST", u"windows x64", 1, u"C:\\Windows\\System32\\spool\\drivers\\x64", 0},
-        {u"", u"Windows NT x86", 1, u"C:\\Windows\\System32\\spool\\drivers\\W32X86", 0},
-        {nullptr, u"Windows 95", 1, nullptr, ERROR_INVALID_ENVIRONMENT},
-        {nullptr, nullptr, 2, nullptr, ERROR_INVALID_LEVEL},
-        {u"\\\\ELSEWHERE", nullptr, 1, nullptr, ERROR_INVALID_NAME},
-    };
-    for (const auto& c : cases) {
-        DWORD need = 0;
-        BYTE buf[512];
-        BOOL ok = GetPrinterDriverDirectoryW(W(c.server), W(c.env), c.level, buf, sizeof buf, &need);
-        if (!c.expect) {
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(GetLastError(), c.err);
-            continue;
-        }
-        ASSERT_TRUE(ok);
-        EXPECT_EQ(std::u16string(reinterpret_cast<WCHAR*>(buf)), c.expect);
-        EXPECT_EQ(need, (std::u16string(c.expect).size() + 1) * 2);
-        EXPECT_FALSE(GetPrinterDriverDirectoryW(W(c.server), W(c.env), 1, buf, need - 1, &need));
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    }
-    DWORD need = 0;
-    BYTE buf[512];
-    ASSERT_TRUE(GetPrintProcessorDirectoryW(nullptr, nullptr, 1, buf, sizeof buf, &need));
-    EXPECT_EQ(std::u16string(reinterpret_cast<WCHAR*>(buf)), u"C:\\Windows\\System32\\spool\\prtprocs\\x64");
 }
 
 // ---- forms ----------------------------------------------------------------------

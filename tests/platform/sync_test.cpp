@@ -1,8 +1,10 @@
 // Critical sections, named mutexes and WaitForSingleObject, including the
 // lock between two processes that share one machine directory.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -10,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/machine_fixture.h"
+#include "tests/support/scratch_fixture.h"
+
+using testsupport::WString;
 
 namespace {
-
-using testsupport::MachineTest;
 
 // Runs FN on a new thread and waits for it.
 template <class Fn>
@@ -70,6 +72,10 @@ TEST(CriticalSection, SerialisesReadModifyWriteAcrossThreads) {
     DeleteCriticalSection(&cs);
 }
 
+#ifndef _WIN32
+// The stand-in's own safeguards where Windows leaves the outcome undefined: a
+// record used without initialisation, and a leave by a thread that does not
+// own the section.
 TEST(CriticalSection, ZeroFilledRecordIsInitialisedOnFirstEnter) {
     CRITICAL_SECTION cs{};
     EnterCriticalSection(&cs);
@@ -91,12 +97,19 @@ TEST(CriticalSection, LeaveByAnotherThreadDoesNotReleaseIt) {
     LeaveCriticalSection(&cs);
     DeleteCriticalSection(&cs);
 }
+#endif
 
+// Flags other than CRITICAL_SECTION_NO_DEBUG_INFO are refused; Wine takes them.
 TEST(CriticalSection, InitializeExRejectsUnknownFlags) {
+    VDLX_SKIP_ON_WINE("InitializeCriticalSectionEx takes unknown flags");
     CRITICAL_SECTION cs;
     SetLastError(0);
     EXPECT_FALSE(InitializeCriticalSectionEx(&cs, 0, 0x4));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(CriticalSection, InitializeExSetsTheSpinCount) {
+    CRITICAL_SECTION cs;
     ASSERT_TRUE(InitializeCriticalSectionEx(&cs, 100, CRITICAL_SECTION_NO_DEBUG_INFO));
     EXPECT_EQ(SetCriticalSectionSpinCount(&cs, 50), 100u);
     DeleteCriticalSection(&cs);
@@ -104,14 +117,14 @@ TEST(CriticalSection, InitializeExRejectsUnknownFlags) {
 
 // ---- mutexes ----------------------------------------------------------------------
 
-class MutexTest : public MachineTest {};
+class MutexTest : public testsupport::ScratchTest {};
 
 TEST_F(MutexTest, SecondCreateOfANameOpensTheSameObject) {
     SetLastError(1234);
-    HANDLE a = CreateMutexW(nullptr, FALSE, u"Global\\VxSame");
+    HANDLE a = CreateMutexW(nullptr, FALSE, TEXT("Global\\VxSame"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(GetLastError(), 0u);
-    HANDLE b = CreateMutexW(nullptr, FALSE, u"Global\\VxSame");
+    HANDLE b = CreateMutexW(nullptr, FALSE, TEXT("Global\\VxSame"));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_NE(a, b);
@@ -130,19 +143,19 @@ TEST_F(MutexTest, SecondCreateOfANameOpensTheSameObject) {
 }
 
 struct NamePair {
-    const char16_t* first;
-    const char16_t* second;
+    const WCHAR* first;
+    const WCHAR* second;
     bool same;
 };
 
 TEST_F(MutexTest, NamespacesAndCaseDecideWhichNamesMeetTheSameObject) {
     const NamePair cases[] = {
-        {u"VxName", u"VxName", true},
-        {u"VxName", u"vxname", false},  // object names are case-sensitive
-        {u"Local\\VxName", u"VxName", true},
-        {u"Global\\VxName", u"VxName", false},
-        {u"Global\\VxName", u"Local\\VxName", false},
-        {u"Global\\VxName", u"Global\\VxName", true},
+        {TEXT("VxName"), TEXT("VxName"), true},
+        {TEXT("VxName"), TEXT("vxname"), false},  // object names are case-sensitive
+        {TEXT("Local\\VxName"), TEXT("VxName"), true},
+        {TEXT("Global\\VxName"), TEXT("VxName"), false},
+        {TEXT("Global\\VxName"), TEXT("Local\\VxName"), false},
+        {TEXT("Global\\VxName"), TEXT("Global\\VxName"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
@@ -158,27 +171,34 @@ TEST_F(MutexTest, NamespacesAndCaseDecideWhichNamesMeetTheSameObject) {
 
 TEST_F(MutexTest, BadNamesAreRefused) {
     struct Case {
-        std::u16string name;
+        WString name;
         DWORD error;
     };
     const Case cases[] = {
-        {u"Global\\a\\b", ERROR_PATH_NOT_FOUND},
-        {u"Other\\name", ERROR_PATH_NOT_FOUND},
-        {u"Global\\", ERROR_INVALID_NAME},
-        {std::u16string(261, u'x'), ERROR_FILENAME_EXCED_RANGE},
+        {TEXT("Global\\a\\b"), ERROR_PATH_NOT_FOUND},
+        {TEXT("Other\\name"), ERROR_PATH_NOT_FOUND},
+        {TEXT("Global\\"), ERROR_INVALID_NAME},
     };
     for (const auto& c : cases) {
         SetLastError(0);
         EXPECT_EQ(CreateMutexW(nullptr, FALSE, c.name.c_str()), nullptr);
         EXPECT_EQ(GetLastError(), c.error);
     }
-    HANDLE longest = CreateMutexW(nullptr, FALSE, std::u16string(260, u'y').c_str());
+}
+
+// A name is at most MAX_PATH characters; Wine takes longer ones.
+TEST_F(MutexTest, NamesBeyondMaxPathAreRefused) {
+    VDLX_SKIP_ON_WINE("mutex names longer than MAX_PATH characters are taken");
+    SetLastError(0);
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, WString(261, TEXT('x')).c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+    HANDLE longest = CreateMutexW(nullptr, FALSE, WString(260, TEXT('y')).c_str());
     EXPECT_NE(longest, nullptr);
     CloseHandle(longest);
 }
 
 TEST_F(MutexTest, ReleaseByANonOwnerFails) {
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"VxNotOwner");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("VxNotOwner"));
     SetLastError(0);
     EXPECT_FALSE(ReleaseMutex(h));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
@@ -193,7 +213,7 @@ TEST_F(MutexTest, ReleaseByANonOwnerFails) {
 }
 
 TEST_F(MutexTest, RecursionCountsPerThread) {
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"VxRecursion");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("VxRecursion"));
     for (int i = 0; i < 3; ++i) ASSERT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(h, 0); }), static_cast<DWORD>(WAIT_TIMEOUT))
@@ -213,7 +233,7 @@ TEST_F(MutexTest, RecursionCountsPerThread) {
 }
 
 TEST_F(MutexTest, TimedWaitTimesOutWhileAnotherThreadOwnsIt) {
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"VxTimeout");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("VxTimeout"));
     ASSERT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(h, 30); }), static_cast<DWORD>(WAIT_TIMEOUT));
     ReleaseMutex(h);
@@ -221,7 +241,7 @@ TEST_F(MutexTest, TimedWaitTimesOutWhileAnotherThreadOwnsIt) {
 }
 
 TEST_F(MutexTest, InfiniteWaitGetsTheMutexWhenTheOwnerReleasesIt) {
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"VxHandOver");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("VxHandOver"));
     ASSERT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
     std::atomic<int> stage{0};
     DWORD got = 0;
@@ -242,12 +262,12 @@ TEST_F(MutexTest, InfiniteWaitGetsTheMutexWhenTheOwnerReleasesIt) {
 }
 
 TEST_F(MutexTest, InitialOwnershipOnlyForTheCreator) {
-    HANDLE a = CreateMutexW(nullptr, TRUE, u"VxInitial");
+    HANDLE a = CreateMutexW(nullptr, TRUE, TEXT("VxInitial"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(a, 0); }), static_cast<DWORD>(WAIT_TIMEOUT));
     // Opening the existing name with bInitialOwner does not take it.
     EXPECT_EQ(OnOtherThread([&] {
-                  HANDLE b = CreateMutexW(nullptr, TRUE, u"VxInitial");
+                  HANDLE b = CreateMutexW(nullptr, TRUE, TEXT("VxInitial"));
                   DWORD r = ReleaseMutex(b) ? 0u : GetLastError();
                   CloseHandle(b);
                   return r;
@@ -259,7 +279,7 @@ TEST_F(MutexTest, InitialOwnershipOnlyForTheCreator) {
 }
 
 TEST_F(MutexTest, OwnerThreadEndingAbandonsTheMutex) {
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"VxAbandon");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("VxAbandon"));
     EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(h, INFINITE); }), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_ABANDONED));
     EXPECT_TRUE(ReleaseMutex(h));  // the new owner holds it normally
@@ -270,7 +290,7 @@ TEST_F(MutexTest, OwnerThreadEndingAbandonsTheMutex) {
 
 TEST_F(MutexTest, UnnamedMutexesAreSeparateObjects) {
     HANDLE a = CreateMutexW(nullptr, TRUE, nullptr);
-    HANDLE b = CreateMutexW(nullptr, FALSE, u"");
+    HANDLE b = CreateMutexW(nullptr, FALSE, TEXT(""));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(GetLastError(), 0u);
@@ -288,23 +308,23 @@ TEST_F(MutexTest, UnnamedMutexesAreSeparateObjects) {
 
 TEST_F(MutexTest, OpenMutexFindsOnlyExistingNames) {
     SetLastError(0);
-    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, u"VxOpenMe"), nullptr);
+    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, TEXT("VxOpenMe")), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    HANDLE a = CreateMutexW(nullptr, TRUE, u"VxOpenMe");
-    HANDLE b = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, u"VxOpenMe");
+    HANDLE a = CreateMutexW(nullptr, TRUE, TEXT("VxOpenMe"));
+    HANDLE b = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, TEXT("VxOpenMe"));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(b, 0); }), static_cast<DWORD>(WAIT_TIMEOUT));
     ReleaseMutex(a);
     CloseHandle(a);
     CloseHandle(b);
     // Once every handle is closed, the name is free again.
-    HANDLE c = CreateMutexW(nullptr, FALSE, u"VxOpenMe");
+    HANDLE c = CreateMutexW(nullptr, FALSE, TEXT("VxOpenMe"));
     EXPECT_EQ(GetLastError(), 0u);
     CloseHandle(c);
 }
 
 TEST_F(MutexTest, BadHandlesFail) {
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"VxClosed");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("VxClosed"));
     ASSERT_TRUE(CloseHandle(h));
     for (HANDLE bad : {h, static_cast<HANDLE>(nullptr), reinterpret_cast<HANDLE>(0x1234)}) {
         SetLastError(0);
@@ -316,6 +336,7 @@ TEST_F(MutexTest, BadHandlesFail) {
     }
 }
 
+#ifndef _WIN32  // a second process of the same test program on the shared machine directory
 // ---- between processes --------------------------------------------------------------
 
 // Forks a child that runs FN and exits with its answer; returns the child's id.
@@ -350,7 +371,7 @@ bool WriteCounter(const std::string& path, long value) {
 
 // 200 read-modify-write rounds of the counter file under the named mutex.
 int CountUnderMutex(const std::string& path) {
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"Global\\VxCounterMutex");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("Global\\VxCounterMutex"));
     if (!h) return 10;
     for (int i = 0; i < 200; ++i) {
         if (WaitForSingleObject(h, INFINITE) != WAIT_OBJECT_0) return 11;
@@ -382,7 +403,7 @@ TEST_F(MutexTest, AnotherProcessHoldingTheMutexMakesWaitsTimeOut) {
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(toParent), 0);
     pid_t child = Fork([&] {
-        HANDLE h = CreateMutexW(nullptr, FALSE, u"Global\\VxHeldElsewhere");
+        HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("Global\\VxHeldElsewhere"));
         if (WaitForSingleObject(h, INFINITE) != WAIT_OBJECT_0) return 1;
         char c = 'h';
         if (::write(toParent[1], &c, 1) != 1) return 2;
@@ -393,7 +414,7 @@ TEST_F(MutexTest, AnotherProcessHoldingTheMutexMakesWaitsTimeOut) {
         return 0;
     });
     ASSERT_GT(child, 0);
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"Global\\VxHeldElsewhere");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("Global\\VxHeldElsewhere"));
     char c = 0;
     ASSERT_EQ(::read(toParent[0], &c, 1), 1);
     EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -409,17 +430,19 @@ TEST_F(MutexTest, AnotherProcessHoldingTheMutexMakesWaitsTimeOut) {
 
 TEST_F(MutexTest, ProcessDyingWhileOwningAbandonsTheMutex) {
     pid_t child = Fork([] {
-        HANDLE h = CreateMutexW(nullptr, FALSE, u"Global\\VxDiesHolding");
+        HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("Global\\VxDiesHolding"));
         return WaitForSingleObject(h, INFINITE) == WAIT_OBJECT_0 ? 0 : 1;  // exits still owning it
     });
     ASSERT_GT(child, 0);
     ASSERT_EQ(ExitCodeOf(child), 0);
-    HANDLE h = CreateMutexW(nullptr, FALSE, u"Global\\VxDiesHolding");
+    HANDLE h = CreateMutexW(nullptr, FALSE, TEXT("Global\\VxDiesHolding"));
     EXPECT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_ABANDONED));
     EXPECT_TRUE(ReleaseMutex(h));
     EXPECT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_TRUE(ReleaseMutex(h));
     CloseHandle(h);
 }
+
+#endif
 
 }  // namespace

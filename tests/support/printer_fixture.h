@@ -6,6 +6,7 @@
 // when the test ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,42 @@ protected:
     // Opens a printer with the access asked for (null when it fails).
     static HANDLE Open(LPCWSTR name, ACCESS_MASK access);
 
+    // Fetches a block with the two-call probe; empty on failure.
+    template <class Call>
+    static std::vector<BYTE> Fetch(Call call) {
+        DWORD need = 0;
+        if (call(nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+        std::vector<BYTE> buf(need);
+        DWORD need2 = 0;
+        if (!call(buf.data(), need, &need2) || need2 != need) return {};
+        return buf;
+    }
+
 private:
     std::vector<WString> printers_;
     std::vector<WString> drivers_;
 };
+
+// The spooler calls take names as LPWSTR.
+inline LPWSTR W(const WCHAR* s) { return const_cast<LPWSTR>(s); }
+// A string of an information block, "<null>" for none.
+inline WString S(LPCWSTR s) { return s ? WString(s) : WString(TEXT("<null>")); }
+
+// P lies inside the block.
+inline bool Inside(const void* p, const std::vector<BYTE>& buf) {
+    auto b = reinterpret_cast<uintptr_t>(buf.data());
+    auto v = reinterpret_cast<uintptr_t>(p);
+    return v >= b && v < b + buf.size();
+}
+
+// A wide string inside the block, with its terminator inside too.
+inline bool StrInside(LPCWSTR s, const std::vector<BYTE>& buf) {
+    if (!Inside(s, buf)) return false;
+    auto end = reinterpret_cast<uintptr_t>(buf.data()) + buf.size();
+    for (auto p = reinterpret_cast<uintptr_t>(s); p + 1 < end; p += 2)
+        if (*reinterpret_cast<const WCHAR*>(p) == 0) return true;
+    return false;
+}
 
 // The sample printer: the VDLX driver with its two modules and the sample
 // model description (fixtures/models/VDLXOF1.VDL), and one printer of it.
