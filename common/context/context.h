@@ -213,5 +213,8 @@ const WCHAR* GetContextLanguageCode(PrinterContext* ctx);
 // ---- test support --------------------------------------------------------------
 // Counts every context destroyed in this process (tests observe destructions).
 uint64_t DestroyedContextCount();
+// On this thread, AllocZeroed succeeds count more times and then answers null
+// until the switch is turned off with -1 (tests of the out-of-memory paths).
+void FailAllocationsAfter(int count);
 
 }  // namespace core

@@ -225,3 +225,78 @@ INSTANTIATE_TEST_SUITE_P(Context, SamplePrinterCase, ::testing::ValuesIn(kCases)
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+using namespace core;
+
+// Building a context: no half-built context, and the cache hands a context
+// only to an open that asks for the same printer-level settings.
+struct BuildCase {
+    const char* name;
+    std::function<void(SamplePrinter&)> run;
+};
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
+bool Complete(const PrinterContext* c) {
+    const ContextWorkArea* w = c->workArea;
+    if (!w || !c->settingTable || !c->driverDefaults || !c->devmode || !c->modelImage) return false;
+    if (!w->evaluationStack || !w->snapshotBuffer || !w->moduleList) return false;
+    for (BYTE* h : w->historyBuffers)
+        if (!h) return false;
+    return true;
+}
+
+const BuildCase kBuildCases[] = {
+    {"AStepThatFailsGivesNoContext",
+     [](SamplePrinter& t) {
+         // Every allocation of the build fails in turn, from the first on,
+         // until one build gets all it needs.
+         int refused = 0;
+         for (int n = 0; n < 100000; ++n) {
+             FailAllocationsAfter(n);
+             PrinterContext* c = BuildContext(t.printer_, t.printer_, nullptr, 0, kOwnerOptionCommand, 0, nullptr);
+             FailAllocationsAfter(-1);
+             if (!c) {
+                 ++refused;
+                 continue;
+             }
+             const bool complete = Complete(c);
+             ReleaseContext(c, kReleaseDestroy);
+             if (!complete) {
+                 ADD_FAILURE() << "a context missing a part after " << n << " allocations";
+                 return;
+             }
+             break;
+         }
+         EXPECT_GT(refused, 10);
+     }},
+    {"TheCacheKeepsPrinterLevelSettingsApart",
+     [](SamplePrinter& t) {
+         constexpr uint16_t kReuse = kContextReuseWithFlags | 1;
+         PrinterContext* without = BuildContext(t.printer_, t.printer_, nullptr, kReuse, kOwnerUserInterface, 0, nullptr);
+         ASSERT_NE(without, nullptr);
+         CloseContext(without);
+         ASSERT_EQ(CachedContextCount(2), 1);
+         PrinterContext* with = BuildContext(t.printer_, t.printer_, nullptr, kReuse | kContextLoadPrinterData,
+                                             kOwnerUserInterface, 0, nullptr);
+         ASSERT_NE(with, nullptr);
+         EXPECT_NE(with, without) << "a context without printer-level settings was handed out";
+         EXPECT_EQ(with->workArea->printerSettingsRead, 1u);
+         CloseContext(with);
+         PrinterContext* again = BuildContext(t.printer_, t.printer_, nullptr, kReuse | kContextLoadPrinterData,
+                                              kOwnerUserInterface, 0, nullptr);
+         EXPECT_EQ(again, with) << "a context with them is reused by an open that asks for them";
+         ReleaseContext(again, kReleaseDestroy);
+         PurgeContextCache(1);
+     }},
+};
+
+class ContextBuildCase : public SamplePrinter, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(ContextBuildCase, Holds) { GetParam().run(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Context, ContextBuildCase, ::testing::ValuesIn(kBuildCases),
+                         [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
