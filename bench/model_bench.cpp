@@ -26,15 +26,17 @@
 
 namespace {
 
-std::string Sample() {
-    // The fixtures folder beside this source's folder.
+// A file of the fixtures folder beside this source's folder.
+std::string Fixture(const char* relative) {
     std::string root = __FILE__;
     root = root.substr(0, root.rfind("/bench/"));
-    std::ifstream in(root + "/fixtures/models/VDLXOF1.VDL", std::ios::binary);
+    std::ifstream in(root + "/fixtures/" + relative, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
+
+std::string Sample() { return Fixture("models/VDLXOF1.VDL"); }
 
 std::vector<BYTE> CompileToBytes(const std::string& text, std::uint64_t* length) {
     core::ModelCompileState* s = core::CompileModelMemory(text.data(), text.size());
@@ -81,6 +83,10 @@ BENCHMARK(BM_ModelListFind);
 
 constexpr const char16_t* kDataFile = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL";
 constexpr const char16_t* kCacheFile = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.BCS";
+// The sample names the resource library "Dalvex64.dll", which a context of
+// the default language loads as "Dalvexus.dll"; the core's resource library of
+// the fixtures stands in for it, installed as "vdlx printer add" does.
+constexpr const char16_t* kResourceLibrary = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Dalvexus.dll";
 
 // The printer handle of the machine set up once per process, or null.
 HANDLE SamplePrinter() {
@@ -94,6 +100,12 @@ HANDLE SamplePrinter() {
         {
             std::ofstream out(host, std::ios::binary);
             out << Sample();
+            if (!out) return nullptr;
+        }
+        if (!VxMapPath(kResourceLibrary, host, sizeof host)) return nullptr;
+        {
+            std::ofstream out(host, std::ios::binary);
+            out << Fixture("resources/core/VxCoreus.dll");
             if (!out) return nullptr;
         }
         VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",

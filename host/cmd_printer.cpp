@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/context/paths.h"
+#include "common/model/compile_state.h"
+#include "common/model/model_records.h"
 #include "host/cli.h"
 #include "host/printer_paths.h"
 #include "host/text.h"
@@ -21,6 +26,11 @@ const char kDefaultDriver[] = "VDLX Office Printer";
 const char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 // The deliverable modules, copied from beside the vdlx binary when present.
 const char* const kModules[] = {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"};
+// The core's resource library of the fixtures: it stands in for the resource
+// library a model names when none is found beside the model description.
+const char kFixtureResourceLibrary[] = VDLX_FIXTURES_DIR "/resources/core/VxCoreus.dll";
+// The language of a printer that was never given one.
+const WCHAR kDefaultLanguage[] = TEXT("us");
 
 using host::Narrow;
 
@@ -151,6 +161,62 @@ std::string Attributes(DWORD a) {
     return names.empty() ? out : out + " (" + names + ")";
 }
 
+// The resource-library name (UIResDLLName) of the model description, or "".
+std::u16string ResourceLibraryName(const std::string& model) {
+    std::ifstream in(model, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string bytes = text.str();
+    core::ModelCompileState* state = core::CompileModelMemory(bytes.data(), bytes.size());
+    std::u16string name;
+    if (state && state->header && state->header->slot[core::kSlotUIResDLLName])
+        name = static_cast<const WCHAR*>(state->header->slot[core::kSlotUIResDLLName]);
+    core::FreeCompileState(state);
+    return name;
+}
+
+// Installs the resource library the model names, as an installer does: every
+// language variant of it found beside the model description (its name with
+// the two characters before the extension's dot replaced by a language code),
+// else the fixtures' resource library as the variant of the default language.
+// Returns the names installed; "" in *error when all went well.
+std::vector<std::string> InstallResourceLibraries(const std::string& model, const std::string& dir,
+                                                  std::string* error) {
+    std::vector<std::string> installed;
+    const std::u16string name = ResourceLibraryName(model);
+    if (name.empty()) return installed;
+    std::error_code ec;
+    const size_t dot = name.rfind(u'.');
+    for (const auto& entry : fs::directory_iterator(fs::path(model).parent_path(), ec)) {
+        if (dot == std::u16string::npos || dot < 2) break;
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string file = entry.path().filename().string();
+        const std::u16string wide = Wide(file);
+        WCHAR localized[MAX_PATH] = {};
+        if (wide.size() != name.size()) continue;
+        const WCHAR code[3] = {WCHAR(wide[dot - 2]), WCHAR(wide[dot - 1]), 0};
+        if (!core::LocalizeResourceLibraryName(name.c_str(), code, localized, MAX_PATH)) continue;
+        if (lstrcmpiW(localized, wide.c_str()) != 0 && lstrcmpiW(name.c_str(), wide.c_str()) != 0) continue;
+        fs::copy_file(entry.path(), fs::path(dir) / file, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "cannot copy " + file + " into the driver directory: " + ec.message();
+            return installed;
+        }
+        installed.push_back(file);
+    }
+    if (!installed.empty()) return installed;
+    WCHAR localized[MAX_PATH] = {};
+    if (!core::LocalizeResourceLibraryName(name.c_str(), kDefaultLanguage, localized, MAX_PATH)) return installed;
+    const std::string file = Narrow(localized);
+    fs::copy_file(kFixtureResourceLibrary, fs::path(dir) / file, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        *error = "cannot copy the resource library " + file + " into the driver directory: " + ec.message();
+        return installed;
+    }
+    installed.push_back(file);
+    return installed;
+}
+
 int Add(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() < 2) return host::Fail("printer add: missing printer name (see 'vdlx printer --help')");
     if (pos.size() > 2) return host::Fail("printer add: unexpected argument '" + pos[2] + "'");
@@ -184,6 +250,9 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
         if (ec) return host::Fail(std::string("cannot copy ") + m + " into the driver directory: " + ec.message());
         copied.push_back(m);
     }
+    std::string error;
+    for (const std::string& library : InstallResourceLibraries(model, dir, &error)) copied.push_back(library);
+    if (!error.empty()) return host::Fail(error);
 
     std::u16string wdriver = Wide(driver), wmodel = Wide(modelName);
     std::u16string deps = std::u16string(u"Vimbar.dll") + u'\0' + u'\0';
@@ -317,7 +386,8 @@ int RunPrinter(const host::Args& args) {
 
 VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the spooler keeps",
              "usage: vdlx printer add NAME --model FILE [--driver NAME]\n"
-             "           copy the model description FILE (and the driver modules found beside vdlx)\n"
+             "           copy the model description FILE, the driver modules found beside vdlx\n"
+             "           and the resource library the model names (found beside FILE)\n"
              "           into the driver directory, install the driver (default name\n"
              "           \"VDLX Office Printer\") and create the printer NAME\n"
              "       vdlx printer list         the printers of the machine\n"

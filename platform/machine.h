@@ -50,6 +50,11 @@ VXAPI void VxClockSet(DWORD ticks);
 VXAPI void VxClockAdvance(DWORD ms);
 VXAPI void VxClockUseReal(void);
 
+// Number of critical sections of this process that hold a lock (initialised
+// and not yet deleted, or created on first use): a module that initialises
+// its sections at attach and deletes them at detach leaves it as it found it.
+VXAPI LONG VxCriticalSectionsAlive(void);
+
 // ---- Spooler set-up ----------------------------------------------------------
 // Installs drivers, adds and removes printers and queues jobs in the machine's
 // spooler store (spooler/ in the machine directory), the way an administrator

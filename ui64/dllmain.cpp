@@ -1,9 +1,23 @@
 // Module entry: called by the loader when a process attaches or detaches.
+// Attach starts the common core (its locks and context cache); detach tears
+// it down in order: the loaded model descriptions, the parked contexts, the
+// locks. Thread notifications are turned off.
+#include "common/context/environment.h"
 #include "platform/win32.h"
 
+namespace {
+HINSTANCE g_moduleInstance = nullptr;  // the instance handle the property sheets report
+}  // namespace
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved) {
-    (void)hinst;
-    (void)reason;
     (void)reserved;
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_moduleInstance = hinst;
+        DisableThreadLibraryCalls(hinst);
+        core::InitCommonLocks();
+    } else if (reason == DLL_PROCESS_DETACH) {
+        core::DetachCore();
+        g_moduleInstance = nullptr;
+    }
     return TRUE;
 }

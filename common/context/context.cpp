@@ -32,6 +32,7 @@ struct CacheSlot {
 CacheSlot g_cache[2][2];  // [table 1, table 2][slot]
 
 thread_local int t_forceSharedDataPaths = 0;
+thread_local int t_allocationsLeft = -1;  // test switch: -1 never fails
 std::atomic<uint64_t> g_destroyed{0};
 
 // Font-list settings of the snapshot: count setting, list setting, record size.
@@ -237,6 +238,10 @@ bool LoadModelAndSettings(PrinterContext* ctx, uint16_t flags) {
 }  // namespace
 
 void* AllocZeroed(size_t bytes) {
+    if (t_allocationsLeft >= 0) {
+        if (t_allocationsLeft == 0) return nullptr;
+        --t_allocationsLeft;
+    }
     void* p = GlobalAlloc(GMEM_ZEROINIT, bytes ? bytes : 1);
     if (p) std::memset(p, 0, bytes);
     return p;
@@ -249,6 +254,7 @@ void FreeMemory(void* block) {
 void SetForceSharedDataPaths(int on) { t_forceSharedDataPaths = on ? 1 : 0; }
 int GetForceSharedDataPaths() { return t_forceSharedDataPaths; }
 uint64_t DestroyedContextCount() { return g_destroyed.load(); }
+void FailAllocationsAfter(int count) { t_allocationsLeft = count < 0 ? -1 : count; }
 
 void ClearContextCache() { std::memset(g_cache, 0, sizeof g_cache); }
 

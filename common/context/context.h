@@ -92,8 +92,9 @@ struct ContextWorkArea {
     // 1 when the context was built with the printer-level settings (open mode 0
     // or kContextLoadPrinterData): part of the cache key.
     uint32_t printerSettingsRead;
-    // 1 once loading the resource library failed: one attempt per context.
-    uint32_t resourceLoadFailed;
+    // Language code of the resource library whose load failed ("" while none
+    // failed): each library is tried once per context.
+    WCHAR failedResourceLanguage[3];
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.
@@ -211,5 +212,8 @@ const WCHAR* GetContextLanguageCode(PrinterContext* ctx);
 // ---- test support --------------------------------------------------------------
 // Counts every context destroyed in this process (tests observe destructions).
 uint64_t DestroyedContextCount();
+// On this thread, AllocZeroed succeeds count more times and then answers null
+// until the switch is turned off with -1 (tests of the out-of-memory paths).
+void FailAllocationsAfter(int count);
 
 }  // namespace core

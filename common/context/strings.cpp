@@ -180,14 +180,23 @@ void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffe
 HMODULE LoadResourceDll(PrinterContext* ctx) {
     if (!ctx) return nullptr;
     if (ctx->resourceModule) return ctx->resourceModule;
-    // One attempt per context: a library that is missing stays missing for the
-    // life of the context, and every string then comes back empty at once.
-    if (!ctx->workArea || ctx->workArea->resourceLoadFailed) return nullptr;
-    if (GetUIResDLLName(ctx)) {
-        const WCHAR* path = GetLocalizedResourcePath(ctx);
-        if (path && path[0]) ctx->resourceModule = LoadLibraryW(path);
+    // Without a name in the model description there is nothing to load.
+    if (!ctx->workArea || !GetUIResDLLName(ctx)) return nullptr;
+    // One attempt per library: the driver directory and the model's name stay
+    // for the life of the context, so the language code tells the libraries
+    // apart. A library that is missing stays missing for the context, and
+    // every string of that language then comes back empty at once.
+    ContextWorkArea* w = ctx->workArea;
+    const WCHAR* code = GetLanguageCode(ctx);
+    if (w->failedResourceLanguage[0] && code && w->failedResourceLanguage[0] == code[0] &&
+        w->failedResourceLanguage[1] == code[1])
+        return nullptr;
+    const WCHAR* path = GetLocalizedResourcePath(ctx);
+    if (path && path[0]) ctx->resourceModule = LoadLibraryW(path);
+    if (!ctx->resourceModule && code && code[0] && code[1]) {
+        w->failedResourceLanguage[0] = code[0];
+        w->failedResourceLanguage[1] = code[1];
     }
-    if (!ctx->resourceModule) ctx->workArea->resourceLoadFailed = 1;
     return ctx->resourceModule;
 }
 

@@ -9,7 +9,7 @@ namespace core {
 
 // The context's resource library, loaded on first use from
 // GetLocalizedResourcePath; null when the model names none or it cannot be
-// loaded (remembered: the load is tried once per context).
+// loaded (remembered: the library of a language is tried once per context).
 HMODULE LoadResourceDll(PrinterContext* ctx);
 void FreeResourceDlls(PrinterContext* ctx);
 void LoadResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size, int decorate);

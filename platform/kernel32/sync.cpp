@@ -14,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -23,11 +24,14 @@
 #include <thread>
 
 #include "../include/kernel32_sync.h"
+#include "../machine.h"
 #include "sync_internal.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<LONG> g_sectionLocks{0};  // locks of critical sections alive
 
 HANDLE CurrentThreadIdHandle() {
     return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(::syscall(SYS_gettid)));
@@ -42,12 +46,14 @@ pthread_mutex_t* NewRecursiveLock() {
     pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
     pthread_mutex_init(m, &attr);
     pthread_mutexattr_destroy(&attr);
+    ++g_sectionLocks;
     return m;
 }
 
 void FreeLock(pthread_mutex_t* m) {
     pthread_mutex_destroy(m);
     delete m;
+    --g_sectionLocks;
 }
 
 // The section's lock, created on first use when the record was never
@@ -79,6 +85,8 @@ void InitSection(LPCRITICAL_SECTION cs, DWORD spin) {
 }
 
 }  // namespace
+
+VXAPI LONG VxCriticalSectionsAlive(void) { return g_sectionLocks.load(); }
 
 WINBASEAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
     if (lpCriticalSection) InitSection(lpCriticalSection, 0);

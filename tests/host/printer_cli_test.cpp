@@ -2,9 +2,11 @@
 // checks its output, its exit status and what it leaves in the machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
@@ -57,6 +59,45 @@ TEST_F(PrinterCliTest, AddCopiesModelAndModulesAndCreatesPrinter) {
     r = Vdlx("printer data 'VDLX Office'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("no data values"), std::string::npos) << r.out;
+}
+
+TEST_F(PrinterCliTest, AddInstallsTheResourceLibraryTheModelNames) {
+    // The sample names "Dalvex64.dll". Language variants beside the model
+    // description are installed as they are; without any, the core resource
+    // library of the fixtures is installed as the default language's variant.
+    const std::string fixture = Slurp(testsupport::FixturesDir() + "/resources/core/VxCoreus.dll");
+    struct Case {
+        const char* name;
+        std::vector<std::string> beside;     // files written beside the model
+        std::vector<std::string> installed;  // expected in the driver directory
+    } const cases[] = {
+        {"none beside the model", {}, {"Dalvexus.dll"}},
+        {"two languages beside the model", {"Dalvexus.dll", "Dalvexjp.dll"}, {"Dalvexus.dll", "Dalvexjp.dll"}},
+        {"the unlocalized name beside the model", {"Dalvex64.dll"}, {"Dalvex64.dll"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = File("models" + std::to_string(n));
+        fs::create_directories(folder);
+        Spill(folder + "/VDLXOF1.VDL", Slurp(model_));
+        for (const std::string& f : c.beside) Spill(folder + "/" + f, "VDLXRES 1\n# " + f + "\n");
+        const std::string printer = "P" + std::to_string(n++);
+        CliRun r = Vdlx("printer add " + printer + " --model " + Quote(folder + "/VDLXOF1.VDL"));
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        for (const std::string& f : c.installed) {
+            EXPECT_NE(r.out.find(", " + f), std::string::npos) << c.name << ": " << r.out;
+            const std::string want = c.beside.empty() ? fixture : "VDLXRES 1\n# " + f + "\n";
+            EXPECT_EQ(Slurp(DriverDir() + "/" + f), want) << c.name << ": " << f;
+        }
+        std::vector<std::string> libraries;
+        for (const auto& e : fs::directory_iterator(DriverDir()))
+            if (e.path().filename().string().rfind("Dalvex", 0) == 0) libraries.push_back(e.path().filename().string());
+        std::sort(libraries.begin(), libraries.end());
+        std::vector<std::string> want = c.installed;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(libraries, want) << c.name;
+        fs::remove_all(DriverDir());
+    }
 }
 
 TEST_F(PrinterCliTest, AddWithDriverName) {
