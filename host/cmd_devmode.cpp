@@ -31,8 +31,8 @@ constexpr size_t kPublicSize = core::kDevmodeSize401;  // 220
 constexpr size_t kDevmodeBytes = core::kDevmodeTotalSize;  // public + private part
 constexpr uint16_t kLastPublicSetting = sid::dmPanningHeight;
 constexpr uint16_t kLastDevmodeSetting = core::kLastEnvironmentSetting;
-constexpr uint16_t kFirstHeaderSetting = 718;  // identification texts and rdmBinstro
-constexpr uint16_t kLastHeaderSetting = 725;
+constexpr uint16_t kFirstHeaderSetting = sid::rdmIniFileName;  // identification texts and rdmBinstro
+constexpr uint16_t kLastHeaderSetting = sid::rdmBinstro;
 
 using host::PrinterContextHolder;
 
@@ -261,19 +261,19 @@ void PrintPrivateHeader(core::PrinterContext* ctx, const Buffer& dm) {
         const std::string name = n ? host::Narrow(n) : fallback ? fallback : std::to_string(id);
         std::printf("  %-24s %s\n", name.c_str(), value.c_str());
     };
-    named(725, std::to_string(core::ReadLe32(b + pho::Binstro)) + " (job-binding mode)", "rdmBinstro");
-    named(718, Text8(b + pho::IniFileName, 16));
-    named(719, Text8(b + pho::CdcVersion, 16));
-    named(720, Text8(b + pho::ZpjlVersion, 16));
-    named(721, Text8(b + pho::ZcomMark, 8));
-    named(722, std::to_string(b[pho::ZcomVersion]));
+    named(sid::rdmBinstro, std::to_string(core::ReadLe32(b + pho::Binstro)) + " (job-binding mode)", "rdmBinstro");
+    named(sid::rdmIniFileName, Text8(b + pho::IniFileName, core::kIniFileNameText.width));
+    named(sid::rdmiCDCVerStr, Text8(b + pho::CdcVersion, core::kCdcVersionText.width));
+    named(sid::rdmiZPJLVerStr, Text8(b + pho::ZpjlVersion, core::kZpjlVersionText.width));
+    named(sid::rdmZcomMark, Text8(b + pho::ZcomMark, 8));
+    named(sid::rdmZcomVersion, std::to_string(b[pho::ZcomVersion]));
     auto zeros = [&](size_t at, size_t n) {
         size_t set = 0;
         for (size_t i = 0; i < n; ++i) set += b[at + i] != 0;
         return set == 0 ? std::string("all zero") : std::to_string(set) + " of " + std::to_string(n) + " bytes set";
     };
-    named(723, zeros(pho::ZcomMember, 32));
-    named(724, zeros(pho::ZcomCaps, 32));
+    named(sid::rdmZcomMember, zeros(pho::ZcomMember, 32));
+    named(sid::rdmZcomCaps, zeros(pho::ZcomCaps, 32));
     const uint32_t tag = core::ReadLe32(b + pho::HeaderTag);
     std::printf("  %-24s %s %s\n", "header tag", Hex(tag, 8).c_str(), Text8(b + pho::HeaderTag, 4).c_str());
     std::printf("  %-24s %u\n", "private size", unsigned(core::ReadLe32(b + pho::PrivateSize)));
@@ -343,7 +343,7 @@ int Show(const host::Args& args) {
 
     std::vector<const core::SettingDescriptor*> changed;
     for (const core::SettingDescriptor* d : list)
-        if (d->id > 34 && (d->id < kFirstHeaderSetting || d->id > kLastHeaderSetting) && Differs(d, shown, defaults))
+        if (d->id > kLastPublicSetting && (d->id < kFirstHeaderSetting || d->id > kLastHeaderSetting) && Differs(d, shown, defaults))
             changed.push_back(d);
     std::printf("private settings other than the model defaults: %zu\n", changed.size());
     for (const core::SettingDescriptor* d : changed) {

@@ -7,10 +7,6 @@
 #include "common/context/strings.h"
 #include "platform/win32.h"
 
-#ifndef ERROR_FILE_TOO_LARGE
-#define ERROR_FILE_TOO_LARGE 223L
-#endif
-
 namespace core {
 
 namespace {

@@ -1,7 +1,9 @@
 // Static value tables of the settings-rules module: allowed values of settings
 // the model description may leave undescribed, indexed id lists, finisher
 // option codes, the device tray/paper/media code maps and the setting-control
-// links. Generated once from the driver's table listing; ranges are expanded.
+// links. Data, kept and edited by hand in this file (ranges written out);
+// tests/common/devmode/tables_test.cpp guards it (row counts, spot rows,
+// first-match lookups).
 #include "common/devmode/allowed_tables.h"
 
 namespace core {

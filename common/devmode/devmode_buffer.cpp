@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/context/hooks.h"
 
@@ -53,7 +54,7 @@ uint16_t GetDevmodeSpecVersion(const BYTE* devmode) {
 
 namespace {
 
-// Step 3 of both copies: the public bytes, with the target's own driver
+// The public bytes of both copies, with the target's own driver
 // version, sizes and dmSpecVersion put back. Returns the count.
 size_t CopyPublicPart(const BYTE* source, BYTE* target, uint16_t targetSpec) {
     uint16_t driverVersion = ReadLe16(target + dmo::DriverVersion);
@@ -68,7 +69,7 @@ size_t CopyPublicPart(const BYTE* source, BYTE* target, uint16_t targetSpec) {
     return n;
 }
 
-// Steps 4-6: the private bytes.
+// The private bytes of both copies, as many as both private parts hold.
 int CopyPrivatePart(const BYTE* source, BYTE* target, size_t publicCopied) {
     size_t n = std::min<size_t>(ReadLe16(target + dmo::DriverExtra), ReadLe16(source + dmo::DriverExtra));
     std::memmove(target + ReadLe16(target + dmo::Size), source + ReadLe16(source + dmo::Size), n);
@@ -162,18 +163,17 @@ size_t PrivateTextLength(const BYTE* devmode, size_t devmodeBytes, size_t offset
     return n;
 }
 
+int IsPrivateTextFitting(const BYTE* devmode, const PrivateTextField& field) {
+    if (!devmode) return 0;
+    const size_t end = size_t(ReadLe16(devmode + dmo::Size)) + size_t(DevmodePrivateSize());
+    return PrivateTextLength(devmode, end, At(devmode, field.offset)) <= field.width ? 1 : 0;
+}
+
 int IsDevmodeWellFormed(const BYTE* devmode) {
     if (!devmode) return 0;
-    struct TextField {
-        size_t offset, width;
-    };
-    static constexpr TextField kTexts[] = {
-        {pho::IniFileName, 16}, {pho::CdcVersion, 16},          {pho::ZpjlVersion, 16}, {pho::TrackID, 21},
-        {pho::CopyProtectFontName, 32}, {pho::HFFontName, 32}, {pho::HFString, 33},
-    };
-    size_t end = size_t(ReadLe16(devmode + dmo::Size)) + size_t(DevmodePrivateSize());
-    for (const TextField& t : kTexts)
-        if (PrivateTextLength(devmode, end, At(devmode, t.offset)) > t.width) return 0;
+    for (const PrivateTextField& t : {kIniFileNameText, kCdcVersionText, kZpjlVersionText, kTrackIdText,
+                                      kCopyProtectFontText, kHFFontNameText, kHFStringText})
+        if (!IsPrivateTextFitting(devmode, t)) return 0;
     return 1;
 }
 

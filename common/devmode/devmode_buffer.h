@@ -170,6 +170,24 @@ int IsDevmodeSameLayout(const BYTE* devmode);
 // never past the end of the device mode (devmodeBytes).
 size_t PrivateTextLength(const BYTE* devmode, size_t devmodeBytes, size_t offset);
 
+// The fixed-width 8-bit text fields of the private part whose length the
+// header checks look at (offsets in this layout, the public part 220 bytes).
+struct PrivateTextField {
+    size_t offset;
+    size_t width;
+};
+inline constexpr PrivateTextField kIniFileNameText{pho::IniFileName, 16};
+inline constexpr PrivateTextField kCdcVersionText{pho::CdcVersion, 16};
+inline constexpr PrivateTextField kZpjlVersionText{pho::ZpjlVersion, 16};
+inline constexpr PrivateTextField kTrackIdText{pho::TrackID, 21};
+inline constexpr PrivateTextField kCopyProtectFontText{pho::CopyProtectFontName, 32};
+inline constexpr PrivateTextField kHFFontNameText{pho::HFFontName, 32};
+inline constexpr PrivateTextField kHFStringText{pho::HFString, 33};
+// 1 when the field's text is no longer than the field is wide: a full field
+// passes only when the byte after it is 0. The private part is found at the
+// device mode's own dmSize and its 1016 bytes must be readable; 0 for null.
+int IsPrivateTextFitting(const BYTE* devmode, const PrivateTextField& field);
+
 // Environment bytes of a device mode (direct access: no change mark, no dirty flag).
 uint8_t GetEnvironmentByte(const BYTE* devmode, uint16_t settingId);
 void SetEnvironmentByte(BYTE* devmode, uint16_t settingId, uint8_t value);

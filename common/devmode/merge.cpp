@@ -8,12 +8,16 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/printer_data.h"
+#include "common/devmode/allowed_tables.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/pending_devmode.h"
+#include "common/devmode/private_fields.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/upgrade.h"
+#include "common/devmode/validation.h"
 #include "common/model/loaded.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
@@ -22,43 +26,214 @@ namespace core {
 
 namespace {
 
-thread_local int t_lastVerdict = -1;
+thread_local int t_lastVerdict = kMergeNoDevmode;
 
-constexpr uint16_t kPresetNo = 37;
-constexpr uint16_t kDriverVersionText = 1293;
-constexpr uint16_t kCtrlWorkPrompt = 1040;
+// Module events the merge sends.
 constexpr uint16_t kEventMergeDone = 52;
 constexpr uint16_t kEventRemoteLocks1 = 60;
 constexpr uint16_t kEventRemoteLocks2 = 59;
 
-// Environment bytes that a merge keeps from the context.
-constexpr uint16_t kKeptEnvironment[] = {727, 728, 729, 730, 731, 732, 735, 739, 741, 742, 743};
+// Feature bits of the module that steer the merge.
+constexpr unsigned kFeatureUIPlugin = 8;
+constexpr unsigned kFeatureControlPlugins = 10;
+
+// The setting table's position of the first setting behind the device mode's
+// (the table holds settings 1-743 first, in id order).
+constexpr int kFirstWorkBlockPosition = 743;
+
+// Option numbers 119-134 of the presets stand for the stored numbers 0-15.
+constexpr int64_t kFirstPresetOption = 119;
+
+// rdmNUPPOSTKind values that the user-interface plug-in cannot show.
+constexpr uint32_t kNupKindBooklet = 10, kNupKindTwoSided = 11;
+
+// The environment bytes a merge keeps from the context, with their accessors.
+struct KeptByte {
+    uint32_t (*get)(const BYTE*);
+    void (*set)(BYTE*, uint32_t);
+};
+constexpr KeptByte kKeptEnvironment[] = {
+    {GetDmCallSrc, SetDmCallSrc},         {GetDmOSKind, SetDmOSKind},
+    {GetDmBatchInst, SetDmBatchInst},     {GetDmPrintLog, SetDmPrintLog},
+    {GetDmBiDirect, SetDmBiDirect},       {GetDmNoPermission, SetDmNoPermission},
+    {GetDmServerClientMode, SetDmServerClientMode}, {GetDmPropertyType, SetDmPropertyType},
+    {GetDmTSE, SetDmTSE},                 {GetDmAdmin, SetDmAdmin},
+    {GetDmBidiFunc, SetDmBidiFunc},
+};
 
 // Settings that the model defaults skip while their administrator lock holds.
 bool SkippedByLock(PrinterContext* ctx, uint16_t id) {
     switch (id) {
-    case 13: return IsTrayLocked(ctx);
-    case 54: return IsMediaLocked(ctx);
-    case 91: return IsNupKindLocked(ctx);
-    case 58: return IsDuplexLocked(ctx);
-    case 689: return IsPrintTypeLocked(ctx);
-    case 10442: return IsResolutionLocked(ctx);
-    case 15:
-    case 697: return IsColorLocked(ctx);
-    case 67: return IsHeaderFooterLocked(ctx);
+    case sid::dmDefaultSource: return IsTrayLocked(ctx);
+    case sid::rdmMediaType: return IsMediaLocked(ctx);
+    case sid::rdmNUPPOSTKind: return IsNupKindLocked(ctx);
+    case sid::rdmFuncSelectDuplex: return IsDuplexLocked(ctx);
+    case sid::rdmLockPrnMethod: return IsPrintTypeLocked(ctx);
+    case sid::rdmLockDstResolutionBoth: return IsResolutionLocked(ctx);
+    case sid::dmColor:
+    case sid::rdmColor: return IsColorLocked(ctx);
+    case sid::rdmFuncSelectMargin: return IsHeaderFooterLocked(ctx);
     default: return false;
     }
 }
 
 void SetDriverVersionText(PrinterContext* ctx) {
-    SettingDescriptor* d = FindContextSetting(ctx, kDriverVersionText);
+    SettingDescriptor* d = FindContextSetting(ctx, sid::wdmDriverVersion);
     if (d) SetSettingText(ctx, d, DefaultText(ctx, kDefDriverVersionText));
 }
 
 void SetLanguageIds(PrinterContext* ctx) {
     int lang = GetHelpFileLanguageId(ctx);
-    SetSettingValue(ctx, 169, SettingWord(uint32_t(lang)));
-    SetSettingValue(ctx, 170, SettingWord(uint32_t(lang)));
+    SetSettingValue(ctx, sid::rdmLanguageID, SettingWord(uint32_t(lang)));
+    SetSettingValue(ctx, sid::rdmDspLanguageID, SettingWord(uint32_t(lang)));
+}
+
+// ---- the steps of MergeDevmode ----------------------------------------------------
+
+// Decides on the copy, into which the incoming device mode was copied as far
+// as it is this driver's, what becomes of the incoming private part.
+int JudgeIncomingPrivatePart(const BYTE* incoming, BYTE* copy) {
+    if (CopyDevmodeSameDriver(incoming, copy) < 0) {
+        // No private part of this driver's size (a public part only, a
+        // shorter or longer one, another driver version): the copy keeps
+        // the context's own and there is nothing to check.
+        return kMergePrivateNotGiven;
+    }
+    if (!IsDevmodeWellFormed(copy)) return kMergePrivateReplaced;
+    if (IsDevmodeCurrent(copy)) return kMergePrivateUsed;
+    // A private part is only taken when it has exactly the bytes given
+    // (dmDriverExtra 1016): a header that claims another private size is
+    // foreign, else the context would keep that size.
+    if (!IsDevmodeCompatible(copy) || GetDmPrivateSize(copy) != uint32_t(DevmodePrivateSize()))
+        return kMergePrivateReplaced;
+    // Only a newer device mode of the same major version is used as it is;
+    // another major version is foreign.
+    const int verdict = CompareDevmodeVersion(copy);
+    if (verdict < kMergePrivateUsed || verdict > kMergePrivateReplaced || IsForeignDevmodeVersion(GetDmDevmodeVersion(copy)))
+        return kMergePrivateReplaced;
+    return verdict;
+}
+
+// Runs the version conversion of the copy on the context's settings and
+// takes the converted private part back into the copy; the context's device
+// mode is as it was afterwards. 0 when memory ran out.
+int UpgradeCopy(PrinterContext* ctx, BYTE* copy) {
+    const size_t total = size_t(DevmodeTotalSize());
+    BYTE* dm = ctx->devmode;
+    auto* saved = static_cast<BYTE*>(AllocZeroed(total));
+    if (!saved) return 0;
+    std::memcpy(saved, dm, total);
+    std::memcpy(dm, copy, total);
+    // The conversion rules write settings through the area offsets of the
+    // context's buffer: they are ours, whatever came in.
+    SetSettingAreaOffsets(dm);
+    UpgradeDevmodeVersion(copy, ctx);
+    std::memcpy(copy, dm, total);
+    std::memcpy(dm, saved, total);
+    FreeMemory(saved);
+    return 1;
+}
+
+// The copy's private part becomes the context's, with the environment bytes,
+// the front-function word, the print method under its lock and the job
+// support bits that the context keeps.
+void TakePrivatePart(PrinterContext* ctx, const BYTE* copy, uint32_t flags) {
+    BYTE* dm = ctx->devmode;
+    uint32_t kept[sizeof kKeptEnvironment / sizeof kKeptEnvironment[0]];
+    for (size_t i = 0; i < sizeof kKeptEnvironment / sizeof kKeptEnvironment[0]; ++i) kept[i] = kKeptEnvironment[i].get(dm);
+    const uint32_t lockPrnMethod = GetDmLockPrnMethod(dm);
+    const uint32_t frontFunc = GetDmFrontFunc(dm);
+    const uint32_t supportFunc2 = GetDmSupportFunc2(dm);
+
+    std::memcpy(dm + DevmodePublicSize(), copy + ReadLe16(copy + dmo::Size), size_t(DevmodePrivateSize()));
+    SetSettingAreaOffsets(dm);
+    for (size_t i = 0; i < sizeof kKeptEnvironment / sizeof kKeptEnvironment[0]; ++i) kKeptEnvironment[i].set(dm, kept[i]);
+    SetDmFrontFunc(dm, frontFunc);
+    if (IsPrintTypeLocked(ctx) && GetSettingValue(ctx, sid::rdmFunc2SelectPreviewFlag) == 0 &&
+        !(flags & kMergeFlagTakePrintMethod))
+        SetDmLockPrnMethod(dm, lockPrnMethod);
+    if (flags & kMergeFlagKeepJobSupport) {
+        SetDmSupportJobComplete(dm, supportFunc2);
+        SetDmSupportJobErr(dm, supportFunc2);
+    }
+}
+
+// Text-bitmap support and the hidden function bit 7 as the model says.
+void ApplyModelFunctionBits(PrinterContext* ctx) {
+    SetSettingValue(ctx, sid::rdmQualityFuncTextBitmapSupport,
+                    GetFeatureDefault(sid::rdmQualityFuncTextBitmapSupport, ctx) != 0 ? 1 : 0);
+    if (GetFeatureDefault(sid::wdmCustomFunc1, ctx) != 0) SetSettingValue(ctx, sid::rdmHidden2Func7, 1);
+}
+
+// An image-form job prints unscaled on its own paper.
+void ApplyImageFormJob(PrinterContext* ctx, uint32_t flags) {
+    if (!(flags & kMergeFlagPaperFit) || !GetSettingValue(ctx, sid::wdmImageFormJob)) return;
+    SetSettingValue(ctx, sid::rdmFuncSelectScale, 0);
+    SetSettingValue(ctx, sid::rdmOutPaperSize, kSameAsJobPaper);
+    SetSettingValue(ctx, sid::rdmExtOutput2A4Fit, 0);
+}
+
+// The user-interface plug-in, when assigned and found, takes over the tint
+// block and copy protection and leaves no stamp, toner saving or booklet.
+void ApplyUIPlugin(PrinterContext* ctx, uint32_t flags) {
+    if (!IsFeatureEnabled(kFeatureUIPlugin) || !(flags & kMergePluginCheckBits)) return;
+    WCHAR path[MAX_PATH] = {};
+    if (!IsOrvanePluginAssigned(ctx) || !GetOrvanePluginPath(ctx, path, MAX_PATH)) {
+        SetSettingValue(ctx, sid::rdmFunc2SelectTintBlockUI, 0);
+        return;
+    }
+    SetSettingValue(ctx, sid::rdmFunc2SelectTintBlockUI, 1);
+    SetSettingValue(ctx, sid::rdmFuncSelectCopyProtect, 1);
+    SetSettingValue(ctx, sid::rdmFuncSelectWaterMark, 0);
+    SetSettingValue(ctx, sid::rdmFuncSelectTonerSave, 0);
+    const uint32_t kind = uint32_t(GetSettingValue(ctx, sid::rdmNUPPOSTKind));
+    if (kind == kNupKindBooklet || kind == kNupKindTwoSided) {
+        SetSettingValue(ctx, sid::rdmFuncSelectNup, 0);
+        SetSettingValue(ctx, sid::rdmNUPPOSTKind, 1);
+        SetSettingValue(ctx, sid::rdmNUPType, ReadLeS16(ctx->devmode + dmo::Orientation) == 1 ? 1 : 3);
+    }
+}
+
+// The administrator locks; for a printer on a server the modules refresh theirs.
+void ApplyMergeLocks(PrinterContext* ctx, uint32_t flags) {
+    if (!(flags & kMergeAdminLockBits) || IsWindows9x()) return;
+    ApplyAdminLocks(ctx->printer, ctx);
+    if (IsRemotePrinter(ctx)) {
+        DispatchModuleEvent(ctx, kEventRemoteLocks1, nullptr);
+        DispatchModuleEvent(ctx, kEventRemoteLocks2, nullptr);
+    }
+}
+
+// What lies outside the device mode: companion applications, the printer's
+// stored settings, user code and the control plug-ins.
+void LoadOutsideState(PrinterContext* ctx, uint32_t flags) {
+    SetCtxBNInstalled(ctx, IsCompanionAppInstalled(2, ctx) ? 1 : 0);
+    SetCtxKVInstalled(ctx, IsCompanionAppInstalled(8, ctx) ? 1 : 0);
+    if (!(flags & kMergeFlagRestore) && (flags & kMergeAdminLockBits)) LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
+    LoadUserCodeIfEnabled(ctx);
+    if (IsFeatureEnabled(kFeatureControlPlugins) && (flags & kMergeControlPluginBits)) QueryUIControlPlugins(ctx);
+}
+
+// The modules hear of the merge, the rules run, and the public fields and
+// paper settings are brought in step with the merged settings.
+void FinishMerge(PrinterContext* ctx, uint32_t* flags) {
+    BYTE* dm = ctx->devmode;
+    DispatchModuleEvent(ctx, kEventMergeDone, flags);
+    SetSettingValue(ctx, sid::rdmExtOutputEMFSpool, 1);
+    SetSettingValue(ctx, sid::wdmUIStart, 0);
+    if (*flags & kMergeTransactBits) ApplyAllSettingTransacts(ctx);
+    if (ctx->workArea->mergeFlags & (kMergeClampScale | kMergeFlagPrompt)) {
+        SyncDevmodeFromSettings(dm, ctx, 2);
+        return;
+    }
+    const uint32_t paper = uint32_t(uint16_t(ReadLeS16(dm + dmo::PaperSize)));
+    if (IsCustomSizeSlotPaper(paper, ctx)) {
+        LoadFreeSizeSlots(ctx);
+        const int n = FreeSizeSlotOfPaperId(paper, ctx);
+        LoadFixedFreeSizeSlot(ctx, paper, n);
+        SelectSrcFreeSizeSlot(ctx, n);
+    }
+    ApplyOutputPaperSize(uint32_t(GetSettingValue(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, dm);
 }
 
 }  // namespace
@@ -72,23 +247,22 @@ void ApplyModelDefaults(PrinterContext* ctx) {
     for (int i = 0; i < t->count; ++i) {
         SettingDescriptor* d = &t->items[i];
         uint16_t id = uint16_t(d->id);
-        if (id == kPresetNo) {
-            // Option numbers 119-134 of the presets stand for the stored numbers 0-15.
-            WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx) - 119)));
+        if (id == sid::rdmPresetNo) {
+            WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx) - kFirstPresetOption)));
             continue;
         }
-        if (id >= 10004 && id <= 10009) continue;
+        if (IsValueAllowedByIndex(kIndexedSkippedPrinterSettings, id)) continue;
         if (SkippedByLock(ctx, id)) continue;
         SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
     }
     SetLanguageIds(ctx);
     WCHAR face[64] = {};
     GetDefaultFontFace(ctx, face);
-    for (uint16_t id : {uint16_t(115), uint16_t(525)})
+    for (uint16_t id : {sid::rdmHFFontName, sid::rdmCopyProtectFontName})
         if (SettingDescriptor* d = FindContextSetting(ctx, id)) SetSettingText(ctx, d, face);
     SetAuthCharsetSettings(ctx, 3);
     ReadDriverId(ctx);
-    StoreAnsiCharsetCode(ctx, 686);
+    StoreAnsiCharsetCode(ctx, sid::rdmCharSet);
 }
 
 void InitDefaultSettings(PrinterContext* ctx) {
@@ -103,24 +277,23 @@ void InitDefaultSettings(PrinterContext* ctx) {
 
 void InitDevmodeEnvironment(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return;
-    BYTE* dm = ctx->devmode;
-    SetEnvironmentByte(dm, 727, 1);
-    SetEnvironmentByte(dm, 728, IsWindows2000OrLater() ? 2 : 1);
-    SetEnvironmentByte(dm, 741, IsTerminalServer(ctx->printer) ? 1 : 0);
-    SetEnvironmentByte(dm, 742, IsAdminForContext(ctx) ? 1 : 0);
-    SetEnvironmentByte(dm, 729, 1);
-    SetEnvironmentByte(dm, 730, 0);
-    SetEnvironmentByte(dm, 731, 0);
-    SetEnvironmentByte(dm, 732, 0);
-    SetEnvironmentByte(dm, 733, GetSettingValue(ctx, 36) ? 1 : 0);
-    SetEnvironmentByte(dm, 734, IsBidiEnabledPrinter(ctx) ? 1 : 0);
-    SetEnvironmentByte(dm, 735, IsRemotePrinter(ctx) ? 1 : 0);
-    SetEnvironmentByte(dm, 736, GetSettingValue(ctx, 10002) ? 1 : 0);
-    SetEnvironmentByte(dm, 737, 0);
-    SetEnvironmentByte(dm, 738, 0);
-    SetEnvironmentByte(dm, 726, 0);
-    SetEnvironmentByte(dm, 739, 0);
-    SetEnvironmentByte(dm, 740, 0);
+    SetCtxCallSrc(ctx, 1);
+    SetCtxOSKind(ctx, IsWindows2000OrLater() ? 2 : 1);
+    SetCtxTSE(ctx, IsTerminalServer(ctx->printer) ? 1 : 0);
+    SetCtxAdmin(ctx, IsAdminForContext(ctx) ? 1 : 0);
+    SetCtxBatchInst(ctx, 1);
+    SetCtxPrintLog(ctx, 0);
+    SetCtxBiDirect(ctx, 0);
+    SetCtxNoPermission(ctx, 0);
+    SetCtxPresentUIMode(ctx, GetSettingValue(ctx, sid::rdmUIModeChange) ? 1 : 0);
+    SetCtxBidiSupport(ctx, IsBidiEnabledPrinter(ctx) ? 1 : 0);
+    SetCtxServerClientMode(ctx, IsRemotePrinter(ctx) ? 1 : 0);
+    SetCtxUserCodeFIX(ctx, GetSettingValue(ctx, sid::rdmLogCodeUse) ? 1 : 0);
+    SetCtxUserCodeGet(ctx, 0);
+    SetCtxBNInstalled(ctx, 0);
+    SetCtxKVInstalled(ctx, 0);
+    SetCtxPropertyType(ctx, 0);
+    SetCtxUserCodeDLL(ctx, 0);
 }
 
 int RestorePrinterDevmode(PrinterContext* ctx) {
@@ -155,11 +328,11 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
     bool loaded = LoadDevmodeFromPrinter(ctx) != 0;
     // A stored device mode of another major version is not ours to take byte
     // for byte, whatever its header says of the layout.
-    if (loaded && IsDevmodeSameLayout(block) && !IsForeignDevmodeVersion(ReadLe32(block + pho::DevmodeVersion)) &&
+    if (loaded && IsDevmodeSameLayout(block) && !IsForeignDevmodeVersion(GetDmDevmodeVersion(block)) &&
         buildType != 3) {
         SetSettingAreaOffsets(block);
         SettingTable* t = ctx->settingTable;
-        for (int i = 743; t && i < t->count; ++i) {
+        for (int i = kFirstWorkBlockPosition; t && i < t->count; ++i) {
             SettingDescriptor* d = &t->items[i];
             if (SettingAreaOf(d->typeWord) != kAreaWork) continue;
             uint16_t id = uint16_t(d->id);
@@ -179,153 +352,41 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
 
 int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes, uint32_t flags) {
     if (!ctx || !ctx->devmode || !ctx->workArea) return 0;
-    t_lastVerdict = -1;
-    if (!(flags & (0x8 | 0x2000000))) return 1;
+    t_lastVerdict = kMergeNoDevmode;
+    if (!(flags & kMergeRequestBits)) return 1;
     if (incoming && CheckDevmodeSizes(incoming, incomingBytes) != kDevmodeSizesOk) {
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
     BYTE* dm = ctx->devmode;
-    const size_t pub = size_t(DevmodePublicSize()), priv = size_t(DevmodePrivateSize()),
-                 total = size_t(DevmodeTotalSize());
-
     ctx->workArea->mergeFlags = flags;
-    if (!(flags & 0x10000000)) SetSettingValue(ctx, kCtrlWorkPrompt, (flags & 0x4) ? 1 : 0);
+    if (!(flags & kMergeFlagRestore)) SetSettingValue(ctx, sid::wdmCtrlWorkPrompt, (flags & kMergeFlagPrompt) ? 1 : 0);
 
-    auto* copy = static_cast<BYTE*>(AllocZeroed(total));
+    // All work happens on a copy of the context's device mode into which the
+    // incoming one is taken as far as it is this driver's.
+    auto* copy = static_cast<BYTE*>(AllocZeroed(size_t(DevmodeTotalSize())));
     if (!copy) return 0;
-    std::memcpy(copy, dm, total);
-
+    std::memcpy(copy, dm, size_t(DevmodeTotalSize()));
     if (incoming) {
-        int verdict;
-        if (CopyDevmodeSameDriver(incoming, copy) < 0) {
-            // No private part of this driver's size (a public part only, a
-            // shorter or longer one, another driver version): the copy keeps
-            // the context's own and there is nothing to check.
-            verdict = kMergePrivateNotGiven;
-        } else if (!IsDevmodeWellFormed(copy)) {
-            verdict = kMergePrivateReplaced;
-        } else if (IsDevmodeCurrent(copy)) {
-            verdict = kMergePrivateUsed;
-        } else if (IsDevmodeCompatible(copy) && ReadLe32(copy + pho::PrivateSize) == priv) {
-            // A private part is only taken when it has exactly the bytes given
-            // (dmDriverExtra 1016): a header that claims another private size
-            // is foreign, else the context would keep that size.
-            verdict = CompareDevmodeVersion(copy);
-            // Only a newer device mode of the same major version is used as it
-            // is; another major version is foreign.
-            if (verdict < 0 || verdict > 2 || IsForeignDevmodeVersion(ReadLe32(copy + pho::DevmodeVersion)))
-                verdict = kMergePrivateReplaced;
-        } else {
-            verdict = kMergePrivateReplaced;
+        const int verdict = JudgeIncomingPrivatePart(incoming, copy);
+        if (verdict == kMergePrivateUpgraded && !UpgradeCopy(ctx, copy)) {
+            FreeMemory(copy);
+            return 0;
         }
-        if (verdict == kMergePrivateUpgraded) {
-            auto* saved = static_cast<BYTE*>(AllocZeroed(total));
-            if (!saved) {
-                FreeMemory(copy);
-                return 0;
-            }
-            std::memcpy(saved, dm, total);
-            std::memcpy(dm, copy, total);
-            // The conversion rules write settings through the area offsets of
-            // the context's buffer: they are ours, whatever came in.
-            SetSettingAreaOffsets(dm);
-            UpgradeDevmodeVersion(copy, ctx);
-            std::memcpy(copy, dm, total);
-            std::memcpy(dm, saved, total);
-            FreeMemory(saved);
-        } else if (verdict == kMergePrivateReplaced) {
-            std::memcpy(copy + ReadLe16(copy + dmo::Size), dm + pub, priv);
-        }
+        if (verdict == kMergePrivateReplaced)
+            std::memcpy(copy + ReadLe16(copy + dmo::Size), dm + DevmodePublicSize(), size_t(DevmodePrivateSize()));
         t_lastVerdict = verdict;
     }
 
-    // 6-7. The private part of the copy, with the context's own environment.
-    uint8_t env[sizeof kKeptEnvironment];
-    for (size_t i = 0; i < sizeof kKeptEnvironment / sizeof kKeptEnvironment[0]; ++i)
-        env[i] = GetEnvironmentByte(dm, kKeptEnvironment[i]);
-    uint8_t lockPrnMethod = dm[pho::LockPrnMethod];
-    uint32_t frontFunc = ReadLe32(dm + pho::FrontFunc);
-    uint32_t supportFunc2 = ReadLe32(dm + pho::SupportFunc2);
-
-    std::memcpy(dm + pub, copy + ReadLe16(copy + dmo::Size), priv);
-    SetSettingAreaOffsets(dm);
-    for (size_t i = 0; i < sizeof kKeptEnvironment / sizeof kKeptEnvironment[0]; ++i)
-        SetEnvironmentByte(dm, kKeptEnvironment[i], env[i]);
-    WriteLe32(dm + pho::FrontFunc, frontFunc);
-    if (IsPrintTypeLocked(ctx) && GetSettingValue(ctx, 561) == 0 && !(flags & 0x10000))
-        dm[pho::LockPrnMethod] = lockPrnMethod;
-    if (flags & 0x400000) {
-        uint32_t merged = ReadLe32(dm + pho::SupportFunc2);
-        WriteLe32(dm + pho::SupportFunc2, (merged & ~3u) | (supportFunc2 & 3u));
-    }
-
-    // 8. Text-bitmap support and the hidden function bit from the model.
-    SetSettingValue(ctx, 166, GetFeatureDefault(166, ctx) != 0 ? 1 : 0);
-    if (GetFeatureDefault(1506, ctx) != 0) SetSettingValue(ctx, 454, 1);
-
-    // 9. An image-form job prints unscaled on its own paper.
-    if ((flags & 0x20000) && GetSettingValue(ctx, 1191)) {
-        SetSettingValue(ctx, 55, 0);
-        SetSettingValue(ctx, 46, 1024);
-        SetSettingValue(ctx, 383, 0);
-    }
-
-    // 10. The Orvane user-interface plug-in.
-    if (IsFeatureEnabled(8) && (flags & 0x1023000C)) {
-        WCHAR path[MAX_PATH] = {};
-        if (IsOrvanePluginAssigned(ctx) && GetOrvanePluginPath(ctx, path, MAX_PATH)) {
-            SetSettingValue(ctx, 540, 1);
-            SetSettingValue(ctx, 79, 1);
-            SetSettingValue(ctx, 60, 0);
-            SetSettingValue(ctx, 68, 0);
-            uint32_t kind = uint32_t(GetSettingValue(ctx, 91));
-            if (kind == 10 || kind == 11) {
-                SetSettingValue(ctx, 56, 0);
-                SetSettingValue(ctx, 91, 1);
-                SetSettingValue(ctx, 92, ReadLeS16(dm + dmo::Orientation) == 1 ? 1 : 3);
-            }
-        } else {
-            SetSettingValue(ctx, 540, 0);
-        }
-    }
-
-    // 11. Administrator locks.
-    if ((flags & 0x0C220004) && !IsWindows9x()) {
-        ApplyAdminLocks(ctx->printer, ctx);
-        if (IsRemotePrinter(ctx)) {
-            DispatchModuleEvent(ctx, kEventRemoteLocks1, nullptr);
-            DispatchModuleEvent(ctx, kEventRemoteLocks2, nullptr);
-        }
-    }
-
-    // 12-17. Public fields, companion applications, stored settings, user
-    // code, plug-ins, the public fields into settings.
+    TakePrivatePart(ctx, copy, flags);
+    ApplyModelFunctionBits(ctx);
+    ApplyImageFormJob(ctx, flags);
+    ApplyUIPlugin(ctx, flags);
+    ApplyMergeLocks(ctx, flags);
     MergePublicDevmodeFields(dm, copy, ctx);
-    SetEnvironmentByte(dm, 738, IsCompanionAppInstalled(2, ctx) ? 1 : 0);
-    SetEnvironmentByte(dm, 726, IsCompanionAppInstalled(8, ctx) ? 1 : 0);
-    if (!(flags & 0x10000000) && (flags & 0x0C220004)) LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
-    LoadUserCodeIfEnabled(ctx);
-    if (IsFeatureEnabled(10) && (flags & 0x10220004)) QueryUIControlPlugins(ctx);
+    LoadOutsideState(ctx, flags);
     PublicFieldsToSettings(dm, copy, ctx);
-
-    // 18-21. Modules, follow-ups, the paper state.
-    DispatchModuleEvent(ctx, kEventMergeDone, &flags);
-    SetSettingValue(ctx, 193, 1);
-    SetSettingValue(ctx, 1010, 0);
-    if (flags & 0x1D220004) ApplyAllSettingTransacts(ctx);
-    if (ctx->workArea->mergeFlags & (0x40000000 | 0x4)) {
-        SyncDevmodeFromSettings(dm, ctx, 2);
-    } else {
-        uint32_t paper = uint32_t(uint16_t(ReadLeS16(dm + dmo::PaperSize)));
-        if (IsCustomSizeSlotPaper(paper, ctx)) {
-            LoadFreeSizeSlots(ctx);
-            int n = FreeSizeSlotOfPaperId(paper, ctx);
-            LoadFixedFreeSizeSlot(ctx, paper, n);
-            SelectSrcFreeSizeSlot(ctx, n);
-        }
-        ApplyOutputPaperSize(uint32_t(GetSettingValue(ctx, 46)), 46, ctx, dm);
-    }
+    FinishMerge(ctx, &flags);
     FreeMemory(copy);
     return 1;
 }

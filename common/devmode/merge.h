@@ -15,6 +15,20 @@ inline constexpr uint32_t kMergeApplicationDevmode = 0x2220000A;
 inline constexpr uint32_t kMergeApplicationReapply = 0x2260000A;
 inline constexpr uint32_t kMergeSettingsFile = 0x10000008;
 
+// Bits of the merge flags the merge and its follow-ups look at (the mergeFlags
+// word of the work area keeps them until the next merge).
+inline constexpr uint32_t kMergeRequestBits = 0x2000008;     // without one of them nothing is merged
+inline constexpr uint32_t kMergeFlagPrompt = 0x4;            // settings shown for confirmation (wdmCtrlWorkPrompt)
+inline constexpr uint32_t kMergeFlagUserQuality = 0x2000000;  // with kMergeFlagPrompt: a user quality entry may apply
+inline constexpr uint32_t kMergeFlagRestore = 0x10000000;    // a settings file is restored
+inline constexpr uint32_t kMergeFlagTakePrintMethod = 0x10000;  // the print method is taken even under its lock
+inline constexpr uint32_t kMergeFlagPaperFit = 0x20000;      // image-form jobs and user sizes fit standard paper
+inline constexpr uint32_t kMergeFlagKeepJobSupport = 0x400000;  // the context's job-complete and job-error bits stay
+inline constexpr uint32_t kMergePluginCheckBits = 0x1023000C;   // the user-interface plug-in is looked for
+inline constexpr uint32_t kMergeAdminLockBits = 0x0C220004;     // administrator locks and stored settings apply
+inline constexpr uint32_t kMergeControlPluginBits = 0x10220004;  // the control plug-ins are asked
+inline constexpr uint32_t kMergeTransactBits = 0x1D220004;      // every setting's Transact rules run
+
 // A new settings buffer (11176 bytes, FreeMemory) for build type 0-3, or null.
 BYTE* BuildDevmode(PrinterContext* ctx, int buildType);
 // The model defaults, public defaults, their follow-ups and the environment

@@ -7,18 +7,30 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/pending_devmode.h"
 #include "common/settings/units.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 
 namespace core {
 
 namespace {
 
-constexpr uint16_t kShortOver = 85;  // rdmFuncSelectFreeShortOver
-constexpr uint32_t kSameAsJobPaper = 1024;
+// The paper id of a custom size as entered.
+constexpr uint32_t kUserPaperId = 256;
 
 void Put(PrinterContext* ctx, uint16_t id, int64_t value) {
     SettingDescriptor* d = FindContextSetting(ctx, id);
     if (d) WriteSettingValue(ctx, d, SettingWord(uint32_t(int32_t(value))));
+}
+
+// The job's paper in dots: its size, the printable size inside margins of the
+// printable rectangle's left and top on both sides, and those margins.
+void PutSourcePaperDots(PrinterContext* ctx, int64_t len, int64_t wid, const PaperRect& rect) {
+    Put(ctx, sid::rdmSrcPaperLengthDot, len);
+    Put(ctx, sid::rdmSrcPaperWidthDot, wid);
+    Put(ctx, sid::rdmSrcPaperPrnLengthDot, len - 2 * int64_t(rect.top));
+    Put(ctx, sid::rdmSrcPaperPrnWidthDot, wid - 2 * int64_t(rect.left));
+    Put(ctx, sid::rdmSrcXOffset, rect.left);
+    Put(ctx, sid::rdmSrcYOffset, rect.top);
 }
 
 uint32_t OptionOfPaper(PrinterContext* ctx, uint16_t settingId, uint32_t paperId) {
@@ -53,32 +65,27 @@ void SourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
         rect = PaperRect{};
         size = PaperSize{};
     }
-    SetSettingValue(ctx, kShortOver, 0);
+    SetSettingValue(ctx, sid::rdmFuncSelectFreeShortOver, 0);
 
     if (IsCustomSizeSlotPaper(paperId, ctx)) {
         LoadFreeSizeSlots(ctx);
         int n = FreeSizeSlotOfPaperId(paperId, ctx);
         LoadFixedFreeSizeSlot(ctx, paperId, n);
         SelectSrcFreeSizeSlot(ctx, n);
-        uint32_t r = uint32_t(GetSettingValue(ctx, 38));
+        uint32_t r = uint32_t(GetSettingValue(ctx, sid::rdmDstResolutionW));
         int32_t w = 0, l = 0;
         if (ctx->workArea && n >= 0 && n < kFreeSizeSlotCount) {
             w = ctx->workArea->freeSizeSlots[n].width;
             l = ctx->workArea->freeSizeSlots[n].length;
         }
-        w = ClampToCustomLimits(ctx, 937, w);
-        l = ClampToCustomLimits(ctx, 938, l);
+        w = ClampToCustomLimits(ctx, sid::wdmFreeSizeWidth, w);
+        l = ClampToCustomLimits(ctx, sid::wdmFreeSizeLength, l);
         bool swap = byOrientation && Landscape(devmode);
         int32_t sw = swap ? l : w, sl = swap ? w : l;
         bool over = sl > kPublicSizeLimitDots || sw > kPublicSizeLimitDots;
-        SetSettingValue(ctx, kShortOver, over ? 1 : 0);
+        SetSettingValue(ctx, sid::rdmFuncSelectFreeShortOver, over ? 1 : 0);
         int64_t len = ScaleValue(uint32_t(sl), 1200, r), wid = ScaleValue(uint32_t(sw), 1200, r);
-        Put(ctx, 40, len);
-        Put(ctx, 41, wid);
-        Put(ctx, 42, len - 2 * int64_t(rect.top));
-        Put(ctx, 43, wid - 2 * int64_t(rect.left));
-        Put(ctx, 44, rect.left);
-        Put(ctx, 45, rect.top);
+        PutSourcePaperDots(ctx, len, wid, rect);
         // The public fields keep the slot's own sides (the swap is undone).
         if (over) {
             WriteLe16(devmode + dmo::PaperLength, 0);
@@ -95,12 +102,12 @@ void SourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
         }
     } else {
         if (!IsPaperSizeAllowed(int32_t(paperId), ctx) || !hasArea) return;
-        Put(ctx, 40, size.length);
-        Put(ctx, 41, size.width);
-        Put(ctx, 42, int64_t(rect.bottom) - rect.top);
-        Put(ctx, 43, int64_t(rect.right) - rect.left);
-        Put(ctx, 44, rect.left);
-        Put(ctx, 45, rect.top);
+        Put(ctx, sid::rdmSrcPaperLengthDot, size.length);
+        Put(ctx, sid::rdmSrcPaperWidthDot, size.width);
+        Put(ctx, sid::rdmSrcPaperPrnLengthDot, int64_t(rect.bottom) - rect.top);
+        Put(ctx, sid::rdmSrcPaperPrnWidthDot, int64_t(rect.right) - rect.left);
+        Put(ctx, sid::rdmSrcXOffset, rect.left);
+        Put(ctx, sid::rdmSrcYOffset, rect.top);
         PaperSize dims{};
         if (GetPaperDimensions(ctx, &dims, 0)) {
             WriteLe16(devmode + dmo::PaperLength, uint16_t(dims.length));
@@ -115,8 +122,8 @@ void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
     if (!ctx || !devmode) return;
     PaperSize out{};
     if (GetOutPaperSize(ctx, &out)) {
-        Put(ctx, 596, out.length);
-        Put(ctx, 597, out.width);
+        Put(ctx, sid::rdmDstPaperLengthMM, out.length);
+        Put(ctx, sid::rdmDstPaperWidthMM, out.width);
     }
     if (paperId == kSameAsJobPaper) {
         uint32_t jobPaper = uint32_t(ReadLeS16(ctx->devmode ? ctx->devmode + dmo::PaperSize : devmode + dmo::PaperSize)) & 0xFFFF;
@@ -129,7 +136,7 @@ void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
         paperId = jobPaper;
     }
     SettingDescriptor* d = FindContextSetting(ctx, settingId);
-    if (!d || !IsMappedStoredValue(ctx, d, paperId)) d = FindContextSetting(ctx, 8);
+    if (!d || !IsMappedStoredValue(ctx, d, paperId)) d = FindContextSetting(ctx, sid::dmPaperSize);
     uint32_t v = d ? StoredToOptionValue(ctx, d, paperId) : paperId;
     PaperRect rect{};
     PaperSize size{};
@@ -149,24 +156,24 @@ void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
             l = ctx->workArea->freeSizeSlots[n].length;
         }
         if (byOrientation && Landscape(devmode)) std::swap(w, l);
-        int64_t len = ScaleValue(uint32_t(l), 1200, uint32_t(GetSettingValue(ctx, 39)));
-        int64_t wid = ScaleValue(uint32_t(w), 1200, uint32_t(GetSettingValue(ctx, 38)));
-        Put(ctx, 47, len);
-        Put(ctx, 48, wid);
-        Put(ctx, 49, len - 2 * int64_t(rect.top));
-        Put(ctx, 50, wid - 2 * int64_t(rect.left));
+        int64_t len = ScaleValue(uint32_t(l), 1200, uint32_t(GetSettingValue(ctx, sid::rdmDstResolutionH)));
+        int64_t wid = ScaleValue(uint32_t(w), 1200, uint32_t(GetSettingValue(ctx, sid::rdmDstResolutionW)));
+        Put(ctx, sid::rdmDstPaperLengthDot, len);
+        Put(ctx, sid::rdmDstPaperWidthDot, wid);
+        Put(ctx, sid::rdmDstPaperPrnLengthDot, len - 2 * int64_t(rect.top));
+        Put(ctx, sid::rdmDstPaperPrnWidthDot, wid - 2 * int64_t(rect.left));
     } else {
         if (!IsPaperSizeAllowed(int32_t(paperId), ctx) || !hasArea) {
             RefreshPaperInfoSettings(ctx);
             return;
         }
-        Put(ctx, 47, size.length);
-        Put(ctx, 48, size.width);
-        Put(ctx, 49, int64_t(rect.bottom) - rect.top);
-        Put(ctx, 50, int64_t(rect.right) - rect.left);
+        Put(ctx, sid::rdmDstPaperLengthDot, size.length);
+        Put(ctx, sid::rdmDstPaperWidthDot, size.width);
+        Put(ctx, sid::rdmDstPaperPrnLengthDot, int64_t(rect.bottom) - rect.top);
+        Put(ctx, sid::rdmDstPaperPrnWidthDot, int64_t(rect.right) - rect.left);
     }
-    Put(ctx, 51, rect.left);
-    Put(ctx, 52, rect.top);
+    Put(ctx, sid::rdmDstXOffset, rect.left);
+    Put(ctx, sid::rdmDstYOffset, rect.top);
     RefreshPaperInfoSettings(ctx);
 }
 
@@ -190,27 +197,22 @@ void PaperDimsFromDevmode(BYTE* devmode, PrinterContext* ctx) {
     uint32_t r = uint32_t(uint16_t(ReadLeS16(devmode + dmo::PrintQuality)));
     PaperRect rect{};
     PaperSize size{};
-    if (!GetPrintableArea(ctx, &rect, &size, OptionOfPaper(ctx, 8, 256))) rect = PaperRect{};
+    if (!GetPrintableArea(ctx, &rect, &size, OptionOfPaper(ctx, sid::dmPaperSize, kUserPaperId))) rect = PaperRect{};
     int64_t len = LengthToDots(1, ReadLe16(devmode + dmo::PaperLength), r);
     int64_t wid = LengthToDots(1, ReadLe16(devmode + dmo::PaperWidth), r);
-    Put(ctx, 40, len);
-    Put(ctx, 41, wid);
-    Put(ctx, 42, len - 2 * int64_t(rect.top));
-    Put(ctx, 43, wid - 2 * int64_t(rect.left));
-    Put(ctx, 44, rect.left);
-    Put(ctx, 45, rect.top);
+    PutSourcePaperDots(ctx, len, wid, rect);
 }
 
 void RefreshPaperInfoSettings(PrinterContext* ctx) {
     if (!ctx) return;
     PaperSize s{};
     if (GetBodyPrintPaperSize(ctx, &s)) {
-        Put(ctx, 1250, s.length);
-        Put(ctx, 1251, s.width);
+        Put(ctx, sid::wdmDstBodyPrintLengthMM, s.length);
+        Put(ctx, sid::wdmDstBodyPrintWidthMM, s.width);
     }
     if (GetPerfectBindFinishSize(ctx, &s)) {
-        Put(ctx, 1252, s.length);
-        Put(ctx, 1253, s.width);
+        Put(ctx, sid::wdmDstPfectBindFinLengthMM, s.length);
+        Put(ctx, sid::wdmDstPfectBindFinWidthMM, s.width);
     }
     for (int k = 1; k <= 7; ++k) Put(ctx, uint16_t(1253 + k), GetCutPositionValue(ctx, k));
 }

@@ -15,6 +15,9 @@ namespace core {
 // carried in the public fields; rdmFuncSelectFreeShortOver (85) flags it.
 inline constexpr int32_t kPublicSizeLimitDots = 154771;
 
+// The output paper id (rdmOutPaperSize) that stands for the job's own paper.
+inline constexpr uint32_t kSameAsJobPaper = 1024;
+
 // Module event 45 record: a module that fills the public size itself sets handled.
 struct PaperSizeEvent {
     BYTE* devmode;

@@ -1,18 +1,9 @@
 // Direct accessors of private device-mode fields (see private_fields.h).
 #include "common/devmode/private_fields.h"
 
-#include <cstring>
 
 namespace core {
 namespace {
-
-uint32_t Load32(const BYTE* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void Store32(BYTE* p, uint32_t v) {
-    p[0] = BYTE(v);
-    p[1] = BYTE(v >> 8);
-    p[2] = BYTE(v >> 16);
-    p[3] = BYTE(v >> 24);
-}
 
 BYTE* ContextBuffer(const PrinterContext* ctx) { return ctx ? ctx->devmode : nullptr; }
 
@@ -20,30 +11,19 @@ void PutByte(BYTE* devmode, size_t pos, uint32_t value) {
     if (devmode) devmode[pos] = BYTE(value);
 }
 uint32_t GetByte(const BYTE* devmode, size_t pos) { return devmode ? devmode[pos] : 0u; }
-
-// Counts the text at pos as the driver's scratch copy does: at most limit
-// characters, stopping at the first zero byte, never past the device mode.
-size_t CopiedTextLength(const BYTE* devmode, size_t pos, size_t limit) {
-    size_t n = 0;
-    while (n < limit && pos + n < pf::kDevmodeBytes && devmode[pos + n] != 0) ++n;
-    return n;
-}
-
-int TextFits(const BYTE* devmode, size_t pos, size_t width) {
-    if (!devmode) return 0;
-    const size_t limit = width >= 32 ? 63 : 31;
-    return CopiedTextLength(devmode, pos, limit) <= width ? 1 : 0;
-}
+void PutEnvironment(BYTE* devmode, uint16_t id, uint32_t value) { SetEnvironmentByte(devmode, id, uint8_t(value)); }
+uint32_t GetEnvironment(const BYTE* devmode, uint16_t id) { return GetEnvironmentByte(devmode, id); }
+uint32_t Get32(const BYTE* devmode, size_t pos) { return devmode ? ReadLe32(devmode + pos) : 0u; }
 
 }  // namespace
 
 #define VDLX_ENV_SETCTX(Name, id) \
-    void SetCtx##Name(PrinterContext* ctx, uint32_t value) { PutByte(ContextBuffer(ctx), EnvironmentBytePosition(id), value); }
+    void SetCtx##Name(PrinterContext* ctx, uint32_t value) { PutEnvironment(ContextBuffer(ctx), id, value); }
 #define VDLX_ENV_GETCTX(Name, id) \
-    uint32_t GetCtx##Name(const PrinterContext* ctx) { return GetByte(ContextBuffer(ctx), EnvironmentBytePosition(id)); }
-#define VDLX_ENV_DM(Name, id)                                                                                   \
-    void SetDm##Name(BYTE* devmode, uint32_t value) { PutByte(devmode, EnvironmentBytePosition(id), value); } \
-    uint32_t GetDm##Name(const BYTE* devmode) { return GetByte(devmode, EnvironmentBytePosition(id)); }
+    uint32_t GetCtx##Name(const PrinterContext* ctx) { return GetEnvironment(ContextBuffer(ctx), id); }
+#define VDLX_ENV_DM(Name, id)                                                                    \
+    void SetDm##Name(BYTE* devmode, uint32_t value) { PutEnvironment(devmode, id, value); } \
+    uint32_t GetDm##Name(const BYTE* devmode) { return GetEnvironment(devmode, id); }
 
 VDLX_ENV_SETCTX(KVInstalled, 726)
 VDLX_ENV_SETCTX(CallSrc, 727)
@@ -87,61 +67,53 @@ VDLX_ENV_DM(BidiFunc, 743)
 #undef VDLX_ENV_GETCTX
 #undef VDLX_ENV_DM
 
-void SetDmLockPrnMethod(BYTE* devmode, uint32_t value) { PutByte(devmode, pf::kLockPrnMethod, value); }
-uint32_t GetDmLockPrnMethod(const BYTE* devmode) { return GetByte(devmode, pf::kLockPrnMethod); }
+void SetDmLockPrnMethod(BYTE* devmode, uint32_t value) { PutByte(devmode, pho::LockPrnMethod, value); }
+uint32_t GetDmLockPrnMethod(const BYTE* devmode) { return GetByte(devmode, pho::LockPrnMethod); }
 
 void SetDmFrontFunc(BYTE* devmode, uint32_t value) {
-    if (devmode) Store32(devmode + pf::kFrontFunc, value);
+    if (devmode) WriteLe32(devmode + pho::FrontFunc, value);
 }
-uint32_t GetDmFrontFunc(const BYTE* devmode) { return devmode ? Load32(devmode + pf::kFrontFunc) : 0u; }
+uint32_t GetDmFrontFunc(const BYTE* devmode) { return Get32(devmode, pho::FrontFunc); }
 
 void SetDmQualityFuncBits(BYTE* devmode, uint32_t value) {
-    if (!devmode) return;
-    devmode[pf::kQualityFunc] = BYTE(value);
-    devmode[pf::kQualityFunc + 1] = BYTE(value >> 8);
+    if (devmode) WriteLe16(devmode + pho::QualityFunc, uint16_t(value));
 }
-uint32_t GetDmQualityFuncBits(const BYTE* devmode) {
-    return devmode ? uint32_t(devmode[pf::kQualityFunc]) | uint32_t(devmode[pf::kQualityFunc + 1]) << 8 : 0u;
-}
+uint32_t GetDmQualityFuncBits(const BYTE* devmode) { return devmode ? ReadLe16(devmode + pho::QualityFunc) : 0u; }
 
 void SetDmHidden2FuncBits(BYTE* devmode, uint32_t value) {
     if (!devmode) return;
     // Only the low half is carried over; the settings of bits 16-31 stay.
-    uint32_t word = Load32(devmode + pf::kHidden2Func);
-    Store32(devmode + pf::kHidden2Func, (word & 0xFFFF0000u) | (value & 0xFFFFu));
+    const uint32_t word = ReadLe32(devmode + pho::Hidden2Func);
+    WriteLe32(devmode + pho::Hidden2Func, (word & 0xFFFF0000u) | (value & 0xFFFFu));
 }
-uint32_t GetDmHidden2FuncBits(const BYTE* devmode) { return devmode ? Load32(devmode + pf::kHidden2Func) : 0u; }
+uint32_t GetDmHidden2FuncBits(const BYTE* devmode) { return Get32(devmode, pho::Hidden2Func); }
 
 void SetDmSupportJobComplete(BYTE* devmode, uint32_t value) {
     if (!devmode) return;
-    uint32_t word = Load32(devmode + pf::kSupportFunc2);
-    Store32(devmode + pf::kSupportFunc2, (word & ~1u) | (value & 1u));
+    const uint32_t word = ReadLe32(devmode + pho::SupportFunc2);
+    WriteLe32(devmode + pho::SupportFunc2, (word & ~kSupportJobCompleteBit) | (value & kSupportJobCompleteBit));
 }
 void SetDmSupportJobErr(BYTE* devmode, uint32_t value) {
     if (!devmode) return;
-    uint32_t word = Load32(devmode + pf::kSupportFunc2);
-    Store32(devmode + pf::kSupportFunc2, (word & ~2u) | (value & 2u));
+    const uint32_t word = ReadLe32(devmode + pho::SupportFunc2);
+    WriteLe32(devmode + pho::SupportFunc2, (word & ~kSupportJobErrBit) | (value & kSupportJobErrBit));
 }
-uint32_t GetDmSupportFunc2(const BYTE* devmode) { return devmode ? Load32(devmode + pf::kSupportFunc2) : 0u; }
+uint32_t GetDmSupportFunc2(const BYTE* devmode) { return Get32(devmode, pho::SupportFunc2); }
 
-uint32_t GetDmHeaderTag(const BYTE* devmode) { return devmode ? Load32(devmode + pf::kHeaderTag) : 0u; }
-uint32_t GetDmPrivateSize(const BYTE* devmode) { return devmode ? Load32(devmode + pf::kPrivateSize) : 0u; }
-uint32_t GetDmDevmodeVersion(const BYTE* devmode) { return devmode ? Load32(devmode + pf::kDevmodeVersion) : 0u; }
-uint32_t GetDmMachineID(const BYTE* devmode) { return GetByte(devmode, pf::kMachineId); }
-uint32_t GetDmDriverType(const BYTE* devmode) { return GetByte(devmode, pf::kDriverType); }
+uint32_t GetDmHeaderTag(const BYTE* devmode) { return Get32(devmode, pho::HeaderTag); }
+uint32_t GetDmPrivateSize(const BYTE* devmode) { return Get32(devmode, pho::PrivateSize); }
+uint32_t GetDmDevmodeVersion(const BYTE* devmode) { return Get32(devmode, pho::DevmodeVersion); }
+uint32_t GetDmMachineID(const BYTE* devmode) { return GetByte(devmode, pho::MachineId); }
+uint32_t GetDmDriverType(const BYTE* devmode) { return GetByte(devmode, pho::DriverType); }
 
-int IsIniFileNameFitting(const BYTE* devmode) { return TextFits(devmode, pf::kIniFileName, 16); }
-int IsCdcVersionFitting(const BYTE* devmode) { return TextFits(devmode, pf::kCdcVersion, 16); }
-int IsPjlVersionFitting(const BYTE* devmode) { return TextFits(devmode, pf::kPjlVersion, 16); }
-int IsTrackIdFitting(const BYTE* devmode) { return TextFits(devmode, pf::kTrackId, 21); }
-int IsCopyProtectFontFitting(const BYTE* devmode) { return TextFits(devmode, pf::kCopyProtectFontName, 32); }
-int IsHFFontNameFitting(const BYTE* devmode) { return TextFits(devmode, pf::kHFFontName, 32); }
-int IsHFStringFitting(const BYTE* devmode) { return TextFits(devmode, pf::kHFString, 33); }
+int IsIniFileNameFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kIniFileNameText); }
+int IsCdcVersionFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kCdcVersionText); }
+int IsPjlVersionFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kZpjlVersionText); }
+int IsTrackIdFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kTrackIdText); }
+int IsCopyProtectFontFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kCopyProtectFontText); }
+int IsHFFontNameFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kHFFontNameText); }
+int IsHFStringFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kHFStringText); }
 
-int AreTextFieldsFitting(const BYTE* devmode) {
-    return IsIniFileNameFitting(devmode) && IsCdcVersionFitting(devmode) && IsPjlVersionFitting(devmode) &&
-           IsTrackIdFitting(devmode) && IsCopyProtectFontFitting(devmode) && IsHFFontNameFitting(devmode) &&
-           IsHFStringFitting(devmode);
-}
+int AreTextFieldsFitting(const BYTE* devmode) { return IsDevmodeWellFormed(devmode); }
 
 }  // namespace core

@@ -2,7 +2,9 @@
 // position instead of through the setting table: the 18 environment bytes
 // at the end of the private part, a few function words that a merge carries
 // over, the header fields that identify the driver and the fixed-width text
-// fields whose length a merge checks.
+// fields whose length a merge checks. The positions, the little-endian access
+// and the text-length rule are those of the device-mode layout
+// (devmode_buffer.h); this file only names the accessors.
 //
 // The accessors do nothing but store or read: no validation, no change mark,
 // no notification. SetCtx / GetCtx work on the context's current settings
@@ -15,34 +17,9 @@
 #include <cstdint>
 
 #include "common/context/context.h"
+#include "common/devmode/devmode_buffer.h"
 
 namespace core {
-
-// Byte positions from the start of the device mode (little-endian fields).
-namespace pf {
-inline constexpr size_t kIniFileName = 228;        // 16 bytes
-inline constexpr size_t kCdcVersion = 244;         // 16 bytes
-inline constexpr size_t kPjlVersion = 260;         // 16 bytes
-inline constexpr size_t kHeaderTag = 349;          // u32
-inline constexpr size_t kPrivateSize = 353;        // u32
-inline constexpr size_t kDevmodeVersion = 357;     // u32
-inline constexpr size_t kMachineId = 368;          // u8
-inline constexpr size_t kHFString = 469;           // 33 bytes
-inline constexpr size_t kHFFontName = 502;         // 32 bytes
-inline constexpr size_t kQualityFunc = 576;        // u16
-inline constexpr size_t kDriverType = 811;         // u8
-inline constexpr size_t kFrontFunc = 852;          // u32
-inline constexpr size_t kHidden2Func = 896;        // u32
-inline constexpr size_t kCopyProtectFontName = 975;  // 32 bytes
-inline constexpr size_t kSupportFunc2 = 1020;      // u32
-inline constexpr size_t kTrackId = 1040;           // 21 bytes
-inline constexpr size_t kLockPrnMethod = 1178;     // u8
-inline constexpr size_t kEnvironment = 1218;       // 18 bytes, settings 726-743
-inline constexpr size_t kDevmodeBytes = 1236;
-}  // namespace pf
-
-// Environment byte of a setting 726-743 (byte 1218 + id - 726).
-constexpr size_t EnvironmentBytePosition(uint16_t settingId) { return pf::kEnvironment + (settingId - 726u); }
 
 // ---- environment bytes and rdmLockPrnMethod --------------------------------------
 void SetCtxKVInstalled(PrinterContext* ctx, uint32_t value);
@@ -108,6 +85,8 @@ uint32_t GetDmQualityFuncBits(const BYTE* devmode);
 void SetDmHidden2FuncBits(BYTE* devmode, uint32_t value);
 uint32_t GetDmHidden2FuncBits(const BYTE* devmode);
 // Bit 0 (bit 1) of the rdmSupportFunc2 word := bit 0 (bit 1) of value.
+inline constexpr uint32_t kSupportJobCompleteBit = 0x1;  // rdmSupportFunc2SelectJobComplete
+inline constexpr uint32_t kSupportJobErrBit = 0x2;       // rdmSupportFunc2SelectJobErr
 void SetDmSupportJobComplete(BYTE* devmode, uint32_t value);
 void SetDmSupportJobErr(BYTE* devmode, uint32_t value);
 uint32_t GetDmSupportFunc2(const BYTE* devmode);
@@ -118,10 +97,9 @@ uint32_t GetDmMachineID(const BYTE* devmode);
 uint32_t GetDmDriverType(const BYTE* devmode);
 
 // ---- text-length checks -------------------------------------------------------------
-// 1 when the 8-bit text at the field's position is no longer than the field
-// is wide. The text may run on past the field (a full field without a zero
-// passes only when the next byte is 0); at most 31 characters are counted
-// (63 for the fields of width 32 and 33). 0 for a null device mode.
+// IsPrivateTextFitting of each field: 1 when the 8-bit text is no longer than
+// the field is wide (a full field without a zero passes only when the next
+// byte is 0). 0 for a null device mode.
 int IsIniFileNameFitting(const BYTE* devmode);
 int IsCdcVersionFitting(const BYTE* devmode);
 int IsPjlVersionFitting(const BYTE* devmode);
@@ -129,7 +107,7 @@ int IsTrackIdFitting(const BYTE* devmode);
 int IsCopyProtectFontFitting(const BYTE* devmode);
 int IsHFFontNameFitting(const BYTE* devmode);
 int IsHFStringFitting(const BYTE* devmode);
-// The conjunction of the seven checks.
+// The conjunction of the seven checks (IsDevmodeWellFormed).
 int AreTextFieldsFitting(const BYTE* devmode);
 
 }  // namespace core

@@ -8,10 +8,13 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/devmode/allowed_tables.h"
 #include "common/devmode/devmode_buffer.h"
+#include "common/devmode/merge.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/context/pending_links.h"
 #include "common/devmode/pending_devmode.h"
+#include "common/devmode/private_fields.h"
 #include "common/devmode/validation.h"
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
@@ -25,26 +28,19 @@ namespace core {
 
 namespace {
 
-// Setting ids used here.
-constexpr uint16_t kFuncSelectFreeShortOver = 85;
-constexpr uint16_t kHidden2Func24 = 471;
-constexpr uint16_t kPaperFreeSizeWidth = 340;
-constexpr uint16_t kPaperFreeSizeLength = 341;
-constexpr uint16_t kFuncSelectSort = 61;
-constexpr uint16_t kFuncSelectDuplex = 58;
-constexpr uint16_t kDuplexType = 94;
-constexpr uint16_t kCustomFunc0 = 1505;
-constexpr uint16_t kMediaType = 54;
-constexpr uint16_t kColor = 697;
-constexpr uint16_t kUseUserMacro = 176;
-constexpr uint16_t kUserPrintMacro = 179;
-constexpr uint16_t kDstResolutionBoth = 152;
-constexpr uint16_t kOther = 10274;
-constexpr uint16_t kUIStart = 1010;
-constexpr uint16_t kExtOutputEMFSpool = 193;
-constexpr uint16_t kOutPaperSize = 46;
 // The paper id of a custom size as entered.
 constexpr int32_t kUserPaperSizeId = 256;
+
+// DriverDefaults slots of the public fields' defaults and ranges (the
+// defaults of dmOrientation to dmDitherType are slots 11-23 and 25-28).
+constexpr int kDefFormName = 24;
+constexpr int kDefMinScale = 29, kDefMaxScale = 30;
+constexpr int kDefMinCopies = 31, kDefMaxCopies = 32;
+
+// Feature bits of the module that steer the public fields.
+constexpr unsigned kFeatureFitUserSize = 4;
+constexpr unsigned kFeatureColorLock = 19;
+constexpr unsigned kFeatureForcedPrintQuality = 29;
 
 // Public fields with their device-mode offset, width, dmFields bit and the
 // DriverDefaults slot of their default (-1: none).
@@ -56,12 +52,23 @@ struct PublicField {
     int slot;
 };
 constexpr PublicField kFields[] = {
-    {7, 76, 2, kDmOrientation, 11},    {8, 78, 2, kDmPaperSize, 12},        {9, 80, 2, kDmPaperLength, 13},
-    {10, 82, 2, kDmPaperWidth, 14},    {11, 84, 2, kDmScale, 15},           {12, 86, 2, kDmCopies, 16},
-    {13, 88, 2, kDmDefaultSource, 17}, {14, 90, 2, kDmPrintQuality, 18},    {15, 92, 2, kDmColor, 19},
-    {16, 94, 2, kDmDuplex, 20},        {17, 96, 2, kDmYResolution, 21},     {18, 98, 2, kDmTTOption, 22},
-    {19, 100, 2, kDmCollate, 23},      {27, 188, 4, kDmICMMethod, 25},      {28, 192, 4, kDmICMIntent, 26},
-    {29, 196, 4, kDmMediaType, 27},    {30, 200, 4, kDmDitherType, 28},
+    {sid::dmOrientation, dmo::Orientation, 2, kDmOrientation, 11},
+    {sid::dmPaperSize, dmo::PaperSize, 2, kDmPaperSize, 12},
+    {sid::dmPaperLength, dmo::PaperLength, 2, kDmPaperLength, 13},
+    {sid::dmPaperWidth, dmo::PaperWidth, 2, kDmPaperWidth, 14},
+    {sid::dmScale, dmo::Scale, 2, kDmScale, 15},
+    {sid::dmCopies, dmo::Copies, 2, kDmCopies, 16},
+    {sid::dmDefaultSource, dmo::DefaultSource, 2, kDmDefaultSource, 17},
+    {sid::dmPrintQuality, dmo::PrintQuality, 2, kDmPrintQuality, 18},
+    {sid::dmColor, dmo::Color, 2, kDmColor, 19},
+    {sid::dmDuplex, dmo::Duplex, 2, kDmDuplex, 20},
+    {sid::dmYResolution, dmo::YResolution, 2, kDmYResolution, 21},
+    {sid::dmTTOption, dmo::TTOption, 2, kDmTTOption, 22},
+    {sid::dmCollate, dmo::Collate, 2, kDmCollate, 23},
+    {sid::dmICMMethod, dmo::ICMMethod, 4, kDmICMMethod, 25},
+    {sid::dmICMIntent, dmo::ICMIntent, 4, kDmICMIntent, 26},
+    {sid::dmMediaType, dmo::MediaType, 4, kDmMediaType, 27},
+    {sid::dmDitherType, dmo::DitherType, 4, kDmDitherType, 28},
 };
 
 const PublicField* FieldOf(uint16_t id) {
@@ -146,11 +153,11 @@ bool PaperFromModel(PrinterContext* ctx, BYTE* dm) {
 }
 
 void RestoreOtherText(PrinterContext* ctx) {
-    SettingDescriptor* d = FindContextSetting(ctx, kOther);
+    SettingDescriptor* d = FindContextSetting(ctx, sid::rdmOther);
     if (!d) return;
     BYTE* p = GetContextSettingAddress(ctx, d);
     if (p && p[0] == 0 && (SettingTypeOf(d->typeWord) != kTypeTextWide || p[1] == 0))
-        SetSettingFromModel(ctx, kOther, SettingWord(uint32_t(GetFeatureDefault(kOther, ctx))));
+        SetSettingFromModel(ctx, sid::rdmOther, SettingWord(uint32_t(GetFeatureDefault(sid::rdmOther, ctx))));
 }
 
 // The model refuses a value: refused outright or hidden.
@@ -176,11 +183,11 @@ int ResetSettingToDefault(PrinterContext* ctx, SettingDescriptor* d) {
 
 int32_t PublicFieldDefault(const PrinterContext* ctx, uint16_t settingId) {
     switch (settingId) {
-    case 2: return int32_t(DefaultNumber(ctx, kDefSpecVersion));
-    case 3: return int32_t(DefaultNumber(ctx, kDefDriverVersion));
-    case 4: return DevmodePublicSize();
-    case 5: return DevmodeTotalSize() - DevmodePublicSize();
-    case 6: return int32_t(DefaultNumber(ctx, kDefFields));
+    case sid::dmSpecVersion: return int32_t(DefaultNumber(ctx, kDefSpecVersion));
+    case sid::dmDriverVersion: return int32_t(DefaultNumber(ctx, kDefDriverVersion));
+    case sid::dmSize: return DevmodePublicSize();
+    case sid::dmDriverExtra: return DevmodeTotalSize() - DevmodePublicSize();
+    case sid::dmFields: return int32_t(DefaultNumber(ctx, kDefFields));
     default: break;
     }
     const PublicField* f = FieldOf(settingId);
@@ -194,22 +201,22 @@ void CheckPublicFields(BYTE* dm, int kind, PrinterContext* ctx) {
     auto fallback = [&](uint16_t id) { Put(dm, id, PublicFieldDefault(ctx, id)); };
 
     // The header words of the public part.
-    if (!described(2)) WriteLe16(dm + dmo::SpecVersion, uint16_t(PublicFieldDefault(ctx, 2)));
-    if (!described(3)) WriteLe16(dm + dmo::DriverVersion, uint16_t(PublicFieldDefault(ctx, 3)));
-    if (!described(4)) WriteLe16(dm + dmo::Size, uint16_t(PublicFieldDefault(ctx, 4)));
-    if (!described(5)) WriteLe16(dm + dmo::DriverExtra, uint16_t(PublicFieldDefault(ctx, 5)));
-    if (!described(6)) WriteLe32(dm + dmo::Fields, uint32_t(PublicFieldDefault(ctx, 6)));
+    if (!described(sid::dmSpecVersion)) WriteLe16(dm + dmo::SpecVersion, uint16_t(PublicFieldDefault(ctx, sid::dmSpecVersion)));
+    if (!described(sid::dmDriverVersion)) WriteLe16(dm + dmo::DriverVersion, uint16_t(PublicFieldDefault(ctx, sid::dmDriverVersion)));
+    if (!described(sid::dmSize)) WriteLe16(dm + dmo::Size, uint16_t(PublicFieldDefault(ctx, sid::dmSize)));
+    if (!described(sid::dmDriverExtra)) WriteLe16(dm + dmo::DriverExtra, uint16_t(PublicFieldDefault(ctx, sid::dmDriverExtra)));
+    if (!described(sid::dmFields)) WriteLe32(dm + dmo::Fields, uint32_t(PublicFieldDefault(ctx, sid::dmFields)));
 
-    int32_t v = Get(dm, 7);
-    if (!(described(7) && type(7) == kTypePickOne && (v == 1 || v == 2))) fallback(7);
+    int32_t v = Get(dm, sid::dmOrientation);
+    if (!(described(sid::dmOrientation) && type(sid::dmOrientation) == kTypePickOne && (v == 1 || v == 2))) fallback(sid::dmOrientation);
     SetBits(dm, kDmOrientation);
 
-    v = Get(dm, 8);
-    if (!(described(8) && type(8) == kTypePickPage && ((v >= 1 && v <= 118) || v >= 256))) fallback(8);
+    v = Get(dm, sid::dmPaperSize);
+    if (!(described(sid::dmPaperSize) && type(sid::dmPaperSize) == kTypePickPage && ((v >= 1 && v <= 118) || v >= 256))) fallback(sid::dmPaperSize);
     SetBits(dm, kDmPaperSize);
 
     // Length and width: a value of 0 is left alone.
-    for (uint16_t id : {uint16_t(9), uint16_t(10)}) {
+    for (uint16_t id : {sid::dmPaperLength, sid::dmPaperWidth}) {
         v = Get(dm, id);
         if (v == 0) continue;
         uint32_t bit = id == 9 ? kDmPaperLength : kDmPaperWidth;
@@ -222,75 +229,75 @@ void CheckPublicFields(BYTE* dm, int kind, PrinterContext* ctx) {
         }
     }
 
-    v = Get(dm, 11);
-    if (!(described(11) && ((type(11) == kTypeNumeric && InRange(ctx, 11, v)) || (type(11) == kTypePickOne && v > 0))))
-        fallback(11);
+    v = Get(dm, sid::dmScale);
+    if (!(described(sid::dmScale) && ((type(sid::dmScale) == kTypeNumeric && InRange(ctx, sid::dmScale, v)) || (type(sid::dmScale) == kTypePickOne && v > 0))))
+        fallback(sid::dmScale);
 
-    v = Get(dm, 12);
-    if (!(described(12) && type(12) == kTypeNumeric && InRange(ctx, 12, v) && v > 0)) fallback(12);
+    v = Get(dm, sid::dmCopies);
+    if (!(described(sid::dmCopies) && type(sid::dmCopies) == kTypeNumeric && InRange(ctx, sid::dmCopies, v) && v > 0)) fallback(sid::dmCopies);
     SetBits(dm, kDmCopies);
 
-    v = Get(dm, 13);
-    if (!(described(13) && type(13) == kTypePickSlot && ((v >= 1 && v <= 15) || v >= 256))) fallback(13);
+    v = Get(dm, sid::dmDefaultSource);
+    if (!(described(sid::dmDefaultSource) && type(sid::dmDefaultSource) == kTypePickSlot && ((v >= 1 && v <= 15) || v >= 256))) fallback(sid::dmDefaultSource);
     SetBits(dm, kDmDefaultSource);
 
     auto qualityCheck = [&]() {
-        int32_t q = Get(dm, 14);
-        uint16_t t = type(14);
-        bool ok = described(14) && (t == kTypePickOne || t == kTypeNumeric) &&
-                  ((t == kTypeNumeric && InRange(ctx, 14, q)) || (t == kTypePickOne && q > 0) || (q >= -4 && q <= -1));
-        if (!ok) fallback(14);
+        int32_t q = Get(dm, sid::dmPrintQuality);
+        uint16_t t = type(sid::dmPrintQuality);
+        bool ok = described(sid::dmPrintQuality) && (t == kTypePickOne || t == kTypeNumeric) &&
+                  ((t == kTypeNumeric && InRange(ctx, sid::dmPrintQuality, q)) || (t == kTypePickOne && q > 0) || (q >= -4 && q <= -1));
+        if (!ok) fallback(sid::dmPrintQuality);
         SetBits(dm, kDmPrintQuality);
     };
     qualityCheck();
 
-    v = Get(dm, 15);
-    if (described(15) && type(15) == kTypePickOne && v > 0) SetBits(dm, kDmColor);
-    else fallback(15);
+    v = Get(dm, sid::dmColor);
+    if (described(sid::dmColor) && type(sid::dmColor) == kTypePickOne && v > 0) SetBits(dm, kDmColor);
+    else fallback(sid::dmColor);
 
-    v = Get(dm, 16);
-    if (!(described(16) && (type(16) == kTypePickOne || type(16) == kTypeBoolean) && v > 0)) fallback(16);
+    v = Get(dm, sid::dmDuplex);
+    if (!(described(sid::dmDuplex) && (type(sid::dmDuplex) == kTypePickOne || type(sid::dmDuplex) == kTypeBoolean) && v > 0)) fallback(sid::dmDuplex);
     SetBits(dm, kDmDuplex);
 
-    v = Get(dm, 17);
-    if (described(17) && ((type(17) == kTypeNumeric && InRange(ctx, 17, v)) || (type(17) == kTypePickOne && v > 0))) {
+    v = Get(dm, sid::dmYResolution);
+    if (described(sid::dmYResolution) && ((type(sid::dmYResolution) == kTypeNumeric && InRange(ctx, sid::dmYResolution, v)) || (type(sid::dmYResolution) == kTypePickOne && v > 0))) {
         SetBits(dm, kDmYResolution);
-    } else if (described(14)) {
+    } else if (described(sid::dmPrintQuality)) {
         qualityCheck();
-        Put(dm, 17, Get(dm, 14));
+        Put(dm, sid::dmYResolution, Get(dm, sid::dmPrintQuality));
     } else {
-        fallback(17);
+        fallback(sid::dmYResolution);
     }
 
-    v = Get(dm, 18);
-    if (!(described(18) && type(18) == kTypePickOne && v > 0)) fallback(18);
+    v = Get(dm, sid::dmTTOption);
+    if (!(described(sid::dmTTOption) && type(sid::dmTTOption) == kTypePickOne && v > 0)) fallback(sid::dmTTOption);
     SetBits(dm, kDmTTOption);
 
     if (!IsCollateSupported(ctx)) {
         ClearBits(dm, kDmCollate);
-        Put(dm, 19, 0);
+        Put(dm, sid::dmCollate, 0);
     } else if (!(Fields(dm) & kDmCollate)) {
-        Put(dm, 19, Setting(ctx, kFuncSelectSort) ? 1 : 0);
+        Put(dm, sid::dmCollate, Setting(ctx, sid::rdmFuncSelectSort) ? 1 : 0);
         SetBits(dm, kDmCollate);
     }
 
-    if (described(20) && !FormNameEmpty(dm)) {
+    if (described(sid::dmFormName) && !FormNameEmpty(dm)) {
         SetBits(dm, kDmFormName);
     } else {
-        const WCHAR* name = DefaultText(ctx, 24);
+        const WCHAR* name = DefaultText(ctx, kDefFormName);
         if (name && name[0]) {
             SetFormName(dm, name);
             ClearBits(dm, kDmFormName);
         }
     }
 
-    for (uint16_t id : {uint16_t(27), uint16_t(28), uint16_t(30)}) {
+    for (uint16_t id : {sid::dmICMMethod, sid::dmICMIntent, sid::dmDitherType}) {
         v = Get(dm, id);
         if (described(id) && type(id) == kTypePickOne && v != 0) SetBits(dm, FieldOf(id)->bit);
         else fallback(id);
     }
-    v = Get(dm, 29);
-    if (!(described(29) && type(29) == kTypePickOne && v != 0)) fallback(29);
+    v = Get(dm, sid::dmMediaType);
+    if (!(described(sid::dmMediaType) && type(sid::dmMediaType) == kTypePickOne && v != 0)) fallback(sid::dmMediaType);
 }
 
 void CompleteDevmodeDefaults(BYTE* dm, PrinterContext* ctx) {
@@ -306,183 +313,189 @@ void CompleteDevmodeDefaults(BYTE* dm, PrinterContext* ctx) {
     std::memset(dm + pho::ZcomCaps, 0, 32);
 }
 
-void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
-    if (!target || !source || !ctx) return;
-    uint32_t F = Fields(source);
+namespace {
 
-    // 1. Raw copy of the marked fields.
+// ---- the steps of MergePublicDevmodeFields -----------------------------------------
+// target is the context's device mode, source the merge's copy of the incoming
+// one, F the fields the source asks for (a local copy of its dmFields that the
+// paper steps adjust).
+
+struct CheckedField {
+    uint16_t id;
+    uint32_t bit;
+    int (*valid)(int32_t, PrinterContext*);
+};
+
+// The fields the source marks, copied as they are; the steps below check them.
+void CopyMarkedFields(BYTE* target, const BYTE* source, uint32_t F) {
     for (const PublicField& f : kFields)
         if (F & f.bit) Copy(target, source, f.id);
+}
 
-    // 2-3. Default source and orientation, each validated.
-    struct Checked {
-        uint16_t id;
-        uint32_t bit;
-        int (*valid)(int32_t, PrinterContext*);
-    };
-    for (const Checked& c : {Checked{13, kDmDefaultSource, IsValidDefaultSource},
-                             Checked{7, kDmOrientation, IsValidOrientation}}) {
+// Default source and orientation: the source's value when valid, else the default.
+void MergeSourceAndOrientation(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
+    for (const CheckedField& c : {CheckedField{sid::dmDefaultSource, kDmDefaultSource, IsValidDefaultSource},
+                                  CheckedField{sid::dmOrientation, kDmOrientation, IsValidOrientation}}) {
         if (!(F & c.bit)) continue;
-        int32_t v = Get(source, c.id);
+        const int32_t v = Get(source, c.id);
         if (c.valid(v, ctx)) Put(target, c.id, v);
         else ResetField(target, ctx, c.id);
         SetBits(target, c.bit);
     }
+}
 
-    // 4-5. A user size implies length and width; an over-long custom size
-    // cannot travel in them.
-    if (Get(source, 8) == 256) F = (F | kDmPaperLength | kDmPaperWidth) & ~kDmPaperSize;
-    bool shortOver = Setting(ctx, kFuncSelectFreeShortOver) == 1;
-    if (shortOver) F = (F & ~(kDmPaperLength | kDmPaperWidth)) | kDmPaperSize;
+// What the source asks of the paper: a user size implies length and width; a
+// custom size over the public size limit cannot travel in them.
+uint32_t PaperRequest(const BYTE* source, PrinterContext* ctx, uint32_t F) {
+    if (Get(source, sid::dmPaperSize) == kUserPaperSizeId) F = (F | kDmPaperLength | kDmPaperWidth) & ~kDmPaperSize;
+    if (Setting(ctx, sid::rdmFuncSelectFreeShortOver) == 1) F = (F & ~(kDmPaperLength | kDmPaperWidth)) | kDmPaperSize;
+    return F;
+}
 
-    // 6. Paper: the first that applies.
-    int32_t srcLength = Get(source, 9), srcWidth = Get(source, 10);
-    const bool sizeGiven =
-        (F & kDmPaperLength) && (F & kDmPaperWidth) && srcWidth >= 1 && srcLength >= 1 && !(F & kDmPaperSize);
-    if (sizeGiven && !TakesUserSize(ctx, Get(source, 8))) {
-        // A paper the model does not list, given by its length and width, on
-        // a model without a custom size: the model's default paper, and the
-        // follow-ups apply that paper rather than the size.
-        ResetField(target, ctx, 8);
-        if (!PaperFromModel(ctx, target)) {
-            Put(target, 9, 0);
-            Put(target, 10, 0);
-        }
-        ClearBits(target, kDmPaperLength | kDmPaperWidth);
-        SetBits(target, kDmPaperSize);
-        ClearBits(source, kDmPaperLength | kDmPaperWidth);
-        SetBits(source, kDmPaperSize);
-    } else if (sizeGiven) {
-        Copy(target, source, 8);
-        Put(target, 9, srcLength);
-        Put(target, 10, srcWidth);
-        SetBits(target, kDmPaperLength | kDmPaperWidth);
-        if (Setting(ctx, kHidden2Func24)) SetBits(target, kDmPaperSize);
-        else ClearBits(target, kDmPaperSize);
-        DispatchModuleEvent(ctx, kEventUserPaperSize, target);
-        Write(ctx, kPaperFreeSizeLength, int32_t(LengthToDots(1, uint32_t(srcLength), 1200)));
-        Write(ctx, kPaperFreeSizeWidth, int32_t(LengthToDots(1, uint32_t(srcWidth), 1200)));
-    } else if (F & kDmPaperSize) {
-        int32_t paper = Get(source, 8);
-        if (IsCustomSizeSlotPaper(uint32_t(paper), ctx)) {
-            if (shortOver) {
-                Put(target, 8, paper);
-                ClearBits(target, kDmPaperLength | kDmPaperWidth);
-            } else {
-                LoadFreeSizeSlots(ctx);
-                int n = FreeSizeSlotOfPaperId(uint32_t(paper), ctx);
-                LoadFixedFreeSizeSlot(ctx, uint32_t(paper), n);
-                int32_t w = 0, l = 0;
-                if (n >= 0 && n < kFreeSizeSlotCount) {
-                    w = ctx->workArea->freeSizeSlots[n].width;
-                    l = ctx->workArea->freeSizeSlots[n].length;
-                }
-                Put(target, 9, int32_t(DotsToLength(1, uint32_t(l), 1200)));
-                Put(target, 10, int32_t(DotsToLength(1, uint32_t(w), 1200)));
-                Put(target, 8, paper);
-                SetBits(target, kDmPaperLength | kDmPaperWidth);
-            }
-        } else if (IsPaperSizeAllowed(paper, ctx)) {
-            Put(target, 8, paper);
+// A paper the model does not list, given by its length and width, on a model
+// without a custom size: the model's default paper, and the follow-ups apply
+// that paper rather than the size.
+void RefuseUserSize(BYTE* target, BYTE* source, PrinterContext* ctx) {
+    ResetField(target, ctx, sid::dmPaperSize);
+    if (!PaperFromModel(ctx, target)) {
+        Put(target, sid::dmPaperLength, 0);
+        Put(target, sid::dmPaperWidth, 0);
+    }
+    ClearBits(target, kDmPaperLength | kDmPaperWidth);
+    SetBits(target, kDmPaperSize);
+    ClearBits(source, kDmPaperLength | kDmPaperWidth);
+    SetBits(source, kDmPaperSize);
+}
+
+// The source's length and width as a user size, also in the custom-size settings.
+void TakeUserSize(BYTE* target, const BYTE* source, PrinterContext* ctx) {
+    const int32_t length = Get(source, sid::dmPaperLength), width = Get(source, sid::dmPaperWidth);
+    Copy(target, source, sid::dmPaperSize);
+    Put(target, sid::dmPaperLength, length);
+    Put(target, sid::dmPaperWidth, width);
+    SetBits(target, kDmPaperLength | kDmPaperWidth);
+    if (Setting(ctx, sid::rdmHidden2Func24)) SetBits(target, kDmPaperSize);
+    else ClearBits(target, kDmPaperSize);
+    DispatchModuleEvent(ctx, kEventUserPaperSize, target);
+    Write(ctx, sid::rdmPaperFreeSizeLength, int32_t(LengthToDots(1, uint32_t(length), 1200)));
+    Write(ctx, sid::rdmPaperFreeSizeWidth, int32_t(LengthToDots(1, uint32_t(width), 1200)));
+}
+
+// A paper id: a custom slot with the slot's size, a paper the model allows
+// with its own size, anything else the default paper.
+void TakePaperId(BYTE* target, const BYTE* source, PrinterContext* ctx) {
+    const bool shortOver = Setting(ctx, sid::rdmFuncSelectFreeShortOver) == 1;
+    const int32_t paper = Get(source, sid::dmPaperSize);
+    if (IsCustomSizeSlotPaper(uint32_t(paper), ctx)) {
+        if (shortOver) {
+            Put(target, sid::dmPaperSize, paper);
             ClearBits(target, kDmPaperLength | kDmPaperWidth);
-            if (!shortOver) PaperFromModel(ctx, target);
         } else {
-            ResetField(target, ctx, 8);
-            ClearBits(target, kDmPaperLength | kDmPaperWidth);
+            LoadFreeSizeSlots(ctx);
+            const int n = FreeSizeSlotOfPaperId(uint32_t(paper), ctx);
+            LoadFixedFreeSizeSlot(ctx, uint32_t(paper), n);
+            int32_t w = 0, l = 0;
+            if (n >= 0 && n < kFreeSizeSlotCount) {
+                w = ctx->workArea->freeSizeSlots[n].width;
+                l = ctx->workArea->freeSizeSlots[n].length;
+            }
+            Put(target, sid::dmPaperLength, int32_t(DotsToLength(1, uint32_t(l), 1200)));
+            Put(target, sid::dmPaperWidth, int32_t(DotsToLength(1, uint32_t(w), 1200)));
+            Put(target, sid::dmPaperSize, paper);
+            SetBits(target, kDmPaperLength | kDmPaperWidth);
         }
-        SetBits(target, kDmPaperSize);
+    } else if (IsPaperSizeAllowed(paper, ctx)) {
+        Put(target, sid::dmPaperSize, paper);
+        ClearBits(target, kDmPaperLength | kDmPaperWidth);
+        if (!shortOver) PaperFromModel(ctx, target);
+    } else {
+        ResetField(target, ctx, sid::dmPaperSize);
+        ClearBits(target, kDmPaperLength | kDmPaperWidth);
+    }
+    SetBits(target, kDmPaperSize);
+}
+
+// The form name is taken only over a form name the context already has.
+void TakeFormName(BYTE* target, const BYTE* source) {
+    if (FormNameEmpty(source)) {
+        std::memset(target + dmo::FormName, 0, 64);
+        ClearBits(target, kDmFormName);
+    } else if (FormNameEmpty(target)) {
+        ClearBits(target, kDmFormName);
+    } else {
+        std::memcpy(target + dmo::FormName, source + dmo::FormName, 64);
+        SetBits(target, kDmFormName);
+    }
+}
+
+// The paper: the first of user size, paper id, orientation and form name that
+// the request carries.
+void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
+    const bool sizeGiven = (F & kDmPaperLength) && (F & kDmPaperWidth) && Get(source, sid::dmPaperWidth) >= 1 &&
+                           Get(source, sid::dmPaperLength) >= 1 && !(F & kDmPaperSize);
+    if (sizeGiven && !TakesUserSize(ctx, Get(source, sid::dmPaperSize))) {
+        RefuseUserSize(target, source, ctx);
+    } else if (sizeGiven) {
+        TakeUserSize(target, source, ctx);
+    } else if (F & kDmPaperSize) {
+        TakePaperId(target, source, ctx);
     } else if (F & kDmOrientation) {
-        if ((Fields(target) & kDmPaperSize) && !IsCustomSizeSlotPaper(uint32_t(Get(target, 8)), ctx))
+        // The new orientation's length and width of the paper the context has.
+        if ((Fields(target) & kDmPaperSize) && !IsCustomSizeSlotPaper(uint32_t(Get(target, sid::dmPaperSize)), ctx))
             PaperFromModel(ctx, target);
     } else if (F & kDmFormName) {
-        if (FormNameEmpty(source)) {
-            std::memset(target + dmo::FormName, 0, 64);
-            ClearBits(target, kDmFormName);
-        } else if (FormNameEmpty(target)) {
-            ClearBits(target, kDmFormName);
-        } else {
-            std::memcpy(target + dmo::FormName, source + dmo::FormName, 64);
-            SetBits(target, kDmFormName);
-        }
+        TakeFormName(target, source);
     }
+}
 
-    // 7-8. Scale and copies within their ranges (16-bit comparison).
+// Scale and copies within their ranges (16-bit comparison): the driver's, or
+// the model's numeric range; the merged device mode never carries DM_SCALE.
+void MergeScaleAndCopies(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
     struct Ranged {
         uint16_t id;
         uint32_t bit;
         int minSlot, maxSlot;
     };
-    for (const Ranged& r : {Ranged{11, kDmScale, 29, 30}, Ranged{12, kDmCopies, 31, 32}}) {
-        if (F & r.bit) {
-            int32_t lo = int32_t(DefaultNumber(ctx, r.minSlot)), hi = int32_t(DefaultNumber(ctx, r.maxSlot));
-            if (IsDescribedByModel(ctx, r.id) && GetFeatureType(r.id, ctx) == kTypeNumeric) NumericRange(ctx, r.id, &lo, &hi);
-            int16_t v = int16_t(Get(source, r.id));
-            if (v < int16_t(lo) || v > int16_t(hi)) Put(target, r.id, PublicFieldDefault(ctx, r.id));
-            if (r.id == 12) SetBits(target, kDmCopies);
-        }
+    for (const Ranged& r : {Ranged{sid::dmScale, kDmScale, kDefMinScale, kDefMaxScale},
+                            Ranged{sid::dmCopies, kDmCopies, kDefMinCopies, kDefMaxCopies}}) {
+        if (!(F & r.bit)) continue;
+        int32_t lo = int32_t(DefaultNumber(ctx, r.minSlot)), hi = int32_t(DefaultNumber(ctx, r.maxSlot));
+        if (IsDescribedByModel(ctx, r.id) && GetFeatureType(r.id, ctx) == kTypeNumeric) NumericRange(ctx, r.id, &lo, &hi);
+        const int16_t v = int16_t(Get(source, r.id));
+        if (v < int16_t(lo) || v > int16_t(hi)) Put(target, r.id, PublicFieldDefault(ctx, r.id));
+        if (r.id == sid::dmCopies) SetBits(target, kDmCopies);
     }
     ClearBits(target, kDmScale);
+}
 
-    // 9. Media type.
-    if (F & kDmMediaType) {
-        int32_t v = Get(source, 29);
-        Put(target, 29, IsValidMediaType(v, ctx) ? v : PublicFieldDefault(ctx, 29));
-    }
+void MergeMediaType(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
+    if (!(F & kDmMediaType)) return;
+    const int32_t v = Get(source, sid::dmMediaType);
+    Put(target, sid::dmMediaType, IsValidMediaType(v, ctx) ? v : PublicFieldDefault(ctx, sid::dmMediaType));
+}
 
-    // 10. Print quality, with a forced quality of the module first.
+// The print quality, a quality the module forces first; the vertical
+// resolution follows it always.
+void MergePrintQualityField(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
     if (F & kDmPrintQuality) {
-        int32_t forced = GetForcedPrintQuality(ctx);
-        if (IsFeatureEnabled(29) && forced != 0 && forced != Get(source, 14)) {
-            Put(source, 14, forced);
-            Put(target, 14, forced);
+        const int32_t forced = GetForcedPrintQuality(ctx);
+        if (IsFeatureEnabled(kFeatureForcedPrintQuality) && forced != 0 && forced != Get(source, sid::dmPrintQuality)) {
+            Put(source, sid::dmPrintQuality, forced);
+            Put(target, sid::dmPrintQuality, forced);
         }
         MergeInputPrintQuality(target, source, ctx);
     }
-
-    // 11. The vertical resolution follows the print quality.
-    Put(target, 17, Get(target, 14));
+    Put(target, sid::dmYResolution, Get(target, sid::dmPrintQuality));
     SetBits(target, kDmYResolution);
+}
 
-    // 12. Duplex, colour, TrueType option.
-    if (F & kDmDuplex) {
-        int32_t v = Get(source, 16);
-        Put(target, 16, IsValidDuplex(v, ctx) ? v : PublicFieldDefault(ctx, 16));
-        SetBits(target, kDmDuplex);
-    }
-    if (F & kDmColor) {
-        int32_t v = Get(source, 15);
-        Put(target, 15, IsValidColor(v, ctx) ? v : PublicFieldDefault(ctx, 15));
-        SetBits(target, kDmColor);
-    }
-    if (F & kDmTTOption) {
-        int32_t v = Get(source, 18);
-        if (IsValidTrueTypeOption(v, ctx)) {
-            Put(target, 18, v);
-            SetBits(target, kDmTTOption);
-        } else {
-            Put(target, 18, PublicFieldDefault(ctx, 18));
-            ClearBits(target, kDmTTOption);
-        }
-    }
-
-    // 13. Collate.
-    ClearBits(target, kDmCollate);
-    Put(target, 19, 0);
-    if (IsCollateSupported(ctx)) {
-        SetBits(target, kDmCollate);
-        Put(target, 19, (Fields(source) & kDmCollate) ? (Get(source, 19) == 1) : (Setting(ctx, kFuncSelectSort) != 0));
-    }
-
-    // 14. ICM method, ICM intent, dither type.
-    struct Icm {
-        uint16_t id;
-        uint32_t bit;
-        int (*valid)(int32_t, PrinterContext*);
-    };
-    for (const Icm& c : {Icm{27, kDmICMMethod, IsValidIcmMethod}, Icm{28, kDmICMIntent, IsValidIcmIntent},
-                         Icm{30, kDmDitherType, IsValidDitherType}}) {
+// Fields whose bit stands only for a valid value: the source's value with the
+// bit, else the default without it.
+void MergeOptionalFields(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F,
+                         std::initializer_list<CheckedField> fields) {
+    for (const CheckedField& c : fields) {
         if (!(F & c.bit)) continue;
-        int32_t v = Get(source, c.id);
+        const int32_t v = Get(source, c.id);
         if (c.valid(v, ctx)) {
             Put(target, c.id, v);
             SetBits(target, c.bit);
@@ -493,36 +506,79 @@ void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
     }
 }
 
+// Duplex and colour: the source's value when valid, else the default, bit set.
+// The TrueType option: the source's value with its bit, else the default without.
+void MergeDuplexColorTrueType(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
+    for (const CheckedField& c : {CheckedField{sid::dmDuplex, kDmDuplex, IsValidDuplex},
+                                  CheckedField{sid::dmColor, kDmColor, IsValidColor}}) {
+        if (!(F & c.bit)) continue;
+        const int32_t v = Get(source, c.id);
+        Put(target, c.id, c.valid(v, ctx) ? v : PublicFieldDefault(ctx, c.id));
+        SetBits(target, c.bit);
+    }
+    MergeOptionalFields(target, source, ctx, F, {CheckedField{sid::dmTTOption, kDmTTOption, IsValidTrueTypeOption}});
+}
+
+// Collate as the source asks, or as the sort setting says; none where the
+// printer cannot collate.
+void MergeCollate(BYTE* target, const BYTE* source, PrinterContext* ctx) {
+    ClearBits(target, kDmCollate);
+    Put(target, sid::dmCollate, 0);
+    if (!IsCollateSupported(ctx)) return;
+    SetBits(target, kDmCollate);
+    Put(target, sid::dmCollate,
+        (Fields(source) & kDmCollate) ? (Get(source, sid::dmCollate) == 1) : (Setting(ctx, sid::rdmFuncSelectSort) != 0));
+}
+
+}  // namespace
+
+void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
+    if (!target || !source || !ctx) return;
+    const uint32_t F = Fields(source);
+    CopyMarkedFields(target, source, F);
+    MergeSourceAndOrientation(target, source, ctx, F);
+    MergePaper(target, source, ctx, PaperRequest(source, ctx, F));
+    MergeScaleAndCopies(target, source, ctx, F);
+    MergeMediaType(target, source, ctx, F);
+    MergePrintQualityField(target, source, ctx, F);
+    MergeDuplexColorTrueType(target, source, ctx, F);
+    MergeCollate(target, source, ctx);
+    MergeOptionalFields(target, source, ctx, F,
+                        {CheckedField{sid::dmICMMethod, kDmICMMethod, IsValidIcmMethod},
+                         CheckedField{sid::dmICMIntent, kDmICMIntent, IsValidIcmIntent},
+                         CheckedField{sid::dmDitherType, kDmDitherType, IsValidDitherType}});
+}
+
 void MergeInputPrintQuality(BYTE* target, BYTE* source, PrinterContext* ctx) {
     if (!target || !source || !ctx) return;
-    int32_t q = Get(source, 14);
-    SettingDescriptor* w = FindContextSetting(ctx, 38);
+    int32_t q = Get(source, sid::dmPrintQuality);
+    SettingDescriptor* w = FindContextSetting(ctx, sid::rdmDstResolutionW);
     if (q >= -4 && q <= -1) {
-        ResetField(target, ctx, 14);
+        ResetField(target, ctx, sid::dmPrintQuality);
     } else if (IsValidPrintQuality(q, ctx)) {
-        Put(target, 14, q);
+        Put(target, sid::dmPrintQuality, q);
     } else if (w) {
         ResolutionEvent ev{target, w, q};
         DispatchModuleEvent(ctx, kEventResolutionRefused, &ev);
         // A feature module may put an offered quality into the record; a
         // value the model still refuses (the record as it was sent, when no
         // module answers) never reaches the device mode: the default does.
-        if (IsValidPrintQuality(int32_t(ev.value), ctx)) Put(target, 14, int32_t(ev.value));
-        else ResetField(target, ctx, 14);
+        if (IsValidPrintQuality(int32_t(ev.value), ctx)) Put(target, sid::dmPrintQuality, int32_t(ev.value));
+        else ResetField(target, ctx, sid::dmPrintQuality);
     } else {
-        Put(target, 14, PublicFieldDefault(ctx, 14));
+        Put(target, sid::dmPrintQuality, PublicFieldDefault(ctx, sid::dmPrintQuality));
     }
 
     // Reconcile the destination resolution with the print quality.
-    int32_t r = Get(target, 14);
-    bool both = GetFeatureType(38, ctx) == kTypeNumeric;
-    uint16_t s = both ? kDstResolutionBoth : 38;
+    int32_t r = Get(target, sid::dmPrintQuality);
+    bool both = GetFeatureType(sid::rdmDstResolutionW, ctx) == kTypeNumeric;
+    uint16_t s = both ? sid::rdmDstResolutionBoth : 38;
     SettingDescriptor* sd = FindContextSetting(ctx, s);
     int32_t value = r;
     if (both) {
-        int16_t code = int16_t(Setting(ctx, kDstResolutionBoth));
+        int16_t code = int16_t(Setting(ctx, sid::rdmDstResolutionBoth));
         const ResolutionEntry* row = FindResolution(code);
-        if (!(Setting(ctx, kUseUserMacro) == 1 && row && row->xDpi == r)) {
+        if (!(Setting(ctx, sid::rdmUseUserMacro) == 1 && row && row->xDpi == r)) {
             code = FindResolutionByXDpi(r);
             while (code != 0) {
                 int c = CheckSettingValue(sd, s, code, ctx);
@@ -538,28 +594,28 @@ void MergeInputPrintQuality(BYTE* target, BYTE* source, PrinterContext* ctx) {
         ResolutionEvent ev{target, sd, value};
         DispatchModuleEvent(ctx, kEventResolutionRefused, &ev);
         if (both) {
-            if (const ResolutionEntry* row = FindResolution(int16_t(ev.value))) Put(target, 14, row->xDpi);
+            if (const ResolutionEntry* row = FindResolution(int16_t(ev.value))) Put(target, sid::dmPrintQuality, row->xDpi);
         } else {
-            Put(target, 14, int32_t(ev.value));
+            Put(target, sid::dmPrintQuality, int32_t(ev.value));
         }
     }
 
     // A user quality entry brings its own resolution.
     uint32_t mf = ctx->workArea ? ctx->workArea->mergeFlags : 0;
-    int32_t macro = Setting(ctx, kUserPrintMacro);
-    if (Setting(ctx, kUseUserMacro) == 1 && (mf & 0x2000000) && (mf & 0x4) &&
+    int32_t macro = Setting(ctx, sid::rdmUserPrintMacro);
+    if (Setting(ctx, sid::rdmUseUserMacro) == 1 && (mf & kMergeFlagUserQuality) && (mf & kMergeFlagPrompt) &&
         ((macro >= 32 && macro <= 39) || macro == 160)) {
-        int32_t remembered = Get(target, 14);
+        int32_t remembered = Get(target, sid::dmPrintQuality);
         PushSettingsHistory(ctx);
         LoadQualityByIndex(ctx, macro - 32);
-        int32_t res = Setting(ctx, 38);
+        int32_t res = Setting(ctx, sid::rdmDstResolutionW);
         PopSettingsHistory(ctx, 1);
-        if (res != remembered) Put(target, 14, res);
+        if (res != remembered) Put(target, sid::dmPrintQuality, res);
     }
 
-    if (!(mf & 0x10000000)) {
+    if (!(mf & kMergeFlagRestore)) {
         int32_t over = CheckResolutionOver(ctx, 0);
-        if (over) Put(target, 14, over);
+        if (over) Put(target, sid::dmPrintQuality, over);
     }
     SetBits(target, kDmPrintQuality);
 }
@@ -569,61 +625,65 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
     uint32_t G = Fields(source) & Fields(target);
     uint32_t mf = ctx->workArea ? ctx->workArea->mergeFlags : 0;
 
-    // 1. Duplex and its binding.
+    // Duplex and its binding.
     if (G & kDmDuplex) {
-        int32_t d = Get(target, 16);
+        int32_t d = Get(target, sid::dmDuplex);
         if (d == 2 || d == 3) {
-            bool landscape = Get(target, 7) == 2;
+            bool landscape = Get(target, sid::dmOrientation) == 2;
             bool top = (d == 2 && landscape) || (d == 3 && !landscape);
-            if (Setting(ctx, kFuncSelectDuplex)) {
-                int32_t b = Setting(ctx, kDuplexType);
-                if (top && !IsValueAllowedByIndex(0, b))
-                    b = IsValueAllowedByIndex(9, b) ? 17 : IsValueAllowedByIndex(10, b) ? 20 : 1;
-                else if (!top && !IsValueAllowedByIndex(1, b))
-                    b = IsValueAllowedByIndex(11, b) ? 19 : IsValueAllowedByIndex(12, b) ? 22 : 3;
-                Write(ctx, kDuplexType, b);
+            if (Setting(ctx, sid::rdmFuncSelectDuplex)) {
+                int32_t b = Setting(ctx, sid::rdmDuplexType);
+                if (top && !IsValueAllowedByIndex(kIndexedDuplexEdgeA, b))
+                    b = IsValueAllowedByIndex(kIndexedDuplexGroup1, b)   ? 17
+                        : IsValueAllowedByIndex(kIndexedDuplexGroup2, b) ? 20
+                                                                         : 1;
+                else if (!top && !IsValueAllowedByIndex(kIndexedDuplexEdgeB, b))
+                    b = IsValueAllowedByIndex(kIndexedDuplexGroup3, b)   ? 19
+                        : IsValueAllowedByIndex(kIndexedDuplexGroup4, b) ? 22
+                                                                         : 3;
+                Write(ctx, sid::rdmDuplexType, b);
             } else {
-                Write(ctx, kFuncSelectDuplex, 1);
-                Write(ctx, kDuplexType, top ? 1 : 3);
+                Write(ctx, sid::rdmFuncSelectDuplex, 1);
+                Write(ctx, sid::rdmDuplexType, top ? 1 : 3);
             }
-        } else if (!Setting(ctx, kCustomFunc0)) {
-            Write(ctx, kFuncSelectDuplex, 0);
+        } else if (!Setting(ctx, sid::wdmCustomFunc0)) {
+            Write(ctx, sid::rdmFuncSelectDuplex, 0);
         }
     }
 
-    // 2. Media.
-    if (G & kDmMediaType) Write(ctx, kMediaType, int16_t(Get(target, 29)));
+    // Media.
+    if (G & kDmMediaType) Write(ctx, sid::rdmMediaType, int16_t(Get(target, sid::dmMediaType)));
 
-    // 3. Colour and its lock.
-    if (IsFeatureEnabled(19) && (G & kDmColor)) {
+    // Colour and its lock.
+    if (IsFeatureEnabled(kFeatureColorLock) && (G & kDmColor)) {
         if (IsColorLocked(ctx)) {
-            if (Get(target, 15) == 1 && Setting(ctx, kColor) != 1) Put(target, 15, 2);
-        } else if (Get(source, 15) == 1 && Setting(ctx, kColor) != 1) {
-            Write(ctx, kColor, Get(target, 15));
+            if (Get(target, sid::dmColor) == 1 && Setting(ctx, sid::rdmColor) != 1) Put(target, sid::dmColor, 2);
+        } else if (Get(source, sid::dmColor) == 1 && Setting(ctx, sid::rdmColor) != 1) {
+            Write(ctx, sid::rdmColor, Get(target, sid::dmColor));
         }
     }
 
-    // 4. Stamp, modules.
+    // The current stamp and the modules.
     ReloadCurrentStamp(ctx);
     DispatchModuleEvent(ctx, kEventPublicFieldsMerged, nullptr);
     DispatchModuleEvent(ctx, kEventSettingsFollowUp, nullptr);
     DispatchModuleAction(ctx, kActionPublicFieldsMerged);
 
-    // 5. A user size printed on the standard paper of that size.
-    bool duplexOk = !Setting(ctx, kFuncSelectDuplex) ||
-                    (Setting(ctx, kFuncSelectDuplex) == 1 && Setting(ctx, kDuplexType) >= 1 && Setting(ctx, kDuplexType) <= 3);
-    if (IsFeatureEnabled(4) && (mf & 0x20000) && Setting(ctx, 462) == 1 && Setting(ctx, kOutPaperSize) == 1024 &&
-        !Setting(ctx, 56) && duplexOk) {
+    // A user size printed on the standard paper of that size.
+    bool duplexOk = !Setting(ctx, sid::rdmFuncSelectDuplex) ||
+                    (Setting(ctx, sid::rdmFuncSelectDuplex) == 1 && Setting(ctx, sid::rdmDuplexType) >= 1 && Setting(ctx, sid::rdmDuplexType) <= 3);
+    if (IsFeatureEnabled(kFeatureFitUserSize) && (mf & kMergeFlagPaperFit) && Setting(ctx, sid::rdmHidden2Func15) == 1 && Setting(ctx, sid::rdmOutPaperSize) == int32_t(kSameAsJobPaper) &&
+        !Setting(ctx, sid::rdmFuncSelectNup) && duplexOk) {
         uint32_t sf = Fields(source);
         int32_t width = 0, length = 0;
         bool have = false;
-        if ((sf & kDmPaperLength) && (sf & kDmPaperWidth) && Get(source, 9) > 0 && Get(source, 10) > 0 &&
-            Get(source, 8) == 256) {
-            width = Get(source, 10);
-            length = Get(source, 9);
+        if ((sf & kDmPaperLength) && (sf & kDmPaperWidth) && Get(source, sid::dmPaperLength) > 0 && Get(source, sid::dmPaperWidth) > 0 &&
+            Get(source, sid::dmPaperSize) == 256) {
+            width = Get(source, sid::dmPaperWidth);
+            length = Get(source, sid::dmPaperLength);
             have = true;
-        } else if ((sf & kDmPaperSize) && IsFreeSizePaperId(uint32_t(Get(source, 8)))) {
-            int n = FreeSizeSlotOfPaperId(uint32_t(Get(source, 8)), ctx);
+        } else if ((sf & kDmPaperSize) && IsFreeSizePaperId(uint32_t(Get(source, sid::dmPaperSize)))) {
+            int n = FreeSizeSlotOfPaperId(uint32_t(Get(source, sid::dmPaperSize)), ctx);
             LoadFreeSize(ctx, n);
             if (n >= 0 && n < kFreeSizeSlotCount) {
                 width = int32_t(DotsToLength(1, uint32_t(ctx->workArea->freeSizeSlots[n].width), 1200));
@@ -633,39 +693,39 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
         }
         uint32_t paper = have ? FindPaperBySize(ctx, width, length, 1) : 0;
         if (paper) {
-            Write(ctx, kOutPaperSize, int32_t(paper));
-            Write(ctx, 173, 2);
-            Write(ctx, 55, 1);
-            Write(ctx, 87, 1);
-            Write(ctx, 89, 100);
-            Write(ctx, 90, 100);
+            Write(ctx, sid::rdmOutPaperSize, int32_t(paper));
+            Write(ctx, sid::rdmExtPrintArea, 2);
+            Write(ctx, sid::rdmFuncSelectScale, 1);
+            Write(ctx, sid::rdmScaleType, 1);
+            Write(ctx, sid::rdmScaleH, 100);
+            Write(ctx, sid::rdmScaleV, 100);
         }
     }
 
-    // 6. Resolutions follow the print quality.
-    if (!(mf & 0x10000000)) SpreadPrintQuality(ctx);
+    // Resolutions follow the print quality.
+    if (!(mf & kMergeFlagRestore)) SpreadPrintQuality(ctx);
 
-    // 7. Paper settings.
-    bool sizeMerged = (G & kDmPaperLength) && (G & kDmPaperWidth) && Get(target, 10) > 0 && Get(target, 9) > 0 &&
+    // Paper settings.
+    bool sizeMerged = (G & kDmPaperLength) && (G & kDmPaperWidth) && Get(target, sid::dmPaperWidth) > 0 && Get(target, sid::dmPaperLength) > 0 &&
                       !((Fields(source) & kDmPaperSize) && (Fields(target) & kDmPaperSize));
     uint32_t tf = Fields(target);
     if (sizeMerged) {
         PaperDimsFromDevmode(target, ctx);
     } else if (G & kDmPaperSize) {
-        ApplyPaperSize(uint32_t(uint16_t(Get(target, 8))), 8, ctx, target);
+        ApplyPaperSize(uint32_t(uint16_t(Get(target, sid::dmPaperSize))), 8, ctx, target);
     } else if (G & kDmOrientation) {
-        if ((tf & kDmPaperLength) && (tf & kDmPaperWidth) && Get(target, 10) > 0 && Get(target, 9) > 0 &&
+        if ((tf & kDmPaperLength) && (tf & kDmPaperWidth) && Get(target, sid::dmPaperWidth) > 0 && Get(target, sid::dmPaperLength) > 0 &&
             !(tf & kDmPaperSize))
             PaperDimsFromDevmode(target, ctx);
         else if (tf & kDmPaperSize)
-            ApplyPaperSize(uint32_t(uint16_t(Get(target, 8))), 8, ctx, target);
+            ApplyPaperSize(uint32_t(uint16_t(Get(target, sid::dmPaperSize))), 8, ctx, target);
     }
-    ApplyOutputPaperSize(uint32_t(Setting(ctx, kOutPaperSize)), kOutPaperSize, ctx, target);
+    ApplyOutputPaperSize(uint32_t(Setting(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, target);
 
-    // 8-10. Environment bytes, the rdmOther text, the handler pass.
+    // Environment bytes, the rdmOther text, the handler pass.
     RefreshEnvironmentState(ctx);
     RestoreOtherText(ctx);
-    Write(ctx, kUIStart, 0);
+    Write(ctx, sid::wdmUIStart, 0);
     ApplyHandlerDefaults(ctx, 2);
 }
 
@@ -678,68 +738,64 @@ void SyncDevmodeFromSettings(BYTE* dm, PrinterContext* ctx, int kind) {
 void RefreshPaperAndState(BYTE* dm, PrinterContext* ctx, int kind) {
     if (!dm || !ctx) return;
     SpreadResolution(ctx);
-    ApplyPaperSize(uint32_t(uint16_t(Get(dm, 8))), 8, ctx, dm);
-    ApplyOutputPaperSize(uint32_t(Setting(ctx, kOutPaperSize)), kOutPaperSize, ctx, dm);
+    ApplyPaperSize(uint32_t(uint16_t(Get(dm, sid::dmPaperSize))), 8, ctx, dm);
+    ApplyOutputPaperSize(uint32_t(Setting(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, dm);
     RefreshEnvironmentState(ctx);
     if (kind == 1 || kind == 3 || kind == 4) RestoreOtherText(ctx);
-    Write(ctx, kUIStart, 0);
+    Write(ctx, sid::wdmUIStart, 0);
     DispatchModuleEvent(ctx, kEventPaperStateRefreshed, nullptr);
-    Write(ctx, kExtOutputEMFSpool, 1);
+    Write(ctx, sid::rdmExtOutputEMFSpool, 1);
 }
 
 void DuplexToPublicField(BYTE* dm, PrinterContext* ctx) {
     if (!dm || !ctx) return;
     int32_t d = 1;
-    if (Setting(ctx, kFuncSelectDuplex)) {
-        int32_t cur = Get(dm, 16);
-        if (Setting(ctx, kCustomFunc0) && cur != 2 && cur != 3) return;
-        bool landscape = Get(dm, 7) == 2;
-        int32_t b = Setting(ctx, kDuplexType);
+    if (Setting(ctx, sid::rdmFuncSelectDuplex)) {
+        int32_t cur = Get(dm, sid::dmDuplex);
+        if (Setting(ctx, sid::wdmCustomFunc0) && cur != 2 && cur != 3) return;
+        bool landscape = Get(dm, sid::dmOrientation) == 2;
+        int32_t b = Setting(ctx, sid::rdmDuplexType);
         if (b == 0) d = 1;
-        else if (IsValueAllowedByIndex(0, b)) d = landscape ? 2 : 3;
+        else if (IsValueAllowedByIndex(kIndexedDuplexEdgeA, b)) d = landscape ? 2 : 3;
         else d = landscape ? 3 : 2;
     }
-    Put(dm, 16, d);
+    Put(dm, sid::dmDuplex, d);
 }
 
 void MediaTypeToPublicField(BYTE* dm, PrinterContext* ctx) {
     if (!dm || !ctx) return;
-    Put(dm, 29, Setting(ctx, kMediaType));
+    Put(dm, sid::dmMediaType, Setting(ctx, sid::rdmMediaType));
 }
 
 void SpreadPrintQuality(PrinterContext* ctx) {
-    int32_t q = int32_t(int16_t(Setting(ctx, 14)));
-    WriteRaw(ctx, 17, q);
-    WriteRaw(ctx, 38, q);
-    WriteRaw(ctx, 39, q);
+    int32_t q = int32_t(int16_t(Setting(ctx, sid::dmPrintQuality)));
+    WriteRaw(ctx, sid::dmYResolution, q);
+    WriteRaw(ctx, sid::rdmDstResolutionW, q);
+    WriteRaw(ctx, sid::rdmDstResolutionH, q);
 }
 
 void SpreadResolution(PrinterContext* ctx) {
-    int32_t r = Setting(ctx, 38);
-    WriteRaw(ctx, 39, r);
-    WriteRaw(ctx, 14, r);
-    WriteRaw(ctx, 17, r);
+    int32_t r = Setting(ctx, sid::rdmDstResolutionW);
+    WriteRaw(ctx, sid::rdmDstResolutionH, r);
+    WriteRaw(ctx, sid::dmPrintQuality, r);
+    WriteRaw(ctx, sid::dmYResolution, r);
 }
 
-int32_t GetPrintQuality(PrinterContext* ctx) { return int32_t(int16_t(Setting(ctx, 14))); }
-int32_t GetDstResolutionW(PrinterContext* ctx) { return Setting(ctx, 38); }
-int32_t GetDstResolutionH(PrinterContext* ctx) { return Setting(ctx, 39); }
-void SetPrintQuality(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, 14, v); }
-void SetYResolution(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, 17, v); }
-void SetDstResolutionW(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, 38, v); }
-void SetDstResolutionH(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, 39, v); }
+int32_t GetPrintQuality(PrinterContext* ctx) { return int32_t(int16_t(Setting(ctx, sid::dmPrintQuality))); }
+int32_t GetDstResolutionW(PrinterContext* ctx) { return Setting(ctx, sid::rdmDstResolutionW); }
+int32_t GetDstResolutionH(PrinterContext* ctx) { return Setting(ctx, sid::rdmDstResolutionH); }
+void SetPrintQuality(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::dmPrintQuality, v); }
+void SetYResolution(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::dmYResolution, v); }
+void SetDstResolutionW(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::rdmDstResolutionW, v); }
+void SetDstResolutionH(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::rdmDstResolutionH, v); }
 int32_t GetResolutionOverride(PrinterContext*) { return 0; }
 int IsCollateSupported(PrinterContext* ctx) { return HasSortTypeValues(ctx); }
 
-void SetContextEnvironmentByte(PrinterContext* ctx, uint16_t settingId, uint8_t value) {
-    if (ctx) SetEnvironmentByte(ctx->devmode, settingId, value);
-}
-
 void RefreshEnvironmentState(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return;
-    SetContextEnvironmentByte(ctx, 733, Setting(ctx, 36) ? 1 : 0);
-    SetContextEnvironmentByte(ctx, 734, IsBidiEnabledPrinter(ctx) ? 1 : 0);
-    SetContextEnvironmentByte(ctx, 735, IsRemotePrinter(ctx) ? 1 : 0);
+    SetCtxPresentUIMode(ctx, Setting(ctx, sid::rdmUIModeChange) ? 1 : 0);
+    SetCtxBidiSupport(ctx, IsBidiEnabledPrinter(ctx) ? 1 : 0);
+    SetCtxServerClientMode(ctx, IsRemotePrinter(ctx) ? 1 : 0);
 }
 
 }  // namespace core

@@ -58,9 +58,6 @@ void SetDstResolutionW(int32_t value, PrinterContext* ctx);
 void SetDstResolutionH(int32_t value, PrinterContext* ctx);
 int32_t GetResolutionOverride(PrinterContext* ctx);
 int IsCollateSupported(PrinterContext* ctx);
-// The environment bytes 726-743 of the context's device mode, written
-// directly (no change mark, no dirty flag).
-void SetContextEnvironmentByte(PrinterContext* ctx, uint16_t settingId, uint8_t value);
 // rdmPresentUIMode, rdmBidiSupport and rdmServerClientMode from the settings
 // and the printer.
 void RefreshEnvironmentState(PrinterContext* ctx);

@@ -6,27 +6,32 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/printer_data.h"
+#include "common/devmode/devmode_buffer.h"
 #include "platform/win32.h"
 #include "common/devmode/validation.h"
 #include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 
 namespace core {
 namespace {
 
-uint32_t LoadLe32(const BYTE* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void StoreLe32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = BYTE(v >> (8 * i));
-}
-uint16_t PublicSizeOf(const BYTE* devmode) { return uint16_t(devmode[68] | devmode[69] << 8); }
+// The private settings of the device mode, the printer-level settings and the
+// printer-level work values, as the printer defaults re-validate them.
+constexpr uint16_t kFirstPrivateSetting = sid::rdmMachineID, kLastPrivateSetting = sid::rdmIniFileName - 1;
+constexpr uint16_t kFirstPrinterSetting = sid::rdmServerLogCode, kLastPrinterSetting = sid::rdmLockDstResolutionBoth;
+constexpr uint16_t kFirstPrinterWorkValue = sid::wdmPrintPostTray1Name, kLastPrinterWorkValue = sid::wdmMedia16NameCharSet;
+
+// Where the driver device-mode version lies: behind the device mode's own public part.
+size_t VersionOffset(const BYTE* devmode) { return ReadLe16(devmode + dmo::Size) + kPrivateVersionOffset; }
+uint32_t VersionOf(const BYTE* devmode) { return ReadLe32(devmode + VersionOffset(devmode)); }
 
 // A stored buffer is only taken when it has the current buffer's layout:
 // the same dmSize and the same three area offsets.
 bool SameLayout(const BYTE* a, const BYTE* b) {
-    return std::memcmp(a + 68, b + 68, 2) == 0 && std::memcmp(a + 361, b + 361, 6) == 0;
+    return std::memcmp(a + dmo::Size, b + dmo::Size, 2) == 0 &&
+           std::memcmp(a + pho::Area1Offset, b + pho::Area1Offset, pho::Reserved - pho::Area1Offset) == 0;
 }
 
 // "LockDefaultData" of the printer into buffer: 1 when the value is a whole
@@ -56,8 +61,7 @@ int IsForeignDevmodeVersion(uint32_t version) {
 
 int CompareDevmodeVersion(const BYTE* devmode) {
     if (!devmode) return -1;
-    const uint32_t version = LoadLe32(devmode + PublicSizeOf(devmode) + kPrivateVersionOffset);
-    return CompareVersionNumbers(version, uint32_t(DefaultNumber(GetContextTemplate(), kDefPrivateVersion)));
+    return CompareVersionNumbers(VersionOf(devmode), uint32_t(DefaultNumber(GetContextTemplate(), kDefPrivateVersion)));
 }
 
 int RunConvertDevmodeSteps(uint32_t oldVersion, uint32_t newVersion, PrinterContext* ctx) {
@@ -74,10 +78,10 @@ int RunConvertDevmodeSteps(uint32_t oldVersion, uint32_t newVersion, PrinterCont
 
 int UpgradeDevmodeVersion(BYTE* devmode, PrinterContext* ctx) {
     if (!ctx || CompareDevmodeVersion(devmode) != kVersionUpgrade) return 0;
-    const uint32_t oldVersion = LoadLe32(devmode + PublicSizeOf(devmode) + kPrivateVersionOffset);
+    const uint32_t oldVersion = VersionOf(devmode);
     const uint32_t newVersion = uint32_t(DefaultNumber(ctx, kDefPrivateVersion));
     const int ran = RunConvertDevmodeSteps(oldVersion, newVersion, ctx);
-    if (ctx->devmode) StoreLe32(ctx->devmode + PublicSizeOf(ctx->devmode) + kPrivateVersionOffset, newVersion);
+    if (ctx->devmode) WriteLe32(ctx->devmode + VersionOffset(ctx->devmode), newVersion);
     return ran;
 }
 
@@ -113,9 +117,9 @@ int EstablishPrinterDefaults(PrinterContext* ctx) {
             std::memcpy(w->lockDefaultImage, stored, kDevmodeWorkSize);
         FreeMemory(stored);
         std::memcpy(ctx->devmode, w->lockDefaultImage, kDevmodeWorkSize);
-        RevalidateSettingRange(ctx, 35, 717);
-        RevalidateSettingRange(ctx, 10001, 10442);
-        RevalidateSettingRange(ctx, 1496, 1586);
+        RevalidateSettingRange(ctx, kFirstPrivateSetting, kLastPrivateSetting);
+        RevalidateSettingRange(ctx, kFirstPrinterSetting, kLastPrinterSetting);
+        RevalidateSettingRange(ctx, kFirstPrinterWorkValue, kLastPrinterWorkValue);
     }
     std::memcpy(w->lockDefaultImage, ctx->devmode, kDevmodeWorkSize);
     WritePrinterDataBinary(ctx->printer, w->lockDefaultImage, kDevmodeWorkSize, kLockDefaultDataName);

@@ -481,7 +481,7 @@ int IsSrcPageWithinDotLimit(PrinterContext* ctx) {
 uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
     if (!ctx) return 0;
     const uint16_t targetId = target == 1 ? sid::rdmDstResolutionW : sid::dmPrintQuality;
-    // 1. Under the resolution lock the locked resolution replaces the target.
+    // Under the resolution lock the locked resolution replaces the target.
     // A lock code without a row of the resolution table is no lock.
     bool locked = false;
     uint32_t before = 0;
@@ -494,17 +494,17 @@ uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
             else SetPrintQuality(row->xDpi, ctx);
         }
     }
-    // 2. Spread the resolution.
+    // The resolution spread to its companion settings.
     if (target == 1) SpreadResolution(ctx);
     else SpreadPrintQuality(ctx);
-    // 3. Recompute the source and destination pages in dots.
+    // Recompute the source and destination pages in dots.
     const uint32_t fields = uint32_t(Read(ctx, sid::dmFields));
     if (target == 0 && (fields & kDmPaperLength) && (fields & kDmPaperWidth))
         PaperDimsFromDevmode(ctx->devmode, ctx);
     else
         ApplyPaperSize(uint32_t(Read(ctx, sid::dmPaperSize)), sid::dmPaperSize, ctx, ctx->devmode);
     ApplyOutputPaperSize(uint32_t(Read(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, ctx->devmode);
-    // 4. Does the page fit?
+    // Does the page fit at that resolution?
     bool fits;
     const uint32_t quality = uint32_t(int32_t(int16_t(Read(ctx, sid::dmPrintQuality))));
     const int32_t share = Read(ctx, sid::rdmLoadShare);

@@ -1,4 +1,8 @@
-// Generated tables of the settings store; edit the generator input, not this file.
+// The two option-name tables of the settings store (setting, symbol, option
+// value, keyword): data, kept and edited by hand in this file (no generator
+// lies behind it); their order is the first-match lookup order.
+// tests/common/settings/catalogue_test.cpp (table shapes) and
+// tests/common/settings/lookup_test.cpp (first matches, boundary rows) guard them.
 #include "common/settings/setting_tables.h"
 
 namespace core {

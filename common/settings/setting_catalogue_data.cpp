@@ -1,4 +1,8 @@
-// Generated tables of the settings store; edit the generator input, not this file.
+// The setting catalogue: one descriptor per setting (type word, offset, symbol,
+// store kind, value map, key name). Data, kept and edited by hand in this file
+// (no generator lies behind it). tests/common/settings/catalogue_test.cpp
+// guards it: ids at their positions, type codes and sizes, areas and storage
+// without overlap, unique names, spot rows worked out by hand.
 #include "common/settings/setting_tables.h"
 
 namespace core {

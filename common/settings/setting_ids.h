@@ -1,4 +1,7 @@
-// Generated tables of the settings store; edit the generator input, not this file.
+// Named setting ids: one constant per setting of the catalogue
+// (setting_catalogue_data.cpp), kept and edited by hand together with it.
+// tests/common/settings/catalogue_test.cpp (ConstantNamesMatchTheTable)
+// checks that every name here is the key name of its id in the catalogue.
 #pragma once
 
 #include <cstdint>

@@ -110,7 +110,7 @@ inline constexpr std::int16_t kOptionTable1Count = 2992;
 inline constexpr std::int16_t kOptionTable2Count = 2835;
 inline constexpr std::size_t kValueMapPoolSize = 4983;
 
-// The generated tables. Descriptors of ids 1-1600 stand at index id - 1, the
+// The tables (data edited by hand, see the *_data.cpp files). Descriptors of ids 1-1600 stand at index id - 1, the
 // printer-level settings 10001-10442 follow at 1600-2041. Symbol, message and
 // option tables keep their listed order, which first-match lookups depend on.
 extern const StaticSettingDescriptor kStaticSettings[kSettingCount];

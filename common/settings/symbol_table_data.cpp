@@ -1,4 +1,9 @@
-// Generated tables of the settings store; edit the generator input, not this file.
+// The symbol and message tables of the settings store: data, kept and edited
+// by hand in this file (no generator lies behind it). Each row of the symbol
+// table names the setting a model-description symbol stands for; the order is
+// the lookup order. tests/common/settings/catalogue_test.cpp guards the shape
+// (counts, first-row symbol numbers) and tests/common/settings/lookup_test.cpp
+// the lookups: change a row here and run both.
 #include "common/settings/setting_tables.h"
 
 namespace core {

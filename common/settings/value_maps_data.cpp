@@ -1,4 +1,7 @@
-// Generated tables of the settings store; edit the generator input, not this file.
+// The value maps of the settings store (stored value -> option value, per
+// setting): data, kept and edited by hand in this file (no generator lies
+// behind it). tests/common/settings/catalogue_test.cpp guards them (well-formed
+// maps that match the option rows, spot entries worked out by hand).
 #include "common/settings/setting_tables.h"
 
 namespace core {

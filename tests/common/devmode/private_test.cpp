@@ -25,6 +25,14 @@ struct Blob {
     void Text(size_t at, const char* s) { std::memcpy(bytes.data() + at, s, std::strlen(s)); }
 };
 
+// A blob that says where its private part starts (dmSize 220), as the text
+// checks read it.
+Blob Laid() {
+    Blob b;
+    b.bytes[68] = 220;
+    return b;
+}
+
 struct EnvCase {
     void (*set)(BYTE*, uint32_t);
     uint32_t (*get)(const BYTE*);
@@ -125,7 +133,7 @@ TEST(DevmodePrivate, TextFieldLengths) {
         {IsHFStringFitting, 469, 33},
     };
     for (const TextCase& c : cases) {
-        Blob b;
+        Blob b = Laid();
         EXPECT_EQ(c.check(b.p()), 1) << c.at;
         std::string full(c.width, 'A');
         b.Text(c.at, full.c_str());
@@ -140,7 +148,7 @@ TEST(DevmodePrivate, TextFieldLengths) {
 }
 
 TEST(DevmodePrivate, IniFileNameAgainstNextField) {
-    Blob b;
+    Blob b = Laid();
     b.Text(228, "ABCDEFGHIJKLMNOP");  // 16 characters, no zero
     EXPECT_EQ(IsIniFileNameFitting(b.p()), 1);
     EXPECT_EQ(AreTextFieldsFitting(b.p()), 1);
@@ -151,16 +159,16 @@ TEST(DevmodePrivate, IniFileNameAgainstNextField) {
 }
 
 TEST(DevmodePrivate, LongRunsAreCountedUpToTheScratch) {
-    // A width-16 field filled with text for 40 bytes counts 31: still too long.
-    Blob b;
+    // A width-16 field filled with text for 48 bytes: far too long.
+    Blob b = Laid();
     std::memset(b.p() + 228, 'x', 48);
     EXPECT_EQ(IsIniFileNameFitting(b.p()), 0);
     // The last field's run stops at the end of the device mode.
-    Blob c;
+    Blob c = Laid();
     std::memset(c.p() + 1040, 'y', 1236 - 1040);
     EXPECT_EQ(IsTrackIdFitting(c.p()), 0);
-    // A 32-wide field followed by text counts up to 63 and fails.
-    Blob d;
+    // A 32-wide field followed by text to the end fails.
+    Blob d = Laid();
     std::memset(d.p() + 975, 'z', 1236 - 975);
     EXPECT_EQ(IsCopyProtectFontFitting(d.p()), 0);
 }

@@ -1,4 +1,4 @@
-// Shape and spot checks of the generated settings tables: counts, id ranges,
+// Shape and spot checks of the settings tables (data edited by hand): counts, id ranges,
 // layout computed from the compiled type words and offsets, cross-table
 // consistency, and a table of rows worked out by hand.
 #include <gtest/gtest.h>
