@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/sample_text.h"
 #include "common/context/context.h"
 #include "common/context/environment.h"
 #include "common/model/compile_state.h"
@@ -26,15 +28,7 @@
 
 namespace {
 
-std::string Sample() {
-    // The fixtures folder beside this source's folder.
-    std::string root = __FILE__;
-    root = root.substr(0, root.rfind("/bench/"));
-    std::ifstream in(root + "/fixtures/models/VDLXOF1.VDL", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Sample() { return benchsupport::SampleModelText(); }
 
 std::vector<BYTE> CompileToBytes(const std::string& text, std::uint64_t* length) {
     core::ModelCompileState* s = core::CompileModelMemory(text.data(), text.size());
@@ -87,6 +81,11 @@ HANDLE SamplePrinter() {
     static HANDLE printer = [] () -> HANDLE {
         static char dir[] = "/tmp/vdlx-bench-XXXXXX";
         if (!mkdtemp(dir)) return nullptr;
+        // The machine directory goes with the process.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
         VxMachineSetRoot(dir);
         if (!VxMachineInit()) return nullptr;
         char host[1024];
