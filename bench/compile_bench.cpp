@@ -7,30 +7,20 @@
 // sizes means the compile is linear in the text.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/sample_text.h"
 #include "common/model/compile_state.h"
 #include "common/model/image.h"
 
 namespace {
 
-std::string SampleText() {
-    std::string root = __FILE__;
-    root = root.substr(0, root.rfind("/bench/"));
-    std::ifstream in(root + "/fixtures/models/VDLXOF1.VDL", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The sample repeated `copies` times; copy k > 0 has every rule name N
 // renamed to N_k and every rule number n renumbered to n + 100 * k.
 std::string GeneratedModel(int copies) {
-    const std::string sample = SampleText();
+    const std::string sample = benchsupport::SampleModelText();
     const std::regex definition(R"(\*(Judge|Item|Action|Transact|AlertAction|Alert) (\d+)=(\w+):)");
     std::vector<std::string> names;
     for (auto it = std::sregex_iterator(sample.begin(), sample.end(), definition); it != std::sregex_iterator(); ++it)

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/sample_text.h"
 #include "common/context/context.h"
 #include "common/context/environment.h"
 #include "common/model/compile_state.h"
@@ -26,17 +28,16 @@
 
 namespace {
 
-// A file of the fixtures folder beside this source's folder.
-std::string Fixture(const char* relative) {
-    std::string root = __FILE__;
-    root = root.substr(0, root.rfind("/bench/"));
-    std::ifstream in(root + "/fixtures/" + relative, std::ios::binary);
+std::string Sample() { return benchsupport::SampleModelText(); }
+
+// A file the build puts beside the binaries (the compiled resource library).
+std::string BuiltFile(const char* name) {
+    std::ifstream in(std::string(VDLX_BIN_DIR) + "/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-std::string Sample() { return Fixture("models/VDLXOF1.VDL"); }
 
 std::vector<BYTE> CompileToBytes(const std::string& text, std::uint64_t* length) {
     core::ModelCompileState* s = core::CompileModelMemory(text.data(), text.size());
@@ -93,6 +94,11 @@ HANDLE SamplePrinter() {
     static HANDLE printer = [] () -> HANDLE {
         static char dir[] = "/tmp/vdlx-bench-XXXXXX";
         if (!mkdtemp(dir)) return nullptr;
+        // The machine directory goes with the process.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
         VxMachineSetRoot(dir);
         if (!VxMachineInit()) return nullptr;
         char host[1024];
@@ -105,7 +111,7 @@ HANDLE SamplePrinter() {
         if (!VxMapPath(kResourceLibrary, host, sizeof host)) return nullptr;
         {
             std::ofstream out(host, std::ios::binary);
-            out << Fixture("resources/core/VxCoreus.dll");
+            out << BuiltFile("VxCoreus.dll");
             if (!out) return nullptr;
         }
         VX_DRIVER_SETUP drv{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"VDLXOF1.VDL",
