@@ -11,8 +11,11 @@
 //
 // Every file is replaced atomically (temporary file and rename) while the
 // spooler lock is held, and read fresh on every call because other processes
-// share the machine directory. A file that cannot be parsed is treated as if
-// the printer or driver did not exist.
+// share the machine directory. A printer file ends with the line "end", so a
+// file cut short anywhere is told from a complete one (files of earlier
+// builds, which carry the earlier first line, are read without it). A file
+// that cannot be parsed completely is treated as if the printer or driver did
+// not exist, never as a shorter record.
 #include <filesystem>
 #include <algorithm>
 #include <cstdio>
@@ -287,9 +290,18 @@ std::string DriversDir() { return RootDir() + "/spooler/drivers"; }
 std::string PrinterFile(std::u16string_view name) { return PrintersDir() + "/" + FileKey(name) + ".printer"; }
 std::string DriverFile(std::u16string_view name) { return DriversDir() + "/" + FileKey(name) + ".driver"; }
 
-bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines) {
+// The first line of printer files; files of earlier builds have no "end" line.
+const char kPrinterHeader[] = "# printer of the spooler stand-in (rewritten whole by the spooler; the last line is \"end\")\n";
+const char kEarlierPrinterHeader[] = "# printer of the spooler stand-in (rewritten whole by the spooler)\n";
+
+// The largest store file read or written. A record larger than this is not
+// written, so every record written can be read again.
+constexpr size_t kRecordLimit = kStoreReadLimit;
+
+bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines, bool* earlier = nullptr) {
     std::string text;
-    if (!ReadWholeFile(path, text)) return false;
+    if (!ReadWholeFile(path, text, kRecordLimit)) return false;
+    if (earlier) *earlier = text.compare(0, sizeof kEarlierPrinterHeader - 1, kEarlierPrinterHeader) == 0;
     size_t pos = 0;
     std::vector<Token> toks;
     while (pos < text.size()) {
@@ -309,19 +321,21 @@ bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines) 
 }
 
 bool WriteText(const std::string& dir, const std::string& path, const std::string& text) {
+    if (!FileLockHeld("spooler")) return false;  // never written without the store lock
+    if (text.size() > kRecordLimit) return false;  // it could not be read again
     std::error_code ec;
     fs::create_directories(dir, ec);
     return AtomicWriteFile(path, text.data(), text.size());
 }
 
 // ---- printers ----------------------------------------------------------------
-bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
+bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p, bool needEnd) {
     p = Printer{};
-    bool haveName = false;
+    bool haveName = false, ended = false;
     for (const auto& t : lines) {
         const std::string& k = t[0].word;
         size_t n = t.size();
-        bool ok = true;
+        bool ok = !ended;  // nothing follows the end line
         auto str = [&](std::u16string& v) { ok = n == 2 && ParseStr(t[1], v); };
         auto num = [&](DWORD& v) { ok = n == 2 && ParseNum(t[1], v); };
         if (k == "name") {
@@ -382,6 +396,9 @@ bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
             ok = n == 5 && ParseStr(t[1], v.key) && ParseStr(t[2], v.name) && ParseType(t[3], v.type) &&
                  ParseHex(t[4], v.bytes);
             if (ok) p.data.push_back(std::move(v));
+        } else if (k == "end") {
+            ok = ok && n == 1;
+            ended = true;
         } else if (k == "job") {
             Job j;
             ok = n == 13 && ParseNum(t[1], j.id) && ParseStr(t[2], j.document) && ParseStr(t[3], j.user) &&
@@ -393,11 +410,11 @@ bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
         // Unknown keywords are passed over, so newer files stay readable.
         if (!ok) return false;
     }
-    return haveName;
+    return haveName && (ended || !needEnd);
 }
 
 std::string FormatPrinter(const Printer& p) {
-    std::string s = "# printer of the spooler stand-in (rewritten whole by the spooler)\n";
+    std::string s = kPrinterHeader;
     auto line = [&](const char* k, const std::string& v) { s += std::string(k) + " " + v + "\n"; };
     line("name", Quote(p.name));
     line("server", OptQuote(p.server));
@@ -428,6 +445,7 @@ std::string FormatPrinter(const Printer& p) {
         s += "job " + Num(j.id) + " " + Quote(j.document) + " " + Quote(j.user) + " " + Quote(j.machine) + " " +
              Quote(j.datatype) + " " + Quote(j.statusText) + " " + HexNum(j.status) + " " + Num(j.priority) + " " +
              Num(j.totalPages) + " " + Num(j.pagesPrinted) + " " + Num(j.size) + " " + TimeText(j.submitted) + "\n";
+    s += "end\n";
     return s;
 }
 
@@ -499,14 +517,16 @@ StoreLock::StoreLock() : lock("spooler") {}
 bool LoadPrinter(std::u16string_view name, Printer& out) {
     if (name.empty()) return false;
     std::vector<std::vector<Token>> lines;
-    if (!ReadLines(PrinterFile(name), lines)) return false;
-    if (!ParsePrinter(lines, out)) return false;
+    bool earlier = false;
+    if (!ReadLines(PrinterFile(name), lines, &earlier)) return false;
+    if (!ParsePrinter(lines, out, !earlier)) return false;
     return EqualNoCase(out.name, name);
 }
 
 bool SavePrinter(const Printer& p) { return WriteText(PrintersDir(), PrinterFile(p.name), FormatPrinter(p)); }
 
 bool RemovePrinter(std::u16string_view name) {
+    if (!FileLockHeld("spooler")) return false;
     std::error_code ec;
     return fs::remove(PrinterFile(name), ec);
 }
@@ -523,7 +543,9 @@ std::vector<Printer> LoadAllPrinters() {
         if (it->path().extension() != ".printer") continue;
         std::vector<std::vector<Token>> lines;
         Printer p;
-        if (ReadLines(it->path().string(), lines) && ParsePrinter(lines, p)) out.push_back(std::move(p));
+        bool earlier = false;
+        if (ReadLines(it->path().string(), lines, &earlier) && ParsePrinter(lines, p, !earlier))
+            out.push_back(std::move(p));
     }
     std::sort(out.begin(), out.end(), [](const Printer& a, const Printer& b) { return CompareNoCase(a.name, b.name) < 0; });
     return out;
