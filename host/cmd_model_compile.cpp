@@ -14,6 +14,7 @@
 #include "common/model/image.h"
 #include "common/model/loading.h"
 #include "host/text.h"
+#include "platform/machine.h"
 
 namespace host {
 
@@ -37,13 +38,20 @@ bool ReadAll(const std::string& path, std::string* out) {
 // 0 written, 1 not compiled or not written, 2 file not readable.
 int RunModelCompile(const std::string& file) {
     std::string text;
-    if (!ReadAll(file, &text) || text.empty()) {
+    std::error_code ec;
+    // Only a regular file is read: a FIFO or a device would block or never end.
+    if (!std::filesystem::is_regular_file(file, ec) || !ReadAll(file, &text) || text.empty()) {
         std::fprintf(stderr, "vdlx: cannot read %s\n", file.c_str());
         return 2;
     }
     const std::string cache = CacheNameOf(file);
     if (cache.empty()) {
-        std::fprintf(stderr, "vdlx: %s: path too long for a cache file name\n", file.c_str());
+        // A name that fits is refused only when it is the cache file's own name.
+        if (Widen(file).size() + 5 <= core::kBcsNameChars)
+            std::fprintf(stderr, "vdlx: %s: a model description named like its cache file gets no cache file\n",
+                         file.c_str());
+        else
+            std::fprintf(stderr, "vdlx: %s: path too long for a cache file name\n", file.c_str());
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -59,9 +67,9 @@ int RunModelCompile(const std::string& file) {
         return 1;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::ofstream out(cache, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(size));
-    if (!out) {
+    // Written beside the cache file and renamed over it: a reader never sees
+    // a cache file cut short, and an interrupted write leaves the old one.
+    if (!VxWriteHostFile(cache.c_str(), block.data(), size)) {
         std::fprintf(stderr, "vdlx: cannot write %s\n", cache.c_str());
         return 1;
     }
@@ -77,7 +85,7 @@ std::string CacheStatusLine(const std::string& file, const std::u16string& fileV
     namespace fs = std::filesystem;
     const std::string cache = CacheNameOf(file);
     std::error_code ec;
-    bool current = !cache.empty() && fs::exists(cache, ec) &&
+    bool current = !cache.empty() && fs::is_regular_file(cache, ec) &&
                    fs::last_write_time(cache, ec) >= fs::last_write_time(file, ec) && !ec;
     std::string bytes;
     if (current && ReadAll(cache, &bytes) && bytes.size() > core::kImageHeaderSize) {

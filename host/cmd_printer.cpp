@@ -130,6 +130,48 @@ std::string Decode(DWORD type, const std::vector<BYTE>& b) {
     return HexBytes(b) + buf;
 }
 
+// At most a short prefix of a name or path given on the command line, for
+// messages (a whole 100,000-character name helps no one).
+std::string Shown(const std::string& s) {
+    constexpr size_t kShown = 60;
+    if (s.size() <= kShown) return s;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    return s.substr(0, cut) + "...";
+}
+
+bool ValidUtf8(const std::string& s) {
+    return s.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
+                                            nullptr, 0) > 0;
+}
+
+// Why NAME cannot be a local printer's name, or "" when it can: the spooler
+// refuses an empty name, one of more than 220 characters and the characters
+// ',', '!' and '\' in a local printer's name; text that is not UTF-8 is
+// refused rather than turned into replacement characters.
+std::string PrinterNameProblem(const std::string& name) {
+    if (name.empty()) return "the printer name is empty";
+    if (!ValidUtf8(name)) return "the printer name '" + Shown(name) + "' is not valid UTF-8";
+    if (Wide(name).size() > 220) return "the printer name '" + Shown(name) + "' is longer than 220 characters";
+    if (name.find_first_of(",!\\") != std::string::npos) return "'" + Shown(name) + "' is not a valid printer name";
+    return std::string();
+}
+
+// Why NAME cannot be the file name of a model description in the driver
+// directory, or "" when it can: a plain Windows file name (no folder
+// separators, no drive, none of the characters Windows forbids in names, no
+// trailing dot or space Windows would drop), so it names a file of that
+// directory and nothing outside it.
+std::string ModelNameProblem(const std::string& name) {
+    if (!ValidUtf8(name)) return "the model description's file name '" + Shown(name) + "' is not valid UTF-8";
+    std::u16string w = Wide(name);
+    bool bad = w.empty() || w == u"." || w == u".." || w.size() > 200 || w.back() == u'.' || w.back() == u' ';
+    for (char16_t c : w)
+        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) bad = true;
+    if (bad) return "the model description's file name '" + Shown(name) + "' is not a plain Windows file name";
+    return std::string();
+}
+
 std::string Attributes(DWORD a) {
     struct Bit {
         DWORD bit;
@@ -159,29 +201,39 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     std::string driver = args.Has("--driver") ? args.Option("--driver") : kDefaultDriver;
     if (driver.empty()) return host::Fail("printer add: --driver needs a name");
     std::error_code ec;
-    if (!fs::is_regular_file(model, ec)) return host::Fail("model description '" + model + "' not found");
+    if (!fs::is_regular_file(model, ec)) return host::Fail("model description '" + Shown(model) + "' not found");
     const std::string& name = pos[1];
+    if (std::string why = PrinterNameProblem(name); !why.empty()) return host::Fail(why);
+    std::string modelName = fs::path(model).filename().string();
+    if (std::string why = ModelNameProblem(modelName); !why.empty()) return host::Fail(why);
+    if (!ValidUtf8(driver)) return host::Fail("the driver name '" + Shown(driver) + "' is not valid UTF-8");
     if (!host::UseMachine(args)) return 1;
     std::u16string wname = Wide(name);
     {
         Printer existing(wname);
-        if (existing.h) return host::Fail("printer '" + name + "' already exists");
+        if (existing.h) return host::Fail("printer '" + Shown(name) + "' already exists");
     }
 
-    // The model description and the modules go into the driver directory.
+    // The model description and the modules go into the driver directory,
+    // each written beside its old copy and renamed over it: a driver reading
+    // the old file meanwhile never sees it cut short, and an interrupted add
+    // leaves the files of other printers whole.
     std::string dir = HostPathOf(kDriverDir);
     if (dir.empty()) return host::Fail("cannot find the driver directory of the machine");
     fs::create_directories(dir, ec);
-    std::string modelName = fs::path(model).filename().string();
-    fs::copy_file(model, dir + "/" + modelName, fs::copy_options::overwrite_existing, ec);
-    if (ec) return host::Fail("cannot copy '" + model + "' into the driver directory: " + ec.message());
+    auto install = [&](const std::string& from, const std::string& fileName) {
+        std::u16string target = std::u16string(kDriverDir) + u"\\" + Wide(fileName);
+        DWORD err = VxInstallHostFile(from.c_str(), target.c_str());
+        if (err) host::Fail("cannot copy '" + Shown(from) + "' into the driver directory (error " + std::to_string(err) + ")");
+        return err == ERROR_SUCCESS;
+    };
+    if (!install(model, modelName)) return 1;
     fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
     std::vector<std::string> copied;
     for (const char* m : kModules) {
         fs::path from = self / m;
         if (!fs::is_regular_file(from, ec)) continue;
-        fs::copy_file(from, fs::path(dir) / m, fs::copy_options::overwrite_existing, ec);
-        if (ec) return host::Fail(std::string("cannot copy ") + m + " into the driver directory: " + ec.message());
+        if (!install(from.string(), m)) return 1;
         copied.push_back(m);
     }
 
@@ -193,14 +245,15 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     d.configFile = u"Ostrel.dll";
     d.dataFile = wmodel.c_str();
     d.dependentFiles = deps.c_str();
-    if (DWORD err = VxSpoolerInstallDriver(&d)) return host::Fail("cannot install driver '" + driver + "' (error " + std::to_string(err) + ")");
+    if (DWORD err = VxSpoolerInstallDriver(&d))
+        return host::Fail("cannot install driver '" + Shown(driver) + "' (error " + std::to_string(err) + ")");
     VX_PRINTER_SETUP p{};
     p.name = wname.c_str();
     p.driverName = wdriver.c_str();
     DWORD err = VxSpoolerAddPrinter(&p);
-    if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + name + "' already exists");
-    if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + name + "' is not a valid printer name");
-    if (err) return host::Fail("cannot add printer '" + name + "' (error " + std::to_string(err) + ")");
+    if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + Shown(name) + "' already exists");
+    if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + Shown(name) + "' is not a valid printer name");
+    if (err) return host::Fail("cannot add printer '" + Shown(name) + "' (error " + std::to_string(err) + ")");
     std::printf("installed driver \"%s\" with model description %s", driver.c_str(), modelName.c_str());
     for (const auto& m : copied) std::printf(", %s", m.c_str());
     std::printf("\nadded printer \"%s\"\n", name.c_str());

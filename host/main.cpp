@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "host/cli.h"
 #include "platform/machine.h"
@@ -100,7 +101,12 @@ int main(int argc, char** argv) {
                 std::printf("%s", c.usage);
                 return 0;
             }
-            return c.run(args);
+            // No exception ends the tool unreported: it is one line and a failure.
+            try {
+                return c.run(args);
+            } catch (const std::exception& e) {
+                return host::Fail(std::string(c.group) + ": " + e.what());
+            }
         }
     }
     return host::Fail("unknown command '" + group + "' (see 'vdlx --help')");
