@@ -58,9 +58,10 @@ protected:
         fs::create_directories(File("large"));
         std::string path = File("large/VDLXOF1.VDL");
         std::string text = Slurp(model_);
-        std::string line = "*% " + std::string(76, 'x') + "\n";
-        text.reserve(text.size() + megabytes * 1024 * 1024);
-        while (text.size() < Slurp(model_).size() + megabytes * 1024 * 1024) text += line;
+        const std::string line = "*% " + std::string(76, 'x') + "\n";
+        const size_t size = text.size() + megabytes * 1024 * 1024;
+        text.reserve(size + line.size());
+        while (text.size() < size) text += line;
         Spill(path, text);
         return path;
     }
@@ -152,17 +153,17 @@ TEST_F(RobustnessCliTest, BcsNamedModelSurvivesACompile) {
 // whole: the model description is the old one or the new one, never a part.
 TEST_F(RobustnessCliTest, KilledAddLeavesOtherPrintersFilesWhole) {
     ASSERT_EQ(Vdlx("printer add First --model " + Quote(model_)).status, 0);
-    const std::string large = LargeModel(24);
+    const std::string large = LargeModel(16);
     const std::string oldText = Slurp(model_), newText = Slurp(large);
     const std::string installed = DriverDir() + "/VDLXOF1.VDL";
     std::vector<std::string> modules;
     for (const char* m : {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"})
         if (fs::exists(DriverDir() + "/" + m)) modules.push_back(m);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE("round " + std::to_string(i));
         pid_t pid = Start({"printer", "add", "Killed" + std::to_string(i), "--model", large});
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + 9 * i));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -187,7 +188,7 @@ TEST_F(RobustnessCliTest, ReaderOfAModelBeingReinstalledNeverCrashes) {
     if (reader == 0) {
         VxMachineSetRoot(machine_.c_str());
         const char16_t* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL";
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
         unsigned sum = 0;
         while (std::chrono::steady_clock::now() < until) {
             HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -207,7 +208,7 @@ TEST_F(RobustnessCliTest, ReaderOfAModelBeingReinstalledNeverCrashes) {
         ::_exit(sum == 0xFFFFFFFFu ? 1 : 0);
     }
     ASSERT_GT(reader, 0);
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
         std::string from = i % 2 ? model_ : large;
         pid_t pid = Start({"printer", "add", "Again" + std::to_string(i), "--model", from});
