@@ -16,6 +16,7 @@
 #include "host/input_file.h"
 #include "host/model_file.h"
 #include "host/text.h"
+#include "platform/machine.h"
 
 namespace host {
 
@@ -51,7 +52,12 @@ int RunModelCompile(const std::string& file) {
     if (int rc = ReadModelFile(file, &text)) return rc;
     const std::string cache = CacheNameOf(file);
     if (cache.empty()) {
-        std::fprintf(stderr, "vdlx: %s: path too long for a cache file name\n", file.c_str());
+        // A name that fits is refused only when it is the cache file's own name.
+        if (Widen(file).size() + 5 <= core::kBcsNameChars)
+            std::fprintf(stderr, "vdlx: %s: a model description named like its cache file gets no cache file\n",
+                         file.c_str());
+        else
+            std::fprintf(stderr, "vdlx: %s: path too long for a cache file name\n", file.c_str());
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -67,9 +73,9 @@ int RunModelCompile(const std::string& file) {
         return 1;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::ofstream out(cache, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(size));
-    if (!out) {
+    // Written beside the cache file and renamed over it: a reader never sees
+    // a cache file cut short, and an interrupted write leaves the old one.
+    if (!VxWriteHostFile(cache.c_str(), block.data(), size)) {
         std::fprintf(stderr, "vdlx: cannot write %s\n", cache.c_str());
         return 1;
     }
@@ -86,7 +92,7 @@ std::string CacheStatusLine(const std::string& file, const std::string& text) {
     namespace fs = std::filesystem;
     const std::string cache = CacheNameOf(file);
     std::error_code ec;
-    bool current = !cache.empty() && fs::exists(cache, ec) && !ec &&
+    bool current = !cache.empty() && fs::is_regular_file(cache, ec) &&
                    fs::last_write_time(cache, ec) >= fs::last_write_time(file, ec) && !ec;
     std::string bytes, reason;
     if (current && ReadInputFile(cache, core::kImageMaxLength, &bytes, &reason) &&

@@ -26,9 +26,9 @@ const char kDefaultDriver[] = "VDLX Office Printer";
 const char16_t kDriverDir[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 // The deliverable modules, copied from beside the vdlx binary when present.
 const char* const kModules[] = {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"};
-// The core's resource library of the fixtures: it stands in for the resource
-// library a model names when none is found beside the model description.
-const char kFixtureResourceLibrary[] = VDLX_FIXTURES_DIR "/resources/core/VxCoreus.dll";
+// The core's resource library, built beside this tool: it stands in for the
+// resource library a model names when none is found beside the model description.
+const char kCoreResourceLibrary[] = "VxCoreus.dll";
 // The language of a printer that was never given one.
 const WCHAR kDefaultLanguage[] = TEXT("us");
 
@@ -140,6 +140,48 @@ std::string Decode(DWORD type, const std::vector<BYTE>& b) {
     return HexBytes(b) + buf;
 }
 
+// At most a short prefix of a name or path given on the command line, for
+// messages (a whole 100,000-character name helps no one).
+std::string Shown(const std::string& s) {
+    constexpr size_t kShown = 60;
+    if (s.size() <= kShown) return s;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    return s.substr(0, cut) + "...";
+}
+
+bool ValidUtf8(const std::string& s) {
+    return s.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
+                                            nullptr, 0) > 0;
+}
+
+// Why NAME cannot be a local printer's name, or "" when it can: the spooler
+// refuses an empty name, one of more than 220 characters and the characters
+// ',', '!' and '\' in a local printer's name; text that is not UTF-8 is
+// refused rather than turned into replacement characters.
+std::string PrinterNameProblem(const std::string& name) {
+    if (name.empty()) return "the printer name is empty";
+    if (!ValidUtf8(name)) return "the printer name '" + Shown(name) + "' is not valid UTF-8";
+    if (Wide(name).size() > 220) return "the printer name '" + Shown(name) + "' is longer than 220 characters";
+    if (name.find_first_of(",!\\") != std::string::npos) return "'" + Shown(name) + "' is not a valid printer name";
+    return std::string();
+}
+
+// Why NAME cannot be the file name of a model description in the driver
+// directory, or "" when it can: a plain Windows file name (no folder
+// separators, no drive, none of the characters Windows forbids in names, no
+// trailing dot or space Windows would drop), so it names a file of that
+// directory and nothing outside it.
+std::string ModelNameProblem(const std::string& name) {
+    if (!ValidUtf8(name)) return "the model description's file name '" + Shown(name) + "' is not valid UTF-8";
+    std::u16string w = Wide(name);
+    bool bad = w.empty() || w == u"." || w == u".." || w.size() > 200 || w.back() == u'.' || w.back() == u' ';
+    for (char16_t c : w)
+        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) bad = true;
+    if (bad) return "the model description's file name '" + Shown(name) + "' is not a plain Windows file name";
+    return std::string();
+}
+
 std::string Attributes(DWORD a) {
     struct Bit {
         DWORD bit;
@@ -175,16 +217,17 @@ std::u16string ResourceLibraryName(const std::string& model) {
     return name;
 }
 
-// Installs the resource library the model names, as an installer does: every
-// language variant of it found beside the model description (its name with
-// the two characters before the extension's dot replaced by a language code),
-// else the fixtures' resource library as the variant of the default language.
-// Returns the names installed; "" in *error when all went well.
-std::vector<std::string> InstallResourceLibraries(const std::string& model, const std::string& dir,
-                                                  std::string* error) {
-    std::vector<std::string> installed;
+// The resource libraries the model names (UIResDLLName), as an installer
+// takes them: every language variant found beside the model description (its
+// name with the two characters before the extension's dot replaced by a
+// language code), else the core's resource library built beside this tool as
+// the variant of the default language. Each entry is (source file, name in the
+// driver directory).
+std::vector<std::pair<std::string, std::string>> ResourceLibrariesToInstall(const std::string& model,
+                                                                           const fs::path& self) {
+    std::vector<std::pair<std::string, std::string>> found;
     const std::u16string name = ResourceLibraryName(model);
-    if (name.empty()) return installed;
+    if (name.empty()) return found;
     std::error_code ec;
     const size_t dot = name.rfind(u'.');
     for (const auto& entry : fs::directory_iterator(fs::path(model).parent_path(), ec)) {
@@ -197,24 +240,13 @@ std::vector<std::string> InstallResourceLibraries(const std::string& model, cons
         const WCHAR code[3] = {WCHAR(wide[dot - 2]), WCHAR(wide[dot - 1]), 0};
         if (!core::LocalizeResourceLibraryName(name.c_str(), code, localized, MAX_PATH)) continue;
         if (lstrcmpiW(localized, wide.c_str()) != 0 && lstrcmpiW(name.c_str(), wide.c_str()) != 0) continue;
-        fs::copy_file(entry.path(), fs::path(dir) / file, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            *error = "cannot copy " + file + " into the driver directory: " + ec.message();
-            return installed;
-        }
-        installed.push_back(file);
+        found.emplace_back(entry.path().string(), file);
     }
-    if (!installed.empty()) return installed;
+    if (!found.empty()) return found;
     WCHAR localized[MAX_PATH] = {};
-    if (!core::LocalizeResourceLibraryName(name.c_str(), kDefaultLanguage, localized, MAX_PATH)) return installed;
-    const std::string file = Narrow(localized);
-    fs::copy_file(kFixtureResourceLibrary, fs::path(dir) / file, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        *error = "cannot copy the resource library " + file + " into the driver directory: " + ec.message();
-        return installed;
-    }
-    installed.push_back(file);
-    return installed;
+    if (core::LocalizeResourceLibraryName(name.c_str(), kDefaultLanguage, localized, MAX_PATH))
+        found.emplace_back((self / kCoreResourceLibrary).string(), Narrow(localized));
+    return found;
 }
 
 int Add(const host::Args& args, const std::vector<std::string>& pos) {
@@ -225,34 +257,45 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     std::string driver = args.Has("--driver") ? args.Option("--driver") : kDefaultDriver;
     if (driver.empty()) return host::Fail("printer add: --driver needs a name");
     std::error_code ec;
-    if (!fs::is_regular_file(model, ec)) return host::Fail("model description '" + model + "' not found");
+    if (!fs::is_regular_file(model, ec)) return host::Fail("model description '" + Shown(model) + "' not found");
     const std::string& name = pos[1];
+    if (std::string why = PrinterNameProblem(name); !why.empty()) return host::Fail(why);
+    std::string modelName = fs::path(model).filename().string();
+    if (std::string why = ModelNameProblem(modelName); !why.empty()) return host::Fail(why);
+    if (!ValidUtf8(driver)) return host::Fail("the driver name '" + Shown(driver) + "' is not valid UTF-8");
     if (!host::UseMachine(args)) return 1;
     std::u16string wname = Wide(name);
     {
         Printer existing(wname);
-        if (existing.h) return host::Fail("printer '" + name + "' already exists");
+        if (existing.h) return host::Fail("printer '" + Shown(name) + "' already exists");
     }
 
-    // The model description and the modules go into the driver directory.
+    // The model description and the modules go into the driver directory,
+    // each written beside its old copy and renamed over it: a driver reading
+    // the old file meanwhile never sees it cut short, and an interrupted add
+    // leaves the files of other printers whole.
     std::string dir = HostPathOf(kDriverDir);
     if (dir.empty()) return host::Fail("cannot find the driver directory of the machine");
     fs::create_directories(dir, ec);
-    std::string modelName = fs::path(model).filename().string();
-    fs::copy_file(model, dir + "/" + modelName, fs::copy_options::overwrite_existing, ec);
-    if (ec) return host::Fail("cannot copy '" + model + "' into the driver directory: " + ec.message());
+    auto install = [&](const std::string& from, const std::string& fileName) {
+        std::u16string target = std::u16string(kDriverDir) + u"\\" + Wide(fileName);
+        DWORD err = VxInstallHostFile(from.c_str(), target.c_str());
+        if (err) host::Fail("cannot copy '" + Shown(from) + "' into the driver directory (error " + std::to_string(err) + ")");
+        return err == ERROR_SUCCESS;
+    };
+    if (!install(model, modelName)) return 1;
     fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
     std::vector<std::string> copied;
     for (const char* m : kModules) {
         fs::path from = self / m;
         if (!fs::is_regular_file(from, ec)) continue;
-        fs::copy_file(from, fs::path(dir) / m, fs::copy_options::overwrite_existing, ec);
-        if (ec) return host::Fail(std::string("cannot copy ") + m + " into the driver directory: " + ec.message());
+        if (!install(from.string(), m)) return 1;
         copied.push_back(m);
     }
-    std::string error;
-    for (const std::string& library : InstallResourceLibraries(model, dir, &error)) copied.push_back(library);
-    if (!error.empty()) return host::Fail(error);
+    for (const auto& [from, file] : ResourceLibrariesToInstall(model, self)) {
+        if (!install(from, file)) return 1;
+        copied.push_back(file);
+    }
 
     std::u16string wdriver = Wide(driver), wmodel = Wide(modelName);
     std::u16string deps = std::u16string(u"Vimbar.dll") + u'\0' + u'\0';
@@ -262,14 +305,15 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     d.configFile = u"Ostrel.dll";
     d.dataFile = wmodel.c_str();
     d.dependentFiles = deps.c_str();
-    if (DWORD err = VxSpoolerInstallDriver(&d)) return host::Fail("cannot install driver '" + driver + "' (error " + std::to_string(err) + ")");
+    if (DWORD err = VxSpoolerInstallDriver(&d))
+        return host::Fail("cannot install driver '" + Shown(driver) + "' (error " + std::to_string(err) + ")");
     VX_PRINTER_SETUP p{};
     p.name = wname.c_str();
     p.driverName = wdriver.c_str();
     DWORD err = VxSpoolerAddPrinter(&p);
-    if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + name + "' already exists");
-    if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + name + "' is not a valid printer name");
-    if (err) return host::Fail("cannot add printer '" + name + "' (error " + std::to_string(err) + ")");
+    if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + Shown(name) + "' already exists");
+    if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + Shown(name) + "' is not a valid printer name");
+    if (err) return host::Fail("cannot add printer '" + Shown(name) + "' (error " + std::to_string(err) + ")");
     std::printf("installed driver \"%s\" with model description %s", driver.c_str(), modelName.c_str());
     for (const auto& m : copied) std::printf(", %s", m.c_str());
     std::printf("\nadded printer \"%s\"\n", name.c_str());

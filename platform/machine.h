@@ -24,6 +24,19 @@ VXAPI BOOL VxMachineInit(void);
 // buffer is filled when it is large enough. 0 for a path that cannot be mapped.
 VXAPI DWORD VxMapPath(LPCWSTR windowsPath, char* hostPath, DWORD size);
 
+// Installs a host file (HOSTSOURCE, UTF-8; a regular file) at a Windows path
+// inside the machine directory, the way an administrator copies a driver's
+// files in: the copy is written to a temporary file beside the target and
+// renamed over it, so a reader of the old file never sees it cut short and a
+// copy that is interrupted leaves the old file whole. Returns ERROR_SUCCESS,
+// ERROR_PATH_NOT_FOUND (no such folder), ERROR_FILE_NOT_FOUND (no source),
+// ERROR_ACCESS_DENIED (source not a regular file, target a folder or, through
+// a symlink, outside the machine directory) or the write's error.
+VXAPI DWORD VxInstallHostFile(const char* hostSource, LPCWSTR windowsTarget);
+// Replaces the host file HOSTPATH (UTF-8) with SIZE bytes the same way
+// (temporary file beside it, renamed over it). TRUE on success.
+VXAPI BOOL VxWriteHostFile(const char* hostPath, const void* data, size_t size);
+
 // Configured answers, kept in the machine directory ("config.ini"), so every
 // process on the machine sees them. Keys and their defaults:
 //   version.major=10 version.minor=0 version.build=19045 version.csd=""
@@ -32,7 +45,11 @@ VXAPI DWORD VxMapPath(LPCWSTR windowsPath, char* hostPath, DWORD size);
 //   acp=1252 oemcp=437 lcid=1033 country=1
 //   user=user computer=VDLXHOST admin=1 (1: the identity is an administrator)
 //   profile=C:\Users\user
-// Values are text; the numeric services parse them as decimal.
+// Values are text; the numeric services parse them as decimal. A value that
+// is not valid for its key (a number out of its field's range or not a number,
+// a code page no Windows system uses, a flag other than 0 or 1, an empty name, a
+// profile neither empty nor on a drive) is refused by VxConfigSet (FALSE); found in the file,
+// the key's default is used instead and a message says so on standard error.
 // A process reads the file once (at its first question after the machine
 // directory is chosen) and keeps the answers, as a Windows process keeps its
 // ANSI code page for its life. VxConfigSet writes the file and changes this

@@ -62,7 +62,7 @@ Text DataDirOf(HANDLE printer, bool remote) {
     WCHAR b[MAX_PATH + 1] = {};
     if (remote && GetWorkFolderPath(printer, TEXT("_VDLXDirectoryClient"), b, MAX_PATH) == 1) return Text(b);
     std::memset(b, 0, sizeof b);
-    if (ReadDriverRegistryValue(TEXT("_VDLXDirectory"), reinterpret_cast<BYTE*>(b), MAX_PATH * sizeof(WCHAR)) && b[0])
+    if (ReadDriverRegistryText(TEXT("_VDLXDirectory"), reinterpret_cast<BYTE*>(b), MAX_PATH * sizeof(WCHAR)) && b[0])
         return Text(b);
     Text sys = SystemDir();
     if (sys.size() < 3) return Text();

@@ -29,12 +29,41 @@ size_t Len(const WCHAR* s) {
     return n;
 }
 
+bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
+const WCHAR kDriverKey[] = TEXT("SOFTWARE\\KAVRO\\VdlxDrv");
+
+LSTATUS QueryHklm(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size, DWORD* type) {
+    HKEY key = nullptr;
+    LSTATUS r = RegOpenKeyW(HKEY_LOCAL_MACHINE, keyPath, &key);
+    if (r != ERROR_SUCCESS) return r;
+    DWORD got = size;
+    r = RegQueryValueExW(key, valueName, nullptr, type, buffer, &got);
+    RegCloseKey(key);
+    return r;
+}
+
+// A printer-data value read where a text or path is expected: a value of
+// another type (a number, bytes) is not taken as text.
+bool QueryPrinterData(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name, DWORD* type) {
+    if (!buffer || !size || !name) return false;
+    DWORD needed = 0;
+    return GetPrinterDataW(printer, const_cast<LPWSTR>(name), type, buffer, size, &needed) == ERROR_SUCCESS;
+}
+
+int ReadPrinterDataText(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name) {
+    DWORD type = 0;
+    if (!QueryPrinterData(printer, buffer, size, name, &type)) return 0;
+    if (IsTextType(type)) return 1;
+    std::memset(buffer, 0, size);
+    return 0;
+}
+
 }  // namespace
 
 int ReadPrinterDataValue(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name) {
-    if (!buffer || !size || !name) return 0;
-    DWORD type = 0, needed = 0;
-    return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, buffer, size, &needed) == ERROR_SUCCESS;
+    DWORD type = 0;
+    return QueryPrinterData(printer, buffer, size, name, &type) ? 1 : 0;
 }
 
 int WritePrinterDataBinary(HANDLE printer, const BYTE* data, DWORD size, const WCHAR* name) {
@@ -50,20 +79,25 @@ int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx) {
     if (!buffer || size < 2 || !ctx) return 0;
     std::memset(buffer, 0, size);
     // Room for a terminator even when the stored text has none.
-    return ReadPrinterDataValue(ctx->printer, buffer, size - 2, TEXT("HelpFileName"));
+    return ReadPrinterDataText(ctx->printer, buffer, size - 2, TEXT("HelpFileName"));
 }
 
 int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size) {
-    HKEY key = nullptr;
-    if (RegOpenKeyW(HKEY_LOCAL_MACHINE, keyPath, &key) != ERROR_SUCCESS) return 0;
-    DWORD type = 0, got = size;
-    LSTATUS r = RegQueryValueExW(key, valueName, nullptr, &type, buffer, &got);
-    RegCloseKey(key);
-    return r == ERROR_SUCCESS;
+    DWORD type = 0;
+    return QueryHklm(keyPath, valueName, buffer, size, &type) == ERROR_SUCCESS;
 }
 
 int ReadDriverRegistryValue(const WCHAR* valueName, BYTE* buffer, DWORD size) {
-    return ReadHklmValue(TEXT("SOFTWARE\\KAVRO\\VdlxDrv"), valueName, buffer, size);
+    return ReadHklmValue(kDriverKey, valueName, buffer, size);
+}
+
+int ReadDriverRegistryText(const WCHAR* valueName, BYTE* buffer, DWORD size) {
+    if (!buffer || !size) return 0;
+    DWORD type = 0;
+    if (QueryHklm(kDriverKey, valueName, buffer, size, &type) != ERROR_SUCCESS) return 0;
+    if (IsTextType(type)) return 1;
+    std::memset(buffer, 0, size);  // a number or bytes is no path
+    return 0;
 }
 
 int IsCompanionAppInstalled(int kind, PrinterContext*) {
@@ -112,7 +146,7 @@ int LoadDevmodeFromPrinter(PrinterContext* ctx) {
 
 int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWORD size) {
     WCHAR value[MAX_PATH + 1] = {};
-    if (!ReadPrinterDataValue(printer, reinterpret_cast<BYTE*>(value), MAX_PATH * sizeof(WCHAR), valueName)) return 0;
+    if (!ReadPrinterDataText(printer, reinterpret_cast<BYTE*>(value), MAX_PATH * sizeof(WCHAR), valueName)) return 0;
     if (!value[0]) return 0;
     WCHAR text[MAX_PATH + 64] = {};
     bool check = true;

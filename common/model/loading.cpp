@@ -74,6 +74,12 @@ int MakeBcsFileName(WCHAR* buffer, std::size_t capacity, const WCHAR* path) {
     if (keep + suffixLength + 1 > capacity) return 0;
     std::memcpy(buffer, path, keep * sizeof(WCHAR));
     std::memcpy(buffer + keep, suffix, (suffixLength + 1) * sizeof(WCHAR));
+    // A data file whose own name ends in ".BCS" would be its own cache file:
+    // it gets none, so a cache write or delete never touches the data file.
+    if (EqualNoCase(buffer, path)) {
+        buffer[0] = 0;
+        return 0;
+    }
     return 1;
 }
 

@@ -39,7 +39,8 @@ int WriteBcsCache(const BYTE* block, const WCHAR* path);
 void DeleteBcsCache(const WCHAR* path);
 // The cache file name: the text after the last dot of the file-name part
 // replaced with "BCS" (".BCS" appended when the name has no dot). 0 when it
-// does not fit the buffer (capacity in UTF-16 units).
+// does not fit the buffer (capacity in UTF-16 units) or when it would be the
+// data file's own name (a data file named "*.BCS" has no cache file).
 int MakeBcsFileName(WCHAR* buffer, std::size_t capacity, const WCHAR* path);
 // 1 when the data file has a current, well-formed cache file.
 int HasCurrentBcsCache(const WCHAR* path);

@@ -527,26 +527,31 @@ void Refresh(int root) {
     // Read through one descriptor so the stamp describes exactly the bytes read.
     c = Cached();
     c.generation = gen;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Only a regular file of a size a hive can have is read: a FIFO or a
+    // device in its place is a damaged hive, never a hang.
+    int fd;
+    if (!OpenRegularFile(path, fd, st) || static_cast<uint64_t>(st.st_size) > kStoreReadLimit) {
+        if (fd >= 0) ::close(fd);
         c.valid = false;
         c.corrupt = true;
         return;
     }
     std::string text;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok) {
-        char buf[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            text.append(buf, static_cast<size_t>(n));
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
         }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kStoreReadLimit) {
+            ok = false;
+            break;
+        }
+        text.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     if (!ok) {
@@ -572,6 +577,7 @@ LSTATUS Read(int root, const std::function<LSTATUS(const Hive&)>& fn) {
 LSTATUS Write(int root, const std::function<LSTATUS(Hive&, bool& changed)>& fn) {
     if (root < 0 || root >= kRootCount) return ERROR_INVALID_HANDLE;
     FileLock fileLock(std::string("registry-") + kFileNames[root]);
+    if (!fileLock.Held()) return ERROR_CANTWRITE;  // never changed unlocked
     std::lock_guard<std::mutex> g(g_lock);
     Refresh(root);
     Cached& c = g_cache[root];
@@ -580,6 +586,10 @@ LSTATUS Write(int root, const std::function<LSTATUS(Hive&, bool& changed)>& fn) 
     LSTATUS rc = fn(c.hive, changed);
     if (rc != ERROR_SUCCESS || !changed) return rc;
     std::string text = Serialize(c.hive);
+    if (text.size() > kStoreReadLimit) {  // it could not be read again
+        c.valid = false;
+        return ERROR_CANTWRITE;
+    }
     std::error_code ec;
     std::filesystem::create_directories(RootDir() + "/registry", ec);
     const std::string path = FilePath(root);

@@ -21,6 +21,7 @@ WINBASEAPI BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTE
     struct stat st;
     if (vx::StatPath(host, st)) return Fail(ERROR_ALREADY_EXISTS);
     if (!vx::ParentExists(host)) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!vx::InsideMachine(host, false)) return Fail(ERROR_ACCESS_DENIED);
     if (::mkdir(host.c_str(), 0755) != 0) return Fail(vx::ErrnoToWin(errno));
     return TRUE;
 }
@@ -33,6 +34,7 @@ WINBASEAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
     if (!vx::StatPath(host, st)) return Fail(vx::MissingError(host));
     if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
     if (wp.parts.empty()) return Fail(ERROR_ACCESS_DENIED);  // a drive root stays
+    if (!vx::InsideMachine(host, false)) return Fail(ERROR_ACCESS_DENIED);
     if (::rmdir(host.c_str()) != 0) return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : vx::ErrnoToWin(errno));
     return TRUE;
 }

@@ -106,28 +106,6 @@ struct timespec FromFileTime(const FILETIME& ft) {
     return ts;
 }
 
-bool CopyDescriptor(int from, int to) {
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(from, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        const char* p = buf;
-        while (n > 0) {
-            ssize_t w = ::write(to, p, static_cast<size_t>(n));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            p += w;
-            n -= w;
-        }
-    }
-}
-
 std::shared_ptr<FileObject> LookupFile(HANDLE h) {
     auto f = Lookup<FileObject>(h);
     if (!f) SetError(ERROR_INVALID_HANDLE);

@@ -113,8 +113,16 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
     const bool makeReadOnly = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     const int rw = f->canWrite ? O_RDWR : O_RDONLY;
 
+    // Nothing is written outside the machine directory, whatever symlinks
+    // inside it point to.
+    const bool writes = f->canWrite || dwCreationDisposition != OPEN_EXISTING || f->deleteOnClose;
+    if (writes && !vx::InsideMachine(host, true)) return Fail(ERROR_ACCESS_DENIED);
+
     struct stat st;
     const bool exists = ::stat(host.c_str(), &st) == 0;
+    // Only files and folders open: a FIFO or a device in a file's place
+    // would block or read without end.
+    if (exists && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     if (exists && S_ISDIR(st.st_mode)) {
         if (dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
         // A folder opens only for its attributes and times, with backup semantics.
@@ -132,13 +140,17 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
         if (dwCreationDisposition == TRUNCATE_EXISTING && !f->canWrite) return Fail(ERROR_INVALID_PARAMETER);
         if (vx::IsReadOnly(st) && (f->canWrite || dwCreationDisposition == CREATE_ALWAYS))
             return Fail(ERROR_ACCESS_DENIED);
-        int flags = rw | O_CLOEXEC;
+        int flags = rw | O_CLOEXEC | O_NONBLOCK;
         if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING) {
             // Truncation needs a writable descriptor even for a read-only handle.
-            flags = O_RDWR | O_TRUNC | O_CLOEXEC;
+            flags = O_RDWR | O_TRUNC | O_CLOEXEC | O_NONBLOCK;
         }
         f->fd = ::open(host.c_str(), flags);
         if (f->fd < 0) return Fail(vx::ErrnoToWin(errno));
+        // The entry may have been swapped between the check and the open.
+        struct stat opened;
+        if (::fstat(f->fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+        ::fcntl(f->fd, F_SETFL, ::fcntl(f->fd, F_GETFL) & ~O_NONBLOCK);
         if (dwCreationDisposition == CREATE_ALWAYS) {
             // The new attributes replace the old ones.
             mode_t mode = st.st_mode & 07777;

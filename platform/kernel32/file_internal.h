@@ -46,9 +46,6 @@ DWORD AttributesOf(const struct stat& st);
 FILETIME ToFileTime(const struct timespec& ts);
 struct timespec FromFileTime(const FILETIME& ft);
 
-// Copies bytes from one descriptor to another; false with errno set on failure.
-bool CopyDescriptor(int from, int to);
-
 // The handle as a file (ERROR_INVALID_HANDLE set when it is not one).
 std::shared_ptr<FileObject> LookupFile(HANDLE h);
 

@@ -16,36 +16,32 @@ BOOL Fail(DWORD err) {
 }
 
 // Copies the contents, permission bits and last-write time of SRC (an
-// existing plain file) to DST, creating or replacing DST. The caller has
-// already decided that DST may be written.
+// existing regular file) to DST, creating or replacing DST. The copy is
+// written beside DST and renamed over it, so a reader of the old DST never
+// sees it cut short. The caller has already decided that DST may be written.
 bool CopyContents(const std::string& src, const struct stat& srcSt, const std::string& dst, DWORD& err) {
-    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        err = vx::ErrnoToWin(errno);
+    int in;
+    struct stat opened;
+    if (!vx::OpenRegularFile(src, in, opened)) {
+        err = errno == EACCES ? ERROR_ACCESS_DENIED : vx::ErrnoToWin(errno);
         return false;
     }
-    int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        err = vx::ErrnoToWin(errno);
-        ::close(in);
-        return false;
-    }
-    bool ok = vx::CopyDescriptor(in, out);
+    bool ok = vx::AtomicReplace(
+        dst,
+        [&](int out) {
+            if (!vx::CopyDescriptor(in, out)) return false;
+            // The copy carries the attributes and the last-write time of the source.
+            ::fchmod(out, srcSt.st_mode & 07777);
+            struct timespec times[2];
+            times[0].tv_sec = 0;
+            times[0].tv_nsec = UTIME_NOW;
+            times[1] = srcSt.st_mtim;
+            ::futimens(out, times);
+            return true;
+        },
+        true);
     if (!ok) err = vx::ErrnoToWin(errno);
-    if (ok) {
-        // The copy carries the attributes and the last-write time of the source.
-        ::fchmod(out, srcSt.st_mode & 07777);
-        struct timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_NOW;
-        times[1] = srcSt.st_mtim;
-        ::futimens(out, times);
-    }
     ::close(in);
-    if (::close(out) != 0 && ok) {
-        err = vx::ErrnoToWin(errno);
-        ok = false;
-    }
     return ok;
 }
 
@@ -98,6 +94,7 @@ WINBASEAPI BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttrib
     if (::stat(host.c_str(), &st) != 0) return Fail(vx::MissingError(host));
     // Read-only on a folder has no effect on Windows either; other bits are not kept.
     if (S_ISDIR(st.st_mode)) return TRUE;
+    if (!vx::InsideMachine(host, true)) return Fail(ERROR_ACCESS_DENIED);
     mode_t mode = st.st_mode & 07777;
     mode = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~0222) : (mode | S_IWUSR);
     if (::chmod(host.c_str(), mode) != 0) return Fail(vx::ErrnoToWin(errno));
@@ -111,6 +108,7 @@ WINBASEAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
     struct stat st;
     if (!vx::StatPath(host, st)) return Fail(vx::MissingError(host));
     if (S_ISDIR(st.st_mode) || vx::IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
+    if (!vx::InsideMachine(host, false)) return Fail(ERROR_ACCESS_DENIED);
     if (::unlink(host.c_str()) != 0) return Fail(vx::ErrnoToWin(errno));
     return TRUE;
 }
@@ -121,7 +119,7 @@ WINBASEAPI BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileNa
     if (!vx::ResolvePath(lpExistingFileName, srcWp, src)) return FALSE;
     struct stat srcSt;
     if (::stat(src.c_str(), &srcSt) != 0) return Fail(vx::MissingError(src));
-    if (S_ISDIR(srcSt.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (!S_ISREG(srcSt.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     if (!vx::ResolvePath(lpNewFileName, dstWp, dst)) return FALSE;
     struct stat dstSt;
     if (::stat(dst.c_str(), &dstSt) == 0) {
@@ -151,6 +149,7 @@ WINBASEAPI BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFile
     if (!lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
     if (!vx::ResolvePath(lpNewFileName, dstWp, dst)) return FALSE;
     if (dstWp.parts.empty()) return Fail(ERROR_ACCESS_DENIED);
+    if (!vx::InsideMachine(src, false) || !vx::InsideMachine(dst, false)) return Fail(ERROR_ACCESS_DENIED);
     struct stat dstSt;
     if (vx::StatPath(dst, dstSt)) {
         if (dstSt.st_dev == srcSt.st_dev && dstSt.st_ino == srcSt.st_ino) {

@@ -300,6 +300,10 @@ BOOL ModifyProfile(LPCWSTR fileName, const std::function<void(IniFile&)>& edit) 
         return FALSE;
     }
     vx::FileLock lock(LockName(host));
+    if (!lock.Held()) {  // never changed unlocked
+        vx::SetError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     // Map again under the lock: another process may have created the file
     // with a different spelling of its name in the meantime.
     host = vx::MapPath(path, &err);

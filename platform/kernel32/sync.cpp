@@ -8,6 +8,10 @@
 // file and clears it on release; a lock file that still holds an id when the
 // lock is taken was left by an owner that died holding it, which is reported
 // as WAIT_ABANDONED, as is a mutex whose owner thread ended while holding it.
+// A mutex created with a null DACL gets a lock file that every identity using
+// the machine directory can open, as Windows lets every user open such a
+// mutex; otherwise the lock file is its creator's, and another identity that
+// cannot open it is refused (ERROR_ACCESS_DENIED), never left unlocked.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -23,6 +27,8 @@
 #include <vector>
 #include <thread>
 
+#include "../include/advapi32.h"
+#include "../include/kernel32_base.h"
 #include "../include/kernel32_sync.h"
 #include "../machine.h"
 #include "sync_internal.h"
@@ -165,6 +171,7 @@ thread_local OwnedMutexes t_owned;
 struct MutexObject : std::enable_shared_from_this<MutexObject> {
     std::u16string key;    // namespace-qualified name; empty for an unnamed mutex
     std::string lockPath;  // host lock file of a named mutex
+    bool everyone = false; // created with a null DACL: every identity may open it
     std::mutex m;
     std::condition_variable cv;
     bool owned = false;
@@ -197,7 +204,7 @@ struct MutexObject : std::enable_shared_from_this<MutexObject> {
             owned = claimed = false;
             recursion = 0;
         }
-        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd = vx::OpenLockFile(lockPath, everyone);
         fdPid = me;
         return fd >= 0;
     }
@@ -375,7 +382,20 @@ std::string LockName(const std::u16string& key) {
     return s;
 }
 
-HANDLE CreateMutexCommon(BOOL initialOwner, LPCWSTR lpName) {
+// A security descriptor whose DACL is present and null grants every access
+// to everyone.
+bool NullDacl(LPSECURITY_ATTRIBUTES sa) {
+    if (!sa || !sa->lpSecurityDescriptor) return false;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    DWORD saved = GetLastError();
+    bool nullDacl = GetSecurityDescriptorDacl(sa->lpSecurityDescriptor, &present, &dacl, &defaulted) && present &&
+                    !dacl;
+    SetLastError(saved);
+    return nullDacl;
+}
+
+HANDLE CreateMutexCommon(BOOL initialOwner, LPCWSTR lpName, bool everyone = false) {
     std::shared_ptr<MutexObject> obj;
     if (!lpName || !*lpName) {
         obj = std::make_shared<MutexObject>();
@@ -401,6 +421,7 @@ HANDLE CreateMutexCommon(BOOL initialOwner, LPCWSTR lpName) {
     obj = std::make_shared<MutexObject>();
     obj->key = key;
     obj->lockPath = vx::LockFilePath(LockName(key));
+    obj->everyone = everyone;
     if (!obj->EnsureFile()) {
         vx::SetError(ERROR_ACCESS_DENIED);
         return nullptr;
@@ -420,26 +441,24 @@ HANDLE CreateMutexCommon(BOOL initialOwner, LPCWSTR lpName) {
 }  // namespace
 
 WINBASEAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName) {
-    (void)lpMutexAttributes;
-    return CreateMutexCommon(bInitialOwner, lpName);
+    return CreateMutexCommon(bInitialOwner, lpName, NullDacl(lpMutexAttributes));
 }
 
 WINBASEAPI HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName) {
-    (void)lpMutexAttributes;
     if (!lpName) return CreateMutexCommon(bInitialOwner, nullptr);
     std::u16string wide = vx::AnsiToWide(lpName);
-    return CreateMutexCommon(bInitialOwner, wide.c_str());
+    return CreateMutexCommon(bInitialOwner, wide.c_str(), NullDacl(lpMutexAttributes));
 }
 
 WINBASEAPI HANDLE WINAPI CreateMutexExW(LPSECURITY_ATTRIBUTES lpMutexAttributes, LPCWSTR lpName, DWORD dwFlags,
                                         DWORD dwDesiredAccess) {
-    (void)lpMutexAttributes;
     (void)dwDesiredAccess;
     if (dwFlags & ~static_cast<DWORD>(CREATE_MUTEX_INITIAL_OWNER)) {
         vx::SetError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreateMutexCommon((dwFlags & CREATE_MUTEX_INITIAL_OWNER) ? TRUE : FALSE, lpName);
+    return CreateMutexCommon((dwFlags & CREATE_MUTEX_INITIAL_OWNER) ? TRUE : FALSE, lpName,
+                             NullDacl(lpMutexAttributes));
 }
 
 WINBASEAPI HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName) {

@@ -1,22 +1,123 @@
-// Atomic file replacement and cross-process locks for the stand-in's stores.
+// Atomic file replacement, bounded reads and cross-process locks for the
+// stand-in's stores, and the containment check that keeps every write inside
+// the machine directory.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
+#include "../machine.h"
+#include "../include/winerror.h"
 #include "internal.h"
 
 namespace vx {
 
-bool ReadWholeFile(const std::string& hostPath, std::string& out) {
-    out.clear();
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Marks a temporary file of an atomic replace: ".<target name>.vxtmp-<pid>-<random>".
+constexpr char kTempMark[] = ".vxtmp-";
+
+std::string DirOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RandomHex() {
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy source: fall back to the clock and the address space
+        // layout; the exclusive create still refuses any collision.
+        struct timespec ts;
+        ::clock_gettime(CLOCK_MONOTONIC, &ts);
+        uint64_t v = static_cast<uint64_t>(ts.tv_nsec) ^ (static_cast<uint64_t>(ts.tv_sec) << 30) ^
+                     reinterpret_cast<uintptr_t>(&ts);
+        std::memcpy(bytes, &v, sizeof bytes);
+    }
+    char out[17];
+    for (int i = 0; i < 8; ++i) std::snprintf(out + 2 * i, 3, "%02x", bytes[i]);
+    return out;
+}
+
+// Removes temporary files of TARGET left by writers that died before their
+// rename (their process no longer exists). Files of live writers are kept.
+void RemoveStaleTemps(const std::string& dir, const std::string& base) {
+    const std::string prefix = "." + base + kTempMark;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.compare(0, prefix.size(), prefix) != 0) continue;
+        long pid = std::strtol(n.c_str() + prefix.size(), nullptr, 10);
+        if (pid <= 0 || pid > INT_MAX) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(::dirfd(d), n.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool Within(const std::string& path, const std::string& root) {
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                            (root == "/" || path[root.size()] == '/'));
+}
+
+}  // namespace
+
+bool OpenRegularFile(const std::string& hostPath, int& fd, struct stat& st) {
+    // Non-blocking, so a FIFO planted in place of the file cannot hang the open.
+    fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        errno = EACCES;
+        return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& hostPath, std::string& out, size_t limit) {
+    out.clear();
+    int fd;
+    struct stat st;
+    if (!OpenRegularFile(hostPath, fd, st)) return false;
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        errno = EFBIG;
+        return false;
+    }
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -26,51 +127,134 @@ bool ReadWholeFile(const std::string& hostPath, std::string& out) {
             return false;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > limit) {  // grew while being read
+            ::close(fd);
+            out.clear();
+            errno = EFBIG;
+            return false;
+        }
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     return true;
 }
 
-bool AtomicWriteFile(const std::string& hostPath, const void* data, size_t size) {
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = hostPath + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    while (left) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+bool InsideMachine(const std::string& hostPath, bool followLast) {
+    char* rootReal = ::realpath(RootDir().c_str(), nullptr);
+    if (!rootReal) return false;
+    const std::string root = rootReal;
+    std::free(rootReal);
+    // The deepest part of the path that exists, symlinks resolved; the rest
+    // does not exist yet and is created below it.
+    std::string probe = hostPath;
+    if (!followLast) probe = DirOf(hostPath);
+    for (;;) {
+        struct stat st;
+        if (::lstat(probe.c_str(), &st) == 0) break;
+        if (errno != ENOENT && errno != ENOTDIR) return false;
+        std::string up = DirOf(probe);
+        if (up == probe) return false;
+        probe = up;
     }
-    // Keep the permission bits of the file being replaced (read-only stays read-only).
+    char* real = ::realpath(probe.c_str(), nullptr);
+    if (!real) return false;
+    bool inside = Within(real, root);
+    std::free(real);
+    return inside;
+}
+
+bool AtomicReplace(const std::string& hostPath, const std::function<bool(int fd)>& fill, bool insideMachine) {
+    if (insideMachine && !InsideMachine(hostPath, false)) {
+        errno = EACCES;
+        return false;
+    }
+    const std::string dir = DirOf(hostPath), base = BaseOf(hostPath);
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = dir + "/." + base + kTempMark + std::to_string(::getpid()) + "-" + RandomHex();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    // Keep the permission bits of the file being replaced (read-only stays
+    // read-only); FILL may set others.
     struct stat st;
-    if (::stat(hostPath.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (!fill(fd)) {
+        int saved = errno;
+        ::close(fd);
         ::unlink(tmp.c_str());
+        errno = saved;
+        return false;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
         return false;
     }
     if (::rename(tmp.c_str(), hostPath.c_str()) != 0) {
+        int saved = errno;
         ::unlink(tmp.c_str());
+        errno = saved;
         return false;
     }
+    RemoveStaleTemps(dir, base);
     return true;
+}
+
+bool CopyDescriptor(int from, int to) {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(from, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!WriteAll(to, buf, static_cast<size_t>(n))) return false;
+    }
+}
+
+bool AtomicWriteFile(const std::string& hostPath, const void* data, size_t size) {
+    return AtomicReplace(hostPath, [&](int fd) { return WriteAll(fd, data, size); }, true);
+}
+
+bool AtomicCopyFile(const std::string& from, const std::string& to, bool insideMachine) {
+    int in;
+    struct stat st;
+    if (!OpenRegularFile(from, in, st)) return false;
+    bool ok = AtomicReplace(to, [&](int out) { return CopyDescriptor(in, out); }, insideMachine);
+    int saved = errno;
+    ::close(in);
+    errno = saved;
+    return ok;
 }
 
 std::string LockFilePath(const std::string& name) {
     std::string dir = RootDir() + "/locks";
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (std::filesystem::create_directories(dir, ec) && !ec) {
+        // Every identity that uses the machine directory creates its lock
+        // files here (sticky, as a shared temporary folder is).
+        ::chmod(dir.c_str(), 01777);
+    }
     std::string safe;
     for (char c : name) safe += (c == '/' || c == '\\' || c == ':' || c == 0) ? '_' : c;
     return dir + "/" + safe + ".lock";
+}
+
+int OpenLockFile(const std::string& path, bool everyone) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, everyone ? 0666 : 0644);
+    if (fd >= 0) {
+        // The creation mode passed through the umask; set it as meant.
+        ::fchmod(fd, everyone ? 0666 : 0644);
+        return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    return fd;
 }
 
 namespace {
@@ -89,15 +273,35 @@ thread_local std::map<std::string, int> t_held;  // lock name -> depth on this t
 }  // namespace
 
 FileLock::FileLock(const std::string& name) : name_(LockFilePath(name)), inproc_(InprocMutex(name_)) {
-    if (t_held[name_]++ > 0) return;  // this thread already holds the file lock
-    fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0) {
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
+    if (t_held[name_] > 0) {  // this thread already holds the file lock
+        ++t_held[name_];
+        held_ = true;
+        return;
     }
+    fd_ = OpenLockFile(name_, true);
+    // flock needs no write access: a lock file another identity created
+    // without write access for this one still locks.
+    if (fd_ < 0 && errno == EACCES) fd_ = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) return;
+    int rc;
+    while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    ++t_held[name_];
+    held_ = true;
+}
+
+bool FileLockHeld(const std::string& name) {
+    auto it = t_held.find(LockFilePath(name));
+    return it != t_held.end() && it->second > 0;
 }
 
 FileLock::~FileLock() {
+    if (!held_) return;
     if (--t_held[name_] == 0) t_held.erase(name_);
     if (fd_ >= 0) {
         ::flock(fd_, LOCK_UN);
@@ -106,3 +310,28 @@ FileLock::~FileLock() {
 }
 
 }  // namespace vx
+
+using namespace vx;
+
+VXAPI DWORD VxInstallHostFile(const char* hostSource, LPCWSTR windowsTarget) {
+    if (!hostSource || !windowsTarget) return ERROR_INVALID_PARAMETER;
+    DWORD err = 0;
+    std::string target = MapPath(std::u16string_view(windowsTarget, WideLength(windowsTarget)), &err);
+    if (target.empty()) return err ? err : ERROR_PATH_NOT_FOUND;
+    struct stat st;
+    if (::stat(DirOf(target).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (!InsideMachine(target, false)) return ERROR_ACCESS_DENIED;
+    if (AtomicCopyFile(hostSource, target, true)) return ERROR_SUCCESS;
+    switch (errno) {
+        case ENOENT: return ERROR_FILE_NOT_FOUND;
+        case ENOSPC:
+        case EFBIG: return ERROR_DISK_FULL;
+        default: return ERROR_ACCESS_DENIED;
+    }
+}
+
+VXAPI BOOL VxWriteHostFile(const char* hostPath, const void* data, size_t size) {
+    if (!hostPath || (!data && size)) return FALSE;
+    return AtomicReplace(hostPath, [&](int fd) { return WriteAll(fd, data, size); }, false) ? TRUE : FALSE;
+}

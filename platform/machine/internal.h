@@ -3,6 +3,9 @@
 // replacement and cross-process file locks. Not visible to driver code.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,27 +66,55 @@ std::u16string CurrentDirectory();
 void SetCurrentDirectory(const std::u16string& dir);
 
 // ---- files -------------------------------------------------------------------
-// Replaces a file's contents atomically: written to a temporary file in the
-// same folder, flushed, then renamed over the target.
+// Opens a host file for reading only when it is a regular file (a FIFO or a
+// device in its place is refused with EACCES without blocking).
+bool OpenRegularFile(const std::string& hostPath, int& fd, struct stat& st);
+// Reads a whole regular file of at most LIMIT bytes; false (errno EFBIG) for
+// a larger one, so no store is read without bound.
+constexpr size_t kStoreReadLimit = size_t(64) << 20;
+bool ReadWholeFile(const std::string& hostPath, std::string& out, size_t limit = kStoreReadLimit);
+// True when HOSTPATH, with every symlink resolved, stays inside the machine
+// directory. With followLast false the last component is not followed (the
+// entry itself is replaced, removed or renamed, not what it points to).
+bool InsideMachine(const std::string& hostPath, bool followLast);
+// Replaces a file's contents atomically: FILL writes them into a temporary
+// file of the same folder (created exclusively, with an unpredictable name),
+// which is flushed and renamed over the target. Temporary files left by
+// writers that died are removed. With insideMachine set, a target outside the
+// machine directory (through a symlinked folder) is refused with EACCES.
+bool AtomicReplace(const std::string& hostPath, const std::function<bool(int fd)>& fill, bool insideMachine);
+// The same with the bytes given (always inside the machine directory).
 bool AtomicWriteFile(const std::string& hostPath, const void* data, size_t size);
-bool ReadWholeFile(const std::string& hostPath, std::string& out);
+// Copies bytes from one descriptor to another; false with errno set on failure.
+bool CopyDescriptor(int from, int to);
+// Copies a regular file over another atomically.
+bool AtomicCopyFile(const std::string& from, const std::string& to, bool insideMachine);
 
 // Cross-process lock on a named lock file under the machine's locks/ folder.
 // Also excludes other threads of this process (the file lock alone would not).
+// A lock that cannot be taken (its file cannot be opened) is not held:
+// callers check Held() and fail the operation rather than go on unlocked.
 class FileLock {
 public:
     explicit FileLock(const std::string& name);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return held_; }
 
 private:
     std::string name_;
     int fd_ = -1;
+    bool held_ = false;
     std::unique_lock<std::recursive_mutex> inproc_;
 };
+// Whether this thread holds the file lock of NAME.
+bool FileLockHeld(const std::string& name);
 // The host path of the lock file for a name (created with its folder).
 std::string LockFilePath(const std::string& name);
+// Opens (creating when missing) a lock file for reading and writing; EVERYONE
+// makes a new file usable by every identity of the machine directory.
+int OpenLockFile(const std::string& path, bool everyone);
 
 // ---- kernel object handles ---------------------------------------------------
 struct KObject {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "../include/kernel32_text.h"
 #include "internal.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +42,64 @@ const char* DefaultOf(const std::string& key) {
     return nullptr;
 }
 
+// A decimal number of at most MAX, digits only.
+bool DecimalUpTo(const std::string& v, unsigned long long max) {
+    if (v.empty() || v.size() > 10) return false;
+    unsigned long long n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    return n <= max;
+}
+
+// Whether VALUE is one the services of KEY can answer with: numbers where a
+// number is asked for, in the range of the field it fills, code pages the
+// system's code page can be, a profile folder on a drive (or none).
+bool ValidConfigValue(const std::string& key, const std::string& v) {
+    if (key == "version.major" || key == "version.minor" || key == "version.build" || key == "lcid" ||
+        key == "country")
+        return DecimalUpTo(v, 0xFFFFFFFFull);
+    if (key == "version.servicepack") return DecimalUpTo(v, 0xFFFF);
+    if (key == "version.producttype") return v == "1" || v == "2" || v == "3";
+    if (key == "terminalserver" || key == "admin") return v == "0" || v == "1";
+    if (key == "acp" || key == "oemcp") {
+        if (!DecimalUpTo(v, 0xFFFF)) return false;
+        const UINT cp = static_cast<UINT>(std::strtoul(v.c_str(), nullptr, 10));
+        // The ANSI and OEM code pages Windows installs as a system's, and any
+        // other the stand-in converts.
+        static const UINT kSystemPages[] = {437,  720,  737,  775,  850,  852,  855,  857,  858,  860,  861,
+                                            862,  863,  864,  865,  866,  869,  874,  932,  936,  949,  950,
+                                            1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 65001};
+        for (UINT known : kSystemPages)
+            if (cp == known) return true;
+        return IsValidCodePage(cp) != FALSE;
+    }
+    if (key == "user" || key == "computer") return !v.empty() && v.size() <= 256;
+    if (key == "profile")  // empty: no profile folder
+        return v.empty() || (v.size() >= 3 && ((v[0] >= 'A' && v[0] <= 'Z') || (v[0] >= 'a' && v[0] <= 'z')) &&
+                             v[1] == ':' && v[2] == '\\');
+    return true;
+}
+
+// Says once per process which configured value was refused.
+void ReportRefused(const std::string& key, const std::string& value, const char* used) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> told;
+    std::lock_guard<std::mutex> g(lock);
+    auto it = told.find(key);
+    if (it != told.end() && it->second == value) return;
+    told[key] = value;
+    std::string shown = value.size() > 40 ? value.substr(0, 40) + "..." : value;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    std::fprintf(stderr, "vdlx machine: config.ini: %s=%s is not a valid value; using %s\n", key.c_str(),
+                 shown.c_str(), used);
+}
+
 std::string ConfigPath() { return RootDir() + "/config.ini"; }
+// A configuration file is a few hundred bytes; a larger one is not read.
+constexpr size_t kConfigReadLimit = 64 * 1024;
 
 // config.ini: one "key=value" a line, '#' comments. The configured answers
 // stand for the set-up of the machine, which a Windows process sees fixed for
@@ -60,7 +119,7 @@ uint64_t g_configEpoch = 0;                 // the epoch it was read in
 
 ConfigMap ReadConfigFile() {
     std::string text;
-    return ReadWholeFile(ConfigPath(), text) ? ParseConfig(text) : ConfigMap{};
+    return ReadWholeFile(ConfigPath(), text, kConfigReadLimit) ? ParseConfig(text) : ConfigMap{};
 }
 
 std::shared_ptr<const ConfigMap> ReadConfig() {
@@ -117,8 +176,11 @@ uint64_t ConfigEpoch() { return g_generation.load() + g_configChanges.load(); }
 std::string ConfigValue(const char* key) {
     auto cfg = ReadConfig();
     auto it = cfg->find(key);
-    if (it != cfg->end()) return it->second;
     const char* d = DefaultOf(key);
+    if (it != cfg->end()) {
+        if (!d || ValidConfigValue(key, it->second)) return it->second;
+        ReportRefused(key, it->second, *d ? d : "\"\"");
+    }
     return d ? d : "";
 }
 
@@ -184,7 +246,8 @@ VXAPI BOOL VxMachineInit(void) {
         fs::create_directories(profile + "/AppData/Roaming", ec);
         fs::create_directories(profile + "/AppData/Local", ec);
     }
-    if (!fs::exists(ConfigPath())) {
+    struct stat st;
+    if (::lstat(ConfigPath().c_str(), &st) != 0) {
         std::string text = "# Configured answers of the platform stand-in (see platform/machine.h)\r\n";
         for (const auto& d : kDefaults) text += std::string(d.key) + "=" + d.value + "\r\n";
         if (!AtomicWriteFile(ConfigPath(), text.data(), text.size())) return FALSE;
@@ -204,7 +267,9 @@ VXAPI DWORD VxMapPath(LPCWSTR windowsPath, char* hostPath, DWORD size) {
 VXAPI BOOL VxConfigSet(const char* key, const char* value) {
     if (!key || !*key || !DefaultOf(key) || !value) return FALSE;
     if (std::strchr(value, '\n') || std::strchr(value, '\r')) return FALSE;
+    if (!ValidConfigValue(key, value)) return FALSE;
     FileLock lock("config");
+    if (!lock.Held()) return FALSE;
     // The file as it is now (another process may have changed other values).
     ConfigMap cfg = ReadConfigFile();
     cfg[key] = value;

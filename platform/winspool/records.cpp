@@ -29,7 +29,7 @@ namespace {
 
 // A record or log larger than this is refused as damaged (printer data of
 // tens of thousands of values stays far below it).
-constexpr uint64_t kMaxFileBytes = uint64_t(256) << 20;
+constexpr uint64_t kMaxFileBytes = kStoreReadLimit;
 // A log is folded into its record once it is larger than the record and this.
 constexpr uint64_t kMinFoldBytes = 64 * 1024;
 // Records kept per process (each holds up to two open files).
@@ -206,11 +206,13 @@ bool Refresh(Entry& e) {
 // Writes the record whole as P with a new, empty data log and keeps P as the
 // parsed record. The caller holds the store lock.
 bool WriteRecordLocked(Entry& e, Printer p) {
+    if (!FileLockHeld("spooler")) return false;  // never written without the store lock
     const DWORD old = std::max(e.printer ? e.printer->dataLog : 0, p.dataLog);
     p.dataLog = old + 1;
     // A log of the new generation can only be a leftover of a removed printer.
     ::unlink(DataLogFile(e.path, p.dataLog).c_str());
     const std::string text = FormatPrinterText(p);
+    if (text.size() > kMaxFileBytes) return false;  // it could not be read again
     if (!AtomicWriteFile(e.path, text.data(), text.size())) return false;
     ::unlink(DataLogFile(e.path, old).c_str());
     e.Drop();
@@ -231,6 +233,7 @@ bool WriteRecordLocked(Entry& e, Printer p) {
 // Appends one complete line to the entry's data log; false when the log cannot
 // take it (another identity's file, a full disk). The caller holds the store lock.
 bool AppendToLog(Entry& e, const std::string& line) {
+    if (!FileLockHeld("spooler")) return false;
     if (e.logFd >= 0 && !e.logWritable) return false;
     if (e.logFd < 0) {
         const std::string log = DataLogFile(e.path, e.printer->dataLog);

@@ -17,8 +17,11 @@
 // "erase KEY NAME"; the record is written whole again, with the log folded in
 // and a new generation, when the log outgrows it and when the handle that
 // wrote it closes. Other processes share the machine directory, so readers
-// check the files (records.cpp) on every call. A file that cannot be parsed
-// is treated as if the printer or driver did not exist.
+// check the files (records.cpp) on every call. A printer file ends with the
+// line "end", so a file cut short anywhere is told from a complete one (files
+// of earlier builds, which carry the earlier first line, are read without it).
+// A file that cannot be parsed completely is treated as if the printer or
+// driver did not exist, never as a shorter record.
 #include <filesystem>
 #include <algorithm>
 #include <cstdio>
@@ -291,6 +294,19 @@ std::string FileKey(std::u16string_view name) {
 std::string DriversDir() { return RootDir() + "/spooler/drivers"; }
 std::string DriverFile(std::u16string_view name) { return DriversDir() + "/" + FileKey(name) + ".driver"; }
 
+// The first line of printer files; files of earlier builds have no "end" line.
+const char kPrinterHeader[] = "# printer of the spooler stand-in (rewritten whole by the spooler; the last line is \"end\")\n";
+const char kEarlierPrinterHeader[] = "# printer of the spooler stand-in (rewritten whole by the spooler)\n";
+
+// The largest store file read or written. A record larger than this is not
+// written, so every record written can be read again.
+constexpr size_t kRecordLimit = kStoreReadLimit;
+
+// Whether TEXT is a printer file of an earlier build (no "end" line).
+bool IsEarlierPrinterText(std::string_view text) {
+    return text.compare(0, sizeof kEarlierPrinterHeader - 1, kEarlierPrinterHeader) == 0;
+}
+
 bool SplitLines(std::string_view text, std::vector<std::vector<Token>>& lines) {
     size_t pos = 0;
     std::vector<Token> toks;
@@ -316,6 +332,8 @@ bool ReadLines(const std::string& path, std::vector<std::vector<Token>>& lines) 
 }
 
 bool WriteText(const std::string& dir, const std::string& path, const std::string& text) {
+    if (!FileLockHeld("spooler")) return false;  // never written without the store lock
+    if (text.size() > kRecordLimit) return false;  // it could not be read again
     std::error_code ec;
     fs::create_directories(dir, ec);
     return AtomicWriteFile(path, text.data(), text.size());
@@ -332,13 +350,13 @@ bool ParseDataLine(const std::vector<Token>& t, Printer& p) {
     return true;
 }
 
-bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
+bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p, bool needEnd) {
     p = Printer{};
-    bool haveName = false;
+    bool haveName = false, ended = false;
     for (const auto& t : lines) {
         const std::string& k = t[0].word;
         size_t n = t.size();
-        bool ok = true;
+        bool ok = !ended;  // nothing follows the end line
         auto str = [&](std::u16string& v) { ok = n == 2 && ParseStr(t[1], v); };
         auto num = [&](DWORD& v) { ok = n == 2 && ParseNum(t[1], v); };
         if (k == "name") {
@@ -401,6 +419,9 @@ bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
             ok = ParseDataLine(t, p);
         } else if (k == "datalog") {
             num(p.dataLog);
+        } else if (k == "end") {
+            ok = ok && n == 1;
+            ended = true;
         } else if (k == "job") {
             Job j;
             ok = n == 13 && ParseNum(t[1], j.id) && ParseStr(t[2], j.document) && ParseStr(t[3], j.user) &&
@@ -412,11 +433,11 @@ bool ParsePrinter(const std::vector<std::vector<Token>>& lines, Printer& p) {
         // Unknown keywords are passed over, so newer files stay readable.
         if (!ok) return false;
     }
-    return haveName;
+    return haveName && (ended || !needEnd);
 }
 
 std::string FormatPrinter(const Printer& p) {
-    std::string s = "# printer of the spooler stand-in (rewritten whole by the spooler)\n";
+    std::string s = kPrinterHeader;
     auto line = [&](const char* k, const std::string& v) { s += std::string(k) + " " + v + "\n"; };
     line("name", Quote(p.name));
     line("server", OptQuote(p.server));
@@ -447,6 +468,7 @@ std::string FormatPrinter(const Printer& p) {
         s += "job " + Num(j.id) + " " + Quote(j.document) + " " + Quote(j.user) + " " + Quote(j.machine) + " " +
              Quote(j.datatype) + " " + Quote(j.statusText) + " " + HexNum(j.status) + " " + Num(j.priority) + " " +
              Num(j.totalPages) + " " + Num(j.pagesPrinted) + " " + Num(j.size) + " " + TimeText(j.submitted) + "\n";
+    s += "end\n";
     return s;
 }
 
@@ -532,7 +554,7 @@ bool IsConsistentDevmode(const std::string& b) {
 
 bool ParsePrinterText(const std::string& text, Printer& out) {
     std::vector<std::vector<Token>> lines;
-    return SplitLines(text, lines) && ParsePrinter(lines, out);
+    return SplitLines(text, lines) && ParsePrinter(lines, out, !IsEarlierPrinterText(text));
 }
 
 std::string FormatPrinterText(const Printer& p) { return FormatPrinter(p); }
@@ -582,6 +604,7 @@ bool SavePrinter(const Printer& p) {
 }
 
 bool RemovePrinter(std::u16string_view name) {
+    if (!FileLockHeld("spooler")) return false;
     const std::string record = PrinterFile(name);
     std::error_code ec;
     bool removed = fs::remove(record, ec);

@@ -65,7 +65,7 @@ TEST_F(PrinterCliTest, AddInstallsTheResourceLibraryTheModelNames) {
     // The sample names "Dalvex64.dll". Language variants beside the model
     // description are installed as they are; without any, the core resource
     // library of the fixtures is installed as the default language's variant.
-    const std::string fixture = Slurp(testsupport::FixturesDir() + "/resources/core/VxCoreus.dll");
+    const std::string fixture = Slurp(testsupport::BinDir() + "/VxCoreus.dll");
     struct Case {
         const char* name;
         std::vector<std::string> beside;     // files written beside the model

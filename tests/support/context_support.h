@@ -96,7 +96,7 @@ protected:
     }
     void InstallSampleResourceLibrary() {
         WriteHostFile(Host(std::u16string(kDriverDirectory) + kSampleResourceLibrary),
-                      ReadHostFile(testsupport::FixturesDir() + "/resources/core/VxCoreus.dll"));
+                      ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
     }
     core::PrinterContext* open_ = nullptr;
 };

@@ -245,6 +245,55 @@ TEST_F(PathsTest, LanguageSectionFromTheHelpFileName) {
     }
 }
 
+// A value of another type where a path or a file name is expected (a number,
+// bytes) is not read as text: the default stands in, as for a missing value.
+TEST_F(PathsTest, TextValuesOfAnotherTypeAreNotTakenAsText) {
+    HANDLE local = Open(u"P1");
+    HANDLE remote = Open(u"\\\\SRV\\Remote");
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\Client", nullptr));
+    const Text client = u"C:\\Client", help = u"VXHELPFR.CHM", shared = u"C:\\Shared";
+    auto bytes = [](const Text& t) { return reinterpret_cast<BYTE*>(const_cast<char16_t*>(t.c_str())); };
+    auto size = [](const Text& t) { return DWORD((t.size() + 1) * 2); };
+    struct Case {
+        const char* what;
+        DWORD type;
+        bool takenAsText;
+    } const cases[] = {
+        {"REG_SZ", REG_SZ, true},          {"REG_EXPAND_SZ", REG_EXPAND_SZ, true},
+        {"REG_BINARY", REG_BINARY, false}, {"REG_MULTI_SZ", REG_MULTI_SZ, false},
+        {"REG_DWORD", REG_DWORD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Text dword(2, u'A');  // four bytes for a REG_DWORD
+        const Text& dir = c.type == REG_DWORD ? dword : client;
+        ASSERT_EQ(SetPrinterDataW(remote, const_cast<LPWSTR>(u"_VDLXDirectoryClient"), c.type, bytes(dir),
+                                  c.type == REG_DWORD ? 4 : size(dir)),
+                  DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(SetPrinterDataW(local, const_cast<LPWSTR>(u"HelpFileName"), c.type,
+                                  bytes(c.type == REG_DWORD ? dword : help), c.type == REG_DWORD ? 4 : size(help)),
+                  DWORD(ERROR_SUCCESS));
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KAVRO\\VdlxDrv", &k), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(k, u"_VDLXDirectory", 0, c.type,
+                                 reinterpret_cast<const BYTE*>(c.type == REG_DWORD ? dword.c_str() : shared.c_str()),
+                                 c.type == REG_DWORD ? 4 : size(shared)),
+                  ERROR_SUCCESS);
+        RegCloseKey(k);
+        PrinterContext* r = Bare(remote);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(DataDir(r), c.takenAsText ? Text(u"C:\\Client\\_vdlx") : Text(u"C:\\_vdlx"));
+        ReleaseContext(r, kReleaseDestroy);
+        PrinterContext* l = Bare(local);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(DataDir(l), c.takenAsText ? shared : Text(u"C:\\_vdlx"));
+        EXPECT_EQ(Text(l->workArea->languageSection), c.takenAsText ? u"fr" : u"us");
+        ReleaseContext(l, kReleaseDestroy);
+        PurgeContextCache(1);
+        ResetEnvironmentCaches();
+    }
+}
+
 TEST_F(PathsTest, ExpandStoredPath) {
     HANDLE h = Open(u"P1");
     PrinterContext* ctx = Bare(h);

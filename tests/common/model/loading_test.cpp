@@ -162,6 +162,12 @@ TEST(ModelCacheName, FormedFromTheFileNamePart) {
     EXPECT_EQ(MakeBcsFileName(out, 8, u"abc.VDL"), 1);
     EXPECT_EQ(MakeBcsFileName(out, 7, u"abc.VDL"), 0);
     EXPECT_EQ(MakeBcsFileName(out, kBcsNameChars, nullptr), 0);
+    // A data file named like its own cache file has none, so nothing is ever
+    // written over it.
+    for (const char16_t* own : {u"C:\\d\\M.BCS", u"C:\\d\\m.bcs", u"M.Bcs"}) {
+        EXPECT_EQ(MakeBcsFileName(out, kBcsNameChars, own), 0) << std::string(own, own + 4);
+        EXPECT_EQ(out[0], 0);
+    }
 }
 
 TEST(ModelLoadedList, KeysOnTwelveFromTheEndAndOnShortPaths) {
