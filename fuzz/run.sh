@@ -39,6 +39,12 @@ for t in "${targets[@]}"; do
   build_fuzzer "$t"
 done
 
+# A smaller allocator quarantine than the default 256 MB: every input builds
+# and frees a model image or a context, and cycling through the whole default
+# quarantine makes each allocation touch fresh pages. A use after free within
+# the last 32 MB freed is still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}"
+
 for t in "${targets[@]}"; do
   case "$t" in
     model)
