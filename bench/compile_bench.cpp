@@ -33,8 +33,9 @@ std::string GeneratedModel(int copies) {
         for (auto it = std::sregex_iterator(sample.begin(), sample.end(), definition); it != std::sregex_iterator();
              ++it) {
             copy.append(sample, last, std::size_t(it->position()) - last);
-            copy += "*" + (*it)[1].str() + " " + std::to_string(std::stoi((*it)[2].str()) + 100 * k) + "=" +
-                    (*it)[3].str() + ":";
+            copy.append("*").append((*it)[1].str()).append(" ");
+            copy.append(std::to_string(std::stoi((*it)[2].str()) + 100 * k)).append("=").append((*it)[3].str());
+            copy.append(":");
             last = std::size_t(it->position() + it->length());
         }
         copy.append(sample, last, std::string::npos);

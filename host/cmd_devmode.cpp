@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,7 +90,7 @@ std::string TextWide(const BYTE* p, size_t width) {
         if (c == 0) break;
         s += c;
     }
-    return "\"" + host::Narrow(s) + "\"";
+    return std::string("\"").append(host::Narrow(s)).append("\"");
 }
 
 // Where a setting of area 1 lies in a settings buffer, or null.
@@ -224,7 +223,7 @@ std::string FieldFlagsText(uint32_t fields) {
         names += f.name;
         rest &= ~f.bit;
     }
-    if (rest) names += (names.empty() ? "" : "|") + Hex(rest, 8);
+    if (rest) names.append(names.empty() ? "" : "|").append(Hex(rest, 8));
     return names.empty() ? t : t + " " + names;
 }
 

@@ -121,7 +121,7 @@ std::string Decode(DWORD type, const std::vector<BYTE>& b) {
         std::u16string s = WideOf(b);
         size_t nul = s.find(u'\0');
         if (nul != std::u16string::npos) s.resize(nul);
-        return "\"" + Narrow(s) + "\"";
+        return std::string("\"").append(Narrow(s)).append("\"");
     }
     if (type == REG_MULTI_SZ && b.size() % 2 == 0) {
         std::u16string s = WideOf(b);

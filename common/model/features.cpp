@@ -311,7 +311,7 @@ const char* TypeName(std::uint16_t shape) {
     return nullptr;
 }
 
-// Why a feature of this type cannot carry the value of its setting, or null
+// Why a feature of this type cannot carry the value of its setting; empty
 // when it can. The value a feature gives its setting is read by the
 // setting's type: a text setting takes a text (from a String feature, whose
 // default names the text), a switch (one bit) takes a truth value (from a

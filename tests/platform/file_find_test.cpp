@@ -50,7 +50,7 @@ protected:
     static std::vector<std::string> Names(const char16_t* pattern) {
         WIN32_FIND_DATAW d;
         HANDLE h = FindFirstFileW(pattern, &d);
-        if (h == INVALID_HANDLE_VALUE) return {"!" + std::to_string(GetLastError())};
+        if (h == INVALID_HANDLE_VALUE) return {std::string("!").append(std::to_string(GetLastError()))};
         std::vector<std::string> names;
         do {
             names.push_back(Narrow(d.cFileName));

@@ -198,7 +198,7 @@ TEST_F(SpoolerTest, ConcurrentWritersLoseNoValue) {
         threads.emplace_back([&, t] {
             HANDLE h = Open(u"P1", PRINTER_ALL_ACCESS);
             for (int i = 0; i < kEach; ++i) {
-                std::u16string name = u"t" + std::u16string(1, char16_t(u'0' + t)) + std::u16string(1, char16_t(u'A' + i));
+                const std::u16string name{u't', char16_t(u'0' + t), char16_t(u'A' + i)};
                 DWORD v = static_cast<DWORD>(t * 100 + i);
                 EXPECT_EQ(SetPrinterDataW(h, W(name.c_str()), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
             }

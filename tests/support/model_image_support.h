@@ -53,7 +53,7 @@ inline std::string Cells(const void* p) {
     if (!p) return "-";
     std::string out;
     for (auto* c = static_cast<const core::ConditionCell*>(p);; ++c) {
-        out += "(" + std::to_string(c->op) + "," + std::to_string(c->operand) + ")";
+        out.append("(").append(std::to_string(c->op)).append(",").append(std::to_string(c->operand)).append(")");
         if (c->op == 3 && c->operand == 10) break;
     }
     return out;

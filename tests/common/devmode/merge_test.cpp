@@ -3,6 +3,7 @@
 // outside device modes with bad sizes, and the public-field merge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -144,8 +145,9 @@ TEST_F(DevmodeMergeTest, ForeignPrivatePartsAreReplacedButPublicFieldsTaken) {
     const std::vector<BYTE> ctxPrivate(ctx_->devmode + 220, ctx_->devmode + 1236);
     for (const Case& c : cases) {
         std::memcpy(ctx_->devmode, start.data(), start.size());
-        std::vector<BYTE> incoming = Own();
-        incoming.resize(220 + c.privateSize, 0);
+        const std::vector<BYTE> own = Own();
+        std::vector<BYTE> incoming(220 + c.privateSize, 0);
+        std::copy_n(own.begin(), std::min(own.size(), incoming.size()), incoming.begin());
         if (c.privateSize > 1040 - 220) Text(incoming, 1040, "FOREIGN");  // rdmTrackID
         WriteLe16(incoming.data() + dmo::Orientation, 2);
         WriteLe32(incoming.data() + dmo::Fields, kDmOrientation);
