@@ -231,6 +231,9 @@ TEST_F(RobustnessTest, LockFilesOfSharedLocksAreUsableByEveryIdentity) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     ASSERT_EQ(::stat((Root() + "/locks/spooler.lock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u);
+    // Every identity may create new lock files beside them.
+    ASSERT_EQ(::stat((Root() + "/locks").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
     CloseHandle(shared);
     CloseHandle(own);
 }
