@@ -275,8 +275,9 @@ TEST_F(RobustnessTest, TwoIdentitiesWritingPrinterDataLoseNothing) {
         if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(4);
         // The settings mutex opens for the second identity too.
         HANDLE om = CreateMutexW(&sa, FALSE, u"Global\\VdlxMutexTse");
-        if (!om || WaitForSingleObject(om, 2000) != WAIT_OBJECT_0 || !ReleaseMutex(om)) ::_exit(5);
-        ::_exit(writer(u"other"));
+        bool mutexOk = om && WaitForSingleObject(om, 2000) == WAIT_OBJECT_0 && ReleaseMutex(om);
+        int rc = writer(u"other");
+        ::_exit(rc ? rc : mutexOk ? 0 : 5);
     }
     ASSERT_GT(other, 0);
     int mine = writer(u"mine");
