@@ -155,15 +155,15 @@ bool ValidUtf8(const std::string& s) {
                                             nullptr, 0) > 0;
 }
 
-// Why NAME cannot be a local printer's name, or "" when it can: the spooler
-// refuses an empty name, one of more than 220 characters and the characters
-// ',', '!' and '\' in a local printer's name; text that is not UTF-8 is
-// refused rather than turned into replacement characters.
+// Why NAME cannot be a printer's name, or "" when it can: the spooler refuses
+// an empty name, one of more than 220 characters and the characters ',' and
+// '!' (where a backslash may stand, the spooler decides); text that is not
+// UTF-8 is refused rather than turned into replacement characters.
 std::string PrinterNameProblem(const std::string& name) {
     if (name.empty()) return "the printer name is empty";
     if (!ValidUtf8(name)) return "the printer name '" + Shown(name) + "' is not valid UTF-8";
     if (Wide(name).size() > 220) return "the printer name '" + Shown(name) + "' is longer than 220 characters";
-    if (name.find_first_of(",!\\") != std::string::npos) return "'" + Shown(name) + "' is not a valid printer name";
+    if (name.find_first_of(",!") != std::string::npos) return "'" + Shown(name) + "' is not a valid printer name";
     return std::string();
 }
 

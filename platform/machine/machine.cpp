@@ -236,8 +236,11 @@ VXAPI BOOL VxMachineInit(void) {
         "locks",
     };
     for (const char* d : dirs) {
-        fs::create_directories(root + "/" + d, ec);
+        const bool made = fs::create_directories(root + "/" + d, ec);
         if (ec) return FALSE;
+        // Every identity that uses the machine directory creates lock files
+        // here (sticky, as a shared temporary folder is).
+        if (made && std::strcmp(d, "locks") == 0) ::chmod((root + "/" + d).c_str(), 01777);
     }
     // The configured profile folder, inside drive C:.
     std::string profile = MapPath(FromUtf8(ConfigValue("profile")));

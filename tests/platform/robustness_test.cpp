@@ -231,6 +231,9 @@ TEST_F(RobustnessTest, LockFilesOfSharedLocksAreUsableByEveryIdentity) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     ASSERT_EQ(::stat((Root() + "/locks/spooler.lock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u);
+    // Every identity may create new lock files beside them.
+    ASSERT_EQ(::stat((Root() + "/locks").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
     CloseHandle(shared);
     CloseHandle(own);
 }
@@ -272,8 +275,9 @@ TEST_F(RobustnessTest, TwoIdentitiesWritingPrinterDataLoseNothing) {
         if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(4);
         // The settings mutex opens for the second identity too.
         HANDLE om = CreateMutexW(&sa, FALSE, u"Global\\VdlxMutexTse");
-        if (!om || WaitForSingleObject(om, 2000) != WAIT_OBJECT_0 || !ReleaseMutex(om)) ::_exit(5);
-        ::_exit(writer(u"other"));
+        bool mutexOk = om && WaitForSingleObject(om, 2000) == WAIT_OBJECT_0 && ReleaseMutex(om);
+        int rc = writer(u"other");
+        ::_exit(rc ? rc : mutexOk ? 0 : 5);
     }
     ASSERT_GT(other, 0);
     int mine = writer(u"mine");
