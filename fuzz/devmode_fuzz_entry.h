@@ -111,9 +111,10 @@ struct DevmodeFuzzPrinter {
 
 // The printers of the libFuzzer target, one of each model: made once per
 // process in a machine directory of their own under /tmp, removed again
-// when the process exits. Empty when they cannot be made.
+// when the process exits; they live as long as the process (never
+// destroyed, reachable to the end). Empty when they cannot be made.
 inline std::vector<DevmodeFuzzPrinter*>& ProcessDevmodePrinters() {
-    static std::vector<DevmodeFuzzPrinter*> made = [] {
+    static std::vector<DevmodeFuzzPrinter*>& made = *new std::vector<DevmodeFuzzPrinter*>([] {
         std::vector<DevmodeFuzzPrinter*> printers;
         static char dir[] = "/tmp/vdlx-devmode-fuzz-XXXXXX";
         if (!mkdtemp(dir)) return printers;
@@ -133,7 +134,7 @@ inline std::vector<DevmodeFuzzPrinter*>& ProcessDevmodePrinters() {
             printers.push_back(p);
         }
         return printers;
-    }();
+    }());
     return made;
 }
 

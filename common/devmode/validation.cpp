@@ -15,6 +15,16 @@
 namespace core {
 namespace {
 
+// The colour-matching settings, whose values 200-215 are always allowed.
+bool IsColorMatchingSetting(uint16_t id) {
+    return id == sid::rdmColorMatchingMode || id == sid::wdmColorMatchingText || id == sid::wdmColorMatchingLine ||
+           id == sid::wdmColorMatchingImage;
+}
+
+// Module events the validation sends.
+constexpr uint32_t kEventRevalidate = 11;
+constexpr uint32_t kEventPublicFields = 13;
+
 bool IsCheckedListType(uint16_t shape) {
     return shape == kTypePickOne || shape == kTypePickMany || shape == kTypePickPage || shape == kTypePickSlot;
 }
@@ -208,8 +218,7 @@ int EvaluateSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, Print
                 if (IsSwitchOffered(ctx, sw, &swf) && uint32_t(GetSettingValue(ctx, sw)) != 0 &&
                     IsOptionHidden(feature, uint16_t(option), ctx))
                     result = kValueHidden;
-            } else if ((id == sid::rdmColorMatchingMode || id == 982 || id == 983 || id == 984) && value >= 200 &&
-                       value <= 215) {
+            } else if (IsColorMatchingSetting(id) && value >= 200 && value <= 215) {
                 result = kValueAllowed;
             } else if (IsOptionHidden(feature, uint16_t(option), ctx)) {
                 result = kValueHidden;
@@ -462,9 +471,9 @@ int ApplySettingTransact(PrinterContext* ctx, uint16_t id) {
     return 1;
 }
 
-int BroadcastRevalidateEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, 11, nullptr); }
+int BroadcastRevalidateEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, kEventRevalidate, nullptr); }
 
-int BroadcastPublicFieldsEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, 13, nullptr); }
+int BroadcastPublicFieldsEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, kEventPublicFields, nullptr); }
 
 int ReapplyUserQualityFile(PrinterContext* ctx) {
     if (!ctx) return 0;
