@@ -8,6 +8,7 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/printer_data.h"
+#include "common/context/registry.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/pending_devmode.h"

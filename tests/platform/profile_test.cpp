@@ -646,8 +646,9 @@ TEST_F(ProfileTest, TwoProcessesWritingDifferentKeysLoseNone) {
 }
 
 TEST_F(ProfileTest, TwoProcessesWritingUnderTheNamedMutexLoseNoKey) {
-    // As the driver does it: each write, and the flush after it, taken under
-    // one named mutex shared by the two processes.
+    // As the driver does it: each write, the section read back before it and
+    // the flush after it, taken under one named mutex shared by the two
+    // processes.
     std::vector<pid_t> children;
     for (const char16_t* prefix : {u"m", u"n"}) {
         pid_t pid = ::fork();
@@ -659,6 +660,8 @@ TEST_F(ProfileTest, TwoProcessesWritingUnderTheNamedMutexLoseNoKey) {
                 std::u16string key = prefix;
                 for (char ch : std::to_string(i)) key += static_cast<char16_t>(ch);
                 ok = WaitForSingleObject(mutex, INFINITE) == WAIT_OBJECT_0;
+                std::vector<WCHAR> list(65536);
+                GetPrivateProfileStringW(u"Shared", nullptr, u"", list.data(), static_cast<DWORD>(list.size()), kFile);
                 ok = ok && WritePrivateProfileStringW(u"Shared", key.c_str(), key.c_str(), kFile);
                 ok = ok && WritePrivateProfileStringW(nullptr, nullptr, nullptr, kFile);
                 ok = ReleaseMutex(mutex) && ok;
