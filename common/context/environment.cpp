@@ -84,7 +84,7 @@ DWORD HasPrinterAttribute(DWORD mask, PrinterContext* ctx) {
     return r;
 }
 
-DWORD IsBidiEnabledPrinter(PrinterContext* ctx) { return HasPrinterAttribute(0x800, ctx); }
+DWORD IsBidiEnabledPrinter(PrinterContext* ctx) { return HasPrinterAttribute(PRINTER_ATTRIBUTE_ENABLE_BIDI, ctx); }
 
 int IsRemotePrinter(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
