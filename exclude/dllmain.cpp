@@ -3,7 +3,7 @@
 // common core (its locks and context cache); detach tears the core down in
 // order (the loaded model descriptions, the parked contexts, the locks) and
 // deletes the module's own section last.
-#include "common/context/environment.h"
+#include "common/context/locks.h"
 #include "platform/win32.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Attach keeps the module instance handle and starts the common core (its
 // locks and context cache); detach tears the core down in order: the loaded
 // model descriptions, the parked contexts, the locks.
-#include "common/context/environment.h"
+#include "common/context/locks.h"
 #include "platform/win32.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Attach starts the common core (its locks and context cache); detach tears
 // it down in order: the loaded model descriptions, the parked contexts, the
 // locks. Thread notifications are turned off.
-#include "common/context/environment.h"
+#include "common/context/locks.h"
 #include "platform/win32.h"
 
 namespace {

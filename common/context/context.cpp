@@ -8,6 +8,7 @@
 #include "common/context/block_refs.h"
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"

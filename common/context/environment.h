@@ -1,32 +1,11 @@
-// System environment and locks: the core's start-up and tear-down, the two
-// critical sections of the context cache, the settings-file mutex shared by
-// every process on the machine, printer and driver information, the Windows
-// version and terminal-server tests and the administrator test.
+// System environment: printer and driver information, the Windows version
+// and terminal-server tests and the administrator test. The core's locks are
+// in locks.h.
 #pragma once
 
 #include "common/context/context.h"
 
 namespace core {
-
-// Process attach and detach of every module.
-BOOL InitCommonLocks();
-void FreeCommonLocks();
-// Tear-down in detach order: loaded model descriptions, every parked context,
-// the locks.
-void DetachCore();
-
-// Cache locks (n = 1 or 2), created on first use when needed.
-void EnterCacheLock(int n);
-void LeaveCacheLock(int n);
-
-// The named mutex "Global\VdlxMutexTse" with a null DACL; null on failure.
-HANDLE CreateSettingsMutex();
-// Takes the mutex (without time-out) unless the context was opened with the
-// no-lock flag; carries on without it when it cannot be created.
-void LockSettingsFiles(const PrinterContext* ctx);
-void UnlockSettingsFiles(const PrinterContext* ctx);
-// How often the mutex was created and waited for in this process (tests).
-unsigned SettingsMutexWaitCount();
 
 // Two-call probe, then the read into a new block (FreeMemory); null on
 // failure. *size (optional) receives the bytes the block holds.

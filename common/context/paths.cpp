@@ -8,6 +8,7 @@
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/printer_data.h"
+#include "common/context/registry.h"
 #include "common/model/loading.h"
 #include "common/settings/units.h"
 #include "platform/win32.h"

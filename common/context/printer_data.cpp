@@ -1,4 +1,4 @@
-// Registry and printer-data access.
+// The printer's data values, stored device mode and work folder (see printer_data.h).
 #include "common/context/printer_data.h"
 
 #include <cstring>
@@ -30,18 +30,6 @@ size_t Len(const WCHAR* s) {
 }
 
 bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
-
-const WCHAR kDriverKey[] = TEXT("SOFTWARE\\KAVRO\\VdlxDrv");
-
-LSTATUS QueryHklm(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size, DWORD* type) {
-    HKEY key = nullptr;
-    LSTATUS r = RegOpenKeyW(HKEY_LOCAL_MACHINE, keyPath, &key);
-    if (r != ERROR_SUCCESS) return r;
-    DWORD got = size;
-    r = RegQueryValueExW(key, valueName, nullptr, type, buffer, &got);
-    RegCloseKey(key);
-    return r;
-}
 
 // A printer-data value read where a text or path is expected: a value of
 // another type (a number, bytes) is not taken as text.
@@ -80,40 +68,6 @@ int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx) {
     std::memset(buffer, 0, size);
     // Room for a terminator even when the stored text has none.
     return ReadPrinterDataText(ctx->printer, buffer, size - 2, TEXT("HelpFileName"));
-}
-
-int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size) {
-    DWORD type = 0;
-    return QueryHklm(keyPath, valueName, buffer, size, &type) == ERROR_SUCCESS;
-}
-
-int ReadDriverRegistryValue(const WCHAR* valueName, BYTE* buffer, DWORD size) {
-    return ReadHklmValue(kDriverKey, valueName, buffer, size);
-}
-
-int ReadDriverRegistryText(const WCHAR* valueName, BYTE* buffer, DWORD size) {
-    if (!buffer || !size) return 0;
-    DWORD type = 0;
-    if (QueryHklm(kDriverKey, valueName, buffer, size, &type) != ERROR_SUCCESS) return 0;
-    if (IsTextType(type)) return 1;
-    std::memset(buffer, 0, size);  // a number or bytes is no path
-    return 0;
-}
-
-int IsCompanionAppInstalled(int kind, PrinterContext*) {
-    const WCHAR* key;
-    const WCHAR* value;
-    if (kind == 2) {
-        key = TEXT("Software\\KAVRO\\Fundrel\\Binstro");
-        value = TEXT("INSTALL_COUNT");
-    } else if (kind == 8) {
-        key = TEXT("Software\\KAVRO\\Fundrel\\Preview");
-        value = TEXT("VERSION");
-    } else {
-        return 0;
-    }
-    DWORD v = 0;
-    return ReadHklmValue(key, value, reinterpret_cast<BYTE*>(&v), sizeof v) && v != 0;
 }
 
 const BYTE* StoredDevmodeOf(const BYTE* block, DWORD blockBytes) {

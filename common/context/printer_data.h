@@ -1,4 +1,5 @@
-// Registry and printer-data access.
+// The printer's data values, its help-file name, its stored device mode and
+// the work folder named by a printer-data value. The registry is in registry.h.
 #pragma once
 
 #include "common/context/context.h"
@@ -10,13 +11,6 @@ int WritePrinterDataBinary(HANDLE printer, const BYTE* data, DWORD size, const W
 int WritePrinterDataTyped(HANDLE printer, const BYTE* data, DWORD size, DWORD type, const WCHAR* name);
 // "HelpFileName" of the context's printer (text only); the buffer is cleared first.
 int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx);
-
-int ReadHklmValue(const WCHAR* keyPath, const WCHAR* valueName, BYTE* buffer, DWORD size);
-int ReadDriverRegistryValue(const WCHAR* valueName, BYTE* buffer, DWORD size);
-// The same for a value that must be text (REG_SZ or REG_EXPAND_SZ): 0, with
-// the buffer cleared, for a value of another type.
-int ReadDriverRegistryText(const WCHAR* valueName, BYTE* buffer, DWORD size);
-int IsCompanionAppInstalled(int kind, PrinterContext* ctx);
 
 // The device mode of a PRINTER_INFO_2 block of blockBytes bytes: null when
 // there is none, or its dmSize + dmDriverExtra bytes do not lie in the block.

@@ -10,6 +10,7 @@
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
 #include "common/model/loading.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -46,7 +47,7 @@ int DecorationKind(uint32_t id, uint16_t* setting) {
     static constexpr Run kTrayNameRuns[] = {{29, 37}, {813, 821}, {50017, 50025}};
     for (const Run& r : kTrayNameRuns)
         if (id >= r.first && id <= r.last) {
-            *setting = uint16_t(1496 + (id - r.first));
+            *setting = uint16_t(sid::wdmPrintPostTray1Name + (id - r.first));
             return 1;
         }
     if ((id >= 109 && id <= 118) || id == 752 || id == 13379 || id == 753 || id == 13383) return 2;
@@ -54,7 +55,7 @@ int DecorationKind(uint32_t id, uint16_t* setting) {
     if (id >= 565 && id <= 580) return 4;
     if (id >= 13273 && id <= 13276) return 5;
     if (id >= 13708 && id <= 13723) {
-        *setting = uint16_t(1555 + (id - 13708));
+        *setting = uint16_t(sid::wdmCustomMedia1Name + (id - 13708));
         return 6;
     }
     return 0;
@@ -111,8 +112,9 @@ void DecorateCustomSize(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int siz
         AnsiToWide(buffer, name, size < 65 ? size : 65);
     } else {
         bool paper = id == 752 || id == 13379;
-        width = int32_t(uint32_t(GetSettingOptionValue(ctx, paper ? 340 : 344)));
-        length = int32_t(uint32_t(GetSettingOptionValue(ctx, paper ? 341 : 345)));
+        width = int32_t(uint32_t(GetSettingOptionValue(ctx, paper ? sid::rdmPaperFreeSizeWidth : sid::rdmPrintFreeSizeWidth)));
+        length =
+            int32_t(uint32_t(GetSettingOptionValue(ctx, paper ? sid::rdmPaperFreeSizeLength : sid::rdmPrintFreeSizeLength)));
     }
     width = GetLengthInUserUnit(ctx, 0, width);
     length = GetLengthInUserUnit(ctx, 0, length);
@@ -127,12 +129,12 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
     std::basic_string<WCHAR> format(buffer);
     uint16_t traySetting = 0, orientSetting = 0;
     if (ctx->activeDialogId == 1017) {
-        traySetting = 939;
-        orientSetting = 940;
+        traySetting = sid::wdmFreeSizeTray;
+        orientSetting = sid::wdmFreeSizeOrient;
     } else if (ctx->activeDialogId == 1041) {
-        bool paper = uint32_t(GetSettingValue(ctx, 1049)) == 1;
-        traySetting = paper ? 342 : 346;
-        orientSetting = paper ? 343 : 347;
+        bool paper = uint32_t(GetSettingValue(ctx, sid::wdmInputFreeSizeType)) == 1;
+        traySetting = paper ? sid::rdmPaperFreeSizeTray : sid::rdmPrintFreeSizeTray;
+        orientSetting = paper ? sid::rdmPaperFreeSizeOrient : sid::rdmPrintFreeSizeOrient;
     }
     WCHAR lowText[32] = {}, highText[32] = {};
     if (!traySetting) {
@@ -365,7 +367,7 @@ void ApplyRegionalDefaults(PrinterContext* ctx) {
         w->regionalFlag = 0;
         w->regionalPaper = 9;
     }
-    SetSettingValue(ctx, 172, w->countryGroup);
+    SetSettingValue(ctx, sid::rdmLocaleID, w->countryGroup);
 }
 
 int OpenBitmapFile(const WCHAR* path, int* file) {

@@ -9,6 +9,7 @@
 #include "common/context/modules.h"
 #include "common/context/printer_data.h"
 #include "common/devmode/allowed_tables.h"
+#include "common/context/registry.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/pending_devmode.h"

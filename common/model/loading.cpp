@@ -5,6 +5,7 @@
 
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
+#include "common/context/locks.h"
 #include "common/model/compile_state.h"
 #include "common/model/loaded.h"
 #include "platform/win32.h"

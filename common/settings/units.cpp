@@ -363,7 +363,7 @@ const WCHAR* LanguageCodeOfFileName(const WCHAR* fileName) {
     return CanonicalLanguageCode(code);
 }
 
-const WCHAR* GetLanguageCode(PrinterContext* ctx) { return LanguageCodeOfId(ReadInt(ctx, 169)); }
+const WCHAR* GetLanguageCode(PrinterContext* ctx) { return LanguageCodeOfId(ReadInt(ctx, sid::rdmLanguageID)); }
 
 int GetHelpFileLanguageId(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 1;

@@ -11,7 +11,7 @@
 
 #include "platform/machine.h"
 #include "platform/win32.h"
-#include "tests/support/cli_fixture.h"
+#include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/cli_fixture.h"
+#include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;

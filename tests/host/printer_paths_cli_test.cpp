@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "tests/support/cli_fixture.h"
+#include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;

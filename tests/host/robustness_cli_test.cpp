@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/cli_fixture.h"
+#include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;

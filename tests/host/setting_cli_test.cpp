@@ -4,23 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/support/cli_fixture.h"
+#include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-// Standard output and standard error together, as a person at a terminal sees them.
-Result RunVdlx(const std::string& args) {
-    testsupport::CliRun r = testsupport::RunVdlx(args);
-    return Result{r.status, r.out + r.err};
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using Result = testsupport::SeenRun;
+using testsupport::Has;
+constexpr auto RunVdlx = &testsupport::RunVdlxSeen;
 
 TEST(SettingCli, ShowsASettingByName) {
     Result r = RunVdlx("setting show dmPaperSize");

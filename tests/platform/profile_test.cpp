@@ -717,8 +717,9 @@ TEST_F(ProfileTest, TwoProcessesWritingDifferentKeysLoseNone) {
 }
 
 TEST_F(ProfileTest, TwoProcessesWritingUnderTheNamedMutexLoseNoKey) {
-    // As the driver does it: each write, and the flush after it, taken under
-    // one named mutex shared by the two processes.
+    // As the driver does it: each write, the section read back before it and
+    // the flush after it, taken under one named mutex shared by the two
+    // processes.
     std::vector<pid_t> children;
     for (const WCHAR* prefix : {TEXT("m"), TEXT("n")}) {
         pid_t pid = ::fork();
@@ -730,6 +731,8 @@ TEST_F(ProfileTest, TwoProcessesWritingUnderTheNamedMutexLoseNoKey) {
                 WString key = prefix;
                 for (char ch : std::to_string(i)) key += static_cast<WCHAR>(ch);
                 ok = WaitForSingleObject(mutex, INFINITE) == WAIT_OBJECT_0;
+                std::vector<WCHAR> list(65536);
+                GetPrivateProfileStringW(TEXT("Shared"), nullptr, TEXT(""), list.data(), static_cast<DWORD>(list.size()), IniFile());
                 ok = ok && WritePrivateProfileStringW(TEXT("Shared"), key.c_str(), key.c_str(), IniFile());
                 ok = ok && WritePrivateProfileStringW(nullptr, nullptr, nullptr, IniFile());
                 ok = ReleaseMutex(mutex) && ok;

@@ -6,6 +6,7 @@
 #include "common/context/context.h"
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"

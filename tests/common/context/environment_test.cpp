@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/context/environment.h"
+#include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "tests/support/context_support.h"
 

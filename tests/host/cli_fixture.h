@@ -26,6 +26,16 @@ CliRun RunVdlx(const std::string& args);
 // The sample model description of the fixtures.
 std::string SampleModel();
 
+// A run with standard output and standard error together, as a person at a
+// terminal sees them.
+struct SeenRun {
+    int status = -1;
+    std::string out;
+};
+SeenRun RunVdlxSeen(const std::string& args);
+// True when text contains part.
+bool Has(const std::string& text, const std::string& part);
+
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override;

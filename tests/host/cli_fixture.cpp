@@ -1,4 +1,4 @@
-#include "tests/support/cli_fixture.h"
+#include "tests/host/cli_fixture.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -34,6 +34,8 @@ std::string Quote(const std::string& s) {
 
 std::string SampleModel() { return FixturesDir() + "/models/VDLXOF1.VDL"; }
 
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 namespace {
 
 std::string MakeTempDir(const char* prefix) {
@@ -60,6 +62,11 @@ CliRun RunVdlx(const std::string& args) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     return r;
+}
+
+SeenRun RunVdlxSeen(const std::string& args) {
+    CliRun r = RunVdlx(args);
+    return SeenRun{r.status, r.out + r.err};
 }
 
 void CliTest::SetUp() {

@@ -1,0 +1,30 @@
+// The core's locks and its start-up and tear-down: the two critical sections
+// of the context cache and the settings-file mutex shared by every process on
+// the machine.
+#pragma once
+
+#include "common/context/context.h"
+
+namespace core {
+
+// Process attach and detach of every module.
+BOOL InitCommonLocks();
+void FreeCommonLocks();
+// Tear-down in detach order: loaded model descriptions, every parked context,
+// the locks.
+void DetachCore();
+
+// Cache locks (n = 1 or 2), created on first use when needed.
+void EnterCacheLock(int n);
+void LeaveCacheLock(int n);
+
+// The named mutex "Global\VdlxMutexTse" with a null DACL; null on failure.
+HANDLE CreateSettingsMutex();
+// Takes the mutex (without time-out) unless the context was opened with the
+// no-lock flag; carries on without it when it cannot be created.
+void LockSettingsFiles(const PrinterContext* ctx);
+void UnlockSettingsFiles(const PrinterContext* ctx);
+// How often the mutex was created and waited for in this process (tests).
+unsigned SettingsMutexWaitCount();
+
+}  // namespace core
