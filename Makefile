@@ -2,14 +2,19 @@
 #   make demo           configure, build, run the host tool on the sample printer
 #   make test           configure, build, run every test through CTest
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
+#   make windows        the modules as Windows x64 DLLs (mingw-w64) in build-windows/
 #   make test-windows   the tests that need only Windows calls, built with mingw-w64
 #                       and run under wine64 in a private headless Wine prefix
+#   make test-windows-load  loads those DLLs under Wine and checks their exports
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 WIN_BUILD ?= build-windows
+WINE64 ?= $(shell command -v wine64 || echo /usr/lib/wine/wine64)
+# A private Wine prefix in the build tree, created on first use; no display needed.
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-sanitize test-windows bench fuzz clean
+.PHONY: all deps build demo test test-sanitize test-windows bench fuzz windows test-windows-load clean
 
 all: build
 
@@ -36,10 +41,7 @@ test-sanitize: deps
 
 # The Wine prefix is made fresh for every run, so no state of an earlier run
 # (printers, registry keys, files on C:) can reach the tests.
-test-windows:
-	@./tools/install-deps.sh --windows
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(WIN_BUILD) -j $(JOBS)
+test-windows: windows
 	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
 	$(WIN_BUILD)/wine-run.sh --init
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -52,6 +54,15 @@ bench: build
 fuzz:
 	@./tools/install-deps.sh --fuzz
 	./fuzz/run.sh
+
+# The Windows build: cross-compiled with mingw-w64 (installed when missing).
+windows:
+	@./tools/install-deps.sh --windows
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+test-windows-load: windows
+	$(WINE_ENV) $(WINE64) $(WIN_BUILD)/bin/vdlx_load_test.exe
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)

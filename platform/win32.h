@@ -1,8 +1,15 @@
-// The umbrella header of the platform stand-in: everything driver code and
-// outside programs call, with the Win32 names, argument orders, flags, return
-// values and last-error codes that Windows documents.
+// The one header driver code includes for the Windows API.
+//
+// On Windows it brings the real Windows headers (mingw-w64's) and the few
+// declarations of ours that those headers lack. Everywhere else it brings the
+// platform stand-in: everything driver code and outside programs call, with
+// the Win32 names, argument orders, flags, return values and last-error codes
+// that Windows documents.
 #pragma once
 
+#ifdef _WIN32
+#include "windows/win32_windows.h"
+#else
 #include "include/wintypes.h"
 #include "include/winerror.h"
 #include "include/winrecords.h"
@@ -16,3 +23,4 @@
 #include "include/advapi32.h"
 #include "include/userenv.h"
 #include "include/winspool.h"
+#endif

@@ -1,7 +1,7 @@
 // Module entry: called by the loader when a process attaches or detaches.
 #include "platform/win32.h"
 
-WIN_EXTERN_C __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved) {
     (void)hinst;
     (void)reason;
     (void)reserved;

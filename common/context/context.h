@@ -10,8 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/include/wintypes.h"
-#include "platform/include/winrecords.h"
+#include "platform/win32.h"
 
 namespace core {
 

@@ -9,10 +9,7 @@
 
 #include "common/context/context.h"
 #include "common/model/compile_state.h"
-#include "platform/include/kernel32_base.h"
-#include "platform/include/kernel32_text.h"
-#include "platform/include/winerror.h"
-#include "platform/include/winspool.h"
+#include "platform/win32.h"
 
 namespace core {
 

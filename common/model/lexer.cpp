@@ -6,9 +6,7 @@
 #include <string>
 
 #include "common/context/context.h"
-#include "platform/include/kernel32_base.h"
-#include "platform/include/kernel32_files.h"
-#include "platform/include/kernel32_text.h"
+#include "platform/win32.h"
 
 namespace core {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/include/wintypes.h"
+#include "platform/win32.h"
 
 namespace core {
 

@@ -7,10 +7,7 @@
 #include "common/context/hooks.h"
 #include "common/model/compile_state.h"
 #include "common/model/loaded.h"
-#include "platform/include/kernel32_base.h"
-#include "platform/include/kernel32_files.h"
-#include "platform/include/kernel32_system.h"
-#include "platform/include/kernel32_text.h"
+#include "platform/win32.h"
 
 namespace core {
 

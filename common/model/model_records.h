@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/include/wintypes.h"
+#include "platform/win32.h"
 
 namespace core {
 

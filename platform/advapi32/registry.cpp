@@ -430,7 +430,7 @@ WINBASEAPI LSTATUS WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkRe
 }
 
 WINBASEAPI LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM samDesired,
-                                          const SECURITY_ATTRIBUTES*, PHKEY phkResult, LPDWORD lpdwDisposition) {
+                                          LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
     if (!lpSubKey) return ERROR_INVALID_PARAMETER;
     return CreateKey(hKey, lpSubKey, samDesired, phkResult, lpdwDisposition);
 }
@@ -583,7 +583,7 @@ WINBASEAPI LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOpti
 }
 
 WINBASEAPI LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR, DWORD dwOptions,
-                                          REGSAM samDesired, const SECURITY_ATTRIBUTES* sa, PHKEY phkResult,
+                                          REGSAM samDesired, LPSECURITY_ATTRIBUTES sa, PHKEY phkResult,
                                           LPDWORD lpdwDisposition) {
     std::u16string w = WideOf(lpSubKey);
     return RegCreateKeyExW(hKey, lpSubKey ? w.c_str() : nullptr, Reserved, nullptr, dwOptions, samDesired, sa,

@@ -445,7 +445,7 @@ WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
 // Access check
 // ============================================================================
 
-WINBASEAPI void WINAPI MapGenericMask(PDWORD AccessMask, const GENERIC_MAPPING* GenericMapping) {
+WINBASEAPI void WINAPI MapGenericMask(PDWORD AccessMask, PGENERIC_MAPPING GenericMapping) {
     if (!AccessMask || !GenericMapping) return;
     DWORD m = *AccessMask;
     if (m & GENERIC_READ) m |= GenericMapping->GenericRead;
@@ -456,7 +456,7 @@ WINBASEAPI void WINAPI MapGenericMask(PDWORD AccessMask, const GENERIC_MAPPING* 
 }
 
 WINBASEAPI BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HANDLE ClientToken,
-                                   DWORD DesiredAccess, const GENERIC_MAPPING* GenericMapping,
+                                   DWORD DesiredAccess, PGENERIC_MAPPING GenericMapping,
                                    PPRIVILEGE_SET PrivilegeSet, LPDWORD PrivilegeSetLength, LPDWORD GrantedAccess,
                                    LPBOOL AccessStatus) {
     auto token = vx::sec::TokenFor(ClientToken, TOKEN_QUERY);

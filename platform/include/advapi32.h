@@ -81,7 +81,7 @@ WINBASEAPI LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOpt
 WINBASEAPI LSTATUS WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult);
 WINBASEAPI LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
                                           DWORD dwOptions, REGSAM samDesired,
-                                          const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                                           LPDWORD lpdwDisposition);
 WINBASEAPI LSTATUS WINAPI RegCloseKey(HKEY hKey);
 WINBASEAPI LSTATUS WINAPI RegFlushKey(HKEY hKey);
@@ -108,7 +108,7 @@ WINBASEAPI LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOpti
                                         PHKEY phkResult);
 WINBASEAPI LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
                                           DWORD dwOptions, REGSAM samDesired,
-                                          const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                                           LPDWORD lpdwDisposition);
 WINBASEAPI LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                                            LPBYTE lpData, LPDWORD lpcbData);
@@ -341,9 +341,9 @@ WINBASEAPI BOOL WINAPI GetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR pSecurity
 WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
                                         PSECURITY_DESCRIPTOR pSecurityDescriptor);
 
-WINBASEAPI void WINAPI MapGenericMask(PDWORD AccessMask, const GENERIC_MAPPING* GenericMapping);
+WINBASEAPI void WINAPI MapGenericMask(PDWORD AccessMask, PGENERIC_MAPPING GenericMapping);
 WINBASEAPI BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HANDLE ClientToken,
-                                   DWORD DesiredAccess, const GENERIC_MAPPING* GenericMapping,
+                                   DWORD DesiredAccess, PGENERIC_MAPPING GenericMapping,
                                    PPRIVILEGE_SET PrivilegeSet, LPDWORD PrivilegeSetLength,
                                    LPDWORD GrantedAccess, LPBOOL AccessStatus);
 

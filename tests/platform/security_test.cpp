@@ -435,7 +435,7 @@ TEST_F(SecurityTest, AccessCheckArgumentErrors) {
 }
 
 TEST_F(SecurityTest, MapGenericMask) {
-    const GENERIC_MAPPING m = {0x1, 0x2, 0x4, 0xF};
+    GENERIC_MAPPING m = {0x1, 0x2, 0x4, 0xF};
     const struct {
         DWORD in, out;
     } cases[] = {

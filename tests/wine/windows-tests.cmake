@@ -58,3 +58,10 @@ endfunction()
 
 vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
+
+# The load test of the driver modules (tests/windows) runs with them.
+if(TARGET vdlx_load_test)
+  set_target_properties(vdlx_load_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  add_test(NAME wine_load_test COMMAND vdlx_load_test)
+  set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
+endif()

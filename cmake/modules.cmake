@@ -1,0 +1,62 @@
+# The driver modules and their exports: one list per module (exports.txt in its
+# folder, one entry-point name a line, '#' starts a comment). From it the
+# configure step writes the module's linker version script (Linux) or its .def
+# file (Windows), so adding an entry point is one line in that list.
+
+# Reads LIST_FILE into the variable OUT_VAR: the names, in file order.
+function(vdlx_read_export_list list_file out_var)
+  file(STRINGS ${list_file} lines)
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(NOT line MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "${list_file}: '${line}' is not an entry-point name")
+    endif()
+    if(line IN_LIST names)
+      message(FATAL_ERROR "${list_file}: '${line}' is listed twice")
+    endif()
+    list(APPEND names ${line})
+  endforeach()
+  set(${out_var} ${names} PARENT_SCOPE)
+endfunction()
+
+# One driver module: the shared library NAME.dll (its Windows file name on both
+# targets) built from the sources of the calling folder over the common core,
+# exporting exactly the names of that folder's exports.txt. The module and its
+# list are recorded for the tests of the built modules' exports (global
+# properties VDLX_DRIVER_MODULES and VDLX_EXPORTS_<NAME>).
+function(vdlx_driver_module name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} SHARED ${sources})
+  target_link_libraries(${name} PRIVATE common)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME ${name})
+
+  set(list_file ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  vdlx_read_export_list(${list_file} exports)
+  if(WIN32)
+    set(text "LIBRARY ${name}.dll\nEXPORTS\n")
+    foreach(entry IN LISTS exports)
+      string(APPEND text "  ${entry}\n")
+    endforeach()
+    set(def ${CMAKE_BINARY_DIR}/exports/${name}.def)
+    file(CONFIGURE OUTPUT ${def} CONTENT "${text}")
+    target_sources(${name} PRIVATE ${def})
+  else()
+    set(text "{\n  global:\n")
+    foreach(entry IN LISTS exports)
+      string(APPEND text "    ${entry};\n")
+    endforeach()
+    string(APPEND text "  local:\n    *;\n};\n")
+    set(script ${CMAKE_BINARY_DIR}/exports/${name}.map)
+    file(CONFIGURE OUTPUT ${script} CONTENT "${text}")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VDLX_DRIVER_MODULES ${name})
+  set_property(GLOBAL PROPERTY VDLX_EXPORTS_${name} ${exports})
+endfunction()
