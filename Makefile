@@ -14,7 +14,7 @@ WINE64 ?= $(shell command -v wine64 || echo /usr/lib/wine/wine64)
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-sanitize bench fuzz windows test-windows test-windows-load clean
+.PHONY: all deps build demo test test-sanitize test-windows bench fuzz windows test-windows-load clean
 
 all: build
 
@@ -41,10 +41,7 @@ test-sanitize: deps
 
 # The Wine prefix is made fresh for every run, so no state of an earlier run
 # (printers, registry keys, files on C:) can reach the tests.
-test-windows:
-	@./tools/install-deps.sh --windows
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(WIN_BUILD) -j $(JOBS)
+test-windows: windows
 	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
 	$(WIN_BUILD)/wine-run.sh --init
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)

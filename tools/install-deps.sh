@@ -15,13 +15,14 @@ if [ "${1:-}" = "--fuzz" ]; then
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
-# The Windows build and its tests (make test-windows): mingw-w64, GoogleTest's
-# sources to build with it, and wine64 to run the tests.
+# The Windows build (make windows) needs the mingw-w64 cross compiler and its
+# binutils; its tests (make test-windows) GoogleTest's sources to build with it
+# and wine64 to run them.
 if [ "${1:-}" = "--windows" ]; then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64-posix)
   command -v x86_64-w64-mingw32-windres >/dev/null 2>&1 || need+=(binutils-mingw-w64-x86-64)
   [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
-  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || need+=(wine64)
+  { command -v wine64 >/dev/null 2>&1 || [ -x /usr/lib/wine/wine64 ]; } || need+=(wine64)
   command -v wine >/dev/null 2>&1 || need+=(wine)
 fi
 if [ ${#need[@]} -gt 0 ]; then

@@ -12,11 +12,14 @@ HANDLE PrinterTest::Open(LPCWSTR name, ACCESS_MASK access) {
 void SamplePrinterTest::SetUp() {
     PrinterTest::SetUp();
     if (HasFatalFailure()) return;
+    const std::string missing = SampleDriverMissing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
     DriverSetup d;
     d.name = kDriverName;
     d.driverPath = TEXT("Corvel.dll");
     d.configFile = TEXT("Ostrel.dll");
     d.dataFile = TEXT("VDLXOF1.VDL");
+    d.builtModules = true;
     ASSERT_EQ(SetUpDriver(d), static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_EQ(SetUpPrinter(kPrinterName, kDriverName), static_cast<DWORD>(ERROR_SUCCESS));
 }

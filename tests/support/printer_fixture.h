@@ -24,6 +24,9 @@ struct DriverSetup {
     LPCWSTR dataFile = nullptr;
     LPCWSTR helpFile = nullptr;
     LPCWSTR dependentFiles = nullptr;
+    // On Windows: the driver's .dll files are the build's modules of that name
+    // (else small files that only stand for them, as the spooler tests need).
+    bool builtModules = false;
 };
 
 class PrinterTest : public ScratchTest {
@@ -31,8 +34,8 @@ protected:
     void TearDown() override;
 
     // Installs a driver; every file it names is put into the printer-driver
-    // directory first: the build's module of that name, else the fixture
-    // model of that name, else a small stand-in file. Returns the error code.
+    // directory first: the build's module or the fixture model of that name,
+    // else a small file standing for it. Returns the error code.
     DWORD SetUpDriver(const DriverSetup& driver);
     // Adds a local printer of an installed driver on port "LPT1:"
     // (ERROR_PRINTER_ALREADY_EXISTS, ERROR_UNKNOWN_PRINTER_DRIVER, ...).
@@ -85,6 +88,9 @@ inline bool StrInside(LPCWSTR s, const std::vector<BYTE>& buf) {
 class SamplePrinterTest : public PrinterTest {
 protected:
     void SetUp() override;
+
+    // Why the sample printer cannot be installed on this target ("" when it can).
+    static std::string SampleDriverMissing();
 
     static constexpr const WCHAR* kDriverName = TEXT("VDLX Office Printer");
     static constexpr const WCHAR* kPrinterName = TEXT("P1");

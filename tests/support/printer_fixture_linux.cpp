@@ -6,6 +6,8 @@ namespace testsupport {
 
 void PrinterTest::TearDown() { ScratchTest::TearDown(); }
 
+std::string SamplePrinterTest::SampleDriverMissing() { return std::string(); }
+
 DWORD PrinterTest::SetUpDriver(const DriverSetup& driver) {
     VX_DRIVER_SETUP d{};
     d.name = driver.name;

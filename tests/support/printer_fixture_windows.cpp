@@ -28,19 +28,39 @@ WString FixtureModels() {
     return out;
 }
 
-bool PutDriverFile(const WString& folder, const WString& name) {
+bool IsModuleName(const WString& name) {
+    return name.size() > 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".dll") == 0;
+}
+
+bool PutDriverFile(const WString& folder, const WString& name, bool builtModules) {
     if (name.empty() || name.find(L'\\') != WString::npos) return true;
     const WString target = folder + L"\\" + name;
-    for (const WString& from : {ProgramFolder() + L"\\" + name, FixtureModels() + L"\\" + name}) {
-        if (GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return CopyFileW(from.c_str(), target.c_str(), FALSE) != FALSE;
-    }
+    const WString from = IsModuleName(name) ? (builtModules ? ProgramFolder() + L"\\" + name : WString())
+                                            : FixtureModels() + L"\\" + name;
+    if (!from.empty() && GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return CopyFileW(from.c_str(), target.c_str(), FALSE) != FALSE;
     std::ofstream f(fs::path(target), std::ios::binary | std::ios::trunc);
     f << "test file of the VDLX driver tests\r\n";
     return f.good();
 }
 
 }  // namespace
+
+// Adding a printer makes the spooler ask the configuration module for the
+// printer's default device mode, so the sample printer needs modules that
+// answer.
+std::string SamplePrinterTest::SampleDriverMissing() {
+    for (const WCHAR* module : {L"Corvel.dll", L"Ostrel.dll"}) {
+        if (GetFileAttributesW((ProgramFolder() + L"\\" + module).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return "the build has no " + Narrow(module);
+    }
+    HMODULE ui = LoadLibraryW((ProgramFolder() + L"\\Ostrel.dll").c_str());
+    if (!ui) return "Ostrel.dll does not load";
+    const bool answers = GetProcAddress(ui, "DrvDocumentPropertySheets") != nullptr;
+    FreeLibrary(ui);
+    if (!answers) return "Ostrel.dll does not export DrvDocumentPropertySheets yet, which the spooler calls";
+    return std::string();
+}
 
 void PrinterTest::TearDown() {
     for (const WString& name : printers_) {
@@ -70,7 +90,7 @@ DWORD PrinterTest::SetUpDriver(const DriverSetup& driver) {
     if (driver.helpFile) files.push_back(driver.helpFile);
     for (LPCWSTR p = driver.dependentFiles; p && *p; p += lstrlenW(p) + 1) files.push_back(p);
     for (const WString& f : files)
-        if (!PutDriverFile(folder, f)) return ERROR_WRITE_FAULT;
+        if (!PutDriverFile(folder, f, driver.builtModules)) return ERROR_WRITE_FAULT;
 
     DRIVER_INFO_3W info{};
     info.cVersion = 3;

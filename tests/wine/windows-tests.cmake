@@ -12,7 +12,6 @@ foreach(t gtest gtest_main)
   # GoogleTest's own sources are not held to the project's warning set.
   target_compile_options(${t} PRIVATE -w)
 endforeach()
-include(GoogleTest)
 
 # Wine: the wrapper that CTest runs every test program through.
 find_program(VDLX_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
@@ -34,29 +33,35 @@ target_include_directories(testsupport PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(testsupport PUBLIC UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00
   VDLX_FIXTURES_DIR="${VDLX_FIXTURES_DIR}" VDLX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 
-# The portable tests as Windows programs; one CTest test per GoogleTest test,
-# found when the tests run. The tests that install printers share Wine's one
-# spooler, so they get a program of their own whose tests never run at the same time.
-function(vdlx_wine_tests name)
+# The portable tests as Windows programs, one per test source, each run whole
+# as one CTest test (a Wine start costs about a second, many on a busy
+# machine; the GoogleTest output lists every test and every skip). The tests
+# that install printers share Wine's one spooler, so their programs never run
+# at the same time.
+function(vdlx_wine_tests)
   cmake_parse_arguments(arg "" "LOCK" "SOURCES" ${ARGN})
-  set(srcs)
   foreach(f ${arg_SOURCES})
-    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    get_filename_component(stem ${f} NAME_WE)
+    set(name wine_${stem})
+    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    target_link_libraries(${name} PRIVATE testsupport gtest_main)
+    # Static C and C++ runtimes, so Wine needs no mingw-w64 DLL beside the program.
+    target_link_options(${name} PRIVATE -static)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    if(arg_LOCK)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${arg_LOCK})
+    endif()
   endforeach()
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE testsupport gtest_main)
-  # Static C and C++ runtimes, so Wine needs no mingw-w64 DLL beside the program.
-  target_link_options(${name} PRIVATE -static)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
-  set(props TIMEOUT 120)
-  if(arg_LOCK)
-    list(APPEND props RESOURCE_LOCK ${arg_LOCK})
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
 endfunction()
 
-vdlx_wine_tests(test_platform SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
-vdlx_wine_tests(test_platform_spooler LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
+vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
+vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
+
+# The load test of the driver modules (tests/windows) runs with them.
+if(TARGET vdlx_load_test)
+  set_target_properties(vdlx_load_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  add_test(NAME wine_load_test COMMAND vdlx_load_test)
+  set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
+endif()
