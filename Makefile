@@ -1,6 +1,7 @@
 # The two commands of the README, and the sanitizer run of CI.
 #   make demo           configure, build, run the host tool on the sample printer
-#   make test           configure, build, run every test through CTest
+#   make test           configure, build, run every test through CTest: the Linux
+#                       tests (make test-linux), then the Windows ones (make test-windows)
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
 #   make windows        the modules as Windows x64 DLLs (mingw-w64) in build-windows/
 #   make test-windows   the tests that need only Windows calls, built with mingw-w64
@@ -14,7 +15,7 @@ WINE64 ?= $(shell command -v wine64 || echo /usr/lib/wine/wine64)
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-sanitize test-windows bench fuzz windows test-windows-load clean
+.PHONY: all deps build demo test test-linux test-sanitize test-windows bench fuzz windows test-windows-load clean
 
 all: build
 
@@ -31,7 +32,10 @@ build: deps $(BUILD)/CMakeCache.txt
 demo: build
 	./tools/demo.sh $(BUILD)/bin/vdlx
 
-test: build
+# The README's test command: both targets, the Linux tests first.
+test: test-linux test-windows
+
+test-linux: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
