@@ -16,7 +16,7 @@ int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx);
 // there is none, or its dmSize + dmDriverExtra bytes do not lie in the block.
 const BYTE* StoredDevmodeOf(const BYTE* block, DWORD blockBytes);
 // Copies the printer's stored device mode over the start of the context's
-// settings buffer when its specification version is recognised and it has
+// settings buffer when its dmSpecVersion is recognised and it has
 // this driver's public and private sizes; 1 when copied.
 int CopyPrinterDevmode(PrinterContext* ctx);
 // CopyPrinterDevmode, then 1 only when the copy has this module's layout.
