@@ -401,10 +401,9 @@ void WriteTexts(Writer& w, const ModelCompileState& s, const RuleMaps& maps, Mod
     }
 }
 
-// Fresh output header: the version and the font counts of the compile
-// state's header, every slot empty.
+// Fills a zero-filled output header with the version of the compile state's
+// header and the image tag; every slot stays empty.
 void StartHeader(const ModelCompileState& s, ModelImageHeader& out) {
-    std::memset(&out, 0, sizeof out);
     std::memcpy(out.fileVersion, s.header->fileVersion, sizeof out.fileVersion);
     out.reserved = kImageFormatTag;
 }
