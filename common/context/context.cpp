@@ -243,9 +243,8 @@ void* AllocZeroed(size_t bytes) {
         if (t_allocationsLeft == 0) return nullptr;
         --t_allocationsLeft;
     }
-    void* p = GlobalAlloc(GMEM_ZEROINIT, bytes ? bytes : 1);
-    if (p) std::memset(p, 0, bytes);
-    return p;
+    // GMEM_ZEROINIT hands the block out zero-filled.
+    return GlobalAlloc(GMEM_ZEROINIT, bytes ? bytes : 1);
 }
 
 void FreeMemory(void* block) {

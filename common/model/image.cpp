@@ -30,6 +30,11 @@ void SetRef(Field& field, std::uint64_t value) {
     std::memcpy(&field, &value, 8);
 }
 
+// Stores a header slot's reference; the sizing pass has no header (null).
+void SetSlot(ModelImageHeader* out, int slot, std::uint64_t value) {
+    if (out) SetRef(out->slot[slot], value);
+}
+
 // What a feature's option data is, by the type word without attribute bits.
 enum class DataKind { None, List, Page, Slot, Font, Boolean, Numeric, String };
 
@@ -138,7 +143,7 @@ void WriteGroups(Writer& w, const RuleRecord* list, int kind, RuleMaps& maps, Co
     }
 }
 
-void WriteRules(Writer& w, const ModelCompileState& s, RuleMaps& maps, ModelImageHeader& out) {
+void WriteRules(Writer& w, const ModelCompileState& s, RuleMaps& maps, ModelImageHeader* out) {
     for (const JudgeRecord* j = s.judges; j; j = j->next) {
         if (!j->cells || j->byteSize < 4) continue;
         const std::uint64_t at = w.Put(j->cells, std::uint64_t(j->byteSize));
@@ -180,7 +185,7 @@ void WriteRules(Writer& w, const ModelCompileState& s, RuleMaps& maps, ModelImag
         w.Put(&copy, sizeof(copy));
         maps.rows.emplace(copy.symbol, at);  // the first row of a symbol stays
     }
-    if (!rows.empty()) SetRef(out.slot[kSlotFirstExclusiveRow], first);
+    if (!rows.empty()) SetSlot(out, kSlotFirstExclusiveRow, first);
 }
 
 std::size_t CountRows(const ModelCompileState& s) {
@@ -278,7 +283,7 @@ std::uint64_t WriteOptionData(Writer& w, const FeatureNode* node) {
     }
 }
 
-void WriteFeatures(Writer& w, const ModelCompileState& s, const RuleMaps& maps, ModelImageHeader& out) {
+void WriteFeatures(Writer& w, const ModelCompileState& s, const RuleMaps& maps, ModelImageHeader* out) {
     std::vector<const FeatureNode*> order = StoredFeatureOrder(s);
     if (order.empty()) return;
     std::unordered_set<std::int16_t> keys;
@@ -311,10 +316,10 @@ void WriteFeatures(Writer& w, const ModelCompileState& s, const RuleMaps& maps, 
         SetRef(copy.optionData, data);
         const std::uint64_t at = w.Put(&copy, sizeof copy);
         const int slot = FeatureSlotOf(node->settingId);
-        if (slot > 0 && (base || out.slot[slot] == nullptr)) SetRef(out.slot[slot], at);
+        if (out && slot > 0 && (base || out->slot[slot] == nullptr)) SetSlot(out, slot, at);
         nextOffset = at;
     }
-    SetRef(out.slot[kSlotFeatureList], nextOffset);
+    SetSlot(out, kSlotFeatureList, nextOffset);
 }
 
 // ---- texts
@@ -366,7 +371,7 @@ std::uint64_t WriteCommandBlock(Writer& w, const CommandBlock* block, const Rule
     return w.Put(copy, sizeof copy);
 }
 
-void WriteTexts(Writer& w, const ModelCompileState& s, const RuleMaps& maps, ModelImageHeader& out) {
+void WriteTexts(Writer& w, const ModelCompileState& s, const RuleMaps& maps, ModelImageHeader* out) {
     const ModelImageHeader* h = s.header;
     std::unordered_map<std::int32_t, TextRef> texts;
     for (const CommandStringEntry* c = s.commandStrings; c; c = c->next) {
@@ -374,17 +379,17 @@ void WriteTexts(Writer& w, const ModelCompileState& s, const RuleMaps& maps, Mod
         texts.emplace(c->number, TextRef{at, c->text ? std::strlen(c->text) + 1 : 0});
     }
     for (int slot : {kSlotUIResDLLName, kSlotExcDepDLLName})
-        SetRef(out.slot[slot], w.PutWide(static_cast<const WCHAR*>(h->slot[slot])));
+        SetSlot(out, slot, w.PutWide(static_cast<const WCHAR*>(h->slot[slot])));
     for (int slot = kSlotJobStart; slot <= kSlotPageEnd; ++slot) {
         auto* block = static_cast<const CommandBlock*>(h->slot[slot]);
-        SetRef(out.slot[slot], block ? WriteCommandBlock(w, block, maps, texts) : 0);
+        SetSlot(out, slot, block ? WriteCommandBlock(w, block, maps, texts) : 0);
     }
     for (int which = 0; which < 2; ++which) {
         const int slot = which == 0 ? kSlotDeviceFonts : kSlotFontCartridge;
         auto* table = static_cast<DeviceFontEntry* const*>(h->slot[slot]);
         const std::uint32_t count = table ? HeaderFontCount(h, which) : 0;
-        SetHeaderFontCount(&out, which, count);
-        SetRef(out.slot[slot], 0);
+        if (out) SetHeaderFontCount(out, which, count);
+        SetSlot(out, slot, 0);
         if (count == 0) continue;
         std::vector<std::uint64_t> refs(count, 0);
         for (std::uint32_t i = 0; i < count && table[i]; ++i) {
@@ -392,27 +397,25 @@ void WriteTexts(Writer& w, const ModelCompileState& s, const RuleMaps& maps, Mod
             SetRef(e.name, w.PutText(e.name));
             refs[i] = w.Put(&e, sizeof e);
         }
-        SetRef(out.slot[slot], w.Put(refs.data(), 8 * std::uint64_t(count)));
+        SetSlot(out, slot, w.Put(refs.data(), 8 * std::uint64_t(count)));
     }
 }
 
-// Fresh output header: the version and the font counts of the compile
-// state's header, every slot empty.
+// Fills a zero-filled output header with the version of the compile state's
+// header and the image tag; every slot stays empty.
 void StartHeader(const ModelCompileState& s, ModelImageHeader& out) {
-    std::memset(&out, 0, sizeof out);
     std::memcpy(out.fileVersion, s.header->fileVersion, sizeof out.fileVersion);
     out.reserved = kImageFormatTag;
 }
 
 }  // namespace
 
+// The sizing passes run the writer without a block or a header: only the
+// write position moves.
 std::uint64_t SizeRuleSection(const ModelCompileState& state) {
     Writer w{nullptr, 0, 0, false};
     RuleMaps maps;
-    ModelImageHeader* out = new ModelImageHeader;
-    StartHeader(state, *out);
-    WriteRules(w, state, maps, *out);
-    delete out;
+    WriteRules(w, state, maps, nullptr);
     // Rows are counted even when no rule record makes them worth storing.
     return w.pos + (maps.stored ? 0 : 72 * CountRows(state));
 }
@@ -420,20 +423,14 @@ std::uint64_t SizeRuleSection(const ModelCompileState& state) {
 std::uint64_t SizeFeatureSection(const ModelCompileState& state) {
     Writer w{nullptr, 0, 0, false};
     RuleMaps maps;
-    ModelImageHeader* out = new ModelImageHeader;
-    StartHeader(state, *out);
-    WriteFeatures(w, state, maps, *out);
-    delete out;
+    WriteFeatures(w, state, maps, nullptr);
     return w.pos;
 }
 
 std::uint64_t SizeTextSection(const ModelCompileState& state) {
     Writer w{nullptr, 0, 0, false};
     RuleMaps maps;
-    ModelImageHeader* out = new ModelImageHeader;
-    StartHeader(state, *out);
-    WriteTexts(w, state, maps, *out);
-    delete out;
+    WriteTexts(w, state, maps, nullptr);
     return w.pos;
 }
 
@@ -454,9 +451,9 @@ std::uint64_t SerializeModelImage(BYTE* block, std::uint64_t size, ModelCompileS
             out->totalLength = std::uint32_t(size);
             Writer w{block, kImageHeaderSize, size, false};
             RuleMaps maps;
-            WriteRules(w, *state, maps, *out);
-            WriteFeatures(w, *state, maps, *out);
-            WriteTexts(w, *state, maps, *out);
+            WriteRules(w, *state, maps, out);
+            WriteFeatures(w, *state, maps, out);
+            WriteTexts(w, *state, maps, out);
             if (!w.overflow) {
                 std::memcpy(block, out, sizeof(ModelImageHeader));
                 end = w.pos;
