@@ -95,6 +95,9 @@ struct ContextWorkArea {
     // Language code of the resource library whose load failed ("" while none
     // failed): each library is tried once per context.
     WCHAR failedResourceLanguage[3];
+    // The driver directory as read from the driver record ("" until read):
+    // driverDirectory above is also the buffer of file paths built in it.
+    WCHAR driverDirectoryRead[260];
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

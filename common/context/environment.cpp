@@ -15,6 +15,7 @@ namespace {
 std::atomic<int> g_win2000{0};  // 0 untested, 1 version 5 or later, 2 earlier
 std::atomic<int> g_terminal{0};  // 0 untested, 1 terminal server, 2 not
 std::atomic<unsigned> g_printerInfoReads{0};
+std::atomic<unsigned> g_driverInfoReads{0};
 std::atomic<unsigned> g_adminChecks{0};
 
 // Two-call read of a printer or driver information block.
@@ -47,6 +48,7 @@ void CopyIfEmpty(WCHAR* field, size_t capacity, const WCHAR* value) {
 }  // namespace
 
 BYTE* GetPrinterDriverInfo(HANDLE printer, DWORD level) {
+    ++g_driverInfoReads;
     return ReadInfoBlock([&](BYTE* buf, DWORD size, DWORD* needed) {
         return GetPrinterDriverW(printer, nullptr, level, buf, size, needed);
     });
@@ -59,6 +61,7 @@ BYTE* GetPrinterInfo(HANDLE printer, DWORD level, DWORD* size) {
 }
 
 unsigned PrinterInfoReadCount() { return g_printerInfoReads.load(); }
+unsigned DriverInfoReadCount() { return g_driverInfoReads.load(); }
 
 void CachePrinterInfo(const PRINTER_INFO_2W* info, PrinterContext* ctx) {
     if (!info || !ctx || !ctx->workArea) return;

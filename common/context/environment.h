@@ -20,6 +20,8 @@ int IsRemotePrinterHandle(HANDLE printer);
 int IsPrinterConnection(HANDLE printer);
 // How many times the core read PRINTER_INFO_2 in this process (tests).
 unsigned PrinterInfoReadCount();
+// How many times the core read a driver record (any level) in this process (tests).
+unsigned DriverInfoReadCount();
 
 BOOL GetOsVersion(OSVERSIONINFOW* info);
 int IsWindows2000OrLater();

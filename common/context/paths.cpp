@@ -70,7 +70,9 @@ Text DataDirOf(HANDLE printer, bool remote) {
     return sys.substr(0, 3) + TEXT("_vdlx");
 }
 
-Text DriverDirOf(HANDLE printer) {
+// The directory of the printer's driver from its driver record; empty when
+// the record or its driver path cannot be read.
+Text DriverDirFromRecord(HANDLE printer) {
     BYTE* block = GetPrinterDriverInfo(printer, 3);
     Text dir;
     if (block) {
@@ -82,8 +84,14 @@ Text DriverDirOf(HANDLE printer) {
         }
         FreeMemory(block);
     }
-    if (dir.empty()) dir = SystemDir() + TEXT("\\spool\\drivers\\w32x86\\2\\");
     return dir;
+}
+
+Text FallbackDriverDir() { return SystemDir() + TEXT("\\spool\\drivers\\w32x86\\2\\"); }
+
+Text DriverDirOf(HANDLE printer) {
+    Text dir = DriverDirFromRecord(printer);
+    return dir.empty() ? FallbackDriverDir() : dir;
 }
 
 bool PerUserDataPaths(PrinterContext* ctx) {
@@ -164,8 +172,20 @@ int GetUserProfileDirEx(WCHAR* buffer, DWORD size, HANDLE printer, int noFallbac
 
 const WCHAR* GetDriverDirectory(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return nullptr;
-    CopyField(ctx->workArea->driverDirectory, 260, DriverDirOf(ctx->printer));
-    return ctx->workArea->driverDirectory;
+    ContextWorkArea* w = ctx->workArea;
+    // The driver record is read once per context; a record that could not be
+    // read is asked again on the next call rather than kept as the fallback.
+    // The buffer is rewritten on every call, since file paths are built in it.
+    if (!w->driverDirectoryRead[0]) {
+        Text dir = DriverDirFromRecord(ctx->printer);
+        if (dir.empty()) {
+            CopyField(w->driverDirectory, 260, FallbackDriverDir());
+            return w->driverDirectory;
+        }
+        CopyField(w->driverDirectoryRead, 260, dir);
+    }
+    std::memcpy(w->driverDirectory, w->driverDirectoryRead, sizeof w->driverDirectory);
+    return w->driverDirectory;
 }
 
 WCHAR* GetDriverDirectoryOfPrinter(HANDLE printer, WCHAR* buffer) {

@@ -244,10 +244,15 @@ int LastMergeVerdict() { return t_lastVerdict; }
 void ApplyModelDefaults(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode || !ctx->settingTable) return;
     StampPrivateDevmodeHeader(ctx->devmode, ctx);
+    // The language picks the resource library, so it is set before the first
+    // text default loads a resource string; it comes from the help file, not
+    // from the model.
+    SetLanguageIds(ctx);
     SettingTable* t = ctx->settingTable;
     for (int i = 0; i < t->count; ++i) {
         SettingDescriptor* d = &t->items[i];
         uint16_t id = uint16_t(d->id);
+        if (id == sid::rdmLanguageID || id == sid::rdmDspLanguageID) continue;
         if (id == sid::rdmPresetNo) {
             WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx) - kFirstPresetOption)));
             continue;
@@ -256,7 +261,6 @@ void ApplyModelDefaults(PrinterContext* ctx) {
         if (SkippedByLock(ctx, id)) continue;
         SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
     }
-    SetLanguageIds(ctx);
     WCHAR face[64] = {};
     GetDefaultFontFace(ctx, face);
     for (uint16_t id : {sid::rdmHFFontName, sid::rdmCopyProtectFontName})

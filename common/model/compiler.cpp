@@ -436,8 +436,18 @@ int HandleExcDepDLLName(ModelCompileState& state, StatementTokens& tokens) {
 
 namespace {
 
-void ProbeReader(ModelTextReader* reader, WCHAR* out) {
-    if (!reader) return;
+// How much of a model description the version probe reads before it maps the
+// whole text: the FileVersion statement sits among the first lines.
+constexpr DWORD kVersionProbePrefix = 4096;
+
+// The first FileVersion statement of the reader's text into out. Answers
+// whether the answer is final for a reader over a prefix of the text: a
+// statement found before the reader reached the end of what it was given.
+// The lexer then never saw where the prefix ends, so the whole text reads the
+// same up to there.
+bool ProbeReader(ModelTextReader* reader, WCHAR* out) {
+    if (!reader) return false;
+    bool final = false;
     StatementTokens* tokens = CreateStatementTokens();
     if (tokens) {
         int rc;
@@ -445,17 +455,56 @@ void ProbeReader(ModelTextReader* reader, WCHAR* out) {
             rc = ReadStatement(tokens, reader);
             if (rc == kLexStatement && std::strcmp(tokens->keyword.text, "FileVersion") == 0) {
                 if (out) StoreFileVersion(tokens->value.text, out);
+                final = reader->remaining > 0;
                 break;
             }
         } while (rc == kLexStatement || rc == kLexSyntaxError);
         FreeStatementTokens(tokens);
     }
     CloseModelTextReader(reader);
+    return final;
+}
+
+// Up to kVersionProbePrefix bytes from the start of the file; *whole says the
+// file ended within them.
+bool ReadProbePrefix(const WCHAR* path, BYTE* buffer, DWORD* got, bool* whole) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    *got = 0;
+    bool ok = true;
+    while (*got < kVersionProbePrefix) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer + *got, kVersionProbePrefix - *got, &n, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        *got += n;
+    }
+    *whole = *got < kVersionProbePrefix;
+    CloseHandle(file);
+    return ok;
 }
 
 }  // namespace
 
 int ProbeFileVersion(const WCHAR* path, WCHAR* out) {
+    if (!path) return 1;
+    // The first bytes usually settle it; only a version further down (or
+    // none) needs the whole text.
+    BYTE prefix[kVersionProbePrefix];
+    DWORD got = 0;
+    bool whole = false;
+    if (ReadProbePrefix(path, prefix, &got, &whole)) {
+        WCHAR found[kFileVersionChars] = {};
+        if (out) std::memcpy(found, out, sizeof found);
+        const bool final = ProbeReader(OpenModelTextReaderOnMemory(prefix, got), found);
+        if (final || whole) {
+            if (out) std::memcpy(out, found, sizeof found);
+            return 1;
+        }
+    }
     ProbeReader(OpenModelTextReader(path), out);
     return 1;
 }

@@ -229,6 +229,33 @@ TEST_F(PathsTest, DriverDirectoryNamesAndIni) {
     ReleaseContext(none, kReleaseDestroy);
 }
 
+// The driver record is read once per context: the directory then comes from
+// the context, and the work-area buffer holds it again after every call even
+// when a file path was built in it meanwhile. Without a readable record the
+// fallback is not kept: the record is asked again.
+TEST_F(PathsTest, TheDriverDirectoryIsReadOncePerContext) {
+    HANDLE h = Open(u"P1");
+    PrinterContext* ctx = Bare(h);
+    ASSERT_NE(ctx, nullptr);
+    const unsigned before = DriverInfoReadCount();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Text(GetDriverDirectory(ctx)), kDriverDir);
+        EXPECT_EQ(Text(BuildDriverDirFilePath(ctx, u"Hesket.dll")), Text(kDriverDir) + u"Hesket.dll");
+        EXPECT_EQ(Text(GetDriverIniPath(ctx)), Text(kDriverDir) + u"Drovet.ini");
+    }
+    EXPECT_EQ(Text(GetDriverDirectory(ctx)), kDriverDir);
+    EXPECT_EQ(DriverInfoReadCount(), before + 1);
+    ReleaseContext(ctx, kReleaseDestroy);
+
+    PrinterContext* none = Bare(nullptr);
+    ASSERT_NE(none, nullptr);
+    const unsigned unread = DriverInfoReadCount();
+    EXPECT_EQ(Text(GetDriverDirectory(none)), u"C:\\Windows\\System32\\spool\\drivers\\w32x86\\2\\");
+    EXPECT_EQ(Text(GetDriverDirectory(none)), u"C:\\Windows\\System32\\spool\\drivers\\w32x86\\2\\");
+    EXPECT_EQ(DriverInfoReadCount(), unread + 2);
+    ReleaseContext(none, kReleaseDestroy);
+}
+
 TEST_F(PathsTest, LanguageSectionFromTheHelpFileName) {
     HANDLE h = Open(u"P1");
     struct Case {

@@ -94,6 +94,24 @@ const Case kCases[] = {
          GetDefaultFontFace(t.open_, face);
          EXPECT_EQ(std::u16string(face), u"ＭＳ Ｐゴシック");
      }},
+    {"AUSPrinterWithAJapaneseLibraryBesideItNeverLoadsTheJapaneseOne",
+     [](SamplePrinter& t) {
+         // Both language variants of the model's library are installed; the
+         // printer's help file says US. A Japanese library loaded while the
+         // device mode was built would stay the context's resource library.
+         const std::u16string dir(coretest::kDriverDirectory);
+         t.WriteHostFile(t.Host(dir + u"Dalvexjp.dll"), t.ReadHostFile(t.Host(dir + coretest::kSampleResourceLibrary)));
+         PrinterContext* ctx = t.Another();
+         ASSERT_NE(ctx, nullptr);
+         EXPECT_EQ(std::u16string(GetLanguageCode(ctx)), u"us");
+         EXPECT_EQ(t.String(ctx, 153), u"mm");
+         ASSERT_NE(ctx->resourceModule, nullptr);
+         WCHAR loaded[MAX_PATH] = {};
+         ASSERT_GT(GetModuleFileNameW(ctx->resourceModule, loaded, MAX_PATH), 0u);
+         EXPECT_EQ(std::u16string(loaded), dir + coretest::kSampleResourceLibrary);
+         EXPECT_EQ(ctx->workArea->failedResourceLanguage[0], 0) << "no other library was tried";
+         ReleaseContext(ctx, kReleaseDestroy);
+     }},
     {"AFailedResourceLoadIsTriedOncePerContext",
      [](SamplePrinter& t) {
          t.RemoveResourceLibrary();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/context/context.h"
 #include "common/model/compile_state.h"
@@ -253,6 +254,36 @@ TEST_F(ModelCompilerFiles, FilesAndTheVersionProbe) {
     EXPECT_EQ(ProbeFileVersion(u"C:\\m\\NOVER.VDL", keep), 1);
     EXPECT_EQ(std::u16string(keep), u"unchanged");
     EXPECT_EQ(ProbeFileVersion(u"C:\\m\\MISSING.VDL", keep), 1);
+    EXPECT_EQ(std::u16string(keep), u"unchanged");
+}
+
+// The probe reads the first part of a file first; wherever the first
+// FileVersion statement falls (well inside that part, across its end, beyond
+// it), the answer is the first statement's value, as over the whole text.
+TEST_F(ModelCompilerFiles, TheVersionProbeFindsTheFirstVersionWhereverItIs) {
+    const std::string versions = "*FileVersion: 7.94\n*FileVersion: 8.00\n";
+    std::vector<size_t> paddings = {0, 100, 3000, 9000, 70000};
+    for (size_t n = 4040; n <= 4100; ++n) paddings.push_back(n);
+    for (size_t pad : paddings) {
+        const std::string text = "*% " + std::string(pad, 'x') + "\n" + versions + "*% " + std::string(pad, 'y') + "\n";
+        WriteHostFile(Host(u"C:\\m\\PAD.VDL"), text);
+        WCHAR out[16] = u"unchanged";
+        EXPECT_EQ(ProbeFileVersion(u"C:\\m\\PAD.VDL", out), 1);
+        EXPECT_EQ(std::u16string(out), u"7.94") << "padding " << pad;
+    }
+    // A version cut by the end of the file is what the whole text says.
+    for (const char* tail : {"*FileVersion: 7.9", "*FileVersion: 7.94"}) {
+        const std::string text = "*% " + std::string(4070, 'x') + "\n" + tail;
+        WriteHostFile(Host(u"C:\\m\\CUT.VDL"), text);
+        WCHAR whole[16] = u"unchanged", probed[16] = u"unchanged";
+        ProbeFileVersionInMemory(text.data(), text.size(), whole);
+        EXPECT_EQ(ProbeFileVersion(u"C:\\m\\CUT.VDL", probed), 1);
+        EXPECT_EQ(std::u16string(probed), std::u16string(whole)) << tail;
+    }
+    // No version anywhere in a long file leaves the output.
+    WriteHostFile(Host(u"C:\\m\\LONG.VDL"), "*% " + std::string(20000, 'z') + "\n*OpenUI *ZKT_A: PickOne\n");
+    WCHAR keep[16] = u"unchanged";
+    EXPECT_EQ(ProbeFileVersion(u"C:\\m\\LONG.VDL", keep), 1);
     EXPECT_EQ(std::u16string(keep), u"unchanged");
 }
 
