@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/machine_fixture.h"
+#include "tests/support/printer_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -68,20 +69,17 @@ struct NullDacl {
     }
 };
 
-class RobustnessTest : public testsupport::MachineTest {
+class RobustnessTest : public testsupport::PrinterTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        VX_DRIVER_SETUP d{};
+        PrinterTest::SetUp();
+        testsupport::DriverSetup d;
         d.name = u"Drv";
         d.driverPath = u"Corvel.dll";
         d.configFile = u"Ostrel.dll";
         d.dataFile = u"VDLXOF1.VDL";
-        ASSERT_EQ(VxSpoolerInstallDriver(&d), static_cast<DWORD>(ERROR_SUCCESS));
-        VX_PRINTER_SETUP p{};
-        p.name = u"P1";
-        p.driverName = u"Drv";
-        ASSERT_EQ(VxSpoolerAddPrinter(&p), static_cast<DWORD>(ERROR_SUCCESS));
+        ASSERT_EQ(SetUpDriver(d), static_cast<DWORD>(ERROR_SUCCESS));
+        ASSERT_EQ(SetUpPrinter(u"P1", u"Drv"), static_cast<DWORD>(ERROR_SUCCESS));
         // A folder outside the machine directory that symlinks point into.
         outside_ = Root() + "-outside";
         fs::create_directories(outside_);
@@ -89,7 +87,7 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(outside_, ec);
-        MachineTest::TearDown();
+        PrinterTest::TearDown();
     }
 
     HANDLE Open(const char16_t* name) {
