@@ -23,4 +23,5 @@
 #include "include/advapi32.h"
 #include "include/userenv.h"
 #include "include/winspool.h"
+#include "include/engine.h"
 #endif

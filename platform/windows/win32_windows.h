@@ -30,6 +30,7 @@
 #include <shlobj.h>
 #include <strsafe.h>
 #include <userenv.h>
+#include <winddi.h>
 
 #include "win32_extra.h"
 

@@ -1,0 +1,135 @@
+// The stand-in engine's own records: each public object is the first member
+// of a record that keeps what the engine needs to answer for it, and every
+// record the engine hands out is registered, so a pointer the driver passes
+// back is checked before it is used.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "control.h"
+
+namespace vx::engine {
+
+std::recursive_mutex& Lock();
+
+struct Settings {
+    size_t bitmapLimit = 0;
+    BOOL pathAnswer = TRUE;
+    bool fixedTime = false;
+    ENG_TIME_FIELDS time{};
+    USHORT ansi = 0, oem = 0;
+};
+Settings& Config();
+
+// Logs CALL; false (and logged as failed) when a test asked it to fail now.
+bool Enter(const char* call, const std::string& detail = "");
+// Logs a driver fault; always false, so callers can return it.
+bool Fault(const char* call, const std::string& what);
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string RectText(const RECTL& r);
+
+struct Surface {
+    SURFOBJ so{};
+    // The engine's own copy of the geometry: the driver can overwrite the
+    // public fields, so pixels are always addressed from these.
+    bool device = false;
+    LONG width = 0, height = 0;
+    ULONG format = 0;
+    LONG stride = 0;  // bytes per row, positive
+    bool topDown = true;
+    std::vector<BYTE> pixels;
+    FLONG hooks = 0;
+    bool banding = false;
+    bool associated = false;
+    HDEV hdev = nullptr;
+    int locks = 0;
+};
+Surface* FindSurface(HSURF h);
+Surface* FindSurface(SURFOBJ* pso);
+int BitsPerPixel(ULONG format);
+ULONG FormatMask(ULONG format);
+ULONG GetPixel(const Surface& s, LONG x, LONG y);
+void PutPixel(Surface& s, LONG x, LONG y, ULONG v);
+
+struct Clip {
+    CLIPOBJ co{};
+    std::vector<RECTL> rects;
+    ULONG perCall = 1;
+    std::vector<RECTL> order;
+    size_t next = 0;
+    bool started = false;
+};
+Clip* FindClip(CLIPOBJ* pco);
+// The rectangles a clip object lets through (its bounds for DC_RECT, its
+// rectangles for DC_COMPLEX); empty for none or DC_TRIVIAL.
+std::vector<RECTL> ClipRects(const Clip* c);
+
+struct Path {
+    PATHOBJ po{};
+    std::vector<PathBatch> batches;
+    size_t next = 0;
+    bool fromClip = false;  // handed out by CLIPOBJ_ppoGetPath, freed by the driver
+    bool engineOwned = false;  // a glyph outline: lives with its font
+};
+Path* FindPath(PATHOBJ* ppo);
+Path* NewPath(const std::vector<PathBatch>& batches);
+
+struct Font;
+struct Xform {
+    XFORMOBJ xo{};
+    XFORML m{};
+};
+Xform* FindXform(XFORMOBJ* pxo);
+
+struct Font {
+    FONTOBJ fo{};
+    FontSpec spec;
+    std::vector<uint64_t> ifi;  // IFIMETRICS and its names, 8-byte aligned
+    Xform* xform = nullptr;
+    std::map<HGLYPH, Glyph> glyphs;
+    // The answer of the last FONTOBJ_cGetGlyphs, valid until the next one.
+    GLYPHDATA data{};
+    std::vector<uint64_t> bitsBuffer;
+    Path* outline = nullptr;
+    // Images handed out through GLYPHPOS.pgdf of strings.
+    std::map<HGLYPH, std::pair<std::vector<uint64_t>, std::unique_ptr<GLYPHDEF>>> imageCache;
+};
+Font* FindFont(FONTOBJ* pfo);
+const Glyph& GlyphOf(Font& f, HGLYPH hg);
+// A GLYPHBITS of the glyph in BUFFER (NULL for a glyph without an image).
+GLYPHBITS* BuildGlyphBits(const Glyph& g, std::vector<uint64_t>& buffer);
+
+struct String {
+    STROBJ so{};
+    StringSpec spec;
+    std::vector<GLYPHPOS> positions;  // as handed out
+    std::u16string text;
+    size_t nextBatch = 0;
+    size_t nextGlyph = 0;
+};
+String* FindString(STROBJ* pstro);
+
+struct Brush {
+    BRUSHOBJ bo{};
+    BrushSpec spec;
+    std::vector<std::unique_ptr<uint64_t[]>> blocks;
+    void* pending = nullptr;
+    int realizeCalls = 0;
+};
+Brush* FindBrush(BRUSHOBJ* pbo);
+
+struct Xlate {
+    XLATEOBJ xo{};
+    std::vector<ULONG> table;
+};
+Xlate* FindXlate(XLATEOBJ* pxlo);
+
+// The DrvRealizeBrush of the driver loaded last.
+PFN_DrvRealizeBrush CurrentRealize();
+
+}  // namespace vx::engine
