@@ -35,6 +35,15 @@ LoadedDriver* LoadDriver(LPCWSTR module, ULONG engineVersion) {
         SetLastError(err);
         return nullptr;
     }
+    // A user-mode driver says so through DrvQueryDriverInfo.
+    if (auto query = reinterpret_cast<PFN_DrvQueryDriverInfo>(
+            reinterpret_cast<void*>(GetProcAddress(h, "DrvQueryDriverInfo")))) {
+        DWORD info[2] = {0, 0xA5A5A5A5};
+        DWORD needed = 0;
+        BOOL ok = query(DRVQUERY_USERMODE, info, sizeof(DWORD), &needed);
+        if (info[1] != 0xA5A5A5A5) ReportFault("DrvQueryDriverInfo", "wrote past the 4 bytes it was given");
+        LogCall("DrvQueryDriverInfo", Fmt("answer %d value %u needed %u", ok, info[0], needed));
+    }
     // The engine clears the record before the call and reads only what the driver wrote.
     DRVENABLEDATA ded{};
     LogCall("DrvEnableDriver", Fmt("engine version 0x%x", engineVersion));

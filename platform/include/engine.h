@@ -597,6 +597,9 @@ typedef struct _DEVINFO {
 
 #define DRVQUERY_USERMODE 0x00000001
 
+// DrvEndDoc: the document was aborted.
+#define ED_ABORTDOC 1
+
 typedef struct _DRVFN {
     ULONG iFunc;
     PFN pfn;

@@ -1,0 +1,127 @@
+// The print-job harness: plays the graphics engine's side of a print job
+// against a graphics driver in the documented order, for the tests and the
+// host tool alike.
+//
+//   driver:   LoadLibraryW (DllMain attach), DrvQueryDriverInfo, DrvEnableDriver
+//   device:   DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface, EngLockSurface
+//   document: [DrvEscape ...], DrvStartDoc
+//   page:     DrvStartPage, drawing through the hooked entry points, DrvSendPage;
+//             or, on a banding surface, [DrvStartPage], DrvStartBanding and
+//             DrvNextBand until the origin is (-1, -1) (the driver sends the page)
+//   reset:    DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface of the new device,
+//             DrvResetPDEV (old, new), DrvDisableSurface and DrvDisablePDEV of the old
+//   end:      DrvEndDoc, DrvDisableSurface, DrvDisablePDEV, DrvDisableDriver, FreeLibrary
+//
+// Every call goes into the engine's call log. The records the driver fills in
+// (GDIINFO, DEVINFO, escape output) are followed by guard bytes; a driver that
+// writes past them, answers an unknown surface or never ends its bands is
+// reported as a driver fault.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "control.h"
+
+namespace vx::engine {
+
+struct JobOptions {
+    std::u16string driverModule;            // loaded by name, as the engine loads it
+    std::u16string deviceName = u"VDLX Printer";
+    std::u16string logicalAddress;          // empty: NULL
+    HANDLE hPrinter = nullptr;              // the spooler's handle the driver gets
+    ULONG engineVersion = DDI_DRIVER_VERSION_NT5_01;
+    ULONG gdiInfoSize = sizeof(GDIINFO);
+    ULONG devInfoSize = sizeof(DEVINFO);
+    std::u16string docName = u"Document";
+    DWORD jobId = 1;
+    size_t maxBands = 100000;               // more DrvNextBand calls than this is a fault
+};
+
+class VX_ENGINE_API Session {
+public:
+    explicit Session(JobOptions options);
+    // Tears down what is still up, in the documented order.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool EnableDriver();
+    // DrvEnablePDEV with DEVMODE (or NULL), then DrvCompletePDEV.
+    bool EnablePdev(const DEVMODEW* devmode);
+    // DrvEnableSurface, then the engine locks the surface it answered.
+    bool EnableSurface();
+    ULONG Escape(ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
+    bool StartDoc();
+    bool StartPage();
+    bool SendPage();
+    // A banded page: DRAW is called once per band with the band's origin.
+    bool BandedPage(const std::function<bool(Session&, const POINTL&)>& draw, bool callStartPage = true);
+    bool EndDoc(FLONG fl = 0);
+    // ResetDC in the middle of a document.
+    bool ResetPdev(const DEVMODEW* devmode);
+    void DisableSurface();
+    void DisablePdev();
+    void DisableDriver();
+
+    // One page of a device surface: DrvStartPage, DRAW, DrvSendPage.
+    bool Page(const std::function<bool(Session&)>& draw);
+    // A whole job: driver, device, surface, StartDoc, the pages, EndDoc and
+    // the teardown. Stops at the first failure (the teardown still runs).
+    bool RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages);
+
+    // Drawing as the engine hands it out: to the driver's entry point when
+    // the surface hooks the call, else to the engine's own.
+    BOOL BitBlt(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc,
+                POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
+    BOOL CopyBits(SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc);
+    BOOL StretchBlt(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                    POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
+    BOOL StretchBltROP(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                       POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode,
+                       BRUSHOBJ* pbo, DWORD rop4);
+    BOOL TextOut(STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque, BRUSHOBJ* pboFore,
+                 BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+    BOOL StrokePath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                    LINEATTRS* plineattrs, MIX mix);
+    BOOL FillPath(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix, FLONG flOptions);
+    BOOL StrokeAndFillPath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke, LINEATTRS* plineattrs,
+                           BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+
+    const LoadedDriver* Driver() const { return driver_; }
+    DHPDEV Pdev() const { return dhpdev_; }
+    HDEV Device() const { return hdev_; }
+    HSURF SurfaceHandle() const { return hsurf_; }
+    SURFOBJ* Surface() const { return pso_; }
+    const GDIINFO& GdiInfo() const { return gdiInfo_; }
+    const DEVINFO& DevInfo() const { return devInfo_; }
+    bool DocumentStarted() const { return docStarted_; }
+
+private:
+    struct Instance {
+        HDEV hdev = nullptr;
+        DHPDEV dhpdev = nullptr;
+        HSURF hsurf = nullptr;
+        SURFOBJ* pso = nullptr;
+        GDIINFO gdi{};
+        DEVINFO dev{};
+    };
+    bool NewInstance(const DEVMODEW* devmode, Instance& out);
+    bool NewSurface(Instance& d);
+    void DropSurface(Instance& d);
+    void DropDevice(Instance& d);
+    void Adopt(const Instance& d);
+    bool Hooked(FLONG hook, ULONG index) const;
+
+    JobOptions options_;
+    LoadedDriver* driver_ = nullptr;
+    HDEV hdev_ = nullptr;
+    DHPDEV dhpdev_ = nullptr;
+    HSURF hsurf_ = nullptr;
+    SURFOBJ* pso_ = nullptr;
+    GDIINFO gdiInfo_{};
+    DEVINFO devInfo_{};
+    bool docStarted_ = false;
+};
+
+}  // namespace vx::engine
