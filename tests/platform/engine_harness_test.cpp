@@ -1,0 +1,341 @@
+// The print-job harness against the VxGraphics.dll fixture driver: the driver
+// is loaded by its Windows name, driven through a whole job in the documented
+// order (checked from the engine's call log), on a device surface, a banding
+// surface and across a reset; a misbehaving driver's answers are reported as
+// driver faults; failures of the engine's services reach the driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/harness.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vx::engine;
+
+const std::u16string kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+
+class EngineHarnessTest : public testsupport::MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        ResetEngine();
+        surfacesBefore_ = LiveSurfaces();
+        notes_ = Root() + "/fixdrv.log";
+        ::setenv("VDLX_FIXDRV_LOG", notes_.c_str(), 1);
+        ::unsetenv("VDLX_FIXDRV_MODE");
+        std::string to = Host(kDriverDir + u"\\VxGraphics.dll");
+        fs::create_directories(fs::path(to).parent_path());
+        fs::copy_file(testsupport::BinDir() + "/VxGraphics.dll", to, fs::copy_options::overwrite_existing);
+        options_.driverModule = u"vxgraphics.DLL";  // found by its Windows name, case-insensitively
+        options_.docName = u"Report";
+        options_.jobId = 42;
+    }
+    void TearDown() override {
+        ::unsetenv("VDLX_FIXDRV_LOG");
+        ::unsetenv("VDLX_FIXDRV_MODE");
+        if (!expectFaults_)
+            for (const LogEntry& e : Faults()) ADD_FAILURE() << "driver fault: " << e.call << ": " << e.detail;
+        MachineTest::TearDown();
+    }
+    std::vector<std::string> Notes() {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadHostFile(notes_));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    bool Noted(const std::string& line) {
+        for (const std::string& l : Notes())
+            if (l == line) return true;
+        return false;
+    }
+    static std::vector<std::string> FaultCalls() {
+        std::vector<std::string> out;
+        for (const LogEntry& e : Faults()) out.push_back(e.call);
+        return out;
+    }
+
+    std::string notes_;
+    size_t surfacesBefore_ = 0;
+    JobOptions options_;
+    bool expectFaults_ = false;
+};
+
+TEST_F(EngineHarnessTest, FullJobRunsInTheDocumentedOrder) {
+    ENG_TIME_FIELDS t{2031, 1, 2, 3, 4, 5, 6, 4};
+    SetLocalTime(&t);
+    Session s(options_);
+    ASSERT_TRUE(s.EnableDriver());
+    ASSERT_TRUE(s.EnablePdev(nullptr));
+    EXPECT_EQ(s.GdiInfo().ulTechnology, static_cast<ULONG>(DT_RASPRINTER));
+    EXPECT_EQ(s.GdiInfo().ulHorzRes, 40u);
+    EXPECT_EQ(s.GdiInfo().ulPrimaryOrder, static_cast<ULONG>(PRIMARY_ORDER_CBA));
+    EXPECT_EQ(s.DevInfo().iDitherFormat, static_cast<ULONG>(BMF_24BPP));
+    EXPECT_TRUE(PaletteState(s.DevInfo().hpalDefault).known);
+    ASSERT_TRUE(s.EnableSurface());
+    ASSERT_NE(s.Surface(), nullptr);
+    EXPECT_EQ(s.Surface()->dhpdev, s.Pdev());
+    EXPECT_EQ(s.Surface()->iType, STYPE_DEVICE);
+    ULONG out = 0;
+    EXPECT_EQ(s.Escape(17, 0, nullptr, sizeof out, &out), 1u);
+    EXPECT_EQ(out, 17u);
+    ASSERT_TRUE(s.StartDoc());
+
+    // Page 1: a hatched brush through a complex clip, a string, a path.
+    CLIPOBJ* pco = CreateClip(DC_COMPLEX, RECTL{0, 0, 40, 10}, {{0, 0, 10, 5}, {20, 5, 30, 10}});
+    BrushSpec bs;
+    bs.hatch = 2;
+    BRUSHOBJ* pbo = CreateBrush(bs);
+    FONTOBJ* pfo = CreateFont(FontSpec{});
+    StringSpec ss;
+    ss.glyphs = {3, 4, 5};
+    ss.positions = {{2, 8}, {9, 8}, {16, 8}};
+    ss.batches = {2, 1};
+    STROBJ* pstro = CreateString(ss);
+    PATHOBJ* ppo = CreatePath({{PD_BEGINSUBPATH, {{0, 0}, {64, 0}}}, {PD_ENDSUBPATH, {{64, 64}}}});
+    ASSERT_TRUE(s.Page([&](Session& x) {
+        RECTL r{0, 0, 30, 10};
+        POINTL org{0, 0};
+        return x.BitBlt(nullptr, nullptr, pco, nullptr, &r, nullptr, nullptr, pbo, &org, 0xF0F0) &&
+               x.BitBlt(nullptr, nullptr, pco, nullptr, &r, nullptr, nullptr, pbo, &org, 0xF0F0) &&
+               x.TextOut(pstro, pfo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D) &&
+               x.StrokePath(ppo, pco, nullptr, nullptr, nullptr, nullptr, 0x0D0D);
+    }));
+    ASSERT_TRUE(s.Page(nullptr));
+    ASSERT_TRUE(s.EndDoc());
+    s.DisableSurface();
+    s.DisablePdev();
+    s.DisableDriver();
+
+    const std::vector<std::string> expected = {
+        "DrvQueryDriverInfo", "DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface",
+        "DrvEscape",          "DrvStartDoc",     "DrvStartPage",  "DrvBitBlt",       "DrvRealizeBrush",
+        "DrvBitBlt",          "DrvTextOut",      "DrvStrokePath", "DrvSendPage",     "DrvStartPage",
+        "DrvSendPage",        "DrvEndDoc",       "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"};
+    EXPECT_EQ(CallNames("Drv"), expected);
+    EXPECT_EQ(RealizeCalls(pbo), 1);
+    EXPECT_EQ(OutstandingClipPaths(), 0u);
+
+    std::vector<std::string> notes = Notes();
+    ASSERT_GE(notes.size(), 3u);
+    EXPECT_EQ(notes.front(), "attach");
+    EXPECT_EQ(notes[1], "enable driver " + std::to_string(DDI_DRIVER_VERSION_NT5_01));
+    EXPECT_EQ(notes.back(), "detach");
+    EXPECT_TRUE(Noted("enable pdev VDLX Printer devmode none patterns 6"));
+    EXPECT_TRUE(Noted("complete pdev same device"));
+    EXPECT_TRUE(Noted("start doc Report job 42 year 2031"));
+    EXPECT_TRUE(Noted("clip 2: 0,0,10,5 20,5,30,10"));
+    EXPECT_TRUE(Noted("realize hatch 2"));
+    EXPECT_TRUE(Noted("brush realized hatch 2"));
+    EXPECT_TRUE(Noted("text face Synthetic xform 0 [3@2,8:8x7 4@9,8:5x7] [5@16,8:6x7]"));
+    EXPECT_TRUE(Noted("stroke curves 2 fl 4 bounds 0,0,64,64 batches 1/2 2/1"));
+    EXPECT_TRUE(Noted("clip path b/4 b/4"));
+    EXPECT_TRUE(Noted("send page 2"));
+    EXPECT_TRUE(Noted("end doc 0"));
+    EXPECT_EQ(LiveSurfaces(), surfacesBefore_);
+
+    DeleteClip(pco);
+    DeleteBrush(pbo);
+    DeleteString(pstro);
+    DeleteFont(pfo);
+    DeletePathObject(ppo);
+}
+
+TEST_F(EngineHarnessTest, RunJobPlaysTheWholeJob) {
+    Session s(options_);
+    int drawn = 0;
+    auto page = [&](Session&) {
+        ++drawn;
+        return true;
+    };
+    ASSERT_TRUE(s.RunJob(nullptr, {page, page, page}));
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(CallCount("DrvSendPage"), 3u);
+    EXPECT_EQ(CallNames("Drv").back(), "DrvDisableDriver");
+    EXPECT_TRUE(Noted("send page 3"));
+}
+
+TEST_F(EngineHarnessTest, DeviceModeReachesTheDriverAsACopy) {
+    DEVMODEW dm{};
+    const char16_t name[] = u"Fixture Mode";
+    std::copy(std::begin(name), std::end(name), dm.dmDeviceName);
+    dm.dmSize = sizeof dm;
+    Session s(options_);
+    ASSERT_TRUE(s.EnableDriver());
+    ASSERT_TRUE(s.EnablePdev(&dm));
+    EXPECT_TRUE(Noted("enable pdev VDLX Printer devmode Fixture Mode patterns 6"));
+}
+
+TEST_F(EngineHarnessTest, BandedPageLoopsUntilTheDriverEndsThePage) {
+    ::setenv("VDLX_FIXDRV_MODE", "banding", 1);
+    Session s(options_);
+    ASSERT_TRUE(s.EnableDriver());
+    ASSERT_TRUE(s.EnablePdev(nullptr));
+    ASSERT_TRUE(s.EnableSurface());
+    EXPECT_TRUE(SurfaceState(s.SurfaceHandle()).banding);
+    EXPECT_EQ(s.Surface()->iType, STYPE_BITMAP);
+    ASSERT_TRUE(s.StartDoc());
+    BrushSpec red;
+    red.solidColor = 0xFF0000;
+    BRUSHOBJ* pbo = CreateBrush(red);
+    std::vector<LONG> origins;
+    ASSERT_TRUE(s.BandedPage([&](Session& x, const POINTL& origin) {
+        origins.push_back(origin.y);
+        if (origin.y != 0) return true;
+        // The first band: two red pixels drawn by the engine into the band bitmap.
+        RECTL r{1, 0, 3, 1};
+        return x.BitBlt(nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo, nullptr, 0xF0F0) != FALSE;
+    }));
+    EXPECT_EQ(origins, (std::vector<LONG>{0, -5}));
+    EXPECT_TRUE(Noted("band 0 ffffff ff0000 ff0000 ffffff"));
+    EXPECT_TRUE(Noted("band 5 ffffff ffffff ffffff ffffff"));
+    EXPECT_TRUE(Noted("send page 1"));
+    // The driver sends a banded page itself; the engine never does.
+    EXPECT_EQ(CallCount("DrvSendPage"), 0u);
+    EXPECT_EQ(CallCount("DrvNextBand"), 2u);
+    EXPECT_EQ(CallCount("EngBitBlt"), 1u);
+    ASSERT_TRUE(s.EndDoc());
+    DeleteBrush(pbo);
+}
+
+TEST_F(EngineHarnessTest, ResetMidDocumentSwapsTheDeviceInstanceInOrder) {
+    Session s(options_);
+    ASSERT_TRUE(s.EnableDriver());
+    ASSERT_TRUE(s.EnablePdev(nullptr));
+    ASSERT_TRUE(s.EnableSurface());
+    ASSERT_TRUE(s.StartDoc());
+    ASSERT_TRUE(s.Page(nullptr));
+    DHPDEV old = s.Pdev();
+    ClearCallLog();
+    ASSERT_TRUE(s.ResetPdev(nullptr));
+    EXPECT_NE(s.Pdev(), old);
+    EXPECT_EQ(s.Surface()->dhpdev, s.Pdev());
+    EXPECT_EQ(CallNames("Drv"), (std::vector<std::string>{"DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface",
+                                                          "DrvResetPDEV", "DrvDisableSurface", "DrvDisablePDEV"}));
+    EXPECT_TRUE(Noted("reset pdev after 1 pages"));
+    ASSERT_TRUE(s.Page(nullptr));
+    EXPECT_TRUE(Noted("send page 2"));
+    ASSERT_TRUE(s.EndDoc());
+}
+
+TEST_F(EngineHarnessTest, AbandonedSessionAbortsTheDocumentAndTearsDown) {
+    {
+        Session s(options_);
+        ASSERT_TRUE(s.EnableDriver());
+        ASSERT_TRUE(s.EnablePdev(nullptr));
+        ASSERT_TRUE(s.EnableSurface());
+        ASSERT_TRUE(s.StartDoc());
+    }
+    EXPECT_TRUE(Noted("end doc " + std::to_string(ED_ABORTDOC)));
+    std::vector<std::string> names = CallNames("Drv");
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 4, names.end()),
+              (std::vector<std::string>{"DrvEndDoc", "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"}));
+    EXPECT_EQ(LiveSurfaces(), surfacesBefore_);
+}
+
+TEST_F(EngineHarnessTest, DriverThatIsMissingOrRefusesTheEngineIsNotLoaded) {
+    options_.driverModule = u"NoSuchDriver.dll";
+    Session missing(options_);
+    EXPECT_FALSE(missing.EnableDriver());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+
+    options_.driverModule = u"VxGraphics.dll";
+    options_.engineVersion = DDI_DRIVER_VERSION_SP3;
+    Session old(options_);
+    EXPECT_FALSE(old.EnableDriver());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_DRIVER_LEVEL));
+    EXPECT_TRUE(Noted("detach"));
+}
+
+TEST_F(EngineHarnessTest, RefusedDeviceInstanceStopsTheJob) {
+    ::setenv("VDLX_FIXDRV_MODE", "refuse-pdev", 1);
+    Session s(options_);
+    EXPECT_FALSE(s.RunJob(nullptr, {nullptr}));
+    EXPECT_EQ(CallCount("DrvCompletePDEV"), 0u);
+    EXPECT_EQ(CallCount("DrvStartDoc"), 0u);
+    EXPECT_EQ(CallNames("Drv").back(), "DrvDisableDriver");
+}
+
+TEST_F(EngineHarnessTest, FailedEngineServicesReachTheDriver) {
+    FailCall("EngCreateDeviceSurface");
+    Session s(options_);
+    ASSERT_TRUE(s.EnableDriver());
+    ASSERT_TRUE(s.EnablePdev(nullptr));
+    EXPECT_FALSE(s.EnableSurface());
+
+    FailCall("EngCreateDeviceSurface", 0, 0);
+    FailCall("EngAssociateSurface", 0, 1);
+    EXPECT_FALSE(s.EnableSurface());
+    EXPECT_EQ(LiveSurfaces(), surfacesBefore_);  // the driver deleted the surface it could not associate
+    EXPECT_TRUE(s.EnableSurface());
+}
+
+struct FaultCase {
+    const char* mode;
+    const char* call;
+};
+
+TEST_F(EngineHarnessTest, MisbehavingDriverAnswersAreDriverFaults) {
+    expectFaults_ = true;
+    const FaultCase cases[] = {
+        {"bad-table", "DrvEnableDriver"},
+        {"gdiinfo-overrun", "DrvEnablePDEV"},
+        {"unassociated", "DrvEnableSurface"},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ResetEngine();
+        ::setenv("VDLX_FIXDRV_MODE", c.mode, 1);
+        Session s(options_);
+        s.RunJob(nullptr, {nullptr});
+        std::vector<std::string> calls = FaultCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), c.call);
+    }
+    // The bad table: an unknown index, a repeated one and an empty row; the first of each kept.
+    ResetEngine();
+    ::setenv("VDLX_FIXDRV_MODE", "bad-table", 1);
+    LoadedDriver* d = LoadDriver(u"VxGraphics.dll");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Faults().size(), 3u);
+    EXPECT_TRUE(d->Has(INDEX_DrvEnablePDEV));
+    EXPECT_FALSE(d->Has(INDEX_DrvEscape));
+    UnloadDriver(d);
+}
+
+TEST_F(EngineHarnessTest, RectangleBeyondABitmapFromTheDriverIsRefused) {
+    expectFaults_ = true;
+    ::setenv("VDLX_FIXDRV_MODE", "blt-outside", 1);
+    Session s(options_);
+    ASSERT_TRUE(s.RunJob(nullptr, {[](Session& x) {
+                             RECTL r{0, 0, 4, 4};
+                             return x.BitBlt(nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr,
+                                             nullptr, 0x0000) != FALSE;
+                         }}));
+    EXPECT_TRUE(Noted("blt outside refused"));
+    ASSERT_EQ(Faults().size(), 1u);
+    EXPECT_EQ(Faults()[0].call, "EngBitBlt");
+    EXPECT_EQ(Faults()[0].detail, "destination (0,0)-(8,8) outside the surface");
+}
+
+TEST_F(EngineHarnessTest, BandsThatNeverEndAreADriverFault) {
+    expectFaults_ = true;
+    ::setenv("VDLX_FIXDRV_MODE", "endless-bands", 1);
+    options_.maxBands = 10;
+    Session s(options_);
+    ASSERT_TRUE(s.EnableDriver());
+    ASSERT_TRUE(s.EnablePdev(nullptr));
+    ASSERT_TRUE(s.EnableSurface());
+    ASSERT_TRUE(s.StartDoc());
+    EXPECT_FALSE(s.BandedPage(nullptr));
+    EXPECT_EQ(CallCount("DrvNextBand"), 10u);
+    EXPECT_EQ(FaultCalls(), (std::vector<std::string>{"DrvNextBand"}));
+}
+
+}  // namespace
