@@ -91,12 +91,16 @@ bool Session::NewSurface(Instance& d) {
     HSURF hs = enable(d.dhpdev);
     if (!hs) return false;
     SurfaceInfo info = SurfaceState(hs);
-    if (!info.known) {
-        ReportFault("DrvEnableSurface", "answered a surface the engine never made");
-        return false;
-    }
-    if (!info.associated || info.hdev != d.hdev) {
-        ReportFault("DrvEnableSurface", "the surface is not associated with the device");
+    const char* wrong = !info.known ? "answered a surface the engine never made"
+                        : (!info.associated || info.hdev != d.hdev) ? "the surface is not associated with the device"
+                                                                     : nullptr;
+    if (wrong) {
+        // The surface is refused; the driver gets the chance to free it.
+        ReportFault("DrvEnableSurface", wrong);
+        if (auto disable = driver_->Get<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)) {
+            LogCall("DrvDisableSurface");
+            disable(d.dhpdev);
+        }
         return false;
     }
     d.hsurf = hs;

@@ -297,6 +297,8 @@ TEST_F(EngineHarnessTest, MisbehavingDriverAnswersAreDriverFaults) {
         std::vector<std::string> calls = FaultCalls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), c.call);
+        // A refused surface is disabled again, so nothing is left behind.
+        EXPECT_EQ(LiveSurfaces(), surfacesBefore_);
     }
     // The bad table: an unknown index, a repeated one and an empty row; the first of each kept.
     ResetEngine();
