@@ -525,4 +525,18 @@ TEST_F(EngineObjectsTest, LocalTimeAndCodePagesAreScriptable) {
     EXPECT_EQ(written, 2u);
 }
 
+TEST_F(EngineObjectsTest, DoubleByteCodePageNeverSplitsACharacter) {
+    SetCodePages(932, 932);
+    WCHAR text[] = {0x3042, 0x3044};  // two hiragana, two bytes each in code page 932
+    char out[8] = {};
+    ULONG written = 0;
+    EngUnicodeToMultiByteN(out, 3, &written, text, sizeof text);
+    ASSERT_EQ(written, 2u);
+    EXPECT_EQ(static_cast<BYTE>(out[0]), 0x82);
+    EXPECT_EQ(static_cast<BYTE>(out[1]), 0xA0);
+    EngUnicodeToMultiByteN(out, sizeof out, &written, text, sizeof text);
+    ASSERT_EQ(written, 4u);
+    EXPECT_EQ(static_cast<BYTE>(out[3]), 0xA2);
+}
+
 }  // namespace
