@@ -182,6 +182,24 @@ TEST_F(EngineBltTest, SolidBrushPatternCopy) {
     DeleteBrush(pbo);
 }
 
+TEST_F(EngineBltTest, PatternBrushTilesFromTheBrushOrigin) {
+    // A 2x1 1-bit pattern, translated to 24 bits, tiled from origin x = 1.
+    Bitmap pat(BMF_1BPP, 2, 1);
+    pat.Fill({{1, 0}});
+    XLATEOBJ* pxlo = CreateXlate(0, PAL_INDEXED, PAL_BGR, {0x0000FF, 0x00FF00});
+    BrushSpec spec;
+    spec.pattern = pat.so;
+    spec.xlate = pxlo;
+    BRUSHOBJ* pbo = CreateBrush(spec);
+    Bitmap dst(BMF_24BPP, 4, 1);
+    RECTL r{0, 0, 4, 1};
+    POINTL org{1, 0};
+    ASSERT_TRUE(EngBitBlt(dst.so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo, &org, 0xF0F0));
+    EXPECT_EQ(dst.Rows(), (Rows{{0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00}}));
+    DeleteBrush(pbo);
+    DeleteXlate(pxlo);
+}
+
 TEST_F(EngineBltTest, ClipLimitsTheDrawing) {
     Bitmap src(BMF_8BPP, 4, 1), dst(BMF_8BPP, 4, 1);
     src.Fill({{1, 2, 3, 4}});
