@@ -27,7 +27,8 @@ std::string Hex(std::uint64_t v, int digits = 8) {
 }
 
 // Bytes of a text block as a reader sees them: printable ASCII as it is,
-// CR and LF as \r and \n, anything else as \xNN.
+// CR and LF as \r and \n, quotes and backslashes escaped, anything else as
+// \xNN.
 std::string Shown(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
@@ -35,7 +36,10 @@ std::string Shown(const std::string& s) {
             out += "\\r";
         } else if (c == '\n') {
             out += "\\n";
-        } else if (c >= 0x20 && c < 0x7F && c != '\\') {
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7F) {
             out += char(c);
         } else {
             char b[8];
