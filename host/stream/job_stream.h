@@ -17,7 +17,9 @@
 // the first byte found wrong: the tag of an unknown block, the length field of
 // a block or record that runs past its data, the first byte of a header that
 // the data cuts short, the byte of a text block or record field whose value no
-// writer produces.
+// writer produces. The blocks are read first: when the block structure breaks,
+// that is what is reported, even where drawing records before it would be left
+// incomplete by it.
 #pragma once
 
 #include <cstddef>
