@@ -251,6 +251,9 @@ int RunStream(const host::Args& args) {
         if (!CheckBlockOrder(s, &at, &problem))
             return host::Fail(file + ": block order broken at offset " + std::to_string(at) + " (" + Hex(at) +
                               "): " + problem);
+        if (!CheckStateRecords(s, &at, &problem))
+            return host::Fail(file + ": state sent twice at offset " + std::to_string(at) + " (" + Hex(at) + "): " +
+                              problem);
     }
     if (args.Has("--json"))
         PrintJson(file, s, args.Has("--records"));
@@ -268,7 +271,8 @@ VDLX_COMMAND("stream", "list the blocks and drawing records of a job stream",
              "  driver's own PJL lines named), the settings record and, with --records,\n"
              "  every drawing record with its fields. --json prints the same as one JSON\n"
              "  object. --check also checks the order of the blocks and of a page's\n"
-             "  begin and end records. --raw names pass-through data written without a\n"
+             "  begin and end records, and that no state record repeats the state in\n"
+             "  force on its page. --raw names pass-through data written without a\n"
              "  block header (file offset and length, decimal or 0x hexadecimal).\n"
              "  A stream that breaks a layout is reported with the offset of the first\n"
              "  byte found wrong.\n"

@@ -163,4 +163,13 @@ bool DecompressGlyphBits(const std::uint8_t* bits, std::size_t length, std::size
 // Returns true when the order holds; else *offset and *problem say where.
 bool CheckBlockOrder(const JobStream& stream, std::size_t* offset, std::string* problem);
 
+// Checks the rule that drawing state is sent on change only: from a page's
+// begin record on, no state record repeats the value in force (ROP 0x31, mix
+// 0x32, line records 0x33 to 0x36, a pattern record without a pattern after
+// another one, a clip reset 0x37 or the same clip rectangle 0x10 of kind 5
+// with no other clip record between). Patterned brushes are sent every time
+// and may repeat. Returns true when the rule holds; else *offset and
+// *problem name the first repeated record.
+bool CheckStateRecords(const JobStream& stream, std::size_t* offset, std::string* problem);
+
 }  // namespace vdlxstream

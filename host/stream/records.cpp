@@ -4,6 +4,7 @@
 // fixed values, and the flag bits it can carry.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "host/stream/job_stream.h"
 #include "host/stream/stream_internal.h"
@@ -631,6 +632,61 @@ bool DecompressGlyphBits(const std::uint8_t* bits, std::size_t length, std::size
             in += count;
             o += count;
         }
+    }
+    return true;
+}
+
+bool CheckStateRecords(const JobStream& stream, std::size_t* offset, std::string* problem) {
+    // The last value of each state record kind on this page: the record's
+    // named values; a clip record of another kind forgets the clip rectangle.
+    std::map<std::uint8_t, std::vector<std::pair<std::string, std::int64_t>>> last;
+    bool inPage = false;
+    for (const Record& r : stream.records) {
+        const std::uint8_t op = r.opcode;
+        if (op == 0x60) {
+            last.clear();
+            inPage = true;
+            continue;
+        }
+        if (!inPage) continue;
+        const std::uint8_t key = op;
+        bool state = false;
+        switch (op) {
+        case 0x31: case 0x32: case 0x33: case 0x34: case 0x35: case 0x36:
+            state = true;
+            break;
+        case 0x40:
+            state = r.Get("present") == 0;  // patterned brushes are sent again every time
+            if (!state) last.erase(0x40);
+            break;
+        case 0x37:
+            state = true;
+            last.erase(0x10);
+            break;
+        case 0x10:
+            state = r.Get("kind") == 5;
+            if (state) last.erase(0x37);
+            break;
+        case 0x11: case 0x12:
+            if (r.Get("kind") == 5) {
+                last.erase(0x10);
+                last.erase(0x37);
+            }
+            break;
+        default:
+            break;
+        }
+        if (!state) continue;
+        // A brush without pattern is sent only after a patterned one, whatever its flags.
+        const std::vector<std::pair<std::string, std::int64_t>> value =
+            op == 0x40 ? std::vector<std::pair<std::string, std::int64_t>>() : r.fields;
+        auto found = last.find(key);
+        if (found != last.end() && found->second == value) {
+            *offset = r.offset;
+            *problem = std::string(RecordName(op)) + " record repeats the state in force";
+            return false;
+        }
+        last[key] = value;
     }
     return true;
 }

@@ -93,6 +93,10 @@ TEST_F(StreamCli, OneLineErrors) {
     Bytes cutRecord;  // a rectangle whose drawing block ends 4 bytes early
     cutRecord.add(TextBlock(0xF3, "J")).add(Block(0xF5, Bytes{0x10, 0, 1, 0, 40, 0, 0, 0}.rect(0, 0, 1, 1).zeros(12)));
     cutRecord.add(TextBlock(0xF1, ""));
+    Bytes repeated;  // a ROP record sent twice on one page
+    repeated.add(TextBlock(0xF3, "J")).add(TextBlock(0xF4, "")).add(Block(0xF0, {}));
+    repeated.add(Block(0xF5, Bytes().u8(0x60).zeros(3).u32(1).u32(1).u16(600).u16(600).add(Bytes{0x31, 0xCC, 0, 0, 0x31, 0xCC, 0, 0, 0x61, 0, 0, 0})));
+    repeated.add(TextBlock(0xF1, ""));
     Bytes outOfOrder;
     outOfOrder.add(TextBlock(0xF4, "P")).add(Block(0xF0, {}));
     const Case cases[] = {
@@ -104,6 +108,7 @@ TEST_F(StreamCli, OneLineErrors) {
         {"record cut by its block", Str(cutRecord), "",
          ": malformed job stream at offset 21 (0x00000015): Rect record: length 40 runs past the end of the drawing records"},
         {"order", Str(outOfOrder), " --check", ": block order broken at offset 0 (0x00000000): page-start text"},
+        {"state sent twice", Str(repeated), " --check", ": state sent twice at offset 53 (0x00000035): Rop record repeats"},
         {"bad raw option", Str(OnePageJob()), " --raw 12", "--raw needs OFFSET:LENGTH"},
     };
     for (const Case& c : cases) {

@@ -379,3 +379,64 @@ TEST(DrawingRecords, ABadRecordInTheSecondBlockIsReportedAtItsFileOffset) {
 }
 
 }  // namespace
+
+// ---- state sent on change only ----
+
+namespace state {
+
+Bytes Begin() { return Bytes().u8(0x60).zeros(3).u32(100).u32(100).u16(600).u16(600); }
+Bytes Rop(std::uint8_t v) { return Bytes{0x31, v, 0, 0}; }
+Bytes Cap(std::uint8_t v) { return Bytes{0x35, v, 0, 0}; }
+Bytes Width(std::uint16_t w) { return Bytes{0x33, 1}.u16(w).u32(0xFFFFFFFF); }
+Bytes Solid(std::uint8_t flags) { return Bytes{0x40, flags, 32, 1, 0, 0, 0, 0}; }
+Bytes Hatch() {
+    Bytes b{0x40, 0x80, 32, 1, 128, 0};
+    return b.zeros(130);
+}
+Bytes ClipRect(std::int32_t r) { return Bytes{0x10, 0, 5, 0, 24, 0, 0, 0}.rect(0, 0, r, 10); }
+Bytes ClipReset() { return Bytes{0x37, 0, 0, 0}; }
+Bytes Fill() { return Bytes{0x10, 0, 1, 0, 40, 0, 0, 0}.rect(0, 0, 5, 5).rect(0, 0, 5, 5); }
+Bytes ClipPath() {
+    Bytes p{0x12, 0, 0x05, 0, 52, 0, 0, 0};
+    return p.rect(0, 0, 1, 1).u32(6).u32(1).s32(0).s32(0).u32(0).s32(16).s32(16);
+}
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes b;
+    for (const Bytes& p : parts) b.add(p);
+    return b;
+}
+
+}  // namespace state
+
+TEST(StateRecords, ChangesAndPatternsPassRepeatsAreNamed) {
+    using namespace state;
+    struct Case {
+        const char* name;
+        Bytes records;
+        bool holds;
+        std::size_t offset;  // of the repeated record (payload from 8)
+    };
+    const std::vector<Case> cases = {
+        {"changes only", Cat({Begin(), Rop(0xCC), Fill(), Rop(0x88), Fill(), Cap(0), Cap(1), Width(3), Width(4)}), true, 0},
+        {"state before the page begin and again after it", Cat({Rop(0xCC), Begin(), Rop(0xCC)}), true, 0},
+        {"new page restates", Cat({Begin(), Rop(0xCC), Bytes{0x61, 0, 0, 0}, Begin(), Rop(0xCC)}), true, 0},
+        {"patterned brush every time", Cat({Begin(), Hatch(), Fill(), Hatch(), Solid(0), Hatch()}), true, 0},
+        {"clip rect, reset, same rect", Cat({Begin(), ClipRect(9), ClipReset(), ClipRect(9), ClipPath(), ClipRect(9)}), true, 0},
+        {"ROP repeated", Cat({Begin(), Rop(0xCC), Fill(), Rop(0xCC)}), false, 8 + 16 + 4 + 40},
+        {"line width repeated", Cat({Begin(), Width(3), Cap(1), Width(3)}), false, 8 + 16 + 8 + 4},
+        {"solid brush after solid brush", Cat({Begin(), Solid(0), Fill(), Solid(0x40)}), false, 8 + 16 + 8 + 40},
+        {"second clip reset", Cat({Begin(), ClipRect(9), ClipReset(), Fill(), ClipReset()}), false, 8 + 16 + 24 + 4 + 40},
+        {"same clip rectangle twice", Cat({Begin(), ClipRect(9), Fill(), ClipRect(9)}), false, 8 + 16 + 24 + 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobStream j = DecodeRecords(c.records);
+        ASSERT_TRUE(j.ok) << j.error << " at " << j.errorOffset;
+        std::size_t at = 0;
+        std::string problem;
+        EXPECT_EQ(CheckStateRecords(j, &at, &problem), c.holds) << problem;
+        if (!c.holds) {
+            EXPECT_EQ(at, c.offset) << problem;
+        }
+    }
+}
