@@ -7,7 +7,9 @@
 #   devmode  the merge of an application's device mode into contexts of the
 #          sample printer and of a printer whose model has device-mode
 #          conversion rules (fuzz/devmode_corpus)
-# FUZZ_TARGET=model|cache|devmode|all (default all) picks the fuzzers; each runs for
+#   stream the job-stream decoder: blocks, text lines, settings record and
+#          drawing records (fuzz/stream_corpus)
+# FUZZ_TARGET=model|cache|devmode|stream|all (default all) picks the fuzzers; each runs for
 # FUZZ_SECONDS (default 600). New inputs go to the build's own corpus folders;
 # a crashing input is written to the build folder with the fuzzer's name as
 # prefix: minimise it (-minimize_crash=1) and add it to the fuzzer's corpus
@@ -22,16 +24,17 @@ case "$target" in
   model) targets=(model) ;;
   cache) targets=(cache) ;;
   devmode) targets=(devmode) ;;
-  all) targets=(model cache devmode) ;;
-  *) echo "FUZZ_TARGET must be model, cache, devmode or all (not '$target')" >&2; exit 2 ;;
+  stream) targets=(stream) ;;
+  all) targets=(model cache devmode stream) ;;
+  *) echo "FUZZ_TARGET must be model, cache, devmode, stream or all (not '$target')" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build" -j "$jobs" --target common platform
+cmake --build "$build" -j "$jobs" --target common platform vdlxstream
 
 build_fuzzer() {  # name
   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
-    "$here/fuzz/$1_fuzzer.cpp" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
+    "$here/fuzz/$1_fuzzer.cpp" "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
     -Wl,-rpath,"$build/bin" -o "$build/bin/$1_fuzzer"
 }
 
@@ -66,6 +69,13 @@ for t in "${targets[@]}"; do
       mkdir -p "$build/devmode_corpus"
       "$build/bin/devmode_fuzzer" -max_total_time="$seconds" -max_len=4096 \
         -artifact_prefix="$build/devmode-" "$build/devmode_corpus" "$here/fuzz/devmode_corpus"
+      ;;
+    stream)
+      # Seeds are whole jobs (a few kilobytes), bare drawing blocks and streams
+      # broken in one way each.
+      mkdir -p "$build/stream_corpus"
+      "$build/bin/stream_fuzzer" -max_total_time="$seconds" -max_len=8192 \
+        -artifact_prefix="$build/stream-" "$build/stream_corpus" "$here/fuzz/stream_corpus"
       ;;
   esac
 done

@@ -77,23 +77,7 @@ int CountList(const T* head) {
     return n;
 }
 
-// s must be valid UTF-8.
-std::string Json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
+using host::Json;
 
 // What makes the text no usable model description, beyond dropped
 // statements: a text in which no statement could be taken at all (not a

@@ -1,0 +1,144 @@
+// vdlx stream dump: a hand-built job stream listed as text, with its records,
+// as JSON and with the order check; the one-line errors for a missing file,
+// a malformed stream (with the offset) and a stream out of order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+#include "tests/host/stream/stream_bytes.h"
+
+namespace {
+
+using streamtest::Block;
+using streamtest::Bytes;
+using streamtest::TextBlock;
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+using testsupport::Spill;
+
+std::string Str(const Bytes& b) { return std::string(b.b.begin(), b.b.end()); }
+
+// A one-page job: job name, page header, a colour, a rectangle, page end.
+Bytes OnePageJob() {
+    Bytes records;
+    records.u8(0x60).zeros(3).u32(4960).u32(7016).u16(600).u16(600);
+    records.add(Bytes{0x30, 8, 0x01, 0, 0x00, 0x00, 0xFF, 0});
+    records.add(Bytes{0x10, 0, 1, 0, 40, 0, 0, 0}.rect(10, 20, 110, 220).rect(10, 20, 110, 220));
+    records.add(Bytes{0x61, 0, 0, 0});
+    Bytes s;
+    s.add(TextBlock(0xF3, "@PJL SET JOBNAME = \"Report\"\r\n"));  // 0, 8 + 29
+    s.add(TextBlock(0xF4, "PAGE\r\n"));                          // 37
+    s.add(Block(0xF0, {}));                                      // 51
+    s.add(Block(0xF5, records));                                 // 59: records from 67
+    s.add(TextBlock(0xF1, ""));                                  // 59 + 8 + 68
+    return s;
+}
+
+class StreamCli : public testsupport::CliTest {};
+
+TEST_F(StreamCli, DumpListsBlocksLinesAndRecords) {
+    Spill(File("job.bin"), Str(OnePageJob()));
+    CliRun r = Vdlx("stream dump " + Quote(File("job.bin")) + " --records --check");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    for (const char* part : {
+             ": 5 blocks, 4 drawing records\n",
+             "0x00000000 0xF3 job-start text, 29 bytes\n",
+             "  0x00000008 job name: \"@PJL SET JOBNAME = \\\"Report\\\"\\r\\n\" (JOBNAME = Report)\n",
+             "0x00000033 0xF0 empty marker, 0 bytes\n",
+             "0x0000003B 0xF5 drawing records, 68 bytes: 4 records\n",
+             "  0x00000043 0x60 PageBegin, 16 bytes: width=4960, height=7016, xdpi=600, ydpi=600\n",
+             "  0x00000053 0x30 Color, 8 bytes: flags=0x01, foreground=0xFF0000, opaque=0, text=0, hostIcm=0\n",
+             "  0x0000005B 0x10 Rect, 40 bytes: kind=1, boundsLeft=10, boundsTop=20, boundsRight=110, boundsBottom=220, "
+             "left=10, top=20, right=110, bottom=220\n",
+             "  0x00000083 0x61 PageEnd, 4 bytes:\n",
+             "0x00000087 0xF1 page-end text, 0 bytes\n",
+         })
+        EXPECT_TRUE(Has(r.out, part)) << "missing: " << part << "\n" << r.out;
+}
+
+TEST_F(StreamCli, DumpWithoutRecordsCountsThem) {
+    Spill(File("job.bin"), Str(OnePageJob()));
+    CliRun r = Vdlx("stream dump " + Quote(File("job.bin")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "drawing records, 68 bytes: 4 records\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "PageBegin")) << r.out;
+}
+
+TEST_F(StreamCli, DumpAsJson) {
+    Spill(File("job.bin"), Str(OnePageJob()));
+    CliRun r = Vdlx("stream dump " + Quote(File("job.bin")) + " --json --records");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* part : {
+             "\"blocks\":[{\"offset\":0,\"tag\":243,\"kind\":\"job-start text\",\"length\":29,\"lines\":[{\"offset\":8,"
+             "\"kind\":\"job name\",\"text\":\"@PJL SET JOBNAME = \\\"Report\\\"\\u000d\\u000a\",\"name\":\"JOBNAME\","
+             "\"value\":\"Report\"}]}",
+             "{\"offset\":59,\"tag\":245,\"kind\":\"drawing records\",\"length\":68,\"firstRecord\":0,\"recordCount\":4}",
+             "{\"offset\":83,\"opcode\":48,\"name\":\"Color\",\"length\":8,\"fields\":{\"flags\":1,\"foreground\":16711680,",
+             "{\"offset\":131,\"opcode\":97,\"name\":\"PageEnd\",\"length\":4,\"fields\":{}}]}\n",
+         })
+        EXPECT_TRUE(Has(r.out, part)) << "missing: " << part << "\n" << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
+}
+
+TEST_F(StreamCli, OneLineErrors) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no file
+        const char* args;
+        const char* says;
+    };
+    Bytes cutRecord;  // a rectangle whose drawing block ends 4 bytes early
+    cutRecord.add(TextBlock(0xF3, "J")).add(Block(0xF5, Bytes{0x10, 0, 1, 0, 40, 0, 0, 0}.rect(0, 0, 1, 1).zeros(12)));
+    cutRecord.add(TextBlock(0xF1, ""));
+    Bytes repeated;  // a ROP record sent twice on one page
+    repeated.add(TextBlock(0xF3, "J")).add(TextBlock(0xF4, "")).add(Block(0xF0, {}));
+    repeated.add(Block(0xF5, Bytes().u8(0x60).zeros(3).u32(1).u32(1).u16(600).u16(600).add(Bytes{0x31, 0xCC, 0, 0, 0x31, 0xCC, 0, 0, 0x61, 0, 0, 0})));
+    repeated.add(TextBlock(0xF1, ""));
+    Bytes outOfOrder;
+    outOfOrder.add(TextBlock(0xF4, "P")).add(Block(0xF0, {}));
+    const Case cases[] = {
+        {"missing file", "", "", ": No such file or directory"},
+        {"block length past the end", Str(Bytes().u8(0xF3).zeros(3).u32(9).text("ab")), "",
+         ": malformed job stream at offset 4 (0x00000004): block length 9 runs past the end of the stream"},
+        {"unknown block", Str(Bytes{0xF3, 0, 0, 0, 0, 0, 0, 0, 0x99, 0, 0, 0, 0, 0, 0, 0}), "",
+         ": malformed job stream at offset 8 (0x00000008): unknown block tag 0x99"},
+        {"record cut by its block", Str(cutRecord), "",
+         ": malformed job stream at offset 21 (0x00000015): Rect record: length 40 runs past the end of the drawing records"},
+        {"order", Str(outOfOrder), " --check", ": block order broken at offset 0 (0x00000000): page-start text"},
+        {"state sent twice", Str(repeated), " --check", ": state sent twice at offset 53 (0x00000035): Rop record repeats"},
+        {"bad raw option", Str(OnePageJob()), " --raw 12", "--raw needs OFFSET:LENGTH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = File(std::string(c.name) + ".bin");
+        if (!c.bytes.empty()) Spill(file, c.bytes);
+        CliRun r = Vdlx("stream dump " + Quote(file) + c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(r.err.rfind("vdlx: ", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(StreamCli, RawDataIsSkippedWhenNamed) {
+    Bytes s;
+    s.add(TextBlock(0xF3, "JOB")).text("\x1b" "E raw").add(TextBlock(0xF3, "END"));
+    Spill(File("raw.bin"), Str(s));
+    CliRun blind = Vdlx("stream dump " + Quote(File("raw.bin")));
+    EXPECT_EQ(blind.status, 1);
+    CliRun r = Vdlx("stream dump " + Quote(File("raw.bin")) + " --raw 11:6");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "0x00000011 0xF3 job-start text, 3 bytes\n")) << r.out;
+}
+
+TEST_F(StreamCli, UsageWithoutFile) {
+    CliRun r = Vdlx("stream dump");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "usage: vdlx stream dump FILE")) << r.err;
+}
+
+}  // namespace
