@@ -5,7 +5,21 @@
 
 namespace core {
 
-int LoadPrinterSettings(PrinterContext*) { return 0; }
+int IsBidiFileFlagOn(PrinterContext*) { return 0; }
+int LoadBidiSettingsFile(PrinterContext*) { return 0; }
+int ClearBidiSettingsFile(PrinterContext*) { return 0; }
+BYTE* GetDeviceFontList(PrinterContext*, uint32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
+BYTE* GetFontCartridgeList(PrinterContext*, uint32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
+FontSubstPair* GetFontSubstitutionList(PrinterContext*, uint32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
 int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
 int TransferSettingsSection(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
 int TransferPrinterSettingsRange(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
