@@ -39,6 +39,13 @@ inline const core::FeatureModuleEntry* RecordingTable(int32_t* count) {
     return rows;
 }
 
+// Creates every folder on the way to the file (C:\A\B\f.ini: C:\A, C:\A\B).
+inline void MakeFoldersFor(const WCHAR* file) {
+    std::u16string path(reinterpret_cast<const char16_t*>(file));
+    for (size_t at = path.find(u'\\', 3); at != std::u16string::npos; at = path.find(u'\\', at + 1))
+        CreateDirectoryW(reinterpret_cast<LPCWSTR>(path.substr(0, at).c_str()), nullptr);
+}
+
 struct DataValue {
     DWORD type = 0;
     std::vector<BYTE> bytes;

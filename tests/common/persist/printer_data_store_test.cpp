@@ -6,6 +6,7 @@
 
 #include "common/context/block_refs.h"
 #include "common/context/locks.h"
+#include "common/context/paths.h"
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -250,6 +251,7 @@ TEST_F(PersistTest, LoadPrinterSettingsReadsThePrinterBlockAndAnswersOne) {
 TEST_F(PersistTest, TheDeviceCapabilityOwnerReadsNothingFromTheDataIni) {
     const WCHAR* ini = GetDataIniPath(ctx_);
     ASSERT_NE(ini, nullptr);
+    persisttest::MakeFoldersFor(ini);
     ASSERT_TRUE(WritePrivateProfileStringW(u"P1", u"PrnMethod", u"3", ini));
     ctx_->workArea->owner = kOwnerDeviceCapabilities;
     Set(sid::rdmPrnMethod, 1);
@@ -262,6 +264,7 @@ TEST_F(PersistTest, TheDeviceCapabilityOwnerReadsNothingFromTheDataIni) {
 
 TEST_F(PersistTest, TheActionWordIsBuiltFromItsKeysOnceAndReadAfterwards) {
     const WCHAR* ini = GetDataIniPath(ctx_);
+    persisttest::MakeFoldersFor(ini);
     ASSERT_TRUE(WritePrivateProfileStringW(u"P1", u"ACT_SECUREPRINT", u"1", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(u"P1", u"ACT_FORMOVERLAY", u"1", ini));
     LoadSettingsFromStore(printer_, ctx_, kAreaDevmode, 0, nullptr);
@@ -362,9 +365,15 @@ TEST_F(PersistTest, SplitAndJoinKeepTheNames) {
 struct ServerScript {
     DWORD size = 0;
     std::vector<BYTE> bytes;
-    std::string key, value, printer;
+    std::string key = {}, value = {}, printer = {};
 };
 ServerScript g_server;
+ServerScript Script(DWORD size, std::vector<BYTE> bytes) {
+    ServerScript s;
+    s.size = size;
+    s.bytes = std::move(bytes);
+    return s;
+}
 
 int FakeGetSize(void*, BYTE, const char* printer, const char* key, const char* value, DWORD* size) {
     g_server.key = key;
@@ -384,7 +393,7 @@ TEST_F(PersistTest, TheServerReaderStoresOnlyValuesOfTheExpectedSize) {
     reader.getPrinterData = FakeGetData;
     reader.getPrinterDataSize = FakeGetSize;
     std::strcpy(reader.printerText, "\\\\SRV\\P1");
-    g_server = ServerScript{4, {9, 0, 0, 0}};
+    g_server = Script(4, {9, 0, 0, 0});
     BYTE out[4] = {};
     DWORD type = 0, size = 0;
     ASSERT_EQ(ReadServerPrinterData(printer_, TEXT("RAM"), &type, out, 4, &size, REG_BINARY, &reader), 1);
@@ -396,7 +405,7 @@ TEST_F(PersistTest, TheServerReaderStoresOnlyValuesOfTheExpectedSize) {
     EXPECT_EQ(out[0], 9);
     EXPECT_EQ(Value(TEXT("RAM")).bytes, (std::vector<BYTE>{9, 0, 0, 0}));
 
-    g_server = ServerScript{2, {5, 0}};
+    g_server = Script(2, {5, 0});
     EXPECT_EQ(ReadServerPrinterData(printer_, TEXT("UserCodeUse"), &type, out, 1, &size, REG_BINARY, &reader), 0);
     EXPECT_FALSE(HasValue(TEXT("UserCodeUse")));
     g_server = ServerScript{};
@@ -407,7 +416,7 @@ TEST_F(PersistTest, ALoadThroughTheServerReaderTakesItsValues) {
     ServerConfigLibrary reader{};
     reader.getPrinterData = FakeGetData;
     reader.getPrinterDataSize = FakeGetSize;
-    g_server = ServerScript{4, {1, 0, 0, 0}};
+    g_server = Script(4, {1, 0, 0, 0});
     SettingDescriptor* d = D(sid::rdmLogging);
     ASSERT_EQ(ReadSettingFromPrinterData(printer_, ctx_, d, kStoreLoadViaServer, &reader), 1);
     EXPECT_EQ(Get(sid::rdmLogging), 1u);
