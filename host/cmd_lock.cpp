@@ -62,7 +62,7 @@ struct Opened {
 // "" when opened, else the one-line error.
 std::string Open(const std::string& verb, const std::string& name, bool administer, Opened& o) {
     std::u16string wname = host::Widen(name);
-    PRINTER_DEFAULTSW def{nullptr, nullptr, administer ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE};
+    PRINTER_DEFAULTSW def{nullptr, nullptr, ACCESS_MASK(administer ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE)};
     if (!OpenPrinterW(const_cast<LPWSTR>(wname.c_str()), &o.printer, &def) || !o.printer) {
         o.printer = nullptr;
         if (GetLastError() == ERROR_ACCESS_DENIED)

@@ -36,6 +36,13 @@ bool KeptInPrinterData(const core::SettingDescriptor* d) {
     return d->valueName || (id >= 10386 && id <= 10433);
 }
 
+// The packed value that holds a lock bit.
+std::string PackedWordOf(uint64_t id) {
+    if (id <= 10417) return "rdmLockInfo";
+    if (id <= 10425) return "rdmLock000InfoBit";
+    return "rdmLock001InfoBit";
+}
+
 }  // namespace
 
 int ShowPrinterSettings(const std::string& printer) {
@@ -50,7 +57,7 @@ int ShowPrinterSettings(const std::string& printer) {
     for (int i = 0; i < table->count; ++i) {
         const core::SettingDescriptor* d = &table->items[i];
         if (!KeptInPrinterData(d) || !d->mapInfo || !d->mapInfo->name) continue;
-        std::string stored = d->valueName ? " (" + Narrow(d->valueName) + ")" : "";
+        std::string stored = d->valueName ? " (" + Narrow(d->valueName) + ")" : " (in " + PackedWordOf(d->id) + ")";
         std::printf("  %-36s %s%s\n", Narrow(d->mapInfo->name).c_str(), ShownValue(h.ctx, d).c_str(),
                     stored.c_str());
     }

@@ -11,6 +11,7 @@
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
 #include "common/context/strings.h"
+#include "common/devmode/upgrade.h"
 #include "common/persist/setting_ini.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -162,6 +163,8 @@ int ReadLockDefaultData(HANDLE printer, PrinterContext* ctx) {
     int ok = GetPrinterDataW(printer, const_cast<LPWSTR>(TEXT("LockDefaultData")), &type, image, size, &need) ==
                  ERROR_SUCCESS &&
              need == size;
+    // Only an image of the context's own layout is taken.
+    if (ok && ctx->devmode && !IsSameSettingsLayout(image, ctx->devmode)) ok = 0;
     if (ok) {
         BlankUnsharedSettings(ctx, image);
         std::memcpy(ctx->workArea->lockDefaultImage, image, size);

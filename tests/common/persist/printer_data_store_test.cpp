@@ -424,3 +424,67 @@ TEST_F(PersistTest, ALoadThroughTheServerReaderTakesItsValues) {
 }
 
 }  // namespace
+
+// ---- data-initialisation-file passes ---------------------------------------------------------------
+
+namespace chapter {
+
+// A feature module that keeps one work value (wdmHFFont) in the data
+// initialisation file, as the cover and chapter module keeps its chapter
+// lists: it claims every other setting in the filter events.
+int Filter(PrinterContext*, uint32_t event, void* param, void*) {
+    if (event != kEventStoreSaveFilter && event != kEventStoreLoadFilter) return 0;
+    auto* e = static_cast<StoreFilterEvent*>(param);
+    return e->setting->id == sid::wdmHFFont ? 0 : 1;
+}
+const FeatureModuleEntry* Table(int32_t* count) {
+    static const FeatureModuleEntry rows[] = {{0, nullptr, nullptr, nullptr, Filter}};
+    *count = 1;
+    return rows;
+}
+
+}  // namespace chapter
+
+class DataIniPassTest : public persisttest::PersistTest {
+protected:
+    void SetUp() override {
+        PersistTest::SetUp();
+        ReleaseContext(ctx_, kReleaseDestroy);
+        ModuleHooks hooks{nullptr, chapter::Table};
+        SetModuleHooks(&hooks);
+        ctx_ = BuildContext(printer_, printer_, nullptr, 4, kOwnerUserInterface, 0, nullptr);
+        SetModuleHooks(nullptr);
+        ASSERT_NE(ctx_, nullptr);
+        coretest::GiveSettingsBuffer(ctx_);
+        ini_ = GetDataIniPath(ctx_);
+        persisttest::MakeFoldersFor(ini_.c_str());
+    }
+    std::u16string Key(const char16_t* key) {
+        WCHAR text[64] = {};
+        GetPrivateProfileStringW(u"P1", key, u"<none>", text, 64, ini_.c_str());
+        return std::u16string(reinterpret_cast<const char16_t*>(text));
+    }
+    std::u16string ini_;
+};
+
+TEST_F(DataIniPassTest, SaveDocumentSettingsAlsoWritesTheModulesSettingsUnderTheirNames) {
+    Set(sid::wdmHFFont, 6);
+    Set(1015, 12);  // ChapterMax: a work value of the data ini in any case
+    ASSERT_EQ(SaveDocumentSettings(printer_, ctx_), 1);
+    EXPECT_EQ(Key(u"wdmHFFont"), u"6");
+    EXPECT_EQ(Key(u"ChapterMax"), u"12");
+    // Settings the module claims stay out of the file.
+    EXPECT_EQ(Key(u"wdmChapterMax"), u"<none>");
+    EXPECT_EQ(Key(u"wdmJOBPassword"), u"<none>");
+}
+
+TEST_F(DataIniPassTest, ABindingLoadReadsTheModulesSettingsFromTheDataIni) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"P1", u"wdmHFFont", u"9", ini_.c_str()));
+    Set(sid::wdmHFFont, 1);
+    LoadStoredSettingsOfKind(printer_, ctx_, kAreaWork, kStoreLoadBindToIni);
+    EXPECT_EQ(Get(sid::wdmHFFont), 9u);
+    // Bound for the rest of the context's life: an ordinary load reads it too.
+    ASSERT_TRUE(WritePrivateProfileStringW(u"P1", u"wdmHFFont", u"4", ini_.c_str()));
+    LoadStoredSettingsOfKind(printer_, ctx_, kAreaWork, 0);
+    EXPECT_EQ(Get(sid::wdmHFFont), 4u);
+}
