@@ -488,3 +488,25 @@ TEST_F(DataIniPassTest, ABindingLoadReadsTheModulesSettingsFromTheDataIni) {
     LoadStoredSettingsOfKind(printer_, ctx_, kAreaWork, 0);
     EXPECT_EQ(Get(sid::wdmHFFont), 4u);
 }
+
+TEST_F(SaveTest, AFontListIsWrittenOnlyWhenItDiffersFromTheSnapshot) {
+    auto* list = static_cast<BYTE*>(AllocZeroed(2 * 68));
+    std::memcpy(list, "Courier", 7);
+    std::memcpy(list + 68, "Letter Gothic", 13);
+    ASSERT_NE(SetSettingBlock(ctx_, sid::rdmDeviceFont, list), 0u);
+    Set(sid::rdmDeviceFontNum, 2);
+    ASSERT_EQ(SnapshotSettings(ctx_), 1);  // the snapshot holds a copy of the same list
+    ASSERT_EQ(SaveDeviceFontList(printer_, ctx_, kFontListIfChanged), 1);
+    EXPECT_FALSE(WasWritten(u"DeviceFontNum"));
+    EXPECT_FALSE(WasWritten(u"DeviceFont"));
+    list[0] = 'K';
+    ASSERT_EQ(SaveDeviceFontList(printer_, ctx_, kFontListIfChanged), 1);
+    EXPECT_EQ(Value(TEXT("DeviceFontNum")).bytes, (std::vector<BYTE>{2, 0}));
+    persisttest::DataValue v = Value(TEXT("DeviceFont"));
+    ASSERT_EQ(v.bytes.size(), 136u);
+    EXPECT_EQ(std::memcmp(v.bytes.data(), "Kourier", 7), 0);
+    EXPECT_EQ(std::memcmp(v.bytes.data() + 68, "Letter Gothic", 13), 0);
+    // Without a list there is nothing to save.
+    FreeFontLists(ctx_);
+    EXPECT_EQ(SaveOptionFontList(printer_, ctx_, 0), 0);
+}
