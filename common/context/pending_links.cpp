@@ -7,8 +7,8 @@ namespace core {
 
 int LoadPrinterSettings(PrinterContext*) { return 0; }
 int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
-int TransferSettingsSection(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
-int TransferPrinterSettingsRange(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
+int IsPrinterDataWritable(PrinterContext*) { return 0; }
+int WriteSettingToPrinterData(HANDLE, PrinterContext*, SettingDescriptor*) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }

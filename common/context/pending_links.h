@@ -1,5 +1,5 @@
 // Operations of the core that later parts of the system provide: the
-// printer-data store, the settings-file transfers, the preset cache, the
+// printer-data store, the bidirectional flags, the preset cache, the
 // judge hooks of the colour-matching and print-type rules and the custom-size
 // rules. pending_links.cpp answers each of them with "not available" (the
 // callers' documented failure paths then apply); the part that implements an
@@ -13,17 +13,17 @@
 namespace core {
 
 struct ControlDescriptor;
+struct SettingDescriptor;
 
 // Printer-level settings from the printer's data; 1 when they were loaded.
 int LoadPrinterSettings(PrinterContext* ctx);
 // Preset value cache: mode 0 forgets, 3 frees.
 int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
-// Settings-file section transfers; 1 when the section was transferred.
-constexpr uint32_t kTransferRead = 1;
-constexpr uint32_t kTransferWrite = 2;
-constexpr uint32_t kTransferPrinterLevel = 8;
-int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
-int TransferPrinterSettingsRange(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
+// 1 when the printer's data can be written by this user (the bidirectional
+// flag reads and writes back).
+int IsPrinterDataWritable(PrinterContext* ctx);
+// One printer-level setting into the printer's data; 1 when written.
+int WriteSettingToPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d);
 // Judge hooks of the colour-matching and print-type rules.
 int JudgeCmmListHook(PrinterContext* ctx, uint16_t settingId);
 int JudgeSeparationSheetHook(PrinterContext* ctx, uint16_t settingId);
