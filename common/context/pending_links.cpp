@@ -21,8 +21,6 @@ FontSubstPair* GetFontSubstitutionList(PrinterContext*, uint32_t* count) {
     return nullptr;
 }
 int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
-int TransferSettingsSection(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
-int TransferPrinterSettingsRange(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }

@@ -111,8 +111,8 @@ int EstablishPrinterDefaults(PrinterContext* ctx) {
     }
     std::memcpy(w->lockDefaultImage, ctx->devmode, kDevmodeWorkSize);
     WriteLockDefaultData(ctx->printer, ctx);
-    // The default section is written by the settings-file section transfer,
-    // which answers "not available" until the settings-file format lands.
+    // The printer defaults also become the stored default section of the
+    // data file.
     SaveDefaultSection(ctx);
 
     std::memcpy(ctx->devmode, saved, kDevmodeWorkSize);
