@@ -1,7 +1,6 @@
 // The printer-data store (see printer_data_store.h).
 #include "common/persist/printer_data_store.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/context/environment.h"
@@ -88,30 +87,29 @@ int WriteIniSetting(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* file
 
 // Printer data of exactly size bytes into buffer (zeroed first, so a shorter
 // stored value leaves zeros behind it); 1 when read.
-int ReadValueBytes(HANDLE printer, PrinterContext* ctx, const SettingDescriptor* d, BYTE* buffer, DWORD size,
-                   int mode, ServerConfigLibrary* reader) {
+int ReadValueBytes(HANDLE printer, const SettingDescriptor* d, BYTE* buffer, DWORD size, int mode,
+                   ServerConfigLibrary* reader) {
     std::memset(buffer, 0, size);
     if (mode & kStoreLoadViaServer) {
         DWORD type = 0, got = 0;
         const DWORD storeType = IdOf(d) == sid::rdmLogging ? REG_DWORD : REG_BINARY;
         return ReadServerPrinterData(printer, d->valueName, &type, buffer, size, &got, storeType, reader);
     }
-    (void)ctx;
     return ReadPrinterDataValue(printer, buffer, size, d->valueName);
 }
 
-// True when the setting equals its snapshot value (bit settings by 0 or 1).
-bool SameBytesAsSnapshot(PrinterContext* ctx, const SettingDescriptor* d);
-bool SameAsSnapshot(PrinterContext* ctx, const SettingDescriptor* d) {
-    if (IsBitType(TypeCodeOf(d))) return ReadSettingValue(ctx, d) == ReadSnapshotSettingValue(ctx, d);
-    return SameBytesAsSnapshot(ctx, d);
-}
-
-// The whole word of a packed run against the snapshot.
+// True when the setting's bytes (for a packed word: the whole word) equal
+// those of the snapshot.
 bool SameBytesAsSnapshot(PrinterContext* ctx, const SettingDescriptor* d) {
     const BYTE* now = GetContextSettingAddress(ctx, d);
     const BYTE* then = GetSnapshotSettingAddress(ctx, d);
     return now && then && std::memcmp(now, then, SizeOf(d)) == 0;
+}
+
+// True when the setting equals its snapshot value (bit settings by 0 or 1).
+bool SameAsSnapshot(PrinterContext* ctx, const SettingDescriptor* d) {
+    if (IsBitType(TypeCodeOf(d))) return ReadSettingValue(ctx, d) == ReadSnapshotSettingValue(ctx, d);
+    return SameBytesAsSnapshot(ctx, d);
 }
 
 bool InRange(uint16_t id, uint16_t first, uint16_t last) { return id >= first && id <= last; }
@@ -189,7 +187,7 @@ int ReadSettingFromPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescr
     if (!d->valueName) return 1;
     if (IsBitType(TypeCodeOf(d))) {
         BYTE word[4];
-        if (!ReadValueBytes(printer, ctx, d, word, 4, mode, reader)) return 0;
+        if (!ReadValueBytes(printer, d, word, 4, mode, reader)) return 0;
         uint32_t v = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
         WriteSettingValue(ctx, d, v != 0 ? 1 : 0);
         return 1;
@@ -204,7 +202,7 @@ int ReadSettingFromPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescr
         buffer = static_cast<BYTE*>(AllocZeroed(n));
         if (!buffer) return 0;
     }
-    int read = ReadValueBytes(printer, ctx, d, buffer, n, mode, reader);
+    int read = ReadValueBytes(printer, d, buffer, n, mode, reader);
     if (read) std::memcpy(place, buffer, n);
     if (buffer != scratch) FreeMemory(buffer);
     return read;
