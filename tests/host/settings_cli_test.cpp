@@ -3,6 +3,7 @@
 // status is reported in words, and bad input gets one-line errors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/machine.h"
@@ -105,6 +106,25 @@ TEST_F(SettingsCli, LoadStatusInWords) {
     r = Vdlx("settings load Fresh 'C:\\Users\\user'");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.err, "vdlx: settings load: cannot be loaded: the file cannot be read")) << r.err;
+}
+
+// Saves of one file from several processes at once: each rewrites the file
+// under the settings-file mutex, so no section is lost.
+TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
+    const std::string vdlx = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_);
+    std::string cmd;
+    for (int i = 0; i < 8; ++i)
+        cmd += vdlx + " settings save Office " + kFile + " --section S" + std::to_string(i) + " --set dmCopies=" +
+               std::to_string(i + 2) + " >/dev/null 2>&1 & ";
+    cmd += "wait";
+    ASSERT_EQ(std::system(("sh -c " + Quote(cmd)).c_str()), 0);
+    const std::string text = SettingsFile();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(Has(text, "[S" + std::to_string(i) + "]\r\n")) << i;
+        CliRun r = Vdlx("settings load Fresh " + kFile + " --section S" + std::to_string(i));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "  dmCopies                     1 -> " + std::to_string(i + 2) + "\n")) << r.out;
+    }
 }
 
 // The tray lock comes from the printer's data when the context is opened.
