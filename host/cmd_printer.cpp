@@ -13,6 +13,7 @@
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
 #include "host/cli.h"
+#include "host/printer_data.h"
 #include "host/printer_paths.h"
 #include "host/text.h"
 #include "platform/machine.h"
@@ -348,7 +349,7 @@ int Data(const host::Args& args, const std::vector<std::string>& pos) {
     DWORD maxName = 0, maxData = 0;
     if (EnumPrinterDataW(p.h, 0, nullptr, 0, &maxName, nullptr, nullptr, 0, &maxData) != ERROR_SUCCESS) {
         std::printf("printer \"%s\" has no data values\n", pos[1].c_str());
-        return 0;
+        return host::ShowPrinterSettings(pos[1]);
     }
     std::printf("data values of printer \"%s\":\n", pos[1].c_str());
     std::vector<WCHAR> name(maxName / 2 + 1);
@@ -369,7 +370,7 @@ int Data(const host::Args& args, const std::vector<std::string>& pos) {
         if (typeText == "type") typeText = "type " + std::to_string(type);
         std::printf("  %-28s %-13s %s\n", Narrow(name.data()).c_str(), typeText.c_str(), Decode(type, value).c_str());
     }
-    return 0;
+    return host::ShowPrinterSettings(pos[1]);
 }
 
 int Show(const host::Args& args, const std::vector<std::string>& pos) {
@@ -435,6 +436,7 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "           into the driver directory, install the driver (default name\n"
              "           \"VDLX Office Printer\") and create the printer NAME\n"
              "       vdlx printer list         the printers of the machine\n"
-             "       vdlx printer data NAME    the printer's data values with their types\n"
+             "       vdlx printer data NAME    the printer's data values with their types, then the\n"
+             "           printer-level settings by name as the driver loads them\n"
              "       vdlx printer show NAME    the printer, its driver and the driver's files\n",
              RunPrinter);

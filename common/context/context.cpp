@@ -12,6 +12,7 @@
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
+#include "common/persist/printer_data_store.h"
 #include "common/context/strings.h"
 #include "common/devmode/merge.h"
 #include "common/model/loading.h"

@@ -74,24 +74,13 @@ bool Append(uint32_t* length, char* buffer, uint32_t capacity, const std::string
 
 // The old section [begin, end) in text, found case-insensitively.
 bool FindSectionSpan(const std::string& text, const std::string& name, size_t* begin, size_t* end) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t eol = text.find('\n', pos);
-        size_t next = eol == std::string::npos ? text.size() : eol + 1;
-        if (text[pos] == '[' && text.size() - pos > name.size() + 1 &&
-            StartsNoCase(text.c_str() + pos + 1, name) && text[pos + 1 + name.size()] == ']') {
-            *begin = pos;
-            size_t q = next;
-            while (q < text.size() && text[q] != '[') {
-                size_t e = text.find('\n', q);
-                q = e == std::string::npos ? text.size() : e + 1;
-            }
-            *end = q;
-            return true;
-        }
-        pos = next;
-    }
-    return false;
+    if (text.size() > 0xFFFFFFFFu) return false;
+    uint32_t length = 0;
+    const char* at = FindIniTextSection(name.c_str(), text.data(), uint32_t(text.size()), &length);
+    if (!at) return false;
+    *begin = size_t(at - text.data());
+    *end = *begin + length;
+    return true;
 }
 
 bool WriteAll(HANDLE h, const char* data, size_t size) {
@@ -250,6 +239,28 @@ int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, cha
     if (value[0]) line += Narrow(value, int(WideLen(value) * 2 + 1));
     line += "\r\n";
     return Append(length, buffer, capacity, line) ? 1 : 0;
+}
+
+const char* FindIniTextSection(const char* name, const char* text, uint32_t length, uint32_t* outLength) {
+    if (!name || !text) return nullptr;
+    const size_t nameLen = std::strlen(name);
+    auto lineEnd = [&](uint32_t pos) {
+        while (pos < length && text[pos] != '\n') ++pos;
+        return pos < length ? pos + 1 : length;
+    };
+    for (uint32_t pos = 0; pos < length; pos = lineEnd(pos)) {
+        if (text[pos] != '[' || uint64_t(length) - pos < nameLen + 2) continue;
+        bool same = true;
+        for (size_t i = 0; i < nameLen && same; ++i) same = Lower(text[pos + 1 + i]) == Lower(name[i]);
+        if (!same || text[pos + 1 + nameLen] != ']') continue;
+        if (outLength) {
+            uint32_t q = lineEnd(pos);
+            while (q < length && text[q] != '[') q = lineEnd(q);
+            *outLength = q - pos;
+        }
+        return text + pos;
+    }
+    return nullptr;
 }
 
 int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,

@@ -32,6 +32,11 @@ const char* NextTextLine(const char* text, uint32_t* count);
 // written) for null arguments or when the line does not fit.
 int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer, uint32_t capacity);
 int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, char* buffer, uint32_t capacity);
+// The line that opens section name ("[name]", name compared without regard
+// to case) in the first length bytes of an 8-bit text, or null; outLength
+// (optional) receives the section's length up to the next line that begins
+// with "[" or the end of the given length.
+const char* FindIniTextSection(const char* name, const char* text, uint32_t length, uint32_t* outLength);
 // Rewrites the file with the new section first and every other section after
 // it in order. A file that exists but cannot be read fails with nothing
 // written; the rewrite goes to a temporary file renamed over the original.

@@ -10,8 +10,10 @@
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
+#include "common/persist/section_transfer.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 
 namespace core {
@@ -44,22 +46,6 @@ void CopyHistory(ContextWorkArea* w, int to, int from) {
     if (w->historyBuffers[to] && w->historyBuffers[from])
         std::memcpy(w->historyBuffers[to], w->historyBuffers[from], kDevmodeWorkSize);
     w->historyChangeWords[to] = w->historyChangeWords[from];
-}
-
-// Runs fn with the section name standing in the printer-name field.
-template <class Fn>
-int WithSectionAsPrinterName(PrinterContext* ctx, const WCHAR* section, Fn fn) {
-    ContextWorkArea* w = ctx->workArea;
-    std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
-    std::memset(w->printerName, 0, sizeof w->printerName);
-    size_t n = 0;
-    while (section[n] && n + 1 < 261) {
-        w->printerName[n] = section[n];
-        ++n;
-    }
-    int r = fn();
-    std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
-    return r;
 }
 
 // The 32-bit value of a setting in history copy `index` (0 when absent).
@@ -262,12 +248,14 @@ int LoadDefaultSection(PrinterContext* ctx) {
     IniReadString(section, key, TEXT(""), w->defaultSectionKey, 261, GetDataIniPath(ctx));
     if (!w->defaultSectionKey[0]) return 0;
     const WCHAR* path = GetDataIniPath(ctx);
-    // The stored defaults count as loaded only when the section transfer
-    // read them; callers keep their stored data otherwise.
-    if (!WithSectionAsPrinterName(ctx, section,
-                                  [&] { return TransferSettingsSection(ctx->printer, path, kTransferRead, ctx); }))
-        return 0;
-    TransferPrinterSettingsRange(ctx->printer, path, kTransferRead | kTransferPrinterLevel, ctx);
+    // The stored defaults count as loaded when the section transfer read the
+    // section (a key the section lacks leaves its setting as it was); a
+    // header of another driver or language, a file that cannot be read or a
+    // locked setting that differs leave the callers with their stored data.
+    TransferSettingsSectionAs(ctx->printer, path, kSettingsRead, ctx, section);
+    if (GetLoadStatus(ctx) != kLoadStatusLoaded) return 0;
+    TransferPrinterSettingsRange(path, kSettingsRead | kSettingsLanguage, ctx, section, 10001, 10442);
+    TransferPrinterSettingsRange(path, kSettingsRead | kSettingsLanguage, ctx, section, 1496, 1586);
     return 1;
 }
 
@@ -276,10 +264,9 @@ int SaveDefaultSection(PrinterContext* ctx) {
     WCHAR section[261];
     if (!BuildDefaultSectionName(ctx, section, 261)) return 0;
     const WCHAR* path = GetDataIniPath(ctx);
-    if (!WithSectionAsPrinterName(ctx, section,
-                                  [&] { return TransferSettingsSection(ctx->printer, path, kTransferWrite, ctx); }))
-        return 0;
-    TransferPrinterSettingsRange(ctx->printer, path, kTransferWrite | kTransferPrinterLevel, ctx);
+    if (!TransferSettingsSectionAs(ctx->printer, path, kSettingsWrite, ctx, section)) return 0;
+    TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 10001, 10442);
+    TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 1496, 1586);
     return 1;
 }
 

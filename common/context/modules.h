@@ -44,11 +44,26 @@ constexpr uint32_t kEventDecorateString = 16;
 constexpr uint32_t kEventHistoryPushed = 26;
 constexpr uint32_t kEventHistoryRestored = 27;
 constexpr uint32_t kEventRegionalPaper = 54;
+// Before each setting of a settings-file transfer (a module that sets the
+// answer to 1 keeps the setting out) and after the transfer.
+constexpr uint32_t kEventSettingTransfer = 6;
+constexpr uint32_t kEventSectionTransferred = 24;
 
 // Parameter of event 16.
 struct DecorateStringEvent {
     int64_t stringId;
     WCHAR* text;
+};
+struct SettingDescriptor;
+// Parameter of event 6.
+struct SettingTransferEvent {
+    SettingDescriptor* descriptor;
+    int64_t answer;
+};
+// Parameter of event 24: the transfer's flag word and file.
+struct SectionTransferredEvent {
+    int64_t flags;
+    const WCHAR* path;
 };
 // Parameter of event 3: the control, a pointer to its 16-bit value, the answer.
 struct ControlEnableEvent {
@@ -89,9 +104,10 @@ void RestoreSettingTableState(PrinterContext* ctx, SettingTable* state);
 // Builds the section name into out (capacity in characters); 0 when the
 // printer name is empty or the name does not fit.
 int BuildDefaultSectionName(PrinterContext* ctx, WCHAR* out, size_t capacity);
-// 1 when the section's settings were read or written by the settings-file
-// transfer; 0 when there is no section, its key is empty or the transfer did
-// nothing.
+// Load: 1 when the section's settings were read (load status 0); 0 when
+// there is no section, its rdmMachineID key is empty, or its header or a
+// locked setting kept the transfer from reading. Save: 1 when the section
+// was rewritten.
 int LoadDefaultSection(PrinterContext* ctx);
 int SaveDefaultSection(PrinterContext* ctx);
 

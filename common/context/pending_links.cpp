@@ -5,10 +5,22 @@
 
 namespace core {
 
-int LoadPrinterSettings(PrinterContext*) { return 0; }
+int IsBidiFileFlagOn(PrinterContext*) { return 0; }
+int LoadBidiSettingsFile(PrinterContext*) { return 0; }
+int ClearBidiSettingsFile(PrinterContext*) { return 0; }
+BYTE* GetDeviceFontList(PrinterContext*, uint32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
+BYTE* GetFontCartridgeList(PrinterContext*, uint32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
+FontSubstPair* GetFontSubstitutionList(PrinterContext*, uint32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
 int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
-int TransferSettingsSection(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
-int TransferPrinterSettingsRange(HANDLE, const WCHAR*, uint32_t, PrinterContext*) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }

@@ -1,5 +1,5 @@
 // Operations of the core that later parts of the system provide: the
-// printer-data store, the settings-file transfers, the preset cache, the
+// per-user bidirectional-settings file, the model's font lists, the preset cache, the
 // judge hooks of the colour-matching and print-type rules and the custom-size
 // rules. pending_links.cpp answers each of them with "not available" (the
 // callers' documented failure paths then apply); the part that implements an
@@ -13,17 +13,24 @@
 namespace core {
 
 struct ControlDescriptor;
+struct FontSubstPair;
 
-// Printer-level settings from the printer's data; 1 when they were loaded.
-int LoadPrinterSettings(PrinterContext* ctx);
+// The per-user bidirectional-settings file of the printer: whether its
+// "BidiFlag" is on, its printer-level settings read into the context, and
+// the removal of the printer's section. Until that file is supported, no
+// printer has a flag on, nothing is read (0) and nothing is removed (0).
+int IsBidiFileFlagOn(PrinterContext* ctx);
+int LoadBidiSettingsFile(PrinterContext* ctx);
+int ClearBidiSettingsFile(PrinterContext* ctx);
+// The model description's device fonts and font cartridges (records of 68
+// bytes) and its TrueType substitution pairs, each in a new block
+// (FreeMemory) with the count in *count; null (count 0) while the model
+// queries of fonts are not available.
+BYTE* GetDeviceFontList(PrinterContext* ctx, uint32_t* count);
+BYTE* GetFontCartridgeList(PrinterContext* ctx, uint32_t* count);
+FontSubstPair* GetFontSubstitutionList(PrinterContext* ctx, uint32_t* count);
 // Preset value cache: mode 0 forgets, 3 frees.
 int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
-// Settings-file section transfers; 1 when the section was transferred.
-constexpr uint32_t kTransferRead = 1;
-constexpr uint32_t kTransferWrite = 2;
-constexpr uint32_t kTransferPrinterLevel = 8;
-int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
-int TransferPrinterSettingsRange(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // Judge hooks of the colour-matching and print-type rules.
 int JudgeCmmListHook(PrinterContext* ctx, uint16_t settingId);
 int JudgeSeparationSheetHook(PrinterContext* ctx, uint16_t settingId);

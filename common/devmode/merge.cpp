@@ -18,6 +18,8 @@
 #include "common/devmode/upgrade.h"
 #include "common/devmode/validation.h"
 #include "common/model/loaded.h"
+#include "common/persist/admin_locks.h"
+#include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"

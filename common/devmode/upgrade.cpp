@@ -7,6 +7,7 @@
 #include "common/context/modules.h"
 #include "common/context/printer_data.h"
 #include "common/devmode/devmode_buffer.h"
+#include "common/persist/admin_locks.h"
 #include "platform/win32.h"
 #include "common/devmode/validation.h"
 #include "common/rules/evaluator.h"
@@ -27,24 +28,13 @@ constexpr uint16_t kFirstPrinterWorkValue = sid::wdmPrintPostTray1Name, kLastPri
 size_t VersionOffset(const BYTE* devmode) { return ReadLe16(devmode + dmo::Size) + kPrivateVersionOffset; }
 uint32_t VersionOf(const BYTE* devmode) { return ReadLe32(devmode + VersionOffset(devmode)); }
 
-// A stored buffer is only taken when it has the current buffer's layout:
-// the same dmSize and the same three area offsets.
-bool SameLayout(const BYTE* a, const BYTE* b) {
+}  // namespace
+
+int IsSameSettingsLayout(const BYTE* a, const BYTE* b) {
+    if (!a || !b) return 0;
     return std::memcmp(a + dmo::Size, b + dmo::Size, 2) == 0 &&
            std::memcmp(a + pho::Area1Offset, b + pho::Area1Offset, pho::Reserved - pho::Area1Offset) == 0;
 }
-
-// "LockDefaultData" of the printer into buffer: 1 when the value is a whole
-// settings buffer of the current layout.
-int ReadLockDefaultData(PrinterContext* ctx, BYTE* buffer) {
-    DWORD type = 0, needed = 0;
-    DWORD rc = GetPrinterDataW(ctx->printer, const_cast<LPWSTR>(kLockDefaultDataName), &type, buffer,
-                               kDevmodeWorkSize, &needed);
-    if (rc != ERROR_SUCCESS || type != REG_BINARY || needed != kDevmodeWorkSize) return 0;
-    return SameLayout(buffer, ctx->devmode) ? 1 : 0;
-}
-
-}  // namespace
 
 int CompareVersionNumbers(uint32_t a, uint32_t b) {
     const uint32_t majorA = a / 100, minorA = a % 100;
@@ -108,23 +98,21 @@ int EstablishPrinterDefaults(PrinterContext* ctx) {
     }
     std::memcpy(saved, ctx->devmode, kDevmodeWorkSize);
     // A copy that was never filled starts from the current settings.
-    if (!SameLayout(w->lockDefaultImage, ctx->devmode)) std::memcpy(w->lockDefaultImage, ctx->devmode, kDevmodeWorkSize);
+    if (!IsSameSettingsLayout(w->lockDefaultImage, ctx->devmode)) std::memcpy(w->lockDefaultImage, ctx->devmode, kDevmodeWorkSize);
 
     if (!LoadDefaultSection(ctx)) {
-        // A missing or short value leaves the printer-defaults copy as it was.
-        BYTE* stored = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
-        if (stored && ReadLockDefaultData(ctx, stored))
-            std::memcpy(w->lockDefaultImage, stored, kDevmodeWorkSize);
-        FreeMemory(stored);
+        // A missing value, or one of another size or layout, leaves the
+        // printer-defaults copy as it was.
+        ReadLockDefaultData(ctx->printer, ctx);
         std::memcpy(ctx->devmode, w->lockDefaultImage, kDevmodeWorkSize);
         RevalidateSettingRange(ctx, kFirstPrivateSetting, kLastPrivateSetting);
         RevalidateSettingRange(ctx, kFirstPrinterSetting, kLastPrinterSetting);
         RevalidateSettingRange(ctx, kFirstPrinterWorkValue, kLastPrinterWorkValue);
     }
     std::memcpy(w->lockDefaultImage, ctx->devmode, kDevmodeWorkSize);
-    WritePrinterDataBinary(ctx->printer, w->lockDefaultImage, kDevmodeWorkSize, kLockDefaultDataName);
-    // The default section is written by the settings-file section transfer,
-    // which answers "not available" until the settings-file format lands.
+    WriteLockDefaultData(ctx->printer, ctx);
+    // The printer defaults also become the stored default section of the
+    // data file.
     SaveDefaultSection(ctx);
 
     std::memcpy(ctx->devmode, saved, kDevmodeWorkSize);

@@ -51,6 +51,10 @@ int RunConvertDevmodeSteps(uint32_t oldVersion, uint32_t newVersion, PrinterCont
 // printer data "LockDefaultData" re-validated; writes them back to both
 // places and leaves the current settings as they were. 0 without memory.
 int EstablishPrinterDefaults(PrinterContext* ctx);
+// 1 when two settings buffers have the same layout: the same dmSize and the
+// same three area offsets (a stored buffer is only taken when it has the
+// current buffer's layout).
+int IsSameSettingsLayout(const BYTE* a, const BYTE* b);
 // ValidateSettingValue of each setting first..last that has a descriptor.
 void RevalidateSettingRange(PrinterContext* ctx, uint16_t first, uint16_t last);
 

@@ -129,7 +129,8 @@ const Case kCases[] = {
      }},
     {"AStoredDefaultSectionThatWasNotReadKeepsTheStoredDefaults",
      [](SamplePrinter& t) {
-         // The settings file names stored defaults, but nothing can read them yet.
+         // The data file names stored defaults in a section without the
+         // settings-file header: the section is not read.
          const WCHAR* path = GetDataIniPath(t.open_);
          ASSERT_NE(path, nullptr);
          fs::create_directories(fs::path(t.Host(path)).parent_path());
@@ -137,7 +138,7 @@ const Case kCases[] = {
          ASSERT_NE(key, nullptr);
          ASSERT_TRUE(WritePrivateProfileStringW(u"P1.DefaultSection", key, u"Stored", path));
          EXPECT_EQ(LoadDefaultSection(t.open_), 0);
-         EXPECT_EQ(SaveDefaultSection(t.open_), 0);
+         EXPECT_EQ(GetLoadStatus(t.open_), 1u);
 
          std::vector<BYTE> stored(t.open_->devmode, t.open_->devmode + kDevmodeWorkSize);
          stored[dmo::Copies] = 7;
@@ -153,6 +154,10 @@ const Case kCases[] = {
                    DWORD(ERROR_SUCCESS));
          EXPECT_EQ(t.Copies(after.data()), 7) << "the stored defaults were not replaced by the current settings";
          EXPECT_EQ(uint32_t(GetSettingValue(t.open_, sid::dmCopies)), 3u);
+         // The printer defaults were written as the default section, which now reads.
+         EXPECT_EQ(LoadDefaultSection(t.open_), 1);
+         EXPECT_EQ(GetLoadStatus(t.open_), 0u);
+         EXPECT_EQ(uint32_t(GetSettingValue(t.open_, sid::dmCopies)), 7u);
      }},
     {"AStoredDeviceModeOfAnotherLayoutIsCopiedButNotLoaded",
      [](SamplePrinter& t) {

@@ -1,0 +1,156 @@
+// The printer-data store: loading and saving the printer-level settings
+// (10001-10442) and printer work values (1496-1586) kept in the printer's
+// data, and the settings kept as keys of the per-printer data initialisation
+// file; one setting to and from its printer-data value; the packed lock and
+// action words; the three font lists of the printer; and printer data read
+// through a print server's configuration library.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/block_refs.h"
+#include "common/context/context.h"
+#include "common/settings/setting_table.h"
+
+namespace core {
+
+// ---- print-server configuration reader ------------------------------------------------------
+// Both operations return 0 for success. Get-size gives the value's size;
+// get-data fills size bytes of buffer.
+using ServerGetDataProc = int (*)(void* session, BYTE serverType, const char* printer, const char* key,
+                                  const char* valueName, DWORD size, BYTE* buffer);
+using ServerGetSizeProc = int (*)(void* session, BYTE serverType, const char* printer, const char* key,
+                                  const char* valueName, DWORD* size);
+
+// The part of the print-server management library's block that the store
+// uses: its third and fourth entries, the session, the server type, the text
+// naming the printer to the library and two 8-bit scratch fields that receive
+// the key and value names of a read.
+struct ServerConfigLibrary {
+    void* firstEntries[2];
+    ServerGetDataProc getPrinterData;      // ZMGetPrinterData
+    ServerGetSizeProc getPrinterDataSize;  // ZMGetPrinterDataSize
+    void* laterEntries[11];
+    void* session;
+    BYTE serverType;
+    char printerText[260];
+    char keyName[260];
+    char valueName[260];
+};
+
+// Reads "PrinterDriverData\<valueName>" through the reader. Only a value of
+// exactly expectedSize bytes is taken: it is stored in the local printer's
+// data with storeType (best effort), copied into buffer, and its type and size
+// are given back. 1 when taken, else 0.
+int ReadServerPrinterData(HANDLE printer, const WCHAR* valueName, DWORD* type, BYTE* buffer, DWORD expectedSize,
+                          DWORD* size, DWORD storeType, ServerConfigLibrary* reader);
+
+// 1 when the printer's data can be written: "BidiFlag" is read and written
+// back unchanged, and both succeed.
+int IsPrinterDataWritable(PrinterContext* ctx);
+
+// ---- loading --------------------------------------------------------------------------------
+// Everything of the printer when a context is built. Always 1: a value that
+// cannot be read leaves its setting as it was.
+int LoadPrinterSettings(PrinterContext* ctx);
+// group -1: every stored setting and the font lists; 1: the work block, then
+// the device mode; 2: the printer-level block and the font lists.
+int LoadStoredSettings(HANDLE printer, int group, PrinterContext* ctx);
+// LoadSettingsFromStore without a server reader.
+int LoadStoredSettingsOfKind(HANDLE printer, PrinterContext* ctx, int area, int mode);
+
+// Load modes: 0 reads the stores; 2 binds every setting the feature modules
+// let through to the data initialisation file under its setting name and
+// reads it there; bit 0x10 reads printer data through the server reader.
+constexpr int kStoreLoadBindToIni = 2;
+constexpr int kStoreLoadViaServer = 0x10;
+// Module events raised while the settings-file mutex is held.
+constexpr uint32_t kEventStoreSaveFilter = 4;   // {flags, descriptor, 0}: 1 skips the setting
+constexpr uint32_t kEventStoreLoadFilter = 5;   // {mode, descriptor, 0}: 1 skips the setting
+constexpr uint32_t kEventStoreLoaded = 18;      // {area, mode}
+constexpr uint32_t kEventStoreSaved = 23;       // {area, flags}
+struct StoreFilterEvent {
+    int64_t modeOrFlags;
+    SettingDescriptor* setting;
+    int64_t reserved;
+};
+struct StorePassEvent {
+    int64_t area;
+    int64_t modeOrFlags;
+};
+
+// area 1-3 or -1 for all. Always 1.
+int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mode, ServerConfigLibrary* reader);
+
+// ---- saving ---------------------------------------------------------------------------------
+// Save flags.
+constexpr uint32_t kSaveFilePrinterSettings = 0x1;  // only settings that travel in files, and the custom media list
+constexpr uint32_t kSaveDataIniPass = 0x2;          // exactly 2: the data-initialisation-file pass
+constexpr uint32_t kSaveCustomFunctions = 0x4;      // only wdmCustomFunc0-31
+constexpr uint32_t kSaveForce = 0x80000000u;        // write every value, changed or not
+
+// Writes the settings of an area. 1 when every write succeeded; 0 when a
+// printer-data write failed (for example for a user without the right to
+// change the printer): the other settings are still written and the system
+// error of the first failure is left in GetLastError.
+int SaveSettingsToStore(HANDLE printer, PrinterContext* ctx, int area, uint32_t flags);
+// The work block, then the device mode, with flags 0.
+int SaveDocumentSettings(HANDLE printer, PrinterContext* ctx);
+
+// ---- one setting ----------------------------------------------------------------------------
+// 1 when the value was read (or the setting has no value name), else 0.
+int ReadSettingFromPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int mode,
+                               ServerConfigLibrary* reader);
+// 1 when written (or nothing to write), 0 when SetPrinterDataW failed (its
+// error is left in GetLastError).
+int WriteSettingToPrinterData(HANDLE printer, PrinterContext* ctx, const SettingDescriptor* d);
+// Printer data for store kind 1 of the printer block, the initialisation file
+// (null: the data initialisation file) for store kind 2, else nothing (1).
+int WriteSettingToStore(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, const WCHAR* file);
+
+// ---- packed words ----------------------------------------------------------------------------
+// store 1 or 3: the data initialisation file; anything else: printer data.
+constexpr int kPackedInIni = 1;
+constexpr int kPackedInPrinterData = 2;
+// Reads the word of a run of one-bit settings through the run's first
+// descriptor, rebound to valueName and typeCode for the call. When it is
+// missing, the singles are read under their own value names and the packed
+// value is written. 0 without descriptor, else 1.
+int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int store, unsigned typeCode,
+                       const WCHAR* valueName, uint16_t firstId, uint16_t lastId);
+// Writes the word through the rebound descriptor; the write's result.
+int WritePackedSetting(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int store, unsigned typeCode,
+                       const WCHAR* valueName);
+
+// ---- font lists ------------------------------------------------------------------------------
+constexpr size_t kFontRecordSize = 68;
+constexpr size_t kFontNameSize = 64;
+constexpr size_t kFontSubstPairSize = 128;
+// One TrueType face and the device font that replaces it.
+struct FontSubstPair {
+    char faceName[kFontNameSize];
+    char deviceFont[kFontNameSize];
+};
+static_assert(sizeof(FontSubstPair) == kFontSubstPairSize);
+
+// Font-list flags.
+constexpr uint32_t kFontListFromModel = 0x1;
+constexpr uint32_t kFontListIfChanged = 0x2;
+constexpr uint32_t kFontListDefaultTable = 0x100;
+
+// 1 when all three lists loaded.
+int LoadFontLists(HANDLE printer, PrinterContext* ctx);
+int LoadDeviceFontList(HANDLE printer, PrinterContext* ctx);
+int LoadOptionFontList(HANDLE printer, PrinterContext* ctx);
+int LoadFontSubstTable(HANDLE printer, PrinterContext* ctx);
+int SaveDeviceFontList(HANDLE printer, PrinterContext* ctx, uint32_t flags);
+int SaveOptionFontList(HANDLE printer, PrinterContext* ctx, uint32_t flags);
+int SaveFontSubstTable(HANDLE printer, PrinterContext* ctx, uint32_t flags);
+int WriteFontSubstPairs(HANDLE printer, const FontSubstPair* pairs, int count, uint32_t flags);
+// 0 when every pair was read, else the error of the last pair that could not
+// be read (its names are left empty); 8 without memory or out buffer.
+DWORD ReadFontSubstTable(HANDLE printer, FontSubstPair* pairs, int count, uint32_t flags);
+void SplitFontSubstPairs(const FontSubstPair* pairs, char* faceNames, char* fontNames, int count);
+void JoinFontSubstPairs(FontSubstPair* pairs, const char* faceNames, const char* fontNames, int count);
+
+}  // namespace core

@@ -1,0 +1,501 @@
+// The settings-file section transfer.
+#include "common/persist/section_transfer.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/context/hooks.h"
+#include "common/context/ini.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/context/pending_links.h"
+#include "common/persist/printer_data_store.h"
+#include "common/devmode/upgrade.h"
+#include "common/persist/setting_ini.h"
+#include "common/persist/setting_selection.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+
+namespace core {
+
+namespace {
+
+using WString = std::basic_string<WCHAR>;
+
+constexpr size_t kNameChars = 261;
+constexpr uint32_t kAbsent = 0xFFFF;
+constexpr int kWalkedSettings = 1292;  // ids 1-1292 unless the printer level is asked for
+
+constexpr WCHAR kRsdSection[] = TEXT("VDLXRsdSection");
+constexpr WCHAR kPrnSection[] = TEXT("VDLXPrnSection");
+constexpr WCHAR kPrinterSettingsText[] = TEXT("Quistal.txt");
+constexpr WCHAR kKeyVersion[] = TEXT("RstVersion");
+constexpr WCHAR kKeyMachine[] = TEXT("RstMachine");
+constexpr WCHAR kKeyLanguage[] = TEXT("RstLanguage");
+constexpr WCHAR kKeyOSKind[] = TEXT("RstOSKind");
+
+WString Decimal(uint64_t v) {
+    std::string s = std::to_string(v);
+    return WString(s.begin(), s.end());
+}
+
+void CopyName(WCHAR* out, const WCHAR* in) {
+    size_t n = 0;
+    if (in)
+        while (in[n] && n + 1 < kNameChars) {
+            out[n] = in[n];
+            ++n;
+        }
+    out[n] = 0;
+}
+
+bool IsRead(uint32_t flags) { return (flags & kSettingsRead) != 0; }
+bool IsWrite(uint32_t flags) { return (flags & kSettingsWrite) != 0; }
+
+bool InGroup(const SettingDescriptor* d, uint64_t group) { return (d->flags & group) != 0; }
+
+// The section a transfer works on, sanitised.
+void ChooseSection(PrinterContext* ctx, uint32_t flags, WCHAR* section) {
+    const WCHAR* name;
+    if ((flags & kSettingsCopy) && IsRead(flags)) name = GetLanguageSection(ctx);
+    else if ((flags & kSettingsCopy) && IsWrite(flags)) name = GetPrinterName(ctx);
+    else if ((flags & kSettingsLanguage) && IsRead(flags)) name = GetLanguageSection(ctx);
+    else if (flags & kSettingsRsdSection) name = kRsdSection;
+    else name = GetPrinterName(ctx);
+    CopyName(section, name);
+    SanitizeSectionName(section);
+}
+
+// Reads a header key from the section text, or from the file when the
+// section was not found in it; kAbsent when missing.
+uint32_t ReadHeaderKey(const WCHAR* path, const WCHAR* section, const char* sectionText, const WCHAR* key) {
+    if (sectionText) {
+        uint32_t position = 0;
+        return uint32_t(ReadIniTextInt(key, int(kAbsent), sectionText, &position));
+    }
+    return IniReadInt(section, key, int(kAbsent), path);
+}
+
+// Points a descriptor's section and value name at the transfer's section and
+// key for one setting, and puts them back afterwards.
+class BorrowedNames {
+public:
+    BorrowedNames(SettingDescriptor* d, const WCHAR* section, const WCHAR* key)
+        : d_(d), section_(d->section), key_(d->valueName) {
+        d->section = section;
+        d->valueName = key;
+    }
+    ~BorrowedNames() {
+        d_->section = section_;
+        d_->valueName = key_;
+    }
+    BorrowedNames(const BorrowedNames&) = delete;
+    BorrowedNames& operator=(const BorrowedNames&) = delete;
+
+private:
+    SettingDescriptor* d_;
+    const WCHAR* section_;
+    const WCHAR* key_;
+};
+
+// The key of a setting: its name, or for ids 1-34 without one the decimal id.
+bool KeyOf(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* key) {
+    const WCHAR* name = GetSettingKeyName(ctx->settingTable, uint16_t(d->id));
+    if (name && name[0]) {
+        CopyName(key, name);
+        return true;
+    }
+    if (d->id >= 1 && d->id <= 34) {
+        CopyName(key, Decimal(d->id).c_str());
+        return true;
+    }
+    return false;
+}
+
+// A module keeps a setting out of a transfer by answering 1.
+bool ModuleKeepsOut(PrinterContext* ctx, SettingDescriptor* d) {
+    SettingTransferEvent e{d, 0};
+    DispatchModuleEvent(ctx, kEventSettingTransfer, &e);
+    return e.answer == 1;
+}
+
+// Rules 1-5 of the selection: the groups and the header settings.
+bool PassesGroupRules(SettingDescriptor* d, uint32_t flags) {
+    const uint32_t id = uint32_t(d->id);
+    if ((flags & kSettingsPreset) && (IsRead(flags) || (IsWrite(flags) && (flags & kSettingsDriverProbe))) &&
+        !InGroup(d, kFlagPresetGroup))
+        return false;
+    if ((flags & kSettingsPreset) && (flags & kSettingsCopy) && !InGroup(d, kFlagPresetGroup)) return false;
+    if ((flags & kSettingsQuality) && !InGroup(d, kFlagQualityGroup)) return false;
+    const bool stampWord = id >= sid::wdmWmLinePitch && id <= sid::wdmWmSecretPattern;
+    if (flags & kSettingsStamp) {
+        if (!InGroup(d, kFlagStampGroup)) return false;
+    } else if (IsWrite(flags) && stampWord) {
+        return false;
+    }
+    if ((flags & kSettingsLanguage) && !IsNonHeaderSetting(id)) return false;
+    return true;
+}
+
+// Rules 8-16: module veto, area, printer level, whole file, the id lists.
+bool PassesListRules(PrinterContext* ctx, SettingDescriptor* d, uint32_t flags) {
+    const uint32_t id = uint32_t(d->id);
+    if (ModuleKeepsOut(ctx, d)) return false;
+    if ((flags & kSettingsWorkBlock) && SettingAreaOf(d->typeWord) != kAreaWork) return false;
+    if (flags & kSettingsPrinterLevel) {
+        if (!IsFilePrinterSetting(id) && !IsCustomMediaSetting(ctx, id)) return false;
+        // A user's file never lifts an administrator's lock.
+        if (IsRead(flags) && IsAdminLockSetting(id)) return false;
+    }
+    // The user code and its copies never reach a file.
+    if (IsUserCodeSetting(id)) return false;
+    if (flags == kSettingsRead && !(IsWholeFileSetting(id) && IsNotJobNotifySupportSetting(id))) return false;
+    if ((flags & kSettingsRsdSection) && !InGroup(d, kFlagPresetGroup)) return false;
+    if (!IsNotAuthenticationSetting(id)) return false;
+    if ((flags & kSettingsLanguage) && !IsNotJobNotifySetting(id)) return false;
+    if (IsFunctionAvailable(ctx, 2) && !IsNotLockInfoSetting(id)) return false;
+    if (flags == kSettingsWrite && !IsNotJobSpecificSetting(id)) return false;
+    // Passwords stay out of every file, preset files included.
+    if (IsWrite(flags) && IsSecretSetting(id)) return false;
+    return true;
+}
+
+struct TextFile {
+    char* text = nullptr;
+    ~TextFile() {
+        if (text) FreeTextFile(text);
+    }
+};
+
+}  // namespace
+
+int IsSameVersionFamily(uint32_t a, uint32_t b) { return (a % 65536) / 100 == (b % 65536) / 100 ? 1 : 0; }
+
+int WriteRstHeader(const WCHAR* path, IniSectionBuffer* buffer, PrinterContext* ctx, const WCHAR* section,
+                   int versionOnly) {
+    if (!ctx) return 0;
+    struct {
+        const WCHAR* key;
+        uint64_t value;
+    } keys[4] = {
+        {kKeyVersion, uint64_t(DefaultNumber(ctx, kDefSettingsFileVersion))},
+        {kKeyMachine, uint64_t(DefaultNumber(ctx, kDefModelClass))},
+        {kKeyLanguage, uint32_t(GetSettingValue(ctx, sid::rdmLanguageID))},
+        {kKeyOSKind, uint32_t(GetSettingValue(ctx, sid::rdmOSKind))},
+    };
+    int result = 1;
+    for (int i = 0; i < (versionOnly ? 1 : 4); ++i) {
+        WString value = Decimal(keys[i].value);
+        if (buffer) {
+            if (!AppendIniLine(buffer, keys[i].key, value.c_str())) result = 0;
+        } else if (!IniWriteString(section, keys[i].key, value.c_str(), path)) {
+            result = 0;
+        }
+    }
+    return result;
+}
+
+int CheckRstHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, PrinterContext* ctx,
+                   const char* sectionText, IniSectionBuffer* buffer, int familySwitch) {
+    if (!ctx) return 0;
+    uint32_t version = kAbsent;
+    if (flags & (kSettingsStamp | kSettingsFreeSize | kSettingsSourceFreeSize | kSettingsLanguage)) {
+        if (!(flags & (kSettingsStamp | kSettingsFreeSize))) return 1;
+        if ((flags & kSettingsCopy) || !IsRead(flags)) {
+            if (IsWrite(flags) && buffer) WriteRstHeader(path, buffer, ctx, section, 1);
+            return 1;
+        }
+        version = ReadHeaderKey(path, section, sectionText, kKeyVersion);
+        if (version == kAbsent) return 1;
+    } else {
+        if ((flags & kSettingsCopy) || !IsRead(flags)) {
+            if (IsWrite(flags) && buffer) WriteRstHeader(path, buffer, ctx, section, 0);
+            return 1;
+        }
+        version = ReadHeaderKey(path, section, sectionText, kKeyVersion);
+        const uint32_t machine = ReadHeaderKey(path, section, sectionText, kKeyMachine);
+        const uint32_t language = ReadHeaderKey(path, section, sectionText, kKeyLanguage);
+        if (version == kAbsent || machine == kAbsent || language == kAbsent) return 0;
+        if (machine != uint32_t(DefaultNumber(ctx, kDefModelClass))) return 0;
+        if (language != (uint32_t(GetSettingValue(ctx, sid::rdmLanguageID)) & 0xFFFF)) return 0;
+        const uint32_t fileVersion = uint32_t(DefaultNumber(ctx, kDefSettingsFileVersion));
+        if (familySwitch ? !IsSameVersionFamily(version, fileVersion) : version != fileVersion) return 0;
+    }
+    const uint32_t devmodeVersion = uint32_t(DefaultNumber(ctx, kDefPrivateVersion));
+    if (version >= 300 && devmodeVersion >= 300 && CompareVersionNumbers(version, devmodeVersion) == 1)
+        RunConvertDevmodeSteps(version, devmodeVersion, ctx);
+    return 1;
+}
+
+int HasRstVersion(const WCHAR* path, PrinterContext* ctx) {
+    return IniReadInt(GetPrinterName(ctx), kKeyVersion, int(kAbsent), path) != kAbsent ? 1 : 0;
+}
+
+uint32_t GetRstOSKind(const WCHAR* path, PrinterContext* ctx) {
+    return IniReadInt(GetPrinterName(ctx), kKeyOSKind, int(kAbsent), path);
+}
+
+const uint16_t* LockableSettings(int* count) {
+    static constexpr uint16_t kLockable[] = {13,  54,  56,  91,  209, 58,  15,  152, 38,   39,  67,  100,
+                                             108, 109, 101, 111, 102, 112, 113, 114, 1009, 115, 116, 697};
+    if (count) *count = int(sizeof kLockable / sizeof kLockable[0]);
+    return kLockable;
+}
+
+int CompareLockedSettingWithFile(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const WCHAR* key,
+                                 uint32_t id) {
+    if (!ctx || !path || !section || !key) return 0;
+    int locked;
+    switch (id) {
+        case 13: locked = IsTrayLocked(ctx); break;
+        case 15:
+        case 697: locked = IsColorLocked(ctx); break;
+        case 38:
+        case 39:
+        case 152: locked = IsResolutionLocked(ctx); break;
+        case 54: locked = IsMediaLocked(ctx); break;
+        case 56:
+        case 91: locked = IsNupKindLocked(ctx); break;
+        case 58: locked = IsDuplexLocked(ctx); break;
+        case 209: locked = IsPrintTypeLocked(ctx); break;
+        case 67:
+        case 100:
+        case 101:
+        case 102:
+        case 108:
+        case 109:
+        case 111:
+        case 112:
+        case 113:
+        case 114:
+        case 115:
+        case 116:
+        case 1009: locked = IsHeaderFooterLocked(ctx); break;
+        default: locked = 0; break;
+    }
+    if (!locked) return 1;
+    WCHAR text[260] = {};
+    IniReadString(section, key, TEXT(""), text, 260, path);
+    if (!text[0]) return 0;
+    SettingDescriptor* d = FindContextSetting(ctx, uint16_t(id));
+    if (!d) return 0;
+    if (IsTextType(SettingTypeOf(d->typeWord))) {
+        // A locked text (the header and footer texts) must be the same text.
+        std::vector<WCHAR> current(size_t(SettingSizeOf(d->typeWord)) + 2, 0);
+        if (!GetSettingText(ctx, d, current.data())) return 0;
+        return WString(current.data()) == WString(text) ? 1 : 0;
+    }
+    const uint32_t value = uint32_t(int32_t(ParseIniNumber(text)));
+    if (id == 91 && IsNupKindAllLocked(ctx)) return value >= 1 && value <= 4 ? 1 : 0;
+    return value == uint32_t(ReadSettingValue(ctx, d)) ? 1 : 0;
+}
+
+int CheckLockedSettingsInFile(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, uint32_t) {
+    if (!ctx || !ctx->settingTable) return 0;
+    int count = 0;
+    const uint16_t* ids = LockableSettings(&count);
+    for (int i = 0; i < count; ++i) {
+        const WCHAR* key = GetSettingKeyName(ctx->settingTable, ids[i]);
+        if (!CompareLockedSettingWithFile(ctx, path, section, key, ids[i])) return 0;
+    }
+    return 1;
+}
+
+int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
+    SetLoadStatus(ctx, kLoadStatusLoaded);
+    if (!IsDrivePath(path) || !ctx || !ctx->workArea || !ctx->settingTable || !ctx->settingTable->items) return 0;
+    WCHAR section[kNameChars] = {};
+    WCHAR key[kNameChars] = {};
+    ChooseSection(ctx, flags, section);
+
+    const bool read = IsRead(flags);
+    const bool write = !read && IsWrite(flags);
+    TextFile file;
+    const char* sectionText = nullptr;
+    if (read) {
+        file.text = LoadTextFile(path);
+        if (!file.text) {
+            SetLoadStatus(ctx, kLoadStatusNotLoaded);
+            return 0;
+        }
+        sectionText = FindIniSection(section, file.text);
+    }
+    IniSectionBuffer buffer;
+    struct BufferOwner {
+        IniSectionBuffer* b;
+        ~BufferOwner() { FreeIniSectionBuffer(b); }
+    } owner{&buffer};
+    if (write && (!InitIniSectionBuffer(&buffer) || !AppendIniSection(&buffer, section))) return 0;
+
+    if (!CheckRstHeader(path, section, flags, ctx, sectionText, write ? &buffer : nullptr, 1)) {
+        SetLoadStatus(ctx, kLoadStatusHeaderMismatch);
+        return 1;
+    }
+    if (flags == kSettingsRead && IsFunctionAvailable(ctx, 2) && IsAnyLockSet(ctx) &&
+        !CheckLockedSettingsInFile(ctx, path, section, flags)) {
+        SetLoadStatus(ctx, kLoadStatusLockedDifference);
+        return 0;
+    }
+
+    if (flags & kSettingsStamp) {
+        // The stamp's pattern values join the stamp group for the rest of the
+        // context's life.
+        for (uint16_t s = sid::wdmWmLinePitch; s <= sid::wdmWmSecretPattern; ++s)
+            if (SettingDescriptor* w = FindContextSetting(ctx, s)) w->flags = (w->flags & ~kFlagStampGroup) | 0x40;
+    }
+    int result = 1;
+    uint32_t position = 0;
+    SettingTable* table = ctx->settingTable;
+    int count = (flags & kSettingsPrinterLevel) ? table->count : (table->count < kWalkedSettings ? table->count : kWalkedSettings);
+    const bool freeSizeWalk = (flags & (kSettingsSourceFreeSize | kSettingsFreeSize)) != 0;
+    if (freeSizeWalk && count > 5) count = 5;
+    for (int i = 0; i < count; ++i) {
+        SettingDescriptor* d = &table->items[i];
+        const uint32_t id = uint32_t(d->id);
+        if (id >= 718 && id <= 935) continue;
+        if (!PassesGroupRules(d, flags)) continue;
+        // The free-size walk: positions 1-5 stand for the five free-size
+        // settings, read under the keys of wdmFreeSizeName to wdmFreeSizeOrient.
+        if (flags & kSettingsSourceFreeSize) d = FindContextSetting(ctx, uint16_t(941 + i));
+        else if (flags & kSettingsFreeSize) d = FindContextSetting(ctx, uint16_t(936 + i));
+        if (!d) continue;
+        if (!PassesListRules(ctx, d, flags)) continue;
+        SettingDescriptor* keyOwner = (flags & kSettingsSourceFreeSize) ? FindContextSetting(ctx, uint16_t(936 + i)) : d;
+        if (!keyOwner || !KeyOf(ctx, keyOwner, key)) continue;
+
+        BorrowedNames names(d, section, key);
+        if (read) {
+            if (ReadSettingFromIni(ctx, d, path, sectionText, &position)) {
+                d->flags = (d->flags & ~kFlagChangeMark) | 1u;
+                ctx->workArea->dirty = 1;
+            } else {
+                result = 0;
+            }
+            if (flags == kSettingsRead && d->id == sid::rdmPresetNo) WriteSettingValue(ctx, d, 255);
+        } else if (write) {
+            if (!WriteSettingToIni(printer, ctx, d, path, &buffer)) result = 0;
+        }
+    }
+
+    if (flags == kSettingsWrite) WritePrinterSettingsText(path, kSettingsLanguage, ctx);
+    if (write) {
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+        result = ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length);
+    }
+    SectionTransferredEvent done{int64_t(flags), path};
+    DispatchModuleEvent(ctx, kEventSectionTransferred, &done);
+    return result;
+}
+
+int TransferSettingsSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
+                              const WCHAR* section) {
+    if (!ctx || !ctx->workArea || !section) return 0;
+    ContextWorkArea* w = ctx->workArea;
+    GetPrinterName(ctx);  // the printer's own name is cached before it is set aside
+    std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
+    std::memset(w->printerName, 0, sizeof w->printerName);
+    CopyName(w->printerName, section);
+    int result = TransferSettingsSection(printer, path, flags, ctx);
+    std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
+    return result;
+}
+
+int TransferPrinterLockSettings(const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t firstId,
+                                uint32_t lastId) {
+    if (!IsDrivePath(path) || !ctx || !ctx->workArea || !ctx->settingTable) return 0;
+    WCHAR section[kNameChars] = {};
+    WCHAR key[kNameChars] = {};
+    ChooseSection(ctx, flags, section);
+    if (flags != kSettingsRead && flags != kSettingsWrite) return 1;
+    const bool writable = flags == kSettingsRead && IsPrinterDataWritable(ctx);
+    int result = 1;
+    for (uint32_t id = firstId; id <= lastId && id <= 0xFFFF; ++id) {
+        const bool authentication = id == sid::rdmPrnFuncAuthenticationMode || id == 10355;
+        bool taken;
+        if (flags == kSettingsRead) taken = authentication && writable;  // lock settings never come from a file
+        else taken = authentication || (IsFunctionAvailable(ctx, 2) && IsLockInfoSettingId(id));
+        if (!taken) continue;
+        SettingDescriptor* d = FindContextSetting(ctx, uint16_t(id));
+        if (!d || !KeyOf(ctx, d, key)) continue;
+        BorrowedNames names(d, section, key);
+        if (flags == kSettingsWrite) {
+            BYTE* p = GetContextSettingAddress(ctx, d);
+            const bool standIn = IsFunctionAvailable(ctx, 2) && id == sid::rdmLockInfoLockInfo && p;
+            BYTE saved[4] = {};
+            const unsigned size = SettingSizeOf(d->typeWord) < 4 ? SettingSizeOf(d->typeWord) : 4;
+            if (standIn) {
+                std::memcpy(saved, p, size);
+                const uint32_t any = IsAnyLockSet(ctx) ? 1 : 0;
+                std::memcpy(p, &any, size);
+            }
+            if (!WriteSettingToIni(nullptr, ctx, d, path, nullptr)) result = 0;
+            if (standIn) std::memcpy(p, saved, size);
+        } else {
+            if (!ReadSettingFromIni(ctx, d, path, nullptr, nullptr)) result = 0;
+            if (result) WriteSettingToPrinterData(ctx->printer, ctx, d);
+        }
+    }
+    return result;
+}
+
+int TransferPrinterSettingsRange(const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
+                                 uint32_t firstId, uint32_t lastId) {
+    if (!ctx || !ctx->workArea || !ctx->settingTable || !section) return 0;
+    const bool write = (flags & kSettingsWrite) != 0;
+    WCHAR key[kNameChars] = {};
+    int result = 1;
+    for (uint32_t id = firstId; id <= lastId && id <= 0xFFFF; ++id) {
+        if ((flags & kSettingsLanguage) && id >= 10001 && id <= 10003) continue;
+        if (IsUserCodeSetting(id)) continue;
+        // The font-list settings hold references to the context's own lists:
+        // a file never replaces them, and they are written as 0.
+        const bool fontList = id >= sid::rdmFontTableNum && id <= sid::rdmFontTableNum + 5;
+        if (fontList && !write) continue;
+        SettingDescriptor* d = FindContextSetting(ctx, uint16_t(id));
+        if (!d || uint32_t(d->id) != id || !KeyOf(ctx, d, key)) continue;
+        BorrowedNames names(d, section, key);
+        if (!write) {
+            ReadSettingFromIni(ctx, d, path, nullptr, nullptr);
+            continue;
+        }
+        BYTE* p = GetContextSettingAddress(ctx, d);
+        const unsigned size = SettingSizeOf(d->typeWord) < 4 ? SettingSizeOf(d->typeWord) : 4;
+        const bool standIn = p && (fontList || (IsFunctionAvailable(ctx, 2) && id == sid::rdmLockInfoLockInfo));
+        BYTE saved[4] = {};
+        if (standIn) {
+            std::memcpy(saved, p, size);
+            const uint32_t v = fontList ? 0 : (IsAnyLockSet(ctx) ? 1 : 0);
+            std::memcpy(p, &v, size);
+        }
+        if (!WriteSettingToIni(nullptr, ctx, d, path, nullptr)) result = 0;
+        if (standIn) std::memcpy(p, saved, size);
+    }
+    return result;
+}
+
+int TransferPrinterSettingsSection(const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    WCHAR section[kNameChars] = {};
+    if (IsRead(flags) && (flags & kSettingsLanguage)) CopyName(section, GetLanguageSection(ctx));
+    else CopyName(section, kPrnSection);
+    SanitizeSectionName(section);
+    int result = TransferPrinterSettingsRange(path, flags, ctx, section, 10001, 10442);
+    if (!TransferPrinterSettingsRange(path, flags, ctx, section, 1496, 1586)) result = 0;
+    return result;
+}
+
+int WritePrinterSettingsText(const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
+    if (!ctx) return 0;
+    WCHAR text[MAX_PATH + 1] = {};
+    if (flags & kSettingsLanguage) {
+        BuildDataDirPath(text, MAX_PATH, kPrinterSettingsText, ctx);
+        path = text;
+    }
+    if (!IsDrivePath(path)) return 0;
+    return TransferPrinterSettingsSection(path, flags | kSettingsWrite, ctx);
+}
+
+}  // namespace core

@@ -1,0 +1,178 @@
+// vdlx settings save|load: a user's settings of a printer written into a
+// section of a settings file and read back, through the settings-file
+// section transfer, with the load status in words and the settings a load
+// changed.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/context/context.h"
+#include "common/context/locks.h"
+#include "common/context/paths.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/setting_ini.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "host/cli.h"
+#include "host/printer_context.h"
+#include "host/text.h"
+
+namespace {
+
+using host::PrinterContextHolder;
+using host::Widen;
+
+const char kUsage[] =
+    "settings: usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
+    "vdlx settings load PRINTER FILE [--section NAME]";
+
+// The value text of every named setting of the context, by table position.
+std::vector<std::string> ValueTexts(core::PrinterContext* ctx) {
+    std::vector<std::string> texts(size_t(ctx->settingTable->count));
+    std::vector<WCHAR> value(1100);
+    for (int i = 0; i < ctx->settingTable->count; ++i) {
+        const core::SettingDescriptor* d = &ctx->settingTable->items[i];
+        if (!core::GetSettingKeyName(ctx->settingTable, uint16_t(d->id))) continue;
+        value[0] = 0;
+        if (core::FormatSettingIniValue(ctx, d, value.data(), value.size())) texts[size_t(i)] = host::Narrow(value.data());
+    }
+    return texts;
+}
+
+// "NAME=VALUE": the setting by its key name, a decimal number or, for a
+// text setting, the text. "" when set, else the error text.
+std::string ApplySet(core::PrinterContext* ctx, const std::string& assignment) {
+    const size_t eq = assignment.find('=');
+    if (eq == std::string::npos || eq == 0) return "--set needs NAME=VALUE, not '" + assignment + "'";
+    const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+    const std::u16string wname = Widen(name);
+    const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(wname.c_str());
+    core::SettingDescriptor* d = s ? core::FindContextSetting(ctx, uint16_t(s->id)) : nullptr;
+    if (!d || !core::GetContextSettingAddress(ctx, d)) return "unknown setting '" + name + "'";
+    const unsigned type = core::SettingTypeOf(d->typeWord);
+    if (type >= 7 && type <= 15) {
+        if (core::IsSecretSetting(uint32_t(d->id))) return "'" + name + "' is a secret and is never kept in a settings file";
+        core::SetSettingText(ctx, d, Widen(value).c_str());
+        return std::string();
+    }
+    size_t i = (!value.empty() && (value[0] == '-' || value[0] == '+')) ? 1 : 0;
+    if (i == value.size() || value.size() > 11 || value.find_first_not_of("0123456789", i) != std::string::npos)
+        return "'" + value + "' is not a number for " + name;
+    const long long n = std::stoll(value);
+    if (n < -2147483648LL || n > 4294967295LL) return "'" + value + "' is out of range for " + name;
+    core::WriteSettingValue(ctx, d, uint32_t(int64_t(n)));
+    return std::string();
+}
+
+const char* StatusWords(uint32_t status) {
+    switch (status) {
+        case core::kLoadStatusLoaded: return "loaded";
+        case core::kLoadStatusHeaderMismatch: return "header mismatch";
+        case core::kLoadStatusNotLoaded: return "cannot be loaded";
+        case core::kLoadStatusLockedDifference: return "locked difference";
+        default: return "cannot be loaded (system error)";
+    }
+}
+
+const char* StatusReason(uint32_t status) {
+    switch (status) {
+        case core::kLoadStatusHeaderMismatch:
+            return "the section is missing or was saved for another driver version, model or language";
+        case core::kLoadStatusLockedDifference:
+            return "a setting the administrator locked differs from the file";
+        default: return "the file cannot be read";
+    }
+}
+
+// Common checks: printer, file and section; opens the context.
+std::string Prepare(const host::Args& args, const char* verb, PrinterContextHolder& h, std::u16string* file,
+                    std::u16string* section) {
+    auto pos = args.Positional({"--section", "--set"});
+    if (pos.size() != 3) return kUsage;
+    if (args.Has("--section") && args.Option("--section").empty())
+        return std::string("settings ") + verb + ": --section needs a name";
+    *file = Widen(pos[2]);
+    if (file->size() < 3 || (*file)[1] != u':' || !(((*file)[0] | 0x20) >= u'a' && ((*file)[0] | 0x20) <= u'z'))
+        return std::string("settings ") + verb + ": FILE must be a path on a drive of the machine, such as "
+               "C:\\Users\\user\\my.rst, not '" + pos[2] + "'";
+    std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    if (!err.empty()) return std::string("settings ") + verb + ": " + err;
+    *section = args.Has("--section") ? Widen(args.Option("--section")) : std::u16string(core::GetDriverName(h.ctx));
+    if (section->empty()) return std::string("settings ") + verb + ": the printer has no driver name for the section";
+    return std::string();
+}
+
+int Save(const host::Args& args) {
+    PrinterContextHolder h;
+    std::u16string file, section;
+    std::string err = Prepare(args, "save", h, &file, &section);
+    if (!err.empty()) return host::Fail(err);
+    for (size_t i = 0; i + 1 < args.words.size(); ++i) {
+        if (args.words[i] != "--set") continue;
+        err = ApplySet(h.ctx, args.words[i + 1]);
+        if (!err.empty()) return host::Fail("settings save: " + err);
+    }
+    core::LockSettingsFiles(h.ctx);
+    const int ok = core::TransferSettingsSectionAs(h.printer, file.c_str(), core::kSettingsWrite, h.ctx, section.c_str());
+    const DWORD systemError = h.ctx->workArea->loadSystemError;
+    core::UnlockSettingsFiles(h.ctx);
+    if (!ok)
+        return host::Fail("settings save: cannot write " + host::Narrow(file) + " (error " +
+                          std::to_string(systemError) + ")");
+    std::printf("saved        section [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
+    return 0;
+}
+
+int Load(const host::Args& args) {
+    if (args.Has("--set")) return host::Fail("settings load: --set is for save only");
+    PrinterContextHolder h;
+    std::u16string file, section;
+    std::string err = Prepare(args, "load", h, &file, &section);
+    if (!err.empty()) return host::Fail(err);
+    const std::vector<std::string> before = ValueTexts(h.ctx);
+    core::LockSettingsFiles(h.ctx);
+    const int complete = core::TransferSettingsSectionAs(h.printer, file.c_str(), core::kSettingsRead, h.ctx, section.c_str());
+    const uint32_t status = core::GetLoadStatus(h.ctx);
+    core::UnlockSettingsFiles(h.ctx);
+    if (status != core::kLoadStatusLoaded)
+        return host::Fail("settings load: " + std::string(StatusWords(status)) + ": " + StatusReason(status) +
+                          "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::Narrow(file));
+    const std::vector<std::string> after = ValueTexts(h.ctx);
+    std::printf("load status  %s\n", StatusWords(status));
+    std::printf("section      [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
+    if (!complete) std::printf("note         some settings were not in the file and kept their values\n");
+    std::vector<int> changed;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (before[i] != after[i]) changed.push_back(int(i));
+    std::printf("changed settings: %zu\n", changed.size());
+    for (int i : changed) {
+        const core::SettingDescriptor* d = &h.ctx->settingTable->items[i];
+        std::printf("  %-28s %s -> %s\n", host::Narrow(core::GetSettingKeyName(h.ctx->settingTable, uint16_t(d->id))).c_str(),
+                    before[size_t(i)].c_str(), after[size_t(i)].c_str());
+    }
+    return 0;
+}
+
+int RunSettings(const host::Args& args) {
+    auto pos = args.Positional({"--section", "--set"});
+    if (!pos.empty() && pos[0] == "save") return Save(args);
+    if (!pos.empty() && pos[0] == "load") return Load(args);
+    return host::Fail(kUsage);
+}
+
+}  // namespace
+
+VDLX_COMMAND("settings", "save a printer's settings into a settings file and load them back",
+             "usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]...\n"
+             "           writes the settings of a context of the printer (open mode 0) as one\n"
+             "           section of the settings file FILE (a path on a drive of the machine,\n"
+             "           e.g. C:\\Users\\user\\my.rst); the section is the driver name unless\n"
+             "           --section names another; every other section of FILE is kept.\n"
+             "           --set changes a setting (by its key name) before the save\n"
+             "       vdlx settings load PRINTER FILE [--section NAME]\n"
+             "           reads that section into a context of the printer and reports the load\n"
+             "           status (loaded, header mismatch, cannot be loaded, locked difference)\n"
+             "           and every setting the load changed (before -> after)\n",
+             RunSettings);

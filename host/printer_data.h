@@ -1,0 +1,12 @@
+// "vdlx printer data": the printer-level settings by name.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Prints every printer-level setting kept in the printer's data, with its
+// value as a context loads it and the value name it is kept under. 0.
+int ShowPrinterSettings(const std::string& printer);
+
+}  // namespace host

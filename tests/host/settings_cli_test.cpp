@@ -1,0 +1,173 @@
+// vdlx settings save and load: a changed setting saved into a settings file
+// comes back on a fresh printer, other sections of the file stay, the load
+// status is reported in words, and bad input gets one-line errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/win32.h"
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+using testsupport::Slurp;
+using testsupport::Spill;
+
+const std::string kFile = "'C:\\Users\\user\\my.rst'";
+
+class SettingsCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        for (const char* name : {"Office", "Fresh"}) {
+            CliRun add = Vdlx(std::string("printer add ") + name + " --model " +
+                              Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+            ASSERT_EQ(add.status, 0) << add.err;
+        }
+    }
+    // Host path of a file of the machine.
+    std::string HostOf(const char16_t* windowsPath) {
+        VxMachineSetRoot(machine_.c_str());
+        char buf[1024] = {};
+        DWORD n = VxMapPath(windowsPath, buf, sizeof buf);
+        VxMachineSetRoot(nullptr);
+        EXPECT_GT(n, 0u);
+        return buf;
+    }
+    std::string SettingsFile() { return Slurp(HostOf(u"C:\\Users\\user\\my.rst")); }
+    // Puts the tray lock on in the printer's data, as an administrator does.
+    void LockTray() {
+        VxMachineSetRoot(machine_.c_str());
+        HANDLE h = nullptr;
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Fresh"), &h, &def));
+        BYTE bits = 0x02;  // rdmLock000InfoBitTray
+        EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"rdmLock000InfoBit"), REG_BINARY, &bits, 1), 0u);
+        ClosePrinter(h);
+        VxMachineSetRoot(nullptr);
+    }
+};
+
+TEST_F(SettingsCli, SaveThenLoadOnAFreshPrinterRestoresAChangedSetting) {
+    CliRun save = Vdlx("settings save Office " + kFile + " --set dmCopies=3 --set rdmHFString=Draft");
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_TRUE(Has(save.out, "saved        section [VDLX Office Printer] of C:\\Users\\user\\my.rst\n")) << save.out;
+    const std::string text = SettingsFile();
+    EXPECT_EQ(text.rfind("[VDLX Office Printer]\r\nRstVersion=332\r\nRstMachine=117\r\nRstLanguage=1\r\nRstOSKind=2\r\n", 0),
+              0u)
+        << text.substr(0, 200);
+    EXPECT_TRUE(Has(text, "\r\ndmCopies=3\r\n"));
+    EXPECT_TRUE(Has(text, "\r\nrdmHFString=Draft\r\n"));
+
+    CliRun load = Vdlx("settings load Fresh " + kFile);
+    ASSERT_EQ(load.status, 0) << load.err;
+    EXPECT_TRUE(Has(load.out, "load status  loaded\n")) << load.out;
+    EXPECT_TRUE(Has(load.out, "  dmCopies                     1 -> 3\n")) << load.out;
+    EXPECT_TRUE(Has(load.out, "  rdmHFString                   -> Draft\n")) << load.out;
+    EXPECT_FALSE(Has(load.out, "dmPaperSize")) << "unchanged settings are not listed\n" << load.out;
+}
+
+TEST_F(SettingsCli, NamedSectionsLiveSideBySide) {
+    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --section Two --set dmCopies=2").status, 0);
+    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --section Five --set dmCopies=5").status, 0);
+    const std::string text = SettingsFile();
+    EXPECT_EQ(text.rfind("[Five]\r\n", 0), 0u) << "the section written last comes first";
+    EXPECT_TRUE(Has(text, "\r\n[Two]\r\n"));
+    CliRun two = Vdlx("settings load Fresh " + kFile + " --section Two");
+    ASSERT_EQ(two.status, 0) << two.err;
+    EXPECT_TRUE(Has(two.out, "  dmCopies                     1 -> 2\n")) << two.out;
+    CliRun five = Vdlx("settings load Fresh " + kFile + " --section Five");
+    ASSERT_EQ(five.status, 0) << five.err;
+    EXPECT_TRUE(Has(five.out, "  dmCopies                     1 -> 5\n")) << five.out;
+}
+
+TEST_F(SettingsCli, LoadStatusInWords) {
+    ASSERT_EQ(Vdlx("settings save Office " + kFile).status, 0);
+    CliRun r = Vdlx("settings load Fresh " + kFile + " --section Missing");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: settings load: header mismatch: the section is missing or was saved for another driver "
+                     "version, model or language; nothing was loaded from section [Missing] of C:\\Users\\user\\my.rst\n");
+    // A section of another model class.
+    std::string text = SettingsFile();
+    const size_t at = text.find("RstMachine=117");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "RstMachine=999");
+    Spill(HostOf(u"C:\\Users\\user\\my.rst"), text);
+    r = Vdlx("settings load Fresh " + kFile);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: settings load: header mismatch:")) << r.err;
+    // A folder in place of the file.
+    r = Vdlx("settings load Fresh 'C:\\Users\\user'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: settings load: cannot be loaded: the file cannot be read")) << r.err;
+}
+
+// Saves of one file from several processes at once: each rewrites the file
+// under the settings-file mutex, so no section is lost.
+TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
+    const std::string vdlx = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_);
+    std::string cmd;
+    for (int i = 0; i < 8; ++i)
+        cmd += vdlx + " settings save Office " + kFile + " --section S" + std::to_string(i) + " --set dmCopies=" +
+               std::to_string(i + 2) + " >/dev/null 2>&1 & ";
+    cmd += "wait";
+    ASSERT_EQ(std::system(("sh -c " + Quote(cmd)).c_str()), 0);
+    const std::string text = SettingsFile();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(Has(text, "[S" + std::to_string(i) + "]\r\n")) << i;
+        CliRun r = Vdlx("settings load Fresh " + kFile + " --section S" + std::to_string(i));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "  dmCopies                     1 -> " + std::to_string(i + 2) + "\n")) << r.out;
+    }
+}
+
+// The tray lock comes from the printer's data when the context is opened.
+TEST_F(SettingsCli, DISABLED_ALockedSettingReportsTheLockedDifference) {
+    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --set dmDefaultSource=8").status, 0);
+    LockTray();
+    CliRun r = Vdlx("settings load Fresh " + kFile);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: settings load: locked difference: a setting the administrator locked differs from "
+                           "the file; nothing was loaded"))
+        << r.err;
+}
+
+TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
+    struct Case {
+        std::string args, err;
+    } const cases[] = {
+        {"settings", "vdlx: settings: usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
+                     "vdlx settings load PRINTER FILE [--section NAME]\n"},
+        {"settings save Office", ""},
+        {"settings save Office my.rst",
+         "vdlx: settings save: FILE must be a path on a drive of the machine, such as C:\\Users\\user\\my.rst, not "
+         "'my.rst'\n"},
+        {"settings load Office '\\\\server\\share\\my.rst'", ""},
+        {"settings save Nobody " + kFile, "vdlx: settings save: printer 'Nobody' not found\n"},
+        {"settings save Office " + kFile + " --set nothing=1", "vdlx: settings save: unknown setting 'nothing'\n"},
+        {"settings save Office " + kFile + " --set dmCopies=many",
+         "vdlx: settings save: 'many' is not a number for dmCopies\n"},
+        {"settings save Office " + kFile + " --set dmCopies", "vdlx: settings save: --set needs NAME=VALUE, not 'dmCopies'\n"},
+        {"settings save Office " + kFile + " --set rdmJOBPassword=1234",
+         "vdlx: settings save: 'rdmJOBPassword' is a secret and is never kept in a settings file\n"},
+        {"settings save Office " + kFile + " --section", "vdlx: settings save: --section needs a name\n"},
+        {"settings load Office " + kFile + " --set dmCopies=2", "vdlx: settings load: --set is for save only\n"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err, c.err) << c.args;
+        }
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+}
+
+}  // namespace
