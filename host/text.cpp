@@ -1,5 +1,7 @@
 #include "host/text.h"
 
+#include <cstdio>
+
 namespace host {
 
 std::string Narrow(std::u16string_view s) {
@@ -34,5 +36,22 @@ std::string AnsiToUtf8(std::string_view s) {
 }
 
 std::string ValidUtf8(std::string_view s) { return Narrow(Widen(s)); }
+
+std::string JsonString(std::string_view utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
 
 }  // namespace host
