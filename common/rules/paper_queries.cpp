@@ -204,9 +204,12 @@ int32_t GetCutPositionValue(PrinterContext* ctx, int kind) {
                                               sid::rdmCutPosAdjst};
     const int32_t v = (kind >= 1 && kind <= 7) ? Raw(ctx, kSettings[kind - 1]) : 0;
     int32_t n = DotsToTenthMm(v, 1200);
+    // Away from zero until the length covers the stored dots. A negative
+    // value rounds to -0.1 mm and beyond even when it truncates to 0, so a
+    // small negative position never shows as none.
     if (v >= 0) {
         while (TenthMmToDots(n, 1200) < v && n < INT32_MAX) ++n;
-    } else if (n < 0) {
+    } else {
         while (TenthMmToDots(n, 1200) > v && n > INT32_MIN) --n;
     }
     return n;
