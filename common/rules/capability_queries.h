@@ -35,7 +35,8 @@ inline constexpr int kResolutionCodes = 1;
 
 // ---- list queries: the count, or -1 -----------------------------------------------------
 // Bin numbers (16-bit) of the shown options of the PickSlot feature of
-// dmDefaultSource. The setting id is not used.
+// dmDefaultSource. The setting id is not used: the paper sources are always
+// those of dmDefaultSource, whatever setting the caller names.
 int GetBinNumbers(PrinterContext* ctx, uint16_t* buffer, uint16_t settingId);
 // Names of the same bins, charsPerName characters each (zero-padded).
 int GetBinNames(PrinterContext* ctx, WCHAR* buffer, int charsPerName, uint16_t settingId);
@@ -57,7 +58,8 @@ int GetOptionValues(PrinterContext* ctx, int32_t* buffer, uint16_t settingId);
 // Never fails: without a usable list the answer is 1 entry of the default
 // resolution of DriverDefaults (600), the pair (600, 600) or the value 600.
 int GetResolutionList(PrinterContext* ctx, int32_t* buffer, int mode);
-// GetResolutionList in code mode.
+// GetResolutionList in code mode. Like it, it never answers -1: a caller
+// that tests for -1 gets the one entry of the default resolution instead.
 int GetResolutionValues(PrinterContext* ctx, int32_t* buffer);
 
 // ---- single answers ------------------------------------------------------------------------

@@ -39,8 +39,9 @@ inline constexpr int32_t kPaperSizeTolerance = 17;
 // 1 when found, else 0.
 int GetPrintableArea(PrinterContext* ctx, PaperRect* rect, PaperSize* size, uint32_t paperOption);
 // Width and length (0.1 mm, exchanged in landscape) of the paper the setting
-// holds; setting id 0 names the paper feature's own setting. 0 when the
-// paper list has no such option.
+// holds, into *size; setting id 0 names the paper feature's own setting.
+// 0 when the paper list has no such option. The argument is a setting id
+// (or 0), never a paper id.
 int GetPaperDimensions(PrinterContext* ctx, PaperSize* size, uint16_t settingId);
 // The size (0.1 mm) of the paper of the paper feature's setting, a custom
 // paper included.
