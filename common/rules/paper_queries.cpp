@@ -149,8 +149,11 @@ int GetPaperDimensions(PrinterContext* ctx, PaperSize* size, uint16_t settingId)
 }
 
 int GetUserPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag) {
-    if (!ctx) return 1;
     PaperSize s{};
+    if (!ctx) {
+        if (size) *size = s;
+        return 1;
+    }
     if (devmodeFlag == 0) {
         s = ToTenthMm(StoredCustomSize(ctx, paperId), false);
     } else if ((uint32_t(GetSettingValue(ctx, sid::dmFields)) & kDmPaperSize) && Raw(ctx, sid::dmPaperSize) != 256) {
@@ -203,16 +206,19 @@ int32_t GetCutPositionValue(PrinterContext* ctx, int kind) {
                                               sid::rdmCutPosTail,  sid::rdmCutPosFore,  sid::rdmCutPosWidth,
                                               sid::rdmCutPosAdjst};
     const int32_t v = (kind >= 1 && kind <= 7) ? Raw(ctx, kSettings[kind - 1]) : 0;
-    int32_t n = DotsToTenthMm(v, 1200);
-    // Away from zero until the length covers the stored dots. A negative
-    // value rounds to -0.1 mm and beyond even when it truncates to 0, so a
-    // small negative position never shows as none.
+    // Away from zero until the length covers the stored dots (the dots of a
+    // length computed as TenthMmToDots does, in 64 bits so that no step near
+    // the ends of the range wraps). A negative value rounds to -0.1 mm and
+    // beyond even when it truncates to 0, so a small negative position never
+    // shows as none.
+    auto dots = [](int64_t tenths) { return tenths * 1200 / 254; };
+    int64_t n = DotsToTenthMm(v, 1200);
     if (v >= 0) {
-        while (TenthMmToDots(n, 1200) < v && n < INT32_MAX) ++n;
+        while (dots(n) < v && n < INT32_MAX) ++n;
     } else {
-        while (TenthMmToDots(n, 1200) > v && n > INT32_MIN) --n;
+        while (dots(n) > v && n > INT32_MIN) --n;
     }
-    return n;
+    return int32_t(n);
 }
 
 uint32_t FindPaperBySize(PrinterContext* ctx, int32_t width, int32_t length, int toleranceFlag) {

@@ -255,6 +255,10 @@ TEST_F(PaperQueries, CutPositionsNeverShowLessThanTheyHold) {
         {5, sid::rdmCutPosFore, 1, 1},
         {6, sid::rdmCutPosWidth, -1, -1},
         {7, sid::rdmCutPosAdjst, 1200, 254},
+        // The ends of the settings' 16-bit range: 32767 dots are 6935.7
+        // tenths, 6935 converts back to 32763 dots and 6936 to 32768.
+        {1, sid::rdmAjstPosVer, 32767, 6936},
+        {2, sid::rdmAjstPosHor, -32768, -6936},
     };
     // Kind 7 is rdmCutPosAdjst, not the setting before it.
     Set(sid::rdmPfectBindFinSize, 5000);
@@ -266,7 +270,8 @@ TEST_F(PaperQueries, CutPositionsNeverShowLessThanTheyHold) {
     EXPECT_EQ(GetCutPositionValue(Ctx(), 8), 0);
     // The paper information settings take them.
     RefreshPaperInfoSettings(Ctx());
-    EXPECT_EQ(Get(sid::wdmAjstPosVerMM), 212);
+    EXPECT_EQ(Get(sid::wdmAjstPosVerMM), 6936);
+    EXPECT_EQ(Get(sid::wdmAjstPosHorMM), -6936);
     EXPECT_EQ(Get(sid::wdmCutPosAdjstMM), 254);
 }
 
