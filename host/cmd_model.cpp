@@ -77,8 +77,6 @@ int CountList(const T* head) {
     return n;
 }
 
-using host::Json;
-
 // What makes the text no usable model description, beyond dropped
 // statements: a text in which no statement could be taken at all (not a
 // model description: another encoding, another format, cut off), and one
@@ -120,21 +118,21 @@ void PrintText(const std::string& file, const ModelCompileState& s, const std::s
 void PrintJson(const std::string& file, const ModelCompileState& s, const std::string& cacheStatus) {
     const ModelImageHeader* h = s.header;
     std::ostringstream o;
-    o << "{\"file\":" << Json(host::ValidUtf8(file)) << ",\"fileVersion\":" << Json(host::Narrow(h->fileVersion))
+    o << "{\"file\":" << host::JsonString(host::ValidUtf8(file)) << ",\"fileVersion\":" << host::JsonString(host::Narrow(h->fileVersion))
       << ",\"statements\":" << s.statementsTaken << ",\"features\":[";
     bool first = true;
     for (const FeatureNode* f = HeaderFeatureList(h); f; f = f->next) {
-        o << (first ? "" : ",") << "{\"setting\":" << Json(SettingName(f->settingId)) << ",\"settingId\":"
-          << f->settingId << ",\"symbol\":" << Json(SymbolName(f->symbol)) << ",\"type\":" << f->type
+        o << (first ? "" : ",") << "{\"setting\":" << host::JsonString(SettingName(f->settingId)) << ",\"settingId\":"
+          << f->settingId << ",\"symbol\":" << host::JsonString(SymbolName(f->symbol)) << ",\"type\":" << f->type
           << ",\"variant\":" << f->variant << ",\"options\":" << CountOptions(f)
-          << ",\"default\":" << Json(DefaultText(f)) << "}";
+          << ",\"default\":" << host::JsonString(DefaultText(f)) << "}";
         first = false;
     }
     o << "],\"commandGroups\":[";
     first = true;
     for (int i = 0; i < 5; ++i)
         if (h->slot[kSlotJobStart + i]) {
-            o << (first ? "" : ",") << Json(kTriggerNames[i]);
+            o << (first ? "" : ",") << host::JsonString(kTriggerNames[i]);
             first = false;
         }
     o << "],\"commandStrings\":" << CountList(s.commandStrings) << ",\"rules\":{\"judges\":" << CountList(s.judges)
@@ -145,22 +143,22 @@ void PrintJson(const std::string& file, const ModelCompileState& s, const std::s
       << "},\"dropped\":[";
     first = true;
     for (const auto& d : s.dropped) {
-        o << (first ? "" : ",") << "{\"line\":" << d.line << ",\"reason\":" << Json(host::AnsiToUtf8(d.reason)) << "}";
+        o << (first ? "" : ",") << "{\"line\":" << d.line << ",\"reason\":" << host::JsonString(host::AnsiToUtf8(d.reason)) << "}";
         first = false;
     }
     o << "],\"notes\":[";
     first = true;
     for (const auto& n : s.notes) {
-        o << (first ? "" : ",") << "{\"line\":" << n.line << ",\"reason\":" << Json(host::AnsiToUtf8(n.reason)) << "}";
+        o << (first ? "" : ",") << "{\"line\":" << n.line << ",\"reason\":" << host::JsonString(host::AnsiToUtf8(n.reason)) << "}";
         first = false;
     }
     o << "],\"problems\":[";
     first = true;
     for (const auto& p : Problems(s)) {
-        o << (first ? "" : ",") << Json(p);
+        o << (first ? "" : ",") << host::JsonString(p);
         first = false;
     }
-    o << "],\"cacheStatus\":" << Json(host::ValidUtf8(cacheStatus)) << "}\n";
+    o << "],\"cacheStatus\":" << host::JsonString(host::ValidUtf8(cacheStatus)) << "}\n";
     std::fputs(o.str().c_str(), stdout);
 }
 

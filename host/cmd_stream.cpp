@@ -127,15 +127,15 @@ void PrintText(const std::string& file, const JobStream& s, bool records) {
 
 // ---- JSON output ----
 
-std::string JsonText(const std::string& bytes) { return host::Json(host::ValidUtf8(bytes)); }
+std::string JsonText(const std::string& bytes) { return host::JsonString(host::ValidUtf8(bytes)); }
 
 std::string RecordJson(const Record& r) {
     std::ostringstream o;
-    o << "{\"offset\":" << r.offset << ",\"opcode\":" << int(r.opcode) << ",\"name\":" << host::Json(RecordName(r.opcode))
+    o << "{\"offset\":" << r.offset << ",\"opcode\":" << int(r.opcode) << ",\"name\":" << host::JsonString(RecordName(r.opcode))
       << ",\"length\":" << r.length << ",\"fields\":{";
     bool first = true;
     for (const auto& f : r.fields) {
-        o << (first ? "" : ",") << host::Json(f.first) << ":" << f.second;
+        o << (first ? "" : ",") << host::JsonString(f.first) << ":" << f.second;
         first = false;
     }
     o << "}";
@@ -166,7 +166,7 @@ std::string RecordJson(const Record& r) {
         for (std::size_t i = 0; i < r.advances.size(); ++i) o << (i ? "," : "") << r.advances[i];
         o << "]";
     }
-    if (r.opcode == 0x52) o << ",\"text\":" << host::Json(host::Narrow(r.chars));
+    if (r.opcode == 0x52) o << ",\"text\":" << host::JsonString(host::Narrow(r.chars));
     if (!r.glyphs.empty()) {
         o << ",\"glyphs\":[";
         for (std::size_t i = 0; i < r.glyphs.size(); ++i)
@@ -194,7 +194,7 @@ void PrintJson(const std::string& file, const JobStream& s, bool records) {
     for (std::size_t i = 0; i < s.blocks.size(); ++i) {
         const Block& b = s.blocks[i];
         o << (i ? "," : "") << "{\"offset\":" << b.offset << ",\"tag\":" << int(b.tag)
-          << ",\"kind\":" << host::Json(BlockName(b.tag)) << ",\"length\":" << b.length;
+          << ",\"kind\":" << host::JsonString(BlockName(b.tag)) << ",\"length\":" << b.length;
         if (b.tag == kTagSettings) {
             const SettingsRecord& r = b.settings;
             o << ",\"settings\":{\"dmSize\":" << r.dmSize << ",\"dmDriverExtra\":" << r.dmDriverExtra
@@ -209,7 +209,7 @@ void PrintJson(const std::string& file, const JobStream& s, bool records) {
             o << ",\"lines\":[";
             for (std::size_t k = 0; k < b.lines.size(); ++k) {
                 const TextLine& l = b.lines[k];
-                o << (k ? "," : "") << "{\"offset\":" << l.offset << ",\"kind\":" << host::Json(LineKind(l.kind))
+                o << (k ? "," : "") << "{\"offset\":" << l.offset << ",\"kind\":" << host::JsonString(LineKind(l.kind))
                   << ",\"text\":" << JsonText(l.text);
                 if (l.kind != TextLine::kCommand)
                     o << ",\"name\":" << JsonText(l.name) << ",\"value\":" << JsonText(l.value);

@@ -37,9 +37,9 @@ std::string AnsiToUtf8(std::string_view s) {
 
 std::string ValidUtf8(std::string_view s) { return Narrow(Widen(s)); }
 
-std::string Json(const std::string& s) {
+std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (unsigned char c : utf8) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);

@@ -18,7 +18,8 @@ std::u16string Widen(std::string_view s);
 std::string AnsiToUtf8(std::string_view s);
 // Any bytes to valid UTF-8 (ill-formed bytes become U+FFFD).
 std::string ValidUtf8(std::string_view s);
-// A JSON string literal of s, which must be valid UTF-8.
-std::string Json(const std::string& s);
+// A JSON string literal of valid UTF-8 text (quotes, backslashes and
+// control characters escaped).
+std::string JsonString(std::string_view utf8);
 
 }  // namespace host

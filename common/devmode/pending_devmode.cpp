@@ -6,9 +6,7 @@
 //   - setting validation, version upgrade, handlers: the validation,
 //     upgrade and handlers files of common/devmode/ (delete those below the
 //     "validation" and "version upgrade" marks);
-//   - paper queries: the paper-query rules of common/rules/;
 //   - custom paper slots, stamps, quality entries: the user-list store;
-//   - resolution table lookups: the resolution rules;
 //   - user code, plug-ins, sort types: their parts.
 #include "common/devmode/pending_devmode.h"
 
@@ -17,15 +15,6 @@
 namespace core {
 
 // ---- version upgrade, validation and handlers: upgrade.cpp, validation.cpp, handlers.cpp --------
-
-// ---- paper queries (placeholders: no paper data) ---------------------------------------------
-int GetPrintableArea(PrinterContext*, PaperRect*, PaperSize*, uint32_t) { return 0; }
-int GetPaperDimensions(PrinterContext*, PaperSize*, uint16_t) { return 0; }
-int GetOutPaperSize(PrinterContext*, PaperSize*) { return 0; }
-int GetBodyPrintPaperSize(PrinterContext*, PaperSize*) { return 0; }
-int GetPerfectBindFinishSize(PrinterContext*, PaperSize*) { return 0; }
-int32_t GetCutPositionValue(PrinterContext*, int) { return 0; }
-uint32_t FindPaperBySize(PrinterContext*, int32_t, int32_t, int) { return 0; }
 
 // ---- custom paper slots (placeholders: the slots as the work area holds them) ------------------
 void LoadFreeSizeSlots(PrinterContext*) {}
@@ -54,32 +43,6 @@ void SelectSrcFreeSizeSlot(PrinterContext*, int) {}
 int IsFreeSizePaperId(uint32_t id) { return id >= 384 && id <= 393; }
 void ReloadCurrentStamp(PrinterContext*) {}
 int LoadQualityByIndex(PrinterContext*, int) { return 0; }
-
-// ---- resolution table (placeholders over the module's table) -----------------------------------
-const ResolutionEntry* FindResolution(int16_t code) {
-    const ResolutionEntry* t = GetResolutionTable();
-    if (!t || code == 0) return nullptr;
-    for (; t->code != 0; ++t)
-        if (t->code == code) return t;
-    return nullptr;
-}
-int16_t FindResolutionByXDpi(int32_t x) {
-    const ResolutionEntry* t = GetResolutionTable();
-    if (!t || x == 0) return 0;
-    for (; t->code != 0; ++t)
-        if (t->xDpi == x) return t->code;
-    return 0;
-}
-int16_t FindNextResolutionByXDpi(int32_t x, int16_t code) {
-    const ResolutionEntry* t = GetResolutionTable();
-    if (!t || x == 0) return 0;
-    bool past = false;
-    for (; t->code != 0; ++t) {
-        if (past && t->xDpi == x) return t->code;
-        if (t->code == code) past = true;
-    }
-    return 0;
-}
 
 // ---- user code, plug-ins, sort types (placeholders) -------------------------
 int LoadUserCodeIfEnabled(PrinterContext*) { return 0; }

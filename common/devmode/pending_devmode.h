@@ -1,8 +1,9 @@
 // Operations that the device-mode build and merge call and that other parts
 // of the core provide: setting validation and the per-setting handlers, the
-// device-mode version upgrade, paper queries of the model, custom paper
-// slots, user code and the
-// plug-in lookups. Until each lands, pending_devmode.cpp answers it as for a
+// device-mode version upgrade, custom paper slots, user code and the
+// plug-in lookups. (The paper queries and the resolution table are in
+// common/rules/paper_queries.h and capability_queries.h.) Until each lands,
+// pending_devmode.cpp answers it as for a
 // printer without that feature; the part that builds the real operation
 // deletes its placeholder definition there (the declaration here stays
 // valid as long as the signatures agree).
@@ -48,24 +49,6 @@ int ApplyHandlerDefaults(PrinterContext* ctx, int mode);
 // 1 when the value is in the indexed allowed-value list.
 int IsValueAllowedByIndex(int position, int32_t value);
 
-// ---- paper queries of the model ------------------------------------------------------
-struct PaperRect {
-    int32_t left, top, right, bottom;
-};
-struct PaperSize {
-    int32_t width, length;
-};
-// Printable rectangle and size in dots of a paper option value; 1 when found.
-int GetPrintableArea(PrinterContext* ctx, PaperRect* rect, PaperSize* size, uint32_t paperOption);
-// Width and length (0.1 mm) of the paper the setting holds (0: the paper feature's own).
-int GetPaperDimensions(PrinterContext* ctx, PaperSize* size, uint16_t settingId);
-int GetOutPaperSize(PrinterContext* ctx, PaperSize* size);
-int GetBodyPrintPaperSize(PrinterContext* ctx, PaperSize* size);
-int GetPerfectBindFinishSize(PrinterContext* ctx, PaperSize* size);
-int32_t GetCutPositionValue(PrinterContext* ctx, int kind);
-// A standard paper id of that size (0.1 mm), or 0.
-uint32_t FindPaperBySize(PrinterContext* ctx, int32_t width, int32_t length, int tolerance);
-
 // ---- custom paper-size slots ------------------------------------------------------------
 void LoadFreeSizeSlots(PrinterContext* ctx);
 // The work-area slot of a custom paper id; 0 when none (the same answer as
@@ -78,12 +61,6 @@ void SelectSrcFreeSizeSlot(PrinterContext* ctx, int slot);
 int IsFreeSizePaperId(uint32_t paperId);
 void ReloadCurrentStamp(PrinterContext* ctx);
 int LoadQualityByIndex(PrinterContext* ctx, int index);
-
-// ---- resolution table -------------------------------------------------------------------
-const ResolutionEntry* FindResolution(int16_t code);
-int16_t FindResolutionByXDpi(int32_t xDpi);
-// The next row after code with that x resolution; 0 when none.
-int16_t FindNextResolutionByXDpi(int32_t xDpi, int16_t code);
 
 // ---- user code, plug-ins, sort types -------------------------------------------------
 int LoadUserCodeIfEnabled(PrinterContext* ctx);

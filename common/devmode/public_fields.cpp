@@ -14,6 +14,8 @@
 #include "common/devmode/paper_geometry.h"
 #include "common/context/pending_links.h"
 #include "common/devmode/pending_devmode.h"
+#include "common/rules/capability_queries.h"
+#include "common/rules/paper_queries.h"
 #include "common/devmode/private_fields.h"
 #include "common/devmode/validation.h"
 #include "common/model/loaded.h"

@@ -9,6 +9,7 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/pending_devmode.h"
+#include "common/rules/capability_queries.h"
 #include "common/devmode/public_fields.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"

@@ -102,19 +102,31 @@ int32_t ScaleRatio(int32_t a, int32_t b, int32_t c) {
     return int32_t(int64_t(a) * b / c);
 }
 
+namespace {
+
+// Dots as a length of the unit and back, sign kept.
+int32_t LengthOfDotsInUnit(int unit, int32_t dots) {
+    uint32_t magnitude = dots < 0 ? 0u - uint32_t(dots) : uint32_t(dots);
+    int32_t r = int32_t(DotsToLength(unit, magnitude, 1200));
+    return dots < 0 ? -r : r;
+}
+int32_t DotsOfLengthInUnit(int unit, int32_t length) {
+    uint32_t magnitude = length < 0 ? 0u - uint32_t(length) : uint32_t(length);
+    int32_t r = int32_t(LengthToDots(unit, magnitude, 1200));
+    return length < 0 ? -r : r;
+}
+
+}  // namespace
+
 int IsMetricUnit(PrinterContext* ctx) { return uint32_t(GetSettingValue(ctx, 171)) == 0; }
 
 int32_t GetLengthInUserUnit(PrinterContext* ctx, uint16_t id, int32_t dots) {
     if (id) dots = int32_t(uint32_t(GetSettingOptionValue(ctx, id)));
-    uint32_t magnitude = dots < 0 ? 0u - uint32_t(dots) : uint32_t(dots);
-    int32_t r = int32_t(DotsToLength(DisplayUnit(ctx), magnitude, 1200));
-    return dots < 0 ? -r : r;
+    return LengthOfDotsInUnit(DisplayUnit(ctx), dots);
 }
 
 int32_t SetLengthFromUserUnit(PrinterContext* ctx, uint16_t id, int32_t length) {
-    uint32_t magnitude = length < 0 ? 0u - uint32_t(length) : uint32_t(length);
-    int32_t r = int32_t(LengthToDots(DisplayUnit(ctx), magnitude, 1200));
-    if (length < 0) r = -r;
+    int32_t r = DotsOfLengthInUnit(DisplayUnit(ctx), length);
     if (id) SetSettingOptionValue(ctx, id, uint32_t(r));
     return r;
 }
@@ -125,13 +137,13 @@ int AllowsNegativeNumbers(const PrinterContext* ctx) {
 
 namespace {
 
-// A range in dots as display-unit lengths, rounded inward: the ends never
+// A range in dots as lengths of the unit, rounded inward: the ends never
 // stand for a length outside the range.
-void RangeInUserUnit(PrinterContext* ctx, int32_t lo, int32_t hi, int32_t* minimum, int32_t* maximum) {
-    int32_t e = GetLengthInUserUnit(ctx, 0, hi);
-    if (SetLengthFromUserUnit(ctx, 0, e) > hi) --e;
-    int32_t d = GetLengthInUserUnit(ctx, 0, lo);
-    if (SetLengthFromUserUnit(ctx, 0, d) < lo) ++d;
+void RangeInUnit(int unit, int32_t lo, int32_t hi, int32_t* minimum, int32_t* maximum) {
+    int32_t e = LengthOfDotsInUnit(unit, hi);
+    if (DotsOfLengthInUnit(unit, e) > hi) --e;
+    int32_t d = LengthOfDotsInUnit(unit, lo);
+    if (DotsOfLengthInUnit(unit, d) < lo) ++d;
     if (minimum) *minimum = d;
     if (maximum) *maximum = e;
 }
@@ -139,6 +151,12 @@ void RangeInUserUnit(PrinterContext* ctx, int32_t lo, int32_t hi, int32_t* minim
 }  // namespace
 
 int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int32_t* maximum) {
+    return GetCustomSizeLimitsInUnit(ctx, id, DisplayUnit(ctx), minimum, maximum);
+}
+
+int GetCustomSizeLimitsInUnit(PrinterContext* ctx, uint16_t id, int unitKind, int32_t* minimum, int32_t* maximum) {
+    const int unit = UnitOf(unitKind);
+    if (!unit) return 0;
     int minSlot, maxSlot;
     if (id == sid::wdmFreeSizeWidth) {
         minSlot = kDefMinCustomWidth;
@@ -149,7 +167,7 @@ int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int3
     } else {
         return 0;
     }
-    RangeInUserUnit(ctx, int32_t(DefaultNumber(ctx, minSlot)), int32_t(DefaultNumber(ctx, maxSlot)), minimum, maximum);
+    RangeInUnit(unit, int32_t(DefaultNumber(ctx, minSlot)), int32_t(DefaultNumber(ctx, maxSlot)), minimum, maximum);
     return 1;
 }
 
@@ -167,7 +185,7 @@ void GetCustomSizeRange(PrinterContext* ctx, ControlDescriptor* control, int32_t
     const FeatureNode* feature = d ? GetFeature(uint16_t(d->id), ctx) : nullptr;
     if (!feature || TypeShape(feature->type) != kTypeNumeric || !feature->optionData) return;
     const auto* range = static_cast<const NumericValueBlock*>(feature->optionData);
-    RangeInUserUnit(ctx, range->minimum, range->maximum, minimum, maximum);
+    RangeInUnit(DisplayUnit(ctx), range->minimum, range->maximum, minimum, maximum);
 }
 
 void SetLoadStatus(PrinterContext* ctx, uint32_t status) {

@@ -36,6 +36,9 @@ int AllowsNegativeNumbers(const PrinterContext* ctx);
 // Limits of wdmFreeSizeWidth (937) and wdmFreeSizeLength (938) in the display
 // unit, rounded inward; 0 (outputs untouched) for any other id.
 int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int32_t* maximum);
+// The same limits in unit kind 1 (0.1 mm) or 2 (0.01 inch), whatever the
+// display unit; 0 also for another unit kind.
+int GetCustomSizeLimitsInUnit(PrinterContext* ctx, uint16_t id, int unitKind, int32_t* minimum, int32_t* maximum);
 // Range of a custom-size control in the display unit: the custom-size rules'
 // range of the control when they give one, else the numeric range of the
 // control's feature in the model description, rounded inward; without either

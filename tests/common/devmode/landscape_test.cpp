@@ -1,7 +1,8 @@
 // Landscape device modes on the sample office printer: the binding, punch and
 // staple settings translate through the landscape block of their value maps,
-// a merge that turns the page keeps valid stored values, and turning it back
-// restores the device mode it started from.
+// a merge that turns the page keeps valid stored values (and turns the job's
+// page in dots), and turning it back restores the device mode it started
+// from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,16 @@ constexpr uint16_t kDuplexType = 94;
 constexpr uint16_t kPunchType = 120;
 constexpr uint16_t kStapleType = 121;
 constexpr size_t kDevmodeBytes = 1236;
+// The job's page in dots (settings 40-45, 32-bit each from device-mode byte
+// 376): length, width, printable length and width, x and y offset.
+constexpr uint16_t kSrcPaperLengthDot = 40;
+constexpr uint16_t kSrcPaperWidthDot = 41;
+constexpr uint16_t kSrcPaperPrnLengthDot = 42;
+constexpr uint16_t kSrcPaperPrnWidthDot = 43;
+constexpr uint16_t kSrcXOffset = 44;
+constexpr uint16_t kSrcYOffset = 45;
+constexpr size_t kSrcPageFirstByte = 376;
+constexpr bool InSourcePage(size_t byte) { return byte >= kSrcPageFirstByte && byte < kSrcPageFirstByte + 24; }
 
 // Option numbers of the option-name tables.
 constexpr uint32_t kDupLeftPortrait = 6327;    // IDB_E_DUP_L_P
@@ -87,18 +98,35 @@ TEST_F(LandscapeDevmode, LandscapeMergeKeepsTheStoredValues) {
         EXPECT_EQ(Option(c.id), c.option) << c.id;
         EXPECT_EQ(Mapped(c.id), 1) << c.id;
     }
-    // Nothing of the private part moved: the orientation is a public field.
+    // Of the private part only the job's page in dots moved: A4 at 600 dpi
+    // in landscape is 7016 dots wide and 4961 long, 6816 x 4761 printable
+    // (the model's landscape record "100 100 6816 4761 7016 4961").
+    EXPECT_EQ(Stored(kSrcPaperLengthDot), 4961u);
+    EXPECT_EQ(Stored(kSrcPaperWidthDot), 7016u);
+    EXPECT_EQ(Stored(kSrcPaperPrnLengthDot), 4761u);
+    EXPECT_EQ(Stored(kSrcPaperPrnWidthDot), 6816u);
+    EXPECT_EQ(Stored(kSrcXOffset), 100u);
+    EXPECT_EQ(Stored(kSrcYOffset), 100u);
     const std::vector<BYTE> now = Own();
-    for (size_t i = 220; i < kDevmodeBytes; ++i) EXPECT_EQ(now[i], start[i]) << "private byte " << i;
+    for (size_t i = 220; i < kDevmodeBytes; ++i) {
+        if (InSourcePage(i)) continue;
+        EXPECT_EQ(now[i], start[i]) << "private byte " << i;
+    }
 }
 
 TEST_F(LandscapeDevmode, PortraitLandscapePortraitRoundTrip) {
     const std::vector<BYTE> start = Own();
     MergeTurned(start, 2);
     const std::vector<BYTE> landscape = Own();
-    // Only the public orientation differs on the way.
+    // On the way only the public orientation and the job's page in dots
+    // (turned) differ.
     EXPECT_EQ(ReadLeS16(landscape.data() + dmo::Orientation), 2);
-    EXPECT_TRUE(std::equal(landscape.begin() + 220, landscape.end(), start.begin() + 220));
+    for (size_t i = 220; i < kDevmodeBytes; ++i) {
+        if (InSourcePage(i)) continue;
+        EXPECT_EQ(landscape[i], start[i]) << "private byte " << i;
+    }
+    EXPECT_EQ(ReadLe32(landscape.data() + kSrcPageFirstByte), ReadLe32(start.data() + kSrcPageFirstByte + 4));
+    EXPECT_EQ(ReadLe32(landscape.data() + kSrcPageFirstByte + 4), ReadLe32(start.data() + kSrcPageFirstByte));
     MergeTurned(landscape, 1);
     EXPECT_EQ(Own(), start);
     EXPECT_EQ(Option(kDuplexType), kDupLeftPortrait);

@@ -107,11 +107,15 @@ TEST_F(ModelSample, IsRichInFeatures) {
     for (const PageValueRecord* r = a4->pageValues; r; r = r->next) ++records;
     EXPECT_EQ(records, 5);
     ASSERT_NE(a4->pageValues, nullptr);
-    // A4 at 600 dpi: 4961 x 7016 dots, less 100 dots each side.
+    // A4 at 600 dpi: 4961 x 7016 dots, less 100 dots each side. The
+    // orientation is the option value of dmOrientation's portrait keyword
+    // (IDC_PRESET_RADIO_PORTRAIT), the one the paper queries compare with.
     EXPECT_EQ(a4->pageValues->resolution, 600);
-    EXPECT_EQ(a4->pageValues->orientation, 1);
+    EXPECT_EQ(a4->pageValues->orientation, 2026);
     EXPECT_EQ(a4->pageValues->width, 4961 - 200);
     EXPECT_EQ(a4->pageValues->height, 7016 - 200);
+    EXPECT_EQ(a4->pageValues->fifth, 4961);
+    EXPECT_EQ(a4->pageValues->sixth, 7016);
     ASSERT_NE(a4->base.command, nullptr);
     EXPECT_STREQ(a4->base.command, "@PJL SET PAPER=A4\r\n");
 

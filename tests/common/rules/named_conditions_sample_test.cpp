@@ -60,19 +60,24 @@ TEST_F(SampleJudges, ConditionsReadTheJudges) {
 
 TEST_F(SampleJudges, ResolutionJudgeSpreadsAndStaysStable) {
     // The destination resolution is spread into the public fields; the page
-    // sizes in dots are recomputed from the papers (this build has no
-    // printable-area data for them, so the sizes set here stay).
+    // sizes in dots are recomputed from the papers: A4 at 1200 dpi is
+    // 9921 x 14031 dots in the model, whatever was set before.
     Set(sid::rdmOutPaperSize, 9);
     Set(sid::rdmLoadShare, 3);
     Set(sid::rdmDstResolutionW, 1200);
-    Set(sid::rdmDstPaperWidthDot, 9920);
-    Set(sid::rdmDstPaperLengthDot, 14030);
+    Set(sid::rdmDstPaperWidthDot, 1);
+    Set(sid::rdmDstPaperLengthDot, 1);
     EXPECT_EQ(JudgeIs(856, 1), 1);
     EXPECT_EQ(int16_t(Get(sid::dmPrintQuality)), 1200);
     EXPECT_EQ(int16_t(Get(sid::dmYResolution)), 1200);
     EXPECT_EQ(Get(sid::rdmDstResolutionH), 1200);
-    // A destination page one dot over the limit at 1200 dpi.
-    Set(sid::rdmDstPaperLengthDot, 30709);
+    EXPECT_EQ(Get(sid::rdmDstPaperWidthDot), 9921);
+    EXPECT_EQ(Get(sid::rdmDstPaperLengthDot), 14031);
+    // A destination page one dot over the limit at 1200 dpi: the print free
+    // size, 30709 dots long.
+    Set(sid::rdmOutPaperSize, 448);
+    Set(sid::rdmPrintFreeSizeWidth, 9920);
+    Set(sid::rdmPrintFreeSizeLength, 30709);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(JudgeIs(856, 0), 1);
         EXPECT_EQ(int16_t(Get(sid::dmPrintQuality)), 1200);

@@ -1,0 +1,115 @@
+// vdlx caps: every capability query on the sample printer, its answers
+// checked against values read off the sample model description by hand,
+// one query by name, the JSON form, and the one-line errors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+
+class CapsCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        ASSERT_EQ(add.status, 0) << add.err;
+    }
+};
+
+// The lines of a query's section: its head line and the indented lines
+// that follow it.
+std::string Section(const std::string& out, const std::string& name) {
+    const size_t at = out.find("\n" + name + " ");
+    if (at == std::string::npos) return {};
+    size_t end = out.find('\n', at + 1);
+    while (end != std::string::npos && end + 1 < out.size() && out[end + 1] == ' ') end = out.find('\n', end + 1);
+    return out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST_F(CapsCli, EveryQueryOfTheSamplePrinter) {
+    CliRun r = Vdlx("caps Office");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    for (const char* name : {"DC_BINS", "DC_BINNAMES", "DC_PAPERS", "DC_PAPERNAMES", "DC_PAPERSIZE",
+                             "DC_ENUMRESOLUTIONS", "DC_MINEXTENT", "DC_MAXEXTENT", "DC_ORIENTATION", "RESOLUTION_CODES",
+                             "MAX_COPIES", "COPIES_RANGE", "DUPLEX_OPTION", "SCALE_RANGE", "BINDING_MARGIN_RANGE",
+                             "SHIFT_MARGIN_RANGE", "CREEP_MARGIN_RANGE", "PRINTABLE_AREAS", "CURRENT_PAPER_SIZE",
+                             "OUT_PAPER_SIZE", "DEVICE_FONTS", "FONT_CARTRIDGES", "FONT_SUBSTITUTIONS"})
+        EXPECT_FALSE(Section(r.out, name).empty()) << name;
+
+    // Six sources; IDS_SOURCE_TRAY4 is stored as bin 256.
+    const std::string bins = Section(r.out, "DC_BINS");
+    EXPECT_TRUE(Has(bins, "DC_BINS                6 ")) << bins;
+    EXPECT_TRUE(Has(bins, "[4] bin 256")) << bins;
+    EXPECT_TRUE(Has(Section(r.out, "DC_BINNAMES"), "[5] name \"Bypass Tray\""));
+    // Eleven papers, A4 (9) second; Envelope DL (27) last, 110 x 220 mm.
+    const std::string papers = Section(r.out, "DC_PAPERS");
+    EXPECT_TRUE(Has(papers, "DC_PAPERS              11 ")) << papers;
+    EXPECT_TRUE(Has(papers, "[1] paper 9\n")) << papers;
+    EXPECT_TRUE(Has(papers, "[10] paper 27\n")) << papers;
+    EXPECT_TRUE(Has(Section(r.out, "DC_PAPERNAMES"), "[1] name \"A4\""));
+    EXPECT_TRUE(Has(Section(r.out, "DC_PAPERSIZE"), "[10] width 1100  length 2200"));
+    // RDMRESO_600DPI and RDMRESO_1200DPI: two pairs, codes 3 and 4.
+    const std::string res = Section(r.out, "DC_ENUMRESOLUTIONS");
+    EXPECT_TRUE(Has(res, "[0] x 600  y 600")) << res;
+    EXPECT_TRUE(Has(res, "[1] x 1200  y 1200")) << res;
+    EXPECT_TRUE(Has(Section(r.out, "RESOLUTION_CODES"), "[1] code 4"));
+    // 4250 x 6992 dots is 90.0 x 148.0 mm; 14408 x 28346 dots 305.0 x 600.0 mm.
+    EXPECT_TRUE(Has(Section(r.out, "DC_MINEXTENT"), "0x05C80384 (0.1 mm)"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_MAXEXTENT"), "[0] width 3050  length 6000"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_ORIENTATION"), "DC_ORIENTATION         90 "));
+    // "*NumericValue: 1 "1 1 1 999"".
+    EXPECT_TRUE(Has(Section(r.out, "COPIES_RANGE"), "[0] minimum 1  maximum 999"));
+    // A4 at 600 dpi portrait: "100 100 4761 6816 4961 7016".
+    EXPECT_TRUE(Has(Section(r.out, "PRINTABLE_AREAS"),
+                    "[1] paper 9  left 100  top 100  right 4861  bottom 6916  width 4961  length 7016"));
+    EXPECT_TRUE(Has(Section(r.out, "CURRENT_PAPER_SIZE"), "[0] width 2100  length 2970"));
+    EXPECT_TRUE(Has(Section(r.out, "DEVICE_FONTS"), "[3] id 4  name \"Letter Gothic\""));
+    EXPECT_TRUE(Has(Section(r.out, "FONT_CARTRIDGES"), "[1] id 102  name \"OCR-A\""));
+    EXPECT_TRUE(Has(Section(r.out, "FONT_SUBSTITUTIONS"), "[1] face \"Times New Roman\"  device \"CG Times\""));
+    EXPECT_FALSE(Has(r.out, "problem"));
+}
+
+TEST_F(CapsCli, OneQueryByNameAndAsJson) {
+    CliRun r = Vdlx("caps Office dc_enumresolutions --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"printer\":\"Office\",\"queries\":[{\"name\":\"DC_ENUMRESOLUTIONS\",\"result\":2,\"unit\":\"dpi\","
+              "\"entries\":[{\"x\":600,\"y\":600},{\"x\":1200,\"y\":1200}]}]}\n");
+    r = Vdlx("caps Office DC_BINNAMES");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "DC_BINNAMES            6 "));
+    EXPECT_FALSE(Has(r.out, "DC_BINS "));
+    r = Vdlx("caps Office --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "{\"name\":\"DC_MAXEXTENT\",\"result\":393219050,\"unit\":\"0.1 mm\",\"entries\":[{\"width\":3050,\"length\":6000}]}"));
+    EXPECT_TRUE(Has(r.out, "{\"name\":\"FONT_CARTRIDGES\",\"result\":2,\"entries\":[{\"id\":101,\"name\":\"Barcode Pack\"}"));
+}
+
+TEST_F(CapsCli, OneLineErrors) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } const cases[] = {
+        {"caps Office DC_NOTHING", "vdlx: caps: unknown query 'DC_NOTHING' (one of DC_BINS, "},
+        {"caps Nobody", "vdlx: caps: printer 'Nobody' not found\n"},
+        {"caps", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json]\n"},
+        {"caps Office DC_BINS extra", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json]\n"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args << ": " << r.out;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": one line";
+    }
+}
+
+}  // namespace
