@@ -9,7 +9,7 @@
 //   - paper queries: the paper-query rules of common/rules/;
 //   - custom paper slots, stamps, quality entries: the user-list store;
 //   - resolution table lookups: the resolution rules;
-//   - printer data, locks, user code, plug-ins, sort types: their parts.
+//   - printer data, locks, user code, sort types: their parts.
 #include "common/devmode/pending_devmode.h"
 
 #include "common/settings/values.h"
@@ -81,13 +81,10 @@ int16_t FindNextResolutionByXDpi(int32_t x, int16_t code) {
     return 0;
 }
 
-// ---- printer data, locks, user code, plug-ins, sort types (placeholders) -------------------------
+// ---- printer data, locks, user code, sort types (placeholders) -------------------------
 int ApplyAdminLocks(HANDLE, PrinterContext*) { return 0; }
 int LoadStoredSettingsOfKind(HANDLE, PrinterContext*, int, int) { return 0; }
 int LoadUserCodeIfEnabled(PrinterContext*) { return 0; }
-int IsOrvanePluginAssigned(PrinterContext*) { return 0; }
-int GetOrvanePluginPath(PrinterContext*, WCHAR*, DWORD) { return 0; }
-int QueryUIControlPlugins(PrinterContext*) { return 0; }
 int HasSortTypeValues(PrinterContext*) { return 0; }
 
 }  // namespace core

@@ -1,9 +1,9 @@
 // Operations that the device-mode build and merge call and that other parts
 // of the core provide: setting validation and the per-setting handlers, the
 // device-mode version upgrade, paper queries of the model, custom paper
-// slots, the printer-data store, administrator locks, user code and the
-// plug-in lookups. Until each lands, pending_devmode.cpp answers it as for a
-// printer without that feature; the part that builds the real operation
+// slots, the printer-data store, administrator locks and user code. Until
+// each lands, pending_devmode.cpp answers it as for a printer without that
+// feature; the part that builds the real operation
 // deletes its placeholder definition there (the declaration here stays
 // valid as long as the signatures agree).
 #pragma once
@@ -85,13 +85,10 @@ int16_t FindResolutionByXDpi(int32_t xDpi);
 // The next row after code with that x resolution; 0 when none.
 int16_t FindNextResolutionByXDpi(int32_t xDpi, int16_t code);
 
-// ---- printer data, locks, user code, plug-ins, sort types -------------------------------------
+// ---- printer data, locks, user code, sort types (the plug-in look-ups: devcomm/plugin_registry.h) ----
 int ApplyAdminLocks(HANDLE printer, PrinterContext* ctx);
 int LoadStoredSettingsOfKind(HANDLE printer, PrinterContext* ctx, int kind, int flags);
 int LoadUserCodeIfEnabled(PrinterContext* ctx);
-int IsOrvanePluginAssigned(PrinterContext* ctx);
-int GetOrvanePluginPath(PrinterContext* ctx, WCHAR* buffer, DWORD capacity);
-int QueryUIControlPlugins(PrinterContext* ctx);
 int HasSortTypeValues(PrinterContext* ctx);
 
 }  // namespace core
