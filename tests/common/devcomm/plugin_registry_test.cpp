@@ -64,6 +64,15 @@ TEST_F(PluginRegistryTest, RegistryEntriesComeFirstAndAnIdInBothSourcesIsListedO
                                  "Gamma|G|" + kDir + "\\sub\\g.dll|3|4\n");
 }
 
+TEST_F(PluginRegistryTest, RegistryPluginsAreFoundWithoutAdministratorRights) {
+    // The keys are only read, so a process without administrator rights (the
+    // application that shows the preferences) sees the same plug-ins.
+    RegText(PluginKey("UIControl", "Alpha"), "InstallPath", "C:\\P\\a.dll");
+    ASSERT_TRUE(VxConfigSet("admin", "0"));
+    EXPECT_EQ(Load("UIControl"), "Alpha|<null>|C:\\P\\a.dll|0|0\n");
+    ASSERT_TRUE(VxConfigSet("admin", "1"));
+}
+
 TEST_F(PluginRegistryTest, ListFileOnlyKeepsEveryReadableIdInFileOrder) {
     // Count 3 with id 1 missing; repeats within the file are kept; a missing
     // Name is empty and a missing InstallPath gives the directory itself.
