@@ -189,14 +189,20 @@ TEST_F(JobControlTest, LoadFailuresChangeNothingAndReleaseTheLibrary) {
     } const cases[] = {
         {"missing library", "", false, DWORD(ERROR_MOD_NOT_FOUND)},
         {"refused version", "interface 87\n", true, 87},
+        // The plug-in's own answer is returned, not whatever last error it left.
+        {"refused version with a last error", "interface 87\nlasterror 1234\n", true, 87},
         {"no table", "nulltable 1\n", true, DWORD(ERROR_INVALID_FUNCTION)},
+        // A library without the exports: the loader's last error.
+        {"missing exports", "", false, DWORD(ERROR_PROC_NOT_FOUND)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearLogs();
         Script(c.script);
+        const std::u16string target = std::u16string(coretest::kDriverDirectory) + u"Talvren.DLL";
         if (c.installed) InstallJobControl();
-        else fs::remove(Host(std::u16string(coretest::kDriverDirectory) + u"Talvren.DLL"));
+        else if (c.expected == DWORD(ERROR_PROC_NOT_FOUND)) InstallLibrary("VxUiWatermark.dll", target);
+        else fs::remove(Host(target));
         SetSettingValue(ctx_, sid::rdmUserCodeGet, 1);
         SetText(sid::rdmUserCode, "before");
         for (uint32_t request : {kJobReadOnce, kJobWriteOnce, kJobLoadOpen, kJobLoadOpenReadAll})
@@ -208,6 +214,8 @@ TEST_F(JobControlTest, LoadFailuresChangeNothingAndReleaseTheLibrary) {
         EXPECT_EQ(Count(log, "dispose"), 0);
         EXPECT_FALSE(Contains(log, "open P1"));
         EXPECT_EQ(ctx_->workArea->jobControl.module, nullptr);
+        auto ui = UiLog();
+        EXPECT_EQ(Count(ui, "watermark attach"), Count(ui, "watermark detach"));
     }
 }
 
