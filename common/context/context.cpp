@@ -14,6 +14,7 @@
 #include "common/context/pending_links.h"
 #include "common/persist/printer_data_store.h"
 #include "common/context/strings.h"
+#include "common/devcomm/job_control.h"
 #include "common/devmode/merge.h"
 #include "common/model/loading.h"
 #include "common/rules/evaluator.h"
@@ -131,6 +132,11 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
         }
     }
     if (freeFonts) FreeFontLists(ctx);
+    // A job-control plug-in left loaded by its caller goes with the context.
+    if (w && w->jobControl.module) {
+        CloseJobControlSession(ctx);
+        UnloadJobControlPlugin(&w->jobControl, ctx);
+    }
     FreeResourceDlls(ctx);
     if (ctx->modelImage) FreeEvalStack(ctx);
     if (ctx->settingTable) {

@@ -39,6 +39,18 @@ struct FreeSizeSlot {
 };
 static_assert(sizeof(FreeSizeSlot) == 204);
 
+// The job-control plug-in of a context (common/devcomm/job_control.h): all
+// zero while it is not loaded.
+struct JobControlInterface;
+struct JobControlPlugin {
+    HMODULE module;
+    uint64_t connection;     // open connection, 0 when none
+    FARPROC getInterface;    // export "JCGetInterface"
+    FARPROC disposeInterface;  // export "JCDisposeInterface"
+    JobControlInterface* iface;
+    uint16_t version;  // interface version asked for last
+};
+
 constexpr int kFreeSizeSlotCount = 12;
 constexpr int kHistoryDepth = 3;
 
@@ -98,6 +110,8 @@ struct ContextWorkArea {
     // The driver directory as read from the driver record ("" until read):
     // driverDirectory above is also the buffer of file paths built in it.
     WCHAR driverDirectoryRead[260];
+    // The job-control plug-in while a caller keeps it loaded between requests.
+    JobControlPlugin jobControl;
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

@@ -10,6 +10,7 @@
 #include "common/context/printer_data.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/context/registry.h"
+#include "common/devcomm/plugin_registry.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/pending_devmode.h"
@@ -180,7 +181,7 @@ void ApplyImageFormJob(PrinterContext* ctx, uint32_t flags) {
 // block and copy protection and leaves no stamp, toner saving or booklet.
 void ApplyUIPlugin(PrinterContext* ctx, uint32_t flags) {
     if (!IsFeatureEnabled(kFeatureUIPlugin) || !(flags & kMergePluginCheckBits)) return;
-    WCHAR path[MAX_PATH] = {};
+    char path[MAX_PATH] = {};
     if (!IsOrvanePluginAssigned(ctx) || !GetOrvanePluginPath(ctx, path, MAX_PATH)) {
         SetSettingValue(ctx, sid::rdmFunc2SelectTintBlockUI, 0);
         return;

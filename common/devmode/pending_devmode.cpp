@@ -7,7 +7,7 @@
 //     upgrade and handlers files of common/devmode/ (delete those below the
 //     "validation" and "version upgrade" marks);
 //   - custom paper slots, stamps, quality entries: the user-list store;
-//   - user code, plug-ins, sort types: their parts.
+//   - user code, sort types: their parts.
 #include "common/devmode/pending_devmode.h"
 
 #include "common/settings/values.h"
@@ -44,11 +44,8 @@ int IsFreeSizePaperId(uint32_t id) { return id >= 384 && id <= 393; }
 void ReloadCurrentStamp(PrinterContext*) {}
 int LoadQualityByIndex(PrinterContext*, int) { return 0; }
 
-// ---- user code, plug-ins, sort types (placeholders) -------------------------
+// ---- user code, sort types (placeholders) -------------------------
 int LoadUserCodeIfEnabled(PrinterContext*) { return 0; }
-int IsOrvanePluginAssigned(PrinterContext*) { return 0; }
-int GetOrvanePluginPath(PrinterContext*, WCHAR*, DWORD) { return 0; }
-int QueryUIControlPlugins(PrinterContext*) { return 0; }
 int HasSortTypeValues(PrinterContext*) { return 0; }
 
 }  // namespace core

@@ -1,9 +1,9 @@
 // Operations that the device-mode build and merge call and that other parts
 // of the core provide: setting validation and the per-setting handlers, the
-// device-mode version upgrade, custom paper slots, user code and the
-// plug-in lookups. (The paper queries and the resolution table are in
-// common/rules/paper_queries.h and capability_queries.h.) Until each lands,
-// pending_devmode.cpp answers it as for a
+// device-mode version upgrade, custom paper slots and user code. (The paper
+// queries and the resolution table are in common/rules/paper_queries.h and
+// capability_queries.h, the plug-in look-ups in devcomm/plugin_registry.h.)
+// Until each lands, pending_devmode.cpp answers it as for a
 // printer without that feature; the part that builds the real operation
 // deletes its placeholder definition there (the declaration here stays
 // valid as long as the signatures agree).
@@ -62,11 +62,8 @@ int IsFreeSizePaperId(uint32_t paperId);
 void ReloadCurrentStamp(PrinterContext* ctx);
 int LoadQualityByIndex(PrinterContext* ctx, int index);
 
-// ---- user code, plug-ins, sort types -------------------------------------------------
+// ---- user code, sort types -------------------------------------------------
 int LoadUserCodeIfEnabled(PrinterContext* ctx);
-int IsOrvanePluginAssigned(PrinterContext* ctx);
-int GetOrvanePluginPath(PrinterContext* ctx, WCHAR* buffer, DWORD capacity);
-int QueryUIControlPlugins(PrinterContext* ctx);
 int HasSortTypeValues(PrinterContext* ctx);
 
 }  // namespace core

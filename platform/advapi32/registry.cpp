@@ -14,12 +14,15 @@
 //   terminator comes back without it);
 // - registry calls return their error code and leave the last error alone;
 // - a handle opened for reading only refuses writes with ERROR_ACCESS_DENIED.
-// The registry does not check the caller's identity: writes under
-// HKEY_LOCAL_MACHINE succeed for a non-administrator too.
+// - a user who is not an administrator (config "admin" 0) may only read
+//   HKEY_LOCAL_MACHINE, as its keys' default access-control lists allow:
+//   opening or creating a key there with any right to change it answers
+//   ERROR_ACCESS_DENIED, and MAXIMUM_ALLOWED gives the reading rights.
 #include <algorithm>
 #include <cstring>
 
 #include "../machine/internal.h"
+#include "identity.h"
 #include "registry_store.h"
 
 using vx::reg::Hive;
@@ -61,10 +64,18 @@ bool IsPredefined(HKEY h) {
            v <= reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) + 0x7F;
 }
 
+// The rights that change a key or its values.
+constexpr ACCESS_MASK kKeyChangeRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC |
+                                         WRITE_OWNER;
+
+// Keys of ROOT may only be read by the caller.
+bool ReadOnlyRoot(int root) { return root == vx::reg::kLocalMachine && !vx::sec::IsAdministrator(); }
+
 LSTATUS ResolveHandle(HKEY h, KeyRef& out) {
     int root = PredefinedRoot(h);
     if (root >= 0) {
-        out = KeyRef{root, {}, 0, KEY_ALL_ACCESS};
+        const ACCESS_MASK all = KEY_ALL_ACCESS;
+        out = KeyRef{root, {}, 0, ReadOnlyRoot(root) ? ACCESS_MASK(all & ~kKeyChangeRights) : all};
         return ERROR_SUCCESS;
     }
     if (IsPredefined(h)) return ERROR_INVALID_HANDLE;
@@ -115,6 +126,17 @@ ACCESS_MASK MapKeyAccess(REGSAM sam) {
     return a & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL | MAXIMUM_ALLOWED);
 }
 
+// The rights granted for SAM on a key of ROOT; false when the caller may not have them.
+bool GrantAccess(int root, REGSAM sam, ACCESS_MASK& granted) {
+    granted = MapKeyAccess(sam);
+    if (!ReadOnlyRoot(root)) return true;
+    if (sam & MAXIMUM_ALLOWED) {
+        granted &= ~kKeyChangeRights;
+        return true;
+    }
+    return (granted & kKeyChangeRights) == 0;
+}
+
 HKEY NewKeyHandle(int root, std::vector<std::u16string> path, uint64_t id, ACCESS_MASK access) {
     auto obj = std::make_shared<KeyObject>();
     obj->root = root;
@@ -151,7 +173,9 @@ LSTATUS OpenKey(HKEY hKey, LPCWSTR lpSubKey, REGSAM sam, PHKEY phkResult) {
         return ERROR_SUCCESS;
     });
     if (rc != ERROR_SUCCESS) return rc;
-    *phkResult = NewKeyHandle(base.root, std::move(path), id, MapKeyAccess(sam));
+    ACCESS_MASK granted = 0;
+    if (!GrantAccess(base.root, sam, granted)) return ERROR_ACCESS_DENIED;
+    *phkResult = NewKeyHandle(base.root, std::move(path), id, granted);
     return ERROR_SUCCESS;
 }
 
@@ -163,6 +187,8 @@ LSTATUS CreateKey(HKEY hKey, LPCWSTR lpSubKey, REGSAM sam, PHKEY phkResult, LPDW
     std::vector<std::u16string> parts;
     if ((rc = SplitPath(lpSubKey, parts)) != ERROR_SUCCESS) return rc;
     if (base.path.size() + parts.size() > kMaxDepth) return ERROR_INVALID_PARAMETER;
+    ACCESS_MASK granted = 0;
+    if (!GrantAccess(base.root, sam, granted)) return ERROR_ACCESS_DENIED;
     std::vector<std::u16string> path = base.path;
     uint64_t id = 0;
     DWORD disposition = REG_OPENED_EXISTING_KEY;
@@ -191,7 +217,7 @@ LSTATUS CreateKey(HKEY hKey, LPCWSTR lpSubKey, REGSAM sam, PHKEY phkResult, LPDW
         return ERROR_SUCCESS;
     });
     if (rc != ERROR_SUCCESS) return rc;
-    *phkResult = NewKeyHandle(base.root, std::move(path), id, MapKeyAccess(sam));
+    *phkResult = NewKeyHandle(base.root, std::move(path), id, granted);
     if (lpdwDisposition) *lpdwDisposition = disposition;
     return ERROR_SUCCESS;
 }

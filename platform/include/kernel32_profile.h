@@ -38,6 +38,12 @@ WINBASEAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKe
 WINBASEAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault,
                                              LPCWSTR lpFileName);
 
+// 8-bit variants: names, values and the file name in the ANSI code page,
+// with the same rules (lengths and sizes count bytes).
+WINBASEAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                                                 LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
+WINBASEAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
+
 // The key lines of section APP as "key=value" strings (blanks around the key
 // and value removed, quotes kept), each followed by a NUL, the list by one more
 // NUL. Returns the characters copied without the final NUL, or nSize-2 when

@@ -340,7 +340,8 @@ BOOL ModifyProfile(LPCWSTR fileName, const std::function<void(IniFile&)>& edit) 
 
 // ---- copying results ------------------------------------------------------------
 
-DWORD CopyString(std::u16string_view s, LPWSTR buf, DWORD size) {
+template <class Char>
+DWORD CopyString(std::basic_string_view<Char> s, Char* buf, DWORD size) {
     if (!buf || size == 0) return 0;
     size_t n = s.size() < size - 1 ? s.size() : size - 1;
     s.copy(buf, n);
@@ -350,20 +351,21 @@ DWORD CopyString(std::u16string_view s, LPWSTR buf, DWORD size) {
 
 // Copies a list of strings, each followed by a NUL and the list by one more.
 // Empty names would end the list early and are left out.
-DWORD CopyList(const std::vector<std::u16string>& items, LPWSTR buf, DWORD size) {
+template <class Char>
+DWORD CopyList(const std::vector<std::basic_string<Char>>& items, Char* buf, DWORD size) {
     if (!buf || size == 0) return 0;
-    std::u16string all;
+    std::basic_string<Char> all;
     for (const auto& s : items) {
         if (s.empty()) continue;
         all += s;
-        all += u'\0';
+        all += Char(0);
     }
     if (all.empty()) {
         buf[0] = 0;
         if (size >= 2) buf[1] = 0;
         return 0;
     }
-    all += u'\0';
+    all += Char(0);
     if (all.size() <= size) {
         all.copy(buf, all.size());
         return static_cast<DWORD>(all.size() - 1);
@@ -435,21 +437,48 @@ UINT ParseProfileInt(std::u16string_view s) {
     return negative ? 0u - v : v;
 }
 
+// What GetPrivateProfileString answers before it is copied: one value (the
+// default when the file, section or key is absent) or a list of names.
+struct ProfileAnswer {
+    bool isList = false;
+    std::u16string value;
+    std::vector<std::u16string> list;
+};
+
+ProfileAnswer LookupString(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPCWSTR fileName) {
+    ProfileAnswer a;
+    IniFile f;
+    bool loaded = ReadProfile(fileName, f);
+    if (!app) {
+        a.isList = true;
+        if (loaded) a.list = SectionNames(f);
+        return a;
+    }
+    size_t hdr = loaded ? FindSection(f, Trim(app)) : npos;
+    size_t k = npos;
+    if (hdr != npos) {
+        if (!key) {
+            a.isList = true;
+            a.list = KeyNames(f, hdr);
+            return a;
+        }
+        k = FindKey(f, hdr, Trim(key));
+    }
+    if (k != npos) a.value = StripQuotes(f.lines[k].value);
+    else a.value = TrimRight(def ? std::u16string_view(def) : std::u16string_view());
+    return a;
+}
+
+std::u16string WideArg(LPCSTR s) { return s ? vx::AnsiToWide(s) : std::u16string(); }
+
 }  // namespace
 
 WINBASEAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
                                                  LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) {
     if (!lpReturnedString || nSize == 0) return 0;
-    std::u16string_view def = TrimRight(lpDefault ? std::u16string_view(lpDefault) : std::u16string_view());
-    IniFile f;
-    bool loaded = ReadProfile(lpFileName, f);
-    if (!lpAppName) return CopyList(loaded ? SectionNames(f) : std::vector<std::u16string>(), lpReturnedString, nSize);
-    size_t hdr = loaded ? FindSection(f, Trim(lpAppName)) : npos;
-    if (hdr == npos) return CopyString(def, lpReturnedString, nSize);
-    if (!lpKeyName) return CopyList(KeyNames(f, hdr), lpReturnedString, nSize);
-    size_t k = FindKey(f, hdr, Trim(lpKeyName));
-    if (k == npos) return CopyString(def, lpReturnedString, nSize);
-    return CopyString(StripQuotes(f.lines[k].value), lpReturnedString, nSize);
+    ProfileAnswer a = LookupString(lpAppName, lpKeyName, lpDefault, lpFileName);
+    if (a.isList) return CopyList(a.list, lpReturnedString, nSize);
+    return CopyString(std::u16string_view(a.value), lpReturnedString, nSize);
 }
 
 WINBASEAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault,
@@ -458,6 +487,28 @@ WINBASEAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyNam
     if (!lpAppName || !lpKeyName || !LookupValue(lpAppName, lpKeyName, lpFileName, value))
         return static_cast<UINT>(nDefault);
     return ParseProfileInt(value);
+}
+
+WINBASEAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                                                 LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
+    if (!lpReturnedString || nSize == 0) return 0;
+    std::u16string app = WideArg(lpAppName), key = WideArg(lpKeyName), def = WideArg(lpDefault),
+                   file = WideArg(lpFileName);
+    ProfileAnswer a = LookupString(lpAppName ? app.c_str() : nullptr, lpKeyName ? key.c_str() : nullptr,
+                                   lpDefault ? def.c_str() : nullptr, lpFileName ? file.c_str() : nullptr);
+    if (a.isList) {
+        std::vector<std::string> names;
+        for (const auto& n : a.list) names.push_back(vx::WideToAnsi(n));
+        return CopyList(names, lpReturnedString, nSize);
+    }
+    std::string value = vx::WideToAnsi(a.value);
+    return CopyString(std::string_view(value), lpReturnedString, nSize);
+}
+
+WINBASEAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
+    if (!lpAppName || !lpKeyName) return static_cast<UINT>(nDefault);
+    std::u16string app = WideArg(lpAppName), key = WideArg(lpKeyName), file = WideArg(lpFileName);
+    return GetPrivateProfileIntW(app.c_str(), key.c_str(), nDefault, lpFileName ? file.c_str() : nullptr);
 }
 
 WINBASEAPI DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -750,5 +751,57 @@ TEST_F(ProfileTest, TwoProcessesWritingUnderTheNamedMutexLoseNoKey) {
     ExpectAllKeys({TEXT("m"), TEXT("n")}, 200);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// ---- 8-bit calls ------------------------------------------------------------------
+
+std::string AnsiPath(const WCHAR* path) {
+    char buf[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, path, -1, buf, sizeof buf, nullptr, nullptr);
+    return buf;
+}
+
+TEST_F(ProfileTest, AnsiCallsReadValuesIntegersAndLists) {
+    WriteIni("[Plug]\r\nName=Caf\xE9\r\nCount=3\r\nHex=0x1F\r\n");
+    const std::string file = AnsiPath(IniFile());
+    char buf[32];
+    std::memset(buf, '#', sizeof buf);
+    EXPECT_EQ(GetPrivateProfileStringA("plug", "NAME", "", buf, 16, file.c_str()), 4u);
+    EXPECT_EQ(std::string(buf), "Caf\xE9");
+    // Truncated to size - 1 bytes and terminated.
+    std::memset(buf, '#', sizeof buf);
+    EXPECT_EQ(GetPrivateProfileStringA("Plug", "Name", "", buf, 4, file.c_str()), 3u);
+    EXPECT_EQ(std::string(buf), "Caf");
+    EXPECT_EQ(buf[4], '#');
+    EXPECT_EQ(GetPrivateProfileStringA("Plug", "None", "dflt", buf, 16, file.c_str()), 4u);
+    EXPECT_EQ(std::string(buf), "dflt");
+    EXPECT_EQ(GetPrivateProfileStringA("Absent", "Name", nullptr, buf, 16, file.c_str()), 0u);
+    EXPECT_EQ(std::string(buf), "");
+    // A null key lists the keys of the section.
+    std::memset(buf, '#', sizeof buf);
+    EXPECT_EQ(GetPrivateProfileStringA("Plug", nullptr, "", buf, sizeof buf, file.c_str()), 15u);
+    EXPECT_EQ(std::string(buf, 16), std::string("Name\0Count\0Hex\0\0", 16));
+
+    EXPECT_EQ(GetPrivateProfileIntA("PLUG", "count", 7, file.c_str()), 3u);
+    EXPECT_EQ(GetPrivateProfileIntA("Plug", "Hex", 7, file.c_str()), 31u);
+    EXPECT_EQ(GetPrivateProfileIntA("Plug", "None", 7, file.c_str()), 7u);
+    EXPECT_EQ(GetPrivateProfileIntA("Plug", "Name", 7, file.c_str()), 0u);
+}
+
+TEST_F(ProfileTest, AnsiValueThatFillsTheBufferIsCutByOne) {
+    // A buffer of n bytes takes n - 1 characters: a value of exactly n - 1
+    // characters and a longer one give the same length.
+    WriteIni("[S]\r\nfits=" + std::string(251, 'f') + "\r\nlong=" + std::string(252, 'l') + "\r\n");
+    const std::string file = AnsiPath(IniFile());
+    std::vector<char> buf(253, '#');
+    EXPECT_EQ(GetPrivateProfileStringA("S", "fits", "", buf.data(), 252, file.c_str()), 251u);
+    EXPECT_EQ(std::string(buf.data()), std::string(251, 'f'));
+    EXPECT_EQ(GetPrivateProfileStringA("S", "long", "", buf.data(), 252, file.c_str()), 251u);
+    EXPECT_EQ(std::string(buf.data()), std::string(251, 'l'));
+    EXPECT_EQ(buf[252], '#');
+}
 
 }  // namespace

@@ -280,6 +280,44 @@ TEST_F(RegistryTest, RootsOfTheStandIn) {
               ERROR_SUCCESS);
     EXPECT_EQ(v, 3u);
 }
+
+// A user who is not an administrator reads HKEY_LOCAL_MACHINE but cannot
+// change it; the current user's tree stays writable.
+TEST_F(RegistryTest, NonAdministratorOnlyReadsTheLocalMachine) {
+    HKEY made = Create(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\Locked"));
+    RegCloseKey(made);
+    ASSERT_TRUE(VxConfigSet("admin", "0"));
+    HKEY k = nullptr;
+    for (REGSAM sam : {REGSAM(KEY_ALL_ACCESS), REGSAM(KEY_WRITE), REGSAM(KEY_SET_VALUE), REGSAM(KEY_READ | DELETE)}) {
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\Locked"), 0, sam, &k), ERROR_ACCESS_DENIED)
+            << sam;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\Locked"), 0, nullptr, 0, sam, nullptr, &k,
+                                  nullptr),
+                  ERROR_ACCESS_DENIED)
+            << sam;
+    }
+    // A key that does not exist is still not found rather than refused.
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\KAVRO\\Absent", 0, KEY_ALL_ACCESS, &k), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\KAVRO\\Locked", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(k, TEXT("x"), 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x01\0\0\0"), 4),
+              ERROR_ACCESS_DENIED);
+    RegCloseKey(k);
+    // The old-style open takes the most it may have: the reading rights.
+    ASSERT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\Locked"), &k), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(k, TEXT("x"), 0, REG_DWORD, reinterpret_cast<const BYTE*>("\x01\0\0\0"), 4),
+              ERROR_ACCESS_DENIED);
+    RegCloseKey(k);
+    EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, TEXT("AtRoot"), 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>("\x01\0\0\0"), 4),
+              ERROR_ACCESS_DENIED);
+    HKEY user = Create(User(), TEXT("Software\\Mine"));
+    EXPECT_NE(user, nullptr);
+    RegCloseKey(user);
+    // An administrator may change it again.
+    ASSERT_TRUE(VxConfigSet("admin", "1"));
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\Locked"), 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+}
 #endif
 
 // A path with an empty part and a name beyond 255 characters are refused;
