@@ -8,18 +8,6 @@ namespace core {
 int IsBidiFileFlagOn(PrinterContext*) { return 0; }
 int LoadBidiSettingsFile(PrinterContext*) { return 0; }
 int ClearBidiSettingsFile(PrinterContext*) { return 0; }
-BYTE* GetDeviceFontList(PrinterContext*, uint32_t* count) {
-    if (count) *count = 0;
-    return nullptr;
-}
-BYTE* GetFontCartridgeList(PrinterContext*, uint32_t* count) {
-    if (count) *count = 0;
-    return nullptr;
-}
-FontSubstPair* GetFontSubstitutionList(PrinterContext*, uint32_t* count) {
-    if (count) *count = 0;
-    return nullptr;
-}
 int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }

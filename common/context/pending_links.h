@@ -1,5 +1,5 @@
 // Operations of the core that later parts of the system provide: the
-// per-user bidirectional-settings file, the model's font lists, the preset cache, the
+// per-user bidirectional-settings file, the preset cache, the
 // judge hooks of the colour-matching and print-type rules and the custom-size
 // rules. pending_links.cpp answers each of them with "not available" (the
 // callers' documented failure paths then apply); the part that implements an
@@ -13,7 +13,6 @@
 namespace core {
 
 struct ControlDescriptor;
-struct FontSubstPair;
 
 // The per-user bidirectional-settings file of the printer: whether its
 // "BidiFlag" is on, its printer-level settings read into the context, and
@@ -22,13 +21,6 @@ struct FontSubstPair;
 int IsBidiFileFlagOn(PrinterContext* ctx);
 int LoadBidiSettingsFile(PrinterContext* ctx);
 int ClearBidiSettingsFile(PrinterContext* ctx);
-// The model description's device fonts and font cartridges (records of 68
-// bytes) and its TrueType substitution pairs, each in a new block
-// (FreeMemory) with the count in *count; null (count 0) while the model
-// queries of fonts are not available.
-BYTE* GetDeviceFontList(PrinterContext* ctx, uint32_t* count);
-BYTE* GetFontCartridgeList(PrinterContext* ctx, uint32_t* count);
-FontSubstPair* GetFontSubstitutionList(PrinterContext* ctx, uint32_t* count);
 // Preset value cache: mode 0 forgets, 3 frees.
 int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
 // Judge hooks of the colour-matching and print-type rules.

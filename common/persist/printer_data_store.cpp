@@ -480,7 +480,7 @@ struct FontListKind {
     uint16_t countId, listId;
     const WCHAR* countName;
     const WCHAR* listName;
-    BYTE* (*fromModel)(PrinterContext*, uint32_t*);
+    FontListRecord* (*fromModel)(PrinterContext*, uint32_t*);
 };
 const FontListKind kDeviceFonts{sid::rdmDeviceFontNum, sid::rdmDeviceFont, TEXT("DeviceFontNum"),
                                 TEXT("DeviceFont"), GetDeviceFontList};
@@ -524,7 +524,7 @@ int SaveFontList(HANDLE printer, PrinterContext* ctx, uint32_t flags, const Font
     const BYTE* list = nullptr;
     uint32_t count = 0;
     if (flags & kFontListFromModel) {
-        owned = k.fromModel(ctx, &count);
+        owned = reinterpret_cast<BYTE*>(k.fromModel(ctx, &count));
         list = owned;
     } else {
         list = static_cast<const BYTE*>(GetSettingBlock(ctx, k.listId));
@@ -641,15 +641,15 @@ int SaveFontSubstTable(HANDLE printer, PrinterContext* ctx, uint32_t flags) {
 
 void SplitFontSubstPairs(const FontSubstPair* pairs, char* faceNames, char* fontNames, int count) {
     for (int i = 0; i < count; ++i) {
-        std::memcpy(faceNames + size_t(i) * kFontNameSize, pairs[i].faceName, kFontNameSize);
-        std::memcpy(fontNames + size_t(i) * kFontNameSize, pairs[i].deviceFont, kFontNameSize);
+        std::memcpy(faceNames + size_t(i) * kFontNameSize, pairs[i].face, kFontNameSize);
+        std::memcpy(fontNames + size_t(i) * kFontNameSize, pairs[i].device, kFontNameSize);
     }
 }
 
 void JoinFontSubstPairs(FontSubstPair* pairs, const char* faceNames, const char* fontNames, int count) {
     for (int i = 0; i < count; ++i) {
-        std::memcpy(pairs[i].faceName, faceNames + size_t(i) * kFontNameSize, kFontNameSize);
-        std::memcpy(pairs[i].deviceFont, fontNames + size_t(i) * kFontNameSize, kFontNameSize);
+        std::memcpy(pairs[i].face, faceNames + size_t(i) * kFontNameSize, kFontNameSize);
+        std::memcpy(pairs[i].device, fontNames + size_t(i) * kFontNameSize, kFontNameSize);
     }
 }
 

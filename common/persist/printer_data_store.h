@@ -10,6 +10,7 @@
 
 #include "common/context/block_refs.h"
 #include "common/context/context.h"
+#include "common/rules/font_queries.h"
 #include "common/settings/setting_table.h"
 
 namespace core {
@@ -126,11 +127,9 @@ int WritePackedSetting(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d
 constexpr size_t kFontRecordSize = 68;
 constexpr size_t kFontNameSize = 64;
 constexpr size_t kFontSubstPairSize = 128;
-// One TrueType face and the device font that replaces it.
-struct FontSubstPair {
-    char faceName[kFontNameSize];
-    char deviceFont[kFontNameSize];
-};
+// One TrueType face and the device font that replaces it: the record the
+// model's substitution table is listed in.
+using FontSubstPair = FontSubstitutionRecord;
 static_assert(sizeof(FontSubstPair) == kFontSubstPairSize);
 
 // Font-list flags.

@@ -128,7 +128,7 @@ TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
 }
 
 // The tray lock comes from the printer's data when the context is opened.
-TEST_F(SettingsCli, DISABLED_ALockedSettingReportsTheLockedDifference) {
+TEST_F(SettingsCli, ALockedSettingReportsTheLockedDifference) {
     ASSERT_EQ(Vdlx("settings save Office " + kFile + " --set dmDefaultSource=8").status, 0);
     LockTray();
     CliRun r = Vdlx("settings load Fresh " + kFile);

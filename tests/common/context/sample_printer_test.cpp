@@ -231,6 +231,8 @@ const Case kCases[] = {
          const size_t before = SettingBlockCount();
          PrinterContext* ctx = t.Another();
          ASSERT_NE(ctx, nullptr);
+         // The open loaded the model's lists; they are replaced by the test's.
+         FreeFontLists(ctx);
          ASSERT_NE(SetSettingBlock(ctx, sid::rdmFontTable, AllocZeroed(128)), 0u);
          ASSERT_EQ(SetSettingValue(ctx, sid::rdmFontTableNum, 1), 1);
          ASSERT_NE(SetSettingBlock(ctx, sid::rdmDeviceFont, AllocZeroed(68)), 0u);

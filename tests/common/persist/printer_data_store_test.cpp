@@ -304,25 +304,38 @@ TEST_F(PersistTest, AModelWithoutDeviceFontsLeavesNoList) {
     EXPECT_EQ(Get(sid::rdmDeviceFont), 0u);
 }
 
+// The substitution names are UTF-16 (32 characters with the terminator); the
+// tests use ASCII names.
+void SetName(WCHAR* name, const char* text) {
+    size_t i = 0;
+    for (; text[i] && i + 1 < kFontNameChars; ++i) name[i] = WCHAR(text[i]);
+    name[i] = 0;
+}
+std::string NameOf(const WCHAR* name) {
+    std::string out;
+    for (size_t i = 0; i < kFontNameChars && name[i]; ++i) out += char(name[i]);
+    return out;
+}
+
 TEST_F(PersistTest, SubstitutionPairsRoundTripAndAMissingPairDropsTheTable) {
     FontSubstPair pairs[3] = {};
     const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
     const char* fonts[] = {"Helvetica", "Times", "Courier"};
     for (int i = 0; i < 3; ++i) {
-        std::strcpy(pairs[i].faceName, faces[i]);
-        std::strcpy(pairs[i].deviceFont, fonts[i]);
+        SetName(pairs[i].face, faces[i]);
+        SetName(pairs[i].device, fonts[i]);
     }
     ASSERT_EQ(WriteFontSubstPairs(printer_, pairs, 3, 0), 1);
     EXPECT_EQ(Value(TEXT("LastFontTableNum")).bytes, (std::vector<BYTE>{3, 0}));
     persisttest::DataValue face2 = Value(TEXT("TTFontTable2"));
     ASSERT_EQ(face2.bytes.size(), 64u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(face2.bytes.data()), "Times New Roman");
+    EXPECT_EQ(NameOf(reinterpret_cast<const WCHAR*>(face2.bytes.data())), "Times New Roman");
     Put(TEXT("FontTableNum"), REG_BINARY, {3, 0});
     ASSERT_EQ(LoadFontSubstTable(printer_, ctx_), 1);
     EXPECT_EQ(Get(sid::rdmFontTableNum), 3u);
     const auto* loaded = static_cast<const FontSubstPair*>(GetSettingBlock(ctx_, sid::rdmFontTable));
     ASSERT_NE(loaded, nullptr);
-    EXPECT_STREQ(loaded[2].deviceFont, "Courier");
+    EXPECT_EQ(NameOf(loaded[2].device), "Courier");
 
     // The second device font missing: the table is not taken.
     ASSERT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"DevFontTable2")), DWORD(ERROR_SUCCESS));
@@ -331,14 +344,14 @@ TEST_F(PersistTest, SubstitutionPairsRoundTripAndAMissingPairDropsTheTable) {
     EXPECT_EQ(Get(sid::rdmFontTable), 0u);
     FontSubstPair back[3] = {};
     EXPECT_EQ(ReadFontSubstTable(printer_, back, 3, 0), DWORD(ERROR_FILE_NOT_FOUND));
-    EXPECT_STREQ(back[0].faceName, "Arial");
-    EXPECT_STREQ(back[1].faceName, "");  // both names of the broken pair are empty
+    EXPECT_EQ(NameOf(back[0].face), "Arial");
+    EXPECT_EQ(NameOf(back[1].face), "");  // both names of the broken pair are empty
 }
 
 TEST_F(PersistTest, TheDefaultTableHasItsOwnNames) {
     FontSubstPair pair = {};
-    std::strcpy(pair.faceName, "Arial");
-    std::strcpy(pair.deviceFont, "Helvetica");
+    SetName(pair.face, "Arial");
+    SetName(pair.device, "Helvetica");
     ASSERT_EQ(WriteFontSubstPairs(printer_, &pair, 1, kFontListDefaultTable), 1);
     EXPECT_TRUE(HasValue(TEXT("TTFontDefTable1")));
     EXPECT_TRUE(HasValue(TEXT("DevFontDefTable1")));
@@ -349,8 +362,8 @@ TEST_F(PersistTest, TheDefaultTableHasItsOwnNames) {
 
 TEST_F(PersistTest, SplitAndJoinKeepTheNames) {
     FontSubstPair pairs[2] = {};
-    std::strcpy(pairs[0].faceName, "A");
-    std::strcpy(pairs[1].deviceFont, "B");
+    SetName(pairs[0].face, "A");
+    SetName(pairs[1].device, "B");
     char faces[128] = {}, fonts[128] = {};
     SplitFontSubstPairs(pairs, faces, fonts, 2);
     EXPECT_STREQ(faces, "A");
