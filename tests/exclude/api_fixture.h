@@ -59,6 +59,15 @@ protected:
         vimbar::ResetApiGlobals();
         MachineTest::TearDown();
     }
+    // The sample model with the custom paper size among the paper sizes.
+    void InstallCustomSizeModel() {
+        std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+        const std::string anchor = "*DefaultZKT_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4";
+        const size_t at = model.find(anchor);
+        ASSERT_NE(at, std::string::npos);
+        model.insert(at, "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"@PJL SET PAPER=CUSTOM<0D0A>\"\n");
+        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
     // The interface level in the driver initialisation file; "" removes the key.
     void SetIniLevel(const std::string& level) {
         WriteHostFile(Host(kDriverIni), level.empty() ? "[VDLXAPI]\r\n" : "[VDLXAPI]\r\nVDLXAPIVer=" + level + "\r\n");
