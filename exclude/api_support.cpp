@@ -224,7 +224,10 @@ void MergeKeepingPaperDims(PrinterContext* ctx, const BYTE* devmode) {
     const bool keep = (fields & (core::kDmPaperLength | core::kDmPaperWidth)) ==
                           (core::kDmPaperLength | core::kDmPaperWidth) &&
                       width && length;
-    const size_t bytes = size_t(core::ReadLe16(source + core::dmo::Size)) + core::ReadLe16(source + core::dmo::DriverExtra);
+    // A caller's device mode comes without a size: it may be at most a whole
+    // device mode of this driver, whatever its header claims.
+    size_t bytes = size_t(core::ReadLe16(source + core::dmo::Size)) + core::ReadLe16(source + core::dmo::DriverExtra);
+    if (bytes > size_t(core::kDevmodeTotalSize)) bytes = core::kDevmodeTotalSize;
     core::MergeDevmode(ctx, source, bytes, flags);
     if (keep) {
         BYTE* dm = ctx->devmode;
