@@ -435,6 +435,16 @@ int32_t SetGate(PrinterContext* ctx, const StatusItemRow* row, const BYTE* recor
     return 0;
 }
 
+// The newest revision of the item's record that the current level knows.
+uint32_t NewestRevisionAtLevel(const StatusItemRow* row) {
+    int count = 0;
+    const RevisionRow* rows = FindRevisionTable(row->id, &count);
+    if (!rows) return row->revision;
+    for (uint32_t r = row->revision; r >= 1; --r)
+        if (r < uint32_t(count) && rows[r].lowestLevel <= GetApiLevel()) return r;
+    return 1;
+}
+
 }  // namespace
 
 const StatusItemRow* StatusItemRowOf(uint32_t id) {
@@ -533,9 +543,10 @@ extern "C" int32_t WINAPI VDLXDrvGetStatus(int32_t handle, uint32_t item, void* 
         SetApiError(ctx, 6);
         return -1;
     }
-    // Revision 0 stands for the item's own: the procedure sizes and fills the
-    // record of that revision, and the record says so.
-    const uint32_t asked = revision == 0 ? row->revision : revision;
+    // Revision 0 stands for the item's own, as far as the current level
+    // knows it: the procedure sizes and fills the record of that revision,
+    // and the record says so.
+    const uint32_t asked = revision == 0 ? NewestRevisionAtLevel(row) : revision;
     BYTE* rec = static_cast<BYTE*>(record);
     const int result = row->get(ctx, item, rec, asked);
     if (rec) PutRecordWord(rec, 0, asked);

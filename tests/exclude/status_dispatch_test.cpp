@@ -84,6 +84,21 @@ TEST_F(ApiTest, GetSizesAndStampsTheRevision) {
     EXPECT_EQ(VDLXDrvGetLastError(h), 6);
 }
 
+// Revision 0 is the newest revision the level knows: a level-3 program that
+// sizes its buffer with revision 0 gets a revision-1 record of that size.
+TEST_F(ApiTest, RevisionZeroFollowsTheLevel) {
+    const int32_t h = Open("P1", 3);
+    ASSERT_NE(h, 0);
+    VdlxOutPaperSizeRecord o{};
+    EXPECT_EQ(VDLXDrvGetStatus(h, 8, nullptr, 0), 32);
+    EXPECT_EQ(VDLXDrvGetStatus(h, 8, &o, 0), 32);
+    EXPECT_EQ(o.revision, 1u);
+    VdlxPaperSizeRecord p{};
+    EXPECT_EQ(VDLXDrvGetStatus(h, 7, &p, 0), 32);
+    EXPECT_EQ(p.revision, 1u);
+    EXPECT_EQ(p.paperSize, 9u);
+}
+
 TEST_F(ApiTest, SetWithANewerRecordOrModeTwo) {
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
