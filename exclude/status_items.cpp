@@ -8,8 +8,10 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/devmode/devmode_buffer.h"
+#include "common/devmode/pending_devmode.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/validation.h"
+#include "common/model/image.h"
 #include "common/model/loaded.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
@@ -323,6 +325,56 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
     });
 }
 
+// The rules an item runs after its main setting's.
+void RunItemRules(PrinterContext* ctx, uint32_t item) {
+    switch (item) {
+        case 3:
+            core::SetSettingValue(ctx, wdmUIStart, 1);
+            RunSettingRules(ctx, rdmMediaType);
+            core::SetSettingValue(ctx, wdmUIStart, 0);
+            break;
+        case 11: {
+            RunSettingRules(ctx, rdmScaleType);
+            const core::SettingWord type = core::GetSettingValue(ctx, rdmScaleType);
+            if (type == 3) RunSettingRules(ctx, rdmScaleV);
+            if (type == 1 || type == 3) RunSettingRules(ctx, rdmScaleH);
+            break;
+        }
+        case 14:
+            RunSettingRules(ctx, rdmNUPPOSTKind);
+            RunSettingRules(ctx, rdmNUPType);
+            break;
+        case 15: RunSettingRules(ctx, rdmDuplexType); break;
+        case 19: RunSettingRules(ctx, rdmSortType); break;
+        case 20: RunSettingRules(ctx, rdmStapleType); break;
+        case 21: RunSettingRules(ctx, rdmPunchType); break;
+        case 35:
+            for (int16_t s : {rdmPlaneUseCMYKMagenta, rdmPlaneUseCMYKYellow, rdmPlaneUseCMYKBlack})
+                RunSettingRules(ctx, s);
+            break;
+        case 51: RunSettingRules(ctx, rdmFoldType); break;
+        case 79:
+            if (ctx->modelImage) {
+                // One walk of the feature list for all six settings.
+                for (core::FeatureNode* n = core::HeaderFeatureList(core::ImageHeader(ctx->modelImage)); n;
+                     n = n->next) {
+                    const uint16_t id = n->settingId;
+                    if (id == rdmFunc2SelectFoldingPunch || id == rdmFunc2SelectFoldingCorner || id == rdmFoldingType ||
+                        id == rdmFoldingLongFanType || id == rdmFoldingCustomType || id == rdmFoldingProgramType)
+                        core::ApplyFeatureTransacts(n, ctx);
+                }
+            }
+            break;
+        case 80: RunSettingRules(ctx, rdmPerfectBindPos); break;
+        case 262:
+            core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 1);
+            for (int16_t s : {rdmUseUserMacro, rdmPrintMacro, rdmBalanceMacro, rdmUserPrintMacro}) RunSettingRules(ctx, s);
+            core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 0);
+            break;
+        default: break;
+    }
+}
+
 // Runs the rules after a set, brings the device mode in step and fills the mask.
 void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record, uint8_t* mask,
                      ApiHandleState* state) {
@@ -330,11 +382,7 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     const uint32_t uiModeChange = uint32_t(core::GetSettingValue(ctx, rdmUIModeChange));
     if (uiModeChange == 1) core::SetSettingValue(ctx, rdmUIModeChange, 0);
     if (row->mainSetting) RunSettingRules(ctx, row->mainSetting);
-    if (row->id == 3) {
-        core::SetSettingValue(ctx, wdmUIStart, 1);
-        RunSettingRules(ctx, rdmMediaType);
-        core::SetSettingValue(ctx, wdmUIStart, 0);
-    }
+    RunItemRules(ctx, row->id);
     BYTE* dm = ctx->devmode;
     const bool custom = core::ReadLe16(dm + core::dmo::PaperSize) == 256;
     const uint16_t width = core::ReadLe16(dm + core::dmo::PaperWidth);
@@ -591,6 +639,8 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
         return -1;
     }
     const bool marginNote = (item == 14 || item == 15) && core::GetSettingValue(ctx, core::sid::rdmFuncSelectMargin);
+    // The settings that live in the printer's stores are read again.
+    core::LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
     // A set starts from a fresh "before" of all settings and of the rule states.
     if (ctx->workArea->snapshotBuffer) {
         core::SnapshotSettings(ctx);
