@@ -155,6 +155,19 @@ const core::FeatureNode* FindControlFeatureNode(PrinterContext* ctx, int16_t set
 void RunSettingRules(PrinterContext* ctx, int16_t setting);
 int IsFeatureOnPage(PrinterContext* ctx, int16_t setting);
 int IsOptionUsable(PrinterContext* ctx, int16_t setting, uint16_t option, int flags);
+int IsFeatureOnGivenPage(PrinterContext* ctx, int16_t setting, int16_t pageId);
+int IsControlUsable(PrinterContext* ctx, int16_t pageId, int16_t controlId, int flags);
+// The option of a list setting whose list item is enabled and carries the
+// value; 0 when none (0xFFFF0000 for a feature of another kind with bit 0x8000).
+uint32_t FindOptionByValue(PrinterContext* ctx, int16_t setting, uint32_t value);
+// The 16-bit values of a list setting's options (flag 1: leaving out hidden
+// and disabled options) into values (optional); the count, or -1.
+int ListOptionValuesFiltered(PrinterContext* ctx, uint32_t* values, int16_t setting, int flags);
+int ListOptionValues(PrinterContext* ctx, uint32_t* values, int16_t setting);
+int IsScratchStampPresent(PrinterContext* ctx);
+int HasSpecialCapability40000(PrinterContext* ctx);
+int IsHeaderFooterLockOn(PrinterContext* ctx);
+int IsRestrictedTerminalUser(PrinterContext* ctx);
 int IsUserMacroActive(PrinterContext* ctx);
 int IsTerminalSession(PrinterContext* ctx);
 int IsAlertForValue(PrinterContext* ctx, int16_t setting, uint16_t message, int32_t value, int mode);

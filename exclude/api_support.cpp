@@ -12,7 +12,9 @@
 #include "common/devmode/public_fields.h"
 #include "common/model/loaded.h"
 #include "common/rules/evaluator.h"
+#include "common/context/ini.h"
 #include "common/context/modules.h"
+#include "common/context/paths.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
@@ -143,6 +145,81 @@ int IsOptionUsable(PrinterContext* ctx, int16_t setting, uint16_t option, int fl
     if ((flags & 1) && core::IsOptionHidden(node, option, ctx)) return 0;
     if ((flags & 2) && core::IsOptionDisabled(node, option, ctx)) return 0;
     return 1;
+}
+
+int IsFeatureOnGivenPage(PrinterContext* ctx, int16_t setting, int16_t pageId) {
+    const core::FeatureNode* node = core::GetFeature(uint16_t(setting), ctx);
+    if (!node || !ctx->pageTable) return 0;
+    core::PageDescriptor* page = core::FindPage(ctx->pageTable, pageId);
+    if (!page || !core::FindControlBySymbol(ctx->pageTable, page, node->symbol)) return 0;
+    return core::IsOptionHidden(node, 0, ctx) == 0 ? 1 : 0;
+}
+
+int IsControlUsable(PrinterContext* ctx, int16_t pageId, int16_t controlId, int flags) {
+    if (!ctx || !ctx->pageTable) return 0;
+    core::PageDescriptor* page = core::FindPage(ctx->pageTable, pageId);
+    core::ControlDescriptor* control = page ? core::FindControl(ctx->pageTable, page, controlId) : nullptr;
+    if (!control || !control->symbol) return 0;
+    if ((flags & 1) && core::IsExclusiveOptionHidden(control->symbol, 0, ctx) != 0) return 0;
+    if ((flags & 2) && core::IsExclusiveOptionDisabled(control->symbol, 0, ctx) != 0) return 0;
+    return 1;
+}
+
+uint32_t FindOptionByValue(PrinterContext* ctx, int16_t setting, uint32_t value) {
+    const core::FeatureNode* node = FindControlFeatureNode(ctx, setting);
+    if (!node) return 0;
+    if (core::TypeShape(node->type) != core::kTypePickOne && !(node->type & 0x0001))
+        return (node->type & 0x8000) ? 0xFFFF0000u : 0;
+    if (!core::IsListType(node->type)) return 0;
+    for (const core::OptionEntry* o = static_cast<const core::OptionEntry*>(node->optionData); o; o = o->next) {
+        const core::OptionListItem* item = core::FindListItemById(setting, o->option);
+        if (!item) return 0;
+        if (item->flag && item->stored == value) return o->option;
+    }
+    return 0;
+}
+
+int ListOptionValuesFiltered(PrinterContext* ctx, uint32_t* values, int16_t setting, int flags) {
+    const core::FeatureNode* node = FindControlFeatureNode(ctx, setting);
+    if (!node || !core::IsListType(node->type) || !node->optionData) return -1;
+    int count = 0;
+    for (const core::OptionEntry* o = static_cast<const core::OptionEntry*>(node->optionData); o; o = o->next) {
+        const core::OptionListItem* item = core::FindListItemById(setting, o->option);
+        if (!item || !item->flag) return -1;
+        if ((flags & 1) &&
+            (core::IsOptionHidden(node, o->option, ctx) || core::IsOptionDisabled(node, o->option, ctx)))
+            continue;
+        if (values) values[count] = uint16_t(item->stored);
+        ++count;
+    }
+    return count > 0 ? count : -1;
+}
+
+int ListOptionValues(PrinterContext* ctx, uint32_t* values, int16_t setting) {
+    return ListOptionValuesFiltered(ctx, values, setting, 0);
+}
+
+int IsScratchStampPresent(PrinterContext* ctx) {
+    const WCHAR* ini = core::GetDataIniPath(ctx);
+    const WCHAR* key = ctx && ctx->settingTable ? core::GetSettingKeyName(ctx->settingTable, rdmWmKind) : nullptr;
+    if (!ini || !*ini || !key) return 0;
+    WCHAR section[64] = TEXT("Stamp256");
+    const WCHAR* code = core::GetLanguageCode(ctx);
+    if (code) lstrcpynW(section + 8, code, 56);
+    WCHAR value[64] = {};
+    return core::IniReadString(section, key, TEXT(""), value, 63, ini) > 0 ? 1 : 0;
+}
+
+int HasSpecialCapability40000(PrinterContext* ctx) {
+    return GetApiLevel() > 16 && IsApiFunctionEnabled(ctx, 0x400) ? 1 : 0;
+}
+
+int IsHeaderFooterLockOn(PrinterContext* ctx) {
+    return GetApiLevel() >= 18 && core::IsHeaderFooterLocked(ctx) ? 1 : 0;
+}
+
+int IsRestrictedTerminalUser(PrinterContext* ctx) {
+    return core::GetSettingValue(ctx, rdmTSE) != 0 && core::GetSettingValue(ctx, rdmAdmin) == 0;
 }
 
 int IsUserMacroActive(PrinterContext* ctx) {

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
 #include "exclude/api.h"
+#include "tests/exclude/api_fixture.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -102,6 +105,32 @@ TEST_F(WritablePath, FolderAndEmptyPathAreRefused) {
     EXPECT_EQ(CheckWritablePath("C:\\Data", nullptr), 0);
     EXPECT_EQ(CheckWritablePath("", nullptr), 0);
     EXPECT_EQ(CheckWritablePath(nullptr, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using apitest::ApiTest;
+
+TEST_F(ApiTest, OptionsOfAListSettingByValue) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    // A Boolean feature has no options to find.
+    EXPECT_EQ(FindOptionByValue(ctx, core::sid::rdmFuncSelectDuplex, 1), 0u);
+    // Media types of the sample model, in model order.
+    uint32_t values[32] = {};
+    const int n = ListOptionValues(ctx, values, core::sid::rdmMediaType);
+    ASSERT_EQ(n, ListOptionValues(ctx, nullptr, core::sid::rdmMediaType));
+    ASSERT_GT(n, 2);
+    EXPECT_EQ(values[0], 300u);  // automatic
+    EXPECT_NE(FindOptionByValue(ctx, core::sid::rdmMediaType, values[1]), 0u);
+    EXPECT_EQ(FindOptionByValue(ctx, core::sid::rdmMediaType, 12345), 0u);
+    // With duplex on the rules disable transparencies: the filtered list is shorter.
+    core::SetSettingValue(ctx, core::sid::rdmFuncSelectDuplex, 1);
+    EXPECT_LT(ListOptionValuesFiltered(ctx, nullptr, core::sid::rdmMediaType, 1), n);
+    EXPECT_EQ(ListOptionValues(ctx, nullptr, core::sid::dmCopies), -1);  // a Numeric feature
 }
 
 }  // namespace
