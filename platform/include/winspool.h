@@ -193,7 +193,7 @@ typedef struct _DOCUMENTPROPERTYHEADER {
     DWORD cbOut;
     DWORD fMode;
 } DOCUMENTPROPERTYHEADER, *PDOCUMENTPROPERTYHEADER;
-static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48, "DOCUMENTPROPERTYHEADER");
+static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48 && offsetof(DOCUMENTPROPERTYHEADER, cbOut) == 40, "DOCUMENTPROPERTYHEADER");
 
 // Loads the printer's configuration module (pConfigFile of its driver) and
 // asks its DrvDocumentPropertySheets entry point: with fMode 0 the size of

@@ -154,4 +154,44 @@ TEST_F(ApiTest, RefusedSetRestoresTheDevmodeAndClearsTheMask) {
     EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, before.size()), 0);
 }
 
+// The set writes the custom size, the rules run, and the check then finds
+// that the public fields could not hold the record's width: everything the
+// set did to the device mode is undone.
+TEST_F(ApiTest, FailedCheckRollsTheDevmodeBack) {
+    InstallCustomSizeModel();
+    const int32_t h = Open("P1", 12);
+    ASSERT_NE(h, 0);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    std::vector<BYTE> before(ctx->devmode, ctx->devmode + core::kDevmodeTotalSize);
+    const core::SettingWord paper = core::GetSettingValue(ctx, sid::dmPaperSize);
+    VdlxPaperSizeRecord p{};
+    p.revision = 1;
+    p.paperSize = 256;
+    p.width = 0x10000 + 2100;  // in range on its low 16 bits
+    p.length = 2970;
+    uint8_t mask[64];
+    std::memset(mask, 0xFF, sizeof mask);
+    EXPECT_EQ(VDLXDrvSetStatus(h, 7, &p, mask, 0), -1);
+    EXPECT_EQ(VDLXDrvGetLastError(h), 7);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(mask[i], 0) << i;
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::dmPaperSize), paper);
+    EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, before.size()), 0);
+}
+
+// A handle enabled at level 7 has rule states for items up to 264; a later
+// level of 19 (another printer's) walks items up to 269 without going past.
+TEST_F(ApiTest, RuleStateWalkStaysInsideItsTable) {
+    const int32_t h = Open("P1", 7);
+    ASSERT_NE(h, 0);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    ASSERT_EQ(StateOfContext(ctx)->ruleItems, 264);
+    SetIniLevel("19");
+    VDLXDrvCheckAPIVer("P2");
+    VdlxApiInitInfo info{0, 19};
+    VDLXDrvInit(1, &info);
+    ASSERT_EQ(GetApiLevel(), 19);
+    VdlxValueRecord r = Value(2);
+    EXPECT_EQ(VDLXDrvSetStatus(h, 9, &r, nullptr, 0), 0);
+}
+
 }  // namespace
