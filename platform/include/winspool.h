@@ -170,6 +170,39 @@ WINBASEAPI BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironm
 WINBASEAPI BOOL WINAPI GetPrintProcessorDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
                                                    LPBYTE pPrintProcessorInfo, DWORD cbBuf, LPDWORD pcbNeeded);
 
+// ---- document properties ---------------------------------------------------------
+// fMode bits of DocumentPropertiesW.
+#define DM_UPDATE 1
+#define DM_COPY 2
+#define DM_PROMPT 4
+#define DM_MODIFY 8
+#define DM_IN_BUFFER DM_MODIFY
+#define DM_IN_PROMPT DM_PROMPT
+#define DM_OUT_BUFFER DM_COPY
+#define DM_OUT_DEFAULT DM_UPDATE
+
+// What the print subsystem hands a printer's configuration module with
+// DrvDocumentPropertySheets when no property sheet is shown.
+typedef struct _DOCUMENTPROPERTYHEADER {
+    WORD cbSize;
+    WORD Reserved;
+    HANDLE hPrinter;
+    LPWSTR pszPrinterName;
+    PDEVMODEW pdmIn;
+    PDEVMODEW pdmOut;
+    DWORD cbOut;
+    DWORD fMode;
+} DOCUMENTPROPERTYHEADER, *PDOCUMENTPROPERTYHEADER;
+static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48 && offsetof(DOCUMENTPROPERTYHEADER, cbOut) == 40, "DOCUMENTPROPERTYHEADER");
+
+// Loads the printer's configuration module (pConfigFile of its driver) and
+// asks its DrvDocumentPropertySheets entry point: with fMode 0 the size of
+// the driver's device mode, else 1 (IDOK) when done; a negative value on
+// failure. A configuration module without that entry point answers -1 with
+// ERROR_NOT_SUPPORTED. Windows shows no dialog without a window here either.
+WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+                                           PDEVMODEW pDevModeInput, DWORD fMode);
+
 // ---- forms and jobs ----------------------------------------------------------
 // The built-in forms, in the order of the DMPAPER_* numbers (form n is paper size n).
 WINBASEAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,

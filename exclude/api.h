@@ -1,0 +1,222 @@
+// Vimbar's application interface, internal side: the process-wide levels and
+// availability masks, the handle table and per-handle state, the last error,
+// the status-item table and its dispatchers, and the shared services that the
+// item procedures use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/model/model_records.h"
+
+namespace vimbar {
+
+using core::PrinterContext;
+
+// ---- levels and availability ----------------------------------------------------
+inline constexpr int kLevelCount = 20;  // levels 0-19
+inline constexpr int kMaskBytes = 64;   // ids 1-512
+inline constexpr int kStatusFirstMax = 80;
+inline constexpr int kStatusSecondMax = 269;
+inline constexpr int kCapabilityIdMax = 282;
+
+struct ApiGlobals {
+    uint8_t capabilityMask[kMaskBytes];
+    uint8_t statusMask[kMaskBytes];
+    int32_t currentLevel;    // in force for every call of the process
+    int32_t requestedLevel;  // read by the last VDLXDrvCheckAPIVer
+};
+ApiGlobals& Globals();
+// Back to the process start values (tests).
+void ResetApiGlobals();
+
+// A level as an index of the per-level tables: below 0 gives row 0, above 19 row 19.
+int ClampLevel(int32_t level);
+int32_t GetApiLevel();
+// Status limits of the current level: index 0 first range, 1 second range.
+int GetStatusItemLimit(int index);
+int GetStatusItemLimitAt(int32_t level, int index);
+// Capability limits; index 2 gives the number of special capability rows (3).
+int GetCapabilityLimit(int index);
+int GetCapabilityLimitAt(int32_t level, int index);
+
+// Bit n of an item bitmap (1-based); ids outside 1..bytes*8 are not set.
+bool MaskHas(const uint8_t* mask, int bytes, uint32_t id);
+void MaskSet(uint8_t* mask, int bytes, uint32_t id);
+void MaskClear(uint8_t* mask, int bytes, uint32_t id);
+// 32 bytes below level 6, else 64.
+int ChangedMaskBytes();
+
+// kind 0 capabilities, kind 1 status items: what this build offers.
+void BuildAvailabilityMask(int kind, uint8_t* mask);
+// Rebuilds both process masks at the given level.
+void BuildApiAvailability(int32_t level);
+// kind 1: status mask; kind 0: capability mask (the special ids always yes).
+int IsItemAvailable(int kind, uint32_t id);
+
+// ---- handles ---------------------------------------------------------------------------
+struct ApiHandleState {
+    int32_t* ruleStates;  // per item id 1..ruleItems, 8 pairs {hidden, disabled}
+    BYTE* savedSettings;  // copy of the whole settings buffer
+    int32_t lastError;
+    int32_t chapterIndex;
+    int32_t ruleItems;  // the item count the rule-state table was allocated for
+};
+
+// The context of a live handle; null for 0, a stale or a forged handle.
+PrinterContext* ContextOfHandle(int32_t handle);
+// The state of a context that belongs to a live handle, or null.
+ApiHandleState* StateOfContext(const PrinterContext* ctx);
+// Number of live handles (tests).
+int LiveHandleCount();
+
+// Stores the code as the last error of the context's handle when the current
+// level is above 8 and the handle has a state; 1 when stored.
+int SetApiError(PrinterContext* ctx, int32_t code);
+int32_t GetApiErrorOf(PrinterContext* ctx);
+
+// Reopens the context's printer by name for one call (both handle fields);
+// access 0: no access defaults. ClosedContextPrinter closes it again.
+int OpenContextPrinter(PrinterContext* ctx, ACCESS_MASK access);
+void CloseContextPrinter(PrinterContext* ctx);
+// Opens on construction, closes on destruction.
+class CallPrinter {
+public:
+    CallPrinter(PrinterContext* ctx, ACCESS_MASK access) : ctx_(ctx), ok_(OpenContextPrinter(ctx, access) != 0) {}
+    ~CallPrinter() {
+        if (ok_) CloseContextPrinter(ctx_);
+    }
+    bool ok() const { return ok_; }
+    CallPrinter(const CallPrinter&) = delete;
+    CallPrinter& operator=(const CallPrinter&) = delete;
+
+private:
+    PrinterContext* ctx_;
+    bool ok_;
+};
+
+// The level read from the printer's driver initialisation file (-1 when the
+// file or the key is missing).
+int32_t ReadApiLevel(const WCHAR* printerName);
+// VDLXAPI integer key of the driver initialisation file of the context's
+// printer; 0 when missing.
+int32_t ReadApiIniFlags(PrinterContext* ctx, const WCHAR* key);
+int IsApiFunctionEnabled(PrinterContext* ctx, int32_t mask);
+
+// ---- status items ------------------------------------------------------------------------
+using SetHandler = int (*)(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+using CheckHandler = SetHandler;
+using GetHandler = int (*)(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+
+inline constexpr int kWatchedSettings = 8;
+struct StatusItemRow {
+    uint32_t id;
+    uint32_t supported;
+    uint32_t revision;
+    int16_t mainSetting;
+    SetHandler set;
+    CheckHandler check;
+    GetHandler get;
+    int16_t watched[kWatchedSettings];
+};
+
+// The row of an id within the current level's limits, or null.
+const StatusItemRow* FindStatusItemRow(uint32_t id);
+// The row of an id whatever the level (null for ids without a row).
+const StatusItemRow* StatusItemRowOf(uint32_t id);
+
+struct ItemEnableRow {
+    uint32_t item;
+    int16_t setting;
+    uint32_t flags;
+};
+int16_t FindItemEnableSetting(uint32_t item, const ItemEnableRow** row = nullptr);
+
+// One record revision: its size and the lowest level that knows it.
+struct RevisionRow {
+    uint32_t size;
+    int32_t lowestLevel;
+};
+// The revision table of an item (row 0 {0, 0}), null for single-layout items;
+// count receives the number of rows.
+const RevisionRow* FindRevisionTable(uint32_t item, int* count);
+
+int CheckAlwaysOk(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckEnablingSetting(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+
+// Rule-state capture before a set (bounded by the table's allocated size).
+void CaptureRuleStates(PrinterContext* ctx, ApiHandleState* state);
+
+// ---- shared services -------------------------------------------------------------------------
+// The control-aware feature node of a setting.
+const core::FeatureNode* FindControlFeatureNode(PrinterContext* ctx, int16_t setting);
+// Runs the rules (Transact entries) of every feature node of the setting.
+void RunSettingRules(PrinterContext* ctx, int16_t setting);
+int IsFeatureOnPage(PrinterContext* ctx, int16_t setting);
+int IsOptionUsable(PrinterContext* ctx, int16_t setting, uint16_t option, int flags);
+int IsFeatureOnGivenPage(PrinterContext* ctx, int16_t setting, int16_t pageId);
+int IsControlUsable(PrinterContext* ctx, int16_t pageId, int16_t controlId, int flags);
+// The option of a list setting whose list item is enabled and carries the
+// value; 0 when none (0xFFFF0000 for a feature of another kind with bit 0x8000).
+uint32_t FindOptionByValue(PrinterContext* ctx, int16_t setting, uint32_t value);
+// The 16-bit values of a list setting's options (flag 1: leaving out hidden
+// and disabled options) into values (optional); the count, or -1.
+int ListOptionValuesFiltered(PrinterContext* ctx, uint32_t* values, int16_t setting, int flags);
+int ListOptionValues(PrinterContext* ctx, uint32_t* values, int16_t setting);
+int IsScratchStampPresent(PrinterContext* ctx);
+int HasSpecialCapability40000(PrinterContext* ctx);
+int IsHeaderFooterLockOn(PrinterContext* ctx);
+int IsRestrictedTerminalUser(PrinterContext* ctx);
+int IsUserMacroActive(PrinterContext* ctx);
+int IsTerminalSession(PrinterContext* ctx);
+int IsAlertForValue(PrinterContext* ctx, int16_t setting, uint16_t message, int32_t value, int mode);
+void RederivePaperDims(PrinterContext* ctx);
+void RecomputePaperOrDispatch(PrinterContext* ctx, int action);
+void ResetShiftMarginIfUnsupported(PrinterContext* ctx);
+void ResetShiftAndCreep(PrinterContext* ctx);
+int HasShiftMarginRange(PrinterContext* ctx);
+void MergeKeepingPaperDims(PrinterContext* ctx, const BYTE* devmode);
+void ReapplyDevmode(PrinterContext* ctx, const BYTE* devmode);
+int GetResolutionItemMode(PrinterContext* ctx);
+int16_t MapToObjectSetting(int16_t setting, int object);
+int16_t ResolveAdjustSetting(PrinterContext* ctx, int16_t setting);
+
+// Checks of 8-bit texts from records.
+int IsAlphanumeric(const char* text);
+int IsValidPathChars(const char* text, int allowBackslash);
+int IsValidFileName(const char* text);
+int IsValidPathAfterDrive(const char* text);
+const char* FindFileNamePartA(const char* path);
+const char* FindExtensionA(const char* path, int* length);
+int IsValidRpoPath(const char* path);
+int HasByte(const char* text, char byte);
+int IsInRange1To3(int32_t value);
+// 1 when a file can exist at the path; never deletes a file that was there.
+// full (optional, 260 bytes) receives the full path in the ANSI code page.
+int CheckWritablePath(const char* path, char* full);
+
+// Static value tables.
+struct ColourEntry {
+    uint8_t number, red, green, blue;
+};
+const ColourEntry* GetColourTable(int* count);
+const ColourEntry* FindColourEntry(uint32_t number);
+const uint32_t* GetWatermarkKindTable(int* count);
+struct LoadShareRow {
+    uint32_t reported;
+    uint32_t value;
+    uint32_t offered;
+};
+LoadShareRow* GetLoadShareTable(int* count);
+void MarkOfferedLoadShares(PrinterContext* ctx);
+const uint32_t* GetTrayIdTable(int* count);
+
+// ---- device mode and quality ---------------------------------------------------------------
+void PrepareDevmodeRequest(PrinterContext* ctx, int32_t flags);
+
+// Little-endian words of records.
+uint32_t RecordWord(const BYTE* record, size_t offset);
+void PutRecordWord(BYTE* record, size_t offset, uint32_t value);
+
+}  // namespace vimbar

@@ -1,0 +1,168 @@
+/*
+ * The application interface of the VDLX printer driver (Vimbar.dll) for
+ * outside programs: interface levels, handles, status items read and written
+ * through records, the device mode, quality data and the last error.
+ *
+ * C-compatible. Integers at the interface are 32-bit; texts are 8-bit in the
+ * ANSI code page. Records are little-endian blocks owned by the caller; every
+ * record starts with its 32-bit revision. Load the module by name
+ * ("Vimbar.dll") and look the entry points up with the VDLX_PROC_* names.
+ *
+ * Calling order: VDLXDrvCheckAPIVer(printer) -> VDLXDrvEnable(printer) ->
+ * VDLXDrvInit(1, &info) -> any Get/Set/Devmode/Quality/LastError calls ->
+ * VDLXDrvDisable(handle).
+ */
+#ifndef VDLXAPI_H
+#define VDLXAPI_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define VDLXAPI_CALL __stdcall
+#else
+#define VDLXAPI_CALL
+#endif
+
+/* ---- interface levels ------------------------------------------------------ */
+#define VDLXAPI_LEVEL_MIN 0
+#define VDLXAPI_LEVEL_MAX 19
+#define VDLXAPI_LEVEL_DEFAULT 3
+
+/* The caller's information block of VDLXDrvInit. */
+typedef struct VdlxApiInitInfo {
+    uint32_t reserved;     /* not read */
+    int32_t highestLevel;  /* the highest interface level the caller understands */
+} VdlxApiInitInfo;
+
+/* ---- status items ---------------------------------------------------------- */
+#define VDLX_ITEM_SETTINGS_FILE 1
+#define VDLX_ITEM_INPUT_TRAY 2
+#define VDLX_ITEM_MEDIA_TYPE 3
+#define VDLX_ITEM_OUTPUT_TRAY 4
+#define VDLX_ITEM_COLOR 5
+#define VDLX_ITEM_ORIENTATION 6
+#define VDLX_ITEM_PAPER_SIZE 7
+#define VDLX_ITEM_OUT_PAPER_SIZE 8
+#define VDLX_ITEM_COPIES 9
+#define VDLX_ITEM_JOB_TYPE 10
+#define VDLX_ITEM_SCALE 11
+#define VDLX_ITEM_COVER 12
+#define VDLX_ITEM_MARK_SHEET 13
+#define VDLX_ITEM_NUP 14
+#define VDLX_ITEM_DUPLEX 15
+#define VDLX_ITEM_WATERMARK_DEFINITION 16
+#define VDLX_ITEM_WATERMARK_SELECT 17
+#define VDLX_ITEM_MARGIN_SHIFT 18
+#define VDLX_ITEM_SORT 19
+#define VDLX_ITEM_STAPLE 20
+#define VDLX_ITEM_PUNCH 21
+
+/* Paper sizes with a meaning of their own in the paper records. */
+#define VDLX_PAPER_CUSTOM 256        /* item 7: width and length in the record */
+#define VDLX_OUT_PAPER_CUSTOM 448    /* item 8: custom print size */
+#define VDLX_OUT_PAPER_SAME 1024     /* item 8: the same size as the paper */
+
+/* Items 2, 3, 4, 6 and 9: one value, revision 1, 32 bytes. */
+typedef struct VdlxValueRecord {
+    uint32_t revision;
+    uint32_t value;
+    uint8_t reserved[24];
+} VdlxValueRecord;
+
+/* Item 7, revisions 1 and 2, 32 bytes. Lengths in the display unit
+ * (0.1 mm or 0.01 inch). */
+typedef struct VdlxPaperSizeRecord {
+    uint32_t revision;
+    uint32_t paperSize;
+    uint32_t width;
+    uint32_t length;
+    uint32_t orientation; /* revision 2 */
+    uint8_t reserved[12];
+} VdlxPaperSizeRecord;
+
+/* Item 8, revisions 1 to 3, 32 bytes. */
+typedef struct VdlxOutPaperSizeRecord {
+    uint32_t revision;
+    uint32_t outPaperSize;
+    uint32_t width;       /* revision 2 */
+    uint32_t length;      /* revision 2 */
+    uint32_t orientation; /* revision 3 */
+    uint8_t reserved[12];
+} VdlxOutPaperSizeRecord;
+
+/* The changed-items mask: item n at byte (n-1)/8 under 0x80 >> ((n-1)%8);
+ * 32 bytes below level 6, 64 from level 6 on. */
+#define VDLX_MASK_BYTES 64
+#define VDLX_MASK_HAS(mask, n) (((mask)[((n) - 1) / 8] & (0x80u >> (((n) - 1) % 8))) != 0)
+
+/* VDLXDrvSetStatus modes. */
+#define VDLX_SET_MODE_NORMAL 0
+#define VDLX_SET_MODE_REFUSE_NEWER 2
+
+/* ---- device mode ----------------------------------------------------------- */
+#define VDLX_DEVMODE_SIZE 1236
+#define VDLX_DM_DRIVER_DEFAULTS 0x1
+#define VDLX_DM_PRINTER_DEFAULTS 0x2
+#define VDLX_DM_CURRENT 0x4
+#define VDLX_DM_MERGE 0x8 /* VDLXDrvGetDevmodeEx only, alone */
+#define VDLX_DM_BIDI_REFRESH 0x10
+#define VDLX_DM_NOTIFY_REQUERY 0x20
+#define VDLX_DM_PRESET_RECHECK 0x40
+
+/* ---- last-error codes ------------------------------------------------------ */
+#define VDLX_ERR_NONE 0
+#define VDLX_ERR_BAD_FLAG 1
+#define VDLX_ERR_NOT_AVAILABLE 2
+#define VDLX_ERR_NOT_APPLICABLE 3
+#define VDLX_ERR_NO_RECORD 5
+#define VDLX_ERR_REVISION 6
+#define VDLX_ERR_REFUSED 7
+#define VDLX_ERR_FONT 8
+#define VDLX_ERR_SCRATCH_STAMP 9
+#define VDLX_ERR_FILE 10
+#define VDLX_ERR_CHARACTERS 11
+#define VDLX_ERR_READ_ONLY 12
+#define VDLX_ERR_WITHDRAWN 13
+#define VDLX_ERR_NOT_ADMIN 14
+#define VDLX_ERR_ITEM_REFUSED 15
+#define VDLX_ERR_GENERAL 100
+#define VDLX_ERR_USER_MACRO 1000
+#define VDLX_ERR_SETTINGS_FILE 1001
+#define VDLX_ERR_TERMINAL_USER 1002
+
+/* ---- entry points ---------------------------------------------------------- */
+typedef int32_t(VDLXAPI_CALL* VDLXDrvCheckAPIVerProc)(const char* printerName);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvEnableProc)(const char* printerName);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvInitProc)(int32_t flag, const void* info);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvGetDevmodeProc)(int32_t handle, int32_t flags, void* devmode);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvGetDevmodeExProc)(int32_t handle, int32_t flags, void* devmode,
+                                                      const void* callerDevmode);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvGetStatusProc)(int32_t handle, uint32_t item, void* record, uint32_t revision);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvSetStatusProc)(int32_t handle, uint32_t item, void* record, uint8_t* changedMask,
+                                                   int32_t mode);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvSaveQualityDataProc)(int32_t handle);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvRestoreQualityDataProc)(int32_t handle);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvGetLastErrorProc)(int32_t handle);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvDisableProc)(int32_t handle);
+
+#define VDLX_PROC_CHECK_API_VER "VDLXDrvCheckAPIVer"
+#define VDLX_PROC_ENABLE "VDLXDrvEnable"
+#define VDLX_PROC_INIT "VDLXDrvInit"
+#define VDLX_PROC_GET_DEVMODE "VDLXDrvGetDevmode"
+#define VDLX_PROC_GET_DEVMODE_EX "VDLXDrvGetDevmodeEx"
+#define VDLX_PROC_GET_STATUS "VDLXDrvGetStatus"
+#define VDLX_PROC_SET_STATUS "VDLXDrvSetStatus"
+#define VDLX_PROC_SAVE_QUALITY_DATA "VDLXDrvSaveQualityData"
+#define VDLX_PROC_RESTORE_QUALITY_DATA "VDLXDrvRestoreQualityData"
+#define VDLX_PROC_GET_LAST_ERROR "VDLXDrvGetLastError"
+#define VDLX_PROC_DISABLE "VDLXDrvDisable"
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VDLXAPI_H */

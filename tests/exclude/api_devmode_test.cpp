@@ -1,0 +1,155 @@
+// The device mode through the application interface: which settings each
+// request flag rebuilds, the flag errors, the null buffer, and the merge of a
+// caller's device mode with its own paper width and length.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/devmode/devmode_buffer.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "exclude/api.h"
+#include "tests/exclude/api_fixture.h"
+
+namespace {
+
+using apitest::ApiTest;
+using namespace vimbar;
+
+struct FlagCase {
+    bool ex;          // VDLXDrvGetDevmodeEx with the caller's device mode
+    int32_t flags;
+    int32_t result;
+    int32_t error;    // last error afterwards (it starts at 5)
+    int16_t copies;   // dmCopies handed out: 1 driver defaults, 7 printer's, 5 current
+};
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << (c.ex ? "Ex " : "") << "flags 0x" << std::hex << c.flags; }
+
+class DevmodeFlags : public ApiTest, public ::testing::WithParamInterface<FlagCase> {
+protected:
+    // The printer's own stored device mode asks for 7 copies.
+    void StorePrinterDevmode(int32_t h) {
+        uint8_t dm[VDLX_DEVMODE_SIZE];
+        ASSERT_EQ(VDLXDrvGetDevmode(h, 4, dm), VDLX_DEVMODE_SIZE);
+        core::WriteLe16(dm + core::dmo::Copies, 7);
+        HANDLE p = nullptr;
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P1"), &p, &def));
+        PRINTER_INFO_2W* info = nullptr;
+        DWORD need = 0;
+        GetPrinterW(p, 2, nullptr, 0, &need);
+        std::vector<BYTE> buf(need);
+        ASSERT_TRUE(GetPrinterW(p, 2, buf.data(), need, &need));
+        info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+        info->pDevMode = reinterpret_cast<DEVMODEW*>(dm);
+        ASSERT_TRUE(SetPrinterW(p, 2, buf.data(), 0));
+        ClosePrinter(p);
+    }
+};
+
+TEST_P(DevmodeFlags, EachFlagRebuildsItsSettings) {
+    const FlagCase& c = GetParam();
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    StorePrinterDevmode(h);
+    VdlxValueRecord copies = Value(5);
+    ASSERT_EQ(VDLXDrvSetStatus(h, 9, &copies, nullptr, 0), 0);
+    VDLXDrvSetStatus(h, 9, nullptr, nullptr, 0);
+    ASSERT_EQ(VDLXDrvGetLastError(h), 5);
+    uint8_t caller[VDLX_DEVMODE_SIZE];
+    std::memset(caller, 0, sizeof caller);  // never a valid device mode: must be ignored
+    uint8_t out[VDLX_DEVMODE_SIZE];
+    std::memset(out, 0xCC, sizeof out);
+    const int32_t r = c.ex ? VDLXDrvGetDevmodeEx(h, c.flags, out, caller) : VDLXDrvGetDevmode(h, c.flags, out);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(VDLXDrvGetLastError(h), c.error);
+    if (c.result == VDLX_DEVMODE_SIZE) {
+        EXPECT_EQ(core::ReadLeS16(out + core::dmo::Copies), c.copies);
+        EXPECT_EQ(core::ReadLe16(out + core::dmo::Size), 220);
+    } else {
+        EXPECT_EQ(out[0], 0xCC);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DevmodeFlags,
+    ::testing::Values(FlagCase{false, 0x1, 1236, 0, 1}, FlagCase{false, 0x2, 1236, 0, 7},
+                      FlagCase{false, 0x4, 1236, 5, 5}, FlagCase{false, 0x3, 1236, 0, 1},
+                      FlagCase{false, 0x6, 1236, 0, 7}, FlagCase{false, 0x7, 1236, 0, 1},
+                      FlagCase{false, 0x14, 1236, 5, 5}, FlagCase{false, 0x11, 1236, 0, 1},
+                      FlagCase{false, 0x0, -1, 1, 0}, FlagCase{false, 0x8, -1, 1, 0},
+                      FlagCase{false, 0x10, -1, 1, 0}, FlagCase{false, 0x60, -1, 1, 0},
+                      FlagCase{true, 0x4, 1236, 5, 5}, FlagCase{true, 0x2, 1236, 0, 7},
+                      FlagCase{true, 0x18, -1, 1, 0}, FlagCase{true, 0x0, -1, 1, 0}));
+
+TEST_F(ApiTest, NullBufferStillRebuildsTheSettings) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    VdlxValueRecord copies = Value(5);
+    ASSERT_EQ(VDLXDrvSetStatus(h, 9, &copies, nullptr, 0), 0);
+    EXPECT_EQ(VDLXDrvGetDevmode(h, 1, nullptr), VDLX_DEVMODE_SIZE);
+    VdlxValueRecord got{};
+    ASSERT_EQ(VDLXDrvGetStatus(h, 9, &got, 1), 32);
+    EXPECT_EQ(got.value, 1u);
+}
+
+TEST_F(ApiTest, MergeWithoutADevmodeIsRefused) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    uint8_t out[VDLX_DEVMODE_SIZE];
+    EXPECT_EQ(VDLXDrvGetDevmodeEx(h, 0x8, out, nullptr), -1);
+    EXPECT_EQ(VDLXDrvGetLastError(h), 5);
+}
+
+TEST_F(ApiTest, CallersPaperWidthAndLengthComeBack) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    uint8_t dm[VDLX_DEVMODE_SIZE];
+    ASSERT_EQ(VDLXDrvGetDevmode(h, 4, dm), VDLX_DEVMODE_SIZE);
+    const uint32_t fields = core::ReadLe32(dm + core::dmo::Fields);
+    core::WriteLe32(dm + core::dmo::Fields, fields | core::kDmPaperWidth | core::kDmPaperLength);
+    core::WriteLe16(dm + core::dmo::PaperWidth, 2000);
+    core::WriteLe16(dm + core::dmo::PaperLength, 2800);
+    uint8_t out[VDLX_DEVMODE_SIZE];
+    ASSERT_EQ(VDLXDrvGetDevmodeEx(h, 0x8, out, dm), VDLX_DEVMODE_SIZE);
+    const uint32_t back = core::ReadLe32(out + core::dmo::Fields);
+    EXPECT_EQ(back & core::kDmPaperSize, 0u);
+    EXPECT_EQ(back & (core::kDmPaperWidth | core::kDmPaperLength), core::kDmPaperWidth | core::kDmPaperLength);
+    EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperWidth), 2000);
+    EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperLength), 2800);
+}
+
+TEST_F(ApiTest, MergedDevmodeBecomesTheHandlesSettings) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    uint8_t dm[VDLX_DEVMODE_SIZE];
+    ASSERT_EQ(VDLXDrvGetDevmode(h, 4, dm), VDLX_DEVMODE_SIZE);
+    core::WriteLe16(dm + core::dmo::Copies, 12);
+    core::WriteLe16(dm + core::dmo::Orientation, 2);
+    uint8_t out[VDLX_DEVMODE_SIZE];
+    ASSERT_EQ(VDLXDrvGetDevmodeEx(h, 0x8, out, dm), VDLX_DEVMODE_SIZE);
+    VdlxValueRecord got{};
+    ASSERT_EQ(VDLXDrvGetStatus(h, 9, &got, 1), 32);
+    EXPECT_EQ(got.value, 12u);
+    ASSERT_EQ(VDLXDrvGetStatus(h, 6, &got, 1), 32);
+    EXPECT_EQ(got.value, 2u);
+}
+
+// A device mode from outside whose sizes claim more than a device mode
+// holds is refused by the merge without touching the handle's settings.
+TEST_F(ApiTest, DamagedCallerDevmodeLeavesTheSettings) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    uint8_t dm[VDLX_DEVMODE_SIZE];
+    ASSERT_EQ(VDLXDrvGetDevmode(h, 4, dm), VDLX_DEVMODE_SIZE);
+    core::WriteLe16(dm + core::dmo::Copies, 12);
+    core::WriteLe16(dm + core::dmo::DriverExtra, 0xFFFF);
+    uint8_t out[VDLX_DEVMODE_SIZE];
+    VDLXDrvGetDevmodeEx(h, 0x8, out, dm);
+    VdlxValueRecord got{};
+    ASSERT_EQ(VDLXDrvGetStatus(h, 9, &got, 1), 32);
+    EXPECT_EQ(got.value, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Test support of the application-interface tests: a machine with printers of
+// the VDLX driver and the sample model, the driver initialisation file that
+// carries the interface level, and the process-wide interface state reset
+// around every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/context/context.h"
+#include "common/context/environment.h"
+#include "common/model/loading.h"
+#include "exclude/api.h"
+#include "exclude/include/vdlxapi.h"
+#include "tests/support/context_support.h"
+#include "tests/support/machine_fixture.h"
+
+extern "C" {
+int32_t VDLXDrvCheckAPIVer(const char* printerName);
+int32_t VDLXDrvEnable(const char* printerName);
+int32_t VDLXDrvInit(int32_t flag, const void* info);
+int32_t VDLXDrvGetDevmode(int32_t handle, int32_t flags, void* devmode);
+int32_t VDLXDrvGetDevmodeEx(int32_t handle, int32_t flags, void* devmode, const void* callerDevmode);
+int32_t VDLXDrvGetStatus(int32_t handle, uint32_t item, void* record, uint32_t revision);
+int32_t VDLXDrvSetStatus(int32_t handle, uint32_t item, void* record, uint8_t* changedMask, int32_t mode);
+int32_t VDLXDrvSaveQualityData(int32_t handle);
+int32_t VDLXDrvRestoreQualityData(int32_t handle);
+int32_t VDLXDrvGetLastError(int32_t handle);
+int32_t VDLXDrvDisable(int32_t handle);
+}
+
+namespace apitest {
+
+inline constexpr char16_t kDriverIni[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Drovet.ini";
+
+class ApiTest : public testsupport::MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        core::FreeModelDescriptionCache();
+        core::PurgeContextCache(1);
+        core::ResetEnvironmentCaches();
+        vimbar::ResetApiGlobals();
+        ASSERT_EQ(coretest::InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(coretest::AddVdlxPrinter(u"P1"), DWORD(ERROR_SUCCESS));
+        ASSERT_EQ(coretest::AddVdlxPrinter(u"P2"), DWORD(ERROR_SUCCESS));
+        const std::u16string dir = coretest::kDriverDirectory;
+        WriteHostFile(Host(dir + u"VDLXOF1.VDL"), ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        WriteHostFile(Host(dir + coretest::kSampleResourceLibrary),
+                      ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
+    }
+    void TearDown() override {
+        for (int32_t h : handles_) VDLXDrvDisable(h);
+        core::PurgeContextCache(1);
+        core::FreeModelDescriptionCache();
+        core::ResetEnvironmentCaches();
+        vimbar::ResetApiGlobals();
+        MachineTest::TearDown();
+    }
+    // The sample model with the custom paper size among the paper sizes.
+    void InstallCustomSizeModel() {
+        std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+        const std::string anchor = "*DefaultZKT_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4";
+        const size_t at = model.find(anchor);
+        ASSERT_NE(at, std::string::npos);
+        model.insert(at, "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"@PJL SET PAPER=CUSTOM<0D0A>\"\n");
+        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
+    // The interface level in the driver initialisation file; "" removes the key.
+    void SetIniLevel(const std::string& level) {
+        WriteHostFile(Host(kDriverIni), level.empty() ? "[VDLXAPI]\r\n" : "[VDLXAPI]\r\nVDLXAPIVer=" + level + "\r\n");
+    }
+    // CheckAPIVer, Enable and Init as a program does, at that level.
+    int32_t Open(const char* printer, int32_t level) {
+        SetIniLevel(std::to_string(level));
+        VDLXDrvCheckAPIVer(printer);
+        const int32_t h = VDLXDrvEnable(printer);
+        if (h) handles_.push_back(h);
+        VdlxApiInitInfo info{0, level};
+        VDLXDrvInit(1, &info);
+        return h;
+    }
+    void Close(int32_t h) {
+        VDLXDrvDisable(h);
+        for (auto& x : handles_)
+            if (x == h) x = 0;
+    }
+    static VdlxValueRecord Value(uint32_t v) {
+        VdlxValueRecord r{};
+        r.revision = 1;
+        r.value = v;
+        return r;
+    }
+    std::vector<int32_t> handles_;
+};
+
+}  // namespace apitest

@@ -1,0 +1,77 @@
+/*
+ * An outside program of the application interface, written in C with only
+ * the driver's public header: it loads Vimbar.dll by name, opens a handle on
+ * the printer named on its command line, sets the copies, reads them back
+ * and closes the handle. Exit status 0 when the round trip holds.
+ */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "exclude/include/vdlxapi.h"
+
+#ifdef _WIN32
+#include <windows.h>
+typedef FARPROC ProcAddress;
+#else
+#include <uchar.h>
+/* The module loader of the platform (the stand-in for the Windows services). */
+typedef struct ModuleTag* HMODULE;
+typedef void (*ProcAddress)(void);
+HMODULE LoadLibraryW(const char16_t* name);
+ProcAddress GetProcAddress(HMODULE module, const char* name);
+int FreeLibrary(HMODULE module);
+#define TEXT(s) u##s
+#endif
+
+int main(int argc, char** argv) {
+    const char* printer = argc > 1 ? argv[1] : "P1";
+    uint32_t copies = argc > 2 ? (uint32_t)strtoul(argv[2], NULL, 10) : 3;
+    HMODULE module = LoadLibraryW(TEXT("Vimbar.dll"));
+    if (!module) {
+        fprintf(stderr, "cannot load Vimbar.dll\n");
+        return 2;
+    }
+    VDLXDrvCheckAPIVerProc checkApiVer = (VDLXDrvCheckAPIVerProc)GetProcAddress(module, VDLX_PROC_CHECK_API_VER);
+    VDLXDrvEnableProc enable = (VDLXDrvEnableProc)GetProcAddress(module, VDLX_PROC_ENABLE);
+    VDLXDrvInitProc init = (VDLXDrvInitProc)GetProcAddress(module, VDLX_PROC_INIT);
+    VDLXDrvGetStatusProc getStatus = (VDLXDrvGetStatusProc)GetProcAddress(module, VDLX_PROC_GET_STATUS);
+    VDLXDrvSetStatusProc setStatus = (VDLXDrvSetStatusProc)GetProcAddress(module, VDLX_PROC_SET_STATUS);
+    VDLXDrvDisableProc disable = (VDLXDrvDisableProc)GetProcAddress(module, VDLX_PROC_DISABLE);
+    if (!checkApiVer || !enable || !init || !getStatus || !setStatus || !disable) {
+        fprintf(stderr, "an entry point is missing\n");
+        FreeLibrary(module);
+        return 3;
+    }
+    int32_t level = checkApiVer(printer);
+    int32_t handle = enable(printer);
+    if (!handle) {
+        fprintf(stderr, "cannot enable %s\n", printer);
+        FreeLibrary(module);
+        return 4;
+    }
+    VdlxApiInitInfo info;
+    info.reserved = 0;
+    info.highestLevel = VDLXAPI_LEVEL_MAX;
+    init(1, &info);
+
+    int status = 0;
+    VdlxValueRecord record;
+    memset(&record, 0, sizeof record);
+    record.revision = 1;
+    record.value = copies;
+    uint8_t mask[VDLX_MASK_BYTES];
+    memset(mask, 0xFF, sizeof mask);
+    int32_t set = setStatus(handle, VDLX_ITEM_COPIES, &record, mask, VDLX_SET_MODE_NORMAL);
+    int32_t size = getStatus(handle, VDLX_ITEM_COPIES, NULL, 0);
+    VdlxValueRecord back;
+    memset(&back, 0, sizeof back);
+    int32_t got = getStatus(handle, VDLX_ITEM_COPIES, &back, 0);
+    if (set != 0 || size != (int32_t)sizeof back || got != size || back.revision != 1 || back.value != copies ||
+        VDLX_MASK_HAS(mask, VDLX_ITEM_INPUT_TRAY))
+        status = 5;
+    printf("level %d set %d size %d copies %u\n", (int)level, (int)set, (int)size, (unsigned)back.value);
+    disable(handle);
+    FreeLibrary(module);
+    return status;
+}
