@@ -102,7 +102,10 @@ TEST_F(ApiTest, MergeWithoutADevmodeIsRefused) {
     EXPECT_EQ(VDLXDrvGetLastError(h), 5);
 }
 
+// On a model with a custom paper size; a model without one gives a size it
+// does not list its default paper instead.
 TEST_F(ApiTest, CallersPaperWidthAndLengthComeBack) {
+    InstallCustomSizeModel();
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
     uint8_t dm[VDLX_DEVMODE_SIZE];

@@ -51,7 +51,7 @@ TEST_F(ApiCli, StatusOfOneItemByNameOrNumber) {
     SetLevel(12);
     CliRun r = Vdlx("api status Office papersize");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "7 PaperSize: revision 2, paper size 9, width 0, length 0, orientation 0\n");
+    EXPECT_EQ(r.out, "7 PaperSize: revision 2, paper size 9, width 2100, length 2970, orientation 0\n");
     r = Vdlx("api status Office 9");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "9 Copies: revision 1, value 1\n");
