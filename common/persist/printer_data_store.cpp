@@ -472,6 +472,11 @@ int SaveDocumentSettings(HANDLE printer, PrinterContext* ctx) {
     return work && devmode ? 1 : 0;
 }
 
+int SavePrinterDataSettings(PrinterContext* ctx) {
+    if (!ctx) return 0;
+    return SaveSettingsToStore(ctx->printer, ctx, kAreaWork, kSaveDataIniPass);
+}
+
 // ---- font lists ------------------------------------------------------------------------------
 
 namespace {
