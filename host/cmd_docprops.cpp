@@ -81,7 +81,8 @@ int RunDocProps(const Args& args) {
         if (!ReadInputFile(inPath, kLargestInput, &input, &reason))
             return Fail("docprops: cannot read '" + inPath + "': " + reason);
         if (input.size() < 76) return Fail("docprops: '" + inPath + "' is too short for a device mode");
-        const size_t claimed = size_t(BYTE(input[68]) | BYTE(input[69]) << 8) + size_t(BYTE(input[70]) | BYTE(input[71]) << 8);
+        const size_t claimed =
+            size_t(BYTE(input[68]) | BYTE(input[69]) << 8) + size_t(BYTE(input[70]) | BYTE(input[71]) << 8);
         if (claimed > input.size())
             return Fail("docprops: '" + inPath + "' holds fewer bytes than its device mode claims");
     }

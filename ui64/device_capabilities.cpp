@@ -241,7 +241,8 @@ DWORD DeviceCapabilitiesAnswer(HANDLE printer, WORD capability, LPVOID output, c
     if (ctx && ctx->modelImage && ctx->devmode) {
         const bool merge = capability != DC_TRUETYPE && capability != DC_DATATYPE_PRODUCED &&
                            capability != DC_COLORDEVICE;
-        if (!merge || MergeInputDevmode(ctx, devmode, kMergeCapabilities)) answer = ContextAnswer(ctx, capability, output);
+        if (!merge || MergeInputDevmode(ctx, devmode, kMergeCapabilities))
+            answer = ContextAnswer(ctx, capability, output);
     }
     core::FreeMemory(infoBlock);
     if (ctx) DestroyContextCore(ctx, core::kReleaseParkCapabilities);

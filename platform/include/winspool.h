@@ -247,9 +247,9 @@ WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pD
 #define PRINTRATEUNIT_PPM 1
 
 // Opens the printer pDevice and asks its configuration module's
-// DrvDeviceCapabilities entry point; (DWORD)-1 when the printer, the module
+// DrvDeviceCapabilities entry point; -1 when the printer, the module
 // or the entry point is missing.
-WINBASEAPI DWORD WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+WINBASEAPI int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
                                             const DEVMODEW* pDevMode);
 
 // ---- forms and jobs ----------------------------------------------------------

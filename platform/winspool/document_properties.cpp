@@ -99,17 +99,18 @@ WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pD
     return result;
 }
 
-WINBASEAPI DWORD WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+WINBASEAPI int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
                                             const DEVMODEW* pDevMode) {
     (void)pPort;
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(pDevice), &printer, nullptr)) return DWORD(-1);
+    if (!OpenPrinterW(const_cast<LPWSTR>(pDevice), &printer, nullptr)) return -1;
     FARPROC entry = nullptr;
     HMODULE module = LoadConfigEntry(printer, "DrvDeviceCapabilities", &entry);
-    DWORD answer = DWORD(-1);
+    int answer = -1;
     if (module) {
         auto proc = reinterpret_cast<DeviceCapabilitiesProc>(reinterpret_cast<void*>(entry));
-        answer = proc(printer, const_cast<LPWSTR>(pDevice), fwCapability, pOutput, const_cast<PDEVMODEW>(pDevMode));
+        answer = int(proc(printer, const_cast<LPWSTR>(pDevice), fwCapability, pOutput,
+                          const_cast<PDEVMODEW>(pDevMode)));
         FreeLibrary(module);
     }
     ClosePrinter(printer);

@@ -22,7 +22,8 @@ namespace sid = core::sid;
 class DeviceCapabilities : public ui64test::InstalledSamplePrinter {
 protected:
     DWORD Ask(WORD capability, void* output) {
-        return DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), capability, static_cast<LPWSTR>(output), nullptr);
+        return DWORD(
+            DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), capability, static_cast<LPWSTR>(output), nullptr));
     }
 };
 
@@ -116,7 +117,7 @@ TEST_F(DeviceCapabilities, ListsAreThoseOfTheCapabilityQueries) {
 }
 
 TEST_F(DeviceCapabilities, UnknownPrinterFails) {
-    EXPECT_EQ(DeviceCapabilitiesW(TEXT("No Such Printer"), TEXT("LPT1:"), DC_BINS, nullptr, nullptr), DWORD(-1));
+    EXPECT_EQ(DeviceCapabilitiesW(TEXT("No Such Printer"), TEXT("LPT1:"), DC_BINS, nullptr, nullptr), -1);
 }
 
 }  // namespace
