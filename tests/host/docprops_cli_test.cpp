@@ -49,7 +49,7 @@ TEST_F(DocPropsCli, OutputAndMergedInput) {
     const std::string in = File("in.dm");
     testsupport::Spill(in, dm);
     const std::string merged = File("merged.dm");
-    r = Vdlx("docprops Office --in " + Quote(in) + " --out " + Quote(merged) + " --mode in_buffer|out_buffer");
+    r = Vdlx("docprops Office --in " + Quote(in) + " --out " + Quote(merged) + " --mode in_buffer,out_buffer");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string m = testsupport::Slurp(merged);
     ASSERT_EQ(m.size(), 1236u);
