@@ -213,7 +213,7 @@ int ReadOptions(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx) {
 
 int ReadMemory(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx) {
     Answer memory;
-    if (!ReadAnswer(bidi, query, kBidiMemory, 4, &memory)) return 0;
+    if (!ReadAnswer(bidi, query, kBidiMemory, 0, &memory)) return 0;
     if (memory.bytes.size() < 4) return 1;
     if (memory.result != -1) SetSettingValue(ctx, sid::rdmPrinterMemory, memory.At(0) / 1024u);
     return 1;
