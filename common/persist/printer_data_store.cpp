@@ -10,6 +10,7 @@
 #include "common/context/pending_links.h"
 #include "common/context/printer_data.h"
 #include "common/context/strings.h"
+#include "common/devcomm/bidi_files.h"
 #include "common/persist/admin_locks.h"
 #include "common/persist/setting_ini.h"
 #include "common/persist/setting_selection.h"
