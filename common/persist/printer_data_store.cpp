@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/context/environment.h"
+#include "common/context/hooks.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
@@ -387,7 +388,9 @@ int LoadPrinterSettings(PrinterContext* ctx) {
     LockSettingsKeeper keep(ctx);
     LoadBidiSettingsFile(ctx);
     keep.PutBack();
-    if (IsPrinterDataWritable(ctx)) {
+    // A module that only reads (rendering) leaves the printer's data and the
+    // bidirectional file as they are.
+    if (!GetContextForms().readOnlyPrinterData && IsPrinterDataWritable(ctx)) {
         SaveSettingsToStore(ctx->printer, ctx, kAreaPrinter, kSaveForce | kSaveFilePrinterSettings);
         ClearBidiSettingsFile(ctx);
     }
