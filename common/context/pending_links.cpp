@@ -22,6 +22,7 @@ int GetStampCount(PrinterContext*) { return 0; }
 void SaveStamp(PrinterContext*, int) {}
 void LoadStamp(PrinterContext*, int) {}
 int SaveQualityByIndex(PrinterContext*, int) { return 0; }
+void LoadQualityName(PrinterContext*, const WCHAR*) {}
 int AddPreset(PrinterContext*, const WCHAR*, const WCHAR*, const WCHAR*) { return 0; }
 
 }  // namespace core

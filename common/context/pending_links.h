@@ -45,6 +45,8 @@ int GetStampCount(PrinterContext* ctx);
 void SaveStamp(PrinterContext* ctx, int index);
 void LoadStamp(PrinterContext* ctx, int index);
 int SaveQualityByIndex(PrinterContext* ctx, int index);
+// The name of the quality entry of key into wdmUserSetName.
+void LoadQualityName(PrinterContext* ctx, const WCHAR* key);
 int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 
 }  // namespace core
