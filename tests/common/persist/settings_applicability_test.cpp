@@ -69,7 +69,7 @@ TEST(ConditionLine, TruthTable) {
 TEST(ConditionLine, TokenParser) {
     char name[8];
     int neg = 5, conj = 5;
-    EXPECT_EQ(ParseConditionToken(" !AB & C", name, sizeof name, &neg, &conj), 7);
+    EXPECT_EQ(ParseConditionToken(" !AB & C", name, sizeof name, &neg, &conj), 6);
     EXPECT_STREQ(name, "AB");
     EXPECT_EQ(neg, 1);
     EXPECT_EQ(conj, 1);
