@@ -113,6 +113,8 @@ struct ContextWorkArea {
     WCHAR driverDirectoryRead[260];
     // The job-control plug-in while a caller keeps it loaded between requests.
     JobControlPlugin jobControl;
+    // The media-type stand-ins of a settings save in progress (null otherwise).
+    void* mediaSubstitution;
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

@@ -26,5 +26,20 @@ int GetFreeSizeRange(PrinterContext* ctx, int tray, int orientation, int flag, i
 void LoadFreeSize(PrinterContext* ctx, int slot);
 // Range of a custom-size control in dots; 1 when the control has one.
 int GetFreeSizeControlRange(PrinterContext* ctx, ControlDescriptor* control, int32_t* minimum, int32_t* maximum);
+// The user lists kept per printer (free sizes, stamps, quality entries,
+// presets) that a settings-file restore and save keep in line with the
+// settings. Until the lists are built nothing is stored or loaded, the stamp
+// list is empty (0) and no preset is added (0).
+void SaveFreeSize(PrinterContext* ctx, int slot);
+void LoadSrcFreeSize(PrinterContext* ctx, int slot);
+void StoreFreeSizeSlot(PrinterContext* ctx, int slot);
+void StoreSrcFreeSizeSlot(PrinterContext* ctx, int slot);
+int GetStampCount(PrinterContext* ctx);
+void SaveStamp(PrinterContext* ctx, int index);
+void LoadStamp(PrinterContext* ctx, int index);
+int SaveQualityByIndex(PrinterContext* ctx, int index);
+// The name of the quality entry of key into wdmUserSetName.
+void LoadQualityName(PrinterContext* ctx, const WCHAR* key);
+int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 
 }  // namespace core
