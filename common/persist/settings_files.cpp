@@ -137,8 +137,7 @@ DWORD DropSecretLines(WCHAR* text, DWORD length) {
         DWORD k = 0;
         for (DWORD i = start; i < end && text[i] != TEXT('=') && k + 1 < kNameChars; ++i) key[k++] = text[i];
         while (k > 0 && (key[k - 1] == TEXT(' ') || key[k - 1] == TEXT('\t'))) key[--k] = 0;
-        const StaticSettingDescriptor* s = FindStaticSettingByName(key);
-        if (s && IsSecretSetting(uint32_t(s->id))) continue;
+        if (IsSecretSettingKey(key)) continue;
         std::memmove(text + out, text + start, (end - start) * sizeof(WCHAR));
         out += end - start;
         text[out++] = 0;

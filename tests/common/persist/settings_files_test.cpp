@@ -185,8 +185,8 @@ TEST_F(SettingsFiles, CustomMediaTypesStandInDuringASave) {
 TEST_F(SettingsFiles, CopyOfAPresetFile) {
     const char16_t* source = u"C:\\vdlx\\deliv.rsd";
     const char16_t* target = u"C:\\vdlx\\copy.rsr";
-    Put("[condition]\r\nConditionOption0_0=IDS_A\r\nrdmJOBPassword=1234\r\n[disable]\r\nSome Driver=1\r\n[" + Lang() +
-            "]\r\n" + kHead + "dmCopies=4\r\nrdmJOBPassword=1234\r\nReadonly=dmCopies,dmOrientation\r\n",
+    Put("[condition]\r\nConditionOption0_0=IDS_A\r\nrdmjobpassword=1234\r\n[disable]\r\nSome Driver=1\r\n[" + Lang() +
+            "]\r\n" + kHead + "dmCopies=4\r\nRDMJOBPASSWORD=1234\r\nReadonly=dmCopies,dmOrientation\r\n",
         source);
     Put("[condition]\r\nConditionOption0_0=OLD\r\nConditionOption0_1=OLD\r\n[P1]\r\nkept=0\r\n", target);
     Set(sid::dmCopies, 1);
