@@ -53,9 +53,9 @@ int GetOutPaperSize(PrinterContext* ctx, PaperSize* size);
 // for the output paper. Always 1.
 int GetUserPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag);
 // The custom paper of rdmBodyPrint and of rdmPfectBindFinSize (0.1 mm, not
-// exchanged): 1 with the size when the setting holds a custom paper id, else
-// 0. The print free size (448) is read from its fixed slot like every other
-// custom size, so a success always carries a size.
+// exchanged): 1 with the size when the setting holds a custom paper id,
+// else 0. The print free size (448) is read from its fixed slot like every
+// other custom size, so a success always carries a size.
 int GetBodyPrintPaperSize(PrinterContext* ctx, PaperSize* size);
 int GetPerfectBindFinishSize(PrinterContext* ctx, PaperSize* size);
 // rdmAjstPosVer, rdmAjstPosHor, rdmCutPosHead, rdmCutPosTail, rdmCutPosFore,
