@@ -112,6 +112,9 @@ struct ContextWorkArea {
     WCHAR driverDirectoryRead[260];
     // The job-control plug-in while a caller keeps it loaded between requests.
     JobControlPlugin jobControl;
+    // Preset value cache: per preset number 0-15 the raw bytes of the preset
+    // and stamp groups as last loaded (null: nothing cached).
+    BYTE* presetCache[16];
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

@@ -8,11 +8,9 @@ namespace core {
 int IsBidiFileFlagOn(PrinterContext*) { return 0; }
 int LoadBidiSettingsFile(PrinterContext*) { return 0; }
 int ClearBidiSettingsFile(PrinterContext*) { return 0; }
-int CachePresetValues(PrinterContext*, const WCHAR*, int) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }
-void LoadFreeSize(PrinterContext*, int) {}
 int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
 
 }  // namespace core

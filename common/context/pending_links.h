@@ -1,5 +1,5 @@
 // Operations of the core that later parts of the system provide: the
-// per-user bidirectional-settings file, the preset cache, the
+// per-user bidirectional-settings file, the
 // judge hooks of the colour-matching and print-type rules and the custom-size
 // rules. pending_links.cpp answers each of them with "not available" (the
 // callers' documented failure paths then apply); the part that implements an
@@ -21,16 +21,12 @@ struct ControlDescriptor;
 int IsBidiFileFlagOn(PrinterContext* ctx);
 int LoadBidiSettingsFile(PrinterContext* ctx);
 int ClearBidiSettingsFile(PrinterContext* ctx);
-// Preset value cache: mode 0 forgets, 3 frees.
-int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
 // Judge hooks of the colour-matching and print-type rules.
 int JudgeCmmListHook(PrinterContext* ctx, uint16_t settingId);
 int JudgeSeparationSheetHook(PrinterContext* ctx, uint16_t settingId);
 // Custom-paper range of a tray and orientation: width (flag 1) or length
 // (flag 2); 1 when found.
 int GetFreeSizeRange(PrinterContext* ctx, int tray, int orientation, int flag, int32_t* minimum, int32_t* maximum);
-// Loads user custom size slot `slot` into the work area.
-void LoadFreeSize(PrinterContext* ctx, int slot);
 // Range of a custom-size control in dots; 1 when the control has one.
 int GetFreeSizeControlRange(PrinterContext* ctx, ControlDescriptor* control, int32_t* minimum, int32_t* maximum);
 
