@@ -573,7 +573,11 @@ void ReloadCurrentStamp(PrinterContext* ctx) {
     if (!ctx) return;
     if (!GetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark)) return;
     if (!IsValueAllowed(int16_t(sid::rdmWmKind), int32_t(GetSettingOptionValue(ctx, sid::rdmWmKind)))) return;
+    // The stamp is brought along with other work: the caller's load status
+    // stays as it was.
+    const uint32_t status = GetLoadStatus(ctx);
     LoadStamp(ctx, int(GetSettingOptionValue(ctx, sid::rdmWmID)));
+    SetLoadStatus(ctx, status);
 }
 
 // ---- custom paper sizes ------------------------------------------------------------------------
@@ -711,7 +715,9 @@ void LoadFreeSizeSlots(PrinterContext* ctx) {
 }
 
 void SelectFreeSizeSlot(PrinterContext* ctx, int n) { SelectSlotInto(ctx, n, sid::wdmFreeSizeName); }
-void SelectSrcFreeSizeSlot(PrinterContext* ctx, int n) { SelectSlotInto(ctx, n, sid::wdmSrcFreeSizeName); }
+void SelectSrcFreeSizeSlot(PrinterContext* ctx, int n) {
+    SelectSlotInto(ctx, n, sid::wdmSrcFreeSizeName);
+}
 void StoreFreeSizeSlot(PrinterContext* ctx, int n) { StoreSlotFrom(ctx, n, sid::wdmFreeSizeName); }
 void StoreSrcFreeSizeSlot(PrinterContext* ctx, int n) { StoreSlotFrom(ctx, n, sid::wdmSrcFreeSizeName); }
 
