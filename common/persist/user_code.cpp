@@ -17,15 +17,15 @@ namespace {
 using WString = std::basic_string<WCHAR>;
 
 constexpr DWORD kChars = 260;
-constexpr WCHAR kUserCodeFile[] = u"Tolvar.ini";
-constexpr WCHAR kMruSection[] = u"KAVRO UserCode";
-constexpr WCHAR kMruKey[] = u"MRUUserCode";
+constexpr WCHAR kUserCodeFile[] = TEXT("Tolvar.ini");
+constexpr WCHAR kMruSection[] = TEXT("KAVRO UserCode");
+constexpr WCHAR kMruKey[] = TEXT("MRUUserCode");
 
 WString ReadMru(PrinterContext* ctx) {
     WCHAR path[kChars] = {};
     if (!GetMruUserCodePath(ctx, path, kChars)) return WString();
     WCHAR code[kChars] = {};
-    IniReadString(kMruSection, kMruKey, u"", code, kChars, path);
+    IniReadString(kMruSection, kMruKey, TEXT(""), code, kChars, path);
     return code;
 }
 
@@ -42,7 +42,7 @@ int GetMruUserCodePath(PrinterContext* ctx, WCHAR* buffer, DWORD size) {
     // The user's own profile only: without one there is no memory at all.
     WCHAR profile[MAX_PATH + 1] = {};
     if (!GetUserProfileDirEx(profile, MAX_PATH, ctx->printer, 1) || !profile[0]) return 0;
-    const WString path = WString(profile) + u"\\_vdlx\\" + kUserCodeFile;
+    const WString path = WString(profile) + TEXT("\\_vdlx\\") + kUserCodeFile;
     if (path.size() + 1 > size) return 0;
     path.copy(buffer, path.size());
     buffer[path.size()] = 0;
@@ -52,7 +52,7 @@ int GetMruUserCodePath(PrinterContext* ctx, WCHAR* buffer, DWORD size) {
 int SaveMruUserCode(PrinterContext* ctx, const WCHAR* code) {
     WCHAR path[kChars] = {};
     if (!code || !GetMruUserCodePath(ctx, path, kChars)) return 0;
-    const WString folder = WString(path).substr(0, WString(path).rfind(u'\\'));
+    const WString folder = WString(path).substr(0, WString(path).rfind(TEXT('\\')));
     CreateDirectoryW(folder.c_str(), nullptr);
     return IniWriteString(kMruSection, kMruKey, code, path) ? 1 : 0;
 }
@@ -67,24 +67,24 @@ int LoadUserCodeFromIni(PrinterContext* ctx) {
     WString code;
     if (CheckFileExists(path)) {
         WCHAR text[kChars] = {};
-        IniReadString(section, u"UserCode", u"", text, kChars, path);
+        IniReadString(section, TEXT("UserCode"), TEXT(""), text, kChars, path);
         if (text[0]) {
-            use = IniReadInt(section, u"UserCode", 0, path);
+            use = IniReadInt(section, TEXT("UserCode"), 0, path);
             WCHAR stored[kChars] = {};
-            IniReadString(section, u"UserCodeString", u"", stored, kChars, path);
+            IniReadString(section, TEXT("UserCodeString"), TEXT(""), stored, kChars, path);
             code = stored;
         } else {
             code = ReadMru(ctx);
-            IniWriteString(section, u"UserCode", u"0", path);
-            IniWriteString(section, u"UserCodeString", code.c_str(), path);
+            IniWriteString(section, TEXT("UserCode"), TEXT("0"), path);
+            IniWriteString(section, TEXT("UserCodeString"), code.c_str(), path);
         }
     } else {
         // The file is created with the printer's keys; the memory of the
         // last code lives with the user, not here.
-        IniWriteString(section, u"UserCode", u"0", path);
-        IniWriteString(section, u"UserCodeString", u"", path);
+        IniWriteString(section, TEXT("UserCode"), TEXT("0"), path);
+        IniWriteString(section, TEXT("UserCodeString"), TEXT(""), path);
     }
-    const uint32_t fix = IniReadInt(section, u"UserCodeFIX", 0, path);
+    const uint32_t fix = IniReadInt(section, TEXT("UserCodeFIX"), 0, path);
     SetSettingValue(ctx, sid::rdmLogCodeUse, use);
     SetText(ctx, sid::rdmLogCode, code);
     SetText(ctx, sid::rdmDllLogCode, code);

@@ -82,7 +82,7 @@ bool Usable(PrinterContext* ctx) { return ctx && ctx->workArea && GetDataIniPath
 
 WString ReadKey(PrinterContext* ctx, const WCHAR* section, const WCHAR* key) {
     WCHAR buffer[kPathChars] = {};
-    IniReadString(section, key, u"", buffer, kPathChars, GetDataIniPath(ctx));
+    IniReadString(section, key, TEXT(""), buffer, kPathChars, GetDataIniPath(ctx));
     return WString(buffer);
 }
 
@@ -175,9 +175,9 @@ int ReadFreshInt(PrinterContext* ctx, const WCHAR* section, const WString& key) 
     const WString text = ReadFreshKey(ctx, section, key);
     int value = 0;
     for (WCHAR c : text) {
-        if (c < u'0' || c > u'9') break;
+        if (c < TEXT('0') || c > TEXT('9')) break;
         if (value > 100000000) break;
-        value = value * 10 + int(c - u'0');
+        value = value * 10 + int(c - TEXT('0'));
     }
     return value;
 }
@@ -303,13 +303,13 @@ const WCHAR* GetLanguageListSection(PrinterContext* ctx) { return GetLanguageSec
 
 int GetPresetCount(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
-    return int(IniReadInt(GetPrinterSection(ctx), u"Count", 0, GetDataIniPath(ctx)));
+    return int(IniReadInt(GetPrinterSection(ctx), TEXT("Count"), 0, GetDataIniPath(ctx)));
 }
 
 void FormatPresetKey(WCHAR* out, int n, int kind) {
-    WString key = u"PresetList" + Decimal(n);
-    if (kind == 1) key += u"Name";
-    else if (kind == 2) key += u"Comment";
+    WString key = TEXT("PresetList") + Decimal(n);
+    if (kind == 1) key += TEXT("Name");
+    else if (kind == 2) key += TEXT("Comment");
     std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));
 }
 
@@ -318,15 +318,15 @@ int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const W
     int result;
     {
         SettingsFileLock lock(ctx);
-        const int n = ReadFreshInt(ctx, GetPrinterSection(ctx), u"Count");
+        const int n = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
         WCHAR key[32], nameKey[32], commentKey[32];
         FormatPresetKey(key, n, 0);
         FormatPresetKey(nameKey, n, 1);
         FormatPresetKey(commentKey, n, 2);
         // The entry and the count that makes it part of the list in one rewrite.
         result = RewriteSectionKeys(ctx, GetPrinterSection(ctx),
-                                    {{key, path}, {nameKey, name ? name : u""}, {commentKey, comment ? comment : u""},
-                                     {u"Count", Decimal(n + 1)}});
+                                    {{key, path}, {nameKey, name ? name : TEXT("")}, {commentKey, comment ? comment : TEXT("")},
+                                     {TEXT("Count"), Decimal(n + 1)}});
     }
     CachePresetValues(ctx, nullptr, 3);
     return result;
@@ -337,7 +337,7 @@ int ClearPresets(PrinterContext* ctx) {
     int result;
     {
         SettingsFileLock lock(ctx);
-        result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{u"Count", u"0"}});
+        result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{TEXT("Count"), TEXT("0")}});
     }
     CachePresetValues(ctx, nullptr, 3);
     return result;
@@ -348,7 +348,7 @@ int DeletePreset(PrinterContext* ctx, int n) {
     int result;
     {
         SettingsFileLock lock(ctx);
-        const int count = ReadFreshInt(ctx, GetPrinterSection(ctx), u"Count");
+        const int count = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
         if (n < 0 || n >= count) return 0;
         const WCHAR* section = GetPrinterSection(ctx);
         std::vector<KeyEdit> edits;
@@ -363,9 +363,9 @@ int DeletePreset(PrinterContext* ctx, int n) {
         for (int kind = 0; kind < 3; ++kind) {
             WCHAR last[32];
             FormatPresetKey(last, count - 1, kind);
-            edits.push_back({last, u"", true});
+            edits.push_back({last, TEXT(""), true});
         }
-        edits.push_back({u"Count", Decimal(count - 1)});
+        edits.push_back({TEXT("Count"), Decimal(count - 1)});
         result = RewriteSectionKeys(ctx, section, edits);
     }
     CachePresetValues(ctx, nullptr, 3);
@@ -378,7 +378,7 @@ int ReadPresetEntry(PrinterContext* ctx, int n, int kind, WCHAR* out, DWORD size
     if (!Usable(ctx)) return 0;
     WCHAR key[32];
     FormatPresetKey(key, n, kind);
-    IniReadString(GetPrinterSection(ctx), key, u"", out, size, GetDataIniPath(ctx));
+    IniReadString(GetPrinterSection(ctx), key, TEXT(""), out, size, GetDataIniPath(ctx));
     return out[0] != 0;
 }
 
@@ -474,17 +474,17 @@ int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode) {
 
 int GetQualityCount(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
-    return int(IniReadInt(GetPrinterSection(ctx), u"QualityCount", 0, GetDataIniPath(ctx)));
+    return int(IniReadInt(GetPrinterSection(ctx), TEXT("QualityCount"), 0, GetDataIniPath(ctx)));
 }
 
 void FormatQualityKey(WCHAR* out, int n) {
-    WString key = u"QualityList" + Decimal(n);
+    WString key = TEXT("QualityList") + Decimal(n);
     std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));
 }
 
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
-    const WString name = ReadKey(ctx, GetPrinterSection(ctx), (WString(key) + u"Name").c_str());
+    const WString name = ReadKey(ctx, GetPrinterSection(ctx), (WString(key) + TEXT("Name")).c_str());
     SettingDescriptor* d = FindContextSetting(ctx, sid::wdmUserSetName);
     return d && SetSettingText(ctx, d, name.c_str()) ? 1 : 0;
 }
@@ -521,18 +521,18 @@ int SaveQualityByIndex(PrinterContext* ctx, int index) {
 
 int GetStampCount(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
-    return int(IniReadInt(GetLanguageListSection(ctx), u"StampCount", 0, GetDataIniPath(ctx)));
+    return int(IniReadInt(GetLanguageListSection(ctx), TEXT("StampCount"), 0, GetDataIniPath(ctx)));
 }
 
 int SetStampCount(PrinterContext* ctx, int count) {
     if (!Usable(ctx)) return 0;
     SettingsFileLock lock(ctx);
-    return RewriteSectionKeys(ctx, GetLanguageListSection(ctx), {{u"StampCount", Decimal(count)}});
+    return RewriteSectionKeys(ctx, GetLanguageListSection(ctx), {{TEXT("StampCount"), Decimal(count)}});
 }
 
 void FormatStampSection(WCHAR* out, int n, PrinterContext* ctx) {
     const WCHAR* code = GetLanguageCode(ctx);
-    WString name = u"Stamp" + Decimal(n) + (code ? WString(code) : WString());
+    WString name = TEXT("Stamp") + Decimal(n) + (code ? WString(code) : WString());
     std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
 }
 
@@ -564,7 +564,7 @@ int SaveStamp(PrinterContext* ctx, int n) {
     SetSettingOptionValue(ctx, sid::rdmWmID, SettingWord(uint32_t(n)));
     // The entry first, then the count that names it.
     const int result = SaveStampSection(ctx, section);
-    if (result && n != kUncountedStamp && n >= ReadFreshInt(ctx, GetLanguageListSection(ctx), u"StampCount"))
+    if (result && n != kUncountedStamp && n >= ReadFreshInt(ctx, GetLanguageListSection(ctx), TEXT("StampCount")))
         return SetStampCount(ctx, n + 1);
     return result;
 }
@@ -608,7 +608,7 @@ const int16_t* FreeSizeSlotSettings(int n) {
 
 void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx) {
     const WCHAR* code = GetLanguageCode(ctx);
-    WString name = u"FreeSize" + Decimal(n) + (code ? WString(code) : WString());
+    WString name = TEXT("FreeSize") + Decimal(n) + (code ? WString(code) : WString());
     std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
 }
 
