@@ -214,6 +214,15 @@ const uint32_t* GetTrayIdTable(int* count);
 
 // ---- device mode and quality ---------------------------------------------------------------
 void PrepareDevmodeRequest(PrinterContext* ctx, int32_t flags);
+// The job-control items of the mask between the job-control plug-in and
+// their settings (reads into the settings, writes from them); 0 or the
+// plug-in's error. Without a plug-in the settings stay as they are.
+uint32_t ReadApiJobControlItems(PrinterContext* ctx, uint32_t mask);
+uint32_t WriteApiJobControlItems(PrinterContext* ctx, uint32_t mask);
+// The device-mode requests read these items: user code, owner name, JOB
+// password, user id, document name, stored-job password and the
+// authentication items.
+inline constexpr uint32_t kApiJobControlItems = 0x789F;
 
 // Little-endian words of records.
 uint32_t RecordWord(const BYTE* record, size_t offset);

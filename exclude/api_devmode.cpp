@@ -18,6 +18,7 @@
 #include "common/devmode/private_fields.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/upgrade.h"
+#include "common/devcomm/job_control.h"
 #include "common/rules/evaluator.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
@@ -34,17 +35,10 @@ using namespace core::sid;
 namespace {
 
 constexpr int32_t kDriverDefaults = 0x1, kPrinterDefaults = 0x2, kCurrent = 0x4, kMerge = 0x8;
-constexpr uint32_t kApiJobControlItems = 0x789F;
 
 void SetOsKind(PrinterContext* ctx) {
     // Every Windows this driver runs on is Windows 2000 or later.
     core::SetCtxOSKind(ctx, 2);
-}
-
-// Job-control items come from the job-control plug-in; without one nothing changes.
-void ReadApiJobControlItems(PrinterContext* ctx, uint32_t mask) {
-    (void)ctx;
-    (void)mask;
 }
 
 void RunResolutionRules(PrinterContext* ctx) {
@@ -101,6 +95,9 @@ int32_t CopyOut(PrinterContext* ctx, void* buffer) {
 
 }  // namespace
 
+uint32_t ReadApiJobControlItems(PrinterContext* ctx, uint32_t mask) { return core::ReadJobControlItems(ctx, mask); }
+uint32_t WriteApiJobControlItems(PrinterContext* ctx, uint32_t mask) { return core::WriteJobControlItems(ctx, mask); }
+
 void PrepareDevmodeRequest(PrinterContext* ctx, int32_t flags) {
     core::SetSettingValue(ctx, rdmUIModeChange, 0);
     core::SetSettingValue(ctx, rdmPresentUIMode, 0);
@@ -113,7 +110,24 @@ void PrepareDevmodeRequest(PrinterContext* ctx, int32_t flags) {
             ApplyUserQualityPlanes(ctx);
         }
     }
+    // A size given by length and width alone (DM_PAPERSIZE clear, as a
+    // caller's device mode leaves it after the merge) is the paper: the
+    // re-derivation from dmPaperSize would put the listed paper's size back
+    // over it. It is kept, and the source paper follows it.
+    BYTE* dm = ctx->devmode;
+    const uint32_t fields = core::ReadLe32(dm + core::dmo::Fields);
+    const uint16_t width = core::ReadLe16(dm + core::dmo::PaperWidth);
+    const uint16_t length = core::ReadLe16(dm + core::dmo::PaperLength);
+    const bool callersSize = (fields & (core::kDmPaperLength | core::kDmPaperWidth | core::kDmPaperSize)) ==
+                                 (core::kDmPaperLength | core::kDmPaperWidth) &&
+                             width && length;
     core::RecomputePaperAndScale(ctx, 1);
+    if (callersSize) {
+        core::WriteLe32(dm + core::dmo::Fields, fields);
+        core::WriteLe16(dm + core::dmo::PaperWidth, width);
+        core::WriteLe16(dm + core::dmo::PaperLength, length);
+        RederivePaperDims(ctx);
+    }
 }
 
 }  // namespace vimbar
@@ -144,7 +158,7 @@ extern "C" int32_t WINAPI VDLXDrvGetDevmode(int32_t handle, int32_t flags, void*
         }
         ApplyModifiers(ctx, flags, true);
         if (!locked) {
-            core::LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
+            core::LoadStoredSettings(ctx->printer, 1, ctx);
             ReadApiJobControlItems(ctx, kApiJobControlItems);
             core::ApplyRegionalDefaults(ctx);
             if (core::DefaultNumber(ctx, core::kDefModelKind) == 1 && ctx->workArea->regionalPaper)

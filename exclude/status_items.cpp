@@ -7,6 +7,7 @@
 #include "common/context/context.h"
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
+#include "common/context/paths.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/pending_devmode.h"
 #include "common/persist/printer_data_store.h"
@@ -44,7 +45,7 @@ const StatusItemRow kFirstTable[] = {
     {2, 1, 1, dmDefaultSource, VALUE, W(dmDefaultSource)},
     {3, 1, 1, rdmMediaType, VALUE, W(rdmMediaType)},
     {4, 1, 1, rdmOutputTrayID, VALUE, W(rdmOutputTrayID)},
-    {5, 1, 1, dmColor, NONE, W(dmColor)},
+    {5, 1, 1, dmColor, VALUE, W(dmColor)},
     {6, 1, 1, dmOrientation, VALUE, W(dmOrientation)},
     {7, 1, 2, dmPaperSize, PAPER, W(dmPaperSize, dmPaperWidth, dmPaperLength)},
     {8, 1, 3, rdmOutPaperSize, OUTPAPER, W(rdmOutPaperSize)},
@@ -67,7 +68,7 @@ const StatusItemRow kFirstTable[] = {
     {22, 1, 1, rdmExtOutputDirection, NONE, W(rdmExtOutputDirection)},
     {23, 1, 1, rdmExtOutputOrderly, NONE, W(rdmExtOutputOrderly)},
     {24, 1, 1, rdmExtOutputWhitePaper, NONE, W(rdmExtOutputWhitePaper)},
-    {25, 1, 1, rdmEmulation, NONE, W(rdmEmulation)},
+    {25, 1, 1, rdmEmulation, VALUE, W(rdmEmulation)},
     {26, 1, 1, rdmUserID, NONE, W(rdmUserID)},
     {27, 1, 1, rdmExtPrintArea, NONE, W(rdmExtPrintArea)},
     {28, 1, 3, rdmExtOutputPaperRotation, NONE,
@@ -82,7 +83,7 @@ const StatusItemRow kFirstTable[] = {
      W(rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKMagenta, rdmPlaneUseCMYKYellow, rdmPlaneUseCMYKBlack)},
     {36, 1, 1, 0, NONE, W(0)},
     {37, 0, 1, 0, NONE, W(0)},
-    {38, 1, 1, rdmAdjustMode, NONE, W(rdmAdjustMode)},
+    {38, 1, 1, rdmAdjustMode, VALUE, W(rdmAdjustMode)},
     {39, 1, 1, rdmColorMode, NONE, W(rdmColorMode)},
     {40, 1, 1, rdmBrightness, NONE, W(rdmBrightness)},
     {41, 1, 1, rdmContrast, NONE, W(rdmContrast)},
@@ -384,6 +385,10 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     if (uiModeChange == 1) core::SetSettingValue(ctx, rdmUIModeChange, 0);
     if (row->mainSetting) RunSettingRules(ctx, row->mainSetting);
     RunItemRules(ctx, row->id);
+    // The print method (normal, secure, stored job...) is read from its store
+    // by the next open and by other programs: it is written at once.
+    if (core::SettingDescriptor* method = core::FindContextSetting(ctx, rdmPrnMethod))
+        core::WriteSettingToStore(ctx->printer, ctx, method, core::GetDataIniPath(ctx));
     BYTE* dm = ctx->devmode;
     const bool custom = core::ReadLe16(dm + core::dmo::PaperSize) == 256;
     const uint16_t width = core::ReadLe16(dm + core::dmo::PaperWidth);
@@ -432,6 +437,9 @@ void ReleaseSnapshots(PrinterContext* ctx, SetSnapshots* s, bool restore) {
         if (s->devmode) std::memcpy(ctx->devmode, s->devmode, core::kDevmodeTotalSize);
         BYTE* work = core::GetContextDevmodeExtra2(ctx);
         if (s->work && work) std::memcpy(work, s->work, core::kDevmodeExtra2Size);
+        // A set procedure may have stored work settings already: the stores
+        // get the restored values back.
+        core::SavePrinterDataSettings(ctx);
     }
     core::FreeMemory(s->devmode);
     core::FreeMemory(s->work);
@@ -641,7 +649,7 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
     }
     const bool marginNote = (item == 14 || item == 15) && core::GetSettingValue(ctx, core::sid::rdmFuncSelectMargin);
     // The settings that live in the printer's stores are read again.
-    core::LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
+    core::LoadStoredSettings(ctx->printer, 1, ctx);
     // A set starts from a fresh "before" of all settings and of the rule states.
     if (ctx->workArea->snapshotBuffer) {
         core::SnapshotSettings(ctx);

@@ -1,6 +1,7 @@
 // Status items for paper, trays and copies: input tray, media type, output
-// tray, orientation and copies (one value each), the paper size with the
-// custom paper size, and the output paper size with the custom print size.
+// tray, orientation, copies, colour, emulation and adjust mode (one value
+// each), the paper size with the custom paper size, and the output paper
+// size with the custom print size.
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/pending_devmode.h"
 #include "common/rules/paper_queries.h"
@@ -31,6 +32,7 @@ struct ValueItem {
 const ValueItem kValueItems[] = {
     {2, dmDefaultSource, core::kDmDefaultSource}, {3, rdmMediaType, 0}, {4, rdmOutputTrayID, 0},
     {6, dmOrientation, core::kDmOrientation},     {9, dmCopies, core::kDmCopies},
+    {5, dmColor, core::kDmColor},                 {25, rdmEmulation, 0}, {38, rdmAdjustMode, 0},
 };
 
 const ValueItem* FindValueItem(uint32_t item) {

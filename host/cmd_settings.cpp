@@ -1,7 +1,8 @@
-// vdlx settings save|load: a user's settings of a printer written into a
-// section of a settings file and read back, through the settings-file
-// section transfer, with the load status in words and the settings a load
-// changed.
+// vdlx settings save|load|copy: a user's settings of a printer written into a
+// settings file and read back (the whole-file save and restore, or one named
+// section through the section transfer), with the load status in words and
+// the settings a load changed; and the copy of a delivered preset file into
+// the printer's copy of it.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/context/paths.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/setting_ini.h"
+#include "common/persist/settings_files.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -26,7 +28,7 @@ using host::Widen;
 
 const char kUsage[] =
     "settings: usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
-    "vdlx settings load PRINTER FILE [--section NAME]";
+    "vdlx settings load PRINTER FILE [--section NAME] | vdlx settings copy PRINTER FROM TO";
 
 // The value text of every named setting of the context, by table position.
 std::vector<std::string> ValueTexts(core::PrinterContext* ctx) {
@@ -114,10 +116,19 @@ int Save(const host::Args& args) {
         err = ApplySet(h.ctx, args.words[i + 1]);
         if (!err.empty()) return host::Fail("settings save: " + err);
     }
-    core::LockSettingsFiles(h.ctx);
-    const int ok = core::TransferSettingsSectionAs(h.printer, file.c_str(), core::kSettingsWrite, h.ctx, section.c_str());
-    const DWORD systemError = h.ctx->workArea->loadSystemError;
-    core::UnlockSettingsFiles(h.ctx);
+    int ok = 0;
+    DWORD systemError = 0;
+    if (args.Has("--section")) {
+        core::LockSettingsFiles(h.ctx);
+        ok = core::TransferSettingsSectionAs(h.printer, file.c_str(), core::kSettingsWrite, h.ctx, section.c_str());
+        systemError = h.ctx->workArea->loadSystemError;
+        core::UnlockSettingsFiles(h.ctx);
+    } else {
+        // The whole settings file: the driver-name section with the user-list
+        // entries the settings point at.
+        ok = core::SaveSettingsFile(h.printer, file.c_str(), 0, h.ctx);
+        systemError = h.ctx->workArea->loadSystemError;
+    }
     if (!ok)
         return host::Fail("settings save: cannot write " + host::Narrow(file) + " (error " +
                           std::to_string(systemError) + ")");
@@ -132,10 +143,23 @@ int Load(const host::Args& args) {
     std::string err = Prepare(args, "load", h, &file, &section);
     if (!err.empty()) return host::Fail(err);
     const std::vector<std::string> before = ValueTexts(h.ctx);
-    core::LockSettingsFiles(h.ctx);
-    const int complete = core::TransferSettingsSectionAs(h.printer, file.c_str(), core::kSettingsRead, h.ctx, section.c_str());
-    const uint32_t status = core::GetLoadStatus(h.ctx);
-    core::UnlockSettingsFiles(h.ctx);
+    int complete = 0;
+    uint32_t status = 0;
+    if (args.Has("--section")) {
+        core::LockSettingsFiles(h.ctx);
+        complete = core::TransferSettingsSectionAs(h.printer, file.c_str(), core::kSettingsRead, h.ctx, section.c_str());
+        status = core::GetLoadStatus(h.ctx);
+        core::UnlockSettingsFiles(h.ctx);
+    } else {
+        // The whole settings file: the driver-name section when it carries a
+        // version, else the printer's own section.
+        section = core::GetPrinterName(h.ctx);
+        const std::u16string driver = core::GetDriverName(h.ctx);
+        WCHAR probe[8] = {};
+        if (GetPrivateProfileStringW(driver.c_str(), u"RstVersion", u"", probe, 8, file.c_str()) > 0) section = driver;
+        complete = core::RestoreSettingsFile(h.printer, file.c_str(), 0, h.ctx);
+        status = core::GetLoadStatus(h.ctx);
+    }
     if (status != core::kLoadStatusLoaded)
         return host::Fail("settings load: " + std::string(StatusWords(status)) + ": " + StatusReason(status) +
                           "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::Narrow(file));
@@ -155,8 +179,44 @@ int Load(const host::Args& args) {
     return 0;
 }
 
+bool IsDrivePathText(const std::u16string& p) {
+    return p.size() >= 3 && p[1] == u':' && ((p[0] | 0x20) >= u'a' && (p[0] | 0x20) <= u'z');
+}
+
+int Copy(const host::Args& args) {
+    if (args.Has("--set") || args.Has("--section")) return host::Fail("settings copy: takes no options");
+    auto pos = args.Positional({"--section", "--set"});
+    if (pos.size() != 4) return host::Fail(kUsage);
+    const std::u16string from = Widen(pos[2]), to = Widen(pos[3]);
+    for (const auto* p : {&from, &to})
+        if (!IsDrivePathText(*p))
+            return host::Fail("settings copy: FROM and TO must be paths on a drive of the machine, not '" +
+                              host::Narrow(*p) + "'");
+    if (!core::CheckFileExists(from.c_str())) return host::Fail("settings copy: " + pos[2] + " does not exist");
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return host::Fail("settings copy: " + pos[3] + " is read-only or a folder");
+    PrinterContextHolder h;
+    std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    if (!err.empty()) return host::Fail("settings copy: " + err);
+    const std::u16string language = core::GetContextLanguageSection(h.ctx);
+    WCHAR probe[8] = {};
+    if (GetPrivateProfileStringW(language.c_str(), u"RstVersion", u"", probe, 8, from.c_str()) == 0)
+        return host::Fail("settings copy: " + pos[2] + " has no section [" + host::Narrow(language) +
+                          "] with a version: it is not a preset file for this language");
+    core::CopySettingsFile(to.c_str(), from.c_str(), core::kSettingsPreset, h.ctx);
+    const std::u16string printer = core::GetPrinterName(h.ctx);
+    if (GetPrivateProfileStringW(printer.c_str(), u"RstVersion", u"", probe, 8, to.c_str()) == 0)
+        return host::Fail("settings copy: cannot write " + pos[3] + " (error " +
+                          std::to_string(h.ctx->workArea->loadSystemError) + ")");
+    std::printf("copied       section [%s] of %s\n", host::Narrow(language).c_str(), pos[2].c_str());
+    std::printf("into         section [%s] of %s\n", host::Narrow(printer).c_str(), pos[3].c_str());
+    return 0;
+}
+
 int RunSettings(const host::Args& args) {
     auto pos = args.Positional({"--section", "--set"});
+    if (!pos.empty() && pos[0] == "copy") return Copy(args);
     if (!pos.empty() && pos[0] == "save") return Save(args);
     if (!pos.empty() && pos[0] == "load") return Load(args);
     return host::Fail(kUsage);
@@ -174,5 +234,12 @@ VDLX_COMMAND("settings", "save a printer's settings into a settings file and loa
              "       vdlx settings load PRINTER FILE [--section NAME]\n"
              "           reads that section into a context of the printer and reports the load\n"
              "           status (loaded, header mismatch, cannot be loaded, locked difference)\n"
-             "           and every setting the load changed (before -> after)\n",
+             "           and every setting the load changed (before -> after)\n"
+             "           without --section, save and load work on the whole settings file: the\n"
+             "           save writes the driver-name section, the load reads it when it carries a\n"
+             "           version (else the printer's section) and brings the printer's stamp,\n"
+             "           custom sizes and device mode in line with it\n"
+             "       vdlx settings copy PRINTER FROM TO\n"
+             "           copies the delivered preset file FROM (its language section, \"condition\",\n"
+             "           \"disable\" and \"Readonly\") into the printer's section of TO\n",
              RunSettings);

@@ -40,4 +40,17 @@ say "One of the driver's ~2000 numbered settings: the paper size of the device m
 say "The printer's device mode: public fields, private header, settings other than the defaults (first lines)"
 "$vdlx" --machine "$machine" devmode show "$printer" | sed -n 1,20p
 
+say "What the printer can do, as applications ask it (first lines of the capability queries)"
+"$vdlx" --machine "$machine" caps "$printer" | sed -n 1,16p
+
+say "A user's settings saved into a settings file with three copies, then loaded back"
+"$vdlx" --machine "$machine" settings save "$printer" 'C:\Users\user\three-copies.rst' --set dmCopies=3
+"$vdlx" --machine "$machine" settings load "$printer" 'C:\Users\user\three-copies.rst'
+
+say "The administrator locks of the printer"
+"$vdlx" --machine "$machine" lock show "$printer"
+
+say "The status items of the application interface, as a program using Vimbar.dll reads them"
+"$vdlx" --machine "$machine" api status "$printer"
+
 say "Done: the machine directory stays in $machine for a look around"

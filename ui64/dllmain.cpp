@@ -4,20 +4,17 @@
 // locks. Thread notifications are turned off.
 #include "common/context/locks.h"
 #include "platform/win32.h"
-
-namespace {
-HINSTANCE g_moduleInstance = nullptr;  // the instance handle the property sheets report
-}  // namespace
+#include "ui64/ui_context.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved) {
     (void)reserved;
     if (reason == DLL_PROCESS_ATTACH) {
-        g_moduleInstance = hinst;
+        ui::SetModuleInstance(hinst);
         DisableThreadLibraryCalls(hinst);
         core::InitCommonLocks();
     } else if (reason == DLL_PROCESS_DETACH) {
         core::DetachCore();
-        g_moduleInstance = nullptr;
+        ui::SetModuleInstance(nullptr);
     }
     return TRUE;
 }

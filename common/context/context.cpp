@@ -143,7 +143,7 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
         FreeSettingTable(ctx->settingTable);
         FreeMemory(ctx->settingTable);
     }
-    FreePageTable(ctx->pageTable);
+    if (!GetContextForms().sharedPageTable) FreePageTable(ctx->pageTable);
     FreeMemory(ctx->driverDefaults);
     FreeMemory(ctx->devmode);
     if (w) {
@@ -172,7 +172,9 @@ bool CopyTemplateTables(PrinterContext* ctx, const PrinterContext* tmpl) {
         ctx->settingTable = nullptr;
         return false;
     }
-    if (tmpl->pageTable) {
+    if (tmpl->pageTable && GetContextForms().sharedPageTable) {
+        ctx->pageTable = tmpl->pageTable;
+    } else if (tmpl->pageTable) {
         ctx->pageTable = ClonePageTable(tmpl->pageTable);
         if (!ctx->pageTable) return false;
     }

@@ -96,6 +96,7 @@ struct ContextWorkArea {
     uint32_t negativeNumbers;  // 1: lengths may be shown with a sign
     uint32_t loadStatus;       // settings-load status, 0-3
     uint32_t loadSystemError;  // system error of the last failed settings-file rewrite
+    uint32_t bidiErrorStatus;  // status of the last failed device-library call (0, 200-202)
     WCHAR textScratch[1025];   // text scratch of the setting readers and writers
     // Device-mode merge.
     uint32_t mergeFlags;
@@ -115,6 +116,8 @@ struct ContextWorkArea {
     // Preset value cache: per preset number 0-15 the raw bytes of the preset
     // and stamp groups as last loaded (null: nothing cached).
     BYTE* presetCache[16];
+    // The media-type stand-ins of a settings save in progress (null otherwise).
+    void* mediaSubstitution;
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

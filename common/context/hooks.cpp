@@ -151,6 +151,14 @@ const WCHAR* DefaultText(const PrinterContext* ctx, int slot) {
 
 void SetModuleHooks(const ModuleHooks* hooks) { g_hooks = hooks; }
 
+namespace {
+constexpr ContextForms kCoreForms{false, false, false, false, false, false};
+const ContextForms* g_forms = nullptr;
+}  // namespace
+
+void SetContextForms(const ContextForms* forms) { g_forms = forms; }
+const ContextForms& GetContextForms() { return g_forms ? *g_forms : kCoreForms; }
+
 const PrinterContext* GetContextTemplate() {
     if (g_hooks && g_hooks->contextTemplate) return g_hooks->contextTemplate();
     return CoreContextTemplate();

@@ -96,6 +96,29 @@ const FeatureModuleEntry* GetFeatureModuleTable(int32_t* count);
 void SetUserCodeSwitch(int (*userCodeSwitch)());
 int IsUserCodeSwitchOn();
 
+// ---- context forms ---------------------------------------------------------------
+// Where a module's contexts are built, loaded and merged differently from the
+// core's own. The rendering module sets them all: its contexts refer to the
+// template's page table (which nothing in that module changes) instead of a
+// copy; a stored device mode is taken with its work values as stored; loading
+// the printer's settings never writes printer data; a merged paper size
+// follows the user-size and landscape rules of the job's device mode; the
+// model defaults replace administrator-locked settings too; and a merge keeps
+// the companion-application bytes the device mode carried instead of asking
+// the registry.
+struct ContextForms {
+    bool sharedPageTable;
+    bool keepStoredWorkValues;
+    bool readOnlyPrinterData;
+    bool jobPaperRules;
+    bool resetLockedSettings;
+    bool keepCompanionBytes;
+};
+// Installs a module's forms (null restores the core's). Set at process attach
+// or in a test before contexts are opened.
+void SetContextForms(const ContextForms* forms);
+const ContextForms& GetContextForms();
+
 // ---- static tables -------------------------------------------------------------------
 struct LanguageEntry {
     uint16_t id;  // value of rdmLanguageID; 0xFFFF ends the table

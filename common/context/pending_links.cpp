@@ -5,9 +5,6 @@
 
 namespace core {
 
-int IsBidiFileFlagOn(PrinterContext*) { return 0; }
-int LoadBidiSettingsFile(PrinterContext*) { return 0; }
-int ClearBidiSettingsFile(PrinterContext*) { return 0; }
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }

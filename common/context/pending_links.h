@@ -1,5 +1,4 @@
 // Operations of the core that later parts of the system provide: the
-// per-user bidirectional-settings file, the
 // judge hooks of the colour-matching and print-type rules and the custom-size
 // rules. pending_links.cpp answers each of them with "not available" (the
 // callers' documented failure paths then apply); the part that implements an
@@ -14,13 +13,6 @@ namespace core {
 
 struct ControlDescriptor;
 
-// The per-user bidirectional-settings file of the printer: whether its
-// "BidiFlag" is on, its printer-level settings read into the context, and
-// the removal of the printer's section. Until that file is supported, no
-// printer has a flag on, nothing is read (0) and nothing is removed (0).
-int IsBidiFileFlagOn(PrinterContext* ctx);
-int LoadBidiSettingsFile(PrinterContext* ctx);
-int ClearBidiSettingsFile(PrinterContext* ctx);
 // Judge hooks of the colour-matching and print-type rules.
 int JudgeCmmListHook(PrinterContext* ctx, uint16_t settingId);
 int JudgeSeparationSheetHook(PrinterContext* ctx, uint16_t settingId);

@@ -213,8 +213,10 @@ void ApplyMergeLocks(PrinterContext* ctx, uint32_t flags) {
 // What lies outside the device mode: companion applications, the printer's
 // stored settings, user code and the control plug-ins.
 void LoadOutsideState(PrinterContext* ctx, uint32_t flags) {
-    SetCtxBNInstalled(ctx, IsCompanionAppInstalled(2, ctx) ? 1 : 0);
-    SetCtxKVInstalled(ctx, IsCompanionAppInstalled(8, ctx) ? 1 : 0);
+    if (!GetContextForms().keepCompanionBytes) {
+        SetCtxBNInstalled(ctx, IsCompanionAppInstalled(2, ctx) ? 1 : 0);
+        SetCtxKVInstalled(ctx, IsCompanionAppInstalled(8, ctx) ? 1 : 0);
+    }
     if (!(flags & kMergeFlagRestore) && (flags & kMergeAdminLockBits)) LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
     LoadUserCodeIfEnabled(ctx);
     if (IsFeatureEnabled(kFeatureControlPlugins) && (flags & kMergeControlPluginBits)) QueryUIControlPlugins(ctx);
@@ -263,7 +265,7 @@ void ApplyModelDefaults(PrinterContext* ctx) {
             continue;
         }
         if (IsValueAllowedByIndex(kIndexedSkippedPrinterSettings, id)) continue;
-        if (SkippedByLock(ctx, id)) continue;
+        if (!GetContextForms().resetLockedSettings && SkippedByLock(ctx, id)) continue;
         SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
     }
     WCHAR face[64] = {};
@@ -341,14 +343,17 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
     if (loaded && IsDevmodeSameLayout(block) && !IsForeignDevmodeVersion(GetDmDevmodeVersion(block)) &&
         buildType != 3) {
         SetSettingAreaOffsets(block);
-        SettingTable* t = ctx->settingTable;
-        for (int i = kFirstWorkBlockPosition; t && i < t->count; ++i) {
-            SettingDescriptor* d = &t->items[i];
-            if (SettingAreaOf(d->typeWord) != kAreaWork) continue;
-            uint16_t id = uint16_t(d->id);
-            SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+        // The rendering module takes the work block as the new buffer has it.
+        if (!GetContextForms().keepStoredWorkValues) {
+            SettingTable* t = ctx->settingTable;
+            for (int i = kFirstWorkBlockPosition; t && i < t->count; ++i) {
+                SettingDescriptor* d = &t->items[i];
+                if (SettingAreaOf(d->typeWord) != kAreaWork) continue;
+                uint16_t id = uint16_t(d->id);
+                SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+            }
+            SetDriverVersionText(ctx);
         }
-        SetDriverVersionText(ctx);
         if (buildType == 1) RefreshPaperAndState(block, ctx, 1);
     } else {
         // A stored device mode that was not taken leaves no trace.

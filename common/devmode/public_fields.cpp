@@ -370,18 +370,47 @@ void RefuseUserSize(BYTE* target, BYTE* source, PrinterContext* ctx) {
     SetBits(source, kDmPaperSize);
 }
 
+// A job's landscape page: its length and width trade places.
+void SwapForLandscape(BYTE* target) {
+    constexpr int32_t kLandscape = 2;
+    if (Get(target, sid::dmOrientation) != kLandscape) return;
+    const int32_t length = Get(target, sid::dmPaperLength);
+    Put(target, sid::dmPaperLength, Get(target, sid::dmPaperWidth));
+    Put(target, sid::dmPaperWidth, length);
+}
+
+// The custom-size settings from the target's length and width (0.1 mm).
+void WriteFreeSize(BYTE* target, PrinterContext* ctx) {
+    Write(ctx, sid::rdmPaperFreeSizeLength, int32_t(LengthToDots(1, uint32_t(Get(target, sid::dmPaperLength)), 1200)));
+    Write(ctx, sid::rdmPaperFreeSizeWidth, int32_t(LengthToDots(1, uint32_t(Get(target, sid::dmPaperWidth)), 1200)));
+}
+
+// Length and width given (both at least 1) make a user size: without a paper
+// id, or (under the job paper rules) with a user paper id.
+bool AsksUserSize(const BYTE* dm, uint32_t F) {
+    if (!(F & kDmPaperLength) || !(F & kDmPaperWidth)) return false;
+    if (Get(dm, sid::dmPaperWidth) < 1 || Get(dm, sid::dmPaperLength) < 1) return false;
+    if (!(F & kDmPaperSize)) return true;
+    return GetContextForms().jobPaperRules && IsUserPaperId(uint32_t(Get(dm, sid::dmPaperSize)));
+}
+
 // The source's length and width as a user size, also in the custom-size settings.
 void TakeUserSize(BYTE* target, const BYTE* source, PrinterContext* ctx) {
+    const bool jobRules = GetContextForms().jobPaperRules;
     const int32_t length = Get(source, sid::dmPaperLength), width = Get(source, sid::dmPaperWidth);
-    Copy(target, source, sid::dmPaperSize);
+    if (!jobRules) Copy(target, source, sid::dmPaperSize);
+    else {
+        const int32_t paper = Get(source, sid::dmPaperSize);
+        Put(target, sid::dmPaperSize, IsUserPaperId(uint32_t(paper)) ? paper : kUserPaperSizeId);
+    }
     Put(target, sid::dmPaperLength, length);
     Put(target, sid::dmPaperWidth, width);
     SetBits(target, kDmPaperLength | kDmPaperWidth);
     if (Setting(ctx, sid::rdmHidden2Func24)) SetBits(target, kDmPaperSize);
     else ClearBits(target, kDmPaperSize);
+    if (jobRules) SwapForLandscape(target);
     DispatchModuleEvent(ctx, kEventUserPaperSize, target);
-    Write(ctx, sid::rdmPaperFreeSizeLength, int32_t(LengthToDots(1, uint32_t(length), 1200)));
-    Write(ctx, sid::rdmPaperFreeSizeWidth, int32_t(LengthToDots(1, uint32_t(width), 1200)));
+    WriteFreeSize(target, ctx);
 }
 
 // A paper id: a custom slot with the slot's size, a paper the model allows
@@ -406,6 +435,7 @@ void TakePaperId(BYTE* target, const BYTE* source, PrinterContext* ctx) {
             Put(target, sid::dmPaperWidth, int32_t(DotsToLength(1, uint32_t(w), 1200)));
             Put(target, sid::dmPaperSize, paper);
             SetBits(target, kDmPaperLength | kDmPaperWidth);
+            if (GetContextForms().jobPaperRules) SwapForLandscape(target);
         }
     } else if (IsPaperSizeAllowed(paper, ctx)) {
         Put(target, sid::dmPaperSize, paper);
@@ -434,8 +464,7 @@ void TakeFormName(BYTE* target, const BYTE* source) {
 // The paper: the first of user size, paper id, orientation and form name that
 // the request carries.
 void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
-    const bool sizeGiven = (F & kDmPaperLength) && (F & kDmPaperWidth) && Get(source, sid::dmPaperWidth) >= 1 &&
-                           Get(source, sid::dmPaperLength) >= 1 && !(F & kDmPaperSize);
+    const bool sizeGiven = AsksUserSize(source, F);
     if (sizeGiven && !TakesUserSize(ctx, Get(source, sid::dmPaperSize))) {
         RefuseUserSize(target, source, ctx);
     } else if (sizeGiven) {
@@ -444,8 +473,15 @@ void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
         TakePaperId(target, source, ctx);
     } else if (F & kDmOrientation) {
         // The new orientation's length and width of the paper the context has.
-        if ((Fields(target) & kDmPaperSize) && !IsCustomSizeSlotPaper(uint32_t(Get(target, sid::dmPaperSize)), ctx))
+        const bool slot = IsCustomSizeSlotPaper(uint32_t(Get(target, sid::dmPaperSize)), ctx);
+        if (GetContextForms().jobPaperRules && AsksUserSize(target, Fields(target))) {
+            SwapForLandscape(target);
+            WriteFreeSize(target, ctx);
+        } else if ((Fields(target) & kDmPaperSize) && slot && GetContextForms().jobPaperRules) {
+            SwapForLandscape(target);
+        } else if ((Fields(target) & kDmPaperSize) && !slot) {
             PaperFromModel(ctx, target);
+        }
     } else if (F & kDmFormName) {
         TakeFormName(target, source);
     }

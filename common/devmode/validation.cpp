@@ -6,8 +6,11 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/context/pending_links.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/model/loaded.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -488,9 +491,11 @@ int ReapplyUserQualityFile(PrinterContext* ctx) {
     const WCHAR* section = GetPrinterName(ctx);
     int named = 0;
     if (ini && section) named = IniReadString(section, key, TEXT(""), path, 260, ini) > 0 ? 1 : 0;
-    // The restore of that settings file into the context (flags 0x1010) and
-    // the entry's name belong to the settings-file restore, which is not part
-    // of this build yet: the entry is only looked up.
+    if (named) {
+        // The entry's work values only; its name too while a merge asks for it.
+        RestoreSettingsFile(ctx->printer, path, kSettingsQuality | kSettingsWorkBlock, ctx);
+        if (ctx->workArea && (ctx->workArea->mergeFlags & 0x80000)) LoadQualityName(ctx, key);
+    }
     FreeMemory(path);
     return named;
 }

@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "common/context/environment.h"
+#include "common/context/hooks.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/pending_links.h"
 #include "common/context/printer_data.h"
 #include "common/context/strings.h"
+#include "common/devcomm/bidi_files.h"
 #include "common/persist/admin_locks.h"
 #include "common/persist/setting_ini.h"
 #include "common/persist/setting_selection.h"
@@ -386,7 +388,9 @@ int LoadPrinterSettings(PrinterContext* ctx) {
     LockSettingsKeeper keep(ctx);
     LoadBidiSettingsFile(ctx);
     keep.PutBack();
-    if (IsPrinterDataWritable(ctx)) {
+    // A module that only reads (rendering) leaves the printer's data and the
+    // bidirectional file as they are.
+    if (!GetContextForms().readOnlyPrinterData && IsPrinterDataWritable(ctx)) {
         SaveSettingsToStore(ctx->printer, ctx, kAreaPrinter, kSaveForce | kSaveFilePrinterSettings);
         ClearBidiSettingsFile(ctx);
     }
@@ -470,6 +474,11 @@ int SaveDocumentSettings(HANDLE printer, PrinterContext* ctx) {
     int work = SaveSettingsToStore(printer, ctx, kAreaWork, 0);
     int devmode = SaveSettingsToStore(printer, ctx, kAreaDevmode, 0);
     return work && devmode ? 1 : 0;
+}
+
+int SavePrinterDataSettings(PrinterContext* ctx) {
+    if (!ctx) return 0;
+    return SaveSettingsToStore(ctx->printer, ctx, kAreaWork, kSaveDataIniPass);
 }
 
 // ---- font lists ------------------------------------------------------------------------------

@@ -97,6 +97,9 @@ constexpr uint32_t kSaveForce = 0x80000000u;        // write every value, change
 int SaveSettingsToStore(HANDLE printer, PrinterContext* ctx, int area, uint32_t flags);
 // The work block, then the device mode, with flags 0.
 int SaveDocumentSettings(HANDLE printer, PrinterContext* ctx);
+// The work block's data-initialisation-file pass on the context's printer:
+// what a caller runs after putting the work settings back.
+int SavePrinterDataSettings(PrinterContext* ctx);
 
 // ---- one setting ----------------------------------------------------------------------------
 // 1 when the value was read (or the setting has no value name), else 0.

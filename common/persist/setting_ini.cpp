@@ -71,20 +71,23 @@ WString SameLengthText(size_t n, WCHAR c) { return WString(n, c); }
 
 int IsDrivePath(const WCHAR* path) { return path && path[0] && path[1] == TEXT(':') ? 1 : 0; }
 
+namespace {
+constexpr uint16_t kSecretSettingIds[] = {207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
+}  // namespace
+
 int IsSecretSetting(uint32_t id) {
-    switch (id) {
-        case 207:
-        case 208:
-        case 610:
-        case 682:
-        case 1143:
-        case 1144:
-        case 1145:
-        case 1146:
-        case 1147:
-        case 1148: return 1;
-        default: return 0;
+    for (uint16_t s : kSecretSettingIds)
+        if (s == id) return 1;
+    return 0;
+}
+
+int IsSecretSettingKey(const WCHAR* key) {
+    if (!key || !key[0]) return 0;
+    for (uint16_t id : kSecretSettingIds) {
+        const StaticSettingDescriptor* s = FindStaticSetting(id);
+        if (s && s->name && lstrcmpiW(s->name, key) == 0) return 1;
     }
+    return 0;
 }
 
 int InitIniSectionBuffer(IniSectionBuffer* buffer, uint32_t capacity) {

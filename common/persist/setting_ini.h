@@ -32,6 +32,9 @@ int AppendIniLine(IniSectionBuffer* buffer, const WCHAR* key, const WCHAR* value
 // passwords (207, 208, 610, 682, 1146, 1147) and the authentication values
 // (1143-1145, 1148).
 int IsSecretSetting(uint32_t id);
+// 1 when an ini key names a secret setting; keys of settings files match
+// without regard to case, as the files are read.
+int IsSecretSettingKey(const WCHAR* key);
 
 // The decimal number at the start of text (at most 15 characters, optional
 // sign, stops at the first other character); 0 for a text without digits.

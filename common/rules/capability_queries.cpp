@@ -81,20 +81,28 @@ void ClearName(WCHAR* name, int chars) { std::memset(name, 0, sizeof(WCHAR) * si
 // own name (the name the user gave it, else its label), any other paper by
 // the resource string of its option value.
 void PaperName(PrinterContext* ctx, uint16_t settingId, const OptionEntry* e, WCHAR* name, int chars) {
-    ClearName(name, chars);
     const OptionListItem* item = FindListItemById(int16_t(settingId), e->option);
-    if (!item || !IsFreeSizePaperId(item->stored)) {
-        LoadResourceString(ctx, e->option, name, chars, 1);
+    GetPaperOptionName(ctx, item ? item->stored : 0, e->option, name, chars);
+}
+
+}  // namespace
+
+void GetPaperOptionName(PrinterContext* ctx, uint32_t paperId, uint32_t option, WCHAR* name, int chars) {
+    ClearName(name, chars);
+    if (!IsFreeSizePaperId(paperId)) {
+        LoadResourceString(ctx, option, name, chars, 1);
         return;
     }
-    const int slot = FreeSizeSlotOfPaperId(item->stored, ctx);
-    LoadFixedFreeSizeSlot(ctx, item->stored, slot);
+    const int slot = FreeSizeSlotOfPaperId(paperId, ctx);
+    LoadFixedFreeSizeSlot(ctx, paperId, slot);
     if (!ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount) return;
     const FreeSizeSlot& s = ctx->workArea->freeSizeSlots[slot];
     char text[sizeof s.userName + 1] = {};
     std::memcpy(text, s.userName[0] ? s.userName : s.label, sizeof s.userName);
     AnsiToWide(name, text, chars < kPaperNameChars ? chars : kPaperNameChars);
 }
+
+namespace {
 
 // Width and length (0.1 mm) of a paper option: a custom paper (256 or
 // 384-393) from its slot, any other from the paper list.

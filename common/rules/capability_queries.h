@@ -46,6 +46,10 @@ int GetPaperNumbers(PrinterContext* ctx, uint16_t* buffer, uint16_t settingId);
 // Names of the same papers, charsPerName characters each; a user custom
 // size (384-393) is named by its slot.
 int GetPaperNames(PrinterContext* ctx, WCHAR* buffer, int charsPerName, uint16_t settingId);
+// The name of one paper, chars characters, zero-padded: a user custom size
+// (384-393) by its slot's name, any other by the resource string of its
+// option value.
+void GetPaperOptionName(PrinterContext* ctx, uint32_t paperId, uint32_t option, WCHAR* name, int chars);
 // Width and length (0.1 mm) of the shown papers of dmPaperSize. Sizes are
 // known for the paper feature only: any other setting answers -1.
 int GetPaperSizes(PrinterContext* ctx, PaperSize* buffer, uint16_t settingId);

@@ -199,9 +199,58 @@ static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48 && offsetof(DOCUMENTPROPERTYH
 // asks its DrvDocumentPropertySheets entry point: with fMode 0 the size of
 // the driver's device mode, else 1 (IDOK) when done; a negative value on
 // failure. A configuration module without that entry point answers -1 with
-// ERROR_NOT_SUPPORTED. Windows shows no dialog without a window here either.
+// ERROR_NOT_SUPPORTED. With DM_IN_PROMPT the sheet is shown through the
+// common property-sheet library "compstui.dll"; the stand-in has no window
+// system and no such library, so a prompt answers -1 (ERROR_NOT_SUPPORTED).
 WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                            PDEVMODEW pDevModeInput, DWORD fMode);
+
+// The DC_ capability numbers.
+#define DC_FIELDS 1
+#define DC_PAPERS 2
+#define DC_PAPERSIZE 3
+#define DC_MINEXTENT 4
+#define DC_MAXEXTENT 5
+#define DC_BINS 6
+#define DC_DUPLEX 7
+#define DC_SIZE 8
+#define DC_EXTRA 9
+#define DC_VERSION 10
+#define DC_DRIVER 11
+#define DC_BINNAMES 12
+#define DC_ENUMRESOLUTIONS 13
+#define DC_FILEDEPENDENCIES 14
+#define DC_TRUETYPE 15
+#define DC_PAPERNAMES 16
+#define DC_ORIENTATION 17
+#define DC_COPIES 18
+#define DC_BINADJUST 19
+#define DC_EMF_COMPLIANT 20
+#define DC_DATATYPE_PRODUCED 21
+#define DC_COLLATE 22
+#define DC_MANUFACTURER 23
+#define DC_MODEL 24
+#define DC_PERSONALITY 25
+#define DC_PRINTRATE 26
+#define DC_PRINTRATEUNIT 27
+#define DC_PRINTERMEM 28
+#define DC_MEDIAREADY 29
+#define DC_STAPLE 30
+#define DC_PRINTRATEPPM 31
+#define DC_COLORDEVICE 32
+#define DC_NUP 33
+#define DC_MEDIATYPENAMES 34
+#define DC_MEDIATYPES 35
+#define DCTT_BITMAP 0x1
+#define DCTT_DOWNLOAD 0x2
+#define DCTT_SUBDEV 0x4
+#define PRINTRATEUNIT_PPM 1
+
+// Opens the printer pDevice and asks its configuration module's
+// DrvDeviceCapabilities entry point; -1 when the printer, the module
+// or the entry point is missing.
+WINBASEAPI int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                                            const DEVMODEW* pDevMode);
 
 // ---- forms and jobs ----------------------------------------------------------
 // The built-in forms, in the order of the DMPAPER_* numbers (form n is paper size n).

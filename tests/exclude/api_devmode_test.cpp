@@ -102,26 +102,45 @@ TEST_F(ApiTest, MergeWithoutADevmodeIsRefused) {
     EXPECT_EQ(VDLXDrvGetLastError(h), 5);
 }
 
-// On a model with a custom paper size; a model without one gives a size it
-// does not list its default paper instead.
-TEST_F(ApiTest, CallersPaperWidthAndLengthComeBack) {
-    InstallCustomSizeModel();
+// A caller's size given by length and width (with DM_PAPERSIZE set too) comes
+// back as that size, on a model that lists a custom paper size and on one
+// that does not; the handle keeps it for the current-settings request.
+class CallersPaperSize : public ApiTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CallersPaperSize, WidthAndLengthComeBack) {
+    if (GetParam()) InstallCustomSizeModel();
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
     uint8_t dm[VDLX_DEVMODE_SIZE];
     ASSERT_EQ(VDLXDrvGetDevmode(h, 4, dm), VDLX_DEVMODE_SIZE);
     const uint32_t fields = core::ReadLe32(dm + core::dmo::Fields);
+    ASSERT_NE(fields & core::kDmPaperSize, 0u);
     core::WriteLe32(dm + core::dmo::Fields, fields | core::kDmPaperWidth | core::kDmPaperLength);
     core::WriteLe16(dm + core::dmo::PaperWidth, 2000);
     core::WriteLe16(dm + core::dmo::PaperLength, 2800);
     uint8_t out[VDLX_DEVMODE_SIZE];
     ASSERT_EQ(VDLXDrvGetDevmodeEx(h, 0x8, out, dm), VDLX_DEVMODE_SIZE);
-    const uint32_t back = core::ReadLe32(out + core::dmo::Fields);
-    EXPECT_EQ(back & core::kDmPaperSize, 0u);
-    EXPECT_EQ(back & (core::kDmPaperWidth | core::kDmPaperLength), core::kDmPaperWidth | core::kDmPaperLength);
-    EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperWidth), 2000);
-    EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperLength), 2800);
+    for (int32_t flags : {0x8, 0x4}) {
+        SCOPED_TRACE(flags);
+        if (flags == 0x4) {
+            ASSERT_EQ(VDLXDrvGetDevmode(h, 4, out), VDLX_DEVMODE_SIZE);
+        }
+        const uint32_t back = core::ReadLe32(out + core::dmo::Fields);
+        EXPECT_EQ(back & core::kDmPaperSize, 0u);
+        EXPECT_EQ(back & (core::kDmPaperWidth | core::kDmPaperLength), core::kDmPaperWidth | core::kDmPaperLength);
+        EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperWidth), 2000);
+        EXPECT_EQ(core::ReadLe16(out + core::dmo::PaperLength), 2800);
+    }
+    // The source paper in dots follows the size: 280 mm at the device mode's
+    // resolution (A4 would be 297 mm).
+    core::PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    const uint32_t dpi = core::ReadLe16(out + core::dmo::PrintQuality);
+    ASSERT_GT(dpi, 0u);
+    EXPECT_NEAR(double(core::GetSettingValue(ctx, core::sid::rdmSrcPaperLengthDot)), 2800.0 * dpi / 254.0, 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, CallersPaperSize, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "CustomSize" : "Sample"; });
 
 TEST_F(ApiTest, MergedDevmodeBecomesTheHandlesSettings) {
     const int32_t h = Open("P1", 19);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "common/context/hooks.h"
 #include "common/devmode/devmode_buffer.h"
@@ -62,6 +63,25 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueItems,
                                            ValueCase{4, sid::rdmOutputTrayID, 13, 0, 3},
                                            ValueCase{6, sid::dmOrientation, 2, core::kDmOrientation, 3},
                                            ValueCase{9, sid::dmCopies, 999, core::kDmCopies, 1000}));
+
+// Colour, emulation and adjust mode report their settings; the sample model
+// shows no colour control on its pages, so a colour set fails the page gate.
+TEST_F(ApiTest, ColourEmulationAndAdjustModeAreValueItems) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    for (const auto& [item, setting] : {std::pair<uint32_t, uint16_t>{5, sid::dmColor}, {25, sid::rdmEmulation},
+                                        {38, sid::rdmAdjustMode}}) {
+        SCOPED_TRACE(item);
+        VdlxValueRecord got{};
+        EXPECT_EQ(VDLXDrvGetStatus(h, item, &got, 0), 32);
+        EXPECT_EQ(got.revision, 1u);
+        EXPECT_EQ(got.value, uint32_t(core::GetSettingValue(ctx, setting)));
+    }
+    VdlxValueRecord mono = Value(1);
+    EXPECT_EQ(VDLXDrvSetStatus(h, 5, &mono, nullptr, 0), -1);
+    EXPECT_EQ(VDLXDrvGetLastError(h), 2);
+}
 
 // The sample model ties duplex to the media: transparencies drop duplex.
 TEST_F(ApiTest, RulesSideChangeShowsInTheMask) {

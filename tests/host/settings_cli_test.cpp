@@ -143,7 +143,7 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
         std::string args, err;
     } const cases[] = {
         {"settings", "vdlx: settings: usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
-                     "vdlx settings load PRINTER FILE [--section NAME]\n"},
+                     "vdlx settings load PRINTER FILE [--section NAME] | vdlx settings copy PRINTER FROM TO\n"},
         {"settings save Office", ""},
         {"settings save Office my.rst",
          "vdlx: settings save: FILE must be a path on a drive of the machine, such as C:\\Users\\user\\my.rst, not "
@@ -158,6 +158,62 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
          "vdlx: settings save: 'rdmJOBPassword' is a secret and is never kept in a settings file\n"},
         {"settings save Office " + kFile + " --section", "vdlx: settings save: --section needs a name\n"},
         {"settings load Office " + kFile + " --set dmCopies=2", "vdlx: settings load: --set is for save only\n"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err, c.err) << c.args;
+        }
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+}
+
+TEST_F(SettingsCli, CopyOfAPresetFileCarriesItsSectionsButNoSecret) {
+    const std::string src = "'C:\\Users\\user\\deliv.rsd'", dst = "'C:\\Users\\user\\copy.rsr'";
+    CliRun save = Vdlx("settings save Office " + src + " --section us --set dmCopies=4");
+    ASSERT_EQ(save.status, 0) << save.err;
+    const std::string srcHost = HostOf(u"C:\\Users\\user\\deliv.rsd");
+    std::string text = Slurp(srcHost);
+    const size_t at = text.find("RstOSKind=2\r\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + 13, "rdmJOBPassword=1234\r\nReadonly=dmCopies,dmOrientation\r\n");
+    text += "[condition]\r\nConditionOption0_0=IDS_MEDIATYPE_GLOSSY\r\nrdmJOBPassword=1234\r\n[disable]\r\nOther=1\r\n";
+    Spill(srcHost, text);
+
+    CliRun copy = Vdlx("settings copy Fresh " + src + " " + dst);
+    ASSERT_EQ(copy.status, 0) << copy.err;
+    EXPECT_EQ(copy.out, "copied       section [us] of C:\\Users\\user\\deliv.rsd\n"
+                        "into         section [Fresh] of C:\\Users\\user\\copy.rsr\n");
+    const std::string out = Slurp(HostOf(u"C:\\Users\\user\\copy.rsr"));
+    EXPECT_TRUE(Has(out, "[Fresh]\r\nRstVersion=332\r\n")) << out;
+    EXPECT_TRUE(Has(out, "\r\nReadonly=dmCopies,dmOrientation\r\n")) << out;
+    EXPECT_TRUE(Has(out, "[condition]\r\nConditionOption0_0=IDS_MEDIATYPE_GLOSSY\r\n")) << out;
+    EXPECT_TRUE(Has(out, "[disable]\r\nOther=1\r\n")) << out;
+    EXPECT_FALSE(Has(out, "1234")) << "no secret travels with a copy\n" << out;
+}
+
+TEST_F(SettingsCli, CopyErrorsAreOneLine) {
+    const std::string src = "'C:\\Users\\user\\deliv.rsd'", dst = "'C:\\Users\\user\\copy.rsr'";
+    ASSERT_EQ(Vdlx("settings save Office " + dst + " --section Fresh").status, 0);
+    VxMachineSetRoot(machine_.c_str());
+    ASSERT_TRUE(SetFileAttributesW(u"C:\\Users\\user\\copy.rsr", FILE_ATTRIBUTE_READONLY));
+    VxMachineSetRoot(nullptr);
+    ASSERT_EQ(Vdlx("settings save Office " + kFile).status, 0);  // no language section
+    struct Case {
+        std::string args, err;
+    } const cases[] = {
+        {"settings copy Fresh " + src, ""},
+        {"settings copy Fresh " + src + " " + dst, "vdlx: settings copy: C:\\Users\\user\\deliv.rsd does not exist\n"},
+        {"settings copy Fresh deliv.rsd " + dst,
+         "vdlx: settings copy: FROM and TO must be paths on a drive of the machine, not 'deliv.rsd'\n"},
+        {"settings copy Fresh " + kFile + " " + dst, "vdlx: settings copy: C:\\Users\\user\\copy.rsr is read-only or a folder\n"},
+        {"settings copy Fresh " + kFile + " 'C:\\Users\\user\\new.rsr'",
+         "vdlx: settings copy: C:\\Users\\user\\my.rst has no section [us] with a version: it is not a preset file "
+         "for this language\n"},
+        {"settings copy Nobody " + kFile + " 'C:\\Users\\user\\new.rsr'", "vdlx: settings copy: printer 'Nobody' not found\n"},
+        {"settings copy Fresh " + kFile + " " + dst + " --set dmCopies=2", "vdlx: settings copy: takes no options\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);

@@ -45,9 +45,9 @@ TEST_F(DocumentProperties, AsksTheConfigurationModule) {
 }
 
 TEST_F(DocumentProperties, ModuleWithoutTheEntryPointIsNotSupported) {
-    WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Ostrel.dll"),
-                  ReadHostFile(testsupport::BinDir() + "/Ostrel.dll"));
-    HANDLE h = Install(TEXT("Ostrel.dll"));
+    WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Corvel.dll"),
+                  ReadHostFile(testsupport::BinDir() + "/Corvel.dll"));
+    HANDLE h = Install(TEXT("Corvel.dll"));
     ASSERT_NE(h, nullptr);
     SetLastError(0);
     EXPECT_EQ(DocumentPropertiesW(nullptr, h, W(TEXT("Doc")), nullptr, nullptr, 0), -1);

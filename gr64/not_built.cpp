@@ -1,0 +1,141 @@
+// Entry points whose work Corvel does not do yet. They keep the table's rows
+// filled so the engine meets the convention every entry point follows: a bad
+// device instance is refused with ERROR_INVALID_PARAMETER; a good one gets
+// ERROR_NOT_SUPPORTED and the failure value, never a success for work not done.
+#include "gr64/entry_points.h"
+#include "gr64/pdev.h"
+
+namespace corvel {
+namespace {
+
+void Refuse(DHPDEV dhpdev) {
+    if (PdevOf(dhpdev) != nullptr) SetLastError(ERROR_NOT_SUPPORTED);
+}
+void Refuse(const SURFOBJ* pso) {
+    if (PdevOf(pso) != nullptr) SetLastError(ERROR_NOT_SUPPORTED);
+}
+
+}  // namespace
+
+DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV, LPWSTR, HANDLE) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+}
+VOID APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV) { Refuse(dhpdev); }
+VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev) { Refuse(dhpdev); }
+BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
+    if (PdevOf(dhpdevOld) != nullptr) Refuse(dhpdevNew);
+    return FALSE;
+}
+HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
+    Refuse(dhpdev);
+    return nullptr;
+}
+VOID APIENTRY DrvDisableSurface(DHPDEV) {}
+
+BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL*) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL*) {
+    Refuse(pso);
+    return FALSE;
+}
+ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
+    Refuse(pso);
+    return 0;
+}
+
+BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                        POINTL*, ROP4) {
+    Refuse(psoTrg);
+    return FALSE;
+}
+BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
+    Refuse(psoDest);
+    return FALSE;
+}
+BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
+                            RECTL*, RECTL*, POINTL*, ULONG) {
+    Refuse(psoDest);
+    return FALSE;
+}
+BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
+                               RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD) {
+    Refuse(psoDest);
+    return FALSE;
+}
+BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*,
+                                   POINTL*, MIX, FLONG) {
+    Refuse(pso);
+    return FALSE;
+}
+BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
+    Refuse(psoTarget);
+    return FALSE;
+}
+ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG, ULONG, ULONG*) {
+    Refuse(dhpdev);
+    return 0;
+}
+BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*,
+                         MIX) {
+    Refuse(pso);
+    return FALSE;
+}
+ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
+    Refuse(dhpdev);
+    return 0;
+}
+
+IFIMETRICS* APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
+    Refuse(dhpdev);
+    return nullptr;
+}
+PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
+    Refuse(dhpdev);
+    return nullptr;
+}
+LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
+    Refuse(dhpdev);
+    return static_cast<LONG>(FD_ERROR);
+}
+BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
+    Refuse(dhpdev);
+    return FALSE;
+}
+
+HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, PVOID, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG, DWORD) {
+    Refuse(dhpdev);
+    return nullptr;
+}
+BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE) {
+    Refuse(dhpdev);
+    return FALSE;
+}
+
+}  // namespace corvel

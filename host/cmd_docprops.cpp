@@ -1,0 +1,138 @@
+// vdlx docprops PRINTER [--in FILE] [--out FILE] [--mode FLAGS]: calls
+// DocumentPropertiesW on the printer as an application does, with the
+// device mode of FILE as the input and the answer written to the output
+// file. FLAGS is a number or a list of names joined by '|' or ','
+// (update, copy, prompt, modify, or the DM_ spellings); without --mode the
+// call is the size query (0), or DM_IN_BUFFER|DM_OUT_BUFFER as the files ask.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/cli.h"
+#include "host/input_file.h"
+#include "host/text.h"
+#include "platform/win32.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::uint64_t kLargestInput = 65536 + 220;
+
+bool ParseMode(const std::string& text, DWORD* mode) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    unsigned long n = std::strtoul(text.c_str(), &end, 0);
+    if (end && *end == '\0') {
+        *mode = DWORD(n);
+        return true;
+    }
+    struct Name {
+        const char* name;
+        DWORD bit;
+    };
+    static const Name names[] = {{"update", DM_UPDATE},         {"dm_update", DM_UPDATE},
+                                 {"out_default", DM_UPDATE},    {"dm_out_default", DM_UPDATE},
+                                 {"copy", DM_COPY},             {"dm_copy", DM_COPY},
+                                 {"out_buffer", DM_OUT_BUFFER}, {"dm_out_buffer", DM_OUT_BUFFER},
+                                 {"prompt", DM_PROMPT},         {"dm_prompt", DM_PROMPT},
+                                 {"in_prompt", DM_IN_PROMPT},   {"dm_in_prompt", DM_IN_PROMPT},
+                                 {"modify", DM_MODIFY},         {"dm_modify", DM_MODIFY},
+                                 {"in_buffer", DM_IN_BUFFER},   {"dm_in_buffer", DM_IN_BUFFER}};
+    DWORD bits = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t stop = text.find_first_of("|,", start);
+        if (stop == std::string::npos) stop = text.size();
+        std::string word = text.substr(start, stop - start);
+        for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+        bool known = false;
+        for (const Name& n2 : names)
+            if (word == n2.name) {
+                bits |= n2.bit;
+                known = true;
+            }
+        if (!known) return false;
+        start = stop + 1;
+    }
+    *mode = bits;
+    return true;
+}
+
+int RunDocProps(const Args& args) {
+    auto pos = args.Positional({"--in", "--out", "--mode"});
+    if (pos.empty()) return Fail("docprops: missing printer name");
+    if (pos.size() > 1) return Fail("docprops: unexpected argument '" + pos[1] + "'");
+    const std::string inPath = args.Option("--in");
+    const std::string outPath = args.Option("--out");
+    DWORD mode = 0;
+    if (args.Has("--mode")) {
+        if (!ParseMode(args.Option("--mode"), &mode))
+            return Fail("docprops: bad --mode '" + args.Option("--mode") + "'");
+    } else {
+        if (!inPath.empty()) mode |= DM_IN_BUFFER;
+        if (!outPath.empty()) mode |= DM_OUT_BUFFER;
+    }
+    std::string input;
+    if (!inPath.empty()) {
+        std::string reason;
+        if (!ReadInputFile(inPath, kLargestInput, &input, &reason))
+            return Fail("docprops: cannot read '" + inPath + "': " + reason);
+        if (input.size() < 76) return Fail("docprops: '" + inPath + "' is too short for a device mode");
+        const size_t claimed =
+            size_t(BYTE(input[68]) | BYTE(input[69]) << 8) + size_t(BYTE(input[70]) | BYTE(input[71]) << 8);
+        if (claimed > input.size())
+            return Fail("docprops: '" + inPath + "' holds fewer bytes than its device mode claims");
+    }
+    if (!UseMachine(args)) return 1;
+
+    const std::u16string name = Widen(pos[0]);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
+        return Fail("docprops: no printer '" + pos[0] + "'");
+    LPWSTR device = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str()));
+    const LONG size = DocumentPropertiesW(nullptr, printer, device, nullptr, nullptr, 0);
+    if (size <= 0) {
+        const DWORD error = GetLastError();
+        ClosePrinter(printer);
+        return Fail("docprops: the driver does not answer the size query (error " + std::to_string(error) + ")");
+    }
+    std::vector<BYTE> out(size_t(size) + input.size(), 0);
+    std::vector<BYTE> in(input.begin(), input.end());
+    LONG result = size;
+    if (mode != 0) {
+        result = DocumentPropertiesW(nullptr, printer, device, reinterpret_cast<DEVMODEW*>(out.data()),
+                                     in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data()), mode);
+    }
+    const DWORD error = GetLastError();
+    ClosePrinter(printer);
+    std::printf("DocumentPropertiesW mode 0x%lX: %ld\n", static_cast<unsigned long>(mode), static_cast<long>(result));
+    if (result < 0) return Fail("docprops: DocumentPropertiesW failed (error " + std::to_string(error) + ")");
+    if (mode == 0) std::printf("device mode size %ld bytes\n", static_cast<long>(size));
+    if ((mode & DM_OUT_BUFFER) && !outPath.empty()) {
+        const size_t written = size_t(out[68] | out[69] << 8) + size_t(out[70] | out[71] << 8);
+        std::FILE* f = std::fopen(outPath.c_str(), "wb");
+        if (!f) return Fail("docprops: cannot write '" + outPath + "'");
+        const bool ok = std::fwrite(out.data(), 1, written, f) == written;
+        if (std::fclose(f) != 0 || !ok) return Fail("docprops: cannot write '" + outPath + "'");
+        std::printf("output device mode: %zu bytes (dmSize %u, dmDriverExtra %u) written to %s\n", written,
+                    unsigned(out[68] | out[69] << 8), unsigned(out[70] | out[71] << 8), outPath.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+VDLX_COMMAND("docprops", "call DocumentPropertiesW on a printer as an application does",
+             "usage: vdlx docprops PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"
+             "  --in FILE     the application's device mode (DM_IN_BUFFER)\n"
+             "  --out FILE    where the answered device mode is written (DM_OUT_BUFFER)\n"
+             "  --mode FLAGS  fMode as a number or names joined by '|': update, copy (out_buffer),\n"
+             "                prompt (in_prompt), modify (in_buffer); default: the size query, or\n"
+             "                in_buffer|out_buffer as --in and --out ask\n",
+             RunDocProps);
+
+}  // namespace host

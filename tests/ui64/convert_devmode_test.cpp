@@ -1,0 +1,133 @@
+// DrvConvertDevMode of the configuration module on the sample printer: the
+// size-and-copy stage of every mode, the driver's default device mode and
+// the conversion of an older device mode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/devmode/devmode_buffer.h"
+#include "platform/win32.h"
+#include "tests/support/printer_fixture.h"
+#include "tests/ui64/ui64_fixture.h"
+
+namespace {
+
+using testsupport::W;
+namespace pub = core::dmo;
+using ConvertProc = BOOL(WINAPI*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
+
+uint16_t U16(const std::vector<BYTE>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+class ConvertDevMode : public ui64test::InstalledSamplePrinter {
+protected:
+    void SetUp() override {
+        InstalledSamplePrinter::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        HANDLE printer = Open(kPrinterName, PRINTER_ACCESS_USE);
+        ASSERT_NE(printer, nullptr);
+        std::vector<BYTE> info = Fetch([&](BYTE* b, DWORD n, DWORD* need) {
+            return GetPrinterDriverW(printer, nullptr, 2, b, n, need);
+        });
+        ClosePrinter(printer);
+        ASSERT_FALSE(info.empty());
+        module_ = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(info.data())->pConfigFile);
+        ASSERT_NE(module_, nullptr);
+        convert_ = reinterpret_cast<ConvertProc>(reinterpret_cast<void*>(GetProcAddress(module_, "DrvConvertDevMode")));
+        ASSERT_NE(convert_, nullptr);
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+        InstalledSamplePrinter::TearDown();
+    }
+    BOOL Convert(std::vector<BYTE>* in, std::vector<BYTE>* out, LONG* size, DWORD mode) {
+        return convert_(W(kPrinterName), in ? reinterpret_cast<DEVMODEW*>(in->data()) : nullptr,
+                        out ? reinterpret_cast<DEVMODEW*>(out->data()) : nullptr, size, mode);
+    }
+    std::vector<BYTE> Default() {
+        std::vector<BYTE> out(1236, 0);
+        LONG size = 1236;
+        EXPECT_TRUE(Convert(nullptr, &out, &size, 4));
+        return out;
+    }
+    HMODULE module_ = nullptr;
+    ConvertProc convert_ = nullptr;
+};
+
+TEST_F(ConvertDevMode, SizeStage) {
+    struct Case {
+        const char* what;
+        DWORD mode;
+        LONG size;
+        bool output;
+        LONG wantSize;
+        DWORD wantError;
+    };
+    const Case cases[] = {
+        {"351 one byte short", 2, 1203, true, 1204, ERROR_INSUFFICIENT_BUFFER},
+        {"351 without output", 2, 5000, false, 1204, ERROR_INSUFFICIENT_BUFFER},
+        {"default one byte short", 4, 1235, true, 1236, ERROR_INSUFFICIENT_BUFFER},
+        {"default without output", 4, 1236, false, 1236, ERROR_INSUFFICIENT_BUFFER},
+        {"convert into a small cell", 1, 100, true, 100, ERROR_INVALID_PARAMETER},
+    };
+    std::vector<BYTE> in = Default();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> out(1236, 0);
+        out[pub::Size] = 220 & 0xFF;
+        out[pub::DriverExtra] = 1016 & 0xFF;
+        out[pub::DriverExtra + 1] = 1016 >> 8;
+        const std::vector<BYTE> before = out;
+        LONG size = c.size;
+        SetLastError(0);
+        EXPECT_FALSE(Convert(&in, c.output ? &out : nullptr, &size, c.mode));
+        EXPECT_EQ(size, c.wantSize);
+        EXPECT_EQ(GetLastError(), c.wantError);
+        EXPECT_EQ(out, before);
+    }
+    LONG size = 1236;
+    EXPECT_FALSE(convert_(W(kPrinterName), nullptr, nullptr, nullptr, 4));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    std::vector<BYTE> out(1236, 0xCD);
+    SetLastError(0);
+    EXPECT_FALSE(Convert(&in, &out, &size, 8));  // unknown mode
+    EXPECT_EQ(GetLastError(), 0u);
+    EXPECT_EQ(out, std::vector<BYTE>(1236, 0xCD));
+}
+
+TEST_F(ConvertDevMode, DriverDefault) {
+    const std::vector<BYTE> out = Default();
+    EXPECT_EQ(U16(out, pub::SpecVersion), 0x401);
+    EXPECT_EQ(U16(out, pub::Size), 220);
+    EXPECT_EQ(U16(out, pub::DriverExtra), 1016);
+    EXPECT_EQ(std::memcmp(out.data() + 220, "VDLX", 4), 0);
+    // The same answer a second time: the first use initialised once.
+    EXPECT_EQ(Default(), out);
+}
+
+TEST_F(ConvertDevMode, To351Layout) {
+    std::vector<BYTE> in = Default();
+    std::vector<BYTE> out(1204, 0);
+    LONG size = 1204;
+    ASSERT_TRUE(Convert(&in, &out, &size, 2));
+    EXPECT_EQ(size, 1204);
+    EXPECT_EQ(U16(out, pub::SpecVersion), 0x320);
+    EXPECT_EQ(U16(out, pub::Size), 188);
+    EXPECT_EQ(U16(out, pub::DriverVersion), 0x350);
+    EXPECT_EQ(U16(out, pub::DriverExtra), 1016);
+    EXPECT_EQ(std::memcmp(out.data() + 188, "VDLX", 4), 0);
+}
+
+TEST_F(ConvertDevMode, ConvertBetweenVersions) {
+    std::vector<BYTE> in = Default();
+    in[pub::Orientation] = 2;
+    in[pub::Orientation + 1] = 0;
+    std::vector<BYTE> out = Default();
+    LONG size = 1236;
+    ASSERT_TRUE(Convert(&in, &out, &size, 1));
+    EXPECT_EQ(size, 1236);
+    EXPECT_EQ(U16(out, pub::Orientation), 2);
+    EXPECT_EQ(std::memcmp(out.data() + 220, "VDLX", 4), 0);
+}
+
+}  // namespace

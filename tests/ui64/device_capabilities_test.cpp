@@ -1,0 +1,123 @@
+// DeviceCapabilitiesW on the sample printer: the stand-in spooler asks the
+// configuration module; a count call and a fill call agree, and the lists
+// are those of the capability queries on the printer's own settings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/context/context.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/rules/capability_queries.h"
+#include "common/rules/paper_queries.h"
+#include "common/settings/setting_ids.h"
+#include "platform/win32.h"
+#include "tests/support/printer_fixture.h"
+#include "tests/ui64/ui64_fixture.h"
+
+namespace {
+
+namespace sid = core::sid;
+
+class DeviceCapabilities : public ui64test::InstalledSamplePrinter {
+protected:
+    DWORD Ask(WORD capability, void* output) {
+        return DWORD(
+            DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), capability, static_cast<LPWSTR>(output), nullptr));
+    }
+};
+
+// Bytes of one entry of a list answer; 0 for a single answer.
+size_t EntryBytes(WORD capability) {
+    switch (capability) {
+    case DC_PAPERS: case DC_BINS: return 2;
+    case DC_PAPERSIZE: case DC_ENUMRESOLUTIONS: return 8;
+    case DC_BINNAMES: return 24 * 2;
+    case DC_PAPERNAMES: case DC_MEDIAREADY: return 64 * 2;
+    case DC_NUP: return 4;
+    case DC_PERSONALITY: return 32 * 2;
+    default: return 0;
+    }
+}
+
+TEST_F(DeviceCapabilities, CountAndFillCallsAgree) {
+    for (WORD dc = 1; dc <= 35; ++dc) {
+        SCOPED_TRACE(dc);
+        const DWORD count = Ask(dc, nullptr);
+        const size_t entry = EntryBytes(dc);
+        if (!entry) continue;
+        ASSERT_NE(count, DWORD(-1));
+        std::vector<BYTE> out(entry * (count + 1), 0xEE);
+        EXPECT_EQ(Ask(dc, out.data()), count);
+        // Nothing is written past the entries counted.
+        for (size_t i = entry * count; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << i;
+    }
+}
+
+TEST_F(DeviceCapabilities, ConstantAnswers) {
+    struct Row {
+        WORD dc;
+        DWORD answer;
+    };
+    const Row rows[] = {
+        {DC_SIZE, 220},          {DC_EXTRA, 1016},          {DC_VERSION, 0x401},
+        {DC_DRIVER, 0x400},      {DC_FILEDEPENDENCIES, 0},  {DC_ORIENTATION, 90},
+        {DC_COPIES, 999},        {DC_BINADJUST, DWORD(-1)}, {DC_EMF_COMPLIANT, DWORD(-1)},
+        {DC_DATATYPE_PRODUCED, DWORD(-1)}, {DC_MANUFACTURER, DWORD(-1)}, {DC_MODEL, DWORD(-1)},
+        {DC_PRINTERMEM, DWORD(-1)}, {DC_PERSONALITY, 1},    {DC_PRINTRATEUNIT, 1},
+        {DC_NUP, 5},             {34, DWORD(-1)},           {35, DWORD(-1)},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Ask(r.dc, nullptr), r.answer) << r.dc;
+    WCHAR personality[32];
+    std::memset(personality, 0xEE, sizeof personality);
+    EXPECT_EQ(Ask(DC_PERSONALITY, personality), 1u);
+    EXPECT_EQ(testsupport::WString(personality), testsupport::WString(TEXT("VDLX")));
+    EXPECT_EQ(personality[31], 0);
+    uint32_t nup[5] = {};
+    EXPECT_EQ(Ask(DC_NUP, nup), 5u);
+    const uint32_t pages[5] = {1, 2, 4, 9, 16};
+    EXPECT_EQ(std::memcmp(nup, pages, sizeof pages), 0);
+}
+
+TEST_F(DeviceCapabilities, ListsAreThoseOfTheCapabilityQueries) {
+    HANDLE printer = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(printer, nullptr);
+    core::PrinterContext* ctx =
+        core::BuildContext(printer, printer, nullptr, 0, core::kOwnerApplicationInterface, 0, nullptr);
+    ASSERT_NE(ctx, nullptr);
+
+    const int papers = core::GetPaperNumbers(ctx, nullptr, sid::dmPaperSize);
+    ASSERT_GT(papers, 0);
+    std::vector<uint16_t> want(static_cast<size_t>(papers)), got(static_cast<size_t>(papers));
+    core::GetPaperNumbers(ctx, want.data(), sid::dmPaperSize);
+    EXPECT_EQ(Ask(DC_PAPERS, got.data()), DWORD(papers));
+    EXPECT_EQ(got, want);
+
+    const int bins = core::GetBinNumbers(ctx, nullptr, sid::dmDefaultSource);
+    ASSERT_GT(bins, 0);
+    std::vector<uint16_t> wantBins(static_cast<size_t>(bins)), gotBins(static_cast<size_t>(bins));
+    core::GetBinNumbers(ctx, wantBins.data(), sid::dmDefaultSource);
+    EXPECT_EQ(Ask(DC_BINS, gotBins.data()), DWORD(bins));
+    EXPECT_EQ(gotBins, wantBins);
+
+    std::vector<WCHAR> wantNames(static_cast<size_t>(papers) * 64), gotNames(static_cast<size_t>(papers) * 64);
+    core::GetPaperNames(ctx, wantNames.data(), 64, sid::dmPaperSize);
+    EXPECT_EQ(Ask(DC_PAPERNAMES, gotNames.data()), DWORD(papers));
+    EXPECT_EQ(gotNames, wantNames);
+
+    const int resolutions = core::GetResolutionList(ctx, nullptr, core::kResolutionPairs);
+    std::vector<int32_t> wantRes(static_cast<size_t>(resolutions) * 2), gotRes(static_cast<size_t>(resolutions) * 2);
+    core::GetResolutionList(ctx, wantRes.data(), core::kResolutionPairs);
+    EXPECT_EQ(Ask(DC_ENUMRESOLUTIONS, gotRes.data()), DWORD(resolutions));
+    EXPECT_EQ(gotRes, wantRes);
+
+    EXPECT_EQ(Ask(DC_FIELDS, nullptr), DWORD(core::ReadLe32(ctx->devmode + core::dmo::Fields)));
+    core::ReleaseContext(ctx, core::kReleaseDestroy);
+    ClosePrinter(printer);
+}
+
+TEST_F(DeviceCapabilities, UnknownPrinterFails) {
+    EXPECT_EQ(DeviceCapabilitiesW(TEXT("No Such Printer"), TEXT("LPT1:"), DC_BINS, nullptr, nullptr), -1);
+}
+
+}  // namespace

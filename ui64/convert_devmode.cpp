@@ -1,0 +1,158 @@
+// DrvConvertDevMode: the spooler's device-mode conversions (between driver
+// versions, to the NT 3.51 layout) and the driver's default device mode.
+#include <cstring>
+
+#include "common/context/environment.h"
+#include "common/context/hooks.h"
+#include "common/context/paths.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/merge.h"
+#include "common/devmode/pending_devmode.h"
+#include "ui64/convert_devmode.h"
+#include "ui64/document_properties.h"
+#include "ui64/ui_context.h"
+
+namespace ui {
+
+namespace pub = core::dmo;
+using core::PrinterContext;
+
+namespace {
+
+constexpr DWORD kPrinterRead = 0x20008;
+constexpr DWORD kPrinterAllAccess = 0xF000C;
+constexpr uint16_t kSpecVersion351 = 0x320;
+constexpr uint16_t kDriverVersion351 = 0x350;
+constexpr uint16_t kPublicSize351 = 188;
+constexpr uint16_t kPrivateSize = core::kDevmodeTotalSize - core::kDevmodeSize401;
+constexpr DWORD kConvert351Size = kPublicSize351 + kPrivateSize;
+constexpr uint16_t kFirstUseOpenFlags = 0x300;
+constexpr uint16_t kDefaultOpenFlags = 0x1B00;
+constexpr uint32_t kMergeUpgrade = 0x4000008u;
+
+size_t SizeOf(const BYTE* dm) { return size_t(core::ReadLe16(dm + pub::Size)) + core::ReadLe16(dm + pub::DriverExtra); }
+
+HANDLE OpenWithAccess(LPWSTR name, DWORD access) {
+    PRINTER_DEFAULTSW defaults{};
+    defaults.DesiredAccess = access;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name, &printer, &defaults)) return nullptr;
+    return printer;
+}
+
+// Read access for a printer connection, full access for a local printer.
+HANDLE OpenForConversion(LPWSTR name) {
+    HANDLE printer = OpenWithAccess(name, kPrinterRead);
+    if (!printer || core::IsPrinterConnection(printer)) return printer;
+    ClosePrinter(printer);
+    return OpenWithAccess(name, kPrinterAllAccess);
+}
+
+// Clears the machine-initialisation flag on every way out.
+struct MachineInitialisation {
+    MachineInitialisation() { SetMachineInitialisation(1); }
+    ~MachineInitialisation() { SetMachineInitialisation(0); }
+};
+
+BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
+    HANDLE printer = OpenForConversion(printerName);
+    if (!printer) return FALSE;
+    BOOL ok = FALSE;
+    {
+        MachineInitialisation init;
+        PrinterContext* ctx =
+            CreateContextMode(printer, nullptr, nullptr, kDefaultOpenFlags, core::kOwnerUserInterface);
+        if (ctx && ctx->devmode) {
+            core::InitDefaultSettings(ctx);
+            std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
+            ok = TRUE;
+        }
+        if (ctx) DestroyContext(ctx);
+    }
+    ClosePrinter(printer);
+    return ok;
+}
+
+// After the copy of CDM_CONVERT: an older device mode of this driver is
+// converted through the model's upgrade steps into the output.
+BOOL ConversionStage(LPWSTR printerName, const BYTE* input, BYTE* output, DWORD outputSize) {
+    const int version = core::CompareDevmodeVersion(input);
+    HANDLE printer = OpenForConversion(printerName);
+    if (!printer) return FALSE;
+    BOOL ok = TRUE;
+    WCHAR iniPath[MAX_PATH + 1] = {};
+    const bool named = core::GetDataIniPathOfPrinter(iniPath, 0, printer) != 0;
+    if (!named || core::CheckFileExists(iniPath)) {
+        MachineInitialisation init;
+        PrinterContext* ctx =
+            CreateContextMode(printer, nullptr, nullptr, kFirstUseOpenFlags, core::kOwnerUserInterface);
+        if (!ctx || !ctx->devmode) {
+            ok = FALSE;
+        } else if (version == 1) {
+            const auto* converted = reinterpret_cast<const DEVMODEW*>(output);
+            if (MergeInputDevmode(ctx, converted, kMergeUpgrade) && SizeOf(ctx->devmode) <= outputSize)
+                CopyContextDevmode(ctx, output, output);
+            else
+                ok = FALSE;
+        }
+        if (ctx) DestroyContext(ctx);
+    }
+    ClosePrinter(printer);
+    return ok;
+}
+
+}  // namespace
+
+}  // namespace ui
+
+extern "C" BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, DEVMODEW* input, DEVMODEW* output, LONG* size,
+                                         DWORD fMode) {
+    if (!size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto* in = reinterpret_cast<BYTE*>(input);
+    auto* out = reinterpret_cast<BYTE*>(output);
+    switch (fMode) {
+    case ui::kCdmConvert: {
+        if (!in || !out || *size < 0 || size_t(*size) < ui::SizeOf(out) ||
+            core::CheckDevmodeSizes(in, ui::SizeOf(in)) != core::kDevmodeSizesOk ||
+            core::CopyDevmodeAcrossVersions(in, out) < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *size = LONG(ui::SizeOf(out));
+        return ui::ConversionStage(printerName, in, out, DWORD(*size));
+    }
+    case ui::kCdmConvert351: {
+        if (!out || *size < LONG(ui::kConvert351Size)) {
+            *size = LONG(ui::kConvert351Size);
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        core::WriteLe16(out + core::dmo::SpecVersion, ui::kSpecVersion351);
+        core::WriteLe16(out + core::dmo::Size, ui::kPublicSize351);
+        core::WriteLe16(out + core::dmo::DriverVersion, ui::kDriverVersion351);
+        core::WriteLe16(out + core::dmo::DriverExtra, ui::kPrivateSize);
+        if (!in || core::CheckDevmodeSizes(in, ui::SizeOf(in)) != core::kDevmodeSizesOk ||
+            core::CopyDevmodeAcrossVersions(in, out) < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *size = LONG(ui::kConvert351Size);
+        return TRUE;
+    }
+    case ui::kCdmDriverDefault: {
+        const LONG needed = core::kDevmodeTotalSize;
+        if (!out || *size < needed) {
+            *size = needed;
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        *size = needed;
+        return ui::DefaultStage(printerName, out);
+    }
+    default:
+        return FALSE;
+    }
+}

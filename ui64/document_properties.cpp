@@ -1,0 +1,303 @@
+// The document settings of a printer as the print subsystem and applications
+// reach them: the printing-preferences sheet (also called without a sheet to
+// fill a device mode silently), DrvDocumentProperties and
+// DrvAdvancedDocumentProperties.
+#include <cstring>
+
+#include "common/context/environment.h"
+#include "common/context/block_refs.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/merge.h"
+#include "common/devmode/pending_devmode.h"
+#include "common/devmode/public_fields.h"
+#include "common/persist/printer_data_store.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "ui64/document_properties.h"
+#include "ui64/sheet_hosting.h"
+#include "ui64/ui_context.h"
+
+namespace ui {
+
+namespace sid = core::sid;
+namespace pub = core::dmo;
+using core::PrinterContext;
+
+namespace {
+
+constexpr DWORD kDmAdvanced = 0x10;
+constexpr DWORD kDmNoPermission = 0x20;
+constexpr DWORD kDmUserDefault = 0x40;
+constexpr DWORD kDmWantOutput = DM_UPDATE | DM_OUT_BUFFER;
+constexpr LONG kIdOk = 1;
+constexpr LONG kIdCancel = 2;
+constexpr uint32_t kSheetMergeTag = 0x2000000u;
+
+// The sheet state of a document context between INIT and DESTROY.
+struct DocumentSheet {
+    PrinterContext* ctx;
+    DOCUMENTPROPERTYHEADER* header;
+    PropSheetUiInfo* info;
+    LONG_PTR result;
+    int accepted;  // set when the user accepts the sheet with OK
+};
+
+uint16_t Size16(const BYTE* dm) { return core::ReadLe16(dm + pub::Size); }
+uint16_t Extra16(const BYTE* dm) { return core::ReadLe16(dm + pub::DriverExtra); }
+
+// The size a caller's device mode claims; 0 when it is too small to be one.
+size_t ClaimedSize(const BYTE* dm) {
+    if (!dm) return 0;
+    const size_t size = size_t(Size16(dm)) + Extra16(dm);
+    return Size16(dm) < core::kDevmodeMinPublicSize ? 0 : size;
+}
+
+void SetEnvironmentBytes(PrinterContext* ctx, DWORD fMode) {
+    // A 64-bit system is always Windows 2000 or later and never one of its
+    // early service packs.
+    core::SetSettingValue(ctx, sid::rdmCallSrc, (fMode & kDmUserDefault) ? 1 : 0);
+    core::SetSettingValue(ctx, sid::rdmOSKind, 2);
+    core::SetSettingValue(ctx, sid::rdmNoPermission, (fMode & kDmNoPermission) ? 1 : 0);
+}
+
+// Companion bytes and the user-code request, kept across a merge.
+struct KeptBytes {
+    core::SettingWord bn, kv, userCodeGet;
+};
+KeptBytes KeepBytes(PrinterContext* ctx) {
+    return {core::GetSettingValue(ctx, sid::rdmBNInstalled), core::GetSettingValue(ctx, sid::rdmKVInstalled),
+            core::GetSettingValue(ctx, sid::rdmUserCodeGet)};
+}
+void PutBackBytes(PrinterContext* ctx, const KeptBytes& kept) {
+    core::SetSettingValue(ctx, sid::rdmBNInstalled, kept.bn);
+    core::SetSettingValue(ctx, sid::rdmKVInstalled, kept.kv);
+    const core::SettingWord code = kept.userCodeGet == 1 ? 1 : 0;
+    core::SetSettingValue(ctx, sid::rdmUserCodeGet, code);
+    core::SetSettingValue(ctx, sid::rdmUserCodeDLL, code);
+}
+
+void SetCollate(BYTE* dm, PrinterContext* ctx) {
+    uint32_t fields = core::ReadLe32(dm + pub::Fields);
+    if (core::IsCollateSupported(ctx)) {
+        fields |= core::kDmCollate;
+        core::WriteLe16(dm + pub::Collate, core::GetSettingValue(ctx, sid::rdmFuncSelectSort) ? 1 : 0);
+    } else {
+        fields &= ~core::kDmCollate;
+        core::WriteLe16(dm + pub::Collate, 0);
+    }
+    core::WriteLe32(dm + pub::Fields, fields);
+}
+
+}  // namespace
+
+int MergeInputDevmode(PrinterContext* ctx, const DEVMODEW* input, uint32_t flags) {
+    const BYTE* dm = reinterpret_cast<const BYTE*>(input);
+    if (dm && ClaimedSize(dm) == 0) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
+    return core::MergeDevmode(ctx, dm, ClaimedSize(dm), flags);
+}
+
+void CheckDevmodeState(PrinterContext* ctx) {
+    BYTE* dm = ctx->devmode;
+    if (!dm) return;
+    bool reset = size_t(Size16(dm)) + Extra16(dm) != core::kDevmodeTotalSize;
+    if (!reset && !core::IsDevmodeCurrent(dm)) {
+        if (core::IsDevmodeCompatible(dm) && core::CompareDevmodeVersion(dm) == 1)
+            core::UpgradeDevmodeVersion(dm, ctx);
+        else
+            reset = true;
+    }
+    if (reset) {
+        core::InitDefaultSettings(ctx);
+        core::FreeFontLists(ctx);
+        core::LoadPrinterSettings(ctx);
+    }
+}
+
+void CopyContextDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output) {
+    const BYTE* own = ctx->devmode;
+    if (!input) {
+        std::memcpy(output, own, size_t(Size16(own)) + Extra16(own));
+        return;
+    }
+    const BYTE* bySize = Size16(input) < Size16(own) ? input : own;
+    const BYTE* byExtra = Extra16(input) < Extra16(own) ? input : own;
+    core::WriteLe16(output + pub::SpecVersion, core::ReadLe16(bySize + pub::SpecVersion));
+    core::WriteLe16(output + pub::Size, Size16(bySize));
+    core::WriteLe16(output + pub::DriverVersion, core::ReadLe16(byExtra + pub::DriverVersion));
+    core::WriteLe16(output + pub::DriverExtra, Extra16(byExtra));
+    core::CopyDevmodeAcrossVersions(own, output);
+}
+
+void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
+    if (!(fMode & kDmWantOutput)) return;
+    if ((fMode & DM_OUT_BUFFER) || (ctx->workArea->owner & core::kOwnerSilentDevmode)) {
+        if (!output) return;
+        CopyContextDevmode(ctx, input, output);
+        const bool inputCollates = input && (core::ReadLe32(input + pub::Fields) & core::kDmCollate);
+        if (core::IsCollateSupported(ctx)) {
+            if (!(inputCollates && core::GetSettingValue(ctx, sid::rdmCallSrc) != 1)) SetCollate(output, ctx);
+        } else {
+            SetCollate(output, ctx);
+        }
+        return;
+    }
+    if (output) CopyContextDevmode(ctx, input, output);
+    SetCollate(ctx->devmode, ctx);
+}
+
+namespace {
+
+void StoreDocument(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
+    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 3);
+    WriteOutputDevmode(ctx, input, output, fMode);
+    core::SaveDocumentSettings(ctx->printer, ctx);
+}
+
+LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info) {
+    header->cbOut = core::kDevmodeTotalSize;
+    const DWORD fMode = header->fMode;
+    if (fMode == 0 || !header->pdmOut) return LONG(core::kDevmodeTotalSize);
+    PrinterContext* ctx = CreateContextWithDevmode(header->hPrinter, nullptr, nullptr, core::kOwnerSilentDevmode,
+                                                   int(fMode), info);
+    if (!ctx) return -1;
+    if (!ctx->modelImage || !ctx->devmode) {
+        DestroyContext(ctx);
+        return -1;
+    }
+    CheckDevmodeState(ctx);
+    SetEnvironmentBytes(ctx, fMode);
+    core::SetSettingValue(ctx, sid::rdmServerClientMode, core::IsRemotePrinter(ctx) == 1 ? 1 : 0);
+    const KeptBytes kept = KeepBytes(ctx);
+    const BYTE* input = reinterpret_cast<const BYTE*>(header->pdmIn);
+    if ((fMode & DM_IN_BUFFER) && input) {
+        if (!MergeInputDevmode(ctx, header->pdmIn, fMode | 0x22000008u)) {
+            DestroyContext(ctx);
+            return -1;
+        }
+        PutBackBytes(ctx, kept);
+    } else {
+        input = nullptr;
+    }
+    WriteOutputDevmode(ctx, input, reinterpret_cast<BYTE*>(header->pdmOut), fMode);
+    DestroyContext(ctx);
+    return 1;
+}
+
+LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* printerInfo) {
+    PrinterContext* ctx = CreateContextWithInfo(header->hPrinter, nullptr, nullptr, core::kOwnerUserInterface,
+                                                printerInfo);
+    if (!ctx) return -1;
+    auto* sheet = static_cast<DocumentSheet*>(core::AllocZeroed(sizeof(DocumentSheet)));
+    if (!ctx->modelImage || !ctx->devmode || !sheet) {
+        core::FreeMemory(sheet);
+        DestroyContext(ctx);
+        return -1;
+    }
+    CheckDevmodeState(ctx);
+    SetEnvironmentBytes(ctx, header->fMode);
+    core::SetSettingValue(ctx, sid::rdmPropertyType, 0);
+    const KeptBytes kept = KeepBytes(ctx);
+    if (!MergeInputDevmode(ctx, header->pdmIn, kSheetMergeTag | header->fMode)) {
+        core::FreeMemory(sheet);
+        DestroyContext(ctx);
+        return -1;
+    }
+    PutBackBytes(ctx, kept);
+    sheet->ctx = ctx;
+    sheet->header = header;
+    sheet->info = info;
+    ctx->workArea->sheetModeFlags = header->fMode;
+    info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
+    // The pages of the sheet come from the dialog engine; none is added here.
+    return 1;
+}
+
+LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
+    PrinterContext* ctx = sheet->ctx;
+    if (sheet->accepted) {
+        const DOCUMENTPROPERTYHEADER* header = sheet->header;
+        if (header->fMode & kDmWantOutput)
+            StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
+                          header->fMode);
+        sheet->result = 1;
+        if (info->pfnComPropSheet) info->pfnComPropSheet(info->hComPropSheet, kCpsSetResult, 0, 1);
+    } else {
+        sheet->result = 0;
+    }
+    DestroyContext(ctx);
+    core::FreeMemory(sheet);
+    info->UserData = 0;
+    return 1;
+}
+
+// The opening checks: the printer's information (freed by the caller).
+BYTE* OpenPrinterInfo(HANDLE printer) { return core::GetPrinterInfo(printer, 2); }
+
+}  // namespace
+
+LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
+                            DWORD fMode) {
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = deviceName;
+    header.pdmIn = input;
+    header.pdmOut = output;
+    header.fMode = fMode;
+    if (fMode & DM_IN_PROMPT) {
+        DWORD result = 0;
+        LONG answer = RunCommonPropertySheet(window, reinterpret_cast<PropSheetUiProc>(&DrvDocumentPropertySheets),
+                                             reinterpret_cast<LPARAM>(&header), &result);
+        return answer < 0 ? answer : LONG(result);
+    }
+    return SilentPath(&header, nullptr);
+}
+
+}  // namespace ui
+
+using ui::PropSheetUiInfo;
+
+extern "C" LONG WINAPI DrvDocumentPropertySheets(PropSheetUiInfo* info, LPARAM lParam) {
+    auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info ? info->lParamInit : lParam);
+    if (!header) return -1;
+    BYTE* printerInfo = nullptr;
+    if (info || (header->fMode != 0 && header->pdmOut)) {
+        printerInfo = ui::OpenPrinterInfo(header->hPrinter);
+        if (!printerInfo) return -1;
+    }
+    const auto* pi2 = reinterpret_cast<const PRINTER_INFO_2W*>(printerInfo);
+    LONG answer;
+    if (!info) {
+        answer = ui::SilentPath(header, pi2);
+    } else if (info->Reason == ui::kReasonInit) {
+        answer = ui::SheetInit(info, header, pi2);
+    } else if (!info->UserData) {
+        answer = -1;
+    } else if (info->Reason == ui::kReasonDestroy) {
+        answer = ui::SheetDestroy(info, reinterpret_cast<ui::DocumentSheet*>(info->UserData));
+    } else {
+        auto* sheet = reinterpret_cast<ui::DocumentSheet*>(info->UserData);
+        answer = ui::AnswerCommonReason(info, lParam, header->pszPrinterName, &sheet->result);
+    }
+    core::FreeMemory(printerInfo);
+    return answer;
+}
+
+extern "C" LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                             DEVMODEW* input, DWORD fMode) {
+    if (fMode == 0 || !output) return LONG(core::kDevmodeTotalSize);
+    const LONG result = ui::DocumentPropertiesCore(window, printer, deviceName, output, input, fMode);
+    if (result > 0) return ui::kIdOk;
+    if (result == 0) return ui::kIdCancel;
+    return result;
+}
+
+extern "C" LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
+                                                     DEVMODEW* output, DEVMODEW* input) {
+    if (!output) return LONG(core::kDevmodeTotalSize);
+    const DWORD fMode = ui::kDmAdvanced | DM_IN_PROMPT | DM_OUT_BUFFER;
+    return ui::DocumentPropertiesCore(window, printer, deviceName, output, input, fMode) > 0 ? 1 : 0;
+}

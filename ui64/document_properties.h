@@ -1,0 +1,36 @@
+// The document settings of the module: the device-mode merge of a caller's
+// device mode, the state check of a context's device mode and the output
+// device mode, shared by the document sheet, the silent path and the
+// device-mode conversion.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "ui64/sheet_hosting.h"
+
+namespace ui {
+
+// Merges a caller's device mode (null: the context's own settings again);
+// its size is what its dmSize and dmDriverExtra claim. 1 merged, 0 failed.
+int MergeInputDevmode(core::PrinterContext* ctx, const DEVMODEW* input, uint32_t flags);
+// Resets or upgrades the context's device mode when it is not this driver's
+// current one.
+void CheckDevmodeState(core::PrinterContext* ctx);
+// The context's device mode into a caller's output with the header sizes
+// the copy rule picks from the input (none: the whole device mode).
+void CopyContextDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* output);
+// The output device mode for DM_UPDATE / DM_OUT_BUFFER with the collate rule.
+void WriteOutputDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode);
+// A property header built from the arguments: the sheet with DM_IN_PROMPT,
+// else the silent path.
+LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
+                            DWORD fMode);
+
+}  // namespace ui
+
+extern "C" LONG WINAPI DrvDocumentPropertySheets(ui::PropSheetUiInfo* info, LPARAM lParam);
+extern "C" LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                             DEVMODEW* input, DWORD fMode);
+extern "C" LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
+                                                     DEVMODEW* output, DEVMODEW* input);

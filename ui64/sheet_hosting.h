@@ -1,0 +1,69 @@
+// What both property sheets of the module share: the common property-sheet
+// library, the sheet records it passes, and the answers to the sheet reasons
+// that do not depend on the sheet.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+
+namespace ui {
+
+// The records of the common property-sheet library (x64 layouts, Win32
+// field order).
+using ComPropSheetProc = LONG_PTR(CALLBACK*)(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+
+struct PropSheetUiInfo {
+    WORD cbSize;
+    WORD Version;
+    WORD Flags;
+    WORD Reason;
+    HANDLE hComPropSheet;
+    ComPropSheetProc pfnComPropSheet;
+    LPARAM lParamInit;
+    ULONG_PTR UserData;
+    ULONG_PTR Result;
+};
+static_assert(sizeof(PropSheetUiInfo) == 48, "PROPSHEETUI_INFO");
+
+struct PropSheetUiInfoHeader {
+    WORD cbSize;
+    WORD Flags;
+    LPWSTR pTitle;
+    HWND hWndParent;
+    HINSTANCE hInst;
+    ULONG_PTR IconID;  // or an icon handle
+};
+static_assert(sizeof(PropSheetUiInfoHeader) == 40, "PROPSHEETUI_INFO_HEADER");
+
+struct SetResultInfo {
+    WORD cbSize;
+    WORD wReserved;
+    HANDLE hSetResult;
+    LRESULT Result;
+};
+static_assert(sizeof(SetResultInfo) == 24, "SETRESULT_INFO");
+
+using PropSheetUiProc = LONG(CALLBACK*)(PropSheetUiInfo* info, LPARAM lParam);
+
+inline constexpr WORD kReasonInit = 0;
+inline constexpr WORD kReasonGetInfoHeader = 1;
+inline constexpr WORD kReasonDestroy = 2;
+inline constexpr WORD kReasonSetResult = 3;
+inline constexpr WORD kReasonGetIcon = 4;
+
+inline constexpr UINT kCpsAddPropSheetPage = 0;  // CPSFUNC_ADD_HPROPSHEETPAGE
+inline constexpr UINT kCpsSetResult = 9;         // CPSFUNC_SET_RESULT
+inline constexpr WORD kHeaderFlags = 6;          // PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE
+inline constexpr ULONG_PTR kSheetIconId = 64082;
+
+// Loads "compstui.dll", calls its CommonPropertySheetUIW with the four
+// arguments and frees it again; -1 when the library or the entry is missing.
+LONG RunCommonPropertySheet(HWND owner, PropSheetUiProc sheet, LPARAM lParam, DWORD* result);
+
+// The answer to a reason common to both sheets (GET_INFO_HEADER,
+// SET_RESULT, GET_ICON and the reasons above 4); printerName is the title.
+// sheetResult receives the SET_RESULT value.
+LONG AnswerCommonReason(PropSheetUiInfo* info, LPARAM lParam, LPWSTR printerName, LONG_PTR* sheetResult);
+
+}  // namespace ui

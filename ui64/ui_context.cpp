@@ -1,0 +1,44 @@
+// The module's forms of the context builder and destructor over the core's.
+#include "ui64/ui_context.h"
+
+namespace ui {
+
+namespace {
+int g_machineInitialisation = 0;  // plain module-wide value, no lock
+HINSTANCE g_moduleInstance = nullptr;
+}  // namespace
+
+void SetMachineInitialisation(int on) { g_machineInitialisation = on ? 1 : 0; }
+int GetMachineInitialisation() { return g_machineInitialisation; }
+
+HINSTANCE ModuleInstance() { return g_moduleInstance; }
+void SetModuleInstance(HINSTANCE instance) { g_moduleInstance = instance; }
+
+core::PrinterContext* CreateContextCore(HANDLE printer, HANDLE secondHandle, const void* ignored, uint16_t flags,
+                                        uint32_t owner, int requestKind, const PRINTER_INFO_2W* printerInfo) {
+    if (g_machineInitialisation && !core::GetForceSharedDataPaths()) owner |= core::kOwnerSharedDataPaths;
+    return core::BuildContext(printer, secondHandle, ignored, flags, owner, requestKind, printerInfo);
+}
+
+core::PrinterContext* CreateContextMode(HANDLE printer, HANDLE secondHandle, const void* ignored, uint16_t flags,
+                                        uint32_t owner) {
+    return CreateContextCore(printer, secondHandle, ignored, flags, owner, 0, nullptr);
+}
+
+core::PrinterContext* CreateContextWithInfo(HANDLE printer, HANDLE secondHandle, const void* ignored, uint32_t owner,
+                                            const PRINTER_INFO_2W* printerInfo) {
+    return CreateContextCore(printer, secondHandle, ignored, 0, owner, 0, printerInfo);
+}
+
+core::PrinterContext* CreateContextWithDevmode(HANDLE printer, HANDLE secondHandle, const void* ignored,
+                                               uint32_t owner, int requestKind, const PRINTER_INFO_2W* printerInfo) {
+    return CreateContextCore(printer, secondHandle, ignored, 0, owner, requestKind, printerInfo);
+}
+
+void DestroyContextCore(core::PrinterContext* ctx, uint16_t mode) {
+    if (ctx) core::ReleaseContext(ctx, mode);
+}
+void DestroyContext(core::PrinterContext* ctx) { DestroyContextCore(ctx, 0); }
+void DestroyContextMode(core::PrinterContext* ctx, uint16_t mode) { DestroyContextCore(ctx, mode); }
+
+}  // namespace ui
