@@ -56,13 +56,14 @@ int AddRounds(const char16_t* tag) {
 }
 
 // Adds and deletes entries without end: each entry's path, name and comment
-// carry the same text, so a list made of two changes shows at once.
-[[noreturn]] void ChurnForever() {
+// carry the same text, so a list made of two changes shows at once. The names
+// carry the run, so entries left by earlier runs never share a name.
+[[noreturn]] void ChurnForever(int run) {
     HANDLE printer = nullptr;
     PrinterContext* ctx = OpenP1(&printer);
     if (!ctx) ::_exit(10);
     for (int k = 0;; ++k) {
-        const WString name = u"e" + Decimal(k);
+        const WString name = u"r" + Decimal(run) + u"e" + Decimal(k);
         AddPreset(ctx, (u"C:\\p\\" + name + u".rsd").c_str(), name.c_str(), name.c_str());
         if (GetPresetCount(ctx) > 6) DeletePreset(ctx, k % 5);
     }
@@ -93,9 +94,7 @@ protected:
     }
 };
 
-// Disabled: entries are still lost now and then with two forked processes;
-// under investigation (the cause is not found yet).
-TEST_F(UserListsConcurrentTest, DISABLED_TwoProcessesAddingPresetsLoseNone) {
+TEST_F(UserListsConcurrentTest, TwoProcessesAddingPresetsLoseNone) {
     std::fflush(nullptr);
     pid_t child = ::fork();
     if (child == 0) ::_exit(AddRounds(u"child"));
@@ -115,13 +114,12 @@ TEST_F(UserListsConcurrentTest, DISABLED_TwoProcessesAddingPresetsLoseNone) {
     }
 }
 
-// Disabled with the test above (same two-process set-up).
-TEST_F(UserListsConcurrentTest, DISABLED_AWriterKilledMidRewriteLeavesAWholeList) {
+TEST_F(UserListsConcurrentTest, AWriterKilledMidRewriteLeavesAWholeList) {
     unsigned seed = 12345;
     for (int run = 0; run < 15; ++run) {
         std::fflush(nullptr);
         pid_t child = ::fork();
-        if (child == 0) ChurnForever();
+        if (child == 0) ChurnForever(run);
         ASSERT_GT(child, 0);
         seed = seed * 1103515245u + 12345u;
         struct timespec pause{0, long(2000000 + (seed >> 8) % 20000000)};
