@@ -113,6 +113,9 @@ struct ContextWorkArea {
     WCHAR driverDirectoryRead[260];
     // The job-control plug-in while a caller keeps it loaded between requests.
     JobControlPlugin jobControl;
+    // Preset value cache: per preset number 0-15 the raw bytes of the preset
+    // and stamp groups as last loaded (null: nothing cached).
+    BYTE* presetCache[16];
     // The media-type stand-ins of a settings save in progress (null otherwise).
     void* mediaSubstitution;
 };

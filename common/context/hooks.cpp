@@ -169,6 +169,12 @@ const FeatureModuleEntry* GetFeatureModuleTable(int32_t* count) {
     return CoreFeatureModuleTable(count);
 }
 
+int (*g_userCodeSwitch)() = nullptr;
+
+void SetUserCodeSwitch(int (*userCodeSwitch)()) { g_userCodeSwitch = userCodeSwitch; }
+
+int IsUserCodeSwitchOn() { return g_userCodeSwitch ? g_userCodeSwitch() : ReturnFalse(); }
+
 const LanguageEntry* GetLanguageTable() { return kLanguages; }
 const ResolutionEntry* GetResolutionTable() { return kResolutions; }
 const CustomMediaEntry* GetCustomMediaTable() { return kCustomMedia.data(); }

@@ -90,6 +90,11 @@ struct ModuleHooks {
 void SetModuleHooks(const ModuleHooks* hooks);
 const PrinterContext* GetContextTemplate();
 const FeatureModuleEntry* GetFeatureModuleTable(int32_t* count);
+// The module's user-code switch: whether the device-mode merge loads the
+// user code itself. Unset (null) it answers no, as in every module (their
+// user interfaces load it). Set at process attach or in a test.
+void SetUserCodeSwitch(int (*userCodeSwitch)());
+int IsUserCodeSwitchOn();
 
 // ---- context forms ---------------------------------------------------------------
 // Where a module's contexts are built, loaded and merged differently from the

@@ -24,6 +24,8 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "common/persist/user_code.h"
+#include "common/persist/user_lists.h"
 #include "platform/win32.h"
 
 namespace core {

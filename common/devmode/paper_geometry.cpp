@@ -10,6 +10,7 @@
 #include "common/settings/units.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "common/persist/user_lists.h"
 
 namespace core {
 

@@ -1,6 +1,8 @@
 // Operations that the device-mode build and merge call and that other parts
 // of the core provide: setting validation and the per-setting handlers, the
-// device-mode version upgrade, custom paper slots and user code. (The paper
+// device-mode version upgrade and the sort types (the custom paper slots,
+// stamps and quality entries are in common/persist/user_lists.h, the user
+// code in common/persist/user_code.h). (The paper
 // queries and the resolution table are in common/rules/paper_queries.h and
 // capability_queries.h, the plug-in look-ups in devcomm/plugin_registry.h.)
 // Until each lands, pending_devmode.cpp answers it as for a
@@ -49,21 +51,7 @@ int ApplyHandlerDefaults(PrinterContext* ctx, int mode);
 // 1 when the value is in the indexed allowed-value list.
 int IsValueAllowedByIndex(int position, int32_t value);
 
-// ---- custom paper-size slots ------------------------------------------------------------
-void LoadFreeSizeSlots(PrinterContext* ctx);
-// The work-area slot of a custom paper id; 0 when none (the same answer as
-// slot 0, so callers tell them apart by the paper id).
-int FreeSizeSlotOfPaperId(uint32_t paperId, PrinterContext* ctx);
-void LoadFixedFreeSizeSlot(PrinterContext* ctx, uint32_t paperId, int slot);
-void SelectFreeSizeSlot(PrinterContext* ctx, int slot);
-void SelectSrcFreeSizeSlot(PrinterContext* ctx, int slot);
-// 1 for the user custom paper ids 384-393.
-int IsFreeSizePaperId(uint32_t paperId);
-void ReloadCurrentStamp(PrinterContext* ctx);
-int LoadQualityByIndex(PrinterContext* ctx, int index);
-
-// ---- user code, sort types -------------------------------------------------
-int LoadUserCodeIfEnabled(PrinterContext* ctx);
+// ---- sort types -------------------------------------------------
 int HasSortTypeValues(PrinterContext* ctx);
 
 }  // namespace core

@@ -14,6 +14,7 @@
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "common/persist/user_lists.h"
 
 namespace core {
 namespace {
@@ -411,10 +412,7 @@ int AcceptAnyValue(int32_t, PrinterContext*) { return 1; }
 // ---- paper ids --------------------------------------------------------------------------------------
 
 uint32_t PaperIdOfCustomSizeSlot(int slot) {
-    if (slot >= 0 && slot <= 9) return uint32_t(384 + slot);
-    if (slot == 10) return 256;
-    if (slot == 11) return 448;
-    return 0;
+    return slot < 0 ? 0 : PaperIdOfFreeSizeSlot(slot, GetFreeSizeSlotTableCount(nullptr), nullptr);
 }
 
 int IsCustomSizeSlotPaper(uint32_t paperId, PrinterContext*) {

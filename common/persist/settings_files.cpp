@@ -19,6 +19,7 @@
 #include "common/model/loaded.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/setting_ini.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"

@@ -18,6 +18,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "common/persist/user_lists.h"
 
 namespace core {
 

@@ -14,6 +14,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
+#include "common/persist/user_lists.h"
 #include "platform/win32.h"
 
 namespace core {

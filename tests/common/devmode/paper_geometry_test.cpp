@@ -8,6 +8,7 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/paper_geometry.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
 
@@ -26,7 +27,10 @@ protected:
     int32_t Value(uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx_, id))); }
     int16_t Public(size_t offset) const { return ReadLeS16(ctx_->devmode + offset); }
     uint32_t Fields() const { return ReadLe32(ctx_->devmode + dmo::Fields); }
+    // The slot as the user's list would have filled it (marked loaded, so
+    // that the paper operations do not read it again from the file).
     void Slot(int n, int32_t width, int32_t length) {
+        RaiseChangeFlags(ctx_, 0x4000000);
         ctx_->workArea->freeSizeSlots[n].width = width;
         ctx_->workArea->freeSizeSlots[n].length = length;
     }

@@ -12,6 +12,8 @@
 #include "common/devmode/paper_geometry.h"
 #include "common/rules/paper_queries.h"
 #include "common/settings/setting_ids.h"
+#include "common/context/paths.h"
+#include "common/persist/user_lists.h"
 #include "tests/common/rules/query_printer.h"
 
 namespace {
@@ -207,6 +209,13 @@ TEST_F(PaperQueries, BodyPrintAndPerfectBindSizesAlwaysCarryASize) {
     // The working custom size, as the stored entry of a user size leaves it.
     Set(sid::wdmFreeSizeWidth, 6000);
     Set(sid::wdmFreeSizeLength, 8000);
+    {
+        // User size 1 (paper 385) is stored with that size.
+        std::u16string ini(reinterpret_cast<const char16_t*>(GetDataIniPath(Ctx())));
+        for (size_t at = ini.find(u'\\', 3); at != std::u16string::npos; at = ini.find(u'\\', at + 1))
+            CreateDirectoryW(reinterpret_cast<LPCWSTR>(ini.substr(0, at).c_str()), nullptr);
+        ASSERT_EQ(SaveFreeSize(Ctx(), 1), 1);
+    }
     Set(sid::dmOrientation, 2);  // never turned
     struct Case {
         int (*query)(PrinterContext*, PaperSize*);

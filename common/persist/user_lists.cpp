@@ -1,0 +1,764 @@
+// The user's lists in the printer's data initialisation file; see user_lists.h.
+#include "common/persist/user_lists.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/context/ini.h"
+#include "common/context/locks.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/context/strings.h"
+#include "common/devmode/allowed_tables.h"
+#include "common/devmode/validation.h"
+#include "common/persist/section_transfer.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+
+namespace core {
+
+namespace {
+
+using WString = std::basic_string<WCHAR>;
+
+constexpr DWORD kPathChars = 260;
+constexpr uint32_t kSlotsLoadedBit = 0x4000000;
+
+// Slot and paper-id table: slots 0-9 are the user sizes, 10 the device
+// mode's custom size, 11 the print free size.
+struct FreeSizePaperRow {
+    int16_t slot;
+    uint16_t paperId;
+};
+constexpr FreeSizePaperRow kFreeSizePaperRows[] = {
+    {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388}, {5, 389},  {6, 390},
+    {7, 391}, {8, 392}, {9, 393}, {10, 256}, {11, 448}, {0, 0},
+};
+constexpr int kFreeSizePaperRowCount = 12;
+
+// Slot settings of the user sizes: width, length, tray, orientation.
+struct FreeSizeSlotSettingRow {
+    int16_t ids[4];
+};
+constexpr FreeSizeSlotSettingRow MakeSlotRow(int n) {
+    return {{int16_t(1150 + 4 * n), int16_t(1151 + 4 * n), int16_t(1152 + 4 * n), int16_t(1153 + 4 * n)}};
+}
+constexpr FreeSizeSlotSettingRow kFreeSizeSlotSettingRows[] = {
+    MakeSlotRow(0), MakeSlotRow(1), MakeSlotRow(2), MakeSlotRow(3), MakeSlotRow(4), MakeSlotRow(5),
+    MakeSlotRow(6), MakeSlotRow(7), MakeSlotRow(8), MakeSlotRow(9), {{0, 0, 0, 0}},
+};
+
+WString Widen(const char* text) {
+    WString out;
+    for (; *text; ++text) out.push_back(WCHAR(static_cast<unsigned char>(*text)));
+    return out;
+}
+
+WString Decimal(long long value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld", value);
+    return Widen(buffer);
+}
+
+// The settings-file mutex for the length of a scope.
+class SettingsFileLock {
+public:
+    explicit SettingsFileLock(PrinterContext* ctx) : ctx_(ctx) { LockSettingsFiles(ctx_); }
+    ~SettingsFileLock() { UnlockSettingsFiles(ctx_); }
+    SettingsFileLock(const SettingsFileLock&) = delete;
+    SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+
+private:
+    PrinterContext* ctx_;
+};
+
+bool Usable(PrinterContext* ctx) { return ctx && ctx->workArea && GetDataIniPath(ctx); }
+
+WString ReadKey(PrinterContext* ctx, const WCHAR* section, const WCHAR* key) {
+    WCHAR buffer[kPathChars] = {};
+    IniReadString(section, key, TEXT(""), buffer, kPathChars, GetDataIniPath(ctx));
+    return WString(buffer);
+}
+
+// One key of a section rewrite: value null removes the key.
+struct KeyEdit {
+    WString key;
+    WString value;
+    bool remove = false;
+};
+
+bool SameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string NarrowAnsi(const WString& text) {
+    std::vector<char> buffer(text.size() * 2 + 2);
+    WideToAnsi(buffer.data(), text.c_str(), int(buffer.size()));
+    return std::string(buffer.data());
+}
+
+struct SectionLine {
+    std::string key;
+    std::string whole;
+};
+
+// The lines of a section as the file holds them now, read straight from the
+// file (never from a cached copy), so that a change made by another process
+// under the mutex is seen.
+std::vector<SectionLine> ReadSectionLines(const WCHAR* path, const std::string& name) {
+    std::vector<SectionLine> lines;
+    char* text = LoadTextFile(path);
+    if (!text) return lines;
+    uint32_t length = 0;
+    const char* begin = FindIniTextSection(name.c_str(), text, uint32_t(std::strlen(text)), &length);
+    if (begin) {
+        const char* end = begin + length;
+        const char* line = begin;
+        while (line < end && *line != '\n') ++line;  // the header
+        if (line < end) ++line;
+        while (line < end) {
+            const char* stop = line;
+            while (stop < end && *stop != '\n') ++stop;
+            std::string whole(line, size_t(stop - line));
+            while (!whole.empty() && (whole.back() == '\r' || whole.back() == '\n')) whole.pop_back();
+            line = stop < end ? stop + 1 : end;
+            if (whole.empty()) continue;
+            const size_t eq = whole.find('=');
+            std::string key = eq == std::string::npos ? whole : whole.substr(0, eq);
+            while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+            lines.push_back({key, whole});
+        }
+    }
+    FreeTextFile(text);
+    return lines;
+}
+
+std::string SectionName(const WCHAR* sectionName) {
+    WString section(sectionName);
+    SanitizeSectionName(section.data());
+    return NarrowAnsi(section);
+}
+
+// A key's value as the file holds it now ("" when missing).
+WString ReadFreshKey(PrinterContext* ctx, const WCHAR* section, const WString& key) {
+    const WCHAR* path = GetDataIniPath(ctx);
+    if (!path || !section) return WString();
+    const std::string want = NarrowAnsi(key);
+    for (const SectionLine& l : ReadSectionLines(path, SectionName(section))) {
+        if (!SameKey(l.key, want)) continue;
+        const size_t eq = l.whole.find('=');
+        if (eq == std::string::npos) return WString();
+        std::string value = l.whole.substr(eq + 1);
+        size_t first = value.find_first_not_of(" \t");
+        value = first == std::string::npos ? std::string() : value.substr(first);
+        std::vector<WCHAR> wide(value.size() + 2);
+        AnsiToWide(wide.data(), value.c_str(), int(wide.size()));
+        return WString(wide.data());
+    }
+    return WString();
+}
+
+int ReadFreshInt(PrinterContext* ctx, const WCHAR* section, const WString& key) {
+    const WString text = ReadFreshKey(ctx, section, key);
+    int value = 0;
+    for (WCHAR c : text) {
+        if (c < TEXT('0') || c > TEXT('9')) break;
+        if (value > 100000000) break;
+        value = value * 10 + int(c - TEXT('0'));
+    }
+    return value;
+}
+
+// Rewrites a section of the data initialisation file with the edits applied
+// in one step: the file is replaced whole through a temporary file, so a
+// crash or a reader sees the section as before or as after, never between.
+// The caller holds the settings-file mutex.
+int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std::vector<KeyEdit>& edits) {
+    const WCHAR* path = GetDataIniPath(ctx);
+    if (!path || !sectionName) return 0;
+    WString section(sectionName);
+    SanitizeSectionName(section.data());
+    const std::string name = NarrowAnsi(section);
+    std::string out = "[" + name + "]\r\n";
+    for (const SectionLine& l : ReadSectionLines(path, name)) {
+        bool edited = false;
+        for (const KeyEdit& e : edits) edited = edited || SameKey(l.key, NarrowAnsi(e.key));
+        if (!edited) out += l.whole + "\r\n";
+    }
+    for (const KeyEdit& e : edits)
+        if (!e.remove) out += NarrowAnsi(e.key) + "=" + NarrowAnsi(e.value) + "\r\n";
+    return ReplaceIniFileSection(ctx, path, section.c_str(), out.data(), uint32_t(out.size()));
+}
+
+// Removes a whole section (stamps and custom sizes) in one rewrite.
+int RemoveSection(PrinterContext* ctx, const WCHAR* section) {
+    const WCHAR* path = GetDataIniPath(ctx);
+    if (!path) return 0;
+    return WritePrivateProfileStringW(section, nullptr, nullptr, path) ? 1 : 0;
+}
+
+// A non-whole restore or save of one section of the data initialisation
+// file under the settings-file mutex (section null: the printer's own).
+int RestoreSection(PrinterContext* ctx, const WCHAR* path, uint32_t flags, const WCHAR* section) {
+    if (!path || !path[0]) {
+        SetLoadStatus(ctx, kLoadStatusNotLoaded);
+        return 0;
+    }
+    SettingsFileLock lock(ctx);
+    return section ? TransferSettingsSectionAs(ctx->printer, path, flags | kSettingsRead, ctx, section)
+                   : TransferSettingsSection(ctx->printer, path, flags | kSettingsRead, ctx);
+}
+
+int SaveSection(PrinterContext* ctx, const WCHAR* path, uint32_t flags, const WCHAR* section) {
+    if (!path || !path[0]) return 0;
+    SettingsFileLock lock(ctx);
+    return section ? TransferSettingsSectionAs(ctx->printer, path, flags | kSettingsWrite, ctx, section)
+                   : TransferSettingsSection(ctx->printer, path, flags | kSettingsWrite, ctx);
+}
+
+// The settings of the preset and stamp groups, in table order.
+template <class F>
+void ForEachCachedSetting(PrinterContext* ctx, F f) {
+    if (!ctx->settingTable) return;
+    for (int16_t i = 0; i < ctx->settingTable->count; ++i) {
+        SettingDescriptor* d = &ctx->settingTable->items[i];
+        if (!(d->flags & (kFlagPresetGroup | kFlagStampGroup))) continue;
+        f(d);
+    }
+}
+
+int PresetCacheSlotOf(const WCHAR* key) {
+    if (!key) return -1;
+    for (int n = 0; n < kPresetCacheSlots; ++n) {
+        WCHAR name[32];
+        FormatPresetKey(name, n, 0);
+        if (WString(name) == WString(key)) return n;
+    }
+    return -1;
+}
+
+void SetSlotText(FreeSizeSlot& slot, PrinterContext* ctx, int n) {
+    WCHAR label[128] = {};
+    LoadResourceString(ctx, uint32_t(109 + n), label, 128, 0);
+    char narrow[64] = {};
+    WideToAnsi(narrow, label, sizeof narrow);
+    CutDoubleByteText(narrow, sizeof narrow);
+    std::memcpy(slot.label, narrow, sizeof narrow);
+    std::memcpy(slot.label2, narrow, sizeof narrow);
+}
+
+// The working settings (first = wdmFreeSizeName or wdmSrcFreeSizeName) into
+// slot n.
+void StoreSlotFrom(PrinterContext* ctx, int n, uint16_t first) {
+    if (!ctx || !ctx->workArea || n < 0 || n >= kFreeSizeSlotCount) return;
+    FreeSizeSlot& slot = ctx->workArea->freeSizeSlots[n];
+    slot.width = int32_t(GetSettingOptionValue(ctx, uint16_t(first + 1)));
+    slot.length = int32_t(GetSettingOptionValue(ctx, uint16_t(first + 2)));
+    slot.tray = int16_t(GetSettingValue(ctx, uint16_t(first + 3)));
+    slot.orientation = int16_t(GetSettingValue(ctx, uint16_t(first + 4)));
+    WCHAR name[260] = {};
+    if (SettingDescriptor* d = FindContextSetting(ctx, first)) GetSettingText(ctx, d, name);
+    char narrow[64] = {};
+    WideToAnsi(narrow, name, sizeof narrow);
+    CutDoubleByteText(narrow, sizeof narrow);
+    std::memcpy(slot.userName, narrow, sizeof narrow);
+    SetSlotText(slot, ctx, n);
+}
+
+void SelectSlotInto(PrinterContext* ctx, int n, uint16_t first) {
+    if (!ctx || !ctx->workArea || n < 0 || n >= kFreeSizeSlotCount) return;
+    const FreeSizeSlot& slot = ctx->workArea->freeSizeSlots[n];
+    char name[65] = {};
+    std::memcpy(name, slot.userName, 64);
+    WCHAR wide[65] = {};
+    AnsiToWide(wide, name, 65);
+    if (SettingDescriptor* d = FindContextSetting(ctx, first)) SetSettingText(ctx, d, wide);
+    SetSettingOptionValue(ctx, uint16_t(first + 1), SettingWord(uint32_t(slot.width)));
+    SetSettingOptionValue(ctx, uint16_t(first + 2), SettingWord(uint32_t(slot.length)));
+    SetSettingValue(ctx, uint16_t(first + 3), SettingWord(uint16_t(slot.tray)));
+    SetSettingValue(ctx, uint16_t(first + 4), SettingWord(uint16_t(slot.orientation)));
+}
+
+}  // namespace
+
+// ---- sections ----------------------------------------------------------------------------
+
+const WCHAR* GetPrinterSection(PrinterContext* ctx) { return GetPrinterName(ctx); }
+const WCHAR* GetLanguageListSection(PrinterContext* ctx) { return GetLanguageSection(ctx); }
+
+// ---- presets -------------------------------------------------------------------------------
+
+int GetPresetCount(PrinterContext* ctx) {
+    if (!Usable(ctx)) return 0;
+    return int(IniReadInt(GetPrinterSection(ctx), TEXT("Count"), 0, GetDataIniPath(ctx)));
+}
+
+void FormatPresetKey(WCHAR* out, int n, int kind) {
+    WString key = TEXT("PresetList") + Decimal(n);
+    if (kind == 1) key += TEXT("Name");
+    else if (kind == 2) key += TEXT("Comment");
+    std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));
+}
+
+int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
+    if (!Usable(ctx) || !path) return 0;
+    int result;
+    {
+        SettingsFileLock lock(ctx);
+        const int n = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
+        WCHAR key[32], nameKey[32], commentKey[32];
+        FormatPresetKey(key, n, 0);
+        FormatPresetKey(nameKey, n, 1);
+        FormatPresetKey(commentKey, n, 2);
+        // The entry and the count that makes it part of the list in one rewrite.
+        result = RewriteSectionKeys(ctx, GetPrinterSection(ctx),
+                                    {{key, path}, {nameKey, name ? name : TEXT("")}, {commentKey, comment ? comment : TEXT("")},
+                                     {TEXT("Count"), Decimal(n + 1)}});
+    }
+    CachePresetValues(ctx, nullptr, 3);
+    return result;
+}
+
+int ClearPresets(PrinterContext* ctx) {
+    if (!Usable(ctx)) return 0;
+    int result;
+    {
+        SettingsFileLock lock(ctx);
+        result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{TEXT("Count"), TEXT("0")}});
+    }
+    CachePresetValues(ctx, nullptr, 3);
+    return result;
+}
+
+int DeletePreset(PrinterContext* ctx, int n) {
+    if (!Usable(ctx)) return 0;
+    int result;
+    {
+        SettingsFileLock lock(ctx);
+        const int count = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
+        if (n < 0 || n >= count) return 0;
+        const WCHAR* section = GetPrinterSection(ctx);
+        std::vector<KeyEdit> edits;
+        for (int i = n; i + 1 < count; ++i) {
+            for (int kind = 0; kind < 3; ++kind) {
+                WCHAR from[32], to[32];
+                FormatPresetKey(from, i + 1, kind);
+                FormatPresetKey(to, i, kind);
+                edits.push_back({to, ReadFreshKey(ctx, section, from)});
+            }
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            WCHAR last[32];
+            FormatPresetKey(last, count - 1, kind);
+            edits.push_back({last, TEXT(""), true});
+        }
+        edits.push_back({TEXT("Count"), Decimal(count - 1)});
+        result = RewriteSectionKeys(ctx, section, edits);
+    }
+    CachePresetValues(ctx, nullptr, 3);
+    return result;
+}
+
+int ReadPresetEntry(PrinterContext* ctx, int n, int kind, WCHAR* out, DWORD size) {
+    if (!out || size == 0) return 0;
+    out[0] = 0;
+    if (!Usable(ctx)) return 0;
+    WCHAR key[32];
+    FormatPresetKey(key, n, kind);
+    IniReadString(GetPrinterSection(ctx), key, TEXT(""), out, size, GetDataIniPath(ctx));
+    return out[0] != 0;
+}
+
+int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key) {
+    if (!Usable(ctx) || !key) return 0;
+    const WCHAR* section = GetPrinterSection(ctx);
+    WString path = ReadKey(ctx, section, key);
+    SetLoadStatus(ctx, kLoadStatusLoaded);
+    if (path.empty()) {
+        // An entry without a path falls back to the first preset's file.
+        WCHAR first[32];
+        FormatPresetKey(first, 0, 0);
+        path = ReadKey(ctx, section, first);
+    }
+    const int result = RestoreSection(ctx, path.c_str(), kSettingsNotWhole | kSettingsPreset, nullptr);
+    const SettingWord stamp = GetSettingOptionValue(ctx, sid::rdmWmID);
+    if (GetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark) && stamp < SettingWord(GetStampCount(ctx))) {
+        const SettingWord kind = GetSettingOptionValue(ctx, sid::rdmWmKind);
+        if (kind >= 1 && kind <= 3) {
+            LoadStamp(ctx, int(stamp));
+            SetSettingOptionValue(ctx, sid::rdmWmID, stamp);
+        }
+    } else {
+        SetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark, 0);
+        SetSettingOptionValue(ctx, sid::rdmWmID, 0);
+    }
+    CachePresetValues(ctx, key, 2);
+    BroadcastRevalidateEvent(ctx);
+    return result;
+}
+
+int LoadPresetByIndex(PrinterContext* ctx, int n) {
+    if (n < 0 || n >= kPresetCacheSlots) return 0;
+    WCHAR key[32];
+    FormatPresetKey(key, n, 0);
+    return LoadPresetByKey(ctx, key);
+}
+
+int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode) {
+    if (!ctx || !ctx->workArea) return 0;
+    BYTE** slots = ctx->workArea->presetCache;
+    if (mode == 0) {
+        for (int n = 0; n < kPresetCacheSlots; ++n) slots[n] = nullptr;
+        return 0;
+    }
+    if (mode == 3) {
+        for (int n = 0; n < kPresetCacheSlots; ++n) {
+            FreeMemory(slots[n]);
+            slots[n] = nullptr;
+        }
+        return 0;
+    }
+    if (mode != 1 && mode != 2) return 0;
+    const int n = PresetCacheSlotOf(key);
+    if (n < 0 || !ctx->devmode) return 0;
+    if (mode == 2) {
+        if (!slots[n]) {
+            size_t total = 0;
+            ForEachCachedSetting(ctx, [&](SettingDescriptor* d) { total += SettingSizeOf(d->typeWord); });
+            slots[n] = static_cast<BYTE*>(AllocZeroed(total ? total : 1));
+            if (!slots[n]) return 0;
+        }
+        BYTE* at = slots[n];
+        ForEachCachedSetting(ctx, [&](SettingDescriptor* d) {
+            const unsigned size = SettingSizeOf(d->typeWord);
+            if (const BYTE* src = GetContextSettingAddress(ctx, d)) std::memcpy(at, src, size);
+            at += size;
+        });
+        return 0;
+    }
+    const BYTE* at = slots[n];
+    if (!at) return 0;
+    ForEachCachedSetting(ctx, [&](SettingDescriptor* d) {
+        const unsigned size = SettingSizeOf(d->typeWord);
+        const unsigned code = SettingTypeOf(d->typeWord);
+        BYTE* dst = GetContextSettingAddress(ctx, d);
+        if (dst && !IsBitType(code)) {
+            std::memcpy(dst, at, size);
+        } else if (dst && size <= 8) {
+            uint64_t cached = 0, current = 0;
+            std::memcpy(&cached, at, size);
+            std::memcpy(&current, dst, size);
+            const uint64_t bit = uint64_t(1) << (code - kTypeFirstBit);
+            current = (current & ~bit) | (cached & bit);
+            std::memcpy(dst, &current, size);
+        }
+        at += size;
+    });
+    return 1;
+}
+
+// ---- quality entries ------------------------------------------------------------------------------
+
+int GetQualityCount(PrinterContext* ctx) {
+    if (!Usable(ctx)) return 0;
+    return int(IniReadInt(GetPrinterSection(ctx), TEXT("QualityCount"), 0, GetDataIniPath(ctx)));
+}
+
+void FormatQualityKey(WCHAR* out, int n) {
+    WString key = TEXT("QualityList") + Decimal(n);
+    std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));
+}
+
+int LoadQualityName(PrinterContext* ctx, const WCHAR* key) {
+    if (!Usable(ctx) || !key) return 0;
+    const WString name = ReadKey(ctx, GetPrinterSection(ctx), (WString(key) + TEXT("Name")).c_str());
+    SettingDescriptor* d = FindContextSetting(ctx, sid::wdmUserSetName);
+    return d && SetSettingText(ctx, d, name.c_str()) ? 1 : 0;
+}
+
+int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key) {
+    if (!Usable(ctx) || !key) return 0;
+    const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    const int result = RestoreSection(ctx, path.c_str(), kSettingsQuality, nullptr);
+    LoadQualityName(ctx, key);
+    return result;
+}
+
+int LoadQualityByIndex(PrinterContext* ctx, int index) {
+    if (index < 0) return 0;
+    WCHAR key[32];
+    FormatQualityKey(key, index);
+    return LoadQualityByKey(ctx, key);
+}
+
+int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key) {
+    if (!Usable(ctx) || !key) return 0;
+    const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    return SaveSection(ctx, path.c_str(), kSettingsQuality, nullptr);
+}
+
+int SaveQualityByIndex(PrinterContext* ctx, int index) {
+    if (index < 0) return 0;
+    WCHAR key[32];
+    FormatQualityKey(key, index);
+    return SaveQualityByKey(ctx, key);
+}
+
+// ---- stamps -------------------------------------------------------------------------------------
+
+int GetStampCount(PrinterContext* ctx) {
+    if (!Usable(ctx)) return 0;
+    return int(IniReadInt(GetLanguageListSection(ctx), TEXT("StampCount"), 0, GetDataIniPath(ctx)));
+}
+
+int SetStampCount(PrinterContext* ctx, int count) {
+    if (!Usable(ctx)) return 0;
+    SettingsFileLock lock(ctx);
+    return RewriteSectionKeys(ctx, GetLanguageListSection(ctx), {{TEXT("StampCount"), Decimal(count)}});
+}
+
+void FormatStampSection(WCHAR* out, int n, PrinterContext* ctx) {
+    const WCHAR* code = GetLanguageCode(ctx);
+    WString name = TEXT("Stamp") + Decimal(n) + (code ? WString(code) : WString());
+    std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+}
+
+int LoadStampSection(PrinterContext* ctx, const WCHAR* section) {
+    if (!Usable(ctx) || !section) return 0;
+    return RestoreSection(ctx, GetDataIniPath(ctx), kSettingsStamp, section);
+}
+
+int LoadStamp(PrinterContext* ctx, int n) {
+    WCHAR section[64];
+    FormatStampSection(section, n, ctx);
+    const int result = LoadStampSection(ctx, section);
+    SetSettingOptionValue(ctx, sid::rdmWmID, SettingWord(uint32_t(n)));
+    return result;
+}
+
+int SaveStampSection(PrinterContext* ctx, const WCHAR* section) {
+    if (!Usable(ctx) || !section) return 0;
+    const int result = SaveSection(ctx, GetDataIniPath(ctx), kSettingsStamp, section);
+    CachePresetValues(ctx, nullptr, 3);
+    return result;
+}
+
+int SaveStamp(PrinterContext* ctx, int n) {
+    if (!Usable(ctx) || n < 0) return 0;
+    WCHAR section[64];
+    FormatStampSection(section, n, ctx);
+    SettingsFileLock lock(ctx);  // the entry and the count under one hold
+    SetSettingOptionValue(ctx, sid::rdmWmID, SettingWord(uint32_t(n)));
+    // The entry first, then the count that names it.
+    const int result = SaveStampSection(ctx, section);
+    if (result && n != kUncountedStamp && n >= ReadFreshInt(ctx, GetLanguageListSection(ctx), TEXT("StampCount")))
+        return SetStampCount(ctx, n + 1);
+    return result;
+}
+
+void ReloadCurrentStamp(PrinterContext* ctx) {
+    if (!ctx) return;
+    if (!GetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark)) return;
+    if (!IsValueAllowed(int16_t(sid::rdmWmKind), int32_t(GetSettingOptionValue(ctx, sid::rdmWmKind)))) return;
+    // The stamp is brought along with other work: the caller's load status
+    // stays as it was.
+    const uint32_t status = GetLoadStatus(ctx);
+    LoadStamp(ctx, int(GetSettingOptionValue(ctx, sid::rdmWmID)));
+    SetLoadStatus(ctx, status);
+}
+
+// ---- custom paper sizes ------------------------------------------------------------------------
+
+int GetFreeSizeSlotCount(PrinterContext*) { return kUserFreeSizeCount; }
+int GetFreeSizeEntryCount(PrinterContext*) { return kUserFreeSizeCount; }
+int GetFreeSizeSlotTableCount(PrinterContext*) { return kFreeSizePaperRowCount; }
+
+int IsFreeSizePaperId(uint32_t paperId) { return paperId >= 384 && paperId <= 393; }
+
+uint32_t PaperIdOfFreeSizeSlot(int slot, int rowCount, PrinterContext*) {
+    if (rowCount < slot) return 0;
+    for (int i = 0; i < rowCount && i < kFreeSizePaperRowCount; ++i)
+        if (kFreeSizePaperRows[i].slot == slot) return kFreeSizePaperRows[i].paperId;
+    return 0;
+}
+
+int FreeSizeSlotOfPaperId(uint32_t paperId, PrinterContext*) {
+    for (int i = 0; i < kFreeSizePaperRowCount; ++i)
+        if (kFreeSizePaperRows[i].paperId == paperId) return kFreeSizePaperRows[i].slot;
+    return 0;
+}
+
+const int16_t* FreeSizeSlotSettings(int n) {
+    if (n < 0 || n >= kUserFreeSizeCount) return nullptr;
+    return kFreeSizeSlotSettingRows[n].ids;
+}
+
+void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx) {
+    const WCHAR* code = GetLanguageCode(ctx);
+    WString name = TEXT("FreeSize") + Decimal(n) + (code ? WString(code) : WString());
+    std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+}
+
+int ApplyFreeSizeSection(PrinterContext* ctx, const WCHAR* section) {
+    if (!ctx || !section) return 0;
+    for (int n = 0; n < kUserFreeSizeCount; ++n) {
+        WCHAR name[64];
+        FormatFreeSizeSection(name, n, ctx);
+        if (WString(name) != WString(section)) continue;
+        const int16_t* ids = FreeSizeSlotSettings(n);
+        for (int i = 0; i < 4; ++i)
+            SetSettingValue(ctx, uint16_t(ids[i]), GetSettingValue(ctx, uint16_t(sid::wdmFreeSizeWidth + i)));
+        return 1;
+    }
+    return 0;
+}
+
+void ApplyFreeSizeSlot(PrinterContext* ctx, int n) {
+    const int16_t* ids = FreeSizeSlotSettings(n);
+    if (!ctx || !ctx->workArea || !ids) return;
+    const FreeSizeSlot& slot = ctx->workArea->freeSizeSlots[n];
+    SetSettingValue(ctx, uint16_t(ids[0]), SettingWord(uint32_t(slot.width)));
+    SetSettingValue(ctx, uint16_t(ids[1]), SettingWord(uint32_t(slot.length)));
+    SetSettingValue(ctx, uint16_t(ids[2]), SettingWord(uint16_t(slot.tray)));
+    SetSettingValue(ctx, uint16_t(ids[3]), SettingWord(uint16_t(slot.orientation)));
+}
+
+int LoadFreeSizeSection(PrinterContext* ctx, const WCHAR* section) {
+    if (!Usable(ctx) || !section) return 0;
+    for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id)
+        if (SettingDescriptor* d = FindContextSetting(ctx, id)) WriteSettingValue(ctx, d, 0);
+    const int result = RestoreSection(ctx, GetDataIniPath(ctx), kSettingsFreeSize, section);
+    ApplyFreeSizeSection(ctx, section);
+    return result;
+}
+
+void LoadFreeSize(PrinterContext* ctx, int n) {
+    WCHAR section[64];
+    FormatFreeSizeSection(section, n, ctx);
+    LoadFreeSizeSection(ctx, section);
+}
+
+int LoadSrcFreeSizeSection(PrinterContext* ctx, const WCHAR* section) {
+    if (!Usable(ctx) || !section) return 0;
+    for (uint16_t id = sid::wdmSrcFreeSizeName; id <= sid::wdmSrcFreeSizeOrient; ++id)
+        if (SettingDescriptor* d = FindContextSetting(ctx, id)) WriteSettingValue(ctx, d, 0);
+    return RestoreSection(ctx, GetDataIniPath(ctx), kSettingsFreeSize | kSettingsSourceFreeSize, section);
+}
+
+int LoadSrcFreeSize(PrinterContext* ctx, int n) {
+    WCHAR section[64];
+    FormatFreeSizeSection(section, n, ctx);
+    return LoadSrcFreeSizeSection(ctx, section);
+}
+
+int SaveFreeSizeSection(PrinterContext* ctx, const WCHAR* section) {
+    if (!Usable(ctx) || !section) return 0;
+    const int result = SaveSection(ctx, GetDataIniPath(ctx), kSettingsFreeSize, section);
+    ApplyFreeSizeSection(ctx, section);
+    return result;
+}
+
+int SaveFreeSize(PrinterContext* ctx, int n) {
+    if (n < 0 || n >= kUserFreeSizeCount) return 0;
+    WCHAR section[64];
+    FormatFreeSizeSection(section, n, ctx);
+    return SaveFreeSizeSection(ctx, section);
+}
+
+int DeleteFreeSize(PrinterContext* ctx, int n) {
+    if (!Usable(ctx) || n < 0 || n >= kUserFreeSizeCount) return 0;
+    WCHAR section[64];
+    FormatFreeSizeSection(section, n, ctx);
+    SettingsFileLock lock(ctx);
+    return RemoveSection(ctx, section);
+}
+
+void LoadFreeSizeSlots(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea || !ctx->devmode) return;
+    if (GetChangeFlags(ctx) & kSlotsLoadedBit) return;
+    // The loads pass through the working custom-size settings; they are
+    // kept aside and put back, so the loads leave no other trace. (The
+    // settings history is not used: a caller may be in the middle of its own.)
+    std::vector<std::vector<BYTE>> kept;
+    for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id) {
+        SettingDescriptor* d = FindContextSetting(ctx, id);
+        const BYTE* at = d ? GetContextSettingAddress(ctx, d) : nullptr;
+        kept.emplace_back(at ? std::vector<BYTE>(at, at + SettingSizeOf(d->typeWord)) : std::vector<BYTE>());
+    }
+    const uint32_t status = GetLoadStatus(ctx);
+    for (int n = 0; n < kUserFreeSizeCount; ++n) {
+        LoadFreeSize(ctx, n);
+        StoreFreeSizeSlot(ctx, n);
+    }
+    for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id) {
+        SettingDescriptor* d = FindContextSetting(ctx, id);
+        BYTE* at = d ? GetContextSettingAddress(ctx, d) : nullptr;
+        const std::vector<BYTE>& bytes = kept[id - sid::wdmFreeSizeName];
+        if (at && !bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    }
+    SetLoadStatus(ctx, status);
+    for (int n = 0; n < kUserFreeSizeCount; ++n) ApplyFreeSizeSlot(ctx, n);
+    RaiseChangeFlags(ctx, kSlotsLoadedBit);
+}
+
+void SelectFreeSizeSlot(PrinterContext* ctx, int n) { SelectSlotInto(ctx, n, sid::wdmFreeSizeName); }
+void SelectSrcFreeSizeSlot(PrinterContext* ctx, int n) {
+    SelectSlotInto(ctx, n, sid::wdmSrcFreeSizeName);
+}
+void StoreFreeSizeSlot(PrinterContext* ctx, int n) { StoreSlotFrom(ctx, n, sid::wdmFreeSizeName); }
+void StoreSrcFreeSizeSlot(PrinterContext* ctx, int n) { StoreSlotFrom(ctx, n, sid::wdmSrcFreeSizeName); }
+
+void LoadFixedFreeSizeSlot(PrinterContext* ctx, uint32_t paperId, int slot) {
+    if (!ctx || !ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount) return;
+    uint16_t first;
+    uint32_t label;
+    if (paperId == 256) {
+        first = sid::rdmPaperFreeSizeWidth;
+        label = 752;
+    } else if (paperId == 448) {
+        first = sid::rdmPrintFreeSizeWidth;
+        label = 753;
+    } else {
+        return;
+    }
+    FreeSizeSlot& s = ctx->workArea->freeSizeSlots[slot];
+    WCHAR text[32] = {};
+    LoadResourceString(ctx, label, text, 32, 0);
+    text[31] = 0;
+    std::memset(s.label, 0, sizeof s.label);
+    std::memcpy(s.label, text, sizeof text);
+    s.width = int32_t(GetSettingOptionValue(ctx, first));
+    s.length = int32_t(GetSettingOptionValue(ctx, uint16_t(first + 1)));
+    s.tray = int16_t(GetSettingValue(ctx, uint16_t(first + 2)));
+    s.orientation = int16_t(GetSettingValue(ctx, uint16_t(first + 3)));
+}
+
+int IsFreeSizePaperInInches(PrinterContext* ctx) {
+    return GetSettingValue(ctx, sid::dmPaperSize) == 256 && !IsMetricUnit(ctx) ? 1 : 0;
+}
+
+uint32_t HundredthInchToTenthMm(uint32_t value) {
+    // Worked in 64 bits: the product and the search never wrap; an answer
+    // beyond 32 bits is held at the largest one.
+    const uint64_t a = value;
+    uint64_t r = a * 254 / 100;
+    while (r * 100 / 254 < a) ++r;
+    return r > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(r);
+}
+
+uint32_t TenthMmToHundredthInch(uint32_t value) { return uint32_t(uint64_t(value) * 100 / 254); }
+
+}  // namespace core

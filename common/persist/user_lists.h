@@ -1,0 +1,105 @@
+// The user's lists kept in the printer's data initialisation file: presets
+// and quality entries (keys of the printer's section naming settings files),
+// stamps and custom paper sizes (sections of their own, shared per language
+// by every printer of the file), the twelve custom-size slots of the work
+// area and the preset value cache.
+//
+// Every list change holds the settings-file mutex, so a second writer never
+// interleaves with it; a list spread over several keys writes its entries
+// before the count that names them, and every key write goes through the
+// initialisation-file rewrite (temporary file renamed over the old one), so
+// a crash leaves the old or the new list.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+
+namespace core {
+
+constexpr int kPresetCacheSlots = 16;
+constexpr int kUserFreeSizeCount = 10;
+// The stamp number that is stored without being counted.
+constexpr int kUncountedStamp = 256;
+
+// ---- sections --------------------------------------------------------------------------
+const WCHAR* GetPrinterSection(PrinterContext* ctx);
+const WCHAR* GetLanguageListSection(PrinterContext* ctx);
+
+// ---- presets -----------------------------------------------------------------------------
+int GetPresetCount(PrinterContext* ctx);
+// "PresetList%d" of n, followed by "Name" (kind 1) or "Comment" (kind 2);
+// out holds at least 32 characters.
+void FormatPresetKey(WCHAR* out, int n, int kind);
+int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
+int ClearPresets(PrinterContext* ctx);
+// Removes entry n and shifts the later entries down (the count last).
+int DeletePreset(PrinterContext* ctx, int n);
+// Entry n's path, name or comment (kind 0, 1, 2); 0 when the key is empty.
+int ReadPresetEntry(PrinterContext* ctx, int n, int kind, WCHAR* out, DWORD size);
+int LoadPresetByIndex(PrinterContext* ctx, int n);
+int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key);
+// Mode 0 forgets the slots, 1 applies the key's slot to the settings (1 when
+// applied), 2 captures the settings into it, 3 frees every slot.
+int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
+
+// ---- quality entries ------------------------------------------------------------------------
+int GetQualityCount(PrinterContext* ctx);
+void FormatQualityKey(WCHAR* out, int n);
+int LoadQualityByIndex(PrinterContext* ctx, int index);
+int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key);
+int LoadQualityName(PrinterContext* ctx, const WCHAR* key);
+int SaveQualityByIndex(PrinterContext* ctx, int index);
+int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key);
+
+// ---- stamps -------------------------------------------------------------------------------------
+int GetStampCount(PrinterContext* ctx);
+int SetStampCount(PrinterContext* ctx, int count);
+// "Stamp%d%s" of n and the language code; out holds at least 64 characters.
+void FormatStampSection(WCHAR* out, int n, PrinterContext* ctx);
+int LoadStamp(PrinterContext* ctx, int n);
+int LoadStampSection(PrinterContext* ctx, const WCHAR* section);
+int SaveStamp(PrinterContext* ctx, int n);
+int SaveStampSection(PrinterContext* ctx, const WCHAR* section);
+void ReloadCurrentStamp(PrinterContext* ctx);
+
+// ---- custom paper sizes ------------------------------------------------------------------------
+int GetFreeSizeSlotCount(PrinterContext* ctx);
+int GetFreeSizeEntryCount(PrinterContext* ctx);
+int GetFreeSizeSlotTableCount(PrinterContext* ctx);
+// 1 for the user custom paper ids 384-393.
+int IsFreeSizePaperId(uint32_t paperId);
+// The paper id of a slot among the first rowCount rows of the slot table; 0
+// when none.
+uint32_t PaperIdOfFreeSizeSlot(int slot, int rowCount, PrinterContext* ctx);
+// The work-area slot of a custom paper id; 0 when none (the same answer as
+// slot 0, so callers tell them apart by the paper id).
+int FreeSizeSlotOfPaperId(uint32_t paperId, PrinterContext* ctx);
+// The four slot settings (width, length, tray, orientation) of user slot n.
+const int16_t* FreeSizeSlotSettings(int n);
+// "FreeSize%d%s" of n and the language code; out holds at least 64 characters.
+void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx);
+void LoadFreeSize(PrinterContext* ctx, int n);
+int LoadFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
+int LoadSrcFreeSize(PrinterContext* ctx, int n);
+int LoadSrcFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
+int SaveFreeSize(PrinterContext* ctx, int n);
+int SaveFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
+// Removes user entry n's section (the slot keeps its paper id, empty).
+int DeleteFreeSize(PrinterContext* ctx, int n);
+int ApplyFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
+void ApplyFreeSizeSlot(PrinterContext* ctx, int n);
+void LoadFreeSizeSlots(PrinterContext* ctx);
+void SelectFreeSizeSlot(PrinterContext* ctx, int n);
+void SelectSrcFreeSizeSlot(PrinterContext* ctx, int n);
+void StoreFreeSizeSlot(PrinterContext* ctx, int n);
+void StoreSrcFreeSizeSlot(PrinterContext* ctx, int n);
+void LoadFixedFreeSizeSlot(PrinterContext* ctx, uint32_t paperId, int slot);
+int IsFreeSizePaperInInches(PrinterContext* ctx);
+// 1/100 inch to the smallest 1/10 mm that converts back to at least the
+// value, and back. Inputs beyond the range a 32-bit result can hold answer
+// the largest value that can.
+uint32_t HundredthInchToTenthMm(uint32_t value);
+uint32_t TenthMmToHundredthInch(uint32_t value);
+
+}  // namespace core

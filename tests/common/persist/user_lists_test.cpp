@@ -1,0 +1,368 @@
+// The user's lists in the printer's data initialisation file: presets,
+// quality entries, stamps and custom paper sizes, the custom-size slots of
+// the work area and the preset value cache.
+#include "common/persist/user_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/merge.h"
+#include "common/persist/section_transfer.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "tests/common/persist/persist_support.h"
+
+namespace {
+
+using namespace core;
+using WString = std::u16string;
+
+class UserListsTest : public persisttest::PersistTest {
+protected:
+    void SetUp() override {
+        PersistTest::SetUp();
+        persisttest::MakeFoldersFor(GetDataIniPath(ctx_));
+    }
+    const WCHAR* Ini() { return GetDataIniPath(ctx_); }
+    WString Key(const WCHAR* section, const WString& key) {
+        WCHAR buffer[300] = {};
+        GetPrivateProfileStringW(section, key.c_str(), u"<none>", buffer, 300, Ini());
+        return buffer;
+    }
+    WString PrinterKey(const WString& key) { return Key(GetPrinterSection(ctx_), key); }
+    void PutPrinterKey(const WString& key, const WString& value) {
+        ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterSection(ctx_), key.c_str(), value.c_str(), Ini()));
+    }
+    WString Text(uint16_t id) {
+        WCHAR buffer[300] = {};
+        GetSettingText(ctx_, D(id), buffer);
+        return buffer;
+    }
+    // Writes custom size n into the file through the working settings.
+    void SaveSize(int n, const WString& name, uint32_t width, uint32_t length, uint16_t tray, uint16_t orient) {
+        ASSERT_TRUE(SetSettingText(ctx_, D(sid::wdmFreeSizeName), name.c_str()));
+        Set(sid::wdmFreeSizeWidth, width);
+        Set(sid::wdmFreeSizeWidth + 1, length);
+        Set(sid::wdmFreeSizeWidth + 2, tray);
+        Set(sid::wdmFreeSizeOrient, orient);
+        ASSERT_EQ(SaveFreeSize(ctx_, n), 1);
+    }
+    void Reopen() {
+        ReleaseContext(ctx_, kReleaseDestroy);
+        PurgeContextCache(1);
+        ctx_ = BuildContext(printer_, printer_, nullptr, 4, kOwnerUserInterface, 0, nullptr);
+        ASSERT_NE(ctx_, nullptr);
+        coretest::GiveSettingsBuffer(ctx_);
+    }
+};
+
+TEST_F(UserListsTest, PresetKeysAndCount) {
+    struct Case {
+        int n, kind;
+        const char16_t* key;
+    } cases[] = {{0, 0, u"PresetList0"}, {3, 1, u"PresetList3Name"}, {15, 2, u"PresetList15Comment"}};
+    for (const Case& c : cases) {
+        WCHAR key[32];
+        FormatPresetKey(key, c.n, c.kind);
+        EXPECT_EQ(WString(key), WString(c.key));
+    }
+    PutPrinterKey(u"Count", u"3");
+    ASSERT_EQ(AddPreset(ctx_, u"C:\\p\\three.rsd", u"Three", u"third"), 1);
+    EXPECT_EQ(PrinterKey(u"PresetList3"), u"C:\\p\\three.rsd");
+    EXPECT_EQ(PrinterKey(u"PresetList3Name"), u"Three");
+    EXPECT_EQ(PrinterKey(u"PresetList3Comment"), u"third");
+    EXPECT_EQ(PrinterKey(u"Count"), u"4");
+    EXPECT_EQ(GetPresetCount(ctx_), 4);
+
+    ASSERT_EQ(ClearPresets(ctx_), 1);
+    EXPECT_EQ(PrinterKey(u"Count"), u"0");
+    EXPECT_EQ(PrinterKey(u"PresetList3"), u"C:\\p\\three.rsd");  // left for the next add to overwrite
+    ASSERT_EQ(AddPreset(ctx_, u"C:\\p\\zero.rsd", u"Zero", u""), 1);
+    EXPECT_EQ(PrinterKey(u"PresetList0"), u"C:\\p\\zero.rsd");
+    EXPECT_EQ(PrinterKey(u"Count"), u"1");
+}
+
+TEST_F(UserListsTest, DeletePresetShiftsTheLaterEntries) {
+    struct Case {
+        int remove;
+        std::vector<WString> after;
+    } cases[] = {
+        {0, {u"b", u"c", u"d"}}, {2, {u"a", u"b", u"d"}}, {3, {u"a", u"b", u"c"}}, {4, {u"a", u"b", u"c", u"d"}},
+        {-1, {u"a", u"b", u"c", u"d"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ClearPresets(ctx_), 1);
+        for (const char16_t* n : {u"a", u"b", u"c", u"d"})
+            ASSERT_EQ(AddPreset(ctx_, (u"C:\\p\\" + WString(n) + u".rsd").c_str(), n, (WString(n) + u"!").c_str()), 1);
+        EXPECT_EQ(DeletePreset(ctx_, c.remove), c.remove >= 0 && c.remove < 4 ? 1 : 0) << c.remove;
+        ASSERT_EQ(GetPresetCount(ctx_), int(c.after.size())) << c.remove;
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            WCHAR path[260], name[260], comment[260];
+            ReadPresetEntry(ctx_, int(i), 0, path, 260);
+            ReadPresetEntry(ctx_, int(i), 1, name, 260);
+            ReadPresetEntry(ctx_, int(i), 2, comment, 260);
+            EXPECT_EQ(WString(path), u"C:\\p\\" + c.after[i] + u".rsd") << c.remove << " " << i;
+            EXPECT_EQ(WString(name), c.after[i]);
+            EXPECT_EQ(WString(comment), c.after[i] + u"!");
+        }
+        // The entry past the end is gone with the shift.
+        if (c.after.size() == 3) {
+            EXPECT_EQ(PrinterKey(u"PresetList3"), u"<none>") << c.remove;
+        }
+    }
+}
+
+TEST_F(UserListsTest, PresetIndexOutsideTheSixteenDoesNothing) {
+    Set(sid::rdmWmID, 7);
+    EXPECT_EQ(LoadPresetByIndex(ctx_, 16), 0);
+    EXPECT_EQ(LoadPresetByIndex(ctx_, -1), 0);
+    EXPECT_EQ(Get(sid::rdmWmID), 7u);
+}
+
+TEST_F(UserListsTest, PresetWithAStampBeyondTheCountLoadsWithTheWatermarkOff) {
+    // The preset file holds a watermark on with stamp 4; there are 2 stamps.
+    const WCHAR* preset = u"C:\\presets\\wm.rsd";
+    persisttest::MakeFoldersFor(preset);
+    Set(sid::rdmFuncSelectWaterMark, 1);
+    Set(sid::rdmWmKind, 1);
+    Set(sid::rdmWmID, 4);
+    ASSERT_EQ(TransferSettingsSectionAs(printer_, preset, kSettingsWrite | kSettingsPreset, ctx_, GetPrinterSection(ctx_)),
+              1);
+    ASSERT_EQ(AddPreset(ctx_, preset, u"wm", u""), 1);
+    ASSERT_TRUE(WritePrivateProfileStringW(GetLanguageListSection(ctx_), u"StampCount", u"2", Ini()));
+    Set(sid::rdmWmID, 1);
+    LoadPresetByIndex(ctx_, 0);
+    EXPECT_EQ(GetSettingOptionValue(ctx_, sid::rdmFuncSelectWaterMark), 0u);
+    EXPECT_EQ(GetSettingOptionValue(ctx_, sid::rdmWmID), 0u);
+}
+
+TEST_F(UserListsTest, PresetCacheAppliesTheLoadedValuesBitByBit) {
+    // One whole-word and one one-bit setting of the preset or stamp groups.
+    SettingDescriptor* word = nullptr;
+    SettingDescriptor* bit = nullptr;
+    for (int16_t i = 0; i < ctx_->settingTable->count; ++i) {
+        SettingDescriptor* d = &ctx_->settingTable->items[i];
+        if (!(d->flags & (kFlagPresetGroup | kFlagStampGroup))) continue;
+        const unsigned code = SettingTypeOf(d->typeWord);
+        if (!bit && IsBitType(code)) bit = d;
+        if (!word && (code == kTypeU16 || code == kTypeU32)) word = d;
+    }
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(bit, nullptr);
+    const unsigned size = SettingSizeOf(bit->typeWord);
+    BYTE* bitWord = GetContextSettingAddress(ctx_, bit);
+
+    WriteSettingValue(ctx_, word, 5);
+    WriteSettingValue(ctx_, bit, 1);
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", 2), 0);
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList16", 2), 0);  // no slot: nothing kept
+
+    WriteSettingValue(ctx_, word, 9);
+    WriteSettingValue(ctx_, bit, 0);
+    // The neighbouring bits of the word are set now; the apply leaves them.
+    uint64_t raw = 0;
+    std::memcpy(&raw, bitWord, size);
+    uint64_t neighbours = (size >= 8 ? ~uint64_t(0) : ((uint64_t(1) << (8 * size)) - 1));
+    // Bits of the word that are cached settings of their own come back too.
+    for (int16_t i = 0; i < ctx_->settingTable->count; ++i) {
+        SettingDescriptor* d = &ctx_->settingTable->items[i];
+        if ((d->flags & (kFlagPresetGroup | kFlagStampGroup)) && IsBitType(SettingTypeOf(d->typeWord)) &&
+            GetContextSettingAddress(ctx_, d) == bitWord)
+            neighbours &= ~(uint64_t(1) << (SettingTypeOf(d->typeWord) - kTypeFirstBit));
+    }
+    raw |= neighbours;
+    std::memcpy(bitWord, &raw, size);
+    for (int16_t i = 0; i < ctx_->settingTable->count; ++i) ctx_->settingTable->items[i].flags &= ~kFlagChangeMark;
+
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", 1), 1);
+    EXPECT_EQ(ReadSettingValue(ctx_, word), 5u);
+    EXPECT_EQ(ReadSettingValue(ctx_, bit), 1u);
+    uint64_t after = 0;
+    std::memcpy(&after, bitWord, size);
+    EXPECT_EQ(after & neighbours, neighbours);
+    EXPECT_EQ(word->flags & kFlagChangeMark, 0u);
+    EXPECT_EQ(bit->flags & kFlagChangeMark, 0u);
+    // Other keys have nothing; a list change drops every slot.
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList3", 1), 0);
+    EXPECT_EQ(CachePresetValues(ctx_, u"Other", 1), 0);
+    ASSERT_EQ(AddPreset(ctx_, u"C:\\p\\x.rsd", u"x", u""), 1);
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", 1), 0);
+}
+
+TEST_F(UserListsTest, StampCountRules) {
+    struct Case {
+        int before, saved, after;
+    } cases[] = {{2, 5, 6}, {2, 256, 2}, {2, 1, 2}, {0, 0, 1}, {2, 2, 3}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(SetStampCount(ctx_, c.before), 1);
+        Set(sid::rdmWmID, 99);
+        EXPECT_EQ(SaveStamp(ctx_, c.saved), 1) << c.saved;
+        EXPECT_EQ(GetStampCount(ctx_), c.after) << c.saved;
+        EXPECT_EQ(GetSettingOptionValue(ctx_, sid::rdmWmID), uint64_t(c.saved)) << c.saved;
+    }
+    WCHAR section[64];
+    FormatStampSection(section, 5, ctx_);
+    EXPECT_EQ(WString(section), u"Stamp5" + WString(GetLanguageCode(ctx_)));
+    EXPECT_NE(Key(section, u"RstVersion"), u"<none>");
+}
+
+TEST_F(UserListsTest, StampRoundTripsThroughItsSection) {
+    Set(sid::rdmWmKind, 2);
+    ASSERT_EQ(SaveStamp(ctx_, 0), 1);
+    Set(sid::rdmWmKind, 3);
+    LoadStamp(ctx_, 0);
+    EXPECT_EQ(Get(sid::rdmWmKind), 2u);
+    // The printer-name buffer is the printer's again.
+    EXPECT_EQ(WString(GetPrinterName(ctx_)), u"P1");
+}
+
+TEST_F(UserListsTest, QualityEntryLoadsItsFileAndName) {
+    const WCHAR* file = u"C:\\quality\\fine.rsr";
+    persisttest::MakeFoldersFor(file);
+    PutPrinterKey(u"QualityCount", u"1");
+    PutPrinterKey(u"QualityList0", file);
+    PutPrinterKey(u"QualityList0Name", u"Fine");
+    ASSERT_EQ(GetQualityCount(ctx_), 1);
+    ASSERT_EQ(SaveQualityByIndex(ctx_, 0), 1);
+    ASSERT_EQ(LoadQualityByIndex(ctx_, 0), 1);
+    EXPECT_EQ(Text(sid::wdmUserSetName), u"Fine");
+    WCHAR key[32];
+    FormatQualityKey(key, 7);
+    EXPECT_EQ(WString(key), u"QualityList7");
+    // A missing entry leaves the settings as they were.
+    EXPECT_EQ(LoadQualityByIndex(ctx_, 3), 0);
+}
+
+TEST_F(UserListsTest, SlotTables) {
+    struct PaperCase {
+        uint32_t paper;
+        int slot;
+    } papers[] = {{384, 0}, {390, 6}, {393, 9}, {256, 10}, {448, 11}, {500, 0}, {0, 0}};
+    for (const PaperCase& c : papers) EXPECT_EQ(FreeSizeSlotOfPaperId(c.paper, ctx_), c.slot) << c.paper;
+    struct SlotCase {
+        int slot, rows;
+        uint32_t paper;
+    } slots[] = {{10, 12, 256}, {11, 12, 448}, {0, 12, 384}, {9, 10, 393}, {9, 9, 0}, {10, 9, 0}, {12, 12, 0}, {3, 2, 0}};
+    for (const SlotCase& c : slots) EXPECT_EQ(PaperIdOfFreeSizeSlot(c.slot, c.rows, ctx_), c.paper) << c.slot;
+    EXPECT_EQ(IsFreeSizePaperId(384), 1);
+    EXPECT_EQ(IsFreeSizePaperId(393), 1);
+    EXPECT_EQ(IsFreeSizePaperId(256), 0);
+    EXPECT_EQ(FreeSizeSlotSettings(0)[0], 1150);
+    EXPECT_EQ(FreeSizeSlotSettings(9)[3], 1189);
+    EXPECT_EQ(FreeSizeSlotSettings(10), nullptr);
+}
+
+TEST_F(UserListsTest, UnitConversions) {
+    struct Case {
+        uint32_t in, out;
+        bool toMm;
+    } cases[] = {
+        {1, 3, true},     {100, 254, true},   {254, 100, false}, {3, 1, false},   {0, 0, true},
+        {850, 2159, true}, {2159, 850, false},
+        // Beyond 32 bits the answer is held at the largest value, without a hang.
+        {0xFFFFFFFFu, 0xFFFFFFFFu, true}, {20000000u, 50800000u, true},
+        {0xFFFFFFFFu, 1690932005u, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.toMm ? HundredthInchToTenthMm(c.in) : TenthMmToHundredthInch(c.in), c.out) << c.in;
+}
+
+TEST_F(UserListsTest, FreeSizeSlotsAreLoadedOncePerContext) {
+    SaveSize(1, u"Postcard", 4724, 6992, 3, 2);
+    SaveSize(4, u"Banner", 10000, 28000, 1, 1);
+    WCHAR section[64];
+    FormatFreeSizeSection(section, 4, ctx_);
+    EXPECT_EQ(WString(section), u"FreeSize4" + WString(GetLanguageCode(ctx_)));
+    Reopen();
+    Set(sid::wdmFreeSizeWidth, 111);
+    Set(sid::dmPaperSize, 9);
+
+    LoadFreeSizeSlots(ctx_);
+    const FreeSizeSlot& s1 = ctx_->workArea->freeSizeSlots[1];
+    EXPECT_STREQ(s1.userName, "Postcard");
+    EXPECT_EQ(s1.width, 4724);
+    EXPECT_EQ(s1.length, 6992);
+    EXPECT_EQ(s1.tray, 3);
+    EXPECT_EQ(s1.orientation, 2);
+    EXPECT_STREQ(ctx_->workArea->freeSizeSlots[4].userName, "Banner");
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[0].width, 0);
+    // The slot settings hold the sizes; the working settings are as before.
+    EXPECT_EQ(Get(1150 + 4), 4724u);
+    EXPECT_EQ(Get(1151 + 4), 6992u);
+    EXPECT_EQ(Get(1150 + 16), 10000u);
+    EXPECT_EQ(Get(sid::wdmFreeSizeWidth), 111u);
+    EXPECT_EQ(Get(sid::dmPaperSize), 9u);
+    EXPECT_NE(GetChangeFlags(ctx_) & 0x4000000u, 0u);
+
+    // A second load reads nothing until the mark is cleared.
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"wdmFreeSizeWidth", u"12000", Ini()));
+    LoadFreeSizeSlots(ctx_);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[4].width, 10000);
+    ClearChangeFlags(ctx_, 0x4000000u);
+    LoadFreeSizeSlots(ctx_);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[4].width, 12000);
+}
+
+TEST_F(UserListsTest, SelectAndStoreMoveASlotThroughTheWorkingSettings) {
+    FreeSizeSlot& slot = ctx_->workArea->freeSizeSlots[2];
+    std::strcpy(slot.userName, "Label");
+    slot.width = 5000;
+    slot.length = 7000;
+    slot.tray = 4;
+    slot.orientation = 2;
+    SelectSrcFreeSizeSlot(ctx_, 2);
+    EXPECT_EQ(Text(sid::wdmSrcFreeSizeName), u"Label");
+    EXPECT_EQ(Get(sid::wdmSrcFreeSizeName + 1), 5000u);
+    EXPECT_EQ(Get(sid::wdmSrcFreeSizeOrient), 2u);
+    StoreSrcFreeSizeSlot(ctx_, 7);
+    EXPECT_STREQ(ctx_->workArea->freeSizeSlots[7].userName, "Label");
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[7].length, 7000);
+    // Out-of-range slots change nothing.
+    SelectFreeSizeSlot(ctx_, 12);
+    StoreFreeSizeSlot(ctx_, -1);
+    // The fixed slot of paper 256 from the device mode's custom size.
+    Set(sid::rdmPaperFreeSizeWidth, 6000);
+    Set(sid::rdmPaperFreeSizeLength, 8000);
+    LoadFixedFreeSizeSlot(ctx_, 256, 10);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[10].width, 6000);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[10].length, 8000);
+}
+
+TEST_F(UserListsTest, MergeOfAUserPaperIdTakesTheSlotSize) {
+    InitDefaultSettings(ctx_);  // the language section the merge reads in
+    SaveSize(1, u"Postcard", 4724, 6992, 3, 1);
+    Reopen();
+    InitDefaultSettings(ctx_);
+    std::vector<BYTE> incoming(ctx_->devmode, ctx_->devmode + 1236);
+    WriteLe16(incoming.data() + dmo::PaperSize, 385);
+    WriteLe32(incoming.data() + dmo::Fields, kDmPaperSize);
+    ASSERT_EQ(MergeDevmode(ctx_, incoming.data(), incoming.size(), kMergeApplicationDevmode), 1);
+    EXPECT_EQ(ReadLeS16(ctx_->devmode + dmo::PaperSize), 385);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[1].width, 4724);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[1].length, 6992);
+    // The source entry of the device mode's paper is the slot's.
+    EXPECT_EQ(Text(sid::wdmSrcFreeSizeName), u"Postcard");
+    EXPECT_EQ(Get(sid::wdmSrcFreeSizeName + 1), 4724u);
+    EXPECT_EQ(Get(sid::wdmSrcFreeSizeName + 2), 6992u);
+}
+
+TEST_F(UserListsTest, DeletedFreeSizeLeavesAnEmptySlot) {
+    SaveSize(3, u"Gone", 5000, 9000, 1, 1);
+    ASSERT_EQ(DeleteFreeSize(ctx_, 3), 1);
+    Reopen();
+    LoadFreeSizeSlots(ctx_);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[3].width, 0);
+    EXPECT_STREQ(ctx_->workArea->freeSizeSlots[3].userName, "");
+    EXPECT_EQ(DeleteFreeSize(ctx_, 10), 0);
+}
+
+}  // namespace
