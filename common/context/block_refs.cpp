@@ -18,12 +18,25 @@ struct BlockTable {
     uint32_t next = 1;
 };
 
+// Made on first use and kept until the module detaches (FreeSettingBlockTable
+// from DetachCore), so it outlives every static destructor that may still
+// release a block.
+std::mutex g_tableGuard;
+BlockTable* g_table = nullptr;
+
 BlockTable& Table() {
-    static BlockTable* table = new BlockTable;  // outlives every static destructor
-    return *table;
+    std::lock_guard<std::mutex> guard(g_tableGuard);
+    if (!g_table) g_table = new BlockTable;
+    return *g_table;
 }
 
 }  // namespace
+
+void FreeSettingBlockTable() {
+    std::lock_guard<std::mutex> guard(g_tableGuard);
+    delete g_table;
+    g_table = nullptr;
+}
 
 uint32_t RegisterSettingBlock(void* block) {
     if (!block) return 0;

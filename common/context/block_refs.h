@@ -30,6 +30,9 @@ void* ForgetSettingBlock(uint32_t ref);
 void FreeSettingBlock(uint32_t ref);
 // Number of live references in this process (tests).
 size_t SettingBlockCount();
+// Frees the table of block references when the module detaches (the blocks
+// themselves belong to their contexts, released before).
+void FreeSettingBlockTable();
 
 // The block referred to by a setting of the current settings or of the
 // snapshot; null when the setting is unknown, holds 0 or an unknown reference.

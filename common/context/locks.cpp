@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/context/block_refs.h"
 #include "common/model/loading.h"
 #include "platform/win32.h"
 
@@ -52,6 +53,7 @@ void FreeCommonLocks() {
 void DetachCore() {
     FreeModelDescriptionCache();
     PurgeContextCache(1);
+    FreeSettingBlockTable();
     FreeCommonLocks();
 }
 
