@@ -82,4 +82,14 @@ void CliTest::TearDown() {
 
 CliRun CliTest::Vdlx(const std::string& args) const { return RunIn(dir_, "--machine " + Quote(machine_) + " " + args); }
 
+void CliTest::ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors) const {
+    for (const auto& [args, error] : argsAndErrors) {
+        SCOPED_TRACE(args);
+        CliRun r = Vdlx(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, error);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 }  // namespace testsupport

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -43,6 +45,9 @@ protected:
 
     // Runs vdlx --machine <this test's machine directory> ARGS.
     CliRun Vdlx(const std::string& args) const;
+    // Each run of ARGS fails with exit status 1, prints nothing on standard
+    // output and exactly the ERROR line on standard error.
+    void ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors) const;
     // A path inside this test's temporary folder.
     std::string File(const std::string& name) const { return dir_ + "/" + name; }
 

@@ -21,10 +21,7 @@ protected:
 };
 
 TEST_F(DeviceCliTest, BadInputGivesOneLineErrors) {
-    struct Case {
-        const char* args;
-        const char* error;
-    } const cases[] = {
+    ExpectErrors({
         {"device", "vdlx: device: missing subcommand (see 'vdlx device --help')\n"},
         {"device ask Office", "vdlx: device: unknown subcommand 'ask'\n"},
         {"device query", "vdlx: device query: missing printer name\n"},
@@ -35,14 +32,7 @@ TEST_F(DeviceCliTest, BadInputGivesOneLineErrors) {
          "vdlx: device query: cannot read device file '/nonexistent/device.txt'\n"},
         {"device query Nobody", "vdlx: printer 'Nobody' not found\n"},
         {"device query Office", "vdlx: device query: printer 'Office' does not have bidirectional support enabled\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.error);
-        EXPECT_EQ(r.out, "");
-    }
+    });
 }
 
 }  // namespace

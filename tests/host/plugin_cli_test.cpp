@@ -108,24 +108,14 @@ TEST_F(PluginCliTest, RegistryAndListFilePlugins) {
 }
 
 TEST_F(PluginCliTest, BadInputGivesOneLineErrors) {
-    struct Case {
-        const char* args;
-        const char* error;
-    } const cases[] = {
+    ExpectErrors({
         {"plugin", "vdlx: plugin: missing subcommand (see 'vdlx plugin --help')\n"},
         {"plugin show Office", "vdlx: plugin: unknown subcommand 'show'\n"},
         {"plugin list", "vdlx: plugin list: missing printer name\n"},
         {"plugin list Office extra", "vdlx: plugin list: unexpected argument 'extra'\n"},
         {"plugin list Nobody", "vdlx: printer 'Nobody' not found\n"},
         {"plugin list Office --all", "vdlx: plugin: unknown option '--all'\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.error);
-        EXPECT_EQ(r.out, "");
-    }
+    });
 }
 
 }  // namespace
