@@ -19,6 +19,7 @@
 #include "common/settings/values.h"
 #include "host/cli.h"
 #include "host/printer_context.h"
+#include "host/setting_values.h"
 #include "host/text.h"
 
 namespace {
@@ -29,44 +30,6 @@ using host::Widen;
 const char kUsage[] =
     "settings: usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
     "vdlx settings load PRINTER FILE [--section NAME] | vdlx settings copy PRINTER FROM TO";
-
-// The value text of every named setting of the context, by table position.
-std::vector<std::string> ValueTexts(core::PrinterContext* ctx) {
-    std::vector<std::string> texts(size_t(ctx->settingTable->count));
-    std::vector<WCHAR> value(1100);
-    for (int i = 0; i < ctx->settingTable->count; ++i) {
-        const core::SettingDescriptor* d = &ctx->settingTable->items[i];
-        if (!core::GetSettingKeyName(ctx->settingTable, uint16_t(d->id))) continue;
-        value[0] = 0;
-        if (core::FormatSettingIniValue(ctx, d, value.data(), value.size())) texts[size_t(i)] = host::Narrow(value.data());
-    }
-    return texts;
-}
-
-// "NAME=VALUE": the setting by its key name, a decimal number or, for a
-// text setting, the text. "" when set, else the error text.
-std::string ApplySet(core::PrinterContext* ctx, const std::string& assignment) {
-    const size_t eq = assignment.find('=');
-    if (eq == std::string::npos || eq == 0) return "--set needs NAME=VALUE, not '" + assignment + "'";
-    const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-    const std::u16string wname = Widen(name);
-    const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(wname.c_str());
-    core::SettingDescriptor* d = s ? core::FindContextSetting(ctx, uint16_t(s->id)) : nullptr;
-    if (!d || !core::GetContextSettingAddress(ctx, d)) return "unknown setting '" + name + "'";
-    const unsigned type = core::SettingTypeOf(d->typeWord);
-    if (type >= 7 && type <= 15) {
-        if (core::IsSecretSetting(uint32_t(d->id))) return "'" + name + "' is a secret and is never kept in a settings file";
-        core::SetSettingText(ctx, d, Widen(value).c_str());
-        return std::string();
-    }
-    size_t i = (!value.empty() && (value[0] == '-' || value[0] == '+')) ? 1 : 0;
-    if (i == value.size() || value.size() > 11 || value.find_first_not_of("0123456789", i) != std::string::npos)
-        return "'" + value + "' is not a number for " + name;
-    const long long n = std::stoll(value);
-    if (n < -2147483648LL || n > 4294967295LL) return "'" + value + "' is out of range for " + name;
-    core::WriteSettingValue(ctx, d, uint32_t(int64_t(n)));
-    return std::string();
-}
 
 const char* StatusWords(uint32_t status) {
     switch (status) {
@@ -113,7 +76,7 @@ int Save(const host::Args& args) {
     if (!err.empty()) return host::Fail(err);
     for (size_t i = 0; i + 1 < args.words.size(); ++i) {
         if (args.words[i] != "--set") continue;
-        err = ApplySet(h.ctx, args.words[i + 1]);
+        err = host::ApplySettingAssignment(h.ctx, args.words[i + 1]);
         if (!err.empty()) return host::Fail("settings save: " + err);
     }
     int ok = 0;
@@ -142,7 +105,7 @@ int Load(const host::Args& args) {
     std::u16string file, section;
     std::string err = Prepare(args, "load", h, &file, &section);
     if (!err.empty()) return host::Fail(err);
-    const std::vector<std::string> before = ValueTexts(h.ctx);
+    const std::vector<std::string> before = host::SettingValueTexts(h.ctx);
     int complete = 0;
     uint32_t status = 0;
     if (args.Has("--section")) {
@@ -163,19 +126,11 @@ int Load(const host::Args& args) {
     if (status != core::kLoadStatusLoaded)
         return host::Fail("settings load: " + std::string(StatusWords(status)) + ": " + StatusReason(status) +
                           "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::Narrow(file));
-    const std::vector<std::string> after = ValueTexts(h.ctx);
+    const std::vector<std::string> after = host::SettingValueTexts(h.ctx);
     std::printf("load status  %s\n", StatusWords(status));
     std::printf("section      [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
     if (!complete) std::printf("note         some settings were not in the file and kept their values\n");
-    std::vector<int> changed;
-    for (size_t i = 0; i < after.size(); ++i)
-        if (before[i] != after[i]) changed.push_back(int(i));
-    std::printf("changed settings: %zu\n", changed.size());
-    for (int i : changed) {
-        const core::SettingDescriptor* d = &h.ctx->settingTable->items[i];
-        std::printf("  %-28s %s -> %s\n", host::Narrow(core::GetSettingKeyName(h.ctx->settingTable, uint16_t(d->id))).c_str(),
-                    before[size_t(i)].c_str(), after[size_t(i)].c_str());
-    }
+    host::PrintChangedSettings(h.ctx, before, after);
     return 0;
 }
 

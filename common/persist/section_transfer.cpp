@@ -368,7 +368,9 @@ int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, P
 
         BorrowedNames names(d, section, key);
         if (read) {
-            if (ReadSettingFromIni(ctx, d, path, sectionText, &position)) {
+            // A stamp's text may be empty: an empty value in the file is
+            // read as such, and only a missing key leaves the setting unread.
+            if (ReadSettingFromIni(ctx, d, path, sectionText, &position, (flags & kSettingsStamp) != 0)) {
                 d->flags = (d->flags & ~kFlagChangeMark) | 1u;
                 ctx->workArea->dirty = 1;
             } else {

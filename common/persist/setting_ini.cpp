@@ -206,7 +206,7 @@ int FormatSettingIniValue(PrinterContext* ctx, const SettingDescriptor* d, WCHAR
 }
 
 int ReadSettingFromIni(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* path, const char* sectionText,
-                       uint32_t* position) {
+                       uint32_t* position, bool emptyTextIsValue) {
     if (!IsDrivePath(path) || !d || !d->valueName) return 1;
     if (!ctx || !ctx->workArea) return 0;
     BYTE* p = GetContextSettingAddress(ctx, d);
@@ -219,12 +219,12 @@ int ReadSettingFromIni(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* p
     if ((type >= 7 && type <= 12) || IsStringType(type)) {
         // A buffer of as many characters as the setting has bytes, with room
         // for the sentinel default of the two empty-allowed texts.
-        const uint32_t id = uint32_t(d->id);
-        WString sentinel = EmptyIsValue(id) ? SameLengthText(size_t(size) + 9, TEXT('*')) : WString();
+        const bool emptyIsValue = emptyTextIsValue || EmptyIsValue(uint32_t(d->id));
+        WString sentinel = emptyIsValue ? SameLengthText(size_t(size) + 9, TEXT('*')) : WString();
         std::vector<WCHAR> text(size_t(size) + 11, 0);
-        DWORD chars = EmptyIsValue(id) ? DWORD(text.size()) : DWORD(size ? size : 1);
+        DWORD chars = emptyIsValue ? DWORD(text.size()) : DWORD(size ? size : 1);
         DWORD n = ReadKey(ctx, d, path, sectionText, position, sentinel.c_str(), text.data(), chars);
-        if (EmptyIsValue(id)) {
+        if (emptyIsValue) {
             if (WString(text.data()) == sentinel) return 0;
             if (n >= size && size) text[size - 1] = 0;
         } else if (n == 0 || !text[0]) {

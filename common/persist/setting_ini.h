@@ -49,10 +49,12 @@ int FormatSettingIniValue(PrinterContext* ctx, const SettingDescriptor* d, WCHAR
 // given (the scan goes on from *position and wraps once), else from the file.
 // 1 when read; 0 when the key is missing or its value is empty (the setting
 // keeps its value). rdmCopyProtectChar and wdmAuthenticationUserName take an
-// empty value as their value. Answers 1 without doing anything when the path
-// does not begin with a drive letter and colon or the descriptor has no key.
+// empty value as their value, and so does every text setting when
+// emptyTextIsValue is set (a stamp's texts may be empty): then only a missing
+// key is not read. Answers 1 without doing anything when the path does not
+// begin with a drive letter and colon or the descriptor has no key.
 int ReadSettingFromIni(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* path, const char* sectionText,
-                       uint32_t* position);
+                       uint32_t* position, bool emptyTextIsValue = false);
 // Writes one setting as "key=value": appended to buffer when given, else
 // written into the file under the descriptor's section. A secret setting is
 // never written (answers 1). The printer handle is not used. Same path and key

@@ -15,6 +15,7 @@
 #include "common/devmode/allowed_tables.h"
 #include "common/devmode/validation.h"
 #include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/setting_tables.h"
@@ -332,6 +333,31 @@ int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const W
     return result;
 }
 
+int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths, const WCHAR* const* names,
+                      const WCHAR* const* comments) {
+    if (!Usable(ctx) || count < 0 || (count > 0 && !paths)) return 0;
+    std::vector<KeyEdit> edits;
+    for (int n = 0; n < count; ++n) {
+        WCHAR key[32], nameKey[32], commentKey[32];
+        FormatPresetKey(key, n, 0);
+        FormatPresetKey(nameKey, n, 1);
+        FormatPresetKey(commentKey, n, 2);
+        const WCHAR* name = names && names[n] ? names[n] : TEXT("");
+        const WCHAR* comment = comments && comments[n] ? comments[n] : TEXT("");
+        edits.push_back({key, paths[n] ? paths[n] : TEXT("")});
+        edits.push_back({nameKey, name});
+        edits.push_back({commentKey, comment});
+    }
+    edits.push_back({TEXT("Count"), Decimal(count)});
+    int result;
+    {
+        SettingsFileLock lock(ctx);
+        result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), edits);
+    }
+    CachePresetValues(ctx, nullptr, 3);
+    return result;
+}
+
 int ClearPresets(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
     int result;
@@ -492,9 +518,38 @@ int LoadQualityName(PrinterContext* ctx, const WCHAR* key) {
 int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
     const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
-    const int result = RestoreSection(ctx, path.c_str(), kSettingsQuality, nullptr);
+    int result = 0;
+    if (path.empty()) {
+        SetLoadStatus(ctx, kLoadStatusNotLoaded);
+    } else {
+        // The settings-file restore: an entry saved by another driver version
+        // or model is rebuilt from its companion in the data directory.
+        result = RestoreSettingsFile(ctx->printer, path.c_str(), kSettingsQuality, ctx);
+    }
     LoadQualityName(ctx, key);
     return result;
+}
+
+int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key) {
+    if (!Usable(ctx) || !key) return 0;
+    const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    WCHAR rsr[kPathChars + 1] = {};
+    WCHAR rsq[kPathChars + 1] = {};
+    int result = 0;
+    if (path.empty() || !BuildRsrPath(rsr, path.c_str(), kPathChars, ctx) || !ChangeExtToRsq(rsq, rsr, kPathChars)) {
+        SetLoadStatus(ctx, kLoadStatusNotLoaded);
+    } else {
+        result = RestoreSettingsFile(ctx->printer, rsq, kSettingsQuality | kSettingsCopy, ctx);
+    }
+    LoadQualityName(ctx, key);
+    return result;
+}
+
+int LoadQualityRsqByIndex(PrinterContext* ctx, int index) {
+    if (index < 0) return 0;
+    WCHAR key[32];
+    FormatQualityKey(key, index);
+    return LoadQualityRsqByKey(ctx, key);
 }
 
 int LoadQualityByIndex(PrinterContext* ctx, int index) {

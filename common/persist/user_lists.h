@@ -33,6 +33,11 @@ int GetPresetCount(PrinterContext* ctx);
 void FormatPresetKey(WCHAR* out, int n, int kind);
 int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 int ClearPresets(PrinterContext* ctx);
+// Replaces the whole list by these count entries (their path, name and
+// comment; a null name or comment is empty) and the count in one rewrite, so
+// a crash leaves the old list or the new one.
+int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths, const WCHAR* const* names,
+                      const WCHAR* const* comments);
 // Removes entry n and shifts the later entries down (the count last).
 int DeletePreset(PrinterContext* ctx, int n);
 // Entry n's path, name or comment (kind 0, 1, 2); 0 when the key is empty.
@@ -51,6 +56,11 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key);
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key);
 int SaveQualityByIndex(PrinterContext* ctx, int index);
 int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key);
+// The entry's ".rsq" companion (the file name of its path in the data
+// directory, per user where the data are kept per user): its language
+// section's quality settings, then the entry's name.
+int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key);
+int LoadQualityRsqByIndex(PrinterContext* ctx, int index);
 
 // ---- stamps -------------------------------------------------------------------------------------
 int GetStampCount(PrinterContext* ctx);

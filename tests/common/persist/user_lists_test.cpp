@@ -14,6 +14,7 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/setting_tables.h"
@@ -366,3 +367,92 @@ TEST_F(UserListsTest, DeletedFreeSizeLeavesAnEmptySlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text setting of the stamp group (the first in table order).
+core::SettingDescriptor* StampText(core::PrinterContext* ctx) {
+    for (int i = 0; i < ctx->settingTable->count; ++i) {
+        core::SettingDescriptor* d = &ctx->settingTable->items[i];
+        const unsigned type = core::SettingTypeOf(d->typeWord);
+        if ((d->flags & core::kFlagStampGroup) && type >= 7 && type <= 15 &&
+            core::GetSettingKeyName(ctx->settingTable, uint16_t(d->id)))
+            return d;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(UserListsTest, StampSavedAndLoadedWholeAnswersSuccessAlsoWithEmptyTexts) {
+    core::SettingDescriptor* text = StampText(ctx_);
+    ASSERT_NE(text, nullptr);
+    const WString key = GetSettingKeyName(ctx_->settingTable, uint16_t(text->id));
+    ASSERT_TRUE(SetSettingText(ctx_, text, u""));
+    Set(sid::rdmWmKind, 2);
+    ASSERT_EQ(SaveStamp(ctx_, 0), 1);
+    WCHAR section[64];
+    FormatStampSection(section, 0, ctx_);
+    EXPECT_EQ(Key(section, key), u"");  // present, empty
+    // An empty text in the file is read as the stamp's text.
+    ASSERT_TRUE(SetSettingText(ctx_, text, u"CONFIDENTIAL"));
+    Set(sid::rdmWmKind, 3);
+    EXPECT_EQ(LoadStamp(ctx_, 0), 1);
+    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusLoaded);
+    EXPECT_EQ(Text(uint16_t(text->id)), u"");
+    EXPECT_EQ(Get(sid::rdmWmKind), 2u);
+    // A missing key is not read: the load answers 0 and the text stays.
+    ASSERT_TRUE(WritePrivateProfileStringW(section, key.c_str(), nullptr, Ini()));
+    ASSERT_TRUE(SetSettingText(ctx_, text, u"DRAFT"));
+    EXPECT_EQ(LoadStamp(ctx_, 0), 0);
+    EXPECT_EQ(Text(uint16_t(text->id)), u"DRAFT");
+}
+
+TEST_F(UserListsTest, QualityEntryOfAnotherVersionIsRebuiltFromItsCompanion) {
+    const WCHAR* file = u"C:\\quality\\q1.rsr";
+    persisttest::MakeFoldersFor(file);
+    PutPrinterKey(u"QualityCount", u"1");
+    PutPrinterKey(u"QualityList0", file);
+    PutPrinterKey(u"QualityList0Name", u"Photo");
+    // The entry's file was saved by another driver version; its companion in
+    // the data directory holds the quality settings in the language section.
+    ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterSection(ctx_), u"RstVersion", u"100", file));
+    WCHAR rsq[MAX_PATH + 1] = {};
+    ASSERT_EQ(GetRsqPath(rsq, file, MAX_PATH, ctx_), 1);
+    persisttest::MakeFoldersFor(rsq);
+    const WCHAR* language = GetContextLanguageSection(ctx_);
+    ASSERT_EQ(TransferSettingsSectionAs(printer_, rsq, kSettingsWrite | kSettingsQuality, ctx_, language), 1);
+
+    EXPECT_EQ(LoadQualityByIndex(ctx_, 0), 1);
+    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusHeaderMismatch);
+    EXPECT_EQ(Text(sid::wdmUserSetName), u"Photo");
+    // The file is this version's again, and the next load reads it.
+    WCHAR version[16] = {};
+    GetPrivateProfileStringW(GetPrinterSection(ctx_), u"RstVersion", u"", version, 16, file);
+    EXPECT_NE(WString(version), u"100");
+    EXPECT_NE(WString(version), u"");
+    EXPECT_EQ(LoadQualityByIndex(ctx_, 0), 1);
+    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusLoaded);
+    // The companion itself can be read too.
+    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, 0), 1);
+    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusLoaded);
+    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, 4), 0);
+    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, -1), 0);
+}
+
+TEST_F(UserListsTest, PresetListRewrittenWholeInOneStep) {
+    for (const char16_t* n : {u"a", u"b", u"c"})
+        ASSERT_EQ(AddPreset(ctx_, (u"C:\\p\\" + WString(n) + u".rsd").c_str(), n, u"x"), 1);
+    const WCHAR* paths[] = {u"C:\\p\\c.rsd", u"C:\\p\\z.rsd"};
+    const WCHAR* names[] = {u"c", nullptr};
+    ASSERT_EQ(RewritePresetList(ctx_, 2, paths, names, nullptr), 1);
+    EXPECT_EQ(GetPresetCount(ctx_), 2);
+    EXPECT_EQ(PrinterKey(u"PresetList0"), u"C:\\p\\c.rsd");
+    EXPECT_EQ(PrinterKey(u"PresetList0Name"), u"c");
+    EXPECT_EQ(PrinterKey(u"PresetList0Comment"), u"");
+    EXPECT_EQ(PrinterKey(u"PresetList1"), u"C:\\p\\z.rsd");
+    EXPECT_EQ(PrinterKey(u"PresetList1Name"), u"");
+    ASSERT_EQ(RewritePresetList(ctx_, 0, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(GetPresetCount(ctx_), 0);
+    EXPECT_EQ(RewritePresetList(ctx_, 1, nullptr, nullptr, nullptr), 0);
+}

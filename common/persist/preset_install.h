@@ -1,0 +1,86 @@
+// The presets an installation package delivers: a default-settings file
+// (named by "DefaultRst" in the printer's section of the data initialisation
+// file) lists preset files per language; they are copied into the data
+// directory as the printer's companions, registered in the preset list, and
+// later the list is checked again against the printer's model and options,
+// dropping presets that no longer apply and adding delivered ones that now do.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+
+namespace core {
+
+// The preset list takes at most this many entries from an installation.
+constexpr int kPresetListLimit = 16;
+
+// Flags of InstallDefaultPresets.
+constexpr uint32_t kInstallAddToList = 0x1;          // register the files (list emptied first, see below)
+constexpr uint32_t kInstallSyncFromDriver = 0x2;     // update each file from the driver directory, build its companion
+constexpr uint32_t kInstallConvertCompanion = 0x10;  // rebuild each companion from its file
+constexpr uint32_t kInstallDeleteFiles = 0x20;       // delete each default file afterwards
+constexpr uint32_t kInstallTestApplicable = 0x40;    // only files that pass the applicability tests
+constexpr uint32_t kInstallRefresh = 0x80;           // keep the list; add only files not listed yet
+constexpr uint32_t kInstallFirstUse = 0x100;         // installation mode; marks the file "DrvInstPresetDone"
+constexpr uint32_t kInstallKeepCompanion = 0x1000;   // with 0x2: an existing companion is left as it is
+
+// The installation's flags of a printer's first use (each companion built
+// from its delivered file, wherever that lies) and of a refresh.
+constexpr uint32_t kInstallFirstUseFlags =
+    kInstallAddToList | kInstallConvertCompanion | kInstallTestApplicable | kInstallFirstUse;
+constexpr uint32_t kInstallRefreshFlags = kInstallAddToList | kInstallTestApplicable | kInstallRefresh;
+
+constexpr DWORD kPresetPathChars = 260;
+constexpr DWORD kPresetTextChars = 513;
+
+// One entry of the preset list as the refresh sees it.
+struct PresetEntry {
+    WCHAR rsdPath[kPresetPathChars];   // the stored path with the extension "rsd"
+    WCHAR storedPath[kPresetPathChars];
+    WCHAR name[kPresetTextChars];
+    WCHAR comment[kPresetTextChars];
+    uint16_t dropMark;  // 1: the entry leaves the list
+};
+
+// "DefaultRst" of the printer's section into out (kPresetPathChars); 1 when
+// present and the data initialisation file has an absolute drive path.
+int GetDefaultRst(WCHAR* out, PrinterContext* ctx);
+// 1 when the printer has a name and "BatchInstRst" of the data
+// initialisation file directly in the data directory is not empty.
+int HasBatchInstRst(PrinterContext* ctx);
+
+// Checks the listed presets against the delivered files and the model,
+// rewrites the list without the ones that no longer apply, then adds the
+// delivered presets that now apply (InstallDefaultPresets with the refresh
+// flags). 1 when the delivered presets were processed; 0 without a
+// "DefaultRst" or "NumDeficonfiles", or when one listed file name cannot be
+// used (the list is then unchanged).
+int RefreshPresetList(PrinterContext* ctx);
+
+// Installs the presets that section of the default-settings file lists, by
+// flags (above). count and entries, the list before a refresh, are used with
+// kInstallRefresh only. 1, or 0 when the data initialisation file has no
+// absolute drive path or the update from the driver directory failed.
+int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flags, PrinterContext* ctx, int count,
+                          const PresetEntry* entries);
+
+// Whether a preset file's settings are accepted by the model's rules: the file
+// is restored into the context, the alerts of the preset control's rule node
+// are asked, and the context's settings are put back.
+int IsPresetFileApplicable(const WCHAR* path, PrinterContext* ctx);
+
+// 1 and the index of the first entry whose stored file name matches the
+// companion's over the first 8 characters (case-insensitive); with feature 16
+// also an entry whose name matches name after its last backslash over the
+// first 36 characters.
+int IsPresetListed(const WCHAR* companion, const WCHAR* name, int count, const PresetEntry* entries, int* index);
+
+// "setname" and "setcomment" of the section (kPresetPathChars each, empty
+// when absent); 0 when an argument is missing.
+int ReadPresetNames(const WCHAR* file, const WCHAR* section, WCHAR* name, WCHAR* comment);
+
+// The value in decimal under key.
+BOOL IniWriteInt(const WCHAR* file, const WCHAR* section, int value, const WCHAR* key);
+
+}  // namespace core

@@ -1,0 +1,522 @@
+// vdlx preset|stamp|customsize: the user's lists of a printer kept in its data
+// initialisation file. Presets are saved into settings files of their own,
+// applied (showing what they change), deleted, and installed or refreshed
+// from the printer's default-settings file; stamps are listed; custom paper
+// sizes are listed, added and deleted.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/context/context.h"
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "common/context/strings.h"
+#include "common/persist/preset_install.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/setting_ini.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "host/cli.h"
+#include "host/printer_context.h"
+#include "host/setting_values.h"
+#include "host/text.h"
+
+namespace {
+
+using host::Narrow;
+using host::PrinterContextHolder;
+using host::Widen;
+namespace sid = core::sid;
+
+constexpr DWORD kPathChars = 260;
+
+bool SameNoCase(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+// The words after the subcommand; options with a value are named in valued.
+// An unknown option is an error.
+std::string CheckOptions(const host::Args& args, const std::string& where, const std::vector<std::string>& allowed,
+                         const std::vector<std::string>& valued) {
+    for (size_t i = 0; i < args.words.size(); ++i) {
+        const std::string& w = args.words[i];
+        if (w.size() < 2 || w[0] != '-' || w[1] != '-') continue;
+        bool known = false;
+        for (const std::string& a : allowed) known = known || a == w;
+        if (!known) return where + ": unknown option '" + w + "'";
+        for (const std::string& v : valued) {
+            if (v != w) continue;
+            if (i + 1 >= args.words.size() || args.words[i + 1].rfind("--", 0) == 0) return where + ": " + w + " needs a value";
+            ++i;
+        }
+    }
+    return std::string();
+}
+
+std::string Open(const std::vector<std::string>& pos, const std::string& where, PrinterContextHolder& h) {
+    if (pos.size() < 2) return where + ": missing printer name";
+    const std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    return err.empty() ? err : where + ": " + err;
+}
+
+// ---- presets ---------------------------------------------------------------------------
+
+struct Preset {
+    std::u16string path, name, comment;
+};
+
+std::vector<Preset> ReadPresets(core::PrinterContext* ctx) {
+    std::vector<Preset> list;
+    const int count = core::GetPresetCount(ctx);
+    for (int n = 0; n < count && n < 1024; ++n) {
+        WCHAR path[kPathChars] = {}, name[core::kPresetTextChars] = {}, comment[core::kPresetTextChars] = {};
+        core::ReadPresetEntry(ctx, n, 0, path, kPathChars);
+        core::ReadPresetEntry(ctx, n, 1, name, core::kPresetTextChars);
+        core::ReadPresetEntry(ctx, n, 2, comment, core::kPresetTextChars);
+        list.push_back({path, name, comment});
+    }
+    return list;
+}
+
+int FindPreset(const std::vector<Preset>& list, const std::u16string& name) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (SameNoCase(list[i].name, name)) return int(i);
+    return -1;
+}
+
+// The directory of the printer's data initialisation file.
+std::u16string ListDirectory(core::PrinterContext* ctx) {
+    const std::u16string ini = core::GetDataIniPath(ctx) ? std::u16string(core::GetDataIniPath(ctx)) : std::u16string();
+    const size_t slash = ini.rfind(u'\\');
+    return slash == std::u16string::npos ? std::u16string() : ini.substr(0, slash);
+}
+
+// The first "userNNNN.rst" of the list directory whose printer section was
+// never written by a save.
+std::u16string NewUserPresetFile(core::PrinterContext* ctx) {
+    const std::u16string dir = ListDirectory(ctx);
+    if (dir.empty()) return std::u16string();
+    for (int n = 0; n < 10000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "\\user%04d.rst", n);
+        const std::u16string path = dir + Widen(name);
+        WCHAR probe[8] = {};
+        if (GetPrivateProfileStringW(core::GetPrinterName(ctx), u"RstMachine", u"", probe, 8, path.c_str()) == 0)
+            return path;
+    }
+    return std::u16string();
+}
+
+void PrintPresets(const std::string& printer, const std::vector<Preset>& list) {
+    std::printf("presets of %s: %zu\n", printer.c_str(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::printf("  %-3zu %-24s %s", i, Narrow(list[i].name).c_str(), Narrow(list[i].path).c_str());
+        if (!list[i].comment.empty()) std::printf("  (%s)", Narrow(list[i].comment).c_str());
+        std::printf("\n");
+    }
+}
+
+const char kPresetUsage[] =
+    "preset: usage: vdlx preset list PRINTER | vdlx preset save PRINTER NAME [--comment TEXT] [--set NAME=VALUE]... | "
+    "vdlx preset apply PRINTER NAME | vdlx preset delete PRINTER NAME | vdlx preset install PRINTER | "
+    "vdlx preset refresh PRINTER";
+
+int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
+    std::string err = CheckOptions(args, "preset list", {}, {});
+    if (err.empty() && pos.size() > 2) err = "preset list: unexpected argument '" + pos[2] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "preset list", h);
+    if (!err.empty()) return host::Fail(err);
+    PrintPresets(pos[1], ReadPresets(h.ctx));
+    return 0;
+}
+
+int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
+    std::string err = CheckOptions(args, "preset save", {"--comment", "--set"}, {"--comment", "--set"});
+    if (err.empty() && pos.size() == 2) err = "preset save: missing preset name";
+    if (err.empty() && pos.size() > 3) err = "preset save: unexpected argument '" + pos[3] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "preset save", h);
+    if (!err.empty()) return host::Fail(err);
+    const std::u16string name = Widen(pos[2]);
+    if (name.empty() || name.size() >= core::kPresetTextChars)
+        return host::Fail("preset save: a preset name has 1 to " + std::to_string(core::kPresetTextChars - 1) +
+                          " characters");
+    for (size_t i = 0; i + 1 < args.words.size(); ++i) {
+        if (args.words[i] != "--set") continue;
+        err = host::ApplySettingAssignment(h.ctx, args.words[++i]);
+        if (!err.empty()) return host::Fail("preset save: " + err);
+    }
+    std::vector<Preset> list = ReadPresets(h.ctx);
+    const int found = FindPreset(list, name);
+    std::u16string path;
+    if (found >= 0) {
+        path = list[size_t(found)].path;
+        WCHAR readOnly[8] = {};
+        GetPrivateProfileStringW(core::GetPrinterName(h.ctx), u"Readonly", u"", readOnly, 8, path.c_str());
+        if (std::u16string(readOnly) == u"1") return host::Fail("preset save: preset '" + pos[2] + "' is read-only");
+        // A delivered preset (its companion ends in "r") is never overwritten:
+        // the user's version gets a file of its own.
+        if (path.size() < 3 || path.back() == u'r' || path.back() == u'R') path.clear();
+    } else if (int(list.size()) >= core::kPresetListLimit) {
+        return host::Fail("preset save: the preset list is full (" + std::to_string(core::kPresetListLimit) +
+                          " presets); delete one first");
+    }
+    if (path.empty()) path = NewUserPresetFile(h.ctx);
+    if (path.empty()) return host::Fail("preset save: no free preset file name in the printer's data directory");
+    const std::u16string comment = Widen(args.Option("--comment"));
+    if (core::SettingDescriptor* d = core::FindContextSetting(h.ctx, sid::wdmPresetName)) core::SetSettingText(h.ctx, d, name.c_str());
+    if (core::SettingDescriptor* d = core::FindContextSetting(h.ctx, sid::wdmPresetComment))
+        core::SetSettingText(h.ctx, d, comment.c_str());
+    if (!core::SaveSettingsFile(h.printer, path.c_str(), core::kSettingsPreset | core::kSettingsNotWhole, h.ctx))
+        return host::Fail("preset save: cannot write " + Narrow(path) + " (error " +
+                          std::to_string(h.ctx->workArea->loadSystemError) + ")");
+    int ok;
+    if (found >= 0) {
+        // The entry keeps its place; its path, name and comment are rewritten.
+        std::vector<const WCHAR*> paths, names, comments;
+        list[size_t(found)] = {path, name, comment};
+        for (const Preset& p : list) {
+            paths.push_back(p.path.c_str());
+            names.push_back(p.name.c_str());
+            comments.push_back(p.comment.c_str());
+        }
+        ok = core::RewritePresetList(h.ctx, int(list.size()), paths.data(), names.data(), comments.data());
+    } else {
+        ok = core::AddPreset(h.ctx, path.c_str(), name.c_str(), comment.c_str());
+    }
+    if (!ok) return host::Fail("preset save: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
+    std::printf("saved        preset '%s' as %s\n", pos[2].c_str(), Narrow(path).c_str());
+    return 0;
+}
+
+const char* LoadStatusWords(uint32_t status) {
+    switch (status) {
+        case core::kLoadStatusHeaderMismatch: return "it was saved for another driver version, model or language";
+        case core::kLoadStatusLockedDifference: return "a setting the administrator locked differs from it";
+        default: return "the file cannot be read";
+    }
+}
+
+int PresetApply(const host::Args& args, const std::vector<std::string>& pos) {
+    std::string err = CheckOptions(args, "preset apply", {}, {});
+    if (err.empty() && pos.size() == 2) err = "preset apply: missing preset name";
+    if (err.empty() && pos.size() > 3) err = "preset apply: unexpected argument '" + pos[3] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "preset apply", h);
+    if (!err.empty()) return host::Fail(err);
+    const std::vector<Preset> list = ReadPresets(h.ctx);
+    const int n = FindPreset(list, Widen(pos[2]));
+    if (n < 0) return host::Fail("preset apply: printer '" + pos[1] + "' has no preset named '" + pos[2] + "'");
+    if (n >= core::kPresetCacheSlots)
+        return host::Fail("preset apply: preset '" + pos[2] + "' is entry " + std::to_string(n) + "; only the first " +
+                          std::to_string(core::kPresetCacheSlots) + " can be applied");
+    const std::vector<std::string> before = host::SettingValueTexts(h.ctx);
+    core::LoadPresetByIndex(h.ctx, n);
+    const uint32_t status = core::GetLoadStatus(h.ctx);
+    if (status != core::kLoadStatusLoaded)
+        return host::Fail("preset apply: preset '" + pos[2] + "' was not applied: " + LoadStatusWords(status) + " (" +
+                          Narrow(list[size_t(n)].path) + ")");
+    std::printf("applied      preset '%s' from %s\n", pos[2].c_str(), Narrow(list[size_t(n)].path).c_str());
+    host::PrintChangedSettings(h.ctx, before, host::SettingValueTexts(h.ctx));
+    return 0;
+}
+
+int PresetDelete(const host::Args& args, const std::vector<std::string>& pos) {
+    std::string err = CheckOptions(args, "preset delete", {}, {});
+    if (err.empty() && pos.size() == 2) err = "preset delete: missing preset name";
+    if (err.empty() && pos.size() > 3) err = "preset delete: unexpected argument '" + pos[3] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "preset delete", h);
+    if (!err.empty()) return host::Fail(err);
+    const std::vector<Preset> list = ReadPresets(h.ctx);
+    const int n = FindPreset(list, Widen(pos[2]));
+    if (n < 0) return host::Fail("preset delete: printer '" + pos[1] + "' has no preset named '" + pos[2] + "'");
+    if (!core::DeletePreset(h.ctx, n))
+        return host::Fail("preset delete: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
+    std::printf("deleted      preset '%s' (its file %s is kept)\n", pos[2].c_str(), Narrow(list[size_t(n)].path).c_str());
+    return 0;
+}
+
+int PresetInstall(const host::Args& args, const std::vector<std::string>& pos, bool refresh) {
+    const std::string where = refresh ? "preset refresh" : "preset install";
+    std::string err = CheckOptions(args, where, {}, {});
+    if (err.empty() && pos.size() > 2) err = where + ": unexpected argument '" + pos[2] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, where, h);
+    if (!err.empty()) return host::Fail(err);
+    WCHAR defaults[core::kPresetPathChars] = {};
+    if (!core::GetDefaultRst(defaults, h.ctx))
+        return host::Fail(where + ": printer '" + pos[1] + "' names no default-settings file (\"DefaultRst\" in " +
+                          Narrow(core::GetDataIniPath(h.ctx)) + ")");
+    const WCHAR* language = core::GetContextLanguageSection(h.ctx);
+    const int listed = int(core::IniReadInt(language, u"NumDeficonfiles", 0xFFFF, defaults));
+    if (listed == 0xFFFF || (listed == 0 && !refresh))
+        return host::Fail(where + ": " + Narrow(defaults) + " lists no preset files for language [" + Narrow(language) +
+                          "] (\"NumDeficonfiles\")");
+    const size_t before = ReadPresets(h.ctx).size();
+    int ok;
+    if (refresh) ok = core::RefreshPresetList(h.ctx);
+    else ok = core::InstallDefaultPresets(defaults, language, core::kInstallFirstUseFlags, h.ctx, 0, nullptr);
+    if (!ok) {
+        if (refresh)
+            return host::Fail(where + ": a preset file that " + Narrow(defaults) +
+                              " lists cannot be used (\"Deficonfiles\"); the list is unchanged");
+        return host::Fail(where + ": the preset files of " + Narrow(defaults) + " could not be brought up to date");
+    }
+    const std::vector<Preset> after = ReadPresets(h.ctx);
+    std::printf("%s    %zu -> %zu presets from %s\n", refresh ? "refreshed" : "installed", before, after.size(),
+                Narrow(defaults).c_str());
+    PrintPresets(pos[1], after);
+    return 0;
+}
+
+int RunPreset(const host::Args& args) {
+    const std::vector<std::string> pos = args.Positional({"--comment", "--set"});
+    if (pos.empty()) return host::Fail(kPresetUsage);
+    if (pos[0] == "list") return PresetList(args, pos);
+    if (pos[0] == "save") return PresetSave(args, pos);
+    if (pos[0] == "apply") return PresetApply(args, pos);
+    if (pos[0] == "delete") return PresetDelete(args, pos);
+    if (pos[0] == "install") return PresetInstall(args, pos, false);
+    if (pos[0] == "refresh") return PresetInstall(args, pos, true);
+    return host::Fail("preset: unknown subcommand '" + pos[0] + "'");
+}
+
+// ---- stamps ----------------------------------------------------------------------------
+
+int RunStamp(const host::Args& args) {
+    const std::vector<std::string> pos = args.Positional();
+    if (pos.empty()) return host::Fail("stamp: usage: vdlx stamp list PRINTER");
+    if (pos[0] != "list") return host::Fail("stamp: unknown subcommand '" + pos[0] + "'");
+    std::string err = CheckOptions(args, "stamp list", {}, {});
+    if (err.empty() && pos.size() > 2) err = "stamp list: unexpected argument '" + pos[2] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "stamp list", h);
+    if (!err.empty()) return host::Fail(err);
+    const int count = core::GetStampCount(h.ctx);
+    std::printf("stamps of %s: %d\n", pos[1].c_str(), count);
+    core::SettingTable* table = h.ctx->settingTable;
+    for (int n = 0; n < count && n < 0x10000; ++n) {
+        const int read = core::LoadStamp(h.ctx, n);
+        std::string line = "  " + std::to_string(n);
+        if (!read) line += "  (not read completely)";
+        // The stamp's texts that are not empty.
+        for (int i = 0; i < table->count; ++i) {
+            const core::SettingDescriptor* d = &table->items[i];
+            if (!(d->flags & core::kFlagStampGroup)) continue;
+            const unsigned type = core::SettingTypeOf(d->typeWord);
+            if (type < 7 || type > 15) continue;
+            const WCHAR* key = core::GetSettingKeyName(table, uint16_t(d->id));
+            std::vector<WCHAR> value(size_t(core::SettingSizeOf(d->typeWord)) + 32, 0);
+            if (!key || !core::FormatSettingIniValue(h.ctx, d, value.data(), value.size()) || !value[0]) continue;
+            line += "  " + Narrow(key) + "=" + Narrow(value.data());
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+// ---- custom paper sizes ---------------------------------------------------------------
+
+// Whether user entry n holds a size (its section carries a version).
+bool HasFreeSize(core::PrinterContext* ctx, int n) {
+    WCHAR section[64];
+    core::FormatFreeSizeSection(section, n, ctx);
+    WCHAR probe[8] = {};
+    return GetPrivateProfileStringW(section, u"RstVersion", u"", probe, 8, core::GetDataIniPath(ctx)) > 0;
+}
+
+std::string Decimals(int64_t value, int places) {
+    const int64_t scale = places == 1 ? 10 : 100;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%0*lld", static_cast<long long>(value / scale), places,
+                  static_cast<long long>(value % scale));
+    return text;
+}
+
+// A length of the unit (mm with one decimal, inch with two) in tenths of a
+// millimetre or hundredths of an inch; -1 when it is not such a number.
+int64_t ParseLength(const std::string& text, int places) {
+    int64_t whole = 0, fraction = 0;
+    int digits = 0, fractionDigits = 0;
+    bool point = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return -1;
+        if (point) {
+            if (++fractionDigits > places) return -1;
+            fraction = fraction * 10 + (c - '0');
+        } else {
+            if (++digits > 6) return -1;
+            whole = whole * 10 + (c - '0');
+        }
+    }
+    if (digits == 0 && fractionDigits == 0) return -1;
+    for (int i = fractionDigits; i < places; ++i) fraction *= 10;
+    return whole * (places == 1 ? 10 : 100) + fraction;
+}
+
+const char kCustomSizeUsage[] =
+    "customsize: usage: vdlx customsize list PRINTER | vdlx customsize add PRINTER NAME WIDTH LENGTH "
+    "[--unit mm|inch] | vdlx customsize delete PRINTER NAME";
+
+int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
+    std::string err = CheckOptions(args, "customsize list", {}, {});
+    if (err.empty() && pos.size() > 2) err = "customsize list: unexpected argument '" + pos[2] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "customsize list", h);
+    if (!err.empty()) return host::Fail(err);
+    core::LoadFreeSizeSlots(h.ctx);
+    std::vector<int> used;
+    for (int n = 0; n < core::kUserFreeSizeCount; ++n)
+        if (HasFreeSize(h.ctx, n)) used.push_back(n);
+    std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
+    for (int n : used) {
+        const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
+        char name[65] = {};
+        std::memcpy(name, s.userName, 64);
+        const int32_t w = core::DotsToTenthMm(s.width, 1200), l = core::DotsToTenthMm(s.length, 1200);
+        std::printf("  %-3d %-24s %s x %s mm (%s x %s in)  paper %u\n", n, host::AnsiToUtf8(name).c_str(),
+                    Decimals(w, 1).c_str(), Decimals(l, 1).c_str(),
+                    Decimals(core::TenthMmToHundredthInch(uint32_t(w)), 2).c_str(),
+                    Decimals(core::TenthMmToHundredthInch(uint32_t(l)), 2).c_str(),
+                    unsigned(core::PaperIdOfFreeSizeSlot(n, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx)));
+    }
+    return 0;
+}
+
+// The entry whose slot carries the name, or -1.
+int FindFreeSize(core::PrinterContext* ctx, const std::u16string& name) {
+    core::LoadFreeSizeSlots(ctx);
+    for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
+        if (!HasFreeSize(ctx, n)) continue;
+        char narrow[65] = {};
+        std::memcpy(narrow, ctx->workArea->freeSizeSlots[n].userName, 64);
+        WCHAR wide[65] = {};
+        core::AnsiToWide(wide, narrow, 65);
+        if (SameNoCase(wide, name)) return n;
+    }
+    return -1;
+}
+
+int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
+    std::string err = CheckOptions(args, "customsize add", {"--unit"}, {"--unit"});
+    if (err.empty() && pos.size() < 2) err = "customsize add: missing printer name";
+    if (err.empty() && pos.size() < 3) err = "customsize add: missing size name";
+    if (err.empty() && pos.size() < 5) err = "customsize add: needs NAME WIDTH LENGTH";
+    if (err.empty() && pos.size() > 5) err = "customsize add: unexpected argument '" + pos[5] + "'";
+    const std::string unit = args.Has("--unit") ? args.Option("--unit") : "mm";
+    if (err.empty() && unit != "mm" && unit != "inch") err = "customsize add: --unit is mm or inch, not '" + unit + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "customsize add", h);
+    if (!err.empty()) return host::Fail(err);
+    const std::u16string name = Widen(pos[2]);
+    char narrow[128] = {};
+    core::WideToAnsi(narrow, name.c_str(), int(sizeof narrow));
+    if (name.empty() || std::strlen(narrow) > 63) return host::Fail("customsize add: a size name has 1 to 63 characters");
+    const int kind = unit == "mm" ? 1 : 2, places = unit == "mm" ? 1 : 2;
+    int64_t lengths[2];
+    const char* what[2] = {"width", "length"};
+    const uint16_t ids[2] = {sid::wdmFreeSizeWidth, sid::wdmFreeSizeLength};
+    for (int i = 0; i < 2; ++i) {
+        lengths[i] = ParseLength(pos[size_t(3 + i)], places);
+        if (lengths[i] < 0)
+            return host::Fail("customsize add: " + std::string(what[i]) + " '" + pos[size_t(3 + i)] + "' is not a length in " +
+                              unit + " (at most " + std::to_string(places) + " decimal" + (places > 1 ? "s" : "") + ")");
+        int32_t lo = 0, hi = 0;
+        if (core::GetCustomSizeLimitsInUnit(h.ctx, ids[i], kind, &lo, &hi) && hi > 0 &&
+            (lengths[i] < lo || lengths[i] > hi))
+            return host::Fail("customsize add: " + std::string(what[i]) + " " + pos[size_t(3 + i)] + " " + unit +
+                              " is outside " + Decimals(lo, places) + "-" + Decimals(hi, places) + " " + unit);
+    }
+    if (FindFreeSize(h.ctx, name) >= 0)
+        return host::Fail("customsize add: printer '" + pos[1] + "' already has a custom size named '" + pos[2] + "'");
+    int slot = -1;
+    for (int n = 0; n < core::kUserFreeSizeCount && slot < 0; ++n)
+        if (!HasFreeSize(h.ctx, n)) slot = n;
+    if (slot < 0)
+        return host::Fail("customsize add: the custom size list is full (" + std::to_string(core::kUserFreeSizeCount) +
+                          " sizes); delete one first");
+    core::SettingDescriptor* d = core::FindContextSetting(h.ctx, sid::wdmFreeSizeName);
+    if (!d || !core::SetSettingText(h.ctx, d, name.c_str())) return host::Fail("customsize add: the model has no custom sizes");
+    for (int i = 0; i < 2; ++i)
+        core::SetSettingValue(h.ctx, ids[i], core::LengthToDots(kind, uint32_t(lengths[i]), 1200));
+    if (!core::SaveFreeSize(h.ctx, slot))
+        return host::Fail("customsize add: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+    std::printf("added        custom size '%s' %s x %s %s as entry %d (paper %u)\n", pos[2].c_str(), pos[3].c_str(),
+                pos[4].c_str(), unit.c_str(), slot,
+                unsigned(core::PaperIdOfFreeSizeSlot(slot, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx)));
+    return 0;
+}
+
+int CustomSizeDelete(const host::Args& args, const std::vector<std::string>& pos) {
+    std::string err = CheckOptions(args, "customsize delete", {}, {});
+    if (err.empty() && pos.size() == 2) err = "customsize delete: missing size name";
+    if (err.empty() && pos.size() > 3) err = "customsize delete: unexpected argument '" + pos[3] + "'";
+    PrinterContextHolder h;
+    if (err.empty()) err = Open(pos, "customsize delete", h);
+    if (!err.empty()) return host::Fail(err);
+    const int n = FindFreeSize(h.ctx, Widen(pos[2]));
+    if (n < 0) return host::Fail("customsize delete: printer '" + pos[1] + "' has no custom size named '" + pos[2] + "'");
+    if (!core::DeleteFreeSize(h.ctx, n))
+        return host::Fail("customsize delete: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+    std::printf("deleted      custom size '%s' (entry %d)\n", pos[2].c_str(), n);
+    return 0;
+}
+
+int RunCustomSize(const host::Args& args) {
+    const std::vector<std::string> pos = args.Positional({"--unit"});
+    if (pos.empty()) return host::Fail(kCustomSizeUsage);
+    if (pos[0] == "list") return CustomSizeList(args, pos);
+    if (pos[0] == "add") return CustomSizeAdd(args, pos);
+    if (pos[0] == "delete") return CustomSizeDelete(args, pos);
+    return host::Fail("customsize: unknown subcommand '" + pos[0] + "'");
+}
+
+}  // namespace
+
+VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; install the delivered ones",
+             "usage: vdlx preset list PRINTER\n"
+             "           the printer's preset list: number, name, settings file, comment\n"
+             "       vdlx preset save PRINTER NAME [--comment TEXT] [--set NAME=VALUE]...\n"
+             "           saves the preset settings of a context of the printer (changed first by\n"
+             "           --set, a setting by its key name) as preset NAME: a preset of that name\n"
+             "           keeps its place and file (unless the file is read-only or delivered),\n"
+             "           a new one gets a file userNNNN.rst beside the printer's list file;\n"
+             "           at most 16 presets\n"
+             "       vdlx preset apply PRINTER NAME\n"
+             "           applies preset NAME to a context of the printer and lists the settings\n"
+             "           it changes (before -> after)\n"
+             "       vdlx preset delete PRINTER NAME\n"
+             "           removes preset NAME from the list (its settings file is kept)\n"
+             "       vdlx preset install PRINTER\n"
+             "           installs the presets that the printer's default-settings file (\"DefaultRst\")\n"
+             "           lists for its language, as at the printer's first use: copies each into the\n"
+             "           data directory and adds those that apply to this printer\n"
+             "       vdlx preset refresh PRINTER\n"
+             "           checks the listed presets against the default-settings file and the model:\n"
+             "           drops those that no longer apply and adds delivered ones that now do\n",
+             RunPreset);
+
+VDLX_COMMAND("stamp", "list a printer's stamps (watermarks)",
+             "usage: vdlx stamp list PRINTER\n"
+             "           the stamps kept for the printer's language: number and the stamp's texts\n",
+             RunStamp);
+
+VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes",
+             "usage: vdlx customsize list PRINTER\n"
+             "           the user's custom paper sizes: entry, name, size in mm and inch, paper id\n"
+             "       vdlx customsize add PRINTER NAME WIDTH LENGTH [--unit mm|inch]\n"
+             "           adds a custom size in the first free of the 10 entries; WIDTH and LENGTH\n"
+             "           in mm (one decimal, the default) or inch (two decimals), within the\n"
+             "           model's custom-size limits\n"
+             "       vdlx customsize delete PRINTER NAME\n"
+             "           removes the custom size of that name\n",
+             RunCustomSize);

@@ -1,0 +1,64 @@
+// Settings of a host-tool context by their key names; see setting_values.h.
+#include "host/setting_values.h"
+
+#include <cstdio>
+
+#include "common/persist/setting_ini.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/values.h"
+#include "host/text.h"
+
+namespace host {
+
+// The value text of every named setting of the context, by table position.
+std::vector<std::string> SettingValueTexts(core::PrinterContext* ctx) {
+    std::vector<std::string> texts(size_t(ctx->settingTable->count));
+    std::vector<WCHAR> value(1100);
+    for (int i = 0; i < ctx->settingTable->count; ++i) {
+        const core::SettingDescriptor* d = &ctx->settingTable->items[i];
+        if (!core::GetSettingKeyName(ctx->settingTable, uint16_t(d->id))) continue;
+        value[0] = 0;
+        if (core::FormatSettingIniValue(ctx, d, value.data(), value.size())) texts[size_t(i)] = host::Narrow(value.data());
+    }
+    return texts;
+}
+
+// "NAME=VALUE": the setting by its key name, a decimal number or, for a
+// text setting, the text. "" when set, else the error text.
+std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment) {
+    const size_t eq = assignment.find('=');
+    if (eq == std::string::npos || eq == 0) return "--set needs NAME=VALUE, not '" + assignment + "'";
+    const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+    const std::u16string wname = Widen(name);
+    const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(wname.c_str());
+    core::SettingDescriptor* d = s ? core::FindContextSetting(ctx, uint16_t(s->id)) : nullptr;
+    if (!d || !core::GetContextSettingAddress(ctx, d)) return "unknown setting '" + name + "'";
+    const unsigned type = core::SettingTypeOf(d->typeWord);
+    if (type >= 7 && type <= 15) {
+        if (core::IsSecretSetting(uint32_t(d->id))) return "'" + name + "' is a secret and is never kept in a settings file";
+        core::SetSettingText(ctx, d, Widen(value).c_str());
+        return std::string();
+    }
+    size_t i = (!value.empty() && (value[0] == '-' || value[0] == '+')) ? 1 : 0;
+    if (i == value.size() || value.size() > 11 || value.find_first_not_of("0123456789", i) != std::string::npos)
+        return "'" + value + "' is not a number for " + name;
+    const long long n = std::stoll(value);
+    if (n < -2147483648LL || n > 4294967295LL) return "'" + value + "' is out of range for " + name;
+    core::WriteSettingValue(ctx, d, uint32_t(int64_t(n)));
+    return std::string();
+}
+
+void PrintChangedSettings(core::PrinterContext* ctx, const std::vector<std::string>& before,
+                          const std::vector<std::string>& after) {
+    std::vector<int> changed;
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+        if (before[i] != after[i]) changed.push_back(int(i));
+    std::printf("changed settings: %zu\n", changed.size());
+    for (int i : changed) {
+        const core::SettingDescriptor* d = &ctx->settingTable->items[i];
+        std::printf("  %-28s %s -> %s\n", Narrow(core::GetSettingKeyName(ctx->settingTable, uint16_t(d->id))).c_str(),
+                    before[size_t(i)].c_str(), after[size_t(i)].c_str());
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,218 @@
+// vdlx preset, stamp and customsize: a preset saved on a fresh printer comes
+// back when applied, presets are listed and deleted, the delivered presets are
+// installed and refreshed, stamps and custom sizes are listed, and bad input
+// gets one-line errors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/win32.h"
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+
+// The data directory and data initialisation file of the machine's printers.
+constexpr const char16_t* kIni = u"C:\\_vdlx\\Marlit.ini";
+
+class UserListsCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        ASSERT_EQ(add.status, 0) << add.err;
+    }
+    // A key written into an initialisation file of the machine.
+    void PutKey(const std::u16string& file, const std::u16string& section, const std::u16string& key,
+                const std::u16string& value) {
+        VxMachineSetRoot(machine_.c_str());
+        std::u16string dir = file.substr(0, file.rfind(u'\\'));
+        CreateDirectoryW(dir.c_str(), nullptr);
+        EXPECT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()));
+        VxMachineSetRoot(nullptr);
+    }
+    std::u16string GetKey(const std::u16string& file, const std::u16string& section, const std::u16string& key) {
+        VxMachineSetRoot(machine_.c_str());
+        WCHAR out[300] = {};
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", out, 300, file.c_str());
+        VxMachineSetRoot(nullptr);
+        return out;
+    }
+    // A delivered preset file for the language "us".
+    void Delivered(const std::u16string& path, const std::u16string& name) {
+        PutKey(path, u"us", u"RstVersion", u"332");
+        PutKey(path, u"us", u"setname", name);
+        PutKey(path, u"us", u"dmCopies", u"6");
+    }
+};
+
+TEST_F(UserListsCli, PresetSavedOnAFreshPrinterComesBackWhenApplied) {
+    CliRun save = Vdlx("preset save Office Draft --comment 'two copies' --set dmCopies=2");
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(save.out, "saved        preset 'Draft' as C:\\_vdlx\\user0000.rst\n");
+    CliRun list = Vdlx("preset list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "presets of Office: 1\n"
+                        "  0   Draft                    C:\\_vdlx\\user0000.rst  (two copies)\n");
+    CliRun apply = Vdlx("preset apply Office draft");
+    ASSERT_EQ(apply.status, 0) << apply.err;
+    EXPECT_TRUE(Has(apply.out, "applied      preset 'draft' from C:\\_vdlx\\user0000.rst\n")) << apply.out;
+    EXPECT_TRUE(Has(apply.out, "  dmCopies                     1 -> 2\n")) << apply.out;
+
+    // Saved again under the same name: the entry keeps its place and file.
+    ASSERT_EQ(Vdlx("preset save Office Fine --set dmCopies=4").status, 0);
+    ASSERT_EQ(Vdlx("preset save Office Draft --set dmCopies=3").status, 0);
+    list = Vdlx("preset list Office");
+    EXPECT_EQ(list.out, "presets of Office: 2\n"
+                        "  0   Draft                    C:\\_vdlx\\user0000.rst\n"
+                        "  1   Fine                     C:\\_vdlx\\user0001.rst\n");
+    apply = Vdlx("preset apply Office Draft");
+    EXPECT_TRUE(Has(apply.out, "  dmCopies                     1 -> 3\n")) << apply.out;
+
+    CliRun del = Vdlx("preset delete Office Draft");
+    ASSERT_EQ(del.status, 0) << del.err;
+    EXPECT_EQ(del.out, "deleted      preset 'Draft' (its file C:\\_vdlx\\user0000.rst is kept)\n");
+    list = Vdlx("preset list Office");
+    EXPECT_EQ(list.out, "presets of Office: 1\n"
+                        "  0   Fine                     C:\\_vdlx\\user0001.rst\n");
+}
+
+TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
+    Delivered(u"C:\\install\\Photo.rsd", u"Photo");
+    Delivered(u"C:\\install\\Text.rsd", u"Text");
+    PutKey(kIni, u"Office", u"DefaultRst", u"C:\\install\\Default.rst");
+    PutKey(u"C:\\install\\Default.rst", u"us", u"NumDeficonfiles", u"2");
+    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles1", u"C:\\install\\Photo.rsd");
+    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles2", u"C:\\install\\Text.rsd");
+
+    CliRun install = Vdlx("preset install Office");
+    ASSERT_EQ(install.status, 0) << install.err;
+    EXPECT_EQ(install.out, "installed    0 -> 2 presets from C:\\install\\Default.rst\n"
+                           "presets of Office: 2\n"
+                           "  0   Photo                    C:\\_vdlx\\Photo.rsr\n"
+                           "  1   Text                     C:\\_vdlx\\Text.rsr\n");
+    EXPECT_EQ(GetKey(u"C:\\install\\Default.rst", u"us", u"DrvInstPresetDone"), u"1");
+    // The printer's copy of a delivered preset applies as any other.
+    CliRun apply = Vdlx("preset apply Office Photo");
+    ASSERT_EQ(apply.status, 0) << apply.err;
+    EXPECT_TRUE(Has(apply.out, "  dmCopies                     1 -> 6\n")) << apply.out;
+
+    // A refresh keeps what applies; the first delivered file is not added back.
+    ASSERT_EQ(Vdlx("preset delete Office Photo").status, 0);
+    CliRun refresh = Vdlx("preset refresh Office");
+    ASSERT_EQ(refresh.status, 0) << refresh.err;
+    EXPECT_EQ(refresh.out, "refreshed    1 -> 1 presets from C:\\install\\Default.rst\n"
+                           "presets of Office: 1\n"
+                           "  0   Text                     C:\\_vdlx\\Text.rsr\n");
+    // An unusable listed file leaves the list alone.
+    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles2", u"");
+    EXPECT_EQ(Vdlx("preset refresh Office").err,
+              "vdlx: preset refresh: a preset file that C:\\install\\Default.rst lists cannot be used (\"Deficonfiles\"); "
+              "the list is unchanged\n");
+}
+
+TEST_F(UserListsCli, StampsAreListedWithTheirTexts) {
+    CliRun none = Vdlx("stamp list Office");
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "stamps of Office: 0\n");
+    PutKey(kIni, u"us", u"StampCount", u"2");
+    PutKey(kIni, u"Stamp0us", u"RstVersion", u"332");
+    PutKey(kIni, u"Stamp0us", u"wdmWmChar", u"CONFIDENTIAL");
+    PutKey(kIni, u"Stamp1us", u"RstVersion", u"332");
+    PutKey(kIni, u"Stamp1us", u"wdmWmChar", u"DRAFT");
+    CliRun list = Vdlx("stamp list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(Has(list.out, "stamps of Office: 2\n  0  ")) << list.out;
+    EXPECT_TRUE(Has(list.out, "wdmWmChar=CONFIDENTIAL")) << list.out;
+    EXPECT_TRUE(Has(list.out, "\n  1  ")) << list.out;
+    EXPECT_TRUE(Has(list.out, "wdmWmChar=DRAFT")) << list.out;
+}
+
+TEST_F(UserListsCli, CustomSizesAreAddedListedAndDeleted) {
+    CliRun add = Vdlx("customsize add Office Postcard 100 148");
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, "added        custom size 'Postcard' 100 x 148 mm as entry 0 (paper 384)\n");
+    add = Vdlx("customsize add Office Index 5 8 --unit inch");
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, "added        custom size 'Index' 5 x 8 inch as entry 1 (paper 385)\n");
+    CliRun list = Vdlx("customsize list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    // 100 mm is 4724 dots at 1200 dpi, 148 mm 6992; 5 inch 6000 dots, 8 inch 9600.
+    EXPECT_EQ(list.out, "custom sizes of Office: 2 of 10\n"
+                        "  0   Postcard                 100.0 x 148.0 mm (3.93 x 5.82 in)  paper 384\n"
+                        "  1   Index                    127.0 x 203.2 mm (5.00 x 8.00 in)  paper 385\n");
+    ASSERT_EQ(Vdlx("customsize delete Office postcard").status, 0);
+    list = Vdlx("customsize list Office");
+    EXPECT_EQ(list.out, "custom sizes of Office: 1 of 10\n"
+                        "  1   Index                    127.0 x 203.2 mm (5.00 x 8.00 in)  paper 385\n");
+    // The freed entry is taken by the next size.
+    add = Vdlx("customsize add Office Label 90.5 120");
+    EXPECT_EQ(add.out, "added        custom size 'Label' 90.5 x 120 mm as entry 0 (paper 384)\n");
+}
+
+TEST_F(UserListsCli, FullListsAreRefused) {
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Vdlx("customsize add Office S" + std::to_string(i) + " 100 150").status, 0) << i;
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(Vdlx("preset save Office P" + std::to_string(i)).status, 0) << i;
+    ExpectErrors({
+        {"customsize add Office More 100 150",
+         "vdlx: customsize add: the custom size list is full (10 sizes); delete one first\n"},
+        {"preset save Office More", "vdlx: preset save: the preset list is full (16 presets); delete one first\n"},
+    });
+    // Saving over an existing preset is still possible.
+    EXPECT_EQ(Vdlx("preset save Office P3 --set dmCopies=2").status, 0);
+}
+
+TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
+    ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
+    ExpectErrors({
+        {"preset",
+         "vdlx: preset: usage: vdlx preset list PRINTER | vdlx preset save PRINTER NAME [--comment TEXT] "
+         "[--set NAME=VALUE]... | vdlx preset apply PRINTER NAME | vdlx preset delete PRINTER NAME | "
+         "vdlx preset install PRINTER | vdlx preset refresh PRINTER\n"},
+        {"preset show Office", "vdlx: preset: unknown subcommand 'show'\n"},
+        {"preset list", "vdlx: preset list: missing printer name\n"},
+        {"preset list Nobody", "vdlx: preset list: printer 'Nobody' not found\n"},
+        {"preset list Office extra", "vdlx: preset list: unexpected argument 'extra'\n"},
+        {"preset list Office --all", "vdlx: preset list: unknown option '--all'\n"},
+        {"preset save Office", "vdlx: preset save: missing preset name\n"},
+        {"preset save Office Draft --set dmCopies=many", "vdlx: preset save: 'many' is not a number for dmCopies\n"},
+        {"preset save Office Draft --set nothing=1", "vdlx: preset save: unknown setting 'nothing'\n"},
+        {"preset save Office Draft --comment", "vdlx: preset save: --comment needs a value\n"},
+        {"preset apply Office", "vdlx: preset apply: missing preset name\n"},
+        {"preset apply Office Missing", "vdlx: preset apply: printer 'Office' has no preset named 'Missing'\n"},
+        {"preset delete Office Missing", "vdlx: preset delete: printer 'Office' has no preset named 'Missing'\n"},
+        {"preset delete Nobody Draft", "vdlx: preset delete: printer 'Nobody' not found\n"},
+        {"preset install Office",
+         "vdlx: preset install: printer 'Office' names no default-settings file (\"DefaultRst\" in "
+         "C:\\_vdlx\\Marlit.ini)\n"},
+        {"preset refresh Nobody", "vdlx: preset refresh: printer 'Nobody' not found\n"},
+        {"stamp", "vdlx: stamp: usage: vdlx stamp list PRINTER\n"},
+        {"stamp add Office", "vdlx: stamp: unknown subcommand 'add'\n"},
+        {"stamp list Nobody", "vdlx: stamp list: printer 'Nobody' not found\n"},
+        {"customsize",
+         "vdlx: customsize: usage: vdlx customsize list PRINTER | vdlx customsize add PRINTER NAME WIDTH LENGTH "
+         "[--unit mm|inch] | vdlx customsize delete PRINTER NAME\n"},
+        {"customsize add", "vdlx: customsize add: missing printer name\n"},
+        {"customsize add Office", "vdlx: customsize add: missing size name\n"},
+        {"customsize add Office Card 100", "vdlx: customsize add: needs NAME WIDTH LENGTH\n"},
+        {"customsize add Nobody Card 100 150", "vdlx: customsize add: printer 'Nobody' not found\n"},
+        {"customsize add Office Card wide 150",
+         "vdlx: customsize add: width 'wide' is not a length in mm (at most 1 decimal)\n"},
+        {"customsize add Office Card 100 150.25",
+         "vdlx: customsize add: length '150.25' is not a length in mm (at most 1 decimal)\n"},
+        {"customsize add Office Card 4 6 --unit cm", "vdlx: customsize add: --unit is mm or inch, not 'cm'\n"},
+        {"customsize add Office Card 1 150", "vdlx: customsize add: width 1 mm is outside "},
+        {"customsize add Office postcard 100 150",
+         "vdlx: customsize add: printer 'Office' already has a custom size named 'postcard'\n"},
+        {"customsize delete Office Missing", "vdlx: customsize delete: printer 'Office' has no custom size named 'Missing'\n"},
+        {"customsize list Office extra", "vdlx: customsize list: unexpected argument 'extra'\n"},
+    });
+}
+
+}  // namespace
