@@ -62,6 +62,18 @@ std::string Open(const std::vector<std::string>& pos, const std::string& where, 
     return err.empty() ? err : where + ": " + err;
 }
 
+// The folder of the printer's data initialisation file, created when the
+// printer has none yet (as its installation does), so the lists can be written.
+void EnsureListFolder(core::PrinterContext* ctx) {
+    const WCHAR* ini = core::GetDataIniPath(ctx);
+    if (!ini || !ini[0]) return;
+    std::u16string dir(ini);
+    const size_t slash = dir.rfind(u'\\');
+    if (slash == std::u16string::npos || slash < 3) return;
+    dir.resize(slash);
+    if (GetFileAttributesW(dir.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(dir.c_str(), nullptr);
+}
+
 // ---- presets ---------------------------------------------------------------------------
 
 struct Preset {
@@ -141,6 +153,7 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset save", h);
     if (!err.empty()) return host::Fail(err);
+    EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
     if (name.empty() || name.size() >= core::kPresetTextChars)
         return host::Fail("preset save: a preset name has 1 to " + std::to_string(core::kPresetTextChars - 1) +
@@ -248,6 +261,7 @@ int PresetInstall(const host::Args& args, const std::vector<std::string>& pos, b
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, where, h);
     if (!err.empty()) return host::Fail(err);
+    EnsureListFolder(h.ctx);
     WCHAR defaults[core::kPresetPathChars] = {};
     if (!core::GetDefaultRst(defaults, h.ctx))
         return host::Fail(where + ": printer '" + pos[1] + "' names no default-settings file (\"DefaultRst\" in " +
@@ -382,11 +396,11 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
         const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
         char name[65] = {};
         std::memcpy(name, s.userName, 64);
-        const int32_t w = core::DotsToTenthMm(s.width, 1200), l = core::DotsToTenthMm(s.length, 1200);
+        // The shortest lengths of each unit that give the stored dot counts.
+        auto in = [](int kind, int32_t dots) { return int64_t(core::DotsToLength(kind, uint32_t(dots < 0 ? 0 : dots), 1200)); };
         std::printf("  %-3d %-24s %s x %s mm (%s x %s in)  paper %u\n", n, host::AnsiToUtf8(name).c_str(),
-                    Decimals(w, 1).c_str(), Decimals(l, 1).c_str(),
-                    Decimals(core::TenthMmToHundredthInch(uint32_t(w)), 2).c_str(),
-                    Decimals(core::TenthMmToHundredthInch(uint32_t(l)), 2).c_str(),
+                    Decimals(in(1, s.width), 1).c_str(), Decimals(in(1, s.length), 1).c_str(),
+                    Decimals(in(2, s.width), 2).c_str(), Decimals(in(2, s.length), 2).c_str(),
                     unsigned(core::PaperIdOfFreeSizeSlot(n, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx)));
     }
     return 0;
@@ -417,6 +431,7 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize add", h);
     if (!err.empty()) return host::Fail(err);
+    EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
     char narrow[128] = {};
     core::WideToAnsi(narrow, name.c_str(), int(sizeof narrow));

@@ -47,32 +47,32 @@ protected:
     void Delivered(const std::u16string& path, const std::u16string& name) {
         PutKey(path, u"us", u"RstVersion", u"332");
         PutKey(path, u"us", u"setname", name);
-        PutKey(path, u"us", u"dmCopies", u"6");
+        PutKey(path, u"us", u"rdmHFString", name);
     }
 };
 
 TEST_F(UserListsCli, PresetSavedOnAFreshPrinterComesBackWhenApplied) {
-    CliRun save = Vdlx("preset save Office Draft --comment 'two copies' --set dmCopies=2");
+    CliRun save = Vdlx("preset save Office Draft --comment 'in the footer' --set rdmHFString=Draft");
     ASSERT_EQ(save.status, 0) << save.err;
     EXPECT_EQ(save.out, "saved        preset 'Draft' as C:\\_vdlx\\user0000.rst\n");
     CliRun list = Vdlx("preset list Office");
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out, "presets of Office: 1\n"
-                        "  0   Draft                    C:\\_vdlx\\user0000.rst  (two copies)\n");
+                        "  0   Draft                    C:\\_vdlx\\user0000.rst  (in the footer)\n");
     CliRun apply = Vdlx("preset apply Office draft");
     ASSERT_EQ(apply.status, 0) << apply.err;
     EXPECT_TRUE(Has(apply.out, "applied      preset 'draft' from C:\\_vdlx\\user0000.rst\n")) << apply.out;
-    EXPECT_TRUE(Has(apply.out, "  dmCopies                     1 -> 2\n")) << apply.out;
+    EXPECT_TRUE(Has(apply.out, "  rdmHFString                   -> Draft\n")) << apply.out;
 
     // Saved again under the same name: the entry keeps its place and file.
-    ASSERT_EQ(Vdlx("preset save Office Fine --set dmCopies=4").status, 0);
-    ASSERT_EQ(Vdlx("preset save Office Draft --set dmCopies=3").status, 0);
+    ASSERT_EQ(Vdlx("preset save Office Fine --set rdmHFString=Fine").status, 0);
+    ASSERT_EQ(Vdlx("preset save Office Draft --set rdmHFString=Second").status, 0);
     list = Vdlx("preset list Office");
     EXPECT_EQ(list.out, "presets of Office: 2\n"
                         "  0   Draft                    C:\\_vdlx\\user0000.rst\n"
                         "  1   Fine                     C:\\_vdlx\\user0001.rst\n");
     apply = Vdlx("preset apply Office Draft");
-    EXPECT_TRUE(Has(apply.out, "  dmCopies                     1 -> 3\n")) << apply.out;
+    EXPECT_TRUE(Has(apply.out, "  rdmHFString                   -> Second\n")) << apply.out;
 
     CliRun del = Vdlx("preset delete Office Draft");
     ASSERT_EQ(del.status, 0) << del.err;
@@ -100,7 +100,7 @@ TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
     // The printer's copy of a delivered preset applies as any other.
     CliRun apply = Vdlx("preset apply Office Photo");
     ASSERT_EQ(apply.status, 0) << apply.err;
-    EXPECT_TRUE(Has(apply.out, "  dmCopies                     1 -> 6\n")) << apply.out;
+    EXPECT_TRUE(Has(apply.out, "  rdmHFString                   -> Photo\n")) << apply.out;
 
     // A refresh keeps what applies; the first delivered file is not added back.
     ASSERT_EQ(Vdlx("preset delete Office Photo").status, 0);
@@ -142,17 +142,18 @@ TEST_F(UserListsCli, CustomSizesAreAddedListedAndDeleted) {
     EXPECT_EQ(add.out, "added        custom size 'Index' 5 x 8 inch as entry 1 (paper 385)\n");
     CliRun list = Vdlx("customsize list Office");
     ASSERT_EQ(list.status, 0) << list.err;
-    // 100 mm is 4724 dots at 1200 dpi, 148 mm 6992; 5 inch 6000 dots, 8 inch 9600.
+    // 100 mm is 4724 dots at 1200 dpi (3.94 in the shortest that reaches
+    // them), 148 mm 6992 (5.83 in); 5 inch 6000 dots (127.0 mm), 8 inch 9600 (203.2 mm).
     EXPECT_EQ(list.out, "custom sizes of Office: 2 of 10\n"
-                        "  0   Postcard                 100.0 x 148.0 mm (3.93 x 5.82 in)  paper 384\n"
+                        "  0   Postcard                 100.0 x 148.0 mm (3.94 x 5.83 in)  paper 384\n"
                         "  1   Index                    127.0 x 203.2 mm (5.00 x 8.00 in)  paper 385\n");
     ASSERT_EQ(Vdlx("customsize delete Office postcard").status, 0);
     list = Vdlx("customsize list Office");
     EXPECT_EQ(list.out, "custom sizes of Office: 1 of 10\n"
                         "  1   Index                    127.0 x 203.2 mm (5.00 x 8.00 in)  paper 385\n");
     // The freed entry is taken by the next size.
-    add = Vdlx("customsize add Office Label 90.5 120");
-    EXPECT_EQ(add.out, "added        custom size 'Label' 90.5 x 120 mm as entry 0 (paper 384)\n");
+    add = Vdlx("customsize add Office Label 90.5 150");
+    EXPECT_EQ(add.out, "added        custom size 'Label' 90.5 x 150 mm as entry 0 (paper 384)\n");
 }
 
 TEST_F(UserListsCli, FullListsAreRefused) {
@@ -207,7 +208,7 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"customsize add Office Card 100 150.25",
          "vdlx: customsize add: length '150.25' is not a length in mm (at most 1 decimal)\n"},
         {"customsize add Office Card 4 6 --unit cm", "vdlx: customsize add: --unit is mm or inch, not 'cm'\n"},
-        {"customsize add Office Card 1 150", "vdlx: customsize add: width 1 mm is outside "},
+        {"customsize add Office Card 1 150", "vdlx: customsize add: width 1 mm is outside 90.0-305.0 mm\n"},
         {"customsize add Office postcard 100 150",
          "vdlx: customsize add: printer 'Office' already has a custom size named 'postcard'\n"},
         {"customsize delete Office Missing", "vdlx: customsize delete: printer 'Office' has no custom size named 'Missing'\n"},
