@@ -12,6 +12,7 @@
 #include "common/devmode/allowed_tables.h"
 #include "common/devmode/private_fields.h"
 #include "common/persist/admin_locks.h"
+#include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -105,7 +106,9 @@ bool KeyOn(PrinterContext* ctx, const WCHAR* key) {
     return IniReadInt(GetLanguageSection(ctx), key, 1, path) == 1;
 }
 
-bool HasBatchInstallFile(PrinterContext* ctx) { return GetSettingValue(ctx, sid::rdmBatchInst) != 0; }
+// A batch installation names its settings file in the data initialisation
+// file; the job's default trays are then its business.
+bool HasBatchInstallFile(PrinterContext* ctx) { return HasBatchInstRst(ctx) != 0; }
 
 // ---- the reads ---------------------------------------------------------------------------
 

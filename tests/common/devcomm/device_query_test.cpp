@@ -190,6 +190,26 @@ TEST_F(DeviceQueryTest, TraysPaperMediaAndLocks) {
     EXPECT_EQ(Value(sid::rdmMPInputTray), 1u);
 }
 
+TEST_F(DeviceQueryTest, ABatchInstallationKeepsTheDefaultTrays) {
+    // The batch-install file is named in the data initialisation file that
+    // lies directly in the data directory.
+    WCHAR dir[MAX_PATH + 1] = {};
+    ASSERT_GT(GetDataDir(dir, MAX_PATH, ctx_), 0u);
+    CreateDirectoryW(dir, nullptr);
+    const std::u16string ini = std::u16string(dir) + u"\\" + FileNamePart(GetDataIniPath(ctx_));
+    ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx_), u"BatchInstRst", u"C:\\batch\\b.rsb", ini.c_str()));
+    Device("model VDLX C500\n"
+           "data trays u32 3 4 12 99\n"
+           "data papers u32 0x17 0x16 0 0x17\n"
+           "data media u32 1 0x4F4F 1 1\n"
+           "data trayflags u32 1 0x14 0x4 0\n");
+    SetSettingValue(ctx_, sid::rdmCoverInputTray, 7);
+    ASSERT_EQ(RunDeviceQuery(0, ctx_), 1);
+    EXPECT_EQ(Value(sid::rdmTrayField0), 1u);  // the trays are still read
+    ApplyBidiTrayDefaults(ctx_);
+    EXPECT_EQ(Value(sid::rdmCoverInputTray), 7u);
+}
+
 TEST_F(DeviceQueryTest, OnlyTheTraysOutsideFullMode) {
     g_fullMode = 0;
     Device("model VDLX C500\ndata trays u32 5\ndata papers u32 0x17\ndata media u32 1\ndata trayflags u32 5\n");
