@@ -101,6 +101,11 @@ TEST_F(OwnBits, OtherItemsNeverReportThemselves) {
     EXPECT_FALSE(OwnBit(ctx, 66, 4, 0, 64));
     EXPECT_FALSE(OwnBit(ctx, 66, 4, 0, 65));
     EXPECT_FALSE(OwnBit(ctx, 66, 4, 0, 66));
+    // The sample model offers no separation-sheet cycle: the sort item does
+    // not report a cycle other than the one asked.
+    core::SetSettingValue(ctx, sid::rdmExtOutput2SeparationSheet, 1);
+    core::SetSettingValue(ctx, sid::rdmSeparationSheetCycle, 5);
+    EXPECT_FALSE(OwnBit(ctx, 19, 12, 3));
 }
 
 // Whatever item was set, a chapter list the rules changed shows as item 67.
