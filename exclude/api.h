@@ -9,6 +9,7 @@
 
 #include "common/context/context.h"
 #include "common/model/model_records.h"
+#include "common/settings/setting_table.h"
 
 namespace vimbar {
 
@@ -62,6 +63,7 @@ struct ApiHandleState {
     int32_t lastError;
     int32_t chapterIndex;
     int32_t ruleItems;  // the item count the rule-state table was allocated for
+    int32_t chapterCapacity;  // records of the work area's chapter list allocated at Enable
 };
 
 // The context of a live handle; null for 0, a stale or a forged handle.
@@ -103,6 +105,15 @@ int32_t ReadApiLevel(const WCHAR* printerName);
 // printer; 0 when missing.
 int32_t ReadApiIniFlags(PrinterContext* ctx, const WCHAR* key);
 int IsApiFunctionEnabled(PrinterContext* ctx, int32_t mask);
+// Bits of VDLXAPIFunc1.
+inline constexpr int32_t kApiFuncWatermark128 = 0x1;       // watermark kind 128
+inline constexpr int32_t kApiFuncCapability61Extra = 0x2;  // capability 61's value 255
+inline constexpr int32_t kApiFuncCapability57 = 0x4;
+inline constexpr int32_t kApiFuncPageSeparation = 0x200;   // capability 118 and status item 73
+inline constexpr int32_t kApiFuncSpecial40000 = 0x400;
+int IsWatermarkKind128Enabled(PrinterContext* ctx);
+int IsCapability61ExtraEnabled(PrinterContext* ctx);
+int IsCapability57Enabled(PrinterContext* ctx);
 
 // ---- status items ------------------------------------------------------------------------
 using SetHandler = int (*)(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
@@ -147,6 +158,13 @@ int CheckEnablingSetting(PrinterContext* ctx, uint32_t item, BYTE* record, uint8
 
 // Rule-state capture before a set (bounded by the table's allocated size).
 void CaptureRuleStates(PrinterContext* ctx, ApiHandleState* state);
+struct ChapterListCopy;
+// The changed-items mask after the set of row's item with record: every
+// other item whose watched settings differ from the settings snapshot, the
+// item's own bit where the rules turned its value, and item 67 when the
+// chapter list differs from chapters (the list before the rules, or null).
+void FillChangedItemsMask(PrinterContext* ctx, const StatusItemRow* row, const BYTE* record, uint8_t* mask,
+                          const ChapterListCopy* chapters);
 
 // ---- shared services -------------------------------------------------------------------------
 // The control-aware feature node of a setting.
@@ -164,6 +182,13 @@ uint32_t FindOptionByValue(PrinterContext* ctx, int16_t setting, uint32_t value)
 // and disabled options) into values (optional); the count, or -1.
 int ListOptionValuesFiltered(PrinterContext* ctx, uint32_t* values, int16_t setting, int flags);
 int ListOptionValues(PrinterContext* ctx, uint32_t* values, int16_t setting);
+// The texts of a list setting's options (the option id is the string id,
+// decorated) in the ANSI code page, one per slot of width bytes (cut to the
+// slot, zero-terminated; the rest of a slot left alone) when names is given;
+// flag 1 leaves out hidden and disabled options. The count, or -1.
+int ListOptionNamesFiltered(PrinterContext* ctx, char* names, int width, int16_t setting, int flags);
+int ListOptionNames(PrinterContext* ctx, char* names, int width, int16_t setting);
+inline constexpr int kNameTextChars = 261;
 int IsScratchStampPresent(PrinterContext* ctx);
 int HasSpecialCapability40000(PrinterContext* ctx);
 int IsHeaderFooterLockOn(PrinterContext* ctx);
@@ -192,6 +217,15 @@ const char* FindExtensionA(const char* path, int* length);
 int IsValidRpoPath(const char* path);
 int HasByte(const char* text, char byte);
 int IsInRange1To3(int32_t value);
+// 1 when a TrueType family of the screen has exactly this face name (an
+// ANSI text of at most 32 characters; vertical '@' families never match).
+int IsFontInstalled(PrinterContext* ctx, const char* name);
+// kind 2: an absolute path of a bitmap file; kind 3: an absolute path of an
+// existing file with the extension rpo. Other kinds 0.
+int IsUsableFile(PrinterContext* ctx, int kind, const char* path);
+// Writes an action setting to its store as the shared word "rdmAction"
+// (unsigned 16-bit); the descriptor keeps its own name and type.
+int WriteActionSetting(HANDLE printer, PrinterContext* ctx, core::SettingDescriptor* d, const WCHAR* file);
 // 1 when a file can exist at the path; never deletes a file that was there.
 // full (optional, 260 bytes) receives the full path in the ANSI code page.
 int CheckWritablePath(const char* path, char* full);
@@ -211,6 +245,47 @@ struct LoadShareRow {
 LoadShareRow* GetLoadShareTable(int* count);
 void MarkOfferedLoadShares(PrinterContext* ctx);
 const uint32_t* GetTrayIdTable(int* count);
+
+// ---- the chapter list and the list requests ---------------------------------------------
+// One chapter: 16-bit first page (0 empty), 16-bit tray, 8-bit kind, 8-bit
+// print value, 16 wide characters of page range.
+inline constexpr size_t kChapterRecordSize = 38;
+// The most chapters a list is allocated for, whatever the data file says.
+inline constexpr int32_t kChapterListLimit = 999;
+inline constexpr size_t kChapterPage = 0, kChapterTray = 2, kChapterKind = 4, kChapterPrint = 5, kChapterRange = 6;
+// Records of the context's chapter list (0 without a list or a handle).
+int ChapterListCapacity(PrinterContext* ctx);
+struct ChapterListCopy {
+    BYTE* records;
+    int count;
+};
+// A copy of the whole list (records null when there is no list); 0 when the
+// copy cannot be allocated.
+int CopyChapterList(PrinterContext* ctx, ChapterListCopy* copy);
+void PutBackChapterList(PrinterContext* ctx, const ChapterListCopy* copy);
+void FreeChapterListCopy(ChapterListCopy* copy);
+// Nonzero when the records in use (wdmChapterNum, at most capacity) differ in
+// page, tray, kind or print value.
+int ChapterRecordsDiffer(PrinterContext* ctx, const BYTE* a, const BYTE* b, int capacity);
+
+// Arguments and results of the requests on the user colour-matching list
+// (0 count, 1 select an entry) and the chapter list (2 check, 3 delete,
+// 4 clear, 5 read a stored chapter, 6 compare two lists).
+struct ListRequest {
+    int32_t number;    // in: entry (1), first page (2), chapter index (3), chapter (5)
+    int32_t lastPage;  // in (2); out (5, kind 3)
+    char* text;        // out (1): the colour-matching name
+    const BYTE* listA;  // in (6)
+    const BYTE* listB;  // in (6)
+    int32_t listCount;  // in (6): records of the two lists
+    int32_t count;      // out (0)
+    int32_t result;     // out (2, 3, 4, 6)
+    int32_t page, kind, tray, print;  // out (5)
+};
+// 1 when the request was carried out, 0 otherwise.
+int StatusListRequest(PrinterContext* ctx, int request, ListRequest* args);
+int GetCmmEntryCount(PrinterContext* ctx);
+int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text);
 
 // ---- device mode and quality ---------------------------------------------------------------
 void PrepareDevmodeRequest(PrinterContext* ctx, int32_t flags);

@@ -18,7 +18,10 @@
 #include "common/devmode/private_fields.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/upgrade.h"
+#include "common/devcomm/bidi_files.h"
+#include "common/devcomm/device_query.h"
 #include "common/devcomm/job_control.h"
+#include "common/rules/capability_queries.h"
 #include "common/rules/evaluator.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
@@ -59,7 +62,7 @@ int NeedsResolutionFallback(PrinterContext* ctx) {
     const bool cfUnit = core::GetSettingValue(ctx, rdmOutOptionSupportCFUnit) != 0 &&
                         core::GetSettingValue(ctx, rdmOutputOptionTypeCFUnit) != 0;
     const core::SettingWord memory = cfUnit ? 160 : 32;
-    return core::GetSettingValue(ctx, rdmInOptionSupportDuplex) != 0 && core::GetSettingValue(ctx, rdmFuncSelectDuplex) != 0 &&
+    return core::HasDuplexOption(ctx) && core::GetSettingValue(ctx, rdmFuncSelectDuplex) != 0 &&
                    core::GetSettingValue(ctx, rdmPrinterMemory) == memory &&
                    core::GetSettingValue(ctx, rdmDstResolutionBoth) == 4
                ? 1
@@ -79,13 +82,19 @@ void ApplyUserQualityPlanes(PrinterContext* ctx) {
     for (int i = 0; i < 4; ++i) core::SetSettingValue(ctx, planes[i], values[i]);
 }
 
+constexpr int32_t kBidiRefresh = 0x10, kNotificationQuery = 0x20, kPresetCheck = 0x40;
+
+// The modifiers of a defaults request (bidi: 0x10 counts) or of the
+// current-settings request (0x10 has no effect there).
 void ApplyModifiers(PrinterContext* ctx, int32_t flags, bool bidi) {
-    // The bidirectional settings file, the device query, the print
-    // notification and the preset list are not part of this build's core:
-    // the modifiers 0x10, 0x20 and 0x40 leave the settings as they are.
-    (void)ctx;
-    (void)flags;
-    (void)bidi;
+    if (bidi && (flags & kBidiRefresh)) {
+        // The per-user bidirectional settings, then the trays the device
+        // reports as its defaults.
+        if (core::IsBidiFileFlagOn(ctx)) core::LoadBidiSettingsFile(ctx);
+        if (core::QueryDeviceConfig(ctx)) core::ApplyBidiTrayDefaults(ctx);
+    }
+    if ((flags & kNotificationQuery) && GetApiLevel() >= 10) core::QueryPrintNotification(ctx, 1);
+    if ((flags & kPresetCheck) && GetApiLevel() >= 11) core::RefreshPresetList(ctx);
 }
 
 int32_t CopyOut(PrinterContext* ctx, void* buffer) {

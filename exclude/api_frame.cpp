@@ -6,9 +6,14 @@
 #include "common/context/context.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
+#include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
 #include "common/devmode/merge.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
 #include "platform/win32.h"
@@ -283,6 +288,18 @@ void PrepareScratchQualityEntry(PrinterContext* ctx) {
     core::IniWriteString(section, TEXT("QualityList128Name"), name, ini);
 }
 
+// The scratch stamp 256 that the watermark item edits: a copy of stamp 0
+// without its text, made once; the settings of the handle stay as they are.
+void PrepareScratchStamp(PrinterContext* ctx) {
+    if (IsScratchStampPresent(ctx)) return;
+    core::PushSettingsHistory(ctx);
+    core::LoadStamp(ctx, 0);
+    if (core::SettingDescriptor* d = core::FindContextSetting(ctx, core::sid::wdmWmCharName))
+        core::SetSettingText(ctx, d, TEXT(""));
+    core::SaveStamp(ctx, 256);
+    core::PopSettingsHistory(ctx, 1);
+}
+
 PrinterContext* EnableWorker(const WCHAR* name) {
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(name), &printer, nullptr) || !printer) return nullptr;
@@ -318,6 +335,15 @@ PrinterContext* EnableWorker(const WCHAR* name) {
         state->savedSettings = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
         ok = state->ruleStates && state->savedSettings;
     }
+    if (ok && !ctx->workArea->chapterRecords) {
+        // The chapter list the status sets keep and roll back.
+        int32_t max = int32_t(core::GetSettingOptionValue(ctx, core::sid::wdmChapterMax));
+        if (max < 0) max = 0;
+        if (max > kChapterListLimit) max = kChapterListLimit;
+        ctx->workArea->chapterRecords = core::AllocZeroed(size_t(max + 1) * kChapterRecordSize);
+        state->chapterCapacity = max + 1;
+        ok = ctx->workArea->chapterRecords != nullptr;
+    }
     int32_t handle = 0;
     if (ok) {
         std::memcpy(state->savedSettings, ctx->devmode, core::kDevmodeWorkSize);
@@ -332,8 +358,12 @@ PrinterContext* EnableWorker(const WCHAR* name) {
         ClosePrinter(printer);
         return nullptr;
     }
+    // The chapter module loads its printer-side state again.
+    ctx->workArea->chapterState = 0;
+    core::LoadModulePrinterState(ctx);
     core::InitDevmodeEnvironment(ctx);
     PrepareScratchQualityEntry(ctx);
+    PrepareScratchStamp(ctx);
     MarkOfferedLoadShares(ctx);
     // Every later call reopens the printer by name.
     ClosePrinter(printer);

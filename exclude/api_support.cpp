@@ -15,7 +15,9 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
+#include "common/context/strings.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -179,7 +181,14 @@ uint32_t FindOptionByValue(PrinterContext* ctx, int16_t setting, uint32_t value)
     return 0;
 }
 
-int ListOptionValuesFiltered(PrinterContext* ctx, uint32_t* values, int16_t setting, int flags) {
+namespace {
+
+// Walks the options of a list setting's control-aware feature (flag 1:
+// leaving out hidden and disabled ones), calling take(position, option,
+// value) for each kept one; the count, or -1 without a list feature, with a
+// missing or disabled list item, or when none was kept.
+template <class Take>
+int WalkListOptions(PrinterContext* ctx, int16_t setting, int flags, Take take) {
     const core::FeatureNode* node = FindControlFeatureNode(ctx, setting);
     if (!node || !core::IsListType(node->type) || !node->optionData) return -1;
     int count = 0;
@@ -189,14 +198,50 @@ int ListOptionValuesFiltered(PrinterContext* ctx, uint32_t* values, int16_t sett
         if ((flags & 1) &&
             (core::IsOptionHidden(node, o->option, ctx) || core::IsOptionDisabled(node, o->option, ctx)))
             continue;
-        if (values) values[count] = uint16_t(item->stored);
+        take(count, o->option, uint16_t(item->stored));
         ++count;
     }
     return count > 0 ? count : -1;
 }
 
+}  // namespace
+
+int ListOptionValuesFiltered(PrinterContext* ctx, uint32_t* values, int16_t setting, int flags) {
+    return WalkListOptions(ctx, setting, flags, [&](int n, uint16_t, uint16_t value) {
+        if (values) values[n] = value;
+    });
+}
+
 int ListOptionValues(PrinterContext* ctx, uint32_t* values, int16_t setting) {
     return ListOptionValuesFiltered(ctx, values, setting, 0);
+}
+
+int ListOptionNamesFiltered(PrinterContext* ctx, char* names, int width, int16_t setting, int flags) {
+    if (names && width < 1) return -1;
+    return WalkListOptions(ctx, setting, flags, [&](int n, uint16_t option, uint16_t) {
+        if (!names) return;
+        // The option's text (its id is the string id) in the ANSI code page,
+        // cut to the slot; the rest of the slot is left alone.
+        WCHAR text[kNameTextChars] = {};
+        core::LoadResourceString(ctx, option, text, kNameTextChars, 1);
+        char ansi[2 * kNameTextChars + 1] = {};
+        if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, int(sizeof ansi), nullptr, nullptr) <= 0) ansi[0] = 0;
+        // Whole characters only: a double-byte character that does not fit
+        // is left out with what follows it.
+        int length = 0;
+        while (ansi[length]) {
+            const int step = IsLead(ansi[length]) && ansi[length + 1] ? 2 : 1;
+            if (length + step > width - 1) break;
+            length += step;
+        }
+        char* slot = names + size_t(n) * size_t(width);
+        std::memcpy(slot, ansi, size_t(length));
+        slot[length] = 0;
+    });
+}
+
+int ListOptionNames(PrinterContext* ctx, char* names, int width, int16_t setting) {
+    return ListOptionNamesFiltered(ctx, names, width, setting, 0);
 }
 
 int IsScratchStampPresent(PrinterContext* ctx) {
@@ -210,8 +255,12 @@ int IsScratchStampPresent(PrinterContext* ctx) {
     return core::IniReadString(section, key, TEXT(""), value, 63, ini) > 0 ? 1 : 0;
 }
 
+int IsWatermarkKind128Enabled(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiFuncWatermark128); }
+int IsCapability61ExtraEnabled(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiFuncCapability61Extra); }
+int IsCapability57Enabled(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiFuncCapability57); }
+
 int HasSpecialCapability40000(PrinterContext* ctx) {
-    return GetApiLevel() > 16 && IsApiFunctionEnabled(ctx, 0x400) ? 1 : 0;
+    return GetApiLevel() > 16 && IsApiFunctionEnabled(ctx, kApiFuncSpecial40000) ? 1 : 0;
 }
 
 int IsHeaderFooterLockOn(PrinterContext* ctx) {
@@ -430,6 +479,70 @@ int HasByte(const char* text, char byte) {
 }
 
 int IsInRange1To3(int32_t value) { return value >= 1 && value <= 3 ? 1 : 0; }
+
+namespace {
+
+struct FontSearch {
+    const WCHAR* name;
+    bool found;
+};
+
+int CALLBACK MatchFontFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM param) {
+    FontSearch* search = reinterpret_cast<FontSearch*>(param);
+    // Vertical families (their names begin with '@') are not the font a
+    // record names; only TrueType families count, matched case for case.
+    if ((type & TRUETYPE_FONTTYPE) && font->lfFaceName[0] != '@' && lstrcmpW(font->lfFaceName, search->name) == 0) {
+        search->found = true;
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int IsFontInstalled(PrinterContext*, const char* name) {
+    if (!name || !*name) return 0;
+    WCHAR wide[LF_FACESIZE + 1] = {};
+    // A face name has at most 32 characters; a longer text is no face name.
+    if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, LF_FACESIZE + 1) <= 0) return 0;
+    if (lstrlenW(wide) > LF_FACESIZE) return 0;
+    HDC dc = GetDC(nullptr);
+    if (!dc) return 0;
+    FontSearch search{wide, false};
+    EnumFontFamiliesW(dc, nullptr, MatchFontFamily, reinterpret_cast<LPARAM>(&search));
+    ReleaseDC(nullptr, dc);
+    return search.found ? 1 : 0;
+}
+
+int IsUsableFile(PrinterContext*, int kind, const char* path) {
+    if (!path || (kind != 2 && kind != 3)) return 0;
+    WCHAR wide[MAX_PATH + 1] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) <= 0) return 0;
+    if (!core::IsAbsolutePath(wide)) return 0;
+    if (kind == 2) {
+        int file = HFILE_ERROR;
+        if (!core::OpenBitmapFile(wide, &file)) return 0;
+        _lclose(file);
+        return 1;
+    }
+    int n = 0;
+    const WCHAR* ext = core::FindExtension(wide, &n);
+    return core::CheckFileExists(wide) && ext && n == 3 && lstrcmpiW(ext, TEXT("rpo")) == 0 ? 1 : 0;
+}
+
+int WriteActionSetting(HANDLE printer, PrinterContext* ctx, core::SettingDescriptor* d, const WCHAR* file) {
+    if (!ctx || !d) return 0;
+    // The action items share one stored word: written under its own name as
+    // an unsigned 16-bit value, the descriptor given back its own afterwards.
+    const WCHAR* valueName = d->valueName;
+    const uint64_t typeWord = d->typeWord;
+    d->valueName = TEXT("rdmAction");
+    d->typeWord = (typeWord & ~(uint64_t(0x3F) << 24)) | (uint64_t(5) << 24);
+    const int result = core::WriteSettingToStore(printer, ctx, d, file);
+    d->valueName = valueName;
+    d->typeWord = typeWord;
+    return result;
+}
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "common/devmode/validation.h"
 #include "common/model/image.h"
 #include "common/model/loaded.h"
+#include "common/rules/capability_queries.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -266,18 +267,83 @@ bool WatchedSettingChanged(PrinterContext* ctx, const StatusItemRow* row, int n,
     return true;
 }
 
+bool SettingChanged(PrinterContext* ctx, uint16_t id) {
+    return core::GetSettingValue(ctx, id) != core::GetSnapshotSettingValue(ctx, id);
+}
+
+// Pairs {value after the rules, value asked} in which the rules turned the
+// asked N-up or duplex type into its neighbour.
+struct TypePair {
+    uint32_t after, asked;
+};
+constexpr TypePair kNupPairs[] = {{1, 3}, {3, 1}, {3, 2}, {129, 130}, {130, 129}, {161, 163}, {163, 161}, {163, 162}};
+constexpr TypePair kDuplexPairs[] = {{18, 17}, {17, 18}, {17, 19}, {21, 20}, {20, 21}, {20, 22}};
+
+template <size_t N>
+bool IsTypePair(const TypePair (&pairs)[N], uint32_t after, uint32_t asked) {
+    for (const TypePair& p : pairs)
+        if (p.after == after && p.asked == asked) return true;
+    return false;
+}
+
+// The model offers a separation-sheet cycle: the separation sheet is a
+// feature and the cycle's numeric range has a maximum.
+bool OffersSeparationCycle(PrinterContext* ctx) {
+    if (!core::IsFeaturePresent(ctx, 0, rdmExtOutput2SeparationSheet)) return false;
+    int32_t minimum = 0, maximum = 0;
+    return core::GetNumericRange(ctx, rdmSeparationSheetCycle, &minimum, &maximum) && maximum != 0;
+}
+
+// The bits the item being set reports of itself: only where the rules can
+// turn the asked value into another one of the same item (or, for the cover
+// media, of the cover item whose outside print changed).
+void SetOwnBits(PrinterContext* ctx, uint32_t id, const BYTE* record, uint8_t* mask, int bytes) {
+    bool own = false;
+    switch (id) {
+        case 14:
+            own = IsTypePair(kNupPairs, uint32_t(core::GetSettingValue(ctx, rdmNUPType)), RecordWord(record, 4));
+            break;
+        case 15:
+            own = IsTypePair(kDuplexPairs, uint32_t(core::GetSettingValue(ctx, rdmDuplexType)), RecordWord(record, 4));
+            break;
+        case 19:
+            own = OffersSeparationCycle(ctx) && core::GetSettingValue(ctx, rdmExtOutput2SeparationSheet) != 0 &&
+                  uint32_t(core::GetSettingValue(ctx, rdmSeparationSheetCycle)) != RecordWord(record, 12);
+            break;
+        case 28:
+            own = GetApiLevel() >= 14 && SettingChanged(ctx, rdmRotationMode) &&
+                  (SettingChanged(ctx, rdmNupLayout) || SettingChanged(ctx, rdmBookLayout));
+            break;
+        case 66:
+            if (SettingChanged(ctx, rdmExtOutput2ReverseCoverOutside)) {
+                if (IsOptionUsable(ctx, rdmFuncSelectBack, 0, 3)) MaskSet(mask, bytes, 64);
+                else if (IsOptionUsable(ctx, rdmFuncSelectReverseCover, 0, 3)) MaskSet(mask, bytes, 65);
+            }
+            break;
+        case 67: own = uint32_t(core::GetSettingValue(ctx, rdmFuncSelectChapter)) != RecordWord(record, 4); break;
+        default: break;
+    }
+    if (own) MaskSet(mask, bytes, id);
+}
+
 void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYTE* record, uint8_t* mask,
-                     ApiHandleState* state) {
+                     ApiHandleState* state, const ChapterListCopy* chapters) {
     const int bytes = ChangedMaskBytes();
     std::memset(mask, 0, size_t(bytes));
     ForEachLevelItem([&](uint32_t id) {
         const StatusItemRow* row = FindStatusItemRow(id);
         if (!row || !row->supported) return;
         if (id == setRow->id) {
-            // The item's own bit: only where the rules can turn the asked
-            // value into another one of the same item.
-            if (id == 67 && core::GetSettingValue(ctx, rdmFuncSelectChapter) != RecordWord(record, 4))
-                MaskSet(mask, bytes, id);
+            SetOwnBits(ctx, id, record, mask, bytes);
+            // Whatever item was set, a chapter list the rules changed is
+            // reported as item 67 and goes to the printer's data.
+            ListRequest compare{};
+            compare.listA = chapters ? chapters->records : nullptr;
+            compare.listB = static_cast<const BYTE*>(ctx->workArea->chapterRecords);
+            compare.listCount = chapters ? chapters->count : 0;
+            const bool differ = StatusListRequest(ctx, 6, &compare) && compare.result;
+            if (differ) MaskSet(mask, bytes, 67);
+            if (differ || id == 67) core::SavePrinterDataSettings(ctx);
             return;
         }
         const ItemEnableRow* enable = nullptr;
@@ -383,6 +449,9 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     if (!ctx->workArea || !ctx->workArea->snapshotBuffer) return;
     const uint32_t uiModeChange = uint32_t(core::GetSettingValue(ctx, rdmUIModeChange));
     if (uiModeChange == 1) core::SetSettingValue(ctx, rdmUIModeChange, 0);
+    // The chapter list as it was before the rules, for the mask's item 67.
+    ChapterListCopy chapters{};
+    const bool haveChapters = CopyChapterList(ctx, &chapters) != 0;
     if (row->mainSetting) RunSettingRules(ctx, row->mainSetting);
     RunItemRules(ctx, row->id);
     // The print method (normal, secure, stored job...) is read from its store
@@ -412,14 +481,16 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     if (GetApiLevel() < 6 && row->id == 35) core::SetSettingValue(ctx, rdmUseUserMacro, 1);
     ReapplyDevmode(ctx, nullptr);
     core::BroadcastRevalidateEvent(ctx);
-    if (mask) FillChangedMask(ctx, row, record, mask, state);
+    if (mask) FillChangedMask(ctx, row, record, mask, state, haveChapters ? &chapters : nullptr);
     if (uiModeChange == 1) core::SetSettingValue(ctx, rdmUIModeChange, 1);
+    FreeChapterListCopy(&chapters);
 }
 
 // Saved copies of the device mode and the work block for rollback.
 struct SetSnapshots {
     BYTE* devmode = nullptr;
     BYTE* work = nullptr;
+    ChapterListCopy chapters{};
 };
 
 bool TakeSnapshots(PrinterContext* ctx, SetSnapshots* s) {
@@ -429,7 +500,7 @@ bool TakeSnapshots(PrinterContext* ctx, SetSnapshots* s) {
     if (!s->devmode || !s->work || !work) return false;
     std::memcpy(s->devmode, ctx->devmode, core::kDevmodeTotalSize);
     std::memcpy(s->work, work, core::kDevmodeExtra2Size);
-    return true;
+    return CopyChapterList(ctx, &s->chapters) != 0;
 }
 
 void ReleaseSnapshots(PrinterContext* ctx, SetSnapshots* s, bool restore) {
@@ -438,11 +509,14 @@ void ReleaseSnapshots(PrinterContext* ctx, SetSnapshots* s, bool restore) {
         BYTE* work = core::GetContextDevmodeExtra2(ctx);
         if (s->work && work) std::memcpy(work, s->work, core::kDevmodeExtra2Size);
         // A set procedure may have stored work settings already: the stores
-        // get the restored values back.
+        // get the restored values back, and again with the chapter list.
+        core::SavePrinterDataSettings(ctx);
+        PutBackChapterList(ctx, &s->chapters);
         core::SavePrinterDataSettings(ctx);
     }
     core::FreeMemory(s->devmode);
     core::FreeMemory(s->work);
+    FreeChapterListCopy(&s->chapters);
     s->devmode = s->work = nullptr;
 }
 
@@ -503,6 +577,11 @@ uint32_t NewestRevisionAtLevel(const StatusItemRow* row) {
 }
 
 }  // namespace
+
+void FillChangedItemsMask(PrinterContext* ctx, const StatusItemRow* row, const BYTE* record, uint8_t* mask,
+                          const ChapterListCopy* chapters) {
+    if (ctx && row && mask) FillChangedMask(ctx, row, record, mask, StateOfContext(ctx), chapters);
+}
 
 const StatusItemRow* StatusItemRowOf(uint32_t id) {
     if (id >= 1 && id <= uint32_t(kStatusFirstMax)) return &kFirstTable[id];

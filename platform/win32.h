@@ -24,4 +24,5 @@
 #include "include/userenv.h"
 #include "include/winspool.h"
 #include "include/engine.h"
+#include "include/gdi32.h"
 #endif

@@ -3,11 +3,19 @@
 // real operation deletes its placeholder here.
 #include "common/context/pending_links.h"
 
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+
 namespace core {
 
 int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
 int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
 int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }
 int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
+void QueryPrintNotification(PrinterContext* ctx, uint32_t) {
+    SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobComplete, 0);
+    SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobErr, 0);
+}
+int RefreshPresetList(PrinterContext*) { return 0; }
 
 }  // namespace core

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "common/devcomm/bidi_files.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -172,6 +174,60 @@ TEST_F(ApiTest, DamagedCallerDevmodeLeavesTheSettings) {
     VdlxValueRecord got{};
     ASSERT_EQ(VDLXDrvGetStatus(h, 9, &got, 1), 32);
     EXPECT_EQ(got.value, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using apitest::ApiTest;
+using namespace vimbar;
+namespace sid = core::sid;
+
+// Modifier 0x10 takes the bidirectional settings file with the driver's or
+// the printer's defaults; with the current settings it reads nothing (the
+// handle's settings stay as they are).
+TEST_F(ApiTest, BidiModifierReadsTheBidiFile) {
+    const int32_t h = Open("P1", 19);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    // The per-user bidirectional settings file of the printer, with its flag
+    // on and a printer memory of 384 (the printer's data holds no flag).
+    {
+        CallPrinter printer(ctx, 0);
+        WCHAR path[MAX_PATH] = {};
+        ASSERT_EQ(core::GetBidiFilePath(path, MAX_PATH, ctx), 1);
+        std::filesystem::create_directories(std::filesystem::path(Host(path)).parent_path());
+        core::SetSettingValue(ctx, sid::rdmPrinterMemory, 384);
+        ASSERT_EQ(core::SaveBidiSettingsFile(ctx), 1);
+    }
+    struct Case {
+        int32_t flags;
+        bool fromFile;
+    } cases[] = {{0x14, false}, {0x4, false}, {0x12, true}, {0x11, true}};
+    for (const Case& c : cases) {
+        core::SetSettingValue(ctx, sid::rdmPrinterMemory, 32);
+        ASSERT_EQ(VDLXDrvGetDevmode(h, c.flags, nullptr), VDLX_DEVMODE_SIZE);
+        EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPrinterMemory) == 384, c.fromFile) << std::hex << c.flags;
+    }
+}
+
+// Modifier 0x20 asks the print-notification library again, from level 10;
+// without the library the two notification capabilities read 0.
+TEST_F(ApiTest, NotificationModifierNeedsLevel10) {
+    for (int32_t level : {9, 10}) {
+        const int32_t h = Open("P1", level);
+        core::PrinterContext* ctx = ContextOfHandle(h);
+        for (int32_t flags : {0x4, 0x24}) {
+            core::SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobComplete, 1);
+            core::SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobErr, 1);
+            ASSERT_EQ(VDLXDrvGetDevmode(h, flags, nullptr), VDLX_DEVMODE_SIZE);
+            const bool queried = flags == 0x24 && level >= 10;
+            EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmSupportFunc2SelectJobComplete), queried ? 0u : 1u)
+                << level << " " << flags;
+            EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmSupportFunc2SelectJobErr), queried ? 0u : 1u);
+        }
+        Close(h);
+    }
 }
 
 }  // namespace

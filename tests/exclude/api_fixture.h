@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/context/context.h"
 #include "common/context/environment.h"
+#include "common/context/paths.h"
 #include "common/model/loading.h"
 #include "exclude/api.h"
 #include "exclude/include/vdlxapi.h"
@@ -86,6 +88,15 @@ protected:
         VDLXDrvDisable(h);
         for (auto& x : handles_)
             if (x == h) x = 0;
+    }
+    // The folder of the context's data initialisation file, as the driver's
+    // installation makes it.
+    void MakeDataFolder(core::PrinterContext* ctx) {
+        vimbar::CallPrinter printer(ctx, 0);
+        const WCHAR* ini = core::GetDataIniPath(ctx);
+        ASSERT_TRUE(ini && *ini);
+        std::filesystem::create_directories(
+            std::filesystem::path(Host(std::u16string(reinterpret_cast<const char16_t*>(ini)))).parent_path());
     }
     static VdlxValueRecord Value(uint32_t v) {
         VdlxValueRecord r{};
