@@ -10,6 +10,7 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/pending_links.h"
+#include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
 #include "common/context/strings.h"
 #include "common/devmode/devmode_buffer.h"

@@ -16,6 +16,5 @@ void QueryPrintNotification(PrinterContext* ctx, uint32_t) {
     SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobComplete, 0);
     SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobErr, 0);
 }
-int RefreshPresetList(PrinterContext*) { return 0; }
 
 }  // namespace core

@@ -1,6 +1,6 @@
 // Operations of the core that later parts of the system provide: the
 // judge hooks of the colour-matching and print-type rules, the custom-size
-// rules, the print-notification query and the preset-list refresh. pending_links.cpp answers each of them with "not available" (the
+// rules, and the print-notification query. pending_links.cpp answers each of them with "not available" (the
 // callers' documented failure paths then apply); the part that implements an
 // operation moves its declaration to its own header and deletes it here.
 #pragma once
@@ -27,9 +27,5 @@ int GetFreeSizeControlRange(PrinterContext* ctx, ControlDescriptor* control, int
 // system without the library: rdmSupportFunc2SelectJobComplete and
 // rdmSupportFunc2SelectJobErr become 0, the notification settings stay.
 void QueryPrintNotification(PrinterContext* ctx, uint32_t flags);
-// Re-checks the preset list against the default list and each settings
-// file's conditions; 1 when the default presets were processed. The
-// placeholder leaves the list unchanged and answers 0.
-int RefreshPresetList(PrinterContext* ctx);
 
 }  // namespace core
