@@ -7,6 +7,7 @@
 
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
@@ -339,9 +340,14 @@ int LimitLockAction(PrinterContext* ctx, uint16_t action, void*) {
 }
 
 int LimitLockEvent(PrinterContext* ctx, uint32_t event, void*, void*) {
-    if (event == kEventWriteLocksToFiles) return WriteLocksToSettingsFiles(ctx), 1;
-    if (event == kEventWriteResolutionLock) return WriteResolutionLockToFiles(ctx), 1;
-    return 0;
+    if (event != kEventWriteLocksToFiles && event != kEventWriteResolutionLock) return 0;
+    // The device-mode merge sends these without holding the settings-file
+    // mutex; the files are rewritten under it so no other writer interleaves.
+    LockSettingsFiles(ctx);
+    if (event == kEventWriteLocksToFiles) WriteLocksToSettingsFiles(ctx);
+    else WriteResolutionLockToFiles(ctx);
+    UnlockSettingsFiles(ctx);
+    return 1;
 }
 
 }  // namespace core

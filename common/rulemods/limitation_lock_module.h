@@ -59,7 +59,8 @@ int WriteLocksToSettingsFiles(PrinterContext* ctx);
 // result of the last pass.
 int WriteResolutionLockToFiles(PrinterContext* ctx);
 
-// The feature-module row.
+// The feature-module row. Events 59 and 60 run the writers under the
+// settings-file mutex.
 int LimitLockAction(PrinterContext* ctx, uint16_t action, void* priv);
 int LimitLockEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv);
 constexpr uint16_t kActionCopyLockInfo = 312;

@@ -439,20 +439,14 @@ TEST_F(ChapterTest, DefaultChapterTraysFromTheDeviceQuery) {
         EXPECT_EQ(Get(id), uint64_t(uint32_t(BidiTraySource(3)))) << id;
 }
 
-TEST_F(ChapterTest, TrayIndexesComeFromTheTable) {
-    // Without a value map the tray value is its own option value.
-    SettingDescriptor* d = D(sid::wdmChapterTray);
-    ASSERT_NE(d, nullptr);
+TEST_F(ChapterTest, TrayIndexesComeFromTheOptionValuesOfTheTray) {
+    // Tray values and their option values of wdmChapterTray: 1 -> 2 (tray 1),
+    // 2 -> 5 (tray 3), 3 -> 3 (tray 2), 4 -> 4 (bypass), 11 -> 7 (tray 5),
+    // 256 -> 6 (tray 4), 286 -> 823 (cover feeder); 9 has no option.
     struct Case {
-        uint32_t option;
-        int index;
-    } cases[] = {{2, 0}, {3, 1}, {13626, 3}, {823, 29}, {13552, 31}, {9999, 0}};
-    for (const Case& c : cases) {
-        // Find the stored value whose option value is the one of the case.
-        uint32_t stored = OptionToStoredValue(ctx_, d, c.option);
-        EXPECT_EQ(GetChapterTrayIndex(ctx_, int(stored)), StoredToOptionValue(ctx_, d, stored) == c.option ? c.index : 0)
-            << c.option;
-    }
+        int tray, index;
+    } cases[] = {{1, 0}, {2, 2}, {3, 1}, {4, 27}, {11, 25}, {256, 3}, {286, 29}, {9, 0}};
+    for (const Case& c : cases) EXPECT_EQ(GetChapterTrayIndex(ctx_, c.tray), c.index) << c.tray;
 }
 
 }  // namespace
