@@ -225,8 +225,14 @@ void LoadChapterLimits(PrinterContext* ctx) {
     if (!ctx) return;
     const WCHAR* section = GetPrinterSection(ctx);
     const WCHAR* ini = GetDataIniPath(ctx);
-    SetSettingValue(ctx, sid::wdmChapterMax, SettingWord(IniReadInt(section, TEXT("ChapterMax"), 0, ini)));
-    SetSettingValue(ctx, sid::wdmChapterTrayMax, SettingWord(IniReadInt(section, TEXT("ChapterTrayMax"), 0, ini)));
+    // The ini is outside input: a negative number is no chapter point at all
+    // and a larger one than the list can have is the largest list.
+    int32_t max = int32_t(IniReadInt(section, TEXT("ChapterMax"), 0, ini));
+    int32_t trays = int32_t(IniReadInt(section, TEXT("ChapterTrayMax"), 0, ini));
+    max = max < 0 ? 0 : max > kChapterMaxLimit ? kChapterMaxLimit : max;
+    trays = trays < 0 ? 0 : trays > 32 ? 32 : trays;
+    SetSettingValue(ctx, sid::wdmChapterMax, SettingWord(uint32_t(max)));
+    SetSettingValue(ctx, sid::wdmChapterTrayMax, SettingWord(uint32_t(trays)));
 }
 
 // ---- keys ----------------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 // clamped to 0..kChapterMaxLimit (a negative or oversized "ChapterMax" from
 // the ini never sizes the block), the block is resized when wdmChapterMax
 // changed (records that still fit are kept), and wdmChapterNum is clamped to
-// 0..capacity.
+// 0..capacity. Both settings are unsigned 16-bit values.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +59,8 @@ int GetChapterCapacity(PrinterContext* ctx);
 ChapterRecord* GetChapterRecord(PrinterContext* ctx, int index);
 
 // wdmChapterMax and wdmChapterTrayMax from "ChapterMax" and "ChapterTrayMax"
-// of the printer's section of the data initialisation file (0 when absent).
+// of the printer's section of the data initialisation file (0 when absent),
+// clamped to 0..kChapterMaxLimit and 0..32 (there are 32 tray indexes).
 void LoadChapterLimits(PrinterContext* ctx);
 
 // ---- keys ----------------------------------------------------------------------------------

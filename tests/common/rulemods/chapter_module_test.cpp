@@ -249,11 +249,11 @@ TEST_F(ChapterTest, RecordsDifferIgnoresTheRangeText) {
 
 struct LimitCase {
     const char* name;
-    int firstMax;   // the limit the list was sized by
-    int records;    // records put in then
-    int laterMax;   // the limit set afterwards (as the ini's "ChapterMax" may)
-    int laterNum;   // wdmChapterNum set afterwards
-    int capacity, num;  // what the list then reports
+    int firstMax;             // the limit the list was sized by
+    int records;              // records put in then
+    const char16_t* iniMax;   // "ChapterMax" of the ini, read afterwards
+    uint32_t laterNum;        // wdmChapterNum set afterwards
+    int capacity, num;        // what the list then reports
 };
 
 class LimitTable : public ChapterTest, public ::testing::WithParamInterface<LimitCase> {};
@@ -265,8 +265,9 @@ TEST_P(LimitTable, EveryWalkStaysWithinTheList) {
     std::vector<Point> seed;
     for (int i = 0; i < c.records; ++i) seed.push_back({2 * i + 2, 2, 0, 1});
     Seed(c.firstMax, seed);
-    Set(sid::wdmChapterMax, uint32_t(c.laterMax));
-    Set(sid::wdmChapterNum, uint32_t(c.laterNum));
+    PutIni(u"ChapterMax", c.iniMax);
+    LoadChapterLimits(ctx_);
+    Set(sid::wdmChapterNum, c.laterNum);
     EXPECT_EQ(GetChapterCapacity(ctx_), c.capacity) << c.name;
     EXPECT_EQ(Num(), c.num) << c.name;
     EXPECT_EQ(int32_t(uint32_t(Get(sid::wdmChapterMax))), c.capacity) << c.name;
@@ -286,9 +287,11 @@ TEST_P(LimitTable, EveryWalkStaysWithinTheList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chapters, LimitTable,
-    ::testing::Values(LimitCase{"grown_limit", 2, 2, 6, 2, 6, 2}, LimitCase{"shrunk_limit", 4, 3, 2, 3, 2, 2},
-                      LimitCase{"negative_limit", 3, 2, -5, 2, 0, 0}, LimitCase{"count_above_limit", 3, 2, 3, 40, 3, 3},
-                      LimitCase{"negative_count", 3, 2, 3, -2, 3, 0}),
+    ::testing::Values(LimitCase{"grown_limit", 2, 2, u"6", 2, 6, 2}, LimitCase{"shrunk_limit", 4, 3, u"2", 3, 2, 2},
+                      LimitCase{"negative_limit", 3, 2, u"-5", 2, 0, 0},
+                      LimitCase{"limit_beyond_the_pages", 3, 2, u"100000", 2, kChapterMaxLimit, 2},
+                      LimitCase{"count_above_limit", 3, 2, u"3", 40, 3, 3},
+                      LimitCase{"count_beyond_16_bits", 3, 2, u"3", 0xFFFE, 3, 3}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChapterTest, LimitsComeFromTheDataIniAndANegativeOneSizesNothing) {

@@ -160,9 +160,12 @@ TEST_F(LockTest, ListedPathsOutsideTheDataDirectoryAreLeftUntouched) {
     ASSERT_TRUE(WritePrivateProfileStringW(section, u"Count", Decimal(listed.size()).c_str(), ini));
     std::vector<std::string> before;
     for (const WString& p : outside) {
-        PutKey(p, u"dmDefaultSource", u"7");
+        // A name the machine cannot hold (the stream) stays absent.
+        persisttest::MakeFoldersFor(p.c_str());
+        WritePrivateProfileStringW(u"P1", u"dmDefaultSource", u"7", p.c_str());
         before.push_back(Bytes(p));
     }
+    EXPECT_FALSE(before[0].empty());
     PutKey(inside, u"dmDefaultSource", u"7");
     Set(sid::rdmLock000InfoBitTray, 1);
     Set(sid::dmDefaultSource, 1);
