@@ -84,10 +84,21 @@ std::string ParsePages(const std::string& text, bool ranges, std::vector<Entered
     return std::string();
 }
 
+// The folder of the printer's data initialisation file, made when the
+// printer's installation has not made it yet.
+void EnsureDataFolder(core::PrinterContext* ctx) {
+    std::u16string folder = core::GetDataIniPath(ctx) ? std::u16string(core::GetDataIniPath(ctx)) : std::u16string();
+    const size_t slash = folder.rfind(u'\\');
+    if (slash == std::u16string::npos || slash < 3) return;
+    folder.resize(slash);
+    CreateDirectoryW(folder.c_str(), nullptr);
+}
+
 // Opens the printer's context with its chapter list loaded.
 std::string OpenWithChapters(const std::string& printer, PrinterContextHolder& h) {
     std::string err = host::OpenPrinterContext(printer, 0, core::kOwnerUserInterface, h);
     if (!err.empty()) return err;
+    EnsureDataFolder(h.ctx);
     h.ctx->workArea->chapterState = 0;
     core::LoadPrinterSettingsOnce(h.ctx);
     return std::string();
@@ -210,6 +221,7 @@ int Limits(const host::Args& args) {
     PrinterContextHolder h;
     std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
     if (!err.empty()) return host::Fail("chapter limits: " + err);
+    EnsureDataFolder(h.ctx);
     const WCHAR* section = core::GetPrinterSection(h.ctx);
     const WCHAR* ini = core::GetDataIniPath(h.ctx);
     if (!WritePrivateProfileStringW(section, TEXT("ChapterMax"), Widen(pos[2]).c_str(), ini) ||

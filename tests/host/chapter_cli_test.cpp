@@ -31,7 +31,7 @@ TEST_F(ChapterCli, AddedPointsAreKeptAndListed) {
     CliRun add = Vdlx("chapter add Office 9,3 --tray 2");
     ASSERT_EQ(add.status, 0) << add.err;
     EXPECT_EQ(add.out, "chapter points: 0 -> 2\n");
-    CliRun range = Vdlx("chapter add Office 4-6 --kind range --tray 2 --print duplex");
+    CliRun range = Vdlx("chapter add Office 4-6 --kind range --tray 3 --print duplex");
     ASSERT_EQ(range.status, 0) << range.err;
     CliRun brk = Vdlx("chapter add Office 12 --kind break");
     ASSERT_EQ(brk.status, 0) << brk.err;
@@ -42,7 +42,7 @@ TEST_F(ChapterCli, AddedPointsAreKeptAndListed) {
               "limits       4 chapter points, 2 trays\n"
               "chapter points: 4\n"
               "  page 3: copy, tray 2, print on\n"
-              "  page 4: range 4-6, tray 2, print duplex\n"
+              "  page 4: range 4-6, tray 3, print duplex\n"
               "  page 9: copy, tray 2, print on\n"
               "  page 12: break\n");
 
