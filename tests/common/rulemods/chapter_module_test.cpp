@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ struct MergeCase {
     int answer;
     std::vector<int> pagesAfter;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 class MergeTable : public ChapterTest, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -255,6 +258,8 @@ struct LimitCase {
     uint32_t laterNum;        // wdmChapterNum set afterwards
     int capacity, num;        // what the list then reports
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class LimitTable : public ChapterTest, public ::testing::WithParamInterface<LimitCase> {};
 
