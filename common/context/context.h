@@ -81,8 +81,9 @@ struct ContextWorkArea {
     uint16_t regionalFlag;       // 1 when the country uses Letter paper
     uint16_t countryGroup;       // 1, 2, 5 or 0
     BYTE* snapshotBuffer;        // settings as they were when the context was opened
-    void* chapterRecords;
+    void* chapterRecords;   // the chapter list with its capacity (common/rulemods/chapter_module.h)
     uint32_t chapterState;
+    uint32_t chapterPreviousNum;  // wdmChapterNum before the list was last emptied or shortened
     uint32_t useMutex;  // 0: the context never takes the settings-file mutex
     uint32_t adminTest;  // 0: administrator tests answer true without checking
     uint32_t owner;

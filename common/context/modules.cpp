@@ -16,6 +16,8 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "common/persist/user_lists.h"
+#include "common/rulemods/chapter_module.h"
+#include "common/rulemods/limitation_lock_module.h"
 
 namespace core {
 
@@ -25,18 +27,18 @@ int EmptyAction(PrinterContext*, uint16_t, void*) { return 0; }
 int EmptyMessage(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint32_t, WPARAM, LPARAM, void*) { return 0; }
 int EmptyEvent(PrinterContext*, uint32_t, void*, void*) { return 0; }
 
-// Rows of the core's own table. The rules procedures of rows 1-4, 8 and 9
+// Rows of the core's own table. The rules procedures of rows 1-3 and 9
 // arrive with the rules modules; until then those rows answer nothing.
 const FeatureModuleEntry kCoreModules[kFeatureModuleCount] = {
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // presets
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // stamps and overlays
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // quality and colour matching
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // custom paper size
-    {8, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // covers and chapters
+    {8, nullptr, ChapterRulesAction, EmptyMessage, ChapterRulesEvent},  // covers and chapters
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // options
     {0, nullptr, EmptyAction, EmptyMessage, TrueTypeModuleEvent}, // TrueType substitution
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // status summary
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // limitation locks
+    {0, nullptr, LimitLockAction, EmptyMessage, LimitLockEvent},  // limitation locks
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // print type
 };
 

@@ -180,6 +180,8 @@ bool Password(uint32_t id) { return id == 207 || id == 208 || id == 610 || id ==
 bool JobSpecific(uint32_t id) { return Password(id) || id == 608 || id == 609 || In(id, 681, 683); }
 bool Walked(uint32_t id) { return In(id, 1, 717) || In(id, 936, 1292); }
 bool StampWord(uint32_t id) { return In(id, 1052, 1062); }
+// The cover and chapter rules keep the design trays out of every transfer.
+bool DesignTray(uint32_t id) { return In(id, 1031, 1039); }
 
 // ---- which settings each flag word takes ------------------------------------------------------
 
@@ -234,7 +236,7 @@ TEST_F(TransferTest, KeySetsPerFlagWord) {
         std::filesystem::remove(Host(kFile));
         ASSERT_EQ(TransferSettingsSection(nullptr, kFile, r.flags, ctx_), 1) << std::hex << r.flags;
         EXPECT_EQ(GetLoadStatus(ctx_), 0u);
-        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id); });
+        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id) && !DesignTray(id); });
         IdSet got = WrittenIds(r.section);
         EXPECT_FALSE(want.empty());
         EXPECT_EQ(got, want) << "flags 0x" << std::hex << r.flags << ":" << Diff(got, want);
@@ -281,7 +283,7 @@ TEST_F(TransferTest, ReadSetsPerFlagWord) {
         ClearChangeMarks();
         TransferSettingsSection(nullptr, kFile, r.flags, ctx_);
         EXPECT_EQ(GetLoadStatus(ctx_), 0u) << std::hex << r.flags;
-        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id); });
+        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id) && !DesignTray(id); });
         IdSet got = MarkedIds();
         EXPECT_EQ(got, want) << "flags 0x" << std::hex << r.flags << ":" << Diff(got, want);
     }

@@ -1,0 +1,111 @@
+// vdlx chapter: chapter points added as text are kept in the printer's data
+// initialisation file and listed back, refusals leave the list unchanged,
+// and bad page lists and options get one-line errors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+
+class ChapterCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        ASSERT_EQ(add.status, 0) << add.err;
+    }
+};
+
+TEST_F(ChapterCli, AddedPointsAreKeptAndListed) {
+    CliRun limits = Vdlx("chapter limits Office 4 2");
+    ASSERT_EQ(limits.status, 0) << limits.err;
+    EXPECT_EQ(limits.out, "limits       4 chapter points, 2 trays\n");
+
+    CliRun add = Vdlx("chapter add Office 9,3 --tray 2");
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, "chapter points: 0 -> 2\n");
+    CliRun range = Vdlx("chapter add Office 4-6 --kind range --tray 3 --print duplex");
+    ASSERT_EQ(range.status, 0) << range.err;
+    CliRun brk = Vdlx("chapter add Office 12 --kind break");
+    ASSERT_EQ(brk.status, 0) << brk.err;
+
+    CliRun list = Vdlx("chapter list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "limits       4 chapter points, 2 trays\n"
+              "chapter points: 4\n"
+              "  page 3: copy, tray 2, print on\n"
+              "  page 4: range 4-6, tray 3, print duplex\n"
+              "  page 9: copy, tray 2, print on\n"
+              "  page 12: break\n");
+
+    CliRun clear = Vdlx("chapter clear Office");
+    ASSERT_EQ(clear.status, 0) << clear.err;
+    EXPECT_EQ(clear.out, "chapter points: 4 -> 0\n");
+    EXPECT_EQ(Vdlx("chapter list Office").out, "limits       4 chapter points, 2 trays\nchapter points: 0\n");
+}
+
+TEST_F(ChapterCli, RefusedMergesLeaveTheListUnchanged) {
+    ASSERT_EQ(Vdlx("chapter limits Office 2 1").status, 0);
+    ASSERT_EQ(Vdlx("chapter add Office 5-9 --kind range --tray 2").status, 0);
+    const std::string before = Vdlx("chapter list Office").out;
+    ExpectErrors({
+        {"chapter add Office 7-12 --kind range --tray 2",
+         "vdlx: chapter add: refused: the points conflict with the list (a range overlapping another, a range at page "
+         "1 under a printed cover, more than 1 trays, or duplex on the tray of a printed point); the list is "
+         "unchanged\n"},
+        {"chapter add Office 1,2 --tray 2",
+         "vdlx: chapter add: refused: the list would exceed its 2 chapter points (ChapterMax); the list is "
+         "unchanged\n"},
+    });
+    EXPECT_EQ(Vdlx("chapter list Office").out, before);
+}
+
+TEST_F(ChapterCli, NoChapterPointsWithoutALimit) {
+    ExpectErrors({{"chapter add Office 3",
+                   "vdlx: chapter add: the printer allows no chapter points (ChapterMax is 0; set it with vdlx "
+                   "chapter limits)\n"}});
+}
+
+TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
+    const std::string usage =
+        "vdlx: chapter: usage: vdlx chapter list PRINTER | vdlx chapter add PRINTER PAGES [--kind copy|break|range] "
+        "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX "
+        "TRAYMAX\n";
+    ExpectErrors({
+        {"chapter", usage},
+        {"chapter show Office", usage},
+        {"chapter add Office", usage},
+        {"chapter list Office extra", usage},
+        {"chapter add Office 0", "vdlx: chapter add: '0' is not a page number from 1 to 32767\n"},
+        {"chapter add Office 40000", "vdlx: chapter add: '40000' is not a page number from 1 to 32767\n"},
+        {"chapter add Office 65536", "vdlx: chapter add: '65536' is not a page number from 1 to 32767\n"},
+        {"chapter add Office x", "vdlx: chapter add: 'x' is not a page number from 1 to 32767\n"},
+        {"chapter add Office -3", "vdlx: chapter add: '-3' is not a page number from 1 to 32767\n"},
+        {"chapter add Office 3,,5", "vdlx: chapter add: the page list '3,,5' has an empty entry\n"},
+        {"chapter add Office 3,5,3", "vdlx: chapter add: page 3 is given twice\n"},
+        {"chapter add Office 4-8", "vdlx: chapter add: '4-8' is a page range; ranges are for --kind range\n"},
+        {"chapter add Office 8-4 --kind range", "vdlx: chapter add: the range '8-4' ends before it starts\n"},
+        {"chapter add Office 4-99999 --kind range", "vdlx: chapter add: '99999' is not a page number from 1 to 32767\n"},
+        {"chapter add Office 4-x --kind range", "vdlx: chapter add: 'x' is not a page number from 1 to 32767\n"},
+        {"chapter add Office 3 --kind cover", "vdlx: chapter add: --kind must be copy, break or range, not 'cover'\n"},
+        {"chapter add Office 3 --print twice", "vdlx: chapter add: --print must be off, on or duplex, not 'twice'\n"},
+        {"chapter add Office 3 --tray -1",
+         "vdlx: chapter add: --tray must be a paper-source number from 0 to 32767, not '-1'\n"},
+        {"chapter add Office 3 --tray", "vdlx: chapter add: --tray needs a value\n"},
+        {"chapter add Office 3 --size 4", "vdlx: chapter add: unknown option '--size'\n"},
+        {"chapter clear Office --all", "vdlx: chapter clear: unknown option '--all'\n"},
+        {"chapter limits Office -1 2", "vdlx: chapter limits: MAX must be a number from 0 to 32767, not '-1'\n"},
+        {"chapter limits Office 4 40", "vdlx: chapter limits: TRAYMAX must be a number from 0 to 32, not '40'\n"},
+        {"chapter list Nobody", "vdlx: chapter list: printer 'Nobody' not found\n"},
+    });
+}
+
+}  // namespace
