@@ -3,11 +3,4 @@
 // real operation deletes its placeholder here.
 #include "common/context/pending_links.h"
 
-namespace core {
-
-int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
-int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
-int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }
-int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
-
-}  // namespace core
+namespace core {}  // namespace core
