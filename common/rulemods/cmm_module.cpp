@@ -18,15 +18,15 @@
 
 namespace core {
 
+const uint16_t kColorMatchingSettings[4] = {sid::rdmColorMatchingMode, sid::wdmColorMatchingText,
+                                            sid::wdmColorMatchingLine, sid::wdmColorMatchingImage};
+
 namespace {
 
 // The list file's values are read with a limit of 260 characters.
 constexpr DWORD kListChars = 260;
 // The profile path setting holds 521 characters.
 constexpr size_t kProfileChars = 521;
-
-constexpr uint16_t kColorMatchingSettings[4] = {sid::rdmColorMatchingMode, sid::wdmColorMatchingText,
-                                                sid::wdmColorMatchingLine, sid::wdmColorMatchingImage};
 
 const WCHAR* CountSection(PrinterContext* ctx) { return GetContextLanguageCode(ctx); }
 

@@ -35,6 +35,10 @@ inline constexpr int16_t kControlCmmList = 2256;      // ZKT_IDC_USER_QUALITY_CH
 inline constexpr uint16_t kSettingCmmName = 1599;     // 8-bit text of 33 characters
 inline constexpr uint16_t kSettingCmmProfile = 1600;  // 8-bit text of 521 characters
 inline constexpr int kCmmEntryBase = 200;
+// The colour-matching settings in the order of the remembered selections:
+// rdmColorMatchingMode, wdmColorMatchingText, wdmColorMatchingLine,
+// wdmColorMatchingImage.
+extern const uint16_t kColorMatchingSettings[4];
 
 // Module events this row answers.
 inline constexpr uint32_t kEventDataIniCopied = 15;

@@ -20,8 +20,6 @@ namespace core {
 
 namespace {
 
-constexpr uint16_t kColorMatchingSettings[4] = {sid::rdmColorMatchingMode, sid::wdmColorMatchingText,
-                                                sid::wdmColorMatchingLine, sid::wdmColorMatchingImage};
 // The copy-guard and stamp controls of the Edit page.
 constexpr int16_t kCopyGuardControls[] = {2928, 2929, 2974};
 constexpr int16_t kStampControls[] = {2088, 2089, 2090, 2091, 2092, 2406, 2407};

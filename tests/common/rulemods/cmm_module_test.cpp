@@ -10,6 +10,7 @@
 #include "common/context/modules.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "tests/common/rulemods/rulemods_support.h"
 
 namespace {
@@ -283,7 +284,7 @@ TEST_F(CmmModuleTest, TheRowIsInTheCoreTable) {
     EXPECT_EQ(rows[2].actionProc, &CmmRulesAction);
     EXPECT_EQ(rows[2].eventProc, &CmmRulesEvent);
     Entries(2);
-    Controls(u"ViaDispatch", u"C:\d.icm");
+    Controls(u"ViaDispatch", u"C:\\d.icm");
     EXPECT_EQ(DispatchModuleAction(ctx_, 111), 1);
     EXPECT_EQ(Name(2), u"ViaDispatch");
 }
