@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/context/modules.h"
+#include "common/devmode/validation.h"
+#include "common/settings/setting_tables.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -276,6 +278,31 @@ TEST_F(CmmModuleTest, PictureShadesAndReversedScrollBars) {
     EXPECT_EQ(CmmRulesEvent(ctx_, kEventColorMatchingChanged, nullptr, nullptr), 1);
     EXPECT_EQ(Get(sid::rdmColorMatchingMode), 230);
     EXPECT_EQ(CmmRulesEvent(ctx_, 57, nullptr, nullptr), 0);
+}
+
+TEST_F(CmmModuleTest, Event36TakesTheUserQualityValueForASelectionBeyondTheList) {
+    // A user quality entry in use (entry 0) whose file selects built-in mode 5.
+    const WCHAR* quality = u"C:\\quality\\q0.rsq";
+    persisttest::MakeFoldersFor(quality);
+    PutKey(GetPrinterSection(ctx_), u"QualityList0", quality);
+    SettingDescriptor* mode = FindContextSetting(ctx_, sid::rdmColorMatchingMode);
+    ASSERT_NE(mode->flags & kFlagQualityGroup, 0u) << "rdmColorMatchingMode is kept in quality files";
+    Set(sid::rdmColorMatchingMode, 5);
+    ASSERT_EQ(SaveQualityByIndex(ctx_, 0), 1);
+    Set(sid::rdmUseUserMacro, 1);
+    Set(sid::rdmUserPrintMacro, 135);
+    ASSERT_EQ(GetUserMacroIndex(ctx_), 0);
+    Entries(2);
+    struct Case {
+        int64_t value, after;
+    } const cases[] = {{230, 5}, {202, 5}, {201, 201}, {199, 199}};
+    for (const Case& c : cases) {
+        Set(sid::rdmColorMatchingMode, c.value);
+        Set(sid::dmCopies, 3);  // a setting the quality entry does not touch
+        EXPECT_EQ(CmmRulesEvent(ctx_, kEventColorMatchingChanged, nullptr, nullptr), 1);
+        EXPECT_EQ(Get(sid::rdmColorMatchingMode), c.after) << c.value;
+        EXPECT_EQ(Get(sid::dmCopies), 3);
+    }
 }
 
 TEST_F(CmmModuleTest, TheRowIsInTheCoreTable) {
