@@ -91,9 +91,11 @@ TEST_F(DeviceCliTest, TheFixtureDeviceAnswersAFreshPrinter) {
     const std::string ini = Slurp(dir + "Drovet.ini");
     EXPECT_TRUE(Has(ini, "Models1=VDLX C500")) << ini;
     EXPECT_TRUE(Has(ini, "Models2=VDLX C700")) << ini;
-    // Without --device the query now runs against the library installed.
+    // Without --device the installed library plays its default device, whose
+    // model ("VDLX Device") the driver does not list: no answer is taken.
     CliRun again = Vdlx("device query Office");
-    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "vdlx: device query: no answer from the device of printer 'Office' (status 0)\n");
 }
 
 TEST_F(DeviceCliTest, ADeviceThatCannotBeReachedIsAOneLineError) {
