@@ -9,9 +9,10 @@ PrinterContextHolder::~PrinterContextHolder() {
     if (printer) ClosePrinter(printer);
 }
 
-std::string OpenPrinterContext(const std::string& name, uint16_t mode, uint32_t owner, PrinterContextHolder& h) {
+std::string OpenPrinterContext(const std::string& name, uint16_t mode, uint32_t owner, PrinterContextHolder& h,
+                               DWORD access) {
     std::u16string wname = Widen(name);
-    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+    PRINTER_DEFAULTSW def{nullptr, nullptr, access};
     if (!OpenPrinterW(const_cast<LPWSTR>(wname.c_str()), &h.printer, &def) || !h.printer) {
         h.printer = nullptr;
         return "printer '" + name + "' not found";

@@ -22,6 +22,8 @@ struct PrinterContextHolder {
 // Opens printer NAME with use rights and a context on it in open mode MODE
 // for OWNER. Modes 0-3 need the model description and device mode. Returns
 // "" when done, else a one-line error text.
-std::string OpenPrinterContext(const std::string& name, uint16_t mode, uint32_t owner, PrinterContextHolder& h);
+// ACCESS is the access asked of the printer handle (use rights unless told).
+std::string OpenPrinterContext(const std::string& name, uint16_t mode, uint32_t owner, PrinterContextHolder& h,
+                               DWORD access = PRINTER_ACCESS_USE);
 
 }  // namespace host

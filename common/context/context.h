@@ -80,6 +80,13 @@ struct ContextWorkArea {
     uint16_t regionalPaper;      // 1 Letter or 9 A4
     uint16_t regionalFlag;       // 1 when the country uses Letter paper
     uint16_t countryGroup;       // 1, 2, 5 or 0
+    // Colour-matching selections remembered while a quality sub-dialog is
+    // open (rdmColorMatchingMode, wdmColorMatchingText, -Line, -Image) and
+    // their validity bits 0-3 in the same order.
+    BYTE cmmRemembered[4];
+    BYTE cmmRememberedValid;
+    // Set by the user interface when a dialog is closed with OK.
+    uint32_t dialogAccepted;
     BYTE* snapshotBuffer;        // settings as they were when the context was opened
     void* chapterRecords;   // the chapter list with its capacity (common/rulemods/chapter_module.h)
     uint32_t chapterState;

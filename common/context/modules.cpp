@@ -9,7 +9,10 @@
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
+#include "common/rulemods/cmm_module.h"
+#include "common/rulemods/free_size_module.h"
+#include "common/rulemods/print_type_module.h"
+#include "common/rulemods/stamp_module.h"
 #include "common/persist/section_transfer.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -27,19 +30,19 @@ int EmptyAction(PrinterContext*, uint16_t, void*) { return 0; }
 int EmptyMessage(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint32_t, WPARAM, LPARAM, void*) { return 0; }
 int EmptyEvent(PrinterContext*, uint32_t, void*, void*) { return 0; }
 
-// Rows of the core's own table. The rules procedures of rows 1-3 and 9
-// arrive with the rules modules; until then those rows answer nothing.
+// Rows of the core's own table, numbered from 0 (row 1 stamps ... row 9
+// print type); each row's procedures come from its rules module.
 const FeatureModuleEntry kCoreModules[kFeatureModuleCount] = {
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // presets
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // stamps and overlays
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // quality and colour matching
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // custom paper size
+    {0, nullptr, StampRulesAction, EmptyMessage, EmptyEvent},     // stamps and overlays
+    {0, nullptr, CmmRulesAction, EmptyMessage, CmmRulesEvent},    // quality and colour matching
+    {0, nullptr, EmptyAction, EmptyMessage, FreeSizeRulesEvent},  // custom paper size
     {8, nullptr, ChapterRulesAction, EmptyMessage, ChapterRulesEvent},  // covers and chapters
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // options
     {0, nullptr, EmptyAction, EmptyMessage, TrueTypeModuleEvent}, // TrueType substitution
     {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // status summary
     {0, nullptr, LimitLockAction, EmptyMessage, LimitLockEvent},  // limitation locks
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // print type
+    {0, nullptr, PrintTypeRulesAction, EmptyMessage, PrintTypeRulesEvent},  // print type
 };
 
 constexpr uint32_t kFeatureBits[] = {(1u << 2) | (1u << 4) | (1u << 7) | (1u << 11) | (1u << 14) | (1u << 16) |

@@ -49,10 +49,12 @@ constexpr uint32_t kEventRegionalPaper = 54;
 constexpr uint32_t kEventSettingTransfer = 6;
 constexpr uint32_t kEventSectionTransferred = 24;
 
-// Parameter of event 16.
+// Parameter of event 16: the string, its buffer and the buffer's capacity in
+// characters (a module never writes beyond it).
 struct DecorateStringEvent {
     int64_t stringId;
     WCHAR* text;
+    int64_t size;
 };
 struct SettingDescriptor;
 // Parameter of event 6.

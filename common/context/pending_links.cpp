@@ -8,10 +8,6 @@
 
 namespace core {
 
-int JudgeCmmListHook(PrinterContext*, uint16_t) { return 0; }
-int JudgeSeparationSheetHook(PrinterContext*, uint16_t) { return 0; }
-int GetFreeSizeRange(PrinterContext*, int, int, int, int32_t*, int32_t*) { return 0; }
-int GetFreeSizeControlRange(PrinterContext*, ControlDescriptor*, int32_t*, int32_t*) { return 0; }
 void QueryPrintNotification(PrinterContext* ctx, uint32_t) {
     SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobComplete, 0);
     SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobErr, 0);

@@ -8,7 +8,7 @@
 
 #include "common/context/modules.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
+#include "common/rulemods/free_size_module.h"
 #include "common/model/loading.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -104,8 +104,8 @@ void DecorateCustomSize(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int siz
         width = slot.width;
         length = slot.length;
         int32_t lo = 0, hi = 0;
-        if (GetFreeSizeRange(ctx, slot.tray, slot.orientation, 1, &lo, &hi)) Clamp(&width, lo, hi);
-        if (GetFreeSizeRange(ctx, slot.tray, slot.orientation, 2, &lo, &hi)) Clamp(&length, lo, hi);
+        if (GetFreeSizeRange(ctx, slot.tray, slot.orientation, &hi, &lo, 0)) Clamp(&width, lo, hi);
+        if (GetFreeSizeRange(ctx, slot.tray, slot.orientation, &hi, &lo, 1)) Clamp(&length, lo, hi);
         // The name is 8-bit text of at most 64 characters, maybe without its terminator.
         char name[65] = {};
         std::memcpy(name, slot.userName, sizeof slot.userName);
@@ -144,9 +144,9 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
     }
     int tray = int(int32_t(uint32_t(GetSettingValue(ctx, traySetting))));
     int orientation = int(int32_t(uint32_t(GetSettingValue(ctx, orientSetting))));
-    int flag = (id == 13273 || id == 13274) ? 2 : 1;
+    int lengthFlag = (id == 13273 || id == 13274) ? 1 : 0;
     int32_t lo = 0, hi = 0;
-    GetFreeSizeRange(ctx, tray, orientation, flag, &lo, &hi);
+    GetFreeSizeRange(ctx, tray, orientation, &hi, &lo, lengthFlag);
     lo = GetLengthInUserUnit(ctx, 0, lo);
     hi = GetLengthInUserUnit(ctx, 0, hi);
     for (auto [value, text] : {std::pair{lo, lowText}, std::pair{hi, highText}}) {
@@ -234,7 +234,7 @@ void DecorateResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int
         case 2: DecorateCustomSize(ctx, id, buffer, size); return;
         case 3: LoadResourceString(ctx, IsMetricUnit(ctx) ? 153 : 154, buffer, size < 16 ? size : 16, 0); return;
         case 4: {
-            DecorateStringEvent ev{int64_t(id), buffer};
+            DecorateStringEvent ev{int64_t(id), buffer, size};
             DispatchModuleEvent(ctx, kEventDecorateString, &ev);
             return;
         }

@@ -12,7 +12,6 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/paper_geometry.h"
-#include "common/context/pending_links.h"
 #include "common/devmode/pending_devmode.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/paper_queries.h"
@@ -394,10 +393,24 @@ bool AsksUserSize(const BYTE* dm, uint32_t F) {
     return GetContextForms().jobPaperRules && IsUserPaperId(uint32_t(Get(dm, sid::dmPaperSize)));
 }
 
-// The source's length and width as a user size, also in the custom-size settings.
+// A length of 0.1 mm kept within the custom-size limits of the setting, as a
+// custom slot's size is.
+int32_t WithinCustomLimits(PrinterContext* ctx, uint16_t id, int32_t tenthMm) {
+    int32_t lo = 0, hi = 0;
+    if (!GetCustomSizeLimitsInUnit(ctx, id, 1, &lo, &hi)) return tenthMm;
+    if (tenthMm > hi) return hi;
+    if (tenthMm < lo) return lo;
+    return tenthMm;
+}
+
+// The source's length and width as a user size, also in the custom-size
+// settings. An application's size is held within the custom-size limits, and
+// one beyond the public size limit is flagged and leaves the public fields
+// without length and width, as a custom slot's would.
 void TakeUserSize(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     const bool jobRules = GetContextForms().jobPaperRules;
-    const int32_t length = Get(source, sid::dmPaperLength), width = Get(source, sid::dmPaperWidth);
+    const int32_t length = WithinCustomLimits(ctx, sid::wdmFreeSizeLength, Get(source, sid::dmPaperLength));
+    const int32_t width = WithinCustomLimits(ctx, sid::wdmFreeSizeWidth, Get(source, sid::dmPaperWidth));
     if (!jobRules) Copy(target, source, sid::dmPaperSize);
     else {
         const int32_t paper = Get(source, sid::dmPaperSize);
@@ -411,6 +424,14 @@ void TakeUserSize(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     if (jobRules) SwapForLandscape(target);
     DispatchModuleEvent(ctx, kEventUserPaperSize, target);
     WriteFreeSize(target, ctx);
+    const bool over = Setting(ctx, sid::rdmPaperFreeSizeLength) > kPublicSizeLimitDots ||
+                      Setting(ctx, sid::rdmPaperFreeSizeWidth) > kPublicSizeLimitDots;
+    Write(ctx, sid::rdmFuncSelectFreeShortOver, over ? 1 : 0);
+    if (over) {
+        Put(target, sid::dmPaperLength, 0);
+        Put(target, sid::dmPaperWidth, 0);
+        ClearBits(target, kDmPaperLength | kDmPaperWidth);
+    }
 }
 
 // A paper id: a custom slot with the slot's size, a paper the model allows

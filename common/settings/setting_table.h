@@ -91,12 +91,39 @@ inline constexpr std::size_t kAreaOffsetField[3] = {361, 363, 365};
 BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const SettingDescriptor* setting);
 BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const StaticSettingDescriptor* setting);
 
-// Pages and controls of a context's page table. Only the leading fields that
-// the lookups use are declared here; the user-interface engine owns the rest.
+// Pages and controls of a context's page table. The lookups use the leading
+// fields; the user-interface engine fills the rest when it binds the controls
+// of a session, and the feature modules read and set the state words.
+struct FeatureNode;
 struct ControlDescriptor {
     std::int16_t symbol;
     std::uint16_t controlId;
+    std::uint16_t kind = 0;
+    std::uint16_t preparedId = 0;  // the control id, once the context is prepared
+    std::uint16_t stringId = 0;    // also the help id
+    std::uint16_t dialogId = 0;
+    std::uint16_t linkedId = 0;
+    std::uint16_t companionId = 0;
+    std::uint16_t reserved1 = 0;
+    std::int16_t kindParameter = 0;  // refresh kind after a change
+    std::uint32_t reserved2 = 0;
+    FeatureNode* ruleNode = nullptr;
+    SettingDescriptor* setting = nullptr;  // the bound setting
+    void* savedWindowProc = nullptr;
+    void* extraData = nullptr;
+    std::uint32_t flags = 0;
+    // Bits 0-1: hide or lock state (0 shown, 1 hidden or locked by a rule or
+    // a module); bits 2-3: disable state.
+    std::uint16_t state = 0;
+    std::uint16_t reserved3 = 0;
+    void* window = nullptr;
+    // Bit 0: show a lock icon when disabled; bit 1: skip one re-fill.
+    std::uint32_t runFlags = 0;
+    std::int16_t lockItem = 0;
+    std::int16_t lockBitItem = 0;
 };
+static_assert(sizeof(ControlDescriptor) == 80);
+inline constexpr std::uint16_t kControlLockMask = 0x3;
 struct PageDescriptor {
     std::uint16_t pageId;
     std::uint16_t symbol;

@@ -5,7 +5,7 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
+#include "common/rulemods/free_size_module.h"
 #include "common/context/printer_data.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/devmode/paper_geometry.h"
@@ -174,7 +174,7 @@ int GetCustomSizeLimitsInUnit(PrinterContext* ctx, uint16_t id, int unitKind, in
 
 void GetCustomSizeRange(PrinterContext* ctx, ControlDescriptor* control, int32_t* minimum, int32_t* maximum) {
     int32_t lo = 0, hi = 0;
-    if (GetFreeSizeControlRange(ctx, control, &lo, &hi)) {
+    if (GetFreeSizeControlRange(ctx, control, &hi, &lo)) {
         if (minimum) *minimum = GetLengthInUserUnit(ctx, 0, lo);
         if (maximum) *maximum = GetLengthInUserUnit(ctx, 0, hi);
         return;

@@ -36,3 +36,74 @@ TEST_F(DeviceCliTest, BadInputGivesOneLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::Has;
+using testsupport::Slurp;
+using testsupport::Spill;
+
+constexpr const char* kDevice =
+    "model VDLX C500\n"
+    "data trays u32 3 4\n"
+    "data papers u32 0x17 0x16\n"
+    "data media u32 1 1\n"
+    "data trayflags u32 1 0x4\n"
+    "data options u32 16\n"
+    "data memory u32 262144\n"
+    "data version text 1.23\n";
+
+TEST_F(DeviceCliTest, TheFixtureDeviceAnswersAFreshPrinter) {
+    Spill(File("device.txt"), kDevice);
+    CliRun r = Vdlx("device query Office --device " + Quote(File("device.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Has(r.out, "printer            Office\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "stored in          printer data\n")) << r.out;
+    // 262144 bytes are 256 KB.
+    EXPECT_TRUE(Has(r.out, "memory             256 KB")) << r.out;
+    // Device code 3 is tray slot 0 with paper 0x17 and a locked tray.
+    EXPECT_TRUE(Has(r.out, "  slot 0  paper 1 orientation 0 media 1 locked 1\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "system version     1.23\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "bidi flag          1")) << r.out;
+
+    // The library sits in the driver directory, the model is listed for the
+    // driver, and the printer carries the bidirectional attribute.
+    const std::string dir = machine_ + "/drive_c/Windows/System32/spool/drivers/x64/3/";
+    EXPECT_FALSE(Slurp(dir + "Quenby64.dll").empty());
+    EXPECT_TRUE(Has(Slurp(dir + "Drovet.ini"), "Models=VDLX C500")) << Slurp(dir + "Drovet.ini");
+    CliRun show = Vdlx("printer show Office");
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_TRUE(Has(show.out, "bidi")) << show.out;
+
+    // The answers landed in the printer's data.
+    CliRun data = Vdlx("printer data Office");
+    ASSERT_EQ(data.status, 0) << data.err;
+    EXPECT_TRUE(Has(data.out, "BidiFlag")) << data.out;
+    EXPECT_TRUE(Has(data.out, "RAM")) << data.out;
+
+    // A second run lists the model once; another device's model is added.
+    ASSERT_EQ(Vdlx("device query Office --device " + Quote(File("device.txt"))).status, 0);
+    EXPECT_FALSE(Has(Slurp(dir + "Drovet.ini"), "Models1")) << Slurp(dir + "Drovet.ini");
+    Spill(File("other.txt"), "model VDLX C700\ndata trays u32 3\n");
+    CliRun other = Vdlx("device query Office --device " + Quote(File("other.txt")));
+    ASSERT_EQ(other.status, 0) << other.err;
+    const std::string ini = Slurp(dir + "Drovet.ini");
+    EXPECT_TRUE(Has(ini, "Models1=VDLX C500")) << ini;
+    EXPECT_TRUE(Has(ini, "Models2=VDLX C700")) << ini;
+    // Without --device the installed library plays its default device, whose
+    // model ("VDLX Device") the driver does not list: no answer is taken.
+    CliRun again = Vdlx("device query Office");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "vdlx: device query: no answer from the device of printer 'Office' (status 0)\n");
+}
+
+TEST_F(DeviceCliTest, ADeviceThatCannotBeReachedIsAOneLineError) {
+    Spill(File("off.txt"), "model VDLX C500\nopen 0\nlasterror 14\n");
+    CliRun r = Vdlx("device query Office --device " + Quote(File("off.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdlx: device query: no answer from the device of printer 'Office' (status 0)\n");
+}
+
+}  // namespace

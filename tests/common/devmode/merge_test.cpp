@@ -193,6 +193,35 @@ TEST_F(DevmodeMergeTest, UserSizeFillsTheCustomSizeSettings) {
     EXPECT_EQ(Fields() & (kDmPaperLength | kDmPaperWidth), kDmPaperLength | kDmPaperWidth);
 }
 
+TEST_F(DevmodeMergeTest, AnApplicationsUserSizeIsHeldWithinTheCustomSizeLimits) {
+    struct Case {
+        const char* name;
+        uint16_t length, width;
+        int32_t publicLength, publicWidth, lengthDots, widthDots;
+    } const cases[] = {
+        // The limits: length 148.0-600.0 mm (6992-28346 dots), width
+        // 90.0-305.0 mm (4250-14408 dots).
+        {"3276.7 mm square", 32767, 32767, 6000, 3050, 28346, 14408},
+        {"below both minimums", 100, 100, 1480, 900, 6992, 4250},
+        {"the limits themselves", 6000, 900, 6000, 900, 28346, 4250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> incoming = Own();
+        WriteLe16(incoming.data() + dmo::PaperSize, 256);
+        WriteLe16(incoming.data() + dmo::PaperLength, c.length);
+        WriteLe16(incoming.data() + dmo::PaperWidth, c.width);
+        WriteLe32(incoming.data() + dmo::Fields, kDmPaperSize);
+        ASSERT_EQ(MergeDevmode(ctx_, incoming.data(), incoming.size(), kMergeApplicationDevmode), 1);
+        EXPECT_EQ(Public(dmo::PaperLength), c.publicLength);
+        EXPECT_EQ(Public(dmo::PaperWidth), c.publicWidth);
+        EXPECT_EQ(Value(341), c.lengthDots);
+        EXPECT_EQ(Value(340), c.widthDots);
+        EXPECT_EQ(Value(85), 0);  // within the public size limit
+        EXPECT_EQ(Fields() & (kDmPaperLength | kDmPaperWidth), kDmPaperLength | kDmPaperWidth);
+    }
+}
+
 TEST_F(DevmodeMergeTest, PublicFieldRangesAndDefaults) {
     struct Case {
         const char* name;

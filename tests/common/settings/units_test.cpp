@@ -259,12 +259,13 @@ TEST_F(UnitsTest, LockPredicates) {
 }
 
 TEST_F(UnitsTest, RegionalPaper) {
-    // No module answers event 54: the large size of the region.
-    EXPECT_EQ(GetRegionalStandardPaper(ctx_), 8);
+    // The print-type row of the core's table answers event 54: the smaller
+    // standard paper of the region (A4, or Letter in a Letter region).
+    EXPECT_EQ(GetRegionalStandardPaper(ctx_), 9);
     SetSettingValue(ctx_, 242, 1);
     SetSettingValue(ctx_, 172, 1);
     EXPECT_EQ(IsLetterRegion(ctx_), 1);
-    EXPECT_EQ(GetRegionalStandardPaper(ctx_), 3);
+    EXPECT_EQ(GetRegionalStandardPaper(ctx_), 1);
     SetSettingValue(ctx_, 365, 1);  // the hidden function inverts the region
     EXPECT_EQ(IsLetterRegion(ctx_), 0);
     SetSettingValue(ctx_, 365, 0);
@@ -273,7 +274,7 @@ TEST_F(UnitsTest, RegionalPaper) {
     struct Case {
         uint32_t out;
         int effective;
-    } const cases[] = {{1024, 9}, {1025, 3}, {1028, 3}, {1029, 1029}, {5, 5}};
+    } const cases[] = {{1024, 9}, {1025, 1}, {1028, 1}, {1029, 1029}, {5, 5}};
     for (const Case& c : cases) {
         SetSettingValue(ctx_, 46, c.out);
         EXPECT_EQ(GetEffectivePaperSize(ctx_), c.effective) << c.out;

@@ -1,0 +1,313 @@
+// The custom paper size rules (free_size_module.h).
+#include "common/rulemods/free_size_module.h"
+
+#include <climits>
+
+#include "common/context/environment.h"
+#include "common/context/hooks.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/paper_geometry.h"
+#include "common/model/loaded.h"
+#include "common/model/model_records.h"
+#include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+
+namespace core {
+
+namespace {
+
+bool IsLengthEdit(uint16_t id) { return id >= 2682 && id <= 2684; }
+bool IsWidthEdit(uint16_t id) { return id >= 2689 && id <= 2691; }
+bool IsLengthSpin(uint16_t id) { return id >= 2685 && id <= 2687; }
+bool IsWidthSpin(uint16_t id) { return id >= 2692 && id <= 2694; }
+
+// 1 length, 0 width, -1 a control without a custom-size range.
+int DimensionOf(uint16_t id) {
+    switch (id) {
+        case 2220: case 2221: case 2392: case 2393: case 2400: case 2401: return 1;
+        case 2224: case 2225: case 2394: case 2395: case 2398: case 2399: return 0;
+        default: break;
+    }
+    if (IsLengthEdit(id) || IsLengthSpin(id)) return 1;
+    if (IsWidthEdit(id) || IsWidthSpin(id)) return 0;
+    return -1;
+}
+
+int32_t Raw(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
+
+bool InchMode(PrinterContext* ctx) {
+    return IsFreeSizePaperInInches(ctx) && uint32_t(GetSettingValue(ctx, sid::wdmInputFreeSizeType)) == 1;
+}
+
+// The inch setting of an edit control, 0 for other controls.
+uint16_t InchSettingOfEdit(const ControlDescriptor* c) {
+    if (!c) return 0;
+    if (IsLengthEdit(c->controlId)) return sid::rdmPaperINCHLength;
+    if (IsWidthEdit(c->controlId)) return sid::rdmPaperINCHWidth;
+    return 0;
+}
+
+uint16_t InchSettingOfSpin(const ControlDescriptor* c) {
+    if (!c) return 0;
+    if (IsLengthSpin(c->controlId)) return sid::rdmPaperINCHLength;
+    if (IsWidthSpin(c->controlId)) return sid::rdmPaperINCHWidth;
+    return 0;
+}
+
+bool RowMatches(const FreeSizeRangeEntry& r, int tray, int orientation, int platform) {
+    return r.tray == tray && r.orientation == orientation && (r.platform == 3 || r.platform == platform);
+}
+
+// Whether a row of the tray substitute map stands for the tray.
+bool SubstituteApplies(PrinterContext* ctx, const TraySubstitute& m, int tray) {
+    SettingDescriptor* source = FindContextSetting(ctx, sid::dmDefaultSource);
+    const uint32_t stored = source ? OptionToStoredValue(ctx, source, m.tray) : m.tray;
+    if (int64_t(stored) != tray) return false;
+    if (!IsTrayLocked(ctx)) return m.lockSetting != 0 && GetSettingValue(ctx, m.lockSetting) != 0;
+    return GetSettingValue(ctx, sid::rdmLockInfoLockSmallPaperTray) != 0;
+}
+
+// The clamp of step 3 of the inch clamp for one control: cx is the display
+// value of the dots d.
+int32_t ClampToControl(PrinterContext* ctx, ControlDescriptor* control, int32_t dots, int32_t shown) {
+    int32_t lo = INT32_MIN, hi = INT32_MAX;
+    GetCustomSizeRange(ctx, control, &lo, &hi);
+    // The feature the control is bound to gives the dot limits within which
+    // the range applies; without such a feature the range always applies.
+    int32_t featureMin = INT32_MIN, featureMax = INT32_MAX;
+    const SettingDescriptor* d = ctx->settingTable ? FindSettingBySymbolId(ctx->settingTable, uint16_t(control->symbol)) : nullptr;
+    const FeatureNode* f = d ? GetFeature(uint16_t(d->id), ctx) : nullptr;
+    if (f && TypeShape(f->type) == kTypeNumeric && f->optionData) {
+        const auto* block = static_cast<const NumericValueBlock*>(f->optionData);
+        featureMin = block->minimum;
+        featureMax = block->maximum;
+    }
+    if (dots <= featureMax && hi < shown) shown = hi;
+    if (dots >= featureMin && shown < lo) shown = lo;
+    return shown;
+}
+
+void ApplyAcceptedSlots(PrinterContext* ctx, ControlRulesEvent* e) {
+    if (!e || !e->page || e->page->pageId != uint16_t(kPageFreeSize)) return;
+    if (!ctx->workArea || !ctx->workArea->dialogAccepted) return;
+    const int slots = GetFreeSizeSlotCount(ctx);
+    for (int n = 0; n < slots; ++n) ApplyFreeSizeSlot(ctx, n);
+    if (!e->feature || !ctx->pageTable) return;
+    const ControlDescriptor* c = FindControlBySymbol(ctx->pageTable, e->page, e->feature->symbol);
+    if (!c) return;
+    if (c->controlId == 2017) RecomputePaperAndScale(ctx, 3);
+    else if (c->controlId == 2023 || c->controlId == 2053) RecomputePaperAndScale(ctx, 4);
+}
+
+int64_t ShortField(uint32_t v) { return v > 0x7FFF ? 0x7FFF : int64_t(v); }
+
+}  // namespace
+
+const FreeSizeRangeEntry* SelectModelFreeSizeRangeTable(PrinterContext* ctx) {
+    const ModelFreeSizeRanges* tables = GetModelFreeSizeRangeTables();
+    if (!tables || tables->modelMask == 0 || !ctx) return nullptr;
+    const WCHAR* driver = GetDriverName(ctx);
+    const int count = GetDriverModelCount(ctx);
+    if (!driver || !driver[0] || count <= 0) return nullptr;
+    int position = -1;
+    for (int i = 0; i < count; ++i) {
+        const DriverModelEntry* e = GetDriverModelEntry(ctx, i);
+        if (e && e->name && lstrcmpW(e->name, driver) == 0) {
+            position = i;
+            break;
+        }
+    }
+    if (position <= 0 || position > 32) return nullptr;
+    for (const ModelFreeSizeRanges* t = tables; t->modelMask != 0; ++t)
+        if (t->modelMask & (1u << (position - 1))) return t->ranges;
+    return nullptr;
+}
+
+int GetFreeSizeRange(PrinterContext* ctx, int tray, int orientation, int32_t* maximum, int32_t* minimum,
+                     int lengthFlag) {
+    if (!ctx) return 0;
+    const int platform = IsWindows9x() ? 1 : 2;
+    const FreeSizeRangeEntry* table = SelectModelFreeSizeRangeTable(ctx);
+    if (!table) table = GetFreeSizeRangeTable();
+    if (!table) return 0;
+    const FreeSizeRangeEntry* row = nullptr;
+    for (const FreeSizeRangeEntry* r = table; r->tray != 0; ++r)
+        if (RowMatches(*r, tray, orientation, platform)) {
+            row = r;
+            break;
+        }
+    if (!row) return 0;
+    // A tray that stands in for another takes the next row of the same tray
+    // and orientation (the substitute map holds no rows in this build).
+    const TraySubstitute* map = GetTraySubstituteMap();
+    if (map && map->tray != 0) {
+        for (const TraySubstitute* m = map; m->tray != 0; ++m) {
+            if (!SubstituteApplies(ctx, *m, tray)) continue;
+            const FreeSizeRangeEntry* next = nullptr;
+            for (const FreeSizeRangeEntry* r = row + 1; r->tray != 0; ++r)
+                if (RowMatches(*r, tray, orientation, platform)) {
+                    next = r;
+                    break;
+                }
+            if (!next) return 0;
+            row = next;
+            break;
+        }
+    }
+    int32_t hi, lo;
+    if (IsMetricUnit(ctx)) {
+        hi = lengthFlag ? row->metricLengthMax : row->metricWidthMax;
+        lo = lengthFlag ? row->metricLengthMin : row->metricWidthMin;
+    } else {
+        hi = lengthFlag ? row->inchLengthMax : row->inchWidthMax;
+        lo = lengthFlag ? row->inchLengthMin : row->inchWidthMin;
+    }
+    // Inward to values the display unit can show: a displayed maximum that
+    // stands for more dots than the maximum is one display step lower, a
+    // displayed minimum that stands for fewer dots one step higher.
+    const int32_t e = GetLengthInUserUnit(ctx, 0, hi);
+    if (SetLengthFromUserUnit(ctx, 0, e) > hi) hi = SetLengthFromUserUnit(ctx, 0, e - 1);
+    const int32_t g = GetLengthInUserUnit(ctx, 0, lo);
+    if (SetLengthFromUserUnit(ctx, 0, g) < lo) lo = SetLengthFromUserUnit(ctx, 0, g + 1);
+    if (maximum) *maximum = hi;
+    if (minimum) *minimum = lo;
+    return 1;
+}
+
+int GetFreeSizeControlRange(PrinterContext* ctx, const ControlDescriptor* control, int32_t* maximum, int32_t* minimum) {
+    if (!ctx || !control) return 0;
+    uint16_t traySetting, orientSetting;
+    switch (uint16_t(ctx->activeDialogId & 0xFFFF)) {
+        case uint16_t(kPageFreeSize):
+            traySetting = sid::wdmFreeSizeTray;
+            orientSetting = sid::wdmFreeSizeOrient;
+            break;
+        case uint16_t(kPageFreeSizeInput):
+            if (uint32_t(GetSettingValue(ctx, sid::wdmInputFreeSizeType)) == 1) {
+                traySetting = sid::rdmPaperFreeSizeTray;
+                orientSetting = sid::rdmPaperFreeSizeOrient;
+            } else {
+                traySetting = sid::rdmPrintFreeSizeTray;
+                orientSetting = sid::rdmPrintFreeSizeOrient;
+            }
+            break;
+        default: return 0;
+    }
+    const int dimension = DimensionOf(control->controlId);
+    if (dimension < 0) return 0;
+    return GetFreeSizeRange(ctx, Raw(ctx, traySetting), Raw(ctx, orientSetting), maximum, minimum, dimension);
+}
+
+ControlDescriptor* FindFreeSizeControl(PrinterContext* ctx, PageDescriptor* page, int lengthFlag) {
+    if (!ctx || !page || !ctx->pageTable) return nullptr;
+    const int16_t first = lengthFlag ? 2682 : 2689;
+    for (int16_t id = first; id < first + 3; ++id) {
+        ControlDescriptor* c = FindControl(ctx->pageTable, page, id);
+        if (c && (c->state & kControlLockMask) == 0) return c;
+    }
+    return nullptr;
+}
+
+void ClampFreeSizeInch(PrinterContext* ctx) {
+    if (!ctx || !ctx->pageTable) return;
+    const int32_t inchLength = Raw(ctx, sid::rdmPaperINCHLength);
+    const int32_t inchWidth = Raw(ctx, sid::rdmPaperINCHWidth);
+    const int32_t dl = Raw(ctx, sid::rdmPaperFreeSizeLength);
+    const int32_t dw = Raw(ctx, sid::rdmPaperFreeSizeWidth);
+    int32_t cl = GetLengthInUserUnit(ctx, 0, dl);
+    int32_t cw = GetLengthInUserUnit(ctx, 0, dw);
+    PageDescriptor* page = FindPage(ctx->pageTable, kPageFreeSizeInput);
+    ControlDescriptor* lengthControl = FindFreeSizeControl(ctx, page, 1);
+    ControlDescriptor* widthControl = FindFreeSizeControl(ctx, page, 0);
+    if (!page || !lengthControl || !widthControl) return;
+    cl = ClampToControl(ctx, lengthControl, dl, cl);
+    cw = ClampToControl(ctx, widthControl, dw, cw);
+    if (cl != inchLength) SetSettingValue(ctx, sid::rdmPaperINCHLength, uint32_t(cl));
+    if (cw != inchWidth) SetSettingValue(ctx, sid::rdmPaperINCHWidth, uint32_t(cw));
+}
+
+int FreeSizeRulesEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
+    if (!ctx) return 0;
+    switch (event) {
+        case kEventNumberToShow:
+        case kEventNumberToShowAgain: {
+            auto* e = static_cast<ControlValueEvent*>(param);
+            if (e && InchMode(ctx))
+                if (uint16_t id = InchSettingOfEdit(e->control)) e->value = int64_t(Raw(ctx, id));
+            return 1;
+        }
+        case kEventNumberTyped: {
+            auto* e = static_cast<ControlValueEvent*>(param);
+            if (e && InchMode(ctx))
+                if (uint16_t id = InchSettingOfEdit(e->control)) SetSettingValue(ctx, id, uint32_t(e->value));
+            return 1;
+        }
+        case kEventNumberDots:
+        case kEventNumberArrowDots: {
+            auto* e = static_cast<ControlValueEvent*>(param);
+            if (e && InchMode(ctx))
+                if (uint16_t id = InchSettingOfEdit(e->control))
+                    SetSettingValue(ctx, id, uint32_t(GetLengthInUserUnit(ctx, 0, int32_t(uint32_t(e->value)))));
+            return 1;
+        }
+        case kEventControlApplied:
+            if (InchMode(ctx)) ClampFreeSizeInch(ctx);
+            return 1;
+        case kEventSpinMoved: {
+            auto* e = static_cast<ControlValueEvent*>(param);
+            if (e && InchMode(ctx))
+                if (uint16_t id = InchSettingOfSpin(e->control)) SetSettingValue(ctx, id, uint32_t(e->value));
+            return 1;
+        }
+        case kEventFreeSizeFromDevmode: {
+            auto* devmode = static_cast<const BYTE*>(param);
+            if (devmode && InchMode(ctx)) {
+                SetSettingValue(ctx, sid::rdmPaperINCHLength, TenthMmToHundredthInch(ReadLe16(devmode + dmo::PaperLength)));
+                SetSettingValue(ctx, sid::rdmPaperINCHWidth, TenthMmToHundredthInch(ReadLe16(devmode + dmo::PaperWidth)));
+            }
+            return 1;
+        }
+        case kEventFreeSizeToDevmode: {
+            auto* e = static_cast<PaperSizeEvent*>(param);
+            if (e && e->devmode && InchMode(ctx)) {
+                // The public fields are 16-bit: a value beyond them is held at
+                // the largest they take.
+                const uint32_t length = HundredthInchToTenthMm(uint32_t(Raw(ctx, sid::rdmPaperINCHLength)));
+                const uint32_t width = HundredthInchToTenthMm(uint32_t(Raw(ctx, sid::rdmPaperINCHWidth)));
+                WriteLe16(e->devmode + dmo::PaperLength, uint16_t(ShortField(length)));
+                WriteLe16(e->devmode + dmo::PaperWidth, uint16_t(ShortField(width)));
+                e->handled = 1;
+            }
+            return 1;
+        }
+        case kEventSpinRange: {
+            auto* e = static_cast<SpinRangeEvent*>(param);
+            int32_t hi = 0, lo = 0;
+            if (e && GetFreeSizeControlRange(ctx, e->control, &hi, &lo)) {
+                e->maximum = hi;
+                e->minimum = lo;
+                e->flag = 1;
+            }
+            return 1;
+        }
+        case kEventControlRules: ApplyAcceptedSlots(ctx, static_cast<ControlRulesEvent*>(param)); return 1;
+        case kEventShowsHundredths: {
+            auto* e = static_cast<ControlValueEvent*>(param);
+            if (e && e->control) {
+                const uint16_t id = e->control->controlId;
+                if (id == 2220 || id == 2224 || id == 2392 || id == 2394 || id == 2398 || id == 2400 || IsLengthEdit(id) ||
+                    IsWidthEdit(id))
+                    e->value = 1;
+            }
+            return 1;
+        }
+        default: return 0;
+    }
+}
+
+}  // namespace core
