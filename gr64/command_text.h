@@ -57,5 +57,10 @@ void WriteSubFontTableCommand(core::PrinterContext* ctx, CommandText* out);
 int WriteConditionalList(core::PrinterContext* ctx, const core::CommandBlock* block, CommandText* out);
 int WriteCommandNodes(core::PrinterContext* ctx, const core::CommandNode* list, CommandText* out);
 int WriteSettingCommand(core::PrinterContext* ctx, const core::CommandNodeOption* node, CommandText* out);
+// GROUP's text: written into BUFFER when SIZE and BUFFER are given, else only
+// measured; the length goes to *OUTLENGTH. 1 for a non-empty text, 0 for
+// none, negative on failure.
+int RunCommandList(core::PrinterContext* ctx, const core::CommandBlock* group, uint32_t size, char* buffer,
+                   uint32_t* outLength);
 
 }  // namespace corvel

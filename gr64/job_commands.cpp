@@ -121,9 +121,8 @@ void Narrow(const WCHAR* text, size_t chars, char* out, int capacity) {
     core::WideToAnsi(out, wide, capacity);
 }
 
-int32_t SettingNumber(PrinterContext* ctx, uint16_t id) {
-    return int32_t(uint32_t(core::GetSettingOptionValue(ctx, id)));
-}
+// The stored value of a setting the command consults (not its own).
+int32_t SettingNumber(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(core::GetSettingValue(ctx, id))); }
 
 const core::OptionEntry* FindOption(const core::FeatureNode* feature, uint32_t value) {
     if (!core::IsListType(feature->type)) return nullptr;
