@@ -152,6 +152,10 @@ const char kExtraFeatures[] =
     "*StringValue: 32 MultiByte\n"
     "*OptionCommand: { \"@PJL SET DIR = %\"\" \"%\" <0D0A>\" }\n"
     "*CloseUI\n"
+    "*OpenUI *ZKT_ProfilePath: String\n"
+    "*StringValue: 32 MultiByte\n"
+    "*OptionCommand: { \"@PJL SET PROFILE = %\"\" \"%\" <0D0A>\" }\n"
+    "*CloseUI\n"
     "*OpenUI *ZKT_IDC_CVRMARK_CHOICE_CHAPTER: Boolean\n"
     "*ZKT_IDC_CVRMARK_CHOICE_CHAPTER True: \"@PJL SET CHAPTER=ON<0D0A>\"\n"
     "*ZKT_IDC_CVRMARK_CHOICE_CHAPTER False: \"@PJL SET CHAPTER=OFF<0D0A>\"\n"
@@ -177,6 +181,12 @@ protected:
         const size_t at = model.find("*CommandGroup: JobStart");
         ASSERT_NE(at, std::string::npos);
         model.insert(at, kExtraFeatures);
+        const std::string fontList = "*ZKT_RADIOLIST_8: IDList { IDC_USER_TTF_RADIO_BEST IDC_USER_TTF_RADIO_BITMAP IDC_USER_TTF_RADIO_TABLE }";
+        const size_t f = model.find(fontList);
+        ASSERT_NE(f, std::string::npos);
+        model.replace(f, fontList.size(),
+                      "*ZKT_RADIOLIST_8: IDList { {IDC_USER_TTF_RADIO_BEST \"\"} {IDC_USER_TTF_RADIO_BITMAP \"\"} "
+                      "{IDC_USER_TTF_RADIO_TABLE \"@PJL SET FONTSUB=TABLE<0D0A>\"} }");
         // A String feature with a command pair.
         const size_t s = model.find("*StringValue: 63 MultiByte");
         ASSERT_NE(s, std::string::npos);
@@ -229,8 +239,31 @@ protected:
         ASSERT_NE(d, nullptr);
         d->textUnitKind = kind;
     }
+    // Replaces a font list of the context with COUNT records.
+    template <typename Record>
+    void SetFontList(uint16_t countId, uint16_t listId, const std::vector<Record>& records) {
+        core::FreeSettingBlock(uint32_t(core::GetSettingValue(ctx, listId)));
+        auto* block = static_cast<Record*>(core::AllocZeroed(sizeof(Record) * (records.size() + 1)));
+        ASSERT_NE(block, nullptr);
+        std::memcpy(block, records.data(), sizeof(Record) * records.size());
+        ASSERT_NE(core::SetSettingBlock(ctx, listId, block), 0u);
+        ASSERT_TRUE(core::SetSettingValue(ctx, countId, records.size()));
+    }
     PrinterContext* ctx = nullptr;
 };
+
+core::FontListRecord DeviceFont(int32_t id, const char16_t* name) {
+    core::FontListRecord r{};
+    r.id = id;
+    for (int i = 0; name[i] && i < core::kFontNameChars; ++i) r.name[i] = WCHAR(name[i]);
+    return r;
+}
+core::FontSubstitutionRecord Substitute(const char16_t* face, const char16_t* device) {
+    core::FontSubstitutionRecord r{};
+    for (int i = 0; face[i] && i < core::kFontNameChars; ++i) r.face[i] = WCHAR(face[i]);
+    for (int i = 0; device[i] && i < core::kFontNameChars; ++i) r.device[i] = WCHAR(device[i]);
+    return r;
+}
 
 TEST_F(CommandKinds, NodeKinds) {
     core::CommandNodeString literal{{nullptr, core::kNodeCommandString}, 5, const_cast<char*>("LIT\r\n")};
@@ -344,6 +377,200 @@ TEST_F(CommandKinds, NamesAndPaths) {
     // Kind 3: the driver's name line, then the printer's name.
     EXPECT_EQ(Run({"ZKT_DeviceName"}),
               "@PJL SET VDLXDRIVERNAME = \"" + std::string("VDLX Office Printer") + "\" \r\n@PJL SET PRINTER = \"P1\" \r\n");
+}
+
+TEST_F(CommandKinds, PathsAndFileNames) {
+    // Kind 5: the per-printer data ini, in the data directory "_vdlx" at the
+    // root of the system drive (no other location is configured here).
+    EXPECT_EQ(Run({"ZKT_IniFileName"}), "@PJL SET INI = \"C:\\_vdlx\\Marlit.ini\" \r\n");
+    // Kinds 6 and 7: the printer data "LogFileName", and its library name.
+    EXPECT_EQ(Run({"ZKT_LogFileName", "ZKT_DriverFileName"}), "");
+    const char16_t log[] = u"C:\\logs\\job.txt";
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"LogFileName"), REG_SZ,
+                              reinterpret_cast<LPBYTE>(const_cast<char16_t*>(log)), sizeof log),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(Run({"ZKT_LogFileName", "ZKT_DriverFileName"}),
+              "@PJL SET LOG = \"C:\\logs\\job.txt\" \r\n@PJL SET LIB = \"C:\\logs\\job.DLL\" \r\n");
+    // Kind 12: the driver directory with its backslash.
+    EXPECT_EQ(Run({"ZKT_DependsfilePath"}),
+              "@PJL SET DIR = \"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\\" \r\n");
+}
+
+TEST_F(CommandKinds, ShortLogFileNameKeepsItsName) {
+    const char16_t log[] = u"abc";
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"LogFileName"), REG_SZ,
+                              reinterpret_cast<LPBYTE>(const_cast<char16_t*>(log)), sizeof log),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(Run({"ZKT_DriverFileName"}), "@PJL SET LIB = \"abc\" \r\n");
+}
+
+TEST_F(CommandKinds, StrippedTextAndUnhandledKinds) {
+    const uint16_t stamp = SettingOf("ZKT_IDC_STAMP_CHAR_EDIT_CHAR");
+    SetText(stamp, u"(03)-1234-5678");
+    SetKind(stamp, 8);
+    EXPECT_EQ(Run({"ZKT_IDC_STAMP_CHAR_EDIT_CHAR"}), "@PJL SET STAMP = \"0312345678\" \r\n");
+    // A kind without a writer goes to the value writer of the feature's type.
+    SetKind(stamp, 4);
+    EXPECT_EQ(Run({"ZKT_IDC_STAMP_CHAR_EDIT_CHAR"}), "@PJL SET STAMP = \"(03)-1234-5678\" \r\n");
+}
+
+TEST_F(CommandKinds, ResourceTextIsTheTextTheEscapeDelivered) {
+    const uint16_t form = sid::rdmHFPageForm;
+    ASSERT_TRUE(core::SetSettingOptionValue(ctx, form, 731));
+    // The table has a row for 731 but no text arrived: the line is left out.
+    EXPECT_EQ(Run({"ZKT_IDC_HF_CHOICE_PAGE_FORM"}), "");
+    std::vector<corvel::EscapeTextEntry> table(4);
+    const char16_t texts[3][8] = {u"Page A", u"P.B", u"Char\r\n"};
+    const uint16_t ids[4] = {731, 733, 735, 0};
+    for (int i = 0; i < 4; ++i) {
+        table[i].valueId = ids[i];
+        if (i < 3) std::memcpy(table[i].text, texts[i], sizeof texts[i]);
+    }
+    corvel::StoreEscapeTextTable(table.data(), table.size() * sizeof(corvel::EscapeTextEntry));
+    EXPECT_EQ(Run({"ZKT_IDC_HF_CHOICE_PAGE_FORM"}), "@PJL SET PAGEFORM = Page A \r\n");
+    // No row for 732: the option's own command text.
+    ASSERT_TRUE(core::SetSettingOptionValue(ctx, form, 732));
+    EXPECT_EQ(Run({"ZKT_IDC_HF_CHOICE_PAGE_FORM"}), "@PJL SET PAGEFORM = HYPHEN \r\n");
+    // An option without command text, or one the model does not have: nothing.
+    ASSERT_TRUE(core::SetSettingOptionValue(ctx, form, 734));
+    EXPECT_EQ(Run({"ZKT_IDC_HF_CHOICE_PAGE_FORM"}), "");
+    ASSERT_TRUE(core::SetSettingOptionValue(ctx, form, 735));
+    EXPECT_EQ(Run({"ZKT_IDC_HF_CHOICE_PAGE_FORM"}), "");
+}
+
+TEST_F(CommandKinds, EscapeTableOnlyTakesWholeRows) {
+    std::vector<corvel::EscapeTextEntry> table(4);
+    const char16_t text[] = u"X";
+    for (auto& row : table) std::memcpy(row.text, text, sizeof text);
+    // One whole row and half of the next: only the first is taken.
+    corvel::StoreEscapeTextTable(table.data(), sizeof(corvel::EscapeTextEntry) * 3 / 2);
+    EXPECT_EQ(corvel::GetEscapeTextTable()[0].text[0], WCHAR('X'));
+    EXPECT_EQ(corvel::GetEscapeTextTable()[1].text[0], WCHAR(0));
+    // A text without its terminator is cut to 260 characters.
+    for (auto& c : table[0].text) c = WCHAR('y');
+    corvel::StoreEscapeTextTable(table.data(), sizeof(corvel::EscapeTextEntry));
+    EXPECT_EQ(corvel::GetEscapeTextTable()[0].text[259], WCHAR('y'));
+    EXPECT_EQ(corvel::GetEscapeTextTable()[0].text[260], WCHAR(0));
+}
+
+TEST_F(CommandKinds, DeviceFontLine) {
+    core::CommandNode fonts{nullptr, core::kNodeDeviceFont};
+    core::CommandBlock block{};
+    block.thenList = &fonts;
+    SetFontList(sid::rdmDeviceFontNum, sid::rdmDeviceFont,
+                std::vector<core::FontListRecord>{DeviceFont(5, u"Courier"), DeviceFont(0xFFFF, u"Gone")});
+    EXPECT_EQ(RunBlock(&block), "@PJL SET DEVFONTID = \"5+Courier\" \r\n");
+    // The id is the low half of the first word; face names stay on the line.
+    SetFontList(sid::rdmDeviceFontNum, sid::rdmDeviceFont,
+                std::vector<core::FontListRecord>{DeviceFont(0x10007, u"A\"B"), DeviceFont(12, u"C\r\nD")});
+    EXPECT_EQ(RunBlock(&block), "@PJL SET DEVFONTID = \"7+A B/12+C  D\" \r\n");
+    // No usable record: the line ends in its one double quote.
+    SetFontList(sid::rdmDeviceFontNum, sid::rdmDeviceFont, std::vector<core::FontListRecord>{DeviceFont(0xFFFF, u"X")});
+    EXPECT_EQ(RunBlock(&block), "@PJL SET DEVFONTID = \" \r\n");
+}
+
+TEST_F(CommandKinds, FontSubstitutionLineFollowsAFontTableCommand) {
+    SetFontList(sid::rdmFontTableNum, sid::rdmFontTable,
+                std::vector<core::FontSubstitutionRecord>{Substitute(u"Arial", u"Univers"),
+                                                          Substitute(u"Times New Roman", u"CG Times")});
+    ASSERT_TRUE(core::SetSettingOptionValue(ctx, SettingOf("ZKT_RADIOLIST_8"), 0));
+    const uint16_t table = SettingOf("ZKT_RADIOLIST_8");
+    const core::OptionListItem* item = core::FindListItemByName("IDC_USER_TTF_RADIO_TABLE");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(core::SetSettingOptionValue(ctx, table, item->option));
+    EXPECT_EQ(Run({"ZKT_RADIOLIST_8"}),
+              "@PJL SET FONTSUB=TABLE\r\n@PJL SET SUBFONTTABLE = \"Arial+Univers/Times New Roman+CG Times\" \r\n");
+    // An option without a command text: no substitution line either.
+    const core::OptionListItem* best = core::FindListItemByName("IDC_USER_TTF_RADIO_BEST");
+    ASSERT_NE(best, nullptr);
+    ASSERT_TRUE(core::SetSettingOptionValue(ctx, table, best->option));
+    EXPECT_EQ(Run({"ZKT_RADIOLIST_8"}), "");
+}
+
+TEST_F(CommandKinds, ChapterCommandWritesItsBooleanText) {
+    EXPECT_EQ(Run({"ZKT_IDC_CVRMARK_CHOICE_CHAPTER"}), "@PJL SET CHAPTER=OFF\r\n");
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmFuncSelectChapter, 1));
+    EXPECT_EQ(Run({"ZKT_IDC_CVRMARK_CHOICE_CHAPTER"}), "@PJL SET CHAPTER=ON\r\n");
+}
+
+core::ChapterRecord Chapter(int16_t page, int16_t tray, uint8_t kind, uint8_t print, const char16_t* range = u"") {
+    core::ChapterRecord r{};
+    r.page = page;
+    r.tray = tray;
+    r.kind = kind;
+    r.print = print;
+    for (int i = 0; range[i] && i < 15; ++i) r.range[i] = WCHAR(range[i]);
+    return r;
+}
+
+TEST_F(CommandKinds, ChapterLines) {
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmFuncSelectDuplex, 1));
+    const core::ChapterRecord records[4] = {Chapter(3, 1, 0, 1), Chapter(0, 3, 3, 2, u"7"), Chapter(9, 1, 1, 0),
+                                            Chapter(0, 1, 3, 0, u"10-12")};
+    const core::ChapterRecord* list[4] = {&records[0], &records[1], &records[2], &records[3]};
+    auto lines = [&](int trayMax) {
+        corvel::CommandText measure;
+        corvel::WriteChapterLines(ctx, list, 4, trayMax, &measure);
+        std::string buffer(measure.position + 1, '#');
+        corvel::CommandText out;
+        out.buffer = buffer.data();
+        out.size = uint32_t(buffer.size());
+        corvel::WriteChapterLines(ctx, list, 4, trayMax, &out);
+        EXPECT_FALSE(out.overflow);
+        EXPECT_EQ(out.position, measure.position);
+        return std::string(buffer.c_str());
+    };
+    EXPECT_EQ(lines(4),
+              "@PJL SET CHAPTERPRINTTRAY1 = TRAY1 \r\n"
+              "@PJL SET CHAPTERPRINTDUPLEX1 = ON \r\n"
+              "@PJL SET CHAPTERPRINTTRAY2 = TRAY2 \r\n"
+              "@PJL SET CHAPTERPRINTDUPLEX2 = OFF \r\n"
+              "@PJL SET CHAPTERPAGENUMBER1 = 3 \r\n"
+              "@PJL SET CHAPTERPAGE1 = COPY \r\n"
+              "@PJL SET CHAPTERPAGETRAY1 = CHAPTERPRINTTRAY1 \r\n"
+              "@PJL SET CHAPTERPAGESTART2 = 7 \r\n"
+              "@PJL SET CHAPTERPAGEEND2 = 7 \r\n"
+              "@PJL SET CHAPTERPAGETRAY2 = CHAPTERPRINTTRAY2 \r\n"
+              "@PJL SET CHAPTERPAGENUMBER3 = 9 \r\n"
+              "@PJL SET CHAPTERPAGE3 = BREAK \r\n"
+              "@PJL SET CHAPTERPAGESTART4 = 10 \r\n"
+              "@PJL SET CHAPTERPAGEEND4 = 12 \r\n"
+              "@PJL SET CHAPTERPAGETRAY4 = CHAPTERPRINTTRAY1 \r\n");
+    // One tray at most: the second tray is not listed, and its records point
+    // one past the list.
+    const std::string one = lines(1);
+    EXPECT_EQ(one.find("CHAPTERPRINTTRAY2 = "), std::string::npos) << one;
+    EXPECT_NE(one.find("@PJL SET CHAPTERPAGETRAY2 = CHAPTERPRINTTRAY2 \r\n"), std::string::npos) << one;
+}
+
+TEST_F(CommandKinds, ColourFilesOnlyOnColourMachines) {
+    const std::string dir = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmAdjustMode, 0));
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmColorMatchingMode, 2));
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmMachineTypeColor, 0));
+    EXPECT_EQ(Run({"ZKT_ProfilePath"}), "");
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmMachineTypeColor, 1));
+    ctx->driverDefaults->slots[core::kDefModelClass].number = 100;
+    EXPECT_EQ(Run({"ZKT_ProfilePath"}), "@PJL SET PROFILE = \"" + dir + "VXCD_02.zcm\" \r\n");
+    // 128 for the text variant stands for 6.
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmColorMatchingMode, 128));
+    EXPECT_EQ(Run({"ZKT_ProfilePath"}), "@PJL SET PROFILE = \"" + dir + "VXCD_06.zcm\" \r\n");
+    // 131 stands for nothing.
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmColorMatchingMode, 131));
+    EXPECT_EQ(Run({"ZKT_ProfilePath"}), "");
+    // A user profile without a profile control: nothing.
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmColorMatchingMode, 201));
+    EXPECT_EQ(Run({"ZKT_ProfilePath"}), "");
+    // Model class 113 in black and white: its single data file.
+    ctx->driverDefaults->slots[core::kDefModelClass].number = 113;
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmColorMatchingMode, 2));
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmColor, 0));
+    EXPECT_EQ(Run({"ZKT_ProfilePath"}), "@PJL SET PROFILE = \"" + dir + "VXCD113.dat\" \r\n");
+    // The rendering files of kind 101.
+    SetKind(sid::wdmColorProfilePath, 101);
+    ctx->driverDefaults->slots[core::kDefModelClass].number = 100;
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmColorMatchingMode, 1));
+    EXPECT_EQ(Run({"ZKT_ProfilePath"}), "@PJL SET PROFILE = \"" + dir + "VXCRPV.zcm\" \r\n");
 }
 
 }  // namespace
