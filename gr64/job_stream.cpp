@@ -118,6 +118,9 @@ BOOL FlushRecordStream(RecordStream* stream) {
 
 BOOL WriteJobOutput(RecordStream* stream, const void* bytes, size_t length) {
     if (!stream) return FALSE;
+    // After a failed or short piece the output holds a cut stream: nothing
+    // more is offered, so what it accepted is never followed by a gap.
+    if (stream->pdev && (stream->pdev->flags & kPdevWriteFailed)) return FALSE;
     const auto* p = static_cast<const uint8_t*>(bytes);
     while (length > 0) {
         const DWORD piece = DWORD(length < kMaxOutputPiece ? length : kMaxOutputPiece);
