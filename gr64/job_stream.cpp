@@ -13,6 +13,7 @@
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "gr64/device_caps.h"
 #include "gr64/job_commands.h"
 #include "gr64/pdev.h"
 
@@ -117,6 +118,9 @@ BOOL FlushRecordStream(RecordStream* stream) {
 
 BOOL WriteJobOutput(RecordStream* stream, const void* bytes, size_t length) {
     if (!stream) return FALSE;
+    // After a failed or short piece the output holds a cut stream: nothing
+    // more is offered, so what it accepted is never followed by a gap.
+    if (stream->pdev && (stream->pdev->flags & kPdevWriteFailed)) return FALSE;
     const auto* p = static_cast<const uint8_t*>(bytes);
     while (length > 0) {
         const DWORD piece = DWORD(length < kMaxOutputPiece ? length : kMaxOutputPiece);
@@ -195,10 +199,11 @@ size_t BuildJobNameLine(const char* name, size_t length, char* out) {
     std::memcpy(out, kJobNamePrefix, 20);
     n = 20;
     size_t copied = 0;
+    const UINT codePage = GetAnsiCodePage();
     for (size_t i = 0; name && i < length && copied < kMaxJobNameBytes;) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c == 0) break;
-        if (IsDBCSLeadByte(c)) {
+        if (IsDBCSLeadByteEx(codePage, c)) {
             // A double-byte character goes whole or not at all.
             if (i + 1 >= length || name[i + 1] == 0 || copied + 2 > kMaxJobNameBytes) break;
             out[n++] = char(c);

@@ -107,8 +107,9 @@ void FreeRecordBlocks(RecordStream* stream);
 // The single exit of the module's output: LENGTH bytes in pieces of at most
 // kMaxOutputPiece bytes to the bound write function. A piece the function
 // refuses or takes short sets the device instance's write-failed flag and
-// fails the call; nothing after it is written. Without a bound write function
-// the bytes are dropped and the call succeeds.
+// fails the call; nothing after it is written, in this call or any later one
+// (a later call fails at once). Without a bound write function the bytes are
+// dropped and the call succeeds.
 BOOL WriteJobOutput(RecordStream* stream, const void* bytes, size_t length);
 
 // ---- text blocks ------------------------------------------------------------------------

@@ -52,4 +52,9 @@ void FreeOutputCandidates(OutputCandidateList* list);
 // write entry. FALSE when the library, the export or the table is missing.
 BOOL BindFilterInterface(DevicePdev* pdev);
 
+// Ends the bound output (a filter's end document, close and table disposal,
+// or the spool library's DrvSplEndDoc and DrvSplClose) and frees its library;
+// the instance is left with no binding.
+void ReleaseOutputBinding(DevicePdev* pdev);
+
 }  // namespace corvel
