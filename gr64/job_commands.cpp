@@ -671,7 +671,8 @@ int RunCommandList(PrinterContext* ctx, const core::CommandBlock* group, uint32_
         out.size = size;
         buffer[0] = 0;
     }
-    int result = ctx ? WriteConditionalList(ctx, group, &out) : -1;
+    // No group (or no model behind the context): an empty text.
+    int result = !group ? 0 : ctx ? WriteConditionalList(ctx, group, &out) : -1;
     if (out.overflow) result = -1;
     if (outLength) *outLength = result < 0 ? 0 : out.position;
     if (result < 0) return result;
