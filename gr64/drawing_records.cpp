@@ -2,24 +2,20 @@
 // only lay records out; the drawing entry points decide what to send.
 #include <cstring>
 
+#include "common/devmode/devmode_buffer.h"
 #include "gr64/drawing_records.h"
 #include "gr64/pdev.h"
 
 namespace corvel {
 namespace {
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
+using core::WriteLe16;
+using core::WriteLe32;
 void PutRect(uint8_t* p, const RECTL& r) {
-    Put32(p, uint32_t(r.left));
-    Put32(p + 4, uint32_t(r.top));
-    Put32(p + 8, uint32_t(r.right));
-    Put32(p + 12, uint32_t(r.bottom));
+    WriteLe32(p, uint32_t(r.left));
+    WriteLe32(p + 4, uint32_t(r.top));
+    WriteLe32(p + 8, uint32_t(r.right));
+    WriteLe32(p + 12, uint32_t(r.bottom));
 }
 constexpr uint64_t Up4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
 
@@ -54,8 +50,8 @@ uint8_t* EmitLineWidthRecord(RecordStream* stream, uint16_t width, uint32_t dash
     if (!r) return nullptr;
     r[0] = 0x33;
     r[1] = dashUnit;
-    Put16(r + 2, width);
-    Put32(r + 4, dashPattern);
+    WriteLe16(r + 2, width);
+    WriteLe32(r + 4, dashPattern);
     return r;
 }
 
@@ -64,7 +60,7 @@ uint8_t* EmitLineJoinRecord(RecordStream* stream, uint8_t join, uint32_t miterLi
     if (!r) return nullptr;
     r[0] = 0x36;
     r[1] = join;
-    Put32(r + 4, miterLimit256);
+    WriteLe32(r + 4, miterLimit256);
     return r;
 }
 
@@ -123,7 +119,7 @@ uint8_t* EmitPatternRecord(RecordStream* stream, const RealizedBrush* brush) {
     r[1] = flags;
     r[2] = (size == 16 || size == 32 || size == 64) ? uint8_t(size) : 0;
     r[3] = 1;
-    Put16(r + 4, uint16_t(dataLength));
+    WriteLe16(r + 4, uint16_t(dataLength));
     if (dataLength) std::memcpy(r + 6, brush->bits, size_t(dataLength));
     return r;
 }
@@ -148,7 +144,7 @@ uint8_t* EmitRectRecord(RecordStream* stream, const RECTL* bounds, const RECTL* 
     if (!r) return nullptr;
     r[0] = 0x10;
     r[2] = kind;
-    Put32(r + 4, clip ? 24 : 40);
+    WriteLe32(r + 4, clip ? 24 : 40);
     PutRect(r + 8, *bounds);
     if (!clip) PutRect(r + 24, *rect);
     return r;
@@ -234,17 +230,17 @@ public:
     }
     uint8_t* WriteFigure(uint32_t figure, uint8_t* p) const {
         const PathFigure& f = figures_[figure];
-        Put32(p, f.count);
-        Put32(p + 4, uint32_t(f.start.x));
-        Put32(p + 8, uint32_t(f.start.y));
+        WriteLe32(p, f.count);
+        WriteLe32(p + 4, uint32_t(f.start.x));
+        WriteLe32(p + 8, uint32_t(f.start.y));
         p += 12;
         for (uint32_t s = 0; s < f.count; ++s) {
             const PathSegment& seg = segments_[f.first + s];
-            Put32(p, seg.bezier ? 1 : 0);
+            WriteLe32(p, seg.bezier ? 1 : 0);
             const int points = seg.bezier ? 3 : 1;
             for (int k = 0; k < points; ++k) {
-                Put32(p + 4 + 8 * k, uint32_t(seg.p[k].x));
-                Put32(p + 8 + 8 * k, uint32_t(seg.p[k].y));
+                WriteLe32(p + 4 + 8 * k, uint32_t(seg.p[k].x));
+                WriteLe32(p + 8 + 8 * k, uint32_t(seg.p[k].y));
             }
             p += seg.bezier ? 28 : 12;
         }
@@ -310,9 +306,9 @@ void PathHead(uint8_t* r, bool bezier, uint8_t flags, uint64_t length, const REC
     std::memset(r, 0, 28);
     r[0] = bezier ? 0x11 : 0x12;
     r[2] = flags;
-    Put32(r + 4, uint32_t(length));
+    WriteLe32(r + 4, uint32_t(length));
     PutRect(r + 8, bounds);
-    Put32(r + 24, uint32_t(values));
+    WriteLe32(r + 24, uint32_t(values));
 }
 
 uint8_t* WritePathRecords(RecordStream* stream, PATHOBJ* path, const PathReader& reader, uint8_t flags) {
@@ -376,7 +372,7 @@ uint8_t* EmitClipSpanRecord(RecordStream* stream, uint32_t spanBytes, uint8_t fl
     if (!r) return nullptr;
     r[0] = 0x13;
     r[2] = flags;
-    Put32(r + 4, uint32_t(length));
+    WriteLe32(r + 4, uint32_t(length));
     PutRect(r + 8, *bounds);
     if (spanBytes) std::memcpy(r + 24, spans, spanBytes);
     return r;
@@ -433,18 +429,18 @@ void ImageHead(uint8_t* r, const DevicePdev* pdev, const ImageSource* image, con
     r[1] = uint8_t(image->format >> 16);
     r[2] = l.flags;
     r[3] = uint8_t((image->format >> 8) | (pdev && pdev->banding ? 0x04 : 0));
-    Put32(r + 4, uint32_t(l.length));
+    WriteLe32(r + 4, uint32_t(l.length));
     const RECTL dest{image->x, image->y, int32_t(uint32_t(image->x) + uint32_t(image->width)),
                      int32_t(uint32_t(image->y) + uint32_t(image->height))};
     PutRect(r + 8, dest);
-    Put32(r + 24, uint32_t(image->srcX));
-    Put32(r + 28, uint32_t(image->srcY));
-    Put32(r + 32, image->imageWidth);
-    Put32(r + 36, image->rows);
-    Put32(r + 40, uint32_t(image->x));
-    Put32(r + 44, uint32_t(image->y));
-    Put32(r + 48, uint32_t(image->width));
-    Put32(r + 52, uint32_t(image->height));
+    WriteLe32(r + 24, uint32_t(image->srcX));
+    WriteLe32(r + 28, uint32_t(image->srcY));
+    WriteLe32(r + 32, image->imageWidth);
+    WriteLe32(r + 36, image->rows);
+    WriteLe32(r + 40, uint32_t(image->x));
+    WriteLe32(r + 44, uint32_t(image->y));
+    WriteLe32(r + 48, uint32_t(image->width));
+    WriteLe32(r + 52, uint32_t(image->height));
     if (l.paletteBytes) std::memcpy(r + 56, image->palette, size_t(l.paletteBytes));
 }
 
@@ -589,14 +585,14 @@ uint8_t* EmitFontRecord(RecordStream* stream, const FontSelection* font, bool do
         r[2] = font->charset;
         r[3] = font->pitchFamily;
     }
-    Put16(r + 4, FontSelectFlags(font));
-    Put16(r + 6, font->weight);
-    Put16(r + 8, font->escapement);
-    Put16(r + 10, font->emWidth);
-    Put16(r + 12, font->emHeight);
-    Put16(r + 14, uint16_t(length));
-    Put16(r + 20, font->reserved);
-    Put16(r + 22, font->defaultChar);
+    WriteLe16(r + 4, FontSelectFlags(font));
+    WriteLe16(r + 6, font->weight);
+    WriteLe16(r + 8, font->escapement);
+    WriteLe16(r + 10, font->emWidth);
+    WriteLe16(r + 12, font->emHeight);
+    WriteLe16(r + 14, uint16_t(length));
+    WriteLe16(r + 20, font->reserved);
+    WriteLe16(r + 22, font->defaultChar);
     std::memcpy(r + faceAt, font->faceName, 2 * size_t(units));
     r[faceAt + 2 * units] = 0;
     return r;
@@ -616,11 +612,11 @@ uint8_t* EmitCharRecord(RecordStream* stream, const RECTL* cell, int32_t x, int3
     uint8_t* r = Reserve(stream, 36);
     if (!r) return nullptr;
     r[0] = 0x51;
-    Put32(r + 4, 36);
+    WriteLe32(r + 4, 36);
     PutRect(r + 8, *cell);
-    Put32(r + 24, uint32_t(x));
-    Put32(r + 28, uint32_t(y));
-    Put16(r + 32, ch);
+    WriteLe32(r + 24, uint32_t(x));
+    WriteLe32(r + 28, uint32_t(y));
+    WriteLe16(r + 32, ch);
     return r;
 }
 
@@ -632,11 +628,11 @@ uint8_t* EmitGlyphOutlineRecord(RecordStream* stream, const RECTL* cell, int32_t
     if (!r) return nullptr;
     r[0] = 0x51;
     r[2] = 1;
-    Put32(r + 4, uint32_t(length));
+    WriteLe32(r + 4, uint32_t(length));
     PutRect(r + 8, *cell);
-    Put32(r + 24, uint32_t(x));
-    Put32(r + 28, uint32_t(y));
-    Put16(r + 32, ch);
+    WriteLe32(r + 24, uint32_t(x));
+    WriteLe32(r + 28, uint32_t(y));
+    WriteLe16(r + 32, ch);
     if (outlineBytes) std::memcpy(r + 36, outline, outlineBytes);
     return r;
 }
@@ -651,14 +647,14 @@ uint8_t* EmitTextRecord(RecordStream* stream, const RECTL* background, int32_t x
     if (!r) return nullptr;
     r[0] = 0x52;
     r[2] = each ? 0x80 : 0;
-    Put32(r + 4, uint32_t(length));
+    WriteLe32(r + 4, uint32_t(length));
     PutRect(r + 8, *background);
-    Put32(r + 24, uint32_t(x));
-    Put32(r + 28, uint32_t(y));
-    Put16(r + 32, count);
+    WriteLe32(r + 24, uint32_t(x));
+    WriteLe32(r + 28, uint32_t(y));
+    WriteLe16(r + 32, count);
     uint8_t* p = r + 36;
-    for (uint32_t i = 0; i < nAdv; ++i, p += 2) Put16(p, uint16_t(advances[i]));
-    for (uint32_t i = 0; i < count; ++i, p += 2) Put16(p, chars[i]);
+    for (uint32_t i = 0; i < nAdv; ++i, p += 2) WriteLe16(p, uint16_t(advances[i]));
+    for (uint32_t i = 0; i < count; ++i, p += 2) WriteLe16(p, chars[i]);
     return r;
 }
 
@@ -673,17 +669,17 @@ uint8_t* EmitGlyphRecord(RecordStream* stream, bool cache, const RECTL* cell, ui
     if (!r) return nullptr;
     r[0] = cache ? 0x53 : 0x57;
     r[2] = flags;
-    Put32(r + 4, uint32_t(length));
+    WriteLe32(r + 4, uint32_t(length));
     PutRect(r + 8, *cell);
-    Put32(r + 24, uint32_t(x));
-    Put32(r + 28, uint32_t(y));
-    Put32(r + 32, hasBits ? 64 : 0);
-    Put32(r + 36, uint32_t(originX));
-    Put32(r + 40, uint32_t(originY));
-    Put32(r + 44, uint32_t(size.cx));
-    Put32(r + 48, uint32_t(size.cy));
-    Put32(r + 52, hasBits ? bitsLength : 0);
-    Put16(r + 60, ch);
+    WriteLe32(r + 24, uint32_t(x));
+    WriteLe32(r + 28, uint32_t(y));
+    WriteLe32(r + 32, hasBits ? 64 : 0);
+    WriteLe32(r + 36, uint32_t(originX));
+    WriteLe32(r + 40, uint32_t(originY));
+    WriteLe32(r + 44, uint32_t(size.cx));
+    WriteLe32(r + 48, uint32_t(size.cy));
+    WriteLe32(r + 52, hasBits ? bitsLength : 0);
+    WriteLe16(r + 60, ch);
     r[62] = hasBits ? encoding : 0;
     if (hasBits) std::memcpy(r + 64, bits, bitsLength);
     return r;
@@ -697,11 +693,11 @@ uint8_t* EmitGlyphBitsRecord(RecordStream* stream, uint8_t flags, uint16_t ch, S
     if (!r) return nullptr;
     r[0] = 0x54;
     r[2] = flags;
-    Put32(r + 4, uint32_t(length));
-    Put32(r + 8, bitsLength);
-    Put32(r + 12, uint32_t(size.cx));
-    Put32(r + 16, uint32_t(size.cy));
-    Put16(r + 24, ch);
+    WriteLe32(r + 4, uint32_t(length));
+    WriteLe32(r + 8, bitsLength);
+    WriteLe32(r + 12, uint32_t(size.cx));
+    WriteLe32(r + 16, uint32_t(size.cy));
+    WriteLe16(r + 24, ch);
     r[26] = encoding;
     std::memcpy(r + 28, bits, bitsLength);
     return r;
@@ -715,16 +711,16 @@ uint8_t* EmitGlyphRunRecord(RecordStream* stream, const RECTL* background, uint8
     if (!r) return nullptr;
     r[0] = 0x55;
     r[2] = flags;
-    Put32(r + 4, uint32_t(length));
+    WriteLe32(r + 4, uint32_t(length));
     PutRect(r + 8, *background);
-    Put32(r + 24, uint32_t(x));
-    Put32(r + 28, uint32_t(y));
-    Put16(r + 32, count);
+    WriteLe32(r + 24, uint32_t(x));
+    WriteLe32(r + 28, uint32_t(y));
+    WriteLe16(r + 32, count);
     uint8_t* p = r + 36;
     for (uint32_t i = 0; i < count; ++i, p += 6) {
-        Put16(p, uint16_t(entries[i].dx));
-        Put16(p + 2, uint16_t(entries[i].dy));
-        Put16(p + 4, entries[i].ch);
+        WriteLe16(p, uint16_t(entries[i].dx));
+        WriteLe16(p + 2, uint16_t(entries[i].dy));
+        WriteLe16(p + 4, entries[i].ch);
     }
     return r;
 }
