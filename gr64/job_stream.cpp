@@ -51,7 +51,13 @@ uint8_t* ReserveRecord(RecordStream* stream, uint32_t n) {
         const uint64_t units = n == 0 ? 1 : (uint64_t(n) - 1) / kRecordBlockBytes + 1;
         const uint64_t dataBytes = units * kRecordBlockBytes;
         if (dataBytes > 0x7FFFFFFF) return nullptr;
-        auto* block = static_cast<RecordBlock*>(PoolAlloc(stream->pdev->pool, sizeof(RecordBlock) + size_t(dataBytes)));
+        RecordBlock* block = nullptr;
+        if (dataBytes == kRecordBlockBytes && stream->spare) {
+            block = stream->spare;
+            stream->spare = block->next;
+        } else {
+            block = static_cast<RecordBlock*>(PoolAlloc(stream->pdev->pool, sizeof(RecordBlock) + size_t(dataBytes)));
+        }
         if (!block) return nullptr;
         block->next = nullptr;
         block->writePos = RecordBlockData(block);
@@ -86,7 +92,12 @@ void FreeRecordBlocks(RecordStream* stream) {
     RecordBlock* b = stream->first.next;
     while (b) {
         RecordBlock* next = b->next;
-        if (stream->pdev) PoolFree(stream->pdev->pool, b);
+        if (size_t(b->end - RecordBlockData(b)) == kRecordBlockBytes) {
+            b->next = stream->spare;
+            stream->spare = b;
+        } else if (stream->pdev) {
+            PoolFree(stream->pdev->pool, b);
+        }
         b = next;
     }
     stream->first.next = nullptr;

@@ -82,6 +82,10 @@ struct RecordStream {
     HMODULE library;              // the bound output library (spool library or filter plug-in)
     HANDLE output;                // what the library's start of document returned
     OutputWriteFn write;          // the output's write function, or null
+    // Blocks of kRecordBlockBytes given back by a flush, kept for the next
+    // page instead of going back to the pool: a page of records then costs
+    // no fresh memory. They are pool blocks, freed with the pool.
+    RecordBlock* spare;
 };
 
 // The embedded block becomes head and current block, empty; both counts 0.
@@ -101,7 +105,8 @@ BOOL FlushRecordStream(RecordStream* stream);
 // A 0xF5 block per record block from the head on (nothing on the first page
 // of a pass-through job).
 BOOL WriteRecordBlocks(RecordStream* stream);
-// Every block after the embedded one back to the pool.
+// Every block after the embedded one back to the pool (blocks of the
+// standard size onto the stream's spare list, for the next reservations).
 void FreeRecordBlocks(RecordStream* stream);
 
 // The single exit of the module's output: LENGTH bytes in pieces of at most
