@@ -17,38 +17,6 @@ void Refuse(const SURFOBJ* pso) {
 
 }  // namespace
 
-DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV, LPWSTR, HANDLE) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
-}
-VOID APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV) { Refuse(dhpdev); }
-VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev) { Refuse(dhpdev); }
-BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
-    if (PdevOf(dhpdevOld) != nullptr) Refuse(dhpdevNew);
-    return FALSE;
-}
-HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
-    Refuse(dhpdev);
-    return nullptr;
-}
-VOID APIENTRY DrvDisableSurface(DHPDEV) {}
-
-BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
-    Refuse(pso);
-    return FALSE;
-}
-BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
-    Refuse(pso);
-    return FALSE;
-}
-BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
-    Refuse(pso);
-    return FALSE;
-}
-BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
-    Refuse(pso);
-    return FALSE;
-}
 BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL*) {
     Refuse(pso);
     return FALSE;

@@ -1,0 +1,88 @@
+// vdlx print: a job of empty pages through the printer's rendering module
+// into a job-stream file, read back with vdlx stream dump.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+
+namespace {
+
+using testsupport::Has;
+using testsupport::Quote;
+
+class PrintCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        testsupport::CliRun add = Vdlx("printer add " + Quote("VDLX Office") + " --model " + Quote(testsupport::SampleModel()));
+        ASSERT_EQ(add.status, 0) << add.out << add.err;
+    }
+    static size_t Occurrences(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(PrintCli, ATwoPageJobReadsBackPageByPage) {
+    const std::string job = File("two.vdlx");
+    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --pages 2 --doc Memo --out " + Quote(job));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "spool library      installed")) << r.out;
+    EXPECT_TRUE(Has(r.out, "job: 2 pages, completed, 0 driver faults\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    testsupport::CliRun dump = testsupport::RunVdlx("stream dump " + Quote(job) + " --check --records");
+    ASSERT_EQ(dump.status, 0) << dump.out << dump.err;
+    EXPECT_TRUE(Has(dump.out, "JOBNAME = Memo")) << dump.out;
+    EXPECT_EQ(Occurrences(dump.out, "0xF4 page-start text"), 2u) << dump.out;
+    EXPECT_EQ(Occurrences(dump.out, "0xF0 empty marker"), 2u) << dump.out;
+    EXPECT_EQ(Occurrences(dump.out, "0xF1 page-end text"), 2u) << dump.out;
+    EXPECT_EQ(Occurrences(dump.out, "PageBegin"), 2u) << dump.out;
+    EXPECT_EQ(Occurrences(dump.out, "PageEnd"), 2u) << dump.out;
+
+    // The spool library stays installed: a second job needs no installation.
+    testsupport::CliRun again = Vdlx("print " + Quote("VDLX Office") + " --pages 0 --out " + Quote(File("none.vdlx")));
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_FALSE(Has(again.out, "spool library")) << again.out;
+    EXPECT_TRUE(Has(again.out, "(0 bytes)")) << again.out;
+}
+
+TEST_F(PrintCli, TheJobTakesADeviceModeFileAndCopies) {
+    const std::string dm = File("dm.bin");
+    testsupport::CliRun show = Vdlx("devmode show " + Quote("VDLX Office") + " --out " + Quote(dm));
+    ASSERT_EQ(show.status, 0) << show.out << show.err;
+    testsupport::CliRun r =
+        Vdlx("print " + Quote("VDLX Office") + " --devmode " + Quote(dm) + " --copies 3 --out " + Quote(File("j.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "copies             3\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "job: 1 page, completed")) << r.out;
+    testsupport::CliRun dump = testsupport::RunVdlx("stream dump " + Quote(File("j.vdlx")) + " --check");
+    EXPECT_EQ(dump.status, 0) << dump.out << dump.err;
+}
+
+TEST_F(PrintCli, BadInputGetsAOneLineError) {
+    testsupport::Spill(File("short.bin"), std::string(100, 'x'));
+    std::string big(1236, '\0');
+    big[68] = char(220 & 0xFF);
+    big[70] = char(0xFF);
+    big[71] = char(0x7F);  // a private part far longer than the file
+    testsupport::Spill(File("sizes.bin"), big);
+    ExpectErrors({
+        {"print", "vdlx: print: usage: vdlx print PRINTER [--pages N] [--copies N] [--devmode FILE] [--doc NAME] [--out FILE]\n"},
+        {"print Nope", "vdlx: print: no printer 'Nope'\n"},
+        {"print " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
+        {"print " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 9999\n"},
+        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("short.bin")),
+         "vdlx: print: '" + File("short.bin") + "' is not a device mode (100 bytes)\n"},
+        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("sizes.bin")),
+         "vdlx: print: '" + File("sizes.bin") + "' is not a device mode (its sizes 220 + 32767 do not fit its 1236 bytes)\n"},
+        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("missing.bin")),
+         "vdlx: print: cannot read '" + File("missing.bin") + "': No such file or directory\n"},
+        {"print " + Quote("VDLX Office") + " --out " + Quote(File("no/such/dir/x.vdlx")),
+         "vdlx: print: cannot write '" + File("no/such/dir/x.vdlx") + "'\n"},
+    });
+}
+
+}  // namespace
