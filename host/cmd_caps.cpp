@@ -291,7 +291,8 @@ void PrintText(const Query& q, const Answer& a) {
     std::string head = a.resultText.empty() ? std::to_string(a.result) : a.resultText;
     std::printf("%-22s %s", q.name, head.c_str());
     if (!a.unit.empty()) std::printf(" (%s)", a.unit.c_str());
-    std::printf("   %s\n", q.what);
+    if (q.what[0]) std::printf("   %s", q.what);
+    std::printf("\n");
     for (size_t i = 0; i < a.entries.size(); ++i) {
         std::string line;
         for (const Field& f : a.entries[i]) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/context/environment.h"
+#include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"

@@ -93,6 +93,18 @@ TEST_F(CapsCli, OneQueryByNameAndAsJson) {
     EXPECT_TRUE(Has(r.out, "{\"name\":\"FONT_CARTRIDGES\",\"result\":2,\"entries\":[{\"id\":101,\"name\":\"Barcode Pack\"}"));
 }
 
+// A section with its head line cut to the name, the result and the unit
+// (the direct form adds the query's description).
+std::string WithoutDescription(const std::string& section) {
+    const size_t end = section.find('\n');
+    std::string head = section.substr(0, end);
+    // name, padding, result, then an optional " (unit)".
+    size_t cut = head.find(' ', head.find_first_not_of(' ', head.find(' ')));
+    if (cut != std::string::npos && head.compare(cut, 2, " (") == 0) cut = head.find(')', cut) + 1;
+    head = head.substr(0, cut);
+    return head + (end == std::string::npos ? "" : section.substr(end));
+}
+
 // Through DeviceCapabilitiesW: every DC_ index of the configuration module,
 // and the lists both ways answer agree entry for entry.
 TEST_F(CapsCli, ThroughTheSpooler) {
@@ -105,26 +117,22 @@ TEST_F(CapsCli, ThroughTheSpooler) {
     // landscape at 90 degrees, the personality "VDLX", five N-up counts.
     EXPECT_TRUE(Has(Section(r.out, "DC_SIZE"), "DC_SIZE                220 (bytes)"));
     EXPECT_TRUE(Has(Section(r.out, "DC_EXTRA"), "DC_EXTRA               1016 (bytes)"));
-    EXPECT_TRUE(Has(Section(r.out, "DC_VERSION"), "DC_VERSION             1025 "));
-    EXPECT_TRUE(Has(Section(r.out, "DC_DRIVER"), "DC_DRIVER              1024 "));
-    EXPECT_TRUE(Has(Section(r.out, "DC_COPIES"), "DC_COPIES              999 "));
+    EXPECT_TRUE(Has(Section(r.out, "DC_VERSION"), "DC_VERSION             1025\n"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_DRIVER"), "DC_DRIVER              1024\n"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_COPIES"), "DC_COPIES              999\n"));
     EXPECT_TRUE(Has(Section(r.out, "DC_PERSONALITY"), "[0] name \"VDLX\""));
     const std::string nup = Section(r.out, "DC_NUP");
-    EXPECT_TRUE(Has(nup, "DC_NUP                 5 ")) << nup;
+    EXPECT_TRUE(Has(nup, "DC_NUP                 5\n")) << nup;
     EXPECT_TRUE(Has(nup, "[4] pages 16")) << nup;
-    EXPECT_TRUE(Has(Section(r.out, "DC_MEDIAREADY"), "DC_MEDIAREADY          ")) << r.out;
-    EXPECT_TRUE(Has(Section(r.out, "DC_MANUFACTURER"), "DC_MANUFACTURER        -1 "));
+    EXPECT_TRUE(Has(Section(r.out, "DC_MEDIAREADY"), "DC_MEDIAREADY          0\n")) << r.out;
+    EXPECT_TRUE(Has(Section(r.out, "DC_MANUFACTURER"), "DC_MANUFACTURER        -1\n"));
 
     // The lists agree with the capability queries on a context.
     CliRun direct = Vdlx("caps Office");
     ASSERT_EQ(direct.status, 0) << direct.err;
     for (const char* name : {"DC_BINS", "DC_BINNAMES", "DC_PAPERS", "DC_PAPERNAMES", "DC_PAPERSIZE",
                              "DC_ENUMRESOLUTIONS", "DC_MINEXTENT", "DC_MAXEXTENT", "DC_ORIENTATION"}) {
-        std::string a = Section(r.out, name), b = Section(direct.out, name);
-        // The head line names the query's description only in the direct form.
-        a = a.substr(0, a.find("   ")) + a.substr(a.find('\n'));
-        b = b.substr(0, b.find("   ")) + b.substr(b.find('\n'));
-        EXPECT_EQ(a, b) << name;
+        EXPECT_EQ(WithoutDescription(Section(r.out, name)), WithoutDescription(Section(direct.out, name))) << name;
     }
 
     r = Vdlx("caps Office dc_nup --spooler --json");

@@ -49,11 +49,10 @@ TEST(HelpTopics, TableShape) {
         ids.insert(r->id);
         const std::string path = Path(r->path);
         const bool anchored = path.find('#') != std::string::npos;
-        if (r->id >= 20000) EXPECT_FALSE(anchored) << r->id;
-        if (r->id >= 101 && r->id <= 105) EXPECT_FALSE(anchored) << r->id;
-        if (r->id >= 10000 && r->id < 20000 && r->id != 10306 && r->id != 10310 && r->id != 11501 && r->id != 11615 &&
-            r->id != 11901 && r->id != 11902 && r->id != 14110 && r->id != 16301)
-            EXPECT_TRUE(anchored) << r->id;
+        const bool plain = r->id >= 20000 || (r->id >= 101 && r->id <= 105) || r->id == 10306 || r->id == 10310 ||
+                           r->id == 11501 || r->id == 11615 || r->id == 11901 || r->id == 11902 || r->id == 14110 ||
+                           r->id == 16301;
+        EXPECT_EQ(anchored, !plain) << r->id;
     }
     EXPECT_EQ(rows, 464);
     EXPECT_EQ(ids.size(), 463u);  // 13405 twice
@@ -138,9 +137,9 @@ TEST_F(Environment, DevmodeBytes) {
         EXPECT_EQ(c.read(ctx), 0) << c.setting;
     }
     std::vector<BYTE> dm(ctx->devmode, ctx->devmode + core::kDevmodeTotalSize);
-    // dmColor at byte 60 of the public part, signed.
-    dm[60] = 0xFE;
-    dm[61] = 0xFF;
+    // dmColor at byte 92 of the public part, signed.
+    dm[92] = 0xFE;
+    dm[93] = 0xFF;
     EXPECT_EQ(ui::GetStateValue23(dm.data()), -2);
     EXPECT_EQ(ui::GetDevmodeDriverExtra(dm.data()), dm.data() + 220);
     EXPECT_EQ(ui::GetDevmodeDriverExtra(nullptr), nullptr);

@@ -21,7 +21,7 @@ namespace {
 using testsupport::W;
 
 constexpr LONG kDevmodeSize = 1236;
-constexpr size_t kFields = 72, kOrientation = 76, kPaperSize = 78, kCollate = 118, kSpecVersion = 64,
+constexpr size_t kFields = 72, kOrientation = 76, kPaperSize = 78, kCollate = 100, kSpecVersion = 64,
                  kSize = 68, kDriverExtra = 70, kDriverVersion = 66;
 constexpr DWORD kDmOrientation = 0x1, kDmPaperSize = 0x2, kDmCollate = 0x8000;
 constexpr LONG kIdOk = 1;
@@ -127,20 +127,23 @@ TEST_F(SpoolerAnswers, DocumentPropertiesMergesAnInput) {
         EXPECT_EQ(U16(out, kPaperSize), kPaperA5);
         EXPECT_EQ(U16(out, kSize), std::min<uint16_t>(c.size, 220));
         EXPECT_EQ(U16(out, kDriverExtra), std::min<uint16_t>(c.extra, 1016));
-        if (c.extra == 1016) EXPECT_EQ(std::memcmp(out.data() + 220, "VDLX", 4), 0);
+        if (c.extra == 1016) {
+            EXPECT_EQ(std::memcmp(out.data() + 220, "VDLX", 4), 0);
+        }
     }
 }
 
-// The collate rule: the sample model sorts, so DM_COLLATE is set in the
-// answer, and an application's own collate choice stands.
+// The collate rule: a printer that collates (DC_COLLATE 1) keeps an
+// application's DM_COLLATE and dmCollate; one that does not clears both.
 TEST_F(SpoolerAnswers, DocumentPropertiesCollate) {
+    const bool collates = Caps(DC_COLLATE, nullptr) == 1;
     std::vector<BYTE> in = Defaults();
     Put32(in, kFields, U32(in, kFields) | kDmCollate);
     Put16(in, kCollate, kCollateOn);
     std::vector<BYTE> out(kDevmodeSize, 0);
     ASSERT_EQ(Properties(&out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), kIdOk);
-    EXPECT_TRUE(U32(out, kFields) & kDmCollate);
-    EXPECT_EQ(U16(out, kCollate), kCollateOn);
+    EXPECT_EQ((U32(out, kFields) & kDmCollate) != 0, collates);
+    EXPECT_EQ(U16(out, kCollate), collates ? kCollateOn : 0);
 }
 
 // Bytes of one entry of a list answer; 0 for a single answer.
@@ -189,7 +192,7 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_BINADJUST, -1},
         {DC_EMF_COMPLIANT, -1},
         {DC_DATATYPE_PRODUCED, -1},
-        {DC_COLLATE, 1},
+        {DC_COLLATE, 0},           // the sort types of the rules are not built yet
         {DC_MANUFACTURER, -1},
         {DC_MODEL, -1},
         {DC_PERSONALITY, 1},
@@ -197,7 +200,7 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_PRINTRATEUNIT, PRINTRATEUNIT_PPM},
         {DC_PRINTERMEM, -1},
         {DC_MEDIAREADY, 0},        // no tray reports a paper yet
-        {DC_STAPLE, 0},
+        {DC_STAPLE, 1},            // five staple positions
         {DC_PRINTRATEPPM, 0},
         {DC_COLORDEVICE, stored ? 0 : -1},
         {DC_NUP, 5},
