@@ -27,7 +27,8 @@ std::string Narrow8(const std::u16string& s) { return std::string(s.begin(), s.e
 
 // As on Windows, the driver's files are put into the printer-driver
 // directory first: the build's module of a .dll name, the fixture model of
-// any other name (a file that only stands for it when there is none).
+// any other name. A file the build and the fixtures lack stays missing, so
+// the tests of a missing module find none.
 void PrinterTest::PutBuiltDriverFiles(const DriverSetup& driver) {
     std::vector<std::u16string> files{driver.driverPath, driver.configFile, driver.dataFile};
     if (driver.helpFile) files.emplace_back(driver.helpFile);
@@ -36,9 +37,8 @@ void PrinterTest::PutBuiltDriverFiles(const DriverSetup& driver) {
     for (const std::u16string& f : files) {
         if (f.empty() || f.find(u'\\') != std::u16string::npos) continue;
         const std::string from = IsModuleName(f) ? BinDir() + "/" + Narrow8(f) : FixturesDir() + "/models/" + Narrow8(f);
-        std::string bytes = ReadHostFile(from);
-        if (bytes.empty()) bytes = "test file of the VDLX driver tests\r\n";
-        WriteHostFile(Host(dir + f), bytes);
+        const std::string bytes = ReadHostFile(from);
+        if (!bytes.empty()) WriteHostFile(Host(dir + f), bytes);
     }
 }
 
