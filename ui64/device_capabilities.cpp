@@ -248,8 +248,28 @@ DWORD DeviceCapabilitiesAnswer(HANDLE printer, WORD capability, LPVOID output, c
 
 }  // namespace ui
 
+namespace {
+
+// The handle answers the printer-information query (a valid printer handle).
+bool AnswersAsPrinter(HANDLE printer) {
+    if (!printer) return false;
+    DWORD need = 0;
+    return !GetPrinterW(printer, 2, nullptr, 0, &need) && GetLastError() == ERROR_INSUFFICIENT_BUFFER && need > 0;
+}
+
+}  // namespace
+
 extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, LPVOID output,
                                               DEVMODEW* devmode) {
-    (void)deviceName;
-    return ui::DeviceCapabilitiesAnswer(printer, capability, output, devmode);
+    // A caller whose handle is not a printer handle (some spoolers pass none)
+    // still names the printer: it is opened here for the query.
+    HANDLE own = nullptr;
+    if (!AnswersAsPrinter(printer) && deviceName && deviceName[0]) {
+        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+        if (OpenPrinterW(deviceName, &own, &defaults)) printer = own;
+        else own = nullptr;
+    }
+    const DWORD answer = ui::DeviceCapabilitiesAnswer(printer, capability, output, devmode);
+    if (own) ClosePrinter(own);
+    return answer;
 }

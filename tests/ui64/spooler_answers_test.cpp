@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,10 +162,13 @@ size_t EntryBytes(WORD capability) {
 
 TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
     const std::vector<BYTE> defaults = Defaults();
-    // The stored default device mode decides the colour answer (-1 without one).
+    // The stored default device mode decides the colour answer: -1 without
+    // one of this driver's size (Wine's spooler keeps one of its own).
     std::vector<BYTE> info = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer_, 2, b, n, need); });
     ASSERT_FALSE(info.empty());
-    const bool stored = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode != nullptr;
+    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+    const bool stored = dm && LONG(dm->dmSize) + dm->dmDriverExtra == kDevmodeSize;
+    if (dm) std::printf("stored device mode: dmSize %u, dmDriverExtra %u\n", unsigned(dm->dmSize), unsigned(dm->dmDriverExtra));
 
     struct Row {
         WORD dc;
