@@ -13,6 +13,8 @@ constexpr core::ContextForms kRenderingForms{
     /*jobPaperRules=*/true,
     /*resetLockedSettings=*/true,
     /*keepCompanionBytes=*/true,
+    /*languageSection=*/nullptr,
+    /*initEnvironment=*/nullptr,
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 // count with no buffer, then the list into a buffer of exactly that many
 // entries, on the same context.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "host/cli.h"
 #include "host/printer_context.h"
 #include "host/text.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -289,7 +291,8 @@ void PrintText(const Query& q, const Answer& a) {
     std::string head = a.resultText.empty() ? std::to_string(a.result) : a.resultText;
     std::printf("%-22s %s", q.name, head.c_str());
     if (!a.unit.empty()) std::printf(" (%s)", a.unit.c_str());
-    std::printf("   %s\n", q.what);
+    if (q.what[0]) std::printf("   %s", q.what);
+    std::printf("\n");
     for (size_t i = 0; i < a.entries.size(); ++i) {
         std::string line;
         for (const Field& f : a.entries[i]) {
@@ -325,9 +328,150 @@ std::string QueryNames() {
     return s;
 }
 
+// ---- the answers of DeviceCapabilitiesW --------------------------------------------
+
+// One DC_ index: its name and, for a list, the bytes of one entry and how an
+// entry is shown.
+enum class EntryKind { None, Word, Dword, Point, Pair, Name };
+struct SpoolerQuery {
+    WORD index;
+    const char* name;
+    EntryKind kind;
+    int chars;  // characters of a name entry
+    const char* unit;
+};
+
+const SpoolerQuery kSpoolerQueries[] = {
+    {DC_FIELDS, "DC_FIELDS", EntryKind::None, 0, ""},
+    {DC_PAPERS, "DC_PAPERS", EntryKind::Word, 0, ""},
+    {DC_PAPERSIZE, "DC_PAPERSIZE", EntryKind::Point, 0, "0.1 mm"},
+    {DC_MINEXTENT, "DC_MINEXTENT", EntryKind::None, 0, "0.1 mm"},
+    {DC_MAXEXTENT, "DC_MAXEXTENT", EntryKind::None, 0, "0.1 mm"},
+    {DC_BINS, "DC_BINS", EntryKind::Word, 0, ""},
+    {DC_DUPLEX, "DC_DUPLEX", EntryKind::None, 0, ""},
+    {DC_SIZE, "DC_SIZE", EntryKind::None, 0, "bytes"},
+    {DC_EXTRA, "DC_EXTRA", EntryKind::None, 0, "bytes"},
+    {DC_VERSION, "DC_VERSION", EntryKind::None, 0, ""},
+    {DC_DRIVER, "DC_DRIVER", EntryKind::None, 0, ""},
+    {DC_BINNAMES, "DC_BINNAMES", EntryKind::Name, 24, ""},
+    {DC_ENUMRESOLUTIONS, "DC_ENUMRESOLUTIONS", EntryKind::Pair, 0, "dpi"},
+    {DC_FILEDEPENDENCIES, "DC_FILEDEPENDENCIES", EntryKind::Name, 64, ""},
+    {DC_TRUETYPE, "DC_TRUETYPE", EntryKind::None, 0, ""},
+    {DC_PAPERNAMES, "DC_PAPERNAMES", EntryKind::Name, 64, ""},
+    {DC_ORIENTATION, "DC_ORIENTATION", EntryKind::None, 0, "degrees"},
+    {DC_COPIES, "DC_COPIES", EntryKind::None, 0, ""},
+    {DC_BINADJUST, "DC_BINADJUST", EntryKind::None, 0, ""},
+    {DC_EMF_COMPLIANT, "DC_EMF_COMPLIANT", EntryKind::None, 0, ""},
+    {DC_DATATYPE_PRODUCED, "DC_DATATYPE_PRODUCED", EntryKind::None, 0, ""},
+    {DC_COLLATE, "DC_COLLATE", EntryKind::None, 0, ""},
+    {DC_MANUFACTURER, "DC_MANUFACTURER", EntryKind::None, 0, ""},
+    {DC_MODEL, "DC_MODEL", EntryKind::None, 0, ""},
+    {DC_PERSONALITY, "DC_PERSONALITY", EntryKind::Name, 32, ""},
+    {DC_PRINTRATE, "DC_PRINTRATE", EntryKind::None, 0, ""},
+    {DC_PRINTRATEUNIT, "DC_PRINTRATEUNIT", EntryKind::None, 0, ""},
+    {DC_PRINTERMEM, "DC_PRINTERMEM", EntryKind::None, 0, ""},
+    {DC_MEDIAREADY, "DC_MEDIAREADY", EntryKind::Name, 64, ""},
+    {DC_STAPLE, "DC_STAPLE", EntryKind::None, 0, ""},
+    {DC_PRINTRATEPPM, "DC_PRINTRATEPPM", EntryKind::None, 0, ""},
+    {DC_COLORDEVICE, "DC_COLORDEVICE", EntryKind::None, 0, ""},
+    {DC_NUP, "DC_NUP", EntryKind::Dword, 0, ""},
+};
+
+size_t EntrySize(const SpoolerQuery& q) {
+    switch (q.kind) {
+    case EntryKind::Word: return 2;
+    case EntryKind::Dword: return 4;
+    case EntryKind::Point:
+    case EntryKind::Pair: return 8;
+    case EntryKind::Name: return size_t(q.chars) * sizeof(WCHAR);
+    default: return 0;
+    }
+}
+
+long Le32(const BYTE* p) { return long(int32_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24))); }
+
+Entry SpoolerEntry(const SpoolerQuery& q, const BYTE* p) {
+    switch (q.kind) {
+    case EntryKind::Word: return {Num(q.index == DC_BINS ? "bin" : "paper", p[0] | p[1] << 8)};
+    case EntryKind::Dword: return {Num("pages", Le32(p))};
+    case EntryKind::Point: return {Num("width", Le32(p)), Num("length", Le32(p + 4))};
+    case EntryKind::Pair: return {Num("x", Le32(p)), Num("y", Le32(p + 4))};
+    case EntryKind::Name: return {Text("name", Wide(reinterpret_cast<const WCHAR*>(p), q.chars))};
+    default: return {};
+    }
+}
+
+// The call an application makes: a count with no buffer, then the list into
+// a buffer of that many entries (one more, unwritten, to catch an overrun).
+Answer AskSpooler(const std::u16string& printer, const SpoolerQuery& q) {
+    const auto* device = reinterpret_cast<const WCHAR*>(printer.c_str());
+    Answer a;
+    a.unit = q.unit;
+    const int count = DeviceCapabilitiesW(device, TEXT("LPT1:"), q.index, nullptr, nullptr);
+    a.result = count;
+    if (q.index == DC_MINEXTENT || q.index == DC_MAXEXTENT) {
+        a.resultText = Hex32(static_cast<unsigned long>(uint32_t(count)));
+        if (count != -1)
+            a.entries.push_back({Num("width", uint32_t(count) & 0xFFFF), Num("length", uint32_t(count) >> 16)});
+    }
+    const size_t entry = EntrySize(q);
+    if (!entry || count <= 0) return a;
+    std::vector<BYTE> buffer(entry * size_t(count + 1), 0xEE);
+    const int filled = DeviceCapabilitiesW(device, TEXT("LPT1:"), q.index, reinterpret_cast<LPWSTR>(buffer.data()),
+                                           nullptr);
+    if (filled != count)
+        a.problem = "the count was " + std::to_string(count) + ", the list " + std::to_string(filled);
+    for (size_t i = entry * size_t(count); i < buffer.size(); ++i)
+        if (buffer[i] != 0xEE) a.problem = "the list was written past its " + std::to_string(count) + " entries";
+    for (int i = 0; i < count; ++i) a.entries.push_back(SpoolerEntry(q, buffer.data() + size_t(i) * entry));
+    return a;
+}
+
+std::string SpoolerQueryNames() {
+    std::string s;
+    for (const SpoolerQuery& q : kSpoolerQueries) s += (s.empty() ? "" : ", ") + std::string(q.name);
+    return s;
+}
+
+int RunSpoolerCaps(const host::Args& args, const std::vector<std::string>& pos) {
+    const SpoolerQuery* only = nullptr;
+    if (pos.size() == 2) {
+        for (const SpoolerQuery& q : kSpoolerQueries)
+            if (SameName(pos[1], q.name)) only = &q;
+        if (!only) return host::Fail("caps: unknown query '" + pos[1] + "' (one of " + SpoolerQueryNames() + ")");
+    }
+    if (!host::UseMachine(args)) return 1;
+    const std::u16string name = host::Widen(pos[0]);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
+        return host::Fail("caps: printer '" + pos[0] + "' not found");
+    ClosePrinter(printer);
+
+    const bool json = args.Has("--json");
+    bool agree = true;
+    std::string out;
+    if (json) out = "{\"printer\":" + host::JsonString(pos[0]) + ",\"queries\":[";
+    else std::printf("printer                %s (through DeviceCapabilitiesW)\n", pos[0].c_str());
+    bool first = true;
+    for (const SpoolerQuery& q : kSpoolerQueries) {
+        if (only && only != &q) continue;
+        const Answer a = AskSpooler(name, q);
+        agree = agree && a.problem.empty();
+        const Query shown{q.name, "", nullptr};
+        if (json) out += (first ? "" : ",") + JsonAnswer(shown, a);
+        else PrintText(shown, a);
+        first = false;
+    }
+    if (json) std::printf("%s]}\n", out.c_str());
+    return agree ? 0 : 1;
+}
+
 int RunCaps(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.empty() || pos.size() > 2) return host::Fail("caps: usage: vdlx caps PRINTER [NAME] [--json]");
+    if (pos.empty() || pos.size() > 2)
+        return host::Fail("caps: usage: vdlx caps PRINTER [NAME] [--json] [--spooler]");
+    if (args.Has("--spooler")) return RunSpoolerCaps(args, pos);
     const Query* only = nullptr;
     if (pos.size() == 2) {
         for (const Query& q : Queries())
@@ -363,7 +507,7 @@ int RunCaps(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("caps", "show every capability query's answer for a printer",
-             "usage: vdlx caps PRINTER [NAME] [--json]\n"
+             "usage: vdlx caps PRINTER [NAME] [--json] [--spooler]\n"
              "  Answers every capability query of the driver on a context of PRINTER,\n"
              "  or only query NAME: the device-capabilities answers DC_BINS, DC_BINNAMES,\n"
              "  DC_PAPERS, DC_PAPERNAMES, DC_PAPERSIZE, DC_ENUMRESOLUTIONS, DC_MINEXTENT,\n"
@@ -374,5 +518,8 @@ VDLX_COMMAND("caps", "show every capability query's answer for a printer",
              "  query's result (a count for lists, -1 when it fails) and its entries.\n"
              "  Lists are asked for twice, a count and then a buffer of that size; a\n"
              "  difference is reported as a problem (exit status 1).\n"
-             "  --json: one object {printer, queries: [{name, result, unit, entries}]}.\n",
+             "  --json: one object {printer, queries: [{name, result, unit, entries}]}.\n"
+             "  --spooler: every DC_ index from DC_FIELDS (1) to DC_NUP (33) asked as an\n"
+             "  application asks, through DeviceCapabilitiesW, which loads the printer's\n"
+             "  configuration module; NAME is then one of those DC_ names.\n",
              RunCaps);

@@ -22,6 +22,7 @@
 #include "include/kernel32_module.h"
 #include "include/advapi32.h"
 #include "include/userenv.h"
+#include "include/user32.h"
 #include "include/winspool.h"
 #include "include/engine.h"
 #include "include/gdi32.h"

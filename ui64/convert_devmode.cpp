@@ -9,7 +9,10 @@
 #include "common/devmode/merge.h"
 #include "common/devmode/pending_devmode.h"
 #include "ui64/convert_devmode.h"
+#include "common/context/locks.h"
 #include "ui64/document_properties.h"
+#include "ui64/printer_data_values.h"
+#include "ui64/printer_initialisation.h"
 #include "ui64/ui_context.h"
 
 namespace ui {
@@ -48,26 +51,46 @@ HANDLE OpenForConversion(LPWSTR name) {
     return OpenWithAccess(name, kPrinterAllAccess);
 }
 
+BOOL ModelDefaults(HANDLE printer, BYTE* output) {
+    PrinterContext* ctx = CreateContextMode(printer, nullptr, nullptr, kDefaultOpenFlags, core::kOwnerUserInterface);
+    if (!ctx) return FALSE;
+    BOOL ok = FALSE;
+    if (ctx->devmode) {
+        core::InitDefaultSettings(ctx);
+        std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
+        ok = TRUE;
+    }
+    DestroyContext(ctx);
+    return ok;
+}
+
 // Clears the machine-initialisation flag on every way out.
 struct MachineInitialisation {
     MachineInitialisation() { SetMachineInitialisation(1); }
     ~MachineInitialisation() { SetMachineInitialisation(0); }
 };
 
+// The driver's default device mode. A printer's first use on this machine
+// runs here when the spooler asks for the default before (or without) the
+// printer event; once done ("BatchInstallDone" and a stored device mode) or
+// for a connection, the answer is the model's defaults.
 BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
     HANDLE printer = OpenForConversion(printerName);
     if (!printer) return FALSE;
     BOOL ok = FALSE;
     {
         MachineInitialisation init;
-        PrinterContext* ctx =
-            CreateContextMode(printer, nullptr, nullptr, kDefaultOpenFlags, core::kOwnerUserInterface);
-        if (ctx && ctx->devmode) {
-            core::InitDefaultSettings(ctx);
-            std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
-            ok = TRUE;
+        if (core::IsPrinterConnection(printer) ||
+            (IsBatchInstallDoneInPrinterData(printer) && HasStoredDevmode(printer))) {
+            ok = ModelDefaults(printer, output);
+        } else {
+            // Another process may finish the first use while this one waits.
+            core::LockSettingsFiles(nullptr);
+            ok = IsBatchInstallDoneInPrinterData(printer) && HasStoredDevmode(printer)
+                     ? ModelDefaults(printer, output)
+                     : InitializePrinter(printer, output, kInitFirstDefault) ? TRUE : FALSE;
+            core::UnlockSettingsFiles(nullptr);
         }
-        if (ctx) DestroyContext(ctx);
     }
     ClosePrinter(printer);
     return ok;
@@ -86,6 +109,7 @@ BOOL ConversionStage(LPWSTR printerName, const BYTE* input, BYTE* output, DWORD 
         MachineInitialisation init;
         PrinterContext* ctx =
             CreateContextMode(printer, nullptr, nullptr, kFirstUseOpenFlags, core::kOwnerUserInterface);
+        if (ctx) WritePrinterNameData(printer);
         if (!ctx || !ctx->devmode) {
             ok = FALSE;
         } else if (version == 1) {

@@ -20,6 +20,7 @@
 #include "common/settings/values.h"
 #include "ui64/device_capabilities.h"
 #include "ui64/document_properties.h"
+#include "ui64/environment_tests.h"
 #include "ui64/ui_context.h"
 
 namespace ui {
@@ -38,12 +39,6 @@ constexpr int kPersonalityChars = 32;
 constexpr int kTrayCount = 32;
 constexpr uint16_t kFirstTrayField = 10111;
 constexpr uint16_t kFirstTrayPaper = 10175;
-
-struct NupRow {
-    uint32_t kind;
-    uint32_t pages;
-};
-constexpr NupRow kNupTable[] = {{0, 1}, {1, 2}, {2, 4}, {3, 9}, {4, 16}};
 
 // The lock byte of the printer data ("rdmLock000InfoBit", "rdmLock001InfoBit");
 // 0 when absent.
@@ -90,10 +85,12 @@ DWORD ColorAnswer(PrinterContext* ctx) {
 DWORD NupAnswer(HANDLE printer, LPVOID output) {
     const BYTE lock = LockInfoByte(printer, TEXT("rdmLock000InfoBit"));
     auto* out = static_cast<uint32_t*>(output);
+    int rows = 0;
+    const NupRow* table = GetNupTable(&rows);
     if (!(lock & 0x08) || (lock & 0x10)) {
         if (out)
-            for (const NupRow& row : kNupTable) *out++ = row.pages;
-        return DWORD(std::size(kNupTable));
+            for (int i = 0; i < rows; ++i) out[i] = table[i].pagesPerSheet;
+        return DWORD(rows);
     }
     // Locked: only one page a sheet and the locked kind. A count query
     // answers what a fill would write.
@@ -106,9 +103,9 @@ DWORD NupAnswer(HANDLE printer, LPVOID output) {
         ctx->devmode ? uint32_t(core::GetSettingValue(ctx, sid::rdmNUPPOSTKind)) : uint32_t(-1);
     DestroyContextCore(ctx, core::kReleaseParkCapabilities);
     DWORD written = 0;
-    for (const NupRow& row : kNupTable) {
-        if (row.kind != 0 && row.kind != lockedKind) continue;
-        if (out) out[written] = row.pages;
+    for (int i = 0; i < rows; ++i) {
+        if (table[i].index != 0 && table[i].index != lockedKind) continue;
+        if (out) out[written] = table[i].pagesPerSheet;
         ++written;
     }
     return written;
@@ -251,8 +248,28 @@ DWORD DeviceCapabilitiesAnswer(HANDLE printer, WORD capability, LPVOID output, c
 
 }  // namespace ui
 
+namespace {
+
+// The handle answers the printer-information query (a valid printer handle).
+bool AnswersAsPrinter(HANDLE printer) {
+    if (!printer) return false;
+    DWORD need = 0;
+    return !GetPrinterW(printer, 2, nullptr, 0, &need) && GetLastError() == ERROR_INSUFFICIENT_BUFFER && need > 0;
+}
+
+}  // namespace
+
 extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability, LPVOID output,
                                               DEVMODEW* devmode) {
-    (void)deviceName;
-    return ui::DeviceCapabilitiesAnswer(printer, capability, output, devmode);
+    // A caller whose handle is not a printer handle (some spoolers pass none)
+    // still names the printer: it is opened here for the query.
+    HANDLE own = nullptr;
+    if (!AnswersAsPrinter(printer) && deviceName && deviceName[0]) {
+        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+        if (OpenPrinterW(deviceName, &own, &defaults)) printer = own;
+        else own = nullptr;
+    }
+    const DWORD answer = ui::DeviceCapabilitiesAnswer(printer, capability, output, devmode);
+    if (own) ClosePrinter(own);
+    return answer;
 }

@@ -11,6 +11,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         ui::SetModuleInstance(hinst);
         DisableThreadLibraryCalls(hinst);
+        ui::InstallUiForms();
         core::InitCommonLocks();
     } else if (reason == DLL_PROCESS_DETACH) {
         core::DetachCore();

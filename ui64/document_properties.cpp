@@ -288,7 +288,9 @@ extern "C" LONG WINAPI DrvDocumentPropertySheets(PropSheetUiInfo* info, LPARAM l
 
 extern "C" LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
                                              DEVMODEW* input, DWORD fMode) {
-    if (fMode == 0 || !output) return LONG(core::kDevmodeTotalSize);
+    // The size query; a prompting call without an output buffer still shows
+    // the sheet (the output is only needed with DM_OUT_BUFFER).
+    if (fMode == 0 || (!output && !(fMode & DM_IN_PROMPT))) return LONG(core::kDevmodeTotalSize);
     const LONG result = ui::DocumentPropertiesCore(window, printer, deviceName, output, input, fMode);
     if (result > 0) return ui::kIdOk;
     if (result == 0) return ui::kIdCancel;

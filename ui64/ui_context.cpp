@@ -1,12 +1,31 @@
 // The module's forms of the context builder and destructor over the core's.
 #include "ui64/ui_context.h"
 
+#include "common/context/hooks.h"
+#include "ui64/environment_tests.h"
+#include "ui64/paths_language.h"
+
 namespace ui {
 
 namespace {
 int g_machineInitialisation = 0;  // plain module-wide value, no lock
 HINSTANCE g_moduleInstance = nullptr;
+
+void LanguageStep(core::PrinterContext* ctx) { GetLanguageFileName(ctx); }
+
+constexpr core::ContextForms kUiForms{
+    /*sharedPageTable=*/false,
+    /*keepStoredWorkValues=*/false,
+    /*readOnlyPrinterData=*/false,
+    /*jobPaperRules=*/false,
+    /*resetLockedSettings=*/false,
+    /*keepCompanionBytes=*/false,
+    /*languageSection=*/LanguageStep,
+    /*initEnvironment=*/InitContextModelFlags,
+};
 }  // namespace
+
+void InstallUiForms() { core::SetContextForms(&kUiForms); }
 
 void SetMachineInitialisation(int on) { g_machineInitialisation = on ? 1 : 0; }
 int GetMachineInitialisation() { return g_machineInitialisation; }

@@ -36,6 +36,11 @@ void DestroyContextMode(core::PrinterContext* ctx, uint16_t mode);
 void SetMachineInitialisation(int on);
 int GetMachineInitialisation();
 
+// Installs the module's forms of the core's context builder: its language
+// step (GetLanguageFileName) and its environment bytes of the default
+// settings (InitContextModelFlags). Called at process attach.
+void InstallUiForms();
+
 // The module's instance handle (kept at process attach).
 HINSTANCE ModuleInstance();
 void SetModuleInstance(HINSTANCE instance);

@@ -216,7 +216,8 @@ bool InitWorkArea(PrinterContext* ctx, const PrinterContext* tmpl, uint16_t flag
     if (mode == 0 || mode == 1 || mode == 3) GetDriverName(ctx);
     const DriverModelEntry* model = FindDriverModelEntry(ctx, w->driverName);
     w->contextFeatures = model ? model->features : 0;
-    SetLanguageSectionFromHelpFile(ctx);
+    if (GetContextForms().languageSection) GetContextForms().languageSection(ctx);
+    else SetLanguageSectionFromHelpFile(ctx);
     w->snapshotBuffer = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
     if (!w->snapshotBuffer) return false;
     if (IsFunctionAvailable(ctx, 2)) {

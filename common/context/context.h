@@ -126,6 +126,11 @@ struct ContextWorkArea {
     BYTE* presetCache[16];
     // The media-type stand-ins of a settings save in progress (null otherwise).
     void* mediaSubstitution;
+    // Paths the user-interface module names from a context: the installer
+    // initialisation file, the help file and the language-file variant.
+    WCHAR installerIniPath[261];
+    WCHAR helpFilePath[261];
+    WCHAR languageFileVariant[261];
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

@@ -152,7 +152,7 @@ const WCHAR* DefaultText(const PrinterContext* ctx, int slot) {
 void SetModuleHooks(const ModuleHooks* hooks) { g_hooks = hooks; }
 
 namespace {
-constexpr ContextForms kCoreForms{false, false, false, false, false, false};
+constexpr ContextForms kCoreForms{false, false, false, false, false, false, nullptr, nullptr};
 const ContextForms* g_forms = nullptr;
 }  // namespace
 

@@ -113,6 +113,12 @@ struct ContextForms {
     bool jobPaperRules;
     bool resetLockedSettings;
     bool keepCompanionBytes;
+    // The module's language step of the context builder (null: the language
+    // of the printer's help file, SetLanguageSectionFromHelpFile).
+    void (*languageSection)(PrinterContext* ctx);
+    // The module's environment bytes of the default settings (null:
+    // InitDevmodeEnvironment).
+    void (*initEnvironment)(PrinterContext* ctx);
 };
 // Installs a module's forms (null restores the core's). Set at process attach
 // or in a test before contexts are opened.

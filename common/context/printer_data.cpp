@@ -39,6 +39,8 @@ bool QueryPrinterData(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* nam
     return GetPrinterDataW(printer, const_cast<LPWSTR>(name), type, buffer, size, &needed) == ERROR_SUCCESS;
 }
 
+}  // namespace
+
 int ReadPrinterDataText(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name) {
     DWORD type = 0;
     if (!QueryPrinterData(printer, buffer, size, name, &type)) return 0;
@@ -46,8 +48,6 @@ int ReadPrinterDataText(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* n
     std::memset(buffer, 0, size);
     return 0;
 }
-
-}  // namespace
 
 int ReadPrinterDataValue(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name) {
     DWORD type = 0;

@@ -7,6 +7,10 @@
 namespace core {
 
 int ReadPrinterDataValue(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name);
+// A value that must be text (REG_SZ or REG_EXPAND_SZ): 0, with the buffer
+// cleared, for a value of another type. The caller leaves room for a
+// terminator, since a stored text may have none.
+int ReadPrinterDataText(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name);
 int WritePrinterDataBinary(HANDLE printer, const BYTE* data, DWORD size, const WCHAR* name);
 int WritePrinterDataTyped(HANDLE printer, const BYTE* data, DWORD size, DWORD type, const WCHAR* name);
 // "HelpFileName" of the context's printer (text only); the buffer is cleared first.

@@ -283,7 +283,8 @@ void InitDefaultSettings(PrinterContext* ctx) {
     SetDriverVersionText(ctx);
     CheckPublicFields(ctx->devmode, 1, ctx);
     CompleteDevmodeDefaults(ctx->devmode, ctx);
-    InitDevmodeEnvironment(ctx);
+    if (GetContextForms().initEnvironment) GetContextForms().initEnvironment(ctx);
+    else InitDevmodeEnvironment(ctx);
     SetLanguageIds(ctx);
 }
 

@@ -93,6 +93,55 @@ TEST_F(CapsCli, OneQueryByNameAndAsJson) {
     EXPECT_TRUE(Has(r.out, "{\"name\":\"FONT_CARTRIDGES\",\"result\":2,\"entries\":[{\"id\":101,\"name\":\"Barcode Pack\"}"));
 }
 
+// A section with its head line cut to the name, the result and the unit
+// (the direct form adds the query's description).
+std::string WithoutDescription(const std::string& section) {
+    const size_t end = section.find('\n');
+    std::string head = section.substr(0, end);
+    // name, padding, result, then an optional " (unit)".
+    size_t cut = head.find(' ', head.find_first_not_of(' ', head.find(' ')));
+    if (cut != std::string::npos && head.compare(cut, 2, " (") == 0) cut = head.find(')', cut) + 1;
+    head = head.substr(0, cut);
+    return head + (end == std::string::npos ? "" : section.substr(end));
+}
+
+// Through DeviceCapabilitiesW: every DC_ index of the configuration module,
+// and the lists both ways answer agree entry for entry.
+TEST_F(CapsCli, ThroughTheSpooler) {
+    CliRun r = Vdlx("caps Office --spooler");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_FALSE(Has(r.out, "problem")) << r.out;
+    // The constants of the module: 220 public and 1016 private bytes, spec
+    // version 0x401 (1025) and driver version 0x400 (1024), 999 copies,
+    // landscape at 90 degrees, the personality "VDLX", five N-up counts.
+    EXPECT_TRUE(Has(Section(r.out, "DC_SIZE"), "DC_SIZE                220 (bytes)"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_EXTRA"), "DC_EXTRA               1016 (bytes)"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_VERSION"), "DC_VERSION             1025\n"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_DRIVER"), "DC_DRIVER              1024\n"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_COPIES"), "DC_COPIES              999\n"));
+    EXPECT_TRUE(Has(Section(r.out, "DC_PERSONALITY"), "[0] name \"VDLX\""));
+    const std::string nup = Section(r.out, "DC_NUP");
+    EXPECT_TRUE(Has(nup, "DC_NUP                 5\n")) << nup;
+    EXPECT_TRUE(Has(nup, "[4] pages 16")) << nup;
+    EXPECT_TRUE(Has(Section(r.out, "DC_MEDIAREADY"), "DC_MEDIAREADY          0\n")) << r.out;
+    EXPECT_TRUE(Has(Section(r.out, "DC_MANUFACTURER"), "DC_MANUFACTURER        -1\n"));
+
+    // The lists agree with the capability queries on a context.
+    CliRun direct = Vdlx("caps Office");
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    for (const char* name : {"DC_BINS", "DC_BINNAMES", "DC_PAPERS", "DC_PAPERNAMES", "DC_PAPERSIZE",
+                             "DC_ENUMRESOLUTIONS", "DC_MINEXTENT", "DC_MAXEXTENT", "DC_ORIENTATION"}) {
+        EXPECT_EQ(WithoutDescription(Section(r.out, name)), WithoutDescription(Section(direct.out, name))) << name;
+    }
+
+    r = Vdlx("caps Office dc_nup --spooler --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"printer\":\"Office\",\"queries\":[{\"name\":\"DC_NUP\",\"result\":5,\"entries\":[{\"pages\":1},"
+              "{\"pages\":2},{\"pages\":4},{\"pages\":9},{\"pages\":16}]}]}\n");
+}
+
 TEST_F(CapsCli, OneLineErrors) {
     struct Case {
         const char* args;
@@ -100,8 +149,10 @@ TEST_F(CapsCli, OneLineErrors) {
     } const cases[] = {
         {"caps Office DC_NOTHING", "vdlx: caps: unknown query 'DC_NOTHING' (one of DC_BINS, "},
         {"caps Nobody", "vdlx: caps: printer 'Nobody' not found\n"},
-        {"caps", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json]\n"},
-        {"caps Office DC_BINS extra", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json]\n"},
+        {"caps", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json] [--spooler]\n"},
+        {"caps Office DC_BINS extra", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json] [--spooler]\n"},
+        {"caps Office RESOLUTION_CODES --spooler", "vdlx: caps: unknown query 'RESOLUTION_CODES' (one of DC_FIELDS, "},
+        {"caps Nobody --spooler", "vdlx: caps: printer 'Nobody' not found\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);

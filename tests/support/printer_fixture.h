@@ -58,6 +58,9 @@ protected:
     }
 
 private:
+#ifndef _WIN32
+    void PutBuiltDriverFiles(const DriverSetup& driver);
+#endif
     std::vector<WString> printers_;
     std::vector<WString> drivers_;
 };
@@ -83,8 +86,9 @@ inline bool StrInside(LPCWSTR s, const std::vector<BYTE>& buf) {
     return false;
 }
 
-// The sample printer: the VDLX driver with its two modules and the sample
-// model description (fixtures/models/VDLXOF1.VDL), and one printer of it.
+// The sample printer: the VDLX driver with its two modules, the sample
+// model description (fixtures/models/VDLXOF1.VDL) and the English resource
+// library the model names (Dalvexus.dll), and one printer of it.
 class SamplePrinterTest : public PrinterTest {
 protected:
     void SetUp() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "common/devmode/devmode_buffer.h"
@@ -103,6 +104,71 @@ TEST_F(ConvertDevMode, DriverDefault) {
     EXPECT_EQ(std::memcmp(out.data() + 220, "VDLX", 4), 0);
     // The same answer a second time: the first use initialised once.
     EXPECT_EQ(Default(), out);
+}
+
+// The first default device mode of a printer is its first use on this
+// machine: the printer data that names the driver's files are written and
+// the first use is marked done ("BatchInstallDone"). Once the spooler has
+// stored the default device mode the first use never runs again; before it
+// is stored, a second process's request waits on the settings-file mutex and
+// initialises again.
+TEST_F(ConvertDevMode, DriverDefaultInitialisesThePrinterOnce) {
+    HANDLE printer = Open(kPrinterName, PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer, nullptr);
+    auto read = [&](const WCHAR* name, std::vector<BYTE>* bytes, DWORD* type) {
+        BYTE buffer[600];
+        DWORD need = 0;
+        const DWORD rc = GetPrinterDataW(printer, W(name), type, buffer, sizeof buffer, &need);
+        if (rc == ERROR_SUCCESS && bytes) bytes->assign(buffer, buffer + need);
+        return rc;
+    };
+    DWORD type = 0;
+    ASSERT_EQ(read(TEXT("BatchInstallDone"), nullptr, &type), DWORD(ERROR_FILE_NOT_FOUND));
+    const std::vector<BYTE> first = Default();
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(read(TEXT("BatchInstallDone"), &bytes, &type), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(type, DWORD(REG_BINARY));
+    EXPECT_EQ(bytes, (std::vector<BYTE>{1, 0, 0, 0}));
+    ASSERT_EQ(read(TEXT("VDLXPrinterName"), &bytes, &type), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(bytes, (std::vector<BYTE>{'P', 0, '1', 0, 0, 0}));
+    EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(read(TEXT("SPLUserModePrinterDriver"), nullptr, &type), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(read(TEXT("LogFileName"), nullptr, &type), DWORD(ERROR_SUCCESS));
+
+    // Not yet stored: initialised again (the mark alone does not short-cut).
+    ASSERT_EQ(DeletePrinterDataW(printer, W(TEXT("DriverName"))), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(Default(), first);
+    EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_SUCCESS));
+
+    // The spooler stores the default: from now on the model's defaults only.
+    PRINTER_INFO_8W stored{reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(first.data()))};
+    ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<BYTE*>(&stored), 0));
+    ASSERT_EQ(DeletePrinterDataW(printer, W(TEXT("DriverName"))), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(Default(), first);
+    EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_FILE_NOT_FOUND));
+
+    // A stored device mode without the mark: the first use runs.
+    ASSERT_EQ(DeletePrinterDataW(printer, W(TEXT("BatchInstallDone"))), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(Default(), first);
+    EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_SUCCESS));
+    ClosePrinter(printer);
+}
+
+// Two threads asking for the first default at once: the second one waits
+// for the first and answers the same device mode.
+TEST_F(ConvertDevMode, DriverDefaultFromTwoThreads) {
+    std::vector<BYTE> a(1236, 0), b(1236, 0);
+    BOOL okA = FALSE, okB = FALSE;
+    std::thread other([&] {
+        LONG size = 1236;
+        okB = Convert(nullptr, &b, &size, 4);
+    });
+    LONG size = 1236;
+    okA = Convert(nullptr, &a, &size, 4);
+    other.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    EXPECT_EQ(a, b);
 }
 
 TEST_F(ConvertDevMode, To351Layout) {

@@ -54,6 +54,22 @@ TEST_F(DeviceCapabilities, CountAndFillCallsAgree) {
     }
 }
 
+// A caller that passes no printer handle but names the printer (as Wine's
+// spooler does) gets the same answers; without either the model rows fail.
+TEST_F(DeviceCapabilities, PrinterNamedWithoutHandle) {
+    HMODULE module = LoadLibraryW(TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Ostrel.dll"));
+    ASSERT_NE(module, nullptr);
+    using Proc = DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, LPVOID, DEVMODEW*);
+    auto proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvDeviceCapabilities")));
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc(nullptr, testsupport::W(kPrinterName), DC_PAPERS, nullptr, nullptr), Ask(DC_PAPERS, nullptr));
+    EXPECT_EQ(proc(nullptr, testsupport::W(kPrinterName), DC_BINS, nullptr, nullptr), 6u);
+    EXPECT_EQ(proc(nullptr, nullptr, DC_PAPERS, nullptr, nullptr), DWORD(-1));
+    EXPECT_EQ(proc(nullptr, testsupport::W(TEXT("Nobody")), DC_PAPERS, nullptr, nullptr), DWORD(-1));
+    EXPECT_EQ(proc(nullptr, nullptr, DC_SIZE, nullptr, nullptr), 220u);
+    FreeLibrary(module);
+}
+
 TEST_F(DeviceCapabilities, ConstantAnswers) {
     struct Row {
         WORD dc;

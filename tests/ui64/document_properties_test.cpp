@@ -89,6 +89,28 @@ TEST_F(DocumentProperties, PromptWithoutWindowSystemFails) {
     EXPECT_EQ(out, std::vector<BYTE>(kFullSize, 0xCD));
 }
 
+// The module's own DrvDocumentProperties: the size for mode 0 and for a
+// silent call without output; a prompting call without output shows the
+// sheet (here: no common property-sheet library, -1), never the size.
+TEST_F(DocumentProperties, DrvDocumentPropertiesSizeAndPrompt) {
+    HMODULE module = LoadLibraryW(TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Ostrel.dll"));
+    ASSERT_NE(module, nullptr);
+    using Proc = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+    auto proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvDocumentProperties")));
+    ASSERT_NE(proc, nullptr);
+    HANDLE printer = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(proc(nullptr, printer, W(kPrinterName), nullptr, nullptr, 0), LONG(kFullSize));
+    EXPECT_EQ(proc(nullptr, printer, W(kPrinterName), nullptr, nullptr, DM_OUT_BUFFER), LONG(kFullSize));
+    EXPECT_EQ(proc(nullptr, printer, W(kPrinterName), nullptr, nullptr, DM_IN_PROMPT), -1);
+    std::vector<BYTE> out(kFullSize, 0);
+    EXPECT_EQ(proc(nullptr, printer, W(kPrinterName), reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_OUT_BUFFER),
+              1);  // IDOK
+    EXPECT_EQ(U16(out, pub::DriverExtra), 1016);
+    ClosePrinter(printer);
+    FreeLibrary(module);
+}
+
 // An application's device mode merged: orientation landscape (2) and three
 // copies asked for in every form; the output takes the smaller header sizes.
 TEST_F(DocumentProperties, ApplicationDeviceModesAreMerged) {

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "common/context/context.h"
+#include "common/context/hooks.h"
 #include "tests/support/printer_fixture.h"
+#include "ui64/ui_context.h"
 
 namespace ui64test {
 
@@ -20,6 +24,58 @@ protected:
         WriteHostFile(Host(dir + u"VDLXOF1.VDL"), ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
         WriteHostFile(Host(dir + u"Dalvexus.dll"), ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
     }
+};
+
+// The sample printer reached through the module's own code (built into the
+// test): its forms of the core installed, the printer open with full access.
+class UiModulePrinter : public InstalledSamplePrinter {
+protected:
+    void SetUp() override {
+        InstalledSamplePrinter::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        core::PurgeContextCache(1);
+        ui::InstallUiForms();
+        printer_ = Open(kPrinterName, PRINTER_ALL_ACCESS);
+        ASSERT_NE(printer_, nullptr);
+    }
+    void TearDown() override {
+        for (core::PrinterContext* ctx : contexts_) ui::DestroyContextCore(ctx, core::kReleaseDestroy);
+        contexts_.clear();
+        CloseHandles();
+        if (printer_) ClosePrinter(printer_);
+        core::PurgeContextCache(1);
+        core::SetContextForms(nullptr);
+        InstalledSamplePrinter::TearDown();
+    }
+    // A context of the module on a printer (released at the end of the test).
+    core::PrinterContext* Context(HANDLE printer, uint16_t flags = 0) {
+        core::PrinterContext* ctx = ui::CreateContextMode(printer, nullptr, nullptr, flags, core::kOwnerUserInterface);
+        if (ctx) contexts_.push_back(ctx);
+        return ctx;
+    }
+    // A second driver of the same modules and model, with a help file, and a
+    // printer of it.
+    HANDLE AddHelpPrinter(const WCHAR* name, const WCHAR* helpFile) {
+        testsupport::DriverSetup d;
+        d.name = TEXT("VDLX Help Printer");
+        d.driverPath = TEXT("Corvel.dll");
+        d.configFile = TEXT("Ostrel.dll");
+        d.dataFile = TEXT("VDLXOF1.VDL");
+        d.helpFile = helpFile;
+        d.builtModules = true;
+        EXPECT_EQ(SetUpDriver(d), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(SetUpPrinter(name, d.name), DWORD(ERROR_SUCCESS));
+        HANDLE h = Open(name, PRINTER_ALL_ACCESS);
+        if (h) handles_.push_back(h);
+        return h;
+    }
+    void CloseHandles() {
+        for (HANDLE h : handles_) ClosePrinter(h);
+        handles_.clear();
+    }
+    HANDLE printer_ = nullptr;
+    std::vector<core::PrinterContext*> contexts_;
+    std::vector<HANDLE> handles_;
 };
 
 }  // namespace ui64test

@@ -59,6 +59,17 @@ endfunction()
 vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
 
+# The sample printer's resource library, compiled from the same script as on
+# Linux into a resource-only DLL beside the test programs; the tests that
+# install the sample printer copy it into the printer-driver directory.
+include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
+vdlx_resource_library(Dalvexus ${VDLX_FIXTURES_DIR}/resources/core/VxCoreus.rc OUTPUT_NAME Dalvexus.dll)
+get_property(vdlx_modules GLOBAL PROPERTY VDLX_DRIVER_MODULES)
+foreach(f ${VDLX_PORTABLE_SPOOLER_TESTS})
+  get_filename_component(stem ${f} NAME_WE)
+  add_dependencies(wine_${stem} Dalvexus ${vdlx_modules})
+endforeach()
+
 # The load test of the driver modules (tests/windows) runs with them.
 if(TARGET vdlx_load_test)
   set_target_properties(vdlx_load_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})

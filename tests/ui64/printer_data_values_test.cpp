@@ -1,0 +1,266 @@
+// The printer-data and registry values of the user-interface module: each
+// value written with its exact type and byte count (worked out from the
+// names: two bytes a character, with or without the terminator), the
+// administrator lock values of the set locks only, the print-log defaults,
+// and the readers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/context/context.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "platform/win32.h"
+#include "tests/support/printer_fixture.h"
+#include "tests/ui64/ui64_fixture.h"
+#include "ui64/printer_data_values.h"
+
+namespace {
+
+using testsupport::W;
+namespace sid = core::sid;
+
+struct Stored {
+    DWORD error = 0;
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+};
+
+Stored Read(HANDLE printer, const WCHAR* name) {
+    Stored s;
+    DWORD need = 0;
+    BYTE buffer[1024];
+    s.error = GetPrinterDataW(printer, W(name), &s.type, buffer, sizeof buffer, &need);
+    if (s.error == ERROR_SUCCESS) s.bytes.assign(buffer, buffer + need);
+    return s;
+}
+
+// The UTF-16LE bytes of ASCII text, with the terminator when asked.
+std::vector<BYTE> Utf16(const char* text, bool terminator) {
+    std::vector<BYTE> b;
+    for (const char* p = text; *p; ++p) {
+        b.push_back(BYTE(*p));
+        b.push_back(0);
+    }
+    if (terminator) b.insert(b.end(), {0, 0});
+    return b;
+}
+
+class PrinterDataValues : public ui64test::UiModulePrinter {};
+
+TEST_F(PrinterDataValues, WrittenWithTheirTypesAndSizes) {
+    HANDLE help = AddHelpPrinter(TEXT("P2"), TEXT("VDLXHLPgm.chm"));
+    ASSERT_NE(help, nullptr);
+    core::PrinterContext* ctx = Context(help);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ui::WriteDriverFileNames(help, ctx));
+    EXPECT_TRUE(ui::WritePrinterNameData(help));
+    EXPECT_TRUE(ui::WriteDriverNameData(help));
+    EXPECT_TRUE(ui::WriteHelpFileNameData(ctx));
+    EXPECT_TRUE(ui::WriteLogFileNameData(1, ctx));
+    EXPECT_TRUE(ui::WriteCapabilityData(help, 0x01020304));
+
+    struct Row {
+        const WCHAR* name;
+        DWORD type;
+        std::vector<BYTE> bytes;
+    };
+    const Row rows[] = {
+        // The spool library and the data ini: 11 and 10 characters, no terminator.
+        {TEXT("SPLUserModePrinterDriver"), REG_SZ, Utf16("Kelvast.DLL", false)},
+        {TEXT("DriverIniFileName"), REG_SZ, Utf16("Marlit.ini", false)},
+        {TEXT("DriverGRFileName"), REG_SZ, Utf16("Corvel.dll", true)},
+        // No driver ini: the terminator alone.
+        {TEXT("DriverEDFileName"), REG_SZ, Utf16("", true)},
+        {TEXT("VDLXPrinterName"), REG_SZ, Utf16("P2", true)},
+        {TEXT("DriverName"), REG_SZ, Utf16("VDLX Help Printer", true)},
+        {TEXT("HelpFileName"), REG_SZ, Utf16("VDLXHLPgm.chm", true)},
+        {TEXT("LogFileName"), REG_SZ, Utf16("Corvel.log", true)},
+        {TEXT("ZCapability"), REG_DWORD, {0x04, 0x03, 0x02, 0x01}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testsupport::Narrow(r.name));
+        const Stored s = Read(help, r.name);
+        ASSERT_EQ(s.error, DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(s.type, r.type);
+        EXPECT_EQ(s.bytes, r.bytes);
+    }
+}
+
+TEST_F(PrinterDataValues, DriverEdFileNameFromTheDriverIni) {
+    WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Drovet.ini"),
+                  "[DriversFileName]\r\nDriverEDFileName=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123.dll\r\n");
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ui::WriteDriverFileNames(printer_, ctx));
+    // At most 26 characters are taken.
+    const Stored s = Read(printer_, TEXT("DriverEDFileName"));
+    EXPECT_EQ(s.bytes, Utf16("ABCDEFGHIJKLMNOPQRSTUVWXYZ", true));
+}
+
+TEST_F(PrinterDataValues, EmptySpoolLibrarySlotWritesNothingAndSucceeds) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    ctx->driverDefaults->slots[core::kDefUserModeDriverName].text = TEXT("");
+    EXPECT_TRUE(ui::WriteDriverFileNames(printer_, ctx));
+    EXPECT_EQ(Read(printer_, TEXT("SPLUserModePrinterDriver")).error, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(Read(printer_, TEXT("DriverIniFileName")).bytes, Utf16("Marlit.ini", false));
+}
+
+TEST_F(PrinterDataValues, WritesFailWithoutTheRightToChangeThePrinter) {
+    HANDLE user = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(user, nullptr);
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_FALSE(ui::WriteDriverFileNames(user, ctx));
+    EXPECT_FALSE(ui::WritePrinterNameData(user));
+    EXPECT_FALSE(ui::WriteCapabilityData(user, 1));
+    ClosePrinter(user);
+}
+
+TEST_F(PrinterDataValues, OnlyTheSetLocksAreWritten) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    // Nothing locked: nothing written, and that is success.
+    EXPECT_TRUE(ui::SaveAdminLocks(printer_, ctx));
+    EXPECT_EQ(Read(printer_, TEXT("LockTrayData")).error, DWORD(ERROR_FILE_NOT_FOUND));
+
+    ASSERT_TRUE(core::SetSettingValue(ctx, 10419, 1));  // the tray lock
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::dmDefaultSource, 0x0103));
+    EXPECT_TRUE(ui::SaveAdminLocks(printer_, ctx));
+    const Stored tray = Read(printer_, TEXT("LockTrayData"));
+    EXPECT_EQ(tray.type, DWORD(REG_BINARY));
+    EXPECT_EQ(tray.bytes, (std::vector<BYTE>{0x03, 0x01, 0x00, 0x00}));
+    for (const WCHAR* other : {TEXT("LockMediaData"), TEXT("LockColorData"), TEXT("LockNUPTypeData"),
+                               TEXT("LockDuplexTypeData"), TEXT("LockHFChoiceStrStringData")})
+        EXPECT_EQ(Read(printer_, other).error, DWORD(ERROR_FILE_NOT_FOUND)) << testsupport::Narrow(other);
+}
+
+TEST_F(PrinterDataValues, HeaderFooterLockTextsTake260Bytes) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_TRUE(core::SetSettingValue(ctx, 10427, 1));  // the header and footer lock
+    core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::rdmHFString);
+    ASSERT_NE(d, nullptr);
+    core::SetSettingText(ctx, d, TEXT("Draft"));
+    EXPECT_TRUE(ui::SaveAdminLocks(printer_, ctx));
+    const Stored text = Read(printer_, TEXT("LockHFChoiceStrStringData"));
+    EXPECT_EQ(text.type, DWORD(REG_SZ));
+    ASSERT_EQ(text.bytes.size(), 260u);
+    std::vector<BYTE> expected = Utf16("Draft", false);
+    expected.resize(260, 0);
+    EXPECT_EQ(text.bytes, expected);
+    EXPECT_EQ(Read(printer_, TEXT("LockHFChoiceFontDataName")).bytes.size(), 260u);
+    EXPECT_EQ(Read(printer_, TEXT("LockHFChoiceSizeData")).bytes.size(), 4u);
+    EXPECT_EQ(Read(printer_, TEXT("LockHFChoiceDateData")).type, DWORD(REG_BINARY));
+}
+
+TEST_F(PrinterDataValues, PrintLogDefaults) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\PrintLog"), 0, nullptr, 0,
+                              KEY_READ | KEY_WRITE, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    const WCHAR empty[1] = {0};
+    const DWORD zero = 0;
+    RegSetValueExW(key, TEXT("LogFileDirectory"), 0, REG_SZ, reinterpret_cast<const BYTE*>(empty), sizeof empty);
+    RegSetValueExW(key, TEXT("MaxLogFileSize"), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    // Without the write flag only the defaults are set up.
+    EXPECT_TRUE(ui::WriteLogFileNameData(0, ctx));
+    EXPECT_EQ(Read(printer_, TEXT("LogFileName")).error, DWORD(ERROR_FILE_NOT_FOUND));
+    WCHAR directory[300] = {};
+    DWORD size = sizeof directory, type = 0, value = 99;
+    ASSERT_EQ(RegQueryValueExW(key, TEXT("LogFileDirectory"), nullptr, &type, reinterpret_cast<BYTE*>(directory), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(testsupport::Narrow(directory), "C:\\Windows\\temp\\PrintLog");
+    size = sizeof value;
+    ASSERT_EQ(RegQueryValueExW(key, TEXT("MaxLogFileSize"), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 0u);  // an existing 0 stays
+    RegDeleteValueW(key, TEXT("MaxLogFileSize"));
+    EXPECT_TRUE(ui::WriteLogFileNameData(0, ctx));
+    size = sizeof value;
+    ASSERT_EQ(RegQueryValueExW(key, TEXT("MaxLogFileSize"), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+    EXPECT_EQ(value, 64u);
+    RegCloseKey(key);
+}
+
+TEST_F(PrinterDataValues, Readers) {
+    WCHAR name[261] = {};
+    EXPECT_FALSE(ui::ReadPrinterNameData(printer_, name));
+    EXPECT_FALSE(ui::ReadPrinterNameData(printer_, nullptr));
+    ASSERT_TRUE(ui::WritePrinterNameData(printer_));
+    EXPECT_TRUE(ui::ReadPrinterNameData(printer_, name));
+    EXPECT_EQ(testsupport::Narrow(name), "P1");
+    // A stored name of more than 260 characters is cut, still terminated.
+    const std::u16string longName(300, u'x');
+    ASSERT_EQ(SetPrinterDataW(printer_, W(TEXT("VDLXPrinterName")), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(longName.c_str())), 600),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_FALSE(ui::ReadPrinterNameData(printer_, name));  // larger than the 522 bytes
+
+    BYTE bits = 0xEE;
+    EXPECT_FALSE(ui::GetLockInfoBits(printer_, &bits, 10418));
+    const BYTE stored = 0x29;
+    ASSERT_EQ(SetPrinterDataW(printer_, W(TEXT("rdmLock000InfoBit")), REG_BINARY, const_cast<BYTE*>(&stored), 1),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_TRUE(ui::GetLockInfoBits(printer_, &bits, 10418));
+    EXPECT_EQ(bits, 0x29);
+    EXPECT_FALSE(ui::GetLockInfoBits(printer_, &bits, 10419));
+    EXPECT_FALSE(ui::GetLockInfoBits(printer_, nullptr, 10418));
+
+    WCHAR help[64] = {};
+    EXPECT_FALSE(ui::GetHelpFileNameData(help, sizeof help, printer_));
+
+    EXPECT_FALSE(ui::IsSaveDeviceSetupOn(nullptr));
+    const WCHAR value[] = TEXT("VdlxData");
+    EXPECT_TRUE(ui::WriteDriverRegistry(TEXT("_VDLXDirectory"), value, sizeof value));
+    BYTE back[64] = {};
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TEXT("SOFTWARE\\KAVRO\\VdlxDrv"), 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = sizeof back;
+    ASSERT_EQ(RegQueryValueExW(key, TEXT("_VDLXDirectory"), nullptr, &type, back, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(size, DWORD(sizeof value));
+    RegCloseKey(key);
+
+    HKEY setup = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\VdlxDrvCustomSetup"), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &setup, &disposition),
+              ERROR_SUCCESS);
+    const BYTE on[4] = {1, 0, 7, 7};
+    RegSetValueExW(setup, TEXT("SaveDeviceSetup"), 0, REG_BINARY, on, sizeof on);
+    EXPECT_TRUE(ui::IsSaveDeviceSetupOn(nullptr));
+    const BYTE off[2] = {1, 1};
+    RegSetValueExW(setup, TEXT("SaveDeviceSetup"), 0, REG_BINARY, off, sizeof off);
+    EXPECT_FALSE(ui::IsSaveDeviceSetupOn(nullptr));
+    RegCloseKey(setup);
+}
+
+TEST_F(PrinterDataValues, SettingUnderItsOwnName) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::rdmUserCode);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->mapInfo, nullptr);
+    const WCHAR* kept = d->valueName;
+    core::SetSettingText(ctx, d, TEXT("4711"));
+    EXPECT_TRUE(ui::WriteSettingUnderOwnName(printer_, ctx, sid::rdmUserCode));
+    EXPECT_EQ(d->valueName, kept);  // the value name is put back
+    EXPECT_EQ(Read(printer_, d->mapInfo->name).error, DWORD(ERROR_SUCCESS));
+    core::SetSettingText(ctx, d, TEXT(""));
+    EXPECT_TRUE(ui::ReadSettingUnderOwnName(printer_, ctx, sid::rdmUserCode));
+    WCHAR text[64] = {};
+    core::GetSettingText(ctx, d, text);
+    EXPECT_EQ(testsupport::Narrow(text), "4711");
+    EXPECT_FALSE(ui::WriteSettingUnderOwnName(printer_, ctx, 9999));
+}
+
+}  // namespace
