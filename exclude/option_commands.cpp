@@ -119,6 +119,16 @@ bool BuildCurrentCommandList(ExcSession* s, TextBuffer& out) {
     return !out.failed;
 }
 
+namespace {
+
+// A line appended to a NUL-ended list must come before its end mark to be
+// read as part of it.
+void DropTrailingNul(TextBuffer& list) {
+    if (list.length > 0 && list.data[list.length - 1] == '\0') list.TakeBack(list.length - 1);
+}
+
+}  // namespace
+
 int AppendForceFeedLine(ExcSession* s, TextBuffer& list, const char* appliedName, const char* appliedValue,
                         bool final) {
     char baseValue[kTokenBytes];
@@ -126,13 +136,16 @@ int AppendForceFeedLine(ExcSession* s, TextBuffer& list, const char* appliedName
         !FindLineValue(s->base, "FORCEFEED", baseValue))
         return 1;
     if (appliedName && std::strcmp(appliedName, "FORCEFEED") == 0) {
-        if (std::strcmp(appliedValue, baseValue) != 0) AppendPjlSetLine(list, "FORCEFEED", baseValue);
+        if (std::strcmp(appliedValue, baseValue) != 0) {
+            DropTrailingNul(list);
+            AppendPjlSetLine(list, "FORCEFEED", baseValue);
+        }
         return 0;
     }
     const int direction = core::GetForcedFeedDirection(s->context);
     const char* text = direction == 1 ? "SEF" : direction == 2 ? "LEF" : "ALL";
     if (final) {
-        if (list.length > 0 && list.data[list.length - 1] == '\0') list.TakeBack(list.length - 1);
+        DropTrailingNul(list);
         AppendPjlSetLine(list, "FORCEFEED", text);
     }
     return 1;

@@ -3,6 +3,7 @@
 // take, the stored stamps as "@PJL SET" lines, and two session-less answers
 // (the data initialisation file and the driver-default device mode).
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "common/context/environment.h"

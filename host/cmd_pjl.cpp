@@ -166,6 +166,15 @@ std::string AsLine(const std::string& text) {
 int RunPjl(const host::Args& args) {
     const auto pos = args.Positional({"--base", "--update", "--query"});
     if (pos.size() != 1) return host::Fail("pjl: usage: vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx pjl PRINTER --options");
+    for (size_t i = 0; i < args.words.size(); ++i) {
+        const std::string& w = args.words[i];
+        if (w == "--base" || w == "--update" || w == "--query") {
+            if (i + 1 >= args.words.size()) return host::Fail("pjl: " + w + " needs a value");
+            ++i;
+        } else if (w.rfind("--", 0) == 0 && w != "--options") {
+            return host::Fail("pjl: unknown option '" + w + "'");
+        }
+    }
     const std::string& printer = pos[0];
     if (args.Has("--options")) return ListOptions(args, printer);
     const std::vector<std::string> bases = AllValues(args, "--base");

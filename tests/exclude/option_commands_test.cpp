@@ -47,14 +47,11 @@ protected:
         ApiTest::TearDown();
     }
     // The sample model with a copies command of the "@PJL SET" grammar (and a
-    // NumericValue statement with its conversion numbers), and finishing
-    // that makes the media plain.
+    // NumericValue statement with its conversion numbers).
     void InstallOptionModel() {
         std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
         Replace(model, "*NumericValue: 1 \"1 1 1 999\"\r\n*OptionCommand: { \"@PJL SET COPIES=\" \"<0D0A>\" }",
                 "*NumericValue: 1 \"1 1 1 999 0 1 1 1\"\r\n*OptionCommand: { \"@PJL SET COPIES = \" \" <0D0A>\" }");
-        Replace(model, "*Transact 4=RouteToFinisher: { FinishingOn FinisherOutput OhpMedia PlainMedia }",
-                "*Transact 4=RouteToFinisher: { FinishingOn PlainMedia }");
         WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
         core::FreeModelDescriptionCache();
     }
@@ -272,30 +269,41 @@ TEST_F(FinisherTest, InstalledFinisherReachesTheSession) {
     EXPECT_EQ(core::GetSettingValue(s->context, rdmOutputOption2TypeFIN4EU), 1u);
 }
 
+// Transparencies leave no room for finishing: the model's rules switch
+// stapling and punching off when the media becomes a transparency.
 TEST_F(FinisherTest, RuleConsequenceIsReported) {
     ExcSession* s = Session();
-    const std::string block = kBase + Line("STAPLE", "OFF") + Line("MEDIATYPE", "RECYCLED");
+    const std::string block = kBase + Line("STAPLE", "TOP2") + Line("MEDIATYPE", "PLAIN");
     ASSERT_GE(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
     EXPECT_EQ(Change(s), "");
-    int32_t needed = -1;
-    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET STAPLE = TOP2 \r\n", &needed), 1);
-    const std::string expected = Line("MEDIATYPE", "PLAIN") + std::string(1, '\0');
-    EXPECT_EQ(needed, int32_t(expected.size()));
-    EXPECT_EQ(Change(s), expected);
     EXPECT_EQ(core::GetSettingValue(s->context, rdmStapleType), 65u);
     EXPECT_EQ(core::GetSettingValue(s->context, rdmFuncSelectStaple), 1u);
-    EXPECT_NE(Base(s).find(Line("STAPLE", "TOP2")), std::string::npos) << Base(s);
-    EXPECT_NE(Base(s).find(Line("MEDIATYPE", "PLAIN")), std::string::npos) << Base(s);
+    int32_t needed = -1;
+    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET MEDIATYPE = TRANSPARENCY \r\n", &needed), 1);
+    const std::string expected = Line("STAPLE", "OFF") + std::string(1, '\0');
+    EXPECT_EQ(needed, int32_t(expected.size()));
+    EXPECT_EQ(Change(s), expected);
+    EXPECT_EQ(core::GetSettingValue(s->context, rdmFuncSelectStaple), 0u);
+    EXPECT_EQ(core::GetSettingValue(s->context, rdmMediaType), 2u);
+    std::string rewritten = block;
+    rewritten.replace(rewritten.find("STAPLE = TOP2"), 13, "STAPLE = OFF");
+    rewritten.replace(rewritten.find("MEDIATYPE = PLAIN"), 17, "MEDIATYPE = TRANSPARENCY");
+    EXPECT_EQ(Base(s), rewritten);
 }
 
 TEST_F(FinisherTest, RefusedValueIsReportedWithTheKeptValue) {
     ExcSession* s = Session();
-    const std::string block = kBase + Line("STAPLE", "TOP2") + Line("MEDIATYPE", "PLAIN");
+    const std::string block = kBase + Line("STAPLE", "OFF") + Line("MEDIATYPE", "TRANSPARENCY");
     ASSERT_GE(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
-    Change(s);
-    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET MEDIATYPE = RECYCLED \r\n", nullptr), 1);
-    EXPECT_EQ(Change(s), Line("MEDIATYPE", "PLAIN") + std::string(1, '\0'));
+    EXPECT_EQ(Change(s), "");
+    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET STAPLE = TOP2 \r\n", nullptr), 1);
+    EXPECT_EQ(Change(s), Line("STAPLE", "OFF") + std::string(1, '\0'));
+    EXPECT_EQ(core::GetSettingValue(s->context, rdmFuncSelectStaple), 0u);
     EXPECT_EQ(Base(s), block);
+    // An accepted value reports only the other lines that changed: none here.
+    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET MEDIATYPE = PLAIN \r\n", nullptr), 0);
+    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET STAPLE = TOP2 \r\n", nullptr), 0);
+    EXPECT_NE(Base(s).find(Line("STAPLE", "TOP2")), std::string::npos) << Base(s);
 }
 
 TEST_F(FinisherTest, OffLeavesTheStapleType) {
@@ -310,9 +318,9 @@ TEST_F(FinisherTest, OffLeavesTheStapleType) {
 
 TEST_F(FinisherTest, ChangeListHandOut) {
     ExcSession* s = Session();
-    ASSERT_GE(ExcSetCommandBase(s, (kBase + Line("STAPLE", "OFF") + Line("MEDIATYPE", "RECYCLED")).c_str(), nullptr), 0);
+    ASSERT_GE(ExcSetCommandBase(s, (kBase + Line("STAPLE", "TOP2") + Line("MEDIATYPE", "PLAIN")).c_str(), nullptr), 0);
     int32_t needed = 0;
-    ASSERT_EQ(ExcUpdateCommand(s, "@PJL SET STAPLE = TOP2 \r\n", &needed), 1);
+    ASSERT_EQ(ExcUpdateCommand(s, "@PJL SET MEDIATYPE = TRANSPARENCY \r\n", &needed), 1);
     ASSERT_GT(needed, 1);
     std::vector<char> b(size_t(needed) + 4, 'x');
     int32_t got = -1;
@@ -321,7 +329,7 @@ TEST_F(FinisherTest, ChangeListHandOut) {
     EXPECT_EQ(b[0], 'x') << "nothing copied";
     EXPECT_EQ(ExcGetCommandChange(s, needed, b.data(), &got), 0);
     EXPECT_EQ(got, needed);
-    EXPECT_EQ(std::string(b.data(), size_t(needed)), Line("MEDIATYPE", "PLAIN") + std::string(1, '\0'));
+    EXPECT_EQ(std::string(b.data(), size_t(needed)), Line("STAPLE", "OFF") + std::string(1, '\0'));
     EXPECT_EQ(b[size_t(needed)], 'x') << "nothing beyond the list";
     got = -1;
     EXPECT_EQ(ExcGetCommandChange(s, needed, b.data(), &got), 0);
@@ -350,16 +358,20 @@ TEST_F(FinisherTest, ForceFeedUpdateAgainstTheRule) {
     EXPECT_EQ(List(r, b, needed), direction + std::string(2, '\0')) << "only the direction that holds now";
 }
 
-TEST_F(OptionCommandTest, ForceFeedWithoutFinishingIsTakenIntoTheBase) {
+TEST_F(OptionCommandTest, ForceFeedWithoutFinishing) {
     ExcSession* s = Session();
     const std::string block = kBase + Line("FORCEFEED", "ALL");
     ASSERT_GE(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
     // Without staple or punch the forced-feed line is not part of the current
-    // list, so the base drops it when it is rebuilt.
-    Change(s);
-    const std::string kept = kBase + Line("FORCEFEED", "LEF");
-    ASSERT_GE(ExcSetCommandBase(s, kept.c_str(), nullptr), 0);
-    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET FORCEFEED = SEF \r\n", nullptr), 0);
+    // list: the rebuilt base drops it, and an update reports nothing.
+    EXPECT_EQ(Base(s), kBase);
+    int32_t needed = -1;
+    EXPECT_EQ(ExcUpdateCommand(s, "@PJL SET FORCEFEED = SEF \r\n", &needed), 0);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(Base(s), kBase);
+    std::vector<char> b(64);
+    EXPECT_EQ(ExcGetCommandValue(s, "FORCEFEED", 1, int32_t(b.size()), b.data(), &needed), 0);
+    EXPECT_EQ(needed, 0) << "no direction while neither staple nor punch is set";
 }
 
 TEST_F(OptionCommandTest, UpdateOfUntrackedVariableReportsNothing) {
