@@ -218,7 +218,9 @@ int RunPjl(const host::Args& args) {
     } else {
         std::printf("base now: none\n");
     }
-    return r < 0 ? 1 : 0;
+    if (r == -2) return host::Fail("pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY)");
+    if (r < 0) return host::Fail("pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
+    return 0;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/context/paths.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/pjl_table.h"
 #include "common/settings/setting_helpers.h"
 #include "common/settings/setting_ids.h"
@@ -360,6 +362,22 @@ TEST_F(PjlContext, PrintNotificationWithoutLibrary) {
     EXPECT_EQ(GetSettingValue(ctx_, rdmSupportFunc2SelectJobErr), 0u);
     EXPECT_EQ(GetSettingValue(ctx_, rdmFunc2SelectJobComplete), 1u);
     EXPECT_EQ(GetSettingValue(ctx_, rdmFunc2SelectJobErr), 1u);
+}
+
+TEST_F(PjlContext, ChapterLimitsFromTheDataIni) {
+    SetSettingValue(ctx_, wdmChapterMax, 99);
+    SetSettingValue(ctx_, wdmChapterTrayMax, 99);
+    LoadChapterLimits(ctx_);
+    EXPECT_EQ(GetSettingValue(ctx_, wdmChapterMax), 0u) << "no keys: 0";
+    EXPECT_EQ(GetSettingValue(ctx_, wdmChapterTrayMax), 0u);
+    const std::u16string file = GetDataIniPath(ctx_);
+    const std::u16string section = GetPrinterSection(ctx_);
+    ASSERT_FALSE(file.empty());
+    WriteHostFile(Host(file), "[" + std::string(section.begin(), section.end()) +
+                                  "]\r\nChapterMax=7\r\nChapterTrayMax=3\r\n");
+    LoadChapterLimits(ctx_);
+    EXPECT_EQ(GetSettingValue(ctx_, wdmChapterMax), 7u);
+    EXPECT_EQ(GetSettingValue(ctx_, wdmChapterTrayMax), 3u);
 }
 
 TEST_F(PjlContext, QueriedValueAndSymbols) {
