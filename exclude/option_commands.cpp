@@ -319,6 +319,7 @@ extern "C" int32_t WINAPI ExcUpdateCommand(ExcSession* s, const char* line, int3
     if (needed) *needed = 0;
     if (!line) return 0;
     FreeText(s->changeList, s->changeLength);
+    if (!s->context) return -1;  // the last reopening failed
     char name[kTokenBytes], value[kTokenBytes];
     const int used = ParsePjlSetLine(line, name, value);
     if (used < 0) return -1;
