@@ -2,7 +2,9 @@
 // values of a setting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -378,6 +380,72 @@ TEST_F(PjlContext, ChapterLimitsFromTheDataIni) {
     LoadChapterLimits(ctx_);
     EXPECT_EQ(GetSettingValue(ctx_, wdmChapterMax), 7u);
     EXPECT_EQ(GetSettingValue(ctx_, wdmChapterTrayMax), 3u);
+}
+
+class PrintNotification : public PjlContext {
+protected:
+    void TearDown() override {
+        for (const char* n : {"VX_SORREL_CAPS", "VX_SORREL_VALUE", "VX_SORREL_CAPS_RESULT", "VX_SORREL_VALUE_RESULT",
+                              "VX_SORREL_PRINTER"})
+            unsetenv(n);
+        PjlContext::TearDown();
+    }
+    void Install(const char* fixture) {
+        std::filesystem::copy_file(testsupport::BinDir() + "/" + fixture, Host(u"C:\\Windows\\System32\\Sorrel.dll"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    void Preset(uint32_t v) {
+        for (uint16_t id : {rdmSupportFunc2SelectJobComplete, rdmSupportFunc2SelectJobErr, rdmFunc2SelectJobComplete,
+                            rdmFunc2SelectJobErr})
+            SetSettingValue(ctx_, id, v);
+    }
+    // 562, 563, 530 and 531 as four digits.
+    std::string Read() {
+        std::string s;
+        for (uint16_t id : {rdmSupportFunc2SelectJobComplete, rdmSupportFunc2SelectJobErr, rdmFunc2SelectJobComplete,
+                            rdmFunc2SelectJobErr})
+            s += char('0' + int(GetSettingValue(ctx_, id)));
+        return s;
+    }
+};
+
+TEST_F(PrintNotification, LibraryAnswers) {
+    Install("Sorrel.dll");
+    struct {
+        const char* caps;
+        const char* capsResult;
+        const char* value;
+        const char* valueResult;
+        uint32_t flags;
+        uint32_t preset;
+        const char* expected;
+    } cases[] = {
+        {"1", "0", "2", "0", 0, 0, "1001"},
+        {"2", "0", "1", "0", 0, 1, "0110"},
+        {"3", "0", "0", "0", 1, 0, "1100"},   // flag bit 0: the selections stay
+        {"3", "7", "0", "0", 0, 1, "0011"},   // failing capability call: both cleared
+        {"3", "0", "0", "5", 0, 0, "1100"},   // failing value call: the selections stay
+        {"0xFC", "0", "0xFC", "0", 0, 1, "0000"},  // only bits 0 and 1 count
+    };
+    for (auto& c : cases) {
+        setenv("VX_SORREL_CAPS", c.caps, 1);
+        setenv("VX_SORREL_CAPS_RESULT", c.capsResult, 1);
+        setenv("VX_SORREL_VALUE", c.value, 1);
+        setenv("VX_SORREL_VALUE_RESULT", c.valueResult, 1);
+        Preset(c.preset);
+        QueryPrintNotification(ctx_, c.flags);
+        EXPECT_EQ(Read(), c.expected) << c.caps << " " << c.capsResult << " " << c.value << " " << c.valueResult;
+    }
+    ASSERT_NE(std::getenv("VX_SORREL_PRINTER"), nullptr);
+    EXPECT_STREQ(std::getenv("VX_SORREL_PRINTER"), "P1");
+}
+
+TEST_F(PrintNotification, MissingValueExportClearsTheCapabilities) {
+    Install("SorrelNoValue.dll");
+    Preset(1);
+    QueryPrintNotification(ctx_, 0);
+    EXPECT_EQ(Read(), "0011");
+    EXPECT_EQ(std::getenv("VX_SORREL_PRINTER"), nullptr) << "never asked";
 }
 
 TEST_F(PjlContext, QueriedValueAndSymbols) {
