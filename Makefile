@@ -53,7 +53,7 @@ test-windows: windows
 bench: build
 	$(BUILD)/bin/vdlx_bench
 
-# Runs the fuzzers (clang): FUZZ_TARGET=model|cache|devmode|stream|all (default all), each
+# Runs the fuzzers (clang): FUZZ_TARGET=model|cache|devmode|stream|exc|all (default all), each
 # for FUZZ_SECONDS, default 600.
 fuzz:
 	@./tools/install-deps.sh --fuzz

@@ -289,6 +289,9 @@ int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text);
 
 // ---- device mode and quality ---------------------------------------------------------------
 void PrepareDevmodeRequest(PrinterContext* ctx, int32_t flags);
+// The device-mode request of VDLXDrvGetDevmode on a context (with or without
+// an interface handle): 0 copied, -1 failed.
+int32_t GetDevmodeOfContext(PrinterContext* ctx, int32_t flags, void* devmode);
 // The job-control items of the mask between the job-control plug-in and
 // their settings (reads into the settings, writes from them); 0 or the
 // plug-in's error. Without a plug-in the settings stay as they are.

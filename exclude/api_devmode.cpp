@@ -147,6 +147,13 @@ using namespace vimbar;
 extern "C" int32_t WINAPI VDLXDrvGetDevmode(int32_t handle, int32_t flags, void* devmode) {
     PrinterContext* ctx = ContextOfHandle(handle);
     if (!ctx) return -1;
+    return GetDevmodeOfContext(ctx, flags, devmode);
+}
+
+// Also serves contexts without a handle (the option-command interface): the
+// last error is then simply not kept.
+int32_t vimbar::GetDevmodeOfContext(PrinterContext* ctx, int32_t flags, void* devmode) {
+    if (!ctx || !ctx->workArea) return -1;
     CallPrinter printer(ctx, 0);
     if (!printer.ok()) {
         SetApiError(ctx, 100);

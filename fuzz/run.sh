@@ -9,7 +9,9 @@
 #          conversion rules (fuzz/devmode_corpus)
 #   stream the job-stream decoder: blocks, text lines, settings record and
 #          drawing records (fuzz/stream_corpus)
-# FUZZ_TARGET=model|cache|devmode|stream|all (default all) picks the fuzzers; each runs for
+#   exc    the option-command interface: base blocks and update lines of
+#          "@PJL SET" commands (fuzz/exc_corpus)
+# FUZZ_TARGET=model|cache|devmode|stream|exc|all (default all) picks the fuzzers; each runs for
 # FUZZ_SECONDS (default 600). New inputs go to the build's own corpus folders;
 # a crashing input is written to the build folder with the fuzzer's name as
 # prefix: minimise it (-minimize_crash=1) and add it to the fuzzer's corpus
@@ -25,21 +27,28 @@ case "$target" in
   cache) targets=(cache) ;;
   devmode) targets=(devmode) ;;
   stream) targets=(stream) ;;
-  all) targets=(model cache devmode stream) ;;
-  *) echo "FUZZ_TARGET must be model, cache, devmode, stream or all (not '$target')" >&2; exit 2 ;;
+  exc) targets=(exc) ;;
+  all) targets=(model cache devmode stream exc) ;;
+  *) echo "FUZZ_TARGET must be model, cache, devmode, stream, exc or all (not '$target')" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$build" -j "$jobs" --target common platform vdlxstream
 
-build_fuzzer() {  # name
+build_fuzzer() {  # name [further sources]
+  local name=$1
+  shift
   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
-    "$here/fuzz/$1_fuzzer.cpp" "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
-    -Wl,-rpath,"$build/bin" -o "$build/bin/$1_fuzzer"
+    "$here/fuzz/${name}_fuzzer.cpp" "$@" "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
+    -Wl,-rpath,"$build/bin" -o "$build/bin/${name}_fuzzer"
 }
 
 for t in "${targets[@]}"; do
-  build_fuzzer "$t"
+  if [ "$t" = exc ]; then
+    build_fuzzer exc "$here"/exclude/*.cpp
+  else
+    build_fuzzer "$t"
+  fi
 done
 
 # A smaller allocator quarantine than the default 256 MB: every input builds
@@ -76,6 +85,12 @@ for t in "${targets[@]}"; do
       mkdir -p "$build/stream_corpus"
       "$build/bin/stream_fuzzer" -max_total_time="$seconds" -max_len=8192 \
         -artifact_prefix="$build/stream-" "$build/stream_corpus" "$here/fuzz/stream_corpus"
+      ;;
+    exc)
+      # Seeds are base blocks followed by zero-separated update lines.
+      mkdir -p "$build/exc_corpus"
+      "$build/bin/exc_fuzzer" -max_total_time="$seconds" -max_len=8192 \
+        -artifact_prefix="$build/exc-" "$build/exc_corpus" "$here/fuzz/exc_corpus"
       ;;
   esac
 done

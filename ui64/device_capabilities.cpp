@@ -16,6 +16,7 @@
 #include "common/devmode/pending_devmode.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/paper_queries.h"
+#include "common/settings/setting_helpers.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "ui64/device_capabilities.h"

@@ -5,8 +5,7 @@
 // same commit that adds it:
 //   - setting validation, version upgrade, handlers: the validation,
 //     upgrade and handlers files of common/devmode/ (delete those below the
-//     "validation" and "version upgrade" marks);
-//   - sort types: its part.
+//     "validation" and "version upgrade" marks).
 #include "common/devmode/pending_devmode.h"
 
 #include "common/settings/values.h"
@@ -14,8 +13,5 @@
 namespace core {
 
 // ---- version upgrade, validation and handlers: upgrade.cpp, validation.cpp, handlers.cpp --------
-
-// ---- sort types (placeholder) -------------------------
-int HasSortTypeValues(PrinterContext*) { return 0; }
 
 }  // namespace core

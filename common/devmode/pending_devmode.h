@@ -1,6 +1,6 @@
 // Operations that the device-mode build and merge call and that other parts
 // of the core provide: setting validation and the per-setting handlers, the
-// device-mode version upgrade and the sort types (the custom paper slots,
+// device-mode version upgrade (the custom paper slots,
 // stamps and quality entries are in common/persist/user_lists.h, the user
 // code in common/persist/user_code.h). (The paper
 // queries and the resolution table are in common/rules/paper_queries.h and
@@ -50,8 +50,5 @@ int ApplyAllSettingTransacts(PrinterContext* ctx);
 int ApplyHandlerDefaults(PrinterContext* ctx, int mode);
 // 1 when the value is in the indexed allowed-value list.
 int IsValueAllowedByIndex(int position, int32_t value);
-
-// ---- sort types -------------------------------------------------
-int HasSortTypeValues(PrinterContext* ctx);
 
 }  // namespace core

@@ -21,6 +21,7 @@
 #include "common/model/model_records.h"
 #include "common/rules/evaluator.h"
 #include "common/rules/named_conditions.h"
+#include "common/settings/setting_helpers.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"

@@ -161,6 +161,57 @@ typedef int32_t(VDLXAPI_CALL* VDLXDrvDisableProc)(int32_t handle);
 #define VDLX_PROC_GET_LAST_ERROR "VDLXDrvGetLastError"
 #define VDLX_PROC_DISABLE "VDLXDrvDisable"
 
+/* ---- option-command interface ------------------------------------------------
+ * Blocks of 8-bit "@PJL SET NAME = VALUE \r\n" lines ended by one NUL. NAME is
+ * a variable of the driver's table (case-sensitive); blanks (space, tab) may
+ * stand between the words and must stand between NAME and "="; every line
+ * ends in CR LF. Results: 0 success, 1 look at *needed (buffer too small, or
+ * a change list is ready), -1 error (null session, malformed line, no
+ * memory), -2 base block rejected. List results are NUL-ended texts followed
+ * by one more NUL.
+ *
+ * Calling order: ExcGetExclusive(printer) -> ExcSetCommandBase(base) ->
+ * ExcUpdateCommand(line) and, on 1, ExcGetCommandChange -> queries ->
+ * ExcGetCommandBase -> ExcFreeExclusive. */
+typedef struct ExcSession ExcSession;
+
+#define VDLX_EXC_DEVMODE_SIZE 1172 /* ExcGetDriverDevmode: the 8-bit device mode */
+#define VDLX_EXC_DRIVER_DEFAULTS 1
+
+typedef ExcSession*(VDLXAPI_CALL* ExcGetExclusiveProc)(const char* printerName);
+typedef void(VDLXAPI_CALL* ExcFreeExclusiveProc)(ExcSession* session);
+typedef int32_t(VDLXAPI_CALL* ExcSetCommandBaseProc)(ExcSession* session, const char* block, int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetCommandBaseProc)(ExcSession* session, int32_t size, char* buffer,
+                                                    int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcUpdateCommandProc)(ExcSession* session, const char* line, int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetCommandChangeProc)(ExcSession* session, int32_t size, char* buffer,
+                                                      int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetPrinterOptionProc)(ExcSession* session, const char* name, int32_t size,
+                                                      char* buffer, int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetPrinterValueProc)(ExcSession* session, const char* name, int32_t size,
+                                                     char* buffer, int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetCommandValueProc)(ExcSession* session, const char* name, int32_t changeableOnly,
+                                                     int32_t size, char* buffer, int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetWaterMarkListProc)(ExcSession* session, int32_t kind, int32_t size,
+                                                      char* buffer, int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetIniFileNameProc)(const char* printerName, int32_t size, char* buffer,
+                                                    int32_t* needed);
+typedef int32_t(VDLXAPI_CALL* ExcGetDriverDevmodeProc)(const char* printerName, int32_t flags, int32_t size,
+                                                      void* devmode, int32_t* needed);
+
+#define VDLX_PROC_EXC_GET_EXCLUSIVE "ExcGetExclusive"
+#define VDLX_PROC_EXC_FREE_EXCLUSIVE "ExcFreeExclusive"
+#define VDLX_PROC_EXC_SET_COMMAND_BASE "ExcSetCommandBase"
+#define VDLX_PROC_EXC_GET_COMMAND_BASE "ExcGetCommandBase"
+#define VDLX_PROC_EXC_UPDATE_COMMAND "ExcUpdateCommand"
+#define VDLX_PROC_EXC_GET_COMMAND_CHANGE "ExcGetCommandChange"
+#define VDLX_PROC_EXC_GET_PRINTER_OPTION "ExcGetPrinterOption"
+#define VDLX_PROC_EXC_GET_PRINTER_VALUE "ExcGetPrinterValue"
+#define VDLX_PROC_EXC_GET_COMMAND_VALUE "ExcGetCommandValue"
+#define VDLX_PROC_EXC_GET_WATERMARK_LIST "ExcGetWaterMarkList"
+#define VDLX_PROC_EXC_GET_INI_FILE_NAME "ExcGetIniFileName"
+#define VDLX_PROC_EXC_GET_DRIVER_DEVMODE "ExcGetDriverDevmode"
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,119 @@
+#include "common/settings/setting_helpers.h"
+
+#include "common/context/ini.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/context/strings.h"
+#include "common/persist/printer_data_store.h"
+#include "common/persist/user_lists.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/pjl_table.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+
+namespace core {
+
+void LoadChapterLimits(PrinterContext* ctx) {
+    if (!ctx) return;
+    const WCHAR* section = GetPrinterSection(ctx);
+    const WCHAR* file = GetDataIniPath(ctx);
+    if (!section || !file) return;
+    SetSettingValue(ctx, sid::wdmChapterMax, IniReadInt(section, TEXT("ChapterMax"), 0, file));
+    SetSettingValue(ctx, sid::wdmChapterTrayMax, IniReadInt(section, TEXT("ChapterTrayMax"), 0, file));
+}
+
+int SaveWorkSettingsToDataIni(PrinterContext* ctx) {
+    if (!ctx) return 0;
+    return SaveSettingsToStore(ctx->printer, ctx, 3, 2);
+}
+
+FeatureNode* GetSymbolNode(PrinterContext* ctx, int16_t symbol) {
+    if (!ctx) return nullptr;
+    return FindFeatureBySymbol(symbol, ctx);
+}
+
+OptionEntry* NextOptionNode(const FeatureNode* feature, const OptionEntry* option) {
+    if (!feature || !option) return nullptr;
+    const unsigned kind = feature->type & 0xFF;
+    if (kind != 1 && kind != 2) return nullptr;
+    return option->next;
+}
+
+int IsSymbolHidden(PrinterContext* ctx, int16_t symbol) {
+    if (symbol == 0) return 0;
+    const FeatureNode* node = GetSymbolNode(ctx, symbol);
+    if (!node) return 0;
+    return IsOptionHidden(node, 0, ctx) ? 1 : 0;
+}
+
+namespace {
+
+using CapabilityProc = int(WINAPI*)(const char* printerName, uint32_t* flags);
+using ValueProc = int(WINAPI*)(uint32_t* flags);
+
+}  // namespace
+
+void QueryPrintNotification(PrinterContext* ctx, uint32_t flags) {
+    if (!ctx) return;
+    bool known = false;
+    WCHAR path[MAX_PATH + 16] = {};
+    HMODULE library = nullptr;
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) {
+        lstrcatW(path, TEXT("\\Sorrel.dll"));
+        library = LoadLibraryW(path);
+    }
+    if (library) {
+        auto capability = reinterpret_cast<CapabilityProc>(
+            reinterpret_cast<void*>(GetProcAddress(library, kPrintNotificationCapabilityProc)));
+        auto value = reinterpret_cast<ValueProc>(
+            reinterpret_cast<void*>(GetProcAddress(library, kPrintNotificationValueProc)));
+        const WCHAR* printer = GetPrinterName(ctx);
+        if (capability && value && printer) {
+            char name[MAX_PATH] = {};
+            WideToAnsi(name, printer, MAX_PATH);
+            uint32_t caps = 0;
+            if (capability(name, &caps) == 0) {
+                known = true;
+                SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobComplete, caps & 1);
+                SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobErr, (caps >> 1) & 1);
+                uint32_t selected = 0;
+                if (!(flags & 1) && value(&selected) == 0) {
+                    SetSettingValue(ctx, sid::rdmFunc2SelectJobComplete, selected & 1);
+                    SetSettingValue(ctx, sid::rdmFunc2SelectJobErr, (selected >> 1) & 1);
+                }
+            }
+        }
+    }
+    if (!known) {
+        SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobComplete, 0);
+        SetSettingValue(ctx, sid::rdmSupportFunc2SelectJobErr, 0);
+    }
+    if (library) FreeLibrary(library);
+}
+
+void StoreQueriedSettingValue(uint32_t, uint16_t settingId, int32_t value, PrinterContext* ctx) {
+    SetSettingValue(ctx, settingId, SettingWord(uint32_t(value)));
+}
+
+int HasSortTypeValues(PrinterContext* ctx) {
+    int count = 0;
+    if (GetPjlVariableValues(ctx, sid::rdmSortType, 0, nullptr, &count) != 1 || count <= 0) return 0;
+    int32_t* values = static_cast<int32_t*>(AllocZeroed(size_t(count) * sizeof(int32_t)));
+    if (!values) return 0;
+    int fetched = 0;
+    int answer = 0;
+    if (GetPjlVariableValues(ctx, sid::rdmSortType, count, values, &fetched) == 0 && fetched > 0)
+        answer = (fetched == 1 && values[0] == 0) ? 0 : 1;
+    FreeMemory(values);
+    return answer;
+}
+
+uint32_t GetCustomFunctionFlag(PrinterContext* ctx, uint16_t settingId) {
+    if (settingId < sid::wdmCustomFunc0 || settingId > sid::wdmCustomFunc31) return 0;
+    return uint32_t(GetSettingValue(ctx, settingId));
+}
+
+int IsTrayLockMapEnabled() { return IsFeatureEnabled(15) ? 1 : 0; }
+
+}  // namespace core

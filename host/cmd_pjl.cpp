@@ -1,0 +1,236 @@
+// vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]...,
+// vdlx pjl PRINTER --options: drives the driver's option-command interface as
+// an outside program does, by loading Vimbar.dll from the printer-driver
+// directory and calling its entry points.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/settings/pjl_table.h"
+#include "exclude/include/vdlxapi.h"
+#include "host/cli.h"
+#include "host/input_file.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr std::uint64_t kBaseFileLimit = 1 << 20;
+
+struct Exc {
+    HMODULE module = nullptr;
+    ExcGetExclusiveProc getExclusive = nullptr;
+    ExcFreeExclusiveProc freeExclusive = nullptr;
+    ExcSetCommandBaseProc setBase = nullptr;
+    ExcGetCommandBaseProc getBase = nullptr;
+    ExcUpdateCommandProc update = nullptr;
+    ExcGetCommandChangeProc getChange = nullptr;
+    ExcGetPrinterOptionProc printerOption = nullptr;
+    ExcGetPrinterValueProc printerValue = nullptr;
+    ExcGetCommandValueProc commandValue = nullptr;
+    ExcSession* session = nullptr;
+    ~Exc() {
+        if (session && freeExclusive) freeExclusive(session);
+        if (module) FreeLibrary(module);
+    }
+    template <class T>
+    bool Find(T* proc, const char* name) {
+        *proc = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+        return *proc != nullptr;
+    }
+    std::string Open(const std::string& printer) {
+        module = LoadLibraryW(TEXT("Vimbar.dll"));
+        if (!module) return "cannot load Vimbar.dll from the printer-driver directory (install a printer first)";
+        if (!Find(&getExclusive, VDLX_PROC_EXC_GET_EXCLUSIVE) || !Find(&freeExclusive, VDLX_PROC_EXC_FREE_EXCLUSIVE) ||
+            !Find(&setBase, VDLX_PROC_EXC_SET_COMMAND_BASE) || !Find(&getBase, VDLX_PROC_EXC_GET_COMMAND_BASE) ||
+            !Find(&update, VDLX_PROC_EXC_UPDATE_COMMAND) || !Find(&getChange, VDLX_PROC_EXC_GET_COMMAND_CHANGE) ||
+            !Find(&printerOption, VDLX_PROC_EXC_GET_PRINTER_OPTION) ||
+            !Find(&printerValue, VDLX_PROC_EXC_GET_PRINTER_VALUE) ||
+            !Find(&commandValue, VDLX_PROC_EXC_GET_COMMAND_VALUE))
+            return "Vimbar.dll lacks an entry point of the option-command interface";
+        session = getExclusive(printer.c_str());
+        if (!session) return "cannot open printer '" + printer + "' through the option-command interface";
+        return std::string();
+    }
+};
+
+// Makes the control characters of a line visible.
+std::string Visible(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7F) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02X", c);
+            out += b;
+        } else out += char(c);
+    }
+    return out;
+}
+
+// The lines of a block, one a row, indented.
+void PrintLines(const std::string& block) {
+    size_t at = 0;
+    while (at < block.size() && block[at] != '\0') {
+        size_t end = block.find("\r\n", at);
+        const size_t nul = block.find('\0', at);
+        if (end == std::string::npos || (nul != std::string::npos && nul < end)) end = nul == std::string::npos ? block.size() : nul;
+        else end += 2;
+        std::printf("  %s\n", Visible(block.substr(at, end - at)).c_str());
+        at = end;
+    }
+}
+
+const char* ResultText(int32_t r) {
+    switch (r) {
+    case 0: return "0 (nothing to report)";
+    case 1: return "1 (change list ready)";
+    case -1: return "-1 (malformed line or error)";
+    case -2: return "-2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required)";
+    default: return "unexpected";
+    }
+}
+
+void PrintChange(Exc& exc) {
+    int32_t needed = 0;
+    if (exc.getChange(exc.session, 0, nullptr, &needed) != 1 || needed <= 0) return;
+    std::vector<char> b(static_cast<size_t>(needed));
+    if (exc.getChange(exc.session, needed, b.data(), &needed) != 0) return;
+    std::printf("changes:\n");
+    PrintLines(std::string(b.data(), b.size()));
+}
+
+// A list result (NUL-ended texts, one more NUL) as "A, B, C".
+std::string ListText(const std::vector<char>& b, int32_t length) {
+    std::string out;
+    for (int32_t at = 0; at < length && b[size_t(at)] != '\0';) {
+        const std::string t(b.data() + at);
+        out += (out.empty() ? "" : ", ") + t;
+        at += int32_t(t.size()) + 1;
+    }
+    return out;
+}
+
+template <class F>
+std::string Query(F call) {
+    int32_t needed = 0;
+    if (call(0, nullptr, &needed) < 0) return "(error)";
+    if (needed <= 0) return "(none)";
+    std::vector<char> b(size_t(needed) + 1, 0);
+    if (call(needed, b.data(), &needed) != 0) return "(error)";
+    return ListText(b, needed);
+}
+
+// Every occurrence of "--flag VALUE".
+std::vector<std::string> AllValues(const host::Args& args, const std::string& flag) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 1 < args.words.size(); ++i)
+        if (args.words[i] == flag) out.push_back(args.words[++i]);
+    return out;
+}
+
+int ListOptions(const host::Args& args, const std::string& printer) {
+    if (!host::UseMachine(args)) return 1;
+    Exc exc;
+    const std::string error = exc.Open(printer);
+    if (!error.empty()) return host::Fail("pjl: " + error);
+    const core::PjlVariableTable t = core::GetPjlVariableTable();
+    for (int i = 0; i < t.count; ++i) {
+        const core::PjlVariable& v = t.entries[i];
+        std::string line;
+        if (v.kinds & core::kPjlKindOption)
+            line = "option: " + Query([&](int32_t n, char* b, int32_t* need) {
+                       return exc.printerOption(exc.session, v.name, n, b, need);
+                   });
+        else if (v.kinds & core::kPjlKindValue)
+            line = "value: " + Query([&](int32_t n, char* b, int32_t* need) {
+                       return exc.printerValue(exc.session, v.name, n, b, need);
+                   });
+        else
+            line = "command: " + Query([&](int32_t n, char* b, int32_t* need) {
+                       return exc.commandValue(exc.session, v.name, 0, n, b, need);
+                   });
+        std::printf("%-18s %s\n", v.name, line.c_str());
+    }
+    return 0;
+}
+
+// A line given on the command line gets its CR LF when it has no line end.
+std::string AsLine(const std::string& text) {
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) return text;
+    return text + "\r\n";
+}
+
+int RunPjl(const host::Args& args) {
+    const auto pos = args.Positional({"--base", "--update", "--query"});
+    if (pos.size() != 1) return host::Fail("pjl: usage: vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx pjl PRINTER --options");
+    for (size_t i = 0; i < args.words.size(); ++i) {
+        const std::string& w = args.words[i];
+        if (w == "--base" || w == "--update" || w == "--query") {
+            if (i + 1 >= args.words.size()) return host::Fail("pjl: " + w + " needs a value");
+            ++i;
+        } else if (w.rfind("--", 0) == 0 && w != "--options") {
+            return host::Fail("pjl: unknown option '" + w + "'");
+        }
+    }
+    const std::string& printer = pos[0];
+    if (args.Has("--options")) return ListOptions(args, printer);
+    const std::vector<std::string> bases = AllValues(args, "--base");
+    if (bases.size() != 1) return host::Fail("pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)");
+    std::string block, reason;
+    if (!host::ReadInputFile(bases[0], kBaseFileLimit, &block, &reason))
+        return host::Fail("pjl: cannot read base file '" + bases[0] + "': " + reason);
+    if (block.find('\0') != std::string::npos) return host::Fail("pjl: base file '" + bases[0] + "' holds a zero byte");
+    const std::vector<std::string> updates = AllValues(args, "--update");
+    const std::vector<std::string> queries = AllValues(args, "--query");
+    if (!host::UseMachine(args)) return 1;
+    Exc exc;
+    const std::string error = exc.Open(printer);
+    if (!error.empty()) return host::Fail("pjl: " + error);
+
+    int32_t needed = 0;
+    const int32_t r = exc.setBase(exc.session, block.c_str(), &needed);
+    std::printf("base: result %s\n", ResultText(r));
+    if (r == 1) PrintChange(exc);
+    for (const std::string& u : updates) {
+        const std::string line = AsLine(u);
+        const int32_t ur = exc.update(exc.session, line.c_str(), &needed);
+        std::printf("update %s: result %s\n", Visible(line).c_str(), ResultText(ur));
+        if (ur == 1) PrintChange(exc);
+    }
+    for (const std::string& q : queries) {
+        const std::string all = Query([&](int32_t n, char* b, int32_t* need) {
+            return exc.commandValue(exc.session, q.c_str(), 0, n, b, need);
+        });
+        const std::string now = Query([&](int32_t n, char* b, int32_t* need) {
+            return exc.commandValue(exc.session, q.c_str(), 1, n, b, need);
+        });
+        std::printf("query %s: values %s; changeable now %s\n", q.c_str(), all.c_str(), now.c_str());
+    }
+    if (exc.getBase(exc.session, 0, nullptr, &needed) == 1 && needed > 0) {
+        std::vector<char> b(static_cast<size_t>(needed));
+        if (exc.getBase(exc.session, needed, b.data(), &needed) == 0) {
+            std::printf("base now:\n");
+            PrintLines(std::string(b.data(), b.size()));
+        }
+    } else {
+        std::printf("base now: none\n");
+    }
+    if (r == -2) return host::Fail("pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY)");
+    if (r < 0) return host::Fail("pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
+    return 0;
+}
+
+}  // namespace
+
+VDLX_COMMAND("pjl", "drive the driver's option-command interface (\"@PJL SET\" lines) as a program does",
+             "usage: vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]...\n"
+             "           applies the base block of FILE (\"@PJL SET NAME = VALUE\" lines, each\n"
+             "           ending in CR LF), then each update line in order (CR LF added when\n"
+             "           missing); prints the result of each step and the lines the rules\n"
+             "           changed, the values of each queried variable, and the base at the end\n"
+             "       vdlx pjl PRINTER --options\n"
+             "           every variable with the values the installed printer allows\n",
+             RunPjl);

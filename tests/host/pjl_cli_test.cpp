@@ -1,0 +1,96 @@
+// vdlx pjl: the host tool loads Vimbar.dll from the printer-driver directory
+// and drives the option-command interface as an outside program does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+
+class PjlCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        ASSERT_EQ(add.status, 0) << add.err;
+        testsupport::Spill(File("base.txt"),
+                           "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n"
+                           "@PJL SET PAPER = SAME \r\n@PJL SET TRAY = TRAY1 \r\n@PJL SET STAPLE = TOP2 \r\n"
+                           "@PJL SET MEDIATYPE = PLAIN \r\n");
+    }
+};
+
+TEST_F(PjlCli, BaseAndTwoUpdates) {
+    CliRun r = Vdlx("pjl Office --base " + Quote(File("base.txt")) +
+                    " --update '@PJL SET MEDIATYPE = TRANSPARENCY' --update '@PJL SET APLPAGELAYOUT = LANDSCAPE \r\n'"
+                    " --query APLPAGELAYOUT");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "base: result 0 (nothing to report)\n"
+              "update @PJL SET MEDIATYPE = TRANSPARENCY\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET STAPLE = OFF \\r\\n\n"
+              "update @PJL SET APLPAGELAYOUT = LANDSCAPE \\r\\n: result 0 (nothing to report)\n"
+              "query APLPAGELAYOUT: values PORTRAIT, LANDSCAPE; changeable now PORTRAIT, LANDSCAPE\n"
+              "base now:\n"
+              "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+              "  @PJL SET APLPAGELAYOUT = LANDSCAPE \\r\\n\n"
+              "  @PJL SET PAPER = SAME \\r\\n\n"
+              "  @PJL SET TRAY = TRAY1 \\r\\n\n"
+              "  @PJL SET STAPLE = OFF \\r\\n\n"
+              "  @PJL SET MEDIATYPE = TRANSPARENCY \\r\\n\n");
+}
+
+TEST_F(PjlCli, MalformedUpdateIsAResult) {
+    CliRun r = Vdlx("pjl Office --base " + Quote(File("base.txt")) + " --update '@PJL SET COPIES=2'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "update @PJL SET COPIES=2\\r\\n: result -1 (malformed line or error)\n")) << r.out;
+}
+
+TEST_F(PjlCli, OptionsOfTheInstalledPrinter) {
+    CliRun r = Vdlx("pjl Office --options");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "TRAY               option: ALL, TRAY1, MANUAL\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "STAPLE             option: OFF\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "APLPAGELAYOUT      command: PORTRAIT, LANDSCAPE\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "FORCEFEED          command: SEF, LEF, ALL\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "TRAYPAPERORIENT1   value: PORTRAIT\n")) << r.out;
+}
+
+TEST_F(PjlCli, RejectedBases) {
+    testsupport::Spill(File("lf.txt"), "@PJL SET APLPAGESIZE = A4\n");
+    CliRun r = Vdlx("pjl Office --base " + Quote(File("lf.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "base: result -1 (malformed line or error)\nbase now: none\n");
+    EXPECT_EQ(r.err, "vdlx: pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)\n");
+    testsupport::Spill(File("short.txt"), "@PJL SET APLPAGESIZE = A4\r\n");
+    r = Vdlx("pjl Office --base " + Quote(File("short.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY)\n");
+}
+
+TEST_F(PjlCli, BadInputGivesOneLineErrors) {
+    testsupport::Spill(File("zero.txt"), std::string("@PJL SET TRAY = TRAY1\r\n\0", 24));
+    ExpectErrors({
+        {"pjl", "vdlx: pjl: usage: vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx pjl "
+                "PRINTER --options\n"},
+        {"pjl Office", "vdlx: pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"},
+        {"pjl Office --base", "vdlx: pjl: --base needs a value\n"},
+        {"pjl Office --base " + Quote(File("base.txt")) + " --update", "vdlx: pjl: --update needs a value\n"},
+        {"pjl Office --bogus", "vdlx: pjl: unknown option '--bogus'\n"},
+        {"pjl Office --base " + Quote(dir_), "vdlx: pjl: cannot read base file '" + dir_ + "': is a directory\n"},
+        {"pjl Office --base " + Quote(File("zero.txt")),
+         "vdlx: pjl: base file '" + File("zero.txt") + "' holds a zero byte\n"},
+        {"pjl Nobody --base " + Quote(File("base.txt")),
+         "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
+        {"pjl Nobody --options", "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
+    });
+}
+
+}  // namespace
