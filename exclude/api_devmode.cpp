@@ -9,7 +9,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
-#include "common/context/pending_links.h"
+#include "common/settings/setting_helpers.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
 #include "common/context/strings.h"

@@ -11,7 +11,6 @@
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
 #include "common/persist/printer_data_store.h"
 #include "common/context/strings.h"
 #include "common/devcomm/job_control.h"

@@ -6,7 +6,6 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/model/loaded.h"
 #include "common/persist/section_transfer.h"

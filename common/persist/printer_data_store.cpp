@@ -8,7 +8,6 @@
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
 #include "common/context/printer_data.h"
 #include "common/context/strings.h"
 #include "common/devcomm/bidi_files.h"

@@ -9,7 +9,6 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
 #include "common/persist/printer_data_store.h"
 #include "common/devmode/upgrade.h"
 #include "common/persist/setting_ini.h"

@@ -5,7 +5,6 @@
 
 #include "common/context/ini.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
 #include "common/persist/user_lists.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"

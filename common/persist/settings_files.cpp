@@ -9,7 +9,6 @@
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
-#include "common/context/pending_links.h"
 #include "common/context/strings.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"

@@ -4,7 +4,6 @@
 #include <climits>
 #include <utility>
 
-#include "common/context/pending_links.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/pending_devmode.h"
