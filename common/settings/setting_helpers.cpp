@@ -13,15 +13,6 @@
 
 namespace core {
 
-void LoadChapterLimits(PrinterContext* ctx) {
-    if (!ctx) return;
-    const WCHAR* section = GetPrinterSection(ctx);
-    const WCHAR* file = GetDataIniPath(ctx);
-    if (!section || !file) return;
-    SetSettingValue(ctx, sid::wdmChapterMax, IniReadInt(section, TEXT("ChapterMax"), 0, file));
-    SetSettingValue(ctx, sid::wdmChapterTrayMax, IniReadInt(section, TEXT("ChapterTrayMax"), 0, file));
-}
-
 int SaveWorkSettingsToDataIni(PrinterContext* ctx) {
     if (!ctx) return 0;
     return SaveSettingsToStore(ctx->printer, ctx, 3, 2);

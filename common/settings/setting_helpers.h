@@ -13,9 +13,8 @@
 
 namespace core {
 
-// wdmChapterMax and wdmChapterTrayMax from the printer's section of the
-// per-printer data initialisation file (0 when absent).
-void LoadChapterLimits(PrinterContext* ctx);
+// The chapter limits (LoadChapterLimits) are read by the cover and chapter
+// rules, common/rulemods/chapter_module.h.
 // Writes the work-block settings into the printer's section of the per-printer
 // data initialisation file; 1 when stored.
 int SaveWorkSettingsToDataIni(PrinterContext* ctx);

@@ -10,6 +10,7 @@
 
 #include "common/context/paths.h"
 #include "common/persist/user_lists.h"
+#include "common/rulemods/chapter_module.h"
 #include "common/settings/pjl_table.h"
 #include "common/settings/setting_helpers.h"
 #include "common/settings/setting_ids.h"
