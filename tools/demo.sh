@@ -53,4 +53,12 @@ say "The administrator locks of the printer"
 say "The status items of the application interface, as a program using Vimbar.dll reads them"
 "$vdlx" --machine "$machine" api status "$printer"
 
+say "A preset saved with two copies, then the printer's preset list"
+"$vdlx" --machine "$machine" preset save "$printer" "Two copies" --set dmCopies=2
+"$vdlx" --machine "$machine" preset list "$printer"
+
+say "A two-page job printed through the rendering module, then its job stream read back"
+"$vdlx" --machine "$machine" print "$printer" --pages 2 --doc Demo --out "$machine/demo.vdlx"
+"$vdlx" stream dump "$machine/demo.vdlx" | sed -n 1,40p
+
 say "Done: the machine directory stays in $machine for a look around"
