@@ -231,10 +231,17 @@ TEST_F(ApiTest, NotificationModifierNeedsLevel10) {
     }
 }
 
-// While the rules lock the duplex function (the printer reports no duplex
-// unit), a caller's device mode that asks for another duplex type keeps the
-// handle's duplex type; with the unit, the caller's type is taken.
+// While the rules lock the duplex function (a model whose duplex function is
+// disabled, not hidden, without a duplex unit), a caller's device mode that
+// asks for another duplex type keeps the handle's duplex type; with the unit,
+// the caller's type is taken.
 TEST_F(ApiTest, LockedDuplexKeepsItsTypeAgainstTheCallersDevmode) {
+    std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    const std::string row = "ZKT_IDC_EDIT_CHOICE_DUPLEX NoDuplexUnit DuplexBlocked NULL";
+    const size_t at = model.find(row);
+    ASSERT_NE(at, std::string::npos);
+    model.replace(at, row.size(), "ZKT_IDC_EDIT_CHOICE_DUPLEX NULL NoDuplexUnit NULL");
+    WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
     for (bool locked : {false, true}) {
         SCOPED_TRACE(locked ? "locked" : "free");
         const int32_t h = Open("P1", 19);
@@ -242,7 +249,8 @@ TEST_F(ApiTest, LockedDuplexKeepsItsTypeAgainstTheCallersDevmode) {
         ASSERT_NE(ctx, nullptr);
         core::SetSettingValue(ctx, sid::rdmInOptionSupportDuplex, locked ? 0 : 1);
         const uint32_t own = uint32_t(core::GetSettingValue(ctx, sid::rdmDuplexType));
-        const uint32_t asked = own == 17 ? 18 : 17;
+        // Long edge (3) and short edge (1) are types the sample model lists.
+        const uint32_t asked = own == 1 ? 3 : 1;
         // The caller's device mode: the handle's own with the other type.
         core::SetSettingValue(ctx, sid::rdmDuplexType, asked);
         uint8_t caller[VDLX_DEVMODE_SIZE];

@@ -343,9 +343,9 @@ TEST_F(CmmListRequests, CountAndNames) {
     char small[4] = {'#', '#', '#', '#'};
     ASSERT_EQ(GetCmmEntryName(ctx, 0, small, 4), 1);
     EXPECT_STREQ(small, "Viv");
-    // An entry beyond the list selects none: the name is empty.
+    // An entry beyond the list falls back to the first one.
     ASSERT_EQ(GetCmmEntryName(ctx, 7, name, 64), 1);
-    EXPECT_STREQ(name, "");
+    EXPECT_STREQ(name, "Vivid");
     // No buffer: not carried out.
     EXPECT_EQ(GetCmmEntryName(ctx, 1, nullptr, 64), 0);
     EXPECT_EQ(GetCmmEntryName(ctx, 1, name, 0), 0);
