@@ -9,6 +9,7 @@
 
 #include "common/context/context.h"
 #include "common/model/model_records.h"
+#include "common/rulemods/chapter_module.h"
 #include "common/settings/setting_table.h"
 
 namespace vimbar {
@@ -63,7 +64,6 @@ struct ApiHandleState {
     int32_t lastError;
     int32_t chapterIndex;
     int32_t ruleItems;  // the item count the rule-state table was allocated for
-    int32_t chapterCapacity;  // records of the work area's chapter list allocated at Enable
 };
 
 // The context of a live handle; null for 0, a stale or a forged handle.
@@ -247,45 +247,40 @@ void MarkOfferedLoadShares(PrinterContext* ctx);
 const uint32_t* GetTrayIdTable(int* count);
 
 // ---- the chapter list and the list requests ---------------------------------------------
-// One chapter: 16-bit first page (0 empty), 16-bit tray, 8-bit kind, 8-bit
-// print value, 16 wide characters of page range.
-inline constexpr size_t kChapterRecordSize = 38;
-// The most chapters a list is allocated for, whatever the data file says.
-inline constexpr int32_t kChapterListLimit = 999;
-inline constexpr size_t kChapterPage = 0, kChapterTray = 2, kChapterKind = 4, kChapterPrint = 5, kChapterRange = 6;
-// Records of the context's chapter list (0 without a list or a handle).
-int ChapterListCapacity(PrinterContext* ctx);
+// A copy of the work area's chapter list (the cover and chapter rules' records,
+// common/rulemods/chapter_module.h), kept by a status set to roll back to and
+// to find out whether the rules changed the list.
 struct ChapterListCopy {
-    BYTE* records;
-    int count;
+    core::ChapterRecord* records;
+    int count;  // records copied: the list's capacity then, and its empty terminator
 };
-// A copy of the whole list (records null when there is no list); 0 when the
-// copy cannot be allocated.
+// 0 when the list or the copy cannot be allocated.
 int CopyChapterList(PrinterContext* ctx, ChapterListCopy* copy);
+// The list as copied; records the list has beyond the copy are emptied.
 void PutBackChapterList(PrinterContext* ctx, const ChapterListCopy* copy);
 void FreeChapterListCopy(ChapterListCopy* copy);
-// Nonzero when the records in use (wdmChapterNum, at most capacity) differ in
-// page, tray, kind or print value.
-int ChapterRecordsDiffer(PrinterContext* ctx, const BYTE* a, const BYTE* b, int capacity);
 
 // Arguments and results of the requests on the user colour-matching list
-// (0 count, 1 select an entry) and the chapter list (2 check, 3 delete,
-// 4 clear, 5 read a stored chapter, 6 compare two lists).
+// (0 count, 1 select an entry) and the chapter list (2 check and add a
+// chapter, 3 delete, 4 clear, 5 read a stored chapter, 6 compare two lists).
 struct ListRequest {
     int32_t number;    // in: entry (1), first page (2), chapter index (3), chapter (5)
-    int32_t lastPage;  // in (2); out (5, kind 3)
-    char* text;        // out (1): the colour-matching name
-    const BYTE* listA;  // in (6)
-    const BYTE* listB;  // in (6)
-    int32_t listCount;  // in (6): records of the two lists
+    int32_t lastPage;  // in (2: 0 or the first page for one page); out (5, kind 3)
+    char* text;        // out (1): the colour-matching name, 8-bit
+    int32_t textSize;  // in (1): bytes of text, with the terminator
+    const core::ChapterRecord* listA;  // in (6)
+    const core::ChapterRecord* listB;  // in (6)
+    int32_t listCount;  // in (6): records each of the two lists holds
     int32_t count;      // out (0)
-    int32_t result;     // out (2, 3, 4, 6)
+    int32_t result;     // out (2, 3, 4: 0 done, 1 refused; 6: nonzero when they differ)
     int32_t page, kind, tray, print;  // out (5)
 };
 // 1 when the request was carried out, 0 otherwise.
 int StatusListRequest(PrinterContext* ctx, int request, ListRequest* args);
 int GetCmmEntryCount(PrinterContext* ctx);
-int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text);
+// The name of user colour-matching entry (made the current one) into text,
+// at most textSize bytes with the terminator; 1 when done.
+int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text, int32_t textSize);
 
 // ---- device mode and quality ---------------------------------------------------------------
 void PrepareDevmodeRequest(PrinterContext* ctx, int32_t flags);

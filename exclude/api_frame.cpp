@@ -335,15 +335,9 @@ PrinterContext* EnableWorker(const WCHAR* name) {
         state->savedSettings = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
         ok = state->ruleStates && state->savedSettings;
     }
-    if (ok && !ctx->workArea->chapterRecords) {
-        // The chapter list the status sets keep and roll back.
-        int32_t max = int32_t(core::GetSettingOptionValue(ctx, core::sid::wdmChapterMax));
-        if (max < 0) max = 0;
-        if (max > kChapterListLimit) max = kChapterListLimit;
-        ctx->workArea->chapterRecords = core::AllocZeroed(size_t(max + 1) * kChapterRecordSize);
-        state->chapterCapacity = max + 1;
-        ok = ctx->workArea->chapterRecords != nullptr;
-    }
+    // The chapter list the status sets keep and roll back belongs to the
+    // chapter rules; reaching it makes sure it is there.
+    if (ok) ok = core::GetChapterRecords(ctx, nullptr) != nullptr;
     int32_t handle = 0;
     if (ok) {
         std::memcpy(state->savedSettings, ctx->devmode, core::kDevmodeWorkSize);

@@ -1,60 +1,29 @@
-// The chapter list as the application interface keeps it (the copy a status
-// set can roll back to, the test of whether the rules changed it) and the
-// requests of the status items on the user colour-matching list and the
-// chapter list.
+// The chapter list as a status set keeps it (the copy it can roll back to and
+// the test of whether the rules changed it) and the requests of the status
+// items on the user colour-matching list and the chapter list, carried out by
+// the colour-matching and the cover and chapter rules.
 #include <cstring>
 
 #include "common/context/context.h"
-#include "common/context/ini.h"
 #include "common/context/paths.h"
-#include "common/devmode/devmode_buffer.h"
-#include "common/persist/user_lists.h"
-#include "common/settings/setting_ids.h"
+#include "common/rulemods/chapter_module.h"
+#include "common/rulemods/cmm_module.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
 #include "platform/win32.h"
 
 namespace vimbar {
 
-using namespace core::sid;
-
 namespace {
 
-int16_t RecordPage(const BYTE* r) { return int16_t(core::ReadLe16(r + kChapterPage)); }
-int16_t RecordTray(const BYTE* r) { return int16_t(core::ReadLe16(r + kChapterTray)); }
-
-// Records of the list that are in use: wdmChapterNum, never more than the
-// list holds.
-int ChaptersInUse(PrinterContext* ctx, int capacity) {
-    const int32_t n = int32_t(core::GetSettingOptionValue(ctx, wdmChapterNum));
-    if (n < 0) return 0;
-    return n < capacity ? n : capacity;
-}
-
-// A chapter key of the printer's section of the data initialisation file,
-// numbered from 1.
-void ChapterKey(WCHAR* key, const WCHAR* name, int32_t chapter) { wsprintfW(key, TEXT("%s%d"), name, chapter + 1); }
-
-int32_t ReadChapterKeyInt(PrinterContext* ctx, const WCHAR* name, int32_t chapter) {
-    const WCHAR* ini = core::GetDataIniPath(ctx);
-    const WCHAR* section = core::GetPrinterSection(ctx);
-    if (!ini || !*ini || !section) return 0;
-    WCHAR key[64];
-    ChapterKey(key, name, chapter);
-    return int32_t(core::IniReadInt(section, key, 0, ini));
-}
-
-// The last page of a chapter of kind 3: the number after the first '-' of
-// its range text, the whole text as a number without one, the first page
-// when the text is empty.
-int32_t ChapterLastPage(PrinterContext* ctx, int32_t chapter, int32_t page) {
-    const WCHAR* ini = core::GetDataIniPath(ctx);
-    const WCHAR* section = core::GetPrinterSection(ctx);
-    if (!ini || !*ini || !section) return page;
-    WCHAR key[64];
-    ChapterKey(key, TEXT("wdmChapterPageRange"), chapter);
-    WCHAR range[17] = {};
-    core::IniReadString(section, key, TEXT(""), range, 17, ini);
+// The last page of a page-range chapter from its range text: the number after
+// the first '-', or the whole text as a number when it has none, or the first
+// page when the text is empty. Plain decimal digits; anything else ends the
+// number (a text without digits gives 0). Pages are 16-bit: a larger number
+// gives the largest page.
+int32_t LastPageOfRange(const WCHAR* range, int32_t page) {
     if (!range[0]) return page;
     const WCHAR* p = range;
     for (const WCHAR* q = range; *q; ++q)
@@ -62,37 +31,82 @@ int32_t ChapterLastPage(PrinterContext* ctx, int32_t chapter, int32_t page) {
             p = q + 1;
             break;
         }
-    // Plain decimal digits; anything else ends the number (a text without
-    // digits gives page 0, as a text that is not a number does).
     int32_t value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + int32_t(*p - '0');
-        if (value > 0x7FFF) return 0x7FFF;  // pages are 16-bit
+        if (value > core::kChapterPageLimit) return core::kChapterPageLimit;
     }
     return value;
 }
 
-}  // namespace
-
-int ChapterListCapacity(PrinterContext* ctx) {
-    const ApiHandleState* state = StateOfContext(ctx);
-    if (!state || !ctx->workArea || !ctx->workArea->chapterRecords) return 0;
-    return state->chapterCapacity;
+// A chapter at first (through last, when that is another page) added to the
+// list by the chapter rules: 0 when accepted, 1 when refused.
+int32_t AddChapter(PrinterContext* ctx, int32_t first, int32_t last) {
+    // Page 0 would be the end of the page list, not a chapter: refused
+    // rather than reported as added.
+    if (first < 1) return 1;
+    WCHAR text[64] = {};
+    if (last == 0 || last == first) wsprintfW(text, TEXT("%d"), first);
+    else wsprintfW(text, TEXT("%d-%d"), first, last);
+    // A range text the chapter record cannot hold is no range of pages.
+    if (lstrlenW(text) >= core::kChapterRangeChars) return 1;
+    WCHAR ranges[1][core::kChapterRangeChars] = {};
+    lstrcpynW(ranges[0], text, core::kChapterRangeChars);
+    const uint32_t pages[2] = {uint32_t(first), 0};
+    return core::ValidateChapterList(ctx, pages, ranges);
 }
+
+// The 8-bit text of the setting behind the colour-matching mode control, cut
+// to size bytes at a character boundary; false without the control or its
+// setting.
+bool CmmModeText(PrinterContext* ctx, char* text, int32_t size) {
+    core::ControlDescriptor* control = core::GetCmmModeControl(ctx);
+    if (!control || !ctx->settingTable) return false;
+    core::SettingDescriptor* d = core::FindSettingBySymbolId(ctx->settingTable, uint16_t(control->symbol));
+    constexpr unsigned kChars = 1024;
+    if (!d || core::SettingSizeOf(d->typeWord) > kChars) return false;
+    WCHAR wide[kChars + 1] = {};
+    if (!core::GetSettingText(ctx, d, wide)) return false;
+    wide[kChars] = 0;
+    char ansi[2 * kChars + 2] = {};
+    if (wide[0] && WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, int(sizeof ansi), nullptr, nullptr) <= 0)
+        return false;
+    int32_t n = 0;
+    for (int32_t step; ansi[n]; n += step) {
+        step = IsDBCSLeadByte(BYTE(ansi[n])) && ansi[n + 1] ? 2 : 1;
+        if (n + step > size - 1) break;
+    }
+    std::memcpy(text, ansi, size_t(n));
+    text[n] = 0;
+    return true;
+}
+
+}  // namespace
 
 int CopyChapterList(PrinterContext* ctx, ChapterListCopy* copy) {
     copy->records = nullptr;
-    copy->count = ChapterListCapacity(ctx);
-    if (copy->count == 0) return 1;  // no list to keep
-    copy->records = static_cast<BYTE*>(core::AllocZeroed(size_t(copy->count) * kChapterRecordSize));
+    copy->count = 0;
+    int capacity = 0;
+    const core::ChapterRecord* live = core::GetChapterRecords(ctx, &capacity);
+    if (!live) return 0;
+    const int count = capacity + 1;  // with the empty terminator
+    copy->records = static_cast<core::ChapterRecord*>(core::AllocZeroed(sizeof(core::ChapterRecord) * size_t(count)));
     if (!copy->records) return 0;
-    std::memcpy(copy->records, ctx->workArea->chapterRecords, size_t(copy->count) * kChapterRecordSize);
+    std::memcpy(copy->records, live, sizeof(core::ChapterRecord) * size_t(count));
+    copy->count = count;
     return 1;
 }
 
 void PutBackChapterList(PrinterContext* ctx, const ChapterListCopy* copy) {
-    if (!copy->records || ChapterListCapacity(ctx) != copy->count) return;
-    std::memcpy(ctx->workArea->chapterRecords, copy->records, size_t(copy->count) * kChapterRecordSize);
+    if (!copy || !copy->records) return;
+    int capacity = 0;
+    core::ChapterRecord* live = core::GetChapterRecords(ctx, &capacity);
+    if (!live) return;
+    const int count = capacity + 1;
+    const int keep = copy->count < count ? copy->count : count;
+    std::memcpy(live, copy->records, sizeof(core::ChapterRecord) * size_t(keep));
+    std::memset(live + keep, 0, sizeof(core::ChapterRecord) * size_t(count - keep));
+    std::memset(live + capacity, 0, sizeof(core::ChapterRecord));  // the terminator stays empty
 }
 
 void FreeChapterListCopy(ChapterListCopy* copy) {
@@ -101,45 +115,52 @@ void FreeChapterListCopy(ChapterListCopy* copy) {
     copy->count = 0;
 }
 
-int ChapterRecordsDiffer(PrinterContext* ctx, const BYTE* a, const BYTE* b, int capacity) {
-    if (!a || !b) return 0;
-    const int n = ChaptersInUse(ctx, capacity);
-    for (int i = 0; i < n; ++i) {
-        const BYTE* ra = a + size_t(i) * kChapterRecordSize;
-        const BYTE* rb = b + size_t(i) * kChapterRecordSize;
-        if (RecordPage(ra) != RecordPage(rb) || RecordTray(ra) != RecordTray(rb) || ra[kChapterKind] != rb[kChapterKind] ||
-            ra[kChapterPrint] != rb[kChapterPrint])
-            return 1;
-    }
-    return 0;
-}
-
 int StatusListRequest(PrinterContext* ctx, int request, ListRequest* args) {
     if (!ctx || !args) return 0;
     switch (request) {
+        case 0: args->count = core::GetCmmCount(ctx); return 1;
+        case 1:
+            core::SelectCmmEntry(ctx, args->number);
+            if (!args->text || args->textSize <= 0) return 0;
+            return CmmModeText(ctx, args->text, args->textSize) ? 1 : 0;
+        case 2: args->result = AddChapter(ctx, args->number, args->lastPage); return 1;
         case 3: {
-            // The index is kept for the chapter module's delete.
+            // The index is kept with the handle, as the item reports it.
             ApiHandleState* state = StateOfContext(ctx);
             if (state) state->chapterIndex = args->number;
-            // The colour-matching list and the chapter list's check, delete
-            // and clear belong to the colour-matching and chapter rules
-            // modules, which this build's core does not hold yet: those
-            // requests are not carried out.
-            return 0;
+            args->result = core::DeleteChapterRecord(ctx, args->number);
+            return 1;
         }
+        case 4: args->result = core::ClearChapterRecords(ctx); return 1;
         case 5: {
             const int32_t n = args->number;
-            args->page = ReadChapterKeyInt(ctx, TEXT("wdmChapterPage"), n);
-            args->kind = ReadChapterKeyInt(ctx, TEXT("wdmChapterKind"), n);
-            args->tray = ReadChapterKeyInt(ctx, TEXT("wdmChapterTray"), n);
-            args->print = ReadChapterKeyInt(ctx, TEXT("wdmChapterPrint"), n);
-            if (args->kind == 3) args->lastPage = ChapterLastPage(ctx, n, args->page);
+            args->page = args->kind = args->tray = args->print = 0;
+            // Without the data file every chapter reads as empty.
+            const WCHAR* ini = core::GetDataIniPath(ctx);
+            if (n < 0 || !ini || !*ini) return 1;
+            args->page = int32_t(core::ReadChapterInt(ctx, n, core::kChapterFieldPage, nullptr, 0));
+            args->kind = int32_t(core::ReadChapterInt(ctx, n, core::kChapterFieldKind, nullptr, 0));
+            args->tray = int32_t(core::ReadChapterInt(ctx, n, core::kChapterFieldTray, nullptr, 0));
+            args->print = int32_t(core::ReadChapterInt(ctx, n, core::kChapterFieldPrint, nullptr, 0));
+            if (args->kind == core::kChapterKindRange) {
+                WCHAR range[core::kChapterRangeChars];
+                core::ReadChapterString(ctx, n, core::kChapterFieldRange, nullptr, range, 0);
+                args->lastPage = LastPageOfRange(range, args->page);
+            }
             return 1;
         }
-        case 6:
-            args->result = ChapterRecordsDiffer(ctx, args->listA, args->listB, args->listCount);
+        case 6: {
+            // The chapter rules compare the records in use; two lists that do
+            // not both hold the list's whole capacity cannot be the same list.
+            const int capacity = core::GetChapterCapacity(ctx);
+            if (args->listA && args->listB && args->listCount <= capacity) {
+                args->result = 1;
+                return 1;
+            }
+            args->result = core::ChapterRecordsDiffer(ctx, args->listA, args->listB);
             return 1;
-        default: return 0;  // 0-2 and 4 as said above; anything else is no request
+        }
+        default: return 0;
     }
 }
 
@@ -148,10 +169,11 @@ int GetCmmEntryCount(PrinterContext* ctx) {
     return StatusListRequest(ctx, 0, &args) ? args.count : 0;
 }
 
-int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text) {
+int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text, int32_t textSize) {
     ListRequest args{};
     args.number = entry;
     args.text = text;
+    args.textSize = textSize;
     return StatusListRequest(ctx, 1, &args) ? 1 : 0;
 }
 

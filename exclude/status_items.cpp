@@ -337,11 +337,16 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
             SetOwnBits(ctx, id, record, mask, bytes);
             // Whatever item was set, a chapter list the rules changed is
             // reported as item 67 and goes to the printer's data.
-            ListRequest compare{};
-            compare.listA = chapters ? chapters->records : nullptr;
-            compare.listB = static_cast<const BYTE*>(ctx->workArea->chapterRecords);
-            compare.listCount = chapters ? chapters->count : 0;
-            const bool differ = StatusListRequest(ctx, 6, &compare) && compare.result;
+            // Without a copy from before the rules there is nothing to
+            // compare with.
+            bool differ = false;
+            if (chapters && chapters->records) {
+                ListRequest compare{};
+                compare.listA = chapters->records;
+                compare.listB = core::GetChapterRecords(ctx, nullptr);
+                compare.listCount = chapters->count;
+                differ = StatusListRequest(ctx, 6, &compare) && compare.result;
+            }
             if (differ) MaskSet(mask, bytes, 67);
             if (differ || id == 67) core::SavePrinterDataSettings(ctx);
             return;

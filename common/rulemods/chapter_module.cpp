@@ -214,6 +214,12 @@ int GetChapterCapacity(PrinterContext* ctx) {
     return block ? block->capacity : 0;
 }
 
+ChapterRecord* GetChapterRecords(PrinterContext* ctx, int* capacity) {
+    ChapterListBlock* block = ReachList(ctx);
+    if (capacity) *capacity = block ? block->capacity : 0;
+    return block ? RecordsOf(block) : nullptr;
+}
+
 ChapterRecord* GetChapterRecord(PrinterContext* ctx, int index) {
     if (index < 0) return nullptr;
     ChapterListBlock* block = ReachList(ctx);

@@ -53,6 +53,11 @@ constexpr uint32_t kChapterReadLanguage = 0x8;
 // The list's capacity after the limits were applied (see above); 0 when the
 // list cannot be allocated or the limit is 0.
 int GetChapterCapacity(PrinterContext* ctx);
+// The list's records, allocating the list on first use: capacity + 1 records
+// (the last one always empty), the capacity into capacity when it is given.
+// For callers that keep a whole copy of the list and put it back. Null (and
+// capacity 0) when the list cannot be allocated.
+ChapterRecord* GetChapterRecords(PrinterContext* ctx, int* capacity);
 // Record index of the list, allocating the list on first use; null when the
 // index is negative, not below wdmChapterNum (clamped to the capacity) or the
 // list cannot be allocated.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "common/devcomm/bidi_files.h"
@@ -230,4 +231,87 @@ TEST_F(ApiTest, NotificationModifierNeedsLevel10) {
     }
 }
 
+// While the rules lock the duplex function (a model whose duplex function is
+// disabled, not hidden, without a duplex unit), a caller's device mode that
+// asks for another duplex type keeps the handle's duplex type; with the unit,
+// the caller's type is taken.
+TEST_F(ApiTest, LockedDuplexKeepsItsTypeAgainstTheCallersDevmode) {
+    std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    const std::string row = "ZKT_IDC_EDIT_CHOICE_DUPLEX NoDuplexUnit DuplexBlocked NULL";
+    const size_t at = model.find(row);
+    ASSERT_NE(at, std::string::npos);
+    model.replace(at, row.size(), "ZKT_IDC_EDIT_CHOICE_DUPLEX NULL NoDuplexUnit NULL");
+    WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "free");
+        const int32_t h = Open("P1", 19);
+        core::PrinterContext* ctx = ContextOfHandle(h);
+        ASSERT_NE(ctx, nullptr);
+        core::SetSettingValue(ctx, sid::rdmInOptionSupportDuplex, locked ? 0 : 1);
+        const uint32_t own = uint32_t(core::GetSettingValue(ctx, sid::rdmDuplexType));
+        // Long edge (3) and short edge (1) are types the sample model lists.
+        const uint32_t asked = own == 1 ? 3 : 1;
+        // The caller's device mode: the handle's own with the other type.
+        core::SetSettingValue(ctx, sid::rdmDuplexType, asked);
+        uint8_t caller[VDLX_DEVMODE_SIZE];
+        ASSERT_EQ(VDLXDrvGetDevmode(h, 4, caller), VDLX_DEVMODE_SIZE);
+        ASSERT_EQ(uint32_t(core::GetSettingValue(ctx, sid::rdmDuplexType)), asked);
+        core::SetSettingValue(ctx, sid::rdmDuplexType, own);
+        uint8_t out[VDLX_DEVMODE_SIZE];
+        ASSERT_EQ(VDLXDrvGetDevmodeEx(h, 0x8, out, caller), VDLX_DEVMODE_SIZE);
+        EXPECT_EQ(uint32_t(core::GetSettingValue(ctx, sid::rdmDuplexType)), locked ? own : asked);
+        Close(h);
+    }
+}
+
+// On machine class 130 a current-settings request falls back to 600 dots per
+// inch for a duplex job at resolution code 4 when the printer has only the
+// base memory (32, or 160 with a CF unit); with more memory, or on another
+// machine, the resolution stays.
+struct FallbackCase {
+    const char* name;
+    uint32_t machine, duplexUnit, duplexOn, memory, cfSupported, cfInstalled;
+    bool fallback;
+};
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
+class ResolutionFallback : public ApiTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(ResolutionFallback, CurrentSettingsRequest) {
+    const FallbackCase& c = GetParam();
+    const int32_t h = Open("P1", 19);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    ASSERT_NE(ctx, nullptr);
+    core::SetSettingValue(ctx, sid::rdmMachineID, c.machine);
+    core::SetSettingValue(ctx, sid::rdmSourceOptionTypeDuplex, c.duplexUnit);
+    core::SetSettingValue(ctx, sid::rdmFuncSelectDuplex, c.duplexOn);
+    core::SetSettingValue(ctx, sid::rdmPrinterMemory, c.memory);
+    core::SetSettingValue(ctx, sid::rdmOutOptionSupportCFUnit, c.cfSupported);
+    core::SetSettingValue(ctx, sid::rdmOutputOptionTypeCFUnit, c.cfInstalled);
+    core::SetSettingValue(ctx, sid::rdmDstResolutionBoth, 4);
+    // A page that fits the dot limits at any resolution: the fallback comes
+    // from the memory rule alone.
+    uint8_t dm[VDLX_DEVMODE_SIZE];
+    ASSERT_EQ(VDLXDrvGetDevmode(h, 4, dm), VDLX_DEVMODE_SIZE);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmDstResolutionBoth) == 3, c.fallback);
+    if (c.fallback) {
+        EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmDstResolutionW), 600u);
+        EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmDstResolutionH), 600u);
+        EXPECT_EQ(core::ReadLeS16(dm + core::dmo::PrintQuality), 600);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResolutionFallback,
+    ::testing::Values(FallbackCase{"Base32", 130, 1, 1, 32, 0, 0, true},
+                      FallbackCase{"CfUnit160", 130, 1, 1, 160, 1, 1, true},
+                      FallbackCase{"CfSupportedNotInstalled32", 130, 1, 1, 32, 1, 0, true},
+                      FallbackCase{"CfUnitWith32", 130, 1, 1, 32, 1, 1, false},
+                      FallbackCase{"MoreMemory", 130, 1, 1, 64, 0, 0, false},
+                      FallbackCase{"DuplexOff", 130, 1, 0, 32, 0, 0, false},
+                      FallbackCase{"NoDuplexUnit", 130, 0, 1, 32, 0, 0, false},
+                      FallbackCase{"OtherMachine", 129, 1, 1, 32, 0, 0, false}),
+    [](const ::testing::TestParamInfo<FallbackCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
+

@@ -212,6 +212,34 @@ TEST_F(ChapterTest, ARangePointKeepsItsTextAndFillsTheDesignSlots) {
 
 // ---- delete, clear, compare ---------------------------------------------------------------------
 
+// The whole list for a caller that copies it: capacity + 1 records, the last
+// one empty, resized with wdmChapterMax keeping the records that still fit.
+TEST_F(ChapterTest, WholeListHasItsCapacityAndAnEmptyTerminator) {
+    Seed(3, {{3, 2, 0, 1}, {5, 2, 0, 1}, {9, 2, 0, 1}});
+    int capacity = -1;
+    ChapterRecord* all = GetChapterRecords(ctx_, &capacity);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(capacity, 3);
+    EXPECT_EQ(all, GetChapterRecord(ctx_, 0));
+    EXPECT_EQ(all[2].page, 9);
+    EXPECT_EQ(all[3].page, 0);
+    Set(sid::wdmChapterMax, 2);
+    all = GetChapterRecords(ctx_, &capacity);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(capacity, 2);
+    EXPECT_EQ(all[0].page, 3);
+    EXPECT_EQ(all[1].page, 5);
+    EXPECT_EQ(all[2].page, 0);
+    EXPECT_EQ(Num(), 2) << "the count follows the smaller list";
+    // A limit of 0 still gives the terminator; the capacity may be left out.
+    Set(sid::wdmChapterMax, 0);
+    all = GetChapterRecords(ctx_, nullptr);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all[0].page, 0);
+    EXPECT_EQ(GetChapterRecords(nullptr, &capacity), nullptr);
+    EXPECT_EQ(capacity, 0);
+}
+
 TEST_F(ChapterTest, DeletingIndexZeroMovesTheRestUpAndRemembersTheCount) {
     Seed(4, {{3, 2, 0, 1}, {5, 2, 0, 1}, {9, 2, 0, 1}});
     // The delete needs the chapter dialog in the context's page table.
