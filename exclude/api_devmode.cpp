@@ -15,7 +15,6 @@
 #include "common/context/strings.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/devmode/private_fields.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/upgrade.h"

@@ -9,7 +9,6 @@
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devmode/devmode_buffer.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/persist/printer_data_store.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/validation.h"

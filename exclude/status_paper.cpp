@@ -3,7 +3,6 @@
 // each), the paper size with the custom paper size, and the output paper
 // size with the custom print size.
 #include "common/devmode/devmode_buffer.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/rules/paper_queries.h"
 #include "common/devmode/validation.h"
 #include "common/settings/setting_ids.h"

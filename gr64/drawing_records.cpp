@@ -27,6 +27,18 @@ uint8_t* Reserve(RecordStream* stream, uint64_t n) {
     return r;
 }
 
+// A zero-filled record of LENGTH bytes with the head most drawing records
+// share: opcode, flags at byte 2, the length and the bounding box.
+uint8_t* ReserveBoxed(RecordStream* stream, uint64_t length, uint8_t opcode, uint8_t flags, const RECTL& box) {
+    uint8_t* r = Reserve(stream, length);
+    if (!r) return nullptr;
+    r[0] = opcode;
+    r[2] = flags;
+    WriteLe32(r + 4, uint32_t(length));
+    PutRect(r + 8, box);
+    return r;
+}
+
 uint8_t* Short(RecordStream* stream, uint8_t opcode, uint8_t value) {
     uint8_t* r = Reserve(stream, 4);
     if (!r) return nullptr;
@@ -140,12 +152,8 @@ uint8_t* EmitRectRecord(RecordStream* stream, const RECTL* bounds, const RECTL* 
     if (!bounds) return nullptr;
     const bool clip = kind == 5 || kind == 6;
     if (!clip && !rect) return nullptr;
-    uint8_t* r = Reserve(stream, clip ? 24 : 40);
+    uint8_t* r = ReserveBoxed(stream, clip ? 24 : 40, 0x10, kind, *bounds);
     if (!r) return nullptr;
-    r[0] = 0x10;
-    r[2] = kind;
-    WriteLe32(r + 4, clip ? 24 : 40);
-    PutRect(r + 8, *bounds);
     if (!clip) PutRect(r + 24, *rect);
     return r;
 }
@@ -368,12 +376,8 @@ uint8_t* EmitClipSpanRecord(RecordStream* stream, uint32_t spanBytes, uint8_t fl
                             const void* spans) {
     if (!bounds || (spanBytes != 0 && !spans)) return nullptr;
     const uint64_t length = Up4(24 + uint64_t(spanBytes));
-    uint8_t* r = Reserve(stream, length);
+    uint8_t* r = ReserveBoxed(stream, length, 0x13, flags, *bounds);
     if (!r) return nullptr;
-    r[0] = 0x13;
-    r[2] = flags;
-    WriteLe32(r + 4, uint32_t(length));
-    PutRect(r + 8, *bounds);
     if (spanBytes) std::memcpy(r + 24, spans, spanBytes);
     return r;
 }
@@ -609,11 +613,8 @@ uint8_t* EmitDownloadFontRecord(RecordStream* stream, const FontSelection* font)
 
 uint8_t* EmitCharRecord(RecordStream* stream, const RECTL* cell, int32_t x, int32_t y, uint16_t ch) {
     if (!cell) return nullptr;
-    uint8_t* r = Reserve(stream, 36);
+    uint8_t* r = ReserveBoxed(stream, 36, 0x51, 0, *cell);
     if (!r) return nullptr;
-    r[0] = 0x51;
-    WriteLe32(r + 4, 36);
-    PutRect(r + 8, *cell);
     WriteLe32(r + 24, uint32_t(x));
     WriteLe32(r + 28, uint32_t(y));
     WriteLe16(r + 32, ch);
@@ -624,12 +625,8 @@ uint8_t* EmitGlyphOutlineRecord(RecordStream* stream, const RECTL* cell, int32_t
                                 const void* outline, uint32_t outlineBytes) {
     if (!cell || (outlineBytes && !outline)) return nullptr;
     const uint64_t length = Up4(36 + uint64_t(outlineBytes));
-    uint8_t* r = Reserve(stream, length);
+    uint8_t* r = ReserveBoxed(stream, length, 0x51, 1, *cell);
     if (!r) return nullptr;
-    r[0] = 0x51;
-    r[2] = 1;
-    WriteLe32(r + 4, uint32_t(length));
-    PutRect(r + 8, *cell);
     WriteLe32(r + 24, uint32_t(x));
     WriteLe32(r + 28, uint32_t(y));
     WriteLe16(r + 32, ch);
@@ -643,12 +640,8 @@ uint8_t* EmitTextRecord(RecordStream* stream, const RECTL* background, int32_t x
     const bool each = advanceCount == count && count > 0;
     const uint32_t nAdv = each ? count : 1;
     const uint64_t length = 36 + Up4(2 * uint64_t(nAdv) + 2 * uint64_t(count));
-    uint8_t* r = Reserve(stream, length);
+    uint8_t* r = ReserveBoxed(stream, length, 0x52, each ? 0x80 : 0, *background);
     if (!r) return nullptr;
-    r[0] = 0x52;
-    r[2] = each ? 0x80 : 0;
-    WriteLe32(r + 4, uint32_t(length));
-    PutRect(r + 8, *background);
     WriteLe32(r + 24, uint32_t(x));
     WriteLe32(r + 28, uint32_t(y));
     WriteLe16(r + 32, count);
@@ -665,12 +658,8 @@ uint8_t* EmitGlyphRecord(RecordStream* stream, bool cache, const RECTL* cell, ui
     const bool hasBits = bits && bitsLength != 0;
     if (hasBits && reserved < bitsLength) return nullptr;
     const uint64_t length = Up4(uint64_t(hasBits ? reserved : 0) + 64);
-    uint8_t* r = Reserve(stream, length);
+    uint8_t* r = ReserveBoxed(stream, length, cache ? 0x53 : 0x57, flags, *cell);
     if (!r) return nullptr;
-    r[0] = cache ? 0x53 : 0x57;
-    r[2] = flags;
-    WriteLe32(r + 4, uint32_t(length));
-    PutRect(r + 8, *cell);
     WriteLe32(r + 24, uint32_t(x));
     WriteLe32(r + 28, uint32_t(y));
     WriteLe32(r + 32, hasBits ? 64 : 0);
@@ -707,12 +696,8 @@ uint8_t* EmitGlyphRunRecord(RecordStream* stream, const RECTL* background, uint8
                             const GlyphRunEntry* entries, uint16_t count) {
     if (!background || (count && !entries)) return nullptr;
     const uint64_t length = Up4(36 + 6 * uint64_t(count));
-    uint8_t* r = Reserve(stream, length);
+    uint8_t* r = ReserveBoxed(stream, length, 0x55, flags, *background);
     if (!r) return nullptr;
-    r[0] = 0x55;
-    r[2] = flags;
-    WriteLe32(r + 4, uint32_t(length));
-    PutRect(r + 8, *background);
     WriteLe32(r + 24, uint32_t(x));
     WriteLe32(r + 28, uint32_t(y));
     WriteLe16(r + 32, count);

@@ -1,18 +1,11 @@
 // The records that open and close a page's drawing records.
+#include "common/devmode/devmode_buffer.h"
 #include "gr64/drawing_records.h"
 
 namespace corvel {
-namespace {
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-}  // namespace
+using core::WriteLe16;
+using core::WriteLe32;
 
 uint8_t* EmitPageBeginRecord(RecordStream* stream, uint32_t width, uint32_t height, uint16_t xResolution,
                              uint16_t yResolution) {
@@ -20,10 +13,10 @@ uint8_t* EmitPageBeginRecord(RecordStream* stream, uint32_t width, uint32_t heig
     if (!r) return nullptr;
     r[0] = 0x60;
     r[1] = r[2] = r[3] = 0;
-    Put32(r + 4, width);
-    Put32(r + 8, height);
-    Put16(r + 12, xResolution);
-    Put16(r + 14, yResolution);
+    WriteLe32(r + 4, width);
+    WriteLe32(r + 8, height);
+    WriteLe16(r + 12, xResolution);
+    WriteLe16(r + 14, yResolution);
     return r;
 }
 

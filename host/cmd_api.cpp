@@ -10,6 +10,7 @@
 #include "exclude/include/vdlxapi.h"
 #include "host/cli.h"
 #include "host/text.h"
+#include "host/vimbar_module.h"
 #include "platform/win32.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool ParseValue(const std::string& word, uint32_t* value) {
 
 // The module's entry points, looked up by name.
 struct Api {
-    HMODULE module = nullptr;
+    host::VimbarModule vimbar;
     VDLXDrvCheckAPIVerProc checkApiVer = nullptr;
     VDLXDrvEnableProc enable = nullptr;
     VDLXDrvInitProc init = nullptr;
@@ -81,21 +82,14 @@ struct Api {
 
     ~Api() {
         if (handle && disable) disable(handle);
-        if (module) FreeLibrary(module);
-    }
-    template <class T>
-    bool Find(T* proc, const char* name) {
-        *proc = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-        return *proc != nullptr;
     }
     // Loads the module and opens a handle on the printer; "" or the error.
     std::string Open(const std::string& printer) {
-        module = LoadLibraryW(TEXT("Vimbar.dll"));
-        if (!module) return "cannot load Vimbar.dll from the printer-driver directory (install a printer first)";
-        if (!Find(&checkApiVer, VDLX_PROC_CHECK_API_VER) || !Find(&enable, VDLX_PROC_ENABLE) ||
-            !Find(&init, VDLX_PROC_INIT) || !Find(&getStatus, VDLX_PROC_GET_STATUS) ||
-            !Find(&setStatus, VDLX_PROC_SET_STATUS) || !Find(&getLastError, VDLX_PROC_GET_LAST_ERROR) ||
-            !Find(&disable, VDLX_PROC_DISABLE))
+        if (std::string error = vimbar.Load(); !error.empty()) return error;
+        if (!vimbar.Find(&checkApiVer, VDLX_PROC_CHECK_API_VER) || !vimbar.Find(&enable, VDLX_PROC_ENABLE) ||
+            !vimbar.Find(&init, VDLX_PROC_INIT) || !vimbar.Find(&getStatus, VDLX_PROC_GET_STATUS) ||
+            !vimbar.Find(&setStatus, VDLX_PROC_SET_STATUS) || !vimbar.Find(&getLastError, VDLX_PROC_GET_LAST_ERROR) ||
+            !vimbar.Find(&disable, VDLX_PROC_DISABLE))
             return "Vimbar.dll lacks an entry point of the application interface";
         level = checkApiVer(printer.c_str());
         handle = enable(printer.c_str());

@@ -11,6 +11,7 @@
 #include "exclude/include/vdlxapi.h"
 #include "host/cli.h"
 #include "host/input_file.h"
+#include "host/vimbar_module.h"
 #include "platform/win32.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::uint64_t kBaseFileLimit = 1 << 20;
 
 struct Exc {
-    HMODULE module = nullptr;
+    host::VimbarModule vimbar;
     ExcGetExclusiveProc getExclusive = nullptr;
     ExcFreeExclusiveProc freeExclusive = nullptr;
     ExcSetCommandBaseProc setBase = nullptr;
@@ -31,22 +32,18 @@ struct Exc {
     ExcSession* session = nullptr;
     ~Exc() {
         if (session && freeExclusive) freeExclusive(session);
-        if (module) FreeLibrary(module);
-    }
-    template <class T>
-    bool Find(T* proc, const char* name) {
-        *proc = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-        return *proc != nullptr;
     }
     std::string Open(const std::string& printer) {
-        module = LoadLibraryW(TEXT("Vimbar.dll"));
-        if (!module) return "cannot load Vimbar.dll from the printer-driver directory (install a printer first)";
-        if (!Find(&getExclusive, VDLX_PROC_EXC_GET_EXCLUSIVE) || !Find(&freeExclusive, VDLX_PROC_EXC_FREE_EXCLUSIVE) ||
-            !Find(&setBase, VDLX_PROC_EXC_SET_COMMAND_BASE) || !Find(&getBase, VDLX_PROC_EXC_GET_COMMAND_BASE) ||
-            !Find(&update, VDLX_PROC_EXC_UPDATE_COMMAND) || !Find(&getChange, VDLX_PROC_EXC_GET_COMMAND_CHANGE) ||
-            !Find(&printerOption, VDLX_PROC_EXC_GET_PRINTER_OPTION) ||
-            !Find(&printerValue, VDLX_PROC_EXC_GET_PRINTER_VALUE) ||
-            !Find(&commandValue, VDLX_PROC_EXC_GET_COMMAND_VALUE))
+        if (std::string error = vimbar.Load(); !error.empty()) return error;
+        if (!vimbar.Find(&getExclusive, VDLX_PROC_EXC_GET_EXCLUSIVE) ||
+            !vimbar.Find(&freeExclusive, VDLX_PROC_EXC_FREE_EXCLUSIVE) ||
+            !vimbar.Find(&setBase, VDLX_PROC_EXC_SET_COMMAND_BASE) ||
+            !vimbar.Find(&getBase, VDLX_PROC_EXC_GET_COMMAND_BASE) ||
+            !vimbar.Find(&update, VDLX_PROC_EXC_UPDATE_COMMAND) ||
+            !vimbar.Find(&getChange, VDLX_PROC_EXC_GET_COMMAND_CHANGE) ||
+            !vimbar.Find(&printerOption, VDLX_PROC_EXC_GET_PRINTER_OPTION) ||
+            !vimbar.Find(&printerValue, VDLX_PROC_EXC_GET_PRINTER_VALUE) ||
+            !vimbar.Find(&commandValue, VDLX_PROC_EXC_GET_COMMAND_VALUE))
             return "Vimbar.dll lacks an entry point of the option-command interface";
         session = getExclusive(printer.c_str());
         if (!session) return "cannot open printer '" + printer + "' through the option-command interface";

@@ -7,7 +7,7 @@
 #include "common/context/paths.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
-#include "common/devmode/pending_devmode.h"
+#include "common/devmode/upgrade.h"
 #include "ui64/convert_devmode.h"
 #include "common/context/locks.h"
 #include "ui64/document_properties.h"

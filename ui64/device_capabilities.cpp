@@ -13,7 +13,6 @@
 #include "common/context/printer_data.h"
 #include "common/context/template.h"
 #include "common/devmode/devmode_buffer.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/paper_queries.h"
 #include "common/settings/setting_helpers.h"

@@ -6,9 +6,10 @@
 
 #include "common/context/environment.h"
 #include "common/context/block_refs.h"
+#include "common/context/hooks.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
-#include "common/devmode/pending_devmode.h"
+#include "common/devmode/upgrade.h"
 #include "common/devmode/public_fields.h"
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"

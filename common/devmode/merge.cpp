@@ -13,7 +13,6 @@
 #include "common/devcomm/plugin_registry.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/devmode/private_fields.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/upgrade.h"

@@ -5,7 +5,7 @@
 
 #include "common/context/modules.h"
 #include "common/devmode/devmode_buffer.h"
-#include "common/devmode/pending_devmode.h"
+#include "common/devmode/validation.h"
 #include "common/rules/paper_queries.h"
 #include "common/settings/units.h"
 #include "common/settings/setting_ids.h"

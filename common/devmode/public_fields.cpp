@@ -12,7 +12,7 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/paper_geometry.h"
-#include "common/devmode/pending_devmode.h"
+#include "common/devmode/handlers.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/paper_queries.h"
 #include "common/devmode/private_fields.h"

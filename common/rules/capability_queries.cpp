@@ -11,7 +11,6 @@
 
 #include "common/context/modules.h"
 #include "common/context/strings.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/model/loaded.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"

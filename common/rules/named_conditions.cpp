@@ -8,7 +8,6 @@
 #include "common/context/modules.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/rules/capability_queries.h"
 #include "common/devmode/public_fields.h"
 #include "common/rules/evaluator.h"

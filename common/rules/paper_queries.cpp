@@ -6,7 +6,6 @@
 
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
-#include "common/devmode/pending_devmode.h"
 #include "common/devmode/validation.h"
 #include "common/model/image.h"
 #include "common/model/loaded.h"

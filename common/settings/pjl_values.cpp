@@ -7,7 +7,7 @@
 #include "common/context/modules.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
-#include "common/devmode/pending_devmode.h"
+#include "common/devmode/validation.h"
 #include "common/devmode/public_fields.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/pjl_table.h"

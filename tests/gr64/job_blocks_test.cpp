@@ -63,8 +63,8 @@ const char kJobStart[] =
     "@PJL SET DEVFONTID = \"1+Courier/2+CG Times/3+Univers/4+Letter Gothic/5+Line Printer/6+Symbol\" \r\n";
 const char kPageStart[] =
     "BeginPage\r\n"
-    "@PJL SET PAPER=@PJL SET PAPER=A4\r\n\r\n"
-    "@PJL SET PAPER=@PJL SET PAPER=A4\r\n\r\n"
+    "@PJL SET PAPER=A4\r\n"
+    "@PJL SET PAPER=A4\r\n"
     "@PJL SET MEDIASOURCE=AUTO\r\n"
     "@PJL SET MEDIATYPE=AUTO\r\n"
     "@PJL SET ORIENTATION=PORTRAIT\r\n";

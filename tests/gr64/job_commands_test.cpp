@@ -70,9 +70,9 @@ TEST_F(SampleCommands, DefaultJobStartPageStartAndPageEnd) {
                   "@PJL ENTER LANGUAGE=VDLX\r\n" +  // the driver type and output options have empty texts
                   kSampleDevFonts);
     EXPECT_EQ(result, 1);
-    // The paper feature has full option texts and an OptionCommand pair too:
-    // the pair goes around the option's text, for the base and its variant.
-    const std::string paper = "@PJL SET PAPER=@PJL SET PAPER=A4\r\n\r\n";
+    // The paper feature's option texts are whole lines (no OptionCommand
+    // pair); the base and its variant both write the A4 option's line.
+    const std::string paper = "@PJL SET PAPER=A4\r\n";
     EXPECT_EQ(Build(corvel::BuildPageStartCommands, open_),
               "BeginPage\r\n" + paper + paper +
                   "@PJL SET MEDIASOURCE=AUTO\r\n@PJL SET MEDIATYPE=AUTO\r\n@PJL SET ORIENTATION=PORTRAIT\r\n");
