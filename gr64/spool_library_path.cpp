@@ -1,16 +1,12 @@
 // The printer's driver directory and the spool library's full path.
 #include "gr64/spool_library_path.h"
 
+#include "common/context/strings.h"
+
 namespace corvel {
 namespace {
 
 constexpr DWORD kPathBufferChars = 4096;
-
-size_t Length(const WCHAR* s) {
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
 
 bool Contains(const WCHAR* text, const WCHAR* part, size_t partLength) {
     for (const WCHAR* p = text; *p; ++p) {
@@ -63,11 +59,11 @@ BOOL GetSpoolLibraryPath(MemoryPool* pool, HANDLE printer, const WCHAR* spoolLib
     BOOL ok = FALSE;
     if (GetPrinterDriverW(printer, nullptr, 2, reinterpret_cast<BYTE*>(info), needed, &needed) && info->pDriverPath) {
         const WCHAR* driverPath = info->pDriverPath;
-        const size_t length = Length(driverPath);
+        const size_t length = core::WideLength(driverPath);
         size_t dirLength = length;
         while (dirLength > 0 && driverPath[dirLength - 1] != TEXT('\\')) --dirLength;
         if (dirLength > 0) --dirLength;  // without the backslash
-        const size_t fileLength = spoolLibraryFile ? Length(spoolLibraryFile) : 0;
+        const size_t fileLength = spoolLibraryFile ? core::WideLength(spoolLibraryFile) : 0;
         const size_t total = dirLength + (withFile ? 1 + fileLength : 0);
         if (length <= kMaxDriverPathChars && dirLength > 0 && total < bufferChars && (!withFile || fileLength > 0)) {
             for (size_t i = 0; i < dirLength; ++i) buffer[i] = driverPath[i];

@@ -31,13 +31,6 @@ struct SectionCopy {
     ~SectionCopy() { FreeMemory(text); }
 };
 
-size_t WideLen(const WCHAR* s) {
-    size_t n = 0;
-    if (s)
-        while (s[n]) ++n;
-    return n;
-}
-
 std::string Narrow(const WCHAR* s, int capacity) {
     std::string out(size_t(capacity), '\0');
     WideToAnsi(out.data(), s, capacity);
@@ -212,7 +205,7 @@ DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD 
             if (*after == '\r') ++after;
             if (*after == '\n') ++after;
             *position = uint32_t(after - sectionText);
-            return DWORD(WideLen(buffer));
+            return DWORD(WideLength(buffer));
         }
         line = NextLine(line);
     }
@@ -228,15 +221,15 @@ int ReadIniTextInt(const WCHAR* key, int def, const char* sectionText, uint32_t*
 int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer, uint32_t capacity) {
     if (!length || !section || !buffer) return 0;
     if (!section[0]) return 1;
-    std::string name = Narrow(section, int(WideLen(section) * 2 + 1));
+    std::string name = Narrow(section, int(WideLength(section) * 2 + 1));
     return Append(length, buffer, capacity, "[" + name + "]\r\n") ? 1 : 0;
 }
 
 int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, char* buffer, uint32_t capacity) {
     if (!length || !key || !value || !buffer) return 0;
     if (!key[0]) return 1;
-    std::string line = Narrow(key, int(WideLen(key) * 2 + 1)) + "=";
-    if (value[0]) line += Narrow(value, int(WideLen(value) * 2 + 1));
+    std::string line = Narrow(key, int(WideLength(key) * 2 + 1)) + "=";
+    if (value[0]) line += Narrow(value, int(WideLength(value) * 2 + 1));
     line += "\r\n";
     return Append(length, buffer, capacity, line) ? 1 : 0;
 }

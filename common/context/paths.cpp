@@ -9,6 +9,7 @@
 #include "common/context/ini.h"
 #include "common/context/printer_data.h"
 #include "common/context/registry.h"
+#include "common/context/strings.h"
 #include "common/model/loading.h"
 #include "common/settings/units.h"
 #include "platform/win32.h"
@@ -18,13 +19,6 @@ namespace core {
 namespace {
 
 using Text = std::basic_string<WCHAR>;
-
-size_t Len(const WCHAR* s) {
-    size_t n = 0;
-    if (s)
-        while (s[n]) ++n;
-    return n;
-}
 
 bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
     for (; *prefix; ++s, ++prefix) {
@@ -257,7 +251,7 @@ void ResolveParentRelativePath(WCHAR* buffer, DWORD size, const WCHAR* path) {
 int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx) {
     if (!buffer || !size) return 0;
     if (buffer[0] && buffer[1] == TEXT(':')) return 1;
-    if (Len(buffer) >= MAX_PATH) return 0;
+    if (WideLength(buffer) >= MAX_PATH) return 0;
     Text stored(buffer);
     const WCHAR* p = stored.c_str();
     bool driverForm = mode == 1 && IsWindows2000OrLater();
@@ -289,7 +283,7 @@ int ExpandFileNameChecked(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
 int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext*) {
     if (!buffer || !size) return 0;
     if (buffer[0] && buffer[1] == TEXT(':')) return 1;
-    if (Len(buffer) >= MAX_PATH) return 0;
+    if (WideLength(buffer) >= MAX_PATH) return 0;
     Text stored(buffer);
     if (StartsNoCase(stored.c_str(), TEXT("%SYSTEMDRIVE%"))) {
         Text rest = stored.substr(13), sys = SystemDir();
@@ -349,7 +343,7 @@ const WCHAR* FindExtension(const WCHAR* path, int* count) {
         if (count) *count = 0;
         return name;
     }
-    if (count) *count = int(Len(dot + 1));
+    if (count) *count = int(WideLength(dot + 1));
     return dot + 1;
 }
 
@@ -575,7 +569,7 @@ const WCHAR* GetLocalizedResourcePath(PrinterContext* ctx) {
 
 int IsJapaneseResource(PrinterContext* ctx) {
     const WCHAR* p = GetLocalizedResourcePath(ctx);
-    size_t n = Len(p);
+    size_t n = WideLength(p);
     if (n < 6) return 0;
     WCHAR a = p[n - 6], b = p[n - 5];
     return (a == TEXT('J') || a == TEXT('j')) && (b == TEXT('P') || b == TEXT('p'));

@@ -6,6 +6,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/paths.h"
+#include "common/context/strings.h"
 #include "common/devmode/devmode_buffer.h"
 #include "platform/win32.h"
 
@@ -21,12 +22,6 @@ bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
         if (!*s || a != b) return false;
     }
     return true;
-}
-
-size_t Len(const WCHAR* s) {
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
 }
 
 bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
@@ -109,16 +104,16 @@ int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWO
     if (StartsNoCase(value, kRoot)) {
         UINT n = GetWindowsDirectoryW(text, MAX_PATH);
         if (n == 0 || n >= MAX_PATH) return 0;
-        const WCHAR* rest = value + Len(kRoot);
-        if (n + Len(rest) >= MAX_PATH || n + Len(rest) + 47 >= MAX_PATH) return 0;
-        std::memcpy(text + n, rest, (Len(rest) + 1) * sizeof(WCHAR));
+        const WCHAR* rest = value + WideLength(kRoot);
+        if (n + WideLength(rest) >= MAX_PATH || n + WideLength(rest) + 47 >= MAX_PATH) return 0;
+        std::memcpy(text + n, rest, (WideLength(rest) + 1) * sizeof(WCHAR));
     } else if (StartsNoCase(value, kProfile)) {
         DWORD n = GetUserDataDirOfPrinter(text, MAX_PATH, printer);
         if (n == 0) return -1;
         if (n + 41 >= MAX_PATH) return 0;
         check = false;
     } else {
-        size_t n = Len(value);
+        size_t n = WideLength(value);
         if (n + 47 >= MAX_PATH) return 0;
         std::memcpy(text, value, (n + 1) * sizeof(WCHAR));
     }
@@ -127,11 +122,11 @@ int GetWorkFolderPath(HANDLE printer, const WCHAR* valueName, WCHAR* buffer, DWO
         HANDLE f = FindFirstFileW(text, &found);
         if (f == INVALID_HANDLE_VALUE) return 0;
         FindClose(f);
-        size_t n = Len(text);
+        size_t n = WideLength(text);
         if (n && text[n - 1] != TEXT('\\')) text[n++] = TEXT('\\');
         std::memcpy(text + n, TEXT("_vdlx"), 6 * sizeof(WCHAR));
     }
-    size_t n = Len(text);
+    size_t n = WideLength(text);
     if (!buffer || n >= size) return 0;  // a folder that does not fit is not usable
     std::memcpy(buffer, text, (n + 1) * sizeof(WCHAR));
     return 1;

@@ -20,16 +20,9 @@ namespace core {
 
 namespace {
 
-size_t Len(const WCHAR* s) {
-    size_t n = 0;
-    if (s)
-        while (s[n]) ++n;
-    return n;
-}
-
 void AppendText(WCHAR* buffer, int size, const WCHAR* text) {
     if (!buffer || size <= 0 || !text) return;
-    size_t n = Len(buffer);
+    size_t n = WideLength(buffer);
     while (*text && n + 1 < size_t(size)) buffer[n++] = *text++;
     buffer[n] = 0;
 }
@@ -151,7 +144,7 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
     hi = GetLengthInUserUnit(ctx, 0, hi);
     for (auto [value, text] : {std::pair{lo, lowText}, std::pair{hi, highText}}) {
         FormatFixedPoint(text, metric ? 10 : 100, value, ctx);
-        size_t n = Len(text);
+        size_t n = WideLength(text);
         // In 0.1 mm a whole number is shown without its ".0".
         if (metric && n >= 2 && text[n - 1] == TEXT('0')) text[n - 2] = 0;
     }
@@ -168,7 +161,7 @@ void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffe
     // GetSettingText writes up to the setting's size in characters.
     std::basic_string<WCHAR> name(size_t(bytes) + 2, TEXT('\0'));
     if (!GetSettingText(ctx, d, name.data())) return;
-    name.resize(Len(name.c_str()));
+    name.resize(WideLength(name.c_str()));
     if (name.size() > 256) name.resize(256);
     if (name.empty()) return;
     char narrow[257];
@@ -178,6 +171,13 @@ void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffe
 }
 
 }  // namespace
+
+size_t WideLength(const WCHAR* s) {
+    size_t n = 0;
+    if (s)
+        while (s[n]) ++n;
+    return n;
+}
 
 HMODULE LoadResourceDll(PrinterContext* ctx) {
     if (!ctx) return nullptr;
@@ -302,9 +302,9 @@ WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int capacity) {
 
 char* WideToAnsi(char* buffer, const WCHAR* text, int capacity) {
     if (!buffer || !text) return buffer;
-    if (capacity <= 0) capacity = int(Len(text)) + 1;
+    if (capacity <= 0) capacity = int(WideLength(text)) + 1;
     std::memset(buffer, 0, size_t(capacity));
-    int srcLen = int(Len(text));
+    int srcLen = int(WideLength(text));
     // Cut the text (never a character in half) until it fits with its terminator.
     while (srcLen > 0) {
         int need = WideCharToMultiByte(CP_ACP, 0, text, srcLen, nullptr, 0, nullptr, nullptr);
@@ -320,7 +320,7 @@ char* WideToAnsi(char* buffer, const WCHAR* text, int capacity) {
 
 void FixDecimalSeparator(WCHAR* text) {
     if (!text) return;
-    for (size_t i = Len(text); i-- > 0;) {
+    for (size_t i = WideLength(text); i-- > 0;) {
         if (text[i] == TEXT('(')) return;
         if (text[i] == TEXT('.')) text[i] = TEXT(',');
     }

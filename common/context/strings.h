@@ -11,6 +11,8 @@ namespace core {
 // GetLocalizedResourcePath; null when the model names none or it cannot be
 // loaded (remembered: the library of a language is tried once per context).
 HMODULE LoadResourceDll(PrinterContext* ctx);
+// Characters of a wide text before its terminator; 0 for null.
+size_t WideLength(const WCHAR* s);
 void FreeResourceDlls(PrinterContext* ctx);
 void LoadResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size, int decorate);
 // Completes a loaded string by the decoration table: a setting's text after

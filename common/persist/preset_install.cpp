@@ -9,6 +9,7 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/context/strings.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_applicability.h"
@@ -29,12 +30,6 @@ constexpr int kListedFileNameChars = 8;
 constexpr int kListedNameChars = 36;
 constexpr unsigned kFeatureMatchPresetNames = 16;
 constexpr int kPresetTableLimit = 1024;
-
-size_t Length(const WCHAR* s) {
-    size_t n = 0;
-    while (s && s[n]) ++n;
-    return n;
-}
 
 void CopyText(WCHAR* out, size_t capacity, const WCHAR* src) {
     size_t n = 0;
@@ -80,9 +75,9 @@ int ReadDefaultFile(const WCHAR* file, const WCHAR* section, unsigned n, WCHAR* 
 
 // True when path names a file directly inside dir or below it, with no "..".
 bool LiesIn(const WCHAR* path, const WCHAR* dir) {
-    size_t n = Length(dir);
+    size_t n = WideLength(dir);
     while (n > 0 && dir[n - 1] == TEXT('\\')) --n;
-    if (n == 0 || Length(path) <= n + 1 || path[n] != TEXT('\\')) return false;
+    if (n == 0 || WideLength(path) <= n + 1 || path[n] != TEXT('\\')) return false;
     std::vector<WCHAR> head(path, path + n);
     head.push_back(0);
     std::vector<WCHAR> want(dir, dir + n);
@@ -152,10 +147,10 @@ int HasBatchInstRst(PrinterContext* ctx) {
     WCHAR dir[MAX_PATH + 1] = {};
     if (!ini || !GetDataDir(dir, MAX_PATH, ctx)) return 0;
     const WCHAR* name = FileNamePart(ini);
-    if (Length(dir) + 1 + Length(name) >= MAX_PATH) return 0;
+    if (WideLength(dir) + 1 + WideLength(name) >= MAX_PATH) return 0;
     WCHAR path[MAX_PATH + 1] = {};
     CopyText(path, MAX_PATH, dir);
-    size_t n = Length(path);
+    size_t n = WideLength(path);
     path[n++] = TEXT('\\');
     CopyText(path + n, MAX_PATH - n, name);
     WCHAR value[kPresetPathChars] = {};

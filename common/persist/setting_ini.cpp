@@ -123,13 +123,6 @@ bool Grow(IniSectionBuffer* buffer, size_t more) {
     return true;
 }
 
-size_t WideLength(const WCHAR* s) {
-    size_t n = 0;
-    if (s)
-        while (s[n]) ++n;
-    return n;
-}
-
 }  // namespace
 
 int AppendIniSection(IniSectionBuffer* buffer, const WCHAR* section) {

@@ -30,12 +30,6 @@ namespace {
 constexpr DWORD kNameChars = 261;
 constexpr DWORD kSectionCopyChars = 30720;
 
-size_t WideLength(const WCHAR* s) {
-    size_t n = 0;
-    while (s && s[n]) ++n;
-    return n;
-}
-
 // Copies src into a name buffer of kNameChars characters, cut to fit.
 void PutName(WCHAR* out, const WCHAR* src) {
     size_t n = 0;
