@@ -171,10 +171,11 @@ bool CopyTemplateTables(PrinterContext* ctx, const PrinterContext* tmpl) {
         ctx->settingTable = nullptr;
         return false;
     }
-    if (tmpl->pageTable && GetContextForms().sharedPageTable) {
-        ctx->pageTable = tmpl->pageTable;
-    } else if (tmpl->pageTable) {
-        ctx->pageTable = ClonePageTable(tmpl->pageTable);
+    const PageTable* pages = tmpl->pageTable ? tmpl->pageTable : GetContextForms().pageTable;
+    if (pages && GetContextForms().sharedPageTable) {
+        ctx->pageTable = const_cast<PageTable*>(pages);
+    } else if (pages) {
+        ctx->pageTable = ClonePageTable(pages);
         if (!ctx->pageTable) return false;
     }
     ctx->driverDefaults = static_cast<DriverDefaults*>(AllocZeroed(sizeof(DriverDefaults)));

@@ -119,6 +119,9 @@ struct ContextForms {
     // The module's environment bytes of the default settings (null:
     // InitDevmodeEnvironment).
     void (*initEnvironment)(PrinterContext* ctx);
+    // The module's static page table (null: the module has none); each new
+    // context gets its own copy of it unless sharedPageTable is set.
+    const PageTable* pageTable = nullptr;
 };
 // Installs a module's forms (null restores the core's). Set at process attach
 // or in a test before contexts are opened.

@@ -133,6 +133,10 @@ struct PageDescriptor {
     ControlDescriptor* controls;
     std::uint16_t reserved;  // 0 in every row
     std::uint16_t controlCount;
+    // Run-time words: the page's dialog window while it is shown, and 1 while
+    // the page runs as a modal dialog.
+    HWND window = nullptr;
+    std::uint32_t runWord = 0;
 };
 struct PageTable {
     std::int16_t count;

@@ -1,0 +1,110 @@
+// The user-interface engine: the records and handler types that the dialog
+// procedure, the page refresh, the control kinds and the value change share.
+// Every dialog and property page finds its context through the dialog
+// window's DWLP_USER value; every subclassed control finds its control row
+// through its GWLP_USERDATA value. The engine's state lives in the context's
+// work area (common/context/context.h, "user-interface engine's state").
+//
+// Each area of the engine declares its operations in its own header beside
+// this one:
+//   control_kinds.h    the control-kind table and its dispatchers
+//   control_state.h    control records, rule state, alerts
+//   control_values.h   setting values and value texts at the controls
+//   ui_forms.h         the module's forms of library setting handlers, the
+//                      user-interface start of a context
+//   dialog_proc.h      the dialog and property-page procedure, sub-dialogs
+//   page_refresh.h     the page refresh
+//   value_change.h     value change and rule conflicts
+//   messages.h         message boxes and the please-wait dialog
+//   choice_kinds.h     the handlers of the choice and label kinds
+//   page_table.h       the module's static page table
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/settings/setting_table.h"
+#include "platform/win32.h"
+
+namespace ui {
+
+using core::ControlDescriptor;
+using core::PageDescriptor;
+using core::PrinterContext;
+
+// Handlers of a control kind (all run on the dialog's thread).
+// Activate: a click that selects the control's value; nonzero when taken.
+using CtlActivateProc = LRESULT (*)(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                                    WPARAM wParam, LPARAM lParam);
+// Init: fills the control (items, ranges, texts).
+using CtlInitProc = LRESULT (*)(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+// Refresh: shows the current setting value.
+using CtlRefreshProc = void (*)(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+// Command: a WM_COMMAND notification; nonzero when handled.
+using CtlCommandProc = LRESULT (*)(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control,
+                                   WPARAM wParam, LPARAM lParam);
+// Message: any other window message; nonzero when handled.
+using CtlMessageProc = LRESULT (*)(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control,
+                                   UINT message, WPARAM wParam, LPARAM lParam);
+
+// One row of the control-kind table.
+struct ControlKind {
+    uint16_t kind;
+    CtlActivateProc activate;
+    CtlInitProc init;
+    CtlRefreshProc refresh;
+    CtlCommandProc command;
+    CtlMessageProc message;
+    WNDPROC subclass;
+};
+
+// Parameter of module event 3 (the disable-state query): a module that
+// decides sets decided nonzero and leaves its answer in the control's state
+// bits 2-3.
+struct StateQuery {
+    ControlDescriptor* control;
+    PageDescriptor* page;
+    uint64_t decided;
+};
+
+// Parameter of the control module events 38-41, 43, 46, 51, 58 and 67: the
+// sender clears the values, a module answers by writing them.
+struct ControlEventRecord {
+    ControlDescriptor* control;
+    int64_t first;
+    int64_t second;
+    int64_t answered;
+};
+
+// Private window messages of the engine.
+inline constexpr UINT kMsgDeferredRuleMessage = 0x8000 + 1;  // WM_APP+1
+inline constexpr UINT kMsgAutoRepeat = 0x8000 + 2;           // WM_APP+2
+inline constexpr UINT kMsgPresetIndex = 0x8000 + 4;          // WM_APP+4
+inline constexpr UINT kMsgLayoutPage = 0x8000 + 6;           // WM_APP+6
+// Offered to the control-event chain (never posted) when a change is rolled
+// back or a preset registration is refused.
+inline constexpr UINT kEventRolledBack = 0x8000 + 7;  // 32775
+
+// Command ids with fixed meanings.
+inline constexpr UINT kCmdRegisterPreset = 11111;
+inline constexpr UINT kCmdOverwritePreset = 22222;
+inline constexpr UINT kCmdHelpItem = 20004;
+inline constexpr UINT kCmdPressOk = 32771;
+
+// Control-row flag bits read by the control kinds.
+inline constexpr uint32_t kCtlFlagLengthInUserUnit = 0x80000000u;
+inline constexpr uint32_t kCtlFlagPictureItems = 0x8000000u;
+inline constexpr uint32_t kCtlFlagKeepSpaces = 0x800000u;
+inline constexpr uint32_t kCtlFlagLimit260 = 0x400000u;
+
+// Page flag bits.
+inline constexpr uint16_t kPageDocumentSheet = 0x1;
+inline constexpr uint16_t kPageDeviceSheet = 0x2;
+inline constexpr uint16_t kPageNestedSheet = 0x20;
+
+// State bits of a control row: bits 0-1 the rules' hide state, bits 2-3 the
+// disable state.
+inline uint16_t HideState(const ControlDescriptor* c) { return c->state & 0x3; }
+inline uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2) & 0x3; }
+
+}  // namespace ui
