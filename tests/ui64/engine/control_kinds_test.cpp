@@ -101,7 +101,9 @@ TEST(ControlKindTable, ThirtyFourKindsOnceEach) {
         EXPECT_EQ(row, &ui::kControlKinds[i]);
         // The buttons bring their own procedure; every other kind is subclassed
         // with the engine's.
-        if (expected[i] != 21 && expected[i] != 24) EXPECT_EQ(row->subclass, ui::CtlWindowProc) << expected[i];
+        if (expected[i] != 21 && expected[i] != 24) {
+            EXPECT_EQ(row->subclass, ui::CtlWindowProc) << expected[i];
+        }
     }
     EXPECT_EQ(seen.size(), ui::kControlKindCount);
     for (uint16_t unknown : {0, 7, 25, 103, 106, 0xFFFF}) EXPECT_EQ(ui::FindControlKind(unknown), nullptr) << unknown;
