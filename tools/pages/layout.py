@@ -127,6 +127,12 @@ def layout(page):
                 c, n = it[1], it[2]
                 kids.append(ctl_child(c, x0, y, width, n * LINE - 2))
                 y += n * LINE
+            elif kind == 'hidden':
+                # rows that only carry a symbol for other controls: invisible, no area
+                for c in it[1:]:
+                    kid = ctl_child(c, x0, y, 0, 0)
+                    kid.style &= ~WS_VISIBLE
+                    kids.append(kid)
             elif kind == 'text':
                 kids.append(Child('STATIC', it[1], -1, x0, y + 2, width, 8, WS_CHILD | WS_VISIBLE))
                 y += LINE

@@ -114,10 +114,10 @@ PAGES = [
         preset_area(I + 'EDIT', 2078, 2389, 2079, 2080),
         ('cols', [
             ('check', C(None, I + 'EDIT_CHOICE_DUPLEX', CHECK, 'Print on both sides')),
-            ('row', 'Binding:', C(2085, I + 'EDIT_CHOICE_DUPLEX_TYPE', OWNERCOMBO)),
+            ('tall', C(2085, I + 'EDIT_CHOICE_DUPLEX_TYPE', OWNERLIST, flags=0x8000000), 3),
             ('check', C(None, I + 'EDIT_CHOICE_NUP', CHECK, 'Pages per sheet')),
             ('row', 'Layout:', C(2083, I + 'EDIT_CHOICE_NUP_KIND', COMBO)),
-            ('row', 'Order:', C(2087, I + 'EDIT_CHOICE_NUP_TYPE', OWNERCOMBO)),
+            ('tall', C(2087, I + 'EDIT_CHOICE_NUP_TYPE', OWNERLIST, flags=0x8000000), 2),
             ('row', 'Margin:', C(None, I + 'EDIT_EDIT_MARGIN', NUMBER, flags=LENGTH)),
         ], [
             ('check', C(2088, I + 'EDIT_CHOICE_STAMP', CHECK, 'Stamp')),
@@ -225,8 +225,10 @@ def dialog(pid, name, title, body, width=240, **kw):
 
 Q = I + 'USER_QUALITY_'
 dialog(1009, 'ZKT_IDD_TTF', 'Font substitution', [
-    ('tall', C(2380, I + 'TTF_CHOICE_TTF', LIST), 5),
-    ('row', 'Printer font:', C(2382, I + 'TTF_CHOICE_DEVICEFONT', COMBO)),
+    ('hidden', C(2380, I + 'TTF_CHOICE_TTF', LABEL), C(2382, I + 'TTF_CHOICE_DEVICEFONT', LABEL)),
+    ('text', 'TrueType fonts:'),
+    ('tall', C(2385, I + 'TTF_SELECT_TTF', OWNERLIST, flags=0x4000000), 5),
+    ('row', 'Printer font:', C(2384, I + 'TTF_STATIC_DEVICE', OWNERCOMBO, flags=0x4000000)),
     ('buttons', C(None, I + 'TTF_BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 dialog(1010, 'ZKT_IDD_DIALOG_INIT', 'Printer configuration', [
@@ -374,8 +376,10 @@ dialog(4004, 'ZKT_IDD_DIALOG_USER_TTF', 'TrueType fonts', [
         ('radios', C(2284, 'ZKT_RADIOLIST_8', RADIO, 'Best'), C(2285, 'ZKT_RADIOLIST_8', RADIO, 'Bitmap'),
          C(2286, 'ZKT_RADIOLIST_8', RADIO, 'Table')),
     ]),
-    ('tall', C(2289, I + 'TTF_CHOICE_TTF2', LIST), 4),
-    ('row', 'Printer font:', C(2290, I + 'TTF_CHOICE_DEVICEFONT2', COMBO)),
+    ('hidden', C(2289, I + 'TTF_CHOICE_TTF2', LABEL), C(2290, I + 'TTF_CHOICE_DEVICEFONT2', LABEL)),
+    ('text', 'TrueType fonts:'),
+    ('tall', C(2385, UT + 'SELECT_TTF', OWNERLIST, flags=0x4000000), 4),
+    ('row', 'Printer font:', C(2384, UT + 'STATIC_DEVICE', OWNERCOMBO, flags=0x4000000)),
     ('buttons', C(2287, UT + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 CP = I + 'ILLEGALCOPY_PROTECT_'

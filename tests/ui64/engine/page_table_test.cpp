@@ -43,7 +43,7 @@ const std::vector<std::pair<int, int>> kNamedIds = {
     {1006, 2122}, {1006, 2126}, {1006, 2127}, {1006, 2128}, {1006, 2133}, {1006, 2134}, {1006, 2136},
     {1007, 2139}, {1007, 2140}, {1007, 2141}, {1007, 2142}, {1007, 2143}, {1007, 2144}, {1007, 2145},
     {1007, 2146}, {1007, 2148}, {1007, 2705}, {1007, 8},
-    {1009, 2380}, {1009, 2382},
+    {1009, 2380}, {1009, 2382}, {1009, 2384}, {1009, 2385},
     {1010, 2152}, {1010, 2410}, {1010, 2411}, {1010, 2412}, {1010, 2413}, {1010, 2112}, {1010, 2160},
     {1010, 2570}, {1010, 2241},
     {1011, 1}, {1011, 2164}, {1011, 2168}, {1011, 2170}, {1011, 2173}, {1011, 2175}, {1011, 2551},
@@ -66,7 +66,7 @@ const std::vector<std::pair<int, int>> kNamedIds = {
     {1041, 2702}, {1041, 2704},
     {1042, 2713}, {1042, 2714}, {1042, 2715}, {1042, 2726}, {1042, 2733},
     {1044, 2462}, {1044, 2463}, {1044, 2771}, {1044, 2772}, {1044, 2776}, {1044, 2782}, {1044, 2800},
-    {4004, 2284}, {4004, 2285}, {4004, 2286}, {4004, 2287}, {4004, 2289}, {4004, 2290},
+    {4004, 2284}, {4004, 2285}, {4004, 2286}, {4004, 2287}, {4004, 2289}, {4004, 2290}, {4004, 2384}, {4004, 2385},
     {4016, 2921}, {4016, 2922}, {4016, 2923}, {4016, 2924},
     {4017, 2935}, {4017, 2941}, {4017, 2948}, {4017, 2973},
     {4019, 2985}, {4019, 2986}, {4019, 2988},
@@ -89,12 +89,12 @@ const std::set<int> kValueKinds = {22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 8
 
 // Value controls whose own symbol stands for no setting: the model fix-up
 // gives them the symbol of another control (the preset name edits and boxes
-// of the dialogs and master-printing tabs), or a feature module fills and
-// reads them itself (the TrueType lists, the custom-size entries, the chapter
+// of the dialogs and master-printing tabs, the TrueType lists), or a feature
+// module fills and reads them itself (the custom-size entries, the chapter
 // list, the density page, the limitation status list).
 const std::set<std::pair<int, int>> kBoundElsewhere = {
     {1001, 2408}, {1032, 2453}, {4016, 2921}, {4016, 2924}, {4030, 3112}, {4030, 3113},
-    {1009, 2380}, {1009, 2382}, {4004, 2289}, {4004, 2290}, {1017, 2364}, {1044, 2800},
+    {1009, 2384}, {1009, 2385}, {4004, 2384}, {4004, 2385}, {1017, 2364}, {1044, 2800},
     {4024, 3029}, {4024, 3031}, {4024, 3032}, {4024, 3034}, {4024, 3035}, {4024, 3037}, {4024, 3038},
     {4032, 3164},
 };
@@ -325,10 +325,10 @@ TEST_F(PageTemplates, ChildrenStayInsideAndDoNotOverlap) {
             const Box ba = Bounds(tpl.items[a]);
             EXPECT_TRUE(ba.x0 >= 0 && ba.y0 >= 0 && ba.x1 <= tpl.w && ba.y1 <= tpl.h)
                 << "page " << p.pageId << " child " << a << " (id " << tpl.items[a].id << ") leaves the template";
-            if (IsGroupBox(tpl.items[a])) continue;  // group boxes enclose their members
+            if (IsGroupBox(tpl.items[a]) || ba.x0 == ba.x1) continue;  // boxes enclose members; carriers have no area
             for (std::size_t b = a + 1; b < tpl.items.size(); ++b) {
-                if (IsGroupBox(tpl.items[b])) continue;
                 const Box bb = Bounds(tpl.items[b]);
+                if (IsGroupBox(tpl.items[b]) || bb.x0 == bb.x1) continue;
                 const bool overlap = ba.x0 < bb.x1 && bb.x0 < ba.x1 && ba.y0 < bb.y1 && bb.y0 < ba.y1;
                 EXPECT_FALSE(overlap) << "page " << p.pageId << ": children " << tpl.items[a].id << " and "
                                       << tpl.items[b].id << " overlap";
