@@ -77,7 +77,8 @@ endif()
 # Linux into a resource-only DLL beside the test programs; the tests that
 # install the sample printer copy it into the printer-driver directory.
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
-vdlx_resource_library(Dalvexus ${VDLX_FIXTURES_DIR}/resources/core/VxCoreus.rc OUTPUT_NAME Dalvexus.dll)
+vdlx_resource_library(Dalvexus ${VDLX_FIXTURES_DIR}/resources/core/Dalvexus.rc OUTPUT_NAME Dalvexus.dll
+  DEPENDS ${VDLX_FIXTURES_DIR}/resources/core/VxCoreus.rc ${VDLX_FIXTURES_DIR}/resources/core/pages.rc)
 get_property(vdlx_modules GLOBAL PROPERTY VDLX_DRIVER_MODULES)
 foreach(f ${VDLX_PORTABLE_SPOOLER_TESTS})
   get_filename_component(stem ${f} NAME_WE)
