@@ -76,3 +76,23 @@ if(TARGET vdlx_load_test)
   add_test(NAME wine_load_test COMMAND vdlx_load_test)
   set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
 endif()
+
+# The user-interface engine on Wine's real window system: each program builds
+# in the engine's sources over the core and a resource library of test
+# strings beside it. Windows need a display (DISPLAY of an X server, e.g. Xvfb).
+set(VDLX_WINE_UI_TESTS
+  wine-ui/choice_kinds_ui_test.cpp
+)
+file(GLOB VDLX_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/engine/*.cpp)
+vdlx_resource_library(ChoiceStrings ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/choice_strings.rc OUTPUT_NAME ChoiceStrings.dll)
+foreach(f ${VDLX_WINE_UI_TESTS})
+  get_filename_component(stem ${f} NAME_WE)
+  set(name wine_ui_${stem})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f} ${VDLX_ENGINE_SOURCES})
+  target_link_libraries(${name} PRIVATE testsupport gtest_main common comctl32 gdi32 user32)
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  add_dependencies(${name} ChoiceStrings)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endforeach()
