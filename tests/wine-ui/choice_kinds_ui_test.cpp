@@ -108,6 +108,8 @@ protected:
         dialogTemplate.dialog.cy = 200;
         dialogWindow_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.dialog, nullptr,
                                                    &ChoiceUi::DialogProc, reinterpret_cast<LPARAM>(this));
+        if (!dialogWindow_ && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
+            GTEST_SKIP() << "windows need a display (DISPLAY of an X server such as Xvfb)";
         ASSERT_NE(dialogWindow_, nullptr) << GetLastError();
         page_.pageId = kPageId;
         page_.window = dialogWindow_;

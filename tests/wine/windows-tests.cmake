@@ -82,6 +82,7 @@ endif()
 # strings beside it. Windows need a display (DISPLAY of an X server, e.g. Xvfb).
 set(VDLX_WINE_UI_TESTS
   wine-ui/choice_kinds_ui_test.cpp
+  ui64/engine/choice_kinds_test.cpp
 )
 file(GLOB VDLX_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/engine/*.cpp)
 vdlx_resource_library(ChoiceStrings ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/choice_strings.rc OUTPUT_NAME ChoiceStrings.dll)
