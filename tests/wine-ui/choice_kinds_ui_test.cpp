@@ -5,6 +5,7 @@
 // resource library of test strings.
 #include <windows.h>
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
+#include "common/persist/user_lists.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/model/model_records.h"
 #include "common/rules/evaluator.h"
@@ -97,26 +99,39 @@ protected:
         setting_ = core::FindSetting(table_, kValueSetting);
         ASSERT_NE(setting_, nullptr);
 
-        // The page: an empty dialog that hands WM_COMMAND and WM_NOTIFY to
-        // the test's controls.
+        // The sheet: a dialog that counts PSM_CHANGED; the page: an empty
+        // child dialog that hands WM_COMMAND to the test's controls.
         struct alignas(4) {
             DLGTEMPLATE dialog;
             WORD menu, windowClass, title;
         } dialogTemplate{};
         dialogTemplate.dialog.style = WS_POPUP | WS_CAPTION;
+        dialogTemplate.dialog.cx = 320;
+        dialogTemplate.dialog.cy = 220;
+        sheetChanged_ = 0;
+        sheetWindow_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.dialog, nullptr,
+                                                  &ChoiceUi::SheetProc, 0);
+        if (!sheetWindow_ && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
+            GTEST_SKIP() << "windows need a display (DISPLAY of an X server such as Xvfb)";
+        ASSERT_NE(sheetWindow_, nullptr) << GetLastError();
+        dialogTemplate.dialog.style = WS_CHILD | DS_CONTROL;
         dialogTemplate.dialog.cx = 300;
         dialogTemplate.dialog.cy = 200;
-        dialogWindow_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.dialog, nullptr,
+        dialogWindow_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.dialog, sheetWindow_,
                                                    &ChoiceUi::DialogProc, reinterpret_cast<LPARAM>(this));
-        if (!dialogWindow_ && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
-            GTEST_SKIP() << "windows need a display (DISPLAY of an X server such as Xvfb)";
         ASSERT_NE(dialogWindow_, nullptr) << GetLastError();
         page_.pageId = kPageId;
         page_.window = dialogWindow_;
     }
 
     void TearDown() override {
-        if (dialogWindow_) DestroyWindow(dialogWindow_);
+        if (sheetWindow_) DestroyWindow(sheetWindow_);
+        core::CachePresetValues(&ctx_, nullptr, 3);
+        if (work_)
+            for (BYTE*& history : work_->historyBuffers) {
+                core::FreeMemory(history);
+                history = nullptr;
+            }
         core::FreeEvalStack(&ctx_);
         if (table_) core::FreeSettingTable(table_);
         core::FreeMemory(table_);
@@ -145,6 +160,17 @@ protected:
     void SetValue(core::SettingWord value) { core::WriteSettingOptionValue(&ctx_, setting_, value); }
     core::SettingWord Value() { return core::ReadSettingOptionValue(&ctx_, setting_); }
 
+    static inline int sheetChanged_ = 0;
+    static inline WPARAM sheetChangedPage_ = 0;
+    static INT_PTR CALLBACK SheetProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+        if (message == PSM_CHANGED) {
+            ++sheetChanged_;
+            sheetChangedPage_ = wParam;
+            return TRUE;
+        }
+        return message == WM_INITDIALOG;
+    }
+
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
@@ -164,6 +190,7 @@ protected:
     core::SettingTable* table_ = nullptr;
     core::SettingDescriptor* setting_ = nullptr;
     HMODULE resources_ = nullptr;
+    HWND sheetWindow_ = nullptr;
     HWND dialogWindow_ = nullptr;
     PageDescriptor page_{};
     std::vector<std::unique_ptr<ControlDescriptor>> rows_;
@@ -524,6 +551,154 @@ TEST_F(ChoiceUi, RepeatButtonStepsItsTargetsWithinTheirRange) {
     page_.controls = nullptr;
     page_.controlCount = 0;
     (void)target;
+}
+
+DRAWITEMSTRUCT DrawRequest(HWND window, UINT id, UINT item, UINT action, UINT state) {
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_LISTBOX;
+    draw.CtlID = id;
+    draw.itemID = item;
+    draw.itemAction = action;
+    draw.itemState = state;
+    draw.hwndItem = window;
+    draw.rcItem = RECT{0, 0, 160, 48};
+    const bool combo = SendMessageW(window, CB_GETCOUNT, 0, 0) > 0;
+    draw.itemData = ULONG_PTR(SendMessageW(window, combo ? CB_GETITEMDATA : LB_GETITEMDATA, item, 0));
+    return draw;
+}
+
+TEST_F(ChoiceUi, CheckListTogglesItsItemSettingAndMarksThePageChanged) {
+    TestFeature feature({kAlpha, kBravo, kCharlie}, 0, kBravo);
+    ControlDescriptor* list =
+        AddControl(L"LISTBOX", LBS_NOTIFY | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED, 190, 49, &feature.node);
+    static const uint16_t settings[] = {core::sid::rdmHiddenFunc0, core::sid::rdmHiddenFunc0 + 1,
+                                        core::sid::rdmHiddenFunc0 + 2, 0};
+    list->extraData = const_cast<uint16_t*>(settings);
+    HWND window = static_cast<HWND>(list->window);
+    ui::CtlOwnerListInit(&ctx_, &page_, list);
+    ASSERT_EQ(SendMessageW(window, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(window, LB_GETITEMDATA, 1, 0), kBravo);
+    SendMessageW(window, LB_SETCURSEL, 1, 0);
+    ASSERT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 0u);
+    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_LBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 1u);
+    EXPECT_EQ(sheetChanged_, 1);
+    EXPECT_EQ(sheetChangedPage_, reinterpret_cast<WPARAM>(dialogWindow_));
+    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_CHAR, ' ', 0), 0);
+    EXPECT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 0u);
+    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_CHAR, 'x', 0), 0);
+    EXPECT_EQ(sheetChanged_, 2);
+    // Rule-disabled: nothing toggles, the page is still marked changed.
+    list->state = 1 << 2;
+    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_LBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 0u);
+    EXPECT_EQ(sheetChanged_, 3);
+    // Its items draw; another control's item is not its business.
+    HDC dc = GetDC(window);
+    DRAWITEMSTRUCT draw = DrawRequest(window, 190, 1, ODA_DRAWENTIRE, 0);
+    draw.hDC = dc;
+    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_DRAWITEM, 190, reinterpret_cast<LPARAM>(&draw)), 1);
+    draw.CtlID = 191;
+    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_DRAWITEM, 191, reinterpret_cast<LPARAM>(&draw)), 0);
+    ReleaseDC(window, dc);
+}
+
+TEST_F(ChoiceUi, OwnerDrawnComboDrawsTheItemText) {
+    TestFeature feature({kAlpha, kCharlie, kDelta}, 0, kCharlie);
+    ControlDescriptor* combo =
+        AddControl(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED, 195, 48, &feature.node);
+    ui::ChoiceRefusalExtra refusal{ui::ChoiceRefusalExtra::kTag, 0, 1, 7001};
+    combo->extraData = &refusal;
+    HWND window = static_cast<HWND>(combo->window);
+    SetValue(kAlpha);
+    ui::CtlComboFill(&ctx_, &page_, combo);
+    HDC dc = GetDC(window);
+    for (UINT item : {0u, 1u}) {
+        DRAWITEMSTRUCT draw = DrawRequest(window, 195, item, ODA_DRAWENTIRE, ODS_SELECTED | ODS_FOCUS);
+        draw.CtlType = ODT_COMBOBOX;
+        draw.hDC = dc;
+        const COLORREF before = GetBkColor(dc);
+        EXPECT_EQ(ui::CtlComboDrawItem(&ctx_, &page_, combo, WM_DRAWITEM, 195, reinterpret_cast<LPARAM>(&draw)), 1);
+        EXPECT_STREQ(work_->scratchText, item == 0 ? L"Alpha" : L"Charlie");
+        EXPECT_EQ(GetBkColor(dc), before);
+        EXPECT_EQ(work_->paintDc, nullptr);
+    }
+    EXPECT_EQ(ui::CtlComboDrawItem(&ctx_, &page_, combo, WM_MEASUREITEM, 195, 0), 0);
+    ReleaseDC(window, dc);
+}
+
+class PresetListUi : public ChoiceUi {
+protected:
+    void SetUp() override {
+        ChoiceUi::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        ini_ = std::wstring(dir) + L"choice_kinds_presets.ini";
+        DeleteFileW(ini_.c_str());
+        // The context's defaults name the data file by its full path.
+        defaults_ = *core::GetDriverDefaults();
+        defaults_.slots[core::kDefDataIniName].text = ini_.c_str();
+        ctx_.driverDefaults = &defaults_;
+        lstrcpynW(work_->printerName, L"Choice Printer", 261);
+        WritePrivateProfileStringW(L"Choice Printer", L"Count", L"2", ini_.c_str());
+        WritePrivateProfileStringW(L"Choice Printer", L"PresetList0Name", L"Office", ini_.c_str());
+        WritePrivateProfileStringW(L"Choice Printer", L"PresetList1Name", L"Draft", ini_.c_str());
+    }
+    void TearDown() override {
+        if (!ini_.empty()) DeleteFileW(ini_.c_str());
+        ChoiceUi::TearDown();
+    }
+    std::wstring ini_;
+    core::DriverDefaults defaults_{};
+};
+
+TEST_F(PresetListUi, InitStopsAtThePresetCount) {
+    TestFeature feature({13601, 13602, 13603});
+    ControlDescriptor* list =
+        AddControl(L"LISTBOX", LBS_NOTIFY | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED, 200, 50, &feature.node);
+    HWND window = static_cast<HWND>(list->window);
+    SetValue(13602);
+    ui::CtlPresetListInit(&ctx_, &page_, list);
+    ASSERT_EQ(SendMessageW(window, LB_GETCOUNT, 0, 0), 2);
+    wchar_t key[32] = {};
+    SendMessageW(window, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(key));
+    EXPECT_STREQ(key, L"PresetList1");
+    EXPECT_EQ(SendMessageW(window, LB_GETCURSEL, 0, 0), 1);
+}
+
+// A preview loads the item's preset only for painting: the settings and all
+// three history copies are as they were afterwards.
+TEST_F(PresetListUi, PreviewLeavesTheSettingsAndTheHistoryAlone) {
+    TestFeature feature({13601, 13602});
+    ControlDescriptor* list =
+        AddControl(L"LISTBOX", LBS_NOTIFY | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED, 201, 50, &feature.node);
+    HWND window = static_cast<HWND>(list->window);
+    SetValue(13601);
+    ui::CtlPresetListInit(&ctx_, &page_, list);
+    for (int i = 0; i < 3; ++i) {
+        work_->historyBuffers[i] = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
+        std::memset(work_->historyBuffers[i], 'A' + i, core::kDevmodeWorkSize);
+    }
+    ASSERT_TRUE(core::SetSettingOptionValue(&ctx_, core::sid::rdmWmID, 5));
+    core::SettingDescriptor* stamp = core::FindSetting(table_, core::sid::rdmWmID);
+    const uint64_t flags = stamp->flags;
+    const uint32_t changeWord = work_->changeWord;
+    const std::string before(reinterpret_cast<const char*>(ctx_.devmode), core::kDevmodeWorkSize);
+
+    HDC dc = GetDC(window);
+    DRAWITEMSTRUCT draw = DrawRequest(window, 201, 1, ODA_DRAWENTIRE, ODS_SELECTED);
+    draw.hDC = dc;
+    EXPECT_EQ(ui::CtlPresetListDraw(&ctx_, &page_, list, WM_DRAWITEM, 201, reinterpret_cast<LPARAM>(&draw)), 1);
+    ReleaseDC(window, dc);
+    EXPECT_STREQ(work_->scratchText, L"Draft");  // the preset's name was drawn
+
+    EXPECT_EQ(core::GetSettingOptionValue(&ctx_, core::sid::rdmWmID), 5u);
+    EXPECT_EQ(stamp->flags, flags);
+    EXPECT_EQ(work_->changeWord, changeWord);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(ctx_.devmode), core::kDevmodeWorkSize) == before);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(work_->historyBuffers[i][0], BYTE('A' + i)) << "history copy " << i;
 }
 
 }  // namespace
