@@ -76,3 +76,27 @@ if(TARGET vdlx_load_test)
   add_test(NAME wine_load_test COMMAND vdlx_load_test)
   set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
 endif()
+
+# The user-interface engine's windowed tests (tests/wine-ui): Ostrel's own
+# code (without the module entry) built into each program, the dialogs from
+# the tests' resource library EngineDialogs.dll beside them. Wine's user32
+# and comctl32 are real: dialogs are created, messages sent, controls read.
+set(VDLX_WINE_UI_TESTS
+  dialog_proc_test.cpp
+)
+file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
+list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
+add_library(ostrel_code STATIC EXCLUDE_FROM_ALL ${vdlx_ostrel_code})
+target_link_libraries(ostrel_code PUBLIC common comctl32)
+vdlx_resource_library(EngineDialogs ${CMAKE_SOURCE_DIR}/tests/wine-ui/engine_dialogs.rc)
+foreach(f ${VDLX_WINE_UI_TESTS})
+  get_filename_component(stem ${f} NAME_WE)
+  set(name wine_ui_${stem})
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/wine-ui/${f})
+  target_link_libraries(${name} PRIVATE ostrel_code testsupport gtest_main)
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  add_dependencies(${name} EngineDialogs)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endforeach()
