@@ -83,6 +83,7 @@ endif()
 # and comctl32 are real: dialogs are created, messages sent, controls read.
 set(VDLX_WINE_UI_TESTS
   dialog_proc_test.cpp
+  page_refresh_test.cpp
 )
 file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
 list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
@@ -100,3 +101,7 @@ foreach(f ${VDLX_WINE_UI_TESTS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endforeach()
+# The page refresh's page and the please-wait dialog come from the engine
+# tests' resource library of the fixtures.
+vdlx_resource_library(VxEngineTest ${VDLX_FIXTURES_DIR}/resources/engine/VxEngineTest.rc)
+add_dependencies(wine_ui_page_refresh_test VxEngineTest)

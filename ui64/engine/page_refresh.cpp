@@ -7,6 +7,8 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/control_state.h"
+#include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/page_hooks.h"
 
 namespace ui {
 
@@ -297,16 +299,14 @@ void RefreshPage(PrinterContext* ctx, PageDescriptor* page, int allChanged) {
     for (int i = 0; i < table->count && !otherMarked; ++i)
         otherMarked = table->items[i].id != sid::dmCopies && Marks(&table->items[i]) == 1;
     if (!otherMarked) forced = 0;
-    if (SettingMarked(ctx, sid::dmOrientation)) {
-        // TODO(merge): RefreshLayoutGroup(ctx) (page_hooks.h, branch forms).
-    }
+    if (SettingMarked(ctx, sid::dmOrientation)) RefreshLayoutGroup(ctx);
     if (allChanged == 1)
         for (int i = 0; i < table->count; ++i)
             table->items[i].flags = (table->items[i].flags & ~core::kFlagChangeMark) | 1;
 
     for (int i = 0; i < page->controlCount; ++i) RefreshRow(ctx, page, &page->controls[i], allChanged, forced);
 
-    for (int i = 0; i < table->count; ++i) table->items[i].flags &= ~core::kFlagChangeMark;
+    ClearChangeMarks(ctx);
 
     if (page->window) {
         for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

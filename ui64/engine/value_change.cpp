@@ -13,6 +13,8 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
+#include "ui64/engine/sub_dialog.h"
+#include "ui64/engine/ui_forms.h"
 
 namespace ui {
 
@@ -22,6 +24,8 @@ using core::AlertEntry;
 using core::FeatureNode;
 
 constexpr uint16_t kFirstPreset = 119;
+// A rule's dialog opens as a modal dialog.
+constexpr uint32_t kRuleDialogTabFlags = 4;
 
 // The settings and the change word as they were before the actions of an
 // answer ran, so a rollback can undo whatever those actions wrote.
@@ -229,8 +233,7 @@ int ResolveRuleConflict(PrinterContext* ctx, PageDescriptor* page, FeatureNode* 
             ctx->workArea->ruleDialogInProgress = 1;
             ctx->workArea->ruleDialogNode = node;
         }
-        // TODO(merge): if (OpenSubDialog(ctx, 4, dialogId, page->window) == IDCANCEL) RefreshPage(ctx, page, 1);
-        // (sub_dialog.h, branch dialog)
+        if (OpenSubDialog(ctx, kRuleDialogTabFlags, dialogId, page->window) == IDCANCEL) RefreshPage(ctx, page, 1);
     }
     return answer;
 }
@@ -241,18 +244,15 @@ int OpenRuleDialog(PrinterContext* ctx, PageDescriptor* page, FeatureNode* node,
     RuleDialogEvent event{page, node};
     core::DispatchModuleEvent(ctx, kEventRuleDialog, &event);
     uint16_t dialogId = 0;
-    if (node->ruleRow) {
-        // TODO(merge): RunRuleActions(first transact, ctx) (ui_forms.h, branch forms).
-        dialogId = core::RunTransacts(static_cast<const core::TransactEntry*>(node->ruleRow->firstTransact.target), ctx);
-    }
+    if (node->ruleRow)
+        dialogId = RunRuleActions(static_cast<const core::TransactEntry*>(node->ruleRow->firstTransact.target), ctx);
     RefreshByKind(ctx, refreshKind);
     if (!dialogId || !page) return 0;
     if (ctx->workArea) {
         ctx->workArea->ruleDialogInProgress = 1;
         ctx->workArea->ruleDialogNode = node;
     }
-    // TODO(merge): if (OpenSubDialog(ctx, 4, dialogId, page->window) == IDCANCEL) RefreshPage(ctx, page, 1);
-    // (sub_dialog.h, branch dialog)
+    if (OpenSubDialog(ctx, kRuleDialogTabFlags, dialogId, page->window) == IDCANCEL) RefreshPage(ctx, page, 1);
     return 1;
 }
 
