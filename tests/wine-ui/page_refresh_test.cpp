@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 #include "common/model/model_records.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
@@ -266,6 +268,39 @@ TEST_F(PageRefreshWindows, WaitDialogShowsTheTextUnderThePrinterName) {
     EXPECT_STREQ(text, L"Please wait while the printer is queried.");
     ui::CloseWaitDialog(nullptr, wait);
     EXPECT_FALSE(IsWindow(wait));
+}
+
+struct SystemBox {
+    int calls = 0;
+    std::wstring text, caption;
+    UINT style = 0;
+};
+SystemBox g_systemBox;
+int RecordSystemBox(HWND, const wchar_t* text, const wchar_t* caption, UINT style) {
+    ++g_systemBox.calls;
+    g_systemBox.text = text;
+    g_systemBox.caption = caption;
+    g_systemBox.style = style;
+    return IDOK;
+}
+
+TEST_F(PageRefreshWindows, SystemErrorShowsTheSystemsText) {
+    const wchar_t name[] = L"Office Printer";
+    std::copy(name, name + sizeof name / sizeof name[0], ctx_->workArea->printerName);
+    wchar_t* expected = nullptr;
+    ASSERT_NE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             nullptr, ERROR_ACCESS_DENIED, 0x400, reinterpret_cast<LPWSTR>(&expected), 0, nullptr),
+              0u);
+    g_systemBox = SystemBox{};
+    ui::MessageBoxProc previous = ui::SetMessageBoxProc(RecordSystemBox);
+    EXPECT_EQ(ui::ShowSystemError(ctx_, ERROR_ACCESS_DENIED, nullptr), 1);
+    EXPECT_EQ(ui::ShowSystemError(ctx_, 0x2BADC0DE, nullptr), 1);
+    ui::SetMessageBoxProc(previous);
+    EXPECT_EQ(g_systemBox.calls, 1);
+    EXPECT_EQ(g_systemBox.text, expected);
+    EXPECT_EQ(g_systemBox.caption, L"Office Printer");
+    EXPECT_EQ(g_systemBox.style, UINT(MB_ICONWARNING));
+    LocalFree(expected);
 }
 
 }  // namespace
