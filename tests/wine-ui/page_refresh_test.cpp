@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/model/model_records.h"
@@ -16,6 +17,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
+#include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
 
@@ -45,22 +47,10 @@ void PumpMessages() {
 const ConditionCell kYes[] = {{2, 1}, {3, 10}};
 
 // The tab set of the tab control 3010: tab 0 holds 3011, tab 1 holds 3012.
-struct TabEntry {
-    uint16_t captionId;
-    int16_t controlCount;
-    uint32_t zero;
-    const uint16_t* controlIds;
-};
-struct TabSet {
-    uint16_t tag;
-    int16_t tabCount;
-    uint32_t zero;
-    const TabEntry* tabs;
-};
 const uint16_t kTab0[] = {3011};
 const uint16_t kTab1[] = {3012};
-const TabEntry kTabs[] = {{0, 1, 0, kTab0}, {0, 1, 0, kTab1}};
-const TabSet kTabSet = {6, 2, 0, kTabs};
+const ui::TabEntry kTabs[] = {{0, 1, 0, kTab0}, {0, 1, 0, kTab1}};
+const ui::TabSetExtra kTabSet = {ui::TabSetExtra::kTag, 2, 0, kTabs};
 
 enum Row { kEdit, kFirst, kSecond, kThird, kTab, kOnTab0, kOnTab1, kKeep, kRowCount };
 const uint16_t kIds[kRowCount] = {3001, 3002, 3003, 3004, 3010, 3011, 3012, 2164};
@@ -71,7 +61,7 @@ protected:
         ASSERT_NE(TestLibrary(), nullptr) << "VxEngineTest.dll beside the test";
         for (int i = 0; i < kRowCount; ++i) rows_[i].controlId = kIds[i];
         rows_[kTab].kind = 104;
-        rows_[kTab].extraData = const_cast<TabSet*>(&kTabSet);
+        rows_[kTab].extraData = const_cast<ui::TabSetExtra*>(&kTabSet);
         disable_.disableJudge.target = kYes;
         hide_.hideJudge.target = kYes;
         disabledNode_.ruleRow = &disable_;

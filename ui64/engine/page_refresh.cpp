@@ -6,6 +6,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
@@ -33,7 +34,6 @@ constexpr uint16_t kKindOwnerList = 47;
 constexpr uint16_t kKindPresetList = 50;
 constexpr uint16_t kKindTab = 104;
 
-constexpr uint16_t kTabSetTag = 6;
 constexpr uint16_t kColourBalanceTag = 1;  // nine words, words 3-8 setting ids
 constexpr uint16_t kPagePreviewTag = 8;    // fifteen words, words 1-14 setting ids
 
@@ -43,20 +43,6 @@ struct PageControlEvent {
     ControlDescriptor* control;
 };
 constexpr uint32_t kEventControlRefreshed = 66;
-
-// The tab set of a tab control (tag 6): per tab, the ids of its controls.
-struct TabEntryView {
-    uint16_t captionId;
-    int16_t controlCount;
-    uint32_t zero;
-    const uint16_t* controlIds;
-};
-struct TabSetView {
-    uint16_t tag;
-    int16_t tabCount;
-    uint32_t zero;
-    const TabEntryView* tabs;
-};
 
 WNDPROC g_lockIconSavedProc = nullptr;
 
@@ -263,13 +249,13 @@ uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDesc
         for (int i = 0; i < page->controlCount; ++i) {
             ControlDescriptor* tab = &page->controls[i];
             if (tab->kind != kKindTab) continue;
-            const auto* set = static_cast<const TabSetView*>(tab->extraData);
-            if (!set || set->tag != kTabSetTag) break;
+            const TabSetExtra* set = GetControlExtra<TabSetExtra>(tab);
+            if (!set) break;
             HWND tabWindow = ControlWindow(page, tab);
             const int selected = tabWindow ? int(SendMessageW(tabWindow, TCM_GETCURSEL, 0, 0)) : -1;
             for (int t = 0; t < set->tabCount && hide == 0; ++t) {
                 if (t == selected || !set->tabs) continue;
-                const TabEntryView& entry = set->tabs[t];
+                const TabEntry& entry = set->tabs[t];
                 for (int k = 0; k < entry.controlCount && entry.controlIds; ++k)
                     if (entry.controlIds[k] == control->controlId) hide = 1;
             }
