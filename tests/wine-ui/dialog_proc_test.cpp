@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/context/modules.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/dialog_proc.h"

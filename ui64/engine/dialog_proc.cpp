@@ -696,7 +696,7 @@ void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPAR
         clear = clear || id == IDOK || id == IDCANCEL || id == IDYES || id == IDNO || id == IDCLOSE;
     } else if (message == WM_NOTIFY && lParam) {
         const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
-        clear = clear || code == UINT(PSN_APPLY) || code == UINT(PSN_RESET);
+        clear = clear || int(code) == int(PSN_APPLY) || int(code) == int(PSN_RESET);
     }
     if (!clear) return;
     ctx->workArea->ruleDialogInProgress = 0;
@@ -875,24 +875,19 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         HideHint(ctx, window);
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (!header) break;
-        switch (int(header->code)) {
-        case PSN_HELP:
+        // The notification codes are negative numbers in an unsigned field.
+        const int code = int(header->code);
+        if (code == int(PSN_HELP)) {
             ShowPageHelp(ctx, page, window);
-            break;
-        case PSN_RESET:
+        } else if (code == int(PSN_RESET)) {
             w->dialogAccepted = 0;
-            break;
-        case PSN_SETACTIVE:
+        } else if (code == int(PSN_SETACTIVE)) {
             if (page) {
                 ctx->activeDialogId = page->pageId;
                 Refresh(ctx, page, 1);
             }
-            break;
-        case PSN_APPLY:
+        } else if (code == int(PSN_APPLY)) {
             if (ApplyPage(ctx, page, window)) return 1;
-            break;
-        default:
-            break;
         }
         break;
     }

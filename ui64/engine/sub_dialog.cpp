@@ -41,7 +41,7 @@ INT_PTR RunNestedSheet(PrinterContext* ctx, HMODULE library, uint32_t tabFlags, 
     int start = 0;
     const int count = CollectNestedSheetPages(ctx, mask, asked->pageId, positions.data(), capacity, &start);
     if (count == 0) return 0;
-    std::vector<PROPSHEETPAGEW> pages(size_t(count));
+    std::vector<PROPSHEETPAGEW> pages(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         PageDescriptor* row = &ctx->pageTable->items[positions[size_t(i)]];
         row->window = nullptr;
