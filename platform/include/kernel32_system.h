@@ -247,3 +247,26 @@ WINBASEAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 // Replaces each %NAME% of a known variable; anything else is kept as written.
 // Answers the needed size including the terminator (written only when it fits).
 WINBASEAPI DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
+
+// ---- system message texts ------------------------------------------------------------
+#include <cstdarg>
+
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#ifndef ERROR_MR_MID_NOT_FOUND
+#define ERROR_MR_MID_NOT_FOUND 317L
+#endif
+// The system's text of an error code (FORMAT_MESSAGE_FROM_SYSTEM only; the
+// stand-in knows the texts of a few common codes), ended by "\r\n" as
+// Windows writes it. With FORMAT_MESSAGE_ALLOCATE_BUFFER, lpBuffer receives a
+// LocalAlloc block the caller frees with LocalFree; otherwise the text is
+// written into lpBuffer of nSize characters (ERROR_INSUFFICIENT_BUFFER when
+// it does not fit). Answers the characters written without the terminator,
+// or 0: ERROR_MR_MID_NOT_FOUND for a code without a text,
+// ERROR_INVALID_PARAMETER for a source other than the system.
+WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                                       LPWSTR lpBuffer, DWORD nSize, va_list* Arguments);

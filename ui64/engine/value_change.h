@@ -22,10 +22,10 @@ namespace ui {
 // actions wrote. For a numeric edit (kind 63) the box is deferred: the value
 // stays for now, WM_APP+1 is posted to the page (wParam the control id,
 // lParam the alert entry) and ShowDeferredRuleMessage decides.
-int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, core::SettingWord value,
+int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value,
                       int write);
 // ApplyControlValue with write 1.
-int ChangeControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, core::SettingWord value);
+int ChangeControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value);
 
 // The WM_APP+1 handler's operation: shows the alert's box deferred from a
 // numeric edit and applies the answer as ApplyControlValue does for a box
