@@ -25,7 +25,10 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/messages.h"
+#include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
+#include "ui64/engine/value_change.h"
 #include "ui64/environment_tests.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"
@@ -101,11 +104,6 @@ LRESULT OfferToChain(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
     return 0;
 }
 
-void Refresh(PrinterContext* ctx, PageDescriptor* page, int allChanged) {
-    // TODO(merge): RefreshPage(ctx, page, allChanged) (page_refresh.h).
-    (void)ctx, (void)page, (void)allChanged;
-}
-
 void StartUiContext(PrinterContext* ctx, PageDescriptor* page) {
     // TODO(merge): InitUiContext(ctx, page) (ui_start.h).
     (void)ctx, (void)page;
@@ -128,29 +126,6 @@ LRESULT MessageRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
     // TODO(merge): MessagePageControl(ctx, page, control, message, wParam, lParam) (control_kinds.h).
     (void)ctx, (void)page, (void)control, (void)message, (void)wParam, (void)lParam;
     return 0;
-}
-
-// 1 when a conflict kept the change from standing.
-int TestControlRule(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    // TODO(merge): ApplyControlValue(ctx, page, control, 0, 0) (value_change.h).
-    (void)ctx, (void)page, (void)control;
-    return 0;
-}
-
-void RunRuleDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    // TODO(merge): OpenRuleDialog(ctx, page, control->ruleNode, control->kindParameter) (value_change.h).
-    (void)ctx, (void)page, (void)control;
-}
-
-void RefreshKind(PrinterContext* ctx, int kind) {
-    // TODO(merge): RefreshByKind(ctx, kind) (value_change.h).
-    (void)ctx, (void)kind;
-}
-
-// The rule message a numeric edit deferred: the answer decides the change.
-void DecideDeferredRule(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, const void* alert) {
-    // TODO(merge): ShowDeferredRuleMessage(ctx, page, control, alert) (value_change.h).
-    (void)ctx, (void)page, (void)control, (void)alert;
 }
 
 // The groups of controls that show imported settings.
@@ -216,13 +191,6 @@ void ShowPageHelp(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (file && file[0]) WinHelpW(window, file, HELP_CONTEXT, helpId);
 }
 
-// A resource string in a box with the printer name as caption.
-int ShowStringBox(PrinterContext* ctx, HWND owner, uint32_t stringId, UINT style) {
-    WCHAR text[kTextSize];
-    core::LoadResourceString(ctx, stringId, text, kTextSize, 1);
-    return MessageBoxW(owner, text, core::GetPrinterName(ctx), style);
-}
-
 ControlDescriptor* RowOf(PageDescriptor* page, int id) {
     return page ? core::FindControl(nullptr, page, int16_t(id)) : nullptr;
 }
@@ -264,11 +232,11 @@ LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, 
             for (int i = 0; i < 5; ++i) values[i] = core::GetSettingOptionValue(ctx, kept[i]);
             // TODO(merge): LoadPresetSlot(ctx, slot) (the presets module).
             for (int i = 0; i < 5; ++i) core::SetSettingOptionValue(ctx, kept[i], values[i]);
-            RunRuleDialog(ctx, page, presetList);
+            OpenRuleDialog(ctx, page, presetList->ruleNode, presetList->kindParameter);
         }
     }
     if (AnySettingChanged(ctx)) SendMessageW(GetParent(window), PSM_CHANGED, WPARAM(window), 0);
-    Refresh(ctx, page, 0);
+    RefreshPage(ctx, page, 0);
     return 1;
 }
 
@@ -313,8 +281,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         MSG pending;
         if (PeekMessageW(&pending, window, kMsgDeferredRuleMessage, kMsgDeferredRuleMessage, PM_NOREMOVE)) return 0;
     }
-    if (row && TestControlRule(ctx, page, row)) {
-        Refresh(ctx, page, 0);
+    if (row && ApplyControlValue(ctx, page, row, 0, 0)) {
+        RefreshPage(ctx, page, 0);
         return 0;
     }
     w->dialogAccepted = (command == IDCANCEL || command == IDNO) ? 0 : 1;
@@ -322,13 +290,13 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     const uint16_t pageId = page ? page->pageId : 0;
     switch (pageId) {
     case 1041:
-        if (accepting && row) RunRuleDialog(ctx, page, row);
+        if (accepting && row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
         break;
     case 1017:
         if (accepting) {
-            if (row) RunRuleDialog(ctx, page, row);
+            if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
             // TODO(merge): RefreshFreeSizeList(ctx) (the custom-size module).
-            RefreshKind(ctx, 1);
+            RefreshByKind(ctx, 1);
             RefreshImportGroups(ctx, false, true, false);
         } else {
             // The edits of the custom sizes are discarded.
@@ -360,9 +328,9 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             SendDlgItemMessageW(window, 2145, EM_SETSEL, 0, -1);
             if (ControlDescriptor* list = RowOf(page, 2139)) {
                 if (list->setting) core::WriteSettingOptionValue(ctx, list->setting, core::SettingWord(existing + 119));
-                TestControlRule(ctx, page, list);
+                ApplyControlValue(ctx, page, list, 0, 0);
             }
-            Refresh(ctx, page, 1);
+            RefreshPage(ctx, page, 1);
             w->dialogAccepted = 0;
             return 0;
         }
@@ -370,7 +338,7 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     }
     case 1023:
         if (accepting && !NamesBitmap(window, 2341)) {
-            ShowStringBox(ctx, window, 10043, MB_ICONWARNING);
+            ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
             w->dialogAccepted = 0;
             return 0;
         }
@@ -382,7 +350,7 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             // TODO(merge): MatchesFileDialogPattern(ctx, page, path) (the
             // file-dialog module) checks the name's last four characters.
             if (!path[0] || !core::CheckFileExists(path)) {
-                ShowStringBox(ctx, window, 10043, MB_ICONWARNING);
+                ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
                 w->dialogAccepted = 0;
                 return 0;
             }
@@ -417,7 +385,7 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
     if (command == kCmdRegisterPreset) core::RaiseChangeFlags(ctx, kChangeRegisterRequested);
     if (PageRuleRefuses(ctx, page)) {
         core::ClearChangeFlags(ctx, kChangeRegisterRequested);
-        Refresh(ctx, page, 0);
+        RefreshPage(ctx, page, 0);
         return 0;
     }
     if (command == kCmdOverwritePreset) {
@@ -429,7 +397,7 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
         // module): preset 0 or a read-only preset refuses with 10024; another
         // writable preset asks with 10032 (MB_YESNO) and Yes selects it.
         if (refusal) {
-            ShowStringBox(ctx, window, refusal, MB_ICONWARNING);
+            ShowMessageStyled(ctx, window, refusal, MB_ICONWARNING, MB_OK);
             OfferToChain(ctx, page, nullptr, kEventRolledBack, 0, 0);
             return 0;
         }
@@ -445,7 +413,7 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
     core::ClearChangeFlags(ctx, kChangePresetSheet);
     PostMessageW(window, WM_COMMAND, kCmdPressOk, 0);
     SetCursor(previous);
-    Refresh(ctx, page, 0);
+    RefreshPage(ctx, page, 0);
     return 0;
 }
 
@@ -474,7 +442,7 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);
     }
     ClearChangeMarks(ctx);
-    Refresh(ctx, page, 1);
+    RefreshPage(ctx, page, 1);
     if (document) core::DispatchModuleEvent(ctx, kEventDocumentApplied, page);
     if (device && buildTwo) {
         if (w->lockDataPending) {
@@ -509,7 +477,7 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     }
     if (PageRuleRefuses(ctx, page)) {
         HWND current = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        Refresh(ctx, PageOfWindow(ctx, current), 1);
+        RefreshPage(ctx, PageOfWindow(ctx, current), 1);
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
         w->applyInProgress = 0;
         return 1;
@@ -713,7 +681,7 @@ int PageRuleRefuses(PrinterContext* ctx, PageDescriptor* page) {
     // A control row that carries only the page's rule.
     ControlDescriptor rule{};
     rule.ruleNode = node;
-    const int refused = TestControlRule(ctx, page, &rule) == 1 || w->dialogAccepted == 0;
+    const int refused = ApplyControlValue(ctx, page, &rule, 0, 0) == 1 || w->dialogAccepted == 0;
     w->dialogAccepted = saved;
     return refused;
 }
@@ -775,7 +743,7 @@ void LayoutDialog(PrinterContext* ctx, HWND window) {
     EnableWindow(window, TRUE);
     if (ctx && ctx->workArea) ctx->workArea->layoutPhase = 0;
     ClearChangeMarks(ctx);
-    Refresh(ctx, page, 1);
+    RefreshPage(ctx, page, 1);
 }
 
 INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -803,7 +771,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (message == WM_COMMAND) w->lastCommand = LOWORD(wParam);
     ClearConflictOnClose(ctx, message, wParam, lParam, 0);
     if (OfferToChain(ctx, page, nullptr, message, wParam, lParam)) {
-        Refresh(ctx, page, 0);
+        RefreshPage(ctx, page, 0);
         return message == WM_PAINT ? 0 : 1;
     }
     switch (message) {
@@ -820,16 +788,16 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
             // A refresh that leaves marks behind must not bring the paint
             // message back at once: the update region is validated either way.
             const bool changed = AnySettingChanged(ctx);
-            if (changed) Refresh(ctx, page, 0);
+            if (changed) RefreshPage(ctx, page, 0);
             PAINTSTRUCT ps;
             BeginPaint(window, &ps);
-            if (!changed && !IsRectEmpty(&ps.rcPaint)) Refresh(ctx, page, 0);
+            if (!changed && !IsRectEmpty(&ps.rcPaint)) RefreshPage(ctx, page, 0);
             EndPaint(window, &ps);
         }
         return 0;
     case WM_ERASEBKGND:
         HideHint(ctx, window);
-        if (page && page->window) Refresh(ctx, page, 0);
+        if (page && page->window) RefreshPage(ctx, page, 0);
         return 0;
     case WM_COMMAND: {
         HideHint(ctx, window);
@@ -884,7 +852,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         } else if (code == int(PSN_SETACTIVE)) {
             if (page) {
                 ctx->activeDialogId = page->pageId;
-                Refresh(ctx, page, 1);
+                RefreshPage(ctx, page, 1);
             }
         } else if (code == int(PSN_APPLY)) {
             if (ApplyPage(ctx, page, window)) return 1;
@@ -905,7 +873,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     case kMsgDeferredRuleMessage: {
         ControlDescriptor* row = RowOf(page, int(wParam));
         if (row && lParam) {
-            DecideDeferredRule(ctx, page, row, reinterpret_cast<const void*>(lParam));
+            ShowDeferredRuleMessage(ctx, page, row, reinterpret_cast<const core::AlertEntry*>(lParam));
             SetFocus(static_cast<HWND>(row->window));
         }
         return 0;

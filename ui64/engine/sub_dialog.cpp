@@ -15,6 +15,7 @@
 #include "common/context/strings.h"
 #include "common/rules/evaluator.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/page_refresh.h"
 #include "ui64/environment_tests.h"
 
 namespace ui {
@@ -27,11 +28,6 @@ constexpr uint32_t kEventSubDialogAccepted = 35;
 constexpr DWORD kSheetFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
 constexpr DWORD kNoContextHelp = 0x2000000;  // PSH_NOCONTEXTHELP
 constexpr uint32_t kSheetCaption = 5001;
-
-void RefreshCaller(PrinterContext* ctx, PageDescriptor* page) {
-    // TODO(merge): RefreshPage(ctx, page, 1) (page_refresh.h).
-    (void)ctx, (void)page;
-}
 
 INT_PTR RunNestedSheet(PrinterContext* ctx, HMODULE library, uint32_t tabFlags, PageDescriptor* asked, HWND owner) {
     const uint16_t mask = (asked->flags & kPageNestedSheet) ? kPageNestedSheet : uint16_t(tabFlags);
@@ -149,7 +145,7 @@ INT_PTR OpenSubDialog(PrinterContext* ctx, uint32_t tabFlags, uint16_t pageId, H
         if (owner && caller) {
             if (IsSettingsPage(pageId) && caller->window)
                 SendMessageW(GetParent(caller->window), PSM_CHANGED, WPARAM(caller->window), 0);
-            RefreshCaller(ctx, caller);
+            RefreshPage(ctx, caller, 1);
         }
     } else {
         core::PopSettingsHistory(ctx, 1);
