@@ -265,9 +265,9 @@ INT_PTR ControlLoop(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 int NamesBitmap(HWND window, int controlId) {
     WCHAR path[kTextSize];
     DialogText(window, controlId, path);
-    int file = -1;
+    int file = HFILE_ERROR;
     if (!path[0] || !core::OpenBitmapFile(path, &file)) return 0;
-    if (file >= 0) _lclose(HFILE(file));
+    if (file != HFILE_ERROR) _lclose(HFILE(file));
     return 1;
 }
 
