@@ -2,6 +2,7 @@
 #include "ui64/ui_context.h"
 
 #include "common/context/hooks.h"
+#include "ui64/engine/page_table.h"
 #include "ui64/environment_tests.h"
 #include "ui64/paths_language.h"
 
@@ -22,6 +23,7 @@ constexpr core::ContextForms kUiForms{
     /*keepCompanionBytes=*/false,
     /*languageSection=*/LanguageStep,
     /*initEnvironment=*/InitContextModelFlags,
+    /*pageTable=*/&kModulePageTable,
 };
 }  // namespace
 
