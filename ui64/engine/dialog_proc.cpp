@@ -25,6 +25,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
@@ -79,30 +80,6 @@ PrinterContext* ContextOf(HWND window) {
 // ---- calls into the neighbouring areas of the engine ------------------------------
 // Each forwards to the operation its area declares; until that area's header
 // lands the forward is inert and says so.
-
-PageDescriptor* PageOfWindow(PrinterContext* ctx, HWND window) {
-    // TODO(merge): FindPageByWindow(ctx, window) (control_state.h).
-    if (!ctx || !ctx->pageTable || !window) return nullptr;
-    for (int i = 0; i < ctx->pageTable->count; ++i)
-        if (ctx->pageTable->items[i].window == window) return &ctx->pageTable->items[i];
-    return nullptr;
-}
-
-ControlDescriptor* ControlOfWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
-    // TODO(merge): FindControlByWindow(ctx, page, window) (control_state.h).
-    (void)ctx;
-    if (!page || !window) return nullptr;
-    for (int i = 0; i < page->controlCount; ++i)
-        if (page->controls[i].window == window) return &page->controls[i];
-    return nullptr;
-}
-
-LRESULT OfferToChain(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
-                     WPARAM wParam, LPARAM lParam) {
-    // TODO(merge): DispatchControlEvent(ctx, page, control, message, wParam, lParam) (control_state.h).
-    (void)ctx, (void)page, (void)control, (void)message, (void)wParam, (void)lParam;
-    return 0;
-}
 
 void StartUiContext(PrinterContext* ctx, PageDescriptor* page) {
     // TODO(merge): InitUiContext(ctx, page) (ui_start.h).
@@ -398,7 +375,7 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
         // writable preset asks with 10032 (MB_YESNO) and Yes selects it.
         if (refusal) {
             ShowMessageStyled(ctx, window, refusal, MB_ICONWARNING, MB_OK);
-            OfferToChain(ctx, page, nullptr, kEventRolledBack, 0, 0);
+            DispatchControlEvent(ctx, page, nullptr, kEventRolledBack, 0, 0);
             return 0;
         }
     } else {
@@ -477,7 +454,7 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     }
     if (PageRuleRefuses(ctx, page)) {
         HWND current = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        RefreshPage(ctx, PageOfWindow(ctx, current), 1);
+        RefreshPage(ctx, FindPageByWindow(ctx, current), 1);
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
         w->applyInProgress = 0;
         return 1;
@@ -520,7 +497,7 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
 // Opens the help menu for a child when it is a shown control row with a help id.
 void OfferHelpMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, HWND child, int x, int y) {
     core::ContextWorkArea* w = Work(ctx);
-    ControlDescriptor* row = ControlOfWindow(ctx, page, child);
+    ControlDescriptor* row = FindControlByWindow(ctx, page, child);
     if (!row || HideState(row) || !row->stringId || !w->helpMenu) return;
     w->helpMenuWindow = child;
     TrackPopupMenu(w->helpMenu, TPM_RIGHTBUTTON, x, y, 0, window, nullptr);
@@ -571,7 +548,7 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
                      LPARAM lParam) {
     core::ContextWorkArea* w = Work(ctx);
     ControlDescriptor* row = nullptr;
-    if (HWND capture = GetCapture()) row = ControlOfWindow(ctx, page, capture);
+    if (HWND capture = GetCapture()) row = FindControlByWindow(ctx, page, capture);
     if (!row) {
         POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
         ClientToScreen(window, &p);
@@ -702,7 +679,7 @@ void ShowControlHelp(HWND dialog, HWND control, UINT message) {
     if (!dialog || !control) return;
     PrinterContext* ctx = ContextOf(dialog);
     if (!ctx) return;
-    ControlDescriptor* row = ControlOfWindow(ctx, PageOfWindow(ctx, dialog), control);
+    ControlDescriptor* row = FindControlByWindow(ctx, FindPageByWindow(ctx, dialog), control);
     if (!row || HideState(row)) return;
     HWND target = (message != WM_HELP && row->kind == 4) ? dialog : control;
     if (UsesHtmlHelp(ctx)) {
@@ -737,9 +714,9 @@ void LayoutDialog(PrinterContext* ctx, HWND window) {
                        TRUE);
         }
     }
-    PageDescriptor* page = PageOfWindow(ctx, window);
+    PageDescriptor* page = FindPageByWindow(ctx, window);
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (!ControlOfWindow(ctx, page, child)) ShowWindow(child, SW_SHOW);
+        if (!FindControlByWindow(ctx, page, child)) ShowWindow(child, SW_SHOW);
     EnableWindow(window, TRUE);
     if (ctx && ctx->workArea) ctx->workArea->layoutPhase = 0;
     ClearChangeMarks(ctx);
@@ -748,7 +725,7 @@ void LayoutDialog(PrinterContext* ctx, HWND window) {
 
 INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MEASUREITEM) {
-        if (OfferToChain(nullptr, nullptr, nullptr, message, wParam, lParam) == 1) return 1;
+        if (DispatchControlEvent(nullptr, nullptr, nullptr, message, wParam, lParam) == 1) return 1;
         // TODO(merge): FindItemGeometry(control id) (the control drawing
         // helpers) gives the item width and height to store.
     }
@@ -765,12 +742,12 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     } else {
         ctx = ContextOf(window);
         if (!ctx || !ctx->workArea) return 0;
-        page = PageOfWindow(ctx, window);
+        page = FindPageByWindow(ctx, window);
     }
     core::ContextWorkArea* w = ctx->workArea;
     if (message == WM_COMMAND) w->lastCommand = LOWORD(wParam);
     ClearConflictOnClose(ctx, message, wParam, lParam, 0);
-    if (OfferToChain(ctx, page, nullptr, message, wParam, lParam)) {
+    if (DispatchControlEvent(ctx, page, nullptr, message, wParam, lParam)) {
         RefreshPage(ctx, page, 0);
         return message == WM_PAINT ? 0 : 1;
     }
