@@ -27,8 +27,10 @@
 #include "common/settings/values.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/messages.h"
+#include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
+#include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
 #include "ui64/environment_tests.h"
 #include "ui64/paths_language.h"
@@ -81,11 +83,6 @@ PrinterContext* ContextOf(HWND window) {
 // Each forwards to the operation its area declares; until that area's header
 // lands the forward is inert and says so.
 
-void StartUiContext(PrinterContext* ctx, PageDescriptor* page) {
-    // TODO(merge): InitUiContext(ctx, page) (ui_start.h).
-    (void)ctx, (void)page;
-}
-
 void InitControlRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     // TODO(merge): InitControl(ctx, page, control) (control_kinds.h).
     (void)ctx, (void)page, (void)control;
@@ -103,12 +100,6 @@ LRESULT MessageRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
     // TODO(merge): MessagePageControl(ctx, page, control, message, wParam, lParam) (control_kinds.h).
     (void)ctx, (void)page, (void)control, (void)message, (void)wParam, (void)lParam;
     return 0;
-}
-
-// The groups of controls that show imported settings.
-void RefreshImportGroups(PrinterContext* ctx, bool a, bool b, bool c) {
-    // TODO(merge): RefreshImportGroupA / RefreshImportGroupB / RefreshImportGroupC (page_hooks.h).
-    (void)ctx, (void)a, (void)b, (void)c;
 }
 
 void PaintHint(PrinterContext* ctx) {
@@ -274,7 +265,7 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
             // TODO(merge): RefreshFreeSizeList(ctx) (the custom-size module).
             RefreshByKind(ctx, 1);
-            RefreshImportGroups(ctx, false, true, false);
+            RefreshImportGroupB(ctx);
         } else {
             // The edits of the custom sizes are discarded.
             core::ClearChangeFlags(ctx, kChangeFreeSizeEdited);
@@ -284,7 +275,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     case 1011:
         if (accepting || GetBiDirectSetting(ctx) == 1) {
             w->dialogAccepted = 1;
-            RefreshImportGroups(ctx, true, false, true);
+            RefreshImportGroupA(ctx);
+            RefreshImportGroupC(ctx);
         }
         break;
     case 1007: {
@@ -531,7 +523,7 @@ void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (IsVistaOrLater())
         SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_CONTEXTHELP));
     if (GetWindowTextLengthW(window) == 0) SetWindowTextW(window, core::GetPrinterName(ctx));
-    StartUiContext(ctx, page);
+    InitUiContext(ctx, page);
     RestoreHostWindowProcs(ctx, window);
     for (int i = 0; i < page->controlCount; ++i) {
         ControlDescriptor* c = &page->controls[i];
@@ -738,7 +730,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         page = core::FindPage(ctx->pageTable, int16_t(ctx->activeDialogId));
         if (page) page->window = window;
         if (ctx->workArea->rootDialogId == 0) ctx->workArea->rootDialogId = uint16_t(ctx->activeDialogId);
-        StartUiContext(ctx, nullptr);
+        InitUiContext(ctx, nullptr);
     } else {
         ctx = ContextOf(window);
         if (!ctx || !ctx->workArea) return 0;
