@@ -109,8 +109,6 @@ void PaintHint(PrinterContext* ctx) {
 
 // ---- small services -------------------------------------------------------------------
 
-int UsesHtmlHelp(PrinterContext* ctx) { return UseHtmlHelp(ctx); }
-
 // The hint popup goes away with its pending timer.
 void HideHint(PrinterContext* ctx, HWND dialog) {
     core::ContextWorkArea* w = Work(ctx);
@@ -151,7 +149,7 @@ void OpenHelpTopic(PrinterContext* ctx, HWND window, uint16_t helpId) {
 void ShowPageHelp(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (!page) return;
     const uint16_t helpId = PageHelpId(page);
-    if (UsesHtmlHelp(ctx)) {
+    if (UseHtmlHelp(ctx)) {
         if (helpId) OpenHelpTopic(ctx, window, helpId);
         return;
     }
@@ -167,10 +165,6 @@ ControlDescriptor* RowOf(PageDescriptor* page, int id) {
 void DialogText(HWND window, int id, WCHAR* buffer) {
     buffer[0] = 0;
     GetDlgItemTextW(window, id, buffer, kTextSize);
-}
-
-void ForEachChild(HWND window, void (*visit)(HWND child, void* data), void* data) {
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) visit(child, data);
 }
 
 // Copies the billing code into the control's text on another page.
@@ -503,7 +497,7 @@ void ContextMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, WPARAM 
         if (!row || (row->flags & kFlagNoContextHelp)) return;
         child = static_cast<HWND>(row->window);
     }
-    if (!UsesHtmlHelp(ctx))
+    if (!UseHtmlHelp(ctx))
         ShowControlHelp(window, child, WM_CONTEXTMENU);
     else
         OfferHelpMenu(ctx, page, window, child, x, y);
@@ -511,7 +505,7 @@ void ContextMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, WPARAM 
 
 void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     core::ContextWorkArea* w = Work(ctx);
-    if (UsesHtmlHelp(ctx) && !w->helpMenu) {
+    if (UseHtmlHelp(ctx) && !w->helpMenu) {
         w->helpMenu = CreatePopupMenu();
         WCHAR text[256];
         core::LoadResourceString(ctx, 13775, text, 256, 1);
@@ -674,7 +668,7 @@ void ShowControlHelp(HWND dialog, HWND control, UINT message) {
     ControlDescriptor* row = FindControlByWindow(ctx, FindPageByWindow(ctx, dialog), control);
     if (!row || HideState(row)) return;
     HWND target = (message != WM_HELP && row->kind == 4) ? dialog : control;
-    if (UsesHtmlHelp(ctx)) {
+    if (UseHtmlHelp(ctx)) {
         if (row->stringId) OpenHelpTopic(ctx, target, row->stringId);
         return;
     }
