@@ -186,14 +186,14 @@ LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, 
         ControlDescriptor* presetList = RowOf(page, 2001);
         const uint16_t slot = uint16_t(core::GetSettingValue(ctx, sid::rdmPresetNo) - 119);
         if (presetList && slot < 16) {
-            // A preset chosen on the page is applied again over the change,
-            // keeping the paper source, media, output tray and colour.
-            const uint16_t kept[] = {sid::dmDefaultSource, sid::rdmMediaType, sid::rdmOutputTrayID, sid::dmColor,
-                                     sid::rdmColor};
-            core::SettingWord values[5];
-            for (int i = 0; i < 5; ++i) values[i] = core::GetSettingOptionValue(ctx, kept[i]);
-            // TODO(merge): LoadPresetSlot(ctx, slot) (the presets module).
-            for (int i = 0; i < 5; ++i) core::SetSettingOptionValue(ctx, kept[i], values[i]);
+            // TODO(merge): LoadPresetSlot(ctx, slot) (the presets module)
+            // applies the chosen preset again over the change, keeping the
+            // paper source, media, output tray and colour: their option
+            // values (dmDefaultSource, rdmMediaType, rdmOutputTrayID,
+            // dmColor, rdmColor) are read before the load and written back
+            // with SetSettingOptionValue after it. Until then nothing is
+            // reloaded and nothing is written back (a write-back alone would
+            // mark the five settings changed).
             OpenRuleDialog(ctx, page, presetList->ruleNode, presetList->kindParameter);
         }
     }
