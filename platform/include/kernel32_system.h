@@ -5,6 +5,8 @@
 // profile) come from the machine's configuration (platform/machine.h).
 #pragma once
 
+#include <cstdarg>
+
 #include "kernel32_base.h"
 #include "winrecords.h"
 
@@ -248,8 +250,11 @@ WINBASEAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 // Answers the needed size including the terminator (written only when it fits).
 WINBASEAPI DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
 
-// ---- system message texts ------------------------------------------------------------
+// ---- arithmetic and message texts ------------------------------------------------------
 #include <cstdarg>
+// nNumber * nNumerator / nDenominator in 64 bits, rounded half away from
+// zero; -1 when nDenominator is 0 or the result does not fit an int.
+WINBASEAPI int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
@@ -257,16 +262,26 @@ WINBASEAPI DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, D
 #define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
 #define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
 #define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
 #ifndef ERROR_MR_MID_NOT_FOUND
 #define ERROR_MR_MID_NOT_FOUND 317L
 #endif
-// The system's text of an error code (FORMAT_MESSAGE_FROM_SYSTEM only; the
+
+// Formats a message text given with FORMAT_MESSAGE_FROM_STRING: the escapes
+// %0 (end, no line break), %n (CR LF), %r, %t, %%, %., %!, %space, and the
+// inserts %1..%99 with an optional !format! (s for a wide text, the default;
+// d, i, u, x, X, with an l, h or I64 size prefix, for a number), taken from
+// the DWORD_PTR array of FORMAT_MESSAGE_ARGUMENT_ARRAY or the argument list
+// (each argument a pointer-sized slot). With FORMAT_MESSAGE_IGNORE_INSERTS an
+// insert is copied as written. No line width is applied. The machine has no
+// message tables of modules: FORMAT_MESSAGE_FROM_HMODULE answers 0 with
+// ERROR_MR_MID_NOT_FOUND. FORMAT_MESSAGE_ALLOCATE_BUFFER stores
+// a LocalAlloc block (at least nSize characters) at *(LPWSTR*)lpBuffer, to be
+// released with LocalFree. Answers the characters written without the
+// terminator; 0 with ERROR_INSUFFICIENT_BUFFER when nSize is too small,
+// ERROR_INVALID_PARAMETER for a bad insert or missing text.
+// FORMAT_MESSAGE_FROM_SYSTEM gives the system's text of an error code (the
 // stand-in knows the texts of a few common codes), ended by "\r\n" as
-// Windows writes it. With FORMAT_MESSAGE_ALLOCATE_BUFFER, lpBuffer receives a
-// LocalAlloc block the caller frees with LocalFree; otherwise the text is
-// written into lpBuffer of nSize characters (ERROR_INSUFFICIENT_BUFFER when
-// it does not fit). Answers the characters written without the terminator,
-// or 0: ERROR_MR_MID_NOT_FOUND for a code without a text,
-// ERROR_INVALID_PARAMETER for a source other than the system.
+// Windows writes it; ERROR_MR_MID_NOT_FOUND for a code without a text.
 WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                                        LPWSTR lpBuffer, DWORD nSize, va_list* Arguments);

@@ -433,8 +433,8 @@ constexpr SystemMessageText kSystemMessages[] = {
 
 }  // namespace
 
-WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPWSTR lpBuffer, DWORD nSize,
-                                       va_list*) {
+// The FORMAT_MESSAGE_FROM_SYSTEM form of FormatMessageW (message_text.cpp).
+DWORD FormatSystemMessageW(DWORD dwFlags, DWORD dwMessageId, LPWSTR lpBuffer, DWORD nSize) {
     if (!(dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) || (dwFlags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE)) ||
         !lpBuffer) {
         SetLastError(ERROR_INVALID_PARAMETER);
