@@ -5,13 +5,6 @@
 // message and the routing of every other message to the page's controls.
 #include "ui64/engine/dialog_proc.h"
 
-#ifdef _WIN32
-// TODO(merge): platform/win32.h brings the property-sheet declarations once
-// the stand-in's comctl32 header lands; the Windows headers need them here
-// until then.
-#include <commctrl.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 

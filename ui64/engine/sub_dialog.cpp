@@ -2,12 +2,6 @@
 // dialogs, each one settings-history entry.
 #include "ui64/engine/sub_dialog.h"
 
-#ifdef _WIN32
-// TODO(merge): platform/win32.h brings the property-sheet declarations once
-// the stand-in's comctl32 header lands.
-#include <commctrl.h>
-#endif
-
 #include <vector>
 
 #include "common/context/modules.h"
