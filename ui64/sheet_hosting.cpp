@@ -1,12 +1,6 @@
 // The common property-sheet library and the sheet-independent reasons.
 #include "ui64/sheet_hosting.h"
 
-#ifdef _WIN32
-// TODO(merge): platform/win32.h brings the property-sheet declarations once
-// the stand-in's comctl32 header lands.
-#include <commctrl.h>
-#endif
-
 #include "common/context/strings.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/sub_dialog.h"

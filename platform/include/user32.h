@@ -1042,3 +1042,6 @@ WINBASEAPI HCURSOR WINAPI GetCursor(void);
 // Waiting for a message: FALSE at once, no message can arrive.
 WINBASEAPI BOOL WINAPI WaitMessage(void);
 WINBASEAPI void WINAPI PostQuitMessage(int nExitCode);
+
+// The non-client area is painted: the dialog procedure leaves it to the system.
+#define WM_NCPAINT 0x0085

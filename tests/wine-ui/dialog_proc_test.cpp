@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/context/modules.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/dialog_proc.h"
@@ -194,7 +196,7 @@ void CALLBACK ModalTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     if (!dialog || !g_script || g_script->closed) return;
     KillTimer(nullptr, timer);
     core::SetSettingValue(g_script->ctx, sid::dmColor, 2);
-    core::SetSettingValue(g_script->ctx, sid::rdmPresetNo, 120);
+    core::SetSettingValue(g_script->ctx, sid::dmDefaultSource, 7);
     g_script->closed = true;
     PostMessageW(dialog, WM_COMMAND, g_script->command, 0);
 }
@@ -229,7 +231,7 @@ protected:
         rows_[3].window = callerPage_;  // page 1600 is the caller
         ctx_->activeDialogId = 1600;
         core::SetSettingValue(ctx_, sid::dmColor, 1);
-        core::SetSettingValue(ctx_, sid::rdmPresetNo, 118);
+        core::SetSettingValue(ctx_, sid::dmDefaultSource, 1);
         g_changedCount = 0;
         g_changedPage = nullptr;
     }
@@ -253,7 +255,7 @@ TEST_F(SubDialogTest, CancelRestoresEverySetting) {
     EXPECT_EQ(RunModal(IDCANCEL), IDCANCEL);
     EXPECT_TRUE(script_.closed);
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmColor), 1u);
-    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmPresetNo), 118u);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmDefaultSource), 1u);
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
     EXPECT_EQ(g_changedCount, 0);
     EXPECT_EQ(ctx_->activeDialogId, 1600u);
@@ -266,7 +268,7 @@ TEST_F(SubDialogTest, OkKeepsTheChangesAndTellsTheCallersSheet) {
     EXPECT_EQ(RunModal(IDOK), IDOK);
     EXPECT_TRUE(script_.closed);
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmColor), 2u);
-    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmPresetNo), 120u);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmDefaultSource), 7u);
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
     EXPECT_EQ(g_changedCount, 1);
     EXPECT_EQ(g_changedPage, callerPage_);

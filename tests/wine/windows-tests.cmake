@@ -88,7 +88,7 @@ set(VDLX_WINE_UI_TESTS
 file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
 list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
 add_library(ostrel_code STATIC EXCLUDE_FROM_ALL ${vdlx_ostrel_code})
-target_link_libraries(ostrel_code PUBLIC common comctl32)
+target_link_libraries(ostrel_code PUBLIC common)
 vdlx_resource_library(EngineDialogs ${CMAKE_SOURCE_DIR}/tests/wine-ui/engine_dialogs.rc)
 foreach(f ${VDLX_WINE_UI_TESTS})
   get_filename_component(stem ${f} NAME_WE)

@@ -5,13 +5,6 @@
 // message and the routing of every other message to the page's controls.
 #include "ui64/engine/dialog_proc.h"
 
-#ifdef _WIN32
-// TODO(merge): platform/win32.h brings the property-sheet declarations once
-// the stand-in's comctl32 header lands; the Windows headers need them here
-// until then.
-#include <commctrl.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 
@@ -25,7 +18,13 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_state.h"
+#include "ui64/engine/messages.h"
+#include "ui64/engine/page_hooks.h"
+#include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
+#include "ui64/engine/ui_start.h"
+#include "ui64/engine/value_change.h"
 #include "ui64/environment_tests.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"
@@ -77,40 +76,6 @@ PrinterContext* ContextOf(HWND window) {
 // Each forwards to the operation its area declares; until that area's header
 // lands the forward is inert and says so.
 
-PageDescriptor* PageOfWindow(PrinterContext* ctx, HWND window) {
-    // TODO(merge): FindPageByWindow(ctx, window) (control_state.h).
-    if (!ctx || !ctx->pageTable || !window) return nullptr;
-    for (int i = 0; i < ctx->pageTable->count; ++i)
-        if (ctx->pageTable->items[i].window == window) return &ctx->pageTable->items[i];
-    return nullptr;
-}
-
-ControlDescriptor* ControlOfWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
-    // TODO(merge): FindControlByWindow(ctx, page, window) (control_state.h).
-    (void)ctx;
-    if (!page || !window) return nullptr;
-    for (int i = 0; i < page->controlCount; ++i)
-        if (page->controls[i].window == window) return &page->controls[i];
-    return nullptr;
-}
-
-LRESULT OfferToChain(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
-                     WPARAM wParam, LPARAM lParam) {
-    // TODO(merge): DispatchControlEvent(ctx, page, control, message, wParam, lParam) (control_state.h).
-    (void)ctx, (void)page, (void)control, (void)message, (void)wParam, (void)lParam;
-    return 0;
-}
-
-void Refresh(PrinterContext* ctx, PageDescriptor* page, int allChanged) {
-    // TODO(merge): RefreshPage(ctx, page, allChanged) (page_refresh.h).
-    (void)ctx, (void)page, (void)allChanged;
-}
-
-void StartUiContext(PrinterContext* ctx, PageDescriptor* page) {
-    // TODO(merge): InitUiContext(ctx, page) (ui_start.h).
-    (void)ctx, (void)page;
-}
-
 void InitControlRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     // TODO(merge): InitControl(ctx, page, control) (control_kinds.h).
     (void)ctx, (void)page, (void)control;
@@ -130,43 +95,12 @@ LRESULT MessageRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
     return 0;
 }
 
-// 1 when a conflict kept the change from standing.
-int TestControlRule(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    // TODO(merge): ApplyControlValue(ctx, page, control, 0, 0) (value_change.h).
-    (void)ctx, (void)page, (void)control;
-    return 0;
-}
-
-void RunRuleDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    // TODO(merge): OpenRuleDialog(ctx, page, control->ruleNode, control->kindParameter) (value_change.h).
-    (void)ctx, (void)page, (void)control;
-}
-
-void RefreshKind(PrinterContext* ctx, int kind) {
-    // TODO(merge): RefreshByKind(ctx, kind) (value_change.h).
-    (void)ctx, (void)kind;
-}
-
-// The rule message a numeric edit deferred: the answer decides the change.
-void DecideDeferredRule(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, const void* alert) {
-    // TODO(merge): ShowDeferredRuleMessage(ctx, page, control, alert) (value_change.h).
-    (void)ctx, (void)page, (void)control, (void)alert;
-}
-
-// The groups of controls that show imported settings.
-void RefreshImportGroups(PrinterContext* ctx, bool a, bool b, bool c) {
-    // TODO(merge): RefreshImportGroupA / RefreshImportGroupB / RefreshImportGroupC (page_hooks.h).
-    (void)ctx, (void)a, (void)b, (void)c;
-}
-
 void PaintHint(PrinterContext* ctx) {
     // TODO(merge): PaintHintPopup(ctx) (the hint popups).
     (void)ctx;
 }
 
 // ---- small services -------------------------------------------------------------------
-
-int UsesHtmlHelp(PrinterContext* ctx) { return UseHtmlHelp(ctx); }
 
 // The hint popup goes away with its pending timer.
 void HideHint(PrinterContext* ctx, HWND dialog) {
@@ -208,19 +142,12 @@ void OpenHelpTopic(PrinterContext* ctx, HWND window, uint16_t helpId) {
 void ShowPageHelp(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (!page) return;
     const uint16_t helpId = PageHelpId(page);
-    if (UsesHtmlHelp(ctx)) {
+    if (UseHtmlHelp(ctx)) {
         if (helpId) OpenHelpTopic(ctx, window, helpId);
         return;
     }
     const WCHAR* file = GetHelpFilePath(ctx);
     if (file && file[0]) WinHelpW(window, file, HELP_CONTEXT, helpId);
-}
-
-// A resource string in a box with the printer name as caption.
-int ShowStringBox(PrinterContext* ctx, HWND owner, uint32_t stringId, UINT style) {
-    WCHAR text[kTextSize];
-    core::LoadResourceString(ctx, stringId, text, kTextSize, 1);
-    return MessageBoxW(owner, text, core::GetPrinterName(ctx), style);
 }
 
 ControlDescriptor* RowOf(PageDescriptor* page, int id) {
@@ -231,10 +158,6 @@ ControlDescriptor* RowOf(PageDescriptor* page, int id) {
 void DialogText(HWND window, int id, WCHAR* buffer) {
     buffer[0] = 0;
     GetDlgItemTextW(window, id, buffer, kTextSize);
-}
-
-void ForEachChild(HWND window, void (*visit)(HWND child, void* data), void* data) {
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) visit(child, data);
 }
 
 // Copies the billing code into the control's text on another page.
@@ -256,19 +179,19 @@ LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, 
         ControlDescriptor* presetList = RowOf(page, 2001);
         const uint16_t slot = uint16_t(core::GetSettingValue(ctx, sid::rdmPresetNo) - 119);
         if (presetList && slot < 16) {
-            // A preset chosen on the page is applied again over the change,
-            // keeping the paper source, media, output tray and colour.
-            const uint16_t kept[] = {sid::dmDefaultSource, sid::rdmMediaType, sid::rdmOutputTrayID, sid::dmColor,
-                                     sid::rdmColor};
-            core::SettingWord values[5];
-            for (int i = 0; i < 5; ++i) values[i] = core::GetSettingOptionValue(ctx, kept[i]);
-            // TODO(merge): LoadPresetSlot(ctx, slot) (the presets module).
-            for (int i = 0; i < 5; ++i) core::SetSettingOptionValue(ctx, kept[i], values[i]);
-            RunRuleDialog(ctx, page, presetList);
+            // TODO(merge): LoadPresetSlot(ctx, slot) (the presets module)
+            // applies the chosen preset again over the change, keeping the
+            // paper source, media, output tray and colour: their option
+            // values (dmDefaultSource, rdmMediaType, rdmOutputTrayID,
+            // dmColor, rdmColor) are read before the load and written back
+            // with SetSettingOptionValue after it. Until then nothing is
+            // reloaded and nothing is written back (a write-back alone would
+            // mark the five settings changed).
+            OpenRuleDialog(ctx, page, presetList->ruleNode, presetList->kindParameter);
         }
     }
     if (AnySettingChanged(ctx)) SendMessageW(GetParent(window), PSM_CHANGED, WPARAM(window), 0);
-    Refresh(ctx, page, 0);
+    RefreshPage(ctx, page, 0);
     return 1;
 }
 
@@ -297,9 +220,9 @@ INT_PTR ControlLoop(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 int NamesBitmap(HWND window, int controlId) {
     WCHAR path[kTextSize];
     DialogText(window, controlId, path);
-    int file = -1;
+    int file = HFILE_ERROR;
     if (!path[0] || !core::OpenBitmapFile(path, &file)) return 0;
-    if (file >= 0) _lclose(HFILE(file));
+    if (file != HFILE_ERROR) _lclose(HFILE(file));
     return 1;
 }
 
@@ -313,8 +236,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         MSG pending;
         if (PeekMessageW(&pending, window, kMsgDeferredRuleMessage, kMsgDeferredRuleMessage, PM_NOREMOVE)) return 0;
     }
-    if (row && TestControlRule(ctx, page, row)) {
-        Refresh(ctx, page, 0);
+    if (row && ApplyControlValue(ctx, page, row, 0, 0)) {
+        RefreshPage(ctx, page, 0);
         return 0;
     }
     w->dialogAccepted = (command == IDCANCEL || command == IDNO) ? 0 : 1;
@@ -322,14 +245,14 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     const uint16_t pageId = page ? page->pageId : 0;
     switch (pageId) {
     case 1041:
-        if (accepting && row) RunRuleDialog(ctx, page, row);
+        if (accepting && row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
         break;
     case 1017:
         if (accepting) {
-            if (row) RunRuleDialog(ctx, page, row);
+            if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
             // TODO(merge): RefreshFreeSizeList(ctx) (the custom-size module).
-            RefreshKind(ctx, 1);
-            RefreshImportGroups(ctx, false, true, false);
+            RefreshByKind(ctx, 1);
+            RefreshImportGroupB(ctx);
         } else {
             // The edits of the custom sizes are discarded.
             core::ClearChangeFlags(ctx, kChangeFreeSizeEdited);
@@ -339,7 +262,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     case 1011:
         if (accepting || GetBiDirectSetting(ctx) == 1) {
             w->dialogAccepted = 1;
-            RefreshImportGroups(ctx, true, false, true);
+            RefreshImportGroupA(ctx);
+            RefreshImportGroupC(ctx);
         }
         break;
     case 1007: {
@@ -360,9 +284,9 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             SendDlgItemMessageW(window, 2145, EM_SETSEL, 0, -1);
             if (ControlDescriptor* list = RowOf(page, 2139)) {
                 if (list->setting) core::WriteSettingOptionValue(ctx, list->setting, core::SettingWord(existing + 119));
-                TestControlRule(ctx, page, list);
+                ApplyControlValue(ctx, page, list, 0, 0);
             }
-            Refresh(ctx, page, 1);
+            RefreshPage(ctx, page, 1);
             w->dialogAccepted = 0;
             return 0;
         }
@@ -370,7 +294,7 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     }
     case 1023:
         if (accepting && !NamesBitmap(window, 2341)) {
-            ShowStringBox(ctx, window, 10043, MB_ICONWARNING);
+            ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
             w->dialogAccepted = 0;
             return 0;
         }
@@ -382,7 +306,7 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             // TODO(merge): MatchesFileDialogPattern(ctx, page, path) (the
             // file-dialog module) checks the name's last four characters.
             if (!path[0] || !core::CheckFileExists(path)) {
-                ShowStringBox(ctx, window, 10043, MB_ICONWARNING);
+                ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
                 w->dialogAccepted = 0;
                 return 0;
             }
@@ -417,7 +341,7 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
     if (command == kCmdRegisterPreset) core::RaiseChangeFlags(ctx, kChangeRegisterRequested);
     if (PageRuleRefuses(ctx, page)) {
         core::ClearChangeFlags(ctx, kChangeRegisterRequested);
-        Refresh(ctx, page, 0);
+        RefreshPage(ctx, page, 0);
         return 0;
     }
     if (command == kCmdOverwritePreset) {
@@ -429,8 +353,8 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
         // module): preset 0 or a read-only preset refuses with 10024; another
         // writable preset asks with 10032 (MB_YESNO) and Yes selects it.
         if (refusal) {
-            ShowStringBox(ctx, window, refusal, MB_ICONWARNING);
-            OfferToChain(ctx, page, nullptr, kEventRolledBack, 0, 0);
+            ShowMessageStyled(ctx, window, refusal, MB_ICONWARNING, MB_OK);
+            DispatchControlEvent(ctx, page, nullptr, kEventRolledBack, 0, 0);
             return 0;
         }
     } else {
@@ -445,7 +369,7 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
     core::ClearChangeFlags(ctx, kChangePresetSheet);
     PostMessageW(window, WM_COMMAND, kCmdPressOk, 0);
     SetCursor(previous);
-    Refresh(ctx, page, 0);
+    RefreshPage(ctx, page, 0);
     return 0;
 }
 
@@ -474,7 +398,7 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);
     }
     ClearChangeMarks(ctx);
-    Refresh(ctx, page, 1);
+    RefreshPage(ctx, page, 1);
     if (document) core::DispatchModuleEvent(ctx, kEventDocumentApplied, page);
     if (device && buildTwo) {
         if (w->lockDataPending) {
@@ -509,7 +433,7 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     }
     if (PageRuleRefuses(ctx, page)) {
         HWND current = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        Refresh(ctx, PageOfWindow(ctx, current), 1);
+        RefreshPage(ctx, FindPageByWindow(ctx, current), 1);
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
         w->applyInProgress = 0;
         return 1;
@@ -552,7 +476,7 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
 // Opens the help menu for a child when it is a shown control row with a help id.
 void OfferHelpMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, HWND child, int x, int y) {
     core::ContextWorkArea* w = Work(ctx);
-    ControlDescriptor* row = ControlOfWindow(ctx, page, child);
+    ControlDescriptor* row = FindControlByWindow(ctx, page, child);
     if (!row || HideState(row) || !row->stringId || !w->helpMenu) return;
     w->helpMenuWindow = child;
     TrackPopupMenu(w->helpMenu, TPM_RIGHTBUTTON, x, y, 0, window, nullptr);
@@ -566,7 +490,7 @@ void ContextMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, WPARAM 
         if (!row || (row->flags & kFlagNoContextHelp)) return;
         child = static_cast<HWND>(row->window);
     }
-    if (!UsesHtmlHelp(ctx))
+    if (!UseHtmlHelp(ctx))
         ShowControlHelp(window, child, WM_CONTEXTMENU);
     else
         OfferHelpMenu(ctx, page, window, child, x, y);
@@ -574,7 +498,7 @@ void ContextMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, WPARAM 
 
 void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     core::ContextWorkArea* w = Work(ctx);
-    if (UsesHtmlHelp(ctx) && !w->helpMenu) {
+    if (UseHtmlHelp(ctx) && !w->helpMenu) {
         w->helpMenu = CreatePopupMenu();
         WCHAR text[256];
         core::LoadResourceString(ctx, 13775, text, 256, 1);
@@ -586,7 +510,7 @@ void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (IsVistaOrLater())
         SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_CONTEXTHELP));
     if (GetWindowTextLengthW(window) == 0) SetWindowTextW(window, core::GetPrinterName(ctx));
-    StartUiContext(ctx, page);
+    InitUiContext(ctx, page);
     RestoreHostWindowProcs(ctx, window);
     for (int i = 0; i < page->controlCount; ++i) {
         ControlDescriptor* c = &page->controls[i];
@@ -603,7 +527,7 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
                      LPARAM lParam) {
     core::ContextWorkArea* w = Work(ctx);
     ControlDescriptor* row = nullptr;
-    if (HWND capture = GetCapture()) row = ControlOfWindow(ctx, page, capture);
+    if (HWND capture = GetCapture()) row = FindControlByWindow(ctx, page, capture);
     if (!row) {
         POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
         ClientToScreen(window, &p);
@@ -696,7 +620,7 @@ void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPAR
         clear = clear || id == IDOK || id == IDCANCEL || id == IDYES || id == IDNO || id == IDCLOSE;
     } else if (message == WM_NOTIFY && lParam) {
         const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
-        clear = clear || code == UINT(PSN_APPLY) || code == UINT(PSN_RESET);
+        clear = clear || int(code) == int(PSN_APPLY) || int(code) == int(PSN_RESET);
     }
     if (!clear) return;
     ctx->workArea->ruleDialogInProgress = 0;
@@ -713,7 +637,7 @@ int PageRuleRefuses(PrinterContext* ctx, PageDescriptor* page) {
     // A control row that carries only the page's rule.
     ControlDescriptor rule{};
     rule.ruleNode = node;
-    const int refused = TestControlRule(ctx, page, &rule) == 1 || w->dialogAccepted == 0;
+    const int refused = ApplyControlValue(ctx, page, &rule, 0, 0) == 1 || w->dialogAccepted == 0;
     w->dialogAccepted = saved;
     return refused;
 }
@@ -734,10 +658,10 @@ void ShowControlHelp(HWND dialog, HWND control, UINT message) {
     if (!dialog || !control) return;
     PrinterContext* ctx = ContextOf(dialog);
     if (!ctx) return;
-    ControlDescriptor* row = ControlOfWindow(ctx, PageOfWindow(ctx, dialog), control);
+    ControlDescriptor* row = FindControlByWindow(ctx, FindPageByWindow(ctx, dialog), control);
     if (!row || HideState(row)) return;
     HWND target = (message != WM_HELP && row->kind == 4) ? dialog : control;
-    if (UsesHtmlHelp(ctx)) {
+    if (UseHtmlHelp(ctx)) {
         if (row->stringId) OpenHelpTopic(ctx, target, row->stringId);
         return;
     }
@@ -769,18 +693,18 @@ void LayoutDialog(PrinterContext* ctx, HWND window) {
                        TRUE);
         }
     }
-    PageDescriptor* page = PageOfWindow(ctx, window);
+    PageDescriptor* page = FindPageByWindow(ctx, window);
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (!ControlOfWindow(ctx, page, child)) ShowWindow(child, SW_SHOW);
+        if (!FindControlByWindow(ctx, page, child)) ShowWindow(child, SW_SHOW);
     EnableWindow(window, TRUE);
     if (ctx && ctx->workArea) ctx->workArea->layoutPhase = 0;
     ClearChangeMarks(ctx);
-    Refresh(ctx, page, 1);
+    RefreshPage(ctx, page, 1);
 }
 
 INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MEASUREITEM) {
-        if (OfferToChain(nullptr, nullptr, nullptr, message, wParam, lParam) == 1) return 1;
+        if (DispatchControlEvent(nullptr, nullptr, nullptr, message, wParam, lParam) == 1) return 1;
         // TODO(merge): FindItemGeometry(control id) (the control drawing
         // helpers) gives the item width and height to store.
     }
@@ -793,17 +717,17 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         page = core::FindPage(ctx->pageTable, int16_t(ctx->activeDialogId));
         if (page) page->window = window;
         if (ctx->workArea->rootDialogId == 0) ctx->workArea->rootDialogId = uint16_t(ctx->activeDialogId);
-        StartUiContext(ctx, nullptr);
+        InitUiContext(ctx, nullptr);
     } else {
         ctx = ContextOf(window);
         if (!ctx || !ctx->workArea) return 0;
-        page = PageOfWindow(ctx, window);
+        page = FindPageByWindow(ctx, window);
     }
     core::ContextWorkArea* w = ctx->workArea;
     if (message == WM_COMMAND) w->lastCommand = LOWORD(wParam);
     ClearConflictOnClose(ctx, message, wParam, lParam, 0);
-    if (OfferToChain(ctx, page, nullptr, message, wParam, lParam)) {
-        Refresh(ctx, page, 0);
+    if (DispatchControlEvent(ctx, page, nullptr, message, wParam, lParam)) {
+        RefreshPage(ctx, page, 0);
         return message == WM_PAINT ? 0 : 1;
     }
     switch (message) {
@@ -820,16 +744,16 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
             // A refresh that leaves marks behind must not bring the paint
             // message back at once: the update region is validated either way.
             const bool changed = AnySettingChanged(ctx);
-            if (changed) Refresh(ctx, page, 0);
+            if (changed) RefreshPage(ctx, page, 0);
             PAINTSTRUCT ps;
             BeginPaint(window, &ps);
-            if (!changed && !IsRectEmpty(&ps.rcPaint)) Refresh(ctx, page, 0);
+            if (!changed && !IsRectEmpty(&ps.rcPaint)) RefreshPage(ctx, page, 0);
             EndPaint(window, &ps);
         }
         return 0;
     case WM_ERASEBKGND:
         HideHint(ctx, window);
-        if (page && page->window) Refresh(ctx, page, 0);
+        if (page && page->window) RefreshPage(ctx, page, 0);
         return 0;
     case WM_COMMAND: {
         HideHint(ctx, window);
@@ -875,24 +799,19 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         HideHint(ctx, window);
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (!header) break;
-        switch (int(header->code)) {
-        case PSN_HELP:
+        // The notification codes are negative numbers in an unsigned field.
+        const int code = int(header->code);
+        if (code == int(PSN_HELP)) {
             ShowPageHelp(ctx, page, window);
-            break;
-        case PSN_RESET:
+        } else if (code == int(PSN_RESET)) {
             w->dialogAccepted = 0;
-            break;
-        case PSN_SETACTIVE:
+        } else if (code == int(PSN_SETACTIVE)) {
             if (page) {
                 ctx->activeDialogId = page->pageId;
-                Refresh(ctx, page, 1);
+                RefreshPage(ctx, page, 1);
             }
-            break;
-        case PSN_APPLY:
+        } else if (code == int(PSN_APPLY)) {
             if (ApplyPage(ctx, page, window)) return 1;
-            break;
-        default:
-            break;
         }
         break;
     }
@@ -910,7 +829,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     case kMsgDeferredRuleMessage: {
         ControlDescriptor* row = RowOf(page, int(wParam));
         if (row && lParam) {
-            DecideDeferredRule(ctx, page, row, reinterpret_cast<const void*>(lParam));
+            ShowDeferredRuleMessage(ctx, page, row, reinterpret_cast<const core::AlertEntry*>(lParam));
             SetFocus(static_cast<HWND>(row->window));
         }
         return 0;

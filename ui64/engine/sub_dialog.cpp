@@ -2,12 +2,6 @@
 // dialogs, each one settings-history entry.
 #include "ui64/engine/sub_dialog.h"
 
-#ifdef _WIN32
-// TODO(merge): platform/win32.h brings the property-sheet declarations once
-// the stand-in's comctl32 header lands.
-#include <commctrl.h>
-#endif
-
 #include <vector>
 
 #include "common/context/modules.h"
@@ -15,6 +9,7 @@
 #include "common/context/strings.h"
 #include "common/rules/evaluator.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/page_refresh.h"
 #include "ui64/environment_tests.h"
 
 namespace ui {
@@ -28,11 +23,6 @@ constexpr DWORD kSheetFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
 constexpr DWORD kNoContextHelp = 0x2000000;  // PSH_NOCONTEXTHELP
 constexpr uint32_t kSheetCaption = 5001;
 
-void RefreshCaller(PrinterContext* ctx, PageDescriptor* page) {
-    // TODO(merge): RefreshPage(ctx, page, 1) (page_refresh.h).
-    (void)ctx, (void)page;
-}
-
 INT_PTR RunNestedSheet(PrinterContext* ctx, HMODULE library, uint32_t tabFlags, PageDescriptor* asked, HWND owner) {
     const uint16_t mask = (asked->flags & kPageNestedSheet) ? kPageNestedSheet : uint16_t(tabFlags);
     const int capacity = ctx->pageTable ? ctx->pageTable->count : 0;
@@ -41,7 +31,7 @@ INT_PTR RunNestedSheet(PrinterContext* ctx, HMODULE library, uint32_t tabFlags, 
     int start = 0;
     const int count = CollectNestedSheetPages(ctx, mask, asked->pageId, positions.data(), capacity, &start);
     if (count == 0) return 0;
-    std::vector<PROPSHEETPAGEW> pages(size_t(count));
+    std::vector<PROPSHEETPAGEW> pages(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         PageDescriptor* row = &ctx->pageTable->items[positions[size_t(i)]];
         row->window = nullptr;
@@ -149,7 +139,7 @@ INT_PTR OpenSubDialog(PrinterContext* ctx, uint32_t tabFlags, uint16_t pageId, H
         if (owner && caller) {
             if (IsSettingsPage(pageId) && caller->window)
                 SendMessageW(GetParent(caller->window), PSM_CHANGED, WPARAM(caller->window), 0);
-            RefreshCaller(ctx, caller);
+            RefreshPage(ctx, caller, 1);
         }
     } else {
         core::PopSettingsHistory(ctx, 1);
