@@ -1,6 +1,7 @@
 // Condition evaluator, option state, alerts and transacts.
 #include "common/rules/evaluator.h"
 
+#include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/model/image.h"
 #include "common/model/loaded.h"
@@ -251,20 +252,26 @@ int IsExclusiveOptionDisabled(std::int16_t symbol, std::uint16_t option, Printer
 // ---------------------------------------------------------------------------
 // Alerts and transacts.
 
-std::uint16_t FindActiveAlert(const AlertEntry* first, PrinterContext* ctx) {
+const AlertEntry* FindActiveAlert(const AlertEntry* first, PrinterContext* ctx) {
     for (const AlertEntry* a = first; a; a = a->next) {
         const ConditionCell* cells = CellsOf(a->judge);
-        if (cells && EvaluateCondition(cells, ctx) != 0) return a->messageId;
+        if (cells && EvaluateCondition(cells, ctx) != 0) return a;
     }
-    return 0;
+    return nullptr;
 }
 
 std::uint16_t GetActiveAlert(const FeatureNode* feature, PrinterContext* ctx) {
     if (!feature || !feature->ruleRow) return 0;
-    return FindActiveAlert(static_cast<const AlertEntry*>(feature->ruleRow->alert.target), ctx);
+    const AlertEntry* a = FindActiveAlert(static_cast<const AlertEntry*>(feature->ruleRow->alert.target), ctx);
+    return a ? a->messageId : 0;
 }
 
 std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx) {
+    if (GetContextForms().runTransacts) return GetContextForms().runTransacts(first, ctx);
+    return RunTransactList(first, ctx, nullptr);
+}
+
+std::uint16_t RunTransactList(const TransactEntry* first, PrinterContext* ctx, TransactActionHook hook) {
     bool havePrevious = false;
     const ConditionCell* previous = nullptr;
     bool previousHeld = false;
@@ -284,6 +291,7 @@ std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx) {
         if (!holds) continue;
         for (auto* a = static_cast<const ActionEntry*>(e->action.target); a; a = a->next) {
             if (a->targetKind == kActionTargetPage) return a->targetId;
+            if (hook && hook(ctx, a->targetId, a->value)) continue;
             SetSettingFromModel(ctx, a->targetId, SettingWord(std::uint32_t(a->value)));
         }
     }

@@ -77,23 +77,34 @@ if(TARGET vdlx_load_test)
   set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
 endif()
 
-# The user-interface engine on Wine's real window system: each program builds
-# in the engine's sources over the core and a resource library of test
-# strings beside it. Windows need a display (DISPLAY of an X server, e.g. Xvfb).
+# The user-interface engine's windowed tests on Wine's real window system
+# (user32 and comctl32 are real: dialogs are created, messages sent, controls
+# read): Ostrel's own code (without the module entry) built into each
+# program, over the core, with the tests' resource libraries beside them.
+# Windows need a display (DISPLAY of an X server, e.g. Xvfb). Paths are
+# relative to tests/.
 set(VDLX_WINE_UI_TESTS
+  wine-ui/dialog_proc_test.cpp
+  wine-ui/page_refresh_test.cpp
   wine-ui/choice_kinds_ui_test.cpp
   ui64/engine/choice_kinds_test.cpp
 )
-file(GLOB VDLX_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/engine/*.cpp)
+file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
+list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
+add_library(ostrel_code STATIC EXCLUDE_FROM_ALL ${vdlx_ostrel_code})
+target_link_libraries(ostrel_code PUBLIC common comctl32 gdi32 user32)
+vdlx_resource_library(EngineDialogs ${CMAKE_SOURCE_DIR}/tests/wine-ui/engine_dialogs.rc)
 vdlx_resource_library(ChoiceStrings ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/choice_strings.rc OUTPUT_NAME ChoiceStrings.dll)
+# The page refresh's page and the please-wait dialog.
+vdlx_resource_library(VxEngineTest ${VDLX_FIXTURES_DIR}/resources/engine/VxEngineTest.rc)
 foreach(f ${VDLX_WINE_UI_TESTS})
   get_filename_component(stem ${f} NAME_WE)
   set(name wine_ui_${stem})
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f} ${VDLX_ENGINE_SOURCES})
-  target_link_libraries(${name} PRIVATE testsupport gtest_main common comctl32 gdi32 user32)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  target_link_libraries(${name} PRIVATE ostrel_code testsupport gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
-  add_dependencies(${name} ChoiceStrings)
+  add_dependencies(${name} EngineDialogs ChoiceStrings VxEngineTest)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endforeach()

@@ -1,0 +1,355 @@
+// The module's page table against the ids the engine's code names, the kinds
+// of the control-kind table, the symbol table, and the dialog templates of the
+// compiled resource library (Dalvexus.dll): every row has its child in the
+// page's template, and no child overlaps another or leaves the template.
+#include "ui64/engine/page_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/context/hooks.h"
+#include "common/settings/setting_table.h"
+#include "tests/support/machine_fixture.h"
+#include "ui64/ui_context.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using core::ControlDescriptor;
+using core::PageDescriptor;
+
+const std::u16string kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+
+// Pages and controls the engine's page-specific code and the feature modules
+// name by id ({page, control}; control 0: the page alone).
+const std::vector<std::pair<int, int>> kNamedIds = {
+    {1001, 2001}, {1001, 2002}, {1001, 2003}, {1001, 2007}, {1001, 2011}, {1001, 2017}, {1001, 2023},
+    {1001, 2034}, {1001, 2408}, {1001, 3010}, {1001, 3240},
+    {1002, 2007}, {1002, 2017}, {1002, 2036}, {1002, 2037}, {1002, 2038}, {1002, 2053}, {1002, 2066},
+    {1002, 2070}, {1002, 2388}, {1002, 3238},
+    {1003, 2078}, {1003, 2079}, {1003, 2080}, {1003, 2085}, {1003, 2087}, {1003, 2088}, {1003, 2089},
+    {1003, 2090}, {1003, 2091}, {1003, 2092}, {1003, 2093}, {1003, 2389}, {1003, 2406}, {1003, 2407},
+    {1004, 2095}, {1004, 2096}, {1004, 2097}, {1004, 2100}, {1004, 2101}, {1004, 2102}, {1004, 2107},
+    {1004, 2390},
+    {1005, 2109}, {1005, 2114}, {1005, 2115}, {1005, 2391}, {1005, 3241}, {1005, 3242},
+    {1006, 2122}, {1006, 2126}, {1006, 2127}, {1006, 2128}, {1006, 2133}, {1006, 2134}, {1006, 2136},
+    {1007, 2139}, {1007, 2140}, {1007, 2141}, {1007, 2142}, {1007, 2143}, {1007, 2144}, {1007, 2145},
+    {1007, 2146}, {1007, 2148}, {1007, 2705}, {1007, 8},
+    {1009, 2380}, {1009, 2382},
+    {1010, 2152}, {1010, 2410}, {1010, 2411}, {1010, 2412}, {1010, 2413}, {1010, 2112}, {1010, 2160},
+    {1010, 2570}, {1010, 2241},
+    {1011, 1}, {1011, 2164}, {1011, 2168}, {1011, 2170}, {1011, 2173}, {1011, 2175}, {1011, 2551},
+    {1013, 2182}, {1013, 2183},
+    {1017, 1}, {1017, 2217}, {1017, 2220}, {1017, 2221}, {1017, 2224}, {1017, 2225}, {1017, 2227},
+    {1017, 2364}, {1017, 2365}, {1017, 2679}, {1017, 2680},
+    {1019, 1}, {1019, 2241}, {1019, 2243}, {1019, 2245}, {1019, 2423}, {1019, 2532}, {1019, 2533},
+    {1019, 3235},
+    {1021, 2256}, {1021, 2258}, {1021, 2260}, {1021, 2281}, {1021, 2574}, {1021, 2632}, {1021, 2820},
+    {1022, 2310}, {1022, 2312}, {1022, 2314}, {1022, 2330},
+    {1023, 1}, {1023, 2339}, {1023, 2341}, {1023, 2347},
+    {1025, 2361}, {1025, 2815},
+    {1032, 1}, {1032, 2452}, {1032, 2453},
+    {1033, 2455}, {1033, 2457},
+    {1037, 1}, {1037, 2581}, {1037, 2584}, {1037, 2586},
+    {1038, 2249}, {1038, 2263}, {1038, 2264}, {1038, 2266}, {1038, 2267}, {1038, 2269}, {1038, 2270},
+    {1038, 2272}, {1038, 2273}, {1038, 2274}, {1038, 2275}, {1038, 2276}, {1038, 2277},
+    {1039, 2667},
+    {1041, 1}, {1041, 2682}, {1041, 2685}, {1041, 2689}, {1041, 2692}, {1041, 2697}, {1041, 2701},
+    {1041, 2702}, {1041, 2704},
+    {1042, 2713}, {1042, 2714}, {1042, 2715}, {1042, 2726}, {1042, 2733},
+    {1044, 2462}, {1044, 2463}, {1044, 2771}, {1044, 2772}, {1044, 2776}, {1044, 2782}, {1044, 2800},
+    {4004, 2284}, {4004, 2285}, {4004, 2286}, {4004, 2287}, {4004, 2289}, {4004, 2290},
+    {4016, 2921}, {4016, 2922}, {4016, 2923}, {4016, 2924},
+    {4017, 2935}, {4017, 2941}, {4017, 2948}, {4017, 2973},
+    {4019, 2985}, {4019, 2986}, {4019, 2988},
+    {4024, 3029}, {4024, 3031}, {4024, 3032}, {4024, 3034}, {4024, 3035}, {4024, 3037}, {4024, 3038},
+    {4027, 3086},
+    {4030, 3112}, {4030, 3113}, {4030, 3114}, {4030, 3115},
+    {4031, 1}, {4031, 3141}, {4031, 3142}, {4031, 3143}, {4031, 3144}, {4031, 3145}, {4031, 3146},
+    {4031, 3147}, {4031, 3148}, {4031, 3149}, {4031, 3150}, {4031, 3151}, {4031, 3152}, {4031, 3153},
+    {4031, 3154}, {4031, 3156}, {4031, 3157}, {4031, 3158}, {4031, 3233},
+    {4032, 3164},
+};
+
+// The kinds of the control-kind table, less those no row of the static table
+// may use (the label kinds 5, 6, 44-46, 64, 65, 83, 101, 102, the picture
+// kind 3, the text button 24, the password edit 62, the trackbar 85 and the
+// tab control 104).
+const std::set<int> kUsableKinds = {1, 2, 4, 21, 22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 81, 82, 84, 105};
+// Kinds that show and change a setting: their symbol must lead to one.
+const std::set<int> kValueKinds = {22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 81, 82, 84};
+
+// Value controls whose own symbol stands for no setting: the model fix-up
+// gives them the symbol of another control (the preset name edits and boxes
+// of the dialogs and master-printing tabs), or a feature module fills and
+// reads them itself (the TrueType lists, the custom-size entries, the chapter
+// list, the density page, the limitation status list).
+const std::set<std::pair<int, int>> kBoundElsewhere = {
+    {1001, 2408}, {1032, 2453}, {4016, 2921}, {4016, 2924}, {4030, 3112}, {4030, 3113},
+    {1009, 2380}, {1009, 2382}, {4004, 2289}, {4004, 2290}, {1017, 2364}, {1044, 2800},
+    {4024, 3029}, {4024, 3031}, {4024, 3032}, {4024, 3034}, {4024, 3035}, {4024, 3037}, {4024, 3038},
+    {4032, 3164},
+};
+
+PageDescriptor* Page(int id) { return core::FindPage(&ui::kModulePageTable, std::int16_t(id)); }
+
+TEST(PageTable, EveryIdTheEngineNamesIsInTheTable) {
+    for (const auto& [page, control] : kNamedIds) {
+        PageDescriptor* p = Page(page);
+        ASSERT_NE(p, nullptr) << "page " << page;
+        if (control) {
+            EXPECT_NE(core::FindControl(&ui::kModulePageTable, p, std::int16_t(control)), nullptr)
+                << "page " << page << " control " << control;
+        }
+    }
+}
+
+TEST(PageTable, PagesAreUniqueAndNamedBySymbol) {
+    std::set<int> ids;
+    const core::PageTable& t = ui::kModulePageTable;
+    for (int i = 0; i < t.count; ++i) {
+        const PageDescriptor& p = t.items[i];
+        EXPECT_TRUE(ids.insert(p.pageId).second) << p.pageId;
+        EXPECT_EQ(p.dialogTemplateId, p.pageId);
+        const core::SymbolEntry* s = core::FindSymbolById(p.symbol);
+        ASSERT_NE(s, nullptr) << p.pageId;
+        EXPECT_STREQ(s->name, p.name);
+        EXPECT_EQ(std::strncmp(p.name, "ZKT_IDD_", 8), 0) << p.name;
+        EXPECT_EQ(p.flags & ~0x3u, 0u) << p.pageId;
+    }
+}
+
+TEST(PageTable, DocumentSheetHoldsThePagesAUserExpects) {
+    std::vector<int> sheet;
+    for (int i = 0; i < ui::kModulePageTable.count; ++i)
+        if (ui::kModulePageTable.items[i].flags & ui::kPageDocumentSheet)
+            sheet.push_back(ui::kModulePageTable.items[i].pageId);
+    EXPECT_EQ(sheet, (std::vector<int>{1001, 1002, 1003, 1004, 1042, 1006, 1005}));
+}
+
+TEST(PageTable, RowsHaveUniqueIdsUsableKindsAndKnownSymbols) {
+    const core::PageTable& t = ui::kModulePageTable;
+    for (int i = 0; i < t.count; ++i) {
+        PageDescriptor& p = t.items[i];
+        ASSERT_GT(p.controlCount, 0) << p.pageId;
+        std::set<int> ids;
+        for (int n = 0; n < p.controlCount; ++n) {
+            const ControlDescriptor& c = p.controls[n];
+            SCOPED_TRACE("page " + std::to_string(p.pageId) + " control " + std::to_string(c.controlId));
+            EXPECT_TRUE(ids.insert(c.controlId).second);
+            EXPECT_TRUE(kUsableKinds.count(c.kind));
+            const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(c.symbol));
+            ASSERT_NE(s, nullptr);
+            if (kValueKinds.count(c.kind) && !kBoundElsewhere.count({p.pageId, c.controlId})) {
+                EXPECT_NE(s->settingId, 0) << s->name;
+                EXPECT_NE(core::FindStaticSetting(std::uint16_t(s->settingId)), nullptr) << s->name;
+            }
+            EXPECT_EQ(c.setting, nullptr);
+            EXPECT_EQ(c.window, nullptr);
+        }
+    }
+}
+
+// Radio buttons are their own value: each id is an option value of the
+// setting its symbol stands for.
+TEST(PageTable, RadioButtonIdsAreOptionValuesOfTheirSetting) {
+    const core::PageTable& t = ui::kModulePageTable;
+    for (int i = 0; i < t.count; ++i)
+        for (int n = 0; n < t.items[i].controlCount; ++n) {
+            const ControlDescriptor& c = t.items[i].controls[n];
+            if (c.kind != ui::kKindRadio) continue;
+            const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(c.symbol));
+            ASSERT_NE(s, nullptr);
+            EXPECT_NE(core::FindListItemById(s->settingId, c.controlId), nullptr)
+                << "page " << t.items[i].pageId << " radio " << c.controlId;
+        }
+}
+
+TEST(PageTable, EveryContextOfTheModuleGetsTheTable) {
+    ui::InstallUiForms();
+    EXPECT_EQ(core::GetContextForms().pageTable, &ui::kModulePageTable);
+    EXPECT_FALSE(core::GetContextForms().sharedPageTable);
+    core::SetContextForms(nullptr);
+}
+
+// ---- the dialog templates -------------------------------------------------------------
+
+struct Item {
+    int id;
+    std::u16string cls;
+    std::uint32_t style;
+    int x, y, w, h;
+};
+struct Template {
+    int w = 0, h = 0;
+    std::vector<Item> items;
+};
+
+std::uint16_t U16(const BYTE* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const BYTE* p) { return std::uint32_t(U16(p)) | (std::uint32_t(U16(p + 2)) << 16); }
+
+// Reads a DLGTEMPLATEEX and its DLGITEMTEMPLATEEX records; false when the
+// bytes end early.
+bool ParseTemplate(const BYTE* p, std::size_t n, Template* out) {
+    std::size_t at = 0;
+    auto need = [&](std::size_t k) { return at + k <= n; };
+    auto skipSz = [&](std::u16string* text) {  // sz_Or_Ord
+        if (!need(2)) return false;
+        if (U16(p + at) == 0xFFFF) {
+            if (!need(4)) return false;
+            if (text) *text = u"#" + std::u16string(1, char16_t(U16(p + at + 2)));
+            at += 4;
+            return true;
+        }
+        while (need(2) && U16(p + at) != 0) {
+            if (text) text->push_back(char16_t(U16(p + at)));
+            at += 2;
+        }
+        if (!need(2)) return false;
+        at += 2;
+        return true;
+    };
+    if (!need(26) || U16(p) != 1 || U16(p + 2) != 0xFFFF) return false;
+    const std::uint32_t style = U32(p + 12);
+    const int count = U16(p + 16);
+    out->w = std::int16_t(U16(p + 22));
+    out->h = std::int16_t(U16(p + 24));
+    at = 26;
+    if (!skipSz(nullptr) || !skipSz(nullptr) || !skipSz(nullptr)) return false;  // menu, class, title
+    if (style & 0x40) {  // DS_SETFONT: point size, weight, italic, charset, face
+        if (!need(6)) return false;
+        at += 6;
+        if (!skipSz(nullptr)) return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        at = (at + 3) & ~std::size_t(3);
+        if (!need(24)) return false;
+        Item item;
+        item.style = U32(p + at + 8);
+        item.x = std::int16_t(U16(p + at + 12));
+        item.y = std::int16_t(U16(p + at + 14));
+        item.w = std::int16_t(U16(p + at + 16));
+        item.h = std::int16_t(U16(p + at + 18));
+        item.id = std::int32_t(U32(p + at + 20));
+        at += 24;
+        std::u16string cls;
+        if (!skipSz(&cls) || !skipSz(nullptr) || !need(2)) return false;
+        // predefined classes by atom: 0x80 button, 0x81 edit, 0x82 static, 0x83 list box,
+        // 0x84 scroll bar, 0x85 combo box
+        static const std::map<char16_t, std::u16string> kAtoms = {{0x80, u"BUTTON"},  {0x81, u"EDIT"},
+                                                                  {0x82, u"STATIC"},  {0x83, u"LISTBOX"},
+                                                                  {0x84, u"SCROLLBAR"}, {0x85, u"COMBOBOX"}};
+        if (cls.size() == 2 && cls[0] == u'#' && kAtoms.count(cls[1])) cls = kAtoms.at(cls[1]);
+        std::transform(cls.begin(), cls.end(), cls.begin(),
+                       [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; });
+        item.cls = cls;
+        const std::uint16_t extra = U16(p + at);
+        at += 2 + extra;
+        if (at > n) return false;
+        out->items.push_back(item);
+    }
+    return true;
+}
+
+class PageTemplates : public testsupport::MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        fs::create_directories(Host(kDriverDir));
+        fs::copy_file(testsupport::BinDir() + "/Dalvexus.dll", Host(kDriverDir + u"\\Dalvexus.dll"),
+                      fs::copy_options::overwrite_existing);
+        lib_ = LoadLibraryW(u"Dalvexus.dll");
+        ASSERT_NE(lib_, nullptr) << GetLastError();
+    }
+    void TearDown() override {
+        if (lib_) FreeLibrary(lib_);
+        MachineTest::TearDown();
+    }
+    bool Load(int id, Template* t) {
+        HRSRC r = FindResourceW(lib_, MAKEINTRESOURCEW(id), RT_DIALOG);
+        if (!r) return false;
+        const BYTE* p = static_cast<const BYTE*>(LockResource(LoadResource(lib_, r)));
+        return p && ParseTemplate(p, SizeofResource(lib_, r), t);
+    }
+    HMODULE lib_ = nullptr;
+};
+
+// The rectangle a child takes on the page: a combo box's template height
+// includes its dropped list, which may reach past the page.
+struct Box {
+    int x0, y0, x1, y1;
+};
+Box Bounds(const Item& i) {
+    const int h = i.cls == u"COMBOBOX" ? std::min(i.h, 14) : i.h;
+    return {i.x, i.y, i.x + i.w, i.y + h};
+}
+bool IsGroupBox(const Item& i) { return i.cls == u"BUTTON" && (i.style & 0xF) == 0x7; }
+
+TEST_F(PageTemplates, EveryRowHasItsChildInThePageTemplate) {
+    const core::PageTable& t = ui::kModulePageTable;
+    for (int i = 0; i < t.count; ++i) {
+        const PageDescriptor& p = t.items[i];
+        Template tpl;
+        ASSERT_TRUE(Load(p.pageId, &tpl)) << "template " << p.pageId;
+        std::map<int, int> children;
+        for (const Item& item : tpl.items)
+            if (item.id != -1 && item.id != 0xFFFF) ++children[item.id];
+        for (int n = 0; n < p.controlCount; ++n)
+            EXPECT_EQ(children[p.controls[n].controlId], 1)
+                << "page " << p.pageId << " control " << p.controls[n].controlId;
+        const bool modelTab = p.pageId == 4016 || p.pageId == 4030;  // tabs only some models add
+        if (!(p.flags & 0x3) && !modelTab) {  // a dialog closes with its OK or Close button
+            EXPECT_TRUE(children.count(1) || children.count(8)) << p.pageId;
+        } else {
+            EXPECT_EQ(tpl.w, 252) << p.pageId;
+            EXPECT_EQ(tpl.h, 218) << p.pageId;
+        }
+    }
+}
+
+TEST_F(PageTemplates, ChildrenStayInsideAndDoNotOverlap) {
+    const core::PageTable& t = ui::kModulePageTable;
+    for (int i = 0; i < t.count; ++i) {
+        const PageDescriptor& p = t.items[i];
+        Template tpl;
+        ASSERT_TRUE(Load(p.pageId, &tpl)) << p.pageId;
+        for (std::size_t a = 0; a < tpl.items.size(); ++a) {
+            const Box ba = Bounds(tpl.items[a]);
+            EXPECT_TRUE(ba.x0 >= 0 && ba.y0 >= 0 && ba.x1 <= tpl.w && ba.y1 <= tpl.h)
+                << "page " << p.pageId << " child " << a << " (id " << tpl.items[a].id << ") leaves the template";
+            if (IsGroupBox(tpl.items[a])) continue;  // group boxes enclose their members
+            for (std::size_t b = a + 1; b < tpl.items.size(); ++b) {
+                if (IsGroupBox(tpl.items[b])) continue;
+                const Box bb = Bounds(tpl.items[b]);
+                const bool overlap = ba.x0 < bb.x1 && bb.x0 < ba.x1 && ba.y0 < bb.y1 && bb.y0 < ba.y1;
+                EXPECT_FALSE(overlap) << "page " << p.pageId << ": children " << tpl.items[a].id << " and "
+                                      << tpl.items[b].id << " overlap";
+            }
+        }
+    }
+}
+
+TEST_F(PageTemplates, PleaseWaitTemplateHasItsTextItem) {
+    Template tpl;
+    ASSERT_TRUE(Load(4006, &tpl));
+    ASSERT_EQ(tpl.items.size(), 1u);
+    EXPECT_EQ(tpl.items[0].id, 5005);
+    EXPECT_EQ(tpl.items[0].cls, u"STATIC");
+}
+
+TEST_F(PageTemplates, StringsTheButtonsAndMessagesLoad) {
+    for (UINT id : {370u, 371u, 372u, 373u, 13187u, 13191u, 13775u, 10031u, 10043u}) {
+        WCHAR text[64] = {};
+        EXPECT_GT(LoadStringW(lib_, id, text, 64), 0) << id;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+"""The module's pages: which controls sit on which page, their kinds and how
+the page is laid out. layout.py turns this list into the page table and the
+dialog templates. Ids the engine's code names are written out; every other
+control gets the next free id from 3400 up (a range no code names)."""
+
+import itertools
+
+_free = itertools.count(3400)
+# Control kinds (the kind table's numbers).
+LABEL, PICTURE, BUTTON, CHECK, SPIN, RADIO, LIST, COMBO = 1, 2, 21, 22, 23, 41, 42, 43
+OWNERLIST, OWNERCOMBO, CHECKLIST, PRESETLIST, EDIT, NUMBER, SCROLL, OWNERSCROLL = 47, 48, 49, 50, 61, 63, 82, 84
+LENGTH = 0x80000000      # bound setting is a length in 1200-dpi dots
+READONLY = 0x800         # ES_READONLY
+MULTILINE = 0x4 | 0x1000 | 0x200000  # ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL
+PASSWORD = 0x20          # ES_PASSWORD
+SUNKEN = 0x1000          # SS_SUNKEN
+HELP_BASE = 14000        # help ids of the controls: 14000 + n within the help file's numbering
+
+
+class C:
+    def __init__(self, cid, sym, kind, text='', w=0, companion=0, refresh=0, flags=0, style=0, help=0):
+        self.cid = next(_free) if cid is None else cid
+        self.sym, self.kind, self.text, self.w = sym, kind, text, w
+        self.companion, self.refresh, self.flags, self.style, self.help = companion, refresh, flags, style, help
+
+
+class Page:
+    def __init__(self, pid, name, title, flags, body, buttons=None, size=(252, 218)):
+        self.pid, self.name, self.title, self.flags, self.body = pid, name, title, flags, body
+        self.buttons = buttons or []
+        self.size = size
+        self.sheet = bool(flags & 0x3)
+
+    def flag_text(self):
+        names = []
+        if self.flags & 0x1:
+            names.append('kPageDocumentSheet')
+        if self.flags & 0x2:
+            names.append('kPageDeviceSheet')
+        return ' | '.join(names) if names else '0'
+
+
+def dialog_buttons(page_sym, ok=True, cancel=True, help=True, ok_text='OK'):
+    out = []
+    if ok:
+        out.append(C(1, page_sym + '_OK', BUTTON, ok_text))
+    if cancel:
+        out.append(C(2, page_sym + '_CANCEL', BUTTON, 'Cancel'))
+    if help:
+        out.append(C(9, page_sym + '_HELP', BUTTON, 'Help'))
+    return out
+
+
+def preset_area(prefix, box, name, maint, save):
+    """The preset box every tab with a preset area carries: the preset list,
+    the name of the preset in force and the maintenance and save buttons."""
+    return ('group', 'Preset', [
+        ('row', 'Preset:', C(box, prefix + '_CHOICE_PRESETNAME', OWNERCOMBO)),
+        ('row', 'Name:', C(name, prefix + '_EDIT_NAME', EDIT),
+         C(maint, prefix + '_BUTTON_MAINTENANCE', BUTTON, 'Edit...', w=40),
+         C(save, prefix + '_BUTTON_PRESETSAVE', BUTTON, 'Save...', w=40)),
+    ])
+
+
+I = 'ZKT_IDC_'
+PAGES = [
+    # ---- document sheet ------------------------------------------------------------------
+    Page(1001, 'ZKT_IDD_PRESET', 'Presets', 0x1, [
+        ('tall', C(2001, I + 'PRESET_ICONLIST', PRESETLIST), 5),
+        ('row', 'Preset name:', C(2408, I + 'PRESET_EDIT_PRESETNAME', EDIT)),
+        ('buttons', C(2003, I + 'PRESET_BUTTON_CHANGE', BUTTON, 'Change...'),
+         C(2002, I + 'PRESET_BUTTON_MAINTENANCE', BUTTON, 'Edit...'),
+         C(3010, I + 'PRESET_BUTTON_UTILITY', BUTTON, 'Utility...')),
+        ('group', 'Settings of the preset', [
+            ('cols', [
+                ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE', COMBO)),
+                ('row', 'Print size:', C(2023, I + 'PRESET_CHOICE_PRINTSIZE', COMBO)),
+                ('row', 'Source:', C(2007, I + 'PRESET_CHOICE_SOURCETRAY', COMBO)),
+                ('row', 'Media:', C(2009, I + 'PRESET_CHOICE_MEDIATYPE', COMBO)),
+                ('row', 'Output:', C(2011, I + 'PRESET_CHOICE_OUTPUT', COMBO)),
+            ], [
+                ('row', 'Colour:', C(2013, I + 'PRESET_CHOICE_COLOR', COMBO)),
+                ('row', 'Print type:', C(2032, I + 'PRESET_CHOICE_PRINTTYPE', COMBO, flags=0x100000)),
+                ('row', 'Billing code:', C(3240, I + 'PRESET_STATUS_BILLINGCODE', LABEL, style=SUNKEN)),
+                ('row', None, C(2033, I + 'PRESET_BUTTON_PRINTTYPE', BUTTON, 'Details...'),
+                 C(2034, I + 'PRESET_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+            ]),
+        ]),
+    ]),
+    Page(1002, 'ZKT_IDD_BASIC', 'Basic', 0x1, [
+        preset_area(I + 'BASIC', 2036, 2388, 2037, 2038),
+        ('cols', [
+            ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE2', COMBO, refresh=1)),
+            ('row', 'Print size:', C(2053, I + 'BASIC_CHOICE_PRINTSIZE', COMBO, refresh=1)),
+            ('row', 'Scaling:', C(2070, I + 'BASIC_CHOICE_SCALE_TYPE', COMBO, refresh=4)),
+            ('row', 'Scale (%):', C(None, I + 'BASIC_EDIT_SCALE', NUMBER), C(None, I + 'BASIC_SPIN_SCALE', SPIN, w=10)),
+            ('row', 'Copies:', C(None, I + 'BASIC_EDIT_COPIES', NUMBER), C(None, I + 'BASIC_SPIN_COPIES', SPIN, w=10)),
+            ('group', 'Orientation', [
+                ('radios', C(2026, 'ZKT_RADIOLIST_2', RADIO, 'Portrait'),
+                 C(2027, 'ZKT_RADIOLIST_2', RADIO, 'Landscape')),
+            ]),
+        ], [
+            ('row', 'Source:', C(2007, I + 'PRESET_CHOICE_SOURCETRAY2', COMBO)),
+            ('row', 'Media:', C(2064, I + 'BASIC_CHOICE_MEDIATYPE', COMBO)),
+            ('row', 'Output:', C(2066, I + 'BASIC_CHOICE_OUTPUT', COMBO)),
+            ('row', 'Colour:', C(2044, I + 'BASIC_CHOICE_COLOR', COMBO)),
+            ('row', 'Print type:', C(2041, I + 'BASIC_CHOICE_PRINT_TYPE', COMBO, flags=0x100000)),
+            ('row', 'Billing:', C(3238, I + 'BASIC_STATUS_BILLINGCODE', LABEL, style=SUNKEN)),
+            ('row', None, C(2042, I + 'BASIC_BUTTON_PRINT_TYPE', BUTTON, 'Details...'),
+             C(None, I + 'BASIC_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+        ]),
+    ]),
+    Page(1003, 'ZKT_IDD_EDIT', 'Layout', 0x1, [
+        preset_area(I + 'EDIT', 2078, 2389, 2079, 2080),
+        ('cols', [
+            ('check', C(None, I + 'EDIT_CHOICE_DUPLEX', CHECK, 'Print on both sides')),
+            ('row', 'Binding:', C(2085, I + 'EDIT_CHOICE_DUPLEX_TYPE', OWNERCOMBO)),
+            ('check', C(None, I + 'EDIT_CHOICE_NUP', CHECK, 'Pages per sheet')),
+            ('row', 'Layout:', C(2083, I + 'EDIT_CHOICE_NUP_KIND', COMBO)),
+            ('row', 'Order:', C(2087, I + 'EDIT_CHOICE_NUP_TYPE', OWNERCOMBO)),
+            ('row', 'Margin:', C(None, I + 'EDIT_EDIT_MARGIN', NUMBER, flags=LENGTH)),
+        ], [
+            ('check', C(2088, I + 'EDIT_CHOICE_STAMP', CHECK, 'Stamp')),
+            ('row', 'Stamp:', C(2089, I + 'EDIT_CHOICE_STAMP_TYPE', COMBO)),
+            ('row', None, C(2090, I + 'EDIT_BUTTON_STAMP', BUTTON, 'Edit...'),
+             C(2406, I + 'EDIT_BUTTON_STAMP_DEL', BUTTON, 'Delete')),
+            ('row', None, C(2091, I + 'EDIT_BUTTON_CHARSTAMP', BUTTON, 'Text...'),
+             C(2092, I + 'EDIT_BUTTON_IMAGESTAMP', BUTTON, 'Image...')),
+            ('row', None, C(2407, I + 'EDIT_BUTTON_OVERLAY', BUTTON, 'Overlay...'),
+             C(2093, I + 'EDIT_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+            ('check', C(None, I + 'EDIT_CHOICE_ILLEGALCOPY_PROTECT', CHECK, 'Copy protection')),
+        ]),
+    ]),
+    Page(1004, 'ZKT_IDD_FINISH', 'Finishing', 0x1, [
+        preset_area(I + 'FINISH', 2095, 2390, 2096, 2097),
+        ('cols', [
+            ('check', C(None, I + 'FINISH_CHOICE_SORT', CHECK, 'Collate')),
+            ('check', C(2101, I + 'FINISH_CHOICE_STAPLE', CHECK, 'Staple')),
+            ('tall', C(2100, I + 'FINISH_CHOICE_STAPLE_TYPE', OWNERLIST, flags=0x10000 | 0x8000000), 3),
+        ], [
+            ('check', C(None, I + 'FINISH_CHOICE_PUNCH', CHECK, 'Punch')),
+            ('tall', C(2102, I + 'FINISH_CHOICE_PUNCH_TYPE', OWNERLIST, flags=0x20000 | 0x8000000), 3),
+            ('check', C(None, I + 'FINISH_CHOICE_Z_FOLD', CHECK, 'Z-fold')),
+        ]),
+        ('buttons', C(2107, I + 'FINISH_BUTTON_FOLDING', BUTTON, 'Folding...'),
+         C(None, I + 'FINISH_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ]),
+    Page(1042, 'ZKT_IDD_CVRMARK', 'Covers', 0x1, [
+        preset_area(I + 'CVRMARK', 2713, 2733, 2714, 2715),
+        ('row', None, C(None, I + 'BASIC_CHOICE_COVER2', CHECK, 'Front cover'),
+         C(None, I + 'CVRMARK_BUTTON_COVER', BUTTON, 'Settings...', w=60)),
+        ('row', None, C(None, I + 'CVRMARK_CHOICE_BACKCOVER', CHECK, 'Back cover'),
+         C(None, I + 'CVRMARK_BUTTON_BACKCOVER', BUTTON, 'Settings...', w=60)),
+        ('row', None, C(2726, I + 'CVRMARK_CHOICE_CHAPTER', CHECK, 'Chapters'),
+         C(None, I + 'CVRMARK_BUTTON_CHAPTER', BUTTON, 'Settings...', w=60)),
+        ('row', None, C(None, I + 'BASIC_CHOICE_MARKPAPER2', CHECK, 'Slip sheets'),
+         C(None, I + 'CVRMARK_BUTTON_MARKPAPER', BUTTON, 'Settings...', w=60)),
+        ('buttons', C(None, I + 'CVRMARK_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ]),
+    Page(1006, 'ZKT_IDD_PRINTQUALITY', 'Quality', 0x1, [
+        ('group', 'Print mode', [
+            ('radios', C(2122, 'ZKT_RADIOLIST_3', RADIO, 'Standard'), C(2126, 'ZKT_RADIOLIST_3', RADIO, 'Photo')),
+            ('radios', C(2127, 'ZKT_RADIOLIST_3', RADIO, 'Graphics'), C(2128, 'ZKT_RADIOLIST_3', RADIO, 'CAD')),
+        ]),
+        ('group', 'Balance', [
+            ('radios', C(2131, 'ZKT_RADIOLIST_4', RADIO, 'Fine'), C(2132, 'ZKT_RADIOLIST_4', RADIO, 'Fast')),
+        ]),
+        ('check', C(2133, I + 'PRINTQUALITY_CHOICE_USER', CHECK, 'Use a quality set of my own')),
+        ('tall', C(2134, I + 'PRINTQUALITY_CHOICE_USER_TYPE', OWNERLIST, flags=0x4000000), 3),
+        ('buttons', C(2136, I + 'PRINTQUALITY_BUTTON_USER', BUTTON, 'Settings...'),
+         C(None, I + 'PRINTQUALITY_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ]),
+    Page(1005, 'ZKT_IDD_OTHERS', 'Others', 0x1, [
+        preset_area(I + 'OTHERS', 2109, 2391, 2114, 2115),
+        ('check', C(None, I + 'OTHERS_CHOICE_REVERSAL', CHECK, 'Print in reverse order'),
+         C(None, I + 'OTHERS_CHOICE_EMFSPOOL', CHECK, 'Spool in EMF'),
+         C(None, I + 'OTHERS_CHOICE_APPLICATIONSORT', CHECK, 'Let the application collate')),
+        ('row', 'Emulation:', C(2117, I + 'OTHERS_CHOICE_EMULATION', COMBO)),
+        ('group', 'Settings file', [
+            ('buttons', C(3241, I + 'OTHERS_BUTTON_SAVE', BUTTON, 'Save...'),
+             C(3242, I + 'OTHERS_BUTTON_RESTORE', BUTTON, 'Restore...')),
+        ]),
+        ('buttons', C(None, I + 'OTHERS_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ]),
+    # ---- device sheet ----------------------------------------------------------------------
+    Page(4019, 'ZKT_IDD_ADVANCED', 'Advanced', 0x2, [
+        ('group', 'Authentication', [
+            ('check', C(2985, I + 'ADVANCED_CHOICE_AUTHENTICATION', CHECK, 'Ask for a user name and password'),
+             C(2986, I + 'ADVANCED_CHOICE_NETWORK', CHECK, 'Use a network key')),
+            ('row', 'Network key:', C(2988, I + 'ADVANCED_EDIT_NETWORK_KEY', EDIT, style=PASSWORD, flags=0x800000)),
+        ]),
+        ('check', C(None, I + 'ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE', CHECK, 'Applications may change the status'),
+         C(None, I + 'ADVANCED_CHOICE_REDUCE_FONT', CHECK, 'Reduce fonts')),
+        ('buttons', C(None, I + 'ADVANCED_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ]),
+    # ---- dialogs ---------------------------------------------------------------------------
+    Page(1007, 'ZKT_IDD_MAINTENANCE', 'Presets', 0, [
+        ('cols', [
+            ('tall', C(2139, I + 'MAINTENANCE_ICONLIST', OWNERLIST), 8),
+        ], [
+            ('row', 'Name:', C(2145, I + 'MAINTENANCE_EDIT_PRESETNAME', EDIT)),
+            ('text', 'Comment:'),
+            ('tall', C(2146, I + 'MAINTENANCE_EDIT_HELP', EDIT, style=MULTILINE), 3),
+            ('row', None, C(2142, I + 'MAINTENANCE_BUTTON_PRESET_LOAD', BUTTON, 'Load'),
+             C(2705, I + 'MAINTENANCE_BUTTON_PRESET_SAVE', BUTTON, 'Save')),
+            ('row', None, C(2140, I + 'MAINTENANCE_BUTTON_PRESET_DELETE', BUTTON, 'Delete'),
+             C(2141, I + 'MAINTENANCE_BUTTON_REFRESH', BUTTON, 'Refresh')),
+            ('row', None, C(2143, I + 'MAINTENANCE_BUTTON_MOVEBACK', BUTTON, 'Up'),
+             C(2144, I + 'MAINTENANCE_BUTTON_MOVENEXT', BUTTON, 'Down')),
+        ]),
+        ('row', None, C(2148, I + 'MAINTENANCE_STATUS', LABEL, style=SUNKEN)),
+    ], buttons=[C(8, 'ZKT_IDD_MAINTENANCE_CLOSE', BUTTON, 'Close'), C(9, 'ZKT_IDD_MAINTENANCE_HELP', BUTTON, 'Help')],
+        size=(300, None)),
+    Page(1032, 'ZKT_IDD_DIALOG_SAVE_PRESET', 'Save preset', 0, [
+        ('row', 'Preset name:', C(2452, I + 'SAVE_PRESET_EDIT_PRESETNAME', EDIT)),
+        ('text', 'Comment:'),
+        ('tall', C(2453, I + 'SAVE_PRESET_EDIT_HELP', EDIT, style=MULTILINE), 3),
+    ], buttons=dialog_buttons('ZKT_IDD_DIALOG_SAVE_PRESET'), size=(230, None)),
+]
+
+
+def dialog(pid, name, title, body, width=240, **kw):
+    PAGES.append(Page(pid, name, title, 0, body, buttons=dialog_buttons(name, **kw), size=(width, None)))
+
+
+Q = I + 'USER_QUALITY_'
+dialog(1009, 'ZKT_IDD_TTF', 'Font substitution', [
+    ('tall', C(2380, I + 'TTF_CHOICE_TTF', LIST), 5),
+    ('row', 'Printer font:', C(2382, I + 'TTF_CHOICE_DEVICEFONT', COMBO)),
+    ('buttons', C(None, I + 'TTF_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+dialog(1010, 'ZKT_IDD_DIALOG_INIT', 'Printer configuration', [
+    ('row', 'Print area:', C(2152, I + 'INIT_CHOICE_PRINTAREA', COMBO)),
+    ('group', 'Paper in the trays', [
+        ('row', 'Tray 1:', C(2410, I + 'INIT_STATIC_TRAY1', LABEL)),
+        ('row', 'Tray 2:', C(2412, I + 'INIT_STATIC_TRAY2', LABEL)),
+        ('row', 'Tray 3:', C(2413, I + 'INIT_STATIC_TRAY3', LABEL)),
+        ('row', 'Bypass tray:', C(2411, I + 'INIT_STATIC_MANUALTRAY', LABEL)),
+    ]),
+    ('group', 'Show the settings as', [
+        ('radios', C(2514, 'ZKT_RADIOLIST_12', RADIO, 'Presets'), C(2515, 'ZKT_RADIOLIST_12', RADIO, 'Tabs')),
+    ]),
+    ('row', 'User ID:', C(2241, I + 'PRINTTYPE_EDIT_USERID', EDIT)),
+    ('row', None, C(2112, I + 'INIT_BUTTON_OPTION', BUTTON, 'Options...'),
+     C(2160, I + 'INIT_BUTTON_FREESIZE', BUTTON, 'Custom sizes...'),
+     C(2570, I + 'INIT_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+], width=260)
+dialog(1011, 'ZKT_IDD_DIALOG_OPTION', 'Installable options', [
+    ('tall', C(2164, I + 'OPTION_CHOICE_OPTION', OWNERLIST, flags=0x4000000), 4),
+    ('row', 'Tray:', C(2617, I + 'OPTION_CHOICE_SOURCE', COMBO)),
+    ('row', 'Paper size:', C(2168, I + 'OPTION_CHOICE_PAPERSIZE', COMBO)),
+    ('row', 'Media type:', C(2170, I + 'OPTION_CHOICE_PAPERMEDIA', COMBO)),
+    ('group', 'Paper orientation', [
+        ('radios', C(2173, 'ZKT_RADIOLIST_5', RADIO, 'Portrait'), C(2175, 'ZKT_RADIOLIST_5', RADIO, 'Landscape')),
+    ]),
+    ('check', C(2551, I + 'OPTION_CHOICE_TRAYLOCK', CHECK, 'Lock the tray')),
+    ('buttons', C(None, I + 'OPTION_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+dialog(1013, 'ZKT_IDD_DIALOG_UNIT', 'Unit', [
+    ('group', 'Unit', [
+        ('radios', C(2182, 'ZKT_RADIOLIST_6', RADIO, 'Millimetres'), C(2183, 'ZKT_RADIOLIST_6', RADIO, 'Inches')),
+    ]),
+], width=180)
+F = I + 'FREESIZE_'
+dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
+    ('cols', [
+        ('tall', C(2364, F + 'CHOICE_ENTRY', OWNERLIST), 8),
+    ], [
+        ('row', 'Name:', C(2365, F + 'EDIT_NAME', EDIT)),
+        ('row', 'Length:', C(2220, F + 'EDIT_LENGTH_MM', NUMBER, flags=LENGTH),
+         C(2221, F + 'SPIN_LENGTH_MM', SPIN, flags=LENGTH)),
+        ('row', 'Width:', C(2224, F + 'EDIT_WIDTH_MM', NUMBER, flags=LENGTH),
+         C(2225, F + 'SPIN_WIDTH_MM', SPIN, flags=LENGTH)),
+        ('row', 'Tray:', C(2217, F + 'CHOICE_SOURCETRAY', COMBO)),
+        ('group', 'Orientation', [
+            ('radios', C(2679, 'ZKT_RADIOLIST_18', RADIO, 'Portrait'), C(2680, 'ZKT_RADIOLIST_18', RADIO, 'Landscape')),
+        ]),
+        ('row', None, C(None, F + 'BUTTON_UNIT', BUTTON, 'Unit...'), C(2227, F + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ]),
+], width=300)
+FI = I + 'FREE_'
+dialog(1041, 'ZKT_IDD_DIALOG_FREESIZE_INPUT', 'Custom size', [
+    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, flags=LENGTH)),
+    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, flags=LENGTH)),
+    ('row', 'Tray:', C(2697, FI + 'CHOICE_SOURCETRAY', COMBO)),
+    ('group', 'Orientation', [
+        ('radios', C(2701, 'ZKT_RADIOLIST_19', RADIO, 'Portrait'), C(2702, 'ZKT_RADIOLIST_19', RADIO, 'Landscape')),
+    ]),
+    ('buttons', C(None, FI + 'BUTTON_UNIT', BUTTON, 'Unit...'), C(2704, FI + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+PT = I + 'PRINTTYPE_'
+dialog(1019, 'ZKT_IDD_DIALOG_PRINTTYPE', 'Print type', [
+    ('row', 'User ID:', C(2241, PT + 'EDIT_USERID2', EDIT)),
+    ('row', 'File name:', C(2243, PT + 'EDIT_NAME', EDIT, flags=0x800000)),
+    ('row', 'Password:', C(2245, PT + 'EDIT_PASSWORD', EDIT, style=PASSWORD)),
+    ('row', 'Stored password:', C(2533, PT + 'EDIT_PASSWORD_STORED', EDIT, style=PASSWORD)),
+    ('row', 'Owner:', C(2423, PT + 'EDIT_OWNER', EDIT, flags=0x800000)),
+    ('row', 'Document:', C(2532, PT + 'EDIT_DOCUMENT', EDIT, flags=0x800000)),
+    ('row', 'Billing code:', C(3235, PT + 'EDIT_BILLINGCODE', EDIT, flags=0x800000)),
+    ('buttons', C(None, PT + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+dialog(1021, 'ZKT_IDD_DIALOG_USER_PQC', 'Quality settings', [
+    ('row', 'Name:', C(2281, Q + 'EDIT_NAME', EDIT)),
+    ('row', 'Mode:', C(2632, Q + 'CHOICE_MODE', COMBO)),
+    ('row', 'Dithering:', C(2258, Q + 'CHOICE_DITHERING', COMBO)),
+    ('row', 'Colour matching:', C(2256, Q + 'CHOICE_ICMMODE', COMBO)),
+    ('row', 'Colour mode:', C(2260, Q + 'CHOICE_GLAYMODE', COMBO)),
+    ('row', 'Intent:', C(2574, I + 'ICM_CHOICE_INTENT', COMBO)),
+    ('check', C(2820, I + 'USER_OTHERS_CHOICE_COLORREVISION', CHECK, 'Colour revision')),
+    ('buttons', C(None, Q + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+SC = I + 'STAMP_CHAR_'
+dialog(1022, 'ZKT_IDD_DIALOG_STAMP_CHAR', 'Text stamp', [
+    ('row', 'Name:', C(2310, SC + 'EDIT_NAME', EDIT)),
+    ('row', 'Text:', C(2312, SC + 'EDIT_CHAR', EDIT)),
+    ('row', 'Font:', C(2314, SC + 'CHOICE_FONT', COMBO)),
+    ('row', 'Position:', C(None, SC + 'CHOICE_POSITION', COMBO)),
+    ('row', 'Size:', C(None, SC + 'EDIT_SIZE', NUMBER, w=40), C(None, SC + 'SCROLLBAR_SIZE', SCROLL)),
+    ('buttons', C(2330, SC + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+SI = I + 'STAMP_IMAGE_'
+dialog(1023, 'ZKT_IDD_DIALOG_STAMP_IMAGE', 'Image stamp', [
+    ('row', 'Name:', C(2339, SI + 'EDIT_NAME', EDIT)),
+    ('row', 'File:', C(2341, SI + 'EDIT_FILE', EDIT, flags=0x400000),
+     C(None, SI + 'BUTTON_REFERENCE', BUTTON, 'Browse...', w=50)),
+    ('row', 'Position:', C(None, SI + 'CHOICE_POSITION', COMBO)),
+    ('buttons', C(2347, SI + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+dialog(1025, 'ZKT_IDD_DIALOG_VERSION', 'About', [
+    ('row', 'Driver version:', C(2815, I + 'VERSION_EDIT_DRIVER_VERSION', EDIT, style=READONLY)),
+    ('row', 'User code:', C(2361, I + 'VERSION_EDIT_USERCODE', EDIT, style=READONLY)),
+], cancel=False, help=False)
+dialog(1033, 'ZKT_IDD_DIALOG_SAVE_USER', 'Save quality settings', [
+    ('row', 'Name:', C(2455, I + 'SAVE_USER_EDIT_NAME', EDIT)),
+    ('tall', C(2457, I + 'SAVE_USER_CHOICE_USER_TYPE', OWNERLIST, flags=0x8000000), 4),
+])
+OV = I + 'OVERLAY_'
+dialog(1037, 'ZKT_IDD_DIALOG_OVERLAY', 'Overlay', [
+    ('row', 'Name:', C(2584, OV + 'EDIT_NAME', EDIT)),
+    ('row', 'File:', C(2586, OV + 'EDIT_FILE', EDIT, flags=0x400000),
+     C(None, OV + 'BUTTON_REFERENCE', BUTTON, 'Browse...', w=50)),
+    ('check', C(None, OV + 'CHOICE_FRONT', CHECK, 'In front of the text')),
+    ('buttons', C(2581, OV + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+BAL = [('Brightness:', 2263, 2264, 'BRIGHTNESS'), ('Contrast:', 2266, 2267, 'CONTRAST'),
+       ('Saturation:', 2269, 2270, 'SATURATION'), ('Red:', 2272, 2273, 'COLORBALANCER'),
+       ('Green:', 2274, 2275, 'COLORBALANCEG'), ('Blue:', 2276, 2277, 'COLORBALANCEB')]
+dialog(1038, 'ZKT_IDD_DIALOG_USER_BALANCE', 'Colour balance', [
+    ('cols', [
+        ('tall', C(2249, Q + 'SAMPLE', PICTURE), 6),
+    ], [
+        ('row', label, C(edit, Q + 'EDIT_' + s, NUMBER, w=28), C(bar, Q + 'SCROLLBAR_' + s, OWNERSCROLL, flags=0x200000))
+        for label, bar, edit, s in BAL
+    ]),
+], width=300)
+dialog(1039, 'ZKT_IDD_DIALOG_INPUT_HFSTRING', 'Header and footer text', [
+    ('row', 'Text:', C(2667, I + 'INPUT_HF_EDIT_STRING', EDIT, flags=0x800000)),
+], help=False)
+CH_ = I + 'CHAPTER_'
+dialog(1044, 'ZKT_IDD_DIALOG_CHAPTER', 'Chapters', [
+    ('row', 'Page:', C(2776, CH_ + 'PAGE', EDIT)),
+    ('row', 'Kind:', C(None, CH_ + 'CHOICE_KIND', COMBO)),
+    ('row', 'Tray:', C(2771, CH_ + 'CHOICE_TRAY', COMBO)),
+    ('row', 'Print:', C(None, CH_ + 'CHOICE_PRINT', COMBO)),
+    ('row', None, C(None, CH_ + 'BUTTON_ADD', BUTTON, 'Add', w=50)),
+    ('tall', C(2800, CH_ + 'CHOICE_CHAPTER', OWNERLIST), 4),
+    ('row', None, C(2772, CH_ + 'STATIC_TRAY', LABEL), C(2782, CH_ + 'STATIC_PRINT', LABEL)),
+    ('row', None, C(2462, CH_ + 'STATIC_TRAY1_COVER', LABEL), C(2463, CH_ + 'STATIC_TRAY2_COVER', LABEL)),
+    ('row', None, C(None, CH_ + 'BUTTON_DELL', BUTTON, 'Delete'), C(None, CH_ + 'BUTTON_DELLALL', BUTTON, 'Delete all')),
+], width=260)
+UT = I + 'USER_TTF_'
+dialog(4004, 'ZKT_IDD_DIALOG_USER_TTF', 'TrueType fonts', [
+    ('group', 'Send TrueType fonts as', [
+        ('radios', C(2284, 'ZKT_RADIOLIST_8', RADIO, 'Best'), C(2285, 'ZKT_RADIOLIST_8', RADIO, 'Bitmap'),
+         C(2286, 'ZKT_RADIOLIST_8', RADIO, 'Table')),
+    ]),
+    ('tall', C(2289, I + 'TTF_CHOICE_TTF2', LIST), 4),
+    ('row', 'Printer font:', C(2290, I + 'TTF_CHOICE_DEVICEFONT2', COMBO)),
+    ('buttons', C(2287, UT + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+CP = I + 'ILLEGALCOPY_PROTECT_'
+dialog(4017, 'ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT', 'Copy protection', [
+    ('check', C(None, CP + 'CHOICE_COPY_GUARD', CHECK, 'Copy guard')),
+    ('row', 'Pattern:', C(2941, CP + 'CHOICE_PATTERN', OWNERLIST, flags=0x8000000)),
+    ('row', 'Colour:', C(None, CP + 'CHOICE_COLOR', COMBO)),
+    ('row', 'Density:', C(2935, CP + 'EDIT_DENSITY', NUMBER, w=28, flags=0x200000),
+     C(None, CP + 'SCROLLBAR_DENSITY', OWNERSCROLL)),
+    ('row', 'Text:', C(None, CP + 'EDIT_CHAR', EDIT)),
+    ('row', 'Font:', C(2948, CP + 'CHOICE_FONT', COMBO)),
+    ('buttons', C(2973, CP + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+], width=260)
+D = I + 'DENSITY_'
+dialog(4024, 'ZKT_IDD_DIALOG_DENSITY', 'Density', [
+    ('row', 'Adjust:', C(3029, D + 'CHOICE_TYPE_DENSITY', COMBO)),
+    ('row', 'Text:', C(3031, D + 'EDIT_TEXT', NUMBER, w=28, flags=0x200000), C(3032, D + 'SCROLLBAR_TEXT', OWNERSCROLL)),
+    ('row', 'Line art:', C(3034, D + 'EDIT_LINE', NUMBER, w=28, flags=0x200000), C(3035, D + 'SCROLLBAR_LINE', OWNERSCROLL)),
+    ('row', 'Photo:', C(3037, D + 'EDIT_PHOTO', NUMBER, w=28, flags=0x200000), C(3038, D + 'SCROLLBAR_PHOTO', OWNERSCROLL)),
+    ('buttons', C(None, D + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+dialog(4027, 'ZKT_IDD_DIALOG_VERSION2', 'About', [
+    ('tall', C(3086, I + 'VERSION2_STATUS_LIST', LABEL, style=SUNKEN), 5),
+], cancel=False, help=False)
+L = I + 'LIMITATION_'
+dialog(4031, 'ZKT_IDD_DIALOG_LIMITATION', 'Limitations', [
+    ('row', None, C(3141, L + 'CHOICE_SOURCETRAY', CHECK, 'Paper source'), C(3142, L + 'EDIT_SOURCETRAY', LABEL, style=SUNKEN)),
+    ('row', None, C(3143, L + 'CHOICE_PRINT_TYPE', CHECK, 'Print type'), C(3144, L + 'EDIT_PRINT_TYPE', LABEL, style=SUNKEN)),
+    ('row', None, C(3145, L + 'CHOICE_MEDIATYPE', CHECK, 'Media type'), C(3146, L + 'EDIT_MEDIATYPE', LABEL, style=SUNKEN)),
+    ('row', None, C(3147, L + 'CHOICE_RESOLUTION', CHECK, 'Resolution'), C(3148, L + 'CHOICE_COMBO_RESOLUTION', COMBO)),
+    ('row', None, C(3149, L + 'CHOICE_NUP', CHECK, 'Pages per sheet'), C(3150, L + 'EDIT_NUP', LABEL, style=SUNKEN)),
+    ('check', C(3151, L + 'CHOICE_NUP_ALL_EFFECTIVELY', CHECK, 'Pages per sheet for every document'),
+     C(3152, L + 'CHOICE_DUPLEX', CHECK, 'Both sides'), C(3233, L + 'CHOICE_MARGIN', CHECK, 'Margins')),
+    ('row', None, C(3153, L + 'CHOICE_COLOR', CHECK, 'Colour'), C(3154, L + 'EDIT_COLOR', LABEL, style=SUNKEN)),
+    ('check', C(3156, L + 'CHOICE_DOCUMENT_DEFAULT', CHECK, 'Apply to the document defaults')),
+    ('buttons', C(3157, L + 'BUTTON_STATUS', BUTTON, 'Status...'), C(3158, L + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+], width=280)
+dialog(4032, 'ZKT_IDD_DIALOG_LIMITATION_STATUS', 'Limitation status', [
+    ('tall', C(3164, I + 'LIMITATION_STATUS_EDIT_LIST', EDIT, style=MULTILINE | READONLY), 6),
+], cancel=False, help=False)
+for pid, name, prefix, ids in ((4016, 'ZKT_IDD_MASTERPRINT', 'MASTERPRINT', (2921, 2924, 2922, 2923)),
+                               (4030, 'ZKT_IDD_MASTERPRINT2', 'MASTERPRINT2', (3112, 3113, 3114, 3115))):
+    PAGES.append(Page(pid, name, 'Master printing', 0, [
+        preset_area(I + prefix, *ids),
+        ('text', 'The printer model adds its master printing options here.'),
+        ('buttons', C(None, I + prefix + '_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ]))
+
+# Strings the pages and the engine load by id.
+STRINGS = {
+    96: 'Stamp',
+    370: 'On', 371: 'Off',
+    372: 'Register', 373: 'Overwrite',
+    563: 'Stamp or overlay',
+    854: ':',
+    5005: 'Edit text stamp', 5006: 'Edit image stamp', 5007: 'Edit overlay',
+    10024: 'This preset cannot be changed.',
+    10031: 'Type a name for the preset.',
+    10032: 'A preset of this name exists. Overwrite it?',
+    10043: 'The file cannot be used.',
+    13187: 'Change...', 13189: 'Up', 13190: 'Down', 13191: 'Delete',
+    13192: 'Print', 13193: 'Do not print', 13194: 'Add', 13195: 'Delete', 13196: 'Delete all',
+    13500: 'Overlay',
+    13724: 'Landscape', 13725: 'Portrait',
+    13775: "What's This?",
+    13814: 'Finishing',
+}

@@ -1,0 +1,549 @@
+// The module's static page table: one row per page (template id = page id)
+// and one row per control the engine binds, with the model symbol the
+// control's setting and rule node are found by. Written by
+// tools/pages/layout.py from tools/pages/pages.py together with the pages'
+// dialog templates (fixtures/resources/core/pages.rc); edit the page list
+// there and run the script again. docs/page-table.md says how it was laid out.
+#include "ui64/engine/page_table.h"
+
+#include <iterator>
+
+namespace ui {
+
+namespace {
+
+using core::ControlDescriptor;
+using core::PageDescriptor;
+
+// symbol, control id, kind, help id, companion id, refresh kind, flags
+constexpr ControlDescriptor Row(std::int16_t symbol, std::uint16_t id, std::uint16_t kind, std::uint16_t help,
+                                std::uint16_t companion, std::int16_t refresh, std::uint32_t flags) {
+    ControlDescriptor c{symbol, id};
+    c.kind = kind;
+    c.stringId = help;
+    c.companionId = companion;
+    c.kindParameter = refresh;
+    c.flags = flags;
+    return c;
+}
+
+// 1001 ZKT_IDD_PRESET
+ControlDescriptor kRows1001[] = {
+    Row(577 /*ZKT_IDC_PRESET_ICONLIST*/, 2001, kKindPresetList, 0, 0, 0, 0x0),
+    Row(615 /*ZKT_IDC_PRESET_EDIT_PRESETNAME*/, 2408, kKindEdit, 0, 0, 0, 0x0),
+    Row(579 /*ZKT_IDC_PRESET_BUTTON_CHANGE*/, 2003, kKindButton, 0, 0, 0, 0x0),
+    Row(616 /*ZKT_IDC_PRESET_BUTTON_MAINTENANCE*/, 2002, kKindButton, 0, 0, 0, 0x0),
+    Row(587 /*ZKT_IDC_PRESET_BUTTON_UTILITY*/, 3010, kKindButton, 0, 0, 0, 0x0),
+    Row(590 /*ZKT_IDC_PRESET_CHOICE_PAPERSIZE*/, 2017, kKindCombo, 0, 0, 0, 0x0),
+    Row(594 /*ZKT_IDC_PRESET_CHOICE_PRINTSIZE*/, 2023, kKindCombo, 0, 0, 0, 0x0),
+    Row(583 /*ZKT_IDC_PRESET_CHOICE_SOURCETRAY*/, 2007, kKindCombo, 0, 0, 0, 0x0),
+    Row(581 /*ZKT_IDC_PRESET_CHOICE_MEDIATYPE*/, 2009, kKindCombo, 0, 0, 0, 0x0),
+    Row(585 /*ZKT_IDC_PRESET_CHOICE_OUTPUT*/, 2011, kKindCombo, 0, 0, 0, 0x0),
+    Row(608 /*ZKT_IDC_PRESET_CHOICE_COLOR*/, 2013, kKindCombo, 0, 0, 0, 0x0),
+    Row(602 /*ZKT_IDC_PRESET_CHOICE_PRINTTYPE*/, 2032, kKindCombo, 0, 0, 0, 0x100000),
+    Row(605 /*ZKT_IDC_PRESET_STATUS_BILLINGCODE*/, 3240, kKindLabel, 0, 0, 0, 0x0),
+    Row(603 /*ZKT_IDC_PRESET_BUTTON_PRINTTYPE*/, 2033, kKindButton, 0, 0, 0, 0x0),
+    Row(606 /*ZKT_IDC_PRESET_BUTTON_DEFAULT*/, 2034, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1002 ZKT_IDD_BASIC
+ControlDescriptor kRows1002[] = {
+    Row(621 /*ZKT_IDC_BASIC_CHOICE_PRESETNAME*/, 2036, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(675 /*ZKT_IDC_BASIC_EDIT_NAME*/, 2388, kKindEdit, 0, 0, 0, 0x0),
+    Row(622 /*ZKT_IDC_BASIC_BUTTON_MAINTENANCE*/, 2037, kKindButton, 0, 0, 0, 0x0),
+    Row(623 /*ZKT_IDC_BASIC_BUTTON_PRESETSAVE*/, 2038, kKindButton, 0, 0, 0, 0x0),
+    Row(635 /*ZKT_IDC_PRESET_CHOICE_PAPERSIZE2*/, 2017, kKindCombo, 0, 0, 1, 0x0),
+    Row(642 /*ZKT_IDC_BASIC_CHOICE_PRINTSIZE*/, 2053, kKindCombo, 0, 0, 1, 0x0),
+    Row(645 /*ZKT_IDC_BASIC_CHOICE_SCALE_TYPE*/, 2070, kKindCombo, 0, 0, 4, 0x0),
+    Row(639 /*ZKT_IDC_BASIC_EDIT_SCALE*/, 3400, kKindNumber, 0, 0, 0, 0x0),
+    Row(640 /*ZKT_IDC_BASIC_SPIN_SCALE*/, 3401, kKindSpinner, 0, 0, 0, 0x0),
+    Row(659 /*ZKT_IDC_BASIC_EDIT_COPIES*/, 3402, kKindNumber, 0, 0, 0, 0x0),
+    Row(660 /*ZKT_IDC_BASIC_SPIN_COPIES*/, 3403, kKindSpinner, 0, 0, 0, 0x0),
+    Row(655 /*ZKT_RADIOLIST_2*/, 2026, kKindRadio, 0, 0, 0, 0x0),
+    Row(655 /*ZKT_RADIOLIST_2*/, 2027, kKindRadio, 0, 0, 0, 0x0),
+    Row(665 /*ZKT_IDC_PRESET_CHOICE_SOURCETRAY2*/, 2007, kKindCombo, 0, 0, 0, 0x0),
+    Row(663 /*ZKT_IDC_BASIC_CHOICE_MEDIATYPE*/, 2064, kKindCombo, 0, 0, 0, 0x0),
+    Row(667 /*ZKT_IDC_BASIC_CHOICE_OUTPUT*/, 2066, kKindCombo, 0, 0, 0, 0x0),
+    Row(631 /*ZKT_IDC_BASIC_CHOICE_COLOR*/, 2044, kKindCombo, 0, 0, 0, 0x0),
+    Row(626 /*ZKT_IDC_BASIC_CHOICE_PRINT_TYPE*/, 2041, kKindCombo, 0, 0, 0, 0x100000),
+    Row(629 /*ZKT_IDC_BASIC_STATUS_BILLINGCODE*/, 3238, kKindLabel, 0, 0, 0, 0x0),
+    Row(627 /*ZKT_IDC_BASIC_BUTTON_PRINT_TYPE*/, 2042, kKindButton, 0, 0, 0, 0x0),
+    Row(668 /*ZKT_IDC_BASIC_BUTTON_DEFAULT*/, 3404, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1003 ZKT_IDD_EDIT
+ControlDescriptor kRows1003[] = {
+    Row(677 /*ZKT_IDC_EDIT_CHOICE_PRESETNAME*/, 2078, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(720 /*ZKT_IDC_EDIT_EDIT_NAME*/, 2389, kKindEdit, 0, 0, 0, 0x0),
+    Row(678 /*ZKT_IDC_EDIT_BUTTON_MAINTENANCE*/, 2079, kKindButton, 0, 0, 0, 0x0),
+    Row(679 /*ZKT_IDC_EDIT_BUTTON_PRESETSAVE*/, 2080, kKindButton, 0, 0, 0, 0x0),
+    Row(706 /*ZKT_IDC_EDIT_CHOICE_DUPLEX*/, 3405, kKindCheck, 0, 0, 0, 0x0),
+    Row(708 /*ZKT_IDC_EDIT_CHOICE_DUPLEX_TYPE*/, 2085, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(699 /*ZKT_IDC_EDIT_CHOICE_NUP*/, 3406, kKindCheck, 0, 0, 0, 0x0),
+    Row(702 /*ZKT_IDC_EDIT_CHOICE_NUP_KIND*/, 2083, kKindCombo, 0, 0, 0, 0x0),
+    Row(704 /*ZKT_IDC_EDIT_CHOICE_NUP_TYPE*/, 2087, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(683 /*ZKT_IDC_EDIT_EDIT_MARGIN*/, 3407, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(710 /*ZKT_IDC_EDIT_CHOICE_STAMP*/, 2088, kKindCheck, 0, 0, 0, 0x0),
+    Row(711 /*ZKT_IDC_EDIT_CHOICE_STAMP_TYPE*/, 2089, kKindCombo, 0, 0, 0, 0x0),
+    Row(712 /*ZKT_IDC_EDIT_BUTTON_STAMP*/, 2090, kKindButton, 0, 0, 0, 0x0),
+    Row(713 /*ZKT_IDC_EDIT_BUTTON_STAMP_DEL*/, 2406, kKindButton, 0, 0, 0, 0x0),
+    Row(715 /*ZKT_IDC_EDIT_BUTTON_CHARSTAMP*/, 2091, kKindButton, 0, 0, 0, 0x0),
+    Row(716 /*ZKT_IDC_EDIT_BUTTON_IMAGESTAMP*/, 2092, kKindButton, 0, 0, 0, 0x0),
+    Row(714 /*ZKT_IDC_EDIT_BUTTON_OVERLAY*/, 2407, kKindButton, 0, 0, 0, 0x0),
+    Row(681 /*ZKT_IDC_EDIT_BUTTON_DEFAULT*/, 2093, kKindButton, 0, 0, 0, 0x0),
+    Row(718 /*ZKT_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT*/, 3408, kKindCheck, 0, 0, 0, 0x0),
+};
+
+// 1004 ZKT_IDD_FINISH
+ControlDescriptor kRows1004[] = {
+    Row(722 /*ZKT_IDC_FINISH_CHOICE_PRESETNAME*/, 2095, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(752 /*ZKT_IDC_FINISH_EDIT_NAME*/, 2390, kKindEdit, 0, 0, 0, 0x0),
+    Row(723 /*ZKT_IDC_FINISH_BUTTON_MAINTENANCE*/, 2096, kKindButton, 0, 0, 0, 0x0),
+    Row(724 /*ZKT_IDC_FINISH_BUTTON_PRESETSAVE*/, 2097, kKindButton, 0, 0, 0, 0x0),
+    Row(730 /*ZKT_IDC_FINISH_CHOICE_SORT*/, 3409, kKindCheck, 0, 0, 0, 0x0),
+    Row(735 /*ZKT_IDC_FINISH_CHOICE_STAPLE*/, 2101, kKindCheck, 0, 0, 0, 0x0),
+    Row(737 /*ZKT_IDC_FINISH_CHOICE_STAPLE_TYPE*/, 2100, kKindOwnerList, 0, 0, 0, 0x8010000),
+    Row(739 /*ZKT_IDC_FINISH_CHOICE_PUNCH*/, 3410, kKindCheck, 0, 0, 0, 0x0),
+    Row(741 /*ZKT_IDC_FINISH_CHOICE_PUNCH_TYPE*/, 2102, kKindOwnerList, 0, 0, 0, 0x8020000),
+    Row(743 /*ZKT_IDC_FINISH_CHOICE_Z_FOLD*/, 3411, kKindCheck, 0, 0, 0, 0x0),
+    Row(749 /*ZKT_IDC_FINISH_BUTTON_FOLDING*/, 2107, kKindButton, 0, 0, 0, 0x0),
+    Row(726 /*ZKT_IDC_FINISH_BUTTON_DEFAULT*/, 3412, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1042 ZKT_IDD_CVRMARK
+ControlDescriptor kRows1042[] = {
+    Row(755 /*ZKT_IDC_CVRMARK_CHOICE_PRESETNAME*/, 2713, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(756 /*ZKT_IDC_CVRMARK_EDIT_NAME*/, 2733, kKindEdit, 0, 0, 0, 0x0),
+    Row(757 /*ZKT_IDC_CVRMARK_BUTTON_MAINTENANCE*/, 2714, kKindButton, 0, 0, 0, 0x0),
+    Row(758 /*ZKT_IDC_CVRMARK_BUTTON_PRESETSAVE*/, 2715, kKindButton, 0, 0, 0, 0x0),
+    Row(760 /*ZKT_IDC_BASIC_CHOICE_COVER2*/, 3413, kKindCheck, 0, 0, 0, 0x0),
+    Row(761 /*ZKT_IDC_CVRMARK_BUTTON_COVER*/, 3414, kKindButton, 0, 0, 0, 0x0),
+    Row(762 /*ZKT_IDC_CVRMARK_CHOICE_BACKCOVER*/, 3415, kKindCheck, 0, 0, 0, 0x0),
+    Row(763 /*ZKT_IDC_CVRMARK_BUTTON_BACKCOVER*/, 3416, kKindButton, 0, 0, 0, 0x0),
+    Row(766 /*ZKT_IDC_CVRMARK_CHOICE_CHAPTER*/, 2726, kKindCheck, 0, 0, 0, 0x0),
+    Row(767 /*ZKT_IDC_CVRMARK_BUTTON_CHAPTER*/, 3417, kKindButton, 0, 0, 0, 0x0),
+    Row(768 /*ZKT_IDC_BASIC_CHOICE_MARKPAPER2*/, 3418, kKindCheck, 0, 0, 0, 0x0),
+    Row(769 /*ZKT_IDC_CVRMARK_BUTTON_MARKPAPER*/, 3419, kKindButton, 0, 0, 0, 0x0),
+    Row(779 /*ZKT_IDC_CVRMARK_BUTTON_DEFAULT*/, 3420, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1006 ZKT_IDD_PRINTQUALITY
+ControlDescriptor kRows1006[] = {
+    Row(809 /*ZKT_RADIOLIST_3*/, 2122, kKindRadio, 0, 0, 0, 0x0),
+    Row(809 /*ZKT_RADIOLIST_3*/, 2126, kKindRadio, 0, 0, 0, 0x0),
+    Row(809 /*ZKT_RADIOLIST_3*/, 2127, kKindRadio, 0, 0, 0, 0x0),
+    Row(809 /*ZKT_RADIOLIST_3*/, 2128, kKindRadio, 0, 0, 0, 0x0),
+    Row(818 /*ZKT_RADIOLIST_4*/, 2131, kKindRadio, 0, 0, 0, 0x0),
+    Row(818 /*ZKT_RADIOLIST_4*/, 2132, kKindRadio, 0, 0, 0, 0x0),
+    Row(823 /*ZKT_IDC_PRINTQUALITY_CHOICE_USER*/, 2133, kKindCheck, 0, 0, 0, 0x0),
+    Row(827 /*ZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE*/, 2134, kKindOwnerList, 0, 0, 0, 0x4000000),
+    Row(824 /*ZKT_IDC_PRINTQUALITY_BUTTON_USER*/, 2136, kKindButton, 0, 0, 0, 0x0),
+    Row(825 /*ZKT_IDC_PRINTQUALITY_BUTTON_DEFAULT*/, 3421, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1005 ZKT_IDD_OTHERS
+ControlDescriptor kRows1005[] = {
+    Row(780 /*ZKT_IDC_OTHERS_CHOICE_PRESETNAME*/, 2109, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(800 /*ZKT_IDC_OTHERS_EDIT_NAME*/, 2391, kKindEdit, 0, 0, 0, 0x0),
+    Row(781 /*ZKT_IDC_OTHERS_BUTTON_MAINTENANCE*/, 2114, kKindButton, 0, 0, 0, 0x0),
+    Row(782 /*ZKT_IDC_OTHERS_BUTTON_PRESETSAVE*/, 2115, kKindButton, 0, 0, 0, 0x0),
+    Row(793 /*ZKT_IDC_OTHERS_CHOICE_REVERSAL*/, 3422, kKindCheck, 0, 0, 0, 0x0),
+    Row(792 /*ZKT_IDC_OTHERS_CHOICE_EMFSPOOL*/, 3423, kKindCheck, 0, 0, 0, 0x0),
+    Row(789 /*ZKT_IDC_OTHERS_CHOICE_APPLICATIONSORT*/, 3424, kKindCheck, 0, 0, 0, 0x0),
+    Row(799 /*ZKT_IDC_OTHERS_CHOICE_EMULATION*/, 2117, kKindCombo, 0, 0, 0, 0x0),
+    Row(796 /*ZKT_IDC_OTHERS_BUTTON_SAVE*/, 3241, kKindButton, 0, 0, 0, 0x0),
+    Row(797 /*ZKT_IDC_OTHERS_BUTTON_RESTORE*/, 3242, kKindButton, 0, 0, 0, 0x0),
+    Row(784 /*ZKT_IDC_OTHERS_BUTTON_DEFAULT*/, 3425, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4019 ZKT_IDD_ADVANCED
+ControlDescriptor kRows4019[] = {
+    Row(1738 /*ZKT_IDC_ADVANCED_CHOICE_AUTHENTICATION*/, 2985, kKindCheck, 0, 0, 0, 0x0),
+    Row(1739 /*ZKT_IDC_ADVANCED_CHOICE_NETWORK*/, 2986, kKindCheck, 0, 0, 0, 0x0),
+    Row(1741 /*ZKT_IDC_ADVANCED_EDIT_NETWORK_KEY*/, 2988, kKindEdit, 0, 0, 0, 0x800000),
+    Row(1745 /*ZKT_IDC_ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE*/, 3426, kKindCheck, 0, 0, 0, 0x0),
+    Row(1746 /*ZKT_IDC_ADVANCED_CHOICE_REDUCE_FONT*/, 3427, kKindCheck, 0, 0, 0, 0x0),
+    Row(1748 /*ZKT_IDC_ADVANCED_BUTTON_DEFAULT*/, 3428, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1007 ZKT_IDD_MAINTENANCE
+ControlDescriptor kRows1007[] = {
+    Row(942 /*ZKT_IDC_MAINTENANCE_ICONLIST*/, 2139, kKindOwnerList, 0, 0, 0, 0x0),
+    Row(948 /*ZKT_IDC_MAINTENANCE_EDIT_PRESETNAME*/, 2145, kKindEdit, 0, 0, 0, 0x0),
+    Row(955 /*ZKT_IDC_MAINTENANCE_EDIT_HELP*/, 2146, kKindEdit, 0, 0, 0, 0x0),
+    Row(949 /*ZKT_IDC_MAINTENANCE_BUTTON_PRESET_LOAD*/, 2142, kKindButton, 0, 0, 0, 0x0),
+    Row(946 /*ZKT_IDC_MAINTENANCE_BUTTON_PRESET_SAVE*/, 2705, kKindButton, 0, 0, 0, 0x0),
+    Row(945 /*ZKT_IDC_MAINTENANCE_BUTTON_PRESET_DELETE*/, 2140, kKindButton, 0, 0, 0, 0x0),
+    Row(944 /*ZKT_IDC_MAINTENANCE_BUTTON_REFRESH*/, 2141, kKindButton, 0, 0, 0, 0x0),
+    Row(952 /*ZKT_IDC_MAINTENANCE_BUTTON_MOVEBACK*/, 2143, kKindButton, 0, 0, 0, 0x0),
+    Row(953 /*ZKT_IDC_MAINTENANCE_BUTTON_MOVENEXT*/, 2144, kKindButton, 0, 0, 0, 0x0),
+    Row(954 /*ZKT_IDC_MAINTENANCE_STATUS*/, 2148, kKindLabel, 0, 0, 0, 0x0),
+    Row(950 /*ZKT_IDD_MAINTENANCE_CLOSE*/, 8, kKindButton, 0, 0, 0, 0x0),
+    Row(951 /*ZKT_IDD_MAINTENANCE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1032 ZKT_IDD_DIALOG_SAVE_PRESET
+ControlDescriptor kRows1032[] = {
+    Row(1514 /*ZKT_IDC_SAVE_PRESET_EDIT_PRESETNAME*/, 2452, kKindEdit, 0, 0, 0, 0x0),
+    Row(1516 /*ZKT_IDC_SAVE_PRESET_EDIT_HELP*/, 2453, kKindEdit, 0, 0, 0, 0x0),
+    Row(1517 /*ZKT_IDD_DIALOG_SAVE_PRESET_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1518 /*ZKT_IDD_DIALOG_SAVE_PRESET_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1519 /*ZKT_IDD_DIALOG_SAVE_PRESET_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1009 ZKT_IDD_TTF
+ControlDescriptor kRows1009[] = {
+    Row(907 /*ZKT_IDC_TTF_CHOICE_TTF*/, 2380, kKindList, 0, 0, 0, 0x0),
+    Row(909 /*ZKT_IDC_TTF_CHOICE_DEVICEFONT*/, 2382, kKindCombo, 0, 0, 0, 0x0),
+    Row(910 /*ZKT_IDC_TTF_BUTTON_DEFAULT*/, 3429, kKindButton, 0, 0, 0, 0x0),
+    Row(911 /*ZKT_IDD_TTF_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(912 /*ZKT_IDD_TTF_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(913 /*ZKT_IDD_TTF_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1010 ZKT_IDD_DIALOG_INIT
+ControlDescriptor kRows1010[] = {
+    Row(832 /*ZKT_IDC_INIT_CHOICE_PRINTAREA*/, 2152, kKindCombo, 0, 0, 0, 0x0),
+    Row(868 /*ZKT_IDC_INIT_STATIC_TRAY1*/, 2410, kKindLabel, 0, 0, 0, 0x0),
+    Row(872 /*ZKT_IDC_INIT_STATIC_TRAY2*/, 2412, kKindLabel, 0, 0, 0, 0x0),
+    Row(873 /*ZKT_IDC_INIT_STATIC_TRAY3*/, 2413, kKindLabel, 0, 0, 0, 0x0),
+    Row(862 /*ZKT_IDC_INIT_STATIC_MANUALTRAY*/, 2411, kKindLabel, 0, 0, 0, 0x0),
+    Row(865 /*ZKT_RADIOLIST_12*/, 2514, kKindRadio, 0, 0, 0, 0x0),
+    Row(865 /*ZKT_RADIOLIST_12*/, 2515, kKindRadio, 0, 0, 0, 0x0),
+    Row(875 /*ZKT_IDC_PRINTTYPE_EDIT_USERID*/, 2241, kKindEdit, 0, 0, 0, 0x0),
+    Row(850 /*ZKT_IDC_INIT_BUTTON_OPTION*/, 2112, kKindButton, 0, 0, 0, 0x0),
+    Row(845 /*ZKT_IDC_INIT_BUTTON_FREESIZE*/, 2160, kKindButton, 0, 0, 0, 0x0),
+    Row(854 /*ZKT_IDC_INIT_BUTTON_DEFAULT*/, 2570, kKindButton, 0, 0, 0, 0x0),
+    Row(851 /*ZKT_IDD_DIALOG_INIT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(853 /*ZKT_IDD_DIALOG_INIT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(866 /*ZKT_IDD_DIALOG_INIT_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1011 ZKT_IDD_DIALOG_OPTION
+ControlDescriptor kRows1011[] = {
+    Row(882 /*ZKT_IDC_OPTION_CHOICE_OPTION*/, 2164, kKindOwnerList, 0, 0, 0, 0x4000000),
+    Row(889 /*ZKT_IDC_OPTION_CHOICE_SOURCE*/, 2617, kKindCombo, 0, 0, 0, 0x0),
+    Row(891 /*ZKT_IDC_OPTION_CHOICE_PAPERSIZE*/, 2168, kKindCombo, 0, 0, 0, 0x0),
+    Row(893 /*ZKT_IDC_OPTION_CHOICE_PAPERMEDIA*/, 2170, kKindCombo, 0, 0, 0, 0x0),
+    Row(896 /*ZKT_RADIOLIST_5*/, 2173, kKindRadio, 0, 0, 0, 0x0),
+    Row(896 /*ZKT_RADIOLIST_5*/, 2175, kKindRadio, 0, 0, 0, 0x0),
+    Row(903 /*ZKT_IDC_OPTION_CHOICE_TRAYLOCK*/, 2551, kKindCheck, 0, 0, 0, 0x0),
+    Row(900 /*ZKT_IDC_OPTION_BUTTON_DEFAULT*/, 3430, kKindButton, 0, 0, 0, 0x0),
+    Row(897 /*ZKT_IDD_DIALOG_OPTION_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(898 /*ZKT_IDD_DIALOG_OPTION_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(901 /*ZKT_IDD_DIALOG_OPTION_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1013 ZKT_IDD_DIALOG_UNIT
+ControlDescriptor kRows1013[] = {
+    Row(965 /*ZKT_RADIOLIST_6*/, 2182, kKindRadio, 0, 0, 0, 0x0),
+    Row(965 /*ZKT_RADIOLIST_6*/, 2183, kKindRadio, 0, 0, 0, 0x0),
+    Row(966 /*ZKT_IDD_DIALOG_UNIT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(967 /*ZKT_IDD_DIALOG_UNIT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(968 /*ZKT_IDD_DIALOG_UNIT_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1017 ZKT_IDD_DIALOG_FREESIZE
+ControlDescriptor kRows1017[] = {
+    Row(1012 /*ZKT_IDC_FREESIZE_CHOICE_ENTRY*/, 2364, kKindOwnerList, 0, 0, 0, 0x0),
+    Row(1014 /*ZKT_IDC_FREESIZE_EDIT_NAME*/, 2365, kKindEdit, 0, 0, 0, 0x0),
+    Row(1005 /*ZKT_IDC_FREESIZE_EDIT_LENGTH_MM*/, 2220, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1006 /*ZKT_IDC_FREESIZE_SPIN_LENGTH_MM*/, 2221, kKindSpinner, 0, 0, 0, 0x80000000),
+    Row(1008 /*ZKT_IDC_FREESIZE_EDIT_WIDTH_MM*/, 2224, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1009 /*ZKT_IDC_FREESIZE_SPIN_WIDTH_MM*/, 2225, kKindSpinner, 0, 0, 0, 0x80000000),
+    Row(993 /*ZKT_IDC_FREESIZE_CHOICE_SOURCETRAY*/, 2217, kKindCombo, 0, 0, 0, 0x0),
+    Row(1001 /*ZKT_RADIOLIST_18*/, 2679, kKindRadio, 0, 0, 0, 0x0),
+    Row(1001 /*ZKT_RADIOLIST_18*/, 2680, kKindRadio, 0, 0, 0, 0x0),
+    Row(1015 /*ZKT_IDC_FREESIZE_BUTTON_UNIT*/, 3431, kKindButton, 0, 0, 0, 0x0),
+    Row(1010 /*ZKT_IDC_FREESIZE_BUTTON_DEFAULT*/, 2227, kKindButton, 0, 0, 0, 0x0),
+    Row(1016 /*ZKT_IDD_DIALOG_FREESIZE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1017 /*ZKT_IDD_DIALOG_FREESIZE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1018 /*ZKT_IDD_DIALOG_FREESIZE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1041 ZKT_IDD_DIALOG_FREESIZE_INPUT
+ControlDescriptor kRows1041[] = {
+    Row(1377 /*ZKT_IDC_FREE_EDIT_LENGTH1*/, 2682, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1378 /*ZKT_IDC_FREE_SPIN_LENGTH1*/, 2685, kKindSpinner, 0, 0, 0, 0x80000000),
+    Row(1384 /*ZKT_IDC_FREE_EDIT_WIDTH1*/, 2689, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1385 /*ZKT_IDC_FREE_SPIN_WIDTH1*/, 2692, kKindSpinner, 0, 0, 0, 0x80000000),
+    Row(1394 /*ZKT_IDC_FREE_CHOICE_SOURCETRAY*/, 2697, kKindCombo, 0, 0, 0, 0x0),
+    Row(1402 /*ZKT_RADIOLIST_19*/, 2701, kKindRadio, 0, 0, 0, 0x0),
+    Row(1402 /*ZKT_RADIOLIST_19*/, 2702, kKindRadio, 0, 0, 0, 0x0),
+    Row(1392 /*ZKT_IDC_FREE_BUTTON_UNIT*/, 3432, kKindButton, 0, 0, 0, 0x0),
+    Row(1406 /*ZKT_IDC_FREE_BUTTON_DEFAULT*/, 2704, kKindButton, 0, 0, 0, 0x0),
+    Row(1407 /*ZKT_IDD_DIALOG_FREESIZE_INPUT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1408 /*ZKT_IDD_DIALOG_FREESIZE_INPUT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1409 /*ZKT_IDD_DIALOG_FREESIZE_INPUT_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1019 ZKT_IDD_DIALOG_PRINTTYPE
+ControlDescriptor kRows1019[] = {
+    Row(1044 /*ZKT_IDC_PRINTTYPE_EDIT_USERID2*/, 2241, kKindEdit, 0, 0, 0, 0x0),
+    Row(1046 /*ZKT_IDC_PRINTTYPE_EDIT_NAME*/, 2243, kKindEdit, 0, 0, 0, 0x800000),
+    Row(1048 /*ZKT_IDC_PRINTTYPE_EDIT_PASSWORD*/, 2245, kKindEdit, 0, 0, 0, 0x0),
+    Row(1053 /*ZKT_IDC_PRINTTYPE_EDIT_PASSWORD_STORED*/, 2533, kKindEdit, 0, 0, 0, 0x0),
+    Row(1071 /*ZKT_IDC_PRINTTYPE_EDIT_OWNER*/, 2423, kKindEdit, 0, 0, 0, 0x800000),
+    Row(1066 /*ZKT_IDC_PRINTTYPE_EDIT_DOCUMENT*/, 2532, kKindEdit, 0, 0, 0, 0x800000),
+    Row(1061 /*ZKT_IDC_PRINTTYPE_EDIT_BILLINGCODE*/, 3235, kKindEdit, 0, 0, 0, 0x800000),
+    Row(1052 /*ZKT_IDC_PRINTTYPE_BUTTON_DEFAULT*/, 3433, kKindButton, 0, 0, 0, 0x0),
+    Row(1049 /*ZKT_IDD_DIALOG_PRINTTYPE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1050 /*ZKT_IDD_DIALOG_PRINTTYPE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1051 /*ZKT_IDD_DIALOG_PRINTTYPE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1021 ZKT_IDD_DIALOG_USER_PQC
+ControlDescriptor kRows1021[] = {
+    Row(1077 /*ZKT_IDC_USER_QUALITY_EDIT_NAME*/, 2281, kKindEdit, 0, 0, 0, 0x0),
+    Row(1081 /*ZKT_IDC_USER_QUALITY_CHOICE_MODE*/, 2632, kKindCombo, 0, 0, 0, 0x0),
+    Row(1105 /*ZKT_IDC_USER_QUALITY_CHOICE_DITHERING*/, 2258, kKindCombo, 0, 0, 0, 0x0),
+    Row(1085 /*ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE*/, 2256, kKindCombo, 0, 0, 0, 0x0),
+    Row(1087 /*ZKT_IDC_USER_QUALITY_CHOICE_GLAYMODE*/, 2260, kKindCombo, 0, 0, 0, 0x0),
+    Row(1094 /*ZKT_IDC_ICM_CHOICE_INTENT*/, 2574, kKindCombo, 0, 0, 0, 0x0),
+    Row(1089 /*ZKT_IDC_USER_OTHERS_CHOICE_COLORREVISION*/, 2820, kKindCheck, 0, 0, 0, 0x0),
+    Row(1106 /*ZKT_IDC_USER_QUALITY_BUTTON_DEFAULT*/, 3434, kKindButton, 0, 0, 0, 0x0),
+    Row(1 /*IDOKBUTTON*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(2 /*IDCANCELBUTTON*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(9 /*IDHELPBUTTON*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1022 ZKT_IDD_DIALOG_STAMP_CHAR
+ControlDescriptor kRows1022[] = {
+    Row(1195 /*ZKT_IDC_STAMP_CHAR_EDIT_NAME*/, 2310, kKindEdit, 0, 0, 0, 0x0),
+    Row(1197 /*ZKT_IDC_STAMP_CHAR_EDIT_CHAR*/, 2312, kKindEdit, 0, 0, 0, 0x0),
+    Row(1199 /*ZKT_IDC_STAMP_CHAR_CHOICE_FONT*/, 2314, kKindCombo, 0, 0, 0, 0x0),
+    Row(1188 /*ZKT_IDC_STAMP_CHAR_CHOICE_POSITION*/, 3435, kKindCombo, 0, 0, 0, 0x0),
+    Row(1210 /*ZKT_IDC_STAMP_CHAR_EDIT_SIZE*/, 3436, kKindNumber, 0, 0, 0, 0x0),
+    Row(1211 /*ZKT_IDC_STAMP_CHAR_SCROLLBAR_SIZE*/, 3437, kKindScroll, 0, 0, 0, 0x0),
+    Row(1217 /*ZKT_IDC_STAMP_CHAR_BUTTON_DEFAULT*/, 2330, kKindButton, 0, 0, 0, 0x0),
+    Row(1215 /*ZKT_IDD_DIALOG_STAMP_CHAR_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1216 /*ZKT_IDD_DIALOG_STAMP_CHAR_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1218 /*ZKT_IDD_DIALOG_STAMP_CHAR_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1023 ZKT_IDD_DIALOG_STAMP_IMAGE
+ControlDescriptor kRows1023[] = {
+    Row(1228 /*ZKT_IDC_STAMP_IMAGE_EDIT_NAME*/, 2339, kKindEdit, 0, 0, 0, 0x0),
+    Row(1230 /*ZKT_IDC_STAMP_IMAGE_EDIT_FILE*/, 2341, kKindEdit, 0, 0, 0, 0x400000),
+    Row(1238 /*ZKT_IDC_STAMP_IMAGE_BUTTON_REFERENCE*/, 3438, kKindButton, 0, 0, 0, 0x0),
+    Row(1221 /*ZKT_IDC_STAMP_IMAGE_CHOICE_POSITION*/, 3439, kKindCombo, 0, 0, 0, 0x0),
+    Row(1236 /*ZKT_IDC_STAMP_IMAGE_BUTTON_DEFAULT*/, 2347, kKindButton, 0, 0, 0, 0x0),
+    Row(1234 /*ZKT_IDD_DIALOG_STAMP_IMAGE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1235 /*ZKT_IDD_DIALOG_STAMP_IMAGE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1237 /*ZKT_IDD_DIALOG_STAMP_IMAGE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1025 ZKT_IDD_DIALOG_VERSION
+ControlDescriptor kRows1025[] = {
+    Row(1531 /*ZKT_IDC_VERSION_EDIT_DRIVER_VERSION*/, 2815, kKindEdit, 0, 0, 0, 0x0),
+    Row(1536 /*ZKT_IDC_VERSION_EDIT_USERCODE*/, 2361, kKindEdit, 0, 0, 0, 0x0),
+    Row(1529 /*ZKT_IDD_DIALOG_VERSION_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1033 ZKT_IDD_DIALOG_SAVE_USER
+ControlDescriptor kRows1033[] = {
+    Row(1521 /*ZKT_IDC_SAVE_USER_EDIT_NAME*/, 2455, kKindEdit, 0, 0, 0, 0x0),
+    Row(1523 /*ZKT_IDC_SAVE_USER_CHOICE_USER_TYPE*/, 2457, kKindOwnerList, 0, 0, 0, 0x8000000),
+    Row(1525 /*ZKT_IDD_DIALOG_SAVE_USER_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1526 /*ZKT_IDD_DIALOG_SAVE_USER_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1527 /*ZKT_IDD_DIALOG_SAVE_USER_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1037 ZKT_IDD_DIALOG_OVERLAY
+ControlDescriptor kRows1037[] = {
+    Row(1358 /*ZKT_IDC_OVERLAY_EDIT_NAME*/, 2584, kKindEdit, 0, 0, 0, 0x0),
+    Row(1360 /*ZKT_IDC_OVERLAY_EDIT_FILE*/, 2586, kKindEdit, 0, 0, 0, 0x400000),
+    Row(1361 /*ZKT_IDC_OVERLAY_BUTTON_REFERENCE*/, 3440, kKindButton, 0, 0, 0, 0x0),
+    Row(1355 /*ZKT_IDC_OVERLAY_CHOICE_FRONT*/, 3441, kKindCheck, 0, 0, 0, 0x0),
+    Row(1364 /*ZKT_IDC_OVERLAY_BUTTON_DEFAULT*/, 2581, kKindButton, 0, 0, 0, 0x0),
+    Row(1362 /*ZKT_IDD_DIALOG_OVERLAY_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1363 /*ZKT_IDD_DIALOG_OVERLAY_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1365 /*ZKT_IDD_DIALOG_OVERLAY_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1038 ZKT_IDD_DIALOG_USER_BALANCE
+ControlDescriptor kRows1038[] = {
+    Row(1110 /*ZKT_IDC_USER_QUALITY_SAMPLE*/, 2249, kKindPicture, 0, 0, 0, 0x0),
+    Row(1112 /*ZKT_IDC_USER_QUALITY_EDIT_BRIGHTNESS*/, 2264, kKindNumber, 0, 0, 0, 0x0),
+    Row(1113 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS*/, 2263, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    Row(1115 /*ZKT_IDC_USER_QUALITY_EDIT_CONTRAST*/, 2267, kKindNumber, 0, 0, 0, 0x0),
+    Row(1116 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_CONTRAST*/, 2266, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    Row(1118 /*ZKT_IDC_USER_QUALITY_EDIT_SATURATION*/, 2270, kKindNumber, 0, 0, 0, 0x0),
+    Row(1119 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_SATURATION*/, 2269, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    Row(1121 /*ZKT_IDC_USER_QUALITY_EDIT_COLORBALANCER*/, 2273, kKindNumber, 0, 0, 0, 0x0),
+    Row(1122 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER*/, 2272, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    Row(1123 /*ZKT_IDC_USER_QUALITY_EDIT_COLORBALANCEG*/, 2275, kKindNumber, 0, 0, 0, 0x0),
+    Row(1124 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG*/, 2274, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    Row(1125 /*ZKT_IDC_USER_QUALITY_EDIT_COLORBALANCEB*/, 2277, kKindNumber, 0, 0, 0, 0x0),
+    Row(1126 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB*/, 2276, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    Row(1 /*IDOKBUTTON*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(2 /*IDCANCELBUTTON*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(9 /*IDHELPBUTTON*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1039 ZKT_IDD_DIALOG_INPUT_HFSTRING
+ControlDescriptor kRows1039[] = {
+    Row(1367 /*ZKT_IDC_INPUT_HF_EDIT_STRING*/, 2667, kKindEdit, 0, 0, 0, 0x800000),
+    Row(1369 /*ZKT_IDD_DIALOG_INPUT_HFSTRING_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1370 /*ZKT_IDD_DIALOG_INPUT_HFSTRING_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1044 ZKT_IDD_DIALOG_CHAPTER
+ControlDescriptor kRows1044[] = {
+    Row(1475 /*ZKT_IDC_CHAPTER_PAGE*/, 2776, kKindEdit, 0, 0, 0, 0x0),
+    Row(1478 /*ZKT_IDC_CHAPTER_CHOICE_KIND*/, 3442, kKindCombo, 0, 0, 0, 0x0),
+    Row(1481 /*ZKT_IDC_CHAPTER_CHOICE_TRAY*/, 2771, kKindCombo, 0, 0, 0, 0x0),
+    Row(1491 /*ZKT_IDC_CHAPTER_CHOICE_PRINT*/, 3443, kKindCombo, 0, 0, 0, 0x0),
+    Row(1492 /*ZKT_IDC_CHAPTER_BUTTON_ADD*/, 3444, kKindButton, 0, 0, 0, 0x0),
+    Row(1500 /*ZKT_IDC_CHAPTER_CHOICE_CHAPTER*/, 2800, kKindOwnerList, 0, 0, 0, 0x0),
+    Row(1498 /*ZKT_IDC_CHAPTER_STATIC_TRAY*/, 2772, kKindLabel, 0, 0, 0, 0x0),
+    Row(1499 /*ZKT_IDC_CHAPTER_STATIC_PRINT*/, 2782, kKindLabel, 0, 0, 0, 0x0),
+    Row(1482 /*ZKT_IDC_CHAPTER_STATIC_TRAY1_COVER*/, 2462, kKindLabel, 0, 0, 0, 0x0),
+    Row(1483 /*ZKT_IDC_CHAPTER_STATIC_TRAY2_COVER*/, 2463, kKindLabel, 0, 0, 0, 0x0),
+    Row(1502 /*ZKT_IDC_CHAPTER_BUTTON_DELL*/, 3445, kKindButton, 0, 0, 0, 0x0),
+    Row(1503 /*ZKT_IDC_CHAPTER_BUTTON_DELLALL*/, 3446, kKindButton, 0, 0, 0, 0x0),
+    Row(1504 /*ZKT_IDD_DIALOG_CHAPTER_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1505 /*ZKT_IDD_DIALOG_CHAPTER_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1506 /*ZKT_IDD_DIALOG_CHAPTER_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4004 ZKT_IDD_DIALOG_USER_TTF
+ControlDescriptor kRows4004[] = {
+    Row(1160 /*ZKT_RADIOLIST_8*/, 2284, kKindRadio, 0, 0, 0, 0x0),
+    Row(1160 /*ZKT_RADIOLIST_8*/, 2285, kKindRadio, 0, 0, 0, 0x0),
+    Row(1160 /*ZKT_RADIOLIST_8*/, 2286, kKindRadio, 0, 0, 0, 0x0),
+    Row(1162 /*ZKT_IDC_TTF_CHOICE_TTF2*/, 2289, kKindList, 0, 0, 0, 0x0),
+    Row(1166 /*ZKT_IDC_TTF_CHOICE_DEVICEFONT2*/, 2290, kKindCombo, 0, 0, 0, 0x0),
+    Row(1167 /*ZKT_IDC_USER_TTF_BUTTON_DEFAULT*/, 2287, kKindButton, 0, 0, 0, 0x0),
+    Row(1168 /*ZKT_IDD_DIALOG_USER_TTF_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1169 /*ZKT_IDD_DIALOG_USER_TTF_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1170 /*ZKT_IDD_DIALOG_USER_TTF_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4017 ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT
+ControlDescriptor kRows4017[] = {
+    Row(1700 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD*/, 3447, kKindCheck, 0, 0, 0, 0x0),
+    Row(1696 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN*/, 2941, kKindOwnerList, 0, 0, 0, 0x8000000),
+    Row(1692 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR*/, 3448, kKindCombo, 0, 0, 0, 0x0),
+    Row(1694 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY*/, 2935, kKindNumber, 0, 0, 0, 0x200000),
+    Row(1695 /*ZKT_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY*/, 3449, kKindOwnerScroll, 0, 0, 0, 0x0),
+    Row(1703 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR*/, 3450, kKindEdit, 0, 0, 0, 0x0),
+    Row(1705 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT*/, 2948, kKindCombo, 0, 0, 0, 0x0),
+    Row(1727 /*ZKT_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT*/, 2973, kKindButton, 0, 0, 0, 0x0),
+    Row(1724 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1725 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1726 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4024 ZKT_IDD_DIALOG_DENSITY
+ControlDescriptor kRows4024[] = {
+    Row(1784 /*ZKT_IDC_DENSITY_CHOICE_TYPE_DENSITY*/, 3029, kKindCombo, 0, 0, 0, 0x0),
+    Row(1788 /*ZKT_IDC_DENSITY_EDIT_TEXT*/, 3031, kKindNumber, 0, 0, 0, 0x200000),
+    Row(1789 /*ZKT_IDC_DENSITY_SCROLLBAR_TEXT*/, 3032, kKindOwnerScroll, 0, 0, 0, 0x0),
+    Row(1791 /*ZKT_IDC_DENSITY_EDIT_LINE*/, 3034, kKindNumber, 0, 0, 0, 0x200000),
+    Row(1792 /*ZKT_IDC_DENSITY_SCROLLBAR_LINE*/, 3035, kKindOwnerScroll, 0, 0, 0, 0x0),
+    Row(1794 /*ZKT_IDC_DENSITY_EDIT_PHOTO*/, 3037, kKindNumber, 0, 0, 0, 0x200000),
+    Row(1795 /*ZKT_IDC_DENSITY_SCROLLBAR_PHOTO*/, 3038, kKindOwnerScroll, 0, 0, 0, 0x0),
+    Row(1796 /*ZKT_IDC_DENSITY_BUTTON_DEFAULT*/, 3451, kKindButton, 0, 0, 0, 0x0),
+    Row(1797 /*ZKT_IDD_DIALOG_DENSITY_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1798 /*ZKT_IDD_DIALOG_DENSITY_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1799 /*ZKT_IDD_DIALOG_DENSITY_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4027 ZKT_IDD_DIALOG_VERSION2
+ControlDescriptor kRows4027[] = {
+    Row(1828 /*ZKT_IDC_VERSION2_STATUS_LIST*/, 3086, kKindLabel, 0, 0, 0, 0x0),
+    Row(1829 /*ZKT_IDD_DIALOG_VERSION2_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4031 ZKT_IDD_DIALOG_LIMITATION
+ControlDescriptor kRows4031[] = {
+    Row(1888 /*ZKT_IDC_LIMITATION_CHOICE_SOURCETRAY*/, 3141, kKindCheck, 0, 0, 0, 0x0),
+    Row(1889 /*ZKT_IDC_LIMITATION_EDIT_SOURCETRAY*/, 3142, kKindLabel, 0, 0, 0, 0x0),
+    Row(1890 /*ZKT_IDC_LIMITATION_CHOICE_PRINT_TYPE*/, 3143, kKindCheck, 0, 0, 0, 0x0),
+    Row(1891 /*ZKT_IDC_LIMITATION_EDIT_PRINT_TYPE*/, 3144, kKindLabel, 0, 0, 0, 0x0),
+    Row(1892 /*ZKT_IDC_LIMITATION_CHOICE_MEDIATYPE*/, 3145, kKindCheck, 0, 0, 0, 0x0),
+    Row(1893 /*ZKT_IDC_LIMITATION_EDIT_MEDIATYPE*/, 3146, kKindLabel, 0, 0, 0, 0x0),
+    Row(1894 /*ZKT_IDC_LIMITATION_CHOICE_RESOLUTION*/, 3147, kKindCheck, 0, 0, 0, 0x0),
+    Row(1895 /*ZKT_IDC_LIMITATION_CHOICE_COMBO_RESOLUTION*/, 3148, kKindCombo, 0, 0, 0, 0x0),
+    Row(1896 /*ZKT_IDC_LIMITATION_CHOICE_NUP*/, 3149, kKindCheck, 0, 0, 0, 0x0),
+    Row(1897 /*ZKT_IDC_LIMITATION_EDIT_NUP*/, 3150, kKindLabel, 0, 0, 0, 0x0),
+    Row(1898 /*ZKT_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY*/, 3151, kKindCheck, 0, 0, 0, 0x0),
+    Row(1899 /*ZKT_IDC_LIMITATION_CHOICE_DUPLEX*/, 3152, kKindCheck, 0, 0, 0, 0x0),
+    Row(1900 /*ZKT_IDC_LIMITATION_CHOICE_MARGIN*/, 3233, kKindCheck, 0, 0, 0, 0x0),
+    Row(1901 /*ZKT_IDC_LIMITATION_CHOICE_COLOR*/, 3153, kKindCheck, 0, 0, 0, 0x0),
+    Row(1902 /*ZKT_IDC_LIMITATION_EDIT_COLOR*/, 3154, kKindLabel, 0, 0, 0, 0x0),
+    Row(1904 /*ZKT_IDC_LIMITATION_CHOICE_DOCUMENT_DEFAULT*/, 3156, kKindCheck, 0, 0, 0, 0x0),
+    Row(1905 /*ZKT_IDC_LIMITATION_BUTTON_STATUS*/, 3157, kKindButton, 0, 0, 0, 0x0),
+    Row(1906 /*ZKT_IDC_LIMITATION_BUTTON_DEFAULT*/, 3158, kKindButton, 0, 0, 0, 0x0),
+    Row(1907 /*ZKT_IDD_DIALOG_LIMITATION_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1908 /*ZKT_IDD_DIALOG_LIMITATION_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1909 /*ZKT_IDD_DIALOG_LIMITATION_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4032 ZKT_IDD_DIALOG_LIMITATION_STATUS
+ControlDescriptor kRows4032[] = {
+    Row(1911 /*ZKT_IDC_LIMITATION_STATUS_EDIT_LIST*/, 3164, kKindEdit, 0, 0, 0, 0x0),
+    Row(1912 /*ZKT_IDD_DIALOG_LIMITATION_STATUS_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4016 ZKT_IDD_MASTERPRINT
+ControlDescriptor kRows4016[] = {
+    Row(1658 /*ZKT_IDC_MASTERPRINT_CHOICE_PRESETNAME*/, 2921, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(1659 /*ZKT_IDC_MASTERPRINT_EDIT_NAME*/, 2924, kKindEdit, 0, 0, 0, 0x0),
+    Row(1660 /*ZKT_IDC_MASTERPRINT_BUTTON_MAINTENANCE*/, 2922, kKindButton, 0, 0, 0, 0x0),
+    Row(1661 /*ZKT_IDC_MASTERPRINT_BUTTON_PRESETSAVE*/, 2923, kKindButton, 0, 0, 0, 0x0),
+    Row(1677 /*ZKT_IDC_MASTERPRINT_BUTTON_DEFAULT*/, 3452, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4030 ZKT_IDD_MASTERPRINT2
+ControlDescriptor kRows4030[] = {
+    Row(1854 /*ZKT_IDC_MASTERPRINT2_CHOICE_PRESETNAME*/, 3112, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(1855 /*ZKT_IDC_MASTERPRINT2_EDIT_NAME*/, 3113, kKindEdit, 0, 0, 0, 0x0),
+    Row(1856 /*ZKT_IDC_MASTERPRINT2_BUTTON_MAINTENANCE*/, 3114, kKindButton, 0, 0, 0, 0x0),
+    Row(1857 /*ZKT_IDC_MASTERPRINT2_BUTTON_PRESETSAVE*/, 3115, kKindButton, 0, 0, 0, 0x0),
+    Row(1882 /*ZKT_IDC_MASTERPRINT2_BUTTON_DEFAULT*/, 3453, kKindButton, 0, 0, 0, 0x0),
+};
+
+PageDescriptor kPages[] = {
+    {1001, 497 /*ZKT_IDD_PRESET*/, kPageDocumentSheet, "ZKT_IDD_PRESET", 1001, kRows1001, 0, std::uint16_t(std::size(kRows1001))},
+    {1002, 498 /*ZKT_IDD_BASIC*/, kPageDocumentSheet, "ZKT_IDD_BASIC", 1002, kRows1002, 0, std::uint16_t(std::size(kRows1002))},
+    {1003, 499 /*ZKT_IDD_EDIT*/, kPageDocumentSheet, "ZKT_IDD_EDIT", 1003, kRows1003, 0, std::uint16_t(std::size(kRows1003))},
+    {1004, 500 /*ZKT_IDD_FINISH*/, kPageDocumentSheet, "ZKT_IDD_FINISH", 1004, kRows1004, 0, std::uint16_t(std::size(kRows1004))},
+    {1042, 501 /*ZKT_IDD_CVRMARK*/, kPageDocumentSheet, "ZKT_IDD_CVRMARK", 1042, kRows1042, 0, std::uint16_t(std::size(kRows1042))},
+    {1006, 503 /*ZKT_IDD_PRINTQUALITY*/, kPageDocumentSheet, "ZKT_IDD_PRINTQUALITY", 1006, kRows1006, 0, std::uint16_t(std::size(kRows1006))},
+    {1005, 502 /*ZKT_IDD_OTHERS*/, kPageDocumentSheet, "ZKT_IDD_OTHERS", 1005, kRows1005, 0, std::uint16_t(std::size(kRows1005))},
+    {4019, 560 /*ZKT_IDD_ADVANCED*/, kPageDeviceSheet, "ZKT_IDD_ADVANCED", 4019, kRows4019, 0, std::uint16_t(std::size(kRows4019))},
+    {1007, 509 /*ZKT_IDD_MAINTENANCE*/, 0, "ZKT_IDD_MAINTENANCE", 1007, kRows1007, 0, std::uint16_t(std::size(kRows1007))},
+    {1032, 541 /*ZKT_IDD_DIALOG_SAVE_PRESET*/, 0, "ZKT_IDD_DIALOG_SAVE_PRESET", 1032, kRows1032, 0, std::uint16_t(std::size(kRows1032))},
+    {1009, 506 /*ZKT_IDD_TTF*/, 0, "ZKT_IDD_TTF", 1009, kRows1009, 0, std::uint16_t(std::size(kRows1009))},
+    {1010, 504 /*ZKT_IDD_DIALOG_INIT*/, 0, "ZKT_IDD_DIALOG_INIT", 1010, kRows1010, 0, std::uint16_t(std::size(kRows1010))},
+    {1011, 505 /*ZKT_IDD_DIALOG_OPTION*/, 0, "ZKT_IDD_DIALOG_OPTION", 1011, kRows1011, 0, std::uint16_t(std::size(kRows1011))},
+    {1013, 511 /*ZKT_IDD_DIALOG_UNIT*/, 0, "ZKT_IDD_DIALOG_UNIT", 1013, kRows1013, 0, std::uint16_t(std::size(kRows1013))},
+    {1017, 514 /*ZKT_IDD_DIALOG_FREESIZE*/, 0, "ZKT_IDD_DIALOG_FREESIZE", 1017, kRows1017, 0, std::uint16_t(std::size(kRows1017))},
+    {1041, 535 /*ZKT_IDD_DIALOG_FREESIZE_INPUT*/, 0, "ZKT_IDD_DIALOG_FREESIZE_INPUT", 1041, kRows1041, 0, std::uint16_t(std::size(kRows1041))},
+    {1019, 516 /*ZKT_IDD_DIALOG_PRINTTYPE*/, 0, "ZKT_IDD_DIALOG_PRINTTYPE", 1019, kRows1019, 0, std::uint16_t(std::size(kRows1019))},
+    {1021, 518 /*ZKT_IDD_DIALOG_USER_PQC*/, 0, "ZKT_IDD_DIALOG_USER_PQC", 1021, kRows1021, 0, std::uint16_t(std::size(kRows1021))},
+    {1022, 525 /*ZKT_IDD_DIALOG_STAMP_CHAR*/, 0, "ZKT_IDD_DIALOG_STAMP_CHAR", 1022, kRows1022, 0, std::uint16_t(std::size(kRows1022))},
+    {1023, 526 /*ZKT_IDD_DIALOG_STAMP_IMAGE*/, 0, "ZKT_IDD_DIALOG_STAMP_IMAGE", 1023, kRows1023, 0, std::uint16_t(std::size(kRows1023))},
+    {1025, 543 /*ZKT_IDD_DIALOG_VERSION*/, 0, "ZKT_IDD_DIALOG_VERSION", 1025, kRows1025, 0, std::uint16_t(std::size(kRows1025))},
+    {1033, 542 /*ZKT_IDD_DIALOG_SAVE_USER*/, 0, "ZKT_IDD_DIALOG_SAVE_USER", 1033, kRows1033, 0, std::uint16_t(std::size(kRows1033))},
+    {1037, 532 /*ZKT_IDD_DIALOG_OVERLAY*/, 0, "ZKT_IDD_DIALOG_OVERLAY", 1037, kRows1037, 0, std::uint16_t(std::size(kRows1037))},
+    {1038, 519 /*ZKT_IDD_DIALOG_USER_BALANCE*/, 0, "ZKT_IDD_DIALOG_USER_BALANCE", 1038, kRows1038, 0, std::uint16_t(std::size(kRows1038))},
+    {1039, 533 /*ZKT_IDD_DIALOG_INPUT_HFSTRING*/, 0, "ZKT_IDD_DIALOG_INPUT_HFSTRING", 1039, kRows1039, 0, std::uint16_t(std::size(kRows1039))},
+    {1044, 539 /*ZKT_IDD_DIALOG_CHAPTER*/, 0, "ZKT_IDD_DIALOG_CHAPTER", 1044, kRows1044, 0, std::uint16_t(std::size(kRows1044))},
+    {4004, 523 /*ZKT_IDD_DIALOG_USER_TTF*/, 0, "ZKT_IDD_DIALOG_USER_TTF", 4004, kRows4004, 0, std::uint16_t(std::size(kRows4004))},
+    {4017, 558 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT*/, 0, "ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT", 4017, kRows4017, 0, std::uint16_t(std::size(kRows4017))},
+    {4024, 565 /*ZKT_IDD_DIALOG_DENSITY*/, 0, "ZKT_IDD_DIALOG_DENSITY", 4024, kRows4024, 0, std::uint16_t(std::size(kRows4024))},
+    {4027, 568 /*ZKT_IDD_DIALOG_VERSION2*/, 0, "ZKT_IDD_DIALOG_VERSION2", 4027, kRows4027, 0, std::uint16_t(std::size(kRows4027))},
+    {4031, 572 /*ZKT_IDD_DIALOG_LIMITATION*/, 0, "ZKT_IDD_DIALOG_LIMITATION", 4031, kRows4031, 0, std::uint16_t(std::size(kRows4031))},
+    {4032, 573 /*ZKT_IDD_DIALOG_LIMITATION_STATUS*/, 0, "ZKT_IDD_DIALOG_LIMITATION_STATUS", 4032, kRows4032, 0, std::uint16_t(std::size(kRows4032))},
+    {4016, 557 /*ZKT_IDD_MASTERPRINT*/, 0, "ZKT_IDD_MASTERPRINT", 4016, kRows4016, 0, std::uint16_t(std::size(kRows4016))},
+    {4030, 571 /*ZKT_IDD_MASTERPRINT2*/, 0, "ZKT_IDD_MASTERPRINT2", 4030, kRows4030, 0, std::uint16_t(std::size(kRows4030))},
+};
+
+}  // namespace
+
+const core::PageTable kModulePageTable{std::int16_t(std::size(kPages)), kPages};
+
+}  // namespace ui
