@@ -12,6 +12,7 @@
 #include "common/settings/setting_tables.h"
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/control_window.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/value_change.h"
 
@@ -474,9 +475,8 @@ LRESULT CtlButtonDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescript
 }
 
 LRESULT CALLBACK CtlButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* control = reinterpret_cast<ControlDescriptor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!control) return 0;
-    return ForwardToControlProc(window, message, wParam, lParam, control);
+    if (!GetWindowLongPtrW(window, GWLP_USERDATA)) return 0;
+    return CtlWindowProc(window, message, wParam, lParam);
 }
 
 LRESULT CtlRepeatButtonStep(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {

@@ -48,9 +48,6 @@ void LoadOptionText(PrinterContext* ctx, uint16_t value, WCHAR* out, int size);
 // "Information" box. True when the choice was refused.
 bool RefuseDisabledChoice(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint16_t chosen);
 
-// Gives a subclassed control's message to the engine's control procedure.
-LRESULT ForwardToControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlDescriptor* control);
-
 // ---- pictures and faces of the drawing helpers -----------------------------------
 // The icon of pictureId in the control's window.
 void DrawOptionIcon(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint16_t pictureId);

@@ -1,19 +1,11 @@
 // Placeholders for the calls of the choice kinds into the engine's drawing
-// helpers and its control procedure, which are not in this build yet. None
-// reports work it did not do.
+// helpers, which are not in this build yet. None reports work it did not do.
 #include "ui64/engine/choice_shared.h"
 
 // Until the drawing helpers (pictures from the resource libraries, picture
 // placement, button faces, hint popups) are built, controls show their texts
 // on plain faces and no pictures.
 namespace ui::choice {
-
-LRESULT ForwardToControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlDescriptor* control) {
-    // TODO(merge): CtlWindowProc, the engine's control procedure.
-    if (control->savedWindowProc)
-        return CallWindowProcW(reinterpret_cast<WNDPROC>(control->savedWindowProc), window, message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 void DrawOptionIcon(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint16_t) {
     // TODO(merge): DrawIconInWindow.
