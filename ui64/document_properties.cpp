@@ -212,12 +212,15 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
     sheet->info = info;
     ctx->workArea->sheetModeFlags = header->fMode;
     info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
-    // The pages of the sheet come from the dialog engine; none is added here.
+    // The count does not decide: the sheet opens with the pages the host took.
+    AddSheetPages(ctx, kDocumentSheet, info->pfnComPropSheet, info->hComPropSheet);
     return 1;
 }
 
 LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
     PrinterContext* ctx = sheet->ctx;
+    // OK of the sheet (its apply) left the accepted flag set; Cancel cleared it.
+    sheet->accepted = ctx->workArea && ctx->workArea->dialogAccepted ? 1 : 0;
     if (sheet->accepted) {
         const DOCUMENTPROPERTYHEADER* header = sheet->header;
         if (header->fMode & kDmWantOutput)

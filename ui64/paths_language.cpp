@@ -139,9 +139,13 @@ const WCHAR* GetHelpFilePath(PrinterContext* ctx) {
     const int n = localized ? lstrlenW(localized) : 0;
     if (n < 3 || n >= kPathChars) return out;
     lstrcpynW(out, localized, kPathChars);
-    const bool html = (uint64_t(core::DefaultNumber(ctx, core::kDefHelpKind)) & kHtmlHelpBit) != 0;
+    const bool html = UseHtmlHelp(ctx) != 0;
     std::memcpy(out + n - 3, html ? TEXT("chm") : TEXT("hlp"), 3 * sizeof(WCHAR));
     return out;
+}
+
+int UseHtmlHelp(PrinterContext* ctx) {
+    return (uint64_t(core::DefaultNumber(ctx, core::kDefHelpKind)) & kHtmlHelpBit) != 0 ? 1 : 0;
 }
 
 const WCHAR* GetLanguageFileVariant(PrinterContext* ctx) {

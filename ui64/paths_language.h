@@ -35,6 +35,9 @@ WCHAR* BuildDriverDirFilePathOfPrinter(HANDLE printer, WCHAR* buffer, const WCHA
 // The help file: the driver directory and "HelpFileName", else the localized
 // resource library's path ending in "chm" (HTML help) or "hlp".
 const WCHAR* GetHelpFilePath(core::PrinterContext* ctx);
+// 1 when the driver's help is an HTML help file (bit 0 of the model's help
+// kind), 0 for WinHelp.
+int UseHtmlHelp(core::PrinterContext* ctx);
 // The driver directory and the resource library's name with the 8th
 // character from the end "C" and the 6th and 5th "X".
 const WCHAR* GetLanguageFileVariant(core::PrinterContext* ctx);

@@ -1,6 +1,9 @@
 // The common property-sheet library and the sheet-independent reasons.
 #include "ui64/sheet_hosting.h"
 
+#include "common/context/strings.h"
+#include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/sub_dialog.h"
 #include "ui64/ui_context.h"
 
 namespace ui {
@@ -42,6 +45,32 @@ LONG AnswerCommonReason(PropSheetUiInfo* info, LPARAM lParam, LPWSTR printerName
     default:
         return 1;
     }
+}
+
+int AddSheetPages(core::PrinterContext* ctx, int sheetKind, ComPropSheetProc callback, HANDLE host) {
+    if (!ctx || !ctx->workArea || !callback || !host) return 0;
+    ctx->workArea->dialogAccepted = 0;
+    HMODULE library = core::LoadResourceDll(ctx);
+    if (!library || !ctx->pageTable) return 0;
+    int added = 0;
+    for (int i = 0; i < ctx->pageTable->count; ++i) {
+        core::PageDescriptor* row = &ctx->pageTable->items[i];
+        if (!(row->flags & sheetKind) || IsPageGuardDisabled(ctx, row)) continue;
+        PROPSHEETPAGEW page{};
+        page.dwSize = sizeof page;
+        page.dwFlags = PSP_HASHELP;
+        page.hInstance = library;
+        page.pszTemplate = MAKEINTRESOURCEW(row->pageId);
+        page.pfnDlgProc = PageDialogProc;
+        page.lParam = reinterpret_cast<LPARAM>(ctx);
+        HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page);
+        if (!handle) continue;
+        if (callback(host, kCpsAddPropSheetPage, reinterpret_cast<LPARAM>(handle), 0))
+            ++added;
+        else
+            DestroyPropertySheetPage(handle);  // a page the host refused is not left behind
+    }
+    return added;
 }
 
 }  // namespace ui

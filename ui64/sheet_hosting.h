@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/context/context.h"
 #include "platform/win32.h"
 
 namespace ui {
@@ -65,5 +66,17 @@ LONG RunCommonPropertySheet(HWND owner, PropSheetUiProc sheet, LPARAM lParam, DW
 // SET_RESULT, GET_ICON and the reasons above 4); printerName is the title.
 // sheetResult receives the SET_RESULT value.
 LONG AnswerCommonReason(PropSheetUiInfo* info, LPARAM lParam, LPWSTR printerName, LONG_PTR* sheetResult);
+
+// Sheet kinds: the bit of a page row's sheet mask.
+inline constexpr int kDocumentSheet = 1;
+inline constexpr int kDeviceSheet = 2;
+
+// One property page per page row of the sheet kind whose guarding setting
+// the model does not disable, created from the context's resource library
+// with PageDialogProc and handed to the host through its callback
+// (CPSFUNC_ADD_HPROPSHEETPAGE). Clears the context's accepted flag first.
+// Returns the number of pages the host took (0 without a context, callback,
+// host handle or resource library).
+int AddSheetPages(core::PrinterContext* ctx, int sheetKind, ComPropSheetProc callback, HANDLE host);
 
 }  // namespace ui

@@ -3,6 +3,8 @@
 
 #include "common/context/hooks.h"
 #include "ui64/engine/page_table.h"
+#include "ui64/engine/ui_forms.h"
+#include "ui64/engine/ui_start.h"
 #include "ui64/environment_tests.h"
 #include "ui64/paths_language.h"
 
@@ -25,9 +27,26 @@ constexpr core::ContextForms kUiForms{
     /*initEnvironment=*/InitContextModelFlags,
     /*pageTable=*/&kModulePageTable,
 };
+
+// The context forms with the module's forms of library setting handlers and
+// its destroy step, which deletes the brushes and frees the chapter buffer of
+// the user interface once the core has freed the feature-module list (a
+// context parked in the cache keeps them).
+const core::ContextForms& UiForms() {
+    static const core::ContextForms forms = [] {
+        core::ContextForms f = kUiForms;
+        f.checkSettingValue = CheckSettingValueUI;
+        f.applyUserQuality = ApplyUserMacroQuality;
+        f.userPaperSize = UiGetPaperMetricSize;
+        f.runTransacts = RunRuleActions;
+        f.destroyContext = ReleaseUiContextState;
+        return f;
+    }();
+    return forms;
+}
 }  // namespace
 
-void InstallUiForms() { core::SetContextForms(&kUiForms); }
+void InstallUiForms() { core::SetContextForms(&UiForms()); }
 
 void SetMachineInitialisation(int on) { g_machineInitialisation = on ? 1 : 0; }
 int GetMachineInitialisation() { return g_machineInitialisation; }

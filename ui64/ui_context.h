@@ -26,7 +26,9 @@ core::PrinterContext* CreateContextWithDevmode(HANDLE printer, HANDLE secondHand
                                                uint32_t owner, int requestKind, const PRINTER_INFO_2W* printerInfo);
 
 // Release: mode 5 destroys at once, the other modes park the context in the
-// cache when it takes it (mode 4: the capabilities table).
+// cache when it takes it (mode 4: the capabilities table). A context really
+// destroyed loses the brushes and the chapter buffer of its user interface
+// after its feature-module list (the destroy step of the module's forms).
 void DestroyContextCore(core::PrinterContext* ctx, uint16_t mode);
 void DestroyContext(core::PrinterContext* ctx);
 void DestroyContextMode(core::PrinterContext* ctx, uint16_t mode);
@@ -37,8 +39,9 @@ void SetMachineInitialisation(int on);
 int GetMachineInitialisation();
 
 // Installs the module's forms of the core's context builder: its language
-// step (GetLanguageFileName) and its environment bytes of the default
-// settings (InitContextModelFlags). Called at process attach.
+// step (GetLanguageFileName), its environment bytes of the default settings
+// (InitContextModelFlags), its forms of library setting handlers
+// (ui64/engine/ui_forms.h) and its destroy step. Called at process attach.
 void InstallUiForms();
 
 // The module's instance handle (kept at process attach).

@@ -156,6 +156,7 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
         w->optionOverrides = nullptr;
     }
     FreeModuleTable(ctx);
+    if (GetContextForms().destroyContext) GetContextForms().destroyContext(ctx);
     FreeMemory(w);
     FreeMemory(ctx);
     ++g_destroyed;

@@ -11,6 +11,10 @@
 namespace core {
 
 struct FeatureModuleEntry;
+struct SettingDescriptor;
+struct FeatureNode;
+struct TransactEntry;
+struct PaperSize;
 
 // ---- DriverDefaults -------------------------------------------------------------
 // 67 eight-byte slots: an integer, a pointer to wide text, the driver-model
@@ -122,6 +126,21 @@ struct ContextForms {
     // The module's static page table (null: the module has none); each new
     // context gets its own copy of it unless sharedPageTable is set.
     const PageTable* pageTable = nullptr;
+    // The module's forms of library setting handlers (null: the library's
+    // own), reached by every caller of the library operation: the value
+    // check of a setting against its feature (EvaluateSettingValue), the
+    // restore of the chosen user quality set (ReapplyUserQualityFile), the
+    // size of a custom paper (GetUserPaperSize) and the run of a Transact
+    // list (RunTransacts).
+    int (*checkSettingValue)(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                             const FeatureNode* feature) = nullptr;
+    int (*applyUserQuality)(PrinterContext* ctx) = nullptr;
+    int (*userPaperSize)(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int current) = nullptr;
+    uint16_t (*runTransacts)(const TransactEntry* first, PrinterContext* ctx) = nullptr;
+    // Runs when a context is really destroyed (never when it is parked in the
+    // cache), after its feature-module list is freed and before its work area
+    // is: the module releases what it keeps in the work area.
+    void (*destroyContext)(PrinterContext* ctx) = nullptr;
 };
 // Installs a module's forms (null restores the core's). Set at process attach
 // or in a test before contexts are opened.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
@@ -200,8 +201,8 @@ int ClassifyNupType(uint32_t code, int* out) {
     return 0;
 }
 
-int EvaluateSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
-                         const FeatureNode* feature) {
+int JudgeSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                      const FeatureNode* feature) {
     int result = kValueAllowed;
     const uint16_t shape = feature ? TypeShape(feature->type) : 0;
     if (feature && IsCheckedListType(shape)) {
@@ -235,9 +236,16 @@ int EvaluateSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, Print
         const NumericValueBlock* range = RangeOf(feature);
         result = (range && range->minimum <= value && value <= range->maximum) ? kValueAllowed : kValueRefused;
     }
-    if ((id == sid::rdmUserPrintMacro && value == 160) || (id == sid::rdmColorMode && value == 255))
-        result = kValueAllowed;
     return result;
+}
+
+int EvaluateSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                         const FeatureNode* feature) {
+    if (GetContextForms().checkSettingValue) return GetContextForms().checkSettingValue(d, id, value, ctx, feature);
+    // The library takes these two values whatever the model says.
+    if ((id == sid::rdmUserPrintMacro && value == 160) || (id == sid::rdmColorMode && value == 255))
+        return kValueAllowed;
+    return JudgeSettingValue(d, id, value, ctx, feature);
 }
 
 int CheckSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx) {
@@ -476,10 +484,15 @@ int BroadcastRevalidateEvent(PrinterContext* ctx) { return DispatchModuleEvent(c
 int BroadcastPublicFieldsEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, kEventPublicFields, nullptr); }
 
 int ReapplyUserQualityFile(PrinterContext* ctx) {
-    if (!ctx) return 0;
+    if (GetContextForms().applyUserQuality) return GetContextForms().applyUserQuality(ctx);
+    return RestoreUserQualityFile(ctx, 0, RestoreSettingsFile);
+}
+
+int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader) {
+    if (!ctx || !reader) return 0;
     if (uint32_t(GetSettingValue(ctx, sid::rdmUseUserMacro)) != 1) return 0;
     const uint32_t macro = uint32_t(GetSettingValue(ctx, sid::rdmUserPrintMacro));
-    if (macro < 32 || macro > 39) return 0;
+    if ((macro < 32 || macro > 39) && !(acceptMacro160 && macro == 160)) return 0;
     WCHAR* path = static_cast<WCHAR*>(AllocZeroed(520));
     if (!path) return 0;
     char key8[24];
@@ -492,7 +505,7 @@ int ReapplyUserQualityFile(PrinterContext* ctx) {
     if (ini && section) named = IniReadString(section, key, TEXT(""), path, 260, ini) > 0 ? 1 : 0;
     if (named) {
         // The entry's work values only; its name too while a merge asks for it.
-        RestoreSettingsFile(ctx->printer, path, kSettingsQuality | kSettingsWorkBlock, ctx);
+        reader(ctx->printer, path, kSettingsQuality | kSettingsWorkBlock, ctx);
         if (ctx->workArea && (ctx->workArea->mergeFlags & 0x80000)) LoadQualityName(ctx, key);
     }
     FreeMemory(path);

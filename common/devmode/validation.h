@@ -30,9 +30,14 @@ inline constexpr uint32_t kMergeClampScale = 0x40000000;
 
 // ---- checks against a feature ---------------------------------------------------------
 // 0, 1, 4 or 5 (see ValueCheckResult). The check of rdmNUPType may write
-// rdmNUPPOSTKind and rdmNUPType (the N-up follow-up).
+// rdmNUPPOSTKind and rdmNUPType (the N-up follow-up). The library accepts
+// rdmUserPrintMacro 160 and rdmColorMode 255 whatever the checks find; a
+// module's form (ContextForms::checkSettingValue) answers in its place.
 int EvaluateSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
                          const FeatureNode* feature);
+// Every check of EvaluateSettingValue, with no value accepted beforehand.
+int JudgeSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                      const FeatureNode* feature);
 // EvaluateSettingValue with the setting's own feature.
 int CheckSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx);
 // 0 or 1, never writes: hidden options refused, disabled ones allowed.
@@ -102,8 +107,17 @@ int ApplyAllSettingTransacts(PrinterContext* ctx);
 int ApplySettingTransact(PrinterContext* ctx, uint16_t id);
 int BroadcastRevalidateEvent(PrinterContext* ctx);
 int BroadcastPublicFieldsEvent(PrinterContext* ctx);
-// Reads the settings-file path of the chosen user quality entry; 1 when one
-// is named. Restoring the file waits for the settings-file restore.
+// Restores the settings file of the chosen user quality entry
+// (rdmUseUserMacro 1, rdmUserPrintMacro 32-39 for entries 0-7) named by
+// "QualityList%d" in the printer's section of the data ini, and its name
+// while the merge flags carry 0x80000; 1 when an entry names a file. A
+// module's form (ContextForms::applyUserQuality) answers in its place.
 int ReapplyUserQualityFile(PrinterContext* ctx);
+// Reads a settings file into the context (RestoreSettingsFile's contract).
+using SettingsFileReader = int (*)(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
+// The restore of ReapplyUserQualityFile with a module's choices: macro value
+// 160 (entry 128) also names a stored set when acceptMacro160 is set, and the
+// file is read by reader. An entry with an empty path restores nothing.
+int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader);
 
 }  // namespace core

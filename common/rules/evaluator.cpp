@@ -1,6 +1,7 @@
 // Condition evaluator, option state, alerts and transacts.
 #include "common/rules/evaluator.h"
 
+#include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/model/image.h"
 #include "common/model/loaded.h"
@@ -266,6 +267,11 @@ std::uint16_t GetActiveAlert(const FeatureNode* feature, PrinterContext* ctx) {
 }
 
 std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx) {
+    if (GetContextForms().runTransacts) return GetContextForms().runTransacts(first, ctx);
+    return RunTransactList(first, ctx, nullptr);
+}
+
+std::uint16_t RunTransactList(const TransactEntry* first, PrinterContext* ctx, TransactActionHook hook) {
     bool havePrevious = false;
     const ConditionCell* previous = nullptr;
     bool previousHeld = false;
@@ -285,6 +291,7 @@ std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx) {
         if (!holds) continue;
         for (auto* a = static_cast<const ActionEntry*>(e->action.target); a; a = a->next) {
             if (a->targetKind == kActionTargetPage) return a->targetId;
+            if (hook && hook(ctx, a->targetId, a->value)) continue;
             SetSettingFromModel(ctx, a->targetId, SettingWord(std::uint32_t(a->value)));
         }
     }

@@ -70,7 +70,14 @@ std::uint16_t GetActiveAlert(const FeatureNode* feature, PrinterContext* ctx);
 // a condition is passed over); null when none.
 const AlertEntry* FindActiveAlert(const AlertEntry* first, PrinterContext* ctx);
 // Runs a Transact chain; the page id of the first page action met, else 0.
+// A module's form (ContextForms::runTransacts) answers in its place.
 std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx);
+// A module's handling of one setting action of a holding Transact: nonzero
+// when it took the action in place of writing the setting.
+using TransactActionHook = int (*)(PrinterContext* ctx, std::uint16_t settingId, std::int32_t value);
+// The library's run of a Transact chain, each setting action offered to hook
+// (null: none) before it is written.
+std::uint16_t RunTransactList(const TransactEntry* first, PrinterContext* ctx, TransactActionHook hook);
 std::uint16_t ApplyFeatureTransacts(const FeatureNode* feature, PrinterContext* ctx);
 std::uint16_t ApplyExclusiveTransacts(std::int16_t symbol, std::int32_t unused, PrinterContext* ctx);
 

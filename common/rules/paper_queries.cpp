@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "common/context/hooks.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/validation.h"
@@ -148,6 +149,11 @@ int GetPaperDimensions(PrinterContext* ctx, PaperSize* size, uint16_t settingId)
 }
 
 int GetUserPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag) {
+    if (GetContextForms().userPaperSize) return GetContextForms().userPaperSize(ctx, size, paperId, devmodeFlag);
+    return MeasureUserPaper(ctx, size, paperId, devmodeFlag, 0);
+}
+
+int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag, int swapPublicSize) {
     PaperSize s{};
     if (!ctx) {
         if (size) *size = s;
@@ -167,6 +173,7 @@ int GetUserPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int
         }
     } else {
         s = PaperSize{Raw(ctx, sid::dmPaperWidth), Raw(ctx, sid::dmPaperLength)};
+        if (swapPublicSize && Landscape(ctx)) std::swap(s.width, s.length);
     }
     if (size) *size = s;
     return 1;

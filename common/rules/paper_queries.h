@@ -51,7 +51,12 @@ int GetCurrentPaperSize(PrinterContext* ctx, PaperSize* size);
 int GetOutPaperSize(PrinterContext* ctx, PaperSize* size);
 // The size (0.1 mm) of a custom paper: devmodeFlag 1 for the job's paper, 0
 // for the output paper. Always 1.
+// A module's form (ContextForms::userPaperSize) answers in its place.
 int GetUserPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag);
+// GetUserPaperSize with a module's choice for the job's paper taken from the
+// public dmPaperWidth/dmPaperLength: exchanged in landscape as the slot
+// sizes are (swapPublicSize 1), or as stored (0, the library).
+int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag, int swapPublicSize);
 // The custom paper of rdmBodyPrint and of rdmPfectBindFinSize (0.1 mm, not
 // exchanged): 1 with the size when the setting holds a custom paper id,
 // else 0. The print free size (448) is read from its fixed slot like every

@@ -75,9 +75,14 @@ bool FormatNumber(const std::u16string& format, DWORD_PTR value, std::u16string*
 
 }  // namespace
 
+// The system texts (system.cpp).
+DWORD FormatSystemMessageW(DWORD dwFlags, DWORD dwMessageId, LPWSTR lpBuffer, DWORD nSize);
+
 WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                                        LPWSTR lpBuffer, DWORD nSize, va_list* Arguments) {
-    (void)dwMessageId, (void)dwLanguageId;
+    (void)dwLanguageId;
+    if ((dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) && !(dwFlags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE)))
+        return FormatSystemMessageW(dwFlags, dwMessageId, lpBuffer, nSize);
     if (!(dwFlags & FORMAT_MESSAGE_FROM_STRING)) {
         SetLastError((dwFlags & (FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE)) ? ERROR_MR_MID_NOT_FOUND
                                                                                            : ERROR_INVALID_PARAMETER);

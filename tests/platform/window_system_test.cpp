@@ -219,7 +219,10 @@ TEST(WindowSystem, FormatMessageFromString) {
     EXPECT_EQ(n, 3u);
     LocalFree(block);
     SetLastError(0);
-    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buf, 64, nullptr), 0u);
+    // The system's texts: a few common codes are known, others are not.
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buf, 64, nullptr), 19u);
+    EXPECT_EQ(std::u16string(buf), u"Access is denied.\r\n");
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 12345, 0, buf, 64, nullptr), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_MR_MID_NOT_FOUND));
 }
 

@@ -5,6 +5,7 @@
 // linked in: the choice and label kinds (choice_kinds.h) and the text,
 // number and scroll kinds (text_kinds.h). Until then a handler field is
 // empty and the dispatchers skip it.
+#include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_window.h"
 
@@ -13,48 +14,48 @@ namespace ui {
 // Fields: kind, Activate, Init, Refresh, Command, Message, subclass procedure.
 const ControlKind kControlKinds[kControlKindCount] = {
     // 1: label. Refresh CtlDefaultRefresh (choice_kinds.h)
-    {1, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {1, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 2: picture. Activate CtlPictureAdvance; Refresh CtlPictureInvalidate (choice_kinds.h)
-    {2, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {2, CtlPictureAdvance, nullptr, CtlPictureInvalidate, nullptr, nullptr, CtlWindowProc},
     // 3: picture. Activate CtlPictureAdvance; Refresh CtlPictureRefresh (choice_kinds.h)
-    {3, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {3, CtlPictureAdvance, nullptr, CtlPictureRefresh, nullptr, nullptr, CtlWindowProc},
     // 4: label. Refresh CtlDefaultRefresh (choice_kinds.h)
-    {4, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {4, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 5: label. Refresh CtlDefaultRefresh (choice_kinds.h)
-    {5, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {5, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 6: label. Refresh CtlDefaultRefresh (choice_kinds.h)
-    {6, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {6, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 21: button, caption from the caption table, repeat steps. Init CtlButtonInit; Refresh CtlDefaultRefresh; Command
     // CtlButtonCommand; Message CtlButtonDraw (choice_kinds.h); subclass CtlButtonWindowProc (choice_kinds.h)
-    {21, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {21, nullptr, CtlButtonInit, CtlDefaultRefresh, CtlButtonCommand, CtlButtonDraw, CtlButtonWindowProc},
     // 24: button, caption from its extra data. Init CtlButtonInitText; Refresh CtlDefaultRefresh; Command
     // CtlButtonCommand; Message CtlButtonDraw (choice_kinds.h); subclass CtlButtonWindowProc (choice_kinds.h)
-    {24, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {24, nullptr, CtlButtonInitText, CtlDefaultRefresh, CtlButtonCommand, CtlButtonDraw, CtlButtonWindowProc},
     // 22: check box. Activate CtlCheckClick; Refresh CtlCheckRefresh; Command CtlCheckCommand (choice_kinds.h)
-    {22, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {22, CtlCheckClick, nullptr, CtlCheckRefresh, CtlCheckCommand, nullptr, CtlWindowProc},
     // 41: radio button. Activate CtlRadioClick; Refresh CtlRadioRefresh; Command CtlRadioCommand (choice_kinds.h)
-    {41, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {41, CtlRadioClick, nullptr, CtlRadioRefresh, CtlRadioCommand, nullptr, CtlWindowProc},
     // 42: list box. Init CtlListInit; Refresh CtlListSelect; Command CtlListCommand (choice_kinds.h)
-    {42, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {42, nullptr, CtlListInit, CtlListSelect, CtlListCommand, nullptr, CtlWindowProc},
     // 43: combo box. Init CtlComboFill; Refresh ComboSelectHandler; Command CtlComboCommand (choice_kinds.h)
-    {43, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {43, nullptr, CtlComboFill, ComboSelectHandler, CtlComboCommand, nullptr, CtlWindowProc},
     // 44: label. Refresh CtlDefaultRefresh (choice_kinds.h)
-    {44, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {44, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 45: label. Refresh CtlDefaultRefresh (choice_kinds.h)
-    {45, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {45, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 46: label. Refresh CtlDefaultRefresh (choice_kinds.h)
-    {46, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {46, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 47: owner-drawn list. Init CtlOwnerListInit; Command CtlListCommand; Message CtlOwnerListDraw (choice_kinds.h)
-    {47, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {47, nullptr, CtlOwnerListInit, nullptr, CtlListCommand, CtlOwnerListDraw, CtlWindowProc},
     // 48: owner-drawn combo box. Init CtlComboFill; Refresh CtlComboSelectOwner; Command CtlComboCommand; Message
     // CtlComboDrawItem (choice_kinds.h)
-    {48, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {48, nullptr, CtlComboFill, CtlComboSelectOwner, CtlComboCommand, CtlComboDrawItem, CtlWindowProc},
     // 49: owner-drawn check list. Init CtlOwnerListInit; Command CtlListCommand; Message CtlOwnerListDraw2
     // (choice_kinds.h)
-    {49, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {49, nullptr, CtlOwnerListInit, nullptr, CtlListCommand, CtlOwnerListDraw2, CtlWindowProc},
     // 50: preset list. Init CtlPresetListInit; Command CtlPresetListCommand; Message CtlPresetListDraw
     // (choice_kinds.h)
-    {50, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {50, nullptr, CtlPresetListInit, nullptr, CtlPresetListCommand, CtlPresetListDraw, CtlWindowProc},
     // 61: edit. Init CtlEditInit; Refresh CtlEditRefresh; Command CtlEditCommand (text_kinds.h)
     {61, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 62: password edit. Init CtlEditInit; Refresh CtlEditRefresh; Command CtlEditCommand (text_kinds.h)
@@ -84,9 +85,9 @@ const ControlKind kControlKinds[kControlKindCount] = {
     // 102: label. Refresh CtlDefaultRefresh (text_kinds.h)
     {102, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 104: tab control. Init CtlTabInit; Message CtlTabMessage (choice_kinds.h)
-    {104, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {104, nullptr, CtlTabInit, nullptr, nullptr, CtlTabMessage, CtlWindowProc},
     // 105: tree view. Init CtlTreeInit; Message CtlTreeMessage (choice_kinds.h)
-    {105, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {105, nullptr, CtlTreeInit, nullptr, nullptr, CtlTreeMessage, CtlWindowProc},
 };
 
 }  // namespace ui

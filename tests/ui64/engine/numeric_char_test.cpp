@@ -2,6 +2,7 @@
 // language's decimal separator, a minus sign only for a signed length.
 #include <gtest/gtest.h>
 
+#include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
 #include "ui64/engine/control_window.h"
@@ -26,7 +27,7 @@ TEST_F(NumericChars, SeparatorFollowsTheLanguageAndSignNeedsASignedLength) {
     };
     for (const auto& t : cases) {
         ASSERT_EQ(core::SetSettingValue(ctx_, kLanguage, t.language), 1);
-        ctx_->workArea->negativeNumbers = t.signedLength ? 1 : 0;
+        ctx_->workArea->signedLengthSetting = t.signedLength ? core::sid::rdmAjstPosVer : 0;
         EXPECT_EQ(ui::NumericCharAllowed(ctx_, t.character), t.allowed)
             << "language " << t.language << " char " << t.character << " signed " << t.signedLength;
     }

@@ -1,0 +1,42 @@
+// A bare context for the user-interface engine's tests on both targets: a
+// work area, the module's setting table, a zeroed settings buffer with the
+// 64-bit layout and its three history copies, and a page table of the test's
+// own. No printer, model description or resource library (a test that needs
+// one sets resourceModule itself).
+#pragma once
+
+#include <cstring>
+
+#include "common/context/context.h"
+#include "common/context/hooks.h"
+#include "common/settings/setting_table.h"
+
+namespace enginetest {
+
+inline core::PrinterContext* MakeEngineContext(core::PageTable* pages) {
+    auto* ctx = static_cast<core::PrinterContext*>(core::AllocZeroed(sizeof(core::PrinterContext)));
+    ctx->workArea = static_cast<core::ContextWorkArea*>(core::AllocZeroed(sizeof(core::ContextWorkArea)));
+    ctx->settingTable = static_cast<core::SettingTable*>(core::AllocZeroed(sizeof(core::SettingTable)));
+    core::CloneSettingTable(ctx->settingTable);
+    ctx->devmode = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
+    const uint16_t dmSize = 220;
+    std::memcpy(ctx->devmode + 68, &dmSize, 2);
+    const uint16_t offsets[3] = {0, 1236, 6500};
+    std::memcpy(ctx->devmode + 361, offsets, sizeof offsets);
+    for (BYTE*& copy : ctx->workArea->historyBuffers)
+        copy = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
+    ctx->pageTable = pages;
+    return ctx;
+}
+
+inline void FreeEngineContext(core::PrinterContext* ctx) {
+    if (!ctx) return;
+    for (BYTE* copy : ctx->workArea->historyBuffers) core::FreeMemory(copy);
+    core::FreeSettingTable(ctx->settingTable);
+    core::FreeMemory(ctx->settingTable);
+    core::FreeMemory(ctx->devmode);
+    core::FreeMemory(ctx->workArea);
+    core::FreeMemory(ctx);
+}
+
+}  // namespace enginetest

@@ -1,0 +1,242 @@
+// The module's forms of library setting handlers against the library's own:
+// the value check, the user quality set, the paper sizes in landscape, the
+// Transact actions on wdmBuiltInFunc and the tray of a custom paper.
+#include "ui64/engine/ui_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/context/ini.h"
+#include "common/devmode/paper_geometry.h"
+#include "common/devmode/validation.h"
+#include "common/model/loaded.h"
+#include "common/model/model_records.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
+#include "common/rules/evaluator.h"
+#include "common/rules/paper_queries.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "tests/ui64/engine/engine_fixture.h"
+
+namespace {
+
+namespace sid = core::sid;
+using core::PaperSize;
+
+class UiForms : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NE(OpenUi(), nullptr);
+        ASSERT_NE(ctx_->modelImage, nullptr);
+        ui_ = core::GetContextForms();
+    }
+    // Runs fn with the library's own handlers (no module forms installed).
+    template <class Fn>
+    auto WithLibrary(Fn fn) {
+        core::SetContextForms(nullptr);
+        auto result = fn();
+        core::SetContextForms(&ui_);
+        return result;
+    }
+    // Stores custom size 0 (paper 384): 6000 x 8000 dots (127.0 x 169.4 mm)
+    // on tray 3, and loads the slots.
+    void StoreFirstFreeSize() {
+        MakeDataIniFolders();
+        ASSERT_NE(core::SetSettingText(ctx_, D(sid::wdmFreeSizeName), u"Card"), nullptr);
+        Set(sid::wdmFreeSizeWidth, 6000);
+        Set(sid::wdmFreeSizeLength, 8000);
+        Set(sid::wdmFreeSizeTray, 3);
+        Set(sid::wdmFreeSizeOrient, 1);
+        ASSERT_EQ(core::SaveFreeSize(ctx_, 0), 1);
+        core::LoadFreeSizeSlots(ctx_);
+    }
+    core::ContextForms ui_{};
+};
+
+TEST_F(UiForms, ValueCheckJudgesTheLibrarysExceptionsLikeAnyValue) {
+    // The sample model's grey mode lists two options, 255 is none of them.
+    core::SettingDescriptor* d = D(sid::rdmColorMode);
+    ASSERT_NE(d, nullptr);
+    const core::FeatureNode* feature = core::GetFeature(sid::rdmColorMode, ctx_);
+    ASSERT_NE(feature, nullptr);
+    const int32_t listed = Get(sid::rdmColorMode);
+    struct Case {
+        int32_t value;
+        int ui, library;
+    } const cases[] = {{255, 0, 1}, {listed, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ui::CheckSettingValueUI(d, sid::rdmColorMode, c.value, ctx_, feature), c.ui);
+        EXPECT_EQ(WithLibrary([&] { return core::EvaluateSettingValue(d, sid::rdmColorMode, c.value, ctx_, feature); }),
+                  c.library);
+        // The core's callers reach the module's form once it is installed.
+        EXPECT_EQ(core::IsSettingValueAllowed(sid::rdmColorMode, c.value, ctx_), c.ui);
+        EXPECT_EQ(WithLibrary([&] { return core::IsSettingValueAllowed(sid::rdmColorMode, c.value, ctx_); }),
+                  c.library);
+    }
+}
+
+TEST_F(UiForms, QualitySet160IsEntry128) {
+    MakeDataIniFolders();
+    const std::u16string file = u"C:\\_vdlx\\q128.rsq";
+    PutPrinterKey(u"QualityList128", file);
+    // The entry keeps a quality setting of the work block.
+    Set(sid::wdmICMIntentText, 3);
+    ASSERT_EQ(core::SaveQualityByIndex(ctx_, 128), 1);
+    Set(sid::wdmICMIntentText, 1);
+    Set(sid::rdmUseUserMacro, 1);
+    Set(sid::rdmUserPrintMacro, 160);
+
+    EXPECT_EQ(WithLibrary([&] { return core::ReapplyUserQualityFile(ctx_); }), 0);
+    EXPECT_EQ(Get(sid::wdmICMIntentText), 1);
+    EXPECT_EQ(ui::ApplyUserMacroQuality(ctx_), 1);
+    EXPECT_EQ(Get(sid::wdmICMIntentText), 3);
+    // The core's callers reach the form.
+    Set(sid::wdmICMIntentText, 1);
+    EXPECT_EQ(core::ReapplyUserQualityFile(ctx_), 1);
+    EXPECT_EQ(Get(sid::wdmICMIntentText), 3);
+
+    // An entry with an empty path restores nothing.
+    PutPrinterKey(u"QualityList128", u"");
+    Set(sid::wdmICMIntentText, 1);
+    EXPECT_EQ(ui::ApplyUserMacroQuality(ctx_), 0);
+    EXPECT_EQ(Get(sid::wdmICMIntentText), 1);
+    // Other values than 32-39 and 160 name no set.
+    PutPrinterKey(u"QualityList129", file);
+    Set(sid::rdmUserPrintMacro, 161);
+    EXPECT_EQ(ui::ApplyUserMacroQuality(ctx_), 0);
+    EXPECT_EQ(ui::ApplyUserMacroQuality(nullptr), 0);
+}
+
+TEST_F(UiForms, LandscapeCustomSizeKeepsThePublicFieldsInPortraitTerms) {
+    StoreFirstFreeSize();
+    Set(sid::dmOrientation, 2);
+    BYTE* dm = ctx_->devmode;
+    struct Result {
+        int32_t length, width;
+    };
+    auto apply = [&](bool uiForm) {
+        Set(sid::dmPaperLength, 0);
+        Set(sid::dmPaperWidth, 0);
+        if (uiForm) ui::ApplyPaperSizeChange(384, sid::dmPaperSize, ctx_, dm, 1);
+        else core::ApplyPaperSizeByOrientation(384, sid::dmPaperSize, ctx_, dm);
+        return Result{Get(sid::dmPaperLength), Get(sid::dmPaperWidth)};
+    };
+    const Result library = WithLibrary([&] { return apply(false); });
+    const Result form = apply(true);
+    // 8000 dots = 169.4 mm long, 6000 dots = 127.0 mm wide, as the slot stands.
+    EXPECT_EQ(form.length, 1694);
+    EXPECT_EQ(form.width, 1270);
+    EXPECT_EQ(library.length, form.length);
+    EXPECT_EQ(library.width, form.width);
+}
+
+TEST_F(UiForms, LandscapeSizeFromThePublicFieldsIsExchanged) {
+    // The job's paper as an application's user size: no slot behind it.
+    Set(sid::dmPaperSize, 256);
+    Set(sid::rdmFuncSelectFreeShortOver, 0);
+    Set(sid::dmPaperWidth, 2100);
+    Set(sid::dmPaperLength, 2970);
+    struct Case {
+        int orientation;
+        PaperSize ui, library;
+    } const cases[] = {{1, {2100, 2970}, {2100, 2970}}, {2, {2970, 2100}, {2100, 2970}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        Set(sid::dmOrientation, c.orientation);
+        PaperSize s{};
+        EXPECT_EQ(ui::GetCurrentPaperExtent(ctx_, &s, 256), 1);
+        EXPECT_EQ(s.width, c.ui.width);
+        EXPECT_EQ(s.length, c.ui.length);
+        PaperSize lib = WithLibrary([&] {
+            PaperSize out{};
+            core::GetUserPaperSize(ctx_, &out, 256, 1);
+            return out;
+        });
+        EXPECT_EQ(lib.width, c.library.width);
+        EXPECT_EQ(lib.length, c.library.length);
+        // The core's query of the current paper reaches the form.
+        PaperSize current{};
+        ASSERT_EQ(core::GetCurrentPaperSize(ctx_, &current), 1);
+        EXPECT_EQ(current.width, c.ui.width);
+        EXPECT_EQ(current.length, c.ui.length);
+    }
+}
+
+TEST_F(UiForms, PaperCodeExtentIsTheSlotsOwnSize) {
+    StoreFirstFreeSize();
+    Set(sid::dmOrientation, 2);
+    PaperSize s{};
+    EXPECT_EQ(ui::GetPaperCodeExtent(ctx_, &s, 384), 1);
+    EXPECT_EQ(s.width, 1270);
+    EXPECT_EQ(s.length, 1694);
+}
+
+TEST_F(UiForms, BuiltInFunctionActionIsARefreshRequest) {
+    // Transact 1 (no condition): wdmBuiltInFunc 2, then rdmBrightness 5.
+    // Transact 2: the page 1032.
+    core::ActionEntry brightness{nullptr, sid::rdmBrightness, 0, 5, {}};
+    core::ActionEntry builtIn{&brightness, sid::wdmBuiltInFunc, 0, 2, {}};
+    core::ActionEntry page{nullptr, 1032, core::kActionTargetPage, 0, {}};
+    core::TransactEntry second{nullptr, {}, {}};
+    second.action.target = &page;
+    core::TransactEntry first{&second, {}, {}};
+    first.action.target = &builtIn;
+
+    Set(sid::wdmBuiltInFunc, 0);
+    Set(sid::rdmBrightness, 0);
+    core::RaiseChangeFlags(ctx_, 0);
+    EXPECT_EQ(ui::RunRuleActions(&first, ctx_), 1032);
+    EXPECT_EQ(Get(sid::wdmBuiltInFunc), 0);
+    EXPECT_NE(core::GetChangeFlags(ctx_) & 0x10000000u, 0u);
+    EXPECT_EQ(Get(sid::rdmBrightness), 5);
+
+    // The library writes the setting and raises no refresh.
+    Set(sid::rdmBrightness, 0);
+    core::RaiseChangeFlags(ctx_, 0);
+    EXPECT_EQ(WithLibrary([&] { return core::RunTransacts(&first, ctx_); }), 1032);
+    EXPECT_EQ(Get(sid::wdmBuiltInFunc), 2);
+    EXPECT_EQ(core::GetChangeFlags(ctx_) & 0x10000000u, 0u);
+
+    // The core's Transact runs reach the form.
+    Set(sid::wdmBuiltInFunc, 0);
+    core::RaiseChangeFlags(ctx_, 0);
+    EXPECT_EQ(core::RunTransacts(&first, ctx_), 1032);
+    EXPECT_EQ(Get(sid::wdmBuiltInFunc), 0);
+    EXPECT_NE(core::GetChangeFlags(ctx_) & 0x10000000u, 0u);
+
+    // Another refresh kind writes nothing either.
+    builtIn.value = 100;
+    core::RaiseChangeFlags(ctx_, 0);
+    ui::RunRuleActions(&first, ctx_);
+    EXPECT_EQ(Get(sid::wdmBuiltInFunc), 0);
+    EXPECT_EQ(core::GetChangeFlags(ctx_) & 0x10000000u, 0u);
+}
+
+TEST_F(UiForms, FreeSizeTray) {
+    StoreFirstFreeSize();
+    Set(sid::dmDefaultSource, 7);
+    struct Case {
+        uint32_t paper;
+        int mode;
+        uint16_t answer;
+        int32_t source;
+    } const cases[] = {
+        {384, 0, 3, 7},  // the slot's tray, nothing written
+        {384, 2, 0, 7},  // unknown mode
+        {9, 1, 0, 7},    // a standard paper has no slot
+        {384, 1, 1, 3},  // the slot's tray becomes the paper source
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paper << " mode " << c.mode);
+        EXPECT_EQ(ui::SelectFreeSizeTray(ctx_, c.paper, c.mode), c.answer);
+        EXPECT_EQ(Get(sid::dmDefaultSource), c.source);
+    }
+    EXPECT_EQ(ui::SelectFreeSizeTray(nullptr, 384, 1), 0);
+}
+
+}  // namespace

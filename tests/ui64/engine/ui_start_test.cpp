@@ -1,0 +1,136 @@
+// The user-interface start of a context: the binding of every control row,
+// the start states of the preset, stamp and quality selections, the history,
+// and a context taken back from the cache keeping what it had.
+#include "ui64/engine/ui_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/context/modules.h"
+#include "common/persist/user_lists.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_tables.h"
+#include "common/settings/units.h"
+#include "tests/ui64/engine/engine_fixture.h"
+#include "tests/ui64/engine/test_pages.h"
+
+namespace {
+
+namespace sid = core::sid;
+
+class UiStart : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NE(OpenUi(enginetest::TestPages()), nullptr);
+        ASSERT_NE(ctx_->modelImage, nullptr);
+    }
+};
+
+TEST_F(UiStart, EveryRowIsBoundToItsSettingAndRuleNode) {
+    ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
+    struct Case {
+        uint16_t page, control;
+        int16_t symbol;        // whose rule node the row takes
+        uint16_t setting;      // 0: none
+    } const cases[] = {
+        {1002, 2006, 590, sid::dmPaperSize},
+        {1002, 2010, 599, sid::dmCopies},
+        {1002, 2011, 599, sid::rdmScaleH},  // the spinner takes its edit's node
+        {1002, 2300, 0, 0},                 // a label stands for no setting
+        {1007, 2139, 577, sid::rdmPresetNo},
+        {1003, 2078, 621, sid::rdmPresetNo},  // page 1002's selector, shared by the fix-up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << "/" << c.control);
+        core::ControlDescriptor* row = Row(c.page, c.control);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->preparedId, c.control);
+        if (c.setting) {
+            ASSERT_NE(row->setting, nullptr);
+            EXPECT_EQ(row->setting->id, c.setting);
+        } else {
+            EXPECT_EQ(row->setting, nullptr);
+        }
+        EXPECT_EQ(row->ruleNode, c.symbol > 0 ? core::GetFeatureBySymbol(c.symbol, ctx_) : nullptr);
+    }
+    EXPECT_NE(Row(1002, 2006)->ruleNode, nullptr);
+    EXPECT_NE(Row(1002, 2011)->ruleNode, core::GetFeatureBySymbol(592, ctx_));
+
+    // Prepared once: later pages and later calls answer the page's control count.
+    core::PageDescriptor* maintenance = core::FindPage(ctx_->pageTable, 1007);
+    EXPECT_EQ(ui::InitUiContext(ctx_, maintenance), 3);
+    EXPECT_EQ(ui::InitUiContext(ctx_, nullptr), 12);
+    EXPECT_EQ(ui::InitUiContext(nullptr, nullptr), 0);
+}
+
+TEST_F(UiStart, StartStatesAndHistory) {
+    MakeDataIniFolders();
+    // Preset 2 (option 120) with its name and comment in the preset list.
+    Set(sid::rdmPresetNo, 1);
+    PutPrinterKey(u"PresetList1Name", u"Office");
+    PutPrinterKey(u"PresetList1Comment", u"Two-sided, stapled");
+    // A stamp selection naming no stored stamp.
+    Set(sid::rdmFuncSelectWaterMark, 1);
+    Set(sid::rdmWmID, 5);
+    Set(sid::rdmWmKind, 1);
+    // User quality set 1 (rdmUserPrintMacro 33) with a work value of its own.
+    PutPrinterKey(u"QualityList1", u"C:\\_vdlx\\q1.rsq");
+    Set(sid::wdmICMIntentText, 2);
+    ASSERT_EQ(core::SaveQualityByIndex(ctx_, 1), 1);
+    Set(sid::wdmICMIntentText, 0);
+    Set(sid::rdmUseUserMacro, 1);
+    Set(sid::rdmUserPrintMacro, 33);
+    Set(sid::wdmUIStart, 0);
+    ctx_->workArea->refreshRequest = 1;
+    ASSERT_EQ(ctx_->workArea->historyBuffers[0], nullptr);
+
+    ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
+    EXPECT_EQ(Text(sid::wdmPresetName), u"Office");
+    EXPECT_EQ(Text(sid::wdmPresetComment), u"Two-sided, stapled");
+    EXPECT_EQ(Get(sid::rdmFuncSelectWaterMark), 0);
+    EXPECT_EQ(Get(sid::rdmWmID), 0);
+    EXPECT_EQ(Get(sid::wdmICMIntentText), 2);
+    EXPECT_EQ(Get(sid::wdmUIStart), 1);
+    EXPECT_EQ(ctx_->workArea->refreshRequest, 0u);
+    EXPECT_NE(ctx_->workArea->uiChapterBuffer, nullptr);
+    // The start state is the history's newest copy, with no setting marked
+    // as changed.
+    EXPECT_NE(ctx_->workArea->historyBuffers[0], nullptr);
+    const core::SettingTable* t = ctx_->settingTable;
+    int marked = 0;
+    for (int i = 0; i < t->count; ++i) marked += (t->items[i].flags & core::kFlagChangeMark) ? 1 : 0;
+    EXPECT_EQ(marked, 0);
+}
+
+TEST_F(UiStart, PresetOutsideTheListAndAStampOfOtherKindKeepTheirSettings) {
+    Set(sid::rdmPresetNo, -1);  // no preset
+    ASSERT_NE(core::SetSettingText(ctx_, D(sid::wdmPresetName), u"Kept"), nullptr);
+    Set(sid::rdmFuncSelectWaterMark, 0);
+    Set(sid::rdmWmID, 3);
+    ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
+    EXPECT_EQ(Text(sid::wdmPresetName), u"Kept");
+    // No stamp selected: the stamp number is cleared with it.
+    EXPECT_EQ(Get(sid::rdmWmID), 0);
+}
+
+TEST_F(UiStart, ContextFromTheCacheKeepsItsPreparation) {
+    ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
+    void* chapter = ctx_->workArea->uiChapterBuffer;
+    HBRUSH locked = ctx_->workArea->lockedBrush;
+    core::PrinterContext* parked = ctx_;
+    contexts_.clear();
+    ui::DestroyContextCore(parked, core::kReleaseParkShared);
+    ASSERT_EQ(core::CachedContextCount(2), 1);
+    core::PrinterContext* again = Context(printer_);
+    ASSERT_EQ(again, parked);
+    ctx_ = again;
+    EXPECT_EQ(ctx_->workArea->uiChapterBuffer, chapter);
+    EXPECT_EQ(ctx_->workArea->lockedBrush, locked);
+    EXPECT_EQ(ui::InitUiContext(ctx_, nullptr), 12);
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// The engine's dialog procedure and sub-dialog launcher on a real window
+// system: page layout, the sheet's apply, Cancel and OK of a modal
+// sub-dialog, and the pages a sheet gets. The dialogs come from the tests'
+// resource library (engine_dialogs.rc) over a bare context.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/context/modules.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "tests/support/engine_context.h"
+#include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/sub_dialog.h"
+#include "ui64/sheet_hosting.h"
+
+namespace {
+
+using core::PageDescriptor;
+namespace sid = core::sid;
+
+HMODULE TestLibrary() {
+    static HMODULE library = LoadLibraryW(L"EngineDialogs.dll");
+    return library;
+}
+
+void PumpMessages() {
+    MSG msg;
+    for (int round = 0; round < 5; ++round) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+RECT ClientRectOf(HWND dialog, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+class EngineDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(TestLibrary(), nullptr) << "EngineDialogs.dll beside the test";
+        table_.count = int16_t(sizeof rows_ / sizeof rows_[0]);
+        table_.items = rows_;
+        ctx_ = enginetest::MakeEngineContext(&table_);
+        ctx_->resourceModule = TestLibrary();
+    }
+    void TearDown() override {
+        ctx_->resourceModule = nullptr;
+        enginetest::FreeEngineContext(ctx_);
+    }
+
+    // A modeless dialog of the template run by EngineDialogProc, as the page
+    // of the context's active page id.
+    HWND OpenDialog(uint16_t templateId) {
+        ctx_->activeDialogId = templateId;
+        return CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(templateId), nullptr, ui::EngineDialogProc,
+                                  reinterpret_cast<LPARAM>(ctx_));
+    }
+
+    PageDescriptor rows_[6] = {
+        {1500, 0, 0, "MODAL", 0, nullptr, 0, 0},  {1501, 0, 0, "OVERFLOW", 0, nullptr, 0, 0},
+        {1502, 0, 0, "FITS", 0, nullptr, 0, 0},   {1600, 0, 0x1, "FIRST", 0, nullptr, 0, 0},
+        {1601, 0, 0x3, "SECOND", 0, nullptr, 0, 0}, {1700, 0, 0x2, "DEVICE", 0, nullptr, 0, 0},
+    };
+    core::PageTable table_{};
+    core::PrinterContext* ctx_ = nullptr;
+};
+
+TEST_F(EngineDialogTest, OverflowingChildrenAreScaledIntoTheClientArea) {
+    HWND dialog = OpenDialog(1501);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(rows_[1].window, dialog);
+    EXPECT_EQ(ctx_->workArea->layoutPhase, 1u);
+    EXPECT_FALSE(IsWindowEnabled(dialog));
+    // Before the layout message: the extent of the children.
+    RECT client;
+    GetClientRect(dialog, &client);
+    const int w = client.right - 3, h = client.bottom - 3;
+    const int ids[] = {3010, 3011, 3012};
+    RECT before[3];
+    int x = w, y = h;
+    for (int i = 0; i < 3; ++i) {
+        before[i] = ClientRectOf(dialog, ids[i]);
+        x = std::max(x, int(before[i].right));
+        y = std::max(y, int(before[i].bottom));
+    }
+    ASSERT_GT(x, w);
+    ASSERT_GT(y, h);
+    PumpMessages();
+    for (int i = 0; i < 3; ++i) {
+        const RECT after = ClientRectOf(dialog, ids[i]);
+        EXPECT_EQ(after.left, MulDiv(before[i].left, w, x)) << ids[i];
+        EXPECT_EQ(after.top, MulDiv(before[i].top, h, y)) << ids[i];
+        EXPECT_EQ(after.right, MulDiv(before[i].right, w, x)) << ids[i];
+        EXPECT_EQ(after.bottom, MulDiv(before[i].bottom, h, y)) << ids[i];
+        EXPECT_LE(after.right, w);
+        EXPECT_LE(after.bottom, h);
+        // Children that are no control row are shown by the layout.
+        EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, ids[i]), GWL_STYLE) & WS_VISIBLE);
+    }
+    EXPECT_EQ(ctx_->workArea->layoutPhase, 0u);
+    EXPECT_TRUE(IsWindowEnabled(dialog));
+    DestroyWindow(dialog);
+}
+
+TEST_F(EngineDialogTest, FittingDialogIsNotMoved) {
+    HWND dialog = OpenDialog(1502);
+    ASSERT_NE(dialog, nullptr);
+    const RECT one = ClientRectOf(dialog, 3020), two = ClientRectOf(dialog, 3021);
+    PumpMessages();
+    const RECT oneAfter = ClientRectOf(dialog, 3020), twoAfter = ClientRectOf(dialog, 3021);
+    EXPECT_TRUE(EqualRect(&one, &oneAfter));
+    EXPECT_TRUE(EqualRect(&two, &twoAfter));
+    DestroyWindow(dialog);
+}
+
+TEST_F(EngineDialogTest, LayoutClearsTheChangeMarks) {
+    HWND dialog = OpenDialog(1502);
+    ASSERT_NE(dialog, nullptr);
+    core::SetSettingValue(ctx_, sid::dmColor, 2);
+    ASSERT_EQ(ui::AnySettingChanged(ctx_), 1);
+    SendMessageW(dialog, WM_APP + 6, 0, 0);
+    EXPECT_EQ(ui::AnySettingChanged(ctx_), 0);
+    DestroyWindow(dialog);
+}
+
+TEST_F(EngineDialogTest, ApplyWithoutRefusalAcceptsTheSheet) {
+    HWND dialog = OpenDialog(1502);
+    ASSERT_NE(dialog, nullptr);
+    PumpMessages();
+    ctx_->workArea->dialogAccepted = 0;
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 12345);
+    NMHDR header{dialog, 0, UINT(PSN_APPLY)};
+    SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), PSNRET_NOERROR);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
+    EXPECT_EQ(ctx_->workArea->applyInProgress, 0u);
+    // Reset of the sheet takes the acceptance back.
+    NMHDR reset{dialog, 0, UINT(PSN_RESET)};
+    SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset));
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
+    DestroyWindow(dialog);
+}
+
+TEST_F(EngineDialogTest, ApplyOnThePresetSheetRegistersInsteadOfApplying) {
+    HWND dialog = OpenDialog(1502);
+    ASSERT_NE(dialog, nullptr);
+    PumpMessages();
+    core::RaiseChangeFlags(ctx_, 0x800000);
+    ctx_->workArea->dialogAccepted = 0;
+    NMHDR header{dialog, 0, UINT(PSN_APPLY)};
+    SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), PSNRET_INVALID_NOCHANGEPAGE);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
+    // Without a sheet button 22222 the page is told to register a new preset.
+    MSG posted;
+    ASSERT_TRUE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(posted.wParam), 11111);
+    DestroyWindow(dialog);
+}
+
+// ---- the modal sub-dialog ---------------------------------------------------------------
+
+// What the timer does inside the modal loop: change a setting, then close
+// the dialog with the command.
+struct ModalScript {
+    core::PrinterContext* ctx;
+    WORD command;
+    bool closed;
+};
+ModalScript* g_script = nullptr;
+
+BOOL CALLBACK FindModal(HWND window, LPARAM out) {
+    WCHAR title[32] = {};
+    GetWindowTextW(window, title, 32);
+    if (lstrcmpW(title, L"Modal") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(out) = window;
+    return FALSE;
+}
+
+void CALLBACK ModalTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindModal, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog || !g_script || g_script->closed) return;
+    KillTimer(nullptr, timer);
+    core::SetSettingValue(g_script->ctx, sid::dmColor, 2);
+    core::SetSettingValue(g_script->ctx, sid::dmDefaultSource, 7);
+    g_script->closed = true;
+    PostMessageW(dialog, WM_COMMAND, g_script->command, 0);
+}
+
+// The caller's sheet: records the PSM_CHANGED it receives.
+int g_changedCount = 0;
+HWND g_changedPage = nullptr;
+LRESULT CALLBACK SheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == PSM_CHANGED) {
+        ++g_changedCount;
+        g_changedPage = reinterpret_cast<HWND>(wParam);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class SubDialogTest : public EngineDialogTest {
+protected:
+    void SetUp() override {
+        EngineDialogTest::SetUp();
+        WNDCLASSW cls{};
+        cls.lpfnWndProc = SheetProc;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.lpszClassName = L"EngineTestSheet";
+        RegisterClassW(&cls);
+        sheet_ = CreateWindowExW(0, L"EngineTestSheet", L"Sheet", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(sheet_, nullptr);
+        callerPage_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, sheet_, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(callerPage_, nullptr);
+        rows_[3].window = callerPage_;  // page 1600 is the caller
+        ctx_->activeDialogId = 1600;
+        core::SetSettingValue(ctx_, sid::dmColor, 1);
+        core::SetSettingValue(ctx_, sid::dmDefaultSource, 1);
+        g_changedCount = 0;
+        g_changedPage = nullptr;
+    }
+    void TearDown() override {
+        DestroyWindow(sheet_);
+        g_script = nullptr;
+        EngineDialogTest::TearDown();
+    }
+    INT_PTR RunModal(WORD command) {
+        script_ = ModalScript{ctx_, command, false};
+        g_script = &script_;
+        SetTimer(nullptr, 0, 50, ModalTimer);
+        return ui::OpenSubDialog(ctx_, 0, 1500, callerPage_);
+    }
+    ModalScript script_{};
+    HWND sheet_ = nullptr;
+    HWND callerPage_ = nullptr;
+};
+
+TEST_F(SubDialogTest, CancelRestoresEverySetting) {
+    EXPECT_EQ(RunModal(IDCANCEL), IDCANCEL);
+    EXPECT_TRUE(script_.closed);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmColor), 1u);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmDefaultSource), 1u);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
+    EXPECT_EQ(g_changedCount, 0);
+    EXPECT_EQ(ctx_->activeDialogId, 1600u);
+    // The closed dialog's window is forgotten, the modal mark cleared.
+    EXPECT_EQ(rows_[0].window, nullptr);
+    EXPECT_EQ(rows_[0].runWord, 0u);
+}
+
+TEST_F(SubDialogTest, OkKeepsTheChangesAndTellsTheCallersSheet) {
+    EXPECT_EQ(RunModal(IDOK), IDOK);
+    EXPECT_TRUE(script_.closed);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmColor), 2u);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmDefaultSource), 7u);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
+    EXPECT_EQ(g_changedCount, 1);
+    EXPECT_EQ(g_changedPage, callerPage_);
+    EXPECT_EQ(ctx_->activeDialogId, 1600u);
+}
+
+TEST_F(SubDialogTest, UnknownPageAnswersZeroAndRestores) {
+    ctx_->workArea->dialogAccepted = 1;
+    core::PushSettingsHistory(ctx_);  // an outer entry, as a sheet's own
+    core::SetSettingValue(ctx_, sid::dmColor, 2);
+    EXPECT_EQ(ui::OpenSubDialog(ctx_, 0, 4242, callerPage_), 0);
+    // The entry pushed for the unknown page came back with restore: the
+    // settings as they were at the call.
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmColor), 2u);
+    EXPECT_EQ(ctx_->activeDialogId, 1600u);
+    EXPECT_EQ(g_changedCount, 0);
+}
+
+// ---- the sheet's pages -------------------------------------------------------------------
+
+struct HostLog {
+    int calls = 0;
+    int refuseFrom = 1000;  // the host refuses this call and every later one
+    std::vector<HPROPSHEETPAGE> taken;
+};
+HostLog* g_host = nullptr;
+
+LONG_PTR CALLBACK FakeHost(HANDLE host, UINT function, LPARAM page, LPARAM) {
+    if (host != HANDLE(0x1234) || function != 0 || !page) return 0;
+    const int call = g_host->calls++;
+    if (call >= g_host->refuseFrom) return 0;
+    g_host->taken.push_back(reinterpret_cast<HPROPSHEETPAGE>(page));
+    return 1;
+}
+
+TEST_F(EngineDialogTest, SheetPagesOfTheKindAreHandedToTheHost) {
+    HostLog log;
+    g_host = &log;
+    ctx_->workArea->dialogAccepted = 1;
+    // Document sheet: 1600 (mask 1) and 1601 (mask 3).
+    EXPECT_EQ(ui::AddSheetPages(ctx_, ui::kDocumentSheet, FakeHost, HANDLE(0x1234)), 2);
+    EXPECT_EQ(log.calls, 2);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
+    // Device sheet: 1601 (mask 3) and 1700 (mask 2).
+    EXPECT_EQ(ui::AddSheetPages(ctx_, ui::kDeviceSheet, FakeHost, HANDLE(0x1234)), 2);
+    for (HPROPSHEETPAGE page : log.taken) DestroyPropertySheetPage(page);
+    g_host = nullptr;
+}
+
+TEST_F(EngineDialogTest, RefusedPagesAreNotCounted) {
+    HostLog log;
+    log.refuseFrom = 1;
+    g_host = &log;
+    EXPECT_EQ(ui::AddSheetPages(ctx_, ui::kDocumentSheet, FakeHost, HANDLE(0x1234)), 1);
+    EXPECT_EQ(log.calls, 2);
+    for (HPROPSHEETPAGE page : log.taken) DestroyPropertySheetPage(page);
+    g_host = nullptr;
+}
+
+// A real sheet of the two document pages: OK applies the page that was
+// shown and leaves the accepted flag set.
+int CALLBACK PressOkWhenShown(HWND sheet, UINT message, LPARAM) {
+    if (message == PSCB_INITIALIZED) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    return 0;
+}
+
+TEST_F(EngineDialogTest, SheetOkLeavesTheAcceptedFlag) {
+    PROPSHEETPAGEW pages[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        pages[i].dwSize = sizeof pages[i];
+        pages[i].hInstance = TestLibrary();
+        pages[i].pszTemplate = MAKEINTRESOURCEW(1600 + i);
+        pages[i].pfnDlgProc = ui::PageDialogProc;
+        pages[i].lParam = reinterpret_cast<LPARAM>(ctx_);
+    }
+    PROPSHEETHEADERW header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
+    header.pszCaption = L"Sheet";
+    header.nPages = 2;
+    header.ppsp = pages;
+    header.pfnCallback = PressOkWhenShown;
+    ctx_->workArea->dialogAccepted = 0;
+    PropertySheetW(&header);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
+    // The first page shown is the root page of the context.
+    EXPECT_EQ(ctx_->workArea->rootDialogId, 1600);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The page refresh on a real window system: controls disabled and hidden by
+// the rules, the controls of the unselected tab hidden, the lock icon made
+// once beside a locked control and removed when it is enabled again, the
+// no-icon mode, control 2164 never disabled, and the focus moved off a
+// control that becomes disabled. Also the please-wait dialog. The page
+// (dialog 4100) comes from the engine tests' resource library.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "common/model/model_records.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "tests/support/engine_context.h"
+#include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/messages.h"
+#include "ui64/engine/page_refresh.h"
+
+namespace {
+
+using namespace core;
+namespace sid = core::sid;
+
+HMODULE TestLibrary() {
+    static HMODULE library = LoadLibraryW(L"VxEngineTest.dll");
+    return library;
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+void PumpMessages() {
+    MSG msg;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+const ConditionCell kYes[] = {{2, 1}, {3, 10}};
+
+// The tab set of the tab control 3010: tab 0 holds 3011, tab 1 holds 3012.
+const uint16_t kTab0[] = {3011};
+const uint16_t kTab1[] = {3012};
+const ui::TabEntry kTabs[] = {{0, 1, 0, kTab0}, {0, 1, 0, kTab1}};
+const ui::TabSetExtra kTabSet = {ui::TabSetExtra::kTag, 2, 0, kTabs};
+
+enum Row { kEdit, kFirst, kSecond, kThird, kTab, kOnTab0, kOnTab1, kKeep, kRowCount };
+const uint16_t kIds[kRowCount] = {3001, 3002, 3003, 3004, 3010, 3011, 3012, 2164};
+
+class PageRefreshWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(TestLibrary(), nullptr) << "VxEngineTest.dll beside the test";
+        for (int i = 0; i < kRowCount; ++i) rows_[i].controlId = kIds[i];
+        rows_[kTab].kind = 104;
+        rows_[kTab].extraData = const_cast<ui::TabSetExtra*>(&kTabSet);
+        disable_.disableJudge.target = kYes;
+        hide_.hideJudge.target = kYes;
+        disabledNode_.ruleRow = &disable_;
+        hiddenNode_.ruleRow = &hide_;
+        page_ = {4100, 0, 0x1, "REFRESH", 0, rows_, 0, kRowCount};
+        table_.count = 1;
+        table_.items = &page_;
+        ctx_ = enginetest::MakeEngineContext(&table_);
+        ctx_->resourceModule = TestLibrary();
+        ASSERT_EQ(AllocEvalStack(ctx_), 0);
+        dialog_ = CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(4100), nullptr, PlainDialogProc, 0);
+        ASSERT_NE(dialog_, nullptr) << GetLastError();
+        page_.window = dialog_;
+        HWND tab = Item(kTab);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<LPWSTR>(L"One");
+        SendMessageW(tab, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        item.pszText = const_cast<LPWSTR>(L"Two");
+        SendMessageW(tab, TCM_INSERTITEMW, 1, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(tab, TCM_SETCURSEL, 0, 0);
+        PumpMessages();
+    }
+    void TearDown() override {
+        if (dialog_) DestroyWindow(dialog_);
+        FreeEvalStack(ctx_);
+        ctx_->resourceModule = nullptr;
+        enginetest::FreeEngineContext(ctx_);
+    }
+
+    HWND Item(Row row) { return GetDlgItem(dialog_, kIds[row]); }
+    bool Visible(Row row) { return (GetWindowLongW(Item(row), GWL_STYLE) & WS_VISIBLE) != 0; }
+    bool Enabled(Row row) { return IsWindowEnabled(Item(row)) != 0; }
+    // The windows of the page that carry the row as user data but are not
+    // the control's own: its lock icons.
+    int LockIcons(Row row) {
+        int n = 0;
+        for (HWND child = GetWindow(dialog_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetWindowLongPtrW(child, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&rows_[row]) &&
+                GetDlgCtrlID(child) != kIds[row])
+                ++n;
+        return n;
+    }
+    RECT ClientRect(HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+
+    ExclusiveRow disable_{}, hide_{};
+    FeatureNode disabledNode_{}, hiddenNode_{};
+    ControlDescriptor rows_[kRowCount]{};
+    PageDescriptor page_{};
+    PageTable table_{};
+    PrinterContext* ctx_ = nullptr;
+    HWND dialog_ = nullptr;
+};
+
+TEST_F(PageRefreshWindows, RulesDisableAndHide) {
+    rows_[kFirst].ruleNode = &disabledNode_;
+    rows_[kThird].ruleNode = &hiddenNode_;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_FALSE(Enabled(kFirst));
+    EXPECT_TRUE(Visible(kFirst));
+    EXPECT_EQ(rows_[kFirst].state, 1 << 2);
+    EXPECT_FALSE(Visible(kThird));
+    EXPECT_FALSE(Enabled(kThird));  // a hidden control is disabled too
+    EXPECT_EQ(rows_[kThird].state, 1 | (1 << 2));
+    EXPECT_TRUE(Enabled(kSecond));
+    EXPECT_TRUE(Visible(kSecond));
+
+    // The rules let go: shown and enabled again.
+    disable_.disableJudge.target = nullptr;
+    hide_.hideJudge.target = nullptr;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_TRUE(Enabled(kFirst));
+    EXPECT_TRUE(Visible(kThird));
+    EXPECT_TRUE(Enabled(kThird));
+    EXPECT_EQ(rows_[kThird].state, 0);
+    EXPECT_EQ(ctx_->workArea->refreshGuard, 0u);
+}
+
+TEST_F(PageRefreshWindows, ControlsOfTheOtherTabAreHidden) {
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_TRUE(Visible(kOnTab0));
+    EXPECT_FALSE(Visible(kOnTab1));
+    SendMessageW(Item(kTab), TCM_SETCURSEL, 1, 0);
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_FALSE(Visible(kOnTab0));
+    EXPECT_TRUE(Visible(kOnTab1));
+    EXPECT_TRUE(Visible(kEdit));  // on no tab: shown whatever is selected
+}
+
+TEST_F(PageRefreshWindows, LockIconMadeOnceAndRemovedWhenEnabled) {
+    rows_[kSecond].linkedId = 500;
+    rows_[kSecond].ruleNode = &disabledNode_;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_FALSE(Enabled(kSecond));
+    ASSERT_EQ(LockIcons(kSecond), 1);
+    HWND icon = ui::FindLockIcon(&page_, &rows_[kSecond]);
+    ASSERT_NE(icon, nullptr);
+    // 20 by 20, 20 pixels left of the control; the control is less than 20
+    // pixels high, so the icon's bottom is the control's bottom.
+    const RECT c = ClientRect(Item(kSecond));
+    const RECT i = ClientRect(icon);
+    EXPECT_EQ(i.right - i.left, 20);
+    EXPECT_EQ(i.bottom - i.top, 20);
+    EXPECT_EQ(i.left, c.left - 20);
+    if (c.bottom - c.top <= 20) EXPECT_EQ(i.top, c.bottom - 20);
+    else EXPECT_EQ(i.top, c.top);
+    EXPECT_EQ(DWORD(GetWindowLongW(icon, GWL_STYLE)), ui::kLockIconStyle);
+    EXPECT_EQ(GetWindowLongPtrW(icon, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ui::LockIconWndProc));
+    EXPECT_NE(ui::LockIconSavedProc(), nullptr);
+    // It sits directly after the control in z-order.
+    EXPECT_EQ(GetWindow(Item(kSecond), GW_HWNDNEXT), icon);
+    // The icon's messages reach the static control's own procedure.
+    EXPECT_EQ(SendMessageW(icon, WM_GETDLGCODE, 0, 0), LRESULT(DLGC_STATIC));
+
+    // Refreshed again: still one icon.
+    ui::RefreshPage(ctx_, &page_, 1);
+    ui::RefreshPage(ctx_, &page_, 0);
+    EXPECT_EQ(LockIcons(kSecond), 1);
+
+    disable_.disableJudge.target = nullptr;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_TRUE(Enabled(kSecond));
+    EXPECT_EQ(LockIcons(kSecond), 0);
+    EXPECT_FALSE(IsWindow(icon));
+}
+
+TEST_F(PageRefreshWindows, NoIconModeClearsTheLockFields) {
+    ASSERT_EQ(SetSettingOptionValue(ctx_, sid::rdmOSKind, 1), 1);
+    ASSERT_EQ(SetSettingOptionValue(ctx_, sid::rdmNoPermission, 1), 1);
+    ASSERT_EQ(SetSettingOptionValue(ctx_, sid::rdmCallSrc, 1), 1);
+    rows_[kSecond].linkedId = 500;
+    rows_[kSecond].lockItem = 7;
+    rows_[kSecond].lockBitItem = 9;
+    rows_[kSecond].ruleNode = &disabledNode_;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_FALSE(Enabled(kSecond));
+    EXPECT_EQ(LockIcons(kSecond), 0);
+    EXPECT_EQ(rows_[kSecond].linkedId, 0);
+    EXPECT_EQ(rows_[kSecond].lockItem, 0);
+    EXPECT_EQ(rows_[kSecond].lockBitItem, 0);
+}
+
+TEST_F(PageRefreshWindows, Control2164IsNeverDisabled) {
+    rows_[kKeep].ruleNode = &disabledNode_;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_TRUE(Enabled(kKeep));
+    EXPECT_EQ(rows_[kKeep].state, 1 << 2);
+    // Disabled by someone else, the refresh enables it once the rule lets go.
+    EnableWindow(Item(kKeep), FALSE);
+    disable_.disableJudge.target = nullptr;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_TRUE(Enabled(kKeep));
+}
+
+TEST_F(PageRefreshWindows, FocusLeavesAControlThatBecomesDisabled) {
+    ShowWindow(dialog_, SW_SHOW);
+    SetForegroundWindow(dialog_);
+    SetFocus(Item(kFirst));
+    PumpMessages();
+    ASSERT_EQ(GetFocus(), Item(kFirst));
+    rows_[kFirst].ruleNode = &disabledNode_;
+    ui::RefreshPage(ctx_, &page_, 1);
+    EXPECT_FALSE(Enabled(kFirst));
+    EXPECT_EQ(GetFocus(), Item(kSecond));
+}
+
+TEST_F(PageRefreshWindows, LockIconFunctionsWithoutAWindow) {
+    PageDescriptor bare{4100, 0, 0, "BARE", 0, rows_, 0, kRowCount};
+    EXPECT_EQ(ui::CreateLockIcon(ctx_, &bare, &rows_[kSecond]), nullptr);
+    EXPECT_EQ(ui::FindLockIcon(&bare, &rows_[kSecond]), nullptr);
+    EXPECT_EQ(ui::RemoveLockIcon(&bare, &rows_[kSecond]), 0);
+    // Made directly, then removed directly.
+    HWND icon = ui::CreateLockIcon(ctx_, &page_, &rows_[kEdit]);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(ui::CreateLockIcon(ctx_, &page_, &rows_[kEdit]), icon);
+    EXPECT_EQ(ui::RemoveLockIcon(&page_, &rows_[kEdit]), 1);
+    EXPECT_EQ(ui::RemoveLockIcon(&page_, &rows_[kEdit]), 0);
+}
+
+TEST_F(PageRefreshWindows, WaitDialogShowsTheTextUnderThePrinterName) {
+    const wchar_t name[] = L"Office Printer";
+    std::copy(name, name + sizeof name / sizeof name[0], ctx_->workArea->printerName);
+    HWND wait = ui::ShowWaitDialog(ctx_, nullptr, 30005);
+    ASSERT_NE(wait, nullptr);
+    wchar_t text[128] = {};
+    GetWindowTextW(wait, text, 128);
+    EXPECT_STREQ(text, L"Office Printer");
+    GetDlgItemTextW(wait, ui::kWaitDialogTextItem, text, 128);
+    EXPECT_STREQ(text, L"Please wait while the printer is queried.");
+    ui::CloseWaitDialog(nullptr, wait);
+    EXPECT_FALSE(IsWindow(wait));
+}
+
+struct SystemBox {
+    int calls = 0;
+    std::wstring text, caption;
+    UINT style = 0;
+};
+SystemBox g_systemBox;
+int RecordSystemBox(HWND, const wchar_t* text, const wchar_t* caption, UINT style) {
+    ++g_systemBox.calls;
+    g_systemBox.text = text;
+    g_systemBox.caption = caption;
+    g_systemBox.style = style;
+    return IDOK;
+}
+
+TEST_F(PageRefreshWindows, SystemErrorShowsTheSystemsText) {
+    const wchar_t name[] = L"Office Printer";
+    std::copy(name, name + sizeof name / sizeof name[0], ctx_->workArea->printerName);
+    wchar_t* expected = nullptr;
+    ASSERT_NE(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             nullptr, ERROR_ACCESS_DENIED, 0x400, reinterpret_cast<LPWSTR>(&expected), 0, nullptr),
+              0u);
+    g_systemBox = SystemBox{};
+    ui::MessageBoxProc previous = ui::SetMessageBoxProc(RecordSystemBox);
+    EXPECT_EQ(ui::ShowSystemError(ctx_, ERROR_ACCESS_DENIED, nullptr), 1);
+    EXPECT_EQ(ui::ShowSystemError(ctx_, 0x2BADC0DE, nullptr), 1);
+    ui::SetMessageBoxProc(previous);
+    EXPECT_EQ(g_systemBox.calls, 1);
+    EXPECT_EQ(g_systemBox.text, expected);
+    EXPECT_EQ(g_systemBox.caption, L"Office Printer");
+    EXPECT_EQ(g_systemBox.style, UINT(MB_ICONWARNING));
+    LocalFree(expected);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The dialog procedure of every page and dialog the engine shows: property
+// pages of the document, device and nested sheets (through PageDialogProc)
+// and the modal dialogs of the sub-dialog launcher (directly).
+#pragma once
+
+#include <cstdint>
+
+#include "ui64/engine/engine.h"
+
+namespace ui {
+
+// The dialog procedure of modal dialogs and, through PageDialogProc, of
+// property pages. The context is the window's DWLP_USER value; at
+// WM_INITDIALOG lParam is the context and the page is the context's active
+// page id.
+INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog procedure of a property page: lParam at WM_INITDIALOG is the
+// PROPSHEETPAGEW whose lParam holds the context and whose template id is the
+// page id. Prepares the sheet's preset buttons, then forwards every message
+// to EngineDialogProc.
+INT_PTR CALLBACK PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The layout message of a page: the children are scaled into the client
+// area (less 3 pixels each way) when they reach beyond it, the children that
+// are no control row are shown, the window is enabled and the page gets its
+// first full refresh.
+void LayoutDialog(PrinterContext* ctx, HWND window);
+// Context help of one control of a dialog (WM_HELP, WM_CONTEXTMENU or the
+// help menu's item).
+void ShowControlHelp(HWND dialog, HWND control, UINT message);
+// The last shown control row of the page whose window rectangle holds the
+// screen point (left and top inclusive); null when none.
+ControlDescriptor* ControlAtPoint(PageDescriptor* page, int x, int y);
+// 1 when any setting of the context carries a change mark.
+int AnySettingChanged(PrinterContext* ctx);
+// Clears the change marks of every setting.
+void ClearChangeMarks(PrinterContext* ctx);
+
+// 1 for the file-dialog pages (flags 0x100-0x2000 and 0x8000; 0x4000 alone
+// is none).
+int IsFileDialogPage(const PageDescriptor* page);
+// Clears the rule-dialog marker (and its node) when the message closes a
+// dialog: WM_COMMAND 1, 2, 6, 7 or 8, PSN_APPLY or PSN_RESET; or when force is
+// nonzero. Nothing without a context.
+void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPARAM lParam, int force);
+// The page's own rule (the model node of its symbol) checked as OK would
+// check it: 1 when the rule refuses.
+int PageRuleRefuses(PrinterContext* ctx, PageDescriptor* page);
+
+}  // namespace ui

@@ -1,0 +1,410 @@
+// The page-specific code of the user-interface module (see page_hooks.h).
+#include "ui64/engine/page_hooks.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include "common/context/hooks.h"
+#include "common/context/modules.h"
+#include "common/context/strings.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+
+// TODO(merge): include "ui64/engine/control_kinds.h" (InitControl) and
+// "ui64/engine/control_state.h" (EvaluateControlRule) once they land.
+
+namespace ui {
+
+namespace sid = core::sid;
+using core::ControlDescriptor;
+using core::PageDescriptor;
+using core::PageTable;
+using core::PrinterContext;
+using core::SettingDescriptor;
+
+namespace {
+
+// ---- lookups ----------------------------------------------------------------------
+
+ControlDescriptor* ControlOn(PrinterContext* ctx, uint16_t pageId, uint16_t controlId) {
+    if (!ctx || !ctx->pageTable) return nullptr;
+    PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(pageId));
+    return page ? core::FindControl(ctx->pageTable, page, int16_t(controlId)) : nullptr;
+}
+
+// The setting a control row stands for: the setting of its model symbol (the
+// rows are not bound yet while the fix-up runs). Symbol 0 names none.
+SettingDescriptor* SettingOfRow(const PrinterContext* ctx, const ControlDescriptor* c) {
+    if (!ctx || !c || c->symbol <= 0) return nullptr;
+    return core::FindSettingBySymbolId(ctx->settingTable, uint16_t(c->symbol));
+}
+
+SettingDescriptor* SettingOfControl(PrinterContext* ctx, uint16_t pageId, uint16_t controlId) {
+    return SettingOfRow(ctx, ControlOn(ctx, pageId, controlId));
+}
+
+template <class Fn>
+void ForEachControl(PrinterContext* ctx, Fn fn) {
+    if (!ctx || !ctx->pageTable || !ctx->pageTable->items) return;
+    PageTable* pages = ctx->pageTable;
+    for (int p = 0; p < pages->count; ++p) {
+        PageDescriptor& page = pages->items[p];
+        if (!page.controls) continue;
+        for (int i = 0; i < page.controlCount; ++i) fn(page, page.controls[i]);
+    }
+}
+
+bool Listed(uint16_t id, std::initializer_list<uint16_t> ids) {
+    for (uint16_t v : ids)
+        if (v == id) return true;
+    return false;
+}
+
+// Text of a dialog item of the page's window.
+void SetItemText(PageDescriptor* page, int itemId, const WCHAR* text) {
+    if (!page || !page->window) return;
+    SetWindowTextW(GetDlgItem(page->window, itemId), text);
+}
+
+// Resource string id (capacity 1,025 characters, decorated) as the text of a
+// dialog item.
+void SetItemString(PrinterContext* ctx, PageDescriptor* page, int itemId, uint32_t stringId) {
+    std::vector<WCHAR> text(1025, 0);
+    core::LoadResourceString(ctx, stringId, text.data(), 1025, 1);
+    SetItemText(page, itemId, text.data());
+}
+
+// The billing code (wdmBillingCode) as the text of an edit control.
+void ShowBillingCode(PrinterContext* ctx, PageDescriptor* page, uint16_t controlId) {
+    SettingDescriptor* d = core::FindContextSetting(ctx, sid::wdmBillingCode);
+    if (!d) return;
+    // Twice the setting's size in bytes, so 8-bit or wide text always fits.
+    std::vector<WCHAR> text(size_t(core::SettingSizeOf(d->typeWord)) + 1, 0);
+    core::GetSettingText(ctx, d, text.data());
+    SetItemText(page, controlId, text.data());
+}
+
+// ---- the summary labels ----------------------------------------------------------------
+
+// {control id, tray index}: the configuration summary's labels of paper
+// source and output trays; control id 0 ends the table.
+constexpr SummaryLabelRow kSummaryLabels[kSummaryLabelRows + 1] = {
+    {2410, 0},  {2412, 1},  {2413, 2},  {2411, 28}, {2458, 0},  {2459, 1},  {2460, 2},  {2461, 28},
+    {2462, 0},  {2463, 1},  {2464, 2},  {2465, 28}, {2518, 0},  {2519, 1},  {2520, 2},  {2521, 28},
+    {2538, 3},  {2539, 25}, {2540, 27}, {2541, 3},  {2542, 25}, {2543, 27}, {2544, 3},  {2545, 25},
+    {2546, 27}, {2547, 3},  {2548, 25}, {2549, 27}, {2566, 25}, {2567, 25}, {2568, 25}, {2569, 25},
+    {2770, 4},  {2768, 4},  {2717, 4},  {2809, 29}, {2718, 4},  {2810, 29}, {2772, 0},  {2782, 1},
+    {2783, 2},  {2786, 3},  {2787, 25}, {2784, 25}, {2788, 27}, {2785, 28}, {2720, 4},  {2812, 29},
+    {2754, 0},  {2760, 1},  {2761, 2},  {2764, 3},  {2765, 25}, {2762, 25}, {2766, 27}, {2763, 28},
+    {2719, 4},  {2811, 29}, {0, 0},
+};
+
+// ---- module-wide extra data of two pictures --------------------------------------------
+
+constexpr int kColorBalanceWords = 9;
+constexpr int kWatermarkPreviewWords = 15;
+constexpr uint16_t kColorBalanceTag = 1;
+constexpr uint16_t kWatermarkPreviewTag = 8;
+uint16_t g_colorBalance[kColorBalanceWords];
+uint16_t g_watermarkPreview[kWatermarkPreviewWords];
+bool g_colorBalanceBuilt = false;
+bool g_watermarkPreviewBuilt = false;
+
+// The module's own extra data of a control (its static page table), else the
+// context row's when that is not already the module-wide copy.
+const uint16_t* StaticExtra(PrinterContext* ctx, uint16_t pageId, uint16_t controlId, const uint16_t* copy) {
+    if (const PageTable* pages = core::GetContextForms().pageTable) {
+        const PageDescriptor* page = core::FindPage(pages, int16_t(pageId));
+        if (page && page->controls) {
+            for (int i = 0; i < page->controlCount; ++i)
+                if (page->controls[i].controlId == controlId)
+                    return static_cast<const uint16_t*>(page->controls[i].extraData);
+        }
+    }
+    const ControlDescriptor* c = ControlOn(ctx, pageId, controlId);
+    if (!c || c->extraData == copy) return nullptr;
+    return static_cast<const uint16_t*>(c->extraData);
+}
+
+// The setting id a model symbol stands for; 0 when none.
+uint16_t SettingIdOfSymbol(PrinterContext* ctx, uint16_t symbol) {
+    SettingDescriptor* d = symbol ? core::FindSettingBySymbolId(ctx->settingTable, symbol) : nullptr;
+    return d ? uint16_t(d->id) : 0;
+}
+
+// The colour-balance picture (control 2249 of page 1038): words 3-8 name the
+// six slider controls and become the settings they show; a word 0 stands for
+// brightness, contrast, saturation and the red, green and blue balance.
+void TranslateColorBalance(PrinterContext* ctx) {
+    const uint16_t* source = StaticExtra(ctx, 1038, 2249, g_colorBalance);
+    ControlDescriptor* picture = ControlOn(ctx, 1038, 2249);
+    if (!source || source[0] != kColorBalanceTag || !picture) return;
+    for (int i = 0; i < kColorBalanceWords; ++i) g_colorBalance[i] = source[i];
+    static constexpr uint16_t kDefaults[6] = {sid::rdmBrightness, sid::rdmContrast, sid::rdmSaturation,
+                                              sid::rdmColorBalanceR, sid::rdmColorBalanceG, sid::rdmColorBalanceB};
+    for (int i = 3; i < kColorBalanceWords; ++i) {
+        const uint16_t slider = g_colorBalance[i];
+        if (slider == 0) {
+            g_colorBalance[i] = kDefaults[i - 3];
+            continue;
+        }
+        ControlDescriptor* c = ControlOn(ctx, 1038, slider);
+        if (!c && ctx->pageTable) c = core::FindControl(ctx->pageTable, nullptr, int16_t(slider));
+        SettingDescriptor* d = SettingOfRow(ctx, c);
+        g_colorBalance[i] = d ? uint16_t(d->id) : 0;
+    }
+    g_colorBalanceBuilt = true;
+    picture->extraData = g_colorBalance;
+}
+
+// The watermark preview (control 2039 of page 1002): words 1-14 name model
+// symbols and become their settings; word 2 is the watermark font name.
+void TranslateWatermarkPreview(PrinterContext* ctx) {
+    const uint16_t* source = StaticExtra(ctx, 1002, 2039, g_watermarkPreview);
+    if (!source || source[0] != kWatermarkPreviewTag) return;
+    for (int i = 0; i < kWatermarkPreviewWords; ++i) g_watermarkPreview[i] = source[i];
+    for (int i = 1; i < kWatermarkPreviewWords; ++i)
+        if (g_watermarkPreview[i] != 0) g_watermarkPreview[i] = SettingIdOfSymbol(ctx, g_watermarkPreview[i]);
+    g_watermarkPreview[2] = sid::wdmWmFontName;
+    g_watermarkPreviewBuilt = true;
+    if (ControlDescriptor* c = ControlOn(ctx, 1001, 2001)) c->extraData = g_watermarkPreview;
+    if (ControlDescriptor* c = ControlOn(ctx, 1007, 2139)) c->extraData = g_watermarkPreview;
+    ForEachControl(ctx, [](PageDescriptor&, ControlDescriptor& c) {
+        if (c.controlId == 2039) c.extraData = g_watermarkPreview;
+    });
+}
+
+// ---- the fix-up -----------------------------------------------------------------------------
+
+// The preset selection: stored -1 is no preset (option 118), stored 0-15 are
+// presets 1-16 (options 119-134).
+constexpr core::ValueMapEntry kPresetValueMap[18] = {
+    {0xFFFFFFFFu, 118}, {0, 119},  {1, 120},  {2, 121},   {3, 122},   {4, 123},   {5, 124},   {6, 125},   {7, 126},
+    {8, 127},           {9, 128},  {10, 129}, {11, 130},  {12, 131},  {13, 132},  {14, 133},  {15, 134},  {0, 0},
+};
+
+// Bits of a setting's notify word: change-word bits its writes raise, and the
+// display marks of the value texts.
+constexpr uint64_t kNotifyPaperGroup = 0x1030000;
+constexpr uint64_t kMarkLengthInUserUnit = 0x80000000u;
+constexpr uint64_t kMarkSignedLength = 0xC0000000u;
+constexpr uint64_t kNotifyPageLayout = 0x100000;
+
+bool InRange(uint16_t id, uint16_t lo, uint16_t hi) { return id >= lo && id <= hi; }
+
+uint64_t NotifyBitsOf(uint16_t id) {
+    uint64_t bits = 0;
+    if (Listed(id, {7, 8, 13, 46, 54, 55, 56, 58, 78, 91, 94, 209, 511, 10013, 10014, 10018, 10020, 10021, 10023,
+                    10062, 10290}) ||
+        InRange(id, 10047, 10049) || InRange(id, 10056, 10059) || InRange(id, 10066, 10070) ||
+        InRange(id, 10143, 10206))
+        bits |= kNotifyPaperGroup;
+    if (InRange(id, 96, 99) || Listed(id, {691, 692}) || InRange(id, 704, 707)) bits |= kMarkLengthInUserUnit;
+    if (Listed(id, {702, 703, 709})) bits |= kMarkSignedLength;
+    if (Listed(id, {10062, 10070})) bits |= kNotifyPageLayout;
+    return bits;
+}
+
+void MarkSettings(PrinterContext* ctx) {
+    core::SettingTable* t = ctx->settingTable;
+    if (!t || !t->items) return;
+    for (int i = 0; i < t->count; ++i) t->items[i].notifyBits = NotifyBitsOf(uint16_t(t->items[i].id));
+}
+
+// The second lock message of a control row (its 16-bit word after the
+// companion id) and the bit of its second flag word (the 32-bit word after
+// the kind parameter) that chooses it.
+constexpr uint32_t kUseSecondLockMessage = 0x1;
+
+void MarkControls(PrinterContext* ctx) {
+    const bool propertyTypeZero = uint32_t(core::GetSettingValue(ctx, sid::rdmPropertyType)) == 0;
+    ForEachControl(ctx, [propertyTypeZero](PageDescriptor& page, ControlDescriptor& c) {
+        const uint16_t id = c.controlId;
+        if (Listed(id, {2032, 2041})) c.flags = 0x100000;
+        else if (id == 2100) c.flags = 0x10000;
+        else if (id == 2102) c.flags = 0x20000;
+        else if (id == 2895) c.flags = 0x1000000;
+        if (Listed(id, {2038, 2080, 2097, 2115, 2715, 2923, 3115})) c.flags |= 0x2000000;
+        if (Listed(id, {2263, 2266, 2269, 2272, 2274, 2276, 2322, 2325, 2328, 2344, 2419, 2421, 2470, 2602, 2649,
+                        2935, 2953, 2956, 2965, 3031, 3034, 3037}))
+            c.flags |= 0x200000;
+        if (Listed(id, {2341, 2586})) c.flags |= 0x400000;
+        if (Listed(id, {2243, 2423, 2532, 2988, 2996, 2999, 3003, 3006, 3058, 3059, 3107, 3235}) ||
+            (id == 2667 && page.pageId == 1039))
+            c.flags |= 0x800000;
+        if (propertyTypeZero && ((id == 2361 && page.pageId == 1025) || (id == 3085 && page.pageId == 4027)))
+            c.flags |= 0x20000000;
+        if (c.kind == 47 && Listed(id, {2085, 2087, 2100, 2102, 2895, 2941, 2457})) c.flags |= 0x8000000;
+        if (c.kind >= 42 && c.kind <= 49 &&
+            Listed(id, {2164, 2036, 2078, 2095, 2921, 3112, 2109, 2713, 2134, 2384}))
+            c.flags |= 0x4000000;
+        if (page.pageId == 4031 && c.reserved1 != 0) c.reserved2 |= kUseSecondLockMessage;
+    });
+}
+
+void GivePresetValueMap(SettingDescriptor* d) {
+    if (d && d->mapInfo) d->mapInfo->valueMap = kPresetValueMap;
+}
+
+// The target control takes the model symbol of the source control.
+void CopySymbol(PrinterContext* ctx, uint16_t fromPage, uint16_t fromControl, uint16_t toPage, uint16_t toControl) {
+    const ControlDescriptor* from = ControlOn(ctx, fromPage, fromControl);
+    ControlDescriptor* to = ControlOn(ctx, toPage, toControl);
+    if (from && to) to->symbol = from->symbol;
+}
+
+// The target setting reads and writes the storage of the source setting.
+void AliasStorage(SettingDescriptor* source, SettingDescriptor* target) {
+    if (!source || !target) return;
+    target->typeWord = source->typeWord;
+    target->offset = source->offset;
+}
+
+void AliasSetting(PrinterContext* ctx, uint16_t source, uint16_t target) {
+    AliasStorage(core::FindContextSetting(ctx, source), core::FindContextSetting(ctx, target));
+}
+
+}  // namespace
+
+// ---- page hook -----------------------------------------------------------------------------
+
+LRESULT PageInitHook(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event, WPARAM wParam,
+                     LPARAM lParam) {
+    (void)wParam;
+    (void)lParam;
+    if (!ctx || !page || control || event != WM_INITDIALOG) return 0;
+    switch (page->pageId) {
+        case 1003:
+            if (ControlOn(ctx, 1003, 2407)) {
+                // TODO(merge): EvaluateControlRule (control_state.h) of control
+                // 2407; when it answers 0, item 2088 shows string 563.
+            }
+            if (core::IsFeatureEnabled(6)) SetItemString(ctx, page, 2082, 13500);
+            break;
+        case 1011: {
+            const bool firstFeed = uint32_t(core::GetSettingValue(ctx, sid::rdmMachineTypeFeed)) == 0;
+            SetItemString(ctx, page, 2173, firstFeed ? 13725 : 13724);
+            SetItemString(ctx, page, 2175, firstFeed ? 13724 : 13725);
+            break;
+        }
+        case 1001: ShowBillingCode(ctx, page, 3240); break;
+        case 1002: ShowBillingCode(ctx, page, 3238); break;
+        case 1004:
+            if (core::IsFeatureEnabled(18)) SetItemString(ctx, page, 2101, 13814);
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+// ---- control groups ----------------------------------------------------------------------------
+
+void RefreshControlGroup(PrinterContext* ctx, const PageControlPair* pairs) {
+    if (!ctx || !ctx->pageTable || !pairs) return;
+    for (const PageControlPair* p = pairs; p->pageId != 0; ++p) {
+        PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(p->pageId));
+        if (!page || !page->window) continue;
+        ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(p->controlId));
+        if (!c) continue;
+        // TODO(merge): InitControl(ctx, page, c) of control_kinds.h.
+    }
+}
+
+void RefreshImportGroupA(PrinterContext* ctx) {
+    static constexpr PageControlPair kPairs[] = {{1001, 2007}, {1002, 2007}, {0, 0}};
+    RefreshControlGroup(ctx, kPairs);
+}
+
+void RefreshImportGroupB(PrinterContext* ctx) {
+    static constexpr PageControlPair kPairs[] = {{1001, 2017}, {1001, 2023}, {1002, 2017}, {1002, 2053}, {0, 0}};
+    RefreshControlGroup(ctx, kPairs);
+}
+
+void RefreshImportGroupC(PrinterContext* ctx) {
+    static constexpr PageControlPair kPairs[] = {{1001, 2011}, {1002, 2066}, {0, 0}};
+    RefreshControlGroup(ctx, kPairs);
+}
+
+void RefreshLayoutGroup(PrinterContext* ctx) {
+    static constexpr PageControlPair kPairs[] = {{1003, 2085}, {1003, 2087}, {0, 0}};
+    RefreshControlGroup(ctx, kPairs);
+}
+
+// ---- summary labels ------------------------------------------------------------------------------
+
+const SummaryLabelRow* GetSummaryLabelTable() { return kSummaryLabels; }
+
+const SummaryLabelRow* FindSummaryLabel(uint16_t controlId) {
+    if (controlId == 0) return nullptr;
+    for (const SummaryLabelRow* r = kSummaryLabels; r->controlId != 0; ++r)
+        if (r->controlId == controlId) return r;
+    return nullptr;
+}
+
+// ---- the fix-up --------------------------------------------------------------------------------
+
+void FixUpUiModel(PrinterContext* ctx) {
+    if (!ctx || !ctx->settingTable) return;
+    MarkSettings(ctx);
+    MarkControls(ctx);
+
+    // Every page's preset selector shows rdmPresetNo through the preset map.
+    GivePresetValueMap(core::FindContextSetting(ctx, sid::rdmPresetNo));
+    GivePresetValueMap(SettingOfControl(ctx, 1007, 2139));
+    for (const PageControlPair& to : {PageControlPair{1003, 2078}, PageControlPair{1004, 2095},
+                                      PageControlPair{4016, 2921}, PageControlPair{4030, 3112},
+                                      PageControlPair{1005, 2109}, PageControlPair{1042, 2713}})
+        CopySymbol(ctx, 1002, 2036, to.pageId, to.controlId);
+
+    // The preset name and comment of the maintenance page.
+    for (uint16_t id : {uint16_t(2145), uint16_t(2146)}) {
+        if (SettingDescriptor* d = SettingOfControl(ctx, 1007, id)) d->flags = (d->flags & ~uint64_t(0xC)) | 0x4;
+    }
+    // Every page's preset-name edit shows the same name.
+    if (SettingDescriptor* name = SettingOfControl(ctx, 1007, 2145)) {
+        for (const PageControlPair& edit : {PageControlPair{1002, 2388}, PageControlPair{1003, 2389},
+                                            PageControlPair{1004, 2390}, PageControlPair{4016, 2924},
+                                            PageControlPair{4030, 3113}, PageControlPair{1005, 2391},
+                                            PageControlPair{1042, 2733}}) {
+            if (SettingDescriptor* d = SettingOfControl(ctx, edit.pageId, edit.controlId)) d->offset = name->offset;
+        }
+    }
+    CopySymbol(ctx, 1007, 2145, 1001, 2408);
+    CopySymbol(ctx, 1007, 2145, 1032, 2452);
+    CopySymbol(ctx, 1007, 2146, 1032, 2453);
+    CopySymbol(ctx, 1021, 2281, 1033, 2455);
+
+    TranslateColorBalance(ctx);
+    TranslateWatermarkPreview(ctx);
+
+    // The TrueType pages' font pairs.
+    CopySymbol(ctx, 4004, 2289, 4004, 2385);
+    CopySymbol(ctx, 4004, 2290, 4004, 2384);
+    CopySymbol(ctx, 1009, 2380, 1009, 2385);
+    CopySymbol(ctx, 1009, 2382, 1009, 2384);
+
+    // The custom-size dialog's second set of fields edits the first set.
+    static constexpr uint16_t kFreeSizeFrom[4] = {2220, 2221, 2224, 2225};
+    static constexpr uint16_t kFreeSizeTo[4] = {2392, 2393, 2394, 2395};
+    for (int i = 0; i < 4; ++i)
+        AliasStorage(SettingOfControl(ctx, 1017, kFreeSizeFrom[i]), SettingOfControl(ctx, 1017, kFreeSizeTo[i]));
+
+    // Work values that stand for device-mode settings.
+    AliasSetting(ctx, sid::rdmNUPType, sid::wdmNUPType);
+    AliasSetting(ctx, sid::rdmDuplexType, sid::wdmDuplexType);
+    AliasSetting(ctx, sid::rdmPunchType, sid::wdmPunchType);
+    AliasSetting(ctx, sid::rdmStapleType, sid::wdmStapleType);
+    AliasSetting(ctx, sid::rdmFoldType, sid::wdmFoldType);
+    AliasSetting(ctx, sid::rdmCopyProtectTileMask, sid::wdmCopyProtectTileMask);
+    AliasSetting(ctx, sid::rdmPaperFreeSizeOrient, sid::wdmPaperFreeSizeOrient2);
+    AliasSetting(ctx, sid::rdmPaperFreeSizeOrient, sid::wdmPaperFreeSizeOrient3);
+    AliasSetting(ctx, sid::rdmPrintFreeSizeOrient, sid::wdmPrintFreeSizeOrient2);
+    AliasSetting(ctx, sid::rdmPrintFreeSizeOrient, sid::wdmPrintFreeSizeOrient3);
+    AliasSetting(ctx, sid::wdmFreeSizeOrient, sid::wdmFreeSizeOrient2);
+    AliasSetting(ctx, sid::wdmFreeSizeOrient, sid::wdmFreeSizeOrient3);
+}
+
+const uint16_t* ColorBalanceExtra() { return g_colorBalanceBuilt ? g_colorBalance : nullptr; }
+const uint16_t* WatermarkPreviewExtra() { return g_watermarkPreviewBuilt ? g_watermarkPreview : nullptr; }
+
+}  // namespace ui

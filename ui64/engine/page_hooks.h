@@ -1,0 +1,59 @@
+// The page-specific code of the user-interface module: the page hook that runs
+// first in every control-event chain, the re-initialisation of fixed groups
+// of controls after a settings import or a preset change, the table of the
+// printer-configuration summary labels, and the one-time fix-up of a
+// context's setting and control records.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/settings/setting_table.h"
+#include "platform/win32.h"
+
+namespace ui {
+
+// First handler of the control-event chain, also called with event 101 at the
+// start of a document. Acts only on WM_INITDIALOG without a control: relabels
+// or fills controls of pages 1001-1004 and 1011. Always 0 (the chain goes on).
+LRESULT PageInitHook(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
+                     UINT event, WPARAM wParam, LPARAM lParam);
+
+// A (page id, control id) pair of a control group; page id 0 ends a list.
+struct PageControlPair {
+    uint16_t pageId;
+    uint16_t controlId;
+};
+// InitControl of each listed control whose page has a window.
+void RefreshControlGroup(core::PrinterContext* ctx, const PageControlPair* pairs);
+// The groups re-initialised after a settings import or a preset change.
+void RefreshImportGroupA(core::PrinterContext* ctx);  // paper source
+void RefreshImportGroupB(core::PrinterContext* ctx);  // custom paper sizes
+void RefreshImportGroupC(core::PrinterContext* ctx);
+void RefreshLayoutGroup(core::PrinterContext* ctx);
+
+// A row of the printer-configuration summary: a label control and the tray
+// index whose paper, orientation and media it shows.
+struct SummaryLabelRow {
+    uint16_t controlId;  // 0 ends the table
+    uint16_t trayIndex;
+};
+inline constexpr int kSummaryLabelRows = 58;
+// The 58 rows and the terminator.
+const SummaryLabelRow* GetSummaryLabelTable();
+// The row of a control id; null when the control is not a summary label.
+const SummaryLabelRow* FindSummaryLabel(uint16_t controlId);
+
+// The fix-up of the context's setting and control records, run once when the
+// user interface of a context starts: behaviour bits of settings and
+// controls, controls bound to a shared setting, work values aliased onto
+// device-mode settings, and the typed extra data of the colour-balance and
+// watermark-preview pictures translated to setting ids.
+void FixUpUiModel(core::PrinterContext* ctx);
+
+// The module-wide translated copies of the two pictures' extra data (9 and
+// 15 words), rebuilt by every fix-up; null before the first.
+const uint16_t* ColorBalanceExtra();
+const uint16_t* WatermarkPreviewExtra();
+
+}  // namespace ui

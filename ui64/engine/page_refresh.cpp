@@ -1,0 +1,355 @@
+// The page refresh and the lock icons beside locked controls.
+#include "ui64/engine/page_refresh.h"
+
+#include "common/context/modules.h"
+#include "common/context/strings.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_state.h"
+#include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/page_hooks.h"
+
+namespace ui {
+
+namespace {
+
+namespace sid = core::sid;
+
+constexpr uint16_t kPresetNone = 118;
+constexpr uint16_t kFirstPreset = 119;
+constexpr int kPresetSlots = 16;
+
+// Row flags read by the refresh.
+constexpr uint32_t kReinitMask = 0x11F0000u;     // change-word bits that re-initialise the control
+constexpr uint32_t kNeverRefill = 0x4000000u;    // rule changes never re-fill the list
+constexpr uint32_t kRefreshWhenHidden = 0x80000000u;
+// Run-time flags of a row.
+constexpr uint32_t kRunLockIconWhenDisabled = 0x1;
+constexpr uint32_t kRunSkipRefill = 0x2;
+
+constexpr uint16_t kKindScroll = 23;
+constexpr uint16_t kKindOwnerList = 47;
+constexpr uint16_t kKindPresetList = 50;
+constexpr uint16_t kKindTab = 104;
+
+constexpr uint16_t kColourBalanceTag = 1;  // nine words, words 3-8 setting ids
+constexpr uint16_t kPagePreviewTag = 8;    // fifteen words, words 1-14 setting ids
+
+// Parameter of module event 66.
+struct PageControlEvent {
+    PageDescriptor* page;
+    ControlDescriptor* control;
+};
+constexpr uint32_t kEventControlRefreshed = 66;
+
+WNDPROC g_lockIconSavedProc = nullptr;
+
+uint16_t Marks(const core::SettingDescriptor* d) { return uint16_t(d->flags & core::kFlagChangeMark); }
+
+bool SettingMarked(PrinterContext* ctx, uint16_t id) {
+    const core::SettingDescriptor* d = core::FindSetting(ctx->settingTable, id);
+    return d && Marks(d) != 0;
+}
+
+uint32_t OptionValue(PrinterContext* ctx, uint16_t id) {
+    return uint32_t(core::GetSettingOptionValue(ctx, id));
+}
+
+bool AnyMarked(PrinterContext* ctx, const uint16_t* ids, int count) {
+    for (int i = 0; i < count; ++i)
+        if (ids[i] && SettingMarked(ctx, ids[i])) return true;
+    return false;
+}
+
+bool AnyMarkedInRange(PrinterContext* ctx, uint16_t first, uint16_t last) {
+    for (uint16_t id = first; id <= last; ++id)
+        if (SettingMarked(ctx, id)) return true;
+    return false;
+}
+
+HWND ControlWindow(PageDescriptor* page, ControlDescriptor* control) {
+    if (control->window) return static_cast<HWND>(control->window);
+    return page->window ? GetDlgItem(page->window, control->controlId) : nullptr;
+}
+
+bool IsRowOfPage(const PageDescriptor* page, const void* row) {
+    if (!row || !page->controls || page->controlCount == 0) return false;
+    const ControlDescriptor* first = page->controls;
+    const ControlDescriptor* end = first + page->controlCount;
+    const auto* p = static_cast<const ControlDescriptor*>(row);
+    return p >= first && p < end;
+}
+
+bool WindowVisible(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// No lock icons at all: the operating-system kind, the missing permission
+// and the caller kind that together select that mode.
+bool LockIconsOff(PrinterContext* ctx) {
+    const uint32_t os = OptionValue(ctx, sid::rdmOSKind);
+    return (os == 1 || os == 2) && OptionValue(ctx, sid::rdmNoPermission) == 1 && OptionValue(ctx, sid::rdmCallSrc) == 1;
+}
+
+// The first enabled window from the focus on, in z-order, wrapping once.
+void RepairFocus(HWND focus) {
+    if (!focus) return;
+    HWND candidate = focus;
+    int passes = 0;
+    while (candidate && !IsWindowEnabled(candidate)) {
+        HWND next = GetWindow(candidate, GW_HWNDNEXT);
+        if (!next) {
+            if (++passes >= 2) return;
+            next = GetWindow(candidate, GW_HWNDFIRST);
+        }
+        if (next == focus) return;
+        candidate = next;
+    }
+    if (candidate && candidate != focus) SetFocus(candidate);
+}
+
+void UpdateLockIcon(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, bool enableCorrected) {
+    const uint16_t disabled = DisableState(control);
+    if (enableCorrected) {
+        if ((control->linkedId == 0 && control->lockItem == 0) || HideState(control) != 0) return;
+        if (LockIconsOff(ctx)) {
+            // This session shows no lock icons: the control loses its lock
+            // fields, so no icon is ever made for it.
+            control->linkedId = 0;
+            control->lockItem = 0;
+            control->lockBitItem = 0;
+            return;
+        }
+        if ((disabled != 0 && (control->linkedId != 0 || (control->runFlags & kRunLockIconWhenDisabled))) ||
+            IsControlLockedByRule(ctx, control))
+            CreateLockIcon(ctx, page, control);
+        else
+            RemoveLockIcon(page, control);
+        return;
+    }
+    if (IsControlLockedByRule(ctx, control))
+        CreateLockIcon(ctx, page, control);
+    else if (disabled == 0 || (control->linkedId == 0 && !(control->runFlags & kRunLockIconWhenDisabled)))
+        RemoveLockIcon(page, control);
+}
+
+// One row of the refresh: re-fill, hide and disable state, enable, lock
+// icon, show, refresh.
+void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, int allChanged, int forced) {
+    HWND window = ControlWindow(page, control);
+    if (!window) return;
+    if ((allChanged || forced) && control->kind == kKindPresetList && HideState(control) == 0)
+        InvalidateRect(window, nullptr, FALSE);
+
+    const uint32_t reinit = core::GetChangeFlags(ctx) & control->flags & kReinitMask;
+    if (reinit) {
+        // TODO(merge): InitControl(ctx, page, control) (control_kinds.h, branch std).
+        core::ClearChangeFlags(ctx, reinit);
+    } else if (IsDisableStateStale(ctx, page, control) || IsHideStateStale(ctx, control)) {
+        if (control->kind >= 42 && control->kind <= 49 && !(control->flags & kNeverRefill) &&
+            !(control->runFlags & kRunSkipRefill)) {
+            // TODO(merge): InitControl(ctx, page, control) (control_kinds.h, branch std).
+        }
+    } else if (!allChanged && (!control->setting || Marks(control->setting) == 0)) {
+        if (!HasChangedDependency(ctx, page, control) && control->controlId != 2406 &&
+            !GetUpdateRect(window, nullptr, FALSE))
+            return;
+    }
+    control->runFlags &= ~kRunSkipRefill;
+
+    const uint16_t hide = ComputeHideState(ctx, page, control);
+    if (core::IsFeatureEnabled(10) && core::IsFunctionAvailable(ctx, 4)) {
+        PageControlEvent event{page, control};
+        core::DispatchModuleEvent(ctx, kEventControlRefreshed, &event);
+    }
+    const uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
+    control->state = uint16_t((control->state & ~0xF) | hide | (disabled << 2));
+
+    const bool enabled = IsWindowEnabled(window) != 0;
+    const bool enableCorrected = (enabled && disabled == 1) || (!enabled && disabled == 0);
+    if (enableCorrected) {
+        // Control 2164 is made enabled by the refresh but never disabled.
+        if (!(control->controlId == 2164 && disabled != 0)) EnableWindow(window, disabled == 0);
+        if (control->kind == kKindScroll)
+            EnableScrollBar(window, SB_CTL, disabled != 0 ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+        if (control->kind == kKindOwnerList || control->kind == kKindPresetList) InvalidateRect(window, nullptr, TRUE);
+    }
+    UpdateLockIcon(ctx, page, control, enableCorrected);
+
+    const bool visible = WindowVisible(window);
+    if (visible && hide == 1) ShowWindow(window, SW_HIDE);
+    else if (!visible && hide == 0) ShowWindow(window, SW_SHOW);
+
+    if (hide == 0 || (control->flags & kRefreshWhenHidden)) {
+        if (!(control->kind == kKindScroll && disabled == 1)) {
+            // TODO(merge): RefreshControl(ctx, page, control) (control_kinds.h, branch std).
+        }
+    }
+}
+
+}  // namespace
+
+int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
+    if (!ctx || !page || !ctx->settingTable || page->pageId == 1007 || page->pageId == 1032) return 0;
+    const int n = int(OptionValue(ctx, sid::rdmPresetNo)) - kFirstPreset;
+    if (n < 0 || n >= kPresetSlots) return 0;
+    if (OptionValue(ctx, sid::rdmPresentUIMode) != 0 || SettingMarked(ctx, sid::rdmPresetNo)) return 0;
+    if (page->pageId == 1011) {
+        HWND parent = page->window ? GetParent(page->window) : nullptr;
+        if (!parent || !FindPageByWindow(ctx, parent)) return 0;
+    }
+    const ControlDescriptor* nameControl = core::FindControl(ctx->pageTable, nullptr, 2146);
+    const core::SettingDescriptor* excluded = nameControl ? nameControl->setting : nullptr;
+    bool changed = false;
+    const core::SettingTable* table = ctx->settingTable;
+    for (int i = 0; i < table->count && !changed; ++i) {
+        const core::SettingDescriptor* d = &table->items[i];
+        if (Marks(d) == 0 || d == excluded) continue;
+        switch (d->id) {
+            case sid::wdmPresetName:
+            case sid::rdmUIModeChange:
+            case sid::rdmLogCode:
+            case sid::wdmChapterNum: continue;
+            default: changed = true;
+        }
+    }
+    if (!changed) return 0;
+    core::SetSettingOptionValue(ctx, sid::rdmPresetNo, core::SettingWord(kPresetNone));
+    // TODO(merge): RefreshPresetSelectors(ctx) (page hooks) and LoadPresetSlot(ctx, -1) (the presets module).
+    return 1;
+}
+
+int HasChangedDependency(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
+    if (!ctx || !control) return 0;
+    if (const auto* words = static_cast<const uint16_t*>(control->extraData)) {
+        if (words[0] == kColourBalanceTag && AnyMarked(ctx, words + 3, 6)) return 1;
+        if (words[0] == kPagePreviewTag) {
+            if (SettingMarked(ctx, sid::rdmFuncSelectWaterMark)) return 1;
+            if (OptionValue(ctx, sid::rdmFuncSelectWaterMark) != 0 && AnyMarked(ctx, words + 1, 14)) return 1;
+        }
+    }
+    if (OptionValue(ctx, sid::rdmFuncSelectCopyProtect) != 0 &&
+        (AnyMarkedInRange(ctx, sid::rdmCopyProtectColor, 520) || AnyMarkedInRange(ctx, 522, sid::rdmCopyProtectLinePitch)))
+        return 1;
+    const uint16_t pageId = page ? page->pageId : 0;
+    if (pageId == 1017 || pageId == 1041) {
+        static constexpr uint16_t kFreeSize[] = {939, 940, 342, 343, 346, 347, 1199, 1200, 1195, 1196, 1197, 1198};
+        if (AnyMarked(ctx, kFreeSize, int(sizeof kFreeSize / sizeof kFreeSize[0]))) return 1;
+    }
+    if (pageId == 4024 && AnyMarkedInRange(ctx, sid::rdmTonerSaveDensityText, 606)) return 1;
+    if (pageId == 4031 && core::IsFunctionAvailable(ctx, 2) && SettingMarked(ctx, sid::rdmLock000InfoBitNupKindAll))
+        return 1;
+    return 0;
+}
+
+uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
+    uint16_t hide = HideState(control);
+    if (control->ruleNode) hide = uint16_t(EvaluateControlRule(ctx, control->ruleNode, control->controlId) & 3);
+    if (hide == 0 && page) {
+        for (int i = 0; i < page->controlCount; ++i) {
+            ControlDescriptor* tab = &page->controls[i];
+            if (tab->kind != kKindTab) continue;
+            const TabSetExtra* set = GetControlExtra<TabSetExtra>(tab);
+            if (!set) break;
+            HWND tabWindow = ControlWindow(page, tab);
+            const int selected = tabWindow ? int(SendMessageW(tabWindow, TCM_GETCURSEL, 0, 0)) : -1;
+            for (int t = 0; t < set->tabCount && hide == 0; ++t) {
+                if (t == selected || !set->tabs) continue;
+                const TabEntry& entry = set->tabs[t];
+                for (int k = 0; k < entry.controlCount && entry.controlIds; ++k)
+                    if (entry.controlIds[k] == control->controlId) hide = 1;
+            }
+            break;
+        }
+    }
+    if (ctx->workArea && ctx->workArea->hideCancelOf1011 == 1 && page && page->pageId == 1011 &&
+        control->controlId == IDCANCEL)
+        hide = 1;
+    return hide;
+}
+
+void RefreshPage(PrinterContext* ctx, PageDescriptor* page, int allChanged) {
+    if (!ctx || !page || !ctx->workArea || !ctx->settingTable) return;
+    core::ContextWorkArea* work = ctx->workArea;
+    if (work->layoutPhase) return;
+    HWND focus = GetFocus();
+    if (work->refreshGuard) return;
+    work->refreshGuard = 1;
+
+    ResetPresetAfterChange(ctx, page);
+
+    core::SettingTable* table = ctx->settingTable;
+    int forced = work->refreshRequest != 0;
+    work->refreshRequest = 0;
+    bool otherMarked = false;
+    for (int i = 0; i < table->count && !otherMarked; ++i)
+        otherMarked = table->items[i].id != sid::dmCopies && Marks(&table->items[i]) == 1;
+    if (!otherMarked) forced = 0;
+    if (SettingMarked(ctx, sid::dmOrientation)) RefreshLayoutGroup(ctx);
+    if (allChanged == 1)
+        for (int i = 0; i < table->count; ++i)
+            table->items[i].flags = (table->items[i].flags & ~core::kFlagChangeMark) | 1;
+
+    for (int i = 0; i < page->controlCount; ++i) RefreshRow(ctx, page, &page->controls[i], allChanged, forced);
+
+    ClearChangeMarks(ctx);
+
+    if (page->window) {
+        for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            auto* row = reinterpret_cast<ControlDescriptor*>(GetWindowLongPtrW(child, GWLP_USERDATA));
+            if (IsRowOfPage(page, row) && static_cast<HWND>(row->window) != child) InvalidateRect(child, nullptr, FALSE);
+        }
+    }
+    RepairFocus(focus);
+    work->refreshGuard = 0;
+}
+
+HWND FindLockIcon(PageDescriptor* page, ControlDescriptor* control) {
+    if (!page || !page->window || !control) return nullptr;
+    for (HWND child = GetWindow(page->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetWindowLongPtrW(child, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(control) &&
+            GetDlgCtrlID(child) != int(control->controlId))
+            return child;
+    }
+    return nullptr;
+}
+
+HWND CreateLockIcon(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
+    if (!ctx || !page || !page->window || !control) return nullptr;
+    if (HWND existing = FindLockIcon(page, control)) return existing;
+    HWND window = ControlWindow(page, control);
+    RECT rect{};
+    if (!window || !GetWindowRect(window, &rect)) return nullptr;
+    POINT topLeft{rect.left, rect.top};
+    POINT bottomRight{rect.right, rect.bottom};
+    ScreenToClient(page->window, &topLeft);
+    ScreenToClient(page->window, &bottomRight);
+    int x = topLeft.x - kLockIconSize;
+    int y = bottomRight.y - topLeft.y <= kLockIconSize ? bottomRight.y - kLockIconSize : topLeft.y;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    HWND icon = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), kLockIconStyle, x, y, kLockIconSize, kLockIconSize,
+                                page->window, nullptr, core::LoadResourceDll(ctx), nullptr);
+    if (!icon) return nullptr;
+    SetWindowPos(icon, window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    LONG_PTR previous = SetWindowLongPtrW(icon, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LockIconWndProc));
+    if (previous && previous != reinterpret_cast<LONG_PTR>(&LockIconWndProc))
+        g_lockIconSavedProc = reinterpret_cast<WNDPROC>(previous);
+    SetWindowLongPtrW(icon, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    return icon;
+}
+
+int RemoveLockIcon(PageDescriptor* page, ControlDescriptor* control) {
+    HWND icon = FindLockIcon(page, control);
+    return icon && DestroyWindow(icon) ? 1 : 0;
+}
+
+LRESULT CALLBACK LockIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // TODO(merge): painting of the lock picture (lock icons and hint popups).
+    if (g_lockIconSavedProc) return CallWindowProcW(g_lockIconSavedProc, window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+WNDPROC LockIconSavedProc() { return g_lockIconSavedProc; }
+
+}  // namespace ui

@@ -1,0 +1,85 @@
+// The module's forms of library setting handlers (see ui_forms.h).
+#include "ui64/engine/ui_forms.h"
+
+#include "common/devmode/paper_geometry.h"
+#include "common/devmode/validation.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+
+// TODO(merge): include "ui64/engine/value_change.h" (RefreshByKind) once it
+// lands.
+
+namespace ui {
+
+namespace sid = core::sid;
+using core::PrinterContext;
+
+namespace {
+
+// The change bit that asks the next page refresh to re-initialise the
+// controls that depend on the settings a rule changed (refresh kind 2).
+constexpr uint32_t kChangeRuleRefresh = 0x10000000;
+
+// A Transact action on wdmBuiltInFunc is a refresh request: its value names
+// the refresh kind; the setting itself is never written.
+int BuiltInFunctionAction(PrinterContext* ctx, uint16_t settingId, int32_t value) {
+    if (settingId != sid::wdmBuiltInFunc) return 0;
+    const uint16_t kind = uint16_t(value);
+    // TODO(merge): RefreshByKind(ctx, kind) of value_change.h; until then the
+    // change bit of kind 2 is raised here as RefreshByKind raises it.
+    if (kind == 2) core::RaiseChangeFlags(ctx, kChangeRuleRefresh);
+    return 1;
+}
+
+}  // namespace
+
+int CheckSettingValueUI(core::SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
+                        const core::FeatureNode* feature) {
+    return core::JudgeSettingValue(d, id, value, ctx, feature);
+}
+
+int ApplyUserMacroQuality(PrinterContext* ctx) {
+    // TODO(merge): read the file with UiRestoreSettingsFile (the module's
+    // settings-file reader, with its header and lock checks) once it lands;
+    // the core's reader restores the same parts meanwhile.
+    return core::RestoreUserQualityFile(ctx, 1, core::RestoreSettingsFile);
+}
+
+void ApplyPaperSizeChange(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind) {
+    if (kind == 1) core::ApplyPaperSizeByOrientation(paperId, settingId, ctx, devmode);
+    else core::ApplyPaperSize(paperId, settingId, ctx, devmode);
+}
+
+int UiGetPaperMetricSize(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId, int current) {
+    return core::MeasureUserPaper(ctx, size, paperId, current, 1);
+}
+
+int GetCurrentPaperExtent(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId) {
+    return UiGetPaperMetricSize(ctx, size, paperId, 1);
+}
+
+int GetPaperCodeExtent(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId) {
+    return UiGetPaperMetricSize(ctx, size, paperId, 0);
+}
+
+uint16_t RunRuleActions(const core::TransactEntry* first, PrinterContext* ctx) {
+    return core::RunTransactList(first, ctx, BuiltInFunctionAction);
+}
+
+uint16_t SelectFreeSizeTray(PrinterContext* ctx, uint32_t paperId, int mode) {
+    if (!ctx || !ctx->workArea || !core::IsUserPaperId(paperId)) return 0;
+    const int slot = core::FreeSizeSlotOfPaperId(paperId, ctx);
+    if (slot < 0 || slot >= core::kFreeSizeSlotCount) return 0;
+    if (paperId == 256 || paperId == 448) core::LoadFixedFreeSizeSlot(ctx, paperId, slot);
+    const uint16_t tray = uint16_t(ctx->workArea->freeSizeSlots[slot].tray);
+    if (mode == 0) return tray;
+    if (mode != 1) return 0;
+    core::SetSettingValue(ctx, sid::dmDefaultSource, tray);
+    return 1;
+}
+
+}  // namespace ui

@@ -1,0 +1,189 @@
+// The user-interface start of a context (see ui_start.h).
+#include "ui64/engine/ui_start.h"
+
+#include <vector>
+
+#include "common/context/ini.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/context/strings.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "ui64/engine/page_hooks.h"
+
+namespace ui {
+
+namespace sid = core::sid;
+using core::ControlDescriptor;
+using core::PageDescriptor;
+using core::PrinterContext;
+using core::SettingDescriptor;
+
+namespace {
+
+constexpr size_t kChapterRecordBytes = 38;
+// wdmChapterMax as stored; a value beyond this is taken as this.
+constexpr uint32_t kChapterMaxLimit = 0xFFFF;
+constexpr uint16_t kSpinnerKind = 23;
+constexpr int kHandCursorId = 8000;
+constexpr int kPressedHandCursorId = 8001;
+constexpr COLORREF kPresetBackground = 0xFFFFFF;
+// rdmPresetNo options 119-134 are presets 0-15.
+constexpr int kFirstPresetOption = 119;
+constexpr int kPresetSlots = 16;
+constexpr int kTextCapacity = 1025;
+
+void ClearChangeMarksOfAllSettings(PrinterContext* ctx) {
+    // TODO(merge): ClearChangeMarks of dialog_proc.h once it lands.
+    core::SettingTable* t = ctx->settingTable;
+    for (int i = 0; t && t->items && i < t->count; ++i) t->items[i].flags &= ~core::kFlagChangeMark;
+}
+
+bool PageIsBound(const PageDescriptor* page) {
+    if (!page->controls) return false;
+    for (int i = 0; i < page->controlCount; ++i)
+        if (page->controls[i].ruleNode) return true;
+    return false;
+}
+
+core::FeatureNode* RuleNodeOf(PrinterContext* ctx, const ControlDescriptor& c) {
+    if (!ctx->modelImage || c.symbol <= 0) return nullptr;
+    return core::GetFeatureBySymbol(c.symbol, ctx);
+}
+
+// Every control row of every page: its setting, its rule node (a spinner
+// takes its companion's) and its prepared control id.
+void BindControls(PrinterContext* ctx) {
+    core::PageTable* pages = ctx->pageTable;
+    for (int p = 0; p < pages->count; ++p) {
+        PageDescriptor& page = pages->items[p];
+        if (!page.controls) continue;
+        for (int i = 0; i < page.controlCount; ++i) {
+            ControlDescriptor& c = page.controls[i];
+            // Symbol 0 stands for no setting (labels, group boxes).
+            c.setting = c.symbol > 0 ? core::FindSettingBySymbolId(ctx->settingTable, uint16_t(c.symbol)) : nullptr;
+            c.ruleNode = RuleNodeOf(ctx, c);
+            if (c.kind == kSpinnerKind && c.companionId != 0) {
+                const ControlDescriptor* linked = core::FindControl(pages, &page, int16_t(c.companionId));
+                c.ruleNode = linked ? RuleNodeOf(ctx, *linked) : nullptr;
+            }
+            if (c.preparedId == 0) c.preparedId = c.controlId;
+        }
+    }
+}
+
+void CreateCursorsAndBrushes(PrinterContext* ctx) {
+    core::ContextWorkArea* w = ctx->workArea;
+    HMODULE library = core::LoadResourceDll(ctx);
+    w->handCursor = LoadCursorW(library, MAKEINTRESOURCEW(kHandCursorId));
+    w->pressedHandCursor = LoadCursorW(library, MAKEINTRESOURCEW(kPressedHandCursorId));
+    w->savedCursor = nullptr;
+    w->buttonFaceColor = GetSysColor(COLOR_BTNFACE);
+    // A context prepared again (its rows had no rule node to keep) makes new
+    // brushes in place of the old ones.
+    ReleaseUiBrushes(ctx);
+    w->lockedBrush = CreateSolidBrush(w->buttonFaceColor);
+    w->presetBrush = CreateSolidBrush(kPresetBackground);
+}
+
+// The selected preset's name and comment from the preset list of the data ini.
+void RestorePresetText(PrinterContext* ctx) {
+    const int n = int(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo))) - kFirstPresetOption;
+    if (n < 0 || n >= kPresetSlots) return;
+    const WCHAR* ini = core::GetDataIniPath(ctx);
+    const WCHAR* section = core::GetPrinterSection(ctx);
+    if (!ini || !section) return;
+    struct Item {
+        int kind;
+        uint16_t setting;
+    };
+    for (const Item& item : {Item{1, sid::wdmPresetName}, Item{2, sid::wdmPresetComment}}) {
+        WCHAR key[64] = {};
+        core::FormatPresetKey(key, n, item.kind);
+        std::vector<WCHAR> text(kTextCapacity, 0);
+        core::IniReadString(section, key, TEXT(""), text.data(), kTextCapacity, ini);
+        if (SettingDescriptor* d = core::FindContextSetting(ctx, item.setting)) core::SetSettingText(ctx, d, text.data());
+    }
+}
+
+// The selected stamp loaded again, or the stamp selection cleared when it
+// names no stored stamp.
+void RestoreStampSelection(PrinterContext* ctx) {
+    const uint32_t selected = uint32_t(core::GetSettingValue(ctx, sid::rdmFuncSelectWaterMark));
+    const int32_t id = int32_t(uint32_t(core::GetSettingValue(ctx, sid::rdmWmID)));
+    const uint32_t kind = uint32_t(core::GetSettingValue(ctx, sid::rdmWmKind));
+    // A negative stamp number names no stored stamp either.
+    const bool stored = id >= 0 && id < core::GetStampCount(ctx);
+    if (selected == 0 || !stored) {
+        core::SetSettingValue(ctx, sid::rdmFuncSelectWaterMark, 0);
+        core::SetSettingValue(ctx, sid::rdmWmID, 0);
+        return;
+    }
+    if (kind >= 1 && kind <= 3) {
+        core::LoadStamp(ctx, id);
+        core::SetSettingValue(ctx, sid::rdmWmID, uint32_t(id));
+    }
+}
+
+}  // namespace
+
+int InitUiContext(PrinterContext* ctx, PageDescriptor* page) {
+    if (!ctx || !ctx->workArea || !ctx->settingTable) return 0;
+    core::ContextWorkArea* w = ctx->workArea;
+
+    if (SettingDescriptor* start = core::FindContextSetting(ctx, sid::wdmUIStart)) {
+        if (core::ReadSettingOptionValue(ctx, start) == 0) {
+            core::WriteSettingOptionValue(ctx, start, 1);
+            start->flags &= ~core::kFlagChangeMark;
+        }
+    }
+    if (!w->uiChapterBuffer) {
+        uint32_t chapterMax = uint32_t(core::GetSettingValue(ctx, sid::wdmChapterMax));
+        if (chapterMax > kChapterMaxLimit) chapterMax = kChapterMaxLimit;
+        w->uiChapterBuffer = core::AllocZeroed((size_t(chapterMax) + 1) * kChapterRecordBytes);
+        core::LoadModulePrinterState(ctx);
+    }
+
+    core::PageTable* pages = ctx->pageTable;
+    if (!pages || !pages->items || pages->count <= 0) return 0;
+    if (!page) page = &pages->items[0];
+    if (PageIsBound(page)) return page->controlCount;
+
+    FixUpUiModel(ctx);
+    BindControls(ctx);
+    core::RaiseChangeFlags(ctx, 0);
+    core::LoadFreeSizeSlots(ctx);
+    CreateCursorsAndBrushes(ctx);
+    RestorePresetText(ctx);
+    RestoreStampSelection(ctx);
+    if (uint32_t(core::GetSettingValue(ctx, sid::rdmUseUserMacro)) == 1)
+        core::LoadQualityByIndex(ctx, int(uint32_t(core::GetSettingValue(ctx, sid::rdmUserPrintMacro))) - 32);
+
+    w->refreshRequest = 0;
+    ClearChangeMarksOfAllSettings(ctx);
+    core::PushSettingsHistory(ctx);
+    return 1;
+}
+
+void ReleaseUiBrushes(PrinterContext* ctx) {
+    core::ContextWorkArea* w = ctx ? ctx->workArea : nullptr;
+    if (!w) return;
+    if (w->lockedBrush) DeleteObject(w->lockedBrush);
+    if (w->presetBrush) DeleteObject(w->presetBrush);
+    w->lockedBrush = nullptr;
+    w->presetBrush = nullptr;
+}
+
+void ReleaseUiContextState(PrinterContext* ctx) {
+    ReleaseUiBrushes(ctx);
+    if (ctx && ctx->workArea) {
+        core::FreeMemory(ctx->workArea->uiChapterBuffer);
+        ctx->workArea->uiChapterBuffer = nullptr;
+    }
+}
+
+}  // namespace ui
