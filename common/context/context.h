@@ -101,7 +101,6 @@ struct ContextWorkArea {
     uint32_t attributesKnown;
     uint32_t attributes;  // PRINTER_INFO_2 Attributes
     // Units and load status.
-    uint32_t negativeNumbers;  // 1: lengths may be shown with a sign
     uint32_t loadStatus;       // settings-load status, 0-3
     uint32_t loadSystemError;  // system error of the last failed settings-file rewrite
     uint32_t bidiErrorStatus;  // status of the last failed device-library call (0, 200-202)
@@ -162,8 +161,7 @@ struct ContextWorkArea {
     uint16_t signedLengthSetting; // the signed length setting whose numeric edit is handled
     uint32_t itemBackColor;       // background of the list item being drawn
     uint16_t buttonCaptionId;     // caption string of the button being initialised or drawn
-    uint32_t sheetState;          // files chosen in the last settings-file import
-    uint32_t sheetFlags;          // the sheet flag word (ClearSheetFlag/SetSheetFlag)
+    uint32_t sheetState;          // files chosen in the last settings-file import (the sheet flag word)
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

@@ -161,13 +161,16 @@ int EvaluateJudgeHook(PrinterContext* ctx, uint16_t settingId) {
 
 int TrueTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
     if (event != kEventControlEnableState || !param) return 0;
-    auto* rec = static_cast<ControlEnableEvent*>(param);
-    if (!rec->control || rec->control->controlId != 2384) return 0;
-    // The control is shown disabled when nothing called the driver or its
-    // value is 4004; the user-interface engine sets the control's state bits
-    // from the answer.
+    auto* query = static_cast<StateQuery*>(param);
+    ControlDescriptor* control = query->control;
+    if (!control || control->controlId != 2384) return 0;
+    // The device-font list is disabled when nothing called the driver, and
+    // on the TrueType page of the device sheet (4004).
     bool noCallSource = uint32_t(GetSettingValue(ctx, sid::rdmCallSrc)) == 0;
-    if (noCallSource || (rec->value && *rec->value == 4004)) rec->answer = 1;
+    if (noCallSource || (query->page && query->page->pageId == 4004)) {
+        control->state = uint16_t((control->state & ~0xCu) | 0x4u);
+        query->decided = 1;
+    }
     return 1;
 }
 

@@ -67,11 +67,14 @@ struct SectionTransferredEvent {
     int64_t flags;
     const WCHAR* path;
 };
-// Parameter of event 3: the control, a pointer to its 16-bit value, the answer.
-struct ControlEnableEvent {
+// Parameter of event 3, the disable-state query of a control that the user
+// interface sends before it asks the rules: the control, its page, and the
+// decided word. A module that decides sets decided nonzero and leaves its
+// answer in the control's state bits 2-3 (1: disabled).
+struct StateQuery {
     ControlDescriptor* control;
-    uint16_t* value;
-    int64_t answer;
+    PageDescriptor* page;
+    uint64_t decided;
 };
 
 // The context's copy of the module table, each row with its private block;

@@ -251,17 +251,18 @@ int IsExclusiveOptionDisabled(std::int16_t symbol, std::uint16_t option, Printer
 // ---------------------------------------------------------------------------
 // Alerts and transacts.
 
-std::uint16_t FindActiveAlert(const AlertEntry* first, PrinterContext* ctx) {
+const AlertEntry* FindActiveAlert(const AlertEntry* first, PrinterContext* ctx) {
     for (const AlertEntry* a = first; a; a = a->next) {
         const ConditionCell* cells = CellsOf(a->judge);
-        if (cells && EvaluateCondition(cells, ctx) != 0) return a->messageId;
+        if (cells && EvaluateCondition(cells, ctx) != 0) return a;
     }
-    return 0;
+    return nullptr;
 }
 
 std::uint16_t GetActiveAlert(const FeatureNode* feature, PrinterContext* ctx) {
     if (!feature || !feature->ruleRow) return 0;
-    return FindActiveAlert(static_cast<const AlertEntry*>(feature->ruleRow->alert.target), ctx);
+    const AlertEntry* a = FindActiveAlert(static_cast<const AlertEntry*>(feature->ruleRow->alert.target), ctx);
+    return a ? a->messageId : 0;
 }
 
 std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx) {

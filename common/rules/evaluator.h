@@ -66,7 +66,9 @@ int IsRowOptionNotOffered(const ExclusiveRow* row, std::uint16_t option, Printer
 // Message id of the first Alert entry of the feature's row whose condition
 // holds; 0 when none.
 std::uint16_t GetActiveAlert(const FeatureNode* feature, PrinterContext* ctx);
-std::uint16_t FindActiveAlert(const AlertEntry* first, PrinterContext* ctx);
+// The first entry of an Alert chain whose condition holds (an entry without
+// a condition is passed over); null when none.
+const AlertEntry* FindActiveAlert(const AlertEntry* first, PrinterContext* ctx);
 // Runs a Transact chain; the page id of the first page action met, else 0.
 std::uint16_t RunTransacts(const TransactEntry* first, PrinterContext* ctx);
 std::uint16_t ApplyFeatureTransacts(const FeatureNode* feature, PrinterContext* ctx);

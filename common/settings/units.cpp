@@ -133,7 +133,7 @@ int32_t SetLengthFromUserUnit(PrinterContext* ctx, uint16_t id, int32_t length) 
 }
 
 int AllowsNegativeNumbers(const PrinterContext* ctx) {
-    return (ctx && ctx->workArea) ? int(ctx->workArea->negativeNumbers) : 0;
+    return (ctx && ctx->workArea && ctx->workArea->signedLengthSetting) ? 1 : 0;
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "common/context/context.h"
+#include "common/context/modules.h"
 #include "common/settings/setting_table.h"
 #include "platform/win32.h"
 
@@ -60,12 +61,8 @@ struct ControlKind {
 
 // Parameter of module event 3 (the disable-state query): a module that
 // decides sets decided nonzero and leaves its answer in the control's state
-// bits 2-3.
-struct StateQuery {
-    ControlDescriptor* control;
-    PageDescriptor* page;
-    uint64_t decided;
-};
+// bits 2-3. The core's modules answer the same record (common/context/modules.h).
+using core::StateQuery;
 
 // Parameter of the control module events 38-41, 43, 46, 51, 58 and 67: the
 // sender clears the values, a module answers by writing them.

@@ -230,7 +230,7 @@ TEST_F(StringsTest, FixedPointFormatting) {
         {10, 0, true, false, u"0.0"},
     };
     for (const Case& c : cases) {
-        ctx_->workArea->negativeNumbers = c.negatives ? 1 : 0;
+        ctx_->workArea->signedLengthSetting = c.negatives ? 702 : 0;  // rdmAjstPosVer
         SetSettingValue(ctx_, 169, c.comma ? 6 : 1);
         WCHAR buf[32];
         FormatFixedPoint(buf, c.scale, c.value, ctx_);
