@@ -122,6 +122,14 @@ struct SignedLengthMark {
     PrinterContext* ctx;
 };
 
+// The text of the control's setting into a buffer of kTextChars characters;
+// a setting whose text would not fit reads as empty.
+void ReadSettingText(PrinterContext* ctx, const ControlDescriptor* control, WCHAR* buffer) {
+    buffer[0] = 0;
+    if (!control->setting || core::SettingSizeOf(control->setting->typeWord) >= unsigned(kTextChars)) return;
+    if (!core::GetSettingText(ctx, control->setting, buffer)) buffer[0] = 0;
+}
+
 bool HasFocus(const ControlDescriptor* control) { return GetFocus() == WindowOf(control); }
 
 }  // namespace
@@ -303,7 +311,7 @@ void CtlEditRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* con
     WCHAR* text = ctx->workArea->scratchText;
     text[0] = 0;
     if (HasStorage(control)) {
-        if (!core::GetSettingText(ctx, control->setting, text)) text[0] = 0;
+        ReadSettingText(ctx, control, text);
     } else {
         GetWindowTextW(edit, text, kTextChars);
     }
@@ -355,7 +363,7 @@ LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* 
         WCHAR kept[kTextChars] = {};
         core::AnsiToWide(kept, narrow, kTextChars);
         WCHAR stored[kTextChars] = {};
-        if (!core::GetSettingText(ctx, control->setting, stored)) stored[0] = 0;
+        ReadSettingText(ctx, control, stored);
         if (!SameText(stored, kept)) core::SetSettingText(ctx, control->setting, kept);
         return 1;
     }
