@@ -49,12 +49,12 @@ target_compile_definitions(testsupport PUBLIC UNICODE _UNICODE _WIN32_WINNT=0x0A
 # that install printers share Wine's one spooler, so their programs never run
 # at the same time.
 function(vdlx_wine_tests)
-  cmake_parse_arguments(arg "" "LOCK" "SOURCES" ${ARGN})
+  cmake_parse_arguments(arg "" "LOCK" "SOURCES;LIBRARIES" ${ARGN})
   foreach(f ${arg_SOURCES})
     get_filename_component(stem ${f} NAME_WE)
     set(name wine_${stem})
     add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
-    target_link_libraries(${name} PRIVATE testsupport gtest_main)
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} testsupport gtest_main)
     # Static C and C++ runtimes, so Wine needs no mingw-w64 DLL beside the program.
     target_link_options(${name} PRIVATE -static)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
@@ -68,6 +68,20 @@ endfunction()
 
 vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
+
+# The user-interface engine's tests that need windows (tests/wine-ui): each
+# program is built with Ostrel's own code (without its module entry) and the
+# core, and runs under Wine like the portable tests. Every source of the
+# folder is one program.
+file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+  ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/*.cpp)
+if(VDLX_WINE_UI_TESTS)
+  file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
+  list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
+  add_library(wine_ui_ostrel OBJECT ${vdlx_ostrel_code})
+  target_link_libraries(wine_ui_ostrel PUBLIC common)
+  vdlx_wine_tests(SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES wine_ui_ostrel)
+endif()
 
 # The sample printer's resource library, compiled from the same script as on
 # Linux into a resource-only DLL beside the test programs; the tests that

@@ -1,0 +1,643 @@
+// The control subclass procedure (see control_window.h).
+#include "ui64/engine/control_window.h"
+
+#include <cstring>
+
+#include "common/context/modules.h"
+#include "common/context/strings.h"
+#include "common/model/model_records.h"
+#include "common/rulemods/cmm_module.h"
+#include "common/rulemods/free_size_module.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "ui64/engine/control_kinds.h"
+
+namespace ui {
+
+namespace {
+
+using core::ContextWorkArea;
+using core::FeatureNode;
+using core::NumericValueBlock;
+using core::StringValueBlock;
+
+// Kinds the procedure treats on its own.
+constexpr uint16_t kKindPicture = 2;
+constexpr uint16_t kKindPictureRefresh = 3;
+constexpr uint16_t kKindRepeatButton = 21;
+constexpr uint16_t kKindOwnerList = 47;
+constexpr uint16_t kKindCheckList = 49;
+constexpr uint16_t kKindPresetList = 50;
+constexpr uint16_t kKindEdit = 61;
+constexpr uint16_t kKindNumber = 63;
+constexpr uint16_t kKindOwnerScrollBar = 84;
+constexpr uint16_t kKindTab = 104;
+
+// The extra-data type of a repeat button's steps.
+constexpr uint16_t kExtraRepeatStep = 5;
+// A numeric edit with this flag takes no arrow-key steps.
+constexpr uint32_t kCtlFlagNoArrowSteps = 0x200000u;
+// A String feature whose value block has this character-kind bit takes
+// letters and digits only.
+constexpr int16_t kStringAsciiOnly = 2;
+// The installed-options list, whose items are never hot.
+constexpr uint16_t kInstalledOptionsList = 2164;
+// Pictures without an identifier of their own (0) or the colour sample
+// (2039) fill their background like the preset list.
+constexpr uint16_t kColourSamplePicture = 2039;
+
+// The control-event chain: the page hook, then the feature modules' message
+// procedures; the first nonzero answer.
+// TODO(merge): answer DispatchControlEvent(ctx, page, control, event, wParam,
+// lParam) of control_state.h once that area is linked in.
+LRESULT ChainEvent(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event, WPARAM wParam,
+                   LPARAM lParam) {
+    (void)ctx, (void)page, (void)control, (void)event, (void)wParam, (void)lParam;
+    return 0;
+}
+
+// TODO(merge): FindPageByWindow(ctx, window) of control_state.h.
+PageDescriptor* PageOfWindow(PrinterContext* ctx, HWND window) {
+    if (!ctx || !ctx->pageTable || !window) return nullptr;
+    for (int16_t i = 0; i < ctx->pageTable->count; ++i)
+        if (ctx->pageTable->items[i].window == window) return &ctx->pageTable->items[i];
+    return nullptr;
+}
+
+// TODO(merge): MarkSignedLengthSetting and ClearSignedLengthSetting of
+// control_state.h; until then no numeric edit takes a sign.
+void MarkSignedLength(PrinterContext* ctx, const ControlDescriptor* control) { (void)ctx, (void)control; }
+void ClearSignedLength(PrinterContext* ctx) { (void)ctx; }
+
+// TODO(merge): GetControlValue(ctx, control) of control_values.h.
+uint32_t ControlValue(PrinterContext* ctx, const ControlDescriptor* control) {
+    return control->setting ? uint32_t(core::ReadSettingOptionValue(ctx, control->setting)) : 0;
+}
+
+// TODO(merge): CtlRepeatButtonStep(ctx, page, control) of choice_kinds.h,
+// the action one repeat of a repeat button runs.
+void RepeatButtonStep(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
+    (void)ctx, (void)page, (void)control;
+}
+
+// TODO(merge): ControlAtPoint(page, point) of dialog_proc.h (the page's
+// control row under a point in screen coordinates).
+bool IsControlAtPoint(PageDescriptor* page, ControlDescriptor* control, POINT screen) {
+    (void)page;
+    HWND under = WindowFromPoint(screen);
+    return under && under == static_cast<HWND>(control->window);
+}
+
+// TODO(merge): true once the drawing of owner-painted controls is linked in:
+// pictures through DrawPictureArea (picture placement), scroll bars through
+// DrawOwnerScrollBar and DrawOwnerScrollBarMirrored (text_kinds.h). Until
+// then the control's own procedure paints it.
+bool CanDrawOwnControl(const ControlDescriptor* control) {
+    (void)control;
+    return false;
+}
+
+// TODO(merge): draws the control as above (a picture into the work area's
+// PaintDc; a scroll bar mirrored when module event 58 answered nonzero).
+void DrawOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, bool mirrored) {
+    (void)ctx, (void)page, (void)control, (void)mirrored;
+}
+
+HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
+
+uint16_t ExtraType(const ControlDescriptor* control) {
+    uint16_t type = 0;
+    if (control->extraData) std::memcpy(&type, control->extraData, sizeof type);
+    return type;
+}
+
+bool IsRepeatButton(const ControlDescriptor* control) {
+    return control->kind == kKindRepeatButton && ExtraType(control) == kExtraRepeatStep;
+}
+
+bool IsHidden(const ControlDescriptor* control) { return HideState(control) == 1; }
+bool IsLocked(const ControlDescriptor* control) { return DisableState(control) != 0; }
+
+const StringValueBlock* StringBlock(const ControlDescriptor* control) {
+    const FeatureNode* node = control->ruleNode;
+    if (!node || core::TypeShape(node->type) != core::kTypeString) return nullptr;
+    return static_cast<const StringValueBlock*>(node->optionData);
+}
+
+const NumericValueBlock* NumericBlock(const ControlDescriptor* control) {
+    const FeatureNode* node = control->ruleNode;
+    if (!node || core::TypeShape(node->type) != core::kTypeNumeric) return nullptr;
+    return static_cast<const NumericValueBlock*>(node->optionData);
+}
+
+// Bytes a text setting holds, without its terminator.
+int TextCapacity(const ControlDescriptor* control) { return int(control->setting->typeWord & 0xFFFF) - 1; }
+
+POINT PointOf(LPARAM lParam) { return POINT{LONG(int16_t(LOWORD(lParam))), LONG(int16_t(HIWORD(lParam)))}; }
+
+bool ClientPointInside(HWND window, LPARAM lParam) {
+    RECT rc;
+    return GetClientRect(window, &rc) && PtInRect(&rc, PointOf(lParam));
+}
+
+void RepaintPage(const PageDescriptor* page) {
+    if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);
+}
+
+// Length in bytes of a wide text in the ANSI code page.
+int AnsiLength(const WCHAR* text) {
+    static thread_local char buffer[2 * 1025 + 2];
+    core::WideToAnsi(buffer, text, int(sizeof buffer));
+    return int(std::strlen(buffer));
+}
+
+// The edit's text without its selected range, in the work area's scratch text.
+const WCHAR* TextWithoutSelection(ContextWorkArea* wa, HWND window) {
+    WCHAR* text = wa->scratchText;
+    const int capacity = int(sizeof wa->scratchText / sizeof wa->scratchText[0]);
+    int length = GetWindowTextW(window, text, capacity);
+    if (length < 0) length = 0;
+    text[length] = 0;
+    DWORD start = 0, end = 0;
+    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start < end && end <= DWORD(length))
+        std::memmove(text + start, text + end, (size_t(length) - end + 1) * sizeof(WCHAR));
+    return text;
+}
+
+// A character typed into a text setting's edit: letters and digits only when
+// the setting asks for them, and never more bytes than the setting holds.
+bool TextCharAllowed(PrinterContext* ctx, ControlDescriptor* control, HWND window, WPARAM wParam) {
+    const StringValueBlock* block = StringBlock(control);
+    const WCHAR c = WCHAR(wParam);
+    if (block->kinds & kStringAsciiOnly) {
+        const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        if (!alnum && c != 8) return false;
+    }
+    if (c == 8) return true;
+    const int length = AnsiLength(TextWithoutSelection(ctx->workArea, window));
+    const WCHAR one[2] = {c, 0};
+    return TextCapacity(control) >= length + AnsiLength(one);
+}
+
+// A paste into a full text setting's edit is refused unless it replaces a
+// selection.
+bool PasteAllowed(PrinterContext* ctx, ControlDescriptor* control, HWND window) {
+    DWORD start = 0, end = 0;
+    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start < end) return true;
+    ContextWorkArea* wa = ctx->workArea;
+    const int capacity = int(sizeof wa->scratchText / sizeof wa->scratchText[0]);
+    const int length = GetWindowTextW(window, wa->scratchText, capacity);
+    wa->scratchText[length > 0 ? length : 0] = 0;
+    return AnsiLength(wa->scratchText) < TextCapacity(control);
+}
+
+// One arrow-key step of a numeric edit: the value moves by one (one display
+// unit for a length), stopping at the ends of its range. The feature modules
+// hear of the new value (module event 55) before it is written; the rules do
+// not run here.
+void StepNumericEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, bool up) {
+    const NumericValueBlock* block = NumericBlock(control);
+    int64_t v = int32_t(uint32_t(core::ReadSettingOptionValue(ctx, control->setting)));
+    int64_t maximum = block ? block->maximum : INT32_MAX;
+    int64_t minimum = block ? block->minimum : INT32_MIN;
+    int64_t step = 1;
+    if (control->flags & kCtlFlagLengthInUserUnit) {
+        step = core::SetLengthFromUserUnit(ctx, 0, 1);
+        int32_t mx = 0, mn = 0;
+        if (core::GetFreeSizeControlRange(ctx, control, &mx, &mn)) {
+            maximum = mx;
+            minimum = mn;
+        }
+    }
+    if (up) {
+        if (v + step > maximum) {
+            if (v == maximum) return;
+            v = maximum;
+        } else {
+            v += step;
+        }
+    } else {
+        if (v - step < minimum) {
+            if (v == minimum) return;
+            v = minimum;
+        } else {
+            v -= step;
+        }
+    }
+    core::ControlValueEvent event{control, v};
+    core::DispatchModuleEvent(ctx, core::kEventNumberArrowDots, &event);
+    core::WriteSettingOptionValue(ctx, control->setting, core::SettingWord(uint32_t(int32_t(v))));
+    PostMessageW(window, WM_PAINT, 0, 0);
+    RepaintPage(page);
+}
+
+// The value an owner-painted scroll bar shows: its setting's option value,
+// mirrored within the bar's range when a feature module asks for it (module
+// event 58).
+int64_t ScrollBarValue(PrinterContext* ctx, ControlDescriptor* control, HWND window) {
+    int64_t v = int32_t(uint32_t(core::ReadSettingOptionValue(ctx, control->setting)));
+    core::ScrollReversedEvent event{control, 0};
+    core::DispatchModuleEvent(ctx, 58, &event);
+    if (event.answer) {
+        INT low = 0, high = 0;
+        SendMessageW(window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+        v = int64_t(low) + high - v;
+    }
+    return v;
+}
+
+// True when a point (screen coordinates) of an owner-painted scroll bar lies
+// on an arrow that cannot move the value further.
+bool OnDeadArrow(PrinterContext* ctx, ControlDescriptor* control, HWND window, POINT screen) {
+    const NumericValueBlock* block = NumericBlock(control);
+    if (!block || !control->setting) return false;
+    RECT rc;
+    if (!GetWindowRect(window, &rc)) return false;
+    const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+    const int64_t v = ScrollBarValue(ctx, control, window);
+    if (screen.x < rc.left + arrow && v <= block->minimum) return true;
+    if (screen.x >= rc.right - arrow && v >= block->maximum) return true;
+    return false;
+}
+
+LRESULT CallSaved(ControlDescriptor* control, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC saved = reinterpret_cast<WNDPROC>(control->savedWindowProc);
+    return saved ? CallWindowProcW(saved, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A press on an owner-painted scroll bar: a press on a dead arrow is
+// swallowed; otherwise the scroll kind's handler starts the press on a
+// temporary page record, the control's own procedure tracks it until the
+// button is released, and a value window the handler opened in the record
+// is closed.
+LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, UINT message,
+                       WPARAM wParam, LPARAM lParam) {
+    if (IsHidden(control) || IsLocked(control)) return 0;
+    if (!control->setting || !NumericBlock(control) || !ClientPointInside(window, lParam))
+        return CallSaved(control, window, message, wParam, lParam);
+    POINT screen = PointOf(lParam);
+    ClientToScreen(window, &screen);
+    if (OnDeadArrow(ctx, control, window, screen)) return 0;
+    // TODO(merge): hide the item hint (HideItemHint) before the press.
+    PageDescriptor press = *page;
+    press.window = nullptr;
+    if (const ControlKind* row = FindControlKind(control->kind); row && row->message)
+        row->message(ctx, &press, control, message, wParam, lParam);
+    const LRESULT result = CallSaved(control, window, message, wParam, lParam);
+    if (press.window) DestroyWindow(press.window);
+    return result;
+}
+
+// The auto-repeat loop of a repeat button: the step runs at once, then, after
+// three skipped ticks of the 100 ms timer, once a tick while the pointer stays
+// on the button (a press from the keyboard ignores the pointer). Every other
+// message of the thread is dispatched from here until the button's WM_APP+2
+// ends the loop.
+void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, WPARAM start) {
+    RepeatButtonStep(ctx, page, control);
+    RepaintPage(page);
+    SetTimer(window, kRepeatTimerId, kRepeatTimerMs, nullptr);
+    int skip = 3;
+    bool inside = true;
+    const bool fromKeyboard = start == WM_KEYDOWN;
+    for (;;) {
+        if (!IsWindow(window)) return;
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!WaitMessage()) break;
+            continue;
+        }
+        if (msg.message == kMsgAutoRepeat) break;
+        if (msg.message == WM_QUIT) {
+            // The thread's loop must still see it.
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE && !fromKeyboard) {
+            POINT screen = PointOf(msg.lParam);
+            ClientToScreen(msg.hwnd, &screen);
+            inside = IsControlAtPoint(page, control, screen);
+        } else if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kRepeatTimerId) {
+            if (skip > 0) {
+                --skip;
+            } else if (inside) {
+                RepeatButtonStep(ctx, page, control);
+                RepaintPage(page);
+            }
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(window, kRepeatTimerId);
+}
+
+// The control a click on this one selects: the companion control (on any
+// page), else the next shown and enabled row after the selected one of the
+// group of rows whose symbol is the companion id (wrapping to the first such
+// row that is not selected); the control itself without a companion.
+ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control,
+                               PageDescriptor** targetPage) {
+    *targetPage = page;
+    if (control->companionId == 0) return control;
+    const core::PageTable* pages = ctx->pageTable;
+    if (!pages) return nullptr;
+    for (int16_t p = 0; p < pages->count; ++p) {
+        PageDescriptor* pg = &pages->items[p];
+        for (uint16_t i = 0; i < pg->controlCount; ++i)
+            if (pg->controls[i].controlId == control->companionId) {
+                *targetPage = pg;
+                return &pg->controls[i];
+            }
+    }
+    auto usable = [](const ControlDescriptor* c) { return !IsHidden(c) && !IsLocked(c); };
+    for (int16_t p = 0; p < pages->count; ++p) {
+        PageDescriptor* pg = &pages->items[p];
+        int selected = -1;
+        bool inGroup = false;
+        for (uint16_t i = 0; i < pg->controlCount; ++i) {
+            ControlDescriptor* c = &pg->controls[i];
+            if (uint16_t(c->symbol) != control->companionId) continue;
+            inGroup = true;
+            if (selected < 0 && ControlValue(ctx, c) == c->controlId) selected = i;
+        }
+        if (!inGroup) continue;
+        *targetPage = pg;
+        for (uint16_t i = uint16_t(selected + 1); selected >= 0 && i < pg->controlCount; ++i) {
+            ControlDescriptor* c = &pg->controls[i];
+            if (uint16_t(c->symbol) == control->companionId && usable(c)) return c;
+        }
+        for (uint16_t i = 0; i < pg->controlCount; ++i) {
+            ControlDescriptor* c = &pg->controls[i];
+            if (uint16_t(c->symbol) == control->companionId && int(i) != selected && usable(c)) return c;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// A release of the left button on a picture, or on a control showing the
+// hand cursor: the click selects its target's value (the target kind's
+// Activate handler). True when the click was taken.
+bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM wParam,
+                  LPARAM lParam) {
+    // TODO(merge): printer pictures (kind 2, controls 2067 and 3203) select
+    // the input or output tray under the pointer through the tray hot-spot
+    // tables (GetInputTrayHotSpots, GetOutputTrayHotSpots, FindHotSpot).
+    PageDescriptor* targetPage = page;
+    ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
+    if (!target || IsHidden(target) || IsLocked(target)) return false;
+    const ControlKind* row = FindControlKind(target->kind);
+    if (!row || !row->activate || !row->activate(ctx, targetPage, target, message, wParam, lParam)) return false;
+    SetFocus(WindowOf(target));
+    RepaintPage(page);
+    return true;
+}
+
+// True when the point (screen coordinates) is covered by a child window of
+// the page that is not one of its control rows, or by a later shown row.
+bool CoveredAt(PageDescriptor* page, ControlDescriptor* control, POINT screen) {
+    HWND dialog = page->window;
+    POINT client = screen;
+    ScreenToClient(dialog, &client);
+    HWND child = ChildWindowFromPointEx(dialog, client, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (child && child != dialog && child != WindowOf(control)) {
+        bool isRow = false;
+        for (uint16_t i = 0; i < page->controlCount && !isRow; ++i) isRow = WindowOf(&page->controls[i]) == child;
+        if (!isRow) return true;
+    }
+    bool later = false;
+    for (uint16_t i = 0; i < page->controlCount; ++i) {
+        ControlDescriptor* c = &page->controls[i];
+        if (c == control) {
+            later = true;
+            continue;
+        }
+        if (!later || c->kind == kKindTab || IsHidden(c) || !c->window) continue;
+        RECT rc;
+        if (GetWindowRect(WindowOf(c), &rc) && screen.x >= rc.left && screen.x <= rc.right && screen.y >= rc.top &&
+            screen.y <= rc.bottom)
+            return true;
+    }
+    return false;
+}
+
+bool ShowsHandCursor(const ContextWorkArea* wa) {
+    HCURSOR now = GetCursor();
+    return now && (now == wa->handCursor || now == wa->pressedHandCursor);
+}
+
+// Hit-testing: the hand cursor over the parts of a control a click selects.
+LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, WPARAM wParam,
+                LPARAM lParam) {
+    const POINT screen = PointOf(lParam);
+    if (CoveredAt(page, control, screen)) return CallSaved(control, window, WM_NCHITTEST, wParam, lParam);
+    ContextWorkArea* wa = ctx->workArea;
+    bool hot = false;
+    if (!IsHidden(control) && !IsLocked(control)) {
+        if ((control->kind == kKindOwnerList && control->controlId != kInstalledOptionsList) ||
+            control->kind == kKindPresetList)
+            hot = true;
+        // TODO(merge): pictures (kinds 2 and 3) are hot over a hit tray area
+        // (tray hot-spot tables) or over the placed picture of a shown and
+        // enabled option (GetPicturePlacementTable); the hint follows
+        // (UpdateItemHint).
+    }
+    if (hot) {
+        if (!ShowsHandCursor(wa) && wa->handCursor) {
+            wa->savedCursor = GetCursor();
+            SetCursor(wa->handCursor);
+        }
+    } else if (wa->savedCursor) {
+        SetCursor(wa->savedCursor);
+        wa->savedCursor = nullptr;
+    }
+    switch (control->kind) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            // Labels and pictures receive the mouse.
+            return HTCLIENT;
+        case kKindOwnerScrollBar:
+            if (OnDeadArrow(ctx, control, window, screen)) return HTERROR;
+            break;
+        default:
+            break;
+    }
+    return CallSaved(control, window, WM_NCHITTEST, wParam, lParam);
+}
+
+// Paints a picture or an owner-painted scroll bar into PaintDc, clipped by
+// the windows above it that do not wholly cover it. False when it cannot be
+// drawn here (the control's own procedure paints it then).
+bool PaintOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window) {
+    if (!CanDrawOwnControl(control)) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (!dc) return false;
+    RECT own;
+    GetWindowRect(window, &own);
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        if (!IsWindowVisible(above)) continue;
+        RECT r;
+        if (!GetWindowRect(above, &r)) continue;
+        if (r.left <= own.left && r.top <= own.top && r.right >= own.right && r.bottom >= own.bottom) continue;
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    }
+    ContextWorkArea* wa = ctx->workArea;
+    wa->paintDc = dc;
+    if (control->kind == kKindPicture) {
+        DrawOwnControl(ctx, page, control, false);
+    } else {
+        wa->paintDc = nullptr;
+        core::ScrollReversedEvent event{control, 0};
+        core::DispatchModuleEvent(ctx, 58, &event);
+        DrawOwnControl(ctx, page, control, event.answer != 0);
+    }
+    wa->paintDc = nullptr;
+    EndPaint(window, &ps);
+    return true;
+}
+
+bool FillsOwnBackground(const ControlDescriptor* control) {
+    return control->kind == kKindPresetList || control->kind == kKindOwnerList ||
+           (control->kind == kKindPicture &&
+            (control->controlId == kColourSamplePicture || control->controlId == 0));
+}
+
+}  // namespace
+
+int NumericCharAllowed(PrinterContext* ctx, WPARAM character) {
+    const unsigned c = unsigned(character & 0xFF);
+    if ((c >= '0' && c <= '9') || c == 8) return 1;
+    if (c == (core::IsDecimalCommaLanguage(ctx) ? unsigned(',') : unsigned('.'))) return 1;
+    if (c == '-' && core::AllowsNegativeNumbers(ctx)) return 1;
+    return 0;
+}
+
+LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* control = reinterpret_cast<ControlDescriptor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!control) return 0;
+    HWND parent = GetParent(window);
+    auto* ctx = reinterpret_cast<PrinterContext*>(GetWindowLongPtrW(parent, DWLP_USER));
+    PageDescriptor* page = ctx && ctx->workArea ? PageOfWindow(ctx, parent) : nullptr;
+    if (!page) return CallSaved(control, window, message, wParam, lParam);
+    if (ChainEvent(ctx, page, control, message, wParam, lParam) == 1) return 0;
+    ContextWorkArea* wa = ctx->workArea;
+
+    switch (message) {
+        case WM_CHAR:
+            if (control->kind == kKindCheckList) MessageControl(ctx, page, control, message, wParam, lParam);
+            if (control->kind == kKindNumber) {
+                MarkSignedLength(ctx, control);
+                const int allowed = NumericCharAllowed(ctx, wParam);
+                ClearSignedLength(ctx);
+                if (!allowed) return 0;
+            }
+            if (control->kind == kKindEdit && control->setting && StringBlock(control) &&
+                !TextCharAllowed(ctx, control, window, wParam))
+                return 0;
+            break;
+
+        case WM_PASTE:
+            if (control->kind == kKindEdit && control->setting && StringBlock(control) &&
+                !PasteAllowed(ctx, control, window))
+                return 0;
+            break;
+
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE && IsRepeatButton(control)) {
+                PostMessageW(window, kMsgAutoRepeat, WM_KEYDOWN, 0);
+                break;
+            }
+            if ((wParam == VK_UP || wParam == VK_DOWN) && control->kind == kKindNumber &&
+                !(control->flags & kCtlFlagNoArrowSteps) && control->setting) {
+                StepNumericEdit(ctx, page, control, window, wParam == VK_UP);
+                return 0;
+            }
+            break;
+
+        case WM_KEYUP:
+            if (wParam == VK_SPACE && IsRepeatButton(control)) PostMessageW(window, kMsgAutoRepeat, 0, 0);
+            break;
+
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (message == WM_LBUTTONDOWN && wa->handCursor && GetCursor() == wa->handCursor &&
+                wa->pressedHandCursor)
+                SetCursor(wa->pressedHandCursor);
+            if (IsRepeatButton(control)) {
+                PostMessageW(window, kMsgAutoRepeat, message, 0);
+                break;
+            }
+            if (control->kind == kKindOwnerScrollBar)
+                return PressScrollBar(ctx, page, control, window, message, wParam, lParam);
+            break;
+
+        case kMsgAutoRepeat:
+            if (IsRepeatButton(control) && LOWORD(wParam) != 0) RunAutoRepeat(ctx, page, control, window, wParam);
+            return 0;
+
+        case WM_LBUTTONUP:
+            PostMessageW(window, kMsgAutoRepeat, 0, 0);
+            if (wa->pressedHandCursor && GetCursor() == wa->pressedHandCursor && wa->handCursor)
+                SetCursor(wa->handCursor);
+            if (control->kind == kKindCheckList) {
+                MessageControl(ctx, page, control, message, wParam, lParam);
+                break;
+            }
+            if (control->kind == kKindOwnerScrollBar && (IsHidden(control) || IsLocked(control))) return 0;
+            if ((control->kind == kKindPicture || control->kind == kKindPictureRefresh || wa->savedCursor) &&
+                ClientPointInside(window, lParam) && ForwardClick(ctx, page, control, message, wParam, lParam))
+                return 0;
+            break;
+
+        case WM_RBUTTONDOWN:
+            if (wParam & MK_LBUTTON) PostMessageW(window, WM_LBUTTONUP, wParam, lParam);
+            break;
+
+        case WM_MOUSEMOVE:
+            if ((wParam & MK_LBUTTON) && wa->handCursor && GetCursor() == wa->handCursor && wa->pressedHandCursor)
+                SetCursor(wa->pressedHandCursor);
+            break;
+
+        case WM_SETCURSOR:
+            if (ShowsHandCursor(wa)) return 1;
+            break;
+
+        case WM_NCHITTEST:
+            return HitTest(ctx, page, control, window, wParam, lParam);
+
+        case WM_PAINT:
+            if ((control->kind == kKindPicture || control->kind == kKindOwnerScrollBar) &&
+                PaintOwnControl(ctx, page, control, window))
+                return 0;
+            break;
+
+        case WM_ERASEBKGND:
+            if (FillsOwnBackground(control)) {
+                RECT rc;
+                GetClientRect(window, &rc);
+                HBRUSH brush = IsLocked(control)                   ? wa->lockedBrush
+                               : control->kind == kKindOwnerList ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                                                                   : wa->presetBrush;
+                FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
+                return 1;
+            }
+            break;
+
+        case WM_KILLFOCUS:
+            if (control->kind == kKindNumber) MessageControl(ctx, page, control, message, wParam, lParam);
+            if (control->kind == kKindOwnerScrollBar) InvalidateRect(window, nullptr, FALSE);
+            break;
+
+        default:
+            break;
+    }
+    return CallSaved(control, window, message, wParam, lParam);
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+// The window procedure installed on every subclassed control (the buttons of
+// kinds 21 and 24 have their own, which forwards to this one). It runs
+// before the control's own procedure (the row's saved procedure) and adds
+// what the standard controls lack: the control-event chain, typing and
+// pasting limits of text settings, the character filter and arrow-key
+// stepping of numeric edits, the auto-repeat loop of repeat buttons, hand
+// cursors and click forwarding for pictures, and background filling of
+// owner-drawn lists.
+#pragma once
+
+#include "ui64/engine/engine.h"
+
+namespace ui {
+
+// The timer of a repeat button's auto-repeat loop, and its period.
+inline constexpr UINT_PTR kRepeatTimerId = 2;
+inline constexpr UINT kRepeatTimerMs = 100;
+
+LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// 1 when the character (the low byte of the code) may be typed into a
+// numeric edit: digits and backspace; the decimal separator of the language
+// (',' with a decimal-comma language, else '.'); '-' only while a signed
+// length setting is marked.
+int NumericCharAllowed(PrinterContext* ctx, WPARAM character);
+
+}  // namespace ui
