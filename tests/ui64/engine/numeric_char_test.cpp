@@ -26,7 +26,7 @@ TEST_F(NumericChars, SeparatorFollowsTheLanguageAndSignNeedsASignedLength) {
     };
     for (const auto& t : cases) {
         ASSERT_EQ(core::SetSettingValue(ctx_, kLanguage, t.language), 1);
-        ctx_->workArea->negativeNumbers = t.signedLength ? 1 : 0;
+        ctx_->workArea->signedLengthSetting = t.signedLength ? 1 : 0;
         EXPECT_EQ(ui::NumericCharAllowed(ctx_, t.character), t.allowed)
             << "language " << t.language << " char " << t.character << " signed " << t.signedLength;
     }
