@@ -70,22 +70,55 @@ WString ItemText(HWND window, int index, UINT lengthMessage, UINT textMessage) {
 }
 
 struct FindSheetArgs {
-    DWORD process;
-    const WString* printer;
-    HWND found;
+    const WString* caption;
+    HWND found;      // a property sheet with the caption
+    HWND candidate;  // a property sheet with another caption
 };
 
+// A visible property sheet of the session's thread: a dialog with a tab
+// control that answers PSM_GETTABCONTROL. The one with the caption asked
+// for wins; Wine's common property-sheet library gives a printer's sheet a
+// caption of its own, so another sheet of the thread is taken too.
 BOOL CALLBACK FindSheetWindow(HWND window, LPARAM lParam) {
     auto* args = reinterpret_cast<FindSheetArgs*>(lParam);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != args->process || !IsWindowVisible(window)) return TRUE;
-    if (ClassOf(window) != L"#32770") return TRUE;
+    if (!IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
+    DWORD_PTR tab = 0;
+    if (!SendMessageTimeoutW(window, PSM_GETTABCONTROL, 0, 0, SMTO_NORMAL, 1000, &tab) || !tab) return TRUE;
     WCHAR caption[256] = {};
     GetWindowTextW(window, caption, 256);
-    if (WString(caption).find(*args->printer) == WString::npos) return TRUE;
-    args->found = window;
-    return FALSE;
+    if (WString(caption).find(*args->caption) != WString::npos) {
+        args->found = window;
+        return FALSE;
+    }
+    if (!args->candidate) args->candidate = window;
+    return TRUE;
+}
+
+struct WindowListArgs {
+    DWORD process;
+    std::string* list;
+};
+
+BOOL CALLBACK ListWindow(HWND window, LPARAM lParam) {
+    auto* args = reinterpret_cast<WindowListArgs*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != args->process) return TRUE;
+    WCHAR caption[128] = {};
+    GetWindowTextW(window, caption, 128);
+    WCHAR cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    *args->list += std::string(args->list->empty() ? "" : ", ") + Narrow(cls) + " \"" + Narrow(caption) + "\"" +
+                   (IsWindowVisible(window) ? "" : " (hidden)");
+    return TRUE;
+}
+
+// The top-level windows of this process, for failure messages.
+std::string ProcessWindows() {
+    std::string list;
+    WindowListArgs args{GetCurrentProcessId(), &list};
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&args));
+    return list.empty() ? "none" : list;
 }
 
 BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM) {
@@ -434,9 +467,9 @@ DWORD WINAPI PreferencesSession::ThreadMain(void* p) {
 }
 
 HWND PreferencesSession::FindSheet() const {
-    FindSheetArgs args{GetCurrentProcessId(), &caption_, nullptr};
-    EnumWindows(FindSheetWindow, reinterpret_cast<LPARAM>(&args));
-    return args.found;
+    FindSheetArgs args{&caption_, nullptr, nullptr};
+    EnumThreadWindows(threadId_, FindSheetWindow, reinterpret_cast<LPARAM>(&args));
+    return args.found ? args.found : args.candidate;
 }
 
 AssertionResult PreferencesSession::Open(LPCWSTR printer, const std::vector<BYTE>& input) {
@@ -488,9 +521,10 @@ AssertionResult PreferencesSession::OpenWith(std::function<LONG()> run, const WS
     if (Closed())
         return AssertionFailure() << "the sheet's call returned " << result_ << " (error " << error_
                                   << ") without showing a sheet";
+    const std::string windows = ProcessWindows();
     Abandon();
     return AssertionFailure() << "no sheet with \"" << Utf8(caption_) << "\" in its caption within " << kOpenTimeout
-                              << " ms";
+                              << " ms; the program's windows: " << windows;
 }
 
 WString PreferencesSession::Caption() const { return TextOf(sheet_); }

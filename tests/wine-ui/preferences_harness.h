@@ -1,7 +1,8 @@
 // The printing-preferences harness of the Windows tests (run under Wine on the
 // tests' virtual X display): opens a printer's printing preferences the way an
 // application does, through DocumentPropertiesW with DM_IN_PROMPT on a thread
-// of its own, finds the property sheet (its caption holds the printer name),
+// of its own, finds the property sheet (the thread's property sheet; its
+// caption holds the printer name on Windows, Wine's library has its own),
 // walks its pages, reads and drives their controls as a user does, presses
 // OK, Cancel or Apply and hands back DocumentPropertiesW's answer and output
 // device mode.
@@ -117,8 +118,9 @@ public:
     // sheet is shown.
     ::testing::AssertionResult Open(LPCWSTR printer, const std::vector<BYTE>& input);
     // Runs RUN on the session's thread (it shows a modal property sheet and
-    // answers when the sheet closes) and waits for a sheet whose caption
-    // holds CAPTION: the harness's own tests drive a sheet of their own so.
+    // answers when the sheet closes) and waits for the sheet, the one whose
+    // caption holds CAPTION when the thread shows several: the harness's own
+    // tests drive a sheet of their own so.
     ::testing::AssertionResult OpenWith(std::function<LONG()> run, const WString& caption);
     // DocumentPropertiesW answered that the sheet has no pages
     // (ERR_CPSUI_NO_PROPSHEETPAGE) instead of showing it.

@@ -75,6 +75,9 @@ vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
 # folder is one program.
 file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/*.cpp)
+# The printing-preferences harness and its programs are built below.
+list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
+  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
   list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
@@ -106,14 +109,14 @@ endif()
 # the tests' virtual X display, through the harness that opens the sample
 # printer's preferences as an application does. They install the sample
 # printer and give the display real input, so they hold the spooler lock.
-set(VDLX_WINE_UI_TESTS
+set(VDLX_WINE_PREFERENCES_TESTS
   display_test.cpp
   harness_test.cpp
   preferences_test.cpp
 )
 add_library(wine_ui_harness STATIC ${CMAKE_SOURCE_DIR}/tests/wine-ui/preferences_harness.cpp)
 target_link_libraries(wine_ui_harness PUBLIC testsupport comctl32 gdi32 user32)
-foreach(f ${VDLX_WINE_UI_TESTS})
+foreach(f ${VDLX_WINE_PREFERENCES_TESTS})
   get_filename_component(stem ${f} NAME_WE)
   set(name wine_ui_${stem})
   add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/wine-ui/${f})

@@ -8,6 +8,7 @@
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_window.h"
+#include "ui64/engine/text_kinds.h"
 
 namespace ui {
 
@@ -57,29 +58,29 @@ const ControlKind kControlKinds[kControlKindCount] = {
     // (choice_kinds.h)
     {50, nullptr, CtlPresetListInit, nullptr, CtlPresetListCommand, CtlPresetListDraw, CtlWindowProc},
     // 61: edit. Init CtlEditInit; Refresh CtlEditRefresh; Command CtlEditCommand (text_kinds.h)
-    {61, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {61, nullptr, CtlEditInit, CtlEditRefresh, CtlEditCommand, nullptr, CtlWindowProc},
     // 62: password edit. Init CtlEditInit; Refresh CtlEditRefresh; Command CtlEditCommand (text_kinds.h)
-    {62, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {62, nullptr, CtlEditInit, CtlEditRefresh, CtlEditCommand, nullptr, CtlWindowProc},
     // 63: numeric edit. Init CtlNumberInit; Refresh CtlNumberRefresh; Command CtlNumericCommand; Message
     // CtlNumberMessage (text_kinds.h)
-    {63, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {63, nullptr, CtlNumberInit, CtlNumberRefresh, CtlNumericCommand, CtlNumberMessage, CtlWindowProc},
     // 23: scroll-bar spinner. Init CtlSpinInit; Refresh CtlSpinRefresh; Message CtlSpinMessage (text_kinds.h)
-    {23, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {23, nullptr, CtlSpinInit, CtlSpinRefresh, nullptr, CtlSpinMessage, CtlWindowProc},
     // 64: label. Refresh CtlDefaultRefresh (text_kinds.h)
     {64, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 65: label. Refresh CtlDefaultRefresh (text_kinds.h)
     {65, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 81: scroll-bar spinner. Init CtlSpinInit; Refresh CtlSpinRefresh; Message CtlSpinMessage (text_kinds.h)
-    {81, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {81, nullptr, CtlSpinInit, CtlSpinRefresh, nullptr, CtlSpinMessage, CtlWindowProc},
     // 82: scroll bar. Init CtlScrollInit; Refresh CtlScrollRefresh; Message CtlScrollMessage (text_kinds.h)
-    {82, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {82, nullptr, CtlScrollInit, CtlScrollRefresh, nullptr, CtlScrollMessage, CtlWindowProc},
     // 83: label. Refresh CtlDefaultRefresh (text_kinds.h)
     {83, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 84: owner-painted scroll bar, mirrorable. Init CtlScrollInit; Refresh CtlScrollRefreshReversible; Message
     // CtlScrollMessage (text_kinds.h)
-    {84, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {84, nullptr, CtlScrollInit, CtlScrollRefreshReversible, nullptr, CtlScrollMessage, CtlWindowProc},
     // 85: trackbar. Init CtlTrackbarInit; Refresh CtlTrackbarRefresh; Message CtlTrackbarMessage (text_kinds.h)
-    {85, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
+    {85, nullptr, CtlTrackbarInit, CtlTrackbarRefresh, nullptr, CtlTrackbarMessage, CtlWindowProc},
     // 101: label. Refresh CtlDefaultRefresh (text_kinds.h)
     {101, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 102: label. Refresh CtlDefaultRefresh (text_kinds.h)

@@ -1,0 +1,698 @@
+// The text, number and scroll control kinds. Values reach the setting in
+// three ways, and which one a handler uses is part of its behaviour: the
+// option writer (no rules), the value change with its rules, and the rules
+// run again on the current value.
+#include "ui64/engine/text_kinds.h"
+
+#include <cstring>
+
+#include "common/context/modules.h"
+#include "common/context/strings.h"
+#include "common/rulemods/free_size_module.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "ui64/engine/control_state.h"
+#include "ui64/engine/control_values.h"
+
+namespace ui {
+
+namespace {
+
+using core::SettingWord;
+
+constexpr int kTextChars = 1025;
+constexpr uint16_t kTypeNumeric = 8;
+constexpr uint16_t kTypeString = 16;
+constexpr uint16_t kDisplayPassword = 256;
+constexpr uint32_t kEventMirroredBar = 58;
+constexpr UINT kNotifyKillFocus = 0x200;      // EN_KILLFOCUS
+constexpr UINT kNotifyChange = 0x300;         // EN_CHANGE
+constexpr UINT kNotifyUpdate = 0x400;         // EN_UPDATE
+constexpr uint16_t kPageFreeSize = 1017, kPageFreeSizeInput = 1041;
+constexpr UINT kSbmEnableArrows = 0x00E4;  // SBM_ENABLE_ARROWS
+constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
+
+HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
+
+bool RuleHidden(const ControlDescriptor* control) { return (control->state & 0x3) != 0; }
+bool RuleDisabled(const ControlDescriptor* control) { return (control->state & 0xC) != 0; }
+
+int TextLength(const WCHAR* s) {
+    int n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
+bool SameText(const WCHAR* a, const WCHAR* b) {
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
+    if (capacity <= 0) return;
+    int i = 0;
+    for (; i < capacity - 1 && in[i]; ++i) out[i] = in[i];
+    out[i] = 0;
+}
+
+unsigned TypeCodeOf(const ControlDescriptor* control) {
+    return control->setting ? core::SettingTypeOf(control->setting->typeWord) : 0;
+}
+
+bool HasStorage(const ControlDescriptor* control) {
+    return control->setting && core::SettingAreaOf(control->setting->typeWord) != 0;
+}
+
+// The unit text of a numeric value block (at most 16 characters), "" without one.
+void UnitText(PrinterContext* ctx, const NumericValueBlock* block, WCHAR* out) {
+    out[0] = 0;
+    if (!block || !block->lead) return;
+    WCHAR text[64] = {};
+    core::LoadResourceString(ctx, uint16_t(block->lead), text, 64, 0);
+    CopyText(out, text, 17);
+}
+
+// The number formatted with the display scale, then the unit text, within
+// capacity characters.
+void FormatNumberWithUnit(PrinterContext* ctx, int32_t value, int32_t scale, const WCHAR* unit, WCHAR* out,
+                          int capacity) {
+    WCHAR number[32] = {};
+    core::FormatFixedPoint(number, uint32_t(scale < 0 ? 0 : scale), value, ctx);
+    CopyText(out, number, capacity);
+    const int used = TextLength(out);
+    CopyText(out + used, unit, capacity - used);
+}
+
+int32_t OptionValue(PrinterContext* ctx, const ControlDescriptor* control) {
+    return int32_t(GetControlValue(ctx, control));
+}
+
+void WriteOption(PrinterContext* ctx, ControlDescriptor* control, int32_t value) {
+    if (control->setting) core::WriteSettingOptionValue(ctx, control->setting, SettingWord(uint32_t(value)));
+}
+
+// A module's answer to a control value event: the event's value, 0 when no
+// module answered.
+int64_t AskValue(PrinterContext* ctx, ControlDescriptor* control, uint32_t event, int64_t value = 0) {
+    core::ControlValueEvent e{control, value};
+    core::DispatchModuleEvent(ctx, event, &e);
+    return e.value;
+}
+
+bool IsMirrored(PrinterContext* ctx, ControlDescriptor* control) {
+    ControlEventRecord r{control, 0, 0, 0};
+    core::DispatchModuleEvent(ctx, kEventMirroredBar, &r);
+    return r.first != 0;
+}
+
+// Dots of a length typed in the display unit (no setting written).
+int32_t ToDots(PrinterContext* ctx, int32_t length) { return core::SetLengthFromUserUnit(ctx, 0, length); }
+int32_t ToUserUnit(PrinterContext* ctx, const ControlDescriptor* control, int32_t dots) {
+    return core::GetLengthInUserUnit(ctx, control->setting ? uint16_t(control->setting->id) : 0, dots);
+}
+
+// The numeric-edit handlers mark the signed-length setting for their run.
+struct SignedLengthMark {
+    SignedLengthMark(PrinterContext* c, const ControlDescriptor* control) : ctx(c) { MarkSignedLengthSetting(ctx, control); }
+    ~SignedLengthMark() { ClearSignedLengthSetting(ctx); }
+    PrinterContext* ctx;
+};
+
+// The text of the control's setting into a buffer of kTextChars characters;
+// a setting whose text would not fit reads as empty.
+void ReadSettingText(PrinterContext* ctx, const ControlDescriptor* control, WCHAR* buffer) {
+    buffer[0] = 0;
+    if (!control->setting || core::SettingSizeOf(control->setting->typeWord) >= unsigned(kTextChars)) return;
+    if (!core::GetSettingText(ctx, control->setting, buffer)) buffer[0] = 0;
+}
+
+bool HasFocus(const ControlDescriptor* control) { return GetFocus() == WindowOf(control); }
+
+}  // namespace
+
+// ---- number text ---------------------------------------------------------------------
+
+int DecimalsOfScale(int32_t scale) {
+    int n = 0;
+    for (int32_t s = scale; s > 1; s /= 10) ++n;
+    return n;
+}
+
+int32_t ParseNumberText(const WCHAR* text, int32_t scale, WCHAR separator) {
+    if (!text) return 0;
+    const int decimals = DecimalsOfScale(scale);
+    bool negative = false;
+    const WCHAR* p = text;
+    for (; *p && !(*p >= '0' && *p <= '9'); ++p)
+        if (*p == '-') negative = true;
+    if (!*p) return 0;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
+    int typed = 0;
+    if (*p == separator && decimals > 0) {
+        ++p;
+        for (; typed < decimals && *p >= '0' && *p <= '9'; ++p, ++typed) value = value * 10 + (*p - '0');
+    }
+    for (; typed < decimals; ++typed) value *= 10;
+    const int32_t result = int32_t(uint32_t(uint64_t(value)));
+    return negative ? int32_t(0u - uint32_t(result)) : result;
+}
+
+int32_t ParseDisplayNumber(const WCHAR* text, int32_t scale, PrinterContext* ctx) {
+    return ParseNumberText(text, scale, core::IsDecimalCommaLanguage(ctx) ? WCHAR(',') : WCHAR('.'));
+}
+
+bool IsTypedLengthRefused(int32_t dots, int32_t integerPart, unsigned typeCode, bool signedAllowed, bool metric) {
+    if (signedAllowed) {
+        if (typeCode == core::kTypeS16 && dots > 32767) return true;
+        if (typeCode == core::kTypeU16 && dots > 65535) return true;
+    } else {
+        if (dots < 0) return true;
+        if (typeCode == core::kTypeS16 && dots > 32767) return true;
+        if (typeCode == core::kTypeU16 && dots > 65535) return true;
+    }
+    const int32_t magnitude = integerPart < 0 ? -integerPart : integerPart;
+    return magnitude > (metric ? kMaxMetricLengthInteger : kMaxInchLengthInteger);
+}
+
+void StoredToEditText(const WCHAR* stored, WCHAR* out, int capacity) {
+    int o = 0;
+    for (const WCHAR* p = stored; *p && o < capacity - 1; ++p) {
+        if (p[0] == '\\' && p[1] == 'n') {
+            if (o + 2 > capacity - 1) break;
+            out[o++] = '\r';
+            out[o++] = '\n';
+            ++p;
+        } else {
+            out[o++] = *p;
+        }
+    }
+    if (capacity > 0) out[o] = 0;
+}
+
+void EditToStoredText(const WCHAR* shown, WCHAR* out, int capacity) {
+    int o = 0;
+    for (const WCHAR* p = shown; *p && o < capacity - 1; ++p) {
+        if (p[0] == '\r' && p[1] == '\n') {
+            if (o + 2 > capacity - 1) break;
+            out[o++] = '\\';
+            out[o++] = 'n';
+            ++p;
+        } else {
+            out[o++] = *p;
+        }
+    }
+    if (capacity > 0) out[o] = 0;
+}
+
+bool TrimSpaces(WCHAR* text) {
+    const int length = TextLength(text);
+    int start = 0, end = length;
+    while (start < end && text[start] == ' ') ++start;
+    while (end > start && text[end - 1] == ' ') --end;
+    if (start == 0 && end == length) return false;
+    std::memmove(text, text + start, size_t(end - start) * sizeof(WCHAR));
+    text[end - start] = 0;
+    return true;
+}
+
+// ---- the control's data ------------------------------------------------------------------
+
+bool IsLengthControl(const ControlDescriptor* control) { return (control->flags & kControlLength) != 0; }
+
+const NumericValueBlock* NumericBlockOf(const ControlDescriptor* control) {
+    const core::FeatureNode* node = control->ruleNode;
+    if (!node || (node->type & 0xFF) != kTypeNumeric) return nullptr;
+    return static_cast<const NumericValueBlock*>(node->optionData);
+}
+
+const StringValueBlock* StringBlockOf(const ControlDescriptor* control) {
+    const core::FeatureNode* node = control->ruleNode;
+    if (!node || (node->type & 0xFF) != kTypeString) return nullptr;
+    return static_cast<const StringValueBlock*>(node->optionData);
+}
+
+const ScrollStepExtra* ScrollStepsOf(const ControlDescriptor* control) {
+    const auto* extra = static_cast<const ScrollStepExtra*>(control->extraData);
+    return extra && extra->tag == kScrollStepTag ? extra : nullptr;
+}
+
+int32_t DisplayScale(PrinterContext* ctx, const ControlDescriptor* control) {
+    if (IsLengthControl(control)) return core::IsMetricUnit(ctx) ? 10 : 100;
+    const NumericValueBlock* block = NumericBlockOf(control);
+    return block ? block->fifth : 0;
+}
+
+int32_t ScrollPositionAfter(int32_t position, WPARAM wParam, int32_t lineStep, int32_t pageStep, int32_t minimum,
+                            int32_t maximum) {
+    switch (LOWORD(wParam)) {
+    case SB_LINELEFT: position -= lineStep; break;
+    case SB_LINERIGHT: position += lineStep; break;
+    case SB_PAGELEFT: position -= pageStep; break;
+    case SB_PAGERIGHT: position += pageStep; break;
+    case SB_LEFT: position -= 1; break;
+    case SB_RIGHT: position += 1; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = int16_t(HIWORD(wParam)); break;
+    default: break;
+    }
+    if (position < minimum) position = minimum;
+    if (position > maximum) position = maximum;
+    return position;
+}
+
+int32_t SpinPositionAfter(int32_t position, WPARAM wParam, int32_t pageStep, int32_t minimum, int32_t maximum) {
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: position += 1; break;
+    case SB_LINEDOWN: position -= 1; break;
+    case SB_PAGEUP: position += pageStep; break;
+    case SB_PAGEDOWN: position -= pageStep; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = int16_t(HIWORD(wParam)); break;
+    default: break;
+    }
+    if (position < minimum) position = minimum;
+    if (position > maximum) position = maximum;
+    return position;
+}
+
+// ---- text edit (61, 62) ----------------------------------------------------------------
+
+LRESULT CtlEditInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    (void)ctx;
+    if (!control->setting) return 0;
+    HWND edit = WindowOf(control);
+    if (control->ruleNode) {
+        const StringValueBlock* block = StringBlockOf(control);
+        if (!block) return 0;
+        int limit = block->length;
+        if (limit > 260 && (control->flags & kControlTextLimit260)) limit = 260;
+        SendMessageW(edit, EM_LIMITTEXT, WPARAM(limit < 0 ? 0 : limit), 0);
+        if (uint16_t(block->display) == kDisplayPassword && SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) != '*')
+            SendMessageW(edit, EM_SETPASSWORDCHAR, '*', 0);
+        return 0;
+    }
+    const unsigned size = core::SettingSizeOf(control->setting->typeWord);
+    const unsigned type = TypeCodeOf(control);
+    const int limit = (type == 8 || type == core::kTypeTextWide) ? int(size / 2) - 1 : int(size) - 1;
+    SendMessageW(edit, EM_LIMITTEXT, WPARAM(limit < 0 ? 0 : limit), 0);
+    return 0;
+}
+
+void CtlEditRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    const auto* extra = static_cast<const uint16_t*>(control->extraData);
+    if (extra && *extra == kChoiceRefusalTag) return;
+    if (!control->setting) return;
+    HWND edit = WindowOf(control);
+    WCHAR* text = ctx->workArea->scratchText;
+    text[0] = 0;
+    if (HasStorage(control)) {
+        ReadSettingText(ctx, control, text);
+    } else {
+        GetWindowTextW(edit, text, kTextChars);
+    }
+    WCHAR shown[kTextChars];
+    if (GetWindowLongPtrW(edit, GWL_STYLE) & ES_MULTILINE) {
+        StoredToEditText(text, shown, kTextChars);
+    } else {
+        CopyText(shown, text, kTextChars);
+    }
+    WCHAR current[kTextChars] = {};
+    GetWindowTextW(edit, current, kTextChars);
+    if (!SameText(current, shown)) SetWindowTextW(edit, shown);
+}
+
+LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control, WPARAM wParam, LPARAM) {
+    if (!HasStorage(control)) return 0;
+    HWND edit = WindowOf(control);
+    const bool multiLine = (GetWindowLongPtrW(edit, GWL_STYLE) & ES_MULTILINE) != 0;
+    const UINT code = HIWORD(wParam);
+    const int size = int(core::SettingSizeOf(control->setting->typeWord));
+    WCHAR read[kTextChars] = {};
+    WCHAR text[kTextChars] = {};
+    if (code == kNotifyKillFocus) {
+        const int room = size + 1 < kTextChars ? size + 1 : kTextChars;
+        GetWindowTextW(edit, read, room);
+        if (multiLine) {
+            EditToStoredText(read, text, kTextChars);
+        } else {
+            CopyText(text, read, kTextChars);
+        }
+        if (!(control->flags & kControlKeepSpaces) && TrimSpaces(text)) {
+            core::SetSettingText(ctx, control->setting, text);
+            SetWindowTextW(edit, text);
+        }
+        return 0;
+    }
+    if (code == kNotifyChange || code == kNotifyUpdate) {
+        GetWindowTextW(edit, read, kTextChars);
+        if (multiLine) {
+            EditToStoredText(read, text, kTextChars);
+        } else {
+            CopyText(text, read, kTextChars);
+        }
+        // What the setting can hold: the text through the ANSI code page
+        // within the setting's size less one byte.
+        char narrow[kTextChars * 2] = {};
+        const int room = size - 1 > 0 ? (size - 1 < int(sizeof narrow) ? size - 1 : int(sizeof narrow)) : 1;
+        core::WideToAnsi(narrow, text, room);
+        WCHAR kept[kTextChars] = {};
+        core::AnsiToWide(kept, narrow, kTextChars);
+        WCHAR stored[kTextChars] = {};
+        ReadSettingText(ctx, control, stored);
+        if (!SameText(stored, kept)) core::SetSettingText(ctx, control->setting, kept);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- numeric edit (63) -----------------------------------------------------------------------
+
+LRESULT CtlNumberInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    SignedLengthMark mark(ctx, control);
+    if (!control->setting) return 0;
+    const NumericValueBlock* block = NumericBlockOf(control);
+    WCHAR unit[20];
+    UnitText(ctx, block, unit);
+    const int limit = (block ? block->first : 6) + TextLength(unit);
+    SendMessageW(WindowOf(control), EM_LIMITTEXT, WPARAM(limit < 0 ? 0 : limit), 0);
+    return 0;
+}
+
+void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    SignedLengthMark mark(ctx, control);
+    if (!control->setting) return;
+    HWND edit = WindowOf(control);
+    const bool length = IsLengthControl(control);
+    const int32_t scale = DisplayScale(ctx, control);
+    const NumericValueBlock* block = NumericBlockOf(control);
+    WCHAR text[kTextChars] = {};
+    GetWindowTextW(edit, text, kTextChars);
+    bool empty = text[0] == 0;
+    int32_t typed = ParseDisplayNumber(text, scale, ctx);
+    if (length) {
+        typed = ToDots(ctx, typed);
+        core::SettingDescriptor* unitSetting = core::FindSetting(ctx->settingTable, core::sid::rdmDspUnit);
+        if (unitSetting && (unitSetting->flags & core::kFlagChangeMark) == 1) empty = true;
+    }
+    // The value to show: a module's, else the control's option value.
+    int32_t value = OptionValue(ctx, control);
+    const int64_t answered = AskValue(ctx, control, core::kEventNumberToShow);
+    if (answered) value = ToDots(ctx, int32_t(answered));
+    bool matching = false;
+    if (length && !core::IsMetricUnit(ctx)) {
+        if (AskValue(ctx, control, core::kEventShowsHundredths) != 0 &&
+            ParseDisplayNumber(text, 100, ctx) == ToUserUnit(ctx, control, value))
+            matching = true;
+    }
+    const bool focused = HasFocus(control);
+    const bool changed = (control->setting->flags & core::kFlagChangeMark) == 1;
+    const bool rewrite = (empty && !focused) || (changed && !focused) || (value != typed && !matching);
+    if (!rewrite) return;
+    WCHAR shown[kTextChars] = {};
+    if (length && block) {
+        if (empty) {
+            const int32_t bounded = value > block->maximum ? block->maximum : value < block->minimum ? block->minimum : value;
+            if (bounded != value) {
+                value = bounded;
+                if (!RuleHidden(control)) WriteOption(ctx, control, value);
+            }
+        }
+        int32_t user = ToUserUnit(ctx, control, value);
+        int32_t minimum = user, maximum = user;
+        core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
+        if (user > maximum && value <= block->maximum) user = maximum;
+        if (user < minimum && value >= block->minimum) user = minimum;
+        WCHAR unit[20];
+        UnitText(ctx, block, unit);
+        FormatNumberWithUnit(ctx, user, scale, unit, shown, kTextChars);
+    } else if (block) {
+        WCHAR unit[20];
+        UnitText(ctx, block, unit);
+        FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, scale, unit, shown, kTextChars);
+    } else {
+        FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, 0, TEXT(""), shown, kTextChars);
+    }
+    if (!SameText(text, shown)) SetWindowTextW(edit, shown);
+}
+
+LRESULT CtlNumericCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control, WPARAM wParam, LPARAM) {
+    SignedLengthMark mark(ctx, control);
+    if (RuleHidden(control) || !control->setting) return 0;
+    HWND edit = WindowOf(control);
+    const NumericValueBlock* block = NumericBlockOf(control);
+    const UINT code = HIWORD(wParam);
+    if (code == kNotifyChange) {
+        const unsigned type = TypeCodeOf(control);
+        if (type < 1 || type > 6) return 0;
+        WCHAR text[kTextChars] = {};
+        GetWindowTextW(edit, text, kTextChars);
+        const bool length = IsLengthControl(control);
+        const int32_t scale = block ? DisplayScale(ctx, control) : 0;
+        const int32_t shownValue = ParseDisplayNumber(text, scale, ctx);
+        int32_t value = length ? ToDots(ctx, shownValue) : shownValue;
+        if (length) {
+            const bool metric = core::IsMetricUnit(ctx) != 0;
+            const int32_t integerPart = ParseDisplayNumber(text, 0, ctx);
+            if (IsTypedLengthRefused(value, integerPart, type, core::AllowsNegativeNumbers(ctx) != 0, metric)) {
+                // Removes the character just typed.
+                SendMessageW(edit, WM_CHAR, 8, 0);
+                return 0;
+            }
+        }
+        const int32_t current = OptionValue(ctx, control);
+        const int32_t currentShown = length ? ToUserUnit(ctx, control, current) : current;
+        if (ParseDisplayNumber(text, DisplayScale(ctx, control), ctx) == currentShown) return 0;
+        if (value == current) return 0;
+        AskValue(ctx, control, core::kEventNumberTyped, shownValue);
+        WriteOption(ctx, control, value);
+        return 1;
+    }
+    if (code == kNotifyUpdate && block) {
+        WCHAR unit[20];
+        UnitText(ctx, block, unit);
+        WCHAR text[kTextChars] = {};
+        GetWindowTextW(edit, text, kTextChars);
+        const int textLength = TextLength(text), unitLength = TextLength(unit);
+        int limit = block->first;
+        if (unitLength && textLength >= unitLength && SameText(text + textLength - unitLength, unit)) limit += unitLength;
+        SendMessageW(edit, EM_LIMITTEXT, WPARAM(limit < 0 ? 0 : limit), 0);
+    }
+    return 0;
+}
+
+LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                         WPARAM, LPARAM) {
+    SignedLengthMark mark(ctx, control);
+    if (message != WM_KILLFOCUS || !control->setting) return 0;
+    HWND edit = WindowOf(control);
+    const NumericValueBlock* block = NumericBlockOf(control);
+    const bool length = IsLengthControl(control);
+    const int32_t current = OptionValue(ctx, control);
+    int32_t typed = current;
+    if (block) {
+        WCHAR text[kTextChars] = {};
+        GetWindowTextW(edit, text, kTextChars);
+        if (length) {
+            WCHAR unit[20];
+            UnitText(ctx, block, unit);
+            WCHAR formatted[32] = {};
+            FormatNumberWithUnit(ctx, ToUserUnit(ctx, control, current), DisplayScale(ctx, control), unit, formatted, 32);
+            if (!SameText(text, formatted)) typed = ToDots(ctx, ParseDisplayNumber(text, DisplayScale(ctx, control), ctx));
+        } else {
+            typed = ParseDisplayNumber(text, block->fifth, ctx);
+        }
+    }
+    const int64_t inForce = AskValue(ctx, control, core::kEventNumberToShowAgain);
+    const int32_t shown = inForce ? ToDots(ctx, int32_t(inForce)) : current;
+    if (shown != typed) {
+        if (inForce) AskValue(ctx, control, core::kEventNumberDots, typed);
+        WriteOption(ctx, control, typed);
+    }
+    // TODO(merge): ApplyControlValue(ctx, page, control, 0, 0) (value_change.h) runs the
+    // control's rules on the value now in force.
+    if (page && (page->pageId == kPageFreeSize || page->pageId == kPageFreeSizeInput) && length && block) {
+        const int32_t value = OptionValue(ctx, control);
+        const int32_t user = ToUserUnit(ctx, control, value);
+        int32_t minimum = user, maximum = user;
+        core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
+        if (user < minimum || user > maximum) {
+            const int32_t bound = ToDots(ctx, user < minimum ? minimum : maximum);
+            AskValue(ctx, control, core::kEventNumberDots, bound);
+            WriteOption(ctx, control, bound);
+        }
+    }
+    InvalidateRect(edit, nullptr, TRUE);
+    return 0;
+}
+
+// ---- spinners (23, 81) --------------------------------------------------------------------------
+
+LRESULT CtlSpinInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
+    const NumericValueBlock* block = NumericBlockOf(control);
+    int32_t minimum = block ? block->minimum : -100;
+    int32_t maximum = block ? block->maximum : 100;
+    if (IsLengthControl(control)) core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
+    core::SpinRangeEvent range{control, 0, 0, 0};
+    core::DispatchModuleEvent(ctx, core::kEventSpinRange, &range);
+    if (range.flag == 1) {
+        maximum = int32_t(range.maximum);
+        minimum = int32_t(range.minimum);
+    }
+    SendMessageW(WindowOf(control), SBM_SETRANGE, WPARAM(minimum), LPARAM(maximum));
+    // TODO(merge): RefreshControl(ctx, page, control) (control_kinds.h) refreshes through
+    // the chain; the kind's own refresh runs meanwhile.
+    CtlSpinRefresh(ctx, page, control);
+    return 0;
+}
+
+void CtlSpinRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    HWND bar = WindowOf(control);
+    int32_t position = OptionValue(ctx, control);
+    if (IsLengthControl(control)) {
+        INT oldMinimum = 0, oldMaximum = 0;
+        SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&oldMinimum), reinterpret_cast<LPARAM>(&oldMaximum));
+        int32_t minimum = oldMinimum, maximum = oldMaximum;
+        core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
+        if (minimum != oldMinimum || maximum != oldMaximum)
+            SendMessageW(bar, SBM_SETRANGE, WPARAM(minimum), LPARAM(maximum));
+        position = ToUserUnit(ctx, control, position);
+    }
+    SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
+    if (RuleDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
+}
+
+LRESULT CtlSpinMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                       WPARAM wParam, LPARAM lParam) {
+    HWND bar = WindowOf(control);
+    if (message != WM_VSCROLL || reinterpret_cast<HWND>(lParam) != bar || RuleDisabled(control)) return 0;
+    const ScrollStepExtra* steps = ScrollStepsOf(control);
+    const int32_t pageStep = steps && steps->thumbPicture ? steps->pageStep : 0;
+    INT minimum = 0, maximum = 0;
+    SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
+    const int32_t position = int32_t(SendMessageW(bar, SBM_GETPOS, 0, 0));
+    int32_t value = SpinPositionAfter(position, wParam, pageStep, minimum, maximum);
+    SendMessageW(bar, SBM_SETPOS, WPARAM(value), TRUE);
+    if (IsLengthControl(control)) {
+        AskValue(ctx, control, core::kEventSpinMoved, value);
+        value = ToDots(ctx, value);
+    }
+    WriteOption(ctx, control, value);
+    HWND dialog = page ? page->window : GetParent(bar);
+    if (HWND companion = GetDlgItem(dialog, control->companionId)) PostMessageW(companion, WM_PAINT, 0, 0);
+    SendMessageW(GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+    return 1;
+}
+
+// ---- scroll bars (82, 84) ---------------------------------------------------------------------------
+
+LRESULT CtlScrollInit(PrinterContext*, PageDescriptor*, ControlDescriptor* control) {
+    if (!control->setting) return 0;
+    HWND bar = WindowOf(control);
+    const NumericValueBlock* block = NumericBlockOf(control);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE;
+    info.nMin = block ? block->minimum : 0;
+    info.nMax = block ? block->maximum : 200;
+    info.nPage = UINT(block ? block->sixth : 20);
+    SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(bar, kSbmEnableArrows, kEsbEnableBoth, 0);
+    if (control->kind == 84) {
+        // The owner-painted bar is drawn without the visual style.
+        if (HMODULE theme = LoadLibraryW(TEXT("UxTheme.DLL"))) {
+            using SetThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+            auto setTheme = reinterpret_cast<SetThemeProc>(reinterpret_cast<void*>(GetProcAddress(theme, "SetWindowTheme")));
+            if (setTheme) setTheme(bar, TEXT(" "), TEXT(" "));
+            FreeLibrary(theme);
+        }
+    }
+    return 1;
+}
+
+void CtlScrollRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    HWND bar = WindowOf(control);
+    SendMessageW(bar, SBM_SETPOS, WPARAM(OptionValue(ctx, control)), TRUE);
+    if (RuleDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
+}
+
+void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    HWND bar = WindowOf(control);
+    const bool mirrored = IsMirrored(ctx, control);
+    INT minimum = 0, maximum = 0;
+    SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
+    int32_t position = maximum - OptionValue(ctx, control);
+    if (position < minimum) position = minimum;
+    if (position > maximum) position = maximum;
+    SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
+    if (RuleDisabled(control)) EnableWindow(bar, FALSE);
+    // TODO(merge): DrawOwnerScrollBar / DrawOwnerScrollBarMirrored (the drawing helpers'
+    // button faces) paint the bar; until then the bar repaints itself.
+    (void)mirrored;
+    InvalidateRect(bar, nullptr, TRUE);
+}
+
+LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                         WPARAM wParam, LPARAM lParam) {
+    HWND bar = WindowOf(control);
+    if (message == WM_HSCROLL) {
+        if (reinterpret_cast<HWND>(lParam) != bar || RuleDisabled(control)) return 0;
+        int32_t lineStep = 1, pageStep = 10;
+        if (const ScrollStepExtra* steps = ScrollStepsOf(control); steps && steps->thumbPicture) {
+            lineStep = steps->lineStep;
+            pageStep = steps->pageStep;
+        }
+        INT minimum = 0, maximum = 0;
+        SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
+        const int32_t position = int32_t(SendMessageW(bar, SBM_GETPOS, 0, 0));
+        const int32_t next = ScrollPositionAfter(position, wParam, lineStep, pageStep, minimum, maximum);
+        const int32_t value = IsMirrored(ctx, control) ? maximum - next : next;
+        // TODO(merge): ChangeControlValue(ctx, page, control, value) (value_change.h) writes
+        // it with the rules, then RefreshPage(ctx, page, 0) (page_refresh.h) shows it; the
+        // option writer and the bar's own position stand in for both meanwhile.
+        WriteOption(ctx, control, value);
+        SendMessageW(bar, SBM_SETPOS, WPARAM(next), TRUE);
+        return 1;
+    }
+    if (message == WM_CTLCOLORSCROLLBAR && control->kind == 84) {
+        const ScrollStepExtra* steps = ScrollStepsOf(control);
+        if (!steps || !steps->thumbPicture || !page || !page->window) return 0;
+        SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));
+        return 1;
+    }
+    // TODO(merge): the pressed-arrow popup of a kind-84 bar (WM_LBUTTONDOWN through the
+    // subclass procedure) needs the drawing helpers' DrawButtonFace.
+    return 0;
+}
+
+int GetScrollArrowSize() { return GetSystemMetrics(SM_CXHSCROLL); }
+
+// ---- trackbar (85) -------------------------------------------------------------------------------
+
+LRESULT CtlTrackbarInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    if (!control->setting) return 0;
+    HWND bar = WindowOf(control);
+    const NumericValueBlock* block = NumericBlockOf(control);
+    const WORD minimum = WORD(block ? block->minimum : 0);
+    const WORD maximum = WORD(block ? block->maximum : 200);
+    SendMessageW(bar, TBM_SETRANGE, FALSE, LPARAM(uint32_t(minimum) | uint32_t(maximum) << 16));
+    SendMessageW(bar, TBM_SETPOS, TRUE, LPARAM(OptionValue(ctx, control)));
+    return 1;
+}
+
+void CtlTrackbarRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
+    SendMessageW(WindowOf(control), TBM_SETPOS, TRUE, LPARAM(OptionValue(ctx, control)));
+}
+
+LRESULT CtlTrackbarMessage(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control, UINT message, WPARAM,
+                           LPARAM lParam) {
+    if (message != WM_HSCROLL || reinterpret_cast<HWND>(lParam) != WindowOf(control)) return 0;
+    WriteOption(ctx, control, int32_t(SendMessageW(WindowOf(control), TBM_GETPOS, 0, 0)));
+    return 1;
+}
+
+}  // namespace ui

@@ -1,0 +1,110 @@
+// The control kinds through which the user types or slides a value: the
+// text edit (kind 61) and password edit (62), the numeric edit (63), the
+// scroll-bar spinners (23, 81), the scroll bars (82 and the unthemed
+// owner-painted 84) and the trackbar (85); and the number text they share.
+#pragma once
+
+#include <cstdint>
+
+#include "common/model/model_records.h"
+#include "ui64/engine/engine.h"
+
+namespace ui {
+
+using core::NumericValueBlock;
+using core::StringValueBlock;
+
+// Control flag bits read by these kinds.
+inline constexpr uint32_t kControlLength = 0x80000000u;      // bound setting: 1200-dpi dots in the display unit
+inline constexpr uint32_t kControlKeepSpaces = 0x800000u;    // text edit keeps leading and trailing spaces
+inline constexpr uint32_t kControlTextLimit260 = 0x400000u;  // text edit limited to 260 characters
+
+// Typed extra record tag 3: the steps of a scroll bar or spinner. The steps
+// count only when the thumb picture id is nonzero.
+struct ScrollStepExtra {
+    uint16_t tag;  // 3
+    uint16_t lineStep;
+    uint16_t pageStep;
+    uint16_t thumbPicture;
+};
+inline constexpr uint16_t kScrollStepTag = 3;
+inline constexpr uint16_t kChoiceRefusalTag = 4;
+
+// ---- number text (no window) -------------------------------------------------------
+// Decimals shown for a display scale: 10 gives 1, 100 gives 2, 0 or 1 none.
+int DecimalsOfScale(int32_t scale);
+// A typed number with the given decimal separator: '-' before the first
+// digit makes it negative, other characters before it are skipped; up to the
+// scale's decimals after the separator count, a missing decimal place counts
+// as 0; characters after the number are ignored. No digit gives 0.
+int32_t ParseNumberText(const WCHAR* text, int32_t scale, WCHAR separator);
+// The same with the session's separator (',' in a decimal-comma language).
+int32_t ParseDisplayNumber(const WCHAR* text, int32_t scale, PrinterContext* ctx);
+// The largest integer part a length may be typed with: the dots value stays
+// within 32 bits (0.1 mm: 45,455,070; 0.01 inch: 1,789,569).
+inline constexpr int32_t kMaxMetricLengthInteger = 45455070;
+inline constexpr int32_t kMaxInchLengthInteger = 1789569;
+// Whether a typed length is refused: above the 16-bit range of its storage
+// type (code 2: 32,767, code 5: 65,535) or negative without signed lengths,
+// above 32,767 / 65,535 with them, and in every case when its integer part
+// exceeds the unit's limit.
+bool IsTypedLengthRefused(int32_t dots, int32_t integerPart, unsigned typeCode, bool signedAllowed, bool metric);
+// Text of a multi-line edit: a stored backslash-n is a line break (CR LF) on
+// screen and back. Both write into out (capacity characters with the
+// terminator).
+void StoredToEditText(const WCHAR* stored, WCHAR* out, int capacity);
+void EditToStoredText(const WCHAR* shown, WCHAR* out, int capacity);
+// Removes leading and trailing blanks in place; true when the text changed.
+bool TrimSpaces(WCHAR* text);
+
+// ---- the control's data ------------------------------------------------------------
+bool IsLengthControl(const ControlDescriptor* control);
+// The value blocks of the control's rule node (null when it has none of that
+// type).
+const NumericValueBlock* NumericBlockOf(const ControlDescriptor* control);
+const StringValueBlock* StringBlockOf(const ControlDescriptor* control);
+const ScrollStepExtra* ScrollStepsOf(const ControlDescriptor* control);
+// Display scale: 10 (metric) or 100 (inch) for a length control, else the
+// value block's scale (0 without one).
+int32_t DisplayScale(PrinterContext* ctx, const ControlDescriptor* control);
+
+// ---- the handlers of the control-kind table -----------------------------------------
+LRESULT CtlEditInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+void CtlEditRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
+                       LPARAM lParam);
+
+LRESULT CtlNumberInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+LRESULT CtlNumericCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
+                          LPARAM lParam);
+LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                         WPARAM wParam, LPARAM lParam);
+
+LRESULT CtlSpinInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+void CtlSpinRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+LRESULT CtlSpinMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                       WPARAM wParam, LPARAM lParam);
+
+LRESULT CtlScrollInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+void CtlScrollRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                         WPARAM wParam, LPARAM lParam);
+// The system's horizontal scroll arrow width (SM_CXHSCROLL).
+int GetScrollArrowSize();
+
+LRESULT CtlTrackbarInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+void CtlTrackbarRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+LRESULT CtlTrackbarMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                           WPARAM wParam, LPARAM lParam);
+
+// Scroll-bar arithmetic (no window): the position after a scroll code, clamped
+// to the range. SB_LEFT and SB_RIGHT step by 1, the thumb codes take the
+// signed high word of wParam, other codes keep the position.
+int32_t ScrollPositionAfter(int32_t position, WPARAM wParam, int32_t lineStep, int32_t pageStep, int32_t minimum,
+                            int32_t maximum);
+// The spinner's (vertical) form: up adds, down subtracts.
+int32_t SpinPositionAfter(int32_t position, WPARAM wParam, int32_t pageStep, int32_t minimum, int32_t maximum);
+
+}  // namespace ui
