@@ -26,14 +26,15 @@ function(vdlx_standin_declaration_check)
       string(STRIP "${item}" item)
       string(APPEND out "${item};\n")
     endforeach()
-    # Numeric constants; names, text, pointer and record values are left out.
+    # Numeric constants; names, text, pointer and record values (a handle cast
+    # such as (HWND)-1 is no constant expression) are left out.
     string(REGEX MATCHALL "\n#define [A-Z_][A-Z0-9_]* [^\n]+" defines "${text}")
     foreach(def IN LISTS defines)
       string(REGEX REPLACE "^\n#define ([A-Z_][A-Z0-9_]*) (.*)$" "\\1" macro "${def}")
       string(REGEX REPLACE "^\n#define ([A-Z_][A-Z0-9_]*) (.*)$" "\\2" value "${def}")
       string(REGEX REPLACE "//.*$" "" value "${value}")
       string(STRIP "${value}" value)
-      if(value STREQUAL "" OR value MATCHES "[\"{#]|TEXT|MAKEINTRESOURCE|HKEY|HANDLE|LP[C]?[WT]?STR|nullptr|WIN_EXTERN_C")
+      if(value STREQUAL "" OR value MATCHES "[\"{#]|TEXT|MAKEINTRESOURCE|HKEY|HANDLE|LP[C]?[WT]?STR|nullptr|WIN_EXTERN_C|\\(H[A-Z]+\\)")
         continue()
       endif()
       if(macro MATCHES "^(NULL|TRUE|FALSE|WINBASEAPI|GDIENGAPI)$")

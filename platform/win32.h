@@ -26,4 +26,6 @@
 #include "include/winspool.h"
 #include "include/engine.h"
 #include "include/gdi32.h"
+#include "include/comctl32.h"
+#include "include/comdlg32.h"
 #endif

@@ -52,3 +52,110 @@ WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 // answer, 1 when it was never called, 0 for a device context that is not the
 // screen's.
 WINBASEAPI int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam);
+
+// ---- Drawing -----------------------------------------------------------------
+// Device contexts and drawing objects, as far as the user-interface code draws
+// its own controls. Nothing is ever drawn here: a device context other than
+// the screen's cannot be made, and a call on a null or unknown device context
+// fails (0, FALSE, null or CLR_INVALID) with ERROR_INVALID_HANDLE. Brushes,
+// pens, fonts and bitmaps cannot be made either (null); the stock objects do
+// not exist (null).
+
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(rgb) ((BYTE)(rgb))
+#define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
+#define GetBValue(rgb) ((BYTE)((rgb) >> 16))
+#define CLR_INVALID 0xFFFFFFFF
+
+// Stock objects.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+#define DEFAULT_GUI_FONT 17
+#define DC_BRUSH 18
+#define DC_PEN 19
+
+// Background modes.
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// Raster operations.
+#define SRCCOPY 0x00CC0020
+#define SRCPAINT 0x00EE0086
+#define SRCAND 0x008800C6
+#define SRCINVERT 0x00660046
+#define PATCOPY 0x00F00021
+#define PATINVERT 0x005A0049
+#define DSTINVERT 0x00550009
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+
+// ExtTextOutW options.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+// Device capabilities asked of a display context.
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+
+// Pen styles.
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+
+// The bitmap record GetObjectW fills (32 bytes on x64).
+typedef struct tagBITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+static_assert(sizeof(BITMAP) == 32 && offsetof(BITMAP, bmBits) == 24, "BITMAP");
+
+WINBASEAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+WINBASEAPI HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
+WINBASEAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
+WINBASEAPI BOOL WINAPI DeleteObject(HGDIOBJ ho);
+WINBASEAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
+WINBASEAPI HGDIOBJ WINAPI GetStockObject(int i);
+WINBASEAPI int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv);
+WINBASEAPI COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
+WINBASEAPI COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
+WINBASEAPI int WINAPI SetBkMode(HDC hdc, int mode);
+WINBASEAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                                   const INT* lpDx);
+WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
+WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
+WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc);
+WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc);
+WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+WINBASEAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                                  int ySrc, int wSrc, int hSrc, DWORD rop);
+WINBASEAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
+
+// Region answers of the clipping calls.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+
+WINBASEAPI int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+WINBASEAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);

@@ -5,6 +5,8 @@
 // profile) come from the machine's configuration (platform/machine.h).
 #pragma once
 
+#include <cstdarg>
+
 #include "kernel32_base.h"
 #include "winrecords.h"
 
@@ -247,3 +249,35 @@ WINBASEAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 // Replaces each %NAME% of a known variable; anything else is kept as written.
 // Answers the needed size including the terminator (written only when it fits).
 WINBASEAPI DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
+
+// ---- arithmetic and message texts ------------------------------------------------------
+// nNumber * nNumerator / nDenominator in 64 bits, rounded half away from
+// zero; -1 when nDenominator is 0 or the result does not fit an int.
+WINBASEAPI int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+#ifndef ERROR_MR_MID_NOT_FOUND
+#define ERROR_MR_MID_NOT_FOUND 317L
+#endif
+
+// Formats a message text given with FORMAT_MESSAGE_FROM_STRING: the escapes
+// %0 (end, no line break), %n (CR LF), %r, %t, %%, %., %!, %space, and the
+// inserts %1..%99 with an optional !format! (s for a wide text, the default;
+// d, i, u, x, X, with an l, h or I64 size prefix, for a number), taken from
+// the DWORD_PTR array of FORMAT_MESSAGE_ARGUMENT_ARRAY or the argument list
+// (each argument a pointer-sized slot). With FORMAT_MESSAGE_IGNORE_INSERTS an
+// insert is copied as written. No line width is applied. The machine has no
+// message tables: FORMAT_MESSAGE_FROM_SYSTEM and FORMAT_MESSAGE_FROM_HMODULE
+// answer 0 with ERROR_MR_MID_NOT_FOUND. FORMAT_MESSAGE_ALLOCATE_BUFFER stores
+// a LocalAlloc block (at least nSize characters) at *(LPWSTR*)lpBuffer, to be
+// released with LocalFree. Answers the characters written without the
+// terminator; 0 with ERROR_INSUFFICIENT_BUFFER when nSize is too small,
+// ERROR_INVALID_PARAMETER for a bad insert or missing text.
+WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                                       LPWSTR lpBuffer, DWORD nSize, va_list* Arguments);

@@ -31,6 +31,8 @@
 #include <strsafe.h>
 #include <userenv.h>
 #include <winddi.h>
+#include <commctrl.h>
+#include <commdlg.h>
 
 #include "win32_extra.h"
 
