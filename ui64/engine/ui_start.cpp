@@ -43,10 +43,21 @@ void ClearChangeMarksOfAllSettings(PrinterContext* ctx) {
     for (int i = 0; t && t->items && i < t->count; ++i) t->items[i].flags &= ~core::kFlagChangeMark;
 }
 
-bool PageIsBound(const PageDescriptor* page) {
-    if (!page->controls) return false;
-    for (int i = 0; i < page->controlCount; ++i)
-        if (page->controls[i].ruleNode) return true;
+// Whether the rows were bound before: a row with a rule node, or with the
+// control id the binding gives every row (a page whose settings the model
+// does not describe has no rule node, and is prepared all the same). A page
+// without rows asks the whole table.
+bool RowsBound(const PageDescriptor& page) {
+    if (!page.controls) return false;
+    for (int i = 0; i < page.controlCount; ++i)
+        if (page.controls[i].ruleNode || page.controls[i].preparedId != 0) return true;
+    return false;
+}
+
+bool IsPrepared(const core::PageTable* pages, const PageDescriptor* page) {
+    if (page->controls && page->controlCount > 0) return RowsBound(*page);
+    for (int p = 0; p < pages->count; ++p)
+        if (RowsBound(pages->items[p])) return true;
     return false;
 }
 
@@ -151,7 +162,7 @@ int InitUiContext(PrinterContext* ctx, PageDescriptor* page) {
     core::PageTable* pages = ctx->pageTable;
     if (!pages || !pages->items || pages->count <= 0) return 0;
     if (!page) page = &pages->items[0];
-    if (PageIsBound(page)) return page->controlCount;
+    if (IsPrepared(pages, page)) return page->controlCount;
 
     FixUpUiModel(ctx);
     BindControls(ctx);

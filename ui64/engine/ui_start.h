@@ -13,10 +13,12 @@
 namespace ui {
 
 // page: the page being initialised, or null for the first page of the page
-// table. When that page's rows are already bound (a context prepared before,
-// or taken back from the cache), answers its control count and does nothing
-// else; otherwise prepares the context and answers 1 once the settings
-// history holds the start state. 0 without a context or page table.
+// table. When the rows are already bound (a context prepared before, or taken
+// back from the cache; every bound row carries its control id), answers the
+// page's control count and does nothing else, so a later page never restores
+// the start states or pushes the history again; otherwise prepares the
+// context and answers 1 once the settings history holds the start state. 0
+// without a context or page table.
 int InitUiContext(core::PrinterContext* ctx, core::PageDescriptor* page);
 
 // Deletes the two brushes of the user interface when present.

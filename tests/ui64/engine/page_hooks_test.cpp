@@ -80,8 +80,10 @@ TEST_F(PageHooks, SharedSettingsAndAliases) {
     EXPECT_EQ(uint32_t(core::GetSettingOptionValue(ctx_, sid::rdmPresetNo)), 118u);
     Set(sid::rdmPresetNo, 3);
     EXPECT_EQ(uint32_t(core::GetSettingOptionValue(ctx_, sid::rdmPresetNo)), 122u);
-    // Page 1002's name edit shares the preset name's storage.
-    EXPECT_EQ(D(sid::wdmPresetComment)->offset, D(sid::wdmPresetName)->offset);
+    // Page 1002's name edit (bound to the stamp text here) shares the preset
+    // name's storage.
+    EXPECT_EQ(D(sid::wdmWmChar)->offset, D(sid::wdmPresetName)->offset);
+    EXPECT_NE(D(sid::wdmPresetComment)->offset, D(sid::wdmPresetName)->offset);
     EXPECT_EQ(D(sid::wdmPresetName)->flags & 0xC, 0x4u);
     EXPECT_EQ(D(sid::wdmPresetComment)->flags & 0xC, 0x4u);
     // A work value names the device-mode setting's storage.

@@ -2,7 +2,7 @@
 // fix-up and the user-interface start name, bound to settings of the sample
 // model (symbols 590 paper size, 599 copies, 592 scale, 577/621 preset
 // selection, 948 preset name, 955 preset comment, 65 watermark font name,
-// 710 watermark switch).
+// 710 watermark switch, 1197 the stamp text).
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ inline core::ControlDescriptor Ctl(int16_t symbol, uint16_t id, uint16_t kind, u
 
 inline core::ControlDescriptor kBasicRows[] = {
     Ctl(590, 2006, 43),  Ctl(599, 2010, 22),  Ctl(0, 2300, 1),     Ctl(592, 2011, 23),
-    Ctl(621, 2036, 43),  Ctl(0, 2039, 2),     Ctl(955, 2388, 22),  Ctl(0, 2100, 47),
+    Ctl(621, 2036, 43),  Ctl(0, 2039, 2),     Ctl(1197, 2388, 22),  Ctl(0, 2100, 47),
     Ctl(0, 2032, 1, 0x5), Ctl(0, 2341, 22, 0x1), Ctl(0, 2667, 22), Ctl(0, 2164, 47),
 };
 inline core::ControlDescriptor kPresetRows[] = {Ctl(0, 2001, 50)};

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/context/modules.h"
 #include "common/persist/user_lists.h"
@@ -60,9 +62,15 @@ TEST_F(UiStart, EveryRowIsBoundToItsSettingAndRuleNode) {
     EXPECT_NE(Row(1002, 2006)->ruleNode, nullptr);
     EXPECT_NE(Row(1002, 2011)->ruleNode, core::GetFeatureBySymbol(592, ctx_));
 
-    // Prepared once: later pages and later calls answer the page's control count.
+    // Prepared once: later pages and later calls answer the page's control
+    // count and restore nothing again, also on a page none of whose settings
+    // the model describes.
     core::PageDescriptor* maintenance = core::FindPage(ctx_->pageTable, 1007);
+    ASSERT_EQ(Row(1007, 2139)->ruleNode, nullptr);
+    Set(sid::rdmFuncSelectWaterMark, 1);
+    Set(sid::rdmWmID, 4);
     EXPECT_EQ(ui::InitUiContext(ctx_, maintenance), 3);
+    EXPECT_EQ(Get(sid::rdmWmID), 4);
     EXPECT_EQ(ui::InitUiContext(ctx_, nullptr), 12);
     EXPECT_EQ(ui::InitUiContext(nullptr, nullptr), 0);
 }
@@ -86,7 +94,10 @@ TEST_F(UiStart, StartStatesAndHistory) {
     Set(sid::rdmUserPrintMacro, 33);
     Set(sid::wdmUIStart, 0);
     ctx_->workArea->refreshRequest = 1;
-    ASSERT_EQ(ctx_->workArea->historyBuffers[0], nullptr);
+    core::ContextWorkArea* w = ctx_->workArea;
+    ASSERT_NE(w->historyBuffers[0], nullptr);
+    ASSERT_NE(w->historyBuffers[1], nullptr);
+    std::vector<BYTE> newest(w->historyBuffers[0], w->historyBuffers[0] + core::kDevmodeWorkSize);
 
     ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
     EXPECT_EQ(Text(sid::wdmPresetName), u"Office");
@@ -97,9 +108,10 @@ TEST_F(UiStart, StartStatesAndHistory) {
     EXPECT_EQ(Get(sid::wdmUIStart), 1);
     EXPECT_EQ(ctx_->workArea->refreshRequest, 0u);
     EXPECT_NE(ctx_->workArea->uiChapterBuffer, nullptr);
-    // The start state is the history's newest copy, with no setting marked
-    // as changed.
-    EXPECT_NE(ctx_->workArea->historyBuffers[0], nullptr);
+    // The start state is the history's newest copy, the copy before it one
+    // place down; no setting is marked as changed.
+    EXPECT_EQ(std::memcmp(w->historyBuffers[0], ctx_->devmode, core::kDevmodeWorkSize), 0);
+    EXPECT_EQ(std::memcmp(w->historyBuffers[1], newest.data(), core::kDevmodeWorkSize), 0);
     const core::SettingTable* t = ctx_->settingTable;
     int marked = 0;
     for (int i = 0; i < t->count; ++i) marked += (t->items[i].flags & core::kFlagChangeMark) ? 1 : 0;
