@@ -249,7 +249,8 @@ private:
                 Chain<AlertActionEntry>(a->alertAction.target,
                                         [&](const AlertActionEntry* aa) { Transacts(aa->transact.target); });
             });
-            sum_ += FindActiveAlert(static_cast<const AlertEntry*>(r->alert.target), ctx_);
+            if (const AlertEntry* active = FindActiveAlert(static_cast<const AlertEntry*>(r->alert.target), ctx_))
+                sum_ += active->messageId;
             Transacts(r->firstTransact.target);
             Transacts(r->secondTransact.target);
             if (FindExclusiveRow(r->symbol, ctx_) == nullptr) Problem("a row FindExclusiveRow does not find");

@@ -201,12 +201,7 @@ void ClearSignedLengthSetting(PrinterContext* ctx) {
 
 void FocusPageControl(PageDescriptor* page, uint16_t controlId) {
     if (!page || !page->window) return;
-#if defined(_WIN32)
-    // TODO(merge): unguarded once the stand-in declares SetFocus and GetDlgItem.
     SetFocus(GetDlgItem(page->window, controlId));
-#else
-    (void)controlId;
-#endif
 }
 
 }  // namespace ui
