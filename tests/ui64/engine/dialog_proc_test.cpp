@@ -3,6 +3,8 @@
 // the pages of a nested sheet and the launcher's early answers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_tables.h"
 #include "common/settings/values.h"
@@ -158,6 +160,68 @@ TEST_F(EngineContextTest, SheetPagesNeedHostAndLibrary) {
     EXPECT_EQ(ui::AddSheetPages(ctx_, ui::kDocumentSheet, host, HANDLE(1)), 0);
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
     EXPECT_EQ(ui::AddSheetPages(nullptr, ui::kDocumentSheet, host, HANDLE(1)), 0);
+}
+
+// The host of the common property-sheet library: keeps the pages it takes
+// (and reads what they carry), refuses from the given call on.
+struct HostLog {
+    int calls = 0;
+    int refuseFrom = 1000;
+    std::vector<PROPSHEETPAGEW> pages;
+    std::vector<HPROPSHEETPAGE> handles;
+};
+HostLog* g_host = nullptr;
+
+LONG_PTR CALLBACK RecordingHost(HANDLE host, UINT function, LPARAM page, LPARAM) {
+    if (host != HANDLE(0x55) || function != ui::kCpsAddPropSheetPage || !page) return 0;
+    if (g_host->calls++ >= g_host->refuseFrom) return 0;
+    auto handle = reinterpret_cast<HPROPSHEETPAGE>(page);
+    g_host->handles.push_back(handle);
+    g_host->pages.push_back(*reinterpret_cast<const PROPSHEETPAGEW*>(handle));
+    return 1;
+}
+
+class SheetPagesTest : public EngineContextTest {
+protected:
+    void SetUp() override {
+        EngineContextTest::SetUp();
+        // Any library handle: the stand-in's pages are records, no template is loaded.
+        ctx_->resourceModule = reinterpret_cast<HMODULE>(0x1000);
+        g_host = &log_;
+    }
+    void TearDown() override {
+        for (HPROPSHEETPAGE h : log_.handles) DestroyPropertySheetPage(h);
+        g_host = nullptr;
+        ctx_->resourceModule = nullptr;
+        EngineContextTest::TearDown();
+    }
+    HostLog log_;
+};
+
+TEST_F(SheetPagesTest, OnePagePerRowOfTheSheetKind) {
+    ctx_->workArea->dialogAccepted = 1;
+    EXPECT_EQ(ui::AddSheetPages(ctx_, ui::kDocumentSheet, RecordingHost, HANDLE(0x55)), 3);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
+    ASSERT_EQ(log_.pages.size(), 3u);
+    const uint16_t expected[] = {1001, 1002, 1012};
+    for (size_t i = 0; i < 3; ++i) {
+        const PROPSHEETPAGEW& p = log_.pages[i];
+        EXPECT_EQ(reinterpret_cast<ULONG_PTR>(p.pszTemplate), ULONG_PTR(expected[i]));
+        EXPECT_EQ(p.dwFlags, DWORD(PSP_HASHELP));
+        EXPECT_EQ(p.hInstance, ctx_->resourceModule);
+        EXPECT_EQ(p.pfnDlgProc, &ui::PageDialogProc);
+        EXPECT_EQ(p.lParam, reinterpret_cast<LPARAM>(ctx_));
+    }
+    // The device sheet: the device page and the page of both sheets.
+    EXPECT_EQ(ui::AddSheetPages(ctx_, ui::kDeviceSheet, RecordingHost, HANDLE(0x55)), 2);
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(log_.pages[3].pszTemplate), ULONG_PTR(1010));
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(log_.pages[4].pszTemplate), ULONG_PTR(1012));
+}
+
+TEST_F(SheetPagesTest, PagesTheHostRefusesAreNotCounted) {
+    log_.refuseFrom = 1;
+    EXPECT_EQ(ui::AddSheetPages(ctx_, ui::kDocumentSheet, RecordingHost, HANDLE(0x55)), 1);
+    EXPECT_EQ(log_.calls, 3);
 }
 
 }  // namespace
