@@ -410,3 +410,57 @@ WINBASEAPI BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
 WINBASEAPI DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(::getpid()); }
 
 WINBASEAPI DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+// ---- system message texts ------------------------------------------------------------
+
+namespace {
+
+struct SystemMessageText {
+    DWORD code;
+    const char16_t* text;
+};
+
+// The documented texts of the codes the driver reports to the user.
+constexpr SystemMessageText kSystemMessages[] = {
+    {ERROR_SUCCESS, u"The operation completed successfully.\r\n"},
+    {ERROR_FILE_NOT_FOUND, u"The system cannot find the file specified.\r\n"},
+    {ERROR_PATH_NOT_FOUND, u"The system cannot find the path specified.\r\n"},
+    {ERROR_ACCESS_DENIED, u"Access is denied.\r\n"},
+    {ERROR_NOT_ENOUGH_MEMORY, u"Not enough memory resources are available to process this command.\r\n"},
+    {ERROR_INVALID_PARAMETER, u"The parameter is incorrect.\r\n"},
+    {ERROR_DISK_FULL, u"There is not enough space on the disk.\r\n"},
+};
+
+}  // namespace
+
+// The FORMAT_MESSAGE_FROM_SYSTEM form of FormatMessageW (message_text.cpp).
+DWORD FormatSystemMessageW(DWORD dwFlags, DWORD dwMessageId, LPWSTR lpBuffer, DWORD nSize) {
+    if (!(dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) || (dwFlags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE)) ||
+        !lpBuffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const char16_t* text = nullptr;
+    for (const SystemMessageText& m : kSystemMessages)
+        if (m.code == dwMessageId) text = m.text;
+    if (!text) {
+        SetLastError(ERROR_MR_MID_NOT_FOUND);
+        return 0;
+    }
+    const size_t length = std::char_traits<char16_t>::length(text);
+    WCHAR* out = lpBuffer;
+    if (dwFlags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
+        const size_t chars = length + 1 > nSize ? length + 1 : nSize;
+        out = static_cast<WCHAR*>(LocalAlloc(LMEM_FIXED, chars * sizeof(WCHAR)));
+        if (!out) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        *reinterpret_cast<WCHAR**>(lpBuffer) = out;
+    } else if (nSize <= length) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(out, text, (length + 1) * sizeof(WCHAR));
+    return static_cast<DWORD>(length);
+}
