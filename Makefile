@@ -5,17 +5,21 @@
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
 #   make windows        the modules as Windows x64 DLLs (mingw-w64) in build-windows/
 #   make test-windows   the tests that need only Windows calls, built with mingw-w64
-#                       and run under wine64 in a private headless Wine prefix
+#                       and run under wine64 in a private Wine prefix, on a virtual
+#                       X display (Xvfb) for the printing-preferences tests
+#   make screenshots    a PNG of every page of the sample printer's printing
+#                       preferences (Wine on Xvfb) in docs/screenshots/
 #   make test-windows-load  loads those DLLs under Wine and checks their exports
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 WIN_BUILD ?= build-windows
 WINE64 ?= $(shell command -v wine64 || echo /usr/lib/wine/wine64)
+SCREENSHOT_DIR ?= docs/screenshots
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-linux test-sanitize test-windows bench fuzz windows test-windows-load clean
+.PHONY: all deps build demo test test-linux test-sanitize test-windows bench fuzz windows test-windows-load screenshots clean
 
 all: build
 
@@ -64,6 +68,16 @@ windows:
 	@./tools/install-deps.sh --windows
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The pictures are taken in a fresh prefix on a display of their own, which
+# is stopped again whatever the program's outcome.
+screenshots: windows
+	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
+	mkdir -p $(SCREENSHOT_DIR)
+	rm -f $(SCREENSHOT_DIR)/preferences-*.png
+	$(WIN_BUILD)/wine-display.sh start
+	VDLX_SCREENSHOT_DIR=$(abspath $(SCREENSHOT_DIR)) $(WIN_BUILD)/wine-run.sh $(WIN_BUILD)/bin/wine_ui_screenshots.exe; \
+	  rc=$$?; $(WIN_BUILD)/wine-display.sh stop; exit $$rc
 
 test-windows-load: windows
 	$(WINE_ENV) $(WINE64) $(WIN_BUILD)/bin/vdlx_load_test.exe

@@ -17,13 +17,18 @@ if [ "${1:-}" = "--fuzz" ]; then
 fi
 # The Windows build (make windows) needs the mingw-w64 cross compiler and its
 # binutils; its tests (make test-windows) GoogleTest's sources to build with it
-# and wine64 to run them.
+# and wine64 to run them; the printing-preferences tests and make screenshots a
+# virtual X display (Xvfb), real input on it (xdotool) and pictures of it
+# (ImageMagick's import and convert).
 if [ "${1:-}" = "--windows" ]; then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64-posix)
   command -v x86_64-w64-mingw32-windres >/dev/null 2>&1 || need+=(binutils-mingw-w64-x86-64)
   [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
   { command -v wine64 >/dev/null 2>&1 || [ -x /usr/lib/wine/wine64 ]; } || need+=(wine64)
   command -v wine >/dev/null 2>&1 || need+=(wine)
+  command -v Xvfb >/dev/null 2>&1 || need+=(xvfb)
+  command -v xdotool >/dev/null 2>&1 || need+=(xdotool)
+  command -v import >/dev/null 2>&1 || need+=(imagemagick)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

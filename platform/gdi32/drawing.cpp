@@ -149,3 +149,27 @@ WINBASEAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, i
     UnknownHandle();
     return ERROR;
 }
+
+WINBASEAPI COLORREF WINAPI GetTextColor(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return CLR_INVALID;
+}
+
+WINBASEAPI COLORREF WINAPI GetBkColor(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return CLR_INVALID;
+}
+
+WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    (void)hdc, (void)x, (void)y, (void)lppt;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y) {
+    (void)hdc, (void)x, (void)y;
+    UnknownHandle();
+    return FALSE;
+}

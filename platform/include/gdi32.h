@@ -159,3 +159,9 @@ WINBASEAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bott
 
 WINBASEAPI int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 WINBASEAPI int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+
+// Colours of a device context and line drawing (fail on any device context).
+WINBASEAPI COLORREF WINAPI GetTextColor(HDC hdc);
+WINBASEAPI COLORREF WINAPI GetBkColor(HDC hdc);
+WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y);

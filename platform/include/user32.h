@@ -1045,3 +1045,9 @@ WINBASEAPI void WINAPI PostQuitMessage(int nExitCode);
 
 // The non-client area is painted: the dialog procedure leaves it to the system.
 #define WM_NCPAINT 0x0085
+
+// Frame controls drawn into a device context (fails on any device context).
+#define DFC_BUTTON 4
+#define DFCS_BUTTONPUSH 0x0010
+#define DFCS_PUSHED 0x0200
+WINBASEAPI BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);

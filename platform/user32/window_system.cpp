@@ -643,3 +643,9 @@ WINBASEAPI BOOL WINAPI WaitMessage(void) {
 }
 
 WINBASEAPI void WINAPI PostQuitMessage(int nExitCode) { (void)nExitCode; }
+
+WINBASEAPI BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
+    (void)hdc, (void)lprc, (void)uType, (void)uState;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}

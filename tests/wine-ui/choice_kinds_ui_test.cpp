@@ -25,6 +25,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_values.h"
 
 namespace {
 
@@ -178,8 +179,20 @@ protected:
         }
         auto* self = reinterpret_cast<ChoiceUi*>(GetWindowLongPtrW(dialog, DWLP_USER));
         if (!self) return FALSE;
-        if (message == WM_COMMAND && self->onCommand_) {
-            self->onCommand_(wParam, lParam);
+        if (message == WM_COMMAND) {
+            // The command goes to the kind's handler of the control it names.
+            for (auto& row : self->rows_) {
+                if (row->controlId != LOWORD(wParam)) continue;
+                ControlDescriptor* c = row.get();
+                switch (c->kind) {
+                    case 22: self->answers_.push_back(ui::CtlCheckCommand(&self->ctx_, &self->page_, c, wParam, lParam)); break;
+                    case 41: self->answers_.push_back(ui::CtlRadioCommand(&self->ctx_, &self->page_, c, wParam, lParam)); break;
+                    case 42: self->answers_.push_back(ui::CtlListCommand(&self->ctx_, &self->page_, c, wParam, lParam)); break;
+                    case 43:
+                    case 48: self->answers_.push_back(ui::CtlComboCommand(&self->ctx_, &self->page_, c, wParam, lParam)); break;
+                    default: break;
+                }
+            }
             return TRUE;
         }
         return FALSE;
@@ -194,7 +207,7 @@ protected:
     HWND dialogWindow_ = nullptr;
     PageDescriptor page_{};
     std::vector<std::unique_ptr<ControlDescriptor>> rows_;
-    std::function<void(WPARAM, LPARAM)> onCommand_;
+    std::vector<LRESULT> answers_;  // of the command handlers, in order
 };
 
 TEST_F(ChoiceUi, LabelShowsTheLastShownOptionFormattedWithTheValue) {
@@ -699,6 +712,58 @@ TEST_F(PresetListUi, PreviewLeavesTheSettingsAndTheHistoryAlone) {
     EXPECT_TRUE(std::string(reinterpret_cast<const char*>(ctx_.devmode), core::kDevmodeWorkSize) == before);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(work_->historyBuffers[i][0], BYTE('A' + i)) << "history copy " << i;
+}
+
+// A user's click on a button reaches the handler as the button's
+// notification; the button has toggled before it.
+TEST_F(ChoiceUi, ClickedCheckBoxAndRadioWriteTheValue) {
+    ControlDescriptor* check = AddControl(L"BUTTON", BS_AUTOCHECKBOX, 210, 22, nullptr);
+    ControlDescriptor* radioA = AddControl(L"BUTTON", BS_AUTORADIOBUTTON | WS_GROUP, 211, 41, nullptr);
+    ControlDescriptor* radioB = AddControl(L"BUTTON", BS_AUTORADIOBUTTON, 212, 41, nullptr);
+    core::SettingDescriptor* flag = core::FindSetting(table_, core::sid::rdmHiddenFunc0);
+    ASSERT_NE(flag, nullptr);
+    check->setting = flag;
+    ui::CtlCheckRefresh(&ctx_, &page_, check);
+    SendMessageW(static_cast<HWND>(check->window), BM_CLICK, 0, 0);
+    EXPECT_EQ(ui::GetControlValue(&ctx_, check), 1u);
+    SendMessageW(static_cast<HWND>(check->window), BM_CLICK, 0, 0);
+    EXPECT_EQ(ui::GetControlValue(&ctx_, check), 0u);
+    // The click handler (Activate) toggles by the value alone.
+    EXPECT_EQ(ui::CtlCheckClick(&ctx_, &page_, check, WM_LBUTTONUP, 0, 0), 1);
+    EXPECT_EQ(ui::GetControlValue(&ctx_, check), 1u);
+
+    SetValue(211);
+    ui::CtlRadioRefresh(&ctx_, &page_, radioA);
+    ui::CtlRadioRefresh(&ctx_, &page_, radioB);
+    SendMessageW(static_cast<HWND>(radioB->window), BM_CLICK, 0, 0);
+    EXPECT_EQ(Value(), 212u);
+    EXPECT_EQ(ui::CtlRadioClick(&ctx_, &page_, radioA, WM_LBUTTONUP, 0, 0), 1);
+    EXPECT_EQ(Value(), 211u);
+}
+
+TEST_F(ChoiceUi, ChosenItemsBecomeTheValue) {
+    TestFeature feature({kAlpha, kBravo, kCharlie, kDelta}, kBravo, kCharlie);
+    ControlDescriptor* list = AddControl(L"LISTBOX", LBS_NOTIFY | LBS_HASSTRINGS, 220, 42, &feature.node);
+    ControlDescriptor* combo = AddControl(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_HASSTRINGS, 221, 43, &feature.node);
+    HWND listWindow = static_cast<HWND>(list->window);
+    HWND comboWindow = static_cast<HWND>(combo->window);
+    SetValue(kAlpha);
+    ui::CtlListInit(&ctx_, &page_, list);
+    ui::CtlComboFill(&ctx_, &page_, combo);
+    // Items: Alpha, Charlie (disabled), Delta. Without a refusal record the
+    // rules decide: the disabled choice is applied.
+    SendMessageW(listWindow, LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(ui::CtlListCommand(&ctx_, &page_, list, MAKEWPARAM(220, LBN_SELCHANGE), LPARAM(listWindow)), 1);
+    EXPECT_EQ(Value(), kDelta);
+    SendMessageW(comboWindow, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(ui::CtlComboCommand(&ctx_, &page_, combo, MAKEWPARAM(221, CBN_SELCHANGE), LPARAM(comboWindow)), 1);
+    EXPECT_EQ(Value(), kCharlie);
+    // The same item again runs the rules only; the value stays.
+    EXPECT_EQ(ui::CtlComboCommand(&ctx_, &page_, combo, MAKEWPARAM(221, CBN_SELCHANGE), LPARAM(comboWindow)), 1);
+    EXPECT_EQ(Value(), kCharlie);
+    // A list whose selection already holds the value takes nothing.
+    ui::CtlListSelect(&ctx_, &page_, list);
+    EXPECT_EQ(ui::CtlListCommand(&ctx_, &page_, list, MAKEWPARAM(220, LBN_SELCHANGE), LPARAM(listWindow)), 0);
 }
 
 }  // namespace

@@ -20,9 +20,19 @@ get_filename_component(wine_dir ${VDLX_WINE} DIRECTORY)
 find_program(VDLX_WINESERVER NAMES wineserver PATHS ${wine_dir} NO_DEFAULT_PATH)
 find_program(VDLX_WINESERVER NAMES wineserver REQUIRED)
 set(VDLX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the tests")
+set(VDLX_WINE_DISPLAY_FILE ${CMAKE_BINARY_DIR}/wine-display)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(VDLX_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
+# The tests' virtual X display: wine-display.sh starts Xvfb and records its
+# display in the file below, which wine-run.sh reads; CTest runs its start and
+# stop as the fixture every Wine test requires.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-display.sh.in ${CMAKE_BINARY_DIR}/wine-display.sh @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+add_test(NAME wine_display_start COMMAND ${CMAKE_BINARY_DIR}/wine-display.sh start)
+add_test(NAME wine_display_stop COMMAND ${CMAKE_BINARY_DIR}/wine-display.sh stop)
+set_tests_properties(wine_display_start PROPERTIES FIXTURES_SETUP wine_display TIMEOUT 120)
+set_tests_properties(wine_display_stop PROPERTIES FIXTURES_CLEANUP wine_display TIMEOUT 120)
 
 set(VDLX_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/fixtures)
 
@@ -77,13 +87,35 @@ if(TARGET vdlx_load_test)
   set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
 endif()
 
-# The user-interface engine's windowed tests on Wine's real window system
-# (user32 and comctl32 are real: dialogs are created, messages sent, controls
-# read): Ostrel's own code (without the module entry) built into each
-# program, over the core, with the tests' resource libraries beside them.
-# Windows need a display (DISPLAY of an X server, e.g. Xvfb). Paths are
-# relative to tests/.
+# The printing-preferences tests (tests/wine-ui): Windows programs only, on
+# the tests' virtual X display, through the harness that opens the sample
+# printer's preferences as an application does. They install the sample
+# printer and give the display real input, so they hold the spooler lock.
 set(VDLX_WINE_UI_TESTS
+  display_test.cpp
+  harness_test.cpp
+  preferences_test.cpp
+)
+add_library(wine_ui_harness STATIC ${CMAKE_SOURCE_DIR}/tests/wine-ui/preferences_harness.cpp)
+target_link_libraries(wine_ui_harness PUBLIC testsupport comctl32 gdi32 user32)
+foreach(f ${VDLX_WINE_UI_TESTS})
+  get_filename_component(stem ${f} NAME_WE)
+  set(name wine_ui_${stem})
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/wine-ui/${f})
+  target_link_libraries(${name} PRIVATE wine_ui_harness gtest_main)
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  add_dependencies(${name} Dalvexus ${vdlx_modules})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK wine-spooler)
+endforeach()
+
+# The user-interface engine's own windowed tests (tests/wine-ui): Ostrel's
+# code (without the module entry) built into each program, the dialogs from
+# the tests' resource libraries beside them, a bare context without printer.
+# Paths are relative to tests/. Wine's user32 and comctl32 are real: dialogs are created,
+# messages sent, controls read.
+set(VDLX_WINE_UI_ENGINE_TESTS
   wine-ui/dialog_proc_test.cpp
   wine-ui/page_refresh_test.cpp
   wine-ui/choice_kinds_ui_test.cpp
@@ -97,7 +129,7 @@ vdlx_resource_library(EngineDialogs ${CMAKE_SOURCE_DIR}/tests/wine-ui/engine_dia
 vdlx_resource_library(ChoiceStrings ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/choice_strings.rc OUTPUT_NAME ChoiceStrings.dll)
 # The page refresh's page and the please-wait dialog.
 vdlx_resource_library(VxEngineTest ${VDLX_FIXTURES_DIR}/resources/engine/VxEngineTest.rc)
-foreach(f ${VDLX_WINE_UI_TESTS})
+foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   get_filename_component(stem ${f} NAME_WE)
   set(name wine_ui_${stem})
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
@@ -108,3 +140,16 @@ foreach(f ${VDLX_WINE_UI_TESTS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endforeach()
+
+# make screenshots: a picture of every page of the sample printer's printing
+# preferences, written by this program (not a CTest test) into the folder
+# that VDLX_SCREENSHOT_DIR names.
+add_executable(wine_ui_screenshots ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/screenshots.cpp)
+target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness gtest_main)
+target_link_options(wine_ui_screenshots PRIVATE -static)
+add_dependencies(wine_ui_screenshots Dalvexus ${vdlx_modules})
+
+# Every Wine test runs on the tests' display (the fixture's set-up comes first).
+get_property(vdlx_wine_all DIRECTORY PROPERTY TESTS)
+list(REMOVE_ITEM vdlx_wine_all wine_display_start wine_display_stop)
+set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)

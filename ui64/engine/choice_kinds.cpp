@@ -11,6 +11,9 @@
 #include "common/settings/setting_helpers.h"
 #include "common/settings/setting_tables.h"
 #include "ui64/engine/choice_shared.h"
+#include "ui64/engine/control_values.h"
+#include "ui64/engine/page_refresh.h"
+#include "ui64/engine/value_change.h"
 
 namespace ui {
 
@@ -214,7 +217,7 @@ bool RefuseDisabledChoice(PrinterContext* ctx, PageDescriptor* page, ControlDesc
 
 void CtlDefaultRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
     if (!ctx || !control || !control->ruleNode) return;
-    const uint32_t value = uint32_t(ControlValue(ctx, control));
+    const uint32_t value = GetControlValue(ctx, control);
     WCHAR label[kTextChars];
     WCHAR text[kTextChars];
     bool found = false;
@@ -241,7 +244,7 @@ void CtlPictureRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     if (!ctx || !control || !control->ruleNode) return;
     const FeatureNode* feature = control->ruleNode;
     const bool pickOne = (feature->type & 0xFF) == 1;
-    const SettingWord value = ControlValue(ctx, control);
+    const SettingWord value = GetControlValue(ctx, control);
     if (pickOne && control->companionId == 0) {
         // Only the icon of the current option.
         ForEachOption(ctx, feature, [&](const ChoiceOption& option) {
@@ -272,7 +275,7 @@ LRESULT CtlPictureAdvance(PrinterContext* ctx, PageDescriptor*, ControlDescripto
         options[count++] = {option.value, option.shown};
         return count < kMaxOptions;
     });
-    const SettingWord value = ControlValue(ctx, control);
+    const SettingWord value = GetControlValue(ctx, control);
     int current = -1;
     for (int i = 0; i < count && current < 0; ++i)
         if (SameValue(control, value, options[i].value)) current = i;
@@ -291,21 +294,21 @@ LRESULT CtlPictureAdvance(PrinterContext* ctx, PageDescriptor*, ControlDescripto
 
 LRESULT CtlCheckClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT, WPARAM, LPARAM) {
     if (!ctx || !control) return 0;
-    ChangeValue(ctx, page, control, ControlValue(ctx, control) ? 0 : 1);
+    ChangeControlValue(ctx, page, control, GetControlValue(ctx, control) ? 0 : 1);
     return 1;
 }
 
 void CtlCheckRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     if (!ctx || !page || !control) return;
-    CheckDlgButton(page->window, control->controlId, ControlValue(ctx, control) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page->window, control->controlId, GetControlValue(ctx, control) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 LRESULT CtlCheckCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM, LPARAM) {
     if (!ctx || !page || !control) return 0;
     const UINT checked = IsDlgButtonChecked(page->window, control->controlId);
-    const SettingWord value = ControlValue(ctx, control);
+    const SettingWord value = GetControlValue(ctx, control);
     if ((checked == BST_UNCHECKED && value == 1) || (checked == BST_CHECKED && value == 0)) {
-        ChangeValue(ctx, page, control, value ? 0 : 1);
+        ChangeControlValue(ctx, page, control, value ? 0 : 1);
         return 1;
     }
     return 0;
@@ -315,22 +318,22 @@ LRESULT CtlCheckCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 
 LRESULT CtlRadioClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT, WPARAM, LPARAM) {
     if (!ctx || !control) return 0;
-    ChangeValue(ctx, page, control, control->controlId);
+    ChangeControlValue(ctx, page, control, control->controlId);
     return 1;
 }
 
 void CtlRadioRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     if (!ctx || !page || !control) return;
-    const bool mine = uint16_t(ControlValue(ctx, control)) == control->controlId;
+    const bool mine = uint16_t(GetControlValue(ctx, control)) == control->controlId;
     CheckDlgButton(page->window, control->controlId, mine ? BST_CHECKED : BST_UNCHECKED);
 }
 
 LRESULT CtlRadioCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM, LPARAM) {
     if (!ctx || !page || !control) return 0;
     const bool checked = IsDlgButtonChecked(page->window, control->controlId) == BST_CHECKED;
-    const bool mine = uint16_t(ControlValue(ctx, control)) == control->controlId;
+    const bool mine = uint16_t(GetControlValue(ctx, control)) == control->controlId;
     if (checked != mine) {
-        ChangeValue(ctx, page, control, control->controlId);
+        ChangeControlValue(ctx, page, control, control->controlId);
         return 1;
     }
     return 0;
@@ -367,8 +370,8 @@ LRESULT CtlButtonInitText(PrinterContext* ctx, PageDescriptor*, ControlDescripto
 }
 
 LRESULT CtlButtonCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM, LPARAM) {
-    if (ctx && control && control->ruleNode && ResolveConflict(ctx, page, control) == 0)
-        RunRuleDialog(ctx, page, control);
+    if (ctx && control && control->ruleNode && ResolveRuleConflict(ctx, page, control->ruleNode) == 0)
+        OpenRuleDialog(ctx, page, control->ruleNode, control->kindParameter);
     return 1;
 }
 
@@ -485,10 +488,10 @@ LRESULT CtlRepeatButtonStep(PrinterContext* ctx, PageDescriptor* page, ControlDe
         if (!target || !target->setting || !target->ruleNode) continue;
         if ((target->ruleNode->type & 0xFF) != core::kTypeNumeric || !target->ruleNode->optionData) continue;
         const auto* block = static_cast<const core::NumericValueBlock*>(target->ruleNode->optionData);
-        int64_t value = int64_t(int32_t(uint32_t(ControlValue(ctx, target)))) + entry.step;
+        int64_t value = int64_t(int32_t(GetControlValue(ctx, target))) + entry.step;
         if (value > block->maximum) value = block->maximum;
         if (value < block->minimum) value = block->minimum;
-        WriteControlValue(ctx, target, SettingWord(uint32_t(int32_t(value))));
+        SetControlValue(ctx, target, uint32_t(int32_t(value)));
     }
     return 1;
 }
@@ -550,7 +553,7 @@ void FormatTreeControlLine(PrinterContext* ctx, const ControlDescriptor* control
     const WCHAR colon[] = {WCHAR(0xFF1A), 0};
     AppendWide(out, size, &n, colon);
     char number[16];
-    const int32_t value = int32_t(uint32_t(ControlValue(ctx, const_cast<ControlDescriptor*>(control))));
+    const int32_t value = int32_t(GetControlValue(ctx, control));
     std::snprintf(number, sizeof number, "%ld", long(value));
     AppendAscii(out, size, &n, number);
 }

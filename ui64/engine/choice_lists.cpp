@@ -12,6 +12,9 @@
 #include "common/settings/setting_ids.h"
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/choice_shared.h"
+#include "ui64/engine/control_values.h"
+#include "ui64/engine/page_refresh.h"
+#include "ui64/engine/value_change.h"
 
 namespace ui {
 
@@ -60,7 +63,7 @@ void FillItems(PrinterContext* ctx, const ItemMessages& m, ControlDescriptor* co
 // selection when no item matches and clear is set.
 void SelectValueItem(PrinterContext* ctx, const ItemMessages& m, ControlDescriptor* control, bool clear) {
     HWND window = WindowOf(control);
-    const int item = FindValueItem(m, control, ControlValue(ctx, control));
+    const int item = FindValueItem(m, control, GetControlValue(ctx, control));
     if (item >= 0) {
         if (int(SendMessageW(window, m.getSel, 0, 0)) != item) SendMessageW(window, m.setSel, WPARAM(item), 0);
     } else if (clear) {
@@ -221,14 +224,14 @@ LRESULT CtlListCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     const LRESULT selected = SendMessageW(window, LB_GETCURSEL, 0, 0);
     if (selected < 0) return 0;
     const LRESULT chosen = SendMessageW(window, LB_GETITEMDATA, WPARAM(selected), 0);
-    const SettingWord value = ControlValue(ctx, control);
+    const SettingWord value = GetControlValue(ctx, control);
     if (SameValue(control, value, chosen)) return 0;
     if (RefuseDisabledChoice(ctx, page, control, uint16_t(chosen))) {
         const int item = FindValueItem(kListMessages, control, value);
         SendMessageW(window, LB_SETCURSEL, WPARAM(item), 0);
         return 1;
     }
-    ChangeValue(ctx, page, control, SettingWord(uint16_t(chosen)));
+    ChangeControlValue(ctx, page, control, uint16_t(chosen));
     return 1;
 }
 
@@ -260,17 +263,17 @@ LRESULT CtlComboCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescri
     const LRESULT selected = SendMessageW(window, CB_GETCURSEL, 0, 0);
     if (selected < 0) return 0;
     const LRESULT chosen = SendMessageW(window, CB_GETITEMDATA, WPARAM(selected), 0);
-    const SettingWord before = ControlValue(ctx, control);
+    const SettingWord before = GetControlValue(ctx, control);
     if (RefuseDisabledChoice(ctx, page, control, uint16_t(chosen))) {
         SendMessageW(window, CB_SETCURSEL, WPARAM(FindValueItem(kComboMessages, control, before)), 0);
         return 1;
     }
     if (SameValue(control, before, chosen)) {
-        ApplyRulesAgain(ctx, page, control);
+        ApplyControlValue(ctx, page, control, 0, 0);
         return 1;
     }
-    ChangeValue(ctx, page, control, SettingWord(uint16_t(chosen)));
-    if (ControlValue(ctx, control) != before) {
+    ChangeControlValue(ctx, page, control, uint16_t(chosen));
+    if (GetControlValue(ctx, control) != before) {
         // The print-type rules read the control itself from this event.
         core::DispatchModuleEvent(ctx, kEventComboChangedByRules, control);
     }
@@ -417,7 +420,7 @@ LRESULT CtlPresetListCommand(PrinterContext* ctx, PageDescriptor* page, ControlD
     core::PushSettingsHistory(ctx);
     core::LoadPresetByKey(ctx, key);
     core::WriteSettingOptionValue(ctx, control->setting, SettingWord(uint16_t(data)));
-    if (ApplyRulesAgain(ctx, page, control)) {
+    if (ApplyControlValue(ctx, page, control, 0, 0)) {
         // An alert rolled the change back: the first preset instead.
         core::PopSettingsHistory(ctx, 1);
         MessageBeep(0xFFFFFFFF);
@@ -427,12 +430,12 @@ LRESULT CtlPresetListCommand(PrinterContext* ctx, PageDescriptor* page, ControlD
         core::WriteSettingOptionValue(ctx, control->setting, SettingWord(uint16_t(first)));
         if (core::GetSettingOptionValue(ctx, core::sid::rdmHiddenFunc13) ||
             core::GetSettingOptionValue(ctx, core::sid::rdmHiddenFunc14))
-            RunRuleDialog(ctx, page, control);
+            OpenRuleDialog(ctx, page, control->ruleNode, control->kindParameter);
         CtlListSelect(ctx, page, control);
     } else {
         core::PopSettingsHistory(ctx, 0);
     }
-    RefreshWholePage(ctx, page);
+    RefreshPage(ctx, page, 1);
     return 1;
 }
 
@@ -457,7 +460,7 @@ LRESULT CtlPresetListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDesc
             if (item->itemAction != ODA_SELECT && (item->itemState & ODS_SELECTED))
                 for (int i = 0; i < 5; ++i) core::SetSettingOptionValue(ctx, kKept[i], kept[i]);
             // No page: the rules' dialog never opens while a list item paints.
-            RunRuleDialog(ctx, nullptr, control);
+            OpenRuleDialog(ctx, nullptr, control->ruleNode, control->kindParameter);
         }
         if (item->itemData) {
             HDC dc = item->hDC;

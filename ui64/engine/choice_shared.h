@@ -1,7 +1,6 @@
 // Helpers shared by the choice kinds' sources: the option walk of a rule
-// node, value comparison, item text, and the calls into the neighbouring
-// areas of the engine (value change, rule dialog, page refresh, values at the
-// controls).
+// node, value comparison, item text, the refusal of a disabled choice, and
+// the pictures and faces of the engine's drawing helpers.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "common/settings/setting_helpers.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_state.h"
 
 namespace ui::choice {
 
@@ -37,10 +37,6 @@ void ForEachOption(PrinterContext* ctx, const FeatureNode* feature, Visit visit)
 bool IsOptionShown(PrinterContext* ctx, const FeatureNode* feature, uint16_t value, bool hasItems);
 bool IsChoiceDisabled(PrinterContext* ctx, const FeatureNode* feature, uint16_t value);
 
-// The option value of an option node and whether the feature has an Item
-// list to ask for its visibility.
-uint16_t ItemValue(const FeatureNode* feature, const OptionEntry* node, bool* hasItems);
-
 // Item data against the bound setting's value: only the low 16 bits take
 // part for 16-bit setting types (2 signed, 5 unsigned).
 bool SameValue(const ControlDescriptor* control, SettingWord value, LRESULT itemData);
@@ -52,19 +48,6 @@ void LoadOptionText(PrinterContext* ctx, uint16_t value, WCHAR* out, int size);
 // "Information" box. True when the choice was refused.
 bool RefuseDisabledChoice(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint16_t chosen);
 
-// ---- calls into the neighbouring areas -----------------------------------------
-SettingWord ControlValue(PrinterContext* ctx, ControlDescriptor* control);
-void WriteControlValue(PrinterContext* ctx, ControlDescriptor* control, SettingWord value);
-// The value change with the rules; answers as ChangeControlValue.
-LRESULT ChangeValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, SettingWord value);
-// The rules run again with no new value; nonzero when an alert rolled back.
-LRESULT ApplyRulesAgain(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
-// The rule dialog of the control's rule node with its kind parameter; a null
-// page opens no dialog.
-void RunRuleDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
-// 0 when no alert of the control's rule node is active.
-int ResolveConflict(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
-void RefreshWholePage(PrinterContext* ctx, PageDescriptor* page);
 // Gives a subclassed control's message to the engine's control procedure.
 LRESULT ForwardToControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlDescriptor* control);
 
@@ -97,10 +80,10 @@ void ForEachOption(PrinterContext* ctx, const FeatureNode* feature, Visit visit)
     int guard = 0x10000;
     for (const OptionEntry* node = static_cast<const OptionEntry*>(feature->optionData); node && guard-- > 0;
          node = core::NextOptionNode(feature, node)) {
-        bool hasItems = false;
-        const uint16_t value = ItemValue(feature, node, &hasItems);
+        const core::ExclusiveItem* items = nullptr;
+        const uint16_t value = GetControlItemValue(feature, node, &items);
         if (value == 0) return;
-        const ChoiceOption option{node, value, IsOptionShown(ctx, feature, value, hasItems)};
+        const ChoiceOption option{node, value, IsOptionShown(ctx, feature, value, items != nullptr)};
         if (!visit(option)) return;
     }
 }

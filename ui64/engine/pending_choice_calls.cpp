@@ -1,63 +1,10 @@
-// Placeholders for the calls of the choice kinds into the engine areas that
-// are built beside them (value change and rule conflicts, page refresh,
-// values at the controls, control records). Each answers "nothing done"
-// until its area is merged; none reports a change it did not make.
+// Placeholders for the calls of the choice kinds into the engine's drawing
+// helpers and its control procedure, which are not in this build yet. None
+// reports work it did not do.
 #include "ui64/engine/choice_shared.h"
 
-#include "common/settings/values.h"
-
-namespace ui::choice {
-
-SettingWord ControlValue(PrinterContext* ctx, ControlDescriptor* control) {
-    // TODO(merge): GetControlValue (control_values.h).
-    return control && control->setting ? core::ReadSettingOptionValue(ctx, control->setting) : 0;
-}
-
-void WriteControlValue(PrinterContext* ctx, ControlDescriptor* control, SettingWord value) {
-    // TODO(merge): SetControlValue (control_values.h).
-    if (control && control->setting) core::WriteSettingOptionValue(ctx, control->setting, value);
-}
-
-uint16_t ItemValue(const FeatureNode* feature, const OptionEntry* node, bool* hasItems) {
-    // TODO(merge): GetControlItemValue (control_state.h).
-    *hasItems = false;
-    if (!feature || !node) return 0;
-    uint16_t value = 0;
-    const unsigned kind = feature->type & 0xFF;
-    if (kind == 1 || kind == 2) value = node->option;
-    else if (kind == 16) value = *reinterpret_cast<const uint16_t*>(node);
-    if (value && feature->ruleRow && feature->ruleRow->item.target) *hasItems = true;
-    return value;
-}
-
-LRESULT ChangeValue(PrinterContext*, PageDescriptor*, ControlDescriptor*, SettingWord) {
-    // TODO(merge): ChangeControlValue (value_change.h).
-    return 0;
-}
-
-LRESULT ApplyRulesAgain(PrinterContext*, PageDescriptor*, ControlDescriptor*) {
-    // TODO(merge): ApplyControlValue with no new value (value_change.h).
-    return 0;
-}
-
-void RunRuleDialog(PrinterContext*, PageDescriptor*, ControlDescriptor*) {
-    // TODO(merge): OpenRuleDialog (value_change.h).
-}
-
-int ResolveConflict(PrinterContext*, PageDescriptor*, ControlDescriptor*) {
-    // TODO(merge): ResolveRuleConflict (value_change.h).
-    return 1;
-}
-
-void RefreshWholePage(PrinterContext*, PageDescriptor*) {
-    // TODO(merge): RefreshPage with flag 1 (page_refresh.h).
-}
-
-}  // namespace ui::choice
-
-// The pictures and faces below come from the engine's drawing helpers
-// (pictures from the resource libraries, picture placement, button faces,
-// hint popups), which are not in this build yet: controls show their texts
+// Until the drawing helpers (pictures from the resource libraries, picture
+// placement, button faces, hint popups) are built, controls show their texts
 // on plain faces and no pictures.
 namespace ui::choice {
 

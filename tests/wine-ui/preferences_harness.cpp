@@ -1,0 +1,880 @@
+#include "tests/wine-ui/preferences_harness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace wineui {
+
+using testsupport::Narrow;
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+
+namespace {
+
+constexpr DWORD kPollMs = 20;
+constexpr DWORD kPromptModes = DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER;
+
+WString Lower(WString s) {
+    for (WCHAR& c : s) c = WCHAR(std::towlower(c));
+    return s;
+}
+
+WString ClassOf(HWND window) {
+    WCHAR name[64] = {};
+    const int n = GetClassNameW(window, name, 64);
+    return Lower(WString(name, n > 0 ? size_t(n) : 0));
+}
+
+std::string Hex(const void* p) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%p", p);
+    return b;
+}
+
+// The folder of the running program, where the build puts the modules.
+WString ProgramFolder() {
+    WCHAR path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    WString p(path, n);
+    return p.substr(0, p.find_last_of(L'\\'));
+}
+
+// A window's text through WM_GETTEXT with a timeout (GetWindowTextW would wait
+// for another thread of this process without one).
+WString TextOf(HWND window) {
+    LRESULT length = 0;
+    if (!PreferencesSession::Send(window, WM_GETTEXTLENGTH, 0, 0, &length) || length <= 0) return WString();
+    std::vector<WCHAR> buf(size_t(length) + 1, 0);
+    LRESULT got = 0;
+    if (!PreferencesSession::Send(window, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), &got))
+        return WString();
+    return WString(buf.data(), size_t(std::max<LRESULT>(0, std::min<LRESULT>(got, length))));
+}
+
+// Item text of a combo box (CB_) or list box (LB_) by the two messages of its kind.
+WString ItemText(HWND window, int index, UINT lengthMessage, UINT textMessage) {
+    LRESULT length = 0;
+    if (!PreferencesSession::Send(window, lengthMessage, WPARAM(index), 0, &length) || length < 0) return WString();
+    std::vector<WCHAR> buf(size_t(length) + 1, 0);
+    LRESULT got = 0;
+    if (!PreferencesSession::Send(window, textMessage, WPARAM(index), reinterpret_cast<LPARAM>(buf.data()), &got) ||
+        got < 0)
+        return WString();
+    return WString(buf.data(), size_t(std::min<LRESULT>(got, length)));
+}
+
+struct FindSheetArgs {
+    DWORD process;
+    const WString* printer;
+    HWND found;
+};
+
+BOOL CALLBACK FindSheetWindow(HWND window, LPARAM lParam) {
+    auto* args = reinterpret_cast<FindSheetArgs*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != args->process || !IsWindowVisible(window)) return TRUE;
+    if (ClassOf(window) != L"#32770") return TRUE;
+    WCHAR caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    if (WString(caption).find(*args->printer) == WString::npos) return TRUE;
+    args->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// Reads a dialog template: DLGTEMPLATEEX or DLGTEMPLATE, every field bounds
+// checked.
+class TemplateReader {
+public:
+    TemplateReader(const BYTE* data, size_t size) : data_(data), size_(size) {}
+
+    bool Read(DialogTemplate* out) {
+        uint16_t version = 0, signature = 0;
+        if (!U16(&version) || !U16(&signature)) return false;
+        const bool extended = version == 1 && signature == 0xFFFF;
+        uint16_t count = 0;
+        if (extended) {
+            if (!Skip(4 + 4 + 4) || !U16(&count) || !Skip(8)) return false;  // help id, styles; position
+        } else {
+            at_ = 0;
+            uint32_t style = 0;
+            if (!U32(&style) || !Skip(4) || !U16(&count) || !Skip(8)) return false;
+        }
+        // The style decides the font fields; read it again from its place.
+        const uint32_t style = extended ? Le32(12) : Le32(0);
+        if (!SzOrOrd(nullptr) || !SzOrOrd(nullptr) || !Sz(&out->caption)) return false;
+        if (style & DS_SETFONT) {
+            if (!Skip(extended ? 6 : 2) || !Sz(nullptr)) return false;
+        }
+        for (uint16_t i = 0; i < count; ++i) {
+            Align();
+            uint32_t id = 0;
+            if (extended) {
+                if (!Skip(4 + 4 + 4 + 8) || !U32(&id)) return false;
+            } else {
+                uint16_t id16 = 0;
+                if (!Skip(4 + 4 + 8) || !U16(&id16)) return false;
+                id = id16;
+            }
+            uint16_t extra = 0;
+            if (!SzOrOrd(nullptr) || !SzOrOrd(nullptr) || !U16(&extra) || !Skip(extra)) return false;
+            const int signedId = int(int16_t(uint16_t(id)));
+            if (signedId > 0) out->controlIds.push_back(signedId);
+        }
+        return true;
+    }
+
+private:
+    uint32_t Le32(size_t at) const {
+        if (at + 4 > size_) return 0;
+        return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
+               uint32_t(data_[at + 3]) << 24;
+    }
+    bool Skip(size_t n) {
+        if (n > size_ - at_) return false;
+        at_ += n;
+        return true;
+    }
+    bool U16(uint16_t* v) {
+        if (size_ - at_ < 2) return false;
+        *v = uint16_t(data_[at_] | data_[at_ + 1] << 8);
+        at_ += 2;
+        return true;
+    }
+    bool U32(uint32_t* v) {
+        if (size_ - at_ < 4) return false;
+        *v = Le32(at_);
+        at_ += 4;
+        return true;
+    }
+    bool Sz(WString* s) {
+        for (;;) {
+            uint16_t c = 0;
+            if (!U16(&c)) return false;
+            if (!c) return true;
+            if (s) s->push_back(WCHAR(c));
+        }
+    }
+    bool SzOrOrd(WString* s) {
+        if (size_ - at_ >= 2 && data_[at_] == 0xFF && data_[at_ + 1] == 0xFF) return Skip(4);
+        return Sz(s);
+    }
+    void Align() { at_ = std::min(size_, (at_ + 3) & ~size_t(3)); }
+
+    const BYTE* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+struct TemplateEnum {
+    std::vector<int> ids;
+};
+
+BOOL CALLBACK CollectDialogId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR lParam) {
+    if (IS_INTRESOURCE(name)) reinterpret_cast<TemplateEnum*>(lParam)->ids.push_back(int(LOWORD(ULONG_PTR(name))));
+    return TRUE;
+}
+
+// The direct children of WINDOW, in z order.
+std::vector<HWND> Children(HWND window) {
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(window, GW_CHILD); c && out.size() < 4096; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    return out;
+}
+
+int PageIdOf(HWND page, const WString& title, const std::vector<DialogTemplate>& templates) {
+    std::set<int> ids;
+    for (HWND c : Children(page)) {
+        const int id = int(int16_t(uint16_t(GetDlgCtrlID(c))));
+        if (id > 0) ids.insert(id);
+    }
+    // The template whose controls are all on the page; of several, the one
+    // with the most controls, then the one whose caption is the tab's text.
+    int best = 0;
+    size_t bestCount = 0;
+    bool bestTitle = false;
+    for (const DialogTemplate& t : templates) {
+        const std::set<int> own(t.controlIds.begin(), t.controlIds.end());
+        if (own.empty() || !std::includes(ids.begin(), ids.end(), own.begin(), own.end())) continue;
+        const bool titled = t.caption == title;
+        if (own.size() > bestCount || (own.size() == bestCount && titled && !bestTitle)) {
+            best = t.id;
+            bestCount = own.size();
+            bestTitle = titled;
+        }
+    }
+    if (best) return best;
+    for (const DialogTemplate& t : templates)
+        if (!title.empty() && t.caption == title) return t.id;
+    return 0;
+}
+
+std::string Utf8(const WString& s) { return Narrow(s); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Controls
+
+bool ControlView::IsCheckBox() const {
+    if (className != L"button") return false;
+    const LONG type = style & BS_TYPEMASK;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+}
+
+bool ControlView::IsRadio() const {
+    if (className != L"button") return false;
+    const LONG type = style & BS_TYPEMASK;
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+bool ControlView::IsPushButton() const {
+    if (className != L"button") return false;
+    const LONG type = style & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+bool ControlView::IsGroupBox() const { return className == L"button" && (style & BS_TYPEMASK) == BS_GROUPBOX; }
+
+std::string ControlView::Describe() const {
+    std::string s = Utf8(className) + " " + std::to_string(id);
+    if (!text.empty()) s += " \"" + Utf8(text) + "\"";
+    if (checked >= 0) s += checked == BST_CHECKED ? " checked" : checked == BST_UNCHECKED ? " unchecked" : " indeterminate";
+    if (itemCount >= 0) s += " = #" + std::to_string(selection) + " \"" + Utf8(selectedText) + "\" of " + std::to_string(itemCount);
+    if (position >= 0) s += " at " + std::to_string(position);
+    if (!visible) s += " (hidden)";
+    if (!enabled) s += " (disabled)";
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Dialog templates
+
+std::vector<DialogTemplate> ReadDialogTemplates(const WString& modulePath) {
+    std::vector<DialogTemplate> out;
+    HMODULE module =
+        LoadLibraryExW(modulePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return out;
+    TemplateEnum found;
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(5) /* RT_DIALOG */, CollectDialogId,
+                       reinterpret_cast<LONG_PTR>(&found));
+    for (int id : found.ids) {
+        HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));
+        HGLOBAL data = res ? LoadResource(module, res) : nullptr;
+        const BYTE* bytes = data ? static_cast<const BYTE*>(LockResource(data)) : nullptr;
+        const DWORD size = res ? SizeofResource(module, res) : 0;
+        if (!bytes || !size) continue;
+        DialogTemplate t;
+        t.id = id;
+        TemplateReader reader(bytes, size);
+        if (reader.Read(&t)) out.push_back(std::move(t));
+    }
+    FreeLibrary(module);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Unix side and display
+
+std::string UnixPath(const WString& windowsPath) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto toUnix = kernel ? reinterpret_cast<ToUnix>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")))
+                         : nullptr;
+    if (toUnix) {
+        char* unix = toUnix(windowsPath.c_str());
+        if (unix) {
+            std::string s(unix);
+            HeapFree(GetProcessHeap(), 0, unix);
+            return s;
+        }
+    }
+    if (windowsPath.size() > 2 && (windowsPath[0] == L'Z' || windowsPath[0] == L'z') && windowsPath[1] == L':') {
+        std::string s;
+        for (WCHAR c : windowsPath.substr(2)) s += c == L'\\' ? '/' : char(c);
+        return s;
+    }
+    return std::string();
+}
+
+bool WaitFor(const std::function<bool()>& predicate, DWORD timeout) {
+    const ULONGLONG end = GetTickCount64() + timeout;
+    for (;;) {
+        if (predicate()) return true;
+        if (GetTickCount64() >= end) return false;
+        Sleep(kPollMs);
+    }
+}
+
+bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* error) {
+    static LONG counter = 0;
+    WCHAR temp[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    if (!n || n >= MAX_PATH) {
+        if (error) *error = "no temporary folder";
+        return false;
+    }
+    const WString stem = WString(temp, n) + L"vdlx-ui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                         std::to_wstring(InterlockedIncrement(&counter));
+    const WString script = stem + L".sh", done = stem + L".done", log = stem + L".log";
+    const std::string unixScript = UnixPath(script), unixDone = UnixPath(done), unixLog = UnixPath(log);
+    if (unixScript.empty() || unixDone.empty()) {
+        if (error) *error = "no Unix path for the temporary folder (not running on Wine?)";
+        return false;
+    }
+    {
+        std::ofstream f(script.c_str(), std::ios::binary | std::ios::trunc);
+        // The exit status lands in the done file only when the command has
+        // finished; its name appears at once (mv), never half written.
+        f << "(" << command << ") >'" << unixLog << "' 2>&1\n"
+          << "echo $? >'" << unixDone << ".part' && mv '" << unixDone << ".part' '" << unixDone << "'\n";
+        if (!f.good()) {
+            if (error) *error = "cannot write " + Utf8(script);
+            return false;
+        }
+    }
+    // Wine starts a Unix program as it starts a Windows one.
+    WString line = L"Z:\\bin\\sh ";
+    for (char c : unixScript) line += WCHAR(static_cast<unsigned char>(c));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        if (error) *error = "cannot start /bin/sh, error " + std::to_string(GetLastError());
+        DeleteFileW(script.c_str());
+        return false;
+    }
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    const bool finished = WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout);
+    std::string status, output;
+    if (finished) {
+        std::ifstream d(done.c_str());
+        std::getline(d, status);
+    }
+    {
+        std::ifstream l(log.c_str());
+        output.assign(std::istreambuf_iterator<char>(l), std::istreambuf_iterator<char>());
+    }
+    DeleteFileW(script.c_str());
+    DeleteFileW(done.c_str());
+    DeleteFileW(log.c_str());
+    if (!finished) {
+        if (error) *error = "\"" + command + "\" did not finish within " + std::to_string(timeout) + " ms";
+        return false;
+    }
+    if (status != "0") {
+        if (error) *error = "\"" + command + "\" failed with status " + status + ": " + output;
+        return false;
+    }
+    return true;
+}
+
+bool ClickAt(POINT p, std::string* error) {
+    const std::string command =
+        "xdotool mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1";
+    return RunUnixCommand(command, kStepTimeout, error);
+}
+
+bool HasDisplay(std::string* why) {
+    WCHAR display[256] = {};
+    if (!GetEnvironmentVariableW(L"DISPLAY", display, 256)) {
+        if (why) *why = "DISPLAY is not set: the tests' virtual display (Xvfb) is not running";
+        return false;
+    }
+    HWND probe = CreateWindowExW(0, L"STATIC", L"display probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    if (!probe) {
+        if (why)
+            *why = "Wine shows no windows on display " + Narrow(display) + " (error " + std::to_string(GetLastError()) +
+                   "); its desktop process may have started without the display";
+        return false;
+    }
+    DestroyWindow(probe);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The session
+
+bool PreferencesSession::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+    DWORD_PTR result = 0;
+    if (!window) return false;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kStepTimeout, &result)) return false;
+    if (answer) *answer = LRESULT(result);
+    return true;
+}
+
+PreferencesSession::~PreferencesSession() {
+    if (!thread_) return;
+    if (!Closed()) {
+        const bool closed = Abandon();
+        ADD_FAILURE() << "the printing preferences were still open at the end of the test"
+                      << (closed ? "; they were cancelled" : "; they did not close");
+    }
+    if (Closed()) CloseHandle(thread_);
+}
+
+DWORD WINAPI PreferencesSession::ThreadMain(void* p) {
+    auto* self = static_cast<PreferencesSession*>(p);
+    self->result_ = self->run_();
+    self->error_ = GetLastError();
+    return 0;
+}
+
+HWND PreferencesSession::FindSheet() const {
+    FindSheetArgs args{GetCurrentProcessId(), &caption_, nullptr};
+    EnumWindows(FindSheetWindow, reinterpret_cast<LPARAM>(&args));
+    return args.found;
+}
+
+AssertionResult PreferencesSession::Open(LPCWSTR printer, const std::vector<BYTE>& input) {
+    if (thread_) return AssertionFailure() << "a session opens the printing preferences once";
+    printer_ = printer;
+    input_ = input;
+    // The output starts as a copy of the input, so a sheet that writes
+    // nothing leaves the device mode as it was.
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(printer_.data(), &h, &def))
+        return AssertionFailure() << "OpenPrinterW failed, error " << GetLastError();
+    const LONG size = DocumentPropertiesW(nullptr, h, printer_.data(), nullptr, nullptr, 0);
+    ClosePrinter(h);
+    if (size <= 0) return AssertionFailure() << "DocumentPropertiesW gives no device-mode size: " << size;
+    output_.assign(size_t(size), 0);
+    std::memcpy(output_.data(), input_.data(), std::min(output_.size(), input_.size()));
+    return OpenWith(
+        [this] {
+            HANDLE printer = nullptr;
+            PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+            if (!OpenPrinterW(printer_.data(), &printer, &access)) return LONG(-1);
+            const LONG answer = DocumentPropertiesW(nullptr, printer, printer_.data(),
+                                                    reinterpret_cast<DEVMODEW*>(output_.data()),
+                                                    reinterpret_cast<DEVMODEW*>(input_.data()), kPromptModes);
+            const DWORD error = GetLastError();
+            ClosePrinter(printer);
+            SetLastError(error);
+            return answer;
+        },
+        printer_);
+}
+
+AssertionResult PreferencesSession::OpenWith(std::function<LONG()> run, const WString& caption) {
+    if (thread_) return AssertionFailure() << "a session opens one sheet";
+    std::string why;
+    if (!HasDisplay(&why)) return AssertionFailure() << why;
+    run_ = std::move(run);
+    caption_ = caption;
+    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, &threadId_);
+    if (!thread_) return AssertionFailure() << "CreateThread failed, error " << GetLastError();
+    WaitFor([&] { return Closed() || (sheet_ = FindSheet()) != nullptr; }, kOpenTimeout);
+    if (sheet_) {
+        // The sheet is shown; its thread answers once it has gone idle with
+        // the first page set up.
+        Send(sheet_, WM_NULL, 0, 0);
+        return AssertionSuccess();
+    }
+    if (Closed())
+        return AssertionFailure() << "the sheet's call returned " << result_ << " (error " << error_
+                                  << ") without showing a sheet";
+    Abandon();
+    return AssertionFailure() << "no sheet with \"" << Utf8(caption_) << "\" in its caption within " << kOpenTimeout
+                              << " ms";
+}
+
+WString PreferencesSession::Caption() const { return TextOf(sheet_); }
+
+int PreferencesSession::PageCount() const {
+    LRESULT tab = 0, count = 0;
+    if (!Send(sheet_, PSM_GETTABCONTROL, 0, 0, &tab) || !tab) return 0;
+    if (!Send(reinterpret_cast<HWND>(tab), TCM_GETITEMCOUNT, 0, 0, &count)) return 0;
+    return int(count);
+}
+
+WString PreferencesSession::PageTitle(int index) const {
+    LRESULT tab = 0;
+    if (!Send(sheet_, PSM_GETTABCONTROL, 0, 0, &tab) || !tab) return WString();
+    WCHAR text[256] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 255;
+    LRESULT ok = 0;
+    if (!Send(reinterpret_cast<HWND>(tab), TCM_GETITEMW, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || !ok)
+        return WString();
+    return WString(text);
+}
+
+HWND PreferencesSession::CurrentPage() const {
+    LRESULT page = 0;
+    Send(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0, &page);
+    return reinterpret_cast<HWND>(page);
+}
+
+AssertionResult PreferencesSession::SelectPage(int index) {
+    const int count = PageCount();
+    if (index < 0 || index >= count)
+        return AssertionFailure() << "page " << index << " asked for; the sheet has " << count;
+    LRESULT ok = 0;
+    if (!Send(sheet_, PSM_SETCURSEL, WPARAM(index), 0, &ok))
+        return AssertionFailure() << "PSM_SETCURSEL " << index << " got no answer";
+    if (!ok) return AssertionFailure() << "PSM_SETCURSEL " << index << " was refused";
+    HWND expected = nullptr;
+    const bool current = WaitFor(
+        [&] {
+            LRESULT w = 0;
+            if (!Send(sheet_, PSM_INDEXTOHWND, WPARAM(index), 0, &w)) return false;
+            expected = reinterpret_cast<HWND>(w);
+            return expected && CurrentPage() == expected && IsWindowVisible(expected);
+        },
+        kStepTimeout);
+    if (!current) return AssertionFailure() << "page " << index << " did not become the current page";
+    Send(expected, WM_NULL, 0, 0);
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::ListPages(const std::vector<DialogTemplate>& templates,
+                                              std::vector<PageView>* pages) {
+    pages->clear();
+    const int count = PageCount();
+    for (int i = 0; i < count; ++i) {
+        AssertionResult selected = SelectPage(i);
+        if (!selected) return selected;
+        PageView v;
+        v.index = i;
+        v.window = CurrentPage();
+        v.title = PageTitle(i);
+        v.pageId = PageIdOf(v.window, v.title, templates);
+        pages->push_back(v);
+    }
+    return AssertionSuccess();
+}
+
+HWND PreferencesSession::Control(int id) const {
+    HWND page = CurrentPage();
+    return page ? GetDlgItem(page, id) : nullptr;
+}
+
+ControlView PreferencesSession::View(HWND control) {
+    ControlView v;
+    v.window = control;
+    if (!control || !IsWindow(control)) return v;
+    v.id = int(int16_t(uint16_t(GetDlgCtrlID(control))));
+    v.className = ClassOf(control);
+    v.style = LONG(GetWindowLongPtrW(control, GWL_STYLE));
+    v.visible = IsWindowVisible(control) != FALSE;
+    v.enabled = IsWindowEnabled(control) != FALSE;
+    GetWindowRect(control, &v.screen);
+    if (v.className != L"combobox" && v.className != L"listbox") v.text = TextOf(control);
+    LRESULT r = 0;
+    if (v.IsCheckBox() || v.IsRadio()) {
+        if (Send(control, BM_GETCHECK, 0, 0, &r)) v.checked = int(r);
+    } else if (v.className == L"combobox") {
+        if (Send(control, CB_GETCOUNT, 0, 0, &r)) v.itemCount = int(r);
+        if (Send(control, CB_GETCURSEL, 0, 0, &r)) v.selection = int(r);
+        if (v.selection >= 0) v.selectedText = ItemText(control, v.selection, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+        // A combo box with an edit field shows what is typed there.
+        if ((v.style & 3) != CBS_DROPDOWNLIST) v.text = TextOf(control);
+    } else if (v.className == L"listbox") {
+        if (Send(control, LB_GETCOUNT, 0, 0, &r)) v.itemCount = int(r);
+        if (Send(control, LB_GETCURSEL, 0, 0, &r)) v.selection = int(r);
+        if (v.selection >= 0) v.selectedText = ItemText(control, v.selection, LB_GETTEXTLEN, LB_GETTEXT);
+    } else if (v.className == L"msctls_trackbar32") {
+        if (Send(control, TBM_GETPOS, 0, 0, &r)) v.position = int(r);
+    } else if (v.className == L"msctls_updown32") {
+        if (Send(control, UDM_GETPOS32, 0, 0, &r)) v.position = int(r);
+    }
+    return v;
+}
+
+std::vector<ControlView> PreferencesSession::Controls() const {
+    std::vector<ControlView> out;
+    HWND page = CurrentPage();
+    if (!page) return out;
+    for (HWND c : Children(page)) out.push_back(View(c));
+    return out;
+}
+
+AssertionResult PreferencesSession::SelectComboItem(HWND combo, int index) {
+    LRESULT r = 0;
+    if (!Send(combo, CB_SETCURSEL, WPARAM(index), 0, &r) || r != index)
+        return AssertionFailure() << "CB_SETCURSEL " << index << " failed on combo box " << GetDlgCtrlID(combo);
+    const int id = GetDlgCtrlID(combo);
+    if (!Send(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo)))
+        return AssertionFailure() << "the page did not take CBN_SELCHANGE of combo box " << id;
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::SelectComboText(HWND combo, const WString& text) {
+    const ControlView v = View(combo);
+    for (int i = 0; i < v.itemCount; ++i)
+        if (ItemText(combo, i, CB_GETLBTEXTLEN, CB_GETLBTEXT) == text) return SelectComboItem(combo, i);
+    return AssertionFailure() << "combo box " << v.id << " has no item \"" << Utf8(text) << "\"";
+}
+
+AssertionResult PreferencesSession::SelectListItem(HWND list, int index) {
+    LRESULT r = 0;
+    if (!Send(list, LB_SETCURSEL, WPARAM(index), 0, &r) || r == LB_ERR)
+        return AssertionFailure() << "LB_SETCURSEL " << index << " failed on list box " << GetDlgCtrlID(list);
+    const int id = GetDlgCtrlID(list);
+    if (!Send(GetParent(list), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list)))
+        return AssertionFailure() << "the page did not take LBN_SELCHANGE of list box " << id;
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::ClickButton(HWND button) {
+    if (!Send(button, BM_CLICK, 0, 0)) return AssertionFailure() << "BM_CLICK got no answer";
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::SetEditText(HWND edit, const WString& text) {
+    LRESULT ok = 0;
+    if (!Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), &ok) || !ok)
+        return AssertionFailure() << "WM_SETTEXT failed on edit " << GetDlgCtrlID(edit);
+    const int id = GetDlgCtrlID(edit);
+    if (!Send(GetParent(edit), WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit)))
+        return AssertionFailure() << "the page did not take EN_KILLFOCUS of edit " << id;
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::RealClickAt(POINT p) {
+    std::string error;
+    if (!ClickAt(p, &error)) return AssertionFailure() << error;
+    // Let the sheet's thread read the X events: its idle answer comes after them.
+    Sleep(100);
+    Send(sheet_, WM_NULL, 0, 0);
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::RealClick(HWND control) {
+    const ControlView v = View(control);
+    if (!v.visible) return AssertionFailure() << "cannot click the hidden " << v.Describe();
+    RECT r = v.screen;
+    // A check box or radio button is clicked on its box, left in the control.
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (v.IsCheckBox() || v.IsRadio()) p.x = std::min<LONG>(r.left + 7, r.right - 1);
+    return RealClickAt(p);
+}
+
+AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
+    LRESULT dropped = 0;
+    AssertionResult clicked = RealClick(combo);
+    if (!clicked) return clicked;
+    if (!WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && dropped; }, kStepTimeout))
+        return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " did not drop down on a click";
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(combo, &info) || !info.hwndList)
+        return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " shows no list";
+    // An item out of view is first scrolled into it, as a user scrolls.
+    Send(info.hwndList, LB_SETTOPINDEX, WPARAM(index), 0);
+    RECT item{};
+    LRESULT ok = 0;
+    if (!Send(info.hwndList, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || ok == LB_ERR)
+        return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " has no item " << index;
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    MapWindowPoints(info.hwndList, nullptr, &p, 1);
+    clicked = RealClickAt(p);
+    if (!clicked) return clicked;
+    if (!WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && !dropped; }, kStepTimeout))
+        return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " stayed dropped down";
+    LRESULT selection = -1;
+    Send(combo, CB_GETCURSEL, 0, 0, &selection);
+    if (selection != index)
+        return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " shows item " << selection << ", not "
+                                  << index << ", after the click";
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::RealType(HWND edit, const std::string& text) {
+    AssertionResult clicked = RealClick(edit);
+    if (!clicked) return clicked;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    if (!WaitFor([&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus == edit; }, kStepTimeout))
+        return AssertionFailure() << "edit " << GetDlgCtrlID(edit) << " did not take the focus on a click";
+    Send(edit, EM_SETSEL, 0, -1);
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    std::string error;
+    if (!RunUnixCommand("xdotool type --delay 30 " + quoted + " && xdotool key Tab", kStepTimeout, &error))
+        return AssertionFailure() << error;
+    if (!WaitFor([&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus != edit; }, kStepTimeout))
+        return AssertionFailure() << "the focus stayed in edit " << GetDlgCtrlID(edit) << " after Tab";
+    Send(sheet_, WM_NULL, 0, 0);
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::Press(SheetButton button) {
+    const WPARAM which = button == SheetButton::Ok ? PSBTN_OK : button == SheetButton::Cancel ? PSBTN_CANCEL
+                                                                                            : PSBTN_APPLYNOW;
+    // Posted: OK and Cancel end the sheet's modal loop, and a page may show a
+    // message box before it does.
+    if (!PostMessageW(sheet_, PSM_PRESSBUTTON, which, 0))
+        return AssertionFailure() << "PSM_PRESSBUTTON could not be posted, error " << GetLastError();
+    if (button == SheetButton::Apply) Send(sheet_, WM_NULL, 0, 0);
+    return AssertionSuccess();
+}
+
+bool PreferencesSession::Closed() const { return !thread_ || WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0; }
+
+AssertionResult PreferencesSession::WaitClosed(DWORD timeout) {
+    if (!thread_) return AssertionFailure() << "the printing preferences were never opened";
+    if (WaitForSingleObject(thread_, timeout) == WAIT_OBJECT_0) return AssertionSuccess();
+    const bool closed = Abandon();
+    return AssertionFailure() << "DocumentPropertiesW did not return within " << timeout << " ms"
+                              << (closed ? "; the sheet was cancelled" : "; the sheet did not close");
+}
+
+bool PreferencesSession::Abandon() {
+    if (Closed()) return true;
+    if (sheet_ && IsWindow(sheet_)) PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    if (WaitForSingleObject(thread_, 5000) == WAIT_OBJECT_0) return true;
+    // A message box or sub-dialog in the way: close every window of the
+    // sheet's thread, a few times over.
+    for (int round = 0; round < 5; ++round) {
+        EnumThreadWindows(threadId_, CloseThreadWindow, 0);
+        if (WaitForSingleObject(thread_, 3000) == WAIT_OBJECT_0) return true;
+    }
+    return false;
+}
+
+AssertionResult PreferencesSession::CaptureWindow(HWND window, const WString& path) {
+    RECT r{};
+    if (!window || !GetWindowRect(window, &r)) return AssertionFailure() << "no window to capture";
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return AssertionFailure() << "the window has no size";
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;  // bottom-up, as a BMP file stores it
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = bitmap && bits;
+    if (ok) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        ok = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY) != FALSE;
+        GdiFlush();
+        SelectObject(memory, old);
+    }
+    const DWORD stride = (DWORD(width) * 3 + 3) & ~3u;
+    const DWORD imageSize = stride * DWORD(height);
+    if (ok) {
+        BITMAPFILEHEADER fh{};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+        fh.bfSize = fh.bfOffBits + imageSize;
+        std::ofstream f(path.c_str(), std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+        f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+        f.write(static_cast<const char*>(bits), std::streamsize(imageSize));
+        ok = f.good();
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!ok) return AssertionFailure() << "the picture of window " << Hex(window) << " could not be written to "
+                                       << Utf8(path);
+    return AssertionSuccess();
+}
+
+// ---------------------------------------------------------------------------
+// The fixture
+
+void PreferencesTest::SetUp() {
+    SamplePrinterTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string why;
+    ASSERT_TRUE(HasDisplay(&why)) << why;
+    printer_ = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(printer_, nullptr);
+}
+
+void PreferencesTest::TearDown() {
+    if (printer_) ClosePrinter(printer_);
+    printer_ = nullptr;
+    SamplePrinterTest::TearDown();
+}
+
+LONG PreferencesTest::Silent(const std::vector<BYTE>* in, std::vector<BYTE>* out) {
+    DWORD mode = DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0);
+    return DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(kPrinterName),
+                               reinterpret_cast<DEVMODEW*>(out->data()),
+                               in ? reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in->data())) : nullptr, mode);
+}
+
+std::vector<BYTE> PreferencesTest::Defaults() {
+    const LONG size = DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(kPrinterName), nullptr, nullptr, 0);
+    EXPECT_GT(size, LONG(sizeof(DEVMODEW)));
+    std::vector<BYTE> out(size_t(std::max<LONG>(size, sizeof(DEVMODEW))), 0);
+    EXPECT_EQ(Silent(nullptr, &out), IDOK);
+    return out;
+}
+
+std::vector<BYTE> PreferencesTest::WithPaper(short paperSize, short orientation) {
+    std::vector<BYTE> in = Defaults();
+    auto* dm = reinterpret_cast<DEVMODEW*>(in.data());
+    dm->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+    dm->dmPaperSize = paperSize;
+    dm->dmOrientation = orientation;
+    std::vector<BYTE> out(in.size(), 0);
+    EXPECT_EQ(Silent(&in, &out), IDOK);
+    return out;
+}
+
+WString PreferencesTest::PaperName(short paperSize) {
+    const int count = DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_PAPERS, nullptr, nullptr);
+    if (count <= 0) return WString();
+    std::vector<WORD> papers(static_cast<size_t>(count));
+    std::vector<WCHAR> names(size_t(count) * 64 + 1, 0);
+    DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_PAPERS, reinterpret_cast<LPWSTR>(papers.data()), nullptr);
+    DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_PAPERNAMES, names.data(), nullptr);
+    for (int i = 0; i < count; ++i)
+        if (short(papers[size_t(i)]) == paperSize) {
+            const WCHAR* name = names.data() + size_t(i) * 64;
+            return WString(name, wcsnlen(name, 64));
+        }
+    return WString();
+}
+
+const std::vector<DialogTemplate>& PreferencesTest::Templates() {
+    if (!templatesRead_) {
+        templates_ = ReadDialogTemplates(ProgramFolder() + L"\\Dalvexus.dll");
+        templatesRead_ = true;
+    }
+    return templates_;
+}
+
+bool PreferencesTest::SkipWithoutPages(PreferencesSession& session) {
+    if (session.PageCount() > 0) return false;
+    session.Press(SheetButton::Cancel);
+    session.WaitClosed();
+    return true;
+}
+
+short PaperSizeOf(const std::vector<BYTE>& dm) {
+    return dm.size() >= sizeof(DEVMODEW) ? reinterpret_cast<const DEVMODEW*>(dm.data())->dmPaperSize : 0;
+}
+
+short OrientationOf(const std::vector<BYTE>& dm) {
+    return dm.size() >= sizeof(DEVMODEW) ? reinterpret_cast<const DEVMODEW*>(dm.data())->dmOrientation : 0;
+}
+
+}  // namespace wineui

@@ -1,0 +1,242 @@
+// The printing-preferences harness of the Windows tests (run under Wine on the
+// tests' virtual X display): opens a printer's printing preferences the way an
+// application does, through DocumentPropertiesW with DM_IN_PROMPT on a thread
+// of its own, finds the property sheet (its caption holds the printer name),
+// walks its pages, reads and drives their controls as a user does, presses
+// OK, Cancel or Apply and hands back DocumentPropertiesW's answer and output
+// device mode.
+//
+// Nothing here waits without bound: every wait has a timeout, and a session
+// that ends with the sheet still open cancels it (PSM_PRESSBUTTON Cancel, then
+// WM_CLOSE to every window of the sheet's thread) before the test goes on.
+// Real input (a click at a control's screen position, typed keys) is sent to
+// the X display with xdotool, which the program starts as a Unix process
+// through Wine.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/printer_fixture.h"
+
+namespace wineui {
+
+using testsupport::WString;
+
+// Waits in milliseconds. Wine on a busy machine is slow to show the first
+// window of a process (fonts, the common controls); no wait is unbounded.
+inline constexpr DWORD kOpenTimeout = 90000;   // the sheet's first appearance
+inline constexpr DWORD kStepTimeout = 20000;   // one message, page switch or click
+inline constexpr DWORD kCloseTimeout = 30000;  // DocumentPropertiesW returning after OK or Cancel
+
+enum class SheetButton { Ok, Cancel, Apply };
+
+// A control of a page as a user sees it.
+struct ControlView {
+    HWND window = nullptr;
+    int id = 0;
+    WString className;  // lower case: "button", "combobox", "edit", "static", ...
+    LONG style = 0;
+    WString text;       // the window text (a button's label, an edit's contents)
+    bool visible = false;
+    bool enabled = false;
+    int checked = -1;   // check boxes and radio buttons: BST_UNCHECKED/BST_CHECKED/BST_INDETERMINATE
+    int selection = -1;         // combo and list boxes: the selected item, -1 for none
+    WString selectedText;       // its text
+    int itemCount = -1;         // combo and list boxes: the number of items
+    int position = -1;          // track bars and up-down controls
+    RECT screen{};              // the control's rectangle in screen coordinates
+
+    bool IsCheckBox() const;
+    bool IsRadio() const;
+    bool IsPushButton() const;
+    bool IsGroupBox() const;
+    // What the control shows as its value, in one line, for messages and
+    // comparisons ("combobox 2007 = Tray 2", "button 2101 checked", ...).
+    std::string Describe() const;
+};
+
+// A dialog template of a resource library: its id, caption and the ids of its
+// controls (the ones that have one).
+struct DialogTemplate {
+    int id = 0;
+    WString caption;
+    std::vector<int> controlIds;
+};
+
+// The dialog templates of a module (a resource library loaded as data);
+// malformed templates are left out.
+std::vector<DialogTemplate> ReadDialogTemplates(const WString& modulePath);
+
+// A page of the open sheet.
+struct PageView {
+    int index = -1;
+    HWND window = nullptr;
+    WString title;   // the tab's text
+    int pageId = 0;  // the dialog template the page was made from, 0 when not found
+};
+
+// Runs a shell command line on the Unix side (/bin/sh -c) and waits, at most
+// TIMEOUT, until it has finished. The command's output goes to the test's
+// log file of the session. Returns false (with the reason in *error) when it
+// could not be started or did not finish in time.
+bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* error);
+
+// A Unix path of a Windows path (drive Z: is the Unix root in a Wine prefix;
+// other drives through Wine's own translation). Empty when there is none.
+std::string UnixPath(const WString& windowsPath);
+
+// A real left click at a point in screen coordinates (xdotool on the X
+// display; Wine's screen coordinates are the display's).
+bool ClickAt(POINT screen, std::string* error);
+
+// Polls PREDICATE every few milliseconds until it holds or TIMEOUT passes.
+bool WaitFor(const std::function<bool()>& predicate, DWORD timeout);
+
+// True when windows can be shown: a display that Wine's X11 driver uses.
+bool HasDisplay(std::string* why);
+
+class PreferencesSession {
+public:
+    PreferencesSession() = default;
+    PreferencesSession(const PreferencesSession&) = delete;
+    PreferencesSession& operator=(const PreferencesSession&) = delete;
+    // Cancels a sheet still open.
+    ~PreferencesSession();
+
+    // Opens the printing preferences of PRINTER with INPUT as the input device
+    // mode (DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER) and waits until the
+    // sheet is shown.
+    ::testing::AssertionResult Open(LPCWSTR printer, const std::vector<BYTE>& input);
+    // Runs RUN on the session's thread (it shows a modal property sheet and
+    // answers when the sheet closes) and waits for a sheet whose caption
+    // holds CAPTION: the harness's own tests drive a sheet of their own so.
+    ::testing::AssertionResult OpenWith(std::function<LONG()> run, const WString& caption);
+    // DocumentPropertiesW answered that the sheet has no pages
+    // (ERR_CPSUI_NO_PROPSHEETPAGE) instead of showing it.
+    bool NoPages() const { return Closed() && result_ == kNoPropertySheetPage; }
+    static constexpr LONG kNoPropertySheetPage = -8;
+
+    HWND Sheet() const { return sheet_; }
+    // The sheet's caption.
+    WString Caption() const;
+
+    // The pages: the tabs of the sheet.
+    int PageCount() const;
+    WString PageTitle(int index) const;
+    // Selects page INDEX (PSM_SETCURSEL) and waits until it is the current page.
+    ::testing::AssertionResult SelectPage(int index);
+    HWND CurrentPage() const;
+    // Every page, selecting each in turn (the last one stays selected). The
+    // page ids come from matching a page's controls against TEMPLATES.
+    ::testing::AssertionResult ListPages(const std::vector<DialogTemplate>& templates, std::vector<PageView>* pages);
+
+    // The controls of the current page (its child windows, in z order).
+    std::vector<ControlView> Controls() const;
+    // A control of the current page by id (null when there is none).
+    HWND Control(int id) const;
+    static ControlView View(HWND control);
+
+    // Driving controls with the messages the controls themselves send.
+    // Combo box: CB_SETCURSEL, then CBN_SELCHANGE to the page.
+    ::testing::AssertionResult SelectComboItem(HWND combo, int index);
+    ::testing::AssertionResult SelectComboText(HWND combo, const WString& text);
+    // List box: LB_SETCURSEL, then LBN_SELCHANGE.
+    ::testing::AssertionResult SelectListItem(HWND list, int index);
+    // Button, check box or radio button: BM_CLICK (the button's own
+    // mouse-down and mouse-up handling, then BN_CLICKED).
+    ::testing::AssertionResult ClickButton(HWND button);
+    // Edit: the new text (EN_UPDATE, EN_CHANGE), then the page learns that
+    // the focus left it (EN_KILLFOCUS), as after a Tab.
+    ::testing::AssertionResult SetEditText(HWND edit, const WString& text);
+
+    // Real input on the X display (xdotool).
+    // A left click at the centre of the control's visible rectangle.
+    ::testing::AssertionResult RealClick(HWND control);
+    // A left click at a point in screen coordinates.
+    ::testing::AssertionResult RealClickAt(POINT screen);
+    // Drops the combo box down with a click and clicks item INDEX of its list.
+    ::testing::AssertionResult RealSelectComboItem(HWND combo, int index);
+    // Clicks into the edit, selects its text and types TEXT, then Tab.
+    ::testing::AssertionResult RealType(HWND edit, const std::string& text);
+
+    // Presses a button of the sheet (PSM_PRESSBUTTON). OK and Cancel close it.
+    ::testing::AssertionResult Press(SheetButton button);
+    // Waits until DocumentPropertiesW has returned.
+    ::testing::AssertionResult WaitClosed(DWORD timeout = kCloseTimeout);
+    bool Closed() const;
+    // DocumentPropertiesW's answer (IDOK, IDCANCEL or below 0) and output.
+    LONG Result() const { return result_; }
+    const std::vector<BYTE>& Output() const { return output_; }
+    // The output device mode's public part.
+    const DEVMODEW* OutputDevmode() const { return reinterpret_cast<const DEVMODEW*>(output_.data()); }
+
+    // Closes a sheet still open: Cancel, then WM_CLOSE to every window of its
+    // thread. False when it stayed open.
+    bool Abandon();
+
+    // Writes a picture of window WINDOW (a 24-bit BMP, as the screen shows it)
+    // to the Windows path PATH.
+    static ::testing::AssertionResult CaptureWindow(HWND window, const WString& path);
+
+    // The page windows wait for messages sent from this thread with this
+    // timeout; an answer that does not come is a failure.
+    static bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer = nullptr);
+
+private:
+    static DWORD WINAPI ThreadMain(void* self);
+    HWND FindSheet() const;
+
+    std::function<LONG()> run_;
+    WString caption_;
+    WString printer_;
+    std::vector<BYTE> input_;
+    std::vector<BYTE> output_;
+    LONG result_ = 0;
+    DWORD error_ = 0;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+    HWND sheet_ = nullptr;
+};
+
+// The sample printer's printing-preferences tests: the sample printer
+// installed through the spooler, its defaults, and sessions on it.
+class PreferencesTest : public testsupport::SamplePrinterTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The sample printer's default device mode (DM_OUT_BUFFER alone).
+    std::vector<BYTE> Defaults();
+    // A silent DocumentPropertiesW: IN merged, the answer in *OUT.
+    LONG Silent(const std::vector<BYTE>* in, std::vector<BYTE>* out);
+    // The device mode a test starts from: the defaults with changed public
+    // fields.
+    std::vector<BYTE> WithPaper(short paperSize, short orientation);
+    // Paper names and numbers of the printer (DC_PAPERNAMES, DC_PAPERS).
+    WString PaperName(short paperSize);
+
+    // The dialog templates of the resource library the sheet's pages come from.
+    const std::vector<DialogTemplate>& Templates();
+
+    // Skips the test when the sheet shows no pages yet.
+    bool SkipWithoutPages(PreferencesSession& session);
+
+    HANDLE printer_ = nullptr;
+    std::vector<DialogTemplate> templates_;
+    bool templatesRead_ = false;
+};
+
+// Public device-mode fields of a device-mode buffer.
+short PaperSizeOf(const std::vector<BYTE>& dm);
+short OrientationOf(const std::vector<BYTE>& dm);
+
+}  // namespace wineui

@@ -1,0 +1,271 @@
+// The sample printer's printing preferences as a user meets them: opened by an
+// application through DocumentPropertiesW (DM_IN_PROMPT), every page shown,
+// every control showing its setting's value, OK writing the device mode back,
+// Cancel leaving it as it was, and a real click changing a setting. The
+// expected values come from the device mode given to the sheet and the
+// printer's own answers (DeviceCapabilitiesW), not from the pages' layout.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/wine-ui/preferences_harness.h"
+
+namespace {
+
+using wineui::ControlView;
+using wineui::PageView;
+using wineui::PreferencesSession;
+using wineui::SheetButton;
+using wineui::WString;
+
+constexpr const char* kNoPages =
+    "the printing preferences have no pages yet (no sheet is shown; DocumentPropertiesW answers "
+    "ERR_CPSUI_NO_PROPSHEETPAGE): the dialog engine adds one page per row of the page table";
+
+// Opens the sample printer's preferences; skips the test while they have no
+// pages to show.
+#define OPEN_OR_SKIP(session, input)                                  \
+    do {                                                              \
+        const ::testing::AssertionResult opened_ = (session).Open(kPrinterName, (input)); \
+        if ((session).NoPages()) {                                    \
+            GTEST_SKIP() << kNoPages;                                 \
+        }                                                             \
+        ASSERT_TRUE(opened_);                                         \
+        if (SkipWithoutPages(session)) {                              \
+            GTEST_SKIP() << kNoPages;                                 \
+        }                                                             \
+    } while (0)
+
+// Every control of every page, described as the user sees it.
+std::vector<std::string> Snapshot(PreferencesSession& s) {
+    std::vector<std::string> out;
+    for (int i = 0; i < s.PageCount(); ++i) {
+        EXPECT_TRUE(s.SelectPage(i));
+        for (const ControlView& c : s.Controls()) out.push_back(std::to_string(i) + ": " + c.Describe());
+    }
+    return out;
+}
+
+// A control of any page whose combo box holds an item with text TEXT; the
+// page it is on stays selected. Null when none does.
+HWND FindComboWithItem(PreferencesSession& s, const WString& text) {
+    for (int i = 0; i < s.PageCount(); ++i) {
+        if (!s.SelectPage(i)) return nullptr;
+        for (const ControlView& c : s.Controls()) {
+            if (c.className != L"combobox" || !c.visible) continue;
+            LRESULT found = CB_ERR;
+            if (PreferencesSession::Send(c.window, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                         reinterpret_cast<LPARAM>(text.c_str()), &found) &&
+                found != CB_ERR)
+                return c.window;
+        }
+    }
+    return nullptr;
+}
+
+int ItemIndex(HWND combo, const WString& text) {
+    LRESULT found = CB_ERR;
+    PreferencesSession::Send(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()), &found);
+    return int(found);
+}
+
+class Preferences : public wineui::PreferencesTest {};
+
+// The sheet opens with the printer's name in its caption; Cancel answers
+// IDCANCEL and leaves the device mode as it was.
+TEST_F(Preferences, OpensAndCancelLeavesTheDeviceMode) {
+    const std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    ASSERT_EQ(wineui::PaperSizeOf(input), DMPAPER_A5);
+    std::vector<BYTE> savedBefore = Defaults();
+    PreferencesSession s;
+    const ::testing::AssertionResult opened = s.Open(kPrinterName, input);
+    if (s.NoPages()) {
+        // Without pages no sheet is shown, and nothing changes either.
+        EXPECT_TRUE(s.Output() == input);
+        EXPECT_TRUE(Defaults() == savedBefore);
+        GTEST_SKIP() << kNoPages;
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_NE(s.Caption().find(kPrinterName), WString::npos) << testsupport::Narrow(s.Caption());
+    // A change made on a page is dropped by Cancel.
+    if (HWND paper = FindComboWithItem(s, PaperName(DMPAPER_A4))) {
+        EXPECT_TRUE(s.SelectComboItem(paper, ItemIndex(paper, PaperName(DMPAPER_A4))));
+    }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_EQ(s.Result(), IDCANCEL);
+    ASSERT_EQ(s.Output().size(), input.size());
+    EXPECT_EQ(wineui::PaperSizeOf(s.Output()), DMPAPER_A5);
+    EXPECT_EQ(wineui::OrientationOf(s.Output()), DMORIENT_LANDSCAPE);
+    EXPECT_TRUE(s.Output() == input) << "Cancel changed the output device mode";
+    // Nothing was stored for the user either.
+    EXPECT_TRUE(Defaults() == savedBefore);
+}
+
+// OK answers IDOK with the output device mode: the input's choices, this
+// driver's whole device mode.
+TEST_F(Preferences, OkReturnsTheOutputDeviceMode) {
+    const std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    PreferencesSession s;
+    OPEN_OR_SKIP(s, input);
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_EQ(s.Result(), IDOK);
+    const DEVMODEW* out = s.OutputDevmode();
+    EXPECT_EQ(out->dmSize, reinterpret_cast<const DEVMODEW*>(input.data())->dmSize);
+    EXPECT_EQ(out->dmDriverExtra, reinterpret_cast<const DEVMODEW*>(input.data())->dmDriverExtra);
+    EXPECT_EQ(std::memcmp(s.Output().data() + out->dmSize, "VDLX", 4), 0);
+    EXPECT_EQ(wineui::PaperSizeOf(s.Output()), DMPAPER_A5);
+    EXPECT_EQ(wineui::OrientationOf(s.Output()), DMORIENT_LANDSCAPE);
+    EXPECT_TRUE(std::wstring(out->dmDeviceName).find(kPrinterName) == 0);
+}
+
+// Every page opens: it becomes the current page, has a tab text and controls,
+// and is made from a dialog template of the resource library whose controls
+// are all on it.
+TEST_F(Preferences, EveryPageOpens) {
+    PreferencesSession s;
+    OPEN_OR_SKIP(s, Defaults());
+    ASSERT_FALSE(Templates().empty()) << "no dialog templates in Dalvexus.dll";
+    std::vector<PageView> pages;
+    ASSERT_TRUE(s.ListPages(Templates(), &pages));
+    std::map<int, int> seen;
+    for (const PageView& p : pages) {
+        SCOPED_TRACE("page " + std::to_string(p.index) + " \"" + testsupport::Narrow(p.title) + "\"");
+        EXPECT_NE(p.window, nullptr);
+        EXPECT_FALSE(p.title.empty());
+        EXPECT_NE(p.pageId, 0) << "no dialog template matches the page's controls";
+        EXPECT_EQ(seen[p.pageId]++, 0) << "page id " << p.pageId << " shown twice";
+        ASSERT_TRUE(s.SelectPage(p.index));
+        const std::vector<ControlView> controls = s.Controls();
+        EXPECT_FALSE(controls.empty());
+        for (const ControlView& c : controls) {
+            // A control is inside its page.
+            RECT page{};
+            GetWindowRect(p.window, &page);
+            if (!c.visible) continue;
+            EXPECT_TRUE(c.screen.left >= page.left && c.screen.right <= page.right && c.screen.top >= page.top &&
+                        c.screen.bottom <= page.bottom)
+                << c.Describe() << " lies outside its page";
+        }
+    }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// Every control shows its setting's value: the paper of the device mode
+// given to the sheet is the selected item of the paper control, every combo
+// and list box with items has one selected, and at most one radio button of
+// a group is on.
+TEST_F(Preferences, EveryControlShowsItsValue) {
+    const std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    PreferencesSession s;
+    OPEN_OR_SKIP(s, input);
+    const WString a5 = PaperName(DMPAPER_A5);
+    ASSERT_FALSE(a5.empty());
+    bool paperShown = false;
+    for (int i = 0; i < s.PageCount(); ++i) {
+        ASSERT_TRUE(s.SelectPage(i));
+        SCOPED_TRACE("page " + std::to_string(i) + " \"" + testsupport::Narrow(s.PageTitle(i)) + "\"");
+        int radiosOn = 0;
+        for (const ControlView& c : s.Controls()) {
+            if (!c.visible) continue;
+            if (c.className == L"combobox" || c.className == L"listbox") {
+                if (c.itemCount > 0) {
+                    EXPECT_GE(c.selection, 0) << c.Describe() << " shows no value";
+                }
+                LRESULT found = CB_ERR;
+                if (c.className == L"combobox" &&
+                    PreferencesSession::Send(c.window, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                             reinterpret_cast<LPARAM>(a5.c_str()), &found) &&
+                    found != CB_ERR) {
+                    EXPECT_EQ(c.selectedText, a5) << c.Describe() << " does not show the device mode's paper";
+                    paperShown = true;
+                }
+            }
+            if (c.IsRadio()) {
+                if (c.style & WS_GROUP) radiosOn = 0;
+                if (c.checked == BST_CHECKED) {
+                    EXPECT_LE(++radiosOn, 1) << c.Describe();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(paperShown) << "no control offers the paper \"" << testsupport::Narrow(a5) << "\"";
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// What the pages show after OK is what they show when the sheet is opened
+// again with the device mode OK gave.
+TEST_F(Preferences, ReopeningShowsTheSameValues) {
+    std::vector<std::string> first, second;
+    std::vector<BYTE> output;
+    {
+        PreferencesSession s;
+        OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE));
+        first = Snapshot(s);
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+        ASSERT_EQ(s.Result(), IDOK);
+        output = s.Output();
+    }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, output));
+    second = Snapshot(s);
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_EQ(first, second);
+}
+
+// OK writes a changed setting back: a paper chosen on a page (with the
+// messages a combo box sends) is the output's paper.
+TEST_F(Preferences, OkWritesAChoiceBack) {
+    PreferencesSession s;
+    OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
+    const WString a4 = PaperName(DMPAPER_A4);
+    HWND paper = FindComboWithItem(s, a4);
+    ASSERT_NE(paper, nullptr) << "no control offers the paper \"" << testsupport::Narrow(a4) << "\"";
+    ASSERT_TRUE(s.SelectComboItem(paper, ItemIndex(paper, a4)));
+    EXPECT_EQ(PreferencesSession::View(paper).selectedText, a4);
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(wineui::PaperSizeOf(s.Output()), DMPAPER_A4);
+}
+
+// A real click: the paper list dropped down and an item clicked with the
+// mouse on the display; OK gives that paper.
+TEST_F(Preferences, RealClickChangesASetting) {
+    PreferencesSession s;
+    OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
+    const WString a4 = PaperName(DMPAPER_A4);
+    HWND paper = FindComboWithItem(s, a4);
+    ASSERT_NE(paper, nullptr) << "no control offers the paper \"" << testsupport::Narrow(a4) << "\"";
+    ASSERT_TRUE(s.RealSelectComboItem(paper, ItemIndex(paper, a4)));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(wineui::PaperSizeOf(s.Output()), DMPAPER_A4);
+}
+
+// Apply keeps the sheet open with what the pages show.
+TEST_F(Preferences, ApplyKeepsTheSheetOpen) {
+    PreferencesSession s;
+    OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
+    const WString a4 = PaperName(DMPAPER_A4);
+    HWND paper = FindComboWithItem(s, a4);
+    ASSERT_NE(paper, nullptr);
+    ASSERT_TRUE(s.SelectComboItem(paper, ItemIndex(paper, a4)));
+    ASSERT_TRUE(s.Press(SheetButton::Apply));
+    EXPECT_FALSE(s.Closed());
+    EXPECT_EQ(PreferencesSession::View(paper).selectedText, a4);
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_EQ(wineui::PaperSizeOf(s.Output()), DMPAPER_A4);
+}
+
+}  // namespace
