@@ -251,6 +251,7 @@ WINBASEAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 WINBASEAPI DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
 
 // ---- arithmetic and message texts ------------------------------------------------------
+#include <cstdarg>
 // nNumber * nNumerator / nDenominator in 64 bits, rounded half away from
 // zero; -1 when nDenominator is 0 or the result does not fit an int.
 WINBASEAPI int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
@@ -273,11 +274,14 @@ WINBASEAPI int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 // the DWORD_PTR array of FORMAT_MESSAGE_ARGUMENT_ARRAY or the argument list
 // (each argument a pointer-sized slot). With FORMAT_MESSAGE_IGNORE_INSERTS an
 // insert is copied as written. No line width is applied. The machine has no
-// message tables: FORMAT_MESSAGE_FROM_SYSTEM and FORMAT_MESSAGE_FROM_HMODULE
-// answer 0 with ERROR_MR_MID_NOT_FOUND. FORMAT_MESSAGE_ALLOCATE_BUFFER stores
+// message tables of modules: FORMAT_MESSAGE_FROM_HMODULE answers 0 with
+// ERROR_MR_MID_NOT_FOUND. FORMAT_MESSAGE_ALLOCATE_BUFFER stores
 // a LocalAlloc block (at least nSize characters) at *(LPWSTR*)lpBuffer, to be
 // released with LocalFree. Answers the characters written without the
 // terminator; 0 with ERROR_INSUFFICIENT_BUFFER when nSize is too small,
 // ERROR_INVALID_PARAMETER for a bad insert or missing text.
+// FORMAT_MESSAGE_FROM_SYSTEM gives the system's text of an error code (the
+// stand-in knows the texts of a few common codes), ended by "\r\n" as
+// Windows writes it; ERROR_MR_MID_NOT_FOUND for a code without a text.
 WINBASEAPI DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                                        LPWSTR lpBuffer, DWORD nSize, va_list* Arguments);

@@ -1,7 +1,6 @@
 // Message boxes of the engine without a window system: the composed text of
 // a request, the caption, inserts (a '%' a user typed stays a '%'), the
-// short forms' styles, and a system error without a text (the stand-in has
-// no system message texts; the box of a known code is tested under Wine).
+// short forms' styles, and the system-error box.
 #include <gtest/gtest.h>
 
 #include "tests/ui64/engine/engine_box_fixture.h"
@@ -137,6 +136,16 @@ TEST_F(MessageBoxes, UserTextWithPercentSignsStaysLiteral) {
     ASSERT_EQ(ShownBoxes().size(), 2u);
     EXPECT_EQ(ShownBoxes()[0].text, u"Paper My %s%n%d paper is not available.");
     EXPECT_EQ(ShownBoxes()[1].text, u"Keep 100% of 50%?");
+}
+
+TEST_F(MessageBoxes, SystemErrorText) {
+    HWND owner = reinterpret_cast<HWND>(0x55);
+    EXPECT_EQ(ui::ShowSystemError(ctx_, ERROR_ACCESS_DENIED, owner), 1);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, u"Access is denied.\r\n");
+    EXPECT_EQ(ShownBoxes()[0].caption, enginetest::kTestPrinterName);
+    EXPECT_EQ(ShownBoxes()[0].style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(ShownBoxes()[0].owner, owner);
 }
 
 TEST_F(MessageBoxes, SystemErrorWithoutTextShowsNoBox) {
