@@ -43,6 +43,16 @@ struct DocumentSheet {
     int accepted;  // set when the user accepts the sheet with OK
 };
 
+// The answer of a sheet DocumentPropertiesCore shows on this thread: the
+// sheet's own result (1 accepted with OK, 0 cancelled), written when the sheet
+// is destroyed. The common library's result word is not the answer: it does
+// not tell Cancel from OK on every system.
+struct SheetOutcome {
+    const DOCUMENTPROPERTYHEADER* header;
+    LONG result;
+};
+thread_local SheetOutcome* t_sheetOutcome = nullptr;
+
 uint16_t Size16(const BYTE* dm) { return core::ReadLe16(dm + pub::Size); }
 uint16_t Extra16(const BYTE* dm) { return core::ReadLe16(dm + pub::DriverExtra); }
 
@@ -231,6 +241,7 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
     } else {
         sheet->result = 0;
     }
+    if (t_sheetOutcome && t_sheetOutcome->header == sheet->header) t_sheetOutcome->result = LONG(sheet->result);
     DestroyContext(ctx);
     core::FreeMemory(sheet);
     info->UserData = 0;
@@ -252,10 +263,16 @@ LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVM
     header.pdmOut = output;
     header.fMode = fMode;
     if (fMode & DM_IN_PROMPT) {
+        // A sheet that never reaches its end (no INIT) counts as cancelled.
+        SheetOutcome outcome{&header, 0};
+        SheetOutcome* const outer = t_sheetOutcome;
+        t_sheetOutcome = &outcome;
         DWORD result = 0;
-        LONG answer = RunCommonPropertySheet(window, reinterpret_cast<PropSheetUiProc>(&DrvDocumentPropertySheets),
-                                             reinterpret_cast<LPARAM>(&header), &result);
-        return answer < 0 ? answer : LONG(result);
+        const LONG answer = RunCommonPropertySheet(
+            window, reinterpret_cast<PropSheetUiProc>(&DrvDocumentPropertySheets), reinterpret_cast<LPARAM>(&header),
+            &result);
+        t_sheetOutcome = outer;
+        return answer < 0 ? answer : outcome.result;
     }
     return SilentPath(&header, nullptr);
 }

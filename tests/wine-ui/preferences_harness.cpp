@@ -896,13 +896,6 @@ const std::vector<DialogTemplate>& PreferencesTest::Templates() {
     return templates_;
 }
 
-bool PreferencesTest::SkipWithoutPages(PreferencesSession& session) {
-    if (session.PageCount() > 0) return false;
-    session.Press(SheetButton::Cancel);
-    session.WaitClosed();
-    return true;
-}
-
 short PaperSizeOf(const std::vector<BYTE>& dm) {
     return dm.size() >= sizeof(DEVMODEW) ? reinterpret_cast<const DEVMODEW*>(dm.data())->dmPaperSize : 0;
 }

@@ -229,9 +229,6 @@ protected:
     // The dialog templates of the resource library the sheet's pages come from.
     const std::vector<DialogTemplate>& Templates();
 
-    // Skips the test when the sheet shows no pages yet.
-    bool SkipWithoutPages(PreferencesSession& session);
-
     HANDLE printer_ = nullptr;
     std::vector<DialogTemplate> templates_;
     bool templatesRead_ = false;

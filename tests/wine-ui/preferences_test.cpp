@@ -21,22 +21,12 @@ using wineui::PreferencesSession;
 using wineui::SheetButton;
 using wineui::WString;
 
-constexpr const char* kNoPages =
-    "the printing preferences have no pages yet (no sheet is shown; DocumentPropertiesW answers "
-    "ERR_CPSUI_NO_PROPSHEETPAGE): the dialog engine adds one page per row of the page table";
-
-// Opens the sample printer's preferences; skips the test while they have no
-// pages to show.
-#define OPEN_OR_SKIP(session, input)                                  \
+// Opens the sample printer's preferences with INPUT and fails the test when
+// the sheet is not shown or has no pages.
+#define OPEN(session, input)                                          \
     do {                                                              \
-        const ::testing::AssertionResult opened_ = (session).Open(kPrinterName, (input)); \
-        if ((session).NoPages()) {                                    \
-            GTEST_SKIP() << kNoPages;                                 \
-        }                                                             \
-        ASSERT_TRUE(opened_);                                         \
-        if (SkipWithoutPages(session)) {                              \
-            GTEST_SKIP() << kNoPages;                                 \
-        }                                                             \
+        ASSERT_TRUE((session).Open(kPrinterName, (input)));           \
+        ASSERT_GT((session).PageCount(), 0) << "the sheet shows no pages"; \
     } while (0)
 
 // Every control of every page, described as the user sees it.
@@ -81,14 +71,7 @@ TEST_F(Preferences, OpensAndCancelLeavesTheDeviceMode) {
     ASSERT_EQ(wineui::PaperSizeOf(input), DMPAPER_A5);
     std::vector<BYTE> savedBefore = Defaults();
     PreferencesSession s;
-    const ::testing::AssertionResult opened = s.Open(kPrinterName, input);
-    if (s.NoPages()) {
-        // Without pages no sheet is shown, and nothing changes either.
-        EXPECT_TRUE(s.Output() == input);
-        EXPECT_TRUE(Defaults() == savedBefore);
-        GTEST_SKIP() << kNoPages;
-    }
-    ASSERT_TRUE(opened);
+    OPEN(s, input);
     // The caption names the printer (Wine's common property-sheet library
     // shows a caption of its own).
     if (!testsupport::OnWine()) {
@@ -114,7 +97,7 @@ TEST_F(Preferences, OpensAndCancelLeavesTheDeviceMode) {
 TEST_F(Preferences, OkReturnsTheOutputDeviceMode) {
     const std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
     PreferencesSession s;
-    OPEN_OR_SKIP(s, input);
+    OPEN(s, input);
     ASSERT_TRUE(s.Press(SheetButton::Ok));
     ASSERT_TRUE(s.WaitClosed());
     EXPECT_EQ(s.Result(), IDOK);
@@ -131,7 +114,7 @@ TEST_F(Preferences, OkReturnsTheOutputDeviceMode) {
 // are all on it.
 TEST_F(Preferences, EveryPageOpens) {
     PreferencesSession s;
-    OPEN_OR_SKIP(s, Defaults());
+    OPEN(s, Defaults());
     ASSERT_FALSE(Templates().empty()) << "no dialog templates in Dalvexus.dll";
     std::vector<PageView> pages;
     ASSERT_TRUE(s.ListPages(Templates(), &pages));
@@ -166,7 +149,7 @@ TEST_F(Preferences, EveryPageOpens) {
 TEST_F(Preferences, EveryControlShowsItsValue) {
     const std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
     PreferencesSession s;
-    OPEN_OR_SKIP(s, input);
+    OPEN(s, input);
     const WString a5 = PaperName(DMPAPER_A5);
     ASSERT_FALSE(a5.empty());
     bool paperShown = false;
@@ -209,7 +192,7 @@ TEST_F(Preferences, ReopeningShowsTheSameValues) {
     std::vector<BYTE> output;
     {
         PreferencesSession s;
-        OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE));
+        OPEN(s, WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE));
         first = Snapshot(s);
         ASSERT_TRUE(s.Press(SheetButton::Ok));
         ASSERT_TRUE(s.WaitClosed());
@@ -228,7 +211,7 @@ TEST_F(Preferences, ReopeningShowsTheSameValues) {
 // messages a combo box sends) is the output's paper.
 TEST_F(Preferences, OkWritesAChoiceBack) {
     PreferencesSession s;
-    OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
+    OPEN(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
     const WString a4 = PaperName(DMPAPER_A4);
     HWND paper = FindComboWithItem(s, a4);
     ASSERT_NE(paper, nullptr) << "no control offers the paper \"" << testsupport::Narrow(a4) << "\"";
@@ -244,7 +227,7 @@ TEST_F(Preferences, OkWritesAChoiceBack) {
 // mouse on the display; OK gives that paper.
 TEST_F(Preferences, RealClickChangesASetting) {
     PreferencesSession s;
-    OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
+    OPEN(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
     const WString a4 = PaperName(DMPAPER_A4);
     HWND paper = FindComboWithItem(s, a4);
     ASSERT_NE(paper, nullptr) << "no control offers the paper \"" << testsupport::Narrow(a4) << "\"";
@@ -255,20 +238,17 @@ TEST_F(Preferences, RealClickChangesASetting) {
     EXPECT_EQ(wineui::PaperSizeOf(s.Output()), DMPAPER_A4);
 }
 
-// Apply keeps the sheet open with what the pages show.
-TEST_F(Preferences, ApplyKeepsTheSheetOpen) {
+// The document sheet asks for no Apply button (its header flags): the sheet
+// shows none, and what the pages show is taken only by OK.
+TEST_F(Preferences, TheDocumentSheetHasNoApplyButton) {
     PreferencesSession s;
-    OPEN_OR_SKIP(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
-    const WString a4 = PaperName(DMPAPER_A4);
-    HWND paper = FindComboWithItem(s, a4);
-    ASSERT_NE(paper, nullptr);
-    ASSERT_TRUE(s.SelectComboItem(paper, ItemIndex(paper, a4)));
-    ASSERT_TRUE(s.Press(SheetButton::Apply));
-    EXPECT_FALSE(s.Closed());
-    EXPECT_EQ(PreferencesSession::View(paper).selectedText, a4);
-    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    OPEN(s, WithPaper(DMPAPER_A5, DMORIENT_PORTRAIT));
+    constexpr int kApplyButtonId = 0x3021;
+    const HWND apply = GetDlgItem(s.Sheet(), kApplyButtonId);
+    EXPECT_TRUE(!apply || !IsWindowVisible(apply)) << "the document sheet shows an Apply button";
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
-    EXPECT_EQ(wineui::PaperSizeOf(s.Output()), DMPAPER_A4);
+    EXPECT_EQ(s.Result(), IDCANCEL);
 }
 
 }  // namespace

@@ -61,11 +61,8 @@ TEST_F(Screenshots, EveryPage) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
     PreferencesSession s;
-    const ::testing::AssertionResult opened = s.Open(kPrinterName, Defaults());
-    if (s.NoPages()) {
-        GTEST_SKIP() << "the printing preferences have no pages yet: no pictures";
-    }
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_GT(s.PageCount(), 0) << "the sheet shows no pages";
     std::vector<PageView> pages;
     ASSERT_TRUE(s.ListPages(Templates(), &pages));
     for (const PageView& p : pages) {
