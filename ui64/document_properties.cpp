@@ -237,10 +237,15 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
             StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
                           header->fMode);
         sheet->result = 1;
-        if (info->pfnComPropSheet) info->pfnComPropSheet(info->hComPropSheet, kCpsSetResult, 0, 1);
     } else {
         sheet->result = 0;
     }
+    // The host learns the sheet's result (CPSUI_OK or CPSUI_CANCEL) from this
+    // sheet itself, Cancel included: a host that starts from OK would answer
+    // OK for a cancelled sheet otherwise.
+    if (info->pfnComPropSheet)
+        info->pfnComPropSheet(info->hComPropSheet, kCpsSetResult, reinterpret_cast<LPARAM>(info->hComPropSheet),
+                              sheet->result);
     if (t_sheetOutcome && t_sheetOutcome->header == sheet->header) t_sheetOutcome->result = LONG(sheet->result);
     DestroyContext(ctx);
     core::FreeMemory(sheet);
