@@ -10,7 +10,11 @@
 #include "common/rulemods/free_size_module.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_kinds.h"
+#include "ui64/engine/control_state.h"
+#include "ui64/engine/control_values.h"
+#include "ui64/engine/dialog_proc.h"
 
 namespace ui {
 
@@ -45,48 +49,6 @@ constexpr uint16_t kInstalledOptionsList = 2164;
 // Pictures without an identifier of their own (0) or the colour sample
 // (2039) fill their background like the preset list.
 constexpr uint16_t kColourSamplePicture = 2039;
-
-// The control-event chain: the page hook, then the feature modules' message
-// procedures; the first nonzero answer.
-// TODO(merge): answer DispatchControlEvent(ctx, page, control, event, wParam,
-// lParam) of control_state.h once that area is linked in.
-LRESULT ChainEvent(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event, WPARAM wParam,
-                   LPARAM lParam) {
-    (void)ctx, (void)page, (void)control, (void)event, (void)wParam, (void)lParam;
-    return 0;
-}
-
-// TODO(merge): FindPageByWindow(ctx, window) of control_state.h.
-PageDescriptor* PageOfWindow(PrinterContext* ctx, HWND window) {
-    if (!ctx || !ctx->pageTable || !window) return nullptr;
-    for (int16_t i = 0; i < ctx->pageTable->count; ++i)
-        if (ctx->pageTable->items[i].window == window) return &ctx->pageTable->items[i];
-    return nullptr;
-}
-
-// TODO(merge): MarkSignedLengthSetting and ClearSignedLengthSetting of
-// control_state.h; until then no numeric edit takes a sign.
-void MarkSignedLength(PrinterContext* ctx, const ControlDescriptor* control) { (void)ctx, (void)control; }
-void ClearSignedLength(PrinterContext* ctx) { (void)ctx; }
-
-// TODO(merge): GetControlValue(ctx, control) of control_values.h.
-uint32_t ControlValue(PrinterContext* ctx, const ControlDescriptor* control) {
-    return control->setting ? uint32_t(core::ReadSettingOptionValue(ctx, control->setting)) : 0;
-}
-
-// TODO(merge): CtlRepeatButtonStep(ctx, page, control) of choice_kinds.h,
-// the action one repeat of a repeat button runs.
-void RepeatButtonStep(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    (void)ctx, (void)page, (void)control;
-}
-
-// TODO(merge): ControlAtPoint(page, point) of dialog_proc.h (the page's
-// control row under a point in screen coordinates).
-bool IsControlAtPoint(PageDescriptor* page, ControlDescriptor* control, POINT screen) {
-    (void)page;
-    HWND under = WindowFromPoint(screen);
-    return under && under == static_cast<HWND>(control->window);
-}
 
 // TODO(merge): true once the drawing of owner-painted controls is linked in:
 // pictures through DrawPictureArea (picture placement), scroll bars through
@@ -296,7 +258,7 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 // message of the thread is dispatched from here until the button's WM_APP+2
 // ends the loop.
 void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, WPARAM start) {
-    RepeatButtonStep(ctx, page, control);
+    CtlRepeatButtonStep(ctx, page, control);
     RepaintPage(page);
     SetTimer(window, kRepeatTimerId, kRepeatTimerMs, nullptr);
     int skip = 3;
@@ -318,12 +280,12 @@ void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
         if (msg.message == WM_MOUSEMOVE && !fromKeyboard) {
             POINT screen = PointOf(msg.lParam);
             ClientToScreen(msg.hwnd, &screen);
-            inside = IsControlAtPoint(page, control, screen);
+            inside = ControlAtPoint(page, screen.x, screen.y) == control;
         } else if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kRepeatTimerId) {
             if (skip > 0) {
                 --skip;
             } else if (inside) {
-                RepeatButtonStep(ctx, page, control);
+                CtlRepeatButtonStep(ctx, page, control);
                 RepaintPage(page);
             }
         }
@@ -360,7 +322,7 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
             ControlDescriptor* c = &pg->controls[i];
             if (uint16_t(c->symbol) != control->companionId) continue;
             inGroup = true;
-            if (selected < 0 && ControlValue(ctx, c) == c->controlId) selected = i;
+            if (selected < 0 && GetControlValue(ctx, c) == c->controlId) selected = i;
         }
         if (!inGroup) continue;
         *targetPage = pg;
@@ -523,18 +485,18 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (!control) return 0;
     HWND parent = GetParent(window);
     auto* ctx = reinterpret_cast<PrinterContext*>(GetWindowLongPtrW(parent, DWLP_USER));
-    PageDescriptor* page = ctx && ctx->workArea ? PageOfWindow(ctx, parent) : nullptr;
+    PageDescriptor* page = ctx && ctx->workArea ? FindPageByWindow(ctx, parent) : nullptr;
     if (!page) return CallSaved(control, window, message, wParam, lParam);
-    if (ChainEvent(ctx, page, control, message, wParam, lParam) == 1) return 0;
+    if (DispatchControlEvent(ctx, page, control, message, wParam, lParam) == 1) return 0;
     ContextWorkArea* wa = ctx->workArea;
 
     switch (message) {
         case WM_CHAR:
             if (control->kind == kKindCheckList) MessageControl(ctx, page, control, message, wParam, lParam);
             if (control->kind == kKindNumber) {
-                MarkSignedLength(ctx, control);
+                MarkSignedLengthSetting(ctx, control);
                 const int allowed = NumericCharAllowed(ctx, wParam);
-                ClearSignedLength(ctx);
+                ClearSignedLengthSetting(ctx);
                 if (!allowed) return 0;
             }
             if (control->kind == kKindEdit && control->setting && StringBlock(control) &&

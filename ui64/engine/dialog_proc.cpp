@@ -18,6 +18,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
@@ -73,27 +74,6 @@ PrinterContext* ContextOf(HWND window) {
 }
 
 // ---- calls into the neighbouring areas of the engine ------------------------------
-// Each forwards to the operation its area declares; until that area's header
-// lands the forward is inert and says so.
-
-void InitControlRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    // TODO(merge): InitControl(ctx, page, control) (control_kinds.h).
-    (void)ctx, (void)page, (void)control;
-}
-
-LRESULT CommandRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
-                   LPARAM lParam) {
-    // TODO(merge): CommandPageControl(ctx, page, control, wParam, lParam) (control_kinds.h).
-    (void)ctx, (void)page, (void)control, (void)wParam, (void)lParam;
-    return 0;
-}
-
-LRESULT MessageRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
-                   WPARAM wParam, LPARAM lParam) {
-    // TODO(merge): MessagePageControl(ctx, page, control, message, wParam, lParam) (control_kinds.h).
-    (void)ctx, (void)page, (void)control, (void)message, (void)wParam, (void)lParam;
-    return 0;
-}
 
 void PaintHint(PrinterContext* ctx) {
     // TODO(merge): PaintHintPopup(ctx) (the hint popups).
@@ -203,8 +183,8 @@ INT_PTR ControlLoop(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         ControlDescriptor* c = &page->controls[i];
         if (message != WM_MEASUREITEM && !c->window) continue;
         if (byItem && c->controlId != LOWORD(wParam)) continue;
-        const LRESULT answer = message == WM_COMMAND ? CommandRow(ctx, page, c, wParam, lParam)
-                                                     : MessageRow(ctx, page, c, message, wParam, lParam);
+        const LRESULT answer = message == WM_COMMAND ? CommandPageControl(ctx, page, c, wParam, lParam)
+                                                     : MessagePageControl(ctx, page, c, message, wParam, lParam);
         if (!answer) continue;
         if (message == WM_COMMAND) return CommandFollowUp(ctx, page, window, c);
         if (message == WM_CTLCOLORSCROLLBAR || message == WM_CTLCOLORLISTBOX)
@@ -328,6 +308,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         page->window = nullptr;
         for (int i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
     }
+    // A rule message deferred from this dialog's numeric edit has no page left.
+    ForgetDeferredRuleMessages(ctx);
     if (!IsFileDialogPage(page)) {
         EndDialog(window, INT_PTR(command));
         return 1;
@@ -516,7 +498,7 @@ void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
         ControlDescriptor* c = &page->controls[i];
         c->window = GetDlgItem(window, c->controlId);
         c->savedWindowProc = nullptr;
-        InitControlRow(ctx, page, c);
+        InitControl(ctx, page, c);
     }
     PostMessageW(window, kMsgLayoutPage, 0, 0);
 }
@@ -534,7 +516,7 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
         row = ControlAtPoint(page, p.x, p.y);
     }
     if (row) {
-        if (MessageRow(ctx, page, row, message, wParam, lParam) == 1) return 0;
+        if (MessagePageControl(ctx, page, row, message, wParam, lParam) == 1) return 0;
         if (row->controlId == w->hintControlId && w->hintControlId) return 0;
     }
     if (message == WM_MOUSEMOVE) HideHint(ctx, window);

@@ -88,6 +88,9 @@ inline constexpr UINT kCmdOverwritePreset = 22222;
 inline constexpr UINT kCmdHelpItem = 20004;
 inline constexpr UINT kCmdPressOk = 32771;
 
+// The preset list (its right click never reaches its kind's handlers).
+inline constexpr uint16_t kPresetListControl = 2001;
+
 // Control-row flag bits read by the control kinds.
 inline constexpr uint32_t kCtlFlagLengthInUserUnit = 0x80000000u;
 inline constexpr uint32_t kCtlFlagPictureItems = 0x8000000u;

@@ -7,6 +7,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
@@ -143,13 +144,12 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
 
     const uint32_t reinit = core::GetChangeFlags(ctx) & control->flags & kReinitMask;
     if (reinit) {
-        // TODO(merge): InitControl(ctx, page, control) (control_kinds.h, branch std).
+        InitControl(ctx, page, control);
         core::ClearChangeFlags(ctx, reinit);
     } else if (IsDisableStateStale(ctx, page, control) || IsHideStateStale(ctx, control)) {
         if (control->kind >= 42 && control->kind <= 49 && !(control->flags & kNeverRefill) &&
-            !(control->runFlags & kRunSkipRefill)) {
-            // TODO(merge): InitControl(ctx, page, control) (control_kinds.h, branch std).
-        }
+            !(control->runFlags & kRunSkipRefill))
+            InitControl(ctx, page, control);
     } else if (!allChanged && (!control->setting || Marks(control->setting) == 0)) {
         if (!HasChangedDependency(ctx, page, control) && control->controlId != 2406 &&
             !GetUpdateRect(window, nullptr, FALSE))
@@ -181,9 +181,7 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     else if (!visible && hide == 0) ShowWindow(window, SW_SHOW);
 
     if (hide == 0 || (control->flags & kRefreshWhenHidden)) {
-        if (!(control->kind == kKindScroll && disabled == 1)) {
-            // TODO(merge): RefreshControl(ctx, page, control) (control_kinds.h, branch std).
-        }
+        if (!(control->kind == kKindScroll && disabled == 1)) RefreshControl(ctx, page, control);
     }
 }
 
