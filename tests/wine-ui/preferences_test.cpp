@@ -92,6 +92,41 @@ TEST_F(Preferences, OpensAndCancelLeavesTheDeviceMode) {
     EXPECT_TRUE(Defaults() == savedBefore);
 }
 
+// The driver's own entry (DrvDocumentProperties, as the spooler calls it)
+// answers from the sheet: IDCANCEL for Cancel, IDOK for OK. Wine's
+// DocumentPropertiesW answers IDOK for a cancelled sheet whatever the driver
+// reports, so the entry is called here directly.
+TEST_F(Preferences, TheDriverAnswersFromTheSheet) {
+    using Entry = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+    WCHAR path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    WString folder(path, n);
+    folder = folder.substr(0, folder.find_last_of(L'\\'));
+    HMODULE ostrel = LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
+    ASSERT_NE(ostrel, nullptr);
+    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "DrvDocumentProperties")));
+    ASSERT_NE(entry, nullptr);
+    for (const SheetButton button : {SheetButton::Cancel, SheetButton::Ok}) {
+        std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+        std::vector<BYTE> output(input.size(), 0);
+        PreferencesSession s;
+        ASSERT_TRUE(s.OpenWith(
+            [&] {
+                return entry(nullptr, printer_, const_cast<LPWSTR>(kPrinterName),
+                             reinterpret_cast<DEVMODEW*>(output.data()), reinterpret_cast<DEVMODEW*>(input.data()),
+                             DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+            },
+            kPrinterName));
+        ASSERT_TRUE(s.Press(button));
+        ASSERT_TRUE(s.WaitClosed());
+        EXPECT_EQ(s.Result(), button == SheetButton::Ok ? IDOK : IDCANCEL);
+        if (button == SheetButton::Ok) {
+            EXPECT_EQ(wineui::PaperSizeOf(output), DMPAPER_A5);
+        }
+    }
+    FreeLibrary(ostrel);
+}
+
 // OK answers IDOK with the output device mode: the input's choices, this
 // driver's whole device mode.
 TEST_F(Preferences, OkReturnsTheOutputDeviceMode) {
