@@ -81,7 +81,7 @@ PAGES = [
             ], [
                 ('row', 'Colour:', C(2013, I + 'PRESET_CHOICE_COLOR', COMBO)),
                 ('row', 'Print type:', C(2032, I + 'PRESET_CHOICE_PRINTTYPE', COMBO, flags=0x100000)),
-                ('row', 'Billing code:', C(3240, I + 'PRESET_STATUS_BILLINGCODE', LABEL, style=SUNKEN)),
+                ('row', 'Billing:', C(3240, I + 'PRESET_STATUS_BILLINGCODE', LABEL, style=SUNKEN)),
                 ('row', None, C(2033, I + 'PRESET_BUTTON_PRINTTYPE', BUTTON, 'Details...'),
                  C(2034, I + 'PRESET_BUTTON_DEFAULT', BUTTON, 'Defaults')),
             ]),
