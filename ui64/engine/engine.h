@@ -97,7 +97,8 @@ inline constexpr uint32_t kCtlFlagPictureItems = 0x8000000u;
 inline constexpr uint32_t kCtlFlagKeepSpaces = 0x800000u;
 inline constexpr uint32_t kCtlFlagLimit260 = 0x400000u;
 
-// Page flag bits.
+// Page flag bits (document sheet and device sheet: the sheets a page is
+// added to; other pages are dialogs).
 inline constexpr uint16_t kPageDocumentSheet = 0x1;
 inline constexpr uint16_t kPageDeviceSheet = 0x2;
 inline constexpr uint16_t kPageNestedSheet = 0x20;
