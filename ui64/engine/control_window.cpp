@@ -50,22 +50,20 @@ constexpr uint16_t kInstalledOptionsList = 2164;
 // (2039) fill their background like the preset list.
 constexpr uint16_t kColourSamplePicture = 2039;
 
-// TODO(merge): true once the drawing of owner-painted controls is linked in:
-// pictures through DrawPictureArea (picture placement), scroll bars through
-// DrawOwnerScrollBar and DrawOwnerScrollBarMirrored (text_kinds.h). Until
-// then the control's own procedure paints it.
+// Whether this procedure paints the control itself (pictures into their
+// placed areas, owner-drawn scroll bars). The drawing helpers are not built
+// yet, so it never does: the control's own procedure paints it.
 bool CanDrawOwnControl(const ControlDescriptor* control) {
     (void)control;
     return false;
 }
 
-// TODO(merge): draws the control as above (a picture into the work area's
-// PaintDc; a scroll bar mirrored when module event 58 answered nonzero).
+// Paints the control itself; unreachable while CanDrawOwnControl answers
+// false (the drawing helpers are not built yet).
 void DrawOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, bool mirrored) {
     (void)ctx, (void)page, (void)control, (void)mirrored;
 }
 
-HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
 
 uint16_t ExtraType(const ControlDescriptor* control) {
     uint16_t type = 0;
@@ -102,9 +100,6 @@ bool ClientPointInside(HWND window, LPARAM lParam) {
     return GetClientRect(window, &rc) && PtInRect(&rc, PointOf(lParam));
 }
 
-void RepaintPage(const PageDescriptor* page) {
-    if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);
-}
 
 // Length in bytes of a wide text in the ANSI code page.
 int AnsiLength(const WCHAR* text) {
@@ -242,7 +237,7 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     POINT screen = PointOf(lParam);
     ClientToScreen(window, &screen);
     if (OnDeadArrow(ctx, control, window, screen)) return 0;
-    // TODO(merge): hide the item hint (HideItemHint) before the press.
+    // Hint popups are not built yet, so no item hint needs hiding before the press.
     PageDescriptor press = *page;
     press.window = nullptr;
     if (const ControlKind* row = FindControlKind(control->kind); row && row->message)
@@ -344,9 +339,9 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
 // Activate handler). True when the click was taken.
 bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM wParam,
                   LPARAM lParam) {
-    // TODO(merge): printer pictures (kind 2, controls 2067 and 3203) select
-    // the input or output tray under the pointer through the tray hot-spot
-    // tables (GetInputTrayHotSpots, GetOutputTrayHotSpots, FindHotSpot).
+    // Printer pictures (kind 2, controls 2067 and 3203) do not select the
+    // tray under the pointer: the tray hot-spot tables are not built yet, so
+    // a click on them goes to the picture's target like any other.
     PageDescriptor* targetPage = page;
     ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
     if (!target || IsHidden(target) || IsLocked(target)) return false;
@@ -401,10 +396,8 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         if ((control->kind == kKindOwnerList && control->controlId != kInstalledOptionsList) ||
             control->kind == kKindPresetList)
             hot = true;
-        // TODO(merge): pictures (kinds 2 and 3) are hot over a hit tray area
-        // (tray hot-spot tables) or over the placed picture of a shown and
-        // enabled option (GetPicturePlacementTable); the hint follows
-        // (UpdateItemHint).
+        // Pictures (kinds 2 and 3) are never hot: the tray hot-spot tables,
+        // picture placement and hint popups they need are not built yet.
     }
     if (hot) {
         if (!ShowsHandCursor(wa) && wa->handCursor) {

@@ -97,7 +97,8 @@ inline constexpr uint32_t kCtlFlagPictureItems = 0x8000000u;
 inline constexpr uint32_t kCtlFlagKeepSpaces = 0x800000u;
 inline constexpr uint32_t kCtlFlagLimit260 = 0x400000u;
 
-// Page flag bits.
+// Page flag bits (document sheet and device sheet: the sheets a page is
+// added to; other pages are dialogs).
 inline constexpr uint16_t kPageDocumentSheet = 0x1;
 inline constexpr uint16_t kPageDeviceSheet = 0x2;
 inline constexpr uint16_t kPageNestedSheet = 0x20;
@@ -106,5 +107,12 @@ inline constexpr uint16_t kPageNestedSheet = 0x20;
 // disable state.
 inline uint16_t HideState(const ControlDescriptor* c) { return c->state & 0x3; }
 inline uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2) & 0x3; }
+
+// The window of a control row.
+inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
+// A posted WM_PAINT makes the page repaint, which runs the page refresh.
+inline void RepaintPage(const PageDescriptor* page) {
+    if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);
+}
 
 }  // namespace ui

@@ -213,7 +213,8 @@ int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
     }
     if (!changed) return 0;
     core::SetSettingOptionValue(ctx, sid::rdmPresetNo, core::SettingWord(kPresetNone));
-    // TODO(merge): RefreshPresetSelectors(ctx) (page hooks) and LoadPresetSlot(ctx, -1) (the presets module).
+    // The presets module (which clears the loaded preset) and the refresh of
+    // the preset selectors are not built yet: only rdmPresetNo says "no preset".
     return 1;
 }
 
@@ -343,7 +344,8 @@ int RemoveLockIcon(PageDescriptor* page, ControlDescriptor* control) {
 }
 
 LRESULT CALLBACK LockIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // TODO(merge): painting of the lock picture (lock icons and hint popups).
+    // The lock picture's painting (lock icons and hint popups) is not built
+    // yet: the icon window keeps its own painting.
     if (g_lockIconSavedProc) return CallWindowProcW(g_lockIconSavedProc, window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -38,7 +38,6 @@ constexpr uint16_t kPageFreeSize = 1017, kPageFreeSizeInput = 1041;
 constexpr UINT kSbmEnableArrows = 0x00E4;  // SBM_ENABLE_ARROWS
 constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 
-HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
 
 bool RuleHidden(const ControlDescriptor* control) { return (control->state & 0x3) != 0; }
 bool RuleDisabled(const ControlDescriptor* control) { return (control->state & 0xC) != 0; }
@@ -631,8 +630,8 @@ void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDes
     if (position > maximum) position = maximum;
     SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
     if (RuleDisabled(control)) EnableWindow(bar, FALSE);
-    // TODO(merge): DrawOwnerScrollBar / DrawOwnerScrollBarMirrored (the drawing helpers'
-    // button faces) paint the bar; until then the bar repaints itself.
+    // The owner-drawn bar faces (drawing helpers) are not built yet: the bar
+    // repaints itself as a plain scroll bar, mirrored or not.
     (void)mirrored;
     InvalidateRect(bar, nullptr, TRUE);
 }
@@ -664,8 +663,8 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));
         return 1;
     }
-    // TODO(merge): the pressed-arrow popup of a kind-84 bar (WM_LBUTTONDOWN through the
-    // subclass procedure) needs the drawing helpers' DrawButtonFace.
+    // A kind-84 bar shows no pressed-arrow popup: the button faces it needs
+    // (drawing helpers) are not built yet, so its arrows behave as plain ones.
     return 0;
 }
 

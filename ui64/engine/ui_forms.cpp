@@ -34,9 +34,8 @@ int CheckSettingValueUI(core::SettingDescriptor* d, uint16_t id, int32_t value, 
 }
 
 int ApplyUserMacroQuality(PrinterContext* ctx) {
-    // TODO(merge): read the file with UiRestoreSettingsFile (the module's
-    // settings-file reader, with its header and lock checks) once it lands;
-    // the core's reader restores the same parts meanwhile.
+    // The module's own settings-file reader (with its header and lock checks)
+    // is not built yet; the core's reader restores the same parts.
     return core::RestoreUserQualityFile(ctx, 1, core::RestoreSettingsFile);
 }
 
