@@ -154,7 +154,9 @@ TEST_F(EngineDialogTest, ApplyWithoutRefusalAcceptsTheSheet) {
     DestroyWindow(dialog);
 }
 
-TEST_F(EngineDialogTest, ApplyOnThePresetSheetRegistersInsteadOfApplying) {
+// No preset can be saved while the presets module is missing: the preset
+// sheet's Apply is an ordinary apply, not a registration.
+TEST_F(EngineDialogTest, ApplyOnThePresetSheetAppliesWhilePresetsCannotBeSaved) {
     HWND dialog = OpenDialog(1502);
     ASSERT_NE(dialog, nullptr);
     PumpMessages();
@@ -162,12 +164,26 @@ TEST_F(EngineDialogTest, ApplyOnThePresetSheetRegistersInsteadOfApplying) {
     ctx_->workArea->dialogAccepted = 0;
     NMHDR header{dialog, 0, UINT(PSN_APPLY)};
     SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), PSNRET_INVALID_NOCHANGEPAGE);
-    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
-    // Without a sheet button 22222 the page is told to register a new preset.
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), PSNRET_NOERROR);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
     MSG posted;
-    ASSERT_TRUE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-    EXPECT_EQ(LOWORD(posted.wParam), 11111);
+    EXPECT_FALSE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    DestroyWindow(dialog);
+}
+
+// A registration command is refused: nothing is pressed OK as if a preset
+// had been saved, and the preset selection stays.
+TEST_F(EngineDialogTest, PresetRegistrationIsRefusedWhilePresetsCannotBeSaved) {
+    HWND dialog = OpenDialog(1502);
+    ASSERT_NE(dialog, nullptr);
+    PumpMessages();
+    core::RaiseChangeFlags(ctx_, 0x800000);
+    for (WPARAM command : {WPARAM(11111), WPARAM(22222)}) {
+        SendMessageW(dialog, WM_COMMAND, command, 0);
+        MSG posted;
+        EXPECT_FALSE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << command;
+        EXPECT_EQ(core::GetChangeFlags(ctx_) & 0x10800000u, 0u) << command;
+    }
     DestroyWindow(dialog);
 }
 

@@ -2,21 +2,13 @@
 // handlers (see control_kinds.h).
 #include "ui64/engine/control_kinds.h"
 
+#include "ui64/engine/control_state.h"
+
 namespace ui {
 
 namespace {
 
 ControlKindRows g_rows{kControlKinds, kControlKindCount};
-
-// The control-event chain: the page hook, then the feature modules' message
-// procedures; the first nonzero answer.
-// TODO(merge): answer DispatchControlEvent(ctx, page, control, event, wParam,
-// lParam) of control_state.h once that area is linked in.
-LRESULT ChainEvent(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event, WPARAM wParam,
-                   LPARAM lParam) {
-    (void)ctx, (void)page, (void)control, (void)event, (void)wParam, (void)lParam;
-    return 0;
-}
 
 HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
 
@@ -41,7 +33,7 @@ const ControlKind* FindControlKind(uint16_t kind) {
 
 LRESULT InitControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     if (!control) return 0;
-    if (ChainEvent(ctx, page, control, WM_INITDIALOG, 0, 0) == 1) return 0;
+    if (DispatchControlEvent(ctx, page, control, WM_INITDIALOG, 0, 0) == 1) return 0;
     const ControlKind* row = FindControlKind(control->kind);
     if (!row) return 0;
     if (row->subclass && !control->savedWindowProc && control->window) {
@@ -56,7 +48,7 @@ LRESULT InitControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
 
 void RefreshControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     if (!control) return;
-    if (ChainEvent(ctx, page, control, WM_PAINT, 0, 0) == 1) return;
+    if (DispatchControlEvent(ctx, page, control, WM_PAINT, 0, 0) == 1) return;
     const ControlKind* row = FindControlKind(control->kind);
     if (row && row->refresh) row->refresh(ctx, page, control);
 }
@@ -71,7 +63,7 @@ LRESULT CommandControl(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 LRESULT CommandPageControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
                            LPARAM lParam) {
     if (!control) return 0;
-    LRESULT result = ChainEvent(ctx, page, control, WM_COMMAND, wParam, lParam);
+    LRESULT result = DispatchControlEvent(ctx, page, control, WM_COMMAND, wParam, lParam);
     if (result == 0 && control->controlId == LOWORD(wParam)) result = CommandControl(ctx, page, control, wParam, lParam);
     if (result != 0) RepaintPage(page);
     return result;
@@ -92,7 +84,7 @@ LRESULT MessagePageControl(PrinterContext* ctx, PageDescriptor* page, ControlDes
     if (!control) return 0;
     if (message == WM_RBUTTONDOWN && control->controlId == kPresetListControl) return 0;
     if (HideState(control) == 1) return 0;
-    LRESULT result = ChainEvent(ctx, page, control, message, wParam, lParam);
+    LRESULT result = DispatchControlEvent(ctx, page, control, message, wParam, lParam);
     if (result == 0) result = MessageControl(ctx, page, control, message, wParam, lParam);
     if (result != 0 && message != WM_DRAWITEM && message != WM_CTLCOLORLISTBOX && message != WM_CTLCOLORSCROLLBAR)
         RepaintPage(page);

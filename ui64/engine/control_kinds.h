@@ -22,10 +22,6 @@ namespace ui {
 inline constexpr size_t kControlKindCount = 34;
 extern const ControlKind kControlKinds[kControlKindCount];
 
-// The control whose right click never reaches its kind's handlers (the
-// preset list).
-inline constexpr uint16_t kPresetListControl = 2001;
-
 // The rows the dispatchers search: the module's own table unless another
 // was put in place. UseControlKindTable puts rows in place (null: the
 // module's table again) and answers the rows that were in place before, so a

@@ -7,6 +7,8 @@
 #include "common/model/loaded.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "ui64/engine/page_hooks.h"
+#include "ui64/engine/ui_forms.h"
 
 namespace ui {
 
@@ -46,9 +48,7 @@ constexpr uint16_t kStateDisableBits = 0xC;
 LRESULT DispatchControlEvent(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event,
                              WPARAM wParam, LPARAM lParam) {
     if (!ctx || !ctx->workArea) return 0;
-    // TODO(merge): the page hook answers first once ui64/engine/page_hooks.h
-    // declares it:
-    //   if (LRESULT r = PageInitHook(ctx, page, control, event, wParam, lParam)) return r;
+    if (LRESULT answer = PageInitHook(ctx, page, control, event, wParam, lParam)) return answer;
     const core::FeatureModuleList* list = ctx->workArea->moduleList;
     if (!list || !list->rows) return 0;
     for (int i = 0; i < list->count; ++i) {
@@ -174,10 +174,9 @@ uint16_t RunAlertAnswer(const AlertEntry* alert, int answer, PrinterContext* ctx
     while (entry && int(entry->symbol) != answer) entry = entry->next;
     if (!entry) return 0;
     const auto* transacts = static_cast<const core::TransactEntry*>(entry->transact.target);
-    // TODO(merge): the module's own form RunRuleActions (ui64/engine/ui_forms.h)
-    // replaces the core's walk once it lands; they differ only in the actions
-    // on wdmBuiltInFunc, which request a refresh instead of setting a value.
-    const uint16_t result = core::RunTransacts(transacts, ctx);
+    // The module's own walk: actions on wdmBuiltInFunc request a refresh
+    // instead of setting a value.
+    const uint16_t result = RunRuleActions(transacts, ctx);
     if (ctx && entry->pageId)
         if (PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(entry->pageId)))
             FocusPageControl(page, entry->controlId);

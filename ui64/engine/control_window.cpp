@@ -10,7 +10,11 @@
 #include "common/rulemods/free_size_module.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_kinds.h"
+#include "ui64/engine/control_state.h"
+#include "ui64/engine/control_values.h"
+#include "ui64/engine/dialog_proc.h"
 
 namespace ui {
 
@@ -46,59 +50,16 @@ constexpr uint16_t kInstalledOptionsList = 2164;
 // (2039) fill their background like the preset list.
 constexpr uint16_t kColourSamplePicture = 2039;
 
-// The control-event chain: the page hook, then the feature modules' message
-// procedures; the first nonzero answer.
-// TODO(merge): answer DispatchControlEvent(ctx, page, control, event, wParam,
-// lParam) of control_state.h once that area is linked in.
-LRESULT ChainEvent(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event, WPARAM wParam,
-                   LPARAM lParam) {
-    (void)ctx, (void)page, (void)control, (void)event, (void)wParam, (void)lParam;
-    return 0;
-}
-
-// TODO(merge): FindPageByWindow(ctx, window) of control_state.h.
-PageDescriptor* PageOfWindow(PrinterContext* ctx, HWND window) {
-    if (!ctx || !ctx->pageTable || !window) return nullptr;
-    for (int16_t i = 0; i < ctx->pageTable->count; ++i)
-        if (ctx->pageTable->items[i].window == window) return &ctx->pageTable->items[i];
-    return nullptr;
-}
-
-// TODO(merge): MarkSignedLengthSetting and ClearSignedLengthSetting of
-// control_state.h; until then no numeric edit takes a sign.
-void MarkSignedLength(PrinterContext* ctx, const ControlDescriptor* control) { (void)ctx, (void)control; }
-void ClearSignedLength(PrinterContext* ctx) { (void)ctx; }
-
-// TODO(merge): GetControlValue(ctx, control) of control_values.h.
-uint32_t ControlValue(PrinterContext* ctx, const ControlDescriptor* control) {
-    return control->setting ? uint32_t(core::ReadSettingOptionValue(ctx, control->setting)) : 0;
-}
-
-// TODO(merge): CtlRepeatButtonStep(ctx, page, control) of choice_kinds.h,
-// the action one repeat of a repeat button runs.
-void RepeatButtonStep(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    (void)ctx, (void)page, (void)control;
-}
-
-// TODO(merge): ControlAtPoint(page, point) of dialog_proc.h (the page's
-// control row under a point in screen coordinates).
-bool IsControlAtPoint(PageDescriptor* page, ControlDescriptor* control, POINT screen) {
-    (void)page;
-    HWND under = WindowFromPoint(screen);
-    return under && under == static_cast<HWND>(control->window);
-}
-
-// TODO(merge): true once the drawing of owner-painted controls is linked in:
-// pictures through DrawPictureArea (picture placement), scroll bars through
-// DrawOwnerScrollBar and DrawOwnerScrollBarMirrored (text_kinds.h). Until
-// then the control's own procedure paints it.
+// Whether this procedure paints the control itself (pictures into their
+// placed areas, owner-drawn scroll bars). The drawing helpers are not built
+// yet, so it never does: the control's own procedure paints it.
 bool CanDrawOwnControl(const ControlDescriptor* control) {
     (void)control;
     return false;
 }
 
-// TODO(merge): draws the control as above (a picture into the work area's
-// PaintDc; a scroll bar mirrored when module event 58 answered nonzero).
+// Paints the control itself; unreachable while CanDrawOwnControl answers
+// false (the drawing helpers are not built yet).
 void DrawOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, bool mirrored) {
     (void)ctx, (void)page, (void)control, (void)mirrored;
 }
@@ -280,7 +241,7 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     POINT screen = PointOf(lParam);
     ClientToScreen(window, &screen);
     if (OnDeadArrow(ctx, control, window, screen)) return 0;
-    // TODO(merge): hide the item hint (HideItemHint) before the press.
+    // Hint popups are not built yet, so no item hint needs hiding before the press.
     PageDescriptor press = *page;
     press.window = nullptr;
     if (const ControlKind* row = FindControlKind(control->kind); row && row->message)
@@ -296,7 +257,7 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 // message of the thread is dispatched from here until the button's WM_APP+2
 // ends the loop.
 void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, WPARAM start) {
-    RepeatButtonStep(ctx, page, control);
+    CtlRepeatButtonStep(ctx, page, control);
     RepaintPage(page);
     SetTimer(window, kRepeatTimerId, kRepeatTimerMs, nullptr);
     int skip = 3;
@@ -318,12 +279,12 @@ void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
         if (msg.message == WM_MOUSEMOVE && !fromKeyboard) {
             POINT screen = PointOf(msg.lParam);
             ClientToScreen(msg.hwnd, &screen);
-            inside = IsControlAtPoint(page, control, screen);
+            inside = ControlAtPoint(page, screen.x, screen.y) == control;
         } else if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == kRepeatTimerId) {
             if (skip > 0) {
                 --skip;
             } else if (inside) {
-                RepeatButtonStep(ctx, page, control);
+                CtlRepeatButtonStep(ctx, page, control);
                 RepaintPage(page);
             }
         }
@@ -360,7 +321,7 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
             ControlDescriptor* c = &pg->controls[i];
             if (uint16_t(c->symbol) != control->companionId) continue;
             inGroup = true;
-            if (selected < 0 && ControlValue(ctx, c) == c->controlId) selected = i;
+            if (selected < 0 && GetControlValue(ctx, c) == c->controlId) selected = i;
         }
         if (!inGroup) continue;
         *targetPage = pg;
@@ -382,9 +343,9 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
 // Activate handler). True when the click was taken.
 bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM wParam,
                   LPARAM lParam) {
-    // TODO(merge): printer pictures (kind 2, controls 2067 and 3203) select
-    // the input or output tray under the pointer through the tray hot-spot
-    // tables (GetInputTrayHotSpots, GetOutputTrayHotSpots, FindHotSpot).
+    // Printer pictures (kind 2, controls 2067 and 3203) do not select the
+    // tray under the pointer: the tray hot-spot tables are not built yet, so
+    // a click on them goes to the picture's target like any other.
     PageDescriptor* targetPage = page;
     ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
     if (!target || IsHidden(target) || IsLocked(target)) return false;
@@ -439,10 +400,8 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         if ((control->kind == kKindOwnerList && control->controlId != kInstalledOptionsList) ||
             control->kind == kKindPresetList)
             hot = true;
-        // TODO(merge): pictures (kinds 2 and 3) are hot over a hit tray area
-        // (tray hot-spot tables) or over the placed picture of a shown and
-        // enabled option (GetPicturePlacementTable); the hint follows
-        // (UpdateItemHint).
+        // Pictures (kinds 2 and 3) are never hot: the tray hot-spot tables,
+        // picture placement and hint popups they need are not built yet.
     }
     if (hot) {
         if (!ShowsHandCursor(wa) && wa->handCursor) {
@@ -523,18 +482,18 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (!control) return 0;
     HWND parent = GetParent(window);
     auto* ctx = reinterpret_cast<PrinterContext*>(GetWindowLongPtrW(parent, DWLP_USER));
-    PageDescriptor* page = ctx && ctx->workArea ? PageOfWindow(ctx, parent) : nullptr;
+    PageDescriptor* page = ctx && ctx->workArea ? FindPageByWindow(ctx, parent) : nullptr;
     if (!page) return CallSaved(control, window, message, wParam, lParam);
-    if (ChainEvent(ctx, page, control, message, wParam, lParam) == 1) return 0;
+    if (DispatchControlEvent(ctx, page, control, message, wParam, lParam) == 1) return 0;
     ContextWorkArea* wa = ctx->workArea;
 
     switch (message) {
         case WM_CHAR:
             if (control->kind == kKindCheckList) MessageControl(ctx, page, control, message, wParam, lParam);
             if (control->kind == kKindNumber) {
-                MarkSignedLength(ctx, control);
+                MarkSignedLengthSetting(ctx, control);
                 const int allowed = NumericCharAllowed(ctx, wParam);
-                ClearSignedLength(ctx);
+                ClearSignedLengthSetting(ctx);
                 if (!allowed) return 0;
             }
             if (control->kind == kKindEdit && control->setting && StringBlock(control) &&

@@ -18,6 +18,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
@@ -73,32 +74,9 @@ PrinterContext* ContextOf(HWND window) {
 }
 
 // ---- calls into the neighbouring areas of the engine ------------------------------
-// Each forwards to the operation its area declares; until that area's header
-// lands the forward is inert and says so.
 
-void InitControlRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    // TODO(merge): InitControl(ctx, page, control) (control_kinds.h).
-    (void)ctx, (void)page, (void)control;
-}
-
-LRESULT CommandRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
-                   LPARAM lParam) {
-    // TODO(merge): CommandPageControl(ctx, page, control, wParam, lParam) (control_kinds.h).
-    (void)ctx, (void)page, (void)control, (void)wParam, (void)lParam;
-    return 0;
-}
-
-LRESULT MessageRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
-                   WPARAM wParam, LPARAM lParam) {
-    // TODO(merge): MessagePageControl(ctx, page, control, message, wParam, lParam) (control_kinds.h).
-    (void)ctx, (void)page, (void)control, (void)message, (void)wParam, (void)lParam;
-    return 0;
-}
-
-void PaintHint(PrinterContext* ctx) {
-    // TODO(merge): PaintHintPopup(ctx) (the hint popups).
-    (void)ctx;
-}
+// Hint popups are not built yet: the hint window has nothing painted by the engine.
+void PaintHint(PrinterContext* ctx) { (void)ctx; }
 
 // ---- small services -------------------------------------------------------------------
 
@@ -179,14 +157,10 @@ LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, 
         ControlDescriptor* presetList = RowOf(page, 2001);
         const uint16_t slot = uint16_t(core::GetSettingValue(ctx, sid::rdmPresetNo) - 119);
         if (presetList && slot < 16) {
-            // TODO(merge): LoadPresetSlot(ctx, slot) (the presets module)
-            // applies the chosen preset again over the change, keeping the
-            // paper source, media, output tray and colour: their option
-            // values (dmDefaultSource, rdmMediaType, rdmOutputTrayID,
-            // dmColor, rdmColor) are read before the load and written back
-            // with SetSettingOptionValue after it. Until then nothing is
-            // reloaded and nothing is written back (a write-back alone would
-            // mark the five settings changed).
+            // Reloading the chosen preset over the change (keeping paper
+            // source, media, output tray and colour) needs the presets module,
+            // which is not built yet: nothing is reloaded and nothing written
+            // back (a write-back alone would mark the five settings changed).
             OpenRuleDialog(ctx, page, presetList->ruleNode, presetList->kindParameter);
         }
     }
@@ -203,8 +177,8 @@ INT_PTR ControlLoop(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         ControlDescriptor* c = &page->controls[i];
         if (message != WM_MEASUREITEM && !c->window) continue;
         if (byItem && c->controlId != LOWORD(wParam)) continue;
-        const LRESULT answer = message == WM_COMMAND ? CommandRow(ctx, page, c, wParam, lParam)
-                                                     : MessageRow(ctx, page, c, message, wParam, lParam);
+        const LRESULT answer = message == WM_COMMAND ? CommandPageControl(ctx, page, c, wParam, lParam)
+                                                     : MessagePageControl(ctx, page, c, message, wParam, lParam);
         if (!answer) continue;
         if (message == WM_COMMAND) return CommandFollowUp(ctx, page, window, c);
         if (message == WM_CTLCOLORSCROLLBAR || message == WM_CTLCOLORLISTBOX)
@@ -250,7 +224,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     case 1017:
         if (accepting) {
             if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
-            // TODO(merge): RefreshFreeSizeList(ctx) (the custom-size module).
+            // The custom-size list refresh is not built yet; the list shows
+            // the sizes again at its next initialisation.
             RefreshByKind(ctx, 1);
             RefreshImportGroupB(ctx);
         } else {
@@ -272,11 +247,9 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             SetFocus(close);
             if (GetFocus() != close) return 1;
         }
-        // TODO(merge): NotifyPresetNameMatch(ctx, window, -1) (the presets
-        // module) gives the preset of the typed name; with an index n >= 0 the
-        // dialog stays open on it: list 2139 selects n, edit 2145 gets the
-        // focus with its text selected, preset slot n is loaded, 2139's
-        // setting takes n + 119 and its rule runs.
+        // The preset of the typed name would keep the dialog open on it; the
+        // presets module that finds it is not built yet, so no name matches
+        // (and no preset is saved by this dialog either).
         const int existing = -1;
         if (existing >= 0) {
             SendDlgItemMessageW(window, 2139, LB_SETCURSEL, WPARAM(existing), 0);
@@ -303,8 +276,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         if (accepting) {
             WCHAR path[kTextSize];
             DialogText(window, 2586, path);
-            // TODO(merge): MatchesFileDialogPattern(ctx, page, path) (the
-            // file-dialog module) checks the name's last four characters.
+            // The file dialogs' check of the name's extension is not built
+            // yet; only an existing file is accepted.
             if (!path[0] || !core::CheckFileExists(path)) {
                 ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
                 w->dialogAccepted = 0;
@@ -328,6 +301,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         page->window = nullptr;
         for (int i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
     }
+    // A rule message deferred from this dialog's numeric edit has no page left.
+    ForgetDeferredRuleMessages(ctx);
     if (!IsFileDialogPage(page)) {
         EndDialog(window, INT_PTR(command));
         return 1;
@@ -337,50 +312,26 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 
 // ---- preset registration ----------------------------------------------------------------
 
+// Saving a preset needs the presets module (preset names, files and the
+// preset list), which is not built yet. Until it is, the sheet offers no
+// preset buttons, the preset sheet's Apply applies like any sheet's, and a
+// registration command that still arrives (a control row that sends it) is
+// refused: nothing is saved and the dialog is not pressed OK as if it had been.
+constexpr bool kPresetRegistrationAvailable = false;
+
 INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT command) {
-    if (command == kCmdRegisterPreset) core::RaiseChangeFlags(ctx, kChangeRegisterRequested);
-    if (PageRuleRefuses(ctx, page)) {
-        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
-        RefreshPage(ctx, page, 0);
-        return 0;
-    }
-    if (command == kCmdOverwritePreset) {
-        WCHAR name[kTextSize];
-        DialogText(window, 2145, name);
-        uint32_t refusal = 0;
-        if (!name[0]) refusal = 10031;
-        // TODO(merge): FindPresetByName and IsPresetWritable (the presets
-        // module): preset 0 or a read-only preset refuses with 10024; another
-        // writable preset asks with 10032 (MB_YESNO) and Yes selects it.
-        if (refusal) {
-            ShowMessageStyled(ctx, window, refusal, MB_ICONWARNING, MB_OK);
-            DispatchControlEvent(ctx, page, nullptr, kEventRolledBack, 0, 0);
-            return 0;
-        }
-    } else {
-        if (OpenSubDialog(ctx, 4, 1032, window) == IDCANCEL) return 0;
-    }
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    // TODO(merge): AssignPresetFileName / MakeUserPresetFileName with
-    // AddPreset, then SavePresetEntry of "PresetList%d" and
-    // RefreshPresetSelectors (the presets module and the page hooks).
-    const int slot = int(core::GetSettingValue(ctx, sid::rdmPresetNo)) - 119;
-    if (slot >= 1 && slot <= 15) core::SetSettingValue(ctx, sid::rdmPresetNo, core::SettingWord(slot + 119));
-    core::ClearChangeFlags(ctx, kChangePresetSheet);
-    PostMessageW(window, WM_COMMAND, kCmdPressOk, 0);
-    SetCursor(previous);
+    (void)window, (void)command;
+    core::ClearChangeFlags(ctx, kChangeRegisterRequested | kChangePresetSheet);
     RefreshPage(ctx, page, 0);
     return 0;
 }
 
 // ---- the sheet's apply ---------------------------------------------------------------------
 
-void ApplyDevicePageLocks(PrinterContext* ctx) {
-    // TODO(merge): the tray lock (rdmLockInfoLockSmallPaperTray from the
-    // tray-substitute map), GetDriverLockInfo (control_values.h) and the
-    // device sheet's ApplyDeviceSettings belong to the device sheet.
-    (void)ctx;
-}
+// The device sheet's lock steps (the small-paper tray lock and the driver
+// lock information) belong to the device sheet, which is not built yet:
+// nothing is written here.
+void ApplyDevicePageLocks(PrinterContext* ctx) { (void)ctx; }
 
 void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     core::ContextWorkArea* w = Work(ctx);
@@ -392,7 +343,9 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (core::IsWindows2000OrLater()) {
         SendMessageW(GetParent(window), PSM_UNCHANGED, WPARAM(window), 0);
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);
-        // TODO(merge): ApplyDeviceSettings(ctx) (the device sheet).
+        // Storing the settings at Apply (ApplyDeviceSettings) is not built
+        // yet: a document sheet stores its settings when it closes accepted,
+        // and nothing of a device sheet is stored.
         core::SetSettingValue(ctx, sid::wdmUIStart, 1);
     } else {
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);
@@ -423,7 +376,7 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     core::ContextWorkArea* w = Work(ctx);
     w->applyInProgress = 1;
     HWND sheet = GetParent(window);
-    if (core::GetChangeFlags(ctx) & kChangePresetSheet) {
+    if (kPresetRegistrationAvailable && (core::GetChangeFlags(ctx) & kChangePresetSheet)) {
         // The nested preset sheet registers instead of applying.
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
         const UINT command = GetDlgItem(sheet, kCmdOverwritePreset) ? kCmdOverwritePreset : kCmdRegisterPreset;
@@ -516,7 +469,7 @@ void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
         ControlDescriptor* c = &page->controls[i];
         c->window = GetDlgItem(window, c->controlId);
         c->savedWindowProc = nullptr;
-        InitControlRow(ctx, page, c);
+        InitControl(ctx, page, c);
     }
     PostMessageW(window, kMsgLayoutPage, 0, 0);
 }
@@ -534,7 +487,7 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
         row = ControlAtPoint(page, p.x, p.y);
     }
     if (row) {
-        if (MessageRow(ctx, page, row, message, wParam, lParam) == 1) return 0;
+        if (MessagePageControl(ctx, page, row, message, wParam, lParam) == 1) return 0;
         if (row->controlId == w->hintControlId && w->hintControlId) return 0;
     }
     if (message == WM_MOUSEMOVE) HideHint(ctx, window);
@@ -544,6 +497,11 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
 // Widens the sheet's OK button and gives the sheet the preset buttons that
 // the presets module asked for (change bits 31 and 30).
 void PreparePresetButtons(PrinterContext* ctx, HWND page) {
+    if (!kPresetRegistrationAvailable) {
+        // No preset can be saved yet (see RegisterPreset): no preset buttons.
+        core::ClearChangeFlags(ctx, kChangeNewPresetButton | kChangeOverwriteButton);
+        return;
+    }
     const uint32_t change = core::GetChangeFlags(ctx);
     HWND sheet = GetParent(page);
     HWND ok = GetDlgItem(sheet, IDOK);
@@ -705,8 +663,8 @@ void LayoutDialog(PrinterContext* ctx, HWND window) {
 INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MEASUREITEM) {
         if (DispatchControlEvent(nullptr, nullptr, nullptr, message, wParam, lParam) == 1) return 1;
-        // TODO(merge): FindItemGeometry(control id) (the control drawing
-        // helpers) gives the item width and height to store.
+        // The item geometry of owner-drawn items comes from the drawing
+        // helpers, which are not built yet: the list keeps its own item size.
     }
     PrinterContext* ctx;
     PageDescriptor* page;

@@ -88,13 +88,17 @@ inline constexpr UINT kCmdOverwritePreset = 22222;
 inline constexpr UINT kCmdHelpItem = 20004;
 inline constexpr UINT kCmdPressOk = 32771;
 
+// The preset list (its right click never reaches its kind's handlers).
+inline constexpr uint16_t kPresetListControl = 2001;
+
 // Control-row flag bits read by the control kinds.
 inline constexpr uint32_t kCtlFlagLengthInUserUnit = 0x80000000u;
 inline constexpr uint32_t kCtlFlagPictureItems = 0x8000000u;
 inline constexpr uint32_t kCtlFlagKeepSpaces = 0x800000u;
 inline constexpr uint32_t kCtlFlagLimit260 = 0x400000u;
 
-// Page flag bits.
+// Page flag bits (document sheet and device sheet: the sheets a page is
+// added to; other pages are dialogs).
 inline constexpr uint16_t kPageDocumentSheet = 0x1;
 inline constexpr uint16_t kPageDeviceSheet = 0x2;
 inline constexpr uint16_t kPageNestedSheet = 0x20;

@@ -9,9 +9,8 @@
 #include "common/context/strings.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
-
-// TODO(merge): include "ui64/engine/control_kinds.h" (InitControl) and
-// "ui64/engine/control_state.h" (EvaluateControlRule) once they land.
+#include "ui64/engine/control_kinds.h"
+#include "ui64/engine/control_state.h"
 
 namespace ui {
 
@@ -275,10 +274,9 @@ LRESULT PageInitHook(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
     if (!ctx || !page || control || event != WM_INITDIALOG) return 0;
     switch (page->pageId) {
         case 1003:
-            if (ControlOn(ctx, 1003, 2407)) {
-                // TODO(merge): EvaluateControlRule (control_state.h) of control
-                // 2407; when it answers 0, item 2088 shows string 563.
-            }
+            if (const ControlDescriptor* c = ControlOn(ctx, 1003, 2407);
+                c && EvaluateControlRule(ctx, c->ruleNode, c->controlId) == 0)
+                SetItemString(ctx, page, 2088, 563);
             if (core::IsFeatureEnabled(6)) SetItemString(ctx, page, 2082, 13500);
             break;
         case 1011: {
@@ -305,8 +303,7 @@ void RefreshControlGroup(PrinterContext* ctx, const PageControlPair* pairs) {
         PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(p->pageId));
         if (!page || !page->window) continue;
         ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(p->controlId));
-        if (!c) continue;
-        // TODO(merge): InitControl(ctx, page, c) of control_kinds.h.
+        if (c) InitControl(ctx, page, c);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
@@ -143,13 +144,12 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
 
     const uint32_t reinit = core::GetChangeFlags(ctx) & control->flags & kReinitMask;
     if (reinit) {
-        // TODO(merge): InitControl(ctx, page, control) (control_kinds.h, branch std).
+        InitControl(ctx, page, control);
         core::ClearChangeFlags(ctx, reinit);
     } else if (IsDisableStateStale(ctx, page, control) || IsHideStateStale(ctx, control)) {
         if (control->kind >= 42 && control->kind <= 49 && !(control->flags & kNeverRefill) &&
-            !(control->runFlags & kRunSkipRefill)) {
-            // TODO(merge): InitControl(ctx, page, control) (control_kinds.h, branch std).
-        }
+            !(control->runFlags & kRunSkipRefill))
+            InitControl(ctx, page, control);
     } else if (!allChanged && (!control->setting || Marks(control->setting) == 0)) {
         if (!HasChangedDependency(ctx, page, control) && control->controlId != 2406 &&
             !GetUpdateRect(window, nullptr, FALSE))
@@ -181,9 +181,7 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     else if (!visible && hide == 0) ShowWindow(window, SW_SHOW);
 
     if (hide == 0 || (control->flags & kRefreshWhenHidden)) {
-        if (!(control->kind == kKindScroll && disabled == 1)) {
-            // TODO(merge): RefreshControl(ctx, page, control) (control_kinds.h, branch std).
-        }
+        if (!(control->kind == kKindScroll && disabled == 1)) RefreshControl(ctx, page, control);
     }
 }
 
@@ -215,7 +213,8 @@ int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
     }
     if (!changed) return 0;
     core::SetSettingOptionValue(ctx, sid::rdmPresetNo, core::SettingWord(kPresetNone));
-    // TODO(merge): RefreshPresetSelectors(ctx) (page hooks) and LoadPresetSlot(ctx, -1) (the presets module).
+    // The presets module (which clears the loaded preset) and the refresh of
+    // the preset selectors are not built yet: only rdmPresetNo says "no preset".
     return 1;
 }
 
@@ -355,7 +354,8 @@ int RemoveLockIcon(PageDescriptor* page, ControlDescriptor* control) {
 }
 
 LRESULT CALLBACK LockIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // TODO(merge): painting of the lock picture (lock icons and hint popups).
+    // The lock picture's painting (lock icons and hint popups) is not built
+    // yet: the icon window keeps its own painting.
     if (g_lockIconSavedProc) return CallWindowProcW(g_lockIconSavedProc, window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
 }

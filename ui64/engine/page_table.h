@@ -9,12 +9,9 @@
 #include <cstdint>
 
 #include "common/settings/setting_table.h"
+#include "ui64/engine/engine.h"  // the page flags kPageDocumentSheet, kPageDeviceSheet
 
 namespace ui {
-
-// Page flags: the sheets a page is added to (other pages are dialogs).
-inline constexpr std::uint16_t kPageDocumentSheet = 0x1;
-inline constexpr std::uint16_t kPageDeviceSheet = 0x2;
 
 // The control kinds the rows use (numbers of the control-kind table).
 inline constexpr std::uint16_t kKindLabel = 1;

@@ -8,12 +8,12 @@
 namespace ui::choice {
 
 void DrawOptionIcon(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint16_t) {
-    // TODO(merge): DrawIconInWindow.
+    // No option icon is drawn: pictures from the resource libraries are not built yet.
 }
 
 void DrawFace(PrinterContext*, ControlDescriptor* control, const DRAWITEMSTRUCT* item, int, bool pressed, bool focus,
               bool withWindow) {
-    // TODO(merge): DrawButtonFace. Until then a plain push-button face.
+    // The drawing helpers' button faces are not built yet: a plain push-button face.
     RECT face = item->rcItem;
     DrawFrameControl(item->hDC, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
     if (withWindow) {
@@ -31,19 +31,19 @@ void DrawFace(PrinterContext*, ControlDescriptor* control, const DRAWITEMSTRUCT*
 
 void DrawButtonPicture(PrinterContext*, PageDescriptor*, ControlDescriptor*, const DRAWITEMSTRUCT*, uint16_t, int,
                        const WCHAR*) {
-    // TODO(merge): DrawPagePicture (modes 81 and 1).
+    // No picture is drawn on the button: picture drawing is not built yet.
 }
 
 void DrawItemPicture(PrinterContext*, PageDescriptor*, ControlDescriptor*, HDC, const RECT*, uint32_t, int) {
-    // TODO(merge): DrawPagePicture / PlacePagePicture.
+    // No item picture is drawn: picture drawing and placement are not built yet.
 }
 
 void DrawPreviewArea(PrinterContext*, PageDescriptor*, ControlDescriptor*, HDC, const RECT*) {
-    // TODO(merge): DrawPictureArea of the companion control.
+    // The companion control's preview stays empty: picture areas are not built yet.
 }
 
 void ShowItemHint(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint16_t, POINT) {
-    // TODO(merge): ShowControlHint.
+    // No hint is shown: hint popups are not built yet.
 }
 
 }  // namespace ui::choice

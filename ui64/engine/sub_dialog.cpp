@@ -74,10 +74,9 @@ INT_PTR RunModal(PrinterContext* ctx, HMODULE library, uint16_t pageId, HWND own
 }
 
 INT_PTR RunFileDialogPage(PrinterContext* ctx, PageDescriptor* page, HWND owner) {
-    // TODO(merge): the file-dialog road (PrepareFileDialog,
-    // RunFileDialogChecked and the outcomes 5001 save, 5002 import, 5003
-    // delete) belongs to the file-dialog module; until it lands the dialog
-    // counts as cancelled and the settings roll back.
+    // The file dialogs (save, import and delete of settings files) are not
+    // built yet: the page is not shown, it counts as cancelled and the
+    // settings roll back, so nothing is reported saved or imported.
     (void)page, (void)owner;
     ctx->workArea->fileDialogOutcome = 0;
     return 0;

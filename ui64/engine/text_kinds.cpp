@@ -14,8 +14,11 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/page_refresh.h"
+#include "ui64/engine/value_change.h"
 
 namespace ui {
 
@@ -513,8 +516,8 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         if (inForce) AskValue(ctx, control, core::kEventNumberDots, typed);
         WriteOption(ctx, control, typed);
     }
-    // TODO(merge): ApplyControlValue(ctx, page, control, 0, 0) (value_change.h) runs the
-    // control's rules on the value now in force.
+    // The control's rules run on the value now in force.
+    ApplyControlValue(ctx, page, control, 0, 0);
     if (page && (page->pageId == kPageFreeSize || page->pageId == kPageFreeSizeInput) && length && block) {
         const int32_t value = OptionValue(ctx, control);
         const int32_t user = ToUserUnit(ctx, control, value);
@@ -544,9 +547,7 @@ LRESULT CtlSpinInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
         minimum = int32_t(range.minimum);
     }
     SendMessageW(WindowOf(control), SBM_SETRANGE, WPARAM(minimum), LPARAM(maximum));
-    // TODO(merge): RefreshControl(ctx, page, control) (control_kinds.h) refreshes through
-    // the chain; the kind's own refresh runs meanwhile.
-    CtlSpinRefresh(ctx, page, control);
+    RefreshControl(ctx, page, control);
     return 0;
 }
 
@@ -630,8 +631,8 @@ void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDes
     if (position > maximum) position = maximum;
     SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
     if (RuleDisabled(control)) EnableWindow(bar, FALSE);
-    // TODO(merge): DrawOwnerScrollBar / DrawOwnerScrollBarMirrored (the drawing helpers'
-    // button faces) paint the bar; until then the bar repaints itself.
+    // The owner-drawn bar faces (drawing helpers) are not built yet: the bar
+    // repaints itself as a plain scroll bar, mirrored or not.
     (void)mirrored;
     InvalidateRect(bar, nullptr, TRUE);
 }
@@ -651,11 +652,10 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         const int32_t position = int32_t(SendMessageW(bar, SBM_GETPOS, 0, 0));
         const int32_t next = ScrollPositionAfter(position, wParam, lineStep, pageStep, minimum, maximum);
         const int32_t value = IsMirrored(ctx, control) ? maximum - next : next;
-        // TODO(merge): ChangeControlValue(ctx, page, control, value) (value_change.h) writes
-        // it with the rules, then RefreshPage(ctx, page, 0) (page_refresh.h) shows it; the
-        // option writer and the bar's own position stand in for both meanwhile.
-        WriteOption(ctx, control, value);
-        SendMessageW(bar, SBM_SETPOS, WPARAM(next), TRUE);
+        // The value goes in with its rules; the page refresh shows it (or the
+        // value a rollback restored) on the bar.
+        ChangeControlValue(ctx, page, control, uint32_t(value));
+        RefreshPage(ctx, page, 0);
         return 1;
     }
     if (message == WM_CTLCOLORSCROLLBAR && control->kind == 84) {
@@ -664,8 +664,8 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));
         return 1;
     }
-    // TODO(merge): the pressed-arrow popup of a kind-84 bar (WM_LBUTTONDOWN through the
-    // subclass procedure) needs the drawing helpers' DrawButtonFace.
+    // A kind-84 bar shows no pressed-arrow popup: the button faces it needs
+    // (drawing helpers) are not built yet, so its arrows behave as plain ones.
     return 0;
 }
 

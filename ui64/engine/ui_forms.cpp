@@ -9,9 +9,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
-
-// TODO(merge): include "ui64/engine/value_change.h" (RefreshByKind) once it
-// lands.
+#include "ui64/engine/value_change.h"
 
 namespace ui {
 
@@ -20,18 +18,11 @@ using core::PrinterContext;
 
 namespace {
 
-// The change bit that asks the next page refresh to re-initialise the
-// controls that depend on the settings a rule changed (refresh kind 2).
-constexpr uint32_t kChangeRuleRefresh = 0x10000000;
-
 // A Transact action on wdmBuiltInFunc is a refresh request: its value names
 // the refresh kind; the setting itself is never written.
 int BuiltInFunctionAction(PrinterContext* ctx, uint16_t settingId, int32_t value) {
     if (settingId != sid::wdmBuiltInFunc) return 0;
-    const uint16_t kind = uint16_t(value);
-    // TODO(merge): RefreshByKind(ctx, kind) of value_change.h; until then the
-    // change bit of kind 2 is raised here as RefreshByKind raises it.
-    if (kind == 2) core::RaiseChangeFlags(ctx, kChangeRuleRefresh);
+    RefreshByKind(ctx, int16_t(value));
     return 1;
 }
 
@@ -43,9 +34,8 @@ int CheckSettingValueUI(core::SettingDescriptor* d, uint16_t id, int32_t value, 
 }
 
 int ApplyUserMacroQuality(PrinterContext* ctx) {
-    // TODO(merge): read the file with UiRestoreSettingsFile (the module's
-    // settings-file reader, with its header and lock checks) once it lands;
-    // the core's reader restores the same parts meanwhile.
+    // The module's own settings-file reader (with its header and lock checks)
+    // is not built yet; the core's reader restores the same parts.
     return core::RestoreUserQualityFile(ctx, 1, core::RestoreSettingsFile);
 }
 

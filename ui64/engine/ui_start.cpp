@@ -13,7 +13,9 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
+#include "ui64/engine/value_change.h"
 
 namespace ui {
 
@@ -36,12 +38,6 @@ constexpr COLORREF kPresetBackground = 0xFFFFFF;
 constexpr int kFirstPresetOption = 119;
 constexpr int kPresetSlots = 16;
 constexpr int kTextCapacity = 1025;
-
-void ClearChangeMarksOfAllSettings(PrinterContext* ctx) {
-    // TODO(merge): ClearChangeMarks of dialog_proc.h once it lands.
-    core::SettingTable* t = ctx->settingTable;
-    for (int i = 0; t && t->items && i < t->count; ++i) t->items[i].flags &= ~core::kFlagChangeMark;
-}
 
 // Whether the rows were bound before: a row with a rule node, or with the
 // control id the binding gives every row (a page whose settings the model
@@ -175,7 +171,7 @@ int InitUiContext(PrinterContext* ctx, PageDescriptor* page) {
         core::LoadQualityByIndex(ctx, int(uint32_t(core::GetSettingValue(ctx, sid::rdmUserPrintMacro))) - 32);
 
     w->refreshRequest = 0;
-    ClearChangeMarksOfAllSettings(ctx);
+    ClearChangeMarks(ctx);
     core::PushSettingsHistory(ctx);
     return 1;
 }
@@ -191,6 +187,7 @@ void ReleaseUiBrushes(PrinterContext* ctx) {
 
 void ReleaseUiContextState(PrinterContext* ctx) {
     ReleaseUiBrushes(ctx);
+    ForgetDeferredRuleMessages(ctx);
     if (ctx && ctx->workArea) {
         core::FreeMemory(ctx->workArea->uiChapterBuffer);
         ctx->workArea->uiChapterBuffer = nullptr;

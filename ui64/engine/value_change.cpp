@@ -52,13 +52,13 @@ void RestoreSettings(PrinterContext* ctx, SettingsCopy* copy) {
     copy->buffer = nullptr;
 }
 
-// The rules changed the preset selection: load the selected preset, select
-// it in the page's preset list and refresh the page.
+// The rules changed the preset selection: select it in the page's preset
+// list and refresh the page. Loading the preset's settings needs the presets
+// module, which is not built yet; until then only the selection follows.
 void FollowPresetChange(PrinterContext* ctx, PageDescriptor* page, uint16_t presetBefore) {
     const uint32_t preset = uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPresetNo));
     if (uint16_t(preset) == presetBefore) return;
     const uint16_t n = uint16_t(preset - kFirstPreset);
-    // TODO(merge): LoadPresetSlot(ctx, n) (the presets module).
     core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, core::SettingWord(uint16_t(n + kFirstPreset)));
     if (page && core::FindControl(ctx->pageTable, page, int16_t(kPresetListControl))) {
         if (page->window) SendDlgItemMessageW(page->window, kPresetListControl, LB_SETCURSEL, WPARAM(n), 0);
@@ -155,7 +155,7 @@ bool TakeDeferred(PrinterContext* ctx, ControlDescriptor* control, const AlertEn
 int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value,
                       int write) {
     if (!ctx || !page || !control) return 0;
-    // TODO(merge): UpdateItemHint(ctx, nullptr, page->window, 0, 0) (hint popups) closes the hint.
+    // Hint popups are not built yet, so there is no open hint to close here.
     uint32_t oldValue = 0;
     if (write == 1) {
         oldValue = GetControlValue(ctx, control);
