@@ -19,7 +19,6 @@ using core::SettingWord;
 
 inline constexpr int kTextChars = 1025;
 
-inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
 
 // One option of a control's rule node.
 struct ChoiceOption {

@@ -10,13 +10,6 @@ namespace {
 
 ControlKindRows g_rows{kControlKinds, kControlKindCount};
 
-HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
-
-// A posted WM_PAINT makes the page repaint, which runs the page refresh.
-void RepaintPage(const PageDescriptor* page) {
-    if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);
-}
-
 }  // namespace
 
 ControlKindRows UseControlKindTable(ControlKindRows rows) {

@@ -64,7 +64,6 @@ void DrawOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
     (void)ctx, (void)page, (void)control, (void)mirrored;
 }
 
-HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
 
 uint16_t ExtraType(const ControlDescriptor* control) {
     uint16_t type = 0;
@@ -101,9 +100,6 @@ bool ClientPointInside(HWND window, LPARAM lParam) {
     return GetClientRect(window, &rc) && PtInRect(&rc, PointOf(lParam));
 }
 
-void RepaintPage(const PageDescriptor* page) {
-    if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);
-}
 
 // Length in bytes of a wide text in the ANSI code page.
 int AnsiLength(const WCHAR* text) {

@@ -108,4 +108,11 @@ inline constexpr uint16_t kPageNestedSheet = 0x20;
 inline uint16_t HideState(const ControlDescriptor* c) { return c->state & 0x3; }
 inline uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2) & 0x3; }
 
+// The window of a control row.
+inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
+// A posted WM_PAINT makes the page repaint, which runs the page refresh.
+inline void RepaintPage(const PageDescriptor* page) {
+    if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);
+}
+
 }  // namespace ui

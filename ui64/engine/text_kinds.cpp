@@ -38,7 +38,6 @@ constexpr uint16_t kPageFreeSize = 1017, kPageFreeSizeInput = 1041;
 constexpr UINT kSbmEnableArrows = 0x00E4;  // SBM_ENABLE_ARROWS
 constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 
-HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
 
 bool RuleHidden(const ControlDescriptor* control) { return (control->state & 0x3) != 0; }
 bool RuleDisabled(const ControlDescriptor* control) { return (control->state & 0xC) != 0; }
