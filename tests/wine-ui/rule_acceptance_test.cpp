@@ -29,7 +29,9 @@ using core::PageDescriptor;
 namespace sid = core::sid;
 
 constexpr uint16_t kPageId = 1800;
-constexpr uint16_t kCombo = 3101, kHidden = 3102, kDisabled = 3103, kByChoice = 3104;
+constexpr uint16_t kCombo = 3101, kHidden = 3102, kDisabled = 3103, kByChoice = 3104, kMore = 3105;
+// The modal sub-dialog the button's rule opens (an edit, OK and Cancel).
+constexpr uint16_t kSubDialog = 1500;
 // Option symbols: their texts are strings of the choice tests' library.
 constexpr uint16_t kAlpha = 13137, kBravo = 13138, kCharlie = 13139, kDelta = 13140;
 // The combo's value lives in a 16-bit setting without a value map; the alert's
@@ -103,6 +105,13 @@ protected:
         byChoiceRow_.disableJudge.target = kIsCharlie;
         byChoice_.ruleRow = &byChoiceRow_;
 
+        openAction_.targetId = kSubDialog;
+        openAction_.targetKind = core::kActionTargetPage;
+        openTransact_.judge.target = kTrue;
+        openTransact_.action.target = &openAction_;
+        moreRow_.firstTransact.target = &openTransact_;
+        more_.ruleRow = &moreRow_;
+
         rows_[0].controlId = kCombo;
         rows_[0].kind = 43;
         rows_[0].ruleNode = &choice_;
@@ -112,9 +121,13 @@ protected:
         rows_[2].ruleNode = &disable_;
         rows_[3].controlId = kByChoice;
         rows_[3].ruleNode = &byChoice_;
-        page_ = {kPageId, 0, 0x1, "RULES", 0, rows_, 0, 4};
-        table_.count = 1;
-        table_.items = &page_;
+        rows_[4].controlId = kMore;
+        rows_[4].kind = 21;
+        rows_[4].ruleNode = &more_;
+        pages_[0] = {kPageId, 0, 0x1, "RULES", 0, rows_, 0, 5};
+        pages_[1] = {kSubDialog, 0, 0, "MODAL", 0, nullptr, 0, 0};
+        table_.count = 2;
+        table_.items = pages_;
         ctx_ = enginetest::MakeEngineContext(&table_);
         ctx_->resourceModule = strings_;
         ASSERT_EQ(core::AllocEvalStack(ctx_), 0);
@@ -141,7 +154,7 @@ protected:
         window_ = CreateDialogParamW(dialogs_, MAKEINTRESOURCEW(kPageId), sheet_, ui::EngineDialogProc,
                                      reinterpret_cast<LPARAM>(ctx_));
         ASSERT_NE(window_, nullptr) << GetLastError();
-        ASSERT_EQ(page_.window, window_);
+        ASSERT_EQ(pages_[0].window, window_);
         PumpMessages();  // the layout message ends the layout phase and refreshes the page
         changed_ = 0;
     }
@@ -190,14 +203,14 @@ protected:
 
     HMODULE dialogs_ = nullptr, strings_ = nullptr;
     core::OptionEntry options_[4]{};
-    core::ActionEntry action_{};
-    core::TransactEntry transact_{};
+    core::ActionEntry action_{}, openAction_{};
+    core::TransactEntry transact_{}, openTransact_{};
     core::AlertActionEntry onOk_{};
     core::AlertEntry alert_{};
-    core::ExclusiveRow choiceRow_{}, hideRow_{}, disableRow_{}, byChoiceRow_{};
-    core::FeatureNode choice_{}, hide_{}, disable_{}, byChoice_{};
-    ControlDescriptor rows_[4]{};
-    PageDescriptor page_{};
+    core::ExclusiveRow choiceRow_{}, hideRow_{}, disableRow_{}, byChoiceRow_{}, moreRow_{};
+    core::FeatureNode choice_{}, hide_{}, disable_{}, byChoice_{}, more_{};
+    ControlDescriptor rows_[5]{};
+    PageDescriptor pages_[2]{};
     core::PageTable table_{};
     core::PrinterContext* ctx_ = nullptr;
     HWND sheet_ = nullptr, window_ = nullptr;
@@ -248,6 +261,79 @@ TEST_F(RuleAcceptance, ConflictAcceptedKeepsTheChoiceAndRunsTheAlertsActions) {
     EXPECT_EQ(Selected(), ItemOf(kDelta));
     EXPECT_EQ(Get(kActionSetting), 1u);
     EXPECT_GE(changed_, 1);
+}
+
+// ---- the modal sub-dialog
+
+// What happens inside the sub-dialog's modal loop: the user changes the
+// choice and the action settings, then presses the button.
+struct SubDialogScript {
+    core::PrinterContext* ctx;
+    WORD button;
+    bool seen;
+};
+SubDialogScript* g_script = nullptr;
+
+BOOL CALLBACK FindSubDialog(HWND window, LPARAM out) {
+    wchar_t title[32] = {};
+    GetWindowTextW(window, title, 32);
+    if (lstrcmpW(title, L"Modal") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = window;
+    return FALSE;
+}
+
+void CALLBACK SubDialogTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_script || g_script->seen) return;
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindSubDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog) return;
+    g_script->seen = true;
+    core::SetSettingOptionValue(g_script->ctx, kChoiceSetting, core::SettingWord(kBravo));
+    core::SetSettingOptionValue(g_script->ctx, kActionSetting, core::SettingWord(1));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(g_script->button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, g_script->button)));
+}
+
+class SubDialogAcceptance : public RuleAcceptance {
+protected:
+    // Presses the page's button; inside the sub-dialog the script changes
+    // two settings and presses button.
+    void PressMore(WORD button) {
+        // The sub-dialog's template is in the engine dialogs' library.
+        ctx_->resourceModule = dialogs_;
+        script_ = SubDialogScript{ctx_, button, false};
+        g_script = &script_;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &SubDialogTick);
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kMore, BN_CLICKED), reinterpret_cast<LPARAM>(Item(kMore)));
+        KillTimer(nullptr, timer);
+        g_script = nullptr;
+        PumpMessages();
+        ctx_->resourceModule = strings_;
+    }
+    SubDialogScript script_{};
+};
+
+TEST_F(SubDialogAcceptance, CancelBringsEverySettingBack) {
+    Set(kActionSetting, 0);
+    std::vector<uint32_t> before;
+    for (int i = 0; i < ctx_->settingTable->count; ++i)
+        before.push_back(uint32_t(core::GetSettingOptionValue(ctx_, uint16_t(ctx_->settingTable->items[i].id))));
+    PressMore(IDCANCEL);
+    ASSERT_TRUE(script_.seen) << "the sub-dialog did not open";
+    for (int i = 0; i < ctx_->settingTable->count; ++i)
+        EXPECT_EQ(uint32_t(core::GetSettingOptionValue(ctx_, uint16_t(ctx_->settingTable->items[i].id))), before[size_t(i)])
+            << ctx_->settingTable->items[i].id;
+    EXPECT_EQ(Selected(), ItemOf(kAlpha));
+    EXPECT_EQ(changed_, 0);
+}
+
+TEST_F(SubDialogAcceptance, OkKeepsTheChangesAndMarksTheSheetChanged) {
+    PressMore(IDOK);
+    ASSERT_TRUE(script_.seen) << "the sub-dialog did not open";
+    EXPECT_EQ(Get(kChoiceSetting), kBravo);
+    EXPECT_EQ(Get(kActionSetting), 1u);
+    EXPECT_GE(changed_, 1);
+    EXPECT_EQ(Selected(), ItemOf(kBravo));
 }
 
 }  // namespace
