@@ -72,7 +72,14 @@ protected:
         ctx_ = enginetest::MakeEngineContext(&table_);
         ctx_->resourceModule = TestLibrary();
         ASSERT_EQ(AllocEvalStack(ctx_), 0);
+        // The page holds a tab control: comctl32's classes first.
+        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+        ASSERT_TRUE(InitCommonControlsEx(&classes));
         dialog_ = CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(4100), nullptr, PlainDialogProc, 0);
+        // Wine makes no window without an X display (error 1400): CTest's
+        // fixture starts Xvfb; a program started by hand needs DISPLAY.
+        if (!dialog_ && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
+            GTEST_SKIP() << "windows need a display (run through CTest, or set DISPLAY to an X server such as Xvfb)";
         ASSERT_NE(dialog_, nullptr) << GetLastError();
         page_.window = dialog_;
         HWND tab = Item(kTab);

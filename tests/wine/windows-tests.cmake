@@ -77,7 +77,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
   ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/*.cpp)
 # The printing-preferences harness and its programs are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
   list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
@@ -137,6 +137,7 @@ set(VDLX_WINE_UI_ENGINE_TESTS
   wine-ui/dialog_proc_test.cpp
   wine-ui/page_refresh_test.cpp
   wine-ui/choice_kinds_ui_test.cpp
+  wine-ui/rule_acceptance_test.cpp
   ui64/engine/choice_kinds_test.cpp
 )
 file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
@@ -152,6 +153,9 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   set(name wine_ui_${stem})
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   target_link_libraries(${name} PRIVATE ostrel_code testsupport gtest_main)
+  if(stem STREQUAL "rule_acceptance_test")
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/message_box_answer.cpp)
+  endif()
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
   add_dependencies(${name} EngineDialogs ChoiceStrings VxEngineTest)

@@ -242,28 +242,38 @@ int HasChangedDependency(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 }
 
 uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
+    const bool cancelOf1011 = page && page->pageId == 1011 && control->controlId == IDCANCEL;
+    // The page's first tab control and its tab set, when it has one.
+    ControlDescriptor* tab = nullptr;
+    const TabSetExtra* set = nullptr;
+    for (int i = 0; page && i < page->controlCount; ++i) {
+        if (page->controls[i].kind != kKindTab) continue;
+        tab = &page->controls[i];
+        set = GetControlExtra<TabSetExtra>(tab);
+        break;
+    }
+    bool onTab = false;
+    for (int t = 0; set && set->tabs && t < set->tabCount && !onTab; ++t)
+        for (int k = 0; k < set->tabs[t].controlCount && set->tabs[t].controlIds && !onTab; ++k)
+            onTab = set->tabs[t].controlIds[k] == control->controlId;
+
     uint16_t hide = HideState(control);
     if (control->ruleNode) hide = uint16_t(EvaluateControlRule(ctx, control->ruleNode, control->controlId) & 3);
-    if (hide == 0 && page) {
-        for (int i = 0; i < page->controlCount; ++i) {
-            ControlDescriptor* tab = &page->controls[i];
-            if (tab->kind != kKindTab) continue;
-            const TabSetExtra* set = GetControlExtra<TabSetExtra>(tab);
-            if (!set) break;
-            HWND tabWindow = ControlWindow(page, tab);
-            const int selected = tabWindow ? int(SendMessageW(tabWindow, TCM_GETCURSEL, 0, 0)) : -1;
-            for (int t = 0; t < set->tabCount && hide == 0; ++t) {
-                if (t == selected || !set->tabs) continue;
-                const TabEntry& entry = set->tabs[t];
-                for (int k = 0; k < entry.controlCount && entry.controlIds; ++k)
-                    if (entry.controlIds[k] == control->controlId) hide = 1;
-            }
-            break;
+    // Without a rule the stored state stands, except the part this function
+    // put there itself: a control of a tab or the Cancel button of page 1011
+    // is judged afresh, or it would stay hidden after its tab is selected.
+    else if (onTab || cancelOf1011) hide = 0;
+    if (hide == 0 && onTab) {
+        HWND tabWindow = ControlWindow(page, tab);
+        const int selected = tabWindow ? int(SendMessageW(tabWindow, TCM_GETCURSEL, 0, 0)) : -1;
+        for (int t = 0; t < set->tabCount && hide == 0; ++t) {
+            if (t == selected) continue;
+            const TabEntry& entry = set->tabs[t];
+            for (int k = 0; k < entry.controlCount && entry.controlIds; ++k)
+                if (entry.controlIds[k] == control->controlId) hide = 1;
         }
     }
-    if (ctx->workArea && ctx->workArea->hideCancelOf1011 == 1 && page && page->pageId == 1011 &&
-        control->controlId == IDCANCEL)
-        hide = 1;
+    if (ctx->workArea && ctx->workArea->hideCancelOf1011 == 1 && cancelOf1011) hide = 1;
     return hide;
 }
 
