@@ -75,15 +75,12 @@ vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
 # folder is one program.
 file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/*.cpp)
-# The printing-preferences harness and its programs are built below.
+# The printing-preferences harness and its programs, and the engine's tests
+# with resource libraries of their own, are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
-  file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
-  list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
-  add_library(wine_ui_ostrel OBJECT ${vdlx_ostrel_code})
-  target_link_libraries(wine_ui_ostrel PUBLIC common)
-  vdlx_wine_tests(SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES wine_ui_ostrel)
+  vdlx_wine_tests(SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
 
 # The sample printer's resource library, compiled from the same script as on
