@@ -90,8 +90,8 @@ PAGES = [
     Page(1002, 'ZKT_IDD_BASIC', 'Basic', 0x1, [
         preset_area(I + 'BASIC', 2036, 2388, 2037, 2038),
         ('cols', [
-            ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE2', COMBO, refresh=1)),
-            ('row', 'Print size:', C(2053, I + 'BASIC_CHOICE_PRINTSIZE', COMBO, refresh=1)),
+            ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE', COMBO, refresh=1)),
+            ('row', 'Print size:', C(2053, I + 'PRESET_CHOICE_PRINTSIZE', COMBO, refresh=1)),
             ('row', 'Scaling:', C(2070, I + 'BASIC_CHOICE_SCALE_TYPE', COMBO, refresh=4)),
             ('row', 'Scale (%):', C(None, I + 'BASIC_EDIT_SCALE', NUMBER), C(None, I + 'BASIC_SPIN_SCALE', SPIN, w=10)),
             ('row', 'Copies:', C(None, I + 'BASIC_EDIT_COPIES', NUMBER), C(None, I + 'BASIC_SPIN_COPIES', SPIN, w=10)),
@@ -100,11 +100,11 @@ PAGES = [
                  C(2027, 'ZKT_RADIOLIST_2', RADIO, 'Landscape')),
             ]),
         ], [
-            ('row', 'Source:', C(2007, I + 'PRESET_CHOICE_SOURCETRAY2', COMBO)),
-            ('row', 'Media:', C(2064, I + 'BASIC_CHOICE_MEDIATYPE', COMBO)),
-            ('row', 'Output:', C(2066, I + 'BASIC_CHOICE_OUTPUT', COMBO)),
-            ('row', 'Colour:', C(2044, I + 'BASIC_CHOICE_COLOR', COMBO)),
-            ('row', 'Print type:', C(2041, I + 'BASIC_CHOICE_PRINT_TYPE', COMBO, flags=0x100000)),
+            ('row', 'Source:', C(2007, I + 'PRESET_CHOICE_SOURCETRAY', COMBO)),
+            ('row', 'Media:', C(2064, I + 'PRESET_CHOICE_MEDIATYPE', COMBO)),
+            ('row', 'Output:', C(2066, I + 'PRESET_CHOICE_OUTPUT', COMBO)),
+            ('row', 'Colour:', C(2044, I + 'PRESET_CHOICE_COLOR', COMBO)),
+            ('row', 'Print type:', C(2041, I + 'PRESET_CHOICE_PRINTTYPE', COMBO, flags=0x100000)),
             ('row', 'Billing:', C(3238, I + 'BASIC_STATUS_BILLINGCODE', LABEL, style=SUNKEN)),
             ('row', None, C(2042, I + 'BASIC_BUTTON_PRINT_TYPE', BUTTON, 'Details...'),
              C(None, I + 'BASIC_BUTTON_DEFAULT', BUTTON, 'Defaults')),

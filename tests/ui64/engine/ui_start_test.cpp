@@ -75,6 +75,56 @@ TEST_F(UiStart, EveryRowIsBoundToItsSettingAndRuleNode) {
     EXPECT_EQ(ui::InitUiContext(nullptr, nullptr), 0);
 }
 
+// Every value control of the document-sheet pages of the module's own page
+// table stands for a setting whose options the sample model describes, so its
+// list fills; the few rows another part fills are named with the reason.
+class UiStartModulePages : public enginetest::EngineTest {};
+
+TEST_F(UiStartModulePages, EveryValueControlOfTheDocumentSheetHasItsSettingAndOptions) {
+    ASSERT_NE(OpenUi(), nullptr);
+    ASSERT_NE(ctx_->modelImage, nullptr);
+    ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
+    struct Exempt {
+        uint16_t page, control;
+        const char* reason;
+    } const filledElsewhere[] = {
+        // The preset selectors list the stored presets, not model options.
+        {1002, 2036, "preset list"},
+        {1003, 2078, "preset list"},
+        {1004, 2095, "preset list"},
+        {1005, 2109, "preset list"},
+        {1042, 2713, "preset list"},
+        // The stamp selector lists the stored stamps.
+        {1003, 2089, "stamp list"},
+        // Settings the sample model does not describe: the list stays empty.
+        {1001, 2023, "no print size in the sample model"},
+        {1002, 2053, "no print size in the sample model"},
+        {1005, 2117, "no emulation in the sample model"},
+        {1006, 2134, "no user-quality type in the sample model"},
+    };
+    int checked = 0;
+    for (int p = 0; p < ctx_->pageTable->count; ++p) {
+        const core::PageDescriptor& page = ctx_->pageTable->items[p];
+        if ((page.flags & 0x1) == 0 || !page.controls) continue;
+        for (int i = 0; i < page.controlCount; ++i) {
+            const core::ControlDescriptor& c = page.controls[i];
+            if (c.kind != 42 && c.kind != 43 && c.kind != 47 && c.kind != 48) continue;
+            SCOPED_TRACE(testing::Message() << page.pageId << "/" << c.controlId << " symbol " << c.symbol);
+            EXPECT_NE(c.setting, nullptr);
+            bool exempt = false;
+            for (const Exempt& e : filledElsewhere) exempt |= e.page == page.pageId && e.control == c.controlId;
+            if (!exempt) {
+                EXPECT_NE(c.ruleNode, nullptr) << "the list would stay empty";
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20);
+    // The basic page's paper and source lists show the presets page's options.
+    EXPECT_EQ(Row(1002, 2017)->ruleNode, Row(1001, 2017)->ruleNode);
+    EXPECT_EQ(Row(1002, 2007)->ruleNode, Row(1001, 2007)->ruleNode);
+}
+
 TEST_F(UiStart, StartStatesAndHistory) {
     MakeDataIniFolders();
     // Preset 2 (option 120) with its name and comment in the preset list.
