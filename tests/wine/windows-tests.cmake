@@ -80,7 +80,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
   "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
-  vdlx_wine_tests(SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
+  vdlx_wine_tests(LOCK wine-display SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
 
 # The sample printer's resource library, compiled from the same script as on
@@ -122,7 +122,7 @@ foreach(f ${VDLX_WINE_PREFERENCES_TESTS})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
   add_dependencies(${name} Dalvexus ${vdlx_modules})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK wine-spooler)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 endforeach()
 
 # The user-interface engine's own windowed tests (tests/wine-ui): Ostrel's
@@ -157,7 +157,9 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
   add_dependencies(${name} EngineDialogs ChoiceStrings VxEngineTest)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  # Windows of two programs on the one display could cover each other's
+  # controls from real clicks and focus: one windowed program at a time.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-display)
 endforeach()
 
 # make screenshots: a picture of every page of the sample printer's printing
