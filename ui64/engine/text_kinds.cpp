@@ -181,13 +181,15 @@ bool IsTypedLengthRefused(int32_t dots, int32_t integerPart, unsigned typeCode, 
     return magnitude > (metric ? kMaxMetricLengthInteger : kMaxInchLengthInteger);
 }
 
-void StoredToEditText(const WCHAR* stored, WCHAR* out, int capacity) {
+namespace {
+// Copies text, replacing every pair of characters from0 from1 by to0 to1.
+void ReplacePairs(const WCHAR* in, WCHAR* out, int capacity, WCHAR from0, WCHAR from1, WCHAR to0, WCHAR to1) {
     int o = 0;
-    for (const WCHAR* p = stored; *p && o < capacity - 1; ++p) {
-        if (p[0] == '\\' && p[1] == 'n') {
+    for (const WCHAR* p = in; *p && o < capacity - 1; ++p) {
+        if (p[0] == from0 && p[1] == from1) {
             if (o + 2 > capacity - 1) break;
-            out[o++] = '\r';
-            out[o++] = '\n';
+            out[o++] = to0;
+            out[o++] = to1;
             ++p;
         } else {
             out[o++] = *p;
@@ -195,20 +197,14 @@ void StoredToEditText(const WCHAR* stored, WCHAR* out, int capacity) {
     }
     if (capacity > 0) out[o] = 0;
 }
+}  // namespace
+
+void StoredToEditText(const WCHAR* stored, WCHAR* out, int capacity) {
+    ReplacePairs(stored, out, capacity, '\\', 'n', '\r', '\n');
+}
 
 void EditToStoredText(const WCHAR* shown, WCHAR* out, int capacity) {
-    int o = 0;
-    for (const WCHAR* p = shown; *p && o < capacity - 1; ++p) {
-        if (p[0] == '\r' && p[1] == '\n') {
-            if (o + 2 > capacity - 1) break;
-            out[o++] = '\\';
-            out[o++] = 'n';
-            ++p;
-        } else {
-            out[o++] = *p;
-        }
-    }
-    if (capacity > 0) out[o] = 0;
+    ReplacePairs(shown, out, capacity, '\r', '\n', '\\', 'n');
 }
 
 bool TrimSpaces(WCHAR* text) {
