@@ -27,6 +27,9 @@ struct DriverSetup {
     // On Windows: the driver's .dll files are the build's modules of that name
     // (else small files that only stand for them, as the spooler tests need).
     bool builtModules = false;
+    // A file (Windows path) installed as the data file in place of the
+    // fixture model of that name: a model a test wrote.
+    LPCWSTR dataSource = nullptr;
 };
 
 class PrinterTest : public ScratchTest {
@@ -34,8 +37,9 @@ protected:
     void TearDown() override;
 
     // Installs a driver; every file it names is put into the printer-driver
-    // directory first: the build's module or the fixture model of that name,
-    // else a small file standing for it. Returns the error code.
+    // directory first: the build's module or the fixture model of that name
+    // (or the data source), else a small file standing for it. Returns the
+    // error code.
     DWORD SetUpDriver(const DriverSetup& driver);
     // Adds a local printer of an installed driver on port "LPT1:"
     // (ERROR_PRINTER_ALREADY_EXISTS, ERROR_UNKNOWN_PRINTER_DRIVER, ...).

@@ -36,7 +36,10 @@ void PrinterTest::PutBuiltDriverFiles(const DriverSetup& driver) {
     const std::u16string dir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
     for (const std::u16string& f : files) {
         if (f.empty() || f.find(u'\\') != std::u16string::npos) continue;
-        const std::string from = IsModuleName(f) ? BinDir() + "/" + Narrow8(f) : FixturesDir() + "/models/" + Narrow8(f);
+        const bool written = driver.dataSource && f == driver.dataFile;
+        const std::string from = written ? Host(driver.dataSource)
+                                 : IsModuleName(f) ? BinDir() + "/" + Narrow8(f)
+                                                   : FixturesDir() + "/models/" + Narrow8(f);
         const std::string bytes = ReadHostFile(from);
         if (!bytes.empty()) WriteHostFile(Host(dir + f), bytes);
     }

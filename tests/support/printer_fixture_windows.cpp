@@ -89,8 +89,13 @@ DWORD PrinterTest::SetUpDriver(const DriverSetup& driver) {
     std::vector<WString> files{driver.driverPath, driver.configFile, driver.dataFile};
     if (driver.helpFile) files.push_back(driver.helpFile);
     for (LPCWSTR p = driver.dependentFiles; p && *p; p += lstrlenW(p) + 1) files.push_back(p);
-    for (const WString& f : files)
+    for (const WString& f : files) {
+        if (driver.dataSource && f == driver.dataFile) {
+            if (!CopyFileW(driver.dataSource, (WString(folder) + L"\\" + f).c_str(), FALSE)) return GetLastError();
+            continue;
+        }
         if (!PutDriverFile(folder, f, driver.builtModules)) return ERROR_WRITE_FAULT;
+    }
 
     DRIVER_INFO_3W info{};
     info.cVersion = 3;

@@ -904,4 +904,136 @@ short OrientationOf(const std::vector<BYTE>& dm) {
     return dm.size() >= sizeof(DEVMODEW) ? reinterpret_cast<const DEVMODEW*>(dm.data())->dmOrientation : 0;
 }
 
+// ---------------------------------------------------------------------------
+// Choices on the sheet
+
+std::string SampleModelText() {
+    WString path = L"Z:";
+    for (char c : testsupport::FixturesDir() + "/models/VDLXOF1.VDL") path += c == '/' ? L'\\' : WCHAR(c);
+    std::ifstream f(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+bool ReplaceOnce(std::string* text, const std::string& from, const std::string& to) {
+    const size_t at = text->find(from);
+    if (from.empty() || at == std::string::npos || text->find(from, at + 1) != std::string::npos) return false;
+    text->replace(at, from.size(), to);
+    return true;
+}
+
+std::vector<BYTE> PrinterDefaults(LPCWSTR printer) {
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, &access)) return {};
+    std::vector<BYTE> out;
+    const LONG size = DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(printer), nullptr, nullptr, 0);
+    if (size >= LONG(sizeof(DEVMODEW))) {
+        out.assign(size_t(size), 0);
+        if (DocumentPropertiesW(nullptr, h, const_cast<LPWSTR>(printer), reinterpret_cast<DEVMODEW*>(out.data()),
+                                nullptr, DM_OUT_BUFFER) != IDOK)
+            out.clear();
+    }
+    ClosePrinter(h);
+    return out;
+}
+
+WString BinName(LPCWSTR printer, short number) {
+    const int count = DeviceCapabilitiesW(printer, L"LPT1:", DC_BINS, nullptr, nullptr);
+    if (count <= 0 || count > 256) return WString();
+    std::vector<WORD> bins(size_t(count), 0);
+    std::vector<WCHAR> names(size_t(count) * 24 + 1, 0);
+    if (DeviceCapabilitiesW(printer, L"LPT1:", DC_BINS, reinterpret_cast<LPWSTR>(bins.data()), nullptr) != count ||
+        DeviceCapabilitiesW(printer, L"LPT1:", DC_BINNAMES, names.data(), nullptr) != count)
+        return WString();
+    for (int i = 0; i < count; ++i)
+        if (short(bins[size_t(i)]) == number) {
+            const WCHAR* name = names.data() + size_t(i) * 24;
+            return WString(name, wcsnlen(name, 24));
+        }
+    return WString();
+}
+
+namespace {
+
+constexpr const WCHAR* kCounterProperty = L"VdlxTestMessageCounter";
+
+struct FindDialogArgs {
+    const WString* caption;
+    HWND sheet;
+    HWND found;
+};
+
+BOOL CALLBACK FindDialogWindow(HWND window, LPARAM lParam) {
+    auto* args = reinterpret_cast<FindDialogArgs*>(lParam);
+    if (window == args->sheet || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
+    WCHAR caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    if (*args->caption != caption) return TRUE;
+    args->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+MessageCounter::MessageCounter(HWND window, UINT message) : window_(window), message_(message) {
+    if (!window || !IsWindow(window) || GetPropW(window, kCounterProperty)) return;
+    SetPropW(window, kCounterProperty, this);
+    previous_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MessageCounter::Proc)));
+    if (!previous_) RemovePropW(window, kCounterProperty);
+}
+
+MessageCounter::~MessageCounter() {
+    if (!previous_ || !IsWindow(window_) || GetPropW(window_, kCounterProperty) != this) return;
+    if (GetWindowLongPtrW(window_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&MessageCounter::Proc))
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    RemovePropW(window_, kCounterProperty);
+}
+
+LRESULT CALLBACK MessageCounter::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<MessageCounter*>(GetPropW(window, kCounterProperty));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == self->message_) InterlockedIncrement(&self->count_);
+    const WNDPROC previous = self->previous_;
+    if (message == WM_NCDESTROY) {
+        // The window goes: its own procedure again, and no property left.
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropW(window, kCounterProperty);
+    }
+    return CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+HWND WaitForDialog(const PreferencesSession& session, const WString& caption, DWORD timeout) {
+    const DWORD thread = session.Sheet() ? GetWindowThreadProcessId(session.Sheet(), nullptr) : 0;
+    if (!thread) return nullptr;
+    FindDialogArgs args{&caption, session.Sheet(), nullptr};
+    WaitFor(
+        [&] {
+            EnumThreadWindows(thread, FindDialogWindow, reinterpret_cast<LPARAM>(&args));
+            return args.found != nullptr;
+        },
+        timeout);
+    if (args.found) PreferencesSession::Send(args.found, WM_NULL, 0, 0);
+    return args.found;
+}
+
+::testing::AssertionResult ModelVariantTest::InstallVariant(LPCWSTR printer, LPCWSTR driver, LPCWSTR dataFile,
+                                                            const std::string& model) {
+    const WString source = At(dataFile);
+    WriteFileBytes(source, model);
+    if (ReadFileBytes(source) != model) return AssertionFailure() << "cannot write " << Utf8(source);
+    testsupport::DriverSetup d;
+    d.name = driver;
+    d.driverPath = TEXT("Corvel.dll");
+    d.configFile = TEXT("Ostrel.dll");
+    d.dataFile = dataFile;
+    d.dependentFiles = TEXT("Dalvexus.dll\0");
+    d.builtModules = true;
+    d.dataSource = source.c_str();
+    if (const DWORD error = SetUpDriver(d)) return AssertionFailure() << "the driver was not installed: " << error;
+    if (const DWORD error = SetUpPrinter(printer, driver))
+        return AssertionFailure() << "the printer was not added: " << error;
+    return AssertionSuccess();
+}
+
 }  // namespace wineui

@@ -238,4 +238,64 @@ protected:
 short PaperSizeOf(const std::vector<BYTE>& dm);
 short OrientationOf(const std::vector<BYTE>& dm);
 
+// ---------------------------------------------------------------------------
+// Choices on the sheet: printers of the sample driver whose model a test
+// changed, the printer's own answers about its bins, the messages the sheet
+// receives and the dialogs a page opens.
+
+// The sample model's text (fixtures/models/VDLXOF1.VDL); empty when it cannot
+// be read.
+std::string SampleModelText();
+
+// In TEXT, replaces the one occurrence of FROM by TO; false (TEXT unchanged)
+// when FROM is not there exactly once.
+bool ReplaceOnce(std::string* text, const std::string& from, const std::string& to);
+
+// PRINTER's default device mode (DocumentPropertiesW with DM_OUT_BUFFER
+// alone); empty when it gives none.
+std::vector<BYTE> PrinterDefaults(LPCWSTR printer);
+
+// PRINTER's paper sources as DeviceCapabilitiesW lists them (DC_BINS,
+// DC_BINNAMES): the name of bin NUMBER, empty when it has none.
+WString BinName(LPCWSTR printer, short number);
+
+// Counts one message that a window of the sheet's thread receives: the test
+// (same process) puts its own window procedure in front of the window's and
+// hands every message on. Made while the window is shown; when it ends
+// before the window, the window's procedure is put back.
+class MessageCounter {
+public:
+    MessageCounter(HWND window, UINT message);
+    MessageCounter(const MessageCounter&) = delete;
+    MessageCounter& operator=(const MessageCounter&) = delete;
+    ~MessageCounter();
+    bool Attached() const { return previous_ != nullptr; }
+    LONG Count() const { return count_; }
+    void Reset() { InterlockedExchange(&count_, 0); }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND window_;
+    UINT message_;
+    WNDPROC previous_ = nullptr;
+    volatile LONG count_ = 0;
+};
+
+// A visible dialog of the sheet's thread other than the sheet and its pages
+// whose caption is CAPTION (a dialog a page opened); null when none is shown
+// within TIMEOUT.
+HWND WaitForDialog(const PreferencesSession& session, const WString& caption, DWORD timeout = kStepTimeout);
+
+// The sample printer beside printers of model variants: the sample driver's
+// modules with a model text a test wrote, installed as a driver and printer
+// of their own (removed when the test ends).
+class ModelVariantTest : public PreferencesTest {
+protected:
+    // Installs driver DRIVER with MODEL as its data file DATAFILE (a name
+    // unique to the variant, so the models' compiled caches stay apart) and
+    // printer PRINTER of it.
+    ::testing::AssertionResult InstallVariant(LPCWSTR printer, LPCWSTR driver, LPCWSTR dataFile,
+                                              const std::string& model);
+};
+
 }  // namespace wineui

@@ -22,6 +22,9 @@ SYMBOLS = {}
 for m in re.finditer(r'\{(-?\d+), (\d+), "([^"]+)"\}',
                      open(os.path.join(ROOT, 'common/settings/symbol_table_data.cpp')).read()):
     SYMBOLS.setdefault(m.group(3), (int(m.group(2)), int(m.group(1))))
+# Setting ids by name (the lock-bit settings rows name).
+SETTING_IDS = {m.group(1): int(m.group(2)) for m in re.finditer(
+    r'inline constexpr std::uint16_t (\w+) = (\d+);', open(os.path.join(ROOT, 'common/settings/setting_ids.h')).read())}
 
 # Window class and style of each control kind in a template.
 WS_CHILD, WS_VISIBLE, WS_TABSTOP, WS_GROUP = 0x40000000, 0x10000000, 0x10000, 0x20000
@@ -59,6 +62,7 @@ M = 7          # margin
 LINE = 14      # one line of controls
 CH = 12        # control height inside a line
 LABEL_W = 74   # label column
+LOCK_GUTTER = 14  # left of a lockable control: its lock icon
 
 
 class Child:
@@ -69,6 +73,9 @@ class Child:
 
 def ctl_child(c, x, y, w, h, first_radio=False):
     cls, style, _ = KIND_CLASS[c.kind]
+    if c.lock:
+        # room on the left for the lock icon the engine puts there (20 pixels)
+        x, w = x + LOCK_GUTTER, w - LOCK_GUTTER
     style |= WS_CHILD | WS_VISIBLE
     if c.kind == 41 and first_radio:
         style |= WS_GROUP | WS_TABSTOP
@@ -246,6 +253,14 @@ def write_cpp(pages):
            '    c.flags = flags;',
            '    return c;',
            '}',
+           '',
+           '// A control an administrator can lock: its lock-bit setting is its lock item',
+           '// (the control may carry a lock icon) and its lock-bit item.',
+           'constexpr ControlDescriptor Lockable(ControlDescriptor c, std::int16_t lockBit) {',
+           '    c.lockItem = lockBit;',
+           '    c.lockBitItem = lockBit;',
+           '    return c;',
+           '}',
            '']
     for page in pages:
         rows = [k.row for k in page.kids if k.row is not None]
@@ -253,8 +268,11 @@ def write_cpp(pages):
         out.append('ControlDescriptor kRows%d[] = {' % page.pid)
         for r in rows:
             sym = SYMBOLS[r.sym][0]
-            out.append('    Row(%d /*%s*/, %d, %s, %d, %d, %d, 0x%X),' % (
-                sym, r.sym, r.cid, KIND_NAME[r.kind], r.help, r.companion, r.refresh, r.flags))
+            row = 'Row(%d /*%s*/, %d, %s, %d, %d, %d, 0x%X)' % (
+                sym, r.sym, r.cid, KIND_NAME[r.kind], r.help, r.companion, r.refresh, r.flags)
+            if r.lock:
+                row = 'Lockable(%s, %d /*%s*/)' % (row, SETTING_IDS[r.lock], r.lock)
+            out.append('    %s,' % row)
         out.append('};')
         out.append('')
     out.append('PageDescriptor kPages[] = {')
@@ -291,6 +309,8 @@ def main():
                 k.row.sym = BUTTON_SYMBOLS[k.cid]
             if k.row.sym not in SYMBOLS:
                 raise SystemExit('%d: control symbol %s is not in the symbol table' % (page.pid, k.row.sym))
+            if k.row.lock and k.row.lock not in SETTING_IDS:
+                raise SystemExit('%d: lock setting %s is not a setting' % (page.pid, k.row.lock))
             if k.cid in ids:
                 raise SystemExit('%d: control %d twice' % (page.pid, k.cid))
             ids.add(k.cid)

@@ -18,10 +18,13 @@ HELP_BASE = 14000        # help ids of the controls: 14000 + n within the help f
 
 
 class C:
-    def __init__(self, cid, sym, kind, text='', w=0, companion=0, refresh=0, flags=0, style=0, help=0):
+    def __init__(self, cid, sym, kind, text='', w=0, companion=0, refresh=0, flags=0, style=0, help=0, lock=None):
         self.cid = next(_free) if cid is None else cid
         self.sym, self.kind, self.text, self.w = sym, kind, text, w
         self.companion, self.refresh, self.flags, self.style, self.help = companion, refresh, flags, style, help
+        # The administrator lock the control falls under: the name of its
+        # lock-bit setting, which lets the control carry a lock icon.
+        self.lock = lock
 
 
 class Page:
@@ -113,7 +116,7 @@ PAGES = [
     Page(1003, 'ZKT_IDD_EDIT', 'Layout', 0x1, [
         preset_area(I + 'EDIT', 2078, 2389, 2079, 2080),
         ('cols', [
-            ('check', C(None, I + 'EDIT_CHOICE_DUPLEX', CHECK, 'Print on both sides')),
+            ('check', C(None, I + 'EDIT_CHOICE_DUPLEX', CHECK, 'Print on both sides', lock='rdmLock000InfoBitDuplex')),
             ('tall', C(2085, I + 'EDIT_CHOICE_DUPLEX_TYPE', OWNERLIST, flags=0x8000000), 3),
             ('check', C(None, I + 'EDIT_CHOICE_NUP', CHECK, 'Pages per sheet')),
             ('row', 'Layout:', C(2083, I + 'EDIT_CHOICE_NUP_KIND', COMBO)),

@@ -27,6 +27,14 @@ constexpr ControlDescriptor Row(std::int16_t symbol, std::uint16_t id, std::uint
     return c;
 }
 
+// A control an administrator can lock: its lock-bit setting is its lock item
+// (the control may carry a lock icon) and its lock-bit item.
+constexpr ControlDescriptor Lockable(ControlDescriptor c, std::int16_t lockBit) {
+    c.lockItem = lockBit;
+    c.lockBitItem = lockBit;
+    return c;
+}
+
 // 1001 ZKT_IDD_PRESET
 ControlDescriptor kRows1001[] = {
     Row(577 /*ZKT_IDC_PRESET_ICONLIST*/, 2001, kKindPresetList, 0, 0, 0, 0x0),
@@ -77,7 +85,7 @@ ControlDescriptor kRows1003[] = {
     Row(720 /*ZKT_IDC_EDIT_EDIT_NAME*/, 2389, kKindEdit, 0, 0, 0, 0x0),
     Row(678 /*ZKT_IDC_EDIT_BUTTON_MAINTENANCE*/, 2079, kKindButton, 0, 0, 0, 0x0),
     Row(679 /*ZKT_IDC_EDIT_BUTTON_PRESETSAVE*/, 2080, kKindButton, 0, 0, 0, 0x0),
-    Row(706 /*ZKT_IDC_EDIT_CHOICE_DUPLEX*/, 3405, kKindCheck, 0, 0, 0, 0x0),
+    Lockable(Row(706 /*ZKT_IDC_EDIT_CHOICE_DUPLEX*/, 3405, kKindCheck, 0, 0, 0, 0x0), 10423 /*rdmLock000InfoBitDuplex*/),
     Row(708 /*ZKT_IDC_EDIT_CHOICE_DUPLEX_TYPE*/, 2085, kKindOwnerList, 0, 0, 0, 0x8000000),
     Row(699 /*ZKT_IDC_EDIT_CHOICE_NUP*/, 3406, kKindCheck, 0, 0, 0, 0x0),
     Row(702 /*ZKT_IDC_EDIT_CHOICE_NUP_KIND*/, 2083, kKindCombo, 0, 0, 0, 0x0),
