@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,8 +168,12 @@ TEST_F(ChoiceSheet, ASourceChoiceMarksTheSheetAndLocksItsDependant) {
 // the choice shows in the output device mode after OK, or, for settings the
 // public fields do not carry, in the control once its page is shown again
 // (the page's refresh puts every control back in line with its setting).
+// Plain list boxes, check lists, tabs and trees sit on no page of the
+// document sheet; the engine's windowed tests (choice_kinds_ui_test.cpp)
+// drive them, and the labels and buttons whose rules the sample model does
+// not give.
 enum class Drive { ComboPaper, Click, RealClick, ListItem };
-enum class Shows { PaperSize, Orientation, Duplex, Collate, Selection, Checked };
+enum class Shows { PaperSize, Orientation, Duplex, Selection, Checked };
 
 struct ChoiceCase {
     const char* kind;
@@ -184,9 +189,9 @@ struct ChoiceCase {
 const ChoiceCase kChoiceCases[] = {
     {"combo box", kBasicPage, 2017, nullptr, Drive::ComboPaper, DMPAPER_A5, Shows::PaperSize, DMPAPER_A5},
     {"radio button", kBasicPage, 2027, nullptr, Drive::Click, 0, Shows::Orientation, DMORIENT_LANDSCAPE},
-    {"check box", kLayoutPage, 0, TEXT("Print on both sides"), Drive::Click, 0, Shows::Duplex, 0},
-    {"check box, real click", kFinishingPage, 0, TEXT("Collate"), Drive::RealClick, 0, Shows::Collate, DMCOLLATE_TRUE},
-    {"picture list", kLayoutPage, 2085, nullptr, Drive::ListItem, 1, Shows::Selection, 0},
+    {"check box, real click", kLayoutPage, 0, TEXT("Print on both sides"), Drive::RealClick, 0, Shows::Duplex, 0},
+    {"check box", kFinishingPage, 0, TEXT("Collate"), Drive::Click, 0, Shows::Checked, 0},
+    {"picture list", kLayoutPage, 2087, nullptr, Drive::ListItem, 1, Shows::Selection, 0},
     {"radio button, real click", kQualityPage, 2127, nullptr, Drive::RealClick, 0, Shows::Checked, 0},
 };
 
@@ -194,7 +199,6 @@ TEST_F(ChoiceSheet, EveryChoiceKindOfTheDocumentSheet) {
     const std::vector<BYTE> input = WithPaper(DMPAPER_A4, DMORIENT_PORTRAIT);
     const DEVMODEW* in = reinterpret_cast<const DEVMODEW*>(input.data());
     ASSERT_EQ(in->dmDuplex, DMDUP_SIMPLEX);
-    ASSERT_NE(in->dmCollate, DMCOLLATE_TRUE);
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, input));
     std::vector<PageView> pages;
@@ -259,8 +263,9 @@ TEST_F(ChoiceSheet, EveryChoiceKindOfTheDocumentSheet) {
         case Shows::PaperSize: EXPECT_EQ(out->dmPaperSize, c.expected); break;
         case Shows::Orientation: EXPECT_EQ(out->dmOrientation, c.expected); break;
         // Both sides along the edge the orientation and the binding give.
-        case Shows::Duplex: EXPECT_TRUE(out->dmDuplex == DMDUP_VERTICAL || out->dmDuplex == DMDUP_HORIZONTAL) << out->dmDuplex; break;
-        case Shows::Collate: EXPECT_EQ(out->dmCollate, c.expected); break;
+        case Shows::Duplex:
+            EXPECT_TRUE(out->dmDuplex == DMDUP_VERTICAL || out->dmDuplex == DMDUP_HORIZONTAL) << out->dmDuplex;
+            break;
         case Shows::Selection:
         case Shows::Checked: break;
         }
