@@ -50,27 +50,25 @@ void LoadPresetText(PrinterContext* ctx, const WCHAR* key) {
     }
 }
 
-int LoadPresetEntry(PrinterContext* ctx, const WCHAR* key) {
-    if (!ctx || !key) return 0;
-    int loaded = core::CachePresetValues(ctx, key, 1);
-    if (!loaded) loaded = core::LoadPresetByKey(ctx, key);
+void LoadPresetEntry(PrinterContext* ctx, const WCHAR* key) {
+    if (!ctx || !key) return;
+    if (!core::CachePresetValues(ctx, key, 1)) core::LoadPresetByKey(ctx, key);
     LoadPresetText(ctx, key);
     // The cached values are the preset as it now stands, name and comment
     // included.
     core::CachePresetValues(ctx, key, 2);
-    return loaded ? 1 : 0;
 }
 
-int LoadPresetSlot(PrinterContext* ctx, int n) {
-    if (!ctx) return 0;
+void LoadPresetSlot(PrinterContext* ctx, int n) {
+    if (!ctx) return;
     if (n < 0 || n >= kPresetSlotCount) {
         PutText(ctx, sid::wdmPresetName, TEXT(""));
         PutText(ctx, sid::wdmPresetComment, TEXT(""));
-        return 0;
+        return;
     }
     WCHAR key[32];
     core::FormatPresetKey(key, n, 0);
-    return LoadPresetEntry(ctx, key);
+    LoadPresetEntry(ctx, key);
 }
 
 }  // namespace ui

@@ -17,13 +17,13 @@ inline constexpr int kPresetSlotCount = 16;
 // preset's settings file (through the core's loader, which caches them).
 // Then wdmPresetName and wdmPresetComment take the key's "Name" and
 // "Comment" entries of the data ini; a text already equal is not written, so
-// a reload of the preset in force marks neither changed. 1 when loaded.
-int LoadPresetEntry(PrinterContext* ctx, const WCHAR* key);
+// a reload of the preset in force marks neither changed. A preset whose file
+// cannot be read leaves the settings as they were.
+void LoadPresetEntry(PrinterContext* ctx, const WCHAR* key);
 
 // Loads preset slot n (0-15, rdmPresetNo 119 + n) with LoadPresetEntry; any
-// other n ("no preset") clears wdmPresetName and wdmPresetComment and
-// answers 0.
-int LoadPresetSlot(PrinterContext* ctx, int n);
+// other n ("no preset") clears wdmPresetName and wdmPresetComment.
+void LoadPresetSlot(PrinterContext* ctx, int n);
 
 // wdmPresetName and wdmPresetComment from the "Name" and "Comment" entries of
 // the key in the data ini (empty when missing).

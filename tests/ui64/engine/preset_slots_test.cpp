@@ -84,12 +84,12 @@ TEST_F(PresetSlots, SlotLoadsItsSettingsNameAndComment) {
     StoreTwoPresets();
     SetMedia(kNormalMedia);
     Set(sid::rdmFuncSelectDuplex, 0);
-    EXPECT_EQ(ui::LoadPresetSlot(ctx_, 1), 1);
+    ui::LoadPresetSlot(ctx_, 1);
     EXPECT_EQ(Media(), kTransparency);
     EXPECT_EQ(Get(sid::rdmFuncSelectDuplex), 1);
     EXPECT_EQ(Text(sid::wdmPresetName), u"Slides");
     EXPECT_EQ(Text(sid::wdmPresetComment), u"Two-sided transparencies");
-    EXPECT_EQ(ui::LoadPresetSlot(ctx_, 0), 1);
+    ui::LoadPresetSlot(ctx_, 0);
     EXPECT_EQ(Media(), kNormalMedia);
     EXPECT_EQ(Text(sid::wdmPresetName), u"Standard");
     EXPECT_EQ(Text(sid::wdmPresetComment), u"One-sided");
@@ -97,7 +97,7 @@ TEST_F(PresetSlots, SlotLoadsItsSettingsNameAndComment) {
     // Loading the preset in force again changes nothing, so the page refresh
     // does not take its name or comment for a change by hand.
     ClearMarks();
-    EXPECT_EQ(ui::LoadPresetSlot(ctx_, 0), 1);
+    ui::LoadPresetSlot(ctx_, 0);
     EXPECT_FALSE(Marked(sid::wdmPresetName));
     EXPECT_FALSE(Marked(sid::wdmPresetComment));
 }
@@ -106,8 +106,8 @@ TEST_F(PresetSlots, SlotOutsideTheSixteenClearsNameAndCommentOnly) {
     StoreTwoPresets();
     for (int n : {-1, 16, 0xFFFF}) {
         SCOPED_TRACE(n);
-        ASSERT_EQ(ui::LoadPresetSlot(ctx_, 1), 1);
-        EXPECT_EQ(ui::LoadPresetSlot(ctx_, n), 0);
+        ui::LoadPresetSlot(ctx_, 1);
+        ui::LoadPresetSlot(ctx_, n);
         EXPECT_EQ(Text(sid::wdmPresetName), u"");
         EXPECT_EQ(Text(sid::wdmPresetComment), u"");
         // The settings stay those of the preset loaded before.
@@ -163,7 +163,7 @@ TEST_F(PresetSlots, ChangeByHandEndsThePresetAndClearsItsName) {
     StoreTwoPresets();
     ShowPage(1001);
     ASSERT_EQ(core::SetSettingOptionValue(ctx_, sid::rdmPresetNo, 120), 1);
-    ASSERT_EQ(ui::LoadPresetSlot(ctx_, 1), 1);
+    ui::LoadPresetSlot(ctx_, 1);
     ClearMarks();
     Set(sid::dmCopies, 3);
     EXPECT_EQ(ui::ResetPresetAfterChange(ctx_, core::FindPage(ctx_->pageTable, 1002)), 1);
