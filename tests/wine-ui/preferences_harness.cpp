@@ -969,7 +969,10 @@ AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, s
         OwnedBoxSearch search{sheet, nullptr};
         EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&search));
         if (!search.found) continue;
-        WString text;
+        // The caption, a line end, then the box's texts.
+        WCHAR caption[512] = {};
+        GetWindowTextW(search.found, caption, 512);
+        WString text = WString(caption) + L"\n";
         EnumChildWindows(search.found, CollectStaticText, reinterpret_cast<LPARAM>(&text));
         if (texts) texts->push_back(text);
         HWND pressed = GetDlgItem(search.found, button);

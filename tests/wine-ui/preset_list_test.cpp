@@ -222,7 +222,8 @@ TEST_F(PresetList, CancelInTheAlertBringsTheFirstPresetBack) {
     std::vector<WString> boxes;
     ASSERT_TRUE(wineui::SelectListItemAnsweringBoxes(list, 1, IDCANCEL, &boxes));
     ASSERT_EQ(boxes.size(), 1u) << "the second preset raises the duplex alert once";
-    EXPECT_FALSE(boxes[0].empty());
+    // The box names the printer (its caption) and says why.
+    EXPECT_EQ(boxes[0], WString(kPresetPrinter) + L"\nTwo-sided printing is not possible on envelopes or transparencies.");
     EXPECT_EQ(Selection(list), 0) << "the first preset's line is selected again";
     ASSERT_TRUE(session.Press(wineui::SheetButton::Ok));
     ASSERT_TRUE(session.WaitClosed());
