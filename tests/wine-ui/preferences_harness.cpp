@@ -1036,4 +1036,99 @@ HWND WaitForDialog(const PreferencesSession& session, const WString& caption, DW
     return AssertionSuccess();
 }
 
+// ---- lists whose selection raises message boxes (preset list tests) --------------------
+
+namespace {
+
+struct ListSelection {
+    HWND page;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+DWORD WINAPI SendListSelection(void* param) {
+    const auto* selection = static_cast<const ListSelection*>(param);
+    DWORD_PTR result = 0;
+    // Bounded as every wait of the harness; the caller waits for this thread.
+    SendMessageTimeoutW(selection->page, WM_COMMAND, selection->wParam, selection->lParam, SMTO_NORMAL,
+                        kStepTimeout * 3, &result);
+    return 0;
+}
+
+struct OwnedBoxSearch {
+    HWND sheet;
+    HWND found;
+};
+
+// A shown message box of the sheet's thread: an owned dialog that is not the
+// sheet itself.
+BOOL CALLBACK FindOwnedBox(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<OwnedBoxSearch*>(param);
+    if (window == search->sheet || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
+    if (!GetWindow(window, GW_OWNER)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM out) {
+    if (ClassOf(child) != L"static") return TRUE;
+    WCHAR text[1024] = {};
+    GetWindowTextW(child, text, 1024);
+    if (text[0]) *reinterpret_cast<WString*>(out) += text;
+    return TRUE;
+}
+
+}  // namespace
+
+AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, std::vector<WString>* texts,
+                                             DWORD timeout) {
+    LRESULT r = 0;
+    if (!PreferencesSession::Send(list, LB_SETCURSEL, WPARAM(index), 0, &r) || r == LB_ERR)
+        return AssertionFailure() << "LB_SETCURSEL " << index << " failed on list box " << GetDlgCtrlID(list);
+    HWND page = GetParent(list);
+    HWND sheet = GetAncestor(list, GA_ROOT);
+    const DWORD thread = GetWindowThreadProcessId(list, nullptr);
+    ListSelection selection{page, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list)};
+    HANDLE sender = CreateThread(nullptr, 0, SendListSelection, &selection, 0, nullptr);
+    if (!sender) return AssertionFailure() << "CreateThread failed, error " << GetLastError();
+    const DWORD start = GetTickCount();
+    bool answered = true;
+    while (WaitForSingleObject(sender, 50) == WAIT_TIMEOUT) {
+        if (GetTickCount() - start > timeout) {
+            answered = false;
+            break;
+        }
+        OwnedBoxSearch search{sheet, nullptr};
+        EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) continue;
+        // The caption, a line end, then the box's texts.
+        WCHAR caption[512] = {};
+        GetWindowTextW(search.found, caption, 512);
+        WString text = WString(caption) + L"\n";
+        EnumChildWindows(search.found, CollectStaticText, reinterpret_cast<LPARAM>(&text));
+        if (texts) texts->push_back(text);
+        HWND pressed = GetDlgItem(search.found, button);
+        if (!pressed) {
+            answered = false;
+            break;
+        }
+        PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(pressed));
+        HWND box = search.found;
+        WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kStepTimeout);
+    }
+    if (!answered) {
+        // Whatever box is still shown is cancelled, so the page's thread and
+        // the helper thread end.
+        OwnedBoxSearch search{sheet, nullptr};
+        EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&search));
+        if (search.found) PostMessageW(search.found, WM_CLOSE, 0, 0);
+        WaitForSingleObject(sender, kStepTimeout);
+        CloseHandle(sender);
+        return AssertionFailure() << "the page did not take the selection of item " << index << " within " << timeout
+                                  << " ms, or a box had no button " << button;
+    }
+    CloseHandle(sender);
+    return AssertionSuccess();
+}
+
 }  // namespace wineui

@@ -298,4 +298,14 @@ protected:
                                               const std::string& model);
 };
 
+// ---- lists whose selection raises message boxes (preset list tests) --------------------
+
+// Selects item INDEX of list box LIST on the open sheet (LB_SETCURSEL, then
+// LBN_SELCHANGE to its page from a helper thread, as the list itself sends
+// it) and presses BUTTON in every message box the sheet's thread shows until
+// the page has taken the notification. Each box's caption, a line end and
+// its texts are appended to *TEXTS. Fails when the page does not answer within TIMEOUT.
+::testing::AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, std::vector<WString>* texts,
+                                                        DWORD timeout = kStepTimeout);
+
 }  // namespace wineui

@@ -23,6 +23,7 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
+#include "ui64/engine/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
@@ -154,13 +155,22 @@ void SetBillingText(PrinterContext* ctx, int16_t pageId, int controlId) {
 
 LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, ControlDescriptor* control) {
     if (page->pageId == 1001 && control->controlId != 2408) {
-        ControlDescriptor* presetList = RowOf(page, 2001);
-        const uint16_t slot = uint16_t(core::GetSettingValue(ctx, sid::rdmPresetNo) - 119);
-        if (presetList && slot < 16) {
-            // Reloading the chosen preset over the change (keeping paper
-            // source, media, output tray and colour) needs the presets module,
-            // which is not built yet: nothing is reloaded and nothing written
-            // back (a write-back alone would mark the five settings changed).
+        ControlDescriptor* presetList = RowOf(page, kPresetListControl);
+        const uint16_t slot = uint16_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo) - kFirstPresetOption);
+        if (presetList && slot < kPresetSlotCount) {
+            // The chosen preset is loaded again over the change, keeping the
+            // paper source, media, output tray and colour chosen now.
+            static constexpr uint16_t kKept[] = {sid::dmDefaultSource, sid::rdmMediaType, sid::rdmOutputTrayID,
+                                                 sid::dmColor, sid::rdmColor};
+            core::SettingWord kept[5];
+            for (int i = 0; i < 5; ++i) kept[i] = core::GetSettingOptionValue(ctx, kKept[i]);
+            LoadPresetSlot(ctx, slot);
+            // Only a value the preset changed is written back: a write marks
+            // the setting changed, and the page refresh takes a changed
+            // setting for a change by hand that ends the preset.
+            for (int i = 0; i < 5; ++i)
+                if (core::GetSettingOptionValue(ctx, kKept[i]) != kept[i])
+                    core::SetSettingOptionValue(ctx, kKept[i], kept[i]);
             OpenRuleDialog(ctx, page, presetList->ruleNode, presetList->kindParameter);
         }
     }

@@ -14,6 +14,7 @@
 //                      user-interface start of a context
 //   dialog_proc.h      the dialog and property-page procedure, sub-dialogs
 //   page_refresh.h     the page refresh
+//   preset_slots.h     the preset slots as the user interface loads them
 //   value_change.h     value change and rule conflicts
 //   messages.h         message boxes and the please-wait dialog
 //   choice_kinds.h     the handlers of the choice and label kinds

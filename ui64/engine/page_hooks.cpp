@@ -7,10 +7,13 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
+#include "ui64/engine/control_values.h"
+#include "ui64/engine/preset_slots.h"
 
 namespace ui {
 
@@ -325,6 +328,28 @@ void RefreshImportGroupC(PrinterContext* ctx) {
 void RefreshLayoutGroup(PrinterContext* ctx) {
     static constexpr PageControlPair kPairs[] = {{1003, 2085}, {1003, 2087}, {0, 0}};
     RefreshControlGroup(ctx, kPairs);
+}
+
+void RefreshPresetSelectors(PrinterContext* ctx) {
+    static constexpr PageControlPair kPairs[] = {
+        {1007, 2139}, {1001, 2001}, {1002, 2036}, {1002, 2388}, {1003, 2078}, {1003, 2389},
+        {1004, 2095}, {1004, 2390}, {4016, 2921}, {4016, 2924}, {4030, 3112}, {4030, 3113},
+        {1005, 2109}, {1005, 2391}, {1042, 2713}, {1042, 2733}, {0, 0},
+    };
+    // The two preset lists show one line per preset of the printer's list.
+    constexpr int kBoundedSelectors = 2;
+    if (!ctx || !ctx->pageTable) return;
+    const int count = core::GetPresetCount(ctx);
+    for (int i = 0; kPairs[i].pageId != 0; ++i) {
+        PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(kPairs[i].pageId));
+        if (!page || !page->window) continue;
+        ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(kPairs[i].controlId));
+        if (!c) continue;
+        // Signed: "no preset" (118) lies before the first slot and stays.
+        if (i < kBoundedSelectors && int64_t(GetControlValue(ctx, c)) - kFirstPresetOption >= count)
+            SetControlValue(ctx, c, kFirstPresetOption);
+        InitControl(ctx, page, c);
+    }
 }
 
 // ---- summary labels ------------------------------------------------------------------------------

@@ -31,6 +31,11 @@ void RefreshImportGroupA(core::PrinterContext* ctx);  // paper source
 void RefreshImportGroupB(core::PrinterContext* ctx);  // custom paper sizes
 void RefreshImportGroupC(core::PrinterContext* ctx);
 void RefreshLayoutGroup(core::PrinterContext* ctx);
+// The preset selectors and preset-name edits of every page (the maintenance
+// list 2139 and the presets page's list 2001 first). A selector of those two
+// whose value names a preset beyond the printer's list is set to the first
+// preset (119); "no preset" (118) stays. Then each is initialised again.
+void RefreshPresetSelectors(core::PrinterContext* ctx);
 
 // A row of the printer-configuration summary: a label control and the tray
 // index whose paper, orientation and media it shows.

@@ -11,16 +11,13 @@
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
+#include "ui64/engine/preset_slots.h"
 
 namespace ui {
 
 namespace {
 
 namespace sid = core::sid;
-
-constexpr uint16_t kPresetNone = 118;
-constexpr uint16_t kFirstPreset = 119;
-constexpr int kPresetSlots = 16;
 
 // Row flags read by the refresh.
 constexpr uint32_t kReinitMask = 0x11F0000u;     // change-word bits that re-initialise the control
@@ -189,8 +186,8 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
 
 int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
     if (!ctx || !page || !ctx->settingTable || page->pageId == 1007 || page->pageId == 1032) return 0;
-    const int n = int(OptionValue(ctx, sid::rdmPresetNo)) - kFirstPreset;
-    if (n < 0 || n >= kPresetSlots) return 0;
+    const int n = int(OptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
+    if (n < 0 || n >= kPresetSlotCount) return 0;
     if (OptionValue(ctx, sid::rdmPresentUIMode) != 0 || SettingMarked(ctx, sid::rdmPresetNo)) return 0;
     if (page->pageId == 1011) {
         HWND parent = page->window ? GetParent(page->window) : nullptr;
@@ -212,9 +209,9 @@ int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
         }
     }
     if (!changed) return 0;
-    core::SetSettingOptionValue(ctx, sid::rdmPresetNo, core::SettingWord(kPresetNone));
-    // The presets module (which clears the loaded preset) and the refresh of
-    // the preset selectors are not built yet: only rdmPresetNo says "no preset".
+    core::SetSettingOptionValue(ctx, sid::rdmPresetNo, core::SettingWord(kPresetNoneOption));
+    RefreshPresetSelectors(ctx);
+    LoadPresetSlot(ctx, -1);
     return 1;
 }
 

@@ -1,9 +1,6 @@
 // The user-interface start of a context (see ui_start.h).
 #include "ui64/engine/ui_start.h"
 
-#include <vector>
-
-#include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -15,6 +12,7 @@
 #include "common/settings/values.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
+#include "ui64/engine/preset_slots.h"
 #include "ui64/engine/value_change.h"
 
 namespace ui {
@@ -34,10 +32,6 @@ constexpr uint16_t kSpinnerKind = 23;
 constexpr int kHandCursorId = 8000;
 constexpr int kPressedHandCursorId = 8001;
 constexpr COLORREF kPresetBackground = 0xFFFFFF;
-// rdmPresetNo options 119-134 are presets 0-15.
-constexpr int kFirstPresetOption = 119;
-constexpr int kPresetSlots = 16;
-constexpr int kTextCapacity = 1025;
 
 // Whether the rows were bound before: a row with a rule node, or with the
 // control id the binding gives every row (a page whose settings the model
@@ -100,21 +94,10 @@ void CreateCursorsAndBrushes(PrinterContext* ctx) {
 // The selected preset's name and comment from the preset list of the data ini.
 void RestorePresetText(PrinterContext* ctx) {
     const int n = int(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo))) - kFirstPresetOption;
-    if (n < 0 || n >= kPresetSlots) return;
-    const WCHAR* ini = core::GetDataIniPath(ctx);
-    const WCHAR* section = core::GetPrinterSection(ctx);
-    if (!ini || !section) return;
-    struct Item {
-        int kind;
-        uint16_t setting;
-    };
-    for (const Item& item : {Item{1, sid::wdmPresetName}, Item{2, sid::wdmPresetComment}}) {
-        WCHAR key[64] = {};
-        core::FormatPresetKey(key, n, item.kind);
-        std::vector<WCHAR> text(kTextCapacity, 0);
-        core::IniReadString(section, key, TEXT(""), text.data(), kTextCapacity, ini);
-        if (SettingDescriptor* d = core::FindContextSetting(ctx, item.setting)) core::SetSettingText(ctx, d, text.data());
-    }
+    if (n < 0 || n >= kPresetSlotCount) return;
+    WCHAR key[32];
+    core::FormatPresetKey(key, n, 0);
+    LoadPresetText(ctx, key);
 }
 
 // The selected stamp loaded again, or the stamp selection cleared when it

@@ -13,6 +13,7 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
+#include "ui64/engine/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_forms.h"
 
@@ -23,7 +24,6 @@ namespace {
 using core::AlertEntry;
 using core::FeatureNode;
 
-constexpr uint16_t kFirstPreset = 119;
 // A rule's dialog opens as a modal dialog.
 constexpr uint32_t kRuleDialogTabFlags = 4;
 
@@ -52,14 +52,15 @@ void RestoreSettings(PrinterContext* ctx, SettingsCopy* copy) {
     copy->buffer = nullptr;
 }
 
-// The rules changed the preset selection: select it in the page's preset
-// list and refresh the page. Loading the preset's settings needs the presets
-// module, which is not built yet; until then only the selection follows.
+// The rules changed the preset selection: load that preset (or clear the
+// preset name and comment for "no preset"), select it in the page's preset
+// list and refresh the page.
 void FollowPresetChange(PrinterContext* ctx, PageDescriptor* page, uint16_t presetBefore) {
     const uint32_t preset = uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPresetNo));
     if (uint16_t(preset) == presetBefore) return;
-    const uint16_t n = uint16_t(preset - kFirstPreset);
-    core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, core::SettingWord(uint16_t(n + kFirstPreset)));
+    const uint16_t n = uint16_t(preset - kFirstPresetOption);
+    LoadPresetSlot(ctx, n);
+    core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, core::SettingWord(uint16_t(n + kFirstPresetOption)));
     if (page && core::FindControl(ctx->pageTable, page, int16_t(kPresetListControl))) {
         if (page->window) SendDlgItemMessageW(page->window, kPresetListControl, LB_SETCURSEL, WPARAM(n), 0);
         RefreshPage(ctx, page, 1);
