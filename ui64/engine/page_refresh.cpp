@@ -26,6 +26,7 @@ constexpr uint32_t kRefreshWhenHidden = 0x80000000u;
 // Run-time flags of a row.
 constexpr uint32_t kRunLockIconWhenDisabled = 0x1;
 constexpr uint32_t kRunSkipRefill = 0x2;
+constexpr uint32_t kRunGreyedEmpty = 0x4;  // greyed by the refresh as a list without options
 
 constexpr uint16_t kKindScroll = 23;
 constexpr uint16_t kKindOwnerList = 47;
@@ -131,6 +132,23 @@ void UpdateLockIcon(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
         RemoveLockIcon(page, control);
 }
 
+// A list or combo box that the model gives no options (no rule node) and that
+// nothing else filled has no value to show: it is greyed as a rule-disabled
+// control is, instead of offering an empty box as if it were a value.
+bool IsChoiceWithoutOptions(const ControlDescriptor* control, HWND window) {
+    if (control->ruleNode) return false;
+    UINT count = 0;
+    switch (control->kind) {
+        case 42:
+        case kKindOwnerList:
+        case kKindPresetList: count = LB_GETCOUNT; break;
+        case 43:
+        case 48: count = CB_GETCOUNT; break;
+        default: return false;
+    }
+    return SendMessageW(window, count, 0, 0) <= 0;
+}
+
 // One row of the refresh: re-fill, hide and disable state, enable, lock
 // icon, show, refresh.
 void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, int allChanged, int forced) {
@@ -159,7 +177,17 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         PageControlEvent event{page, control};
         core::DispatchModuleEvent(ctx, kEventControlRefreshed, &event);
     }
-    const uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
+    // The grey of an empty list without options is the refresh's own, not a
+    // rule's: it goes as soon as the list holds items.
+    if (control->runFlags & kRunGreyedEmpty) {
+        control->state = uint16_t(control->state & ~0xC);
+        control->runFlags &= ~kRunGreyedEmpty;
+    }
+    uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
+    if (disabled == 0 && IsChoiceWithoutOptions(control, window)) {
+        disabled = 1;
+        control->runFlags |= kRunGreyedEmpty;
+    }
     control->state = uint16_t((control->state & ~0xF) | hide | (disabled << 2));
 
     const bool enabled = IsWindowEnabled(window) != 0;
