@@ -520,10 +520,17 @@ TEST_F(ChoiceUi, TreeListsPagesAndControlsWithNoneForUnknownSymbols) {
 }
 
 TEST_F(ChoiceUi, ButtonsTakeTheirCaptions) {
+    // The table gives 2002 no caption: a button the system draws keeps its
+    // template's caption, an owner-drawn one (its face shows a picture) has none.
     ControlDescriptor* plain = AddControl(L"BUTTON", BS_PUSHBUTTON, 2002, 21, nullptr);
-    SetWindowTextW(static_cast<HWND>(plain->window), L"before");
+    SetWindowTextW(static_cast<HWND>(plain->window), L"Edit...");
     EXPECT_EQ(ui::CtlButtonInit(&ctx_, &page_, plain), 1);
-    EXPECT_EQ(WindowText(static_cast<HWND>(plain->window)), L"");  // the table says: no caption
+    EXPECT_EQ(WindowText(static_cast<HWND>(plain->window)), L"Edit...");
+    EXPECT_EQ(work_->buttonCaptionId, 0);
+    ControlDescriptor* pictured = AddControl(L"BUTTON", BS_OWNERDRAW, 2038, 21, nullptr);
+    SetWindowTextW(static_cast<HWND>(pictured->window), L"Save...");
+    EXPECT_EQ(ui::CtlButtonInit(&ctx_, &page_, pictured), 1);
+    EXPECT_EQ(WindowText(static_cast<HWND>(pictured->window)), L"");
     EXPECT_EQ(work_->buttonCaptionId, 0);
     ControlDescriptor* two = AddControl(L"BUTTON", BS_PUSHBUTTON, 170, 24, nullptr);
     ui::ButtonCaptionExtra caption{ui::ButtonCaptionExtra::kTag, 13137, 13139, 0, 1};

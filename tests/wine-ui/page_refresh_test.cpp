@@ -152,6 +152,48 @@ TEST_F(PageRefreshWindows, RulesDisableAndHide) {
     EXPECT_EQ(ctx_->workArea->refreshGuard, 0u);
 }
 
+// A combo or list box that the model gives no options (no rule node) and
+// that holds no items is greyed; once something fills it, it is enabled
+// again. One with a rule node keeps the rules' verdict however empty.
+TEST_F(PageRefreshWindows, AnEmptyListWithoutOptionsIsGreyed) {
+    struct Case {
+        const wchar_t* windowClass;
+        DWORD style;
+        uint16_t kind;
+        UINT add;
+    } const cases[] = {
+        {L"COMBOBOX", CBS_DROPDOWNLIST, 43, CB_ADDSTRING},
+        {L"LISTBOX", LBS_NOTIFY, 42, LB_ADDSTRING},
+        {L"LISTBOX", LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 47, LB_ADDSTRING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        DestroyWindow(Item(kSecond));
+        HWND list = CreateWindowExW(0, c.windowClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | c.style, 40, 44, 100,
+                                    60, dialog_, reinterpret_cast<HMENU>(UINT_PTR(kIds[kSecond])),
+                                    GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(list, nullptr);
+        rows_[kSecond].kind = c.kind;
+        rows_[kSecond].ruleNode = nullptr;
+        rows_[kSecond].state = 0;
+        ui::RefreshPage(ctx_, &page_, 1);
+        EXPECT_FALSE(Enabled(kSecond));
+        EXPECT_TRUE(Visible(kSecond));
+        EXPECT_EQ(rows_[kSecond].state, 1 << 2);
+        SendMessageW(list, c.add, 0, reinterpret_cast<LPARAM>(L"Filled"));
+        ui::RefreshPage(ctx_, &page_, 1);
+        EXPECT_TRUE(Enabled(kSecond));
+        EXPECT_EQ(rows_[kSecond].state, 0);
+        // Emptied again, but the model describes it: the rules decide (none here).
+        SendMessageW(list, c.kind == 43 ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+        rows_[kSecond].ruleNode = &hiddenNode_;
+        hide_.hideJudge.target = nullptr;
+        ui::RefreshPage(ctx_, &page_, 1);
+        EXPECT_TRUE(Enabled(kSecond));
+        hide_.hideJudge.target = kYes;
+    }
+}
+
 TEST_F(PageRefreshWindows, ControlsOfTheOtherTabAreHidden) {
     ui::RefreshPage(ctx_, &page_, 1);
     EXPECT_TRUE(Visible(kOnTab0));

@@ -346,10 +346,16 @@ LRESULT CtlButtonInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
     if (!ctx || !ctx->workArea || !control) return 1;
     LoadButtonCaptionId(ctx, control);
     const uint16_t id = ctx->workArea->buttonCaptionId;
-    if (id) {
+    // A button whose face shows a picture instead of a caption has none; one
+    // the system draws keeps the caption of its template, or it would show
+    // a blank face.
+    HWND window = WindowOf(control);
+    const bool ownerDrawn = window && (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+    if (id && (id != kNoButtonCaption || ownerDrawn)) {
         WCHAR text[kTextChars];
-        core::LoadResourceString(ctx, id, text, kTextChars, 1);
-        SetWindowTextW(WindowOf(control), text);
+        text[0] = 0;
+        if (id != kNoButtonCaption) core::LoadResourceString(ctx, id, text, kTextChars, 1);
+        SetWindowTextW(window, text);
     }
     ClearButtonCaptionId(ctx);
     return 1;

@@ -134,6 +134,23 @@ void UpdateLockIcon(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
         RemoveLockIcon(page, control);
 }
 
+// A list or combo box that the model gives no options (no rule node) and that
+// nothing else filled has no value to show: it is greyed as a rule-disabled
+// control is, instead of offering an empty box as if it were a value.
+bool IsChoiceWithoutOptions(const ControlDescriptor* control, HWND window) {
+    if (control->ruleNode) return false;
+    UINT count = 0;
+    switch (control->kind) {
+        case 42:
+        case kKindOwnerList:
+        case kKindPresetList: count = LB_GETCOUNT; break;
+        case 43:
+        case 48: count = CB_GETCOUNT; break;
+        default: return false;
+    }
+    return SendMessageW(window, count, 0, 0) <= 0;
+}
+
 // One row of the refresh: re-fill, hide and disable state, enable, lock
 // icon, show, refresh.
 void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, int allChanged, int forced) {
@@ -162,7 +179,8 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         PageControlEvent event{page, control};
         core::DispatchModuleEvent(ctx, kEventControlRefreshed, &event);
     }
-    const uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
+    uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
+    if (disabled == 0 && IsChoiceWithoutOptions(control, window)) disabled = 1;
     control->state = uint16_t((control->state & ~0xF) | hide | (disabled << 2));
 
     const bool enabled = IsWindowEnabled(window) != 0;

@@ -152,15 +152,16 @@ TEST_F(ControlValuesTest, PickListTexts) {
     } cases[] = {
         {sid::rdmTTFont, 2284, kSymTrueType, u"Automatic"},         // remapped to 261
         {sid::rdmTTFont, 2285, kSymTrueType, u"Download as Bitmap"}, // 262
-        {sid::rdmMediaType, 10, kSymMedia, u"10 is not string-ID"},  // no string 10
-        {sid::rdmMediaType, 11, kSymMedia, u"11 is not string-ID"},
+        {sid::rdmMediaType, 10, kSymMedia, u"Plain Paper"},
+        {sid::rdmMediaType, 13012, kSymMedia, u"13012 is not string-ID"},  // no string 13012
+        {sid::rdmMediaType, 13013, kSymMedia, u"13013 is not string-ID"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SetSettingOptionValue(ctx_, c.setting, c.option), 1);
         EXPECT_EQ(Text(c.symbol), c.text) << c.option;
     }
-    SetSettingOptionValue(ctx_, sid::rdmMediaType, 10);
-    EXPECT_EQ(Text(kSymMedia, 8), u"10 is n") << "cut to the buffer";
+    SetSettingOptionValue(ctx_, sid::rdmMediaType, 13012);
+    EXPECT_EQ(Text(kSymMedia, 8), u"13012 i") << "cut to the buffer";
 }
 
 TEST_F(ControlValuesTest, BooleanTexts) {
