@@ -98,8 +98,8 @@ TEST_F(Screenshots, ConflictMessage) {
     ASSERT_TRUE(wineui::PostClick(duplex));
     HWND box = wineui::WaitForSheetDialog(s.Sheet());
     ASSERT_NE(box, nullptr) << "no message box came";
-    // Wine shows the box where the screen has room, away from the sheet
-    // without a window manager: the picture has it over the sheet's centre.
+    // On the tests' display Wine places the box away from the sheet: the
+    // picture has it over the sheet's centre.
     RECT sheet{}, r{};
     ASSERT_TRUE(GetWindowRect(s.Sheet(), &sheet) && GetWindowRect(box, &r));
     const int x = std::max(0L, (sheet.left + sheet.right - (r.right - r.left)) / 2);
