@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,7 +63,25 @@ int ItemIndex(HWND combo, const WString& text) {
     return int(found);
 }
 
-class Preferences : public wineui::PreferencesTest {};
+class Preferences : public wineui::PreferencesTest {
+protected:
+    // The name of paper source BIN (DC_BINS, DC_BINNAMES); empty when the
+    // printer has no such source.
+    WString BinName(short bin) {
+        const int count = DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_BINS, nullptr, nullptr);
+        if (count <= 0) return WString();
+        std::vector<WORD> bins(static_cast<size_t>(count));
+        std::vector<WCHAR> names(size_t(count) * 24 + 1, 0);
+        DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_BINS, reinterpret_cast<LPWSTR>(bins.data()), nullptr);
+        DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_BINNAMES, names.data(), nullptr);
+        for (int i = 0; i < count; ++i)
+            if (short(bins[size_t(i)]) == bin) {
+                const WCHAR* name = names.data() + size_t(i) * 24;
+                return WString(name, wcsnlen(name, 24));
+            }
+        return WString();
+    }
+};
 
 // The sheet opens with the printer's name in its caption; Cancel answers
 // IDCANCEL and leaves the device mode as it was.
@@ -182,40 +201,60 @@ TEST_F(Preferences, EveryPageOpens) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
-// Every control shows its setting's value: the paper of the device mode
-// given to the sheet is the selected item of the paper control, every combo
-// and list box with items has one selected, and at most one radio button of
-// a group is on.
+// Every control shows its setting's value: every list and combo box a user
+// can use holds items and has the one of its setting selected, by name
+// unless its items are pictures; the paper and the source of the device mode
+// given to the sheet, and its number of copies, are what the controls that
+// offer them show; every push button has a caption; at most one radio button
+// of a group is on. A list the model gives no options is greyed, never an
+// empty box a user could take for a value.
 TEST_F(Preferences, EveryControlShowsItsValue) {
-    const std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    auto* dm = reinterpret_cast<DEVMODEW*>(input.data());
+    dm->dmFields |= DM_COPIES;
+    dm->dmCopies = 3;
+    const WString a5 = PaperName(DMPAPER_A5);
+    const WString source = BinName(dm->dmDefaultSource);
+    const std::wstring copies = std::to_wstring(dm->dmCopies);
+    ASSERT_FALSE(a5.empty());
+    ASSERT_FALSE(source.empty()) << "no name for the device mode's source " << dm->dmDefaultSource;
     PreferencesSession s;
     OPEN(s, input);
-    const WString a5 = PaperName(DMPAPER_A5);
-    ASSERT_FALSE(a5.empty());
-    bool paperShown = false;
+    bool paperShown = false, sourceShown = false, copiesShown = false;
     for (int i = 0; i < s.PageCount(); ++i) {
         ASSERT_TRUE(s.SelectPage(i));
         SCOPED_TRACE("page " + std::to_string(i) + " \"" + testsupport::Narrow(s.PageTitle(i)) + "\"");
         int radiosOn = 0;
         for (const ControlView& c : s.Controls()) {
             if (!c.visible) continue;
+            if (c.IsPushButton()) {
+                EXPECT_FALSE(c.text.empty()) << c.Describe() << " has no caption";
+            }
+            if (c.className == L"edit" && c.enabled && c.text == copies) copiesShown = true;
             if (c.className == L"combobox" || c.className == L"listbox") {
-                // Still open: the duplex, staple and punch picture lists (2085,
-                // 2100, 2102) show their items but no selection on Wine, though
-                // the current values are options of the model; the cause is
-                // not found yet.
-                const bool openPictureList = c.className == L"listbox" &&
-                                             (c.id == 2085 || c.id == 2100 || c.id == 2102);
-                if (c.itemCount > 0 && !openPictureList) {
-                    EXPECT_GE(c.selection, 0) << c.Describe() << " shows no value";
+                if (!c.enabled) continue;
+                EXPECT_GT(c.itemCount, 0) << c.Describe() << " is an empty box";
+                EXPECT_GE(c.selection, 0) << c.Describe() << " shows no value";
+                // Owner-drawn lists of pictures have items without text.
+                const bool pictures = c.className == L"listbox" && (c.style & LBS_OWNERDRAWFIXED) &&
+                                      c.itemCount > 0 && c.selection >= 0 && c.selectedText.empty();
+                if (c.selection >= 0 && !pictures) {
+                    EXPECT_FALSE(c.selectedText.empty()) << c.Describe() << " shows a value without a name";
                 }
                 LRESULT found = CB_ERR;
-                if (c.className == L"combobox" &&
-                    PreferencesSession::Send(c.window, CB_FINDSTRINGEXACT, WPARAM(-1),
+                if (c.className != L"combobox") continue;
+                if (PreferencesSession::Send(c.window, CB_FINDSTRINGEXACT, WPARAM(-1),
                                              reinterpret_cast<LPARAM>(a5.c_str()), &found) &&
                     found != CB_ERR) {
                     EXPECT_EQ(c.selectedText, a5) << c.Describe() << " does not show the device mode's paper";
                     paperShown = true;
+                }
+                found = CB_ERR;
+                if (PreferencesSession::Send(c.window, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                             reinterpret_cast<LPARAM>(source.c_str()), &found) &&
+                    found != CB_ERR) {
+                    EXPECT_EQ(c.selectedText, source) << c.Describe() << " does not show the device mode's source";
+                    sourceShown = true;
                 }
             }
             if (c.IsRadio()) {
@@ -227,6 +266,8 @@ TEST_F(Preferences, EveryControlShowsItsValue) {
         }
     }
     EXPECT_TRUE(paperShown) << "no control offers the paper \"" << testsupport::Narrow(a5) << "\"";
+    EXPECT_TRUE(sourceShown) << "no control offers the source \"" << testsupport::Narrow(source) << "\"";
+    EXPECT_TRUE(copiesShown) << "no edit shows the " << dm->dmCopies << " copies of the device mode";
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

@@ -34,12 +34,24 @@ constexpr ItemMessages kListMessages{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDA
 constexpr ItemMessages kComboMessages{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA,  CB_GETITEMDATA, CB_GETCURSEL,
                                       CB_SETCURSEL,    CB_GETCOUNT,  CB_GETLBTEXTLEN, CB_GETLBTEXT};
 
-// The first item whose data matches the control's value, or -1.
-int FindValueItem(const ItemMessages& m, ControlDescriptor* control, SettingWord value) {
+// The first item whose data matches the control's value, or -1. When no item
+// holds that option, the first item whose option stores the same value: the
+// options of a two-orientation setting come in pairs that share their stored
+// value, and a list of the one orientation's options shows the value of the
+// other orientation (a landscape page) on the item of its pair.
+int FindValueItem(PrinterContext* ctx, const ItemMessages& m, ControlDescriptor* control, SettingWord value) {
     HWND window = WindowOf(control);
     const int count = int(SendMessageW(window, m.count, 0, 0));
     for (int i = 0; i < count; ++i)
         if (SameValue(control, value, SendMessageW(window, m.getData, WPARAM(i), 0))) return i;
+    const core::SettingDescriptor* d = control->setting;
+    if (!ctx || !d) return -1;
+    const uint32_t stored = core::OptionToStoredValue(ctx, d, uint32_t(value));
+    if (stored == uint32_t(value)) return -1;  // not an option of the setting's map
+    for (int i = 0; i < count; ++i) {
+        const uint32_t option = uint32_t(SendMessageW(window, m.getData, WPARAM(i), 0));
+        if (core::OptionToStoredValue(ctx, d, option) == stored) return i;
+    }
     return -1;
 }
 
@@ -63,7 +75,7 @@ void FillItems(PrinterContext* ctx, const ItemMessages& m, ControlDescriptor* co
 // selection when no item matches and clear is set.
 void SelectValueItem(PrinterContext* ctx, const ItemMessages& m, ControlDescriptor* control, bool clear) {
     HWND window = WindowOf(control);
-    const int item = FindValueItem(m, control, GetControlValue(ctx, control));
+    const int item = FindValueItem(ctx, m, control, GetControlValue(ctx, control));
     if (item >= 0) {
         if (int(SendMessageW(window, m.getSel, 0, 0)) != item) SendMessageW(window, m.setSel, WPARAM(item), 0);
     } else if (clear) {
@@ -227,7 +239,7 @@ LRESULT CtlListCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     const SettingWord value = GetControlValue(ctx, control);
     if (SameValue(control, value, chosen)) return 0;
     if (RefuseDisabledChoice(ctx, page, control, uint16_t(chosen))) {
-        const int item = FindValueItem(kListMessages, control, value);
+        const int item = FindValueItem(ctx, kListMessages, control, value);
         SendMessageW(window, LB_SETCURSEL, WPARAM(item), 0);
         return 1;
     }
@@ -265,7 +277,7 @@ LRESULT CtlComboCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescri
     const LRESULT chosen = SendMessageW(window, CB_GETITEMDATA, WPARAM(selected), 0);
     const SettingWord before = GetControlValue(ctx, control);
     if (RefuseDisabledChoice(ctx, page, control, uint16_t(chosen))) {
-        SendMessageW(window, CB_SETCURSEL, WPARAM(FindValueItem(kComboMessages, control, before)), 0);
+        SendMessageW(window, CB_SETCURSEL, WPARAM(FindValueItem(ctx, kComboMessages, control, before)), 0);
         return 1;
     }
     if (SameValue(control, before, chosen)) {

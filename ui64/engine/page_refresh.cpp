@@ -29,6 +29,7 @@ constexpr uint32_t kRefreshWhenHidden = 0x80000000u;
 // Run-time flags of a row.
 constexpr uint32_t kRunLockIconWhenDisabled = 0x1;
 constexpr uint32_t kRunSkipRefill = 0x2;
+constexpr uint32_t kRunGreyedEmpty = 0x4;  // greyed by the refresh as a list without options
 
 constexpr uint16_t kKindScroll = 23;
 constexpr uint16_t kKindOwnerList = 47;
@@ -179,8 +180,17 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         PageControlEvent event{page, control};
         core::DispatchModuleEvent(ctx, kEventControlRefreshed, &event);
     }
+    // The grey of an empty list without options is the refresh's own, not a
+    // rule's: it goes as soon as the list holds items.
+    if (control->runFlags & kRunGreyedEmpty) {
+        control->state = uint16_t(control->state & ~0xC);
+        control->runFlags &= ~kRunGreyedEmpty;
+    }
     uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
-    if (disabled == 0 && IsChoiceWithoutOptions(control, window)) disabled = 1;
+    if (disabled == 0 && IsChoiceWithoutOptions(control, window)) {
+        disabled = 1;
+        control->runFlags |= kRunGreyedEmpty;
+    }
     control->state = uint16_t((control->state & ~0xF) | hide | (disabled << 2));
 
     const bool enabled = IsWindowEnabled(window) != 0;
