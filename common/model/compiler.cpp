@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "common/context/context.h"
+#include "common/context/hooks.h"
 #include "common/model/compile_state.h"
 #include "platform/win32.h"
 
@@ -218,6 +219,8 @@ ModelCompileState* CreateCompileState(const WCHAR*) {
         delete state;
         return nullptr;
     }
+    // Pages named by the rules resolve through the module's own page table.
+    state->pages = GetContextForms().pageTable;
     return state;
 }
 

@@ -788,6 +788,10 @@ bool PreferencesSession::Abandon() {
 AssertionResult PreferencesSession::CaptureWindow(HWND window, const WString& path) {
     RECT r{};
     if (!window || !GetWindowRect(window, &r)) return AssertionFailure() << "no window to capture";
+    return CaptureScreen(r, path);
+}
+
+AssertionResult CaptureScreen(const RECT& r, const WString& path) {
     const int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return AssertionFailure() << "the window has no size";
     HDC screen = GetDC(nullptr);
@@ -824,8 +828,7 @@ AssertionResult PreferencesSession::CaptureWindow(HWND window, const WString& pa
     if (bitmap) DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    if (!ok) return AssertionFailure() << "the picture of window " << Hex(window) << " could not be written to "
-                                       << Utf8(path);
+    if (!ok) return AssertionFailure() << "the picture of the screen could not be written to " << Utf8(path);
     return AssertionSuccess();
 }
 
@@ -1129,6 +1132,88 @@ AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, s
     }
     CloseHandle(sender);
     return AssertionSuccess();
+}
+
+// The sheet's own dialogs: message boxes and dialogs opened from a page
+
+namespace {
+
+struct ThreadDialogs {
+    HWND sheet;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectThreadDialog(HWND window, LPARAM p) {
+    auto* args = reinterpret_cast<ThreadDialogs*>(p);
+    WCHAR name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (window != args->sheet && IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0)
+        args->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> SheetDialogs(HWND sheet) {
+    ThreadDialogs args{sheet, {}};
+    const DWORD thread = sheet ? GetWindowThreadProcessId(sheet, nullptr) : 0;
+    if (thread) EnumThreadWindows(thread, CollectThreadDialog, reinterpret_cast<LPARAM>(&args));
+    return args.found;
+}
+
+HWND WaitForSheetDialog(HWND sheet, DWORD timeout) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            const std::vector<HWND> dialogs = SheetDialogs(sheet);
+            found = dialogs.empty() ? nullptr : dialogs.front();
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+WString MessageBoxText(HWND box) {
+    // A message box's text is its static control 0xFFFF.
+    HWND text = GetDlgItem(box, 0xFFFF);
+    WCHAR buffer[1024] = {};
+    DWORD_PTR length = 0;
+    if (!text || !SendMessageTimeoutW(text, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                                      kStepTimeout, &length))
+        return WString();
+    return WString(buffer, std::min<size_t>(length, 1023));
+}
+
+AssertionResult PressDialogButton(HWND dialog, int id, DWORD timeout) {
+    HWND button = GetDlgItem(dialog, id);
+    if (!button) return AssertionFailure() << "dialog " << Hex(dialog) << " has no button " << id;
+    if (!PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)))
+        return AssertionFailure() << "button " << id << " could not be pressed";
+    if (!WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout))
+        return AssertionFailure() << "dialog " << Hex(dialog) << " stayed open after button " << id;
+    return AssertionSuccess();
+}
+
+AssertionResult PostClick(HWND button) {
+    if (!button || !PostMessageW(button, BM_CLICK, 0, 0)) return AssertionFailure() << "no button to click";
+    return AssertionSuccess();
+}
+
+RECT UnionOfWindows(const std::vector<HWND>& windows) {
+    RECT all{};
+    for (HWND w : windows) {
+        RECT r{};
+        if (w && GetWindowRect(w, &r)) UnionRect(&all, &all, &r);
+    }
+    return all;
+}
+
+AssertionResult SelectPageById(PreferencesSession& s, const std::vector<DialogTemplate>& templates, int pageId) {
+    std::vector<PageView> pages;
+    if (!s.ListPages(templates, &pages)) return AssertionFailure() << "the pages cannot be listed";
+    for (const PageView& p : pages)
+        if (p.pageId == pageId) return s.SelectPage(p.index);
+    return AssertionFailure() << "the sheet has no page " << pageId;
 }
 
 }  // namespace wineui

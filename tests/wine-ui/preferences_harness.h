@@ -308,4 +308,29 @@ protected:
 ::testing::AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, std::vector<WString>* texts,
                                                         DWORD timeout = kStepTimeout);
 
+// ---- The sheet's own dialogs: message boxes and dialogs opened from a page.
+// They run a modal loop on the sheet's thread, so whatever opens them is
+// posted, never sent, and they are answered from the test's thread.
+
+// A picture of the screen's rectangle R (a 24-bit BMP) at the Windows path PATH.
+::testing::AssertionResult CaptureScreen(const RECT& r, const WString& path);
+// The visible dialogs (class "#32770") of the sheet's thread other than the
+// sheet itself, in z order.
+std::vector<HWND> SheetDialogs(HWND sheet);
+// Waits until the sheet's thread shows such a dialog; null when none came.
+HWND WaitForSheetDialog(HWND sheet, DWORD timeout = kStepTimeout);
+// The text a message box shows.
+WString MessageBoxText(HWND box);
+// Presses button ID of DIALOG (BN_CLICKED posted to the dialog) and waits
+// until the dialog has closed.
+::testing::AssertionResult PressDialogButton(HWND dialog, int id, DWORD timeout = kStepTimeout);
+// Clicks BUTTON (BM_CLICK posted) without waiting for the page's answer.
+::testing::AssertionResult PostClick(HWND button);
+// The screen rectangle that holds all of WINDOWS.
+RECT UnionOfWindows(const std::vector<HWND>& windows);
+// Selects the page of the sheet made from template PAGEID.
+::testing::AssertionResult SelectPageById(PreferencesSession& s, const std::vector<DialogTemplate>& templates,
+                                          int pageId);
+
 }  // namespace wineui
+

@@ -223,7 +223,9 @@ TEST_F(PresetList, CancelInTheAlertBringsTheFirstPresetBack) {
     ASSERT_TRUE(wineui::SelectListItemAnsweringBoxes(list, 1, IDCANCEL, &boxes));
     ASSERT_EQ(boxes.size(), 1u) << "the second preset raises the duplex alert once";
     // The box names the printer (its caption) and says why.
-    EXPECT_EQ(boxes[0], WString(kPresetPrinter) + L"\nTwo-sided printing is not possible on envelopes or transparencies.");
+    EXPECT_EQ(boxes[0], WString(kPresetPrinter) +
+                            L"\nEnvelopes and transparencies cannot be printed on both sides. Click OK to print on "
+                            L"both sides on plain paper (envelopes change to A4), or Cancel to print on one side.");
     EXPECT_EQ(Selection(list), 0) << "the first preset's line is selected again";
     ASSERT_TRUE(session.Press(wineui::SheetButton::Ok));
     ASSERT_TRUE(session.WaitClosed());

@@ -1,10 +1,13 @@
 // make screenshots: a PNG of every page of the sample printer's printing
 // preferences, as the tests' virtual display shows the sheet, into the
 // folder VDLX_SCREENSHOT_DIR names (a Unix path). The files are named
-// preferences-<page id>-<tab text>.png. Run through wine-run.sh on the
-// display that wine-display.sh starts.
+// preferences-<page id>-<tab text>.png; besides them, a rule conflict's
+// message box over the sheet (conflict-*.png) and a dialog a page's button
+// opens (subdialog-<page>.png). Run through wine-run.sh on the display that
+// wine-display.sh starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -38,14 +41,20 @@ class Screenshots : public wineui::PreferencesTest {
 protected:
     // Writes the sheet as it shows now to DIR/NAME.png.
     void Capture(PreferencesSession& s, const std::string& dir, const std::string& name) {
-        // Let the page paint: its thread answers only after the paint
-        // messages it had queued.
+        Capture(s.Sheet(), {s.Sheet()}, dir, name);
+    }
+
+    // Writes the part of the screen that holds WINDOWS to DIR/NAME.png, once
+    // the thread of window OWNER has painted.
+    void Capture(HWND owner, const std::vector<HWND>& windows, const std::string& dir, const std::string& name) {
+        // Let the windows paint: the thread answers only after the paint
+        // messages it had queued (a modal loop answers too).
         Sleep(300);
-        ASSERT_TRUE(PreferencesSession::Send(s.Sheet(), WM_NULL, 0, 0));
+        ASSERT_TRUE(PreferencesSession::Send(owner, WM_NULL, 0, 0));
         WCHAR temp[MAX_PATH];
         ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
         const WString bmp = WString(temp) + L"vdlx-screenshot.bmp";
-        ASSERT_TRUE(PreferencesSession::CaptureWindow(s.Sheet(), bmp));
+        ASSERT_TRUE(wineui::CaptureScreen(wineui::UnionOfWindows(windows), bmp));
         const std::string unixBmp = wineui::UnixPath(bmp);
         ASSERT_FALSE(unixBmp.empty());
         const std::string png = dir + "/" + name + ".png";
@@ -70,6 +79,52 @@ TEST_F(Screenshots, EveryPage) {
         const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
         Capture(s, dir, "preferences-" + id + "-" + ShortName(p.title));
     }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The message box of a rule conflict over the sheet: on envelope paper, the
+// Layout page's "Print on both sides" turned on.
+TEST_F(Screenshots, ConflictMessage) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, WithPaper(DMPAPER_ENV_10, DMORIENT_PORTRAIT)));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1003));
+    HWND duplex = nullptr;
+    for (const wineui::ControlView& c : s.Controls())
+        if (c.IsCheckBox() && c.text == L"Print on both sides") duplex = c.window;
+    ASSERT_NE(duplex, nullptr);
+    ASSERT_TRUE(wineui::PostClick(duplex));
+    HWND box = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(box, nullptr) << "no message box came";
+    // On the tests' display Wine places the box away from the sheet: the
+    // picture has it over the sheet's centre.
+    RECT sheet{}, r{};
+    ASSERT_TRUE(GetWindowRect(s.Sheet(), &sheet) && GetWindowRect(box, &r));
+    const int x = std::max(0L, (sheet.left + sheet.right - (r.right - r.left)) / 2);
+    const int y = std::max(0L, (sheet.top + sheet.bottom - (r.bottom - r.top)) / 2);
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Capture(box, {s.Sheet(), box}, dir, "conflict-duplex-envelope");
+    ASSERT_TRUE(wineui::PressDialogButton(box, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// A dialog that a page's button opens through its rule: the Basic page's
+// "Details..." opens the print-type dialog.
+TEST_F(Screenshots, SubDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
+    constexpr int kDetailsButton = 2042;
+    ASSERT_TRUE(wineui::PostClick(s.Control(kDetailsButton)));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no dialog came";
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-basic");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

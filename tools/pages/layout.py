@@ -61,8 +61,15 @@ BUTTON_SYMBOLS = {1: 'IDOKBUTTON', 2: 'IDCANCELBUTTON', 6: 'IDYESBUTTON', 7: 'ID
 M = 7          # margin
 LINE = 14      # one line of controls
 CH = 12        # control height inside a line
-LABEL_W = 74   # label column
+LABEL_W = 74   # widest label column
 LOCK_GUTTER = 14  # left of a lockable control: its lock icon
+
+
+def text_width(text):
+    """A generous estimate of TEXT's width in DLU in MS Shell Dlg 8 (a dialog
+    unit is a quarter of the average character width)."""
+    narrow, wide = set("iljtf.:,;'!|() "), set('mwMW%')
+    return sum(2 if ch in narrow else 6 if ch in wide else 5 if ch.isupper() else 4 for ch in text)
 
 
 class Child:
@@ -91,6 +98,9 @@ def layout(page):
     W, H = page.size
 
     def lines(items, x0, width, y):
+        # The labels of these rows share one column, as wide as the widest.
+        labels = [it[1] for it in items if it[0] == 'row' and it[1] is not None]
+        label_w = min(LABEL_W, width * 2 // 5, max(text_width(t) for t in labels) + 8) if labels else 0
         for it in items:
             kind = it[0]
             if kind == 'group':
@@ -108,7 +118,7 @@ def layout(page):
                 y = max(yl, yr)
             elif kind == 'row':
                 label, ctls = it[1], it[2:]
-                lw = min(LABEL_W, width * 2 // 5) if label is not None else 0
+                lw = label_w if label is not None else 0
                 if label is not None:
                     kids.append(Child('STATIC', label, -1, x0, y + 2, lw - 4, 8, WS_CHILD | WS_VISIBLE))
                 x = x0 + lw

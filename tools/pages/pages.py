@@ -439,6 +439,11 @@ STRINGS = {
     563: 'Stamp or overlay',
     854: ':',
     5005: 'Edit text stamp', 5006: 'Edit image stamp', 5007: 'Edit overlay',
+    10005: 'Type a password for the secure print job.',
+    10018: 'Envelopes and transparencies cannot be stapled or punched. Stapling and punching are turned off.',
+    10019: 'Envelopes and transparencies cannot be printed on both sides. '
+           'Click OK to print on both sides on plain paper (envelopes change to A4), '
+           'or Cancel to print on one side.',
     10024: 'This preset cannot be changed.',
     10031: 'Type a name for the preset.',
     10032: 'A preset of this name exists. Overwrite it?',
@@ -448,5 +453,6 @@ STRINGS = {
     13500: 'Overlay',
     13724: 'Landscape', 13725: 'Portrait',
     13775: "What's This?",
+    10055: 'A poster spreads one page over several sheets. Print a poster?',
     13814: 'Finishing',
 }

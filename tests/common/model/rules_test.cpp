@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/context/hooks.h"
 #include "common/model/compile_state.h"
 #include "common/model/rules.h"
 #include "tests/support/machine_fixture.h"
@@ -143,6 +144,53 @@ TEST_F(ModelRules, TransactAlertActionAndAlert) {
     EXPECT_EQ(b->buttons, -1);
     EXPECT_EQ(b->kind, -1);
     EXPECT_EQ(Low(b->alertAction), 8u);
+}
+
+// Page and control names of Action and AlertAction statements resolve
+// through the page table of the module that compiles; without one they stay
+// 0.
+TEST_F(ModelRules, PageNamesResolveThroughTheModulesPageTable) {
+    const std::string text =
+        "*Action 1=Open: { ZKT_IDD_EDIT 0 }\n"
+        "*Transact 1=Show: { NULL Open }\n"
+        "*AlertAction 1=Answers: { IDOKBUTTON Show NULL NULL IDCANCELBUTTON NULL ZKT_IDD_EDIT "
+        "ZKT_IDC_EDIT_CHOICE_DUPLEX }\n";
+    ControlDescriptor controls[2] = {{}, {}};
+    controls[0].symbol = 705;  // another control of the page first
+    controls[0].controlId = 3404;
+    controls[1].symbol = 706;  // ZKT_IDC_EDIT_CHOICE_DUPLEX
+    controls[1].controlId = 3405;
+    PageDescriptor page{1003, 499, 1, "ZKT_IDD_EDIT", 1003, controls, 0, 2};
+    PageTable pages{1, &page};
+    ContextForms forms{};
+    forms.pageTable = &pages;
+
+    struct Case {
+        const ContextForms* forms;
+        std::uint16_t targetKind, targetId, answerPage, answerControl;
+    };
+    const Case cases[] = {
+        {&forms, kActionTargetPage, 1003, 1003, 3405},
+        {nullptr, kActionTargetSetting, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forms ? "with a page table" : "without one");
+        SetContextForms(c.forms);
+        StatePtr s = Compile(text);
+        SetContextForms(nullptr);
+        ASSERT_NE(s, nullptr);
+        auto* action = static_cast<const ActionEntry*>(s->actions->first);
+        EXPECT_EQ(action->targetKind, c.targetKind);
+        EXPECT_EQ(action->targetId, c.targetId);
+        auto* ok = static_cast<const AlertActionEntry*>(s->alertActions->first);
+        ASSERT_EQ(Count(ok), 2);
+        EXPECT_EQ(ok->symbol, 1) << "IDOKBUTTON is the answer IDOK";
+        EXPECT_EQ(ok->pageId, 0);
+        const AlertActionEntry* cancel = ok->next;
+        EXPECT_EQ(cancel->symbol, 2);
+        EXPECT_EQ(cancel->pageId, c.answerPage);
+        EXPECT_EQ(cancel->controlId, c.answerControl);
+    }
 }
 
 TEST_F(ModelRules, MessageBoxWords) {

@@ -234,8 +234,8 @@ TEST_F(ModelSample, HasRules) {
         return n;
     };
     EXPECT_EQ(count(state_->items), 4);
-    EXPECT_EQ(count(state_->actions), 6);
-    EXPECT_EQ(count(state_->transacts), 5);
+    EXPECT_EQ(count(state_->actions), 8);
+    EXPECT_EQ(count(state_->transacts), 7);
     EXPECT_EQ(count(state_->alertActions), 2);
     EXPECT_EQ(count(state_->alerts), 4);
     int rows = 0;
@@ -243,7 +243,7 @@ TEST_F(ModelSample, HasRules) {
         ++rows;
         EXPECT_NE(r->symbol, 0);
     }
-    EXPECT_EQ(rows, 9);
+    EXPECT_EQ(rows, 10);
     // The first row governs duplex: hidden without the duplex unit (Judge 22),
     // disabled when blocked (Judge 16), with Alert 1 and Transacts 1 and 5.
     const ExclusiveRow* duplex = state_->exclusiveRows;
@@ -252,6 +252,17 @@ TEST_F(ModelSample, HasRules) {
     EXPECT_EQ(duplex->alert.number & 0xFFFF, 1u);
     EXPECT_EQ(duplex->firstTransact.number & 0xFFFF, 1u);
     EXPECT_EQ(duplex->secondTransact.number & 0xFFFF, 5u);
+    // The duplex warning's answers: OK runs Transact 6 (plain paper), Cancel
+    // runs nothing.
+    const RuleRecord* answers = state_->alertActions;
+    ASSERT_NE(answers, nullptr);
+    auto* ok = static_cast<const AlertActionEntry*>(answers->first);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->symbol, IDOK);
+    EXPECT_EQ(ok->transact.number & 0xFFFF, 6u);
+    ASSERT_NE(ok->next, nullptr);
+    EXPECT_EQ(ok->next->symbol, IDCANCEL);
+    EXPECT_EQ(ok->next->transact.number, 0u);
     // Action 4 resets the tray to the feature's default option value (AUTO = 1).
     const RuleRecord* a = state_->actions;
     while (a && a->number != 4) a = a->next;
