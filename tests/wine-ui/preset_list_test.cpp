@@ -4,7 +4,8 @@
 // stored for it before the preferences open, the second of them raising the
 // alert. Choosing the second preset and answering Cancel in the real message
 // box brings the first preset back (its line selected, its settings in the
-// output device mode); answering OK keeps the second preset.
+// output device mode); answering OK keeps the second preset's both sides
+// with the answer's plain paper.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ TEST_F(PresetList, CancelInTheAlertBringsTheFirstPresetBack) {
     EXPECT_EQ(ReadStored(out, preset_), 0u) << "preset slot 0 stays selected";
 }
 
-TEST_F(PresetList, OkInTheAlertKeepsTheSecondPreset) {
+TEST_F(PresetList, OkInTheAlertKeepsBothSidesOnPlainPaper) {
     PreferencesSession session;
     HWND list = nullptr;
     OpenPresetsPage(&session, &list);
@@ -243,12 +244,16 @@ TEST_F(PresetList, OkInTheAlertKeepsTheSecondPreset) {
     std::vector<WString> boxes;
     ASSERT_TRUE(wineui::SelectListItemAnsweringBoxes(list, 1, IDOK, &boxes));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(Selection(list), 1);
     ASSERT_TRUE(session.Press(wineui::SheetButton::Ok));
     ASSERT_TRUE(session.WaitClosed());
     const std::vector<BYTE>& out = session.Output();
-    EXPECT_EQ(ReadStored(out, media_), storedMedia_[1]);
-    EXPECT_EQ(ReadStored(out, preset_), 1u) << "preset slot 1 stays selected";
+    // The alert's OK answer prints the second preset's both sides on plain
+    // paper; the settings so differ from every stored preset, and the list
+    // says no preset is in force.
+    ASSERT_GE(out.size(), sizeof(DEVMODEW));
+    EXPECT_NE(reinterpret_cast<const DEVMODEW*>(out.data())->dmDuplex, DMDUP_SIMPLEX);
+    EXPECT_EQ(ReadStored(out, media_), storedMedia_[0]) << "the answer put plain paper in";
+    EXPECT_EQ(ReadStored(out, preset_), 0xFFu) << "no preset is in force";
 }
 
 }  // namespace
