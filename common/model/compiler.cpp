@@ -10,8 +10,8 @@
 #include <unordered_set>
 
 #include "common/context/context.h"
-#include "common/context/hooks.h"
 #include "common/model/compile_state.h"
+#include "common/settings/page_table.h"
 #include "platform/win32.h"
 
 namespace core {
@@ -219,8 +219,10 @@ ModelCompileState* CreateCompileState(const WCHAR*) {
         delete state;
         return nullptr;
     }
-    // Pages named by the rules resolve through the module's own page table.
-    state->pages = GetContextForms().pageTable;
+    // Pages and controls named by the rules resolve through the static page
+    // table, the same in every module, so a compiled model (and its cache
+    // file) does not depend on which module compiled it.
+    state->pages = &kModulePageTable;
     return state;
 }
 

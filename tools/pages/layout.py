@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the module's static page table (ui64/engine/page_table.cpp) and the
+"""Writes the module's static page table (common/settings/page_table.cpp) and the
 dialog templates of its pages (fixtures/resources/core/pages.rc) from one page
 list (pages.py beside this script), so rows and templates cannot drift apart.
 
@@ -240,11 +240,11 @@ def write_cpp(pages):
            '// tools/pages/layout.py from tools/pages/pages.py together with the pages\'',
            '// dialog templates (fixtures/resources/core/pages.rc); edit the page list',
            '// there and run the script again. docs/page-table.md says how it was laid out.',
-           '#include "ui64/engine/page_table.h"',
+           '#include "common/settings/page_table.h"',
            '',
            '#include <iterator>',
            '',
-           'namespace ui {',
+           'namespace core {',
            '',
            'namespace {',
            '',
@@ -296,7 +296,7 @@ def write_cpp(pages):
     out.append('')
     out.append('const core::PageTable kModulePageTable{std::int16_t(std::size(kPages)), kPages};')
     out.append('')
-    out.append('}  // namespace ui')
+    out.append('}  // namespace core')
     return '\n'.join(out) + '\n'
 
 
@@ -325,7 +325,7 @@ def main():
                 raise SystemExit('%d: control %d twice' % (page.pid, k.cid))
             ids.add(k.cid)
     files = {os.path.join(ROOT, 'fixtures/resources/core/pages.rc'): write_rc(pages),
-             os.path.join(ROOT, 'ui64/engine/page_table.cpp'): write_cpp(pages)}
+             os.path.join(ROOT, 'common/settings/page_table.cpp'): write_cpp(pages)}
     stale = False
     for path, text in files.items():
         old = open(path).read() if os.path.exists(path) else None

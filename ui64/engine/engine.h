@@ -18,13 +18,14 @@
 //   value_change.h     value change and rule conflicts
 //   messages.h         message boxes and the please-wait dialog
 //   choice_kinds.h     the handlers of the choice and label kinds
-//   page_table.h       the module's static page table
+//   page_table.h       the module's static page table (kept in the core)
 #pragma once
 
 #include <cstdint>
 
 #include "common/context/context.h"
 #include "common/context/modules.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_table.h"
 #include "platform/win32.h"
 
@@ -100,8 +101,8 @@ inline constexpr uint32_t kCtlFlagLimit260 = 0x400000u;
 
 // Page flag bits (document sheet and device sheet: the sheets a page is
 // added to; other pages are dialogs).
-inline constexpr uint16_t kPageDocumentSheet = 0x1;
-inline constexpr uint16_t kPageDeviceSheet = 0x2;
+using core::kPageDocumentSheet;
+using core::kPageDeviceSheet;
 inline constexpr uint16_t kPageNestedSheet = 0x20;
 
 // State bits of a control row: bits 0-1 the rules' hide state, bits 2-3 the

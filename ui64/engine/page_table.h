@@ -1,41 +1,31 @@
-// The module's static page table: every property page and dialog of the
-// printing preferences, with the controls the engine binds on each. The rows
-// carry the model symbol of each control; a context binds the control's
-// setting and rule node through that symbol when its user interface starts.
-// The table and the pages' dialog templates are written together by
-// tools/pages/layout.py (docs/page-table.md).
+// The module's static page table, kept in the core (common/settings/
+// page_table.h) and named here as the engine names it.
 #pragma once
 
-#include <cstdint>
-
-#include "common/settings/setting_table.h"
-#include "ui64/engine/engine.h"  // the page flags kPageDocumentSheet, kPageDeviceSheet
+#include "common/settings/page_table.h"
 
 namespace ui {
 
-// The control kinds the rows use (numbers of the control-kind table).
-inline constexpr std::uint16_t kKindLabel = 1;
-inline constexpr std::uint16_t kKindPicture = 2;
-inline constexpr std::uint16_t kKindValueLabel = 4;
-inline constexpr std::uint16_t kKindButton = 21;
-inline constexpr std::uint16_t kKindCheck = 22;
-inline constexpr std::uint16_t kKindSpinner = 23;
-inline constexpr std::uint16_t kKindRadio = 41;
-inline constexpr std::uint16_t kKindList = 42;
-inline constexpr std::uint16_t kKindCombo = 43;
-inline constexpr std::uint16_t kKindOwnerList = 47;
-inline constexpr std::uint16_t kKindOwnerCombo = 48;
-inline constexpr std::uint16_t kKindCheckList = 49;
-inline constexpr std::uint16_t kKindPresetList = 50;
-inline constexpr std::uint16_t kKindEdit = 61;
-inline constexpr std::uint16_t kKindNumber = 63;
-inline constexpr std::uint16_t kKindScrollSpinner = 81;
-inline constexpr std::uint16_t kKindScroll = 82;
-inline constexpr std::uint16_t kKindOwnerScroll = 84;
-inline constexpr std::uint16_t kKindTree = 105;
+using core::kModulePageTable;
 
-// The table itself; contexts copy it (ContextForms::pageTable), nothing
-// writes it.
-extern const core::PageTable kModulePageTable;
+using core::kKindButton;
+using core::kKindCheck;
+using core::kKindCheckList;
+using core::kKindCombo;
+using core::kKindEdit;
+using core::kKindLabel;
+using core::kKindList;
+using core::kKindNumber;
+using core::kKindOwnerCombo;
+using core::kKindOwnerList;
+using core::kKindOwnerScroll;
+using core::kKindPicture;
+using core::kKindPresetList;
+using core::kKindRadio;
+using core::kKindScroll;
+using core::kKindScrollSpinner;
+using core::kKindSpinner;
+using core::kKindTree;
+using core::kKindValueLabel;
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include "common/context/hooks.h"
 #include "common/model/compile_state.h"
 #include "common/model/rules.h"
+#include "common/settings/page_table.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -147,49 +148,42 @@ TEST_F(ModelRules, TransactAlertActionAndAlert) {
 }
 
 // Page and control names of Action and AlertAction statements resolve
-// through the page table of the module that compiles; without one they stay
-// 0.
-TEST_F(ModelRules, PageNamesResolveThroughTheModulesPageTable) {
+// through the static page table, whichever module compiles: a module without
+// a page table of its own (the rendering and rules modules) compiles the same
+// rules as the user-interface module, so the compiled cache they share names
+// the same pages.
+TEST_F(ModelRules, PageNamesResolveThroughTheStaticPageTable) {
     const std::string text =
         "*Action 1=Open: { ZKT_IDD_EDIT 0 }\n"
         "*Transact 1=Show: { NULL Open }\n"
         "*AlertAction 1=Answers: { IDOKBUTTON Show NULL NULL IDCANCELBUTTON NULL ZKT_IDD_EDIT "
         "ZKT_IDC_EDIT_CHOICE_DUPLEX }\n";
-    ControlDescriptor controls[2] = {{}, {}};
-    controls[0].symbol = 705;  // another control of the page first
-    controls[0].controlId = 3404;
-    controls[1].symbol = 706;  // ZKT_IDC_EDIT_CHOICE_DUPLEX
-    controls[1].controlId = 3405;
-    PageDescriptor page{1003, 499, 1, "ZKT_IDD_EDIT", 1003, controls, 0, 2};
-    PageTable pages{1, &page};
-    ContextForms forms{};
-    forms.pageTable = &pages;
-
-    struct Case {
-        const ContextForms* forms;
-        std::uint16_t targetKind, targetId, answerPage, answerControl;
-    };
-    const Case cases[] = {
-        {&forms, kActionTargetPage, 1003, 1003, 3405},
-        {nullptr, kActionTargetSetting, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.forms ? "with a page table" : "without one");
-        SetContextForms(c.forms);
+    PageDescriptor* edit = FindPage(&kModulePageTable, 1003);
+    ASSERT_NE(edit, nullptr);
+    const ControlDescriptor* duplex = FindControlBySymbol(&kModulePageTable, edit, 706);  // ZKT_IDC_EDIT_CHOICE_DUPLEX
+    ASSERT_NE(duplex, nullptr);
+    ContextForms withTable{};
+    withTable.pageTable = &kModulePageTable;
+    ContextForms withoutTable{};
+    const std::pair<const char*, const ContextForms*> modules[] = {
+        {"no module forms", nullptr}, {"a module without a page table", &withoutTable}, {"the UI module", &withTable}};
+    for (const auto& [name, forms] : modules) {
+        SCOPED_TRACE(name);
+        SetContextForms(forms);
         StatePtr s = Compile(text);
         SetContextForms(nullptr);
         ASSERT_NE(s, nullptr);
         auto* action = static_cast<const ActionEntry*>(s->actions->first);
-        EXPECT_EQ(action->targetKind, c.targetKind);
-        EXPECT_EQ(action->targetId, c.targetId);
+        EXPECT_EQ(action->targetKind, kActionTargetPage);
+        EXPECT_EQ(action->targetId, 1003);
         auto* ok = static_cast<const AlertActionEntry*>(s->alertActions->first);
         ASSERT_EQ(Count(ok), 2);
         EXPECT_EQ(ok->symbol, 1) << "IDOKBUTTON is the answer IDOK";
         EXPECT_EQ(ok->pageId, 0);
         const AlertActionEntry* cancel = ok->next;
         EXPECT_EQ(cancel->symbol, 2);
-        EXPECT_EQ(cancel->pageId, c.answerPage);
-        EXPECT_EQ(cancel->controlId, c.answerControl);
+        EXPECT_EQ(cancel->pageId, 1003);
+        EXPECT_EQ(cancel->controlId, duplex->controlId);
     }
 }
 

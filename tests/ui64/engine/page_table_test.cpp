@@ -130,7 +130,7 @@ TEST(PageTable, PagesAreUniqueAndNamedBySymbol) {
 TEST(PageTable, DocumentSheetHoldsThePagesAUserExpects) {
     std::vector<int> sheet;
     for (int i = 0; i < ui::kModulePageTable.count; ++i)
-        if (ui::kModulePageTable.items[i].flags & ui::kPageDocumentSheet)
+        if (ui::kModulePageTable.items[i].flags & core::kPageDocumentSheet)
             sheet.push_back(ui::kModulePageTable.items[i].pageId);
     EXPECT_EQ(sheet, (std::vector<int>{1001, 1002, 1003, 1004, 1042, 1006, 1005}));
 }

@@ -4,11 +4,11 @@
 // tools/pages/layout.py from tools/pages/pages.py together with the pages'
 // dialog templates (fixtures/resources/core/pages.rc); edit the page list
 // there and run the script again. docs/page-table.md says how it was laid out.
-#include "ui64/engine/page_table.h"
+#include "common/settings/page_table.h"
 
 #include <iterator>
 
-namespace ui {
+namespace core {
 
 namespace {
 
@@ -558,4 +558,4 @@ PageDescriptor kPages[] = {
 
 const core::PageTable kModulePageTable{std::int16_t(std::size(kPages)), kPages};
 
-}  // namespace ui
+}  // namespace core
