@@ -960,22 +960,6 @@ namespace {
 
 constexpr const WCHAR* kCounterProperty = L"VdlxTestMessageCounter";
 
-struct FindDialogArgs {
-    const WString* caption;
-    HWND sheet;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialogWindow(HWND window, LPARAM lParam) {
-    auto* args = reinterpret_cast<FindDialogArgs*>(lParam);
-    if (window == args->sheet || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
-    WCHAR caption[256] = {};
-    GetWindowTextW(window, caption, 256);
-    if (*args->caption != caption) return TRUE;
-    args->found = window;
-    return FALSE;
-}
-
 }  // namespace
 
 MessageCounter::MessageCounter(HWND window, UINT message) : window_(window), message_(message) {
@@ -1004,20 +988,6 @@ LRESULT CALLBACK MessageCounter::Proc(HWND window, UINT message, WPARAM wParam, 
         RemovePropW(window, kCounterProperty);
     }
     return CallWindowProcW(previous, window, message, wParam, lParam);
-}
-
-HWND WaitForDialog(const PreferencesSession& session, const WString& caption, DWORD timeout) {
-    const DWORD thread = session.Sheet() ? GetWindowThreadProcessId(session.Sheet(), nullptr) : 0;
-    if (!thread) return nullptr;
-    FindDialogArgs args{&caption, session.Sheet(), nullptr};
-    WaitFor(
-        [&] {
-            EnumThreadWindows(thread, FindDialogWindow, reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
-        },
-        timeout);
-    if (args.found) PreferencesSession::Send(args.found, WM_NULL, 0, 0);
-    return args.found;
 }
 
 ::testing::AssertionResult ModelVariantTest::InstallVariant(LPCWSTR printer, LPCWSTR driver, LPCWSTR dataFile,
@@ -1058,29 +1028,6 @@ DWORD WINAPI SendListSelection(void* param) {
     return 0;
 }
 
-struct OwnedBoxSearch {
-    HWND sheet;
-    HWND found;
-};
-
-// A shown message box of the sheet's thread: an owned dialog that is not the
-// sheet itself.
-BOOL CALLBACK FindOwnedBox(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<OwnedBoxSearch*>(param);
-    if (window == search->sheet || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
-    if (!GetWindow(window, GW_OWNER)) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-BOOL CALLBACK CollectStaticText(HWND child, LPARAM out) {
-    if (ClassOf(child) != L"static") return TRUE;
-    WCHAR text[1024] = {};
-    GetWindowTextW(child, text, 1024);
-    if (text[0]) *reinterpret_cast<WString*>(out) += text;
-    return TRUE;
-}
-
 }  // namespace
 
 AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, std::vector<WString>* texts,
@@ -1090,7 +1037,6 @@ AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, s
         return AssertionFailure() << "LB_SETCURSEL " << index << " failed on list box " << GetDlgCtrlID(list);
     HWND page = GetParent(list);
     HWND sheet = GetAncestor(list, GA_ROOT);
-    const DWORD thread = GetWindowThreadProcessId(list, nullptr);
     ListSelection selection{page, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list)};
     HANDLE sender = CreateThread(nullptr, 0, SendListSelection, &selection, 0, nullptr);
     if (!sender) return AssertionFailure() << "CreateThread failed, error " << GetLastError();
@@ -1101,30 +1047,22 @@ AssertionResult SelectListItemAnsweringBoxes(HWND list, int index, int button, s
             answered = false;
             break;
         }
-        OwnedBoxSearch search{sheet, nullptr};
-        EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&search));
-        if (!search.found) continue;
-        // The caption, a line end, then the box's texts.
+        const std::vector<HWND> shown = SheetDialogs(sheet);
+        if (shown.empty()) continue;
+        HWND box = shown.front();
+        // The caption, a line end, then the box's text.
         WCHAR caption[512] = {};
-        GetWindowTextW(search.found, caption, 512);
-        WString text = WString(caption) + L"\n";
-        EnumChildWindows(search.found, CollectStaticText, reinterpret_cast<LPARAM>(&text));
-        if (texts) texts->push_back(text);
-        HWND pressed = GetDlgItem(search.found, button);
-        if (!pressed) {
+        GetWindowTextW(box, caption, 512);
+        if (texts) texts->push_back(WString(caption) + L"\n" + MessageBoxText(box));
+        if (!PressDialogButton(box, button)) {
             answered = false;
             break;
         }
-        PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(pressed));
-        HWND box = search.found;
-        WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kStepTimeout);
     }
     if (!answered) {
         // Whatever box is still shown is cancelled, so the page's thread and
         // the helper thread end.
-        OwnedBoxSearch search{sheet, nullptr};
-        EnumThreadWindows(thread, FindOwnedBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found) PostMessageW(search.found, WM_CLOSE, 0, 0);
+        for (HWND box : SheetDialogs(sheet)) PostMessageW(box, WM_CLOSE, 0, 0);
         WaitForSingleObject(sender, kStepTimeout);
         CloseHandle(sender);
         return AssertionFailure() << "the page did not take the selection of item " << index << " within " << timeout

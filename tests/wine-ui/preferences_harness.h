@@ -281,10 +281,6 @@ private:
     volatile LONG count_ = 0;
 };
 
-// A visible dialog of the sheet's thread other than the sheet and its pages
-// whose caption is CAPTION (a dialog a page opened); null when none is shown
-// within TIMEOUT.
-HWND WaitForDialog(const PreferencesSession& session, const WString& caption, DWORD timeout = kStepTimeout);
 
 // The sample printer beside printers of model variants: the sample driver's
 // modules with a model text a test wrote, installed as a driver and printer
