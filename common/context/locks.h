@@ -27,4 +27,17 @@ void UnlockSettingsFiles(const PrinterContext* ctx);
 // How often the mutex was created and waited for in this process (tests).
 unsigned SettingsMutexWaitCount();
 
+// The settings-file mutex for the length of a scope (re-entered by the thread
+// that holds it, so a list change may call the list operations it is made of).
+class SettingsFilesLockScope {
+public:
+    explicit SettingsFilesLockScope(const PrinterContext* ctx) : ctx_(ctx) { LockSettingsFiles(ctx_); }
+    ~SettingsFilesLockScope() { UnlockSettingsFiles(ctx_); }
+    SettingsFilesLockScope(const SettingsFilesLockScope&) = delete;
+    SettingsFilesLockScope& operator=(const SettingsFilesLockScope&) = delete;
+
+private:
+    const PrinterContext* ctx_;
+};
+
 }  // namespace core

@@ -13,6 +13,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/model/loading.h"
+#include "common/context/locks.h"
 #include "tests/support/machine_fixture.h"
 
 namespace coretest {
@@ -44,6 +45,14 @@ class SettingsContextTest : public testsupport::MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
+        // The core keeps its handle of the settings-file mutex for the life of
+        // the process, as on a machine that never changes; a test process
+        // moves to a fresh machine directory for each test, so the core lets
+        // the handle of an earlier test's machine go here, as at a module's
+        // detach (the next lock opens this machine's mutex). A handle kept
+        // from a removed machine directory locked nothing that a process
+        // forked in this test could see.
+        core::FreeCommonLocks();
         core::PurgeContextCache(1);
         core::ResetEnvironmentCaches();
         ASSERT_EQ(InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
