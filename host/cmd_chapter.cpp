@@ -104,12 +104,6 @@ std::string OpenWithChapters(const std::string& printer, PrinterContextHolder& h
     return std::string();
 }
 
-std::string Save(PrinterContextHolder& h) {
-    if (!core::SaveSettingsToStore(h.printer, h.ctx, core::kAreaWork, core::kSaveDataIniPass))
-        return "cannot write " + host::Narrow(core::GetDataIniPath(h.ctx));
-    return std::string();
-}
-
 int32_t Setting(PrinterContextHolder& h, uint16_t id) { return int32_t(uint32_t(core::GetSettingValue(h.ctx, id))); }
 
 int List(const host::Args& args) {
@@ -165,9 +159,6 @@ int Add(const host::Args& args) {
     if (capacity == 0)
         return host::Fail("chapter add: the printer allows no chapter points (ChapterMax is 0; set it with vdlx "
                           "chapter limits)");
-    core::SetSettingValue(h.ctx, core::sid::wdmChapterKind, core::SettingWord(kind));
-    core::SetSettingValue(h.ctx, core::sid::wdmChapterTray, core::SettingWord(tray));
-    core::SetSettingValue(h.ctx, core::sid::wdmChapterPrint, core::SettingWord(print));
     std::vector<uint32_t> pages;
     std::vector<std::array<WCHAR, core::kChapterRangeChars>> ranges;
     for (const EnteredPoint& p : points) {
@@ -179,18 +170,22 @@ int Add(const host::Args& args) {
     }
     pages.push_back(0);
     ranges.push_back({});
-    const int before = Setting(h, core::sid::wdmChapterNum);
-    if (core::ValidateChapterList(h.ctx, pages.data(),
-                                  reinterpret_cast<const WCHAR(*)[core::kChapterRangeChars]>(ranges.data())) != 0) {
+    // The list is read, merged and written back as one change under the
+    // settings-file lock, so points added by other processes meanwhile stay.
+    int before = 0;
+    const int answer = core::AddStoredChapterPoints(
+        h.ctx, pages.data(), reinterpret_cast<const WCHAR(*)[core::kChapterRangeChars]>(ranges.data()), uint8_t(kind),
+        int16_t(tray), uint8_t(print), &before);
+    if (answer == 1) {
+        const int max = core::GetChapterCapacity(h.ctx);
         std::string why = "the points conflict with the list (a range overlapping another, a range at page 1 under a "
                           "printed cover, more than " + std::to_string(Setting(h, core::sid::wdmChapterTrayMax)) +
                           " trays, or duplex on the tray of a printed point)";
-        if (before + int(points.size()) > capacity)
-            why = "the list would exceed its " + std::to_string(capacity) + " chapter points (ChapterMax)";
+        if (before + int(points.size()) > max)
+            why = "the list would exceed its " + std::to_string(max) + " chapter points (ChapterMax)";
         return host::Fail("chapter add: refused: " + why + "; the list is unchanged");
     }
-    err = Save(h);
-    if (!err.empty()) return host::Fail("chapter add: " + err);
+    if (answer != 0) return host::Fail("chapter add: cannot write " + host::Narrow(core::GetDataIniPath(h.ctx)));
     std::printf("chapter points: %d -> %d\n", before, Setting(h, core::sid::wdmChapterNum));
     return 0;
 }
@@ -201,10 +196,9 @@ int Clear(const host::Args& args) {
     PrinterContextHolder h;
     std::string err = OpenWithChapters(pos[1], h);
     if (!err.empty()) return host::Fail("chapter clear: " + err);
-    const int before = Setting(h, core::sid::wdmChapterNum);
-    core::ClearChapterRecords(h.ctx);
-    err = Save(h);
-    if (!err.empty()) return host::Fail("chapter clear: " + err);
+    int before = 0;
+    if (core::ClearStoredChapterList(h.ctx, &before) != 0)
+        return host::Fail("chapter clear: cannot write " + host::Narrow(core::GetDataIniPath(h.ctx)));
     std::printf("chapter points: %d -> 0\n", before);
     return 0;
 }

@@ -99,29 +99,6 @@ int FindPreset(const std::vector<Preset>& list, const std::u16string& name) {
     return -1;
 }
 
-// The directory of the printer's data initialisation file.
-std::u16string ListDirectory(core::PrinterContext* ctx) {
-    const std::u16string ini = core::GetDataIniPath(ctx) ? std::u16string(core::GetDataIniPath(ctx)) : std::u16string();
-    const size_t slash = ini.rfind(u'\\');
-    return slash == std::u16string::npos ? std::u16string() : ini.substr(0, slash);
-}
-
-// The first "userNNNN.rst" of the list directory whose printer section was
-// never written by a save.
-std::u16string NewUserPresetFile(core::PrinterContext* ctx) {
-    const std::u16string dir = ListDirectory(ctx);
-    if (dir.empty()) return std::u16string();
-    for (int n = 0; n < 10000; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "\\user%04d.rst", n);
-        const std::u16string path = dir + Widen(name);
-        WCHAR probe[8] = {};
-        if (GetPrivateProfileStringW(core::GetPrinterName(ctx), u"RstMachine", u"", probe, 8, path.c_str()) == 0)
-            return path;
-    }
-    return std::u16string();
-}
-
 void PrintPresets(const std::string& printer, const std::vector<Preset>& list) {
     std::printf("presets of %s: %zu\n", printer.c_str(), list.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -163,45 +140,23 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
         err = host::ApplySettingAssignment(h.ctx, args.words[++i]);
         if (!err.empty()) return host::Fail("preset save: " + err);
     }
-    std::vector<Preset> list = ReadPresets(h.ctx);
-    const int found = FindPreset(list, name);
-    std::u16string path;
-    if (found >= 0) {
-        path = list[size_t(found)].path;
-        WCHAR readOnly[8] = {};
-        GetPrivateProfileStringW(core::GetPrinterName(h.ctx), u"Readonly", u"", readOnly, 8, path.c_str());
-        if (std::u16string(readOnly) == u"1") return host::Fail("preset save: preset '" + pos[2] + "' is read-only");
-        // A delivered preset (its companion ends in "r") is never overwritten:
-        // the user's version gets a file of its own.
-        if (path.size() < 3 || path.back() == u'r' || path.back() == u'R') path.clear();
-    } else if (int(list.size()) >= core::kPresetListLimit) {
-        return host::Fail("preset save: the preset list is full (" + std::to_string(core::kPresetListLimit) +
-                          " presets); delete one first");
-    }
-    if (path.empty()) path = NewUserPresetFile(h.ctx);
-    if (path.empty()) return host::Fail("preset save: no free preset file name in the printer's data directory");
     const std::u16string comment = Widen(args.Option("--comment"));
-    if (core::SettingDescriptor* d = core::FindContextSetting(h.ctx, sid::wdmPresetName)) core::SetSettingText(h.ctx, d, name.c_str());
-    if (core::SettingDescriptor* d = core::FindContextSetting(h.ctx, sid::wdmPresetComment))
-        core::SetSettingText(h.ctx, d, comment.c_str());
-    if (!core::SaveSettingsFile(h.printer, path.c_str(), core::kSettingsPreset | core::kSettingsNotWhole, h.ctx))
-        return host::Fail("preset save: cannot write " + Narrow(path) + " (error " +
-                          std::to_string(h.ctx->workArea->loadSystemError) + ")");
-    int ok;
-    if (found >= 0) {
-        // The entry keeps its place; its path, name and comment are rewritten.
-        std::vector<const WCHAR*> paths, names, comments;
-        list[size_t(found)] = {path, name, comment};
-        for (const Preset& p : list) {
-            paths.push_back(p.path.c_str());
-            names.push_back(p.name.c_str());
-            comments.push_back(p.comment.c_str());
-        }
-        ok = core::RewritePresetList(h.ctx, int(list.size()), paths.data(), names.data(), comments.data());
-    } else {
-        ok = core::AddPreset(h.ctx, path.c_str(), name.c_str(), comment.c_str());
+    WCHAR path[kPathChars] = {};
+    // The lookup, the limit, the file name, the save and the entry are one
+    // change of the list, made whole by the core under the settings-file lock.
+    switch (core::SavePresetEntry(h.ctx, name.c_str(), comment.c_str(), path, kPathChars, nullptr)) {
+        case core::kListChangeDone: break;
+        case core::kListChangeReadOnly: return host::Fail("preset save: preset '" + pos[2] + "' is read-only");
+        case core::kListChangeFull:
+            return host::Fail("preset save: the preset list is full (" + std::to_string(core::kPresetListLimit) +
+                              " presets); delete one first");
+        case core::kListChangeNoFileName:
+            return host::Fail("preset save: no free preset file name in the printer's data directory");
+        case core::kListChangeFileFailed:
+            return host::Fail("preset save: cannot write " + Narrow(path) + " (error " +
+                              std::to_string(h.ctx->workArea->loadSystemError) + ")");
+        default: return host::Fail("preset save: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
     }
-    if (!ok) return host::Fail("preset save: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
     std::printf("saved        preset '%s' as %s\n", pos[2].c_str(), Narrow(path).c_str());
     return 0;
 }
@@ -245,12 +200,14 @@ int PresetDelete(const host::Args& args, const std::vector<std::string>& pos) {
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset delete", h);
     if (!err.empty()) return host::Fail(err);
-    const std::vector<Preset> list = ReadPresets(h.ctx);
-    const int n = FindPreset(list, Widen(pos[2]));
-    if (n < 0) return host::Fail("preset delete: printer '" + pos[1] + "' has no preset named '" + pos[2] + "'");
-    if (!core::DeletePreset(h.ctx, n))
-        return host::Fail("preset delete: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
-    std::printf("deleted      preset '%s' (its file %s is kept)\n", pos[2].c_str(), Narrow(list[size_t(n)].path).c_str());
+    WCHAR path[kPathChars] = {};
+    switch (core::DeletePresetEntry(h.ctx, Widen(pos[2]).c_str(), path, kPathChars)) {
+        case core::kListChangeDone: break;
+        case core::kListChangeNotFound:
+            return host::Fail("preset delete: printer '" + pos[1] + "' has no preset named '" + pos[2] + "'");
+        default: return host::Fail("preset delete: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
+    }
+    std::printf("deleted      preset '%s' (its file %s is kept)\n", pos[2].c_str(), Narrow(path).c_str());
     return 0;
 }
 
@@ -336,14 +293,6 @@ int RunStamp(const host::Args& args) {
 
 // ---- custom paper sizes ---------------------------------------------------------------
 
-// Whether user entry n holds a size (its section carries a version).
-bool HasFreeSize(core::PrinterContext* ctx, int n) {
-    WCHAR section[64];
-    core::FormatFreeSizeSection(section, n, ctx);
-    WCHAR probe[8] = {};
-    return GetPrivateProfileStringW(section, u"RstVersion", u"", probe, 8, core::GetDataIniPath(ctx)) > 0;
-}
-
 std::string Decimals(int64_t value, int places) {
     const int64_t scale = places == 1 ? 10 : 100;
     char text[48];
@@ -390,7 +339,7 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
     core::LoadFreeSizeSlots(h.ctx);
     std::vector<int> used;
     for (int n = 0; n < core::kUserFreeSizeCount; ++n)
-        if (HasFreeSize(h.ctx, n)) used.push_back(n);
+        if (core::IsFreeSizeEntryUsed(h.ctx, n)) used.push_back(n);
     std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
     for (int n : used) {
         const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
@@ -404,20 +353,6 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
                     unsigned(core::PaperIdOfFreeSizeSlot(n, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx)));
     }
     return 0;
-}
-
-// The entry whose slot carries the name, or -1.
-int FindFreeSize(core::PrinterContext* ctx, const std::u16string& name) {
-    core::LoadFreeSizeSlots(ctx);
-    for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
-        if (!HasFreeSize(ctx, n)) continue;
-        char narrow[65] = {};
-        std::memcpy(narrow, ctx->workArea->freeSizeSlots[n].userName, 64);
-        WCHAR wide[65] = {};
-        core::AnsiToWide(wide, narrow, 65);
-        if (SameNoCase(wide, name)) return n;
-    }
-    return -1;
 }
 
 int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
@@ -451,20 +386,22 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
             return host::Fail("customsize add: " + std::string(what[i]) + " " + pos[size_t(3 + i)] + " " + unit +
                               " is outside " + Decimals(lo, places) + "-" + Decimals(hi, places) + " " + unit);
     }
-    if (FindFreeSize(h.ctx, name) >= 0)
-        return host::Fail("customsize add: printer '" + pos[1] + "' already has a custom size named '" + pos[2] + "'");
+    // The name check, the free entry and the write are one change of the
+    // list, made whole by the core under the settings-file lock.
     int slot = -1;
-    for (int n = 0; n < core::kUserFreeSizeCount && slot < 0; ++n)
-        if (!HasFreeSize(h.ctx, n)) slot = n;
-    if (slot < 0)
-        return host::Fail("customsize add: the custom size list is full (" + std::to_string(core::kUserFreeSizeCount) +
-                          " sizes); delete one first");
-    core::SettingDescriptor* d = core::FindContextSetting(h.ctx, sid::wdmFreeSizeName);
-    if (!d || !core::SetSettingText(h.ctx, d, name.c_str())) return host::Fail("customsize add: the model has no custom sizes");
-    for (int i = 0; i < 2; ++i)
-        core::SetSettingValue(h.ctx, ids[i], core::LengthToDots(kind, uint32_t(lengths[i]), 1200));
-    if (!core::SaveFreeSize(h.ctx, slot))
-        return host::Fail("customsize add: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+    switch (core::AddFreeSizeEntry(h.ctx, name.c_str(), core::LengthToDots(kind, uint32_t(lengths[0]), 1200),
+                                   core::LengthToDots(kind, uint32_t(lengths[1]), 1200), &slot)) {
+        case core::kListChangeDone: break;
+        case core::kListChangeExists:
+            return host::Fail("customsize add: printer '" + pos[1] + "' already has a custom size named '" + pos[2] + "'");
+        case core::kListChangeFull:
+            return host::Fail("customsize add: the custom size list is full (" + std::to_string(core::kUserFreeSizeCount) +
+                              " sizes); delete one first");
+        default:
+            if (!core::FindContextSetting(h.ctx, sid::wdmFreeSizeName))
+                return host::Fail("customsize add: the model has no custom sizes");
+            return host::Fail("customsize add: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+    }
     std::printf("added        custom size '%s' %s x %s %s as entry %d (paper %u)\n", pos[2].c_str(), pos[3].c_str(),
                 pos[4].c_str(), unit.c_str(), slot,
                 unsigned(core::PaperIdOfFreeSizeSlot(slot, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx)));
@@ -478,10 +415,13 @@ int CustomSizeDelete(const host::Args& args, const std::vector<std::string>& pos
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize delete", h);
     if (!err.empty()) return host::Fail(err);
-    const int n = FindFreeSize(h.ctx, Widen(pos[2]));
-    if (n < 0) return host::Fail("customsize delete: printer '" + pos[1] + "' has no custom size named '" + pos[2] + "'");
-    if (!core::DeleteFreeSize(h.ctx, n))
-        return host::Fail("customsize delete: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+    int n = -1;
+    switch (core::DeleteFreeSizeEntry(h.ctx, Widen(pos[2]).c_str(), &n)) {
+        case core::kListChangeDone: break;
+        case core::kListChangeNotFound:
+            return host::Fail("customsize delete: printer '" + pos[1] + "' has no custom size named '" + pos[2] + "'");
+        default: return host::Fail("customsize delete: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+    }
     std::printf("deleted      custom size '%s' (entry %d)\n", pos[2].c_str(), n);
     return 0;
 }

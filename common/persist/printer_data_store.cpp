@@ -63,18 +63,6 @@ void BindToDataIni(SettingDescriptor* d) {
     d->storeKind = 2;
 }
 
-// The settings-file mutex for one walk.
-class SettingsFilesLock {
-public:
-    explicit SettingsFilesLock(const PrinterContext* ctx) : ctx_(ctx) { LockSettingsFiles(ctx_); }
-    ~SettingsFilesLock() { UnlockSettingsFiles(ctx_); }
-    SettingsFilesLock(const SettingsFilesLock&) = delete;
-    SettingsFilesLock& operator=(const SettingsFilesLock&) = delete;
-
-private:
-    const PrinterContext* ctx_;
-};
-
 // A store-kind-2 value from an initialisation file; 1 when found.
 int ReadIniSetting(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* file) {
     if (!d->valueName || !file) return 0;
@@ -279,7 +267,7 @@ int WritePackedSetting(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d
 
 int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mode, ServerConfigLibrary* reader) {
     if (!ctx || !ctx->workArea || !ctx->settingTable || !ctx->devmode) return 1;
-    SettingsFilesLock lock(ctx);
+    SettingsFilesLockScope lock(ctx);
     const WCHAR* dataIni = GetDataIniPath(ctx);
     const bool iniReadable = MayReadDataIni(ctx);
     const bool packLocks = IsFunctionAvailable(ctx, 2) != 0;
@@ -403,7 +391,7 @@ int SaveSettingsToStore(HANDLE printer, PrinterContext* ctx, int area, uint32_t 
     int result = 1;
     DWORD firstError = ERROR_SUCCESS;
     {
-        SettingsFilesLock lock(ctx);
+        SettingsFilesLockScope lock(ctx);
         const WCHAR* dataIni = GetDataIniPath(ctx);
         const bool force = (flags & kSaveForce) != 0;
         const bool packLocks = IsFunctionAvailable(ctx, 2) != 0;

@@ -14,6 +14,7 @@
 #include "common/context/strings.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/devmode/validation.h"
+#include "common/persist/preset_install.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
 #include "common/settings/setting_ids.h"
@@ -66,18 +67,6 @@ WString Decimal(long long value) {
     std::snprintf(buffer, sizeof buffer, "%lld", value);
     return Widen(buffer);
 }
-
-// The settings-file mutex for the length of a scope.
-class SettingsFileLock {
-public:
-    explicit SettingsFileLock(PrinterContext* ctx) : ctx_(ctx) { LockSettingsFiles(ctx_); }
-    ~SettingsFileLock() { UnlockSettingsFiles(ctx_); }
-    SettingsFileLock(const SettingsFileLock&) = delete;
-    SettingsFileLock& operator=(const SettingsFileLock&) = delete;
-
-private:
-    PrinterContext* ctx_;
-};
 
 bool Usable(PrinterContext* ctx) { return ctx && ctx->workArea && GetDataIniPath(ctx); }
 
@@ -153,12 +142,10 @@ std::string SectionName(const WCHAR* sectionName) {
     return NarrowAnsi(section);
 }
 
-// A key's value as the file holds it now ("" when missing).
-WString ReadFreshKey(PrinterContext* ctx, const WCHAR* section, const WString& key) {
-    const WCHAR* path = GetDataIniPath(ctx);
-    if (!path || !section) return WString();
+// A key's value among the lines of a section ("" when missing).
+WString LineValue(const std::vector<SectionLine>& lines, const WString& key) {
     const std::string want = NarrowAnsi(key);
-    for (const SectionLine& l : ReadSectionLines(path, SectionName(section))) {
+    for (const SectionLine& l : lines) {
         if (!SameKey(l.key, want)) continue;
         const size_t eq = l.whole.find('=');
         if (eq == std::string::npos) return WString();
@@ -172,8 +159,20 @@ WString ReadFreshKey(PrinterContext* ctx, const WCHAR* section, const WString& k
     return WString();
 }
 
-int ReadFreshInt(PrinterContext* ctx, const WCHAR* section, const WString& key) {
-    const WString text = ReadFreshKey(ctx, section, key);
+// The lines of a section of the data initialisation file as it holds them now.
+std::vector<SectionLine> ReadFreshSection(PrinterContext* ctx, const WCHAR* section) {
+    const WCHAR* path = GetDataIniPath(ctx);
+    if (!path || !section) return {};
+    return ReadSectionLines(path, SectionName(section));
+}
+
+// A key's value as the file holds it now ("" when missing).
+WString ReadFreshKey(PrinterContext* ctx, const WCHAR* section, const WString& key) {
+    return LineValue(ReadFreshSection(ctx, section), key);
+}
+
+// The leading decimal digits of a value (0 without any).
+int CountOf(const WString& text) {
     int value = 0;
     for (WCHAR c : text) {
         if (c < TEXT('0') || c > TEXT('9')) break;
@@ -181,6 +180,66 @@ int ReadFreshInt(PrinterContext* ctx, const WCHAR* section, const WString& key) 
         value = value * 10 + int(c - TEXT('0'));
     }
     return value;
+}
+
+int ReadFreshInt(PrinterContext* ctx, const WCHAR* section, const WString& key) {
+    return CountOf(ReadFreshKey(ctx, section, key));
+}
+
+// One entry of the preset list.
+struct ListedPreset {
+    WString path, name, comment;
+};
+
+// The preset list as the file holds it now; the caller holds the mutex.
+// A count beyond any list the driver builds reads no further than that.
+std::vector<ListedPreset> ReadFreshPresets(PrinterContext* ctx) {
+    constexpr int kReadLimit = 1024;
+    const std::vector<SectionLine> lines = ReadFreshSection(ctx, GetPrinterSection(ctx));
+    const int count = CountOf(LineValue(lines, TEXT("Count")));
+    std::vector<ListedPreset> list;
+    for (int n = 0; n < count && n < kReadLimit; ++n) {
+        WCHAR key[32], nameKey[32], commentKey[32];
+        FormatPresetKey(key, n, 0);
+        FormatPresetKey(nameKey, n, 1);
+        FormatPresetKey(commentKey, n, 2);
+        list.push_back({LineValue(lines, key), LineValue(lines, nameKey), LineValue(lines, commentKey)});
+    }
+    return list;
+}
+
+int FindListedPreset(const std::vector<ListedPreset>& list, const WCHAR* name) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (lstrcmpiW(list[i].name.c_str(), name) == 0) return int(i);
+    return -1;
+}
+
+void CopyOut(const WString& text, WCHAR* out, DWORD size) {
+    if (!out || size == 0) return;
+    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(out, text.data(), n * sizeof(WCHAR));
+    out[n] = 0;
+}
+
+// The first "userNNNN.rst" beside the data initialisation file that no entry
+// of the list names and whose printer section no save has written; "" when
+// none. The caller holds the mutex, so the name stays free until its save.
+WString NewUserPresetFile(PrinterContext* ctx, const std::vector<ListedPreset>& list) {
+    const WString ini(GetDataIniPath(ctx));
+    const size_t slash = ini.rfind(TEXT('\\'));
+    if (slash == WString::npos) return WString();
+    const WString dir = ini.substr(0, slash);
+    for (int n = 0; n < 10000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "\\user%04d.rst", n);
+        const WString path = dir + Widen(name);
+        bool listed = false;
+        for (const ListedPreset& p : list) listed = listed || lstrcmpiW(p.path.c_str(), path.c_str()) == 0;
+        if (listed) continue;
+        WCHAR probe[8] = {};
+        if (IniReadString(GetPrinterName(ctx), TEXT("RstMachine"), TEXT(""), probe, 8, path.c_str()) == 0) return path;
+    }
+    return WString();
 }
 
 // Rewrites a section of the data initialisation file with the edits applied
@@ -218,14 +277,14 @@ int RestoreSection(PrinterContext* ctx, const WCHAR* path, uint32_t flags, const
         SetLoadStatus(ctx, kLoadStatusNotLoaded);
         return 0;
     }
-    SettingsFileLock lock(ctx);
+    SettingsFilesLockScope lock(ctx);
     return section ? TransferSettingsSectionAs(ctx->printer, path, flags | kSettingsRead, ctx, section)
                    : TransferSettingsSection(ctx->printer, path, flags | kSettingsRead, ctx);
 }
 
 int SaveSection(PrinterContext* ctx, const WCHAR* path, uint32_t flags, const WCHAR* section) {
     if (!path || !path[0]) return 0;
-    SettingsFileLock lock(ctx);
+    SettingsFilesLockScope lock(ctx);
     return section ? TransferSettingsSectionAs(ctx->printer, path, flags | kSettingsWrite, ctx, section)
                    : TransferSettingsSection(ctx->printer, path, flags | kSettingsWrite, ctx);
 }
@@ -318,7 +377,7 @@ int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const W
     if (!Usable(ctx) || !path) return 0;
     int result;
     {
-        SettingsFileLock lock(ctx);
+        SettingsFilesLockScope lock(ctx);
         const int n = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
         WCHAR key[32], nameKey[32], commentKey[32];
         FormatPresetKey(key, n, 0);
@@ -351,7 +410,7 @@ int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths,
     edits.push_back({TEXT("Count"), Decimal(count)});
     int result;
     {
-        SettingsFileLock lock(ctx);
+        SettingsFilesLockScope lock(ctx);
         result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), edits);
     }
     CachePresetValues(ctx, nullptr, 3);
@@ -362,7 +421,7 @@ int ClearPresets(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
     int result;
     {
-        SettingsFileLock lock(ctx);
+        SettingsFilesLockScope lock(ctx);
         result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{TEXT("Count"), TEXT("0")}});
     }
     CachePresetValues(ctx, nullptr, 3);
@@ -373,7 +432,7 @@ int DeletePreset(PrinterContext* ctx, int n) {
     if (!Usable(ctx)) return 0;
     int result;
     {
-        SettingsFileLock lock(ctx);
+        SettingsFilesLockScope lock(ctx);
         const int count = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
         if (n < 0 || n >= count) return 0;
         const WCHAR* section = GetPrinterSection(ctx);
@@ -396,6 +455,61 @@ int DeletePreset(PrinterContext* ctx, int n) {
     }
     CachePresetValues(ctx, nullptr, 3);
     return result;
+}
+
+int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment, WCHAR* path, DWORD pathChars,
+                    int* index) {
+    if (path && pathChars) path[0] = 0;
+    if (!Usable(ctx) || !name || !name[0]) return kListChangeListFailed;
+    if (!comment) comment = TEXT("");
+    SettingsFilesLockScope lock(ctx);
+    const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
+    const int found = FindListedPreset(list, name);
+    WString file;
+    if (found >= 0) {
+        file = list[size_t(found)].path;
+        WCHAR readOnly[8] = {};
+        if (!file.empty()) IniReadString(GetPrinterName(ctx), TEXT("Readonly"), TEXT(""), readOnly, 8, file.c_str());
+        if (WString(readOnly) == TEXT("1")) return kListChangeReadOnly;
+        // A delivered preset (its companion ends in "r") is never overwritten:
+        // the user's version gets a file of its own.
+        if (file.size() < 3 || file.back() == TEXT('r') || file.back() == TEXT('R')) file.clear();
+    } else if (int(list.size()) >= kPresetListLimit) {
+        return kListChangeFull;
+    }
+    if (file.empty()) file = NewUserPresetFile(ctx, list);
+    if (file.empty()) return kListChangeNoFileName;
+    CopyOut(file, path, pathChars);
+    if (SettingDescriptor* d = FindContextSetting(ctx, sid::wdmPresetName)) SetSettingText(ctx, d, name);
+    if (SettingDescriptor* d = FindContextSetting(ctx, sid::wdmPresetComment)) SetSettingText(ctx, d, comment);
+    if (!SaveSettingsFile(ctx->printer, file.c_str(), kSettingsPreset | kSettingsNotWhole, ctx))
+        return kListChangeFileFailed;
+    int written;
+    if (found >= 0) {
+        // The entry keeps its place; its path, name and comment are rewritten.
+        WCHAR key[32], nameKey[32], commentKey[32];
+        FormatPresetKey(key, found, 0);
+        FormatPresetKey(nameKey, found, 1);
+        FormatPresetKey(commentKey, found, 2);
+        written = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, file}, {nameKey, name}, {commentKey, comment}});
+        CachePresetValues(ctx, nullptr, 3);
+    } else {
+        written = AddPreset(ctx, file.c_str(), name, comment);
+    }
+    if (!written) return kListChangeListFailed;
+    if (index) *index = found >= 0 ? found : int(list.size());
+    return kListChangeDone;
+}
+
+int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD pathChars) {
+    if (path && pathChars) path[0] = 0;
+    if (!Usable(ctx) || !name) return kListChangeNotFound;
+    SettingsFilesLockScope lock(ctx);
+    const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
+    const int n = FindListedPreset(list, name);
+    if (n < 0) return kListChangeNotFound;
+    CopyOut(list[size_t(n)].path, path, pathChars);
+    return DeletePreset(ctx, n) ? kListChangeDone : kListChangeListFailed;
 }
 
 int ReadPresetEntry(PrinterContext* ctx, int n, int kind, WCHAR* out, DWORD size) {
@@ -561,7 +675,10 @@ int LoadQualityByIndex(PrinterContext* ctx, int index) {
 
 int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
-    const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    // The entry's file is looked up and written under one hold, so an entry
+    // moved or replaced by another process meanwhile is never written over.
+    SettingsFilesLockScope lock(ctx);
+    const WString path = ReadFreshKey(ctx, GetPrinterSection(ctx), key);
     return SaveSection(ctx, path.c_str(), kSettingsQuality, nullptr);
 }
 
@@ -581,7 +698,7 @@ int GetStampCount(PrinterContext* ctx) {
 
 int SetStampCount(PrinterContext* ctx, int count) {
     if (!Usable(ctx)) return 0;
-    SettingsFileLock lock(ctx);
+    SettingsFilesLockScope lock(ctx);
     return RewriteSectionKeys(ctx, GetLanguageListSection(ctx), {{TEXT("StampCount"), Decimal(count)}});
 }
 
@@ -615,7 +732,7 @@ int SaveStamp(PrinterContext* ctx, int n) {
     if (!Usable(ctx) || n < 0) return 0;
     WCHAR section[64];
     FormatStampSection(section, n, ctx);
-    SettingsFileLock lock(ctx);  // the entry and the count under one hold
+    SettingsFilesLockScope lock(ctx);  // the entry and the count under one hold
     SetSettingOptionValue(ctx, sid::rdmWmID, SettingWord(uint32_t(n)));
     // The entry first, then the count that names it.
     const int result = SaveStampSection(ctx, section);
@@ -737,8 +854,58 @@ int DeleteFreeSize(PrinterContext* ctx, int n) {
     if (!Usable(ctx) || n < 0 || n >= kUserFreeSizeCount) return 0;
     WCHAR section[64];
     FormatFreeSizeSection(section, n, ctx);
-    SettingsFileLock lock(ctx);
+    SettingsFilesLockScope lock(ctx);
     return RemoveSection(ctx, section);
+}
+
+int IsFreeSizeEntryUsed(PrinterContext* ctx, int n) {
+    if (!Usable(ctx) || n < 0 || n >= kUserFreeSizeCount) return 0;
+    WCHAR section[64];
+    FormatFreeSizeSection(section, n, ctx);
+    WCHAR probe[8] = {};
+    return IniReadString(section, TEXT("RstVersion"), TEXT(""), probe, 8, GetDataIniPath(ctx)) > 0 ? 1 : 0;
+}
+
+int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* name) {
+    if (!Usable(ctx) || !name) return -1;
+    SettingsFilesLockScope lock(ctx);
+    // The slots as the file holds them now, not as this context first read them.
+    ClearChangeFlags(ctx, kSlotsLoadedBit);
+    LoadFreeSizeSlots(ctx);
+    for (int n = 0; n < kUserFreeSizeCount; ++n) {
+        if (!IsFreeSizeEntryUsed(ctx, n)) continue;
+        char narrow[65] = {};
+        std::memcpy(narrow, ctx->workArea->freeSizeSlots[n].userName, 64);
+        WCHAR wide[65] = {};
+        AnsiToWide(wide, narrow, 65);
+        if (lstrcmpiW(wide, name) == 0) return n;
+    }
+    return -1;
+}
+
+int AddFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, uint32_t width, uint32_t length, int* slot) {
+    if (!Usable(ctx) || !name) return kListChangeFileFailed;
+    SettingsFilesLockScope lock(ctx);
+    if (FindFreeSizeEntry(ctx, name) >= 0) return kListChangeExists;
+    int n = 0;
+    while (n < kUserFreeSizeCount && IsFreeSizeEntryUsed(ctx, n)) ++n;
+    if (n == kUserFreeSizeCount) return kListChangeFull;
+    SettingDescriptor* d = FindContextSetting(ctx, sid::wdmFreeSizeName);
+    if (!d || !SetSettingText(ctx, d, name)) return kListChangeFileFailed;
+    SetSettingValue(ctx, sid::wdmFreeSizeWidth, width);
+    SetSettingValue(ctx, sid::wdmFreeSizeLength, length);
+    if (!SaveFreeSize(ctx, n)) return kListChangeFileFailed;
+    if (slot) *slot = n;
+    return kListChangeDone;
+}
+
+int DeleteFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, int* slot) {
+    if (!Usable(ctx) || !name) return kListChangeNotFound;
+    SettingsFilesLockScope lock(ctx);
+    const int n = FindFreeSizeEntry(ctx, name);
+    if (n < 0) return kListChangeNotFound;
+    if (slot) *slot = n;
+    return DeleteFreeSize(ctx, n) ? kListChangeDone : kListChangeListFailed;
 }
 
 void LoadFreeSizeSlots(PrinterContext* ctx) {

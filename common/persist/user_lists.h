@@ -4,11 +4,13 @@
 // by every printer of the file), the twelve custom-size slots of the work
 // area and the preset value cache.
 //
-// Every list change holds the settings-file mutex, so a second writer never
-// interleaves with it; a list spread over several keys writes its entries
-// before the count that names them, and every key write goes through the
-// initialisation-file rewrite (temporary file renamed over the old one), so
-// a crash leaves the old or the new list.
+// Every list change holds the settings-file mutex from its first read (the
+// entry looked up, the limit checked, the file name or entry chosen) to its
+// last write, so a second writer never interleaves with it and changes made
+// by several processes at once all land; a list spread over several keys
+// writes its entries before the count that names them, and every key write
+// goes through the initialisation-file rewrite (temporary file renamed over
+// the old one), so a crash leaves the old or the new list.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,16 @@ constexpr int kUncountedStamp = 256;
 const WCHAR* GetPrinterSection(PrinterContext* ctx);
 const WCHAR* GetLanguageListSection(PrinterContext* ctx);
 
+// ---- answers of the list changes by name ----------------------------------------------------
+constexpr int kListChangeDone = 0;
+constexpr int kListChangeNotFound = 1;    // no entry of that name
+constexpr int kListChangeReadOnly = 2;    // the entry's file is marked read-only
+constexpr int kListChangeFull = 3;        // the list holds as many entries as it may
+constexpr int kListChangeNoFileName = 4;  // no free settings-file name for a new entry
+constexpr int kListChangeExists = 5;      // an entry of that name is already listed
+constexpr int kListChangeFileFailed = 6;  // the entry's settings could not be written
+constexpr int kListChangeListFailed = 7;  // the list itself could not be written
+
 // ---- presets -----------------------------------------------------------------------------
 int GetPresetCount(PrinterContext* ctx);
 // "PresetList%d" of n, followed by "Name" (kind 1) or "Comment" (kind 2);
@@ -40,6 +52,22 @@ int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths,
                       const WCHAR* const* comments);
 // Removes entry n and shifts the later entries down (the count last).
 int DeletePreset(PrinterContext* ctx, int n);
+// Saves the context's preset settings as the preset of that name, under one
+// hold of the settings-file mutex: a listed preset of that name (compared
+// without regard to case) keeps its place and its file, unless the file is
+// marked "Readonly" (kListChangeReadOnly) or was delivered (its name ends in
+// "r": the user's version then gets a file of its own); a new preset is
+// refused when the list holds kPresetListLimit entries (kListChangeFull). A
+// file of its own is the first "userNNNN.rst" beside the data
+// initialisation file that no entry names and no save has written. The
+// settings file is written first, then the entry. path (pathChars) receives
+// the file and index the entry's place when given. kListChange*.
+int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment, WCHAR* path, DWORD pathChars,
+                    int* index);
+// Removes the preset of that name (the later entries move up; its file is
+// kept), looked up and removed under one hold of the mutex. path (pathChars)
+// receives the entry's file when given. kListChange*.
+int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD pathChars);
 // Entry n's path, name or comment (kind 0, 1, 2); 0 when the key is empty.
 int ReadPresetEntry(PrinterContext* ctx, int n, int kind, WCHAR* out, DWORD size);
 int LoadPresetByIndex(PrinterContext* ctx, int n);
@@ -97,6 +125,23 @@ int SaveFreeSize(PrinterContext* ctx, int n);
 int SaveFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
 // Removes user entry n's section (the slot keeps its paper id, empty).
 int DeleteFreeSize(PrinterContext* ctx, int n);
+// 1 when user entry n holds a size (its section carries "RstVersion").
+int IsFreeSizeEntryUsed(PrinterContext* ctx, int n);
+// The user entry whose size has that name (8-bit text, compared without
+// regard to case), as the file holds the entries now; -1 when none. The
+// work-area slots are read again from the file on the way.
+int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* name);
+// Adds a custom size of that name, width and length (in the units of
+// wdmFreeSizeWidth / wdmFreeSizeLength) in the first free user entry, under
+// one hold of the settings-file mutex from the name and entry checks to the
+// write: kListChangeExists, kListChangeFull, kListChangeFileFailed (the
+// model has no custom sizes or the file could not be written) or
+// kListChangeDone with the entry in slot.
+int AddFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, uint32_t width, uint32_t length, int* slot);
+// Removes the custom size of that name under one hold of the mutex; slot
+// receives its entry. kListChangeNotFound, kListChangeListFailed or
+// kListChangeDone.
+int DeleteFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, int* slot);
 int ApplyFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
 void ApplyFreeSizeSlot(PrinterContext* ctx, int n);
 void LoadFreeSizeSlots(PrinterContext* ctx);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "common/context/ini.h"
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devcomm/device_query.h"
@@ -437,6 +438,45 @@ int ClearChapterRecords(PrinterContext* ctx) {
     RememberCount(ctx);
     SetCount(ctx, 0);
     return 0;
+}
+
+namespace {
+
+// The limits and the list as the data initialisation file holds them now;
+// the caller holds the settings-file mutex. Answers the count read.
+int ReloadStoredChapterList(PrinterContext* ctx) {
+    ctx->workArea->chapterState = 0;
+    LoadPrinterSettingsOnce(ctx);
+    ChapterListBlock* block = ReachList(ctx);
+    return block ? int(ListCount(ctx, block)) : 0;
+}
+
+int SaveStoredChapterList(PrinterContext* ctx) {
+    return SaveSettingsToStore(ctx->printer, ctx, kAreaWork, kSaveDataIniPass) ? 0 : 2;
+}
+
+}  // namespace
+
+int AddStoredChapterPoints(PrinterContext* ctx, const uint32_t* pages, const WCHAR (*ranges)[kChapterRangeChars],
+                           uint8_t kind, int16_t tray, uint8_t print, int* before) {
+    if (!ctx || !ctx->workArea || !pages) return 1;
+    SettingsFilesLockScope lock(ctx);
+    const int count = ReloadStoredChapterList(ctx);
+    if (before) *before = count;
+    SetSettingValue(ctx, sid::wdmChapterKind, kind);
+    SetSettingValue(ctx, sid::wdmChapterTray, SettingWord(uint16_t(tray)));
+    SetSettingValue(ctx, sid::wdmChapterPrint, print);
+    if (ValidateChapterList(ctx, pages, ranges) != 0) return 1;
+    return SaveStoredChapterList(ctx);
+}
+
+int ClearStoredChapterList(PrinterContext* ctx, int* before) {
+    if (!ctx || !ctx->workArea) return 2;
+    SettingsFilesLockScope lock(ctx);
+    const int count = ReloadStoredChapterList(ctx);
+    if (before) *before = count;
+    ClearChapterRecords(ctx);
+    return SaveStoredChapterList(ctx);
 }
 
 int ChapterRecordsDiffer(PrinterContext* ctx, const ChapterRecord* a, const ChapterRecord* b) {

@@ -116,6 +116,20 @@ int ClearChapterRecords(PrinterContext* ctx);
 // arrays hold at least the list's capacity of records.
 int ChapterRecordsDiffer(PrinterContext* ctx, const ChapterRecord* a, const ChapterRecord* b);
 
+// ---- the printer's stored list ----------------------------------------------------------------
+// Changes of the list the printer's data initialisation file keeps, each one
+// step under the settings-file mutex: the limits and the list are read again
+// from the file, the change is made, and the list is written back with the
+// work settings kept in that file, so changes made by several processes at
+// once all land. before (when given) receives the count that was read.
+// Merges the points (as ValidateChapterList, new points taking kind, tray
+// and print): 0 accepted and written, 1 refused (the stored list unchanged),
+// 2 when the list could not be written.
+int AddStoredChapterPoints(PrinterContext* ctx, const uint32_t* pages, const WCHAR (*ranges)[kChapterRangeChars],
+                           uint8_t kind, int16_t tray, uint8_t print, int* before);
+// Empties the stored list: 0, or 2 when it could not be written.
+int ClearStoredChapterList(PrinterContext* ctx, int* before);
+
 // ---- trays ---------------------------------------------------------------------------------
 // 0..31: the tray index of a tray value (its option value of wdmChapterTray
 // looked up in the chapter tray table; 0 when not listed).

@@ -1,7 +1,9 @@
 #include "tests/host/cli_fixture.h"
 
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +83,29 @@ void CliTest::TearDown() {
 }
 
 CliRun CliTest::Vdlx(const std::string& args) const { return RunIn(dir_, "--machine " + Quote(machine_) + " " + args); }
+
+std::vector<CliRun> CliTest::VdlxAtOnce(const std::vector<std::string>& argsList) const {
+    std::vector<pid_t> pids;
+    for (size_t i = 0; i < argsList.size(); ++i) {
+        const std::string out = dir_ + "/out" + std::to_string(i), err = dir_ + "/err" + std::to_string(i);
+        const std::string cmd = Quote(BinDir() + "/vdlx") + " --machine " + Quote(machine_) + " " + argsList[i] + " >" +
+                                Quote(out) + " 2>" + Quote(err) + " </dev/null";
+        char sh[] = "/bin/sh", dashC[] = "-c";
+        std::string text = cmd;
+        char* argv[] = {sh, dashC, text.data(), nullptr};
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) pid = -1;
+        pids.push_back(pid);
+    }
+    std::vector<CliRun> runs(argsList.size());
+    for (size_t i = 0; i < pids.size(); ++i) {
+        int st = 0;
+        if (pids[i] > 0 && ::waitpid(pids[i], &st, 0) == pids[i]) runs[i].status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        runs[i].out = Slurp(dir_ + "/out" + std::to_string(i));
+        runs[i].err = Slurp(dir_ + "/err" + std::to_string(i));
+    }
+    return runs;
+}
 
 void CliTest::ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors) const {
     for (const auto& [args, error] : argsAndErrors) {

@@ -48,6 +48,9 @@ protected:
     // Each run of ARGS fails with exit status 1, prints nothing on standard
     // output and exactly the ERROR line on standard error.
     void ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors) const;
+    // Runs vdlx --machine <this test's machine directory> with each ARGS, all
+    // started at once as processes of their own; the runs in the same order.
+    std::vector<CliRun> VdlxAtOnce(const std::vector<std::string>& argsList) const;
     // A path inside this test's temporary folder.
     std::string File(const std::string& name) const { return dir_ + "/" + name; }
 
