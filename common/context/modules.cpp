@@ -273,10 +273,13 @@ int SaveDefaultSection(PrinterContext* ctx) {
     WCHAR section[261];
     if (!BuildDefaultSectionName(ctx, section, 261)) return 0;
     const WCHAR* path = GetDataIniPath(ctx);
-    if (!TransferSettingsSectionAs(ctx->printer, path, kSettingsWrite, ctx, section)) return 0;
-    TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 10001, 10442);
-    TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 1496, 1586);
-    return 1;
+    // The settings and the printer-level ranges in one rewrite of the section.
+    const SectionLines ranges = [&](IniSectionBuffer* buffer) {
+        TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 10001, 10442, buffer);
+        TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 1496, 1586, buffer);
+        return 1;
+    };
+    return SaveSettingsSectionWith(ctx->printer, path, kSettingsWrite, ctx, section, ranges) ? 1 : 0;
 }
 
 void GetDefaultFontFace(PrinterContext* ctx, WCHAR* buffer) {

@@ -303,7 +303,11 @@ int CheckLockedSettingsInFile(PrinterContext* ctx, const WCHAR* path, const WCHA
     return 1;
 }
 
-int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
+namespace {
+
+// The section transfer; a write hands the section's text to more (when given)
+// before the text replaces the section in the file.
+int TransferSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, const SectionLines* more) {
     SetLoadStatus(ctx, kLoadStatusLoaded);
     if (!IsDrivePath(path) || !ctx || !ctx->workArea || !ctx->settingTable || !ctx->settingTable->items) return 0;
     WCHAR section[kNameChars] = {};
@@ -383,29 +387,54 @@ int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, P
 
     if (flags == kSettingsWrite) WritePrinterSettingsText(path, kSettingsLanguage, ctx);
     if (write) {
+        // Every line of the section, those of more included, goes into the
+        // file in one replacement: a crash leaves the old section or the new.
+        const int moreWritten = more ? (*more)(&buffer) : 1;
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
-        result = ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length);
+        result = ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length) && moreWritten;
     }
     SectionTransferredEvent done{int64_t(flags), path};
     DispatchModuleEvent(ctx, kEventSectionTransferred, &done);
     return result;
 }
 
-int TransferSettingsSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
-                              const WCHAR* section) {
+}  // namespace
+
+int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
+    return TransferSection(printer, path, flags, ctx, nullptr);
+}
+
+namespace {
+
+// The transfer with section standing in the printer-name buffer for the call.
+int TransferSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
+                      const SectionLines* more) {
     if (!ctx || !ctx->workArea || !section) return 0;
     ContextWorkArea* w = ctx->workArea;
     GetPrinterName(ctx);  // the printer's own name is cached before it is set aside
     std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
     std::memset(w->printerName, 0, sizeof w->printerName);
     CopyName(w->printerName, section);
-    int result = TransferSettingsSection(printer, path, flags, ctx);
+    int result = TransferSection(printer, path, flags, ctx, more);
     std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
     return result;
 }
 
+}  // namespace
+
+int SaveSettingsSectionWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
+                            const WCHAR* section, const SectionLines& more) {
+    return section ? TransferSectionAs(printer, path, flags | kSettingsWrite, ctx, section, &more)
+                   : TransferSection(printer, path, flags | kSettingsWrite, ctx, &more);
+}
+
+int TransferSettingsSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
+                              const WCHAR* section) {
+    return TransferSectionAs(printer, path, flags, ctx, section, nullptr);
+}
+
 int TransferPrinterLockSettings(const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t firstId,
-                                uint32_t lastId) {
+                                uint32_t lastId, IniSectionBuffer* buffer) {
     if (!IsDrivePath(path) || !ctx || !ctx->workArea || !ctx->settingTable) return 0;
     WCHAR section[kNameChars] = {};
     WCHAR key[kNameChars] = {};
@@ -432,7 +461,7 @@ int TransferPrinterLockSettings(const WCHAR* path, uint32_t flags, PrinterContex
                 const uint32_t any = IsAnyLockSet(ctx) ? 1 : 0;
                 std::memcpy(p, &any, size);
             }
-            if (!WriteSettingToIni(nullptr, ctx, d, path, nullptr)) result = 0;
+            if (!WriteSettingToIni(nullptr, ctx, d, path, buffer)) result = 0;
             if (standIn) std::memcpy(p, saved, size);
         } else {
             if (!ReadSettingFromIni(ctx, d, path, nullptr, nullptr)) result = 0;
@@ -443,7 +472,7 @@ int TransferPrinterLockSettings(const WCHAR* path, uint32_t flags, PrinterContex
 }
 
 int TransferPrinterSettingsRange(const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
-                                 uint32_t firstId, uint32_t lastId) {
+                                 uint32_t firstId, uint32_t lastId, IniSectionBuffer* buffer) {
     if (!ctx || !ctx->workArea || !ctx->settingTable || !section) return 0;
     const bool write = (flags & kSettingsWrite) != 0;
     WCHAR key[kNameChars] = {};
@@ -471,7 +500,7 @@ int TransferPrinterSettingsRange(const WCHAR* path, uint32_t flags, PrinterConte
             const uint32_t v = fontList ? 0 : (IsAnyLockSet(ctx) ? 1 : 0);
             std::memcpy(p, &v, size);
         }
-        if (!WriteSettingToIni(nullptr, ctx, d, path, nullptr)) result = 0;
+        if (!WriteSettingToIni(nullptr, ctx, d, path, buffer)) result = 0;
         if (standIn) std::memcpy(p, saved, size);
     }
     return result;
@@ -483,8 +512,23 @@ int TransferPrinterSettingsSection(const WCHAR* path, uint32_t flags, PrinterCon
     if (IsRead(flags) && (flags & kSettingsLanguage)) CopyName(section, GetLanguageSection(ctx));
     else CopyName(section, kPrnSection);
     SanitizeSectionName(section);
-    int result = TransferPrinterSettingsRange(path, flags, ctx, section, 10001, 10442);
-    if (!TransferPrinterSettingsRange(path, flags, ctx, section, 1496, 1586)) result = 0;
+    if (!(flags & kSettingsWrite)) {
+        int result = TransferPrinterSettingsRange(path, flags, ctx, section, 10001, 10442);
+        if (!TransferPrinterSettingsRange(path, flags, ctx, section, 1496, 1586)) result = 0;
+        return result;
+    }
+    // Both ranges are written as one new section in one rewrite of the file.
+    if (!IsDrivePath(path)) return 0;
+    IniSectionBuffer buffer;
+    struct BufferOwner {
+        IniSectionBuffer* b;
+        ~BufferOwner() { FreeIniSectionBuffer(b); }
+    } owner{&buffer};
+    if (!InitIniSectionBuffer(&buffer) || !AppendIniSection(&buffer, section)) return 0;
+    int result = TransferPrinterSettingsRange(path, flags, ctx, section, 10001, 10442, &buffer);
+    if (!TransferPrinterSettingsRange(path, flags, ctx, section, 1496, 1586, &buffer)) result = 0;
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+    if (!ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length)) result = 0;
     return result;
 }
 

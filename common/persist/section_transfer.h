@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/context/context.h"
 
@@ -48,6 +49,16 @@ struct IniSectionBuffer;
 // match answers 1 with status 1 and moves nothing: callers read the status.
 // A read of a missing file creates it empty and reports status 1.
 int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
+// Appends more lines to a section's text being written; 0 when one could not
+// be appended.
+using SectionLines = std::function<int(IniSectionBuffer*)>;
+// The write of TransferSettingsSection (section null: the section the flags
+// choose) or TransferSettingsSectionAs, with the lines of more added to the
+// section's text before it replaces the section in one rewrite of the file,
+// so a crash leaves the old section or the whole new one. 1 when the section
+// was written and more answered 1.
+int SaveSettingsSectionWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
+                            const WCHAR* section, const SectionLines& more);
 // TransferSettingsSection with section standing in the printer-name buffer
 // for the call (a section other than the printer's own).
 int TransferSettingsSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
@@ -71,11 +82,12 @@ int HasRstVersion(const WCHAR* path, PrinterContext* ctx);
 uint32_t GetRstOSKind(const WCHAR* path, PrinterContext* ctx);
 
 // rdmPrnFuncAuthenticationMode/SecureMode and the lock settings between the
-// section and the context, key by key: written with a flag word of exactly
-// 0x2, read (and then stored in the printer's data) with exactly 0x1. The
-// lock settings are never read back from a file. 1 or 0.
+// section and the context: written with a flag word of exactly 0x2 (appended
+// to buffer when given, else key by key), read (and then stored in the
+// printer's data) with exactly 0x1. The lock settings are never read back
+// from a file. 1 or 0.
 int TransferPrinterLockSettings(const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t firstId,
-                                uint32_t lastId);
+                                uint32_t lastId, IniSectionBuffer* buffer = nullptr);
 // 1 when every locked one of the 24 lockable settings has its current value
 // in the file's section; 0 at the first difference or missing key.
 int CheckLockedSettingsInFile(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, uint32_t flags);
@@ -88,13 +100,14 @@ const uint16_t* LockableSettings(int* count);
 // Quistal.txt of the data directory. Written, never read back.
 int WritePrinterSettingsText(const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // Section "VDLXPrnSection" (the language section when reading with
-// kSettingsLanguage): 10001-10442, then 1496-1586.
+// kSettingsLanguage): 10001-10442, then 1496-1586. A write replaces the
+// section with both ranges in one rewrite of the file.
 int TransferPrinterSettingsSection(const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // The settings firstId..lastId key by key in section. The font-list settings
 // 10004-10009 are written as 0 and never read; the user code (10001-10003 with
-// kSettingsLanguage) and its copy rdmDllLogCode are left out. 1 unless a
-// write failed.
+// kSettingsLanguage) and its copy rdmDllLogCode are left out. A write with a
+// buffer appends the lines to it instead. 1 unless a write failed.
 int TransferPrinterSettingsRange(const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
-                                 uint32_t firstId, uint32_t lastId);
+                                 uint32_t firstId, uint32_t lastId, IniSectionBuffer* buffer = nullptr);
 
 }  // namespace core

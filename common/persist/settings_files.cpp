@@ -211,10 +211,13 @@ int SaveSettingsFileLocked(HANDLE printer, const WCHAR* path, uint32_t a, Printe
     LockSettingsFiles(ctx);
     const uint32_t flags = a | kSettingsWrite;
     int result = 0;
+    // The section's settings and the printer lock settings go into the file
+    // as one section in one rewrite, never key by key after it.
+    const SectionLines locks = [&](IniSectionBuffer* buffer) {
+        return TransferPrinterLockSettings(path, flags, ctx, 10001, 10442, buffer);
+    };
     if (a & ~(kSettingsWrite | kSettingsPreset | kSettingsNotWhole)) {
-        const int moved = TransferSettingsSection(printer, path, flags, ctx);
-        const int locks = TransferPrinterLockSettings(path, flags, ctx, 10001, 10442);
-        result = moved && locks;
+        result = SaveSettingsSectionWith(printer, path, flags, ctx, nullptr, locks);
     } else if (ctx->devmode) {
         // The file carries the user-list entries the settings point at; the
         // context's own settings are put back after the write.
@@ -231,9 +234,7 @@ int SaveSettingsFileLocked(HANDLE printer, const WCHAR* path, uint32_t a, Printe
             if (macro >= 0) LoadQualityByIndex(ctx, macro);
             LoadModulePrinterState(ctx);
             SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
-            const int moved = TransferSettingsSection(printer, path, flags, ctx);
-            const int locks = TransferPrinterLockSettings(path, flags, ctx, 10001, 10442);
-            result = moved && locks;
+            result = SaveSettingsSectionWith(printer, path, flags, ctx, nullptr, locks);
             std::memcpy(ctx->devmode, copy, kDevmodeWorkSize);
             FreeMemory(copy);
         }
