@@ -7,6 +7,7 @@
 
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -203,6 +204,8 @@ int IsPresetFileApplicable(const WCHAR* path, PrinterContext* ctx) {
 int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flags, PrinterContext* ctx, int count,
                           const PresetEntry* entries) {
     if (!ctx || !file || !section) return 0;
+    // The count read, the limit checked and the entries added under one hold.
+    SettingsFilesLockScope lock(ctx);
     int result = 1;
     const bool firstUse = (flags & kInstallFirstUse) != 0;
     const bool test = (flags & kInstallTestApplicable) != 0;
@@ -279,6 +282,9 @@ int RefreshPresetList(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     const WCHAR* ini = GetDataIniPath(ctx);
     if (!ini) return 0;
+    // The list read, checked, rewritten and added to under one hold, so a
+    // change made by another process meanwhile is neither lost nor undone.
+    SettingsFilesLockScope lock(ctx);
     const WCHAR* printerSection = GetPrinterSection(ctx);
     int count = GetPresetCount(ctx);
     if (count < 0) count = 0;

@@ -50,16 +50,18 @@ int GetDefaultRst(WCHAR* out, PrinterContext* ctx);
 // initialisation file directly in the data directory is not empty.
 int HasBatchInstRst(PrinterContext* ctx);
 
-// Checks the listed presets against the delivered files and the model,
-// rewrites the list without the ones that no longer apply, then adds the
-// delivered presets that now apply (InstallDefaultPresets with the refresh
-// flags). 1 when the delivered presets were processed; 0 without a
+// Checks the listed presets against the delivered files and the model under
+// one hold of the settings-file mutex from the first read of the list to the
+// last entry added: rewrites the list without the ones that no longer apply,
+// then adds the delivered presets that now apply (InstallDefaultPresets with
+// the refresh flags). 1 when the delivered presets were processed; 0 without a
 // "DefaultRst" or "NumDeficonfiles", or when one listed file name cannot be
 // used (the list is then unchanged).
 int RefreshPresetList(PrinterContext* ctx);
 
 // Installs the presets that section of the default-settings file lists, by
-// flags (above). count and entries, the list before a refresh, are used with
+// flags (above), under one hold of the settings-file mutex (as the refresh
+// above). count and entries, the list before a refresh, are used with
 // kInstallRefresh only. 1, or 0 when the data initialisation file has no
 // absolute drive path or the update from the driver directory failed.
 int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flags, PrinterContext* ctx, int count,

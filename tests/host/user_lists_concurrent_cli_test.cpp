@@ -71,6 +71,15 @@ protected:
         return narrow;
     }
 
+    // A key written into an initialisation file of the machine.
+    void Put(const std::u16string& file, const std::u16string& section, const std::u16string& key,
+             const std::u16string& value) {
+        VxMachineSetRoot(machine_.c_str());
+        CreateDirectoryW(file.substr(0, file.rfind(u'\\')).c_str(), nullptr);
+        EXPECT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()));
+        VxMachineSetRoot(nullptr);
+    }
+
     std::set<std::string> CustomSizeNames() {
         CliRun list = Vdlx("customsize list Office");
         EXPECT_EQ(list.status, 0) << list.err;
@@ -131,6 +140,25 @@ TEST_F(UserListsAtOnceCli, PresetsSavedAtOnceEachKeepAFileOfTheirOwnAndTheLimitH
     const std::vector<std::string> kept = Names("pb", kAtOnce);
     EXPECT_EQ(left, std::set<std::string>(kept.begin(), kept.end()));
     EXPECT_EQ(presets.size(), size_t(kAtOnce));
+}
+
+TEST_F(UserListsAtOnceCli, InstallsAtOnceStopAtTheLimit) {
+    // Three delivered presets: eight installs at once offer 24 entries.
+    const std::u16string defaults = u"C:\\install\\Default.rst";
+    const char16_t* names[] = {u"Photo", u"Text", u"Mono"};
+    Put(defaults, u"us", u"NumDeficonfiles", u"3");
+    for (int i = 0; i < 3; ++i) {
+        const std::u16string file = u"C:\\install\\" + std::u16string(names[i]) + u".rsd";
+        Put(file, u"us", u"RstVersion", u"332");
+        Put(file, u"us", u"setname", names[i]);
+        Put(defaults, u"us", u"Deficonfiles" + std::u16string(1, char16_t(u'1' + i)), file);
+    }
+    Put(u"C:\\_vdlx\\Marlit.ini", u"Office", u"DefaultRst", defaults);
+    AllAtOnce(std::vector<std::string>(kAtOnce, "Office"), "preset install ", "");
+    const std::vector<Preset> presets = Presets();
+    EXPECT_EQ(presets.size(), 16u);
+    for (const Preset& p : presets)
+        EXPECT_TRUE(p.name == "Photo" || p.name == "Text" || p.name == "Mono") << p.name << " " << p.path;
 }
 
 TEST_F(UserListsAtOnceCli, CustomSizesAddedAtOnceAreAllKeptUpToTheTenEntries) {
