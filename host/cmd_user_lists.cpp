@@ -314,7 +314,7 @@ int RunStamp(const host::Args& args) {
     const int count = core::GetStampCount(h.ctx);
     std::printf("stamps of %s: %d\n", pos[1].c_str(), count);
     core::SettingTable* table = h.ctx->settingTable;
-    for (int n = 0; n < count && n < 0x10000; ++n) {
+    for (int n = 0; n < count; ++n) {
         const int read = core::LoadStamp(h.ctx, n);
         std::string line = "  " + std::to_string(n);
         if (!read) line += "  (not read completely)";

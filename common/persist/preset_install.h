@@ -9,11 +9,9 @@
 #include <cstdint>
 
 #include "common/context/context.h"
+#include "common/persist/user_lists.h"
 
 namespace core {
-
-// The preset list takes at most this many entries from an installation.
-constexpr int kPresetListLimit = 16;
 
 // Flags of InstallDefaultPresets.
 constexpr uint32_t kInstallAddToList = 0x1;          // register the files (list emptied first, see below)

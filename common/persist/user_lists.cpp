@@ -172,6 +172,10 @@ WString ReadFreshKey(PrinterContext* ctx, const WCHAR* section, const WString& k
     return WString();
 }
 
+// A list's count as read from a file, held to the list's own limit: a
+// damaged or planted count never drives a walk past the list.
+int BoundedCount(int count, int limit) { return count < 0 ? 0 : count > limit ? limit : count; }
+
 int ReadFreshInt(PrinterContext* ctx, const WCHAR* section, const WString& key) {
     const WString text = ReadFreshKey(ctx, section, key);
     int value = 0;
@@ -304,7 +308,7 @@ const WCHAR* GetLanguageListSection(PrinterContext* ctx) { return GetLanguageSec
 
 int GetPresetCount(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
-    return int(IniReadInt(GetPrinterSection(ctx), TEXT("Count"), 0, GetDataIniPath(ctx)));
+    return BoundedCount(int(IniReadInt(GetPrinterSection(ctx), TEXT("Count"), 0, GetDataIniPath(ctx))), kPresetListLimit);
 }
 
 void FormatPresetKey(WCHAR* out, int n, int kind) {
@@ -320,6 +324,8 @@ int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const W
     {
         SettingsFileLock lock(ctx);
         const int n = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
+        // A full list takes no entry that its count could never reach.
+        if (n >= kPresetListLimit) return 0;
         WCHAR key[32], nameKey[32], commentKey[32];
         FormatPresetKey(key, n, 0);
         FormatPresetKey(nameKey, n, 1);
@@ -374,7 +380,7 @@ int DeletePreset(PrinterContext* ctx, int n) {
     int result;
     {
         SettingsFileLock lock(ctx);
-        const int count = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
+        const int count = BoundedCount(ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count")), kPresetListLimit);
         if (n < 0 || n >= count) return 0;
         const WCHAR* section = GetPrinterSection(ctx);
         std::vector<KeyEdit> edits;
@@ -576,7 +582,8 @@ int SaveQualityByIndex(PrinterContext* ctx, int index) {
 
 int GetStampCount(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
-    return int(IniReadInt(GetLanguageListSection(ctx), TEXT("StampCount"), 0, GetDataIniPath(ctx)));
+    return BoundedCount(int(IniReadInt(GetLanguageListSection(ctx), TEXT("StampCount"), 0, GetDataIniPath(ctx))),
+                        kUncountedStamp);
 }
 
 int SetStampCount(PrinterContext* ctx, int count) {

@@ -18,8 +18,12 @@
 namespace core {
 
 constexpr int kPresetCacheSlots = 16;
+// The preset list holds at most this many entries (an installation adds no
+// more, nor does a save).
+constexpr int kPresetListLimit = 16;
 constexpr int kUserFreeSizeCount = 10;
-// The stamp number that is stored without being counted.
+// The stamp number that is stored without being counted; the counted stamps
+// are numbered below it, so no stamp count exceeds it.
 constexpr int kUncountedStamp = 256;
 
 // ---- sections --------------------------------------------------------------------------
@@ -27,10 +31,13 @@ const WCHAR* GetPrinterSection(PrinterContext* ctx);
 const WCHAR* GetLanguageListSection(PrinterContext* ctx);
 
 // ---- presets -----------------------------------------------------------------------------
+// "Count" of the printer's section, held to 0 .. kPresetListLimit: the file
+// is outside input, and the count drives walks over the list.
 int GetPresetCount(PrinterContext* ctx);
 // "PresetList%d" of n, followed by "Name" (kind 1) or "Comment" (kind 2);
 // out holds at least 32 characters.
 void FormatPresetKey(WCHAR* out, int n, int kind);
+// 0 when the list already holds kPresetListLimit entries.
 int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 int ClearPresets(PrinterContext* ctx);
 // Replaces the whole list by these count entries (their path, name and
@@ -63,6 +70,7 @@ int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key);
 int LoadQualityRsqByIndex(PrinterContext* ctx, int index);
 
 // ---- stamps -------------------------------------------------------------------------------------
+// "StampCount" of the language section, held to 0 .. kUncountedStamp.
 int GetStampCount(PrinterContext* ctx);
 int SetStampCount(PrinterContext* ctx, int count);
 // "Stamp%d%s" of n and the language code; out holds at least 64 characters.

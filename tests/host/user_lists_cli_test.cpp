@@ -169,6 +169,16 @@ TEST_F(UserListsCli, FullListsAreRefused) {
     EXPECT_EQ(Vdlx("preset save Office P3 --set dmCopies=2").status, 0);
 }
 
+// A count in the file is held to the list's own limit: 256 stamps at most.
+TEST_F(UserListsCli, AStampCountBeyondTheListIsHeldToIt) {
+    PutKey(kIni, u"us", u"StampCount", u"100000");
+    CliRun list = Vdlx("stamp list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(Has(list.out, "stamps of Office: 256\n")) << list.out.substr(0, 200);
+    EXPECT_TRUE(Has(list.out, "\n  255  ")) << list.out.substr(list.out.size() > 200 ? list.out.size() - 200 : 0);
+    EXPECT_FALSE(Has(list.out, "\n  256  "));
+}
+
 TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
     ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
     ExpectErrors({

@@ -216,6 +216,36 @@ TEST_F(UserListsTest, StampCountRules) {
     EXPECT_NE(Key(section, u"RstVersion"), u"<none>");
 }
 
+// The counts are outside input: each is held to its list's own limit, so a
+// planted "StampCount=100000" never drives a walk over 100,000 entries.
+TEST_F(UserListsTest, CountsAreHeldToTheListLimits) {
+    struct Case {
+        const char16_t* text;
+        int presets, stamps;
+    } const cases[] = {
+        {u"7", 7, 7},        {u"16", 16, 16},     {u"17", 16, 17},   {u"256", 16, 256},
+        {u"257", 16, 256},   {u"100000", 16, 256}, {u"-3", 0, 0},     {u"x", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        PutPrinterKey(u"Count", c.text);
+        ASSERT_TRUE(WritePrivateProfileStringW(GetLanguageListSection(ctx_), u"StampCount", c.text, Ini()));
+        EXPECT_EQ(GetPresetCount(ctx_), c.presets);
+        EXPECT_EQ(GetStampCount(ctx_), c.stamps);
+    }
+    // A full list takes no further entry.
+    PutPrinterKey(u"Count", u"16");
+    EXPECT_EQ(AddPreset(ctx_, u"C:\\_vdlx\\x.rst", u"x", u""), 0);
+    EXPECT_EQ(PrinterKey(u"PresetList16"), u"<none>");
+    // A deletion walks no further than the list can reach.
+    PutPrinterKey(u"Count", u"100000");
+    PutPrinterKey(u"PresetList0", u"C:\\_vdlx\\a.rst");
+    PutPrinterKey(u"PresetList1", u"C:\\_vdlx\\b.rst");
+    ASSERT_EQ(DeletePreset(ctx_, 0), 1);
+    EXPECT_EQ(PrinterKey(u"PresetList0"), u"C:\\_vdlx\\b.rst");
+    EXPECT_EQ(PrinterKey(u"Count"), u"15");
+}
+
 TEST_F(UserListsTest, StampRoundTripsThroughItsSection) {
     Set(sid::rdmWmKind, 2);
     ASSERT_EQ(SaveStamp(ctx_, 0), 1);
