@@ -406,8 +406,14 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
     return 0;
 }
 
-// The entry whose slot carries the name, or -1.
-int FindFreeSize(core::PrinterContext* ctx, const std::u16string& name) {
+// The entry whose slot carries the name, or -1. The name is cut as the name
+// setting keeps it, so an entry stored from a longer name is found by that name.
+int FindFreeSize(core::PrinterContext* ctx, const std::u16string& given) {
+    std::vector<char> kept(size_t(core::GetFreeSizeNameLimit(ctx)) + 1, '\0');
+    core::WideToAnsi(kept.data(), given.c_str(), int(kept.size()));
+    std::vector<WCHAR> cut(kept.size() + 1, 0);
+    core::AnsiToWide(cut.data(), kept.data(), int(cut.size()));
+    const std::u16string name(cut.data());
     core::LoadFreeSizeSlots(ctx);
     for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
         if (!HasFreeSize(ctx, n)) continue;
@@ -433,9 +439,14 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
-    char narrow[128] = {};
-    core::WideToAnsi(narrow, name.c_str(), int(sizeof narrow));
-    if (name.empty() || std::strlen(narrow) > 63) return host::Fail("customsize add: a size name has 1 to 63 characters");
+    // The name as the name setting keeps it: no longer than that, so it is
+    // never cut and always found again by the name it was added with.
+    const int limit = core::GetFreeSizeNameLimit(h.ctx);
+    if (limit <= 0) return host::Fail("customsize add: the model has no custom sizes");
+    std::vector<char> narrow(name.size() * 4 + 2, '\0');
+    core::WideToAnsi(narrow.data(), name.c_str(), int(narrow.size()));
+    if (name.empty() || std::strlen(narrow.data()) > size_t(limit))
+        return host::Fail("customsize add: a size name has 1 to " + std::to_string(limit) + " characters");
     const int kind = unit == "mm" ? 1 : 2, places = unit == "mm" ? 1 : 2;
     int64_t lengths[2];
     const char* what[2] = {"width", "length"};

@@ -668,6 +668,14 @@ const int16_t* FreeSizeSlotSettings(int n) {
     return kFreeSizeSlotSettingRows[n].ids;
 }
 
+int GetFreeSizeNameLimit(PrinterContext* ctx) {
+    SettingDescriptor* d = ctx ? FindContextSetting(ctx, sid::wdmFreeSizeName) : nullptr;
+    const unsigned type = d ? SettingTypeOf(d->typeWord) : 0;
+    if (type != kTypeText8 && type != kTypeText8Secret) return 0;
+    const int size = int(SettingSizeOf(d->typeWord));
+    return size > 1 ? size - 1 : 0;
+}
+
 void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx) {
     const WCHAR* code = GetLanguageCode(ctx);
     WString name = TEXT("FreeSize") + Decimal(n) + (code ? WString(code) : WString());

@@ -95,6 +95,11 @@ uint32_t PaperIdOfFreeSizeSlot(int slot, int rowCount, PrinterContext* ctx);
 int FreeSizeSlotOfPaperId(uint32_t paperId, PrinterContext* ctx);
 // The four slot settings (width, length, tray, orientation) of user slot n.
 const int16_t* FreeSizeSlotSettings(int n);
+// The most bytes of 8-bit text a custom size's name keeps: the name
+// setting's size without its terminator (32); 0 without the setting. A longer
+// name would be cut, and then neither found again by the name it was given
+// nor kept apart from another name with the same beginning.
+int GetFreeSizeNameLimit(PrinterContext* ctx);
 // "FreeSize%d%s" of n and the language code; out holds at least 64 characters.
 void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx);
 void LoadFreeSize(PrinterContext* ctx, int n);

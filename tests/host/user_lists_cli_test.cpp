@@ -179,6 +179,24 @@ TEST_F(UserListsCli, AStampCountBeyondTheListIsHeldToIt) {
     EXPECT_FALSE(Has(list.out, "\n  256  "));
 }
 
+// A custom size's name is kept whole (32 characters at most), so it is never
+// added twice under one cut name and is deleted by the name it was added with.
+TEST_F(UserListsCli, ACustomSizeNameIsNoLongerThanItsSettingKeeps) {
+    const std::string longest(32, 'n');
+    const std::string longer = longest + "-and-more";
+    ExpectErrors({
+        {"customsize add Office " + longer + " 100 148", "vdlx: customsize add: a size name has 1 to 32 characters\n"},
+    });
+    ASSERT_EQ(Vdlx("customsize add Office " + longest + " 100 148").status, 0);
+    ExpectErrors({
+        {"customsize add Office " + longest + " 100 148",
+         "vdlx: customsize add: printer 'Office' already has a custom size named '" + longest + "'\n"},
+    });
+    CliRun del = Vdlx("customsize delete Office " + longest);
+    ASSERT_EQ(del.status, 0) << del.err;
+    EXPECT_EQ(Vdlx("customsize list Office").out, "custom sizes of Office: 0 of 10\n");
+}
+
 TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
     ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
     ExpectErrors({

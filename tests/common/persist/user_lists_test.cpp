@@ -246,6 +246,18 @@ TEST_F(UserListsTest, CountsAreHeldToTheListLimits) {
     EXPECT_EQ(PrinterKey(u"Count"), u"15");
 }
 
+// A custom size's name keeps 32 bytes of 8-bit text: the longest name that
+// comes back whole.
+TEST_F(UserListsTest, ACustomSizeNameKeepsWhatItsSettingHolds) {
+    EXPECT_EQ(GetFreeSizeNameLimit(ctx_), 32);
+    SaveSize(0, WString(32, u'n'), 2100, 2970, 1, 1);
+    Reopen();
+    LoadFreeSizeSlots(ctx_);
+    char name[65] = {};
+    std::memcpy(name, ctx_->workArea->freeSizeSlots[0].userName, 64);
+    EXPECT_EQ(std::string(name), std::string(32, 'n'));
+}
+
 TEST_F(UserListsTest, StampRoundTripsThroughItsSection) {
     Set(sid::rdmWmKind, 2);
     ASSERT_EQ(SaveStamp(ctx_, 0), 1);
