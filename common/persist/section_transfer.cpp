@@ -149,8 +149,10 @@ bool PassesListRules(PrinterContext* ctx, SettingDescriptor* d, uint32_t flags) 
         // A user's file never lifts an administrator's lock.
         if (IsRead(flags) && IsAdminLockSetting(id)) return false;
     }
-    // The user code and its copies never reach a file.
-    if (IsUserCodeSetting(id)) return false;
+    // The user code and its copies never reach a file, and the user's
+    // accounting code is never taken from one either: the last code stays the
+    // user's own (a file in the shared data directory may be another user's).
+    if (IsUserCodeSetting(id) || id == sid::rdmUserCode) return false;
     if (flags == kSettingsRead && !(IsWholeFileSetting(id) && IsNotJobNotifySupportSetting(id))) return false;
     if ((flags & kSettingsRsdSection) && !InGroup(d, kFlagPresetGroup)) return false;
     if (!IsNotAuthenticationSetting(id)) return false;

@@ -72,7 +72,15 @@ WString SameLengthText(size_t n, WCHAR c) { return WString(n, c); }
 int IsDrivePath(const WCHAR* path) { return path && path[0] && path[1] == TEXT(':') ? 1 : 0; }
 
 namespace {
-constexpr uint16_t kSecretSettingIds[] = {207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
+// The passwords and network keys, and the user code: an accounting code that
+// belongs to the user who typed it, so a settings or preset file in the shared
+// data directory never carries it to another user.
+constexpr uint16_t kSecretSettingIds[] = {
+    sid::rdmUserCode,           sid::rdmJOBPassword,        sid::rdmStoredPassword,
+    sid::rdmSavePrintPassword,  sid::rdmPrintAndSavePassword, sid::wdmAuthenticationPassword,
+    sid::wdmAuthenticationNetworkKey, sid::wdmChkAuthenticationPassword, sid::wdmJOBPassword,
+    sid::wdmStoredPassword,     sid::wdmChkAuthenticationNetworkKey,
+};
 }  // namespace
 
 int IsSecretSetting(uint32_t id) {
