@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/context/context.h"
@@ -155,6 +156,11 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
+    for (const auto& [what, text] : {std::pair<std::string, std::string>{"a preset name", pos[2]},
+                                     {"--comment TEXT", args.Option("--comment")}}) {
+        const std::string lineErr = host::OneLineText(what, text);
+        if (!lineErr.empty()) return host::Fail("preset save: " + lineErr);
+    }
     if (name.empty() || name.size() >= core::kPresetTextChars)
         return host::Fail("preset save: a preset name has 1 to " + std::to_string(core::kPresetTextChars - 1) +
                           " characters");
@@ -185,8 +191,8 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     if (core::SettingDescriptor* d = core::FindContextSetting(h.ctx, sid::wdmPresetComment))
         core::SetSettingText(h.ctx, d, comment.c_str());
     if (!core::SaveSettingsFile(h.printer, path.c_str(), core::kSettingsPreset | core::kSettingsNotWhole, h.ctx))
-        return host::Fail("preset save: cannot write " + Narrow(path) + " (error " +
-                          std::to_string(h.ctx->workArea->loadSystemError) + ")");
+        return host::Fail("preset save: cannot write " + Narrow(path) + " " +
+                          host::WriteErrorText(h.ctx->workArea->loadSystemError));
     int ok;
     if (found >= 0) {
         // The entry keeps its place; its path, name and comment are rewritten.
@@ -439,6 +445,8 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
+    err = host::OneLineText("a size name", pos[2]);
+    if (!err.empty()) return host::Fail("customsize add: " + err);
     // The name as the name setting keeps it: no longer than that, so it is
     // never cut and always found again by the name it was added with.
     const int limit = core::GetFreeSizeNameLimit(h.ctx);

@@ -329,7 +329,10 @@ int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, P
         IniSectionBuffer* b;
         ~BufferOwner() { FreeIniSectionBuffer(b); }
     } owner{&buffer};
-    if (write && (!InitIniSectionBuffer(&buffer) || !AppendIniSection(&buffer, section))) return 0;
+    if (write && (!InitIniSectionBuffer(&buffer) || !AppendIniSection(&buffer, section))) {
+        if (buffer.refused) ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
+        return 0;
+    }
 
     if (!CheckRstHeader(path, section, flags, ctx, sectionText, write ? &buffer : nullptr, 1)) {
         SetLoadStatus(ctx, kLoadStatusHeaderMismatch);
@@ -383,8 +386,12 @@ int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, P
         }
     }
 
-    if (flags == kSettingsWrite) WritePrinterSettingsText(path, kSettingsLanguage, ctx);
-    if (write) {
+    if (flags == kSettingsWrite && !buffer.refused) WritePrinterSettingsText(path, kSettingsLanguage, ctx);
+    if (write && buffer.refused) {
+        // A text that would add lines to the file: nothing is written.
+        ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
+        result = 0;
+    } else if (write) {
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
         result = ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length);
     }

@@ -102,6 +102,7 @@ int InitIniSectionBuffer(IniSectionBuffer* buffer, uint32_t capacity) {
     if (!buffer) return 0;
     buffer->length = 0;
     buffer->capacity = 0;
+    buffer->refused = 0;
     buffer->data = static_cast<char*>(AllocZeroed(capacity ? capacity : 1));
     if (!buffer->data) return 0;
     buffer->capacity = capacity ? capacity : 1;
@@ -135,6 +136,10 @@ bool Grow(IniSectionBuffer* buffer, size_t more) {
 
 int AppendIniSection(IniSectionBuffer* buffer, const WCHAR* section) {
     if (!buffer || !buffer->data || !section) return 0;
+    if (!IsIniSectionText(section)) {
+        buffer->refused = 1;
+        return 0;
+    }
     if (AppendIniSectionHeader(&buffer->length, section, buffer->data, buffer->capacity)) return 1;
     // A character of the ANSI code page takes at most two bytes.
     if (!Grow(buffer, WideLength(section) * 2 + 4)) return 0;
@@ -143,6 +148,10 @@ int AppendIniSection(IniSectionBuffer* buffer, const WCHAR* section) {
 
 int AppendIniLine(IniSectionBuffer* buffer, const WCHAR* key, const WCHAR* value) {
     if (!buffer || !buffer->data || !key || !value) return 0;
+    if (!IsIniKeyText(key) || !IsIniValueText(value)) {
+        buffer->refused = 1;
+        return 0;
+    }
     if (AppendIniKeyLine(&buffer->length, key, value, buffer->data, buffer->capacity)) return 1;
     if (!Grow(buffer, (WideLength(key) + WideLength(value)) * 2 + 4)) return 0;
     return AppendIniKeyLine(&buffer->length, key, value, buffer->data, buffer->capacity);

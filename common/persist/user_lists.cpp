@@ -194,6 +194,13 @@ int ReadFreshInt(PrinterContext* ctx, const WCHAR* section, const WString& key) 
 int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std::vector<KeyEdit>& edits) {
     const WCHAR* path = GetDataIniPath(ctx);
     if (!path || !sectionName) return 0;
+    // A key or value that would add lines to the file is refused whole.
+    for (const KeyEdit& e : edits)
+        if (!IsIniKeyText(e.key.c_str()) || !IsIniValueText(e.value.c_str())) {
+            SetLastError(ERROR_INVALID_DATA);
+            if (ctx->workArea) ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
+            return 0;
+        }
     WString section(sectionName);
     SanitizeSectionName(section.data());
     const std::string name = NarrowAnsi(section);

@@ -169,6 +169,29 @@ TEST_F(UserListsCli, FullListsAreRefused) {
     EXPECT_EQ(Vdlx("preset save Office P3 --set dmCopies=2").status, 0);
 }
 
+// Names and texts from the command line never add lines to an ini file: each
+// is refused in one line and the data initialisation file stays as it was.
+TEST_F(UserListsCli, NamesWithLineBreaksAreRefused) {
+    ASSERT_EQ(Vdlx("preset save Office Draft").status, 0);
+    const std::string iniFile = machine_ + "/drive_c/_vdlx/Marlit.ini";
+    ExpectErrors({
+        {"preset save Office " + Quote("x\r\nDefaultRst=C:\\Users\\Public\\Evil.rst"),
+         "vdlx: preset save: a preset name must be one line, without a line break\n"},
+        {"preset save Office Fine --comment " + Quote("c\nDefaultRst=1"),
+         "vdlx: preset save: --comment TEXT must be one line, without a line break\n"},
+        {"preset save Office Fine --set " + Quote("rdmHFString=a\nChapterMax=77"),
+         "vdlx: preset save: the text of rdmHFString must be one line, without a line break\n"},
+        {"customsize add Office " + Quote("A5\nChapterMax=77") + " 148 210",
+         "vdlx: customsize add: a size name must be one line, without a line break\n"},
+    });
+    const std::string after = testsupport::Slurp(iniFile);
+    for (const char* planted : {"DefaultRst", "ChapterMax", "Evil", "A5"})
+        EXPECT_EQ(after.find(planted), std::string::npos) << planted << "\n" << after;
+    EXPECT_EQ(GetKey(kIni, u"Office", u"Count"), u"1");
+    EXPECT_EQ(GetKey(kIni, u"Office", u"DefaultRst"), u"<none>");
+    EXPECT_EQ(GetKey(kIni, u"Office", u"ChapterMax"), u"<none>");
+}
+
 // A count in the file is held to the list's own limit: 256 stamps at most.
 TEST_F(UserListsCli, AStampCountBeyondTheListIsHeldToIt) {
     PutKey(kIni, u"us", u"StampCount", u"100000");

@@ -726,6 +726,30 @@ TEST_F(TransferTest, FindIniTextSection) {
     EXPECT_EQ(FindIniTextSection("Office", text, 12, nullptr), nullptr) << "a name cut by the length";
 }
 
+// ---- texts that would add lines -------------------------------------------------------------
+
+// A setting's text or a section name with a line break would plant keys or
+// sections in the file: the write is refused whole and the file stays as it was.
+TEST_F(TransferTest, ATextThatAddsLinesIsNeverWritten) {
+    const std::string before = "[Other]\r\nk=1\r\n";
+    ASSERT_NE(SetSettingText(ctx_, D(sid::rdmHFString), u"x\r\nChapterMax=77"), nullptr);
+    for (uint32_t flags : {uint32_t(kSettingsWrite), uint32_t(kSettingsWrite | kSettingsPreset)}) {
+        PutFile(before);
+        ctx_->workArea->loadSystemError = 0;
+        EXPECT_EQ(TransferSettingsSection(nullptr, kFile, flags, ctx_), 0) << std::hex << flags;
+        EXPECT_EQ(ctx_->workArea->loadSystemError, DWORD(ERROR_INVALID_DATA));
+        EXPECT_EQ(FileText(), before) << std::hex << flags;
+    }
+    ASSERT_NE(SetSettingText(ctx_, D(sid::rdmHFString), u"one line"), nullptr);
+    ctx_->workArea->loadSystemError = 0;
+    EXPECT_EQ(TransferSettingsSectionAs(nullptr, kFile, kSettingsWrite, ctx_, u"Mine\r\nDefaultRst=C:\\x.rst"), 0);
+    EXPECT_EQ(ctx_->workArea->loadSystemError, DWORD(ERROR_INVALID_DATA));
+    EXPECT_EQ(FileText(), before);
+    // The same section of one line is written.
+    EXPECT_EQ(TransferSettingsSectionAs(nullptr, kFile, kSettingsWrite, ctx_, u"Mine"), 1);
+    EXPECT_NE(FileText().find("[Mine]\r\n"), std::string::npos);
+}
+
 // ---- secrets ----------------------------------------------------------------------------------
 
 // A settings or preset file of the shared data directory may be another

@@ -246,6 +246,34 @@ TEST_F(UserListsTest, CountsAreHeldToTheListLimits) {
     EXPECT_EQ(PrinterKey(u"Count"), u"15");
 }
 
+// A name or comment with a line break would plant keys ("DefaultRst=...")
+// in the printer's section: the list change is refused and the file kept.
+TEST_F(UserListsTest, ListTextsThatAddLinesAreRefused) {
+    PutPrinterKey(u"Count", u"1");
+    PutPrinterKey(u"PresetList0", u"C:\\_vdlx\\a.rst");
+    const std::string before = ReadHostFile(Host(Ini()));
+    struct Case {
+        const char16_t *path, *name, *comment;
+    } const cases[] = {
+        {u"C:\\_vdlx\\b.rst", u"x\r\nDefaultRst=C:\\Users\\Public\\Evil.rst", u""},
+        {u"C:\\_vdlx\\b.rst", u"x", u"c\nDefaultRst=1"},
+        {u"C:\\_vdlx\\b.rst\r\nDefaultRst=1", u"x", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddPreset(ctx_, c.path, c.name, c.comment), 0);
+        const WCHAR* paths[] = {c.path};
+        const WCHAR* names[] = {c.name};
+        const WCHAR* comments[] = {c.comment};
+        EXPECT_EQ(RewritePresetList(ctx_, 1, paths, names, comments), 0);
+        EXPECT_EQ(ReadHostFile(Host(Ini())), before);
+    }
+    EXPECT_EQ(PrinterKey(u"DefaultRst"), u"<none>");
+    // A custom size's name goes through the settings-file writer: refused too.
+    ASSERT_TRUE(SetSettingText(ctx_, D(sid::wdmFreeSizeName), u"A5\r\nChapterMax=77"));
+    EXPECT_EQ(SaveFreeSize(ctx_, 0), 0);
+    EXPECT_EQ(ReadHostFile(Host(Ini())), before);
+}
+
 // A custom size's name keeps 32 bytes of 8-bit text: the longest name that
 // comes back whole.
 TEST_F(UserListsTest, ACustomSizeNameKeepsWhatItsSettingHolds) {
