@@ -174,8 +174,12 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     std::u16string path;
     if (found >= 0) {
         path = list[size_t(found)].path;
+        // A listed file outside the driver and data directories is never
+        // opened: the preset gets a file of its own.
+        if (!core::IsInDriverOrDataDirectory(path.c_str(), h.ctx)) path.clear();
         WCHAR readOnly[8] = {};
-        GetPrivateProfileStringW(core::GetPrinterName(h.ctx), u"Readonly", u"", readOnly, 8, path.c_str());
+        if (!path.empty())
+            GetPrivateProfileStringW(core::GetPrinterName(h.ctx), u"Readonly", u"", readOnly, 8, path.c_str());
         if (std::u16string(readOnly) == u"1") return host::Fail("preset save: preset '" + pos[2] + "' is read-only");
         // A delivered preset (its companion ends in "r") is never overwritten:
         // the user's version gets a file of its own.
@@ -233,6 +237,9 @@ int PresetApply(const host::Args& args, const std::vector<std::string>& pos) {
     if (n >= core::kPresetCacheSlots)
         return host::Fail("preset apply: preset '" + pos[2] + "' is entry " + std::to_string(n) + "; only the first " +
                           std::to_string(core::kPresetCacheSlots) + " can be applied");
+    if (!core::IsInDriverOrDataDirectory(list[size_t(n)].path.c_str(), h.ctx))
+        return host::Fail("preset apply: preset '" + pos[2] + "' names " + Narrow(list[size_t(n)].path) +
+                          ", outside the driver and data directories; it is not applied");
     const std::vector<std::string> before = host::SettingValueTexts(h.ctx);
     core::LoadPresetByIndex(h.ctx, n);
     const uint32_t status = core::GetLoadStatus(h.ctx);
@@ -269,7 +276,12 @@ int PresetInstall(const host::Args& args, const std::vector<std::string>& pos, b
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     WCHAR defaults[core::kPresetPathChars] = {};
-    if (!core::GetDefaultRst(defaults, h.ctx))
+    const int named = core::GetDefaultRst(defaults, h.ctx);
+    if (named == core::kDefaultRstOutside)
+        return host::Fail(where + ": the default-settings file of printer '" + pos[1] + "' (\"DefaultRst\" in " +
+                          Narrow(core::GetDataIniPath(h.ctx)) +
+                          ") lies outside the driver and data directories and is not used");
+    if (!named)
         return host::Fail(where + ": printer '" + pos[1] + "' names no default-settings file (\"DefaultRst\" in " +
                           Narrow(core::GetDataIniPath(h.ctx)) + ")");
     const WCHAR* language = core::GetContextLanguageSection(h.ctx);

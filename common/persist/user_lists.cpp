@@ -432,6 +432,9 @@ int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key) {
         FormatPresetKey(first, 0, 0);
         path = ReadKey(ctx, section, first);
     }
+    // The list is outside input: a file elsewhere than the driver and data
+    // directories is never read as a preset.
+    if (!path.empty() && !IsInDriverOrDataDirectory(path.c_str(), ctx)) path.clear();
     const int result = RestoreSection(ctx, path.c_str(), kSettingsNotWhole | kSettingsPreset, nullptr);
     const SettingWord stamp = GetSettingOptionValue(ctx, sid::rdmWmID);
     if (GetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark) && stamp < SettingWord(GetStampCount(ctx))) {
@@ -532,7 +535,7 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
     const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
     int result = 0;
-    if (path.empty()) {
+    if (path.empty() || !IsInDriverOrDataDirectory(path.c_str(), ctx)) {
         SetLoadStatus(ctx, kLoadStatusNotLoaded);
     } else {
         // The settings-file restore: an entry saved by another driver version
@@ -575,6 +578,7 @@ int LoadQualityByIndex(PrinterContext* ctx, int index) {
 int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
     const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    if (!IsInDriverOrDataDirectory(path.c_str(), ctx)) return 0;
     return SaveSection(ctx, path.c_str(), kSettingsQuality, nullptr);
 }
 

@@ -9,6 +9,10 @@
 // before the count that names them, and every key write goes through the
 // initialisation-file rewrite (temporary file renamed over the old one), so
 // a crash leaves the old or the new list.
+//
+// The file is outside input: a settings file a list entry names is read or
+// written only inside the driver and data directories
+// (IsInDriverOrDataDirectory), and a count is held to its list's limit.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,8 @@ using testsupport::Quote;
 
 // The data directory and data initialisation file of the machine's printers.
 constexpr const char16_t* kIni = u"C:\\_vdlx\\Marlit.ini";
+// The driver directory, where an installation delivers its preset files.
+constexpr const char16_t* kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
 class UserListsCli : public testsupport::CliTest {
 protected:
@@ -83,20 +85,20 @@ TEST_F(UserListsCli, PresetSavedOnAFreshPrinterComesBackWhenApplied) {
 }
 
 TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
-    Delivered(u"C:\\install\\Photo.rsd", u"Photo");
-    Delivered(u"C:\\install\\Text.rsd", u"Text");
-    PutKey(kIni, u"Office", u"DefaultRst", u"C:\\install\\Default.rst");
-    PutKey(u"C:\\install\\Default.rst", u"us", u"NumDeficonfiles", u"2");
-    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles1", u"C:\\install\\Photo.rsd");
-    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles2", u"C:\\install\\Text.rsd");
+    Delivered(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Photo.rsd", u"Photo");
+    Delivered(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Text.rsd", u"Text");
+    PutKey(kIni, u"Office", u"DefaultRst", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"NumDeficonfiles", u"2");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"Deficonfiles1", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Photo.rsd");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"Deficonfiles2", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Text.rsd");
 
     CliRun install = Vdlx("preset install Office");
     ASSERT_EQ(install.status, 0) << install.err;
-    EXPECT_EQ(install.out, "installed    0 -> 2 presets from C:\\install\\Default.rst\n"
+    EXPECT_EQ(install.out, "installed    0 -> 2 presets from C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst\n"
                            "presets of Office: 2\n"
                            "  0   Photo                    C:\\_vdlx\\Photo.rsr\n"
                            "  1   Text                     C:\\_vdlx\\Text.rsr\n");
-    EXPECT_EQ(GetKey(u"C:\\install\\Default.rst", u"us", u"DrvInstPresetDone"), u"1");
+    EXPECT_EQ(GetKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"DrvInstPresetDone"), u"1");
     // The printer's copy of a delivered preset applies as any other.
     CliRun apply = Vdlx("preset apply Office Photo");
     ASSERT_EQ(apply.status, 0) << apply.err;
@@ -106,13 +108,13 @@ TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
     ASSERT_EQ(Vdlx("preset delete Office Photo").status, 0);
     CliRun refresh = Vdlx("preset refresh Office");
     ASSERT_EQ(refresh.status, 0) << refresh.err;
-    EXPECT_EQ(refresh.out, "refreshed    1 -> 1 presets from C:\\install\\Default.rst\n"
+    EXPECT_EQ(refresh.out, "refreshed    1 -> 1 presets from C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst\n"
                            "presets of Office: 1\n"
                            "  0   Text                     C:\\_vdlx\\Text.rsr\n");
     // An unusable listed file leaves the list alone.
-    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles2", u"");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"Deficonfiles2", u"");
     EXPECT_EQ(Vdlx("preset refresh Office").err,
-              "vdlx: preset refresh: a preset file that C:\\install\\Default.rst lists cannot be used (\"Deficonfiles\"); "
+              "vdlx: preset refresh: a preset file that C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst lists cannot be used (\"Deficonfiles\"); "
               "the list is unchanged\n");
 }
 
@@ -190,6 +192,45 @@ TEST_F(UserListsCli, NamesWithLineBreaksAreRefused) {
     EXPECT_EQ(GetKey(kIni, u"Office", u"Count"), u"1");
     EXPECT_EQ(GetKey(kIni, u"Office", u"DefaultRst"), u"<none>");
     EXPECT_EQ(GetKey(kIni, u"Office", u"ChapterMax"), u"<none>");
+}
+
+// A list is outside input: an entry or a "DefaultRst" that names a file
+// elsewhere than the driver and data directories is reported, never opened.
+TEST_F(UserListsCli, ListedFilesElsewhereAreNotUsed) {
+    PutKey(u"C:\\Windows\\win.ini", u"Office", u"RstVersion", u"332");
+    PutKey(kIni, u"Office", u"Count", u"1");
+    PutKey(kIni, u"Office", u"PresetList0", u"C:\\Windows\\win.ini");
+    PutKey(kIni, u"Office", u"PresetList0Name", u"Evil");
+    PutKey(kIni, u"Office", u"DefaultRst", u"C:\\install\\Default.rst");
+    PutKey(u"C:\\install\\Default.rst", u"us", u"NumDeficonfiles", u"0");
+    ExpectErrors({
+        {"preset apply Office Evil",
+         "vdlx: preset apply: preset 'Evil' names C:\\Windows\\win.ini, outside the driver and data directories; "
+         "it is not applied\n"},
+        {"preset install Office",
+         "vdlx: preset install: the default-settings file of printer 'Office' (\"DefaultRst\" in C:\\_vdlx\\Marlit.ini) "
+         "lies outside the driver and data directories and is not used\n"},
+    });
+    // Saving over the entry gives the preset a file of its own.
+    CliRun save = Vdlx("preset save Office Evil");
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(save.out, "saved        preset 'Evil' as C:\\_vdlx\\user0000.rst\n");
+    EXPECT_EQ(GetKey(u"C:\\Windows\\win.ini", u"Office", u"RstMachine"), u"<none>");
+    // A delivered file named with "/" that climbs out of the driver directory
+    // is skipped; the companion of the others lands in the data directory.
+    const std::u16string defaults = std::u16string(kDriverDir) + u"Default.rst";
+    PutKey(kIni, u"Office", u"DefaultRst", defaults);
+    Delivered(u"C:\\Users\\Public\\Evil.rsd", u"Evil");
+    Delivered(std::u16string(kDriverDir) + u"Text.rsd", u"Text");
+    PutKey(defaults, u"us", u"NumDeficonfiles", u"2");
+    PutKey(defaults, u"us", u"Deficonfiles1", std::u16string(kDriverDir) + u"x/../../../../../../Users/Public/Evil.rsd");
+    PutKey(defaults, u"us", u"Deficonfiles2", std::u16string(kDriverDir) + u"Text.rsd");
+    ASSERT_EQ(Vdlx("preset delete Office Evil").status, 0);
+    CliRun install = Vdlx("preset install Office");
+    ASSERT_EQ(install.status, 0) << install.err;
+    EXPECT_TRUE(Has(install.out, "  0   Text                     C:\\_vdlx\\Text.rsr\n")) << install.out;
+    EXPECT_FALSE(Has(install.out, "Evil")) << install.out;
+    EXPECT_EQ(GetKey(u"C:\\Users\\Public\\Evil.rsr", u"Office", u"RstVersion"), u"<none>");
 }
 
 // A count in the file is held to the list's own limit: 256 stamps at most.

@@ -131,7 +131,7 @@ TEST_F(UserListsTest, PresetIndexOutsideTheSixteenDoesNothing) {
 
 TEST_F(UserListsTest, PresetWithAStampBeyondTheCountLoadsWithTheWatermarkOff) {
     // The preset file holds a watermark on with stamp 4; there are 2 stamps.
-    const WCHAR* preset = u"C:\\presets\\wm.rsd";
+    const WCHAR* preset = u"C:\\_vdlx\\presets\\wm.rsd";
     persisttest::MakeFoldersFor(preset);
     Set(sid::rdmFuncSelectWaterMark, 1);
     Set(sid::rdmWmKind, 1);
@@ -297,7 +297,7 @@ TEST_F(UserListsTest, StampRoundTripsThroughItsSection) {
 }
 
 TEST_F(UserListsTest, QualityEntryLoadsItsFileAndName) {
-    const WCHAR* file = u"C:\\quality\\fine.rsr";
+    const WCHAR* file = u"C:\\_vdlx\\quality\\fine.rsr";
     persisttest::MakeFoldersFor(file);
     PutPrinterKey(u"QualityCount", u"1");
     PutPrinterKey(u"QualityList0", file);
@@ -479,7 +479,7 @@ TEST_F(UserListsTest, StampSavedAndLoadedWholeAnswersSuccessAlsoWithEmptyTexts) 
 }
 
 TEST_F(UserListsTest, QualityEntryOfAnotherVersionIsRebuiltFromItsCompanion) {
-    const WCHAR* file = u"C:\\quality\\q1.rsr";
+    const WCHAR* file = u"C:\\_vdlx\\quality\\q1.rsr";
     persisttest::MakeFoldersFor(file);
     PutPrinterKey(u"QualityCount", u"1");
     PutPrinterKey(u"QualityList0", file);
