@@ -58,6 +58,10 @@ std::string Prepare(const host::Args& args, const char* verb, PrinterContextHold
     if (pos.size() != 3) return kUsage;
     if (args.Has("--section") && args.Option("--section").empty())
         return std::string("settings ") + verb + ": --section needs a name";
+    if (args.Has("--section")) {
+        const std::string err = host::OneLineText("--section NAME", args.Option("--section"));
+        if (!err.empty()) return std::string("settings ") + verb + ": " + err;
+    }
     *file = Widen(pos[2]);
     if (file->size() < 3 || (*file)[1] != u':' || !(((*file)[0] | 0x20) >= u'a' && ((*file)[0] | 0x20) <= u'z'))
         return std::string("settings ") + verb + ": FILE must be a path on a drive of the machine, such as "
@@ -93,8 +97,7 @@ int Save(const host::Args& args) {
         systemError = h.ctx->workArea->loadSystemError;
     }
     if (!ok)
-        return host::Fail("settings save: cannot write " + host::Narrow(file) + " (error " +
-                          std::to_string(systemError) + ")");
+        return host::Fail("settings save: cannot write " + host::Narrow(file) + " " + host::WriteErrorText(systemError));
     std::printf("saved        section [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
     return 0;
 }

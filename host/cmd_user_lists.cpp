@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/context/context.h"
@@ -132,6 +133,11 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
+    for (const auto& [what, text] : {std::pair<std::string, std::string>{"a preset name", pos[2]},
+                                     {"--comment TEXT", args.Option("--comment")}}) {
+        const std::string lineErr = host::OneLineText(what, text);
+        if (!lineErr.empty()) return host::Fail("preset save: " + lineErr);
+    }
     if (name.empty() || name.size() >= core::kPresetTextChars)
         return host::Fail("preset save: a preset name has 1 to " + std::to_string(core::kPresetTextChars - 1) +
                           " characters");
@@ -182,6 +188,9 @@ int PresetApply(const host::Args& args, const std::vector<std::string>& pos) {
     if (n >= core::kPresetCacheSlots)
         return host::Fail("preset apply: preset '" + pos[2] + "' is entry " + std::to_string(n) + "; only the first " +
                           std::to_string(core::kPresetCacheSlots) + " can be applied");
+    if (!core::IsInDriverOrDataDirectory(list[size_t(n)].path.c_str(), h.ctx))
+        return host::Fail("preset apply: preset '" + pos[2] + "' names " + Narrow(list[size_t(n)].path) +
+                          ", outside the driver and data directories; it is not applied");
     const std::vector<std::string> before = host::SettingValueTexts(h.ctx);
     core::LoadPresetByIndex(h.ctx, n);
     const uint32_t status = core::GetLoadStatus(h.ctx);
@@ -220,7 +229,12 @@ int PresetInstall(const host::Args& args, const std::vector<std::string>& pos, b
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     WCHAR defaults[core::kPresetPathChars] = {};
-    if (!core::GetDefaultRst(defaults, h.ctx))
+    const int named = core::GetDefaultRst(defaults, h.ctx);
+    if (named == core::kDefaultRstOutside)
+        return host::Fail(where + ": the default-settings file of printer '" + pos[1] + "' (\"DefaultRst\" in " +
+                          Narrow(core::GetDataIniPath(h.ctx)) +
+                          ") lies outside the driver and data directories and is not used");
+    if (!named)
         return host::Fail(where + ": printer '" + pos[1] + "' names no default-settings file (\"DefaultRst\" in " +
                           Narrow(core::GetDataIniPath(h.ctx)) + ")");
     const WCHAR* language = core::GetContextLanguageSection(h.ctx);
@@ -271,7 +285,7 @@ int RunStamp(const host::Args& args) {
     const int count = core::GetStampCount(h.ctx);
     std::printf("stamps of %s: %d\n", pos[1].c_str(), count);
     core::SettingTable* table = h.ctx->settingTable;
-    for (int n = 0; n < count && n < 0x10000; ++n) {
+    for (int n = 0; n < count; ++n) {
         const int read = core::LoadStamp(h.ctx, n);
         std::string line = "  " + std::to_string(n);
         if (!read) line += "  (not read completely)";
@@ -368,9 +382,16 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
-    char narrow[128] = {};
-    core::WideToAnsi(narrow, name.c_str(), int(sizeof narrow));
-    if (name.empty() || std::strlen(narrow) > 63) return host::Fail("customsize add: a size name has 1 to 63 characters");
+    err = host::OneLineText("a size name", pos[2]);
+    if (!err.empty()) return host::Fail("customsize add: " + err);
+    // The name as the name setting keeps it: no longer than that, so it is
+    // never cut and always found again by the name it was added with.
+    const int limit = core::GetFreeSizeNameLimit(h.ctx);
+    if (limit <= 0) return host::Fail("customsize add: the model has no custom sizes");
+    std::vector<char> narrow(name.size() * 4 + 2, '\0');
+    core::WideToAnsi(narrow.data(), name.c_str(), int(narrow.size()));
+    if (name.empty() || std::strlen(narrow.data()) > size_t(limit))
+        return host::Fail("customsize add: a size name has 1 to " + std::to_string(limit) + " characters");
     const int kind = unit == "mm" ? 1 : 2, places = unit == "mm" ? 1 : 2;
     int64_t lengths[2];
     const char* what[2] = {"width", "length"};

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/context/ini.h"
 #include "common/persist/setting_ini.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
@@ -23,6 +24,16 @@ std::vector<std::string> SettingValueTexts(core::PrinterContext* ctx) {
     return texts;
 }
 
+std::string OneLineText(const std::string& what, const std::string& text) {
+    if (core::IsIniValueText(Widen(text).c_str())) return std::string();
+    return what + " must be one line, without a line break";
+}
+
+std::string WriteErrorText(DWORD systemError) {
+    if (systemError == ERROR_INVALID_DATA) return "(a name or setting text holds a line break; nothing was written)";
+    return "(error " + std::to_string(systemError) + ")";
+}
+
 // "NAME=VALUE": the setting by its key name, a decimal number or, for a
 // text setting, the text. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment) {
@@ -36,6 +47,8 @@ std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string&
     const unsigned type = core::SettingTypeOf(d->typeWord);
     if (type >= 7 && type <= 15) {
         if (core::IsSecretSetting(uint32_t(d->id))) return "'" + name + "' is a secret and is never kept in a settings file";
+        const std::string err = OneLineText("the text of " + name, value);
+        if (!err.empty()) return err;
         core::SetSettingText(ctx, d, Widen(value).c_str());
         return std::string();
     }

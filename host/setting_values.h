@@ -14,6 +14,15 @@ namespace host {
 // text setting, the text. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment);
 
+// "" when a name or text from the command line can be kept in an
+// initialisation file (one line: no CR or LF), else the error
+// "WHAT must be one line, without a line break".
+std::string OneLineText(const std::string& what, const std::string& text);
+
+// Why a settings file could not be written, from the system error the core
+// kept: "(error N)", or the words for a text the file cannot hold as one line.
+std::string WriteErrorText(DWORD systemError);
+
 // The value text of every named setting of the context, by table position.
 std::vector<std::string> SettingValueTexts(core::PrinterContext* ctx);
 

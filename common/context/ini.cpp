@@ -76,6 +76,19 @@ bool FindSectionSpan(const std::string& text, const std::string& name, size_t* b
     return true;
 }
 
+// The new text of a section is that section and nothing more: it opens with
+// the section's header line, holds no NUL, and no later line opens another
+// section.
+bool IsOneSection(const std::string& name, const char* text, uint32_t length) {
+    const std::string header = "[" + name + "]";
+    if (length < header.size() || !StartsNoCase(text, header)) return false;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (text[i] == 0) return false;
+        if (i > 0 && text[i] == '[' && (text[i - 1] == '\n' || text[i - 1] == '\r')) return false;
+    }
+    return true;
+}
+
 bool WriteAll(HANDLE h, const char* data, size_t size) {
     while (size) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size), written = 0;
@@ -87,6 +100,26 @@ bool WriteAll(HANDLE h, const char* data, size_t size) {
 }
 
 }  // namespace
+
+int IsIniValueText(const WCHAR* text) {
+    for (const WCHAR* p = text; p && *p; ++p)
+        if (*p == TEXT('\r') || *p == TEXT('\n')) return 0;
+    return 1;
+}
+
+int IsIniKeyText(const WCHAR* text) {
+    if (!text) return 1;
+    if (text[0] == TEXT('[') || text[0] == TEXT(';')) return 0;
+    for (const WCHAR* p = text; *p; ++p)
+        if (*p == TEXT('=')) return 0;
+    return IsIniValueText(text);
+}
+
+int IsIniSectionText(const WCHAR* text) {
+    for (const WCHAR* p = text; p && *p; ++p)
+        if (*p == TEXT(']')) return 0;
+    return IsIniValueText(text);
+}
 
 WCHAR* SanitizeSectionName(WCHAR* text) {
     if (!text) return text;
@@ -111,6 +144,13 @@ DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WC
 BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
     SectionCopy s(section);
     if (section && !s.text) return 0;
+    // A name longer than the copy would be cut: refused, as a name that is not
+    // one line is, rather than written under another name.
+    if ((section && WideLength(section) + 1 >= kSectionChars) || !IsIniSectionText(s.text) || !IsIniKeyText(key) ||
+        !IsIniValueText(value)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
     BOOL r = WritePrivateProfileStringW(s.text, key, value, file);
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
     return r;
@@ -221,6 +261,10 @@ int ReadIniTextInt(const WCHAR* key, int def, const char* sectionText, uint32_t*
 int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer, uint32_t capacity) {
     if (!length || !section || !buffer) return 0;
     if (!section[0]) return 1;
+    if (!IsIniSectionText(section)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
     std::string name = Narrow(section, int(WideLength(section) * 2 + 1));
     return Append(length, buffer, capacity, "[" + name + "]\r\n") ? 1 : 0;
 }
@@ -228,6 +272,10 @@ int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer,
 int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, char* buffer, uint32_t capacity) {
     if (!length || !key || !value || !buffer) return 0;
     if (!key[0]) return 1;
+    if (!IsIniKeyText(key) || !IsIniValueText(value)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
     std::string line = Narrow(key, int(WideLength(key) * 2 + 1)) + "=";
     if (value[0]) line += Narrow(value, int(WideLength(value) * 2 + 1));
     line += "\r\n";
@@ -264,6 +312,10 @@ int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* s
         return 0;
     };
     std::string name = Narrow(section, 522);
+    if (!IsIniSectionText(section) || !IsOneSection(name, text, length)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return fail(ERROR_INVALID_DATA);
+    }
     std::string old;
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(GetLastError());  // never treat an unreadable file as empty

@@ -11,7 +11,19 @@ namespace core {
 
 // Every "[" and "]" becomes "," in place; returns text.
 WCHAR* SanitizeSectionName(WCHAR* text);
+
+// What may go into an initialisation file, so that no text a user or a file
+// supplies adds a line, a key or a section to it: a value holds no CR or LF
+// (a NUL ends it); a key, in addition, no "=" and no "[" or ";" at its start;
+// a section name no CR, LF or "]". A null text passes (it deletes). The
+// writers below refuse anything else with ERROR_INVALID_DATA and write nothing.
+int IsIniValueText(const WCHAR* text);
+int IsIniKeyText(const WCHAR* text);
+int IsIniSectionText(const WCHAR* text);
 UINT IniReadInt(const WCHAR* section, const WCHAR* key, int def, const WCHAR* file);
+// 0 (last error ERROR_INVALID_DATA, nothing written) for a section, key or
+// value the file cannot hold as one line (above); the section's "[" and "]"
+// become "," first.
 DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size,
                     const WCHAR* file);
 BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
@@ -29,7 +41,8 @@ const char* NextLine(const char* text);
 const char* NextTextLine(const char* text, uint32_t* count);
 
 // Appenders: write at *length into a buffer of capacity bytes; 0 (nothing
-// written) for null arguments or when the line does not fit.
+// written) for null arguments, when the line does not fit, or (last error
+// ERROR_INVALID_DATA) for a name or value the file cannot hold as one line.
 int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer, uint32_t capacity);
 int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, char* buffer, uint32_t capacity);
 // The line that opens section name ("[name]", name compared without regard
@@ -38,7 +51,9 @@ int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, cha
 // with "[" or the end of the given length.
 const char* FindIniTextSection(const char* name, const char* text, uint32_t length, uint32_t* outLength);
 // Rewrites the file with the new section first and every other section after
-// it in order. A file that exists but cannot be read fails with nothing
+// it in order. A section name that is not one line without "]" is refused
+// (ERROR_INVALID_DATA), as is a text that does not open with that section's
+// header or holds a NUL or another header line. A file that exists but cannot be read fails with nothing
 // written; the rewrite goes to a temporary file renamed over the original.
 // On failure the system error is kept in the work area's loadSystemError.
 int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,

@@ -20,9 +20,11 @@ namespace {
 
 using Text = std::basic_string<WCHAR>;
 
+// A backslash of the prefix matches either separator.
 bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
     for (; *prefix; ++s, ++prefix) {
         WCHAR a = *s, b = *prefix;
+        if (b == TEXT('\\') && IsPathSeparator(a)) continue;
         if (a >= TEXT('a') && a <= TEXT('z')) a = WCHAR(a - 32);
         if (b >= TEXT('a') && b <= TEXT('z')) b = WCHAR(b - 32);
         if (!*s || a != b) return false;
@@ -322,12 +324,54 @@ int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, D
     return Put(buffer, size, out) != 0 || out.empty();
 }
 
+int IsPathSeparator(WCHAR c) { return c == TEXT('\\') || c == TEXT('/') ? 1 : 0; }
+
 const WCHAR* FileNamePart(const WCHAR* path) {
     if (!path) return nullptr;
     const WCHAR* part = path;
     for (const WCHAR* p = path; *p; ++p)
-        if (*p == TEXT('\\')) part = p + 1;
+        if (IsPathSeparator(*p)) part = p + 1;
     return part;
+}
+
+int IsPathInside(const WCHAR* path, const WCHAR* dir) {
+    if (!path || !dir) return 0;
+    size_t n = WideLength(dir);
+    while (n > 0 && IsPathSeparator(dir[n - 1])) --n;
+    if (n == 0 || WideLength(path) <= n + 1 || !IsPathSeparator(path[n])) return 0;
+    for (size_t i = 0; i < n; ++i) {
+        WCHAR a = path[i], b = dir[i];
+        if (IsPathSeparator(a) && IsPathSeparator(b)) continue;
+        if (a >= TEXT('A') && a <= TEXT('Z')) a = WCHAR(a + 32);
+        if (b >= TEXT('A') && b <= TEXT('Z')) b = WCHAR(b + 32);
+        if (a != b) {
+            // Beyond ASCII the platform's case rules decide.
+            const WCHAR x[2] = {path[i], 0}, y[2] = {dir[i], 0};
+            if (a < 0x80 || b < 0x80 || lstrcmpiW(x, y) != 0) return 0;
+        }
+    }
+    // Every part below dir is a plain name.
+    const WCHAR* part = path + n + 1;
+    for (;;) {
+        size_t len = 0;
+        while (part[len] && !IsPathSeparator(part[len])) {
+            if (part[len] == TEXT(':')) return 0;
+            ++len;
+        }
+        if (len == 0) return 0;
+        if (part[0] == TEXT('.') && (len == 1 || (len == 2 && part[1] == TEXT('.')))) return 0;
+        if (!part[len]) return 1;
+        part += len + 1;
+    }
+}
+
+int IsInDriverOrDataDirectory(const WCHAR* path, PrinterContext* ctx) {
+    if (!path || !ctx) return 0;
+    if (IsPathInside(path, GetDriverDirectory(ctx))) return 1;
+    WCHAR dir[MAX_PATH + 1] = {};
+    if (GetDataDir(dir, MAX_PATH, ctx) && IsPathInside(path, dir)) return 1;
+    dir[0] = 0;
+    return GetUserDataDir(dir, MAX_PATH, ctx) && IsPathInside(path, dir) ? 1 : 0;
 }
 
 const WCHAR* FindExtension(const WCHAR* path, int* count) {
@@ -369,8 +413,8 @@ int HasShortExtension(const WCHAR* path) {
 
 int IsAbsolutePath(const WCHAR* path) {
     if (!path) return 0;
-    if (path[0] && path[1] == TEXT(':') && path[2] == TEXT('\\')) return 1;
-    return path[0] == TEXT('\\') && path[1] == TEXT('\\');
+    if (path[0] && path[1] == TEXT(':') && IsPathSeparator(path[2])) return 1;
+    return IsPathSeparator(path[0]) && IsPathSeparator(path[1]);
 }
 
 int CheckFileExists(const WCHAR* path) {

@@ -37,7 +37,19 @@ int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* c
 int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size);
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size);
 
+// "\\" and "/" both separate the parts of a path, everywhere a path is split
+// or checked.
+int IsPathSeparator(WCHAR c);
+// The name after the last separator of either kind.
 const WCHAR* FileNamePart(const WCHAR* path);
+// 1 when path names something below dir: dir's text (compared without regard
+// to case, either separator) followed by a separator and a remainder in which
+// no part is empty, "." or "..", and no ":" appears (no stream or drive).
+int IsPathInside(const WCHAR* path, const WCHAR* dir);
+// 1 when path lies below the driver directory, the data directory or the
+// per-user data directory of the context: the only places a file named by a
+// list or a value of the data initialisation file is opened.
+int IsInDriverOrDataDirectory(const WCHAR* path, PrinterContext* ctx);
 const WCHAR* FindExtension(const WCHAR* path, int* count);
 const WCHAR* FindBaseName(const WCHAR* path, int* count);
 int HasShortExtension(const WCHAR* path);

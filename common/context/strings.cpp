@@ -287,33 +287,64 @@ int FillTwoPlaceholders(WCHAR* buffer, int size, const WCHAR* format, const WCHA
 
 WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int capacity) {
     if (!buffer || !text) return buffer;
-    if (capacity < 1) capacity = int(std::strlen(text)) + 1;
-    int srcLen = int(std::strlen(text)) + 1;
-    int n = MultiByteToWideChar(CP_ACP, 0, text, srcLen, buffer, capacity);
-    if (n == 0) {
-        // The whole text did not fit: convert the part that does.
-        int cut = srcLen - 1;
-        while (cut > 0 && (n = MultiByteToWideChar(CP_ACP, 0, text, cut, buffer, capacity - 1)) == 0) --cut;
+    const size_t length = std::strlen(text);
+    if (length >= 0x7FFFFFFF) {
+        if (capacity > 0) buffer[0] = 0;
+        return buffer;
     }
-    if (n >= 0 && n < capacity) buffer[n] = 0;
-    buffer[capacity - 1] = 0;
+    const int srcLen = int(length);
+    if (capacity < 1) capacity = srcLen + 1;
+    buffer[0] = 0;
+    if (srcLen == 0) return buffer;
+    // One conversion of the whole text; when it does not fit, the longest run
+    // of whole characters that does is kept (a surrogate pair is never cut).
+    const int need = MultiByteToWideChar(CP_ACP, 0, text, srcLen, nullptr, 0);
+    if (need <= 0) return buffer;
+    if (need < capacity) {
+        const int n = MultiByteToWideChar(CP_ACP, 0, text, srcLen, buffer, capacity - 1);
+        buffer[n > 0 ? n : 0] = 0;
+        return buffer;
+    }
+    std::basic_string<WCHAR> wide(size_t(need), TEXT('\0'));
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, srcLen, wide.data(), need);
+    size_t keep = n > 0 ? size_t(capacity - 1) : 0;
+    if (keep > 0 && wide[keep - 1] >= 0xD800 && wide[keep - 1] <= 0xDBFF) --keep;
+    std::memcpy(buffer, wide.data(), keep * sizeof(WCHAR));
+    buffer[keep] = 0;
     return buffer;
 }
 
 char* WideToAnsi(char* buffer, const WCHAR* text, int capacity) {
     if (!buffer || !text) return buffer;
-    if (capacity <= 0) capacity = int(WideLength(text)) + 1;
-    std::memset(buffer, 0, size_t(capacity));
-    int srcLen = int(WideLength(text));
-    // Cut the text (never a character in half) until it fits with its terminator.
-    while (srcLen > 0) {
-        int need = WideCharToMultiByte(CP_ACP, 0, text, srcLen, nullptr, 0, nullptr, nullptr);
-        if (need > 0 && need < capacity) {
-            WideCharToMultiByte(CP_ACP, 0, text, srcLen, buffer, capacity - 1, nullptr, nullptr);
-            break;
-        }
-        --srcLen;
+    const size_t length = WideLength(text);
+    if (length >= 0x7FFFFFFF) {
+        if (capacity > 0) buffer[0] = 0;
+        return buffer;
     }
+    const int srcLen = int(length);
+    if (capacity <= 0) capacity = srcLen + 1;
+    std::memset(buffer, 0, size_t(capacity));
+    if (srcLen == 0) return buffer;
+    // The whole text when it fits with its terminator (one conversion);
+    // otherwise the longest run of whole characters that fits, measured one
+    // character at a time from the start, so the work grows with the text and
+    // never a character (or a surrogate pair) is cut in half.
+    int fits = srcLen;
+    const int need = WideCharToMultiByte(CP_ACP, 0, text, srcLen, nullptr, 0, nullptr, nullptr);
+    if (need <= 0 || need >= capacity) {
+        fits = 0;
+        int used = 0;
+        while (fits < srcLen) {
+            const bool pair = text[fits] >= 0xD800 && text[fits] <= 0xDBFF && fits + 1 < srcLen &&
+                              text[fits + 1] >= 0xDC00 && text[fits + 1] <= 0xDFFF;
+            const int step = pair ? 2 : 1;
+            const int bytes = WideCharToMultiByte(CP_ACP, 0, text + fits, step, nullptr, 0, nullptr, nullptr);
+            if (bytes <= 0 || used + bytes > capacity - 1) break;
+            used += bytes;
+            fits += step;
+        }
+    }
+    if (fits > 0) WideCharToMultiByte(CP_ACP, 0, text, fits, buffer, capacity - 1, nullptr, nullptr);
     buffer[capacity - 1] = 0;
     return buffer;
 }

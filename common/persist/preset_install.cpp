@@ -48,9 +48,9 @@ bool SamePrefixNoCase(const WCHAR* a, const WCHAR* b, size_t count) {
     return lstrcmpiW(x, y) == 0;
 }
 
-// A drive letter, a colon and a backslash.
+// A drive letter, a colon and a separator.
 bool IsDriveAbsolute(const WCHAR* path) {
-    if (!path || !path[0] || path[1] != TEXT(':') || path[2] != TEXT('\\')) return false;
+    if (!path || !path[0] || path[1] != TEXT(':') || !IsPathSeparator(path[2])) return false;
     const WCHAR c = WCHAR(path[0] | 0x20);
     return c >= TEXT('a') && c <= TEXT('z');
 }
@@ -64,40 +64,16 @@ void DefaultFileKey(WCHAR* out, unsigned n) {
 }
 
 // "Deficonfiles%u" of n, expanded as a stored driver file name; 0 when it is
-// empty or cannot be used.
+// empty or cannot be used, or lies outside the driver and data directories
+// (the default-settings file is outside input: a listed file is copied,
+// converted and may be deleted).
 int ReadDefaultFile(const WCHAR* file, const WCHAR* section, unsigned n, WCHAR* out, PrinterContext* ctx) {
     WCHAR key[32];
     DefaultFileKey(key, n);
     out[0] = 0;
     IniReadString(section, key, TEXT(""), out, kPresetPathChars - 1, file);
     if (!out[0]) return 0;
-    return ExpandFileNameChecked(out, kPresetPathChars, ctx);
-}
-
-// True when path names a file directly inside dir or below it, with no "..".
-bool LiesIn(const WCHAR* path, const WCHAR* dir) {
-    size_t n = WideLength(dir);
-    while (n > 0 && dir[n - 1] == TEXT('\\')) --n;
-    if (n == 0 || WideLength(path) <= n + 1 || path[n] != TEXT('\\')) return false;
-    std::vector<WCHAR> head(path, path + n);
-    head.push_back(0);
-    std::vector<WCHAR> want(dir, dir + n);
-    want.push_back(0);
-    if (lstrcmpiW(head.data(), want.data()) != 0) return false;
-    for (const WCHAR* p = path + n; *p; ++p)
-        if (p[0] == TEXT('\\') && p[1] == TEXT('.') && p[2] == TEXT('.')) return false;
-    return true;
-}
-
-// A default file named in the user-writable data initialisation file is only
-// deleted when it lies in the driver directory or the data directory, where
-// an installation puts it: a listed path never removes any other file.
-bool IsDeletableDefaultFile(const WCHAR* path, PrinterContext* ctx) {
-    if (LiesIn(path, GetDriverDirectory(ctx))) return true;
-    WCHAR dir[MAX_PATH + 1] = {};
-    if (GetDataDir(dir, MAX_PATH, ctx) && LiesIn(path, dir)) return true;
-    dir[0] = 0;
-    return GetUserDataDir(dir, MAX_PATH, ctx) && LiesIn(path, dir);
+    return ExpandFileNameChecked(out, kPresetPathChars, ctx) && IsInDriverOrDataDirectory(out, ctx);
 }
 
 bool HasExtension(const WCHAR* path, const WCHAR* ext) {
@@ -138,6 +114,10 @@ int GetDefaultRst(WCHAR* out, PrinterContext* ctx) {
     const WCHAR* ini = GetDataIniPath(ctx);
     if (!IsDriveAbsolute(ini)) return 0;
     IniReadString(GetPrinterSection(ctx), TEXT("DefaultRst"), TEXT(""), out, kPresetPathChars - 1, ini);
+    if (out[0] && !IsInDriverOrDataDirectory(out, ctx)) {
+        out[0] = 0;
+        return kDefaultRstOutside;
+    }
     return out[0] != 0;
 }
 
@@ -271,7 +251,9 @@ int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flag
                     if (!result) result = 1;
                 }
             }
-            if ((flags & kInstallDeleteFiles) && IsDeletableDefaultFile(path, ctx)) RemoveFile(path);
+            // Listed files lie in the driver or data directory (checked as
+            // they are read), so a listed path never removes any other file.
+            if (flags & kInstallDeleteFiles) RemoveFile(path);
         }
     }
     if (firstUse && result) IniWriteInt(file, section, 1, TEXT("DrvInstPresetDone"));
@@ -305,7 +287,7 @@ int RefreshPresetList(PrinterContext* ctx) {
         e.dropMark = 0;
     }
     WCHAR defaultRst[kPresetPathChars] = {};
-    if (!GetDefaultRst(defaultRst, ctx)) return 0;
+    if (GetDefaultRst(defaultRst, ctx) != 1) return 0;
     const WCHAR* language = GetContextLanguageSection(ctx);
     if (!language) return 0;
     const int n = int(IniReadInt(language, TEXT("NumDeficonfiles"), kNoDefaultFiles, defaultRst));
@@ -323,10 +305,14 @@ int RefreshPresetList(PrinterContext* ctx) {
             bool delivered = false;
             for (const auto& d : defaults)
                 delivered = delivered || lstrcmpiW(FileNamePart(e.rsdPath), FileNamePart(d.data())) == 0;
-            if (delivered && !(CheckFileConditions(e.storedPath, ctx) && IsWatermarkOffInFile(e.storedPath, ctx)))
+            if (delivered && !(IsInDriverOrDataDirectory(e.storedPath, ctx) && CheckFileConditions(e.storedPath, ctx) &&
+                               IsWatermarkOffInFile(e.storedPath, ctx)))
                 e.dropMark = 1;
         } else if (HasAnyExtension(e.storedPath)) {
-            if (!IsPresetFileApplicable(e.storedPath, ctx)) e.dropMark = 1;
+            // A listed file outside the driver and data directories is never
+            // opened: it cannot be checked and leaves the list.
+            if (!IsInDriverOrDataDirectory(e.storedPath, ctx) || !IsPresetFileApplicable(e.storedPath, ctx))
+                e.dropMark = 1;
         }
     }
     // The kept entries and their count in one rewrite of the list.

@@ -9,11 +9,9 @@
 #include <cstdint>
 
 #include "common/context/context.h"
+#include "common/persist/user_lists.h"
 
 namespace core {
-
-// The preset list takes at most this many entries from an installation.
-constexpr int kPresetListLimit = 16;
 
 // Flags of InstallDefaultPresets.
 constexpr uint32_t kInstallAddToList = 0x1;          // register the files (list emptied first, see below)
@@ -44,7 +42,10 @@ struct PresetEntry {
 };
 
 // "DefaultRst" of the printer's section into out (kPresetPathChars); 1 when
-// present and the data initialisation file has an absolute drive path.
+// present and the data initialisation file has an absolute drive path;
+// kDefaultRstOutside (out emptied) when it names a file outside the driver
+// and data directories, which is never opened.
+constexpr int kDefaultRstOutside = 2;
 int GetDefaultRst(WCHAR* out, PrinterContext* ctx);
 // 1 when the printer has a name and "BatchInstRst" of the data
 // initialisation file directly in the data directory is not empty.

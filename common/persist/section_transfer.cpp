@@ -149,8 +149,10 @@ bool PassesListRules(PrinterContext* ctx, SettingDescriptor* d, uint32_t flags) 
         // A user's file never lifts an administrator's lock.
         if (IsRead(flags) && IsAdminLockSetting(id)) return false;
     }
-    // The user code and its copies never reach a file.
-    if (IsUserCodeSetting(id)) return false;
+    // The user code and its copies never reach a file, and the user's
+    // accounting code is never taken from one either: the last code stays the
+    // user's own (a file in the shared data directory may be another user's).
+    if (IsUserCodeSetting(id) || id == sid::rdmUserCode) return false;
     if (flags == kSettingsRead && !(IsWholeFileSetting(id) && IsNotJobNotifySupportSetting(id))) return false;
     if ((flags & kSettingsRsdSection) && !InGroup(d, kFlagPresetGroup)) return false;
     if (!IsNotAuthenticationSetting(id)) return false;
@@ -331,7 +333,10 @@ int TransferSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterCo
         IniSectionBuffer* b;
         ~BufferOwner() { FreeIniSectionBuffer(b); }
     } owner{&buffer};
-    if (write && (!InitIniSectionBuffer(&buffer) || !AppendIniSection(&buffer, section))) return 0;
+    if (write && (!InitIniSectionBuffer(&buffer) || !AppendIniSection(&buffer, section))) {
+        if (buffer.refused) ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
+        return 0;
+    }
 
     if (!CheckRstHeader(path, section, flags, ctx, sectionText, write ? &buffer : nullptr, 1)) {
         SetLoadStatus(ctx, kLoadStatusHeaderMismatch);
@@ -385,11 +390,15 @@ int TransferSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterCo
         }
     }
 
-    if (flags == kSettingsWrite) WritePrinterSettingsText(path, kSettingsLanguage, ctx);
-    if (write) {
-        // Every line of the section, those of more included, goes into the
-        // file in one replacement: a crash leaves the old section or the new.
-        const int moreWritten = more ? (*more)(&buffer) : 1;
+    if (flags == kSettingsWrite && !buffer.refused) WritePrinterSettingsText(path, kSettingsLanguage, ctx);
+    // Every line of the section, those of more included, goes into the file
+    // in one replacement: a crash leaves the old section or the new.
+    const int moreWritten = write && !buffer.refused && more ? (*more)(&buffer) : 1;
+    if (write && buffer.refused) {
+        // A text that would add lines to the file: nothing is written.
+        ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
+        result = 0;
+    } else if (write) {
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
         result = ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length) && moreWritten;
     }

@@ -72,7 +72,15 @@ WString SameLengthText(size_t n, WCHAR c) { return WString(n, c); }
 int IsDrivePath(const WCHAR* path) { return path && path[0] && path[1] == TEXT(':') ? 1 : 0; }
 
 namespace {
-constexpr uint16_t kSecretSettingIds[] = {207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
+// The passwords and network keys, and the user code: an accounting code that
+// belongs to the user who typed it, so a settings or preset file in the shared
+// data directory never carries it to another user.
+constexpr uint16_t kSecretSettingIds[] = {
+    sid::rdmUserCode,           sid::rdmJOBPassword,        sid::rdmStoredPassword,
+    sid::rdmSavePrintPassword,  sid::rdmPrintAndSavePassword, sid::wdmAuthenticationPassword,
+    sid::wdmAuthenticationNetworkKey, sid::wdmChkAuthenticationPassword, sid::wdmJOBPassword,
+    sid::wdmStoredPassword,     sid::wdmChkAuthenticationNetworkKey,
+};
 }  // namespace
 
 int IsSecretSetting(uint32_t id) {
@@ -94,6 +102,7 @@ int InitIniSectionBuffer(IniSectionBuffer* buffer, uint32_t capacity) {
     if (!buffer) return 0;
     buffer->length = 0;
     buffer->capacity = 0;
+    buffer->refused = 0;
     buffer->data = static_cast<char*>(AllocZeroed(capacity ? capacity : 1));
     if (!buffer->data) return 0;
     buffer->capacity = capacity ? capacity : 1;
@@ -127,6 +136,10 @@ bool Grow(IniSectionBuffer* buffer, size_t more) {
 
 int AppendIniSection(IniSectionBuffer* buffer, const WCHAR* section) {
     if (!buffer || !buffer->data || !section) return 0;
+    if (!IsIniSectionText(section)) {
+        buffer->refused = 1;
+        return 0;
+    }
     if (AppendIniSectionHeader(&buffer->length, section, buffer->data, buffer->capacity)) return 1;
     // A character of the ANSI code page takes at most two bytes.
     if (!Grow(buffer, WideLength(section) * 2 + 4)) return 0;
@@ -135,6 +148,10 @@ int AppendIniSection(IniSectionBuffer* buffer, const WCHAR* section) {
 
 int AppendIniLine(IniSectionBuffer* buffer, const WCHAR* key, const WCHAR* value) {
     if (!buffer || !buffer->data || !key || !value) return 0;
+    if (!IsIniKeyText(key) || !IsIniValueText(value)) {
+        buffer->refused = 1;
+        return 0;
+    }
     if (AppendIniKeyLine(&buffer->length, key, value, buffer->data, buffer->capacity)) return 1;
     if (!Grow(buffer, (WideLength(key) + WideLength(value)) * 2 + 4)) return 0;
     return AppendIniKeyLine(&buffer->length, key, value, buffer->data, buffer->capacity);

@@ -18,13 +18,17 @@ struct IniSectionBuffer {
     char* data = nullptr;  // AllocZeroed block of `capacity` bytes
     uint32_t length = 0;
     uint32_t capacity = 0;
+    // Set when a name or value could not be appended because the file cannot
+    // hold it as one line; the section is then not written at all.
+    int refused = 0;
 };
 constexpr uint32_t kIniSectionBufferSize = 32768;
 
 // 1 when the block of `capacity` bytes could be had (length 0).
 int InitIniSectionBuffer(IniSectionBuffer* buffer, uint32_t capacity = kIniSectionBufferSize);
 void FreeIniSectionBuffer(IniSectionBuffer* buffer);
-// "[section]" CRLF and "key=value" CRLF; 0 only when memory runs out.
+// "[section]" CRLF and "key=value" CRLF; 0 when memory runs out, or (refused
+// set) for a name or value that is not one line (IsIniValueText and the others).
 int AppendIniSection(IniSectionBuffer* buffer, const WCHAR* section);
 int AppendIniLine(IniSectionBuffer* buffer, const WCHAR* key, const WCHAR* value);
 

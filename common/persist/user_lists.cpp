@@ -171,6 +171,10 @@ WString ReadFreshKey(PrinterContext* ctx, const WCHAR* section, const WString& k
     return LineValue(ReadFreshSection(ctx, section), key);
 }
 
+// A list's count as read from a file, held to the list's own limit: a
+// damaged or planted count never drives a walk past the list.
+int BoundedCount(int count, int limit) { return count < 0 ? 0 : count > limit ? limit : count; }
+
 // The leading decimal digits of a value (0 without any).
 int CountOf(const WString& text) {
     int value = 0;
@@ -249,6 +253,13 @@ WString NewUserPresetFile(PrinterContext* ctx, const std::vector<ListedPreset>& 
 int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std::vector<KeyEdit>& edits) {
     const WCHAR* path = GetDataIniPath(ctx);
     if (!path || !sectionName) return 0;
+    // A key or value that would add lines to the file is refused whole.
+    for (const KeyEdit& e : edits)
+        if (!IsIniKeyText(e.key.c_str()) || !IsIniValueText(e.value.c_str())) {
+            SetLastError(ERROR_INVALID_DATA);
+            if (ctx->workArea) ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
+            return 0;
+        }
     WString section(sectionName);
     SanitizeSectionName(section.data());
     const std::string name = NarrowAnsi(section);
@@ -363,7 +374,7 @@ const WCHAR* GetLanguageListSection(PrinterContext* ctx) { return GetLanguageSec
 
 int GetPresetCount(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
-    return int(IniReadInt(GetPrinterSection(ctx), TEXT("Count"), 0, GetDataIniPath(ctx)));
+    return BoundedCount(int(IniReadInt(GetPrinterSection(ctx), TEXT("Count"), 0, GetDataIniPath(ctx))), kPresetListLimit);
 }
 
 void FormatPresetKey(WCHAR* out, int n, int kind) {
@@ -379,6 +390,8 @@ int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const W
     {
         SettingsFilesLockScope lock(ctx);
         const int n = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
+        // A full list takes no entry that its count could never reach.
+        if (n >= kPresetListLimit) return 0;
         WCHAR key[32], nameKey[32], commentKey[32];
         FormatPresetKey(key, n, 0);
         FormatPresetKey(nameKey, n, 1);
@@ -433,7 +446,7 @@ int DeletePreset(PrinterContext* ctx, int n) {
     int result;
     {
         SettingsFilesLockScope lock(ctx);
-        const int count = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count"));
+        const int count = BoundedCount(ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count")), kPresetListLimit);
         if (n < 0 || n >= count) return 0;
         const WCHAR* section = GetPrinterSection(ctx);
         std::vector<KeyEdit> edits;
@@ -468,6 +481,9 @@ int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment
     WString file;
     if (found >= 0) {
         file = list[size_t(found)].path;
+        // A listed file outside the driver and data directories is never
+        // opened: the preset gets a file of its own.
+        if (!IsInDriverOrDataDirectory(file.c_str(), ctx)) file.clear();
         WCHAR readOnly[8] = {};
         if (!file.empty()) IniReadString(GetPrinterName(ctx), TEXT("Readonly"), TEXT(""), readOnly, 8, file.c_str());
         if (WString(readOnly) == TEXT("1")) return kListChangeReadOnly;
@@ -533,6 +549,9 @@ int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key) {
         FormatPresetKey(first, 0, 0);
         path = ReadKey(ctx, section, first);
     }
+    // The list is outside input: a file elsewhere than the driver and data
+    // directories is never read as a preset.
+    if (!path.empty() && !IsInDriverOrDataDirectory(path.c_str(), ctx)) path.clear();
     const int result = RestoreSection(ctx, path.c_str(), kSettingsNotWhole | kSettingsPreset, nullptr);
     const SettingWord stamp = GetSettingOptionValue(ctx, sid::rdmWmID);
     if (GetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark) && stamp < SettingWord(GetStampCount(ctx))) {
@@ -633,7 +652,7 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
     const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
     int result = 0;
-    if (path.empty()) {
+    if (path.empty() || !IsInDriverOrDataDirectory(path.c_str(), ctx)) {
         SetLoadStatus(ctx, kLoadStatusNotLoaded);
     } else {
         // The settings-file restore: an entry saved by another driver version
@@ -679,6 +698,7 @@ int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key) {
     // moved or replaced by another process meanwhile is never written over.
     SettingsFilesLockScope lock(ctx);
     const WString path = ReadFreshKey(ctx, GetPrinterSection(ctx), key);
+    if (!IsInDriverOrDataDirectory(path.c_str(), ctx)) return 0;
     return SaveSection(ctx, path.c_str(), kSettingsQuality, nullptr);
 }
 
@@ -693,7 +713,8 @@ int SaveQualityByIndex(PrinterContext* ctx, int index) {
 
 int GetStampCount(PrinterContext* ctx) {
     if (!Usable(ctx)) return 0;
-    return int(IniReadInt(GetLanguageListSection(ctx), TEXT("StampCount"), 0, GetDataIniPath(ctx)));
+    return BoundedCount(int(IniReadInt(GetLanguageListSection(ctx), TEXT("StampCount"), 0, GetDataIniPath(ctx))),
+                        kUncountedStamp);
 }
 
 int SetStampCount(PrinterContext* ctx, int count) {
@@ -776,6 +797,14 @@ int FreeSizeSlotOfPaperId(uint32_t paperId, PrinterContext*) {
 const int16_t* FreeSizeSlotSettings(int n) {
     if (n < 0 || n >= kUserFreeSizeCount) return nullptr;
     return kFreeSizeSlotSettingRows[n].ids;
+}
+
+int GetFreeSizeNameLimit(PrinterContext* ctx) {
+    SettingDescriptor* d = ctx ? FindContextSetting(ctx, sid::wdmFreeSizeName) : nullptr;
+    const unsigned type = d ? SettingTypeOf(d->typeWord) : 0;
+    if (type != kTypeText8 && type != kTypeText8Secret) return 0;
+    const int size = int(SettingSizeOf(d->typeWord));
+    return size > 1 ? size - 1 : 0;
 }
 
 void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx) {
@@ -866,8 +895,19 @@ int IsFreeSizeEntryUsed(PrinterContext* ctx, int n) {
     return IniReadString(section, TEXT("RstVersion"), TEXT(""), probe, 8, GetDataIniPath(ctx)) > 0 ? 1 : 0;
 }
 
-int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* name) {
-    if (!Usable(ctx) || !name) return -1;
+int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* given) {
+    if (!Usable(ctx) || !given) return -1;
+    // The name is cut as the name setting keeps it, so an entry stored from a
+    // longer name is found by that name.
+    const int limit = GetFreeSizeNameLimit(ctx);
+    WString name(given);
+    if (limit > 0) {
+        std::vector<char> kept(size_t(limit) + 1, '\0');
+        WideToAnsi(kept.data(), given, int(kept.size()));
+        std::vector<WCHAR> cut(kept.size() + 1, 0);
+        AnsiToWide(cut.data(), kept.data(), int(cut.size()));
+        name = cut.data();
+    }
     SettingsFilesLockScope lock(ctx);
     // The slots as the file holds them now, not as this context first read them.
     ClearChangeFlags(ctx, kSlotsLoadedBit);
@@ -878,7 +918,7 @@ int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* name) {
         std::memcpy(narrow, ctx->workArea->freeSizeSlots[n].userName, 64);
         WCHAR wide[65] = {};
         AnsiToWide(wide, narrow, 65);
-        if (lstrcmpiW(wide, name) == 0) return n;
+        if (lstrcmpiW(wide, name.c_str()) == 0) return n;
     }
     return -1;
 }

@@ -11,6 +11,10 @@
 // writes its entries before the count that names them, and every key write
 // goes through the initialisation-file rewrite (temporary file renamed over
 // the old one), so a crash leaves the old or the new list.
+//
+// The file is outside input: a settings file a list entry names is read or
+// written only inside the driver and data directories
+// (IsInDriverOrDataDirectory), and a count is held to its list's limit.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +24,12 @@
 namespace core {
 
 constexpr int kPresetCacheSlots = 16;
+// The preset list holds at most this many entries (an installation adds no
+// more, nor does a save).
+constexpr int kPresetListLimit = 16;
 constexpr int kUserFreeSizeCount = 10;
-// The stamp number that is stored without being counted.
+// The stamp number that is stored without being counted; the counted stamps
+// are numbered below it, so no stamp count exceeds it.
 constexpr int kUncountedStamp = 256;
 
 // ---- sections --------------------------------------------------------------------------
@@ -39,10 +47,13 @@ constexpr int kListChangeFileFailed = 6;  // the entry's settings could not be w
 constexpr int kListChangeListFailed = 7;  // the list itself could not be written
 
 // ---- presets -----------------------------------------------------------------------------
+// "Count" of the printer's section, held to 0 .. kPresetListLimit: the file
+// is outside input, and the count drives walks over the list.
 int GetPresetCount(PrinterContext* ctx);
 // "PresetList%d" of n, followed by "Name" (kind 1) or "Comment" (kind 2);
 // out holds at least 32 characters.
 void FormatPresetKey(WCHAR* out, int n, int kind);
+// 0 when the list already holds kPresetListLimit entries.
 int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 int ClearPresets(PrinterContext* ctx);
 // Replaces the whole list by these count entries (their path, name and
@@ -91,6 +102,7 @@ int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key);
 int LoadQualityRsqByIndex(PrinterContext* ctx, int index);
 
 // ---- stamps -------------------------------------------------------------------------------------
+// "StampCount" of the language section, held to 0 .. kUncountedStamp.
 int GetStampCount(PrinterContext* ctx);
 int SetStampCount(PrinterContext* ctx, int count);
 // "Stamp%d%s" of n and the language code; out holds at least 64 characters.
@@ -115,6 +127,11 @@ uint32_t PaperIdOfFreeSizeSlot(int slot, int rowCount, PrinterContext* ctx);
 int FreeSizeSlotOfPaperId(uint32_t paperId, PrinterContext* ctx);
 // The four slot settings (width, length, tray, orientation) of user slot n.
 const int16_t* FreeSizeSlotSettings(int n);
+// The most bytes of 8-bit text a custom size's name keeps: the name
+// setting's size without its terminator (32); 0 without the setting. A longer
+// name would be cut, and then neither found again by the name it was given
+// nor kept apart from another name with the same beginning.
+int GetFreeSizeNameLimit(PrinterContext* ctx);
 // "FreeSize%d%s" of n and the language code; out holds at least 64 characters.
 void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx);
 void LoadFreeSize(PrinterContext* ctx, int n);

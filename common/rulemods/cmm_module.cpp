@@ -34,7 +34,10 @@ int ReadCount(PrinterContext* ctx, const WCHAR* key, int def) {
     const WCHAR* path = ctx ? GetDataIniPath(ctx) : nullptr;
     const WCHAR* section = ctx ? CountSection(ctx) : nullptr;
     if (!path || !section) return def;
-    return int(IniReadInt(section, key, def, path));
+    // Outside input: a count beyond the list (or below zero) never drives a
+    // walk over entries that cannot exist.
+    const int count = int(IniReadInt(section, key, def, path));
+    return count < 0 ? 0 : count > kCmmListLimit ? kCmmListLimit : count;
 }
 
 // One key written under the settings-file mutex, then the flush call.

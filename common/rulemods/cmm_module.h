@@ -35,6 +35,9 @@ inline constexpr int16_t kControlCmmList = 2256;      // ZKT_IDC_USER_QUALITY_CH
 inline constexpr uint16_t kSettingCmmName = 1599;     // 8-bit text of 33 characters
 inline constexpr uint16_t kSettingCmmProfile = 1600;  // 8-bit text of 521 characters
 inline constexpr int kCmmEntryBase = 200;
+// An entry is chosen by a one-byte setting value from kCmmEntryBase on, so the
+// list never holds more than this; the counts of the file are held to it.
+inline constexpr int kCmmListLimit = 256 - kCmmEntryBase;
 // The colour-matching settings in the order of the remembered selections:
 // rdmColorMatchingMode, wdmColorMatchingText, wdmColorMatchingLine,
 // wdmColorMatchingImage.

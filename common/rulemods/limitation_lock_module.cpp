@@ -48,7 +48,6 @@ bool LockKeyOf(const WCHAR* key, WCHAR* out) {
     return true;
 }
 
-bool IsPathSeparator(WCHAR c) { return c == TEXT('\\') || c == TEXT('/'); }
 
 // The folder part of a path (without the trailing separator) equals dir
 // (with or without one), compared without regard to case.

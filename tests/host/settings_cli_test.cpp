@@ -157,6 +157,14 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
         {"settings save Office " + kFile + " --set rdmJOBPassword=1234",
          "vdlx: settings save: 'rdmJOBPassword' is a secret and is never kept in a settings file\n"},
         {"settings save Office " + kFile + " --section", "vdlx: settings save: --section needs a name\n"},
+        {"settings save Office " + kFile + " --section " + Quote("Mine\r\n[Office]"),
+         "vdlx: settings save: --section NAME must be one line, without a line break\n"},
+        {"settings load Office " + kFile + " --section " + Quote("Mine\nX"),
+         "vdlx: settings load: --section NAME must be one line, without a line break\n"},
+        {"settings save Office " + kFile + " --set " + Quote("rdmHFString=a\r\nChapterMax=77"),
+         "vdlx: settings save: the text of rdmHFString must be one line, without a line break\n"},
+        {"settings save Office " + kFile + " --set rdmUserCode=4711",
+         "vdlx: settings save: 'rdmUserCode' is a secret and is never kept in a settings file\n"},
         {"settings load Office " + kFile + " --set dmCopies=2", "vdlx: settings load: --set is for save only\n"},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,8 @@ using testsupport::Quote;
 
 // The data directory and data initialisation file of the machine's printers.
 constexpr const char16_t* kIni = u"C:\\_vdlx\\Marlit.ini";
+// The driver directory, where an installation delivers its preset files.
+constexpr const char16_t* kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
 class UserListsCli : public testsupport::CliTest {
 protected:
@@ -83,20 +85,20 @@ TEST_F(UserListsCli, PresetSavedOnAFreshPrinterComesBackWhenApplied) {
 }
 
 TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
-    Delivered(u"C:\\install\\Photo.rsd", u"Photo");
-    Delivered(u"C:\\install\\Text.rsd", u"Text");
-    PutKey(kIni, u"Office", u"DefaultRst", u"C:\\install\\Default.rst");
-    PutKey(u"C:\\install\\Default.rst", u"us", u"NumDeficonfiles", u"2");
-    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles1", u"C:\\install\\Photo.rsd");
-    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles2", u"C:\\install\\Text.rsd");
+    Delivered(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Photo.rsd", u"Photo");
+    Delivered(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Text.rsd", u"Text");
+    PutKey(kIni, u"Office", u"DefaultRst", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"NumDeficonfiles", u"2");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"Deficonfiles1", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Photo.rsd");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"Deficonfiles2", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Text.rsd");
 
     CliRun install = Vdlx("preset install Office");
     ASSERT_EQ(install.status, 0) << install.err;
-    EXPECT_EQ(install.out, "installed    0 -> 2 presets from C:\\install\\Default.rst\n"
+    EXPECT_EQ(install.out, "installed    0 -> 2 presets from C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst\n"
                            "presets of Office: 2\n"
                            "  0   Photo                    C:\\_vdlx\\Photo.rsr\n"
                            "  1   Text                     C:\\_vdlx\\Text.rsr\n");
-    EXPECT_EQ(GetKey(u"C:\\install\\Default.rst", u"us", u"DrvInstPresetDone"), u"1");
+    EXPECT_EQ(GetKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"DrvInstPresetDone"), u"1");
     // The printer's copy of a delivered preset applies as any other.
     CliRun apply = Vdlx("preset apply Office Photo");
     ASSERT_EQ(apply.status, 0) << apply.err;
@@ -106,13 +108,13 @@ TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
     ASSERT_EQ(Vdlx("preset delete Office Photo").status, 0);
     CliRun refresh = Vdlx("preset refresh Office");
     ASSERT_EQ(refresh.status, 0) << refresh.err;
-    EXPECT_EQ(refresh.out, "refreshed    1 -> 1 presets from C:\\install\\Default.rst\n"
+    EXPECT_EQ(refresh.out, "refreshed    1 -> 1 presets from C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst\n"
                            "presets of Office: 1\n"
                            "  0   Text                     C:\\_vdlx\\Text.rsr\n");
     // An unusable listed file leaves the list alone.
-    PutKey(u"C:\\install\\Default.rst", u"us", u"Deficonfiles2", u"");
+    PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"Deficonfiles2", u"");
     EXPECT_EQ(Vdlx("preset refresh Office").err,
-              "vdlx: preset refresh: a preset file that C:\\install\\Default.rst lists cannot be used (\"Deficonfiles\"); "
+              "vdlx: preset refresh: a preset file that C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst lists cannot be used (\"Deficonfiles\"); "
               "the list is unchanged\n");
 }
 
@@ -167,6 +169,96 @@ TEST_F(UserListsCli, FullListsAreRefused) {
     });
     // Saving over an existing preset is still possible.
     EXPECT_EQ(Vdlx("preset save Office P3 --set dmCopies=2").status, 0);
+}
+
+// Names and texts from the command line never add lines to an ini file: each
+// is refused in one line and the data initialisation file stays as it was.
+TEST_F(UserListsCli, NamesWithLineBreaksAreRefused) {
+    ASSERT_EQ(Vdlx("preset save Office Draft").status, 0);
+    const std::string iniFile = machine_ + "/drive_c/_vdlx/Marlit.ini";
+    ExpectErrors({
+        {"preset save Office " + Quote("x\r\nDefaultRst=C:\\Users\\Public\\Evil.rst"),
+         "vdlx: preset save: a preset name must be one line, without a line break\n"},
+        {"preset save Office Fine --comment " + Quote("c\nDefaultRst=1"),
+         "vdlx: preset save: --comment TEXT must be one line, without a line break\n"},
+        {"preset save Office Fine --set " + Quote("rdmHFString=a\nChapterMax=77"),
+         "vdlx: preset save: the text of rdmHFString must be one line, without a line break\n"},
+        {"customsize add Office " + Quote("A5\nChapterMax=77") + " 148 210",
+         "vdlx: customsize add: a size name must be one line, without a line break\n"},
+    });
+    const std::string after = testsupport::Slurp(iniFile);
+    for (const char* planted : {"DefaultRst", "ChapterMax", "Evil", "A5"})
+        EXPECT_EQ(after.find(planted), std::string::npos) << planted << "\n" << after;
+    EXPECT_EQ(GetKey(kIni, u"Office", u"Count"), u"1");
+    EXPECT_EQ(GetKey(kIni, u"Office", u"DefaultRst"), u"<none>");
+    EXPECT_EQ(GetKey(kIni, u"Office", u"ChapterMax"), u"<none>");
+}
+
+// A list is outside input: an entry or a "DefaultRst" that names a file
+// elsewhere than the driver and data directories is reported, never opened.
+TEST_F(UserListsCli, ListedFilesElsewhereAreNotUsed) {
+    PutKey(u"C:\\Windows\\win.ini", u"Office", u"RstVersion", u"332");
+    PutKey(kIni, u"Office", u"Count", u"1");
+    PutKey(kIni, u"Office", u"PresetList0", u"C:\\Windows\\win.ini");
+    PutKey(kIni, u"Office", u"PresetList0Name", u"Evil");
+    PutKey(kIni, u"Office", u"DefaultRst", u"C:\\install\\Default.rst");
+    PutKey(u"C:\\install\\Default.rst", u"us", u"NumDeficonfiles", u"0");
+    ExpectErrors({
+        {"preset apply Office Evil",
+         "vdlx: preset apply: preset 'Evil' names C:\\Windows\\win.ini, outside the driver and data directories; "
+         "it is not applied\n"},
+        {"preset install Office",
+         "vdlx: preset install: the default-settings file of printer 'Office' (\"DefaultRst\" in C:\\_vdlx\\Marlit.ini) "
+         "lies outside the driver and data directories and is not used\n"},
+    });
+    // Saving over the entry gives the preset a file of its own.
+    CliRun save = Vdlx("preset save Office Evil");
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(save.out, "saved        preset 'Evil' as C:\\_vdlx\\user0000.rst\n");
+    EXPECT_EQ(GetKey(u"C:\\Windows\\win.ini", u"Office", u"RstMachine"), u"<none>");
+    // A delivered file named with "/" that climbs out of the driver directory
+    // is skipped; the companion of the others lands in the data directory.
+    const std::u16string defaults = std::u16string(kDriverDir) + u"Default.rst";
+    PutKey(kIni, u"Office", u"DefaultRst", defaults);
+    Delivered(u"C:\\Users\\Public\\Evil.rsd", u"Evil");
+    Delivered(std::u16string(kDriverDir) + u"Text.rsd", u"Text");
+    PutKey(defaults, u"us", u"NumDeficonfiles", u"2");
+    PutKey(defaults, u"us", u"Deficonfiles1", std::u16string(kDriverDir) + u"x/../../../../../../Users/Public/Evil.rsd");
+    PutKey(defaults, u"us", u"Deficonfiles2", std::u16string(kDriverDir) + u"Text.rsd");
+    ASSERT_EQ(Vdlx("preset delete Office Evil").status, 0);
+    CliRun install = Vdlx("preset install Office");
+    ASSERT_EQ(install.status, 0) << install.err;
+    EXPECT_TRUE(Has(install.out, "  0   Text                     C:\\_vdlx\\Text.rsr\n")) << install.out;
+    EXPECT_FALSE(Has(install.out, "Evil")) << install.out;
+    EXPECT_EQ(GetKey(u"C:\\Users\\Public\\Evil.rsr", u"Office", u"RstVersion"), u"<none>");
+}
+
+// A count in the file is held to the list's own limit: 256 stamps at most.
+TEST_F(UserListsCli, AStampCountBeyondTheListIsHeldToIt) {
+    PutKey(kIni, u"us", u"StampCount", u"100000");
+    CliRun list = Vdlx("stamp list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(Has(list.out, "stamps of Office: 256\n")) << list.out.substr(0, 200);
+    EXPECT_TRUE(Has(list.out, "\n  255  ")) << list.out.substr(list.out.size() > 200 ? list.out.size() - 200 : 0);
+    EXPECT_FALSE(Has(list.out, "\n  256  "));
+}
+
+// A custom size's name is kept whole (32 characters at most), so it is never
+// added twice under one cut name and is deleted by the name it was added with.
+TEST_F(UserListsCli, ACustomSizeNameIsNoLongerThanItsSettingKeeps) {
+    const std::string longest(32, 'n');
+    const std::string longer = longest + "-and-more";
+    ExpectErrors({
+        {"customsize add Office " + longer + " 100 148", "vdlx: customsize add: a size name has 1 to 32 characters\n"},
+    });
+    ASSERT_EQ(Vdlx("customsize add Office " + longest + " 100 148").status, 0);
+    ExpectErrors({
+        {"customsize add Office " + longest + " 100 148",
+         "vdlx: customsize add: printer 'Office' already has a custom size named '" + longest + "'\n"},
+    });
+    CliRun del = Vdlx("customsize delete Office " + longest);
+    ASSERT_EQ(del.status, 0) << del.err;
+    EXPECT_EQ(Vdlx("customsize list Office").out, "custom sizes of Office: 0 of 10\n");
 }
 
 TEST_F(UserListsCli, BadInputGivesOneLineErrors) {

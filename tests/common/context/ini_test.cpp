@@ -331,3 +331,93 @@ TEST_F(IniTest, ReplaceSectionLeavesTheFileWhenTheRewriteCannotBeCreated) {
 }
 
 }  // namespace
+
+// ---- text that would add lines to a file ------------------------------------------------------
+
+TEST(IniText, OneLineRules) {
+    struct Case {
+        const char16_t* text;
+        int value, key, section;
+    } const cases[] = {
+        {u"Front desk", 1, 1, 1},
+        {u"", 1, 1, 1},
+        {u"a\r\nDefaultRst=C:\\x.rst", 0, 0, 0},
+        {u"cut\nChapterMax=77", 0, 0, 0},
+        {u"lone\rreturn", 0, 0, 0},
+        {u"a=b", 1, 0, 1},
+        {u"[Other", 1, 0, 1},
+        {u";note", 1, 0, 1},
+        {u"Desk ]x", 1, 1, 0},
+        {u"x [2]", 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsIniValueText(c.text), c.value);
+        EXPECT_EQ(IsIniKeyText(c.text), c.key);
+        EXPECT_EQ(IsIniSectionText(c.text), c.section);
+    }
+    EXPECT_EQ(IsIniValueText(nullptr), 1);
+    EXPECT_EQ(IsIniKeyText(nullptr), 1);
+    EXPECT_EQ(IsIniSectionText(nullptr), 1);
+}
+
+TEST_F(IniTest, WritersRefuseTextThatAddsLines) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vdlx", nullptr));
+    const std::string before = "[P1]\r\nCount=1\r\n";
+    Write(before);
+    struct Case {
+        const char16_t *section, *key, *value;
+    } const cases[] = {
+        {u"P1", u"PresetList0Name", u"x\r\nDefaultRst=C:\\Windows\\win.ini"},
+        {u"P1", u"PresetList0Name", u"x\nDefaultRst=1"},
+        {u"P1", u"Name\r\nDefaultRst", u"1"},
+        {u"P1", u"DefaultRst=C:\\x.rst\r\nName", u"1"},
+        {u"P1", u"Name=", u"1"},
+        {u"P1\r\n[Evil]", u"Name", u"1"},
+        {u"P1\nEvil", u"Name", u"1"},
+        {u"P1\nEvil", nullptr, nullptr},  // not even a section delete
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(IniWriteString(c.section, c.key, c.value, kFile));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+        EXPECT_EQ(Read(), before);
+    }
+    // A section name's brackets still become commas; a name the copy would
+    // cut is refused rather than written under another name.
+    EXPECT_TRUE(IniWriteString(u"P]1", u"Name", u"ok", kFile));
+    EXPECT_FALSE(IniWriteString(std::u16string(300, u'S').c_str(), u"Name", u"ok", kFile));
+    EXPECT_EQ(Read(), before + "[P,1]\r\nName=ok\r\n");
+
+    char buf[64];
+    uint32_t len = 0;
+    EXPECT_EQ(AppendIniSectionHeader(&len, u"P1\r\n[Evil]", buf, sizeof buf), 0);
+    EXPECT_EQ(AppendIniSectionHeader(&len, u"P]1", buf, sizeof buf), 0);
+    EXPECT_EQ(AppendIniKeyLine(&len, u"k", u"v\r\nChapterMax=77", buf, sizeof buf), 0);
+    EXPECT_EQ(AppendIniKeyLine(&len, u"k\nChapterMax", u"77", buf, sizeof buf), 0);
+    EXPECT_EQ(AppendIniKeyLine(&len, u"ChapterMax=77\r\nk", u"v", buf, sizeof buf), 0);
+    EXPECT_EQ(len, 0u);
+}
+
+TEST_F(IniTest, ReplaceSectionTakesOneSectionOnly) {
+    const std::string before = "[A]\r\na=1\r\n[B]\r\nb=2\r\n";
+    struct Case {
+        const char16_t* section;
+        std::string text;
+    } const cases[] = {
+        {u"B\r\n[A]", "[B\r\n[A]]\r\nb=9\r\n"},  // a name of two lines
+        {u"B]x", "[B]x]\r\nb=9\r\n"},
+        {u"B", "b=9\r\n"},                  // no header
+        {u"B", "[A]\r\na=9\r\n"},           // another section's header
+        {u"B", "[B]\r\nb=9\r\n[A]\r\na=2\r\n"},  // a second section
+        {u"B", "[B]\nb=9\n[A]\n"},
+        {u"B", std::string("[B]\r\nb=9\0x\r\n", 12)},  // a NUL inside
+    };
+    for (const Case& c : cases) {
+        Write(before);
+        WorkAreaContext w;
+        EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, c.section, c.text.data(), uint32_t(c.text.size())), 0)
+            << c.text;
+        EXPECT_EQ(w.area->loadSystemError, DWORD(ERROR_INVALID_DATA));
+        EXPECT_EQ(Read(), before);
+    }
+}

@@ -564,3 +564,79 @@ TEST_F(PathsTest, WorkFolderThatDoesNotFitIsNotUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// "/" separates as "\" does wherever a path is split or checked.
+TEST(FileNames, SlashSeparatesAsBackslashDoes) {
+    struct Name {
+        const char16_t *path, *name;
+    } const names[] = {
+        {u"C:\\install\\x/../../Users/Public/Evil.rsd", u"Evil.rsd"},
+        {u"C:/a/b.rst", u"b.rst"},
+        {u"dir/", u""},
+        {u"C:\\a\\b\\c.ini", u"c.ini"},
+    };
+    for (const Name& n : names) EXPECT_EQ(Text(FileNamePart(n.path)), n.name);
+    int count = 0;
+    EXPECT_EQ(Text(FindExtension(u"C:\\dir.x/noext", &count)), u"noext");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(IsAbsolutePath(u"C:/x"), 1);
+    EXPECT_EQ(IsAbsolutePath(u"//srv/share"), 1);
+    EXPECT_EQ(IsPathSeparator(u'/'), 1);
+    EXPECT_EQ(IsPathSeparator(u'\\'), 1);
+    EXPECT_EQ(IsPathSeparator(u':'), 0);
+}
+
+TEST(FileNames, PathInsideAFolder) {
+    struct Case {
+        const char16_t *path, *dir;
+        int inside;
+    } const cases[] = {
+        {u"C:\\_vdlx\\user0000.rst", u"C:\\_vdlx", 1},
+        {u"c:/_VDLX/sub/a.rst", u"C:\\_vdlx\\", 1},
+        {u"C:\\_vdlx\\x/../../Windows/win.ini", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx\\..\\Windows\\win.ini", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx\\.\\a.rst", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx\\a.rst\\..", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx\\\\a.rst", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx\\a.rst:stream", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlxother\\a.rst", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx\\", u"C:\\_vdlx", 0},
+        {u"C:\\Windows\\win.ini", u"C:\\_vdlx", 0},
+        {u"C:\\_vdlx\\..rst", u"C:\\_vdlx", 1},  // a name, not a step upward
+        {u"C:\\_vdlx\\a.rst", u"", 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(IsPathInside(cases[i].path, cases[i].dir), cases[i].inside) << "case " << i;
+    EXPECT_EQ(IsPathInside(nullptr, u"C:\\_vdlx"), 0);
+    EXPECT_EQ(IsPathInside(u"C:\\_vdlx\\a", nullptr), 0);
+}
+
+}  // namespace
+
+TEST_F(PathsTest, ListedFilesStayInTheDriverAndDataDirectories) {
+    HANDLE h = Open(u"P1");
+    PrinterContext* ctx = Bare(h);
+    const Text driver = GetDriverDirectory(ctx);
+    struct Case {
+        Text path;
+        int inside;
+    } const cases[] = {
+        {DataDir(ctx) + u"\\user0000.rst", 1},
+        {driver + u"Default.rst", 1},
+        {UserDataDir(ctx) + u"\\Photo.rsr", 1},
+        {u"C:\\Windows\\win.ini", 0},
+        {u"C:\\install\\Default.rst", 0},
+        {DataDir(ctx) + u"\\x/../../Users/Public/Evil.rsd", 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(IsInDriverOrDataDirectory(cases[i].path.c_str(), ctx), cases[i].inside) << "case " << i;
+    // The companion of a listed file is named after the last part of either
+    // kind, so it lands in the data directory.
+    WCHAR rsr[MAX_PATH] = {};
+    ASSERT_EQ(BuildRsrPath(rsr, u"C:\\install\\x/../../Users/Public/Evil.rsd", MAX_PATH, ctx), 1);
+    EXPECT_EQ(Text(rsr), DataDir(ctx) + u"\\Evil.rsr");
+    ReleaseContext(ctx, kReleaseDestroy);
+}

@@ -6,12 +6,16 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
+#ifndef _WIN32
+#include "platform/machine.h"
+#endif
 
 namespace {
 
@@ -261,6 +265,57 @@ TEST(StringsConvert, AnsiAndWideAreCutAndTerminated) {
     std::memset(narrow, '#', sizeof narrow);
     WideToAnsi(narrow, u"ab", 8);
     EXPECT_EQ(std::memcmp(narrow, "ab\0\0\0\0\0\0", 8), 0);  // the capacity is cleared
+}
+
+// A text far longer than the buffer is cut to the longest run of whole
+// characters that fits; the code page decides how many bytes a character
+// takes. (The long texts also keep the cut linear: a character at a time
+// converted again would take minutes here.)
+TEST_F(StringsTest, LongTextsAreCutToWholeCharacters) {
+    const std::u16string longLatin(200000, u'\u00e9');
+    const std::string longBytes(200000, '\xe9');
+    char narrow[65];
+    WideToAnsi(narrow, longLatin.c_str(), sizeof narrow);
+    EXPECT_EQ(std::string(narrow), std::string(64, '\xe9'));
+    WCHAR wide[65];
+    AnsiToWide(wide, longBytes.c_str(), 65);
+    EXPECT_EQ(std::u16string(wide), std::u16string(64, u'\u00e9'));
+#ifndef _WIN32  // the stand-in's machine configuration chooses the code page
+    struct Case {
+        const char* acp;
+        std::u16string unit;  // the text is this, repeated
+        std::string unitBytes;
+        int capacity;
+        std::string narrow;    // what the narrow buffer keeps
+        std::u16string wide;   // what the wide buffer keeps of the bytes
+    } const cases[] = {
+        // Two bytes a character: 7 bytes of room hold three characters.
+        {"932", u"\u3042", "\x82\xA0", 8, "\x82\xA0\x82\xA0\x82\xA0", u"\u3042\u3042\u3042\u3042\u3042\u3042\u3042"},
+        // A character outside the basic plane is four bytes and two code
+        // units: neither its bytes nor the halves of its pair are kept apart.
+        {"65001", u"\U0001F600", "\xF0\x9F\x98\x80", 8, "\xF0\x9F\x98\x80", u"\U0001F600\U0001F600\U0001F600"},
+        {"65001", u"a\U0001F600", "a\xF0\x9F\x98\x80", 7, "a\xF0\x9F\x98\x80" "a", u"a\U0001F600a\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.acp) + " capacity " + std::to_string(c.capacity));
+        ASSERT_TRUE(VxConfigSet("acp", c.acp));
+        std::u16string text;
+        std::string bytes;
+        while (text.size() < 100000) {
+            text += c.unit;
+            bytes += c.unitBytes;
+        }
+        std::vector<char> out(size_t(c.capacity) + 1, '#');
+        WideToAnsi(out.data(), text.c_str(), c.capacity);
+        EXPECT_EQ(std::string(out.data()), c.narrow);
+        EXPECT_EQ(out[size_t(c.capacity)], '#');
+        std::vector<WCHAR> back(size_t(c.capacity) + 1, u'#');
+        AnsiToWide(back.data(), bytes.c_str(), c.capacity);
+        EXPECT_EQ(std::u16string(back.data()), c.wide);
+        EXPECT_EQ(back[size_t(c.capacity)], u'#');
+    }
+    ASSERT_TRUE(VxConfigSet("acp", "1252"));
+#endif
 }
 
 TEST_F(StringsTest, CountryGroupsAndRegionalDefaults) {

@@ -123,6 +123,7 @@ struct Place {
     size_t at, size;
 };
 const Place kSecrets[] = {
+    {606, 9},             // rdmUserCode (203), the user's own accounting code
     {714, 9},             // rdmJOBPassword (207)
     {723, 9},             // rdmStoredPassword (208)
     {1108, 9},            // rdmSavePrintPassword (610)

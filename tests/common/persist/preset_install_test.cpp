@@ -25,7 +25,7 @@ namespace {
 using namespace core;
 using WString = std::u16string;
 
-constexpr const char16_t* kDefaults = u"C:\\install\\Default.rst";
+constexpr const char16_t* kDefaults = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst";
 
 class PresetInstall : public persisttest::PersistTest {
 protected:
@@ -87,9 +87,9 @@ protected:
 };
 
 TEST_F(PresetInstall, FirstUseInstallsTheListedFilesAsCompanions) {
-    MakePresetFile(u"C:\\install\\Fine.rsd", u"Fine");
-    MakePresetFile(u"C:\\install\\Draft.rsd", u"");
-    ListDefaults({u"C:\\install\\Fine.rsd", u"C:\\install\\Draft.rsd"});
+    MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Fine.rsd", u"Fine");
+    MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Draft.rsd", u"");
+    ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Fine.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Draft.rsd"});
     WCHAR defaults[kPresetPathChars] = {};
     ASSERT_EQ(GetDefaultRst(defaults, ctx_), 1);
     EXPECT_EQ(WString(defaults), kDefaults);
@@ -106,8 +106,8 @@ TEST_F(PresetInstall, FirstUseInstallsTheListedFilesAsCompanions) {
 
 TEST_F(PresetInstall, InstallationStopsAtSixteenEntries) {
     FillList(15);
-    for (const char16_t* n : {u"One", u"Two", u"Three"}) MakePresetFile(u"C:\\install\\" + WString(n) + u".rsd", n);
-    ListDefaults({u"C:\\install\\One.rsd", u"C:\\install\\Two.rsd", u"C:\\install\\Three.rsd"});
+    for (const char16_t* n : {u"One", u"Two", u"Three"}) MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + WString(n) + u".rsd", n);
+    ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\One.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Two.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Three.rsd"});
     ASSERT_EQ(InstallDefaultPresets(kDefaults, lang_.c_str(), 0x141, ctx_, 0, nullptr), 1);
     ASSERT_EQ(GetPresetCount(ctx_), 16);
     EXPECT_EQ(ListedPaths()[15], Companion(u"One"));
@@ -116,10 +116,10 @@ TEST_F(PresetInstall, InstallationStopsAtSixteenEntries) {
 
 TEST_F(PresetInstall, AddingWithoutTheTestsEmptiesTheListFirst) {
     FillList(2);
-    MakePresetFile(u"C:\\install\\One.rsd", u"One");
-    PutKey(u"disable", GetDriverName(ctx_), u"1", u"C:\\install\\Two.rsd");
-    MakePresetFile(u"C:\\install\\Two.rsd", u"Two");
-    ListDefaults({u"C:\\install\\One.rsd", u"C:\\install\\Two.rsd"});
+    MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\One.rsd", u"One");
+    PutKey(u"disable", GetDriverName(ctx_), u"1", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Two.rsd");
+    MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Two.rsd", u"Two");
+    ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\One.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Two.rsd"});
     // Without the applicability tests only the driver's "disable" key counts.
     ASSERT_EQ(InstallDefaultPresets(kDefaults, lang_.c_str(), kInstallAddToList, ctx_, 0, nullptr), 1);
     EXPECT_EQ(ListedPaths(), (std::vector<WString>{Companion(u"One")}));
@@ -135,8 +135,8 @@ TEST_F(PresetInstall, AddingWithoutTheTestsEmptiesTheListFirst) {
 }
 
 TEST_F(PresetInstall, AnUnusableListedFileIsSkippedByTheInstallation) {
-    MakePresetFile(u"C:\\install\\Good.rsd", u"Good");
-    ListDefaults({u"C:\\install\\LongExtension.rsdx", u"C:\\install\\Good.rsd"});
+    MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Good.rsd", u"Good");
+    ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\LongExtension.rsdx", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Good.rsd"});
     PutKey(lang_, u"NumDeficonfiles", u"3", kDefaults);  // the third is missing
     ASSERT_EQ(InstallDefaultPresets(kDefaults, lang_.c_str(), 0x141, ctx_, 0, nullptr), 1);
     EXPECT_EQ(ListedPaths(), (std::vector<WString>{Companion(u"Good")}));
@@ -146,8 +146,8 @@ TEST_F(PresetInstall, RefreshDropsKeepsAndAddsByItsRules) {
     // a.rsr was installed from a.rsd; its copy now turns the watermark on,
     // which the tint-block function refuses. b.rsr has no delivered file, the
     // entry without extension is never tested, and own.rst applies.
-    for (const char16_t* n : {u"a", u"c", u"d"}) MakePresetFile(u"C:\\install\\" + WString(n) + u".rsd", n);
-    ListDefaults({u"C:\\install\\c.rsd", u"C:\\install\\a.rsd", u"C:\\install\\d.rsd"});
+    for (const char16_t* n : {u"a", u"c", u"d"}) MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + WString(n) + u".rsd", n);
+    ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\c.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\d.rsd"});
     PutKey(GetPrinterName(ctx_), u"rdmFuncSelectWaterMark", u"1", Companion(u"a").c_str());
     PutKey(GetPrinterName(ctx_), u"rdmFuncSelectWaterMark", u"1", Companion(u"b").c_str());
     const WString own = dataDir_ + u"\\own.rst";
@@ -180,7 +180,7 @@ TEST_F(PresetInstall, RefreshGivesUpBeforeChangingAnything) {
     PutKey(u"other", u"NumDeficonfiles", u"1", kDefaults);
     EXPECT_EQ(RefreshPresetList(ctx_), 0);
     // One listed name that cannot be used.
-    ListDefaults({u"C:\\install\\a.rsd", u""});
+    ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.rsd", u""});
     EXPECT_EQ(RefreshPresetList(ctx_), 0);
     EXPECT_EQ(ListedPaths(), (std::vector<WString>{Companion(u"x")}));
     // None listed: the list stays as the refresh rewrote it.
@@ -286,6 +286,50 @@ TEST_F(PresetInstall, ApplicabilityTestLeavesTheSettingsAsTheyWere) {
     EXPECT_EQ(Get(sid::dmCopies), 2u);
     EXPECT_EQ(GetLoadStatus(ctx_), 2u);
     EXPECT_EQ(IsPresetFileApplicable(nullptr, ctx_), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The files a list names are opened only inside the driver and data
+// directories: a "DefaultRst" elsewhere is not used, a listed preset file
+// elsewhere (or one that climbs out with "/" or "\") is skipped, and no
+// companion is ever written outside the data directory.
+TEST_F(PresetInstall, ListedFilesOutsideTheDriverAndDataDirectoriesAreNotUsed) {
+    PutKey(GetPrinterSection(ctx_), u"DefaultRst", u"C:\\install\\Default.rst", Ini());
+    WCHAR defaults[kPresetPathChars] = {u'#'};
+    EXPECT_EQ(GetDefaultRst(defaults, ctx_), kDefaultRstOutside);
+    EXPECT_EQ(defaults[0], 0);
+    EXPECT_EQ(RefreshPresetList(ctx_), 0);
+
+    const WString climb = WString(GetDriverDirectory(ctx_)) + u"x/../../../../../../../Users/Public/Evil.rsd";
+    MakePresetFile(u"C:\\Users\\Public\\Evil.rsd", u"Evil");
+    MakePresetFile(u"C:\\install\\Other.rsd", u"Other");
+    MakePresetFile(WString(GetDriverDirectory(ctx_)) + u"Good.rsd", u"Good");
+    ListDefaults({climb, u"C:\\install\\Other.rsd", u"Good.rsd"});
+    ASSERT_EQ(GetDefaultRst(defaults, ctx_), 1);
+    ASSERT_EQ(InstallDefaultPresets(kDefaults, lang_.c_str(), kInstallFirstUseFlags | kInstallDeleteFiles, ctx_, 0,
+                                    nullptr),
+              1);
+    EXPECT_EQ(ListedPaths(), (std::vector<WString>{Companion(u"Good")}));
+    EXPECT_EQ(CheckFileExists(u"C:\\Users\\Public\\Evil.rsd"), 1);
+    EXPECT_EQ(CheckFileExists(u"C:\\Users\\Public\\Evil.rsr"), 0);
+    EXPECT_EQ(CheckFileExists(u"C:\\install\\Other.rsd"), 1);
+    EXPECT_EQ(CheckFileExists(Companion(u"Other").c_str()), 0);
+}
+
+// A preset entry that names a file elsewhere (the list is outside input) is
+// never read as a preset; a refresh drops it rather than open it.
+TEST_F(PresetInstall, APresetEntryOutsideIsNotLoaded) {
+    PutKey(u"windows", u"rdmHFString", u"from win.ini", u"C:\\Windows\\win.ini");
+    ASSERT_EQ(AddPreset(ctx_, u"C:\\Windows\\win.ini", u"Evil", u""), 1);
+    EXPECT_EQ(LoadPresetByIndex(ctx_, 0), 0);
+    EXPECT_EQ(GetLoadStatus(ctx_), uint32_t(kLoadStatusNotLoaded));
+    MakePresetFile(WString(GetDriverDirectory(ctx_)) + u"Good.rsd", u"Good");
+    ListDefaults({u"Good.rsd"});
+    ASSERT_EQ(RefreshPresetList(ctx_), 1);
+    EXPECT_EQ(ListedPaths(), std::vector<WString>{});
 }
 
 }  // namespace

@@ -180,6 +180,8 @@ bool Password(uint32_t id) { return id == 207 || id == 208 || id == 610 || id ==
 bool JobSpecific(uint32_t id) { return Password(id) || id == 608 || id == 609 || In(id, 681, 683); }
 bool Walked(uint32_t id) { return In(id, 1, 717) || In(id, 936, 1292); }
 bool StampWord(uint32_t id) { return In(id, 1052, 1062); }
+// The user's accounting code is never written into a file nor taken from one.
+bool AccountingCode(uint32_t id) { return id == sid::rdmUserCode; }
 // The cover and chapter rules keep the design trays out of every transfer.
 bool DesignTray(uint32_t id) { return In(id, 1031, 1039); }
 
@@ -236,7 +238,7 @@ TEST_F(TransferTest, KeySetsPerFlagWord) {
         std::filesystem::remove(Host(kFile));
         ASSERT_EQ(TransferSettingsSection(nullptr, kFile, r.flags, ctx_), 1) << std::hex << r.flags;
         EXPECT_EQ(GetLoadStatus(ctx_), 0u);
-        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id) && !DesignTray(id); });
+        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id) && !DesignTray(id) && !AccountingCode(id); });
         IdSet got = WrittenIds(r.section);
         EXPECT_FALSE(want.empty());
         EXPECT_EQ(got, want) << "flags 0x" << std::hex << r.flags << ":" << Diff(got, want);
@@ -283,7 +285,7 @@ TEST_F(TransferTest, ReadSetsPerFlagWord) {
         ClearChangeMarks();
         TransferSettingsSection(nullptr, kFile, r.flags, ctx_);
         EXPECT_EQ(GetLoadStatus(ctx_), 0u) << std::hex << r.flags;
-        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id) && !DesignTray(id); });
+        IdSet want = Where([&](uint32_t id) { return r.takes(*this, id) && !DesignTray(id) && !AccountingCode(id); });
         IdSet got = MarkedIds();
         EXPECT_EQ(got, want) << "flags 0x" << std::hex << r.flags << ":" << Diff(got, want);
     }
@@ -724,10 +726,60 @@ TEST_F(TransferTest, FindIniTextSection) {
     EXPECT_EQ(FindIniTextSection("Office", text, 12, nullptr), nullptr) << "a name cut by the length";
 }
 
+// ---- texts that would add lines -------------------------------------------------------------
+
+// A setting's text or a section name with a line break would plant keys or
+// sections in the file: the write is refused whole and the file stays as it was.
+TEST_F(TransferTest, ATextThatAddsLinesIsNeverWritten) {
+    const std::string before = "[Other]\r\nk=1\r\n";
+    ASSERT_NE(SetSettingText(ctx_, D(sid::rdmHFString), u"x\r\nChapterMax=77"), nullptr);
+    for (uint32_t flags : {uint32_t(kSettingsWrite), uint32_t(kSettingsWrite | kSettingsPreset)}) {
+        PutFile(before);
+        ctx_->workArea->loadSystemError = 0;
+        EXPECT_EQ(TransferSettingsSection(nullptr, kFile, flags, ctx_), 0) << std::hex << flags;
+        EXPECT_EQ(ctx_->workArea->loadSystemError, DWORD(ERROR_INVALID_DATA));
+        EXPECT_EQ(FileText(), before) << std::hex << flags;
+    }
+    ASSERT_NE(SetSettingText(ctx_, D(sid::rdmHFString), u"one line"), nullptr);
+    ctx_->workArea->loadSystemError = 0;
+    EXPECT_EQ(TransferSettingsSectionAs(nullptr, kFile, kSettingsWrite, ctx_, u"Mine\r\nDefaultRst=C:\\x.rst"), 0);
+    EXPECT_EQ(ctx_->workArea->loadSystemError, DWORD(ERROR_INVALID_DATA));
+    EXPECT_EQ(FileText(), before);
+    // The same section of one line is written.
+    EXPECT_EQ(TransferSettingsSectionAs(nullptr, kFile, kSettingsWrite, ctx_, u"Mine"), 1);
+    EXPECT_NE(FileText().find("[Mine]\r\n"), std::string::npos);
+}
+
 // ---- secrets ----------------------------------------------------------------------------------
 
+// A settings or preset file of the shared data directory may be another
+// user's: loading it never takes that user's accounting code, and a save never
+// leaves the own code there.
+TEST_F(TransferTest, TheUserCodeStaysWithTheUser) {
+    ASSERT_NE(SetSettingText(ctx_, D(sid::rdmUserCode), u"MINE42"), nullptr);
+    for (uint32_t flags : {uint32_t(kSettingsWrite), uint32_t(kSettingsWrite | kSettingsPreset)}) {
+        std::filesystem::remove(Host(kFile));
+        ASSERT_EQ(TransferSettingsSection(nullptr, kFile, flags, ctx_), 1) << std::hex << flags;
+        EXPECT_EQ(FileText().find("MINE42"), std::string::npos) << std::hex << flags;
+    }
+    const std::string key = Narrow(GetSettingKeyName(ctx_->settingTable, sid::rdmUserCode));
+    ASSERT_FALSE(key.empty());
+    for (uint32_t flags : {uint32_t(kSettingsRead), uint32_t(kSettingsRead | kSettingsPreset)}) {
+        std::string file = FullSection("P1");
+        const std::string plain = "\n" + key + "=T\r\n";
+        const size_t at = file.find(plain);
+        ASSERT_NE(at, std::string::npos);
+        PutFile(file.replace(at, plain.size(), "\n" + key + "=THEIRS7\r\n"));
+        ASSERT_NE(FileText().find("THEIRS7"), std::string::npos);
+        TransferSettingsSection(nullptr, kFile, flags, ctx_);
+        WCHAR code[64] = {};
+        GetSettingText(ctx_, D(sid::rdmUserCode), code);
+        EXPECT_EQ(std::u16string(code), u"MINE42") << std::hex << flags;
+    }
+}
+
 TEST_F(TransferTest, NoWriteEverPutsASecretIntoAFile) {
-    const uint16_t secrets[] = {207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
+    const uint16_t secrets[] = {sid::rdmUserCode, 207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
     for (uint16_t id : secrets) {
         SettingDescriptor* d = D(id);
         ASSERT_NE(SetSettingText(ctx_, d, u"Pw0rd"), nullptr) << id;

@@ -252,7 +252,8 @@ TEST_F(SettingIniTest, SectionBufferGrowsInsteadOfOverrunning) {
 }
 
 TEST_F(SettingIniTest, SecretsAreNeverWritten) {
-    const uint16_t secrets[] = {207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
+    // The passwords and network keys, and the user's accounting code (203).
+    const uint16_t secrets[] = {203, 207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
     IniSectionBuffer buffer;
     ASSERT_EQ(InitIniSectionBuffer(&buffer), 1);
     for (uint16_t id : secrets) {
@@ -265,7 +266,7 @@ TEST_F(SettingIniTest, SecretsAreNeverWritten) {
     EXPECT_EQ(buffer.length, 0u);
     FreeIniSectionBuffer(&buffer);
     EXPECT_EQ(FileText().find("S3cret"), std::string::npos);
-    for (uint16_t id : {203, 202, 1142, 609, 681, 0})
+    for (uint16_t id : {204, 202, 1142, 609, 681, 0})
         EXPECT_EQ(IsSecretSetting(id), 0) << id;
     // A stored password of an older file is still read (type code 7).
     SettingDescriptor job = Keyed(1146);

@@ -22,7 +22,7 @@ namespace {
 using namespace core;
 using WString = std::u16string;
 
-constexpr int kRounds = 12;
+constexpr int kRounds = 8;  // two processes fill the 16 entries of the list
 
 WString Decimal(int n) {
     std::string s = std::to_string(n);

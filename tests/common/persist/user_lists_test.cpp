@@ -131,7 +131,7 @@ TEST_F(UserListsTest, PresetIndexOutsideTheSixteenDoesNothing) {
 
 TEST_F(UserListsTest, PresetWithAStampBeyondTheCountLoadsWithTheWatermarkOff) {
     // The preset file holds a watermark on with stamp 4; there are 2 stamps.
-    const WCHAR* preset = u"C:\\presets\\wm.rsd";
+    const WCHAR* preset = u"C:\\_vdlx\\presets\\wm.rsd";
     persisttest::MakeFoldersFor(preset);
     Set(sid::rdmFuncSelectWaterMark, 1);
     Set(sid::rdmWmKind, 1);
@@ -216,6 +216,76 @@ TEST_F(UserListsTest, StampCountRules) {
     EXPECT_NE(Key(section, u"RstVersion"), u"<none>");
 }
 
+// The counts are outside input: each is held to its list's own limit, so a
+// planted "StampCount=100000" never drives a walk over 100,000 entries.
+TEST_F(UserListsTest, CountsAreHeldToTheListLimits) {
+    struct Case {
+        const char16_t* text;
+        int presets, stamps;
+    } const cases[] = {
+        {u"7", 7, 7},        {u"16", 16, 16},     {u"17", 16, 17},   {u"256", 16, 256},
+        {u"257", 16, 256},   {u"100000", 16, 256}, {u"-3", 0, 0},     {u"x", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        PutPrinterKey(u"Count", c.text);
+        ASSERT_TRUE(WritePrivateProfileStringW(GetLanguageListSection(ctx_), u"StampCount", c.text, Ini()));
+        EXPECT_EQ(GetPresetCount(ctx_), c.presets);
+        EXPECT_EQ(GetStampCount(ctx_), c.stamps);
+    }
+    // A full list takes no further entry.
+    PutPrinterKey(u"Count", u"16");
+    EXPECT_EQ(AddPreset(ctx_, u"C:\\_vdlx\\x.rst", u"x", u""), 0);
+    EXPECT_EQ(PrinterKey(u"PresetList16"), u"<none>");
+    // A deletion walks no further than the list can reach.
+    PutPrinterKey(u"Count", u"100000");
+    PutPrinterKey(u"PresetList0", u"C:\\_vdlx\\a.rst");
+    PutPrinterKey(u"PresetList1", u"C:\\_vdlx\\b.rst");
+    ASSERT_EQ(DeletePreset(ctx_, 0), 1);
+    EXPECT_EQ(PrinterKey(u"PresetList0"), u"C:\\_vdlx\\b.rst");
+    EXPECT_EQ(PrinterKey(u"Count"), u"15");
+}
+
+// A name or comment with a line break would plant keys ("DefaultRst=...")
+// in the printer's section: the list change is refused and the file kept.
+TEST_F(UserListsTest, ListTextsThatAddLinesAreRefused) {
+    PutPrinterKey(u"Count", u"1");
+    PutPrinterKey(u"PresetList0", u"C:\\_vdlx\\a.rst");
+    const std::string before = ReadHostFile(Host(Ini()));
+    struct Case {
+        const char16_t *path, *name, *comment;
+    } const cases[] = {
+        {u"C:\\_vdlx\\b.rst", u"x\r\nDefaultRst=C:\\Users\\Public\\Evil.rst", u""},
+        {u"C:\\_vdlx\\b.rst", u"x", u"c\nDefaultRst=1"},
+        {u"C:\\_vdlx\\b.rst\r\nDefaultRst=1", u"x", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddPreset(ctx_, c.path, c.name, c.comment), 0);
+        const WCHAR* paths[] = {c.path};
+        const WCHAR* names[] = {c.name};
+        const WCHAR* comments[] = {c.comment};
+        EXPECT_EQ(RewritePresetList(ctx_, 1, paths, names, comments), 0);
+        EXPECT_EQ(ReadHostFile(Host(Ini())), before);
+    }
+    EXPECT_EQ(PrinterKey(u"DefaultRst"), u"<none>");
+    // A custom size's name goes through the settings-file writer: refused too.
+    ASSERT_TRUE(SetSettingText(ctx_, D(sid::wdmFreeSizeName), u"A5\r\nChapterMax=77"));
+    EXPECT_EQ(SaveFreeSize(ctx_, 0), 0);
+    EXPECT_EQ(ReadHostFile(Host(Ini())), before);
+}
+
+// A custom size's name keeps 32 bytes of 8-bit text: the longest name that
+// comes back whole.
+TEST_F(UserListsTest, ACustomSizeNameKeepsWhatItsSettingHolds) {
+    EXPECT_EQ(GetFreeSizeNameLimit(ctx_), 32);
+    SaveSize(0, WString(32, u'n'), 2100, 2970, 1, 1);
+    Reopen();
+    LoadFreeSizeSlots(ctx_);
+    char name[65] = {};
+    std::memcpy(name, ctx_->workArea->freeSizeSlots[0].userName, 64);
+    EXPECT_EQ(std::string(name), std::string(32, 'n'));
+}
+
 TEST_F(UserListsTest, StampRoundTripsThroughItsSection) {
     Set(sid::rdmWmKind, 2);
     ASSERT_EQ(SaveStamp(ctx_, 0), 1);
@@ -227,7 +297,7 @@ TEST_F(UserListsTest, StampRoundTripsThroughItsSection) {
 }
 
 TEST_F(UserListsTest, QualityEntryLoadsItsFileAndName) {
-    const WCHAR* file = u"C:\\quality\\fine.rsr";
+    const WCHAR* file = u"C:\\_vdlx\\quality\\fine.rsr";
     persisttest::MakeFoldersFor(file);
     PutPrinterKey(u"QualityCount", u"1");
     PutPrinterKey(u"QualityList0", file);
@@ -409,7 +479,7 @@ TEST_F(UserListsTest, StampSavedAndLoadedWholeAnswersSuccessAlsoWithEmptyTexts) 
 }
 
 TEST_F(UserListsTest, QualityEntryOfAnotherVersionIsRebuiltFromItsCompanion) {
-    const WCHAR* file = u"C:\\quality\\q1.rsr";
+    const WCHAR* file = u"C:\\_vdlx\\quality\\q1.rsr";
     persisttest::MakeFoldersFor(file);
     PutPrinterKey(u"QualityCount", u"1");
     PutPrinterKey(u"QualityList0", file);

@@ -65,6 +65,14 @@ TEST_F(CmmModuleTest, CountsAndTheirDefaults) {
     EXPECT_EQ(GetCmmCount(ctx_), 3);
     EXPECT_EQ(GetCmmDefault(ctx_), 2);
     EXPECT_EQ(GetCmmMax(ctx_), 5);
+    // The counts of the file are held to what the list can hold: an entry is
+    // chosen by a one-byte value from 200 on, so 56 at most.
+    for (const char16_t* key : {u"CmmCount", u"CmmMax", u"CmmDefault"}) PutKey(Lang(), key, u"100000");
+    EXPECT_EQ(GetCmmCount(ctx_), 56);
+    EXPECT_EQ(GetCmmMax(ctx_), 56);
+    EXPECT_EQ(GetCmmDefault(ctx_), 56);
+    PutKey(Lang(), u"CmmCount", u"-7");
+    EXPECT_EQ(GetCmmCount(ctx_), 0);
 }
 
 TEST_F(CmmModuleTest, AddStoresTheControlsAsTheNewLastEntryUnlessTheListIsFull) {
@@ -282,7 +290,7 @@ TEST_F(CmmModuleTest, PictureShadesAndReversedScrollBars) {
 
 TEST_F(CmmModuleTest, Event36TakesTheUserQualityValueForASelectionBeyondTheList) {
     // A user quality entry in use (entry 0) whose file selects built-in mode 5.
-    const WCHAR* quality = u"C:\\quality\\q0.rsq";
+    const WCHAR* quality = u"C:\\_vdlx\\quality\\q0.rsq";
     persisttest::MakeFoldersFor(quality);
     PutKey(GetPrinterSection(ctx_), u"QualityList0", quality);
     SettingDescriptor* mode = FindContextSetting(ctx_, sid::rdmColorMatchingMode);
