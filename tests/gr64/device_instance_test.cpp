@@ -309,18 +309,26 @@ TEST_F(DeviceInstance, ALandscapeUserSizeTradesLengthAndWidth) {
     EXPECT_EQ(Setting(pdev, sid::rdmPaperFreeSizeWidth), 14030);
 }
 
+// From a fresh printer on: the first rendering context finds none of the
+// packed lock words and font lists the other modules store, builds them in
+// its own context and writes nothing of the printer. Only the model's cache
+// file (outside the spooler's files) may be added by the first context.
 TEST_F(DeviceInstance, EnablingAndDisablingWritesNothingOfThePrinter) {
-    Disable(Enable());  // the first context compiles the model's cache file
     const auto before = MachineFiles();
-    DevicePdev* pdev = Enable();
-    ASSERT_NE(pdev, nullptr);
-    Disable(pdev);
+    for (int i = 0; i < 2; ++i) {
+        DevicePdev* pdev = Enable();
+        ASSERT_NE(pdev, nullptr);
+        Disable(pdev);
+    }
     const auto after = MachineFiles();
-    EXPECT_EQ(before.size(), after.size());
     for (const auto& [path, bytes] : before) {
         auto it = after.find(path);
         ASSERT_NE(it, after.end()) << path << " went away";
         EXPECT_TRUE(it->second == bytes) << path << " was written";
+    }
+    for (const auto& [path, bytes] : after) {
+        if (before.count(path)) continue;
+        EXPECT_EQ(path.find("/spooler/"), std::string::npos) << path << " was added";
     }
 }
 
