@@ -142,11 +142,21 @@ void CopyContextDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output) {
     core::CopyDevmodeAcrossVersions(own, output);
 }
 
+// The context's whole device mode (this driver's public size, private part and
+// driver version, whatever the caller's input had) into a caller's output,
+// named for the printer as Windows names every device mode it hands out.
+void CopyWholeDevmode(PrinterContext* ctx, BYTE* output) {
+    CopyContextDevmode(ctx, nullptr, output);
+    WCHAR* name = core::GetPrinterNameOfHandle(ctx->printer);
+    core::PutDevmodeDeviceName(output, name);
+    core::FreeMemory(name);
+}
+
 void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
     if (!(fMode & kDmWantOutput)) return;
     if ((fMode & DM_OUT_BUFFER) || (ctx->workArea->owner & core::kOwnerSilentDevmode)) {
         if (!output) return;
-        CopyContextDevmode(ctx, input, output);
+        CopyWholeDevmode(ctx, output);
         const bool inputCollates = input && (core::ReadLe32(input + pub::Fields) & core::kDmCollate);
         if (core::IsCollateSupported(ctx)) {
             if (!(inputCollates && core::GetSettingValue(ctx, sid::rdmCallSrc) != 1)) SetCollate(output, ctx);
@@ -155,7 +165,7 @@ void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DW
         }
         return;
     }
-    if (output) CopyContextDevmode(ctx, input, output);
+    if (output) CopyWholeDevmode(ctx, output);
     SetCollate(ctx->devmode, ctx);
 }
 
