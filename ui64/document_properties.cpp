@@ -41,6 +41,10 @@ struct DocumentSheet {
     PropSheetUiInfo* info;
     LONG_PTR result;
     int accepted;  // set when the user accepts the sheet with OK
+    // The output device mode as the merged input made it at INIT (DM_OUT_BUFFER
+    // only): what Cancel leaves in the caller's output, so the buffer holds a
+    // valid device mode whatever the window system answers the application.
+    BYTE* cancelOutput;
 };
 
 // The answer of a sheet DocumentPropertiesCore shows on this thread: the
@@ -227,6 +231,15 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         return -1;
     }
     PutBackBytes(ctx, kept);
+    if ((header->fMode & DM_OUT_BUFFER) && header->pdmOut) {
+        sheet->cancelOutput = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
+        if (!sheet->cancelOutput) {
+            core::FreeMemory(sheet);
+            DestroyContext(ctx);
+            return -1;
+        }
+        WriteOutputDevmode(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), sheet->cancelOutput, DM_OUT_BUFFER);
+    }
     sheet->ctx = ctx;
     sheet->header = header;
     sheet->info = info;
@@ -248,6 +261,8 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
                           header->fMode);
         sheet->result = 1;
     } else {
+        if (sheet->cancelOutput)
+            std::memcpy(sheet->header->pdmOut, sheet->cancelOutput, core::kDevmodeTotalSize);
         sheet->result = 0;
     }
     // The host learns the sheet's result (CPSUI_OK or CPSUI_CANCEL) from this
@@ -258,6 +273,7 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
                               sheet->result);
     if (t_sheetOutcome && t_sheetOutcome->header == sheet->header) t_sheetOutcome->result = LONG(sheet->result);
     DestroyContext(ctx);
+    core::FreeMemory(sheet->cancelOutput);
     core::FreeMemory(sheet);
     info->UserData = 0;
     return 1;
