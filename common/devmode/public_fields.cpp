@@ -37,7 +37,6 @@ constexpr int32_t kUserPaperSizeId = 256;
 // DriverDefaults slots of the public fields' defaults and ranges (the
 // defaults of dmOrientation to dmDitherType are slots 11-23 and 25-28).
 constexpr int kDefFormName = 24;
-constexpr int kDefMinScale = 29, kDefMaxScale = 30;
 constexpr int kDefMinCopies = 31, kDefMaxCopies = 32;
 
 // Feature bits of the module that steer the public fields.
@@ -508,28 +507,21 @@ void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
     }
 }
 
-// Scale and copies within their ranges (16-bit comparison): the driver's, or
-// the model's numeric range; the merged device mode never carries DM_SCALE.
+// Copies within the driver's range, or the model's numeric range (16-bit
+// comparison): more than the most is the most, fewer than the least the
+// default. The scale travels in the private settings only: the merged device
+// mode never carries DM_SCALE and keeps the context's dmScale.
 void MergeScaleAndCopies(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
-    struct Ranged {
-        uint16_t id;
-        uint32_t bit;
-        int minSlot, maxSlot;
-    };
-    for (const Ranged& r : {Ranged{sid::dmScale, kDmScale, kDefMinScale, kDefMaxScale},
-                            Ranged{sid::dmCopies, kDmCopies, kDefMinCopies, kDefMaxCopies}}) {
-        if (!(F & r.bit)) continue;
-        int32_t lo = int32_t(DefaultNumber(ctx, r.minSlot)), hi = int32_t(DefaultNumber(ctx, r.maxSlot));
-        if (IsDescribedByModel(ctx, r.id) && GetFeatureType(r.id, ctx) == kTypeNumeric) NumericRange(ctx, r.id, &lo, &hi);
-        const int16_t v = int16_t(Get(source, r.id));
-        if (r.id != sid::dmCopies) continue;  // the scale travels in the private settings only
-        // More copies than the printer makes are its most, not the default.
-        if (v > int16_t(hi)) Put(target, r.id, hi);
-        else if (v < int16_t(lo)) Put(target, r.id, PublicFieldDefault(ctx, r.id));
-        else Put(target, r.id, v);
-        SetBits(target, kDmCopies);
-    }
     ClearBits(target, kDmScale);
+    if (!(F & kDmCopies)) return;
+    int32_t lo = int32_t(DefaultNumber(ctx, kDefMinCopies)), hi = int32_t(DefaultNumber(ctx, kDefMaxCopies));
+    if (IsDescribedByModel(ctx, sid::dmCopies) && GetFeatureType(sid::dmCopies, ctx) == kTypeNumeric)
+        NumericRange(ctx, sid::dmCopies, &lo, &hi);
+    const int16_t v = int16_t(Get(source, sid::dmCopies));
+    if (v > int16_t(hi)) Put(target, sid::dmCopies, hi);
+    else if (v < int16_t(lo)) Put(target, sid::dmCopies, PublicFieldDefault(ctx, sid::dmCopies));
+    else Put(target, sid::dmCopies, v);
+    SetBits(target, kDmCopies);
 }
 
 void MergeMediaType(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
