@@ -93,6 +93,7 @@ BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
         }
     }
     ClosePrinter(printer);
+    if (ok) core::PutDevmodeDeviceName(output, printerName);
     return ok;
 }
 

@@ -33,7 +33,6 @@ namespace {
 constexpr DWORD kFailed = DWORD(-1);
 constexpr DWORD kSpecVersion = 0x401;
 constexpr DWORD kDriverVersion = 0x400;
-constexpr DWORD kMaxCopies = 999;
 constexpr uint32_t kMergeCapabilities = 0x1000008u;
 constexpr int kPersonalityChars = 32;
 constexpr int kTrayCount = 32;
@@ -156,7 +155,7 @@ bool NeedsContext(WORD capability) {
     case DC_FIELDS: case DC_PAPERS: case DC_PAPERSIZE: case DC_BINS: case DC_BINNAMES: case DC_ENUMRESOLUTIONS:
     case DC_TRUETYPE: case DC_PAPERNAMES: case DC_BINADJUST: case DC_EMF_COMPLIANT: case DC_DATATYPE_PRODUCED:
     case DC_COLLATE: case DC_MEDIAREADY: case DC_STAPLE: case DC_PRINTRATE: case DC_PRINTRATEPPM:
-    case DC_COLORDEVICE:
+    case DC_COLORDEVICE: case DC_COPIES:
         return true;
     default:
         return false;
@@ -194,6 +193,8 @@ DWORD ContextAnswer(PrinterContext* ctx, WORD capability, LPVOID output) {
         return PrintRate(ctx);
     case DC_COLORDEVICE:
         return ColorAnswer(ctx);
+    case DC_COPIES:
+        return DWORD(core::GetMaxCopies(ctx));
     default:  // DC_BINADJUST, DC_EMF_COMPLIANT, DC_DATATYPE_PRODUCED
         return kFailed;
     }
@@ -215,7 +216,6 @@ DWORD DeviceCapabilitiesAnswer(HANDLE printer, WORD capability, LPVOID output, c
     case DC_FILEDEPENDENCIES: return 0;
     case DC_ORIENTATION:
         return DWORD(core::GetLandscapeAngle(const_cast<PrinterContext*>(core::CoreContextTemplate())));
-    case DC_COPIES: return kMaxCopies;
     case DC_MANUFACTURER: case DC_MODEL: case DC_PRINTERMEM: return kFailed;
     case DC_PERSONALITY:
         if (output) {

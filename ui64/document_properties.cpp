@@ -41,6 +41,10 @@ struct DocumentSheet {
     PropSheetUiInfo* info;
     LONG_PTR result;
     int accepted;  // set when the user accepts the sheet with OK
+    // The output device mode as the merged input made it at INIT (DM_OUT_BUFFER
+    // only): what Cancel leaves in the caller's output, so the buffer holds a
+    // valid device mode whatever the window system answers the application.
+    BYTE* cancelOutput;
 };
 
 // The answer of a sheet DocumentPropertiesCore shows on this thread: the
@@ -142,11 +146,21 @@ void CopyContextDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output) {
     core::CopyDevmodeAcrossVersions(own, output);
 }
 
+// The context's whole device mode (this driver's public size, private part and
+// driver version, whatever the caller's input had) into a caller's output,
+// named for the printer as Windows names every device mode it hands out.
+void CopyWholeDevmode(PrinterContext* ctx, BYTE* output) {
+    CopyContextDevmode(ctx, nullptr, output);
+    WCHAR* name = core::GetPrinterNameOfHandle(ctx->printer);
+    core::PutDevmodeDeviceName(output, name);
+    core::FreeMemory(name);
+}
+
 void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
     if (!(fMode & kDmWantOutput)) return;
     if ((fMode & DM_OUT_BUFFER) || (ctx->workArea->owner & core::kOwnerSilentDevmode)) {
         if (!output) return;
-        CopyContextDevmode(ctx, input, output);
+        CopyWholeDevmode(ctx, output);
         const bool inputCollates = input && (core::ReadLe32(input + pub::Fields) & core::kDmCollate);
         if (core::IsCollateSupported(ctx)) {
             if (!(inputCollates && core::GetSettingValue(ctx, sid::rdmCallSrc) != 1)) SetCollate(output, ctx);
@@ -155,7 +169,7 @@ void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DW
         }
         return;
     }
-    if (output) CopyContextDevmode(ctx, input, output);
+    if (output) CopyWholeDevmode(ctx, output);
     SetCollate(ctx->devmode, ctx);
 }
 
@@ -217,6 +231,15 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         return -1;
     }
     PutBackBytes(ctx, kept);
+    if ((header->fMode & DM_OUT_BUFFER) && header->pdmOut) {
+        sheet->cancelOutput = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
+        if (!sheet->cancelOutput) {
+            core::FreeMemory(sheet);
+            DestroyContext(ctx);
+            return -1;
+        }
+        WriteOutputDevmode(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), sheet->cancelOutput, DM_OUT_BUFFER);
+    }
     sheet->ctx = ctx;
     sheet->header = header;
     sheet->info = info;
@@ -238,6 +261,8 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
                           header->fMode);
         sheet->result = 1;
     } else {
+        if (sheet->cancelOutput)
+            std::memcpy(sheet->header->pdmOut, sheet->cancelOutput, core::kDevmodeTotalSize);
         sheet->result = 0;
     }
     // The host learns the sheet's result (CPSUI_OK or CPSUI_CANCEL) from this
@@ -248,6 +273,7 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
                               sheet->result);
     if (t_sheetOutcome && t_sheetOutcome->header == sheet->header) t_sheetOutcome->result = LONG(sheet->result);
     DestroyContext(ctx);
+    core::FreeMemory(sheet->cancelOutput);
     core::FreeMemory(sheet);
     info->UserData = 0;
     return 1;

@@ -20,7 +20,10 @@ void CheckDevmodeState(core::PrinterContext* ctx);
 // The context's device mode into a caller's output with the header sizes
 // the copy rule picks from the input (none: the whole device mode).
 void CopyContextDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* output);
-// The output device mode for DM_UPDATE / DM_OUT_BUFFER with the collate rule.
+// The output device mode for DM_UPDATE / DM_OUT_BUFFER with the collate rule:
+// always the context's whole device mode (an application's device mode of
+// another size or driver version is answered with this driver's), its
+// dmDeviceName the printer's name.
 void WriteOutputDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode);
 // A property header built from the arguments: the sheet with DM_IN_PROMPT,
 // else the silent path.

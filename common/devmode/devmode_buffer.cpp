@@ -103,6 +103,14 @@ int CopyDevmodeSameDriver(const BYTE* source, BYTE* target) {
     return CopyPrivatePart(source, target, pub);
 }
 
+void PutDevmodeDeviceName(BYTE* devmode, const WCHAR* printerName) {
+    if (!devmode) return;
+    constexpr size_t kChars = 32;
+    std::memset(devmode + dmo::DeviceName, 0, 2 * kChars);
+    for (size_t i = 0; printerName && printerName[i] && i < kChars - 1; ++i)
+        WriteLe16(devmode + dmo::DeviceName + 2 * i, uint16_t(printerName[i]));
+}
+
 void SetSettingAreaOffsets(BYTE* buffer) {
     if (!buffer) return;
     WriteLe16(buffer + pho::Area1Offset, 0);

@@ -121,6 +121,10 @@ void WriteLe16(BYTE* p, uint16_t v);
 void WriteLe32(BYTE* p, uint32_t v);
 inline int16_t ReadLeS16(const BYTE* p) { return int16_t(ReadLe16(p)); }
 
+// dmDeviceName := the printer's name (null: empty), cut to the field's 31
+// characters and ended inside it; the rest of the field zero.
+void PutDevmodeDeviceName(BYTE* devmode, const WCHAR* printerName);
+
 // ---- sizes of a device mode given by an outside caller --------------------------------
 enum DevmodeSizeCheck : int {
     kDevmodeSizesOk = 0,

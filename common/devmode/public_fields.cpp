@@ -37,7 +37,6 @@ constexpr int32_t kUserPaperSizeId = 256;
 // DriverDefaults slots of the public fields' defaults and ranges (the
 // defaults of dmOrientation to dmDitherType are slots 11-23 and 25-28).
 constexpr int kDefFormName = 24;
-constexpr int kDefMinScale = 29, kDefMaxScale = 30;
 constexpr int kDefMinCopies = 31, kDefMaxCopies = 32;
 
 // Feature bits of the module that steer the public fields.
@@ -329,12 +328,6 @@ struct CheckedField {
     int (*valid)(int32_t, PrinterContext*);
 };
 
-// The fields the source marks, copied as they are; the steps below check them.
-void CopyMarkedFields(BYTE* target, const BYTE* source, uint32_t F) {
-    for (const PublicField& f : kFields)
-        if (F & f.bit) Copy(target, source, f.id);
-}
-
 // Default source and orientation: the source's value when valid, else the default.
 void MergeSourceAndOrientation(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
     for (const CheckedField& c : {CheckedField{sid::dmDefaultSource, kDmDefaultSource, IsValidDefaultSource},
@@ -355,16 +348,24 @@ uint32_t PaperRequest(const BYTE* source, PrinterContext* ctx, uint32_t F) {
     return F;
 }
 
+// The length and width of the target's listed paper as the model gives them
+// (0 where it gives none or the paper is a custom size beyond the public size
+// limit). A listed paper is named by its id: the lengths only describe it and
+// carry no bits, as the paper settings write them.
+void PaperLengthsFromModel(BYTE* target, PrinterContext* ctx, bool shortOver) {
+    if (shortOver || !PaperFromModel(ctx, target)) {
+        Put(target, sid::dmPaperLength, 0);
+        Put(target, sid::dmPaperWidth, 0);
+    }
+    ClearBits(target, kDmPaperLength | kDmPaperWidth);
+}
+
 // A paper the model does not list, given by its length and width, on a model
 // without a custom size: the model's default paper, and the follow-ups apply
 // that paper rather than the size.
 void RefuseUserSize(BYTE* target, BYTE* source, PrinterContext* ctx) {
     ResetField(target, ctx, sid::dmPaperSize);
-    if (!PaperFromModel(ctx, target)) {
-        Put(target, sid::dmPaperLength, 0);
-        Put(target, sid::dmPaperWidth, 0);
-    }
-    ClearBits(target, kDmPaperLength | kDmPaperWidth);
+    PaperLengthsFromModel(target, ctx, false);
     SetBits(target, kDmPaperSize);
     ClearBits(source, kDmPaperLength | kDmPaperWidth);
     SetBits(source, kDmPaperSize);
@@ -459,13 +460,10 @@ void TakePaperId(BYTE* target, const BYTE* source, PrinterContext* ctx) {
             SetBits(target, kDmPaperLength | kDmPaperWidth);
             if (GetContextForms().jobPaperRules) SwapForLandscape(target);
         }
-    } else if (IsPaperSizeAllowed(paper, ctx)) {
-        Put(target, sid::dmPaperSize, paper);
-        ClearBits(target, kDmPaperLength | kDmPaperWidth);
-        if (!shortOver) PaperFromModel(ctx, target);
     } else {
-        ResetField(target, ctx, sid::dmPaperSize);
-        ClearBits(target, kDmPaperLength | kDmPaperWidth);
+        if (IsPaperSizeAllowed(paper, ctx)) Put(target, sid::dmPaperSize, paper);
+        else ResetField(target, ctx, sid::dmPaperSize);
+        PaperLengthsFromModel(target, ctx, shortOver);
     }
     SetBits(target, kDmPaperSize);
 }
@@ -509,30 +507,32 @@ void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
     }
 }
 
-// Scale and copies within their ranges (16-bit comparison): the driver's, or
-// the model's numeric range; the merged device mode never carries DM_SCALE.
+// Copies within the driver's range, or the model's numeric range (16-bit
+// comparison): more than the most is the most, fewer than the least the
+// default. The scale travels in the private settings only: the merged device
+// mode never carries DM_SCALE and keeps the context's dmScale.
 void MergeScaleAndCopies(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
-    struct Ranged {
-        uint16_t id;
-        uint32_t bit;
-        int minSlot, maxSlot;
-    };
-    for (const Ranged& r : {Ranged{sid::dmScale, kDmScale, kDefMinScale, kDefMaxScale},
-                            Ranged{sid::dmCopies, kDmCopies, kDefMinCopies, kDefMaxCopies}}) {
-        if (!(F & r.bit)) continue;
-        int32_t lo = int32_t(DefaultNumber(ctx, r.minSlot)), hi = int32_t(DefaultNumber(ctx, r.maxSlot));
-        if (IsDescribedByModel(ctx, r.id) && GetFeatureType(r.id, ctx) == kTypeNumeric) NumericRange(ctx, r.id, &lo, &hi);
-        const int16_t v = int16_t(Get(source, r.id));
-        if (v < int16_t(lo) || v > int16_t(hi)) Put(target, r.id, PublicFieldDefault(ctx, r.id));
-        if (r.id == sid::dmCopies) SetBits(target, kDmCopies);
-    }
     ClearBits(target, kDmScale);
+    if (!(F & kDmCopies)) return;
+    int32_t lo = int32_t(DefaultNumber(ctx, kDefMinCopies)), hi = int32_t(DefaultNumber(ctx, kDefMaxCopies));
+    if (IsDescribedByModel(ctx, sid::dmCopies) && GetFeatureType(sid::dmCopies, ctx) == kTypeNumeric)
+        NumericRange(ctx, sid::dmCopies, &lo, &hi);
+    const int16_t v = int16_t(Get(source, sid::dmCopies));
+    if (v > int16_t(hi)) Put(target, sid::dmCopies, hi);
+    else if (v < int16_t(lo)) Put(target, sid::dmCopies, PublicFieldDefault(ctx, sid::dmCopies));
+    else Put(target, sid::dmCopies, v);
+    SetBits(target, kDmCopies);
 }
 
 void MergeMediaType(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
     if (!(F & kDmMediaType)) return;
     const int32_t v = Get(source, sid::dmMediaType);
-    Put(target, sid::dmMediaType, IsValidMediaType(v, ctx) ? v : PublicFieldDefault(ctx, sid::dmMediaType));
+    if (IsValidMediaType(v, ctx)) {
+        Put(target, sid::dmMediaType, v);
+        SetBits(target, kDmMediaType);
+    } else {
+        MediaTypeToPublicField(target, ctx);  // the media the settings have
+    }
 }
 
 // The print quality, a quality the module forces first; the vertical
@@ -551,19 +551,15 @@ void MergePrintQualityField(BYTE* target, BYTE* source, PrinterContext* ctx, uin
 }
 
 // Fields whose bit stands only for a valid value: the source's value with the
-// bit, else the default without it.
+// bit, else the context's value and bit as they were.
 void MergeOptionalFields(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F,
                          std::initializer_list<CheckedField> fields) {
     for (const CheckedField& c : fields) {
         if (!(F & c.bit)) continue;
         const int32_t v = Get(source, c.id);
-        if (c.valid(v, ctx)) {
-            Put(target, c.id, v);
-            SetBits(target, c.bit);
-        } else {
-            Put(target, c.id, PublicFieldDefault(ctx, c.id));
-            ClearBits(target, c.bit);
-        }
+        if (!c.valid(v, ctx)) continue;
+        Put(target, c.id, v);
+        SetBits(target, c.bit);
     }
 }
 
@@ -595,8 +591,10 @@ void MergeCollate(BYTE* target, const BYTE* source, PrinterContext* ctx) {
 
 void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
     if (!target || !source || !ctx) return;
+    // Each step takes the fields it checks; a field no step takes (dmScale, a
+    // length without its paper) keeps the context's value, so a device mode
+    // merged again is merged the same.
     const uint32_t F = Fields(source);
-    CopyMarkedFields(target, source, F);
     MergeSourceAndOrientation(target, source, ctx, F);
     MergePaper(target, source, ctx, PaperRequest(source, ctx, F));
     MergeScaleAndCopies(target, source, ctx, F);
@@ -825,7 +823,17 @@ void DuplexToPublicField(BYTE* dm, PrinterContext* ctx) {
 
 void MediaTypeToPublicField(BYTE* dm, PrinterContext* ctx) {
     if (!dm || !ctx) return;
-    Put(dm, sid::dmMediaType, Setting(ctx, sid::rdmMediaType));
+    // A media the public field cannot name (the automatic choice among them)
+    // leaves the field at its default without DM_MEDIATYPE, so a device mode
+    // handed back does not turn that choice into the default media.
+    const int32_t media = Setting(ctx, sid::rdmMediaType);
+    if (IsValidMediaType(media, ctx)) {
+        Put(dm, sid::dmMediaType, media);
+        SetBits(dm, kDmMediaType);
+    } else {
+        Put(dm, sid::dmMediaType, PublicFieldDefault(ctx, sid::dmMediaType));
+        ClearBits(dm, kDmMediaType);
+    }
 }
 
 void SpreadPrintQuality(PrinterContext* ctx) {

@@ -56,6 +56,12 @@ private:
     uint64_t typeWord_;
 };
 
+// Loading the printer's settings writes back what it had to build itself (a
+// packed word from its singles, a font list from the model) only for the
+// modules that keep the printer's data; a module that only reads (rendering)
+// keeps what it built in its own context.
+bool MayWriteBack() { return !GetContextForms().readOnlyPrinterData; }
+
 // Binds a descriptor to the data initialisation file for the rest of the
 // context's life: its key becomes its setting name.
 void BindToDataIni(SettingDescriptor* d) {
@@ -251,7 +257,7 @@ int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d
         if (s && s->valueName) readOne(s);
     }
     bind.Apply(valueName, typeCode);
-    WriteSettingToStore(printer, ctx, d, nullptr);
+    if (MayWriteBack()) WriteSettingToStore(printer, ctx, d, nullptr);
     return 1;
 }
 
@@ -539,11 +545,31 @@ int SaveFontList(HANDLE printer, PrinterContext* ctx, uint32_t flags, const Font
     return result;
 }
 
+// A list the model gives, taken into the context without reaching the printer
+// data: its block and count settings (null or an empty list: none).
+int TakeModelList(PrinterContext* ctx, uint16_t countId, uint16_t listId, void* list, uint32_t count) {
+    if (!list || count == 0 || count > 0xFFFF) {
+        FreeMemory(list);
+        return 1;
+    }
+    if (!SetSettingBlock(ctx, listId, list)) {
+        FreeMemory(list);
+        return 0;
+    }
+    SetSettingValue(ctx, countId, count);
+    return 1;
+}
+
 int LoadFontList(HANDLE printer, PrinterContext* ctx, const FontListKind& k) {
     if (!ctx || !ctx->devmode) return 0;
     ClearList(ctx, k.countId, k.listId);
     uint16_t count = 0;
     if (!ReadCount(printer, k.countName, &count)) {
+        if (!MayWriteBack()) {
+            uint32_t n = 0;
+            FontListRecord* list = k.fromModel(ctx, &n);
+            return TakeModelList(ctx, k.countId, k.listId, list, n);
+        }
         if (!SaveFontList(printer, ctx, kFontListFromModel, k)) return 1;
         if (!ReadCount(printer, k.countName, &count)) count = 0;
     }
@@ -583,6 +609,16 @@ int LoadFontSubstTable(HANDLE printer, PrinterContext* ctx) {
     ClearList(ctx, sid::rdmFontTableNum, sid::rdmFontTable);
     uint16_t count = 0;
     if (!ReadCount(printer, TEXT("FontTableNum"), &count)) {
+        if (!MayWriteBack()) {
+            uint32_t n = 0;
+            FontSubstPair* pairs = GetFontSubstitutionList(ctx, &n);
+            // Names end inside their field, as they do when read back.
+            for (uint32_t i = 0; pairs && i < n; ++i) {
+                reinterpret_cast<char*>(pairs[i].face)[kFontNameSize - 1] = 0;
+                reinterpret_cast<char*>(pairs[i].device)[kFontNameSize - 1] = 0;
+            }
+            return TakeModelList(ctx, sid::rdmFontTableNum, sid::rdmFontTable, pairs, n);
+        }
         if (!SaveFontSubstTable(printer, ctx, kFontListFromModel)) return 1;
         if (!ReadCount(printer, TEXT("FontTableNum"), &count)) count = 0;
     }
@@ -737,7 +773,7 @@ int ReadServerPrinterData(HANDLE printer, const WCHAR* valueName, DWORD* type, B
     if (reader->getPrinterData(reader->session, reader->serverType, reader->printerText, reader->keyName,
                                reader->valueName, got, block) == 0 &&
         got == expectedSize) {
-        SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), storeType, block, got);
+        if (MayWriteBack()) SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), storeType, block, got);
         if (type) *type = storeType;
         if (buffer && got) std::memcpy(buffer, block, got);
         if (size) *size = got;

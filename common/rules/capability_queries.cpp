@@ -117,6 +117,18 @@ PaperSize PaperOptionSize(PrinterContext* ctx, const OptionEntry* e) {
     return PaperSize{int32_t(DotsToLength(1, uint32_t(s.width), 1200)), int32_t(DotsToLength(1, uint32_t(s.length), 1200))};
 }
 
+// A paper of the paper list as the lists give it: shown, and for a custom
+// size entry only while the entry holds a size (a deleted or never entered
+// custom size has none and is not a paper to offer). The entries are loaded
+// (LoadFreeSizeSlots) by the caller.
+bool PaperListed(PrinterContext* ctx, const FeatureNode* f, const OptionEntry* e, uint16_t settingId) {
+    if (!Shown(ctx, f, e, false)) return false;
+    const OptionListItem* item = FindListItemById(int16_t(settingId), e->option);
+    if (!item || !IsFreeSizePaperId(item->stored)) return true;
+    const PaperSize s = PaperOptionSize(ctx, e);
+    return s.width > 0 && s.length > 0;
+}
+
 // ---- resolutions ---------------------------------------------------------------------------------
 
 // The walk of the resolution list: count entries, and write them when out
@@ -248,16 +260,17 @@ int GetPaperNumbers(PrinterContext* ctx, uint16_t* buffer, uint16_t settingId) {
     bool paper = false;
     const FeatureNode* f = PaperListFeature(ctx, settingId, &paper);
     if (!f) return -1;
+    if (paper) LoadFreeSizeSlots(ctx);
     int count = 0;
     for (const OptionEntry* e = Options(f); e; e = e->next) {
         if (!CountingItem(settingId, e)) return -1;
-        if (!paper || Shown(ctx, f, e, false)) ++count;
+        if (!paper || PaperListed(ctx, f, e, settingId)) ++count;
     }
     if (count == 0) return -1;
     if (!buffer) return count;
     int n = 0;
     for (const OptionEntry* e = Options(f); e && n < count; e = e->next)
-        if (!paper || Shown(ctx, f, e, false)) buffer[n++] = uint16_t(CountingItem(settingId, e)->stored);
+        if (!paper || PaperListed(ctx, f, e, settingId)) buffer[n++] = uint16_t(CountingItem(settingId, e)->stored);
     return count;
 }
 
@@ -268,12 +281,12 @@ int GetPaperNames(PrinterContext* ctx, WCHAR* buffer, int charsPerName, uint16_t
     LoadFreeSizeSlots(ctx);
     int count = 0;
     for (const OptionEntry* e = Options(f); e; e = e->next)
-        if (!paper || Shown(ctx, f, e, false)) ++count;
+        if (!paper || PaperListed(ctx, f, e, settingId)) ++count;
     if (count == 0) return -1;
     if (!buffer) return count;
     int n = 0;
     for (const OptionEntry* e = Options(f); e && n < count; e = e->next) {
-        if (paper && !Shown(ctx, f, e, false)) continue;
+        if (paper && !PaperListed(ctx, f, e, settingId)) continue;
         PaperName(ctx, settingId, e, buffer + size_t(n++) * size_t(charsPerName), charsPerName);
     }
     return count;
@@ -287,12 +300,12 @@ int GetPaperSizes(PrinterContext* ctx, PaperSize* buffer, uint16_t settingId) {
     LoadFreeSizeSlots(ctx);
     int count = 0;
     for (const OptionEntry* e = Options(f); e; e = e->next)
-        if (Shown(ctx, f, e, false)) ++count;
+        if (PaperListed(ctx, f, e, settingId)) ++count;
     if (count == 0) return -1;
     if (!buffer) return count;
     int n = 0;
     for (const OptionEntry* e = Options(f); e && n < count; e = e->next)
-        if (Shown(ctx, f, e, false)) buffer[n++] = PaperOptionSize(ctx, e);
+        if (PaperListed(ctx, f, e, settingId)) buffer[n++] = PaperOptionSize(ctx, e);
     return count;
 }
 

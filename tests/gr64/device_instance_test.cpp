@@ -309,18 +309,36 @@ TEST_F(DeviceInstance, ALandscapeUserSizeTradesLengthAndWidth) {
     EXPECT_EQ(Setting(pdev, sid::rdmPaperFreeSizeWidth), 14030);
 }
 
+// From a fresh printer on (one no module has opened a context on yet, opened
+// with the full access the spooler gives the rendering module): the first
+// rendering context finds none of the packed lock words and font lists the
+// other modules store, builds them in its own context and writes nothing of
+// the printer. Only the model's cache file (outside the spooler's files) may
+// be added by the first context.
 TEST_F(DeviceInstance, EnablingAndDisablingWritesNothingOfThePrinter) {
-    Disable(Enable());  // the first context compiles the model's cache file
+    ASSERT_EQ(coretest::AddVdlxPrinter(u"Fresh"), DWORD(ERROR_SUCCESS));
+    HANDLE fresh = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Fresh"), &fresh, &all));
+    const HANDLE sample = printer_;
+    printer_ = fresh;
     const auto before = MachineFiles();
-    DevicePdev* pdev = Enable();
-    ASSERT_NE(pdev, nullptr);
-    Disable(pdev);
+    for (int i = 0; i < 2; ++i) {
+        DevicePdev* pdev = Enable();
+        EXPECT_NE(pdev, nullptr);
+        if (pdev) Disable(pdev);
+    }
     const auto after = MachineFiles();
-    EXPECT_EQ(before.size(), after.size());
+    printer_ = sample;
+    ClosePrinter(fresh);
     for (const auto& [path, bytes] : before) {
         auto it = after.find(path);
         ASSERT_NE(it, after.end()) << path << " went away";
         EXPECT_TRUE(it->second == bytes) << path << " was written";
+    }
+    for (const auto& [path, bytes] : after) {
+        if (before.count(path)) continue;
+        EXPECT_EQ(path.find("/spooler/"), std::string::npos) << path << " was added";
     }
 }
 

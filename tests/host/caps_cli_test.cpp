@@ -164,3 +164,41 @@ TEST_F(CapsCli, OneLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model whose paper list offers the first two custom size entries: an
+// entry is a paper of DC_PAPERS, DC_PAPERNAMES and DC_PAPERSIZE only while
+// it holds a size; a deleted custom size is not listed.
+TEST_F(CapsCli, ADeletedCustomSizeIsNotListed) {
+    std::string model = testsupport::Slurp(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    const size_t a4 = model.find("*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4:");
+    const size_t next = a4 == std::string::npos ? a4 : model.find('*', a4 + 1);
+    ASSERT_NE(next, std::string::npos);
+    model.insert(next, "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE1: \"\"\r\n"
+                       "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE2: \"\"\r\n");
+    testsupport::Spill(File("custom.vdl"), model);
+    CliRun add = Vdlx("printer add Custom --model " + Quote(File("custom.vdl")));
+    ASSERT_EQ(add.status, 0) << add.err;
+    ASSERT_EQ(Vdlx("customsize add Custom Postcard 100 148").status, 0);
+    ASSERT_EQ(Vdlx("customsize add Custom Index 127 203.2").status, 0);
+    CliRun r = Vdlx("caps Custom");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(Section(r.out, "DC_PAPERS"), "DC_PAPERS              13 ")) << r.out;
+    EXPECT_TRUE(Has(Section(r.out, "DC_PAPERS"), "paper 384\n")) << r.out;
+
+    ASSERT_EQ(Vdlx("customsize delete Custom Postcard").status, 0);
+    r = Vdlx("caps Custom");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string papers = Section(r.out, "DC_PAPERS");
+    EXPECT_TRUE(Has(papers, "DC_PAPERS              12 ")) << papers;
+    EXPECT_FALSE(Has(papers, "paper 384\n")) << papers;
+    EXPECT_TRUE(Has(papers, "paper 385\n")) << papers;
+    EXPECT_TRUE(Has(Section(r.out, "DC_PAPERNAMES"), "DC_PAPERNAMES          12 ")) << r.out;
+    EXPECT_TRUE(Has(Section(r.out, "DC_PAPERNAMES"), "name \"Index\"")) << r.out;
+    EXPECT_FALSE(Has(Section(r.out, "DC_PAPERNAMES"), "name \"\"")) << r.out;
+    EXPECT_TRUE(Has(Section(r.out, "DC_PAPERSIZE"), "DC_PAPERSIZE           12 ")) << r.out;
+    EXPECT_FALSE(Has(Section(r.out, "DC_PAPERSIZE"), "width 0  length 0")) << r.out;
+}
+
+}  // namespace

@@ -181,14 +181,16 @@ TEST_F(DevmodeCli, MergeListsWhatChanged) {
     EXPECT_TRUE(HasLine(r.out, "header       0 private part used")) << r.out;
     const char* lines[] = {
         "  7     dmOrientation                    1 (IDC_PRESET_RADIO_PORTRAIT) -> 2 (IDC_PRESET_RADIO_LANDSCAPE)",
-        "  11    dmScale                          100 -> 150",
         "  89    rdmScaleH                        100 -> 250",
     };
     for (const char* line : lines) EXPECT_TRUE(HasLine(r.out, line)) << "missing: " << line << "\n" << r.out;
+    // The scale travels in the private settings only: the public dmScale is
+    // never taken (a merged device mode carries no DM_SCALE).
+    EXPECT_EQ(r.out.find("dmScale "), std::string::npos) << r.out;
     const std::string merged = Slurp(File("merged.bin"));
     ASSERT_EQ(merged.size(), 1236u);
     EXPECT_EQ(Get16(merged, kOrientation), 2);
-    EXPECT_EQ(Get16(merged, kScale), 150);
+    EXPECT_EQ(Get16(merged, kScale), 100);
     EXPECT_EQ(Get16(merged, kScaleH), 250);
     EXPECT_EQ(Get16(merged, kSize), 220);
     EXPECT_EQ(Get16(merged, kExtra), 1016);
@@ -215,7 +217,9 @@ TEST_F(DevmodeCli, MergeOfForeignAndPublicOnlyDevmodesTakesThePublicFields) {
         CliRun r = Vdlx("devmode merge Office " + Quote(File(c.name)) + " --out " + Quote(File("merged.bin")));
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_TRUE(HasLine(r.out, c.header)) << c.name << "\n" << r.out;
-        EXPECT_TRUE(HasLine(r.out, "  11    dmScale                          100 -> 150")) << c.name << "\n" << r.out;
+        EXPECT_TRUE(HasLine(r.out, "  7     dmOrientation                    1 (IDC_PRESET_RADIO_PORTRAIT) -> 2 (IDC_PRESET_RADIO_LANDSCAPE)"))
+            << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("dmScale "), std::string::npos) << c.name << "\n" << r.out;
         // The private setting comes from the printer's side, not the file.
         EXPECT_EQ(r.out.find("rdmScaleH"), std::string::npos) << c.name << "\n" << r.out;
         const std::string merged = Slurp(File("merged.bin"));

@@ -62,8 +62,34 @@ TEST_F(PrintCli, TheJobTakesADeviceModeFileAndCopies) {
     EXPECT_EQ(dump.status, 0) << dump.out << dump.err;
 }
 
+// A device mode of an older public size (156 bytes, as applications built for
+// older systems send it) is handed to the driver, which takes it.
+TEST_F(PrintCli, AnOlderDeviceModeSizeIsPrinted) {
+    std::string dm(156, '\0');
+    dm[64] = 0x00;  // dmSpecVersion 0x400
+    dm[65] = 0x04;
+    dm[68] = char(156);
+    dm[72] = 0x01;  // DM_ORIENTATION
+    dm[76] = 2;     // landscape
+    testsupport::Spill(File("old.bin"), dm);
+    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --devmode " + Quote(File("old.bin")) +
+                                 " --copies 4 --out " + Quote(File("old.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "copies             4\n")) << r.out;
+    testsupport::CliRun dump = testsupport::RunVdlx("stream dump " + Quote(File("old.vdlx")));
+    ASSERT_EQ(dump.status, 0) << dump.out << dump.err;
+    EXPECT_TRUE(Has(dump.out, "COPIES=4")) << dump.out;
+    EXPECT_TRUE(Has(dump.out, "ORIENTATION=LANDSCAPE")) << dump.out;
+}
+
 TEST_F(PrintCli, BadInputGetsAOneLineError) {
-    testsupport::Spill(File("short.bin"), std::string(100, 'x'));
+    testsupport::Spill(File("short.bin"), std::string(60, 'x'));
+    std::string tiny(100, '\0');
+    tiny[68] = 60;  // a public part without the fields up to dmFields
+    testsupport::Spill(File("tiny.bin"), tiny);
+    std::string noCopies(100, '\0');
+    noCopies[68] = 80;  // dmFields fits, dmCopies does not
+    testsupport::Spill(File("nocopies.bin"), noCopies);
     std::string big(1236, '\0');
     big[68] = char(220 & 0xFF);
     big[70] = char(0xFF);
@@ -73,9 +99,19 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
         {"print", "vdlx: print: usage: vdlx print PRINTER [--pages N] [--copies N] [--devmode FILE] [--doc NAME] [--out FILE]\n"},
         {"print Nope", "vdlx: print: no printer 'Nope'\n"},
         {"print " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
-        {"print " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 9999\n"},
+        {"print " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},
+        {"print " + Quote("VDLX Office") + " --copies 32768", "vdlx: print: --copies takes a count from 1 to 32767\n"},
+        // The sample model makes at most 999 copies: more is refused, never printed as another count.
+        {"print " + Quote("VDLX Office") + " --copies 1000",
+         "vdlx: print: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
+        {"print " + Quote("VDLX Office") + " --copies 9999",
+         "vdlx: print: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
         {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("short.bin")),
-         "vdlx: print: '" + File("short.bin") + "' is not a device mode (100 bytes)\n"},
+         "vdlx: print: '" + File("short.bin") + "' is not a device mode (60 bytes)\n"},
+        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("tiny.bin")),
+         "vdlx: print: '" + File("tiny.bin") + "' is not a device mode (its dmSize 60 is smaller than the fields up to dmFields)\n"},
+        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("nocopies.bin")) + " --copies 2",
+         "vdlx: print: '" + File("nocopies.bin") + "' has no dmCopies field for --copies (dmSize 80)\n"},
         {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("sizes.bin")),
          "vdlx: print: '" + File("sizes.bin") + "' is not a device mode (its sizes 220 + 32767 do not fit its 1236 bytes)\n"},
         {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("missing.bin")),

@@ -132,6 +132,34 @@ TEST_F(DeviceCapabilities, ListsAreThoseOfTheCapabilityQueries) {
     ClosePrinter(printer);
 }
 
+// DC_COPIES is the model's most copies, and a device mode asking for more
+// gets that most: the sample model changed to allow 250 copies.
+TEST_F(DeviceCapabilities, CopiesAreTheModelsMost) {
+    const std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLXOF1.VDL";
+    std::string model = ReadHostFile(Host(path));
+    const std::string from = "*NumericValue: 1 \"1 1 1 999\"";
+    const size_t at = model.find(from);
+    ASSERT_NE(at, std::string::npos);
+    model.replace(at, from.size(), "*NumericValue: 1 \"1 1 1 250\"");
+    WriteHostFile(Host(path), model);
+    EXPECT_EQ(Ask(DC_COPIES, nullptr), 250u);
+    HANDLE printer = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(printer, nullptr);
+    for (int16_t asked : {250, 251, 1000}) {
+        std::vector<BYTE> in(220, 0), out(1236, 0);
+        core::WriteLe16(in.data() + core::dmo::SpecVersion, core::kSpecVersion401);
+        core::WriteLe16(in.data() + core::dmo::Size, 220);
+        core::WriteLe32(in.data() + core::dmo::Fields, core::kDmCopies);
+        core::WriteLe16(in.data() + core::dmo::Copies, uint16_t(asked));
+        ASSERT_EQ(DocumentPropertiesW(nullptr, printer, const_cast<LPWSTR>(kPrinterName),
+                                      reinterpret_cast<DEVMODEW*>(out.data()), reinterpret_cast<DEVMODEW*>(in.data()),
+                                      DM_IN_BUFFER | DM_OUT_BUFFER),
+                  1);
+        EXPECT_EQ(core::ReadLe16(out.data() + core::dmo::Copies), 250) << asked;
+    }
+    ClosePrinter(printer);
+}
+
 TEST_F(DeviceCapabilities, UnknownPrinterFails) {
     EXPECT_EQ(DeviceCapabilitiesW(TEXT("No Such Printer"), TEXT("LPT1:"), DC_BINS, nullptr, nullptr), -1);
 }

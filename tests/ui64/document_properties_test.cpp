@@ -112,7 +112,7 @@ TEST_F(DocumentProperties, DrvDocumentPropertiesSizeAndPrompt) {
 }
 
 // An application's device mode merged: orientation landscape (2) and three
-// copies asked for in every form; the output takes the smaller header sizes.
+// copies asked for in every form; the output is the driver's whole device mode.
 TEST_F(DocumentProperties, ApplicationDeviceModesAreMerged) {
     const std::vector<BYTE> base = Default();
     struct Case {
@@ -122,12 +122,12 @@ TEST_F(DocumentProperties, ApplicationDeviceModesAreMerged) {
         uint16_t wantSize, wantExtra;
         bool wantSignature;
     };
-    // The output takes dmSize from the smaller public part and dmDriverExtra
-    // from the smaller private part, then this driver's settings.
+    // The output is this driver's whole device mode whatever the input's
+    // sizes: its own public and private part with this driver's settings.
     const Case cases[] = {
-        {"public only", 220, 0x401, 0, false, 220, 0, false},
-        {"older public part", 188, 0x320, 0, false, 188, 0, false},
-        {"foreign private part", 220, 0x401, 64, false, 220, 64, true},
+        {"public only", 220, 0x401, 0, false, 220, 1016, true},
+        {"older public part", 188, 0x320, 0, false, 220, 1016, true},
+        {"foreign private part", 220, 0x401, 64, false, 220, 1016, true},
         {"this driver's", 220, 0x401, 1016, true, 220, 1016, true},
     };
     for (const Case& c : cases) {

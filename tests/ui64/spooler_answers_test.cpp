@@ -22,9 +22,9 @@ namespace {
 using testsupport::W;
 
 constexpr LONG kDevmodeSize = 1236;
-constexpr size_t kFields = 72, kOrientation = 76, kPaperSize = 78, kCollate = 100, kSpecVersion = 64,
+constexpr size_t kFields = 72, kOrientation = 76, kPaperSize = 78, kCopies = 86, kCollate = 100, kSpecVersion = 64,
                  kSize = 68, kDriverExtra = 70, kDriverVersion = 66;
-constexpr DWORD kDmOrientation = 0x1, kDmPaperSize = 0x2, kDmCollate = 0x8000;
+constexpr DWORD kDmOrientation = 0x1, kDmPaperSize = 0x2, kDmCopies = 0x100, kDmCollate = 0x8000;
 constexpr LONG kIdOk = 1;
 constexpr uint16_t kPortrait = 1, kLandscape = 2, kPaperA4 = 9, kPaperA5 = 11, kPaperEnvelopeDl = 27, kCollateOn = 1;
 
@@ -90,9 +90,10 @@ TEST_F(SpoolerAnswers, DocumentPropertiesSizeAndDefaults) {
 }
 
 // An application's device mode merged: this driver's, a public part alone,
-// an older public part, and one with another driver's private part. The
-// public fields it sets are taken; the answer has the smaller of the two
-// public and private sizes.
+// an older public part, and ones with another driver's private part of
+// several sizes and driver versions. The public fields it sets are taken;
+// the answer is always this driver's whole device mode: its own sizes,
+// driver version and private part, named for the printer.
 TEST_F(SpoolerAnswers, DocumentPropertiesMergesAnInput) {
     const std::vector<BYTE> own = Defaults();
     struct Case {
@@ -100,13 +101,17 @@ TEST_F(SpoolerAnswers, DocumentPropertiesMergesAnInput) {
         uint16_t size;
         uint16_t extra;
         uint16_t specVersion;
+        uint16_t driverVersion;
         bool foreignPrivate;
     };
     const Case cases[] = {
-        {"this driver's device mode", 220, 1016, 0x401, false},
-        {"a public part alone", 220, 0, 0x401, false},
-        {"an older public part", 156, 0, 0x400, false},
-        {"another driver's private part", 220, 64, 0x401, true},
+        {"this driver's device mode", 220, 1016, 0x401, 0x400, false},
+        {"a public part alone", 220, 0, 0x401, 0x400, false},
+        {"an older public part", 156, 0, 0x400, 0x400, false},
+        {"another driver's private part", 220, 64, 0x401, 0x400, true},
+        {"seven private bytes of another driver version", 220, 7, 0x401, 0x0123, true},
+        {"an older public part with a foreign private part", 156, 12, 0x400, 0x0777, true},
+        {"a private part of this size from another driver version", 220, 1016, 0x401, 0x0300, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,21 +122,141 @@ TEST_F(SpoolerAnswers, DocumentPropertiesMergesAnInput) {
         if (c.foreignPrivate)
             for (size_t i = c.size; i < in.size(); ++i) in[i] = BYTE(0xA5 ^ i);
         Put16(in, kSpecVersion, c.specVersion);
+        Put16(in, kDriverVersion, c.driverVersion);
         Put16(in, kSize, c.size);
         Put16(in, kDriverExtra, c.extra);
         Put32(in, kFields, kDmOrientation | kDmPaperSize);
         Put16(in, kOrientation, kLandscape);
         Put16(in, kPaperSize, kPaperA5);
-        std::vector<BYTE> out(kDevmodeSize, 0);
+        std::vector<BYTE> out(kDevmodeSize, 0xEE);
         ASSERT_EQ(Properties(&out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), kIdOk);
         EXPECT_EQ(U16(out, kOrientation), kLandscape);
         EXPECT_EQ(U16(out, kPaperSize), kPaperA5);
-        EXPECT_EQ(U16(out, kSize), std::min<uint16_t>(c.size, 220));
-        EXPECT_EQ(U16(out, kDriverExtra), std::min<uint16_t>(c.extra, 1016));
-        if (c.extra == 1016) {
-            EXPECT_EQ(std::memcmp(out.data() + 220, "VDLX", 4), 0);
+        EXPECT_EQ(U16(out, kSpecVersion), 0x401);
+        EXPECT_EQ(U16(out, kSize), 220);
+        EXPECT_EQ(U16(out, kDriverExtra), 1016);
+        EXPECT_EQ(U16(out, kDriverVersion), 0x400);
+        EXPECT_EQ(std::memcmp(out.data() + 220, "VDLX", 4), 0);
+        EXPECT_EQ(Name(out.data(), 32), "P1");
+    }
+}
+
+// dmDeviceName of every device mode handed out is the printer's name, cut
+// to the field's 31 characters and ended inside it.
+TEST_F(SpoolerAnswers, DocumentPropertiesNamesThePrinter) {
+    std::vector<BYTE> out = Defaults();
+    EXPECT_EQ(Name(out.data(), 32), "P1");
+    EXPECT_EQ(U16(out, 2 * 2), 0) << "the rest of the field is zero";
+    const WCHAR* longName = TEXT("A printer whose name is longer than the field");
+    ASSERT_EQ(SetUpPrinter(longName, kDriverName), DWORD(ERROR_SUCCESS));
+    HANDLE other = Open(longName, PRINTER_ACCESS_USE);
+    ASSERT_NE(other, nullptr);
+    std::fill(out.begin(), out.end(), BYTE(0xEE));
+    EXPECT_EQ(DocumentPropertiesW(nullptr, other, W(longName), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                  DM_OUT_BUFFER),
+              kIdOk);
+    ClosePrinter(other);
+    EXPECT_EQ(Name(out.data(), 32), "A printer whose name is longer ");
+    EXPECT_EQ(U16(out, 31 * 2), 0) << "the name ends inside the field";
+}
+
+// Copies: a count above the model's maximum (999 on the sample) is that
+// maximum, a count below one is one; DC_COPIES answers the same maximum.
+TEST_F(SpoolerAnswers, DocumentPropertiesCopies) {
+    EXPECT_EQ(Caps(DC_COPIES, nullptr), 999);
+    const struct {
+        int16_t asked;
+        uint16_t printed;
+    } rows[] = {{1, 1}, {250, 250}, {999, 999}, {1000, 999}, {9999, 999}, {0, 1}, {-3, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("copies " + std::to_string(r.asked));
+        std::vector<BYTE> in(220, 0);
+        Put16(in, kSpecVersion, 0x401);
+        Put16(in, kSize, 220);
+        Put32(in, kFields, kDmCopies);
+        Put16(in, kCopies, uint16_t(r.asked));
+        std::vector<BYTE> out(kDevmodeSize, 0);
+        ASSERT_EQ(Properties(&out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), kIdOk);
+        EXPECT_EQ(U16(out, kCopies), r.printed);
+        EXPECT_TRUE(U32(out, kFields) & kDmCopies);
+    }
+}
+
+// A device mode the driver answered, merged again, is answered unchanged:
+// every public value it carries has its dmFields bit, so nothing is taken
+// differently the second time. Application device modes (public part only)
+// ask for one field each, with values the model takes and values it refuses.
+TEST_F(SpoolerAnswers, AMergedDeviceModeMergedAgainIsUnchanged) {
+    struct Field {
+        const char* name;
+        size_t at;
+        uint8_t width;
+        DWORD bit;
+        std::vector<int32_t> values;
+    };
+    const Field fields[] = {
+        {"dmOrientation", 76, 2, 0x1, {1, 2, 0, 3}},
+        {"dmPaperSize", 78, 2, 0x2, {9, 11, 27, 1, 99, 256, 0}},
+        {"dmPaperLength", 80, 2, 0x4, {2500, 0, 20000}},
+        {"dmPaperWidth", 82, 2, 0x8, {1500, 0, 20000}},
+        {"dmScale", 84, 2, 0x10, {50, 100, 0, 500}},
+        {"dmCopies", 86, 2, 0x100, {5, 999, 1000, 0}},
+        {"dmDefaultSource", 88, 2, 0x200, {7, 256, 99, 0}},
+        {"dmPrintQuality", 90, 2, 0x400, {600, 1200, 300, -4}},
+        {"dmColor", 92, 2, 0x800, {1, 2, 7}},
+        {"dmDuplex", 94, 2, 0x1000, {1, 2, 3, 9}},
+        {"dmYResolution", 96, 2, 0x2000, {600, 1200, 17}},
+        {"dmTTOption", 98, 2, 0x4000, {1, 2, 3, 9}},
+        {"dmCollate", 100, 2, 0x8000, {0, 1, 5}},
+        {"dmICMMethod", 188, 4, 0x800000, {1, 2, 77}},
+        {"dmICMIntent", 192, 4, 0x1000000, {1, 4, 77}},
+        {"dmMediaType", 196, 4, 0x2000000, {1, 2, 3, 256, 300, 0}},
+        {"dmDitherType", 200, 4, 0x4000000, {1, 4, 77}},
+    };
+    const std::vector<BYTE> defaults = Defaults();
+    auto check = [&](const std::string& what, std::vector<BYTE> in) {
+        SCOPED_TRACE(what);
+        std::vector<BYTE> once(kDevmodeSize, 0), twice(kDevmodeSize, 0);
+        ASSERT_EQ(Properties(&once, &in, DM_IN_BUFFER | DM_OUT_BUFFER), kIdOk);
+        std::vector<BYTE> again = once;
+        ASSERT_EQ(Properties(&twice, &again, DM_IN_BUFFER | DM_OUT_BUFFER), kIdOk);
+        for (size_t i = 0; i < 220; ++i)
+            if (once[i] != twice[i]) {
+                ADD_FAILURE() << "public byte " << i << " changed: " << int(once[i]) << " then " << int(twice[i]);
+                break;
+            }
+        EXPECT_TRUE(std::equal(once.begin() + 220, once.end(), twice.begin() + 220)) << "the private part changed";
+        // A value without its bit is the printer's own: the scale never
+        // travels publicly, whatever the application asked.
+        EXPECT_FALSE(U32(once, kFields) & 0x10);
+        EXPECT_EQ(U16(once, 84), U16(defaults, 84)) << "dmScale";
+    };
+    for (const Field& f : fields) {
+        for (int32_t v : f.values) {
+            std::vector<BYTE> in(220, 0);
+            Put16(in, kSpecVersion, 0x401);
+            Put16(in, kSize, 220);
+            Put32(in, kFields, f.bit);
+            if (f.width == 2) Put16(in, f.at, uint16_t(v));
+            else Put32(in, f.at, uint32_t(v));
+            check(std::string(f.name) + " " + std::to_string(v), in);
         }
     }
+    // Fields that come together: a custom size with and without its lengths,
+    // lengths without a paper, and every bit over a zeroed public part.
+    std::vector<BYTE> in(220, 0);
+    Put16(in, kSpecVersion, 0x401);
+    Put16(in, kSize, 220);
+    Put32(in, kFields, 0x2 | 0x4 | 0x8);
+    Put16(in, kPaperSize, 256);
+    Put16(in, 80, 2000);
+    Put16(in, 82, 1500);
+    check("a custom size of 150 x 200 mm", in);
+    Put32(in, kFields, 0x4 | 0x8);
+    check("lengths without a paper", in);
+    Put32(in, kFields, 0x07FFFFFF);
+    std::fill(in.begin() + 76, in.end(), BYTE(0));
+    check("every bit over zeros", in);
 }
 
 // The collate rule: a printer that collates (DC_COLLATE 1) keeps an

@@ -151,6 +151,38 @@ TEST_F(Preferences, TheDriverAnswersFromTheSheet) {
     FreeLibrary(ostrel);
 }
 
+// Cancel with DM_OUT_BUFFER writes the input as the sheet merged it when it
+// opened into the output, so an application whose window system answers IDOK
+// for a cancelled sheet (Wine's does) still gets a valid device mode: here the
+// output starts as garbage, and a change made on a page is not in it.
+TEST_F(Preferences, CancelWritesTheMergedInputToTheOutput) {
+    std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+    std::vector<BYTE> output(input.size(), 0xCD);
+    PreferencesSession s;
+    ASSERT_TRUE(s.OpenWith(
+        [&] {
+            return DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(kPrinterName),
+                                       reinterpret_cast<DEVMODEW*>(output.data()),
+                                       reinterpret_cast<DEVMODEW*>(input.data()),
+                                       DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+        },
+        kPrinterName));
+    ASSERT_GT(s.PageCount(), 0) << "the sheet shows no pages";
+    if (HWND paper = FindComboWithItem(s, PaperName(DMPAPER_A4))) {
+        EXPECT_TRUE(s.SelectComboItem(paper, ItemIndex(paper, PaperName(DMPAPER_A4))));
+    }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+    const auto* out = reinterpret_cast<const DEVMODEW*>(output.data());
+    EXPECT_EQ(out->dmSize, 220);
+    EXPECT_EQ(out->dmDriverExtra, 1016);
+    EXPECT_EQ(out->dmSpecVersion, 0x401);
+    EXPECT_EQ(std::memcmp(output.data() + 220, "VDLX", 4), 0);
+    EXPECT_EQ(WString(out->dmDeviceName, wcsnlen(out->dmDeviceName, 32)), WString(kPrinterName));
+    EXPECT_EQ(wineui::PaperSizeOf(output), DMPAPER_A5);
+    EXPECT_EQ(wineui::OrientationOf(output), DMORIENT_LANDSCAPE);
+}
+
 // OK answers IDOK with the output device mode: the input's choices, this
 // driver's whole device mode.
 TEST_F(Preferences, OkReturnsTheOutputDeviceMode) {

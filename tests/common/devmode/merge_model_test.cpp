@@ -17,6 +17,8 @@
 #include "common/context/environment.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
+#include "common/devmode/public_fields.h"
+#include "common/devmode/validation.h"
 #include "common/model/loading.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -228,6 +230,38 @@ TEST_F(DevmodeModelMerge, AnUnlistedPaperWithASizeIsCustomOnlyWhereTheModelHasAC
                 EXPECT_EQ(ReadLe32(Ctx()->devmode + dmo::Fields) & (kDmPaperLength | kDmPaperWidth), 0u) << c.name;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The public media field written from the settings (as OK of the printing
+// preferences writes it) is one the driver's own validation keeps: a media
+// the public field can name travels with DM_MEDIATYPE; the automatic choice,
+// which it cannot name, leaves the field at its default without the bit. The
+// device mode handed back keeps the media the settings had.
+TEST_F(DevmodeModelMerge, ThePublicMediaFieldFromTheSettingsIsOneTheDriverKeeps) {
+    Open(vdlxfuzz::kSampleFuzzModel);
+    // The sample's media: Auto Select, Plain, Recycled, Colour, Letterhead,
+    // Thin, Middle Thick and Card Stock (Glossy shares its value 3 with a media
+    // the sample does not list).
+    for (int32_t media : {300, 1, 260, 264, 265, 271, 299, 269}) {
+        SCOPED_TRACE("rdmMediaType " + std::to_string(media));
+        Reset();
+        SetSettingValue(Ctx(), sid::rdmMediaType, SettingWord(uint32_t(media)));
+        SyncDevmodeFromSettings(Ctx()->devmode, Ctx(), 3);
+        const int32_t field = int32_t(ReadLe32(Ctx()->devmode + dmo::MediaType));
+        const bool marked = (ReadLe32(Ctx()->devmode + dmo::Fields) & kDmMediaType) != 0;
+        EXPECT_TRUE(IsValidMediaType(field, Ctx())) << "dmMediaType " << field;
+        EXPECT_EQ(marked, field == media) << "dmMediaType " << field;
+        if (media == 300) {
+            EXPECT_FALSE(marked) << "the automatic choice has no public value";
+        }
+        const Bytes handedBack(Ctx()->devmode, Ctx()->devmode + kDevmodeTotalSize);
+        ASSERT_EQ(Merge(handedBack), 1);
+        EXPECT_EQ(Value(sid::rdmMediaType), media);
     }
 }
 

@@ -231,10 +231,10 @@ TEST_F(DevmodeMergeTest, PublicFieldRangesAndDefaults) {
     } cases[] = {
         {"scale 0", dmo::Scale, kDmScale, 0, 100},
         {"scale 1001", dmo::Scale, kDmScale, 1001, 100},
-        {"scale 1000", dmo::Scale, kDmScale, 1000, 1000},
+        {"scale 1000", dmo::Scale, kDmScale, 1000, 100},  // the scale is never taken from the public part
         {"copies 0", dmo::Copies, kDmCopies, 0, 1},
         {"copies 999", dmo::Copies, kDmCopies, 999, 999},
-        {"copies 1000", dmo::Copies, kDmCopies, 1000, 1},
+        {"copies 1000", dmo::Copies, kDmCopies, 1000, 999},  // more than the most is the most
         {"quality code -2", dmo::PrintQuality, kDmPrintQuality, -2, 600},
         {"quality 300", dmo::PrintQuality, kDmPrintQuality, 300, 300},
         {"duplex 3", dmo::Duplex, kDmDuplex, 3, 3},

@@ -91,7 +91,9 @@ TEST_F(SettingsFiles, SystemKindDecidesTheColourMatchingAndMediaFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.osKind);
         Set(sid::rdmOSKind, c.osKind);
-        Put("[P1]\r\n" + kHead + "dmICMMethod=3\r\ndmICMIntent=2\r\n");
+        // Plain paper, a media the public field names (the automatic choice
+        // has no public value and never carries DM_MEDIATYPE).
+        Put("[P1]\r\n" + kHead + "dmICMMethod=3\r\ndmICMIntent=2\r\nrdmMediaType=1\r\n");
         Set(sid::dmFields, kDmICMMethod | kDmICMIntent | (c.mediaField ? 0 : kDmMediaType));
         RestoreSettingsFile(printer_, kFile, 0, ctx_);
         const uint32_t fields = Value(sid::dmFields);
