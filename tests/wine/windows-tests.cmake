@@ -66,6 +66,16 @@ function(vdlx_wine_tests)
   endforeach()
 endfunction()
 
+# wine-run.sh hands a program's output to CTest until the program ends, not
+# until every process that inherited it (Wine's services, its desktop
+# process) has ended: a program that leaves such a process behind.
+add_executable(wine_held_output ${CMAKE_CURRENT_LIST_DIR}/held_output.cpp)
+target_link_libraries(wine_held_output PRIVATE shell32)
+target_link_options(wine_held_output PRIVATE -static)
+add_test(NAME wine_held_output COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/held_output_test.sh ${VDLX_WINE_RUN}
+  $<TARGET_FILE:wine_held_output>)
+set_tests_properties(wine_held_output PROPERTIES TIMEOUT 300)
+
 vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
 
