@@ -174,13 +174,20 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-display)
 endforeach()
 
-# make screenshots: a picture of every page of the sample printer's printing
-# preferences, written by this program (not a CTest test) into the folder
-# that VDLX_SCREENSHOT_DIR names.
+# The pictures of docs/screenshots: a picture of every page of the sample
+# printer's printing preferences, written by this program into the folder
+# that VDLX_SCREENSHOT_DIR names. The Windows tests take them again on every
+# run (this test, on the display and prefix the run already has), so the
+# pictures a change is committed with show what that change does; make
+# screenshots takes them alone.
 add_executable(wine_ui_screenshots ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/screenshots.cpp)
 target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness gtest_main)
 target_link_options(wine_ui_screenshots PRIVATE -static)
+set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
 add_dependencies(wine_ui_screenshots Dalvexus ${vdlx_modules})
+add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
+set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
+  ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_SOURCE_DIR}/docs/screenshots)
 
 # The preset list through the printing preferences: the harness and the core
 # (the test stores presets for its printer as the product does). It installs
