@@ -278,6 +278,12 @@ int EvaluateSettingRange(SettingDescriptor*, uint16_t, int32_t value, PrinterCon
 
 // ---- checks by id -------------------------------------------------------------------------------
 
+int SettingModelState(uint16_t id, PrinterContext* ctx) {
+    SettingDescriptor* d;
+    const FeatureNode* feature;
+    return Prelude(id, ctx, &d, &feature);
+}
+
 int IsSettingValueAllowed(uint16_t id, int32_t value, PrinterContext* ctx) {
     SettingDescriptor* d;
     const FeatureNode* feature;

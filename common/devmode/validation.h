@@ -47,6 +47,10 @@ int EvaluateSettingRange(SettingDescriptor* d, uint16_t id, int32_t value, Print
                          const FeatureNode* feature);
 
 // ---- checks by id (2 or 3 before anything else, see ValueCheckResult) ----------------------
+// The answer those checks give before looking at a value: 0 when the model
+// describes the setting (it has a usable feature), else kValueNotInModel or
+// kValueNoFeature. Evaluates no rule.
+int SettingModelState(uint16_t id, PrinterContext* ctx);
 int IsSettingValueAllowed(uint16_t id, int32_t value, PrinterContext* ctx);
 int IsSettingValueInRange(uint16_t id, int32_t value, PrinterContext* ctx);
 int CheckSettingAgainstModel(uint16_t id, int32_t value, PrinterContext* ctx);

@@ -126,10 +126,30 @@ INT_PTR CALLBACK PaperPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam
     return FALSE;
 }
 
+// The Finishing page lays itself out late, as the driver's pages do on a
+// busy machine: made on its first selection, it stays disabled with its
+// controls hidden until a timer of its own shows them, so a harness that
+// reads it too early sees hidden controls.
+constexpr UINT_PTR kLayoutTimer = 1;
+constexpr UINT kLayoutDelayMs = 400;
+
+void ShowChildren(HWND page, int how) {
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ShowWindow(child, how);
+}
+
 INT_PTR CALLBACK FinishingPage(HWND page, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         CheckRadioButton(page, kStapleNone, kStapleCorner, kStapleNone);
+        ShowChildren(page, SW_HIDE);
+        EnableWindow(page, FALSE);
+        SetTimer(page, kLayoutTimer, kLayoutDelayMs, nullptr);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam != kLayoutTimer) break;
+        KillTimer(page, kLayoutTimer);
+        ShowChildren(page, SW_SHOW);
+        EnableWindow(page, TRUE);
         return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) break;
@@ -210,6 +230,21 @@ TEST_F(Harness, ListsThePages) {
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
     EXPECT_EQ(s.Result(), 0);
+}
+
+// A page is read once it is laid out: selected for the first time, the late
+// page shows every control as soon as the selection returns.
+TEST_F(Harness, SelectingWaitsForThePagesLayout) {
+    ASSERT_TRUE(s.SelectPage(1));
+    const std::vector<ControlView> controls = s.Controls();
+    ASSERT_EQ(controls.size(), 3u);
+    for (const ControlView& c : controls) {
+        EXPECT_TRUE(c.visible) << c.Describe();
+        EXPECT_TRUE(c.enabled) << c.Describe();
+    }
+    EXPECT_TRUE(IsWindowEnabled(s.CurrentPage()));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 TEST_F(Harness, MessagesDriveTheControlsAndOkApplies) {

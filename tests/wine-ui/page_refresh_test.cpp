@@ -15,6 +15,8 @@
 #include "common/model/model_records.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/choice_kinds.h"
@@ -192,6 +194,72 @@ TEST_F(PageRefreshWindows, AnEmptyListWithoutOptionsIsGreyed) {
         EXPECT_TRUE(Enabled(kSecond));
         hide_.hideJudge.target = kYes;
     }
+}
+
+// A control the model says nothing about is greyed, whatever its kind: a
+// value control whose row names a setting the model does not describe (this
+// context has no model), and a push button without a rule (it opens
+// nothing). A rule node brings the rules back; a row that names no setting,
+// a dialog's own button and a label stay as the rules leave them.
+TEST_F(PageRefreshWindows, ControlsOutsideTheModelAreGreyed) {
+    ExclusiveRow open{};
+    FeatureNode openNode{};
+    openNode.ruleRow = &open;
+    HWND ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 120, 50, 14, dialog_,
+                              reinterpret_cast<HMENU>(UINT_PTR(IDOK)), GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(ok, nullptr);
+    constexpr uint16_t kPressButton = 3020;  // the push button of dialog 4100
+    struct Case {
+        const char* what;
+        Row row;
+        uint16_t controlId;  // 0: the row's own
+        uint16_t kind;
+        const char* symbol;  // null: the row names no setting
+        bool rule;
+        bool enabled;
+    } const cases[] = {
+        {"numeric edit outside the model", kEdit, 0, 63, "ZKT_IDC_EDIT_EDIT_MARGIN", false, false},
+        {"text edit outside the model", kEdit, 0, 61, "ZKT_IDC_FREESIZE_EDIT_NAME", false, false},
+        {"check box outside the model", kFirst, 0, 22, "ZKT_IDC_FINISH_CHOICE_SORT", false, false},
+        {"radio button outside the model", kFirst, 0, 41, "ZKT_RADIOLIST_6", false, false},
+        {"check box with a rule", kFirst, 0, 22, "ZKT_IDC_FINISH_CHOICE_SORT", true, true},
+        {"check box naming no setting", kFirst, 0, 22, nullptr, false, true},
+        {"push button without a rule", kSecond, kPressButton, 21, "ZKT_IDC_CVRMARK_BUTTON_COVER", false, false},
+        {"push button with a rule", kSecond, kPressButton, 21, "ZKT_IDC_CVRMARK_BUTTON_COVER", true, true},
+        {"the dialog's OK button", kSecond, IDOK, 21, "IDOKBUTTON", false, true},
+        {"label", kThird, 0, 1, "ZKT_IDC_PRESET_STATUS_BILLINGCODE", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlDescriptor& row = rows_[c.row];
+        const ControlDescriptor saved = row;
+        if (c.controlId) row.controlId = c.controlId;
+        row.kind = c.kind;
+        row.symbol = 0;
+        if (c.symbol) {
+            const SymbolEntry* entry = FindSymbolByName(c.symbol);
+            ASSERT_NE(entry, nullptr) << c.symbol;
+            row.symbol = int16_t(entry->symbol);
+            row.setting = FindSettingBySymbolId(ctx_->settingTable, entry->symbol);
+        }
+        row.ruleNode = c.rule ? &openNode : nullptr;
+        HWND window = GetDlgItem(dialog_, row.controlId);
+        ASSERT_NE(window, nullptr);
+        ui::RefreshPage(ctx_, &page_, 1);
+        EXPECT_EQ(IsWindowEnabled(window) != 0, c.enabled);
+        EXPECT_NE(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE, 0);  // greyed, not hidden
+        EXPECT_EQ(row.state & 0xC, c.enabled ? 0 : 1 << 2);
+        // The grey is the refresh's own: the model's rule, once there, decides.
+        if (!c.enabled) {
+            row.ruleNode = &openNode;
+            ui::RefreshPage(ctx_, &page_, 1);
+            EXPECT_TRUE(IsWindowEnabled(window));
+            EXPECT_EQ(row.state & 0xC, 0);
+        }
+        row = saved;
+        EnableWindow(window, TRUE);
+    }
+    DestroyWindow(ok);
 }
 
 TEST_F(PageRefreshWindows, ControlsOfTheOtherTabAreHidden) {

@@ -513,9 +513,9 @@ AssertionResult PreferencesSession::OpenWith(std::function<LONG()> run, const WS
     if (!thread_) return AssertionFailure() << "CreateThread failed, error " << GetLastError();
     WaitFor([&] { return Closed() || (sheet_ = FindSheet()) != nullptr; }, kOpenTimeout);
     if (sheet_) {
-        // The sheet is shown; its thread answers once it has gone idle with
-        // the first page set up.
-        Send(sheet_, WM_NULL, 0, 0);
+        // The sheet is shown; its first page is read once it is laid out.
+        if (!WaitLaidOut(CurrentPage()))
+            return AssertionFailure() << "the sheet's first page was not laid out within " << kStepTimeout << " ms";
         return AssertionSuccess();
     }
     if (Closed())
@@ -574,8 +574,19 @@ AssertionResult PreferencesSession::SelectPage(int index) {
         },
         kStepTimeout);
     if (!current) return AssertionFailure() << "page " << index << " did not become the current page";
-    Send(expected, WM_NULL, 0, 0);
+    if (!WaitLaidOut(expected)) return AssertionFailure() << "page " << index << " was not laid out";
     return AssertionSuccess();
+}
+
+bool PreferencesSession::WaitLaidOut(HWND page) {
+    // A page made on its first selection lays itself out on a message it
+    // posts to itself: until then it is disabled and its controls may still
+    // be hidden. A message sent from here is answered before that posted
+    // one, so only the page's own state tells that it is done.
+    if (!page) return false;
+    const bool laidOut = WaitFor([&] { return IsWindowEnabled(page) != FALSE; }, kStepTimeout);
+    Send(page, WM_NULL, 0, 0);
+    return laidOut;
 }
 
 AssertionResult PreferencesSession::ListPages(const std::vector<DialogTemplate>& templates,

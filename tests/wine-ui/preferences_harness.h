@@ -134,8 +134,13 @@ public:
     // The pages: the tabs of the sheet.
     int PageCount() const;
     WString PageTitle(int index) const;
-    // Selects page INDEX (PSM_SETCURSEL) and waits until it is the current page.
+    // Selects page INDEX (PSM_SETCURSEL) and waits until it is the current
+    // page and laid out (WaitLaidOut).
     ::testing::AssertionResult SelectPage(int index);
+    // Waits until PAGE is laid out: a page is disabled from its creation
+    // until it has shown and enabled its controls (the layout message it
+    // posts to itself). False when it stays disabled for kStepTimeout.
+    static bool WaitLaidOut(HWND page);
     HWND CurrentPage() const;
     // Every page, selecting each in turn (the last one stays selected). The
     // page ids come from matching a page's controls against TEMPLATES.

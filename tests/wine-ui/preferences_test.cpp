@@ -304,6 +304,65 @@ TEST_F(Preferences, EveryControlShowsItsValue) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
+// What a user can use is what the printer takes: a control whose setting the
+// sample model does not describe, or a button that opens nothing (no dialog
+// is built for it), is greyed or hidden; the controls of the model's
+// features stay usable. Controls are found as a user finds them, by their
+// captions or by the labels before them.
+TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
+    struct Case {
+        const wchar_t* page;     // the tab
+        const wchar_t* caption;  // the control's caption, or the text before it
+        int after;               // 0: the control with the caption; 1: the next control after it
+        bool usable;
+    } const cases[] = {
+        {L"Presets", L"Change...", 0, false},
+        {L"Presets", L"Utility...", 0, false},
+        {L"Basic", L"Details...", 0, true},
+        {L"Basic", L"Portrait", 0, true},
+        {L"Basic", L"Copies:", 1, true},
+        {L"Layout", L"Print on both sides", 0, true},
+        {L"Layout", L"Copy protection", 0, false},
+        {L"Layout", L"Margin:", 1, false},
+        {L"Finishing", L"Collate", 0, false},
+        {L"Finishing", L"Staple", 0, true},
+        {L"Finishing", L"Punch", 0, true},
+        {L"Finishing", L"Z-fold", 0, false},
+        {L"Covers", L"Front cover", 0, false},
+        {L"Covers", L"Front cover", 1, false},  // its Settings... button
+        {L"Covers", L"Chapters", 0, false},
+        {L"Covers", L"Slip sheets", 0, false},
+        {L"Quality", L"Standard", 0, true},
+        {L"Quality", L"Fine", 0, false},
+        {L"Quality", L"Fast", 0, false},
+        {L"Others", L"Print in reverse order", 0, false},
+        {L"Others", L"Spool in EMF", 0, false},
+        {L"Others", L"Let the application collate", 0, false},
+        {L"Others", L"Settings file", 1, false},  // its Save... button
+        {L"Others", L"Restore...", 0, false},
+    };
+    PreferencesSession s;
+    OPEN(s, WithPaper(DMPAPER_A4, DMORIENT_PORTRAIT));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Narrow(WString(c.page)) + ": " + testsupport::Narrow(WString(c.caption)) +
+                     (c.after ? " (the control after it)" : ""));
+        int index = -1;
+        for (int i = 0; i < s.PageCount() && index < 0; ++i)
+            if (s.PageTitle(i) == c.page) index = i;
+        ASSERT_GE(index, 0) << "no such page";
+        ASSERT_TRUE(s.SelectPage(index));
+        const std::vector<ControlView> controls = s.Controls();
+        size_t at = controls.size();
+        for (size_t k = 0; k < controls.size() && at == controls.size(); ++k)
+            if (controls[k].text == c.caption) at = k;
+        ASSERT_LT(at + size_t(c.after), controls.size()) << "no such control";
+        const ControlView& v = controls[at + size_t(c.after)];
+        EXPECT_EQ(v.visible && v.enabled, c.usable) << v.Describe();
+    }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
 // What the pages show after OK is what they show when the sheet is opened
 // again with the device mode OK gave.
 TEST_F(Preferences, ReopeningShowsTheSameValues) {

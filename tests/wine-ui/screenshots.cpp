@@ -39,6 +39,12 @@ std::string ShortName(const WString& title) {
 
 class Screenshots : public wineui::PreferencesTest {
 protected:
+    void SetUp() override {
+        wineui::PreferencesTest::SetUp();
+        // A caret that does not blink is drawn the same in every picture.
+        SetCaretBlinkTime(INFINITE);
+    }
+
     // Writes the sheet as it shows now to DIR/NAME.png.
     void Capture(PreferencesSession& s, const std::string& dir, const std::string& name) {
         Capture(s.Sheet(), {s.Sheet()}, dir, name);
@@ -59,7 +65,10 @@ protected:
         ASSERT_FALSE(unixBmp.empty());
         const std::string png = dir + "/" + name + ".png";
         std::string error;
-        ASSERT_TRUE(wineui::RunUnixCommand("convert '" + unixBmp + "' '" + png + "'", wineui::kStepTimeout, &error))
+        // No time chunks: a picture of an unchanged page is the same file.
+        ASSERT_TRUE(wineui::RunUnixCommand("convert '" + unixBmp + "' -define png:exclude-chunk=date,time '" + png +
+                                               "'",
+                                           wineui::kStepTimeout, &error))
             << error;
         DeleteFileW(bmp.c_str());
         std::printf("wrote %s\n", png.c_str());

@@ -66,6 +66,16 @@ function(vdlx_wine_tests)
   endforeach()
 endfunction()
 
+# wine-run.sh hands a program's output to CTest until the program ends, not
+# until every process that inherited it (Wine's services, its desktop
+# process) has ended: a program that leaves such a process behind.
+add_executable(wine_held_output ${CMAKE_CURRENT_LIST_DIR}/held_output.cpp)
+target_link_libraries(wine_held_output PRIVATE shell32)
+target_link_options(wine_held_output PRIVATE -static)
+add_test(NAME wine_held_output COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/held_output_test.sh ${VDLX_WINE_RUN}
+  $<TARGET_FILE:wine_held_output>)
+set_tests_properties(wine_held_output PROPERTIES TIMEOUT 300)
+
 vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
 
@@ -164,13 +174,20 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-display)
 endforeach()
 
-# make screenshots: a picture of every page of the sample printer's printing
-# preferences, written by this program (not a CTest test) into the folder
-# that VDLX_SCREENSHOT_DIR names.
+# The pictures of docs/screenshots: a picture of every page of the sample
+# printer's printing preferences, written by this program into the folder
+# that VDLX_SCREENSHOT_DIR names. The Windows tests take them again on every
+# run (this test, on the display and prefix the run already has), so the
+# pictures a change is committed with show what that change does; make
+# screenshots takes them alone.
 add_executable(wine_ui_screenshots ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/screenshots.cpp)
 target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness gtest_main)
 target_link_options(wine_ui_screenshots PRIVATE -static)
+set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
 add_dependencies(wine_ui_screenshots Dalvexus ${vdlx_modules})
+add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
+set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
+  ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_SOURCE_DIR}/docs/screenshots)
 
 # The preset list through the printing preferences: the harness and the core
 # (the test stores presets for its printer as the product does). It installs

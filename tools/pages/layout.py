@@ -56,13 +56,14 @@ KIND_NAME = {1: 'kKindLabel', 2: 'kKindPicture', 4: 'kKindValueLabel', 21: 'kKin
              63: 'kKindNumber', 81: 'kKindScrollSpinner', 82: 'kKindScroll', 84: 'kKindOwnerScroll',
              105: 'kKindTree'}
 
+SPINNERS = (23, 81)  # the scroll-bar spinners beside numeric edits
+
 BUTTON_SYMBOLS = {1: 'IDOKBUTTON', 2: 'IDCANCELBUTTON', 6: 'IDYESBUTTON', 7: 'IDNOBUTTON',
                   8: 'IDCLOSEBUTTON', 9: 'IDHELPBUTTON'}
 M = 7          # margin
 LINE = 14      # one line of controls
 CH = 12        # control height inside a line
 LABEL_W = 74   # widest label column
-LOCK_GUTTER = 14  # left of a lockable control: its lock icon
 
 
 def text_width(text):
@@ -80,9 +81,6 @@ class Child:
 
 def ctl_child(c, x, y, w, h, first_radio=False):
     cls, style, _ = KIND_CLASS[c.kind]
-    if c.lock:
-        # room on the left for the lock icon the engine puts there (20 pixels)
-        x, w = x + LOCK_GUTTER, w - LOCK_GUTTER
     style |= WS_CHILD | WS_VISIBLE
     if c.kind == 41 and first_radio:
         style |= WS_GROUP | WS_TABSTOP
@@ -123,13 +121,16 @@ def layout(page):
                     kids.append(Child('STATIC', label, -1, x0, y + 2, lw - 4, 8, WS_CHILD | WS_VISIBLE))
                 x = x0 + lw
                 rest = width - lw
-                fixed = sum(c.w for c in ctls if c.w) + 3 * (len(ctls) - 1)
+                # a spinner sits against the edit before it, as its arrows
+                gaps = [0 if n == 0 or c.kind in SPINNERS else 3 for n, c in enumerate(ctls)]
+                fixed = sum(c.w for c in ctls if c.w) + sum(gaps)
                 free = [c for c in ctls if not c.w]
                 each = (rest - fixed) // len(free) if free else 0
-                for c in ctls:
+                for c, gap in zip(ctls, gaps):
+                    x += gap
                     w = c.w or each
                     kids.append(ctl_child(c, x, y, w, CH))
-                    x += w + 3
+                    x += w
                 y += LINE
             elif kind == 'check':
                 for c in it[1:]:
@@ -195,7 +196,7 @@ def write_rc(pages):
            '// tools/pages/pages.py: edit the page list there and run the script again.',
            '// Template id = page id; each child carries the control id of its row (-1: a',
            '// label or group box with no row). Styles are numbers (no headers are',
-           '// included): DS_SETFONT 0x40, DS_MODALFRAME 0x80, DS_3DLOOK 0x4, DS_CONTROL',
+           '// included): DS_SETFONT 0x40, DS_MODALFRAME 0x80, DS_3DLOOK 0x4, DS_CENTER 0x800, DS_CONTROL',
            '// 0x400, WS_CHILD 0x40000000, WS_POPUP 0x80000000, WS_CAPTION 0xC00000,',
            '// WS_SYSMENU 0x80000, WS_VISIBLE 0x10000000, WS_TABSTOP 0x10000, WS_GROUP 0x20000.',
            '']
@@ -204,7 +205,8 @@ def write_rc(pages):
         if page.sheet:
             style = 0x40000000 | 0x400 | 0x40 | 0x4 | 0xC00000  # child page with caption for the tab
         else:
-            style = 0x80000000 | 0x80 | 0x40 | 0x4 | 0xC00000 | 0x80000
+            # a dialog opens centred (DS_CENTER), not at its owner's top left corner
+            style = 0x80000000 | 0x80 | 0x40 | 0x4 | 0xC00000 | 0x80000 | 0x800
         out.append('// %s' % page.name)
         out.append('%d DIALOGEX 0, 0, %d, %d' % (page.pid, W, H))
         out.append('STYLE 0x%X' % style)
@@ -219,7 +221,7 @@ def write_rc(pages):
     # the please-wait dialog: no row, no procedure; its text is item 5005
     out += ['// The please-wait dialog: modeless, no page row; the message goes into item 5005.',
             '4006 DIALOGEX 0, 0, 186, 46',
-            'STYLE 0x%X' % (0x80000000 | 0x80 | 0x40 | 0x4 | 0xC00000),
+            'STYLE 0x%X' % (0x80000000 | 0x80 | 0x40 | 0x4 | 0xC00000 | 0x800),
             'CAPTION "Please wait"',
             'FONT 8, "MS Shell Dlg", 400, 0, 0x1',
             'BEGIN',

@@ -3,6 +3,7 @@
 
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/devmode/validation.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -26,7 +27,7 @@ constexpr uint32_t kRefreshWhenHidden = 0x80000000u;
 // Run-time flags of a row.
 constexpr uint32_t kRunLockIconWhenDisabled = 0x1;
 constexpr uint32_t kRunSkipRefill = 0x2;
-constexpr uint32_t kRunGreyedEmpty = 0x4;  // greyed by the refresh as a list without options
+constexpr uint32_t kRunGreyedNoModel = 0x4;  // greyed by the refresh: the model says nothing about it
 
 constexpr uint16_t kKindScroll = 23;
 constexpr uint16_t kKindOwnerList = 47;
@@ -132,18 +133,49 @@ void UpdateLockIcon(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
         RemoveLockIcon(page, control);
 }
 
-// A list or combo box that the model gives no options (no rule node) and that
-// nothing else filled has no value to show: it is greyed as a rule-disabled
-// control is, instead of offering an empty box as if it were a value.
-bool IsChoiceWithoutOptions(const ControlDescriptor* control, HWND window) {
+// Whether the model describes the control's setting: the control has a rule
+// node, or the setting it writes has a feature in the model.
+bool SettingInModel(PrinterContext* ctx, const ControlDescriptor* control) {
+    if (control->ruleNode) return true;
+    if (!control->setting) return false;
+    return core::SettingModelState(uint16_t(control->setting->id), ctx) == 0;
+}
+
+// A control that the model says nothing about has nothing to offer: a user
+// could change it, or press it, and the printer would take nothing from it.
+// Such a control is greyed as a rule-disabled control is:
+// - a list or combo box without a rule node only while it is empty, since
+//   something other than the model may fill it (the stored presets, the
+//   stamps);
+// - a push button without a rule node: no rule opens a dialog for it, so it
+//   does nothing;
+// - a check box, radio button, edit, spinner, scroll bar or track bar whose
+//   row names a setting (by its symbol) that the model does not describe.
+// A dialog's own buttons (OK, Cancel, Close, Help, ...) belong to the
+// dialog, and labels and pictures only show what is written there: they
+// stay as the rules leave them.
+bool IsOutsideTheModel(PrinterContext* ctx, const ControlDescriptor* control, HWND window) {
     if (control->ruleNode) return false;
     UINT count = 0;
     switch (control->kind) {
         case 42:
         case kKindOwnerList:
+        case 49:
         case kKindPresetList: count = LB_GETCOUNT; break;
         case 43:
         case 48: count = CB_GETCOUNT; break;
+        case 21:
+        case 24: return control->controlId < IDOK || control->controlId > IDHELP;
+        case 22:
+        case 41:
+        case 61:
+        case 62:
+        case 63:
+        case kKindScroll:
+        case 81:
+        case 82:
+        case 84:
+        case 85: return control->symbol > 0 && !SettingInModel(ctx, control);
         default: return false;
     }
     return SendMessageW(window, count, 0, 0) <= 0;
@@ -177,16 +209,17 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         PageControlEvent event{page, control};
         core::DispatchModuleEvent(ctx, kEventControlRefreshed, &event);
     }
-    // The grey of an empty list without options is the refresh's own, not a
-    // rule's: it goes as soon as the list holds items.
-    if (control->runFlags & kRunGreyedEmpty) {
+    // The grey of a control outside the model is the refresh's own, not a
+    // rule's: it is judged afresh every time (an empty list loses it as soon
+    // as it holds items).
+    if (control->runFlags & kRunGreyedNoModel) {
         control->state = uint16_t(control->state & ~0xC);
-        control->runFlags &= ~kRunGreyedEmpty;
+        control->runFlags &= ~kRunGreyedNoModel;
     }
     uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
-    if (disabled == 0 && IsChoiceWithoutOptions(control, window)) {
+    if (disabled == 0 && IsOutsideTheModel(ctx, control, window)) {
         disabled = 1;
-        control->runFlags |= kRunGreyedEmpty;
+        control->runFlags |= kRunGreyedNoModel;
     }
     control->state = uint16_t((control->state & ~0xF) | hide | (disabled << 2));
 

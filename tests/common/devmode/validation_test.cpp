@@ -130,6 +130,13 @@ TEST_F(DevmodeModelTest, RangeChecks) {
 }
 
 TEST_F(DevmodeModelTest, NotInModelAndNoFeature) {
+    // The state alone, before any value: described, not in the model, no feature.
+    EXPECT_EQ(SettingModelState(sid::rdmScaleH, ctx_), 0);
+    EXPECT_EQ(SettingModelState(sid::rdmMediaType, ctx_), 0);
+    EXPECT_EQ(SettingModelState(sid::dmDuplex, ctx_), 2);
+    EXPECT_EQ(SettingModelState(sid::dmPaperSize, ctx_), 3);
+    EXPECT_EQ(SettingModelState(9999, ctx_), 2);
+    EXPECT_EQ(SettingModelState(sid::rdmMediaType, nullptr), 2);
     // Symbol 0 (dmDuplex has none) gives 2 everywhere, whatever the value.
     for (int32_t v : {0, 3, 999}) {
         EXPECT_EQ(IsSettingValueAllowed(sid::dmDuplex, v, ctx_), 2);
@@ -140,6 +147,7 @@ TEST_F(DevmodeModelTest, NotInModelAndNoFeature) {
     }
     // A described setting whose symbol is cleared is not in the model either.
     D(sid::rdmMediaType)->symbol = 0;
+    EXPECT_EQ(SettingModelState(sid::rdmMediaType, ctx_), 2);
     EXPECT_EQ(IsSettingValueAllowed(sid::rdmMediaType, kMediaNormal, ctx_), 2);
     EXPECT_EQ(ValidateSettingValue(sid::rdmMediaType, 9999, ctx_), 2);
     // A symbol without a feature: 3, untouched.

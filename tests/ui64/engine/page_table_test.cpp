@@ -18,6 +18,7 @@
 #include "common/context/hooks.h"
 #include "common/settings/setting_table.h"
 #include "tests/support/machine_fixture.h"
+#include "ui64/engine/messages.h"
 #include "ui64/ui_context.h"
 
 namespace {
@@ -189,6 +190,7 @@ struct Item {
     int x, y, w, h;
 };
 struct Template {
+    std::uint32_t style = 0;
     int w = 0, h = 0;
     std::vector<Item> items;
 };
@@ -219,6 +221,7 @@ bool ParseTemplate(const BYTE* p, std::size_t n, Template* out) {
     };
     if (!need(26) || U16(p) != 1 || U16(p + 2) != 0xFFFF) return false;
     const std::uint32_t style = U32(p + 12);
+    out->style = style;
     const int count = U16(p + 16);
     out->w = std::int16_t(U16(p + 22));
     out->h = std::int16_t(U16(p + 24));
@@ -335,6 +338,52 @@ TEST_F(PageTemplates, ChildrenStayInsideAndDoNotOverlap) {
             }
         }
     }
+}
+
+// Where a user sees the controls: a dialog opens centred (DS_CENTER), not
+// over the tab row of the sheet it comes from; a spinner sits against its
+// edit, as its arrows, at the edit's height; a control that can carry a
+// lock icon lines up with the column it is in (no room kept for an icon
+// that is not drawn).
+TEST_F(PageTemplates, DialogsAreCentredAndSpinnersSitAgainstTheirEdits) {
+    constexpr std::uint32_t kDsCenter = 0x800;
+    const core::PageTable& t = ui::kModulePageTable;
+    int spinners = 0, lockable = 0;
+    for (int i = 0; i < t.count; ++i) {
+        const PageDescriptor& p = t.items[i];
+        Template tpl;
+        ASSERT_TRUE(Load(p.pageId, &tpl)) << p.pageId;
+        const bool modelTab = p.pageId == 4016 || p.pageId == 4030;  // tabs only some models add
+        if (!(p.flags & 0x3) && !modelTab) {
+            EXPECT_NE(tpl.style & kDsCenter, 0u) << "dialog " << p.pageId << " is not centred";
+        }
+        for (int n = 0; n < p.controlCount; ++n) {
+            const core::ControlDescriptor& row = p.controls[n];
+            const auto at = std::find_if(tpl.items.begin(), tpl.items.end(),
+                                         [&](const Item& item) { return item.id == row.controlId; });
+            ASSERT_NE(at, tpl.items.end()) << p.pageId << "/" << row.controlId;
+            if ((row.kind == 23 || row.kind == 81) && at != tpl.items.begin()) {
+                const Item& edit = *(at - 1);
+                ++spinners;
+                EXPECT_EQ(edit.cls, u"EDIT") << p.pageId << "/" << row.controlId;
+                EXPECT_EQ(edit.x + edit.w, at->x) << p.pageId << "/" << row.controlId << " stands apart";
+                EXPECT_EQ(edit.y, at->y) << p.pageId << "/" << row.controlId;
+                EXPECT_EQ(edit.h, at->h) << p.pageId << "/" << row.controlId;
+            }
+            if (row.lockItem != 0) {
+                ++lockable;
+                const bool aligned = std::any_of(tpl.items.begin(), tpl.items.end(), [&](const Item& item) {
+                    return &item != &*at && !IsGroupBox(item) && item.x == at->x;
+                });
+                EXPECT_TRUE(aligned) << p.pageId << "/" << row.controlId << " is indented";
+            }
+        }
+    }
+    EXPECT_GT(spinners, 0);
+    EXPECT_GT(lockable, 0);
+    Template wait;
+    ASSERT_TRUE(Load(ui::kWaitDialogTemplate, &wait));
+    EXPECT_NE(wait.style & kDsCenter, 0u);
 }
 
 TEST_F(PageTemplates, PleaseWaitTemplateHasItsTextItem) {
