@@ -85,8 +85,8 @@ void ApplySettingTransacts(PrinterContext* ctx, uint16_t id);
 // ---- variable values (value texts and command lines) ------------------------------------------
 const core::FeatureNode* FindModelFeature(PrinterContext* ctx, uint16_t settingId, uint32_t variant);
 // Parses a value text of a model-defined variable; false for a value that
-// cannot be represented (a numeric block without its conversion numbers, a
-// zero resolution, a product beyond 32 bits).
+// cannot be represented (a zero resolution, a product beyond 32 bits). A
+// numeric block without its conversion numbers converts 1:1.
 bool ParseModelValue(PrinterContext* ctx, const core::FeatureNode* feature, uint64_t valueType, const char* text,
                      uint32_t* value);
 // Formats a value: the needed length with the NUL (0 when there is no text);

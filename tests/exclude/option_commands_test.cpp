@@ -1,6 +1,7 @@
 // The option-command interface through its exports: sessions, the line
 // grammar, base blocks, updates and their change lists, and the queries.
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,22 +39,20 @@ const std::string kBase =
 
 class OptionCommandTest : public apitest::ApiTest {
 protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        InstallOptionModel();
-    }
     void TearDown() override {
         for (ExcSession* s : sessions_) ExcFreeExclusive(s);
         ApiTest::TearDown();
     }
-    // The sample model with a copies command of the "@PJL SET" grammar (and a
-    // NumericValue statement with its conversion numbers).
-    void InstallOptionModel() {
+    // The sample model with another NumericValue statement for the copies.
+    void InstallCopiesNumbers(const std::string& numbers) {
         std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
-        Replace(model, "*NumericValue: 1 \"1 1 1 999\"\r\n*OptionCommand: { \"@PJL SET COPIES=\" \"<0D0A>\" }",
-                "*NumericValue: 1 \"1 1 1 999 0 1 1 1\"\r\n*OptionCommand: { \"@PJL SET COPIES = \" \" <0D0A>\" }");
-        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+        Replace(model, "*NumericValue: 1 \"1 1 1 999\"\r\n", "*NumericValue: 1 \"" + numbers + "\"\r\n");
+        core::PurgeContextCache(1);
         core::FreeModelDescriptionCache();
+        // The compiled cache of the model before may carry the same time.
+        const std::u16string dir = coretest::kDriverDirectory;
+        std::remove(Host(dir + u"VDLXOF1.BCS").c_str());
+        WriteHostFile(Host(dir + u"VDLXOF1.VDL"), model);
     }
     static void Replace(std::string& text, const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
@@ -397,6 +396,50 @@ TEST_F(OptionCommandTest, AcceptedUpdateRewritesTheBase) {
     EXPECT_EQ(Base(s), expected);
 }
 
+// The sample's copies feature gives no conversion numbers: its values
+// convert 1:1, and its command text makes lines of the "@PJL SET" grammar.
+TEST_F(OptionCommandTest, SampleCopiesTakeABaseBlock) {
+    ExcSession* s = Session();
+    int32_t needed = -1;
+    EXPECT_EQ(ExcSetCommandBase(s, kBase.c_str(), &needed), 0);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(Base(s), kBase) << "the COPIES line rebuilt from the model's command text";
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u);
+    std::vector<char> b(64);
+    const int r = ExcGetCommandValue(s, "COPIES", 1, int32_t(b.size()), b.data(), &needed);
+    EXPECT_EQ(List(r, b, needed), std::string("1\0" "999\0" "0\0\0", 9));
+}
+
+// Conversion numbers b (eighth) and a (ninth) of the NumericValue statement:
+// the setting value is text * a / b (0 becomes 1), the line text value * b / a.
+TEST_F(OptionCommandTest, CopiesConversionNumbers) {
+    struct Case {
+        const char* numbers;
+        const char* text;
+        uint32_t stored;
+        const char* written;
+    } cases[] = {
+        {"1 1 1 999", "25", 25, "25"},              // no conversion numbers: 1:1
+        {"1 1 1 999 0 0 10 1", "25", 2, "20"},      // b = 10, a = 1
+        {"1 1 1 999 0 0 10 1", "5", 1, "10"},       // 0 becomes 1
+        {"1 1 1 999 0 0 1 3", "4", 12, "4"},        // b = 1, a = 3
+        {"1 1 1 999 0 0 10", "25", 25, "25"},       // a left out: 1:1
+        {"1 1 1 999 0 0 0 3", "25", 25, "25"},      // b = 0: 1:1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.numbers) + " / " + c.text);
+        InstallCopiesNumbers(c.numbers);
+        ExcSession* s = Session();
+        ASSERT_NE(s, nullptr);
+        std::string block = kBase;
+        Replace(block, Line("COPIES", "1"), Line("COPIES", c.text));
+        EXPECT_GE(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
+        EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), c.stored);
+        EXPECT_NE(Base(s).find(Line("COPIES", c.written)), std::string::npos) << Base(s);
+        Free(s);
+    }
+}
+
 TEST(OptionLists, ChangeListBeyondOneStepIsWhole) {
     std::string base, current;
     for (int i = 0; i < 200; ++i) {
@@ -461,7 +504,7 @@ TEST_F(OptionCommandTest, CommandValues) {
     int r = ExcGetCommandValue(s, "FORCEFEED", 0, int32_t(b.size()), b.data(), &needed);
     EXPECT_EQ(List(r, b, needed), std::string("SEF\0LEF\0ALL\0\0", 13));
     r = ExcGetCommandValue(s, "COPIES", 0, int32_t(b.size()), b.data(), &needed);
-    EXPECT_EQ(List(r, b, needed), std::string("1\0" "999\0" "1\0\0", 9)) << "minimum, maximum, step";
+    EXPECT_EQ(List(r, b, needed), std::string("1\0" "999\0" "0\0\0", 9)) << "minimum, maximum, page step";
     r = ExcGetCommandValue(s, "APLPAGELAYOUT", 0, int32_t(b.size()), b.data(), &needed);
     EXPECT_EQ(List(r, b, needed), std::string("PORTRAIT\0LANDSCAPE\0\0", 20));
     needed = -1;

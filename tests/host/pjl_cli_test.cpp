@@ -60,6 +60,7 @@ TEST_F(PjlCli, OptionsOfTheInstalledPrinter) {
     EXPECT_TRUE(Has(r.out, "STAPLE             option: OFF\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "APLPAGELAYOUT      command: PORTRAIT, LANDSCAPE\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "FORCEFEED          command: SEF, LEF, ALL\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "COPIES             command: 1..999 (page step 0)\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "TRAYPAPERORIENT1   value: PORTRAIT\n")) << r.out;
 }
 
