@@ -226,6 +226,40 @@ bool HasRequiredBaseCommands(const ExcSession* s) {
     return true;
 }
 
+bool IsUpdateValueAllowed(ExcSession* s, const PjlVariable* v, const char* value) {
+    if (!v || v->settingId == 0) return true;
+    PrinterContext* ctx = s->context;
+    if (v->flags & core::kPjlVarModelDefined) {
+        if (v->valueType != core::kPjlTypeNumber) return true;
+        const core::FeatureNode* f = FindModelFeature(ctx, v->settingId, v->variant);
+        uint32_t parsed = 0, lo = 0, hi = 0;
+        if (!f || !ParseModelValue(ctx, f, v->valueType, value, &parsed)) return true;  // refused as malformed later
+        if (!GetChangeableRange(s, v, &lo, &hi)) return false;
+        return int32_t(parsed) >= int32_t(lo) && int32_t(parsed) <= int32_t(hi);
+    }
+    // The value lookup falls back to the first entry with the text when no
+    // entry's condition holds: such a value is not one the printer allows.
+    const PjlValueEntry* e = core::FindPjlValueEntry(ctx, v, value);
+    return !e || (core::IsConditionListTrue(ctx, e->condition) && IsPjlValueInModel(ctx, v, e));
+}
+
+namespace {
+
+// The answer to an update that is refused: the variable's line with the
+// value in force, as when the rules turn a change back; the base stays.
+int RefuseUpdate(ExcSession* s, const char* name) {
+    char kept[kTokenBytes];
+    if (!FindLineValue(s->base, name, kept) || kept[0] == '\0') return 0;
+    TextBuffer changes;
+    if (!AppendPjlSetLine(changes, name, kept)) return -1;
+    const int32_t length = int32_t(changes.length + 1);
+    s->changeList = changes.Release();
+    s->changeLength = length;
+    return 1;
+}
+
+}  // namespace
+
 bool IsPjlVariableChangeable(const ExcSession* s, const PjlVariable* v) {
     if (!v) return false;
     if (v->settingId == 0) return (v->flags & core::kPjlVarChangeableWithoutSetting) != 0;
@@ -326,6 +360,11 @@ extern "C" int32_t WINAPI ExcUpdateCommand(ExcSession* s, const char* line, int3
     if (used == 0) return 0;
     const PjlVariable* v = core::FindPjlVariable(name, core::kPjlKindJob);
     if (!v || !IsPjlVariableChangeable(s, v)) return 0;
+    if (!IsUpdateValueAllowed(s, v, value)) {
+        const int refused = RefuseUpdate(s, name);
+        if (needed) *needed = s->changeLength;
+        return refused;
+    }
     if (ApplyPjlVariable(s, v, name, value, true) != 0) return -1;
     const int result = ComputeCommandChanges(s, name, value);
     if (needed) *needed = s->changeLength;

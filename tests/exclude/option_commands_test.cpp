@@ -440,6 +440,96 @@ TEST_F(OptionCommandTest, CopiesConversionNumbers) {
     }
 }
 
+// An update is held to the values the session's changeable-only query gives:
+// a refused value changes nothing and is answered with the line in force.
+TEST_F(OptionCommandTest, UpdateRefusesWhatTheQueryRefuses) {
+    for (uint16_t id : {rdmSourceOptionTypeBank, rdmOutputOption2TypeFIN3NoPunch, rdmOutputOption2TypeFIN4NoPunch,
+                        rdmOutputOption2TypeFIN4NE, rdmOutputOption2TypeFIN4EU, rdmOutputOption2TypeFIN4NA2})
+        StorePrinterSetting(id, 0);
+    InstallCopiesNumbers("1 1 1 250");
+    ExcSession* s = Session();
+    const std::string block = kBase + Line("STAPLE", "OFF");
+    ASSERT_EQ(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
+    std::vector<char> b(512);
+    int32_t needed = -1;
+    int r = ExcGetCommandValue(s, "COPIES", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(List(r, b, needed), std::string("1\0" "250\0" "0\0\0", 9));
+    r = ExcGetCommandValue(s, "STAPLE", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(List(r, b, needed), std::string("OFF\0\0", 5));
+    r = ExcGetCommandValue(s, "TRAY", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(std::string(b.data(), size_t(needed)).find("TRAY2"), std::string::npos);
+    r = ExcGetCommandValue(s, "APLPAGESIZE", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(r, 0);
+    const std::string sizes(b.data(), size_t(needed));
+    ASSERT_NE(sizes.find(std::string("\0A5\0", 4)), std::string::npos) << "a size of the model";
+    ASSERT_EQ(sizes.find(std::string("\0A6\0", 4)), std::string::npos) << "the sample has no A6";
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* kept;
+        uint16_t setting;
+        uint32_t before;
+    } refused[] = {
+        {"COPIES", "0", "1", dmCopies, 1},
+        {"COPIES", "251", "1", dmCopies, 1},
+        {"COPIES", "300", "1", dmCopies, 1},
+        {"COPIES", "-1", "1", dmCopies, 1},
+        {"STAPLE", "TOP2", "OFF", rdmFuncSelectStaple, 0},
+        {"TRAY", "TRAY2", "TRAY1", dmDefaultSource, 1},
+        {"APLPAGESIZE", "A6", "A4", dmPaperSize, 9},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        needed = -1;
+        EXPECT_EQ(ExcUpdateCommand(s, Line(c.name, c.value).c_str(), &needed), 1);
+        const std::string expected = Line(c.name, c.kept) + std::string(1, '\0');
+        EXPECT_EQ(needed, int32_t(expected.size()));
+        EXPECT_EQ(Change(s), expected);
+        EXPECT_EQ(core::GetSettingValue(s->context, c.setting), c.before);
+        EXPECT_EQ(Base(s), block);
+    }
+    EXPECT_EQ(ExcUpdateCommand(s, Line("APLPAGESIZE", "A5").c_str(), nullptr), 0) << "a size of the model";
+    EXPECT_EQ(core::GetSettingValue(s->context, dmPaperSize), 11u);
+    // The ends of the range are taken.
+    for (const char* copies : {"250", "1"}) {
+        EXPECT_EQ(ExcUpdateCommand(s, Line("COPIES", copies).c_str(), nullptr), 0) << copies;
+        EXPECT_NE(Base(s).find(Line("COPIES", copies)), std::string::npos) << Base(s);
+    }
+}
+
+// The punch position TOP stands for type 1 with a four-hole finisher of the
+// EU or NA2 kind and for type 33 with only the NE kind; the sample's punch
+// feature offers type 1 but not 33.
+TEST_F(OptionCommandTest, UpdateTakesTheEntryOfTheInstalledFinisher) {
+    struct Case {
+        uint16_t finisher;
+        int result;
+        uint32_t type, on;
+    } cases[] = {
+        {rdmOutputOption2TypeFIN4EU, 0, 1, 1},
+        {rdmOutputOption2TypeFIN4NE, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finisher);
+        for (uint16_t id : {rdmOutputOption2TypeFIN4EU, rdmOutputOption2TypeFIN4NA2, rdmOutputOption2TypeFIN4NE,
+                            rdmOutputOption2TypeFIN4NoPunch})
+            StorePrinterSetting(id, id == c.finisher ? 1 : 0);
+        ExcSession* s = Session();
+        const std::string block = kBase + Line("PUNCH", "OFF");
+        ASSERT_GE(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
+        Change(s);
+        core::SetSettingValue(s->context, rdmPunchType, 0);
+        EXPECT_EQ(ExcUpdateCommand(s, Line("PUNCH", "TOP").c_str(), nullptr), c.result);
+        EXPECT_EQ(core::GetSettingValue(s->context, rdmPunchType), c.type);
+        EXPECT_EQ(core::GetSettingValue(s->context, rdmFuncSelectPunch), c.on);
+        if (c.result == 1) {
+            EXPECT_EQ(Change(s), Line("PUNCH", "OFF") + std::string(1, '\0'));
+        }
+        Free(s);
+    }
+}
+
 TEST(OptionLists, ChangeListBeyondOneStepIsWhole) {
     std::string base, current;
     for (int i = 0; i < 200; ++i) {
