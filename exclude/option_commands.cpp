@@ -2,6 +2,7 @@
 // updates and the change lists that report what the rules changed.
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "common/context/hooks.h"
 #include "common/context/strings.h"
@@ -317,15 +318,28 @@ extern "C" int32_t WINAPI ExcSetCommandBase(ExcSession* s, const char* block, in
 
     char name[kTokenBytes], value[kTokenBytes];
     const char* p = block;
+    // A variable set twice would be applied twice while the base keeps both
+    // lines, and the first one would then read as a change of the rules: such
+    // a block is rejected as a whole.
+    const core::PjlVariableTable table = core::GetPjlVariableTable();
+    std::vector<uint8_t> seen(size_t(table.count), 0);
+    bool repeated = false;
     for (;;) {
         const int used = ParsePjlSetLine(p, name, value);
         if (used < 0) return -1;
         if (used == 0) break;
         p += used;
         const PjlVariable* v = core::FindPjlVariable(name, core::kPjlKindJob | core::kPjlKindOption);
-        if (v && ApplyPjlVariable(s, v, name, value, false) != 0) return -1;
+        if (!v) continue;
+        const ptrdiff_t index = v - table.entries;
+        if (index >= 0 && index < table.count) {
+            repeated = seen[size_t(index)] != 0;
+            if (repeated) break;
+            seen[size_t(index)] = 1;
+        }
+        if (ApplyPjlVariable(s, v, name, value, false) != 0) return -1;
     }
-    if (p == block || !HasRequiredBaseCommands(s)) {
+    if (repeated || p == block || !HasRequiredBaseCommands(s)) {
         ResetExcSession(s, true);
         return -2;
     }
@@ -358,6 +372,12 @@ extern "C" int32_t WINAPI ExcUpdateCommand(ExcSession* s, const char* line, int3
     const int used = ParsePjlSetLine(line, name, value);
     if (used < 0) return -1;
     if (used == 0) return 0;
+    // An update is one line: a text that goes on with more than blanks after
+    // it is refused whole (nothing of it applied).
+    {
+        char nextName[kTokenBytes], nextValue[kTokenBytes];
+        if (ParsePjlSetLine(line + used, nextName, nextValue) != 0) return -1;
+    }
     const PjlVariable* v = core::FindPjlVariable(name, core::kPjlKindJob);
     if (!v || !IsPjlVariableChangeable(s, v)) return 0;
     if (!IsUpdateValueAllowed(s, v, value)) {

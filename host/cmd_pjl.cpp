@@ -85,7 +85,7 @@ const char* ResultText(int32_t r) {
     case 0: return "0 (nothing to report)";
     case 1: return "1 (change list ready)";
     case -1: return "-1 (malformed line or error)";
-    case -2: return "-2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required)";
+    case -2: return "-2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required, each variable at most once)";
     default: return "unexpected";
     }
 }
@@ -247,7 +247,7 @@ int RunPjl(const host::Args& args) {
     } else {
         std::printf("base now: none\n");
     }
-    if (r == -2) return host::Fail("pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY)");
+    if (r == -2) return host::Fail("pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, and no variable twice)");
     if (r < 0) return host::Fail("pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
     return 0;
 }

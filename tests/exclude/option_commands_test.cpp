@@ -530,6 +530,36 @@ TEST_F(OptionCommandTest, UpdateTakesTheEntryOfTheInstalledFinisher) {
     }
 }
 
+// A block that sets one variable twice is rejected whole; an update is one
+// line, and a text of two lines is refused with nothing applied.
+TEST_F(OptionCommandTest, RepeatedVariablesAndSeveralLines) {
+    ExcSession* s = Session();
+    const std::string twice = kBase + Line("COPIES", "3");
+    int32_t needed = -1;
+    EXPECT_EQ(ExcSetCommandBase(s, twice.c_str(), &needed), -2);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(Base(s), "<none>");
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u) << "a fresh context: nothing of the block applied";
+    EXPECT_EQ(ExcUpdateCommand(s, Line("COPIES", "4").c_str(), nullptr), 0) << "nothing tracked";
+    const std::string trayTwice = kBase + Line("TRAY", "MANUAL");
+    EXPECT_EQ(ExcSetCommandBase(s, trayTwice.c_str(), nullptr), -2);
+
+    ASSERT_EQ(ExcSetCommandBase(s, kBase.c_str(), nullptr), 0);
+    const std::string two = Line("COPIES", "5") + Line("APLPAGELAYOUT", "LANDSCAPE");
+    needed = -1;
+    EXPECT_EQ(ExcUpdateCommand(s, two.c_str(), &needed), -1);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmOrientation), 1u);
+    EXPECT_EQ(Base(s), kBase);
+    const std::string withBadRest = Line("COPIES", "5") + "junk";
+    EXPECT_EQ(ExcUpdateCommand(s, withBadRest.c_str(), nullptr), -1);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u);
+    // Blanks after the line are no second line.
+    EXPECT_EQ(ExcUpdateCommand(s, (Line("COPIES", "5") + " \t ").c_str(), nullptr), 0);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 5u);
+}
+
 TEST(OptionLists, ChangeListBeyondOneStepIsWhole) {
     std::string base, current;
     for (int i = 0; i < 200; ++i) {
