@@ -47,9 +47,11 @@ extern "C" int32_t WINAPI VDLXDrvRestoreQualityData(int32_t handle) {
         core::WriteSettingValue(ctx, d, ReadSavedValue(ctx, state->savedSettings, d));
     }
     // The user macro settings travel with the quality although they are not
-    // marked as quality settings.
-    const uint16_t macros[] = {core::sid::rdmPrintMacro, core::sid::rdmBalanceMacro, core::sid::rdmUseUserMacro};
-    for (uint16_t id : macros) {
+    // marked as quality settings; so do the public print quality and y
+    // resolution, which mirror the restored resolution for the application.
+    const uint16_t others[] = {core::sid::rdmPrintMacro, core::sid::rdmBalanceMacro, core::sid::rdmUseUserMacro,
+                               core::sid::dmPrintQuality, core::sid::dmYResolution};
+    for (uint16_t id : others) {
         core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
         if (d) core::WriteSettingValue(ctx, d, ReadSavedValue(ctx, state->savedSettings, d));
     }

@@ -2,6 +2,7 @@
 // updates and the change lists that report what the rules changed.
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "common/context/hooks.h"
 #include "common/context/strings.h"
@@ -226,6 +227,40 @@ bool HasRequiredBaseCommands(const ExcSession* s) {
     return true;
 }
 
+bool IsUpdateValueAllowed(ExcSession* s, const PjlVariable* v, const char* value) {
+    if (!v || v->settingId == 0) return true;
+    PrinterContext* ctx = s->context;
+    if (v->flags & core::kPjlVarModelDefined) {
+        if (v->valueType != core::kPjlTypeNumber) return true;
+        const core::FeatureNode* f = FindModelFeature(ctx, v->settingId, v->variant);
+        uint32_t parsed = 0, lo = 0, hi = 0;
+        if (!f || !ParseModelValue(ctx, f, v->valueType, value, &parsed)) return true;  // refused as malformed later
+        if (!GetChangeableRange(s, v, &lo, &hi)) return false;
+        return int32_t(parsed) >= int32_t(lo) && int32_t(parsed) <= int32_t(hi);
+    }
+    // The value lookup falls back to the first entry with the text when no
+    // entry's condition holds: such a value is not one the printer allows.
+    const PjlValueEntry* e = core::FindPjlValueEntry(ctx, v, value);
+    return !e || (core::IsConditionListTrue(ctx, e->condition) && IsPjlValueInModel(ctx, v, e));
+}
+
+namespace {
+
+// The answer to an update that is refused: the variable's line with the
+// value in force, as when the rules turn a change back; the base stays.
+int RefuseUpdate(ExcSession* s, const char* name) {
+    char kept[kTokenBytes];
+    if (!FindLineValue(s->base, name, kept) || kept[0] == '\0') return 0;
+    TextBuffer changes;
+    if (!AppendPjlSetLine(changes, name, kept)) return -1;
+    const int32_t length = int32_t(changes.length + 1);
+    s->changeList = changes.Release();
+    s->changeLength = length;
+    return 1;
+}
+
+}  // namespace
+
 bool IsPjlVariableChangeable(const ExcSession* s, const PjlVariable* v) {
     if (!v) return false;
     if (v->settingId == 0) return (v->flags & core::kPjlVarChangeableWithoutSetting) != 0;
@@ -283,15 +318,28 @@ extern "C" int32_t WINAPI ExcSetCommandBase(ExcSession* s, const char* block, in
 
     char name[kTokenBytes], value[kTokenBytes];
     const char* p = block;
+    // A variable set twice would be applied twice while the base keeps both
+    // lines, and the first one would then read as a change of the rules: such
+    // a block is rejected as a whole.
+    const core::PjlVariableTable table = core::GetPjlVariableTable();
+    std::vector<uint8_t> seen(size_t(table.count), 0);
+    bool repeated = false;
     for (;;) {
         const int used = ParsePjlSetLine(p, name, value);
         if (used < 0) return -1;
         if (used == 0) break;
         p += used;
         const PjlVariable* v = core::FindPjlVariable(name, core::kPjlKindJob | core::kPjlKindOption);
-        if (v && ApplyPjlVariable(s, v, name, value, false) != 0) return -1;
+        if (!v) continue;
+        const ptrdiff_t index = v - table.entries;
+        if (index >= 0 && index < table.count) {
+            repeated = seen[size_t(index)] != 0;
+            if (repeated) break;
+            seen[size_t(index)] = 1;
+        }
+        if (ApplyPjlVariable(s, v, name, value, false) != 0) return -1;
     }
-    if (p == block || !HasRequiredBaseCommands(s)) {
+    if (repeated || p == block || !HasRequiredBaseCommands(s)) {
         ResetExcSession(s, true);
         return -2;
     }
@@ -324,8 +372,19 @@ extern "C" int32_t WINAPI ExcUpdateCommand(ExcSession* s, const char* line, int3
     const int used = ParsePjlSetLine(line, name, value);
     if (used < 0) return -1;
     if (used == 0) return 0;
+    // An update is one line: a text that goes on with more than blanks after
+    // it is refused whole (nothing of it applied).
+    {
+        char nextName[kTokenBytes], nextValue[kTokenBytes];
+        if (ParsePjlSetLine(line + used, nextName, nextValue) != 0) return -1;
+    }
     const PjlVariable* v = core::FindPjlVariable(name, core::kPjlKindJob);
     if (!v || !IsPjlVariableChangeable(s, v)) return 0;
+    if (!IsUpdateValueAllowed(s, v, value)) {
+        const int refused = RefuseUpdate(s, name);
+        if (needed) *needed = s->changeLength;
+        return refused;
+    }
     if (ApplyPjlVariable(s, v, name, value, true) != 0) return -1;
     const int result = ComputeCommandChanges(s, name, value);
     if (needed) *needed = s->changeLength;

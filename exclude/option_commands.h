@@ -85,8 +85,8 @@ void ApplySettingTransacts(PrinterContext* ctx, uint16_t id);
 // ---- variable values (value texts and command lines) ------------------------------------------
 const core::FeatureNode* FindModelFeature(PrinterContext* ctx, uint16_t settingId, uint32_t variant);
 // Parses a value text of a model-defined variable; false for a value that
-// cannot be represented (a numeric block without its conversion numbers, a
-// zero resolution, a product beyond 32 bits).
+// cannot be represented (a zero resolution, a product beyond 32 bits). A
+// numeric block without its conversion numbers converts 1:1.
 bool ParseModelValue(PrinterContext* ctx, const core::FeatureNode* feature, uint64_t valueType, const char* text,
                      uint32_t* value);
 // Formats a value: the needed length with the NUL (0 when there is no text);
@@ -116,5 +116,19 @@ int ReopenExcContext(ExcSession* s, int mode);
 
 // 1 when the entry may be offered as a choice on the installed printer.
 int IsPjlValueOffered(PrinterContext* ctx, const PjlValueEntry* entry);
+// 1 when the model description offers the entry's value for the variable's
+// setting (the off entry, and settings the model does not describe, always):
+// a value the setting's feature refuses is no choice on this model.
+int IsPjlValueInModel(PrinterContext* ctx, const PjlVariable* variable, const PjlValueEntry* entry);
+// The setting values a number variable may take now: its feature's minimum
+// and maximum as the rules leave them (what the changeable-only value query
+// lists); false when the variable has no numeric feature or its numeric
+// block's condition does not hold.
+bool GetChangeableRange(ExcSession* s, const PjlVariable* variable, uint32_t* lo, uint32_t* hi);
+// false when the session's value queries refuse the value text of an update:
+// a list value none of whose entries with that text the installed printer
+// allows, a value the model does not offer, or a number outside the
+// changeable range.
+bool IsUpdateValueAllowed(ExcSession* s, const PjlVariable* variable, const char* value);
 
 }  // namespace vimbar

@@ -9,6 +9,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/paths.h"
+#include "common/devmode/validation.h"
 #include "common/persist/user_lists.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
@@ -25,6 +26,12 @@ int IsPjlValueOffered(PrinterContext* ctx, const PjlValueEntry* e) {
     if (e->flags & core::kPjlEntryNeverOffered) return 0;
     if ((e->flags & core::kPjlEntryAlternative) && e->condition.count == 0) return 0;
     return core::IsConditionListTrue(ctx, e->condition);
+}
+
+int IsPjlValueInModel(PrinterContext* ctx, const PjlVariable* v, const PjlValueEntry* e) {
+    if (!v || !e || (e->flags & core::kPjlEntryOff)) return 1;
+    if (v->settingId == 0 || v->settingId > kLastWrittenSetting) return 1;
+    return core::CheckSettingAgainstModel(v->settingId, e->value, ctx) != core::kValueRefused ? 1 : 0;
 }
 
 namespace {
@@ -83,7 +90,7 @@ const char* ForceFeedDirection(PrinterContext* ctx) {
 // 1 when setting the entry leaves every other line of the base as it is.
 bool TryPjlValue(ExcSession* s, const PjlVariable* v, const PjlValueEntry* e) {
     PrinterContext* ctx = s->context;
-    if (!s->base || !ctx || !IsPjlValueOffered(ctx, e)) return false;
+    if (!s->base || !ctx || !IsPjlValueOffered(ctx, e) || !IsPjlValueInModel(ctx, v, e)) return false;
     SettingsKeeper settings(ctx);
     if (!settings.ok()) return false;
     std::vector<uint8_t> tracked(s->tracked, s->tracked + s->count);
@@ -121,20 +128,32 @@ uint32_t ResolveValueThroughRules(PrinterContext* ctx, uint16_t id, uint32_t val
 
 void ListNumericCommandValues(ExcSession* s, const PjlVariable* v, bool changeableOnly, TextBuffer& list) {
     PrinterContext* ctx = s->context;
-    if (changeableOnly && v->numeric && !core::IsConditionListTrue(ctx, v->numeric->condition)) return;
     const core::FeatureNode* f = FindModelFeature(ctx, v->settingId, v->variant);
     if (!f || core::TypeShape(f->type) != core::kTypeNumeric || !f->optionData) return;
     auto* nb = static_cast<const core::NumericValueBlock*>(f->optionData);
     uint32_t numbers[3] = {uint32_t(nb->minimum), uint32_t(nb->maximum), uint32_t(int32_t(nb->sixth))};
-    if (changeableOnly) {
-        numbers[0] = ResolveValueThroughRules(ctx, v->settingId, numbers[0]);
-        numbers[1] = ResolveValueThroughRules(ctx, v->settingId, numbers[1]);
-    }
+    if (changeableOnly && !GetChangeableRange(s, v, &numbers[0], &numbers[1])) return;
     for (uint32_t n : numbers) {
         char text[32];
         if (FormatModelValue(ctx, f, n, core::kPjlTypeNumber, int(sizeof text), text) > 0) AddText(list, text);
     }
 }
+
+}  // namespace
+
+bool GetChangeableRange(ExcSession* s, const PjlVariable* v, uint32_t* lo, uint32_t* hi) {
+    PrinterContext* ctx = s->context;
+    if (!ctx || !v || v->valueType != core::kPjlTypeNumber) return false;
+    if (v->numeric && !core::IsConditionListTrue(ctx, v->numeric->condition)) return false;
+    const core::FeatureNode* f = FindModelFeature(ctx, v->settingId, v->variant);
+    if (!f || core::TypeShape(f->type) != core::kTypeNumeric || !f->optionData) return false;
+    auto* nb = static_cast<const core::NumericValueBlock*>(f->optionData);
+    *lo = ResolveValueThroughRules(ctx, v->settingId, uint32_t(nb->minimum));
+    *hi = ResolveValueThroughRules(ctx, v->settingId, uint32_t(nb->maximum));
+    return true;
+}
+
+namespace {
 
 void ListCommandValues(ExcSession* s, const PjlVariable* v, bool changeableOnly, TextBuffer& list) {
     for (int i = 0; i < v->values->count; ++i) {

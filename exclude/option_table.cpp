@@ -200,9 +200,17 @@ const core::NumericValueBlock* NumericBlock(const core::FeatureNode* f) {
 }
 
 // The conversion numbers of a NumericValue statement: b (the eighth number)
-// and a (the ninth).
-uint32_t NumberB(const core::NumericValueBlock* b) { return uint32_t(int32_t(b->seventh)); }
-uint32_t NumberA(const core::NumericValueBlock* b) { return uint32_t(int32_t(b->eighth)); }
+// and a (the ninth). They are optional: a statement that leaves either out
+// (it reads as 0) converts 1:1.
+struct Conversion {
+    uint64_t a, b;
+};
+Conversion ConversionOf(const core::NumericValueBlock* block) {
+    const uint32_t b = uint32_t(int32_t(block->seventh));
+    const uint32_t a = uint32_t(int32_t(block->eighth));
+    if (a == 0 || b == 0) return {1, 1};
+    return {a, b};
+}
 
 // 1 when the feature's setting (found by its symbol number) is a length kept
 // at device resolution.
@@ -283,8 +291,7 @@ bool ParseModelValue(PrinterContext* ctx, const core::FeatureNode* f, uint64_t v
             *value = v;
             return true;
         }
-        const uint64_t a = NumberA(nb), b = NumberB(nb);
-        if (b == 0) return false;
+        const auto [a, b] = ConversionOf(nb);
         uint64_t numerator = uint64_t(v) * a;
         if (numerator > UINT32_MAX) return false;
         uint64_t denominator = b;
@@ -326,8 +333,7 @@ int FormatModelValue(PrinterContext* ctx, const core::FeatureNode* f, uint32_t v
         const core::NumericValueBlock* nb = NumericBlock(f);
         uint64_t r = value;
         if (nb && value != 0) {
-            const uint64_t a = NumberA(nb), b = NumberB(nb);
-            if (a == 0) return 0;
+            const auto [a, b] = ConversionOf(nb);
             uint64_t numerator = uint64_t(value) * b;  // below 2^64
             uint64_t denominator = a;
             if (IsDeviceLength(ctx, f)) {

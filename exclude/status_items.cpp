@@ -466,7 +466,6 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     const bool custom = core::ReadLe16(dm + core::dmo::PaperSize) == 256;
     const uint16_t width = core::ReadLe16(dm + core::dmo::PaperWidth);
     const uint16_t length = core::ReadLe16(dm + core::dmo::PaperLength);
-    core::SyncDevmodeFromSettings(dm, ctx, 3);
     auto putCustom = [&](uint16_t paper, uint16_t w, uint16_t l) {
         core::WriteLe16(dm + core::dmo::PaperSize, paper);
         core::WriteLe16(dm + core::dmo::PaperWidth, w);
@@ -475,15 +474,24 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
         fields = (fields | core::kDmPaperWidth | core::kDmPaperLength) & ~core::kDmPaperSize;
         core::WriteLe32(dm + core::dmo::Fields, fields);
     };
-    if (row->id == 7 && RecordWord(record, 4) == 256) {
-        // A size beyond the public fields stays with the private settings.
-        if (core::GetSettingValue(ctx, rdmFuncSelectFreeShortOver) == 0)
-            putCustom(256, uint16_t(RecordWord(record, 8)), uint16_t(RecordWord(record, 12)));
-    } else if (custom && core::ReadLe16(dm + core::dmo::PaperSize) == 256) {
-        putCustom(256, width, length);
-    }
+    // The public fields from the settings, the custom size kept.
+    auto syncPublicFields = [&] {
+        core::SyncDevmodeFromSettings(dm, ctx, 3);
+        if (row->id == 7 && RecordWord(record, 4) == 256) {
+            // A size beyond the public fields stays with the private settings.
+            if (core::GetSettingValue(ctx, rdmFuncSelectFreeShortOver) == 0)
+                putCustom(256, uint16_t(RecordWord(record, 8)), uint16_t(RecordWord(record, 12)));
+        } else if (custom && core::ReadLe16(dm + core::dmo::PaperSize) == 256) {
+            putCustom(256, width, length);
+        }
+    };
+    syncPublicFields();
     if (GetApiLevel() < 6 && row->id == 35) core::SetSettingValue(ctx, rdmUseUserMacro, 1);
     ReapplyDevmode(ctx, nullptr);
+    // The merge runs the rules again and may change private settings that a
+    // public field mirrors (duplex off for transparencies): the public fields
+    // follow them.
+    syncPublicFields();
     core::BroadcastRevalidateEvent(ctx);
     if (mask) FillChangedMask(ctx, row, record, mask, state, haveChapters ? &chapters : nullptr);
     if (uiModeChange == 1) core::SetSettingValue(ctx, rdmUIModeChange, 1);
@@ -695,40 +703,42 @@ extern "C" int32_t WINAPI VDLXDrvGetStatus(int32_t handle, uint32_t item, void* 
 }
 
 extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* record, uint8_t* mask, int32_t mode) {
+    // Whatever ends a set before the rules ran, the caller's mask says that
+    // nothing changed.
+    auto refuse = [&](PrinterContext* ctx, int32_t error) {
+        if (error) SetApiError(ctx, error);
+        if (mask) std::memset(mask, 0, size_t(ChangedMaskBytes()));
+        return int32_t(-1);
+    };
     PrinterContext* ctx = ContextOfHandle(handle);
-    if (!ctx) return -1;
-    if (!IsItemAvailable(1, item)) {
-        SetApiError(ctx, 2);
-        return -1;
-    }
+    if (!ctx) return refuse(nullptr, 0);
+    if (!IsItemAvailable(1, item)) return refuse(ctx, 2);
     const StatusItemRow* row = FindStatusItemRow(item);
     int32_t gateError = 0;
     if (!row) gateError = 100;
     else if (!row->supported) gateError = 2;
     else if (!record) gateError = 5;
     else if (!row->set) gateError = 100;
-    if (gateError) {
-        SetApiError(ctx, gateError);
-        return -1;
-    }
+    if (gateError) return refuse(ctx, gateError);
     CallPrinter printer(ctx, PRINTER_ALL_ACCESS);
     std::unique_ptr<CallPrinter> fallback;
     if (!printer.ok()) {
         fallback = std::make_unique<CallPrinter>(ctx, 0);
-        if (!fallback->ok()) {
-            SetApiError(ctx, 100);
-            return -1;
-        }
+        if (!fallback->ok()) return refuse(ctx, 100);
     }
     BYTE* rec = static_cast<BYTE*>(record);
     const bool newer = RecordWord(rec, 0) > row->revision;
-    if (newer && mode == 2) return int32_t(row->revision);
+    if (newer && mode == 2) {
+        // Nothing is applied: no item changed.
+        if (mask) std::memset(mask, 0, size_t(ChangedMaskBytes()));
+        return int32_t(row->revision);
+    }
 
     ApiHandleState* state = StateOfContext(ctx);
     SetSnapshots snapshots;
     if (!TakeSnapshots(ctx, &snapshots)) {
         ReleaseSnapshots(ctx, &snapshots, false);
-        return -1;
+        return refuse(ctx, 0);
     }
     const bool marginNote = (item == 14 || item == 15) && core::GetSettingValue(ctx, core::sid::rdmFuncSelectMargin);
     // The settings that live in the printer's stores are read again.

@@ -85,7 +85,7 @@ const char* ResultText(int32_t r) {
     case 0: return "0 (nothing to report)";
     case 1: return "1 (change list ready)";
     case -1: return "-1 (malformed line or error)";
-    case -2: return "-2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required)";
+    case -2: return "-2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required, each variable at most once)";
     default: return "unexpected";
     }
 }
@@ -99,25 +99,49 @@ void PrintChange(Exc& exc) {
     PrintLines(std::string(b.data(), b.size()));
 }
 
-// A list result (NUL-ended texts, one more NUL) as "A, B, C".
-std::string ListText(const std::vector<char>& b, int32_t length) {
-    std::string out;
+// The texts of a list result (NUL-ended texts, one more NUL).
+std::vector<std::string> ListTexts(const std::vector<char>& b, int32_t length) {
+    std::vector<std::string> out;
     for (int32_t at = 0; at < length && b[size_t(at)] != '\0';) {
-        const std::string t(b.data() + at);
-        out += (out.empty() ? "" : ", ") + t;
-        at += int32_t(t.size()) + 1;
+        out.emplace_back(b.data() + at);
+        at += int32_t(out.back().size()) + 1;
     }
     return out;
 }
 
+// A query's list; false when the call failed.
+template <class F>
+bool QueryTexts(F call, std::vector<std::string>* texts) {
+    int32_t needed = 0;
+    texts->clear();
+    if (call(0, nullptr, &needed) < 0) return false;
+    if (needed <= 0) return true;
+    std::vector<char> b(size_t(needed) + 1, 0);
+    if (call(needed, b.data(), &needed) != 0) return false;
+    *texts = ListTexts(b, needed);
+    return true;
+}
+
+// A query's list as "A, B, C".
 template <class F>
 std::string Query(F call) {
-    int32_t needed = 0;
-    if (call(0, nullptr, &needed) < 0) return "(error)";
-    if (needed <= 0) return "(none)";
-    std::vector<char> b(size_t(needed) + 1, 0);
-    if (call(needed, b.data(), &needed) != 0) return "(error)";
-    return ListText(b, needed);
+    std::vector<std::string> texts;
+    if (!QueryTexts(call, &texts)) return "(error)";
+    if (texts.empty()) return "(none)";
+    std::string out;
+    for (const std::string& t : texts) out += (out.empty() ? "" : ", ") + t;
+    return out;
+}
+
+// A number variable's answer (minimum, maximum and the page step of its
+// numeric feature) as "1..999 (page step 0)".
+template <class F>
+std::string QueryRange(F call) {
+    std::vector<std::string> texts;
+    if (!QueryTexts(call, &texts)) return "(error)";
+    if (texts.empty()) return "(none)";
+    if (texts.size() != 3) return Query(call);
+    return texts[0] + ".." + texts[1] + " (page step " + texts[2] + ")";
 }
 
 // Every occurrence of "--flag VALUE".
@@ -144,6 +168,10 @@ int ListOptions(const host::Args& args, const std::string& printer) {
         else if (v.kinds & core::kPjlKindValue)
             line = "value: " + Query([&](int32_t n, char* b, int32_t* need) {
                        return exc.printerValue(exc.session, v.name, n, b, need);
+                   });
+        else if (v.valueType == core::kPjlTypeNumber)
+            line = "command: " + QueryRange([&](int32_t n, char* b, int32_t* need) {
+                       return exc.commandValue(exc.session, v.name, 0, n, b, need);
                    });
         else
             line = "command: " + Query([&](int32_t n, char* b, int32_t* need) {
@@ -198,12 +226,16 @@ int RunPjl(const host::Args& args) {
         if (ur == 1) PrintChange(exc);
     }
     for (const std::string& q : queries) {
-        const std::string all = Query([&](int32_t n, char* b, int32_t* need) {
-            return exc.commandValue(exc.session, q.c_str(), 0, n, b, need);
-        });
-        const std::string now = Query([&](int32_t n, char* b, int32_t* need) {
-            return exc.commandValue(exc.session, q.c_str(), 1, n, b, need);
-        });
+        const core::PjlVariable* qv = core::FindPjlVariable(q.c_str(), core::kPjlKindJob);
+        const bool number = qv && qv->valueType == core::kPjlTypeNumber;
+        auto values = [&](int32_t changeableOnly) {
+            auto call = [&](int32_t n, char* b, int32_t* need) {
+                return exc.commandValue(exc.session, q.c_str(), changeableOnly, n, b, need);
+            };
+            return number ? QueryRange(call) : Query(call);
+        };
+        const std::string all = values(0);
+        const std::string now = values(1);
         std::printf("query %s: values %s; changeable now %s\n", q.c_str(), all.c_str(), now.c_str());
     }
     if (exc.getBase(exc.session, 0, nullptr, &needed) == 1 && needed > 0) {
@@ -215,7 +247,7 @@ int RunPjl(const host::Args& args) {
     } else {
         std::printf("base now: none\n");
     }
-    if (r == -2) return host::Fail("pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY)");
+    if (r == -2) return host::Fail("pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, and no variable twice)");
     if (r < 0) return host::Fail("pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
     return 0;
 }

@@ -2,6 +2,7 @@
 // the quality settings from it.
 #include <gtest/gtest.h>
 
+#include "common/devmode/devmode_buffer.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
@@ -33,6 +34,26 @@ TEST_F(ApiTest, RestoreBringsBackOnlyTheQualitySettings) {
     EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPrintMacro), macro);
     EXPECT_EQ(core::GetSettingValue(ctx, sid::dmCopies), 4u);
     EXPECT_EQ(core::GetSettingValue(ctx, sid::dmOrientation), 2u);
+}
+
+// The public print quality and y resolution mirror the resolution for the
+// application: a restore brings them back with it.
+TEST_F(ApiTest, RestoreBringsBackThePublicPrintQuality) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    const int16_t quality = int16_t(core::ReadLe16(ctx->devmode + core::dmo::PrintQuality));
+    const int16_t y = int16_t(core::ReadLe16(ctx->devmode + core::dmo::YResolution));
+    ASSERT_EQ(quality, 600);
+    core::SetSettingValue(ctx, sid::rdmDstResolutionW, 1200);
+    VdlxValueRecord copies = Value(2);  // a set brings the public fields in step
+    ASSERT_EQ(VDLXDrvSetStatus(h, 9, &copies, nullptr, 0), 0);
+    ASSERT_EQ(int16_t(core::ReadLe16(ctx->devmode + core::dmo::PrintQuality)), 1200);
+    EXPECT_EQ(VDLXDrvRestoreQualityData(h), 1);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmDstResolutionW), 600u);
+    EXPECT_EQ(int16_t(core::ReadLe16(ctx->devmode + core::dmo::PrintQuality)), quality);
+    EXPECT_EQ(int16_t(core::ReadLe16(ctx->devmode + core::dmo::YResolution)), y);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::dmCopies), 2u);
 }
 
 TEST_F(ApiTest, SaveTakesTheSettingsOfTheMoment) {

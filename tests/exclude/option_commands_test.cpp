@@ -1,6 +1,7 @@
 // The option-command interface through its exports: sessions, the line
 // grammar, base blocks, updates and their change lists, and the queries.
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,22 +39,20 @@ const std::string kBase =
 
 class OptionCommandTest : public apitest::ApiTest {
 protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        InstallOptionModel();
-    }
     void TearDown() override {
         for (ExcSession* s : sessions_) ExcFreeExclusive(s);
         ApiTest::TearDown();
     }
-    // The sample model with a copies command of the "@PJL SET" grammar (and a
-    // NumericValue statement with its conversion numbers).
-    void InstallOptionModel() {
+    // The sample model with another NumericValue statement for the copies.
+    void InstallCopiesNumbers(const std::string& numbers) {
         std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
-        Replace(model, "*NumericValue: 1 \"1 1 1 999\"\r\n*OptionCommand: { \"@PJL SET COPIES=\" \"<0D0A>\" }",
-                "*NumericValue: 1 \"1 1 1 999 0 1 1 1\"\r\n*OptionCommand: { \"@PJL SET COPIES = \" \" <0D0A>\" }");
-        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+        Replace(model, "*NumericValue: 1 \"1 1 1 999\"\r\n", "*NumericValue: 1 \"" + numbers + "\"\r\n");
+        core::PurgeContextCache(1);
         core::FreeModelDescriptionCache();
+        // The compiled cache of the model before may carry the same time.
+        const std::u16string dir = coretest::kDriverDirectory;
+        std::remove(Host(dir + u"VDLXOF1.BCS").c_str());
+        WriteHostFile(Host(dir + u"VDLXOF1.VDL"), model);
     }
     static void Replace(std::string& text, const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
@@ -397,6 +396,170 @@ TEST_F(OptionCommandTest, AcceptedUpdateRewritesTheBase) {
     EXPECT_EQ(Base(s), expected);
 }
 
+// The sample's copies feature gives no conversion numbers: its values
+// convert 1:1, and its command text makes lines of the "@PJL SET" grammar.
+TEST_F(OptionCommandTest, SampleCopiesTakeABaseBlock) {
+    ExcSession* s = Session();
+    int32_t needed = -1;
+    EXPECT_EQ(ExcSetCommandBase(s, kBase.c_str(), &needed), 0);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(Base(s), kBase) << "the COPIES line rebuilt from the model's command text";
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u);
+    std::vector<char> b(64);
+    const int r = ExcGetCommandValue(s, "COPIES", 1, int32_t(b.size()), b.data(), &needed);
+    EXPECT_EQ(List(r, b, needed), std::string("1\0" "999\0" "0\0\0", 9));
+}
+
+// Conversion numbers b (eighth) and a (ninth) of the NumericValue statement:
+// the setting value is text * a / b (0 becomes 1), the line text value * b / a.
+TEST_F(OptionCommandTest, CopiesConversionNumbers) {
+    struct Case {
+        const char* numbers;
+        const char* text;
+        uint32_t stored;
+        const char* written;
+    } cases[] = {
+        {"1 1 1 999", "25", 25, "25"},              // no conversion numbers: 1:1
+        {"1 1 1 999 0 0 10 1", "25", 2, "20"},      // b = 10, a = 1
+        {"1 1 1 999 0 0 10 1", "5", 1, "10"},       // 0 becomes 1
+        {"1 1 1 999 0 0 1 3", "4", 12, "4"},        // b = 1, a = 3
+        {"1 1 1 999 0 0 10", "25", 25, "25"},       // a left out: 1:1
+        {"1 1 1 999 0 0 0 3", "25", 25, "25"},      // b = 0: 1:1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.numbers) + " / " + c.text);
+        InstallCopiesNumbers(c.numbers);
+        ExcSession* s = Session();
+        ASSERT_NE(s, nullptr);
+        std::string block = kBase;
+        Replace(block, Line("COPIES", "1"), Line("COPIES", c.text));
+        EXPECT_GE(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
+        EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), c.stored);
+        EXPECT_NE(Base(s).find(Line("COPIES", c.written)), std::string::npos) << Base(s);
+        Free(s);
+    }
+}
+
+// An update is held to the values the session's changeable-only query gives:
+// a refused value changes nothing and is answered with the line in force.
+TEST_F(OptionCommandTest, UpdateRefusesWhatTheQueryRefuses) {
+    for (uint16_t id : {rdmSourceOptionTypeBank, rdmOutputOption2TypeFIN3NoPunch, rdmOutputOption2TypeFIN4NoPunch,
+                        rdmOutputOption2TypeFIN4NE, rdmOutputOption2TypeFIN4EU, rdmOutputOption2TypeFIN4NA2})
+        StorePrinterSetting(id, 0);
+    InstallCopiesNumbers("1 1 1 250");
+    ExcSession* s = Session();
+    const std::string block = kBase + Line("STAPLE", "OFF");
+    ASSERT_EQ(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
+    std::vector<char> b(512);
+    int32_t needed = -1;
+    int r = ExcGetCommandValue(s, "COPIES", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(List(r, b, needed), std::string("1\0" "250\0" "0\0\0", 9));
+    r = ExcGetCommandValue(s, "STAPLE", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(List(r, b, needed), std::string("OFF\0\0", 5));
+    r = ExcGetCommandValue(s, "TRAY", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(std::string(b.data(), size_t(needed)).find("TRAY2"), std::string::npos);
+    r = ExcGetCommandValue(s, "APLPAGESIZE", 1, int32_t(b.size()), b.data(), &needed);
+    ASSERT_EQ(r, 0);
+    const std::string sizes(b.data(), size_t(needed));
+    ASSERT_NE(sizes.find(std::string("\0A5\0", 4)), std::string::npos) << "a size of the model";
+    ASSERT_EQ(sizes.find(std::string("\0A6\0", 4)), std::string::npos) << "the sample has no A6";
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* kept;
+        uint16_t setting;
+        uint32_t before;
+    } refused[] = {
+        {"COPIES", "0", "1", dmCopies, 1},
+        {"COPIES", "251", "1", dmCopies, 1},
+        {"COPIES", "300", "1", dmCopies, 1},
+        {"COPIES", "-1", "1", dmCopies, 1},
+        {"STAPLE", "TOP2", "OFF", rdmFuncSelectStaple, 0},
+        {"TRAY", "TRAY2", "TRAY1", dmDefaultSource, 1},
+        {"APLPAGESIZE", "A6", "A4", dmPaperSize, 9},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        needed = -1;
+        EXPECT_EQ(ExcUpdateCommand(s, Line(c.name, c.value).c_str(), &needed), 1);
+        const std::string expected = Line(c.name, c.kept) + std::string(1, '\0');
+        EXPECT_EQ(needed, int32_t(expected.size()));
+        EXPECT_EQ(Change(s), expected);
+        EXPECT_EQ(core::GetSettingValue(s->context, c.setting), c.before);
+        EXPECT_EQ(Base(s), block);
+    }
+    EXPECT_EQ(ExcUpdateCommand(s, Line("APLPAGESIZE", "A5").c_str(), nullptr), 0) << "a size of the model";
+    EXPECT_EQ(core::GetSettingValue(s->context, dmPaperSize), 11u);
+    // The ends of the range are taken.
+    for (const char* copies : {"250", "1"}) {
+        EXPECT_EQ(ExcUpdateCommand(s, Line("COPIES", copies).c_str(), nullptr), 0) << copies;
+        EXPECT_NE(Base(s).find(Line("COPIES", copies)), std::string::npos) << Base(s);
+    }
+}
+
+// The punch position TOP stands for type 1 with a four-hole finisher of the
+// EU or NA2 kind and for type 33 with only the NE kind; the sample's punch
+// feature offers type 1 but not 33.
+TEST_F(OptionCommandTest, UpdateTakesTheEntryOfTheInstalledFinisher) {
+    struct Case {
+        uint16_t finisher;
+        int result;
+        uint32_t type, on;
+    } cases[] = {
+        {rdmOutputOption2TypeFIN4EU, 0, 1, 1},
+        {rdmOutputOption2TypeFIN4NE, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finisher);
+        for (uint16_t id : {rdmOutputOption2TypeFIN4EU, rdmOutputOption2TypeFIN4NA2, rdmOutputOption2TypeFIN4NE,
+                            rdmOutputOption2TypeFIN4NoPunch})
+            StorePrinterSetting(id, id == c.finisher ? 1 : 0);
+        ExcSession* s = Session();
+        const std::string block = kBase + Line("PUNCH", "OFF");
+        ASSERT_GE(ExcSetCommandBase(s, block.c_str(), nullptr), 0);
+        Change(s);
+        core::SetSettingValue(s->context, rdmPunchType, 0);
+        EXPECT_EQ(ExcUpdateCommand(s, Line("PUNCH", "TOP").c_str(), nullptr), c.result);
+        EXPECT_EQ(core::GetSettingValue(s->context, rdmPunchType), c.type);
+        EXPECT_EQ(core::GetSettingValue(s->context, rdmFuncSelectPunch), c.on);
+        if (c.result == 1) {
+            EXPECT_EQ(Change(s), Line("PUNCH", "OFF") + std::string(1, '\0'));
+        }
+        Free(s);
+    }
+}
+
+// A block that sets one variable twice is rejected whole; an update is one
+// line, and a text of two lines is refused with nothing applied.
+TEST_F(OptionCommandTest, RepeatedVariablesAndSeveralLines) {
+    ExcSession* s = Session();
+    const std::string twice = kBase + Line("COPIES", "3");
+    int32_t needed = -1;
+    EXPECT_EQ(ExcSetCommandBase(s, twice.c_str(), &needed), -2);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(Base(s), "<none>");
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u) << "a fresh context: nothing of the block applied";
+    EXPECT_EQ(ExcUpdateCommand(s, Line("COPIES", "4").c_str(), nullptr), 0) << "nothing tracked";
+    const std::string trayTwice = kBase + Line("TRAY", "MANUAL");
+    EXPECT_EQ(ExcSetCommandBase(s, trayTwice.c_str(), nullptr), -2);
+
+    ASSERT_EQ(ExcSetCommandBase(s, kBase.c_str(), nullptr), 0);
+    const std::string two = Line("COPIES", "5") + Line("APLPAGELAYOUT", "LANDSCAPE");
+    needed = -1;
+    EXPECT_EQ(ExcUpdateCommand(s, two.c_str(), &needed), -1);
+    EXPECT_EQ(needed, 0);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmOrientation), 1u);
+    EXPECT_EQ(Base(s), kBase);
+    const std::string withBadRest = Line("COPIES", "5") + "junk";
+    EXPECT_EQ(ExcUpdateCommand(s, withBadRest.c_str(), nullptr), -1);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 1u);
+    // Blanks after the line are no second line.
+    EXPECT_EQ(ExcUpdateCommand(s, (Line("COPIES", "5") + " \t ").c_str(), nullptr), 0);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 5u);
+}
+
 TEST(OptionLists, ChangeListBeyondOneStepIsWhole) {
     std::string base, current;
     for (int i = 0; i < 200; ++i) {
@@ -461,7 +624,7 @@ TEST_F(OptionCommandTest, CommandValues) {
     int r = ExcGetCommandValue(s, "FORCEFEED", 0, int32_t(b.size()), b.data(), &needed);
     EXPECT_EQ(List(r, b, needed), std::string("SEF\0LEF\0ALL\0\0", 13));
     r = ExcGetCommandValue(s, "COPIES", 0, int32_t(b.size()), b.data(), &needed);
-    EXPECT_EQ(List(r, b, needed), std::string("1\0" "999\0" "1\0\0", 9)) << "minimum, maximum, step";
+    EXPECT_EQ(List(r, b, needed), std::string("1\0" "999\0" "0\0\0", 9)) << "minimum, maximum, page step";
     r = ExcGetCommandValue(s, "APLPAGELAYOUT", 0, int32_t(b.size()), b.data(), &needed);
     EXPECT_EQ(List(r, b, needed), std::string("PORTRAIT\0LANDSCAPE\0\0", 20));
     needed = -1;

@@ -41,10 +41,52 @@ TEST_P(StatusRefused, AnswersMinusOneWithTheCode) {
     // A known code first, to tell "no new code" from "code 0".
     VDLXDrvSetStatus(h, 9, nullptr, nullptr, 0);
     ASSERT_EQ(VDLXDrvGetLastError(h), 5);
-    const int32_t r = c.set ? VDLXDrvSetStatus(h, c.item, record.data(), nullptr, 0)
+    uint8_t mask[64];
+    std::memset(mask, 0xFF, sizeof mask);
+    const int32_t r = c.set ? VDLXDrvSetStatus(h, c.item, record.data(), mask, 0)
                             : VDLXDrvGetStatus(h, c.item, record.data(), c.revision);
     EXPECT_EQ(r, -1);
     EXPECT_EQ(VDLXDrvGetLastError(h), c.error);
+    if (c.set) {
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(mask[i], 0) << "a refused set clears the mask: byte " << i;
+    }
+}
+
+// A set that ends before its procedure ran clears the caller's mask too, of
+// the size the level gives it.
+TEST_F(ApiTest, EarlyEndOfASetClearsTheMask) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    VdlxValueRecord r = Value(2);
+    uint8_t mask[64];
+    struct Case {
+        const char* what;
+        int32_t handle;
+        void* record;
+        int32_t mode;
+        int32_t result;
+    } cases[] = {
+        {"no record", h, nullptr, 0, -1},
+        {"handle 0", 0, &r, 0, -1},
+        {"a stale handle", h + 0x10000, &r, 0, -1},
+    };
+    for (const Case& c : cases) {
+        std::memset(mask, 0xFF, sizeof mask);
+        EXPECT_EQ(VDLXDrvSetStatus(c.handle, 9, c.record, mask, c.mode), c.result) << c.what;
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(mask[i], 0) << c.what << ": byte " << i;
+    }
+    // Mode 2 with a newer record applies nothing: nothing changed.
+    r.revision = 5;
+    std::memset(mask, 0xFF, sizeof mask);
+    EXPECT_EQ(VDLXDrvSetStatus(h, 9, &r, mask, 2), 1);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(mask[i], 0) << "mode 2: byte " << i;
+    // Below level 6 the mask is 32 bytes: the bytes after them stay.
+    const int32_t low = Open("P2", 5);
+    ASSERT_NE(low, 0);
+    std::memset(mask, 0xFF, sizeof mask);
+    EXPECT_EQ(VDLXDrvSetStatus(low, 9, nullptr, mask, 0), -1);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(mask[i], 0) << i;
+    for (int i = 32; i < 64; ++i) EXPECT_EQ(mask[i], 0xFF) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(

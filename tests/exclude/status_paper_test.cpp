@@ -102,6 +102,24 @@ TEST_F(ApiTest, RulesSideChangeShowsInTheMask) {
     EXPECT_EQ(std::memcmp(mask, expected, 64), 0);
 }
 
+// When the rules of a set turn duplex off, the public dmDuplex says so as
+// soon as the set returns, as the private settings do.
+TEST_F(ApiTest, PublicDuplexFollowsTheRules) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    VdlxValueRecord r = Value(264);  // plain media
+    core::SetSettingValue(ctx, sid::rdmFuncSelectDuplex, 1);
+    ASSERT_EQ(VDLXDrvSetStatus(h, 3, &r, nullptr, 0), 0);
+    ASSERT_EQ(core::GetSettingValue(ctx, sid::rdmFuncSelectDuplex), 1u);
+    ASSERT_NE(core::ReadLe16(ctx->devmode + core::dmo::Duplex), 1) << "duplex on in the public field";
+    r.value = 2;  // transparency: the rules drop duplex
+    ASSERT_EQ(VDLXDrvSetStatus(h, 3, &r, nullptr, 0), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmFuncSelectDuplex), 0u);
+    EXPECT_EQ(core::ReadLe16(ctx->devmode + core::dmo::Duplex), 1) << "DMDUP_SIMPLEX";
+    EXPECT_EQ(core::ReadLe32(ctx->devmode + core::dmo::MediaType), 2u);
+}
+
 TEST_F(ApiTest, MaskIs32BytesBelowLevel6) {
     const int32_t h = Open("P1", 5);
     ASSERT_NE(h, 0);

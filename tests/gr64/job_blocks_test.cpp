@@ -54,7 +54,7 @@ protected:
 const char kJobStart[] =
     "\x1B%-12345X@PJL\r\n"
     "@PJL JOB NAME=\"VDLX\"\r\n"
-    "@PJL SET COPIES=1\r\n"
+    "@PJL SET COPIES = 1 \r\n"
     "@PJL SET RENDERMODE=COLOR\r\n"
     "@PJL SET RESOLUTION=600\r\n"
     "@PJL SET DUPLEX=OFF\r\n"
@@ -87,7 +87,7 @@ TEST_F(JobBlocks, TheJobsDeviceModeChoosesTheLines) {
     const vdlxstream::JobStream s = Print(1, pub);
     const std::vector<std::string> jobStart = Texts(s, 0xF3);
     ASSERT_FALSE(jobStart.empty());
-    EXPECT_NE(jobStart[0].find("@PJL SET COPIES=3\r\n"), std::string::npos) << jobStart[0];
+    EXPECT_NE(jobStart[0].find("@PJL SET COPIES = 3 \r\n"), std::string::npos) << jobStart[0];
     const std::vector<std::string> pageStart = Texts(s, 0xF4);
     ASSERT_EQ(pageStart.size(), 1u);
     EXPECT_NE(pageStart[0].find("@PJL SET ORIENTATION=LANDSCAPE\r\n"), std::string::npos) << pageStart[0];

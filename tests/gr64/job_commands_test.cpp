@@ -62,7 +62,7 @@ TEST_F(SampleCommands, DefaultJobStartPageStartAndPageEnd) {
     int result = -9;
     EXPECT_EQ(Build(corvel::BuildJobStartCommands, open_, &result),
               std::string(kSampleJobStartHead) +
-                  "@PJL SET COPIES=1\r\n"           // Numeric 1/1 with the OptionCommand pair
+                  "@PJL SET COPIES = 1 \r\n"           // Numeric 1/1 with the OptionCommand pair
                   "@PJL SET RENDERMODE=COLOR\r\n"   // PickOne option text
                   "@PJL SET RESOLUTION=600\r\n"
                   "@PJL SET DUPLEX=OFF\r\n"         // DuplexOn false: the else-list
@@ -85,7 +85,7 @@ TEST_F(SampleCommands, SettingsSelectBranchesAndValues) {
     ASSERT_TRUE(core::SetSettingOptionValue(open_, SettingOf("ZKT_IDC_FINISH_CHOICE_STAPLE"), 1));
     EXPECT_EQ(Build(corvel::BuildJobStartCommands, open_),
               std::string(kSampleJobStartHead) +
-                  "@PJL SET COPIES=3\r\n"
+                  "@PJL SET COPIES = 3 \r\n"
                   "@PJL SET RENDERMODE=COLOR\r\n"
                   "@PJL SET RESOLUTION=600\r\n"
                   "@PJL SET DUPLEX=ON\r\n@PJL SET BINDING=LONGEDGE\r\n"  // DuplexOn: both commands

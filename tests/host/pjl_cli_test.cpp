@@ -60,6 +60,7 @@ TEST_F(PjlCli, OptionsOfTheInstalledPrinter) {
     EXPECT_TRUE(Has(r.out, "STAPLE             option: OFF\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "APLPAGELAYOUT      command: PORTRAIT, LANDSCAPE\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "FORCEFEED          command: SEF, LEF, ALL\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "COPIES             command: 1..999 (page step 0)\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "TRAYPAPERORIENT1   value: PORTRAIT\n")) << r.out;
 }
 
@@ -72,7 +73,45 @@ TEST_F(PjlCli, RejectedBases) {
     testsupport::Spill(File("short.txt"), "@PJL SET APLPAGESIZE = A4\r\n");
     r = Vdlx("pjl Office --base " + Quote(File("short.txt")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vdlx: pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY)\n");
+    EXPECT_EQ(r.err, "vdlx: pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, "
+                     "and no variable twice)\n");
+    testsupport::Spill(File("twice.txt"),
+                       "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                       "@PJL SET TRAY = TRAY1 \r\n@PJL SET TRAY = MANUAL \r\n");
+    r = Vdlx("pjl Office --base " + Quote(File("twice.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "base: result -2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required, each "
+              "variable at most once)\nbase now: none\n");
+}
+
+// The sample's copies: a base block that sets them is taken, and an update
+// the session's range refuses is answered with the copies in force.
+TEST_F(PjlCli, CopiesOfTheSample) {
+    testsupport::Spill(File("copies.txt"),
+                       "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                       "@PJL SET TRAY = TRAY1 \r\n@PJL SET COPIES = 3 \r\n");
+    CliRun r = Vdlx("pjl Office --base " + Quote(File("copies.txt")) +
+                    " --update '@PJL SET COPIES = 1000' --update '@PJL SET COPIES = 12' --query COPIES");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "base: result 0 (nothing to report)\n"
+              "update @PJL SET COPIES = 1000\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET COPIES = 3 \\r\\n\n"
+              "update @PJL SET COPIES = 12\\r\\n: result 0 (nothing to report)\n"
+              "query COPIES: values 1..999 (page step 0); changeable now 1..999 (page step 0)\n"
+              "base now:\n"
+              "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+              "  @PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n\n"
+              "  @PJL SET PAPER = SAME \\r\\n\n"
+              "  @PJL SET TRAY = TRAY1 \\r\\n\n"
+              "  @PJL SET COPIES = 12 \\r\\n\n");
+    r = Vdlx("pjl Office --base " + Quote(File("copies.txt")) +
+             " --update " + Quote("@PJL SET COPIES = 5\r\n@PJL SET COPIES = 6"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, ": result -1 (malformed line or error)\nbase now:\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  @PJL SET COPIES = 3 \\r\\n\n")) << r.out;
 }
 
 TEST_F(PjlCli, BadInputGivesOneLineErrors) {
