@@ -686,23 +686,41 @@ VXAPI DWORD VxSpoolerInstallDriver(const VX_DRIVER_SETUP* driver) {
     return Done(SaveDriver(d) ? ERROR_SUCCESS : ERROR_CANTWRITE);
 }
 
+namespace {
+
+// ERROR_SUCCESS when NAME can name a printer: not empty, at most 220
+// characters, no ',' or '!', no control character (U+0000 to U+001F, U+007F:
+// a name is a line of the spooler's records and is shown and logged as text),
+// and a backslash only as the separators of a connection "\\SERVER\name" with
+// both parts present.
+DWORD CheckPrinterName(std::u16string_view name) {
+    if (name.empty() || name.size() > 220 || name.find_first_of(u",!") != std::u16string_view::npos)
+        return ERROR_INVALID_PRINTER_NAME;
+    for (char16_t c : name)
+        if (c < 0x20 || c == 0x7F) return ERROR_INVALID_PRINTER_NAME;
+    if (name.size() > 2 && name[0] == u'\\' && name[1] == u'\\') {
+        size_t sep = name.find(u'\\', 2);
+        if (sep == std::u16string_view::npos || sep == 2 || sep + 1 >= name.size() ||
+            name.find(u'\\', sep + 1) != std::u16string_view::npos)
+            return ERROR_INVALID_PRINTER_NAME;
+    } else if (name.find(u'\\') != std::u16string_view::npos) {
+        return ERROR_INVALID_PRINTER_NAME;
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+VXAPI DWORD VxSpoolerCheckPrinterName(LPCWSTR name) { return Done(CheckPrinterName(Str(name))); }
+
 VXAPI DWORD VxSpoolerAddPrinter(const VX_PRINTER_SETUP* printer) {
     if (!printer) return Done(ERROR_INVALID_PARAMETER);
     std::u16string name = Str(printer->name);
-    if (name.empty() || name.size() > 220 || name.find_first_of(u",!") != std::u16string::npos)
-        return Done(ERROR_INVALID_PRINTER_NAME);
+    if (DWORD err = CheckPrinterName(name)) return Done(err);
     Printer p;
     p.name = name;
     bool connection = name.size() > 2 && name[0] == u'\\' && name[1] == u'\\';
-    if (connection) {
-        size_t sep = name.find(u'\\', 2);
-        if (sep == std::u16string::npos || sep == 2 || sep + 1 >= name.size() ||
-            name.find(u'\\', sep + 1) != std::u16string::npos)
-            return Done(ERROR_INVALID_PRINTER_NAME);
-        p.server = name.substr(0, sep);
-    } else if (name.find(u'\\') != std::u16string::npos) {
-        return Done(ERROR_INVALID_PRINTER_NAME);
-    }
+    if (connection) p.server = name.substr(0, name.find(u'\\', 2));
     p.driver = Str(printer->driverName);
     p.port = printer->portName ? printer->portName : u"LPT1:";
     p.attributes = printer->attributes ? printer->attributes

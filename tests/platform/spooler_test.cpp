@@ -57,7 +57,15 @@ TEST_F(SpoolerTest, AddPrinterRefusesDuplicatesUnknownDriversAndBadNames) {
         {u"A\\B", u"Drv", ERROR_INVALID_PRINTER_NAME},
         {u"\\\\SRV", u"Drv", ERROR_INVALID_PRINTER_NAME},
         {u"\\\\SRV\\a\\b", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        // Control characters: a name is one line of text wherever it goes.
+        {u"Two\nLines", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"Carriage\rReturn", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"Start\x01", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"\tTab", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"Del\x7F", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"\\\\SRV\\Bad\x1F", u"Drv", ERROR_INVALID_PRINTER_NAME},
         {u"P3", u"drv", ERROR_SUCCESS},
+        {u"Space and \x80 \u00E9 \u4E2D", u"Drv", ERROR_SUCCESS},  // what is not a control character stays
         {u"\\\\SRV\\Remote", u"Drv", ERROR_SUCCESS},
     };
     for (const auto& c : cases) {
@@ -65,8 +73,20 @@ TEST_F(SpoolerTest, AddPrinterRefusesDuplicatesUnknownDriversAndBadNames) {
         p.name = c.name;
         p.driverName = c.driver;
         EXPECT_EQ(VxSpoolerAddPrinter(&p), c.err) << (&c - cases);
+        // The check alone answers the same for a name's own faults.
+        if (c.err == ERROR_INVALID_PRINTER_NAME || c.err == ERROR_SUCCESS)
+            EXPECT_EQ(VxSpoolerCheckPrinterName(c.name), c.err) << (&c - cases);
+        else
+            EXPECT_EQ(VxSpoolerCheckPrinterName(c.name), static_cast<DWORD>(ERROR_SUCCESS)) << (&c - cases);
     }
     EXPECT_EQ(VxSpoolerAddPrinter(nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(VxSpoolerCheckPrinterName(nullptr), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    // Nothing refused reached the store.
+    DWORD need = 0;
+    VxSpoolerListPrinters(nullptr, 0, &need);
+    std::u16string names(need, u'\0');
+    ASSERT_EQ(VxSpoolerListPrinters(names.data(), need, &need), static_cast<DWORD>(ERROR_SUCCESS));
+    for (char16_t c : names) EXPECT_TRUE(c == 0 || c >= 0x20) << "a control character in a stored name";
 }
 
 TEST_F(SpoolerTest, ListAndDeletePrinters) {
