@@ -83,7 +83,7 @@ int CountList(const T* head) {
 // without a FileVersion, whose cache file the driver never keeps.
 std::vector<std::string> Problems(const ModelCompileState& s) {
     std::vector<std::string> out;
-    if (s.statementsTaken == 0) out.push_back("no statement could be taken: not a model description");
+    if (s.statementsTaken == 0) out.push_back(host::kNotAModelDescription);
     if (s.header->fileVersion[0] == 0) out.push_back("no FileVersion");
     return out;
 }
@@ -200,5 +200,7 @@ VDLX_COMMAND("model", "compile a model description and list what it holds",
              "  the cache file beside FILE.\n"
              "vdlx model compile FILE\n"
              "  Writes the compiled image of FILE as its cache file beside it and prints\n"
-             "  its size and the time taken.\n",
+             "  its size and the time taken. Exit status: 0 written, 1 not compiled (a\n"
+             "  text with no statement is no model description) or not written, 2 file\n"
+             "  not readable.\n",
              RunModel);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ std::string CacheNameOf(const std::string& file) {
 
 }  // namespace
 
+const char kNotAModelDescription[] = "no statement could be taken: not a model description";
+
 int ReadModelFile(const std::string& file, std::string* text) {
     std::string reason;
     if (!ReadInputFile(file, kModelTextLimit, text, &reason)) {
@@ -46,7 +49,8 @@ int ReadModelFile(const std::string& file, std::string* text) {
     return 0;
 }
 
-// 0 written, 1 not compiled or not written, 2 file not readable.
+// 0 written, 1 not compiled (no statement taken) or not written, 2 file not
+// readable.
 int RunModelCompile(const std::string& file) {
     std::string text;
     if (int rc = ReadModelFile(file, &text)) return rc;
@@ -61,14 +65,22 @@ int RunModelCompile(const std::string& file) {
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    core::ModelCompileState* state = core::CompileModelMemory(text.data(), text.size());
+    std::unique_ptr<core::ModelCompileState, void (*)(core::ModelCompileState*)> state(
+        core::CompileModelMemory(text.data(), text.size()), core::FreeCompileState);
     if (!state) {
         std::fprintf(stderr, "vdlx: %s could not be compiled\n", file.c_str());
         return 1;
     }
+    // A text the compiler took nothing from gets no cache file: an image of
+    // nothing would pass for the compiled form of a model description.
+    if (state->statementsTaken == 0) {
+        std::fprintf(stderr, "vdlx: %s: %s\n", file.c_str(), kNotAModelDescription);
+        return 1;
+    }
     const std::uint64_t size = core::ComputeImageSize(*state);
     std::vector<BYTE> block(size + core::kImageGuardBytes, 0);
-    if (size == 0 || core::SerializeModelImage(block.data(), size, state) == 0) {
+    // The image takes the state over and frees it.
+    if (size == 0 || core::SerializeModelImage(block.data(), size, state.release()) == 0) {
         std::fprintf(stderr, "vdlx: %s: image too large\n", file.c_str());
         return 1;
     }

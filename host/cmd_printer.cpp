@@ -142,13 +142,27 @@ std::string Decode(DWORD type, const std::vector<BYTE>& b) {
 }
 
 // At most a short prefix of a name or path given on the command line, for
-// messages (a whole 100,000-character name helps no one).
+// messages (a whole 100,000-character name helps no one), its control
+// characters written as \xNN so the message stays on one line.
 std::string Shown(const std::string& s) {
     constexpr size_t kShown = 60;
-    if (s.size() <= kShown) return s;
-    size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    return s.substr(0, cut) + "...";
+    size_t cut = s.size();
+    if (cut > kShown) {
+        cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    }
+    std::string out;
+    for (size_t i = 0; i < cut; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += s[i];
+        }
+    }
+    return cut < s.size() ? out + "..." : out;
 }
 
 bool ValidUtf8(const std::string& s) {
@@ -156,15 +170,17 @@ bool ValidUtf8(const std::string& s) {
                                             nullptr, 0) > 0;
 }
 
-// Why NAME cannot be a printer's name, or "" when it can: the spooler refuses
-// an empty name, one of more than 220 characters and the characters ',' and
-// '!' (where a backslash may stand, the spooler decides); text that is not
-// UTF-8 is refused rather than turned into replacement characters.
+// Why NAME cannot be a printer's name, or "" when it can: what the spooler
+// refuses (an empty name, one of more than 220 characters, ',', '!', control
+// characters, a misplaced backslash) is refused before anything is installed;
+// text that is not UTF-8 is refused rather than turned into replacement
+// characters.
 std::string PrinterNameProblem(const std::string& name) {
     if (name.empty()) return "the printer name is empty";
     if (!ValidUtf8(name)) return "the printer name '" + Shown(name) + "' is not valid UTF-8";
     if (Wide(name).size() > 220) return "the printer name '" + Shown(name) + "' is longer than 220 characters";
-    if (name.find_first_of(",!") != std::string::npos) return "'" + Shown(name) + "' is not a valid printer name";
+    if (VxSpoolerCheckPrinterName(Wide(name).c_str()) != ERROR_SUCCESS)
+        return "'" + Shown(name) + "' is not a valid printer name";
     return std::string();
 }
 

@@ -9,6 +9,10 @@ namespace host {
 // The model description's text into *text; on failure prints the one-line
 // error and returns 2 (the commands' "file not readable" status), else 0.
 int ReadModelFile(const std::string& file, std::string* text);
+// What is said of a text in which no statement could be taken at all (another
+// encoding, another format, a file cut off): it is no model description, and
+// both commands treat it as a model error.
+extern const char kNotAModelDescription[];
 // vdlx model compile FILE; its exit status.
 int RunModelCompile(const std::string& file);
 // "current cache file: NAME" when the driver would use the cache file beside

@@ -110,9 +110,14 @@ typedef struct _VX_PRINTER_SETUP {
     LPCWSTR comment;
     LPCWSTR location;
 } VX_PRINTER_SETUP;
-// ERROR_INVALID_PRINTER_NAME for an empty name or one with characters a
-// printer name cannot hold (',', '!'), ERROR_PRINTER_ALREADY_EXISTS,
-// ERROR_UNKNOWN_PRINTER_DRIVER when the driver is not installed.
+// ERROR_SUCCESS when NAME can name a printer, else ERROR_INVALID_PRINTER_NAME:
+// an empty name, one longer than 220 characters, one with characters a
+// printer name cannot hold (',', '!', control characters U+0000 to U+001F
+// and U+007F), or a backslash other than the separators of "\\SERVER\name".
+VXAPI DWORD VxSpoolerCheckPrinterName(LPCWSTR name);
+// ERROR_INVALID_PRINTER_NAME for a name VxSpoolerCheckPrinterName refuses,
+// ERROR_PRINTER_ALREADY_EXISTS, ERROR_UNKNOWN_PRINTER_DRIVER when the driver
+// is not installed.
 VXAPI DWORD VxSpoolerAddPrinter(const VX_PRINTER_SETUP* printer);
 // ERROR_INVALID_PRINTER_NAME when there is no such printer.
 VXAPI DWORD VxSpoolerDeletePrinter(LPCWSTR name);

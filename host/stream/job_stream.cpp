@@ -280,64 +280,101 @@ JobStream DecodeJobStream(const std::uint8_t* data, std::size_t size, const Deco
     return Decoder(data, size, options).Run();
 }
 
+namespace {
+
+// The rules of the block order, quoted when one is broken.
+constexpr const char* kRuleNotEmpty = "a job stream holds at least one block";
+constexpr const char* kRuleHeader =
+    "a job header is job-start text (0xF3), then at most one settings record (0xF7) directly after it";
+constexpr const char* kRuleFirstPage = "a job's first page follows its job header (0xF3)";
+constexpr const char* kRulePageStart = "a page starts with page-start text (0xF4) and the empty marker (0xF0) at once after it";
+constexpr const char* kRuleInPage =
+    "a page runs from its page-start text (0xF4) to its page-end text (0xF1) with only drawing records (0xF5) between";
+constexpr const char* kRulePageBegin = "a started page's drawing records hold one page-begin record (0x60)";
+constexpr const char* kRulePageEnd =
+    "the page-end record (0x61) closes a page's drawing records: after the page-begin record of a started page, "
+    "and followed by nothing but the page-end text (0xF1)";
+constexpr const char* kRulePageEndText = "page-end text (0xF1) follows the page's page-end record (0x61)";
+constexpr const char* kRuleEnd = "a job stream ends outside a page";
+
+}  // namespace
+
 bool CheckBlockOrder(const JobStream& stream, std::size_t* offset, std::string* problem) {
-    // States: 0 before a job header, 1 in a job header (after 0xF3), 2 after
-    // the settings record, 3 after 0xF4, 4 after 0xF0 (records may follow),
-    // 5 after 0xF1 (between pages).
-    int state = 0;
-    bool pageBegun = false, pageEnded = false;
-    auto fail = [&](std::size_t at, const std::string& why) {
+    bool header = false;       // a job header was written
+    bool pageSent = false;     // a page-end text was written
+    bool lastWasJobText = false;
+    bool inPage = false;       // after page-start text, before its page-end text
+    bool wantMarker = false;   // page-start text written, its empty marker not yet
+    bool pageBegun = false, pageEnded = false;  // the started page's 0x60 and 0x61
+    bool sentUnstarted = false;  // a page-end record outside a started page (a page sent without being started)
+    auto fail = [&](std::size_t at, const std::string& what, const char* rule) {
         *offset = at;
-        *problem = why;
+        *problem = what + " (rule: " + rule + ")";
         return false;
     };
+    if (stream.blocks.empty()) return fail(0, "the stream is empty", kRuleNotEmpty);
     for (const Block& b : stream.blocks) {
+        const bool jobText = b.tag == kTagJobStartText;
+        const std::string name = BlockName(b.tag);
+        if (wantMarker && b.tag != kTagEmpty)
+            return fail(b.offset, name + " where the page's empty marker belongs", kRulePageStart);
+        if (sentUnstarted && b.tag != kTagPageEndText && b.tag != kTagRecords)
+            return fail(b.offset, name + " after a page-end record", kRulePageEnd);
         switch (b.tag) {
         case kTagJobStartText:
-            if (state == 2 || state == 3 || state == 4) return fail(b.offset, "job-start text inside a page or after the settings record");
-            state = 1;
+            if (inPage) return fail(b.offset, "job-start text inside a page", kRuleInPage);
+            header = true;
             break;
         case kTagSettings:
-            if (state != 1) return fail(b.offset, "settings record outside a job header");
-            state = 2;
+            if (inPage) return fail(b.offset, "settings record inside a page", kRuleInPage);
+            if (!lastWasJobText) return fail(b.offset, "settings record not directly after job-start text", kRuleHeader);
             break;
         case kTagPageStartText:
-            if (state == 0 || state == 3 || state == 4) return fail(b.offset, "page-start text where no page may start");
-            state = 3;
+            if (inPage) return fail(b.offset, "page-start text inside a page", kRuleInPage);
+            if (!header && !pageSent) return fail(b.offset, "page-start text before any job header", kRuleFirstPage);
+            inPage = wantMarker = true;
             pageBegun = pageEnded = false;
             break;
         case kTagEmpty:
-            if (state != 3) return fail(b.offset, "empty marker not after page-start text");
-            state = 4;
+            if (!wantMarker) return fail(b.offset, "empty marker not directly after page-start text", kRulePageStart);
+            wantMarker = false;
             break;
         case kTagRecords:
-            if (state != 4) return fail(b.offset, "drawing records outside a page");
-            // Records drawn between pages go out with the next page, before its
-            // page-begin record; nothing follows the page-end record.
+            // Records drawn between pages go out with the next flush: before the
+            // page-begin record of the next page, or on their own between pages.
             for (std::size_t i = b.firstRecord; i < b.firstRecord + b.recordCount; ++i) {
                 const Record& r = stream.records[i];
-                if (pageEnded) return fail(r.offset, "a record after the page-end record");
+                if (pageEnded || sentUnstarted) return fail(r.offset, "a record after the page-end record", kRulePageEnd);
                 if (r.opcode == 0x60) {
-                    if (pageBegun) return fail(r.offset, "a second page-begin record in one page");
+                    if (!inPage) return fail(r.offset, "page-begin record outside a started page", kRulePageBegin);
+                    if (pageBegun) return fail(r.offset, "a second page-begin record in one page", kRulePageBegin);
                     pageBegun = true;
                 } else if (r.opcode == 0x61) {
-                    if (!pageBegun) return fail(r.offset, "page-end record before the page-begin record");
-                    pageEnded = true;
+                    if (!inPage)
+                        sentUnstarted = true;
+                    else if (!pageBegun)
+                        return fail(r.offset, "page-end record before the page-begin record", kRulePageEnd);
+                    else
+                        pageEnded = true;
                 }
             }
             break;
         case kTagPageEndText:
-            if (state != 4) return fail(b.offset, "page-end text without a page");
-            if (!pageEnded) return fail(b.offset, "page-end text before the page's begin and end records");
-            state = 5;
+            if (inPage && !pageEnded)
+                return fail(b.offset, "page-end text before the page's page-end record", kRulePageEndText);
+            if (!inPage && !sentUnstarted)
+                return fail(b.offset, "page-end text without a page-end record", kRulePageEndText);
+            inPage = sentUnstarted = pageBegun = pageEnded = false;
+            pageSent = true;
             break;
         default:
             break;
         }
+        lastWasJobText = jobText;
     }
-    if (state == 3 || state == 4) {
+    if (inPage || sentUnstarted) {
         const Block& last = stream.blocks.back();
-        return fail(last.offset + kBlockHeaderSize + last.length, "the stream ends inside a page");
+        return fail(last.offset + kBlockHeaderSize + last.length, "the stream ends inside a page", kRuleEnd);
     }
     return true;
 }

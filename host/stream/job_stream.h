@@ -156,11 +156,24 @@ JobStream DecodeJobStream(const std::uint8_t* data, std::size_t size, const Deco
 bool DecompressGlyphBits(const std::uint8_t* bits, std::size_t length, std::size_t size, std::vector<std::uint8_t>* out,
                          std::size_t* badAt = nullptr);
 
-// Checks the order of the blocks: a job header (0xF3 blocks, then at most one
-// 0xF7), then pages of 0xF4, 0xF0, any 0xF5 and 0xF1; a job header may follow
-// a page (a document carried over a reset). A page's records hold one 0x60
-// (records drawn between pages may precede it) and end with 0x61.
-// Returns true when the order holds; else *offset and *problem say where.
+// Checks the order of the blocks against the grammar the writer follows
+// (raw pass-through data is skipped as DecodeOptions says):
+//   stream := (header | page | unstarted-page | records)+      (not empty)
+//   header := 0xF3 ... [0xF7]     job-start text (the job-start commands, on
+//             page 1 the job name and notification lines), then the settings
+//             record of a preview print; written before page 1 and before the
+//             first page after a reset carried the document over
+//   page   := 0xF4 0xF0 0xF5* 0xF1, its records holding one page-begin record
+//             0x60 (records drawn before the page may precede it) and ending
+//             with the page-end record 0x61; the job's first page follows a
+//             header
+//   unstarted-page := 0xF5* 0xF1 whose records end with 0x61 and hold no
+//             0x60 (a page sent without being started)
+//   records := 0xF5 blocks outside a page (records flushed between pages, or
+//             before pass-through data), holding no 0x60
+// Returns true when the order holds; else *offset names the first block or
+// record out of order and *problem says what was found there and quotes the
+// rule it breaks ("... (rule: ...)"). An empty stream is no job stream.
 bool CheckBlockOrder(const JobStream& stream, std::size_t* offset, std::string* problem);
 
 // Checks the rule that drawing state is sent on change only: from a page's

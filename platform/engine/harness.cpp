@@ -27,6 +27,7 @@ Session::Session(JobOptions options) : options_(std::move(options)) {}
 
 Session::~Session() {
     if (docStarted_) EndDoc(ED_ABORTDOC);
+    EndSpoolerJob(true);
     DisableSurface();
     DisablePdev();
     DisableDriver();
@@ -174,12 +175,34 @@ ULONG Session::Escape(ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvO
 
 bool Session::StartDoc() {
     auto start = driver_ ? driver_->Get<PFN_DrvStartDoc>(INDEX_DrvStartDoc) : nullptr;
-    if (!start || !pso_) return false;
+    if (!start || !pso_ || docStarted_) return false;
     std::u16string name = options_.docName;
-    LogCall("DrvStartDoc", Fmt("job %u", options_.jobId));
-    if (!start(pso_, name.data(), options_.jobId)) return false;
+    DWORD job = options_.jobId;
+    if (options_.hPrinter) {
+        // The engine asks the spooler for the application's job first; the
+        // driver gets its id and can read the job back (GetJobW).
+        DOC_INFO_1W doc{name.data(), nullptr, nullptr};
+        job = StartDocPrinterW(options_.hPrinter, 1, reinterpret_cast<LPBYTE>(&doc));
+        LogCall("StartDocPrinterW", Fmt("job %u", job));
+        if (!job) return false;
+        spoolJob_ = job;
+    }
+    LogCall("DrvStartDoc", Fmt("job %u", job));
+    if (!start(pso_, name.data(), job)) {
+        const DWORD error = GetLastError();
+        EndSpoolerJob(true);
+        SetLastError(error);
+        return false;
+    }
     docStarted_ = true;
     return true;
+}
+
+bool Session::EndSpoolerJob(bool abort) {
+    if (!spoolJob_) return true;
+    spoolJob_ = 0;
+    LogCall(abort ? "AbortPrinter" : "EndDocPrinter");
+    return (abort ? AbortPrinter(options_.hPrinter) : EndDocPrinter(options_.hPrinter)) != FALSE;
 }
 
 bool Session::StartPage() {
@@ -227,10 +250,18 @@ bool Session::BandedPage(const std::function<bool(Session&, const POINTL&)>& dra
 
 bool Session::EndDoc(FLONG fl) {
     auto end = driver_ ? driver_->Get<PFN_DrvEndDoc>(INDEX_DrvEndDoc) : nullptr;
-    if (!end || !pso_) return false;
+    if (!end || !pso_) {
+        EndSpoolerJob(true);
+        return false;
+    }
     docStarted_ = false;
     LogCall("DrvEndDoc", Fmt("flags 0x%x", fl));
-    return end(pso_, fl) != FALSE;
+    const bool ended = end(pso_, fl) != FALSE;
+    const DWORD error = GetLastError();
+    // A document the driver could not end is not a finished job either.
+    const bool spooled = EndSpoolerJob((fl & ED_ABORTDOC) != 0 || !ended);
+    if (!ended) SetLastError(error);
+    return ended && spooled;
 }
 
 bool Session::ResetPdev(const DEVMODEW* devmode) {
@@ -291,9 +322,13 @@ bool Session::RunJob(const DEVMODEW* devmode, const std::vector<std::function<bo
     bool ok = EnableDriver() && EnablePdev(devmode) && EnableSurface() && StartDoc();
     for (size_t i = 0; ok && i < pages.size(); ++i) ok = Page(pages[i]);
     if (ok) ok = EndDoc(0);
+    // The error of the call that failed, kept across the teardown's calls.
+    const DWORD error = GetLastError();
+    if (!ok && docStarted_) EndDoc(ED_ABORTDOC);
     DisableSurface();
     DisablePdev();
     DisableDriver();
+    if (!ok) SetLastError(error);
     return ok;
 }
 

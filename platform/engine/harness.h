@@ -4,13 +4,17 @@
 //
 //   driver:   LoadLibraryW (DllMain attach), DrvQueryDriverInfo, DrvEnableDriver
 //   device:   DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface, EngLockSurface
-//   document: [DrvEscape ...], DrvStartDoc
+//   document: [DrvEscape ...], the spooler's job (StartDocPrinterW on the
+//             printer handle), DrvStartDoc with its id
 //   page:     DrvStartPage, drawing through the hooked entry points, DrvSendPage;
 //             or, on a banding surface, [DrvStartPage], DrvStartBanding and
 //             DrvNextBand until the origin is (-1, -1) (the driver sends the page)
 //   reset:    DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface of the new device,
 //             DrvResetPDEV (old, new), DrvDisableSurface and DrvDisablePDEV of the old
-//   end:      DrvEndDoc, DrvDisableSurface, DrvDisablePDEV, DrvDisableDriver, FreeLibrary
+//   end:      DrvEndDoc, then EndDocPrinter; a job that failed, or a session
+//             left with its document open, ends with DrvEndDoc(ED_ABORTDOC)
+//             and AbortPrinter instead; then DrvDisableSurface,
+//             DrvDisablePDEV, DrvDisableDriver, FreeLibrary
 //
 // Every call goes into the engine's call log. The records the driver fills in
 // (GDIINFO, DEVINFO, escape output) are followed by guard bytes; a driver that
@@ -34,6 +38,8 @@ struct JobOptions {
     ULONG gdiInfoSize = sizeof(GDIINFO);
     ULONG devInfoSize = sizeof(DEVINFO);
     std::u16string docName = u"Document";
+    // The job id DrvStartDoc gets when there is no printer handle (a driver
+    // played without a spooler); with one, the id of the spooler's job.
     DWORD jobId = 1;
     size_t maxBands = 100000;               // more DrvNextBand calls than this is a fault
 };
@@ -52,11 +58,15 @@ public:
     // DrvEnableSurface, then the engine locks the surface it answered.
     bool EnableSurface();
     ULONG Escape(ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
+    // StartDocPrinterW on the printer handle (when there is one), then
+    // DrvStartDoc with the job's id; a refused DrvStartDoc aborts the job.
     bool StartDoc();
     bool StartPage();
     bool SendPage();
     // A banded page: DRAW is called once per band with the band's origin.
     bool BandedPage(const std::function<bool(Session&, const POINTL&)>& draw, bool callStartPage = true);
+    // DrvEndDoc, then the spooler's job ends: AbortPrinter with ED_ABORTDOC,
+    // else EndDocPrinter. True when both succeeded.
     bool EndDoc(FLONG fl = 0);
     // ResetDC in the middle of a document.
     bool ResetPdev(const DEVMODEW* devmode);
@@ -67,7 +77,9 @@ public:
     // One page of a device surface: DrvStartPage, DRAW, DrvSendPage.
     bool Page(const std::function<bool(Session&)>& draw);
     // A whole job: driver, device, surface, StartDoc, the pages, EndDoc and
-    // the teardown. Stops at the first failure (the teardown still runs).
+    // the teardown. Stops at the first failure: a started document is then
+    // aborted (EndDoc(ED_ABORTDOC)), the teardown still runs, and the last
+    // error is the failing call's again afterwards.
     bool RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages);
 
     // Drawing as the engine hands it out: to the driver's entry point when
@@ -96,6 +108,8 @@ public:
     const GDIINFO& GdiInfo() const { return gdiInfo_; }
     const DEVINFO& DevInfo() const { return devInfo_; }
     bool DocumentStarted() const { return docStarted_; }
+    // The spooler's job of the document in progress; 0 without one.
+    DWORD SpoolerJob() const { return spoolJob_; }
 
 private:
     struct Instance {
@@ -112,6 +126,9 @@ private:
     void DropDevice(Instance& d);
     void Adopt(const Instance& d);
     bool Hooked(FLONG hook, ULONG index) const;
+    // Ends the spooler's job of the document, if there is one: AbortPrinter
+    // or EndDocPrinter. True when there was none or it ended.
+    bool EndSpoolerJob(bool abort);
 
     JobOptions options_;
     LoadedDriver* driver_ = nullptr;
@@ -122,6 +139,7 @@ private:
     GDIINFO gdiInfo_{};
     DEVINFO devInfo_{};
     bool docStarted_ = false;
+    DWORD spoolJob_ = 0;
 };
 
 }  // namespace vx::engine

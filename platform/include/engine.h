@@ -584,6 +584,9 @@ typedef struct _DEVINFO {
     FLONG flGraphicsCaps2;
 } DEVINFO, *PDEVINFO;
 
+// DrvDitherColor: the palette to dither against, and the answers.
+#define DM_DEFAULT 0x00000001
+#define DM_MONOCHROME 0x00000002
 #define DCR_SOLID 0
 #define DCR_DRIVER 1
 #define DCR_HALFTONE 2

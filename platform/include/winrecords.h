@@ -288,6 +288,12 @@ typedef struct _JOB_INFO_2W {
     DWORD PagesPrinted;
 } JOB_INFO_2W, *PJOB_INFO_2W, *LPJOB_INFO_2W;
 
+typedef struct _DOC_INFO_1W {
+    LPWSTR pDocName;
+    LPWSTR pOutputFile;
+    LPWSTR pDatatype;
+} DOC_INFO_1W, *PDOC_INFO_1W, *LPDOC_INFO_1W;
+
 typedef struct _PRINTER_DEFAULTSW {
     LPWSTR pDatatype;
     LPDEVMODEW pDevMode;
@@ -341,6 +347,7 @@ static_assert(offsetof(DEVMODEA, dmSize) == 36 && offsetof(DEVMODEA, dmFormName)
 static_assert(offsetof(DEVMODEA, dmLogPixels) == 102 && offsetof(DEVMODEA, dmPanningHeight) == 152, "DEVMODEA");
 static_assert(sizeof(PRINTER_INFO_1W) == 32 && offsetof(PRINTER_INFO_1W, pDescription) == 8, "PRINTER_INFO_1W");
 static_assert(sizeof(PRINTER_INFO_2W) == 136, "PRINTER_INFO_2W");
+static_assert(sizeof(DOC_INFO_1W) == 24 && offsetof(DOC_INFO_1W, pDatatype) == 16, "DOC_INFO_1W");
 static_assert(offsetof(PRINTER_INFO_2W, pDevMode) == 56 && offsetof(PRINTER_INFO_2W, Attributes) == 104, "PRINTER_INFO_2W");
 static_assert(offsetof(PRINTER_INFO_2W, AveragePPM) == 132, "PRINTER_INFO_2W");
 static_assert(sizeof(PRINTER_INFO_4W) == 24 && offsetof(PRINTER_INFO_4W, Attributes) == 16, "PRINTER_INFO_4W");

@@ -260,6 +260,18 @@ WINBASEAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, 
                                 LPDWORD pcbNeeded);
 // Levels 1 and 2; ERROR_INVALID_PARAMETER for an unknown job id.
 WINBASEAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
+// A document on a printer handle, as the graphics engine starts one for an
+// application: StartDocPrinterW (level 1, DOC_INFO_1W) queues a job with the
+// document's name (datatype NULL: the printer's) in status JOB_STATUS_SPOOLING
+// and answers its id, 0 on failure (ERROR_INVALID_LEVEL, ERROR_INVALID_PARAMETER,
+// ERROR_ACCESS_DENIED without use access, ERROR_INVALID_PRINTER_STATE when the
+// handle has a document already). EndDocPrinter ends the document: the job
+// has gone to the printer and leaves the queue. AbortPrinter deletes the job
+// unprinted. Both answer FALSE with ERROR_SPL_NO_STARTDOC when the handle has
+// no document.
+WINBASEAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
+WINBASEAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter);
+WINBASEAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
 
 // ---- identity around spooler work -------------------------------------------
 // Returns a token handle for the client identity the thread had; pass it back

@@ -1,5 +1,7 @@
 // Forms and jobs: EnumFormsW / GetFormW over the built-in forms of the print
-// server, and GetJobW over the jobs queued on a printer.
+// server, GetJobW over the jobs queued on a printer, and the documents a
+// printer handle starts and ends (StartDocPrinterW, EndDocPrinter,
+// AbortPrinter).
 #include "spooler_internal.h"
 
 using namespace vx;
@@ -248,3 +250,46 @@ WINBASEAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
         r->PagesPrinted = j.pagesPrinted;
     });
 }
+
+WINBASEAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
+    std::shared_ptr<PrinterHandle> h;
+    PrinterRef printer;
+    if (DWORD err = ResolvePrinter(hPrinter, h, printer)) return Fail(err);
+    if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
+    if (!(h->granted & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER))) return Fail(ERROR_ACCESS_DENIED);
+    if (h->job) return Fail(ERROR_INVALID_PRINTER_STATE);
+    const auto* doc = reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
+    Job j;
+    j.document = doc->pDocName ? doc->pDocName : u"";
+    j.datatype = doc->pDatatype && *doc->pDatatype ? std::u16string(doc->pDatatype) : printer->datatype;
+    j.user = ConfiguredUser();
+    j.machine = u"\\\\" + ComputerName();
+    j.status = JOB_STATUS_SPOOLING;
+    DWORD id = 0;
+    if (DWORD err = QueueJob(h->name, std::move(j), &id)) return Fail(err);
+    h->job = id;
+    SetError(ERROR_SUCCESS);
+    return id;
+}
+
+namespace {
+
+// Ends the handle's document: its job leaves the queue, printed or not.
+BOOL EndDocument(HANDLE hPrinter) {
+    std::shared_ptr<PrinterHandle> h = LookupPrinterHandle(hPrinter);
+    if (!h || h->server) return Fail(ERROR_INVALID_HANDLE);
+    if (!h->job) return Fail(ERROR_SPL_NO_STARTDOC);
+    const DWORD id = h->job;
+    h->job = 0;
+    // A job already taken off the queue (purged meanwhile) has ended all the same.
+    DWORD err = RemoveJob(h->name, id);
+    if (err && err != ERROR_INVALID_PARAMETER) return Fail(err);
+    return TRUE;
+}
+
+}  // namespace
+
+WINBASEAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) { return EndDocument(hPrinter); }
+
+WINBASEAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) { return EndDocument(hPrinter); }

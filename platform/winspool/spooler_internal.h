@@ -120,6 +120,14 @@ bool SaveDriver(const Driver& d);
 // Full Windows path of a driver file ("" stays "").
 std::u16string DriverFilePath(const std::u16string& file);
 std::u16string ComputerName();  // the configured computer name
+std::u16string ConfiguredUser();  // the configured user name
+// Queues J on the printer under the store lock: the next job id of the
+// printer and the submission time (now, UTC) are given to it; *id gets the id.
+// ERROR_INVALID_PRINTER_NAME (no such printer) or ERROR_CANTWRITE on failure.
+DWORD QueueJob(std::u16string_view printer, Job j, DWORD* id);
+// Takes job ID off the printer's queue under the store lock;
+// ERROR_INVALID_PARAMETER when the printer has no such job.
+DWORD RemoveJob(std::u16string_view printer, DWORD id);
 bool IsAdminIdentity();
 
 // Record files and their text (store.cpp).
@@ -160,6 +168,7 @@ struct PrinterHandle {
     std::u16string name;  // printer name as stored
     ACCESS_MASK granted = 0;
     bool loggedData = false;  // changed printer data (folded into the record at close)
+    DWORD job = 0;            // the document StartDocPrinterW started on this handle, until it ends
 };
 std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE h);
 // Looks up a printer handle and its printer (null for a server handle). On

@@ -686,23 +686,41 @@ VXAPI DWORD VxSpoolerInstallDriver(const VX_DRIVER_SETUP* driver) {
     return Done(SaveDriver(d) ? ERROR_SUCCESS : ERROR_CANTWRITE);
 }
 
+namespace {
+
+// ERROR_SUCCESS when NAME can name a printer: not empty, at most 220
+// characters, no ',' or '!', no control character (U+0000 to U+001F, U+007F:
+// a name is a line of the spooler's records and is shown and logged as text),
+// and a backslash only as the separators of a connection "\\SERVER\name" with
+// both parts present.
+DWORD CheckPrinterName(std::u16string_view name) {
+    if (name.empty() || name.size() > 220 || name.find_first_of(u",!") != std::u16string_view::npos)
+        return ERROR_INVALID_PRINTER_NAME;
+    for (char16_t c : name)
+        if (c < 0x20 || c == 0x7F) return ERROR_INVALID_PRINTER_NAME;
+    if (name.size() > 2 && name[0] == u'\\' && name[1] == u'\\') {
+        size_t sep = name.find(u'\\', 2);
+        if (sep == std::u16string_view::npos || sep == 2 || sep + 1 >= name.size() ||
+            name.find(u'\\', sep + 1) != std::u16string_view::npos)
+            return ERROR_INVALID_PRINTER_NAME;
+    } else if (name.find(u'\\') != std::u16string_view::npos) {
+        return ERROR_INVALID_PRINTER_NAME;
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+VXAPI DWORD VxSpoolerCheckPrinterName(LPCWSTR name) { return Done(CheckPrinterName(Str(name))); }
+
 VXAPI DWORD VxSpoolerAddPrinter(const VX_PRINTER_SETUP* printer) {
     if (!printer) return Done(ERROR_INVALID_PARAMETER);
     std::u16string name = Str(printer->name);
-    if (name.empty() || name.size() > 220 || name.find_first_of(u",!") != std::u16string::npos)
-        return Done(ERROR_INVALID_PRINTER_NAME);
+    if (DWORD err = CheckPrinterName(name)) return Done(err);
     Printer p;
     p.name = name;
     bool connection = name.size() > 2 && name[0] == u'\\' && name[1] == u'\\';
-    if (connection) {
-        size_t sep = name.find(u'\\', 2);
-        if (sep == std::u16string::npos || sep == 2 || sep + 1 >= name.size() ||
-            name.find(u'\\', sep + 1) != std::u16string::npos)
-            return Done(ERROR_INVALID_PRINTER_NAME);
-        p.server = name.substr(0, sep);
-    } else if (name.find(u'\\') != std::u16string::npos) {
-        return Done(ERROR_INVALID_PRINTER_NAME);
-    }
+    if (connection) p.server = name.substr(0, name.find(u'\\', 2));
     p.driver = Str(printer->driverName);
     p.port = printer->portName ? printer->portName : u"LPT1:";
     p.attributes = printer->attributes ? printer->attributes
@@ -739,25 +757,11 @@ VXAPI DWORD VxSpoolerListPrinters(WCHAR* names, DWORD cch, DWORD* cchNeeded) {
     return Done(ERROR_SUCCESS);
 }
 
-VXAPI DWORD VxSpoolerAddJob(LPCWSTR printerName, const VX_JOB_SETUP* job, DWORD* jobId) {
-    if (!job) return Done(ERROR_INVALID_PARAMETER);
-    if (!printerName || !*printerName) return Done(ERROR_INVALID_PRINTER_NAME);
-    StoreLock lock;
-    Printer p;
-    if (!LoadPrinter(printerName, p)) return Done(ERROR_INVALID_PRINTER_NAME);
-    Job j;
-    j.id = p.nextJob ? p.nextJob : 1;
-    p.nextJob = j.id + 1;
-    j.document = Str(job->document);
-    j.user = job->user ? std::u16string(job->user) : FromUtf8(ConfigValue("user"));
-    j.machine = job->machine ? std::u16string(job->machine) : u"\\\\" + ComputerName();
-    j.datatype = job->datatype ? job->datatype : u"RAW";
-    j.statusText = Str(job->statusText);
-    j.status = job->status;
-    j.priority = job->priority ? job->priority : DEF_PRIORITY;
-    j.totalPages = job->totalPages;
-    j.pagesPrinted = job->pagesPrinted;
-    j.size = job->size;
+namespace vx::spool {
+
+std::u16string ConfiguredUser() { return FromUtf8(ConfigValue("user")); }
+
+DWORD QueueJob(std::u16string_view printer, Job j, DWORD* id) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
@@ -768,8 +772,42 @@ VXAPI DWORD VxSpoolerAddJob(LPCWSTR printerName, const VX_JOB_SETUP* job, DWORD*
     j.submitted.wHour = static_cast<WORD>(tm.tm_hour);
     j.submitted.wMinute = static_cast<WORD>(tm.tm_min);
     j.submitted.wSecond = static_cast<WORD>(tm.tm_sec);
+    StoreLock lock;
+    Printer p;
+    if (!LoadPrinter(printer, p)) return ERROR_INVALID_PRINTER_NAME;
+    j.id = p.nextJob ? p.nextJob : 1;
+    p.nextJob = j.id + 1;
     p.jobs.push_back(j);
-    if (!SavePrinter(p)) return Done(ERROR_CANTWRITE);
-    if (jobId) *jobId = j.id;
-    return Done(ERROR_SUCCESS);
+    if (!SavePrinter(p)) return ERROR_CANTWRITE;
+    if (id) *id = j.id;
+    return ERROR_SUCCESS;
+}
+
+DWORD RemoveJob(std::u16string_view printer, DWORD id) {
+    StoreLock lock;
+    Printer p;
+    if (!LoadPrinter(printer, p)) return ERROR_INVALID_PRINTER_NAME;
+    auto it = std::find_if(p.jobs.begin(), p.jobs.end(), [&](const Job& j) { return j.id == id; });
+    if (it == p.jobs.end()) return ERROR_INVALID_PARAMETER;
+    p.jobs.erase(it);
+    return SavePrinter(p) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+}  // namespace vx::spool
+
+VXAPI DWORD VxSpoolerAddJob(LPCWSTR printerName, const VX_JOB_SETUP* job, DWORD* jobId) {
+    if (!job) return Done(ERROR_INVALID_PARAMETER);
+    if (!printerName || !*printerName) return Done(ERROR_INVALID_PRINTER_NAME);
+    Job j;
+    j.document = Str(job->document);
+    j.user = job->user ? std::u16string(job->user) : ConfiguredUser();
+    j.machine = job->machine ? std::u16string(job->machine) : u"\\\\" + ComputerName();
+    j.datatype = job->datatype ? job->datatype : u"RAW";
+    j.statusText = Str(job->statusText);
+    j.status = job->status;
+    j.priority = job->priority ? job->priority : DEF_PRIORITY;
+    j.totalPages = job->totalPages;
+    j.pagesPrinted = job->pagesPrinted;
+    j.size = job->size;
+    return Done(QueueJob(printerName, std::move(j), jobId));
 }

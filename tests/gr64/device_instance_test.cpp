@@ -370,6 +370,36 @@ TEST_F(DeviceInstance, DamagedInstancesAreRefused) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
+TEST_F(DeviceInstance, DitheringIsLeftToTheEnginesHalftoneForEveryColour) {
+    DevicePdev* pdev = Enable();
+    ASSERT_NE(pdev, nullptr);
+    DevicePdev damaged = *pdev;
+    damaged.magicEnd = 0;
+    struct Case {
+        DHPDEV instance;
+        ULONG mode, rgb;
+        DWORD error;  // what the last error holds afterwards
+    } cases[] = {
+        {reinterpret_cast<DHPDEV>(pdev), DM_DEFAULT, 0x000000, 0xDEAD},
+        {reinterpret_cast<DHPDEV>(pdev), DM_DEFAULT, 0xFFFFFF, 0xDEAD},
+        {reinterpret_cast<DHPDEV>(pdev), DM_MONOCHROME, 0x808080, 0xDEAD},
+        {reinterpret_cast<DHPDEV>(pdev), DM_DEFAULT, 0xFF123456, 0xDEAD},
+        // Refused instances get the engine's halftone too, never DCR_SOLID (0),
+        // which would ask the engine for the nearest solid colour.
+        {nullptr, DM_DEFAULT, 0x0000FF, ERROR_INVALID_PARAMETER},
+        {reinterpret_cast<DHPDEV>(&damaged), DM_MONOCHROME, 0x0000FF, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "mode " << c.mode << " colour 0x" << c.rgb);
+        ULONG dither[64];
+        std::memset(dither, 0xAB, sizeof dither);
+        SetLastError(0xDEAD);
+        EXPECT_EQ(corvel::DrvDitherColor(c.instance, c.mode, c.rgb, dither), ULONG(DCR_HALFTONE));
+        EXPECT_EQ(GetLastError(), c.error);
+        for (ULONG v : dither) ASSERT_EQ(v, 0xABABABABu) << "nothing is written into the dither";
+    }
+}
+
 TEST_F(DeviceInstance, ADeviceSurfaceOfThePrintableSize) {
     DevicePdev* pdev = Enable();
     ASSERT_NE(pdev, nullptr);

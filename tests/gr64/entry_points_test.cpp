@@ -185,8 +185,9 @@ std::vector<EntryCall> PdevEntryCalls() {
         {INDEX_DrvGetGlyphMode, "DrvGetGlyphMode", [](PFN p, DHPDEV d, SURFOBJ*) {
              return As<ULONG(APIENTRY*)(DHPDEV, FONTOBJ*)>(p)(d, nullptr) == 0; }},
         {INDEX_DrvDitherColor, "DrvDitherColor", [](PFN p, DHPDEV d, SURFOBJ*) {
+             // No failure value exists: the refusal hands the colour to the engine's halftone.
              ULONG out[8] = {};
-             return As<ULONG(APIENTRY*)(DHPDEV, ULONG, ULONG, ULONG*)>(p)(d, 0, 0, out) == 0; }},
+             return As<ULONG(APIENTRY*)(DHPDEV, ULONG, ULONG, ULONG*)>(p)(d, 0, 0, out) == DCR_HALFTONE; }},
         {INDEX_DrvCopyBits, "DrvCopyBits", [](PFN p, DHPDEV, SURFOBJ* s) {
              return !As<PFN_DrvCopyBits>(p)(s, nullptr, nullptr, nullptr, nullptr, nullptr); }},
         {INDEX_DrvQueryFont, "DrvQueryFont", [](PFN p, DHPDEV d, SURFOBJ*) {

@@ -1,6 +1,8 @@
 // vdlx device query: the one-line errors of the bidirectional query command.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/host/cli_fixture.h"
@@ -29,7 +31,7 @@ TEST_F(DeviceCliTest, BadInputGivesOneLineErrors) {
         {"device query Office --all", "vdlx: device query: unknown option '--all'\n"},
         {"device query Office --device", "vdlx: device query: --device needs a file\n"},
         {"device query Office --device /nonexistent/device.txt",
-         "vdlx: device query: cannot read device file '/nonexistent/device.txt'\n"},
+         "vdlx: device query: cannot read device file '/nonexistent/device.txt': No such file or directory\n"},
         {"device query Nobody", "vdlx: printer 'Nobody' not found\n"},
         {"device query Office", "vdlx: device query: printer 'Office' does not have bidirectional support enabled\n"},
     });
@@ -96,6 +98,43 @@ TEST_F(DeviceCliTest, TheFixtureDeviceAnswersAFreshPrinter) {
     CliRun again = Vdlx("device query Office");
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err, "vdlx: device query: no answer from the device of printer 'Office' (status 0)\n");
+}
+
+// What is no device description is refused before anything is installed or
+// enabled: nothing waits on a FIFO or an endless device, and the printer's
+// data never gets the answers of an empty device.
+TEST_F(DeviceCliTest, WhatIsNoDeviceDescriptionIsRefusedAndNothingIsStored) {
+    const std::string dir = File("adir"), fifo = File("fifo"), empty = File("empty.txt"), noise = File("noise.bin"),
+                      prose = File("prose.txt"), word = File("word.txt"), big = File("big.txt");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Spill(empty, "");
+    Spill(noise, std::string("\x7F" "ELF\x02\x01\x01\x00 binary \x00\xFF\xFE noise", 24));
+    Spill(prose, "Dear printer,\nplease be a device.\n");
+    Spill(word, "model VDLX C500\ndata trays u32 3 four\n");
+    Spill(big, std::string(64 * 1024 + 1, '\n'));
+    const std::string q = "device query Office --device ";
+    ExpectErrors({
+        {q + Quote(dir), "vdlx: device query: cannot read device file '" + dir + "': is a directory\n"},
+        {q + Quote(fifo), "vdlx: device query: cannot read device file '" + fifo + "': is not a regular file\n"},
+        {q + "/dev/zero", "vdlx: device query: cannot read device file '/dev/zero': is not a regular file\n"},
+        {q + Quote(big), "vdlx: device query: cannot read device file '" + big + "': is larger than 65536 bytes\n"},
+        {q + Quote(empty), "vdlx: device query: '" + empty + "' is not a device description: no statement\n"},
+        {q + Quote(noise),
+         "vdlx: device query: '" + noise + "' is not a device description: line 1: a control byte: not a text line\n"},
+        {q + Quote(prose),
+         "vdlx: device query: '" + prose + "' is not a device description: line 1: unknown statement 'Dear'\n"},
+        {q + Quote(word),
+         "vdlx: device query: '" + word + "' is not a device description: line 2: 'four' is not a 32-bit number\n"},
+    });
+    const std::string driverDir = machine_ + "/drive_c/Windows/System32/spool/drivers/x64/3/";
+    EXPECT_FALSE(std::filesystem::exists(driverDir + "Quenby64.dll"));
+    CliRun data = Vdlx("printer data Office");
+    ASSERT_EQ(data.status, 0) << data.err;
+    EXPECT_TRUE(Has(data.out, "printer \"Office\" has no data values\n")) << data.out;
+    // The printer was not made ready for a query either.
+    CliRun plain = Vdlx("device query Office");
+    EXPECT_EQ(plain.err, "vdlx: device query: printer 'Office' does not have bidirectional support enabled\n");
 }
 
 TEST_F(DeviceCliTest, ADeviceThatCannotBeReachedIsAOneLineError) {

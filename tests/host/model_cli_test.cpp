@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,11 @@ TEST_F(ModelCliFiles, InputsAnsweredWithTheirDocumentedStatus) {
         {"model check " + Quote(File("UTF16.VDL")), 1, {": no statement could be taken: not a model description\n"}},
         {"model check " + Quote(File("CUT.VDL")), 1, {": no statement could be taken: not a model description\n"}},
         {"model check " + Quote(File("NOVERSION.VDL")), 1, {": no FileVersion\n"}},
+        // No statement taken: no model description, so no cache file either.
+        {"model compile " + Quote(garbage), 1,
+         {"vdlx: " + garbage + ": no statement could be taken: not a model description\n"}},
+        {"model compile " + Quote(File("UTF16.VDL")), 1, {": no statement could be taken: not a model description\n"}},
+        {"model compile " + Quote(File("CUT.VDL")), 1, {": no statement could be taken: not a model description\n"}},
         {"model check " + Quote(File("NOVERSION.VDL")) + " --json", 1, {"\"problems\":[\"no FileVersion\"]"}},
         {"model check " + Quote(File("OTHER.VDL")), 0, {"no current cache file (" + File("OTHER.BCS") + ")\n"}},
         {"model check " + Quote(File("SAME.VDL")), 0, {"current cache file: " + File("SAME.BCS") + "\n"}},
@@ -234,6 +240,8 @@ TEST_F(ModelCliFiles, InputsAnsweredWithTheirDocumentedStatus) {
             EXPECT_TRUE(JsonReader(r.out).Document()) << c.args << "\n" << r.out;
         }
     }
+    for (const char* refused : {"GARBAGE.BCS", "UTF16.BCS", "CUT.BCS"})
+        EXPECT_FALSE(std::filesystem::exists(File(refused))) << refused << " was written";
     // The same check with VDLX_MACHINE instead of --machine says the same.
     const std::string viaEnv = "VDLX_MACHINE=" + Quote(machine_) + " " + vdlx + " model check " + Quote(sjis) +
                                " >" + Quote(File("env")) + " 2>&1";

@@ -85,6 +85,9 @@ TEST_F(RobustnessCliTest, AddRefusesBadNamesWithAShortMessage) {
         {"over-long printer name", std::string(100000, 'x'), "", "longer than 220 characters"},
         {"printer name not UTF-8", "bad\xff\xfename", "", "not valid UTF-8"},
         {"printer name with a comma", "a,b", "", "not a valid printer name"},
+        {"printer name with a newline", "Two\nLines", "", "'Two\\x0ALines' is not a valid printer name"},
+        {"printer name with 0x01", "A\x01" "B", "", "'A\\x01B' is not a valid printer name"},
+        {"printer name with a backslash", "A\\B", "", "not a valid printer name"},
         {"model name climbing out", "P", "..\\..\\..\\evil.VDL", "not a plain Windows file name"},
         {"model name with a drive", "P", "C:evil.VDL", "not a plain Windows file name"},
         {"model name with a folder", "P", "sub\\evil.VDL", "not a plain Windows file name"},
@@ -101,6 +104,7 @@ TEST_F(RobustnessCliTest, AddRefusesBadNamesWithAShortMessage) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 300);
         EXPECT_LT(r.err.size(), 200u);
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
         EXPECT_EQ(r.err.find("already exists"), std::string::npos) << r.err;
         // Nothing was installed anywhere in the machine but the first printer's files.
         for (const auto& e : fs::recursive_directory_iterator(machine_ + "/drive_c")) {

@@ -107,14 +107,19 @@ TEST_F(StreamCli, OneLineErrors) {
          ": malformed job stream at offset 8 (0x00000008): unknown block tag 0x99"},
         {"record cut by its block", Str(cutRecord), "",
          ": malformed job stream at offset 21 (0x00000015): Rect record: length 40 runs past the end of the drawing records"},
-        {"order", Str(outOfOrder), " --check", ": block order broken at offset 0 (0x00000000): page-start text"},
+        {"order", Str(outOfOrder), " --check",
+         ": block order broken at offset 0 (0x00000000): page-start text before any job header (rule: a job's first "
+         "page follows its job header (0xF3))\n"},
+        {"empty file checked", "", " --check",
+         ": block order broken at offset 0 (0x00000000): the stream is empty (rule: a job stream holds at least one "
+         "block)\n"},
         {"state sent twice", Str(repeated), " --check", ": state sent twice at offset 53 (0x00000035): Rop record repeats"},
         {"bad raw option", Str(OnePageJob()), " --raw 12", "--raw needs OFFSET:LENGTH"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = File(std::string(c.name) + ".bin");
-        if (!c.bytes.empty()) Spill(file, c.bytes);
+        if (!c.bytes.empty() || std::string(c.name) == "empty file checked") Spill(file, c.bytes);
         CliRun r = Vdlx("stream dump " + Quote(file) + c.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.empty()) << r.out;

@@ -5,6 +5,7 @@
 // driver faults; failures of the engine's services reach the driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -237,6 +238,142 @@ TEST_F(EngineHarnessTest, AbandonedSessionAbortsTheDocumentAndTearsDown) {
     EXPECT_EQ(std::vector<std::string>(names.end() - 4, names.end()),
               (std::vector<std::string>{"DrvEndDoc", "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"}));
     EXPECT_EQ(LiveSurfaces(), surfacesBefore_);
+}
+
+// On a printer, the document is a real job of the spooler: the driver gets
+// the job's id and can read the job back while printing; the job leaves the
+// queue when the document ends, and a job that fails is aborted (the driver
+// hears ED_ABORTDOC, the spooler AbortPrinter) with the failing call's error
+// kept for the caller.
+class HarnessOnPrinterTest : public EngineHarnessTest {
+protected:
+    void SetUp() override {
+        EngineHarnessTest::SetUp();
+        VX_DRIVER_SETUP d{};
+        d.name = u"Drv";
+        d.driverPath = u"VxGraphics.dll";
+        d.configFile = u"VxGraphics.dll";
+        d.dataFile = u"VDLXOF1.VDL";
+        ASSERT_EQ(VxSpoolerInstallDriver(&d), static_cast<DWORD>(ERROR_SUCCESS));
+        VX_PRINTER_SETUP p{};
+        p.name = u"P1";
+        p.driverName = u"Drv";
+        ASSERT_EQ(VxSpoolerAddPrinter(&p), static_cast<DWORD>(ERROR_SUCCESS));
+        PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P1"), &printer_, &use));
+        options_.hPrinter = printer_;
+    }
+    void TearDown() override {
+        if (printer_) ClosePrinter(printer_);
+        EngineHarnessTest::TearDown();
+    }
+    DWORD QueuedJobs() {
+        DWORD need = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &need);
+        std::vector<BYTE> buf(need);
+        if (!GetPrinterW(printer_, 2, buf.data(), need, &need)) return 0xFFFFFFFF;
+        return reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->cJobs;
+    }
+    // The job as the driver reads it back: its document name and status; ""
+    // when the spooler knows no such job.
+    std::string Job(DWORD id, DWORD* status = nullptr) {
+        DWORD need = 0;
+        GetJobW(printer_, id, 2, nullptr, 0, &need);
+        if (!need) return "";
+        std::vector<BYTE> buf(need);
+        if (!GetJobW(printer_, id, 2, buf.data(), need, &need)) return "";
+        const auto* j = reinterpret_cast<JOB_INFO_2W*>(buf.data());
+        if (status) *status = j->Status;
+        std::string out;
+        for (const WCHAR* c = j->pDocument; c && *c; ++c) out += char(*c);
+        return out;
+    }
+    HANDLE printer_ = nullptr;
+};
+
+TEST_F(HarnessOnPrinterTest, TheDocumentIsASpoolerJobThatEndsWithIt) {
+    Session s(options_);
+    ASSERT_TRUE(s.EnableDriver());
+    ASSERT_TRUE(s.EnablePdev(nullptr));
+    ASSERT_TRUE(s.EnableSurface());
+    ASSERT_TRUE(s.StartDoc());
+    const DWORD job = s.SpoolerJob();
+    ASSERT_NE(job, 0u);
+    EXPECT_NE(job, 42u) << "the spooler's id, not the one for a driver without a spooler";
+    const std::string started = "start doc Report job " + std::to_string(job) + " year ";
+    bool noted = false;
+    for (const std::string& l : Notes()) noted = noted || l.rfind(started, 0) == 0;
+    EXPECT_TRUE(noted) << "the driver did not get the spooler's job id";
+    DWORD status = 0;
+    EXPECT_EQ(Job(job, &status), "Report");
+    EXPECT_EQ(status, static_cast<DWORD>(JOB_STATUS_SPOOLING));
+    EXPECT_EQ(QueuedJobs(), 1u);
+    ASSERT_TRUE(s.Page(nullptr));
+    ASSERT_TRUE(s.EndDoc());
+    EXPECT_EQ(s.SpoolerJob(), 0u);
+    EXPECT_EQ(Job(job), "");
+    EXPECT_EQ(QueuedJobs(), 0u);
+    const std::vector<std::string> names = CallNames("");
+    auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_LT(at("StartDocPrinterW"), at("DrvStartDoc"));
+    EXPECT_LT(at("DrvEndDoc"), at("EndDocPrinter"));
+    EXPECT_EQ(CallCount("AbortPrinter"), 0u);
+}
+
+TEST_F(HarnessOnPrinterTest, AFailedJobIsAbortedAndKeepsItsError) {
+    Session s(options_);
+    bool seen = false;
+    DWORD job = 0;
+    auto failing = [&](Session& x) {
+        job = x.SpoolerJob();
+        seen = Job(job) == "Report";
+        SetLastError(ERROR_OUTOFMEMORY);
+        return false;
+    };
+    EXPECT_FALSE(s.RunJob(nullptr, {nullptr, failing, nullptr}));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OUTOFMEMORY)) << "the teardown's calls hid the failure";
+    EXPECT_TRUE(seen) << "the driver's job was not in the queue while it printed";
+    EXPECT_TRUE(Noted("end doc " + std::to_string(ED_ABORTDOC)));
+    EXPECT_TRUE(Noted("send page 1"));
+    EXPECT_FALSE(Noted("send page 2"));
+    const std::vector<std::string> names = CallNames("");
+    std::vector<std::string> tail;
+    for (const std::string& n : names)
+        if (n == "DrvEndDoc" || n == "AbortPrinter" || n == "EndDocPrinter" || n == "DrvDisableSurface" ||
+            n == "DrvDisablePDEV" || n == "DrvDisableDriver")
+            tail.push_back(n);
+    EXPECT_EQ(tail, (std::vector<std::string>{"DrvEndDoc", "AbortPrinter", "DrvDisableSurface", "DrvDisablePDEV",
+                                              "DrvDisableDriver"}));
+    EXPECT_EQ(Job(job), "");
+    EXPECT_EQ(QueuedJobs(), 0u);
+
+    // A refused DrvStartDoc: the job is aborted and the driver never hears of an end.
+    ResetEngine();
+    ::setenv("VDLX_FIXDRV_MODE", "refuse-doc", 1);
+    Session refused(options_);
+    EXPECT_FALSE(refused.RunJob(nullptr, {nullptr}));
+    EXPECT_EQ(CallCount("DrvEndDoc"), 0u);
+    EXPECT_EQ(CallCount("AbortPrinter"), 1u);
+    EXPECT_EQ(QueuedJobs(), 0u);
+    // Job ids count on: the next document gets a new one.
+    ::unsetenv("VDLX_FIXDRV_MODE");
+    Session next(options_);
+    ASSERT_TRUE(next.EnableDriver() && next.EnablePdev(nullptr) && next.EnableSurface() && next.StartDoc());
+    EXPECT_GT(next.SpoolerJob(), job);
+}
+
+TEST_F(HarnessOnPrinterTest, ADocumentLeftOpenIsAbortedAtTheSpoolerToo) {
+    DWORD job = 0;
+    {
+        Session s(options_);
+        ASSERT_TRUE(s.EnableDriver() && s.EnablePdev(nullptr) && s.EnableSurface() && s.StartDoc());
+        job = s.SpoolerJob();
+        EXPECT_EQ(QueuedJobs(), 1u);
+    }
+    EXPECT_TRUE(Noted("end doc " + std::to_string(ED_ABORTDOC)));
+    EXPECT_EQ(CallCount("AbortPrinter"), 1u);
+    EXPECT_EQ(Job(job), "");
+    EXPECT_EQ(QueuedJobs(), 0u);
 }
 
 TEST_F(EngineHarnessTest, DriverThatIsMissingOrRefusesTheEngineIsNotLoaded) {

@@ -57,7 +57,15 @@ TEST_F(SpoolerTest, AddPrinterRefusesDuplicatesUnknownDriversAndBadNames) {
         {u"A\\B", u"Drv", ERROR_INVALID_PRINTER_NAME},
         {u"\\\\SRV", u"Drv", ERROR_INVALID_PRINTER_NAME},
         {u"\\\\SRV\\a\\b", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        // Control characters: a name is one line of text wherever it goes.
+        {u"Two\nLines", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"Carriage\rReturn", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"Start\x01", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"\tTab", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"Del\x7F", u"Drv", ERROR_INVALID_PRINTER_NAME},
+        {u"\\\\SRV\\Bad\x1F", u"Drv", ERROR_INVALID_PRINTER_NAME},
         {u"P3", u"drv", ERROR_SUCCESS},
+        {u"Space and \x80 \u00E9 \u4E2D", u"Drv", ERROR_SUCCESS},  // what is not a control character stays
         {u"\\\\SRV\\Remote", u"Drv", ERROR_SUCCESS},
     };
     for (const auto& c : cases) {
@@ -65,8 +73,20 @@ TEST_F(SpoolerTest, AddPrinterRefusesDuplicatesUnknownDriversAndBadNames) {
         p.name = c.name;
         p.driverName = c.driver;
         EXPECT_EQ(VxSpoolerAddPrinter(&p), c.err) << (&c - cases);
+        // The check alone answers the same for a name's own faults.
+        if (c.err == ERROR_INVALID_PRINTER_NAME || c.err == ERROR_SUCCESS)
+            EXPECT_EQ(VxSpoolerCheckPrinterName(c.name), c.err) << (&c - cases);
+        else
+            EXPECT_EQ(VxSpoolerCheckPrinterName(c.name), static_cast<DWORD>(ERROR_SUCCESS)) << (&c - cases);
     }
     EXPECT_EQ(VxSpoolerAddPrinter(nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(VxSpoolerCheckPrinterName(nullptr), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    // Nothing refused reached the store.
+    DWORD need = 0;
+    VxSpoolerListPrinters(nullptr, 0, &need);
+    std::u16string names(need, u'\0');
+    ASSERT_EQ(VxSpoolerListPrinters(names.data(), need, &need), static_cast<DWORD>(ERROR_SUCCESS));
+    for (char16_t c : names) EXPECT_TRUE(c == 0 || c >= 0x20) << "a control character in a stored name";
 }
 
 TEST_F(SpoolerTest, ListAndDeletePrinters) {
@@ -710,6 +730,60 @@ TEST_F(SpoolerTest, GetJobLevels) {
     EXPECT_FALSE(GetJobW(h, id1, 1, nullptr, 0, &need));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     ClosePrinter(a);
+    ClosePrinter(h);
+}
+
+// A document of a printer handle: its job is queued while it is spooled and
+// leaves the queue when it ends or is aborted; the handle holds one at a time.
+TEST_F(SpoolerTest, DocumentsStartAndEndTheirJobs) {
+    HANDLE h = Open(u"P1", PRINTER_ACCESS_USE);
+    HANDLE server = nullptr;
+    ASSERT_TRUE(OpenPrinterW(nullptr, &server, nullptr));
+    DOC_INFO_1W doc{W(u"Memo"), nullptr, nullptr};
+    auto start = [&](HANDLE on, DWORD level) { return StartDocPrinterW(on, level, reinterpret_cast<LPBYTE>(&doc)); };
+    DWORD need = 0;
+
+    // Refused: a server handle, another level, no record; ending without a document.
+    const struct {
+        HANDLE on;
+        DWORD level;
+        DWORD error;
+    } refusals[] = {{server, 1, ERROR_INVALID_HANDLE}, {h, 2, ERROR_INVALID_LEVEL}, {nullptr, 1, ERROR_INVALID_HANDLE}};
+    for (const auto& r : refusals) {
+        SetLastError(0);
+        EXPECT_EQ(start(r.on, r.level), 0u);
+        EXPECT_EQ(GetLastError(), r.error);
+    }
+    EXPECT_EQ(StartDocPrinterW(h, 1, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    for (BOOL (*end)(HANDLE) : {&EndDocPrinter, &AbortPrinter}) {
+        EXPECT_FALSE(end(h));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+    }
+
+    const DWORD first = start(h, 1);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(start(h, 1), 0u) << "one document at a time on a handle";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_STATE));
+    auto b = Fetch([&](LPBYTE buf, DWORD n, LPDWORD nd) { return GetJobW(h, first, 2, buf, n, nd); });
+    ASSERT_FALSE(b.empty());
+    auto* j = reinterpret_cast<JOB_INFO_2W*>(b.data());
+    EXPECT_EQ(S(j->pDocument), u"Memo");
+    EXPECT_EQ(S(j->pDatatype), u"RAW");  // the printer's
+    EXPECT_EQ(S(j->pUserName), u"user");
+    EXPECT_EQ(j->Status, static_cast<DWORD>(JOB_STATUS_SPOOLING));
+    EXPECT_TRUE(EndDocPrinter(h));
+    EXPECT_FALSE(GetJobW(h, first, 1, nullptr, 0, &need));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+    // Aborted: gone as well; the next document gets the next id.
+    const DWORD second = start(h, 1);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_TRUE(AbortPrinter(h));
+    EXPECT_FALSE(GetJobW(h, second, 1, nullptr, 0, &need));
+    EXPECT_FALSE(AbortPrinter(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+    ClosePrinter(server);
     ClosePrinter(h);
 }
 

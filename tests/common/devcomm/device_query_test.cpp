@@ -4,6 +4,7 @@
 // that fails part-way, where the results are kept, and a device whose
 // answers are oversized or malformed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -327,6 +328,65 @@ TEST_F(DeviceQueryTest, NoDeviceWhenTheLibraryCannotServe) {
     fs::remove(Host(std::u16string(coretest::kDriverDirectory) + u"Quenby64.dll"));
     EXPECT_EQ(RunDeviceQuery(0, ctx_), 0);
     EXPECT_EQ(IsBidiDeviceReachable(ctx_, 0), 0);
+}
+
+// The fixture library plays only a regular file of bounded size that is a
+// device description; anything else makes it refuse its initialisation, so
+// the query takes nothing (no empty device lands in the printer's data) and
+// never waits on a FIFO or an endless device.
+TEST_F(DeviceQueryTest, TheLibraryPlaysOnlyADeviceDescription) {
+    EnableBidiAttribute();
+    const std::string dir = Root() + "/adir", fifo = Root() + "/fifo";
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;     // "" for the test's device file with TEXT
+        std::string text;
+        const char* refusal;  // the library's log line
+    } const cases[] = {
+        {"directory", dir, "", "initialize refused: not a regular file"},
+        {"FIFO", fifo, "", "initialize refused: not a regular file"},
+        {"endless device", "/dev/zero", "", "initialize refused: not a regular file"},
+        {"too large", "", "model VDLX C500\n" + std::string(64 * 1024, '\n'), "initialize refused: larger than 65536 bytes"},
+        {"empty", "", "", "initialize refused: not a device description: no statement"},
+        {"blank lines only", "", "\n \r\n\t\n", "initialize refused: not a device description: no statement"},
+        {"binary", "", std::string("model VDLX C500\n\x7F" "ELF\x02\x01"),
+         "initialize refused: not a device description: line 2: a control byte: not a text line"},
+        {"unknown statement", "", "model VDLX C500\ncolour blue\n",
+         "initialize refused: not a device description: line 2: unknown statement 'colour'"},
+        {"number that is none", "", "model VDLX C500\ndata memory u32 lots\n",
+         "initialize refused: not a device description: line 2: 'lots' is not a 32-bit number"},
+        {"unknown answer kind", "", "model VDLX C500\ndata memory u64 1\n",
+         "initialize refused: not a device description: line 2: unknown answer kind 'u64'"},
+        {"switch without its number", "", "model VDLX C500\nready\n",
+         "initialize refused: not a device description: line 2: ready takes one number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(bidiLog_);
+        SetText(sid::rdmSystemVersion, "OLD");
+        if (c.path.empty()) {
+            Device(c.text);
+            ::setenv("VDLX_QUENBY_DEVICE", deviceFile_.c_str(), 1);
+        } else {
+            ::setenv("VDLX_QUENBY_DEVICE", c.path.c_str(), 1);
+        }
+        EXPECT_EQ(QueryDeviceConfig(ctx_), 0);
+        EXPECT_EQ(Value(sid::rdmBiDirect), 0u);
+        EXPECT_EQ(Text(sid::rdmSystemVersion), "");
+        DWORD ram = 0;
+        EXPECT_EQ(ReadPrinterDataValue(printer_, reinterpret_cast<BYTE*>(&ram), 4, u"RAM"), 0);
+        const Log log = BidiLog();
+        EXPECT_EQ(Count(log, c.refusal), 1) << testing::PrintToString(log);
+        EXPECT_EQ(Count(log, "open P1"), 0) << "the refused device was asked";
+        ExpectReleased();
+    }
+    // The same file made a description is played.
+    ::setenv("VDLX_QUENBY_DEVICE", deviceFile_.c_str(), 1);
+    Device("model VDLX C500\n\ndata trays u32 3\r\ndata memory u32 0x20000\n");
+    EXPECT_EQ(QueryDeviceConfig(ctx_), 1);
+    EXPECT_EQ(Value(sid::rdmBiDirect), 1u);
 }
 
 TEST(DeviceQueryTables, ErrorStatusAndTraySlots) {

@@ -242,36 +242,84 @@ TEST(JobStreamDecoder, BlocksBeforeTheFaultAreKept) {
 
 // ---- block order ----
 
-TEST(JobStreamOrder, AcceptsCarriedOverDocumentsAndRecordsBeforeThePageBegin) {
-    Bytes s;
-    s.add(TextBlock(0xF3, "JOB")).add(TextBlock(0xF3, "@PJL SET JOBNAME = \"x\"\r\n"));
-    s.add(Page(Bytes().add(PageBegin()).add(PageEnd())));
-    s.add(TextBlock(0xF3, "JOB"));  // the document carried over a reset
-    s.add(Page(Bytes{0x31, 0xCC, 0, 0}.add(PageBegin()).add(PageEnd())));
-    const JobStream j = Decode(s);
-    ASSERT_TRUE(j.ok) << j.error;
-    std::size_t at = 0;
-    std::string problem;
-    EXPECT_TRUE(CheckBlockOrder(j, &at, &problem)) << problem;
+TEST(JobStreamOrder, AcceptsEveryOrderTheWriterProduces) {
+    const Bytes job = TextBlock(0xF3, "JOB");
+    const Bytes name = TextBlock(0xF3, "@PJL SET JOBNAME = \"x\"\r\n");
+    const Bytes settings = Block(0xF7, SettingsPayload(220, 1016, 1236));
+    const Bytes page = Page(Bytes().add(PageBegin()).add(PageEnd()));
+    const Bytes rop{0x31, 0xCC, 0, 0};
+    struct Case {
+        const char* name;
+        Bytes stream;
+    };
+    std::vector<Case> cases = {
+        {"a header of every line and a preview's settings", Bytes(job).add(name).add(TextBlock(0xF3, "NOTE")).add(settings).add(page)},
+        {"a document carried over a reset, records before the page begin",
+         Bytes(job).add(name).add(page).add(job).add(Page(Bytes(rop).add(PageBegin()).add(PageEnd())))},
+        {"a carried-over header with settings", Bytes(job).add(settings).add(page).add(job).add(settings).add(page)},
+        {"page 1 of a pass-through job: the header alone", Bytes(job).add(name)},
+        {"a pass-through page 1 then a page", Bytes(job).add(name).add(page)},
+        {"a pass-through page 1 carried over a reset", Bytes(job).add(settings).add(job).add(settings).add(page)},
+        {"a page flushed in pieces, with an empty block",
+         Bytes(job).add(TextBlock(0xF4, "P")).add(Block(0xF0, {})).add(Block(0xF5, PageBegin())).add(Block(0xF5, {}))
+             .add(Block(0xF5, Bytes(rop).add(PageEnd()))).add(TextBlock(0xF1, ""))},
+        {"records flushed between pages", Bytes(job).add(page).add(Block(0xF5, rop)).add(page)},
+        {"records flushed before the header", Bytes(Block(0xF5, rop)).add(job).add(page)},
+        {"records flushed after the last page", Bytes(job).add(page).add(Block(0xF5, rop))},
+        {"a page sent without being started", Bytes(job).add(Block(0xF5, Bytes(rop).add(PageEnd()))).add(TextBlock(0xF1, ""))},
+        {"an unstarted page 1, so no header, then a started page",
+         Bytes(Block(0xF5, PageEnd())).add(Block(0xF5, {})).add(TextBlock(0xF1, "")).add(page)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobStream j = Decode(c.stream);
+        ASSERT_TRUE(j.ok) << j.error;
+        std::size_t at = 0;
+        std::string problem;
+        EXPECT_TRUE(CheckBlockOrder(j, &at, &problem)) << problem << " at " << at;
+    }
 }
 
-TEST(JobStreamOrder, NamesTheFirstBlockOrRecordOutOfOrder) {
+TEST(JobStreamOrder, NamesTheFirstBlockOrRecordOutOfOrderWithTheRule) {
     struct Case {
         const char* name;
         Bytes stream;
         std::size_t offset;
+        const char* says;  // what was found and the start of the rule quoted
     };
     const Bytes job = TextBlock(0xF3, "JOB");  // 11 bytes
+    const Bytes page = Page(Bytes().add(PageBegin()).add(PageEnd()));  // 17 + 8 + 28 + 13 bytes
+    const Bytes settings = Block(0xF7, SettingsPayload(220, 1016, 1236));
     std::vector<Case> cases = {
-        {"page without job header", Page(Bytes().add(PageBegin()).add(PageEnd())), 0},
-        {"records outside a page", Bytes(job).add(Block(0xF5, PageEnd())), 11},
-        {"settings after a page",
-         Bytes(job).add(Page(Bytes().add(PageBegin()).add(PageEnd()))).add(Block(0xF7, SettingsPayload(220, 1016, 1236))),
-         11 + 17 + 8 + 28 + 13},
-        {"page end text without page-end record", Bytes(job).add(Page(PageBegin())), 11 + 17 + 8 + 24},
+        {"empty", Bytes(), 0, "the stream is empty (rule: a job stream holds at least one block)"},
+        {"page without job header", page, 0, "page-start text before any job header (rule: a job's first page follows"},
+        {"records of a page outside one", Bytes(job).add(Block(0xF5, PageBegin())), 11 + 8,
+         "page-begin record outside a started page (rule: a started page's drawing records hold one page-begin"},
+        {"page-end record without page-end text", Bytes(job).add(Block(0xF5, PageEnd())), 11 + 8 + 4,
+         "the stream ends inside a page (rule: a job stream ends outside a page)"},
+        {"a header block after an unstarted page's end record", Bytes(job).add(Block(0xF5, PageEnd())).add(job), 11 + 12,
+         "job-start text after a page-end record (rule: the page-end record (0x61) closes"},
+        {"settings after a page", Bytes(job).add(page).add(settings), 11 + 66,
+         "settings record not directly after job-start text (rule: a job header is job-start text (0xF3), then"},
+        {"settings twice", Bytes(job).add(settings).add(settings), 11 + 1244, "settings record not directly after"},
+        {"settings first", Bytes(settings).add(page), 0, "settings record not directly after job-start text"},
+        {"job-start text inside a page", Bytes(job).add(TextBlock(0xF4, "P")).add(Block(0xF0, {})).add(job), 11 + 9 + 8,
+         "job-start text inside a page (rule: a page runs from its page-start text (0xF4) to its page-end text"},
+        {"page-start text without its marker", Bytes(job).add(TextBlock(0xF4, "P")).add(Block(0xF5, PageBegin())), 11 + 9,
+         "drawing records where the page's empty marker belongs (rule: a page starts with page-start text"},
+        {"a marker of no page", Bytes(job).add(Block(0xF0, {})), 11, "empty marker not directly after page-start text"},
+        {"page end text without page-end record", Bytes(job).add(Page(PageBegin())), 11 + 17 + 8 + 24,
+         "page-end text before the page's page-end record (rule: page-end text (0xF1) follows"},
+        {"page-end text of no page", Bytes(job).add(page).add(TextBlock(0xF1, "")), 11 + 66,
+         "page-end text without a page-end record"},
         {"record after the page-end record", Bytes(job).add(Page(Bytes().add(PageBegin()).add(PageEnd()).add(PageEnd()))),
-         11 + 17 + 8 + 8 + 20},
-        {"stream ends inside a page", Bytes(job).add(TextBlock(0xF4, "P")).add(Block(0xF0, {})), 11 + 9 + 8},
+         11 + 17 + 8 + 8 + 20, "a record after the page-end record"},
+        {"page-end record before the page begin", Bytes(job).add(Page(Bytes().add(PageEnd()).add(PageBegin()))), 11 + 17 + 8 + 8,
+         "page-end record before the page-begin record"},
+        {"two page begins", Bytes(job).add(Page(Bytes().add(PageBegin()).add(PageBegin()).add(PageEnd()))), 11 + 17 + 8 + 8 + 16,
+         "a second page-begin record in one page"},
+        {"stream ends inside a page", Bytes(job).add(TextBlock(0xF4, "P")).add(Block(0xF0, {})), 11 + 9 + 8,
+         "the stream ends inside a page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +329,8 @@ TEST(JobStreamOrder, NamesTheFirstBlockOrRecordOutOfOrder) {
         std::string problem;
         EXPECT_FALSE(CheckBlockOrder(j, &at, &problem));
         EXPECT_EQ(at, c.offset) << problem;
+        EXPECT_EQ(problem.rfind(c.says, 0), 0u) << problem;
+        EXPECT_NE(problem.find(" (rule: "), std::string::npos) << problem;
     }
 }
 
