@@ -78,7 +78,7 @@ TEST_F(PrintCli, AnOlderDeviceModeSizeIsPrinted) {
     EXPECT_TRUE(Has(r.out, "copies             4\n")) << r.out;
     testsupport::CliRun dump = testsupport::RunVdlx("stream dump " + Quote(File("old.vdlx")));
     ASSERT_EQ(dump.status, 0) << dump.out << dump.err;
-    EXPECT_TRUE(Has(dump.out, "COPIES=4")) << dump.out;
+    EXPECT_TRUE(Has(dump.out, "@PJL SET COPIES = 4 ")) << dump.out;
     EXPECT_TRUE(Has(dump.out, "ORIENTATION=LANDSCAPE")) << dump.out;
 }
 

@@ -143,12 +143,14 @@ TEST_F(UserListsAtOnceCli, PresetsSavedAtOnceEachKeepAFileOfTheirOwnAndTheLimitH
 }
 
 TEST_F(UserListsAtOnceCli, InstallsAtOnceStopAtTheLimit) {
-    // Three delivered presets: eight installs at once offer 24 entries.
-    const std::u16string defaults = u"C:\\install\\Default.rst";
+    // Three presets delivered into the driver directory: eight installs at
+    // once offer 24 entries.
+    const std::u16string folder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+    const std::u16string defaults = folder + u"Default.rst";
     const char16_t* names[] = {u"Photo", u"Text", u"Mono"};
     Put(defaults, u"us", u"NumDeficonfiles", u"3");
     for (int i = 0; i < 3; ++i) {
-        const std::u16string file = u"C:\\install\\" + std::u16string(names[i]) + u".rsd";
+        const std::u16string file = folder + std::u16string(names[i]) + u".rsd";
         Put(file, u"us", u"RstVersion", u"332");
         Put(file, u"us", u"setname", names[i]);
         Put(defaults, u"us", u"Deficonfiles" + std::u16string(1, char16_t(u'1' + i)), file);
