@@ -7,6 +7,7 @@
 // sizes means the compile is linear in the text.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -47,8 +48,18 @@ std::string GeneratedModel(int copies) {
     return out;
 }
 
+// The generated text for `copies`, made once per process: the benchmark
+// function runs several times per argument and the regex work would
+// otherwise dwarf what is measured.
+const std::string& GeneratedModelOnce(int copies) {
+    static std::map<int, std::string> made;
+    auto it = made.find(copies);
+    if (it == made.end()) it = made.emplace(copies, GeneratedModel(copies)).first;
+    return it->second;
+}
+
 void BM_ModelCompileScaled(benchmark::State& state) {
-    const std::string text = GeneratedModel(int(state.range(0)));
+    const std::string& text = GeneratedModelOnce(int(state.range(0)));
     for (auto _ : state) {
         core::ModelCompileState* s = core::CompileModelMemory(text.data(), text.size());
         if (!s) return state.SkipWithError("the generated model did not compile");
@@ -66,5 +77,22 @@ void BM_ModelCompileScaled(benchmark::State& state) {
     state.counters["text_bytes"] = double(text.size());
 }
 BENCHMARK(BM_ModelCompileScaled)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// Check cost of a model whose one statement carries a very long quoted text
+// (256 KB, 1 MB, 4 MB), as `vdlx model check` runs it. The lexer holds the
+// whole value in one token; bytes per second flat across the sizes means
+// reading a token is linear in its length.
+void BM_ModelLongQuotedText(benchmark::State& state) {
+    const std::string text = "*CommandString 1: \"" + std::string(std::size_t(state.range(0)) << 10, 'A') + "\"\n";
+    for (auto _ : state) {
+        core::ModelCompileState* s = core::CompileModelMemory(text.data(), text.size());
+        if (!s) return state.SkipWithError("the long-text model did not compile");
+        benchmark::DoNotOptimize(s);
+        core::FreeCompileState(s);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+    state.counters["text_bytes"] = double(text.size());
+}
+BENCHMARK(BM_ModelLongQuotedText)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Lexer of the model-description text. The text is read once, byte by byte,
-// through a read-only mapped view; tokens grow in steps of 1024 bytes.
+// through a read-only mapped view; tokens grow in whole steps of 1024 bytes,
+// more steps at a time as they get longer.
 #include "common/model/lexer.h"
 
 #include <cstring>
@@ -178,13 +179,28 @@ void EmptyToken(TokenBuffer* b) {
 
 bool AppendTokenByte(TokenBuffer* b, char c) {
     if (b->length >= b->capacity) {
-        if (b->capacity > 0xFFFFFFFFu - 2 * kTokenGrowStep) return false;
-        auto* grown = static_cast<char*>(AllocZeroed(std::size_t(b->capacity) + kTokenGrowStep + 1));
+        // A full buffer grows by whole steps: by as many steps as it already
+        // holds (so a long token is copied a bounded number of times per byte
+        // and reading it stays linear), but never past the last step the
+        // 32-bit capacity allows. When the doubled block cannot be had, one
+        // step is tried, so memory runs out no sooner than with single steps.
+        constexpr std::uint32_t kLastGrowable = 0xFFFFFFFFu - 2 * kTokenGrowStep;
+        if (b->capacity > kLastGrowable) return false;
+        const std::uint32_t stepsLeft = (kLastGrowable - b->capacity) / kTokenGrowStep + 1;
+        std::uint32_t steps = b->capacity / kTokenGrowStep;
+        if (steps < 1) steps = 1;
+        if (steps > stepsLeft) steps = stepsLeft;
+        std::uint32_t newCapacity = b->capacity + steps * kTokenGrowStep;
+        auto* grown = static_cast<char*>(AllocZeroed(std::size_t(newCapacity) + 1));
+        if (!grown && steps > 1) {
+            newCapacity = b->capacity + kTokenGrowStep;
+            grown = static_cast<char*>(AllocZeroed(std::size_t(newCapacity) + 1));
+        }
         if (!grown) return false;
         if (b->text) std::memcpy(grown, b->text, b->length);
         FreeMemory(b->text);
         b->text = grown;
-        b->capacity += kTokenGrowStep;
+        b->capacity = newCapacity;
     }
     b->text[b->length++] = c;
     b->text[b->length] = 0;

@@ -192,6 +192,45 @@ TEST(ModelLexer, LongTokensGrowTheBuffer) {
     EXPECT_EQ(s[1].keyword.size(), 3000u);
 }
 
+// A long token is regrown a bounded number of times, not once per 1024
+// bytes: a value of 4 MB is read with a handful of blocks (the whole
+// statement gets 64 allocations, where 1024-byte steps would need 4096).
+TEST(ModelLexer, LongTokensGrowInFewSteps) {
+    const std::string value = "\"" + std::string(4u << 20, 'q') + "\"";
+    const std::string text = "*CommandString 1: " + value + "\r\n*B: 2\n";
+    FailAllocationsAfter(64);
+    auto s = Lex(text);
+    FailAllocationsAfter(-1);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].rc, kLexStatement);
+    EXPECT_EQ(s[0].value, value);
+    EXPECT_EQ(s[1].keyword, "B");
+    EXPECT_EQ(s[1].value, "2");
+    EXPECT_EQ(s[1].line, 2u);
+}
+
+// Appending keeps every byte and the terminating NUL whatever the capacity a
+// buffer starts from, and the capacity stays the start plus whole steps.
+TEST(ModelLexer, AppendKeepsBytesAcrossGrowth) {
+    for (std::uint32_t start : {1u, 1000u, kTokenGrowStep, 3 * kTokenGrowStep + 7}) {
+        TokenBuffer b{};
+        b.text = static_cast<char*>(AllocZeroed(start + 1));
+        b.capacity = start;
+        std::string expected;
+        for (std::uint32_t i = 0; i < 300000; ++i) {
+            const char c = char('a' + i % 26);
+            ASSERT_TRUE(AppendTokenByte(&b, c));
+            expected.push_back(c);
+        }
+        EXPECT_EQ(b.length, expected.size());
+        EXPECT_EQ(std::string(b.text, b.length), expected);
+        EXPECT_EQ(b.text[b.length], 0);
+        EXPECT_GE(b.capacity, b.length);
+        EXPECT_EQ((b.capacity - start) % kTokenGrowStep, 0u) << start;
+        FreeMemory(b.text);
+    }
+}
+
 TEST(ModelLexer, NulAndHighBytesInValues) {
     std::string text = "*A: a";
     text += '\0';
