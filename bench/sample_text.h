@@ -8,10 +8,9 @@
 namespace benchsupport {
 
 inline std::string SampleModelText() {
-    // The fixtures folder beside this source's folder.
-    std::string root = __FILE__;
-    root = root.substr(0, root.rfind("/bench/"));
-    std::ifstream in(root + "/fixtures/models/VDLXOF1.VDL", std::ios::binary);
+    // The fixtures folder of the source tree, named by the build (the
+    // benchmark may run from any folder).
+    std::ifstream in(std::string(VDLX_FIXTURES_DIR) + "/models/VDLXOF1.VDL", std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
