@@ -93,17 +93,30 @@ std::uint32_t Rop3(std::uint8_t rop, std::uint32_t p, std::uint32_t s, std::uint
 // Intervals [first, end) of covered pixels on each row of a range.
 using RowIntervals = std::vector<std::vector<std::pair<int, int>>>;
 
+// Straight pieces a path's curves are flattened into, at most, whatever the
+// number of its curves: a path of many curves gets fewer pieces a curve.
+constexpr std::size_t kCurvePieceBudget = 1u << 20;
+
 // The sub-paths (28.4 fixed-point points; each sub-path closed for filling)
 // rasterized at pixel centres for rows top .. top + rows - 1, by the winding
 // rule or (alternate) the even-odd rule, limited to columns 0 .. width - 1.
 RowIntervals RasterizePath(const std::vector<SubPath>& subPaths, bool winding, int top, int rows, int width) {
     struct Edge {
         double x0, y0, x1, y1;
+        std::int64_t first, last;  // the rows whose centre line it crosses
     };
     std::vector<Edge> edges;
     auto addLine = [&](double x0, double y0, double x1, double y1) {
-        if (y0 != y1) edges.push_back({x0, y0, x1, y1});
+        if (y0 == y1) return;
+        // Rows whose centre y * 16 + 8 lies in [min y, max y).
+        const double first = std::max(std::ceil((std::min(y0, y1) - 8) / 16), double(top));
+        const double last = std::min(std::ceil((std::max(y0, y1) - 8) / 16) - 1, double(top) + rows - 1);
+        if (first <= last) edges.push_back({x0, y0, x1, y1, std::int64_t(first), std::int64_t(last)});
     };
+    std::size_t curves = 0;
+    for (const SubPath& sp : subPaths)
+        for (const Segment& s : sp.segments) curves += s.bezier ? 1 : 0;
+    const double maxPieces = double(std::clamp<std::size_t>(kCurvePieceBudget / std::max<std::size_t>(curves, 1), 1, 256));
     for (const SubPath& sp : subPaths) {
         double cx = sp.start.x, cy = sp.start.y;
         for (const Segment& s : sp.segments) {
@@ -113,10 +126,10 @@ RowIntervals RasterizePath(const std::vector<SubPath>& subPaths, bool winding, i
                 cy = s.p[0].y;
                 continue;
             }
-            // Flattened into pieces of about 4 pixels along the control polygon.
+            // Pieces of about 4 pixels along the control polygon.
             const double len = std::hypot(s.p[0].x - cx, s.p[0].y - cy) + std::hypot(s.p[1].x - s.p[0].x, s.p[1].y - s.p[0].y) +
                                std::hypot(s.p[2].x - s.p[1].x, s.p[2].y - s.p[1].y);
-            const int n = int(std::clamp(len / 64.0, 1.0, 256.0));
+            const int n = int(std::clamp(len / 64.0, 1.0, maxPieces));
             double px = cx, py = cy;
             for (int i = 1; i <= n; ++i) {
                 const double t = double(i) / n, u = 1 - t;
@@ -131,36 +144,34 @@ RowIntervals RasterizePath(const std::vector<SubPath>& subPaths, bool winding, i
         }
         addLine(cx, cy, sp.start.x, sp.start.y);
     }
-    // Crossings of each row's centre line, with the edge's direction.
-    std::vector<std::vector<std::pair<double, int>>> crossings(std::size_t(std::max(rows, 0)));
-    for (const Edge& e : edges) {
-        const int dir = e.y1 > e.y0 ? 1 : -1;
-        const double ya = std::min(e.y0, e.y1), yb = std::max(e.y0, e.y1);
-        // Rows whose centre y * 16 + 8 lies in [ya, yb).
-        const double first = std::max(std::ceil((ya - 8) / 16), double(top));
-        const double last = std::min(std::ceil((yb - 8) / 16) - 1, double(top + rows - 1));
-        for (double y = first; y <= last; ++y) {
-            const double yc = y * 16 + 8;
-            const double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-            crossings[std::size_t(y - top)].emplace_back(x, dir);
-        }
-    }
-    RowIntervals out(crossings.size());
-    for (std::size_t row = 0; row < crossings.size(); ++row) {
-        auto& c = crossings[row];
-        std::sort(c.begin(), c.end());
+    // Row by row over the edges that cross it, so that memory stays with the
+    // edges however many rows they span.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+    RowIntervals out(std::size_t(std::max(rows, 0)));
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    std::size_t next = 0;
+    for (std::int64_t y = top; y < std::int64_t(top) + rows; ++y) {
+        while (next < edges.size() && edges[next].first <= y) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->last < y; }), active.end());
+        crossings.clear();
+        const double yc = double(y) * 16 + 8;
+        for (const Edge* e : active)
+            crossings.emplace_back(e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->y1 > e->y0 ? 1 : -1);
+        std::sort(crossings.begin(), crossings.end());
+        auto& row = out[std::size_t(y - top)];
         int count = 0;
-        for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-            count = winding ? count + c[i].second : count ^ 1;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            count = winding ? count + crossings[i].second : count ^ 1;
             if (count == 0) continue;
-            // Pixels whose centre px * 16 + 8 lies in [c[i], c[i + 1]).
-            const double a = std::max(std::ceil((c[i].first - 8) / 16), 0.0);
-            const double b = std::min(std::ceil((c[i + 1].first - 8) / 16), double(width));
+            // Pixels whose centre px * 16 + 8 lies between the two crossings.
+            const double a = std::max(std::ceil((crossings[i].first - 8) / 16), 0.0);
+            const double b = std::min(std::ceil((crossings[i + 1].first - 8) / 16), double(width));
             if (a >= b) continue;
-            if (!out[row].empty() && out[row].back().second >= int(a))
-                out[row].back().second = std::max(out[row].back().second, int(b));
+            if (!row.empty() && row.back().second >= int(a))
+                row.back().second = std::max(row.back().second, int(b));
             else
-                out[row].emplace_back(int(a), int(b));
+                row.emplace_back(int(a), int(b));
         }
     }
     return out;

@@ -142,6 +142,36 @@ TEST(PageRender, ClipPathCoversThePixelsWhoseCentresItHolds) {
     // Row 2 (centre 2.5): x from 12 to 15.5; row 4: 12 to 13.5; row 5: 12 to
     // 12.5, which holds no pixel centre.
     ExpectPixels(t, {{12, 2, 0}, {14, 2, 0}, {15, 2, kWhite}, {11, 2, kWhite}, {12, 4, 0}, {13, 4, kWhite}, {12, 5, kWhite}});
+    // The square again with its top side a Bezier curve whose control points
+    // lie on it (0x11): 3 + 7 + 3 x 3 values, 28 + 12 + 28 + 36 bytes.
+    Bytes curved{0x11, 0, 0x0D, 0};
+    curved.u32(104).rect(0, 0, 0, 0).u32(19).u32(4).s32(32).s32(32);
+    curved.u32(1).s32(64).s32(32).s32(128).s32(32).s32(160).s32(32);
+    curved.u32(0).s32(160).s32(160).u32(0).s32(32).s32(160).u32(0).s32(32).s32(32);
+    const Picture c = Draw(Bytes().add(PageBegin(16, 16)).add(curved).add(Colour(0)).add(Fill(0, 0, 16, 16)).add(PageEnd()));
+    EXPECT_EQ(c.rgb, p.rgb);
+}
+
+TEST(PageRender, CoordinatesFarOutsideThePageDrawOnlyWhatFallsOnIt) {
+    const std::int32_t kMin = -2147483647 - 1, kMax = 2147483647;
+    Bytes spans{0x13, 0, 0x1A, 0};  // 32-bit spans: target right edge beyond 0x7FFF
+    spans.u32(48).rect(kMin, kMin, kMax, kMax).s32(1).s32(kMin).s32(kMax).s32(kMax).s32(0).s32(1);
+    const Bytes hugePath = LinePath(0x0D, {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}});
+    // A red 24-bit 2 x 2 image stretched from far left to x = 1: column 0 only.
+    const Bytes image = ImageHead(0x24, 72, kMin + 2, 0, kMax, 4, 2, 2)
+                            .add(Bytes{0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0});
+    Bytes outside = ImageHead(0x24, 72, 0, 0, 2, 2, 2, 2).add(Bytes().zeros(16));
+    outside.b[24] = 5;  // source x 5 in an image 2 pixels wide
+    RenderReport report;
+    // Green page, green spans, a clip path around everything, row 0 xor-ed
+    // with green (black), then the image.
+    const Picture p = Draw(Bytes().add(PageBegin(4, 4)).add(Colour(kGreen)).add(Fill(kMin, kMin, kMax, kMax)).add(spans)
+                               .add(hugePath).add(Rop(0x66)).add(Fill(kMin, 0, kMax, 1)).add(ClipReset()).add(Rop(0xCC))
+                               .add(image).add(outside).add(PageEnd()),
+                           &report);
+    ExpectPixels(p, {{0, 0, kRed}, {0, 3, kRed}, {1, 0, 0}, {3, 0, 0}, {1, 1, kGreen}, {3, 3, kGreen}});
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].why, "image source outside its bitmap");
 }
 
 TEST(PageRender, SpanRecordsFillTheirScanLinesWithinTheTarget) {
