@@ -410,10 +410,11 @@ bool CheckPageSize(const StreamPage& page, std::string* error) {
         *error = "page " + std::to_string(page.number) + " has no page-begin record and no page before it to take its size from";
         return false;
     }
-    if (page.width == 0 || page.height == 0 || page.width > kMaxPageSide || page.height > kMaxPageSide) {
+    if (page.width == 0 || page.height == 0 || page.width > kMaxPageSide || page.height > kMaxPageSide ||
+        std::uint64_t(page.width) * page.height > kMaxPagePixels) {
         *error = "page " + std::to_string(page.number) + " of " + std::to_string(page.width) + " x " +
                  std::to_string(page.height) + " pixels cannot be drawn (each side from 1 to " +
-                 std::to_string(kMaxPageSide) + ")";
+                 std::to_string(kMaxPageSide) + " pixels, at most " + std::to_string(kMaxPagePixels) + " in all)";
         return false;
     }
     return true;
@@ -433,8 +434,8 @@ bool RenderBand(const StreamPage& page, int top, Picture* band, RenderReport* re
 }
 
 bool RenderPage(const StreamPage& page, Picture* out, RenderReport* report, std::string* error) {
-    const bool sized = page.width > 0 && page.height > 0 && page.width <= kMaxPageSide && page.height <= kMaxPageSide;
-    *out = sized ? Picture(int(page.width), int(page.height)) : Picture();
+    std::string unused;
+    *out = CheckPageSize(page, &unused) ? Picture(int(page.width), int(page.height)) : Picture();
     return RenderBand(page, 0, out, report, error);
 }
 

@@ -69,11 +69,13 @@ struct RenderReport {
     std::vector<SkippedKind> skipped;
 };
 
-// Page pictures larger than this on either side are not drawn.
+// Page pictures larger than this on either side, or with more pixels in all
+// (a long custom page at 1,200 dpi has about 154,800 x 14,000), are not drawn.
 inline constexpr std::uint32_t kMaxPageSide = 1000000;
+inline constexpr std::uint64_t kMaxPagePixels = std::uint64_t(1) << 32;
 
 // True when the page has a size that can be drawn; else *error says why (no
-// size known, or a side of 0 or above kMaxPageSide).
+// size known, a side of 0 or above kMaxPageSide, more than kMaxPagePixels).
 bool CheckPageSize(const StreamPage& page, std::string* error);
 
 // Draws rows top .. top + band->height - 1 of the page into *band, whose

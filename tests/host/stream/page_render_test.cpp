@@ -319,9 +319,12 @@ TEST(PageRender, PagesThatCannotBeDrawnAreRefused) {
         const char* error;
     } const cases[] = {
         {"no size", Bytes().add(PageEnd()), "page 1 has no page-begin record and no page before it to take its size from"},
-        {"zero width", Bytes().add(PageBegin(0, 5)).add(PageEnd()), "page 1 of 0 x 5 pixels cannot be drawn (each side from 1 to 1000000)"},
+        {"zero width", Bytes().add(PageBegin(0, 5)).add(PageEnd()),
+         "page 1 of 0 x 5 pixels cannot be drawn (each side from 1 to 1000000 pixels, at most 4294967296 in all)"},
         {"too long", Bytes().add(PageBegin(5, 1000001)).add(PageEnd()),
-         "page 1 of 5 x 1000001 pixels cannot be drawn (each side from 1 to 1000000)"},
+         "page 1 of 5 x 1000001 pixels cannot be drawn (each side from 1 to 1000000 pixels, at most 4294967296 in all)"},
+        {"too many pixels", Bytes().add(PageBegin(65536, 65537)).add(PageEnd()),
+         "page 1 of 65536 x 65537 pixels cannot be drawn (each side from 1 to 1000000 pixels, at most 4294967296 in all)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
