@@ -396,6 +396,6 @@ VDLX_COMMAND("stream", "list the blocks and drawing records of a job stream, or 
              "  reduces the pictures to N dots per inch (never enlarges them). Records\n"
              "  that cannot be drawn yet are listed on standard error, one line for\n"
              "  each kind, and left out.\n"
-             "  Exit status: 0 decoded (and drawn), 1 file not readable, stream\n"
+             "Exit status of both: 0 decoded (and drawn), 1 file not readable, stream\n"
              "  malformed, page not drawable or picture not written, 2 usage.\n",
              RunStream);
