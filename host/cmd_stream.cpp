@@ -3,6 +3,10 @@
 // spool library or of a filter plug-in) and lists its blocks, the lines of
 // its text blocks, the settings record and, with --records, every drawing
 // record with its fields.
+// vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] [--raw ...]:
+// draws each page of the stream from its drawing records and writes it as
+// PREFIX-N.png.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -12,6 +16,8 @@
 #include "host/cli.h"
 #include "host/input_file.h"
 #include "host/stream/job_stream.h"
+#include "host/stream/page_render.h"
+#include "host/stream/png_file.h"
 #include "host/text.h"
 
 namespace {
@@ -229,22 +235,128 @@ void PrintJson(const std::string& file, const JobStream& s, bool records) {
     std::fputs(o.str().c_str(), stdout);
 }
 
+// Reads and decodes FILE; false after the one-line error (*status set).
+bool ReadStream(const host::Args& args, const std::string& file, std::string* bytes, JobStream* s, int* status) {
+    DecodeOptions options;
+    if (args.Has("--raw") && !ParseRaw(args.Option("--raw"), &options)) {
+        *status = host::Fail("--raw needs OFFSET:LENGTH pairs separated by commas");
+        return false;
+    }
+    std::string reason;
+    if (!host::ReadInputFile(file, kStreamLimit, bytes, &reason)) {
+        *status = host::Fail(file + ": " + reason);
+        return false;
+    }
+    *s = DecodeJobStream(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), options);
+    if (!s->ok) {
+        *status = host::Fail(file + ": malformed job stream at offset " + std::to_string(s->errorOffset) + " (" +
+                             Hex(s->errorOffset) + "): " + s->error);
+        return false;
+    }
+    return true;
+}
+
+// ---- render ----
+
+// A whole number from 1 to max written in decimal digits only; 0 otherwise.
+std::uint32_t Count(const std::string& text, std::uint32_t max) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const unsigned long v = std::stoul(text);
+    return v >= 1 && v <= max ? std::uint32_t(v) : 0;
+}
+
+// Page rows drawn at once: a band of about 32 MiB of pixels.
+constexpr std::uint64_t kBandBytes = 32u << 20;
+
+// Draws the page band by band into the PNG file at path, reduced to dpi (0:
+// the page's own resolution). False after the one-line error.
+bool RenderToPng(const StreamPage& page, std::uint32_t dpi, const std::string& path, RenderReport* report, int* outWidth,
+                 int* outHeight) {
+    std::string error;
+    int ow = 0, oh = 0;
+    ReducedSize(page, dpi, &ow, &oh);
+    *outWidth = ow;
+    *outHeight = oh;
+    if (!CheckPageSize(page, &error)) return host::Fail(error), false;
+    const bool reduced = ow != int(page.width) || oh != int(page.height);
+    const std::uint32_t xdpi = std::uint32_t((std::uint64_t(page.xdpi) * std::uint64_t(ow) + page.width / 2) / page.width);
+    const std::uint32_t ydpi = std::uint32_t((std::uint64_t(page.ydpi) * std::uint64_t(oh) + page.height / 2) / page.height);
+    PngWriter png;
+    if (!png.Open(path, ow, oh, xdpi, ydpi, &error)) return host::Fail("cannot write " + path + ": " + error), false;
+    const std::uint64_t bandRows = std::max<std::uint64_t>(1, kBandBytes / (std::uint64_t(page.width) * 3));
+    const int outBand = int(std::max<std::uint64_t>(1, bandRows * std::uint64_t(oh) / page.height));
+    std::vector<std::uint8_t> rows;
+    for (int outTop = 0; outTop < oh; outTop += outBand) {
+        const int n = std::min(outBand, oh - outTop);
+        int first = outTop, count = n;
+        if (reduced) BandRows(int(page.height), oh, outTop, n, &first, &count);
+        Picture band(int(page.width), count);
+        RenderReport bandReport;
+        if (!RenderBand(page, first, &band, &bandReport, &error)) return host::Fail(error), false;
+        if (outTop == 0) *report = bandReport;
+        const std::uint8_t* data = band.rgb.data();
+        if (reduced) {
+            rows.clear();
+            ReduceRows(band, first, int(page.height), ow, oh, outTop, n, &rows);
+            data = rows.data();
+        }
+        if (!png.WriteRows(data, n, &error)) return host::Fail("cannot write " + path + ": " + error), false;
+    }
+    if (!png.Close(&error)) return host::Fail("cannot write " + path + ": " + error), false;
+    return true;
+}
+
+int RunRender(const host::Args& args, const std::string& file) {
+    std::uint32_t only = 0, dpi = 0;
+    if (args.Has("--page") && !(only = Count(args.Option("--page"), 999999999)))
+        return host::Fail("--page takes a page number from 1");
+    if (args.Has("--dpi") && !(dpi = Count(args.Option("--dpi"), 65535)))
+        return host::Fail("--dpi takes a resolution from 1 to 65535 dots per inch");
+    std::string bytes;
+    JobStream s;
+    int status = 0;
+    if (!ReadStream(args, file, &bytes, &s, &status)) return status;
+    const std::vector<StreamPage> pages = SplitPages(s);
+    if (pages.empty()) return host::Fail(file + ": no page to render (no page-end record)");
+    if (only > pages.size())
+        return host::Fail("--page " + std::to_string(only) + ": " + file + " holds " + std::to_string(pages.size()) +
+                          (pages.size() == 1 ? " page" : " pages"));
+    std::string prefix = args.Option("--out");
+    if (!args.Has("--out")) {
+        prefix = file;
+        const std::size_t dot = prefix.rfind('.'), slash = prefix.rfind('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) prefix.erase(dot);
+    }
+    for (const StreamPage& page : pages) {
+        if (only && page.number != only) continue;
+        const std::string path = prefix + "-" + std::to_string(page.number) + ".png";
+        RenderReport report;
+        int ow = 0, oh = 0;
+        if (!RenderToPng(page, dpi, path, &report, &ow, &oh)) return 1;
+        std::printf("page %zu: %u x %u pixels at %u x %u dpi, %zu drawing records drawn: %s (%d x %d pixels)\n",
+                    page.number, page.width, page.height, page.xdpi, page.ydpi, report.drawn, path.c_str(), ow, oh);
+        for (const SkippedKind& k : report.skipped)
+            std::fprintf(stderr, "vdlx: page %zu: %zu %s record%s (%s) not drawn, the first at offset %zu (%s): %s\n",
+                         page.number, k.count, RecordName(k.opcode), k.count == 1 ? "" : "s", Hex(k.opcode, 2).c_str(),
+                         k.firstOffset, Hex(k.firstOffset).c_str(), k.why.c_str());
+    }
+    return 0;
+}
+
 int RunStream(const host::Args& args) {
-    const std::vector<std::string> words = args.Positional({"--raw"});
+    const std::vector<std::string> words = args.Positional({"--raw", "--page", "--out", "--dpi"});
+    if (words.size() == 2 && words[0] == "render") return RunRender(args, words[1]);
     if (words.size() != 2 || words[0] != "dump") {
-        std::fprintf(stderr, "usage: vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...]\n");
+        std::fprintf(stderr,
+                     "usage: vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...]\n"
+                     "       vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] [--raw OFF:LEN,...]\n");
         return 2;
     }
     const std::string& file = words[1];
-    DecodeOptions options;
-    if (args.Has("--raw") && !ParseRaw(args.Option("--raw"), &options))
-        return host::Fail("--raw needs OFFSET:LENGTH pairs separated by commas");
-    std::string bytes, reason;
-    if (!host::ReadInputFile(file, kStreamLimit, &bytes, &reason)) return host::Fail(file + ": " + reason);
-    const JobStream s = DecodeJobStream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), options);
-    if (!s.ok)
-        return host::Fail(file + ": malformed job stream at offset " + std::to_string(s.errorOffset) + " (" +
-                          Hex(s.errorOffset) + "): " + s.error);
+    std::string bytes;
+    JobStream s;
+    int status = 0;
+    if (!ReadStream(args, file, &bytes, &s, &status)) return status;
     if (args.Has("--check")) {
         std::size_t at = 0;
         std::string problem;
@@ -264,7 +376,7 @@ int RunStream(const host::Args& args) {
 
 }  // namespace
 
-VDLX_COMMAND("stream", "list the blocks and drawing records of a job stream",
+VDLX_COMMAND("stream", "list the blocks and drawing records of a job stream, or draw its pages",
              "vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...]\n"
              "  Reads FILE as a job stream (what the driver sends to the printer) and\n"
              "  lists its blocks with their offsets, the lines of the text blocks (the\n"
@@ -277,5 +389,13 @@ VDLX_COMMAND("stream", "list the blocks and drawing records of a job stream",
              "  block header (file offset and length, decimal or 0x hexadecimal).\n"
              "  A stream that breaks a layout is reported with the offset of the first\n"
              "  byte found wrong.\n"
-             "  Exit status: 0 decoded, 1 file not readable or stream malformed, 2 usage.\n",
+             "vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] [--raw OFF:LEN,...]\n"
+             "  Draws each page of FILE (only page N with --page) from its drawing\n"
+             "  records, at the page's own size and resolution, and writes it as the\n"
+             "  PNG file PREFIX-N.png (PREFIX: FILE without its extension). --dpi N\n"
+             "  reduces the pictures to N dots per inch (never enlarges them). Records\n"
+             "  that cannot be drawn yet are listed on standard error, one line for\n"
+             "  each kind, and left out.\n"
+             "Exit status of both: 0 decoded (and drawn), 1 file not readable, stream\n"
+             "  malformed, page not drawable or picture not written, 2 usage.\n",
              RunStream);

@@ -8,6 +8,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# vdlx stream render writes its page pictures as PNG files.
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
 # The resource libraries are compiled from their scripts with windres, on Linux too.
 command -v x86_64-w64-mingw32-windres >/dev/null 2>&1 || need+=(binutils-mingw-w64-x86-64)
 # The fuzzer (make fuzz) needs clang and its runtime libraries; make test does not.

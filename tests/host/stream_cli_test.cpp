@@ -1,10 +1,16 @@
 // vdlx stream dump: a hand-built job stream listed as text, with its records,
 // as JSON and with the order check; the one-line errors for a missing file,
 // a malformed stream (with the offset) and a stream out of order.
+// vdlx stream render: pages of a hand-built stream and of a printed job drawn
+// into PNG files, at their resolution and reduced; the records not drawn;
+// the one-line errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "host/stream/png_file.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/host/stream/stream_bytes.h"
 
@@ -141,9 +147,123 @@ TEST_F(StreamCli, RawDataIsSkippedWhenNamed) {
 }
 
 TEST_F(StreamCli, UsageWithoutFile) {
-    CliRun r = Vdlx("stream dump");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(Has(r.err, "usage: vdlx stream dump FILE")) << r.err;
+    for (const char* args : {"stream dump", "stream render", "stream draw x"}) {
+        CliRun r = Vdlx(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_TRUE(Has(r.err, "usage: vdlx stream dump FILE")) << r.err;
+        EXPECT_TRUE(Has(r.err, "vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N]")) << r.err;
+    }
+}
+
+// ---- render ----
+
+// Two pages of 40 x 30 pixels at 100 dpi: page 1 a red rectangle (10, 5) to
+// (20, 15), page 2 a text record and a blue rectangle (0, 0) to (40, 2).
+Bytes TwoSmallPages() {
+    Bytes page1, page2;
+    page1.u8(0x60).zeros(3).u32(40).u32(30).u16(100).u16(100);
+    page1.add(Bytes{0x30, 8, 0x01, 0, 0xFF, 0x00, 0x00, 0});
+    page1.add(Bytes{0x10, 0, 1, 0, 40, 0, 0, 0}.rect(10, 5, 20, 15).rect(10, 5, 20, 15)).add(Bytes{0x61, 0, 0, 0});
+    page2.u8(0x60).zeros(3).u32(40).u32(30).u16(100).u16(100);
+    page2.add(Bytes{0x52, 0, 0, 0}.u32(40).rect(0, 0, 1, 1).s32(0).s32(0).u16(1).u16(0).s16(8).u16('A'));
+    page2.add(Bytes{0x30, 8, 0x01, 0, 0x00, 0x00, 0xFF, 0});
+    page2.add(Bytes{0x10, 0, 1, 0, 40, 0, 0, 0}.rect(0, 0, 40, 2).rect(0, 0, 40, 2)).add(Bytes{0x61, 0, 0, 0});
+    Bytes s;
+    s.add(TextBlock(0xF3, "J"));                                                   // 0, 9 bytes
+    s.add(TextBlock(0xF4, "P")).add(Block(0xF0, {})).add(Block(0xF5, page1));      // 9, 18, 26: records from 34
+    s.add(TextBlock(0xF1, ""));                                                    // 34 + 68
+    s.add(TextBlock(0xF4, "P")).add(Block(0xF0, {})).add(Block(0xF5, page2));      // 110, 119, 127: records from 135
+    s.add(TextBlock(0xF1, ""));
+    return s;
+}
+
+vdlxstream::Picture ReadBack(const std::string& path) {
+    vdlxstream::Picture p;
+    std::string error;
+    EXPECT_TRUE(vdlxstream::ReadPng(path, &p, &error)) << path << ": " << error;
+    return p;
+}
+
+TEST_F(StreamCli, RenderWritesAPictureOfEachPage) {
+    Spill(File("job.vdlx"), Str(TwoSmallPages()));
+    CliRun r = Vdlx("stream render " + Quote(File("job.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "page 1: 40 x 30 pixels at 100 x 100 dpi, 1 drawing records drawn: " + File("job-1.png") +
+                         " (40 x 30 pixels)\n"
+                         "page 2: 40 x 30 pixels at 100 x 100 dpi, 1 drawing records drawn: " + File("job-2.png") +
+                         " (40 x 30 pixels)\n");
+    // The text record of page 2 starts at 135 + 16.
+    EXPECT_EQ(r.err, "vdlx: page 2: 1 Text record (0x52) not drawn, the first at offset 151 (0x00000097): text is not "
+                     "drawn yet\n");
+    const vdlxstream::Picture one = ReadBack(File("job-1.png")), two = ReadBack(File("job-2.png"));
+    ASSERT_EQ(one.width, 40);
+    ASSERT_EQ(one.height, 30);
+    EXPECT_EQ(one.At(10, 5), 0xFF0000u);
+    EXPECT_EQ(one.At(19, 14), 0xFF0000u);
+    EXPECT_EQ(one.At(20, 14), 0xFFFFFFu);
+    EXPECT_EQ(two.At(39, 1), 0x0000FFu);
+    EXPECT_EQ(two.At(39, 2), 0xFFFFFFu);
+}
+
+TEST_F(StreamCli, RenderOnePageReducedUnderAPrefix) {
+    Spill(File("job.vdlx"), Str(TwoSmallPages()));
+    CliRun r = Vdlx("stream render " + Quote(File("job.vdlx")) + " --page 1 --dpi 50 --out " + Quote(File("small")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "page 1: 40 x 30 pixels at 100 x 100 dpi, 1 drawing records drawn: " + File("small-1.png") +
+                         " (20 x 15 pixels)\n");
+    EXPECT_EQ(r.err, "");
+    const vdlxstream::Picture p = ReadBack(File("small-1.png"));
+    ASSERT_EQ(p.width, 20);
+    ASSERT_EQ(p.height, 15);
+    EXPECT_EQ(p.At(5, 3), 0xFF0000u);  // page pixels 10-11, 6-7
+    EXPECT_EQ(p.At(9, 6), 0xFF0000u);  // page pixels 18-19, 12-13
+    EXPECT_EQ(p.At(10, 7), 0xFFFFFFu);
+    EXPECT_FALSE(std::filesystem::exists(File("small-2.png")));
+}
+
+TEST_F(StreamCli, RenderAPrintedJobOfBlankPages) {
+    CliRun add = Vdlx("printer add " + Quote("VDLX Office") + " --model " + Quote(testsupport::SampleModel()));
+    ASSERT_EQ(add.status, 0) << add.out << add.err;
+    CliRun print = Vdlx("print " + Quote("VDLX Office") + " --pages 1 --out " + Quote(File("printed.vdlx")));
+    ASSERT_EQ(print.status, 0) << print.out << print.err;
+    CliRun r = Vdlx("stream render " + Quote(File("printed.vdlx")) + " --dpi 20");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "page 1: ")) << r.out;
+    EXPECT_TRUE(Has(r.out, " dpi, 0 drawing records drawn: " + File("printed-1.png"))) << r.out;
+    EXPECT_EQ(r.err, "");
+    const vdlxstream::Picture p = ReadBack(File("printed-1.png"));
+    ASSERT_GT(p.width, 100);  // a sheet of paper at 20 dpi
+    ASSERT_GT(p.height, 100);
+    EXPECT_EQ(p.rgb, std::vector<std::uint8_t>(p.rgb.size(), 0xFF));
+}
+
+TEST_F(StreamCli, RenderOneLineErrors) {
+    Spill(File("job.vdlx"), Str(TwoSmallPages()));
+    Bytes noPage;
+    noPage.add(TextBlock(0xF3, "J"));
+    Spill(File("nopage.vdlx"), Str(noPage));
+    Bytes sizeless;
+    sizeless.add(TextBlock(0xF3, "J")).add(Block(0xF5, Bytes{0x61, 0, 0, 0})).add(TextBlock(0xF1, ""));
+    Spill(File("sizeless.vdlx"), Str(sizeless));
+    Spill(File("bad.vdlx"), Str(Bytes{0xF3, 0, 0, 0, 0, 0, 0, 0, 0x99, 0, 0, 0, 0, 0, 0, 0}));
+    const std::string job = Quote(File("job.vdlx"));
+    ExpectErrors({
+        {"stream render " + Quote(File("none.vdlx")), "vdlx: " + File("none.vdlx") + ": No such file or directory\n"},
+        {"stream render " + job + " --page 0", "vdlx: --page takes a page number from 1\n"},
+        {"stream render " + job + " --page two", "vdlx: --page takes a page number from 1\n"},
+        {"stream render " + job + " --page 3", "vdlx: --page 3: " + File("job.vdlx") + " holds 2 pages\n"},
+        {"stream render " + job + " --dpi 0", "vdlx: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
+        {"stream render " + job + " --dpi 65536", "vdlx: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
+        {"stream render " + job + " --dpi -5", "vdlx: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
+        {"stream render " + Quote(File("bad.vdlx")),
+         "vdlx: " + File("bad.vdlx") + ": malformed job stream at offset 8 (0x00000008): unknown block tag 0x99\n"},
+        {"stream render " + Quote(File("nopage.vdlx")),
+         "vdlx: " + File("nopage.vdlx") + ": no page to render (no page-end record)\n"},
+        {"stream render " + Quote(File("sizeless.vdlx")),
+         "vdlx: page 1 has no page-begin record and no page before it to take its size from\n"},
+        {"stream render " + job + " --out " + Quote(File("no/such/dir/p")),
+         "vdlx: cannot write " + File("no/such/dir/p") + "-1.png: No such file or directory\n"},
+    });
 }
 
 }  // namespace

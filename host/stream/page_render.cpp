@@ -1,0 +1,494 @@
+// The page renderer: the printer's drawing state and the drawing records of
+// one page, replayed into a band of the page's picture.
+//
+// Colours. A colour record carries each colour as the bytes red, green, blue;
+// image rows, image palettes and 24-bit patterns carry their pixels as blue,
+// green, red (the device's bitmap order). Pictures hold red, green, blue.
+//
+// Raster operations. Record 0x31 names a three-operand raster operation over
+// the pattern P, the source S and the destination D, evaluated bit by bit on
+// the 24-bit colours (white all ones). A fill has no source of its own: its
+// brush is both P and S, so the fill modes the writer sends (independent of P)
+// combine the brush with the page. The two constant operations are the
+// printer's blackness and whiteness: 0xFF paints black and 0x00 white.
+//
+// Brushes. Without a pattern record (or after one without a pattern) the
+// brush is the foreground colour. A one-bit pattern paints the foreground
+// colour for its set bits and the background colour for its clear bits, or
+// leaves the page as it is there when the background mode (record 0x32) is 1,
+// transparent. Patterns are laid from the page's top left corner.
+//
+// Clipping. A clip rectangle (0x10 kind 5) and a clip path (0x11/0x12 kind 5,
+// filled by the winding rule at pixel centres) each replace the clip in force;
+// 0x37 lifts it. Span records 0x13 paint their scan lines (each span's right
+// end included) within their target rectangle with the current brush.
+#include "host/stream/page_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vdlxstream {
+
+std::vector<StreamPage> SplitPages(const JobStream& stream) {
+    std::vector<StreamPage> pages;
+    StreamPage page;
+    for (const Record& r : stream.records) {
+        if (page.records.empty()) page.offset = r.offset;
+        page.records.push_back(&r);
+        if (r.opcode == 0x60 && !page.begun) {
+            page.begun = true;
+            page.width = std::uint32_t(r.Get("width"));
+            page.height = std::uint32_t(r.Get("height"));
+            page.xdpi = std::uint32_t(r.Get("xdpi"));
+            page.ydpi = std::uint32_t(r.Get("ydpi"));
+        }
+        if (r.opcode != 0x61) continue;
+        if (!page.begun && !pages.empty()) {
+            page.width = pages.back().width;
+            page.height = pages.back().height;
+            page.xdpi = pages.back().xdpi;
+            page.ydpi = pages.back().ydpi;
+        }
+        page.number = pages.size() + 1;
+        pages.push_back(std::move(page));
+        page = StreamPage();
+    }
+    return pages;
+}
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// 0xRRGGBB of a colour record's value (red in its low byte).
+std::uint32_t RecordColour(std::int64_t v) {
+    const std::uint32_t c = std::uint32_t(v);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+// 0xRRGGBB of three bytes in blue, green, red order.
+std::uint32_t BgrColour(const std::uint8_t* p) { return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]; }
+
+std::uint32_t Rop3(std::uint8_t rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+    switch (rop) {
+    case 0x00: return kWhite;
+    case 0xFF: return 0;
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0xAA: return d;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x66: return s ^ d;
+    default: break;
+    }
+    // Bit i of the code is the result for P, S, D bits (i >> 2, i >> 1, i) & 1.
+    std::uint32_t out = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!((rop >> i) & 1)) continue;
+        out |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    }
+    return out & kWhite;
+}
+
+// Intervals [first, end) of covered pixels on each row of a range.
+using RowIntervals = std::vector<std::vector<std::pair<int, int>>>;
+
+// Straight pieces a path's curves are flattened into, at most, whatever the
+// number of its curves: a path of many curves gets fewer pieces a curve.
+constexpr std::size_t kCurvePieceBudget = 1u << 20;
+
+// The sub-paths (28.4 fixed-point points; each sub-path closed for filling)
+// rasterized at pixel centres for rows top .. top + rows - 1, by the winding
+// rule or (alternate) the even-odd rule, limited to columns 0 .. width - 1.
+RowIntervals RasterizePath(const std::vector<SubPath>& subPaths, bool winding, int top, int rows, int width) {
+    struct Edge {
+        double x0, y0, x1, y1;
+        std::int64_t first, last;  // the rows whose centre line it crosses
+    };
+    std::vector<Edge> edges;
+    auto addLine = [&](double x0, double y0, double x1, double y1) {
+        if (y0 == y1) return;
+        // Rows whose centre y * 16 + 8 lies in [min y, max y).
+        const double first = std::max(std::ceil((std::min(y0, y1) - 8) / 16), double(top));
+        const double last = std::min(std::ceil((std::max(y0, y1) - 8) / 16) - 1, double(top) + rows - 1);
+        if (first <= last) edges.push_back({x0, y0, x1, y1, std::int64_t(first), std::int64_t(last)});
+    };
+    std::size_t curves = 0;
+    for (const SubPath& sp : subPaths)
+        for (const Segment& s : sp.segments) curves += s.bezier ? 1 : 0;
+    const double maxPieces = double(std::clamp<std::size_t>(kCurvePieceBudget / std::max<std::size_t>(curves, 1), 1, 256));
+    for (const SubPath& sp : subPaths) {
+        double cx = sp.start.x, cy = sp.start.y;
+        for (const Segment& s : sp.segments) {
+            if (!s.bezier) {
+                addLine(cx, cy, s.p[0].x, s.p[0].y);
+                cx = s.p[0].x;
+                cy = s.p[0].y;
+                continue;
+            }
+            // Pieces of about 4 pixels along the control polygon.
+            const double len = std::hypot(s.p[0].x - cx, s.p[0].y - cy) + std::hypot(s.p[1].x - s.p[0].x, s.p[1].y - s.p[0].y) +
+                               std::hypot(s.p[2].x - s.p[1].x, s.p[2].y - s.p[1].y);
+            const int n = int(std::clamp(len / 64.0, 1.0, maxPieces));
+            double px = cx, py = cy;
+            for (int i = 1; i <= n; ++i) {
+                const double t = double(i) / n, u = 1 - t;
+                const double x = u * u * u * cx + 3 * u * u * t * s.p[0].x + 3 * u * t * t * s.p[1].x + t * t * t * s.p[2].x;
+                const double y = u * u * u * cy + 3 * u * u * t * s.p[0].y + 3 * u * t * t * s.p[1].y + t * t * t * s.p[2].y;
+                addLine(px, py, x, y);
+                px = x;
+                py = y;
+            }
+            cx = s.p[2].x;
+            cy = s.p[2].y;
+        }
+        addLine(cx, cy, sp.start.x, sp.start.y);
+    }
+    // Row by row over the edges that cross it, so that memory stays with the
+    // edges however many rows they span.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+    RowIntervals out(std::size_t(std::max(rows, 0)));
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    std::size_t next = 0;
+    for (std::int64_t y = top; y < std::int64_t(top) + rows; ++y) {
+        while (next < edges.size() && edges[next].first <= y) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->last < y; }), active.end());
+        crossings.clear();
+        const double yc = double(y) * 16 + 8;
+        for (const Edge* e : active)
+            crossings.emplace_back(e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->y1 > e->y0 ? 1 : -1);
+        std::sort(crossings.begin(), crossings.end());
+        auto& row = out[std::size_t(y - top)];
+        int count = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            count = winding ? count + crossings[i].second : count ^ 1;
+            if (count == 0) continue;
+            // Pixels whose centre px * 16 + 8 lies between the two crossings.
+            const double a = std::max(std::ceil((crossings[i].first - 8) / 16), 0.0);
+            const double b = std::min(std::ceil((crossings[i + 1].first - 8) / 16), double(width));
+            if (a >= b) continue;
+            if (!row.empty() && row.back().second >= int(a))
+                row.back().second = std::max(row.back().second, int(b));
+            else
+                row.emplace_back(int(a), int(b));
+        }
+    }
+    return out;
+}
+
+class Painter {
+public:
+    Painter(const StreamPage& page, int top, Picture* band, RenderReport* report)
+        : width_(int(page.width)), height_(int(page.height)), top_(top), band_(band), report_(report) {}
+
+    void Draw(const Record& r) {
+        switch (r.opcode) {
+        case 0x60:
+            if (begun_) return Skip(r, "a second page-begin record inside the page");
+            begun_ = true;
+            return;
+        case 0x61: return;
+        case 0x30:
+            fg_ = RecordColour(r.Get("foreground"));
+            bg_ = r.Has("background") ? RecordColour(r.Get("background")) : kWhite;
+            return;
+        case 0x31: rop_ = std::uint8_t(r.Get("rop")); return;
+        case 0x32: transparent_ = r.Get("mix") == 1; return;
+        // Line attributes are the state of strokes, which are not drawn yet.
+        case 0x33: case 0x34: case 0x35: case 0x36: return;
+        case 0x37: clip_ = kNoClip; return;
+        case 0x40: return Pattern(r);
+        case 0x10: return Rect(r);
+        case 0x11:
+        case 0x12:
+            if (r.Get("kind") != 5) return Skip(r, "paths are not drawn yet");
+            clipRows_ = RasterizePath(r.subPaths, true, top_, band_->height, width_);
+            clip_ = kClipRows;
+            return;
+        case 0x13: return Spans(r);
+        case 0x20: return Image(r);
+        case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
+            return Skip(r, "text is not drawn yet");
+        default: return Skip(r, "not drawn");
+        }
+    }
+
+private:
+    enum Clip { kNoClip, kClipRect, kClipRows };
+    enum BrushKind { kSolid, kOneBit, kColour };
+
+    const int width_, height_, top_;
+    Picture* band_;
+    RenderReport* report_;
+    bool begun_ = false;
+    std::uint32_t fg_ = 0, bg_ = kWhite;
+    std::uint8_t rop_ = 0xCC;
+    bool transparent_ = false;
+    BrushKind brush_ = kSolid;
+    int patternSize_ = 0;
+    const std::vector<std::uint8_t>* pattern_ = nullptr;
+    Clip clip_ = kNoClip;
+    int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
+    RowIntervals clipRows_;
+
+    void Skip(const Record& r, const std::string& why) {
+        if (!report_) return;
+        for (SkippedKind& k : report_->skipped)
+            if (k.opcode == r.opcode && k.why == why) {
+                ++k.count;
+                return;
+            }
+        report_->skipped.push_back({r.opcode, why, 1, r.offset});
+    }
+    void Drawn() {
+        if (report_) ++report_->drawn;
+    }
+
+    // The brush at a page pixel; false where a transparent one-bit pattern
+    // leaves the page (unless opaque is asked for).
+    bool BrushAt(int x, int y, std::uint32_t* c, bool opaque = false) const {
+        if (brush_ == kSolid) {
+            *c = fg_;
+            return true;
+        }
+        const int px = x % patternSize_, py = y % patternSize_;
+        if (brush_ == kColour) {
+            *c = BgrColour(pattern_->data() + (std::size_t(py) * std::size_t(patternSize_) + std::size_t(px)) * 3);
+            return true;
+        }
+        const std::uint8_t byte = (*pattern_)[std::size_t(py) * std::size_t(patternSize_ / 8) + std::size_t(px / 8)];
+        if ((byte >> (7 - px % 8)) & 1) {
+            *c = fg_;
+            return true;
+        }
+        *c = bg_;
+        return opaque || !transparent_;
+    }
+
+    // Paints page row y from x0 to x1 - 1 within the band, the page and the
+    // clip: src(x, &S, &P) gives the source and pattern colours of a pixel,
+    // or false to leave it.
+    template <class Src>
+    void Run(std::int64_t y, std::int64_t x0, std::int64_t x1, const Src& src) {
+        if (y < top_ || y >= top_ + band_->height) return;
+        x0 = std::max<std::int64_t>(x0, 0);
+        x1 = std::min<std::int64_t>(x1, width_);
+        std::uint8_t* row = band_->Row(int(y - top_));
+        auto paint = [&](std::int64_t a, std::int64_t b) {
+            for (std::int64_t x = a; x < b; ++x) {
+                std::uint32_t s = 0, p = 0;
+                if (!src(int(x), &s, &p)) continue;
+                std::uint8_t* px = row + std::size_t(x) * 3;
+                const std::uint32_t d = std::uint32_t(px[0]) << 16 | std::uint32_t(px[1]) << 8 | px[2];
+                const std::uint32_t v = Rop3(rop_, p, s, d);
+                px[0] = std::uint8_t(v >> 16);
+                px[1] = std::uint8_t(v >> 8);
+                px[2] = std::uint8_t(v);
+            }
+        };
+        switch (clip_) {
+        case kNoClip: paint(x0, x1); break;
+        case kClipRect:
+            if (y >= clipTop_ && y < clipBottom_) paint(std::max<std::int64_t>(x0, clipLeft_), std::min<std::int64_t>(x1, clipRight_));
+            break;
+        case kClipRows:
+            for (const auto& [a, b] : clipRows_[std::size_t(y - top_)]) paint(std::max<std::int64_t>(x0, a), std::min<std::int64_t>(x1, b));
+            break;
+        }
+    }
+
+    // Fills page rows top .. bottom - 1, columns left .. right - 1, with the brush.
+    void Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+        top = std::max<std::int64_t>(top, top_);
+        bottom = std::min<std::int64_t>(bottom, top_ + band_->height);
+        for (std::int64_t y = top; y < bottom; ++y)
+            Run(y, left, right, [&](int x, std::uint32_t* s, std::uint32_t* p) {
+                if (!BrushAt(x, int(y), s)) return false;
+                *p = *s;
+                return true;
+            });
+    }
+
+    void Pattern(const Record& r) {
+        if (!r.Get("present")) {
+            brush_ = kSolid;
+            return;
+        }
+        const int size = int(r.Get("size"));
+        if (size == 0) {
+            brush_ = kSolid;
+            return Skip(r, "pattern of no size drawn as the foreground colour");
+        }
+        brush_ = r.Get("bits24") ? kColour : kOneBit;
+        patternSize_ = size;
+        pattern_ = &r.data;
+    }
+
+    void Rect(const Record& r) {
+        const std::int64_t kind = r.Get("kind");
+        if (kind == 5) {
+            clip_ = kClipRect;
+            clipLeft_ = int(std::min(r.Get("boundsLeft"), r.Get("boundsRight")));
+            clipRight_ = int(std::max(r.Get("boundsLeft"), r.Get("boundsRight")));
+            clipTop_ = int(std::min(r.Get("boundsTop"), r.Get("boundsBottom")));
+            clipBottom_ = int(std::max(r.Get("boundsTop"), r.Get("boundsBottom")));
+            return;
+        }
+        if (kind != 1) return Skip(r, "rectangle kind " + std::to_string(kind) + " is not drawn");
+        Fill(std::min(r.Get("left"), r.Get("right")), std::min(r.Get("top"), r.Get("bottom")),
+             std::max(r.Get("left"), r.Get("right")), std::max(r.Get("top"), r.Get("bottom")));
+        Drawn();
+    }
+
+    void Spans(const Record& r) {
+        const std::int64_t left = std::min(r.Get("left"), r.Get("right")), right = std::max(r.Get("left"), r.Get("right"));
+        const std::int64_t top = std::min(r.Get("top"), r.Get("bottom")), bottom = std::max(r.Get("top"), r.Get("bottom"));
+        for (const Span& s : r.spans) {
+            if (s.y < top || s.y >= bottom) continue;
+            const std::int64_t a = std::max<std::int64_t>(std::min(s.left, s.right), left);
+            const std::int64_t b = std::min<std::int64_t>(std::int64_t(std::max(s.left, s.right)) + 1, right);
+            Fill(a, s.y, b, std::int64_t(s.y) + 1);
+        }
+        Drawn();
+    }
+
+    void Image(const Record& r) {
+        const std::int64_t bpp = r.Get("bpp"), width = r.Get("width"), rows = r.Get("rows");
+        const std::int64_t srcX = r.Get("srcX"), srcY = r.Get("srcY"), dstW = r.Get("dstW"), dstH = r.Get("dstH");
+        const std::int64_t srcW = width - srcX, srcH = rows - srcY;
+        if (srcX < 0 || srcY < 0 || srcW <= 0 || srcH <= 0) return Skip(r, "image source outside its bitmap");
+        if (dstW == 0 || dstH == 0) return Drawn();
+        // Colours of the pixel values: the palette, or the grey ramp of the
+        // depth when the record carries none.
+        std::uint32_t colours[256] = {};
+        if (bpp != 24) {
+            const int entries = 1 << bpp;
+            for (int i = 0; i < entries; ++i) {
+                const std::size_t at = std::size_t(i) * 3;
+                if (at + 3 <= r.palette.size()) {
+                    colours[i] = BgrColour(r.palette.data() + at);
+                } else {
+                    const std::uint32_t g = std::uint32_t(i * 255 / (entries - 1));
+                    colours[i] = g << 16 | g << 8 | g;
+                }
+            }
+        }
+        const std::size_t rowBytes = std::size_t(r.Get("rowBytes"));
+        auto pixel = [&](std::int64_t sx, std::int64_t sy) -> std::uint32_t {
+            const std::uint8_t* row = r.data.data() + std::size_t(sy) * rowBytes;
+            switch (bpp) {
+            case 1: return colours[(row[sx / 8] >> (7 - sx % 8)) & 1];
+            case 4: return colours[(row[sx / 2] >> (sx % 2 ? 0 : 4)) & 0x0F];
+            case 8: return colours[row[sx]];
+            default: return BgrColour(row + sx * 3);
+            }
+        };
+        // A negative width or height draws the source mirrored.
+        const std::int64_t w = std::abs(dstW), h = std::abs(dstH);
+        const std::int64_t left = dstW > 0 ? r.Get("dstX") : r.Get("dstX") + dstW;
+        const std::int64_t top = dstH > 0 ? r.Get("dstY") : r.Get("dstY") + dstH;
+        const std::int64_t y0 = std::max<std::int64_t>(top, top_), y1 = std::min<std::int64_t>(top + h, top_ + band_->height);
+        for (std::int64_t y = y0; y < y1; ++y) {
+            const std::int64_t i = dstH > 0 ? y - top : h - 1 - (y - top);
+            const std::int64_t sy = srcY + i * srcH / h;
+            Run(y, left, left + w, [&](int x, std::uint32_t* s, std::uint32_t* p) {
+                const std::int64_t j = dstW > 0 ? x - left : w - 1 - (x - left);
+                *s = pixel(srcX + j * srcW / w, sy);
+                BrushAt(x, int(y), p, true);
+                return true;
+            });
+        }
+        Drawn();
+    }
+};
+
+}  // namespace
+
+bool CheckPageSize(const StreamPage& page, std::string* error) {
+    if (!page.begun && page.width == 0) {
+        *error = "page " + std::to_string(page.number) + " has no page-begin record and no page before it to take its size from";
+        return false;
+    }
+    if (page.width == 0 || page.height == 0 || page.width > kMaxPageSide || page.height > kMaxPageSide ||
+        std::uint64_t(page.width) * page.height > kMaxPagePixels) {
+        *error = "page " + std::to_string(page.number) + " of " + std::to_string(page.width) + " x " +
+                 std::to_string(page.height) + " pixels cannot be drawn (each side from 1 to " +
+                 std::to_string(kMaxPageSide) + " pixels, at most " + std::to_string(kMaxPagePixels) + " in all)";
+        return false;
+    }
+    return true;
+}
+
+bool RenderBand(const StreamPage& page, int top, Picture* band, RenderReport* report, std::string* error) {
+    if (report) *report = RenderReport();
+    if (!CheckPageSize(page, error)) return false;
+    if (band->width != int(page.width) || top < 0 || std::int64_t(top) + band->height > page.height) {
+        *error = "page " + std::to_string(page.number) + ": band outside the page";
+        return false;
+    }
+    std::fill(band->rgb.begin(), band->rgb.end(), 0xFF);
+    Painter painter(page, top, band, report);
+    for (const Record* r : page.records) painter.Draw(*r);
+    return true;
+}
+
+bool RenderPage(const StreamPage& page, Picture* out, RenderReport* report, std::string* error) {
+    std::string unused;
+    *out = CheckPageSize(page, &unused) ? Picture(int(page.width), int(page.height)) : Picture();
+    return RenderBand(page, 0, out, report, error);
+}
+
+void ReducedSize(const StreamPage& page, std::uint32_t dpi, int* width, int* height) {
+    auto side = [&](std::uint32_t pixels, std::uint32_t resolution) {
+        if (dpi == 0 || resolution == 0 || dpi >= resolution) return int(pixels);
+        const std::uint64_t n = (std::uint64_t(pixels) * dpi + resolution / 2) / resolution;
+        return int(std::max<std::uint64_t>(n, 1));
+    };
+    *width = side(page.width, page.xdpi);
+    *height = side(page.height, page.ydpi);
+}
+
+namespace {
+
+// The input range [*a, *b) that output index o of n covers out of m.
+void Cover(int o, int n, int m, int* a, int* b) {
+    *a = int(std::int64_t(o) * m / n);
+    *b = int(std::int64_t(o + 1) * m / n);
+    if (*b <= *a) *b = std::min(*a + 1, m);
+}
+
+}  // namespace
+
+void BandRows(int pageHeight, int outHeight, int outTop, int rows, int* first, int* count) {
+    int a = 0, b = 0, c = 0, d = 0;
+    Cover(outTop, outHeight, pageHeight, &a, &b);
+    Cover(outTop + rows - 1, outHeight, pageHeight, &c, &d);
+    *first = a;
+    *count = d - a;
+}
+
+void ReduceRows(const Picture& band, int bandTop, int pageHeight, int outWidth, int outHeight, int outTop, int rows,
+                std::vector<std::uint8_t>* out) {
+    const int pageWidth = band.width;
+    std::vector<int> x0(static_cast<std::size_t>(outWidth)), x1(static_cast<std::size_t>(outWidth));
+    for (int ox = 0; ox < outWidth; ++ox) Cover(ox, outWidth, pageWidth, &x0[std::size_t(ox)], &x1[std::size_t(ox)]);
+    std::vector<std::uint64_t> sums(std::size_t(outWidth) * 3);
+    for (int oy = outTop; oy < outTop + rows; ++oy) {
+        int y0 = 0, y1 = 0;
+        Cover(oy, outHeight, pageHeight, &y0, &y1);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* row = band.Row(y - bandTop);
+            for (int ox = 0; ox < outWidth; ++ox)
+                for (int x = x0[std::size_t(ox)]; x < x1[std::size_t(ox)]; ++x)
+                    for (int k = 0; k < 3; ++k) sums[std::size_t(ox) * 3 + std::size_t(k)] += row[std::size_t(x) * 3 + std::size_t(k)];
+        }
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const std::uint64_t n = std::uint64_t(y1 - y0) * std::uint64_t(x1[std::size_t(ox)] - x0[std::size_t(ox)]);
+            for (int k = 0; k < 3; ++k) out->push_back(std::uint8_t((sums[std::size_t(ox) * 3 + std::size_t(k)] + n / 2) / n));
+        }
+    }
+}
+
+}  // namespace vdlxstream

@@ -1,0 +1,150 @@
+// libpng reports errors by a long jump: every function here that calls it sets
+// the jump target first and keeps no object with a destructor between the
+// target and the calls.
+#include "host/stream/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstring>
+
+namespace vdlxstream {
+
+struct PngWriter::State {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int width = 0, height = 0, written = 0;
+    char message[256] = {};
+};
+
+namespace {
+
+void OnError(png_structp png, png_const_charp message) {
+    // The error pointer is the 256-byte message buffer of the writer's state.
+    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), 256, "%s", message);
+    std::longjmp(png_jmpbuf(png), 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+PngWriter::~PngWriter() { Drop(); }
+
+void PngWriter::Drop() {
+    if (!state_) return;
+    if (state_->png) png_destroy_write_struct(&state_->png, &state_->info);
+    if (state_->file) std::fclose(state_->file);
+    delete state_;
+    state_ = nullptr;
+}
+
+bool PngWriter::Open(const std::string& path, int width, int height, std::uint32_t xdpi, std::uint32_t ydpi,
+                     std::string* error) {
+    Drop();
+    state_ = new State;
+    State* s = state_;
+    s->width = width;
+    s->height = height;
+    s->file = std::fopen(path.c_str(), "wb");
+    if (!s->file) {
+        *error = std::strerror(errno);
+        Drop();
+        return false;
+    }
+    s->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, s->message, OnError, OnWarning);
+    if (s->png) s->info = png_create_info_struct(s->png);
+    if (!s->png || !s->info) {
+        *error = "out of memory";
+        Drop();
+        return false;
+    }
+    if (setjmp(png_jmpbuf(s->png))) {
+        *error = s->message;
+        Drop();
+        return false;
+    }
+    png_init_io(s->png, s->file);
+    png_set_IHDR(s->png, s->info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (xdpi && ydpi)
+        png_set_pHYs(s->png, s->info, png_uint_32(xdpi / 0.0254 + 0.5), png_uint_32(ydpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+    png_set_compression_level(s->png, 6);
+    png_write_info(s->png, s->info);
+    return true;
+}
+
+bool PngWriter::WriteRows(const std::uint8_t* rows, int count, std::string* error) {
+    State* s = state_;
+    if (!s || s->written + count > s->height) {
+        *error = "more rows than the picture holds";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(s->png))) {
+        *error = s->message;
+        Drop();
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        png_write_row(s->png, const_cast<std::uint8_t*>(rows) + std::size_t(i) * std::size_t(s->width) * 3);
+    s->written += count;
+    return true;
+}
+
+bool PngWriter::Close(std::string* error) {
+    State* s = state_;
+    if (!s) {
+        *error = "no file open";
+        return false;
+    }
+    if (s->written != s->height) {
+        *error = "the picture was not written whole";
+        Drop();
+        return false;
+    }
+    if (setjmp(png_jmpbuf(s->png))) {
+        *error = s->message;
+        Drop();
+        return false;
+    }
+    png_write_end(s->png, s->info);
+    const bool flushed = std::fflush(s->file) == 0 && !std::ferror(s->file);
+    const int closeStatus = std::fclose(s->file);
+    s->file = nullptr;
+    if (!flushed || closeStatus != 0) {
+        *error = std::strerror(errno);
+        Drop();
+        return false;
+    }
+    Drop();
+    return true;
+}
+
+bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdpi, std::uint32_t ydpi, std::string* error) {
+    PngWriter w;
+    return w.Open(path, picture.width, picture.height, xdpi, ydpi, error) &&
+           w.WriteRows(picture.rgb.data(), picture.height, error) && w.Close(error);
+}
+
+bool ReadPng(const std::string& path, Picture* out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        *error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    *out = Picture(int(image.width), int(image.height));
+    if (!png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr)) {
+        *error = image.message;
+        png_image_free(&image);
+        *out = Picture();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vdlxstream

@@ -1,0 +1,440 @@
+// The page renderer on hand-built streams of small pages: fills in a colour
+// under each raster operation, clip rectangles, clip paths and clip resets,
+// span fills, one-bit and colour patterns, palette, grey and 24-bit images
+// (stretched and mirrored), the two-pass masked image, records not drawn yet,
+// drawing in bands, reduction, and a PNG file written and read back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/stream/job_stream.h"
+#include "host/stream/page_render.h"
+#include "host/stream/png_file.h"
+#include "tests/host/stream/stream_bytes.h"
+
+namespace {
+
+using namespace vdlxstream;
+using streamtest::Block;
+using streamtest::Bytes;
+using streamtest::TextBlock;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+Bytes PageBegin(std::uint32_t w, std::uint32_t h, std::uint16_t dpi = 100) {
+    return Bytes().u8(0x60).zeros(3).u32(w).u32(h).u16(dpi).u16(dpi);
+}
+Bytes PageEnd() { return Bytes{0x61, 0, 0, 0}; }
+// Colour record of a foreground colour only; the bytes are red, green, blue.
+Bytes Colour(std::uint32_t rgb) { return Bytes{0x30, 8, 0x01, 0, std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 0}; }
+// Foreground and background colours (flag 0x08), 12 bytes.
+Bytes Colours(std::uint32_t fg, std::uint32_t bg) {
+    return Bytes{0x30, 12, 0x09, 0, std::uint8_t(fg >> 16), std::uint8_t(fg >> 8), std::uint8_t(fg),
+                 std::uint8_t(bg >> 16), std::uint8_t(bg >> 8), std::uint8_t(bg), 0, 0};
+}
+Bytes Rop(std::uint8_t rop) { return Bytes{0x31, rop, 0, 0}; }
+Bytes Mix(std::uint8_t mix) { return Bytes{0x32, mix, 0, 0}; }
+Bytes Fill(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+    return Bytes{0x10, 0, 1, 0, 40, 0, 0, 0}.rect(l, t, r, b).rect(l, t, r, b);
+}
+Bytes ClipRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+    return Bytes{0x10, 0, 5, 0, 24, 0, 0, 0}.rect(l, t, r, b);
+}
+Bytes ClipReset() { return Bytes{0x37, 0, 0, 0}; }
+// Image record head: flags byte, destination, source point, image size.
+Bytes ImageHead(std::uint8_t flags, std::uint32_t length, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                std::uint32_t width, std::uint32_t rows) {
+    return Bytes{0x20, 0, flags, 0}.u32(length).rect(x, y, x + w, y + h).s32(0).s32(0).u32(width).u32(rows).s32(x).s32(y).s32(w).s32(h);
+}
+
+// The records as the drawing block of a one-page job.
+JobStream Job(const Bytes& records) {
+    Bytes s;
+    s.add(TextBlock(0xF3, "J")).add(TextBlock(0xF4, "P")).add(Block(0xF0, {})).add(Block(0xF5, records)).add(TextBlock(0xF1, ""));
+    return DecodeJobStream(s.data(), s.size());
+}
+
+// The first page of the records drawn whole.
+Picture Draw(const Bytes& records, RenderReport* report = nullptr) {
+    const JobStream j = Job(records);
+    EXPECT_TRUE(j.ok) << j.error << " at " << j.errorOffset;
+    const std::vector<StreamPage> pages = SplitPages(j);
+    EXPECT_EQ(pages.size(), 1u);
+    Picture p;
+    std::string error;
+    if (pages.empty()) return p;
+    EXPECT_TRUE(RenderPage(pages[0], &p, report, &error)) << error;
+    return p;
+}
+
+struct Pixel {
+    int x, y;
+    std::uint32_t rgb;
+};
+void ExpectPixels(const Picture& p, std::initializer_list<Pixel> pixels) {
+    for (const Pixel& e : pixels) {
+        ASSERT_LT(e.x, p.width);
+        ASSERT_LT(e.y, p.height);
+        EXPECT_EQ(p.At(e.x, e.y), e.rgb) << "pixel " << e.x << ", " << e.y;
+    }
+}
+
+TEST(PageRender, BlankPageIsWhiteAtItsSize) {
+    const Picture p = Draw(Bytes().add(PageBegin(7, 5)).add(PageEnd()));
+    EXPECT_EQ(p.width, 7);
+    EXPECT_EQ(p.height, 5);
+    EXPECT_EQ(p.rgb, std::vector<std::uint8_t>(7 * 5 * 3, 0xFF));
+}
+
+TEST(PageRender, RectangleFillInAColourCoversItsRightAndBottomEdgesNot) {
+    RenderReport report;
+    const Picture p = Draw(Bytes().add(PageBegin(16, 16)).add(Colour(kRed)).add(Fill(2, 3, 6, 8)).add(PageEnd()), &report);
+    ExpectPixels(p, {{2, 3, kRed}, {5, 3, kRed}, {2, 7, kRed}, {5, 7, kRed},
+                     {1, 3, kWhite}, {6, 3, kWhite}, {2, 2, kWhite}, {2, 8, kWhite}});
+    EXPECT_EQ(report.drawn, 1u);
+    EXPECT_TRUE(report.skipped.empty());
+}
+
+TEST(PageRender, RasterOperationsCombineTheFillWithThePage) {
+    struct Case {
+        std::uint8_t rop;
+        std::uint32_t expected;  // red filled over green
+    } const cases[] = {
+        {0xCC, kRed},      {0xEE, 0xFFFF00}, {0x88, 0x000000}, {0x66, 0xFFFF00}, {0x55, 0xFF00FF},
+        {0x33, 0x00FFFF},  {0xBB, 0x00FFFF}, {0xAA, kGreen},   {0xFF, 0x000000}, {0x00, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.rop));
+        const Picture p = Draw(Bytes().add(PageBegin(4, 4)).add(Colour(kGreen)).add(Fill(0, 0, 4, 4)).add(Colour(kRed))
+                                   .add(Rop(c.rop)).add(Fill(1, 1, 3, 3)).add(PageEnd()));
+        ExpectPixels(p, {{1, 1, c.expected}, {2, 2, c.expected}, {0, 0, kGreen}, {3, 3, kGreen}});
+    }
+}
+
+TEST(PageRender, ClipRectangleLimitsFillsUntilReset) {
+    const Picture p = Draw(Bytes().add(PageBegin(16, 16)).add(ClipRect(4, 4, 8, 8)).add(Colour(kBlue)).add(Fill(0, 0, 16, 16))
+                               .add(ClipReset()).add(Colour(kRed)).add(Fill(0, 0, 2, 2)).add(PageEnd()));
+    ExpectPixels(p, {{4, 4, kBlue}, {7, 7, kBlue}, {3, 4, kWhite}, {8, 7, kWhite}, {4, 8, kWhite}, {0, 0, kRed}, {1, 1, kRed}});
+}
+
+// A clip path of line segments (0x12, flags kind 5, closed), coordinates in
+// sixteenths of a pixel.
+Bytes LinePath(std::uint8_t flags, const std::vector<std::pair<std::int32_t, std::int32_t>>& points) {
+    const std::uint32_t segments = std::uint32_t(points.size() - 1);
+    Bytes p{0x12, 0, flags, 0};
+    p.u32(28 + 12 + 12 * segments).rect(0, 0, 0, 0).u32(3 + 3 * segments);
+    p.u32(segments).s32(points[0].first).s32(points[0].second);
+    for (std::size_t i = 1; i < points.size(); ++i) p.u32(0).s32(points[i].first).s32(points[i].second);
+    return p;
+}
+
+TEST(PageRender, ClipPathCoversThePixelsWhoseCentresItHolds) {
+    // A square from (2, 2) to (10, 10) pixels and a triangle with its right
+    // angle at (12, 2): (12, 2), (16, 2), (12, 6).
+    const Bytes square = LinePath(0x0D, {{32, 32}, {160, 32}, {160, 160}, {32, 160}});
+    const Picture p = Draw(Bytes().add(PageBegin(16, 16)).add(square).add(Colour(0)).add(Fill(0, 0, 16, 16)).add(PageEnd()));
+    ExpectPixels(p, {{2, 2, 0}, {9, 9, 0}, {9, 2, 0}, {1, 2, kWhite}, {10, 5, kWhite}, {5, 10, kWhite}, {5, 1, kWhite}});
+    const Bytes triangle = LinePath(0x0D, {{192, 32}, {256, 32}, {192, 96}});
+    const Picture t = Draw(Bytes().add(PageBegin(16, 16)).add(triangle).add(Colour(0)).add(Fill(0, 0, 16, 16)).add(PageEnd()));
+    // Row 2 (centre 2.5): x from 12 to 15.5; row 4: 12 to 13.5; row 5: 12 to
+    // 12.5, which holds no pixel centre.
+    ExpectPixels(t, {{12, 2, 0}, {14, 2, 0}, {15, 2, kWhite}, {11, 2, kWhite}, {12, 4, 0}, {13, 4, kWhite}, {12, 5, kWhite}});
+    // The square again with its top side a Bezier curve whose control points
+    // lie on it (0x11): 3 + 7 + 3 x 3 values, 28 + 12 + 28 + 36 bytes.
+    Bytes curved{0x11, 0, 0x0D, 0};
+    curved.u32(104).rect(0, 0, 0, 0).u32(19).u32(4).s32(32).s32(32);
+    curved.u32(1).s32(64).s32(32).s32(128).s32(32).s32(160).s32(32);
+    curved.u32(0).s32(160).s32(160).u32(0).s32(32).s32(160).u32(0).s32(32).s32(32);
+    const Picture c = Draw(Bytes().add(PageBegin(16, 16)).add(curved).add(Colour(0)).add(Fill(0, 0, 16, 16)).add(PageEnd()));
+    EXPECT_EQ(c.rgb, p.rgb);
+}
+
+TEST(PageRender, CoordinatesFarOutsideThePageDrawOnlyWhatFallsOnIt) {
+    const std::int32_t kMin = -2147483647 - 1, kMax = 2147483647;
+    Bytes spans{0x13, 0, 0x1A, 0};  // 32-bit spans: target right edge beyond 0x7FFF
+    spans.u32(48).rect(kMin, kMin, kMax, kMax).s32(1).s32(kMin).s32(kMax).s32(kMax).s32(0).s32(1);
+    const Bytes hugePath = LinePath(0x0D, {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}});
+    // A red 24-bit 2 x 2 image stretched from far left to x = 1: column 0 only.
+    const Bytes image = ImageHead(0x24, 72, kMin + 2, 0, kMax, 4, 2, 2)
+                            .add(Bytes{0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0});
+    Bytes outside = ImageHead(0x24, 72, 0, 0, 2, 2, 2, 2).add(Bytes().zeros(16));
+    outside.b[24] = 5;  // source x 5 in an image 2 pixels wide
+    RenderReport report;
+    // Green page, green spans, a clip path around everything, row 0 xor-ed
+    // with green (black), then the image.
+    const Picture p = Draw(Bytes().add(PageBegin(4, 4)).add(Colour(kGreen)).add(Fill(kMin, kMin, kMax, kMax)).add(spans)
+                               .add(hugePath).add(Rop(0x66)).add(Fill(kMin, 0, kMax, 1)).add(ClipReset()).add(Rop(0xCC))
+                               .add(image).add(outside).add(PageEnd()),
+                           &report);
+    ExpectPixels(p, {{0, 0, kRed}, {0, 3, kRed}, {1, 0, 0}, {3, 0, 0}, {1, 1, kGreen}, {3, 3, kGreen}});
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].why, "image source outside its bitmap");
+}
+
+TEST(PageRender, SpanRecordsFillTheirScanLinesWithinTheTarget) {
+    // Target (0, 0, 12, 16); spans {5, 3, 7}, {6, 10, 14}: 36 bytes, flags 0x0A.
+    Bytes spans{0x13, 0, 0x0A, 0};
+    spans.u32(36).rect(0, 0, 12, 16).s16(5).s16(3).s16(7).s16(6).s16(10).s16(14);
+    const Picture p = Draw(Bytes().add(PageBegin(16, 16)).add(Colour(kGreen)).add(spans).add(PageEnd()));
+    ExpectPixels(p, {{3, 5, kGreen}, {7, 5, kGreen}, {2, 5, kWhite}, {8, 5, kWhite}, {10, 6, kGreen}, {11, 6, kGreen},
+                     {12, 6, kWhite}, {3, 4, kWhite}});
+}
+
+// A one-bit 16 x 16 pattern: row 0 all set, the other rows only pixel 0.
+Bytes OneBitPattern() {
+    Bytes p{0x40, 0x80, 16, 1};
+    p.u16(32).u8(0xFF).u8(0xFF);
+    for (int row = 1; row < 16; ++row) p.u8(0x80).u8(0x00);
+    return p.zeros(2);  // 6 + 32 rounded up to 40
+}
+
+TEST(PageRender, OneBitPatternPaintsForegroundAndBackgroundOrLeavesThePage) {
+    const Bytes page = Bytes().add(PageBegin(24, 24)).add(Colour(kGreen)).add(Fill(0, 0, 24, 24)).add(OneBitPattern())
+                           .add(Colours(kRed, kBlue));
+    const Picture opaque = Draw(Bytes().add(page).add(Mix(2)).add(Fill(0, 0, 24, 24)).add(PageEnd()));
+    ExpectPixels(opaque, {{5, 0, kRed}, {0, 5, kRed}, {5, 5, kBlue}, {16, 0, kRed}, {0, 16, kRed}, {17, 17, kBlue},
+                          {16, 17, kRed}});
+    const Picture transparent = Draw(Bytes().add(page).add(Mix(1)).add(Fill(0, 0, 24, 24)).add(PageEnd()));
+    ExpectPixels(transparent, {{5, 0, kRed}, {0, 5, kRed}, {5, 5, kGreen}, {17, 17, kGreen}});
+    // A pattern record without a pattern makes the brush the plain colour again.
+    const Picture solid = Draw(Bytes().add(page).add(Bytes{0x40, 0, 0, 1, 0, 0, 0, 0}).add(Fill(0, 0, 24, 24)).add(PageEnd()));
+    ExpectPixels(solid, {{5, 5, kRed}, {0, 0, kRed}});
+}
+
+TEST(PageRender, ColourPatternIsTiledFromThePageCorner) {
+    // 16 x 16 pixels of blue x * 16, green y * 16, red 0x80 (bytes blue, green, red).
+    Bytes p{0x40, 0x81, 16, 1};
+    p.u16(768);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) p.u8(std::uint8_t(x * 16)).u8(std::uint8_t(y * 16)).u8(0x80);
+    const Picture pic = Draw(Bytes().add(PageBegin(24, 24)).add(p.zeros(2)).add(Fill(0, 0, 24, 24)).add(PageEnd()));
+    ExpectPixels(pic, {{3, 5, 0x805030}, {19, 21, 0x805030}, {15, 0, 0x8000F0}, {0, 15, 0x80F000}});
+}
+
+TEST(PageRender, PaletteImagesAtTheirSizeAndStretched) {
+    // One bit, 3 x 2, palette {blue, red} as blue, green, red bytes, rows
+    // 101 and 010: 56 + 6 + 2 x 4 = 70, 72 with the padding.
+    auto oneBit = [](std::int32_t w, std::int32_t h) {
+        return ImageHead(0x80, 72, 4, 5, w, h, 3, 2).add(Bytes{0xFF, 0, 0, 0, 0, 0xFF}).add(Bytes{0xA0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0});
+    };
+    const Picture p = Draw(Bytes().add(PageBegin(16, 16)).add(oneBit(3, 2)).add(PageEnd()));
+    ExpectPixels(p, {{4, 5, kRed}, {5, 5, kBlue}, {6, 5, kRed}, {4, 6, kBlue}, {5, 6, kRed}, {6, 6, kBlue}, {7, 5, kWhite},
+                     {4, 7, kWhite}});
+    const Picture twice = Draw(Bytes().add(PageBegin(16, 16)).add(oneBit(6, 4)).add(PageEnd()));
+    ExpectPixels(twice, {{4, 5, kRed}, {5, 6, kRed}, {6, 5, kBlue}, {7, 6, kBlue}, {8, 5, kRed}, {9, 8, kBlue}, {4, 7, kBlue},
+                         {10, 5, kWhite}, {4, 9, kWhite}});
+    // Four bits, 2 x 1, palette entry i = blue i: row 0x1F gives entries 1 and 15.
+    Bytes four = ImageHead(0x01, 108, 0, 0, 2, 1, 2, 1);
+    for (int i = 0; i < 16; ++i) four.u8(std::uint8_t(i)).u8(0).u8(0);
+    four.add(Bytes{0x1F, 0, 0, 0});
+    ExpectPixels(Draw(Bytes().add(PageBegin(4, 4)).add(four).add(PageEnd())), {{0, 0, 0x000001}, {1, 0, 0x00000F}});
+    // Eight bits converted to grey (flags 0x32), no palette: value 76 is grey 76.
+    const Bytes grey = ImageHead(0x32, 60, 1, 1, 1, 1, 1, 1).add(Bytes{76, 0, 0, 0});
+    ExpectPixels(Draw(Bytes().add(PageBegin(4, 4)).add(grey).add(PageEnd())), {{1, 1, 0x4C4C4C}, {0, 0, kWhite}});
+}
+
+TEST(PageRender, TwentyFourBitImageUprightAndMirrored) {
+    // 2 x 2 pixels as blue, green, red bytes, rows of 8 bytes: 56 + 16 = 72.
+    const Bytes rows = Bytes{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0, 0};
+    struct Case {
+        const char* name;
+        std::int32_t x, y, w, h;
+        std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
+    } const cases[] = {
+        {"upright", 1, 1, 2, 2, 0x302010, 0x605040, 0x908070, 0xC0B0A0},
+        {"mirrored across", 3, 1, -2, 2, 0x605040, 0x302010, 0xC0B0A0, 0x908070},
+        {"mirrored down", 1, 3, 2, -2, 0x908070, 0xC0B0A0, 0x302010, 0x605040},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture p = Draw(Bytes().add(PageBegin(4, 4)).add(ImageHead(0x24, 72, c.x, c.y, c.w, c.h, 2, 2).add(rows)).add(PageEnd()));
+        ExpectPixels(p, {{1, 1, c.topLeft}, {2, 1, c.topRight}, {1, 2, c.bottomLeft}, {2, 2, c.bottomRight}, {0, 0, kWhite},
+                         {3, 3, kWhite}});
+    }
+}
+
+TEST(PageRender, MaskedImageInTwoPassesKeepsThePageOutsideTheMask) {
+    // Green page; ROP 0xEE with a one-bit mask without palette (pixel 0 set:
+    // drawn, white); ROP 0x88 with the image, white outside the mask.
+    const Bytes mask = ImageHead(0x20, 60, 0, 0, 2, 1, 2, 1).add(Bytes{0x80, 0, 0, 0});
+    const Bytes image = ImageHead(0x24, 64, 0, 0, 2, 1, 2, 1).add(Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0});
+    const Picture p = Draw(Bytes().add(PageBegin(2, 1)).add(Colour(kGreen)).add(Fill(0, 0, 2, 1)).add(Rop(0xEE)).add(mask)
+                               .add(Rop(0x88)).add(image).add(PageEnd()));
+    ExpectPixels(p, {{0, 0, kRed}, {1, 0, kGreen}});
+}
+
+TEST(PageRender, RecordsNotDrawnYetAreCountedByKind) {
+    // Two text records (one fixed advance, one character) and a stroked path.
+    const Bytes text = Bytes{0x52, 0, 0, 0}.u32(40).rect(0, 0, 1, 1).s32(0).s32(0).u16(1).u16(0).s16(8).u16('A');
+    const Bytes stroke = LinePath(0x08, {{0, 0}, {64, 64}});
+    RenderReport report;
+    const JobStream j = Job(Bytes().add(PageBegin(4, 4)).add(text).add(stroke).add(text).add(Fill(0, 0, 1, 1)).add(PageEnd()));
+    ASSERT_TRUE(j.ok) << j.error;
+    const std::vector<StreamPage> pages = SplitPages(j);
+    ASSERT_EQ(pages.size(), 1u);
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(RenderPage(pages[0], &p, &report, &error)) << error;
+    EXPECT_EQ(report.drawn, 1u);
+    ASSERT_EQ(report.skipped.size(), 2u);
+    EXPECT_EQ(report.skipped[0].opcode, 0x52);
+    EXPECT_EQ(report.skipped[0].count, 2u);
+    EXPECT_EQ(report.skipped[0].firstOffset, pages[0].records[1]->offset);
+    EXPECT_EQ(report.skipped[0].why, "text is not drawn yet");
+    EXPECT_EQ(report.skipped[1].opcode, 0x12);
+    EXPECT_EQ(report.skipped[1].why, "paths are not drawn yet");
+    EXPECT_EQ(p.At(0, 0), 0u);
+}
+
+TEST(PageRender, PagesSplitAtTheirEndAndAnUnstartedPageTakesTheSizeBefore) {
+    // Records before a page's begin record belong to it; the second page was
+    // sent without being started.
+    const JobStream j = Job(Bytes().add(Colour(kRed)).add(PageBegin(3, 2)).add(Fill(0, 0, 1, 1)).add(PageEnd())
+                                .add(Fill(1, 1, 2, 2)).add(PageEnd()));
+    ASSERT_TRUE(j.ok) << j.error;
+    const std::vector<StreamPage> pages = SplitPages(j);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].begun);
+    EXPECT_FALSE(pages[1].begun);
+    EXPECT_EQ(pages[1].number, 2u);
+    EXPECT_EQ(pages[1].width, 3u);
+    EXPECT_EQ(pages[1].height, 2u);
+    Picture first, second;
+    std::string error;
+    ASSERT_TRUE(RenderPage(pages[0], &first, nullptr, &error)) << error;
+    EXPECT_EQ(first.At(0, 0), kRed);
+    // Each page starts with black on white: the red of page 1 does not carry over.
+    ASSERT_TRUE(RenderPage(pages[1], &second, nullptr, &error)) << error;
+    EXPECT_EQ(second.At(1, 1), 0u);
+    EXPECT_EQ(second.At(0, 0), kWhite);
+}
+
+TEST(PageRender, PagesThatCannotBeDrawnAreRefused) {
+    struct Case {
+        const char* name;
+        Bytes records;
+        const char* error;
+    } const cases[] = {
+        {"no size", Bytes().add(PageEnd()), "page 1 has no page-begin record and no page before it to take its size from"},
+        {"zero width", Bytes().add(PageBegin(0, 5)).add(PageEnd()),
+         "page 1 of 0 x 5 pixels cannot be drawn (each side from 1 to 1000000 pixels, at most 4294967296 in all)"},
+        {"too long", Bytes().add(PageBegin(5, 1000001)).add(PageEnd()),
+         "page 1 of 5 x 1000001 pixels cannot be drawn (each side from 1 to 1000000 pixels, at most 4294967296 in all)"},
+        {"too many pixels", Bytes().add(PageBegin(65536, 65537)).add(PageEnd()),
+         "page 1 of 65536 x 65537 pixels cannot be drawn (each side from 1 to 1000000 pixels, at most 4294967296 in all)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobStream j = Job(c.records);
+        ASSERT_TRUE(j.ok) << j.error;
+        const std::vector<StreamPage> pages = SplitPages(j);
+        ASSERT_EQ(pages.size(), 1u);
+        Picture p;
+        std::string error;
+        EXPECT_FALSE(RenderPage(pages[0], &p, nullptr, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(PageRender, BandsTogetherAreThePage) {
+    const Bytes square = LinePath(0x0D, {{16, 16}, {200, 40}, {150, 230}});
+    const Bytes image = ImageHead(0x24, 72, 3, 2, 8, 11, 2, 2)
+                            .add(Bytes{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0, 0});
+    const JobStream j = Job(Bytes().add(PageBegin(16, 16)).add(OneBitPattern()).add(Colours(kRed, kBlue)).add(square)
+                                .add(Fill(0, 0, 16, 16)).add(ClipReset()).add(image).add(PageEnd()));
+    ASSERT_TRUE(j.ok) << j.error;
+    const std::vector<StreamPage> pages = SplitPages(j);
+    Picture whole;
+    std::string error;
+    ASSERT_TRUE(RenderPage(pages[0], &whole, nullptr, &error)) << error;
+    Picture joined(16, 0);
+    for (int top = 0; top < 16; top += 5) {
+        Picture band(16, std::min(5, 16 - top));
+        ASSERT_TRUE(RenderBand(pages[0], top, &band, nullptr, &error)) << error;
+        joined.rgb.insert(joined.rgb.end(), band.rgb.begin(), band.rgb.end());
+    }
+    EXPECT_EQ(joined.rgb, whole.rgb);
+    Picture outside(16, 5);
+    EXPECT_FALSE(RenderBand(pages[0], 12, &outside, nullptr, &error));
+}
+
+TEST(PageRender, ReductionAveragesTheAreaOfEachPixel) {
+    // A 4 x 4 page at 100 dpi reduced to 50 dpi: 2 x 2 pixels of 2 x 2 each.
+    struct Case {
+        const char* name;
+        Bytes fills;
+        std::uint32_t expected[4];
+    } const cases[] = {
+        {"stripes", Bytes().add(Fill(0, 0, 1, 4)).add(Fill(2, 0, 3, 4)), {0x808080, 0x808080, 0x808080, 0x808080}},
+        {"corner", Bytes().add(Fill(0, 0, 2, 2)), {0x000000, kWhite, kWhite, kWhite}},
+        {"one pixel", Bytes().add(Fill(3, 3, 4, 4)), {kWhite, kWhite, kWhite, 0xBFBFBF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobStream j = Job(Bytes().add(PageBegin(4, 4)).add(c.fills).add(PageEnd()));
+        const std::vector<StreamPage> pages = SplitPages(j);
+        ASSERT_EQ(pages.size(), 1u);
+        int w = 0, h = 0;
+        ReducedSize(pages[0], 50, &w, &h);
+        ASSERT_EQ(w, 2);
+        ASSERT_EQ(h, 2);
+        Picture page;
+        std::string error;
+        ASSERT_TRUE(RenderPage(pages[0], &page, nullptr, &error)) << error;
+        std::vector<std::uint8_t> out;
+        ReduceRows(page, 0, 4, 2, 2, 0, 2, &out);
+        ASSERT_EQ(out.size(), 12u);
+        for (int i = 0; i < 4; ++i) {
+            const std::uint32_t v = std::uint32_t(out[std::size_t(i) * 3]) << 16 | std::uint32_t(out[std::size_t(i) * 3 + 1]) << 8 |
+                                    out[std::size_t(i) * 3 + 2];
+            EXPECT_EQ(v, c.expected[i]) << i;
+        }
+    }
+}
+
+TEST(PageRender, ReducedSizeNeverEnlarges) {
+    StreamPage page;
+    page.width = 4961;
+    page.height = 7016;
+    page.xdpi = page.ydpi = 600;
+    struct Case {
+        std::uint32_t dpi;
+        int w, h;
+    } const cases[] = {{0, 4961, 7016}, {600, 4961, 7016}, {1200, 4961, 7016}, {300, 2481, 3508}, {1, 8, 12}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        ReducedSize(page, c.dpi, &w, &h);
+        EXPECT_EQ(w, c.w) << c.dpi;
+        EXPECT_EQ(h, c.h) << c.dpi;
+    }
+    int first = 0, count = 0;
+    BandRows(7016, 3508, 10, 5, &first, &count);  // output rows 10-14 cover page rows 20-29
+    EXPECT_EQ(first, 20);
+    EXPECT_EQ(count, 10);
+}
+
+TEST(PageRender, PngFileReadsBackAsWritten) {
+    const Picture p = Draw(Bytes().add(PageBegin(5, 3)).add(Colour(kRed)).add(Fill(1, 1, 3, 2)).add(PageEnd()));
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "page_render_test.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePng(path, p, 100, 100, &error)) << error;
+    Picture back;
+    ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.height, 3);
+    EXPECT_EQ(back.rgb, p.rgb);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    EXPECT_FALSE(ReadPng(path, &back, &error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove(path);
+    EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", p, 0, 0, &error));
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+}  // namespace
