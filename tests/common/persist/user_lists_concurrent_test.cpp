@@ -65,7 +65,10 @@ int AddRounds(const char16_t* tag) {
     for (int k = 0;; ++k) {
         const WString name = u"r" + Decimal(run) + u"e" + Decimal(k);
         AddPreset(ctx, (u"C:\\p\\" + name + u".rsd").c_str(), name.c_str(), name.c_str());
-        if (GetPresetCount(ctx) > 6) DeletePreset(ctx, k % 5);
+        // Trimmed back to six whatever an earlier run left: a run killed
+        // between its add and its delete leaves one entry more, and fifteen
+        // such runs would otherwise fill the list.
+        while (GetPresetCount(ctx) > 6) DeletePreset(ctx, k % 5);
     }
 }
 
