@@ -125,7 +125,7 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
         FreeSnapshotLists(ctx);
         FreeMemory(w->snapshotBuffer);
         w->snapshotBuffer = nullptr;
-        if (IsFunctionAvailable(ctx, 2)) {
+        if (IsFunctionAvailable(ctx, kFunctionAdminLocks)) {
             FreeMemory(w->lockDefaultImage);
             w->lockDefaultImage = nullptr;
         }
@@ -221,7 +221,7 @@ bool InitWorkArea(PrinterContext* ctx, const PrinterContext* tmpl, uint16_t flag
     else SetLanguageSectionFromHelpFile(ctx);
     w->snapshotBuffer = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
     if (!w->snapshotBuffer) return false;
-    if (IsFunctionAvailable(ctx, 2)) {
+    if (IsFunctionAvailable(ctx, kFunctionAdminLocks)) {
         w->lockDefaultImage = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
         if (!w->lockDefaultImage) return false;
     }

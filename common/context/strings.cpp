@@ -152,9 +152,10 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
 }
 
 // Kind 6: the custom media name of the setting replaces the loaded text when
-// the custom media feature is on and the name is not empty.
+// the custom media feature is on and the name is not empty (never in this
+// build: kSwitchCustomMedia is off).
 void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffer, int size) {
-    if (!IsFunctionAvailable(ctx, 5) || !IsFeatureEnabled(12) || !HasContextFeature(ctx, 0x1)) return;
+    if (!IsCustomMediaInUse(ctx)) return;
     SettingDescriptor* d = FindContextSetting(ctx, setting);
     if (!d || !IsTextType(SettingTypeOf(d->typeWord))) return;
     unsigned bytes = SettingSizeOf(d->typeWord);

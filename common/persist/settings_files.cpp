@@ -245,7 +245,8 @@ int SaveSettingsFileLocked(HANDLE printer, const WCHAR* path, uint32_t a, Printe
 
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
-    const bool substitute = IsFunctionAvailable(ctx, 5) && IsFeatureEnabled(12) && HasContextFeature(ctx, 1) &&
+    // Never in this build: kSwitchCustomMedia is off.
+    const bool substitute = IsCustomMediaInUse(ctx) &&
                             (flags == 0 || (flags & kSettingsSaveLanguage)) && Value(ctx, sid::rdmHidden2Func21) == 0;
     if (substitute && !BeginSaveMediaSubstitution(ctx)) return 0;
     int result = 0;

@@ -184,8 +184,8 @@ TEST_F(StringsTest, CustomMediaNamesNeedTheCustomMediaFeature) {
     ASSERT_NE(d, nullptr);
     SetSettingText(ctx_, d, u"Glossy");
     ctx_->workArea->contextFeatures = 1;
-    // Feature bit 12 is off in this build: the loaded text stays.
-    ASSERT_EQ(IsFeatureEnabled(12), 0);
+    // The custom media switch is off in this build: the loaded text stays.
+    ASSERT_EQ(IsFeatureEnabled(kSwitchCustomMedia), 0);
     EXPECT_EQ(Load(13708), u"Custom Media 1");
     EXPECT_EQ(Load(13723), u"Custom Media 16");
 }
