@@ -370,18 +370,26 @@ int BidiTraySource(uint32_t code) {
     return LookupDeviceCode(ChooseTrayMap(GetModelTraySourceMap(), GetDefaultTraySourceMap()), code);
 }
 
+namespace {
+
+struct BidiErrorRow {
+    DWORD error;
+    int status;
+};
+// The errors with a status other than kBidiStatusFailed.
+constexpr BidiErrorRow kBidiErrorStatuses[] = {
+    {ERROR_OUTOFMEMORY, kBidiStatusOutOfResources},
+    {ERROR_TOO_MANY_CMDS, kBidiStatusOutOfResources},
+    {ERROR_BAD_ENVIRONMENT, kBidiStatusBadEnvironment},
+    {ERROR_SEM_IS_SET, kBidiStatusNone},
+};
+
+}  // namespace
+
 int BidiErrorStatus(DWORD error) {
-    switch (error) {
-        case 14:
-        case 56:
-            return 201;
-        case 10:
-            return 202;
-        case 102:
-            return 0;
-        default:
-            return 200;
-    }
+    for (const BidiErrorRow& r : kBidiErrorStatuses)
+        if (r.error == error) return r.status;
+    return kBidiStatusFailed;
 }
 
 DWORD GetBidiLastError(const BidiInterface*) { return GetLastError(); }
