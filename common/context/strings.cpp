@@ -180,6 +180,35 @@ size_t WideLength(const WCHAR* s) {
     return n;
 }
 
+namespace {
+
+template <class C>
+C UpperAscii(C c) {
+    return (c >= C('a') && c <= C('z')) ? C(c - 32) : c;
+}
+
+template <class C>
+bool SameChars(const C* a, const C* b) {
+    if (!a || !b) return false;
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+template <class C>
+bool StartsWithoutCase(const C* s, const C* prefix) {
+    if (!s || !prefix) return false;
+    for (; *prefix; ++s, ++prefix)
+        if (!*s || UpperAscii(*s) != UpperAscii(*prefix)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool SameText(const WCHAR* a, const WCHAR* b) { return SameChars(a, b); }
+bool SameText(const char* a, const char* b) { return SameChars(a, b); }
+bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) { return StartsWithoutCase(s, prefix); }
+bool StartsNoCase(const char* s, const char* prefix) { return StartsWithoutCase(s, prefix); }
+
 HMODULE LoadResourceDll(PrinterContext* ctx) {
     if (!ctx) return nullptr;
     if (ctx->resourceModule) return ctx->resourceModule;

@@ -37,13 +37,6 @@ void PutName(WCHAR* out, const WCHAR* src) {
     for (; n < kNameChars; ++n) out[n] = 0;
 }
 
-bool SameText(const WCHAR* a, const WCHAR* b) {
-    size_t i = 0;
-    for (; a[i] && a[i] == b[i]; ++i) {
-    }
-    return a[i] == b[i];
-}
-
 uint32_t Value(PrinterContext* ctx, uint16_t id) { return uint32_t(GetSettingValue(ctx, id)); }
 
 // A whole-file restore or save: no flag other than read and "not whole".
