@@ -39,12 +39,22 @@ constexpr LevelLimits kLevelLimits[kLevelCount] = {
 
 constexpr uint32_t kSpecialCapabilities[3] = {0x30000, 0x40000, 0x50000};
 
-// Ranges of ids this build offers (every build function answers yes here).
+// Ranges of ids this build offers; the ids of the gated lists only while
+// their build function is available (every function is, in this build).
 struct IdRange {
     uint16_t first, last;
 };
+struct GatedId {
+    uint16_t id;
+    core::BuildFunction function;
+};
 constexpr IdRange kOfferedStatus[] = {{1, 36}, {38, 43}, {45, 79}, {257, 262}, {264, 269}};
 constexpr IdRange kOfferedCapabilities[] = {{1, 57}, {60, 67}, {69, 127}, {257, 272}, {274, 282}};
+// The job-complete and job-error notices, and the authentication mode.
+constexpr GatedId kGatedStatus[] = {
+    {52, core::kFunctionJobNotification}, {53, core::kFunctionJobNotification}, {54, core::kFunctionJobControl}};
+constexpr GatedId kGatedCapabilities[] = {
+    {80, core::kFunctionJobNotification}, {81, core::kFunctionJobNotification}, {82, core::kFunctionJobControl}};
 
 // ---- handle table ----------------------------------------------------------------
 // A handle is (generation << 16) | (slot + 1): a slot reused by a later
@@ -139,13 +149,16 @@ int ChangedMaskBytes() { return g_api.currentLevel >= 6 ? 64 : 32; }
 
 void BuildAvailabilityMask(int kind, uint8_t* mask) {
     std::memset(mask, 0, kMaskBytes);
-    if (kind == 1) {
-        for (const IdRange& r : kOfferedStatus)
+    const auto offer = [mask](const auto& ranges, const auto& gated) {
+        for (const IdRange& r : ranges)
             for (uint32_t id = r.first; id <= r.last; ++id) MaskSet(mask, kMaskBytes, id);
-    } else {
-        for (const IdRange& r : kOfferedCapabilities)
-            for (uint32_t id = r.first; id <= r.last; ++id) MaskSet(mask, kMaskBytes, id);
-    }
+        for (const GatedId& g : gated)
+            if (!core::IsFunctionAvailable(nullptr, g.function)) MaskClear(mask, kMaskBytes, g.id);
+    };
+    if (kind == 1)
+        offer(kOfferedStatus, kGatedStatus);
+    else
+        offer(kOfferedCapabilities, kGatedCapabilities);
 }
 
 void BuildApiAvailability(int32_t level) {

@@ -30,7 +30,6 @@ constexpr DWORD kDefaultMaxLogFileSize = 64;
 constexpr DWORD kLogDirectoryBytes = 520;
 constexpr int kEdFileNameChars = 26;
 constexpr DWORD kLockTextBytes = 260;
-constexpr unsigned kColorFromPrivateSwitch = 19;
 
 DWORD TextBytes(const WCHAR* text, bool withTerminator) {
     return DWORD((size_t(lstrlenW(text)) + (withTerminator ? 1 : 0)) * sizeof(WCHAR));
@@ -262,7 +261,8 @@ BOOL SaveAdminLocks(HANDLE printer, PrinterContext* ctx) {
         for (const LockValue& v : group.values) {
             if (!v.name) break;
             uint16_t setting = v.setting;
-            if (!setting) setting = core::IsFeatureEnabled(kColorFromPrivateSwitch) ? sid::rdmColor : sid::dmColor;
+            // dmColor in this build: kSwitchPrivateColor is off.
+            if (!setting) setting = core::IsFeatureEnabled(core::kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor;
             const BOOL ok = v.text ? WriteLockText(printer, ctx, v.name, setting)
                                    : WriteLockWord(printer, ctx, v.name, setting);
             if (!ok) return FALSE;

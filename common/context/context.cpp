@@ -59,16 +59,9 @@ bool ReadsPrinterSettings(uint16_t flags) {
     return mode == 0 || (mode <= 3 && (flags & kContextLoadPrinterData));
 }
 
-bool SameText(const WCHAR* a, const WCHAR* b) {
-    if (!a || !b) return false;
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-
 WCHAR* DuplicateText(const WCHAR* s) {
     if (!s) return nullptr;
-    size_t n = 0;
-    while (s[n]) ++n;
+    const size_t n = WideLength(s);
     auto* copy = static_cast<WCHAR*>(AllocZeroed((n + 1) * sizeof(WCHAR)));
     if (copy) std::memcpy(copy, s, n * sizeof(WCHAR));
     return copy;
@@ -125,7 +118,7 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
         FreeSnapshotLists(ctx);
         FreeMemory(w->snapshotBuffer);
         w->snapshotBuffer = nullptr;
-        if (IsFunctionAvailable(ctx, 2)) {
+        if (IsFunctionAvailable(ctx, kFunctionAdminLocks)) {
             FreeMemory(w->lockDefaultImage);
             w->lockDefaultImage = nullptr;
         }
@@ -221,7 +214,7 @@ bool InitWorkArea(PrinterContext* ctx, const PrinterContext* tmpl, uint16_t flag
     else SetLanguageSectionFromHelpFile(ctx);
     w->snapshotBuffer = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
     if (!w->snapshotBuffer) return false;
-    if (IsFunctionAvailable(ctx, 2)) {
+    if (IsFunctionAvailable(ctx, kFunctionAdminLocks)) {
         w->lockDefaultImage = static_cast<BYTE*>(AllocZeroed(kDevmodeWorkSize));
         if (!w->lockDefaultImage) return false;
     }

@@ -38,14 +38,6 @@ std::string Narrow(const WCHAR* s, int capacity) {
     return out;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-
-bool StartsNoCase(const char* line, const std::string& prefix) {
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (!line[i] || Lower(line[i]) != Lower(prefix[i])) return false;
-    return true;
-}
-
 DWORD AnswerDefault(const WCHAR* def, WCHAR* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     std::memset(buffer, 0, size * sizeof(WCHAR));
@@ -81,7 +73,7 @@ bool FindSectionSpan(const std::string& text, const std::string& name, size_t* b
 // section.
 bool IsOneSection(const std::string& name, const char* text, uint32_t length) {
     const std::string header = "[" + name + "]";
-    if (length < header.size() || !StartsNoCase(text, header)) return false;
+    if (length < header.size() || !StartsNoCase(text, header.c_str())) return false;
     for (uint32_t i = 0; i < length; ++i) {
         if (text[i] == 0) return false;
         if (i > 0 && text[i] == '[' && (text[i - 1] == '\n' || text[i - 1] == '\r')) return false;
@@ -185,7 +177,7 @@ const char* FindIniSection(const WCHAR* section, const char* text) {
     std::string name = Narrow(section, 522);
     for (const char* line = text; *line; line = NextLine(line)) {
         if (line[0] != '[') continue;
-        if (StartsNoCase(line + 1, name) && line[1 + name.size()] == ']') return NextLine(line);
+        if (StartsNoCase(line + 1, name.c_str()) && line[1 + name.size()] == ']') return NextLine(line);
     }
     return nullptr;
 }
@@ -231,7 +223,7 @@ DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD 
             continue;
         }
         if (wrapped && uint32_t(line - sectionText) >= start) return AnswerDefault(def, buffer, size);
-        if (StartsNoCase(line, k)) {
+        if (StartsNoCase(line, k.c_str())) {
             const char* v = line + k.size();
             size_t n = 0;
             while (v[n] && v[n] != '\r' && v[n] != '\n') ++n;
@@ -291,9 +283,7 @@ const char* FindIniTextSection(const char* name, const char* text, uint32_t leng
     };
     for (uint32_t pos = 0; pos < length; pos = lineEnd(pos)) {
         if (text[pos] != '[' || uint64_t(length) - pos < nameLen + 2) continue;
-        bool same = true;
-        for (size_t i = 0; i < nameLen && same; ++i) same = Lower(text[pos + 1 + i]) == Lower(name[i]);
-        if (!same || text[pos + 1 + nameLen] != ']') continue;
+        if (!StartsNoCase(text + pos + 1, name) || text[pos + 1 + nameLen] != ']') continue;
         if (outLength) {
             uint32_t q = lineEnd(pos);
             while (q < length && text[q] != '[') q = lineEnd(q);

@@ -1,5 +1,5 @@
-// Feature-module framework, build switches, judge hooks, settings history and
-// stored defaults.
+// Feature-module framework, judge hooks, settings history and stored
+// defaults.
 #include "common/context/modules.h"
 
 #include <cstring>
@@ -44,9 +44,6 @@ const FeatureModuleEntry kCoreModules[kFeatureModuleCount] = {
     {0, nullptr, LimitLockAction, EmptyMessage, LimitLockEvent},  // limitation locks
     {0, nullptr, PrintTypeRulesAction, EmptyMessage, PrintTypeRulesEvent},  // print type
 };
-
-constexpr uint32_t kFeatureBits[] = {(1u << 2) | (1u << 4) | (1u << 7) | (1u << 11) | (1u << 14) | (1u << 16) |
-                                     (1u << 17) | (1u << 20) | (1u << 22)};
 
 void CopyHistory(ContextWorkArea* w, int to, int from) {
     if (w->historyBuffers[to] && w->historyBuffers[from])
@@ -137,18 +134,6 @@ int DispatchModuleEvent(PrinterContext* ctx, uint32_t event, void* param) {
         if (int a = r.eventProc(ctx, event, param, r.privateBlock)) return a;
     }
     return 0;
-}
-
-int IsFunctionAvailable(const PrinterContext*, uint16_t function, const void*) { return function < 6; }
-
-int IsFeatureEnabled(unsigned bit) {
-    size_t word = bit / 32;
-    if (word >= sizeof kFeatureBits / sizeof kFeatureBits[0]) return 0;
-    return (kFeatureBits[word] >> (bit % 32)) & 1;
-}
-
-int HasContextFeature(const PrinterContext* ctx, uint32_t mask) {
-    return (ctx && ctx->workArea && (ctx->workArea->contextFeatures & mask)) ? 1 : 0;
 }
 
 int EvaluateJudgeHook(PrinterContext* ctx, uint16_t settingId) {

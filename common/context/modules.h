@@ -1,10 +1,12 @@
 // Feature-module framework: the per-context copy of the module's feature
-// modules and the broadcast of actions and events to them, the build switches,
-// the judge hooks, the settings history and the stored defaults.
+// modules and the broadcast of actions and events to them, the judge hooks,
+// the settings history and the stored defaults. The build switches are in
+// build_switches.h, included here for the modules' callers.
 #pragma once
 
 #include <cstdint>
 
+#include "common/context/build_switches.h"
 #include "common/context/context.h"
 
 namespace core {
@@ -86,10 +88,6 @@ void FreeModuleTable(PrinterContext* ctx);
 int DispatchModuleAction(PrinterContext* ctx, uint16_t action);
 int DispatchModuleEvent(PrinterContext* ctx, uint32_t event, void* param);
 
-// Build switches.
-int IsFunctionAvailable(const PrinterContext* ctx, uint16_t function, const void* ignored = nullptr);
-int IsFeatureEnabled(unsigned bit);
-int HasContextFeature(const PrinterContext* ctx, uint32_t mask);
 
 // Value of a judge-hook pseudo-setting (0 for ids without a hook).
 int EvaluateJudgeHook(PrinterContext* ctx, uint16_t settingId);

@@ -20,8 +20,8 @@ namespace {
 
 using Text = std::basic_string<WCHAR>;
 
-// A backslash of the prefix matches either separator.
-bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
+// StartsNoCase for paths: a backslash of the prefix matches either separator.
+bool StartsPathNoCase(const WCHAR* s, const WCHAR* prefix) {
     for (; *prefix; ++s, ++prefix) {
         WCHAR a = *s, b = *prefix;
         if (b == TEXT('\\') && IsPathSeparator(a)) continue;
@@ -233,7 +233,7 @@ const WCHAR* BuildDriverDirFilePath(PrinterContext* ctx, const WCHAR* name) {
 void ResolveParentRelativePath(WCHAR* buffer, DWORD size, const WCHAR* path) {
     if (!buffer || !size || !path) return;
     int ups = 0;
-    while (StartsNoCase(path, TEXT("..\\"))) {
+    while (StartsPathNoCase(path, TEXT("..\\"))) {
         path += 3;
         ++ups;
     }
@@ -258,17 +258,17 @@ int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx) {
     const WCHAR* p = stored.c_str();
     bool driverForm = mode == 1 && IsWindows2000OrLater();
     HANDLE printer = ctx ? ctx->printer : nullptr;
-    if (StartsNoCase(p, TEXT("%windir%"))) {
+    if (StartsPathNoCase(p, TEXT("%windir%"))) {
         const WCHAR* rest = p + 8;
         if (driverForm) BuildDriverDirPath(buffer, size, rest, printer);
         else BuildWindowsDirPath(buffer, size, rest);
-    } else if (StartsNoCase(p, TEXT("%sysdir%"))) {
+    } else if (StartsPathNoCase(p, TEXT("%sysdir%"))) {
         const WCHAR* rest = p + 8;
         if (driverForm) BuildDataDirPath(buffer, size, rest, ctx);
         else BuildSystemDirPath(buffer, size, rest);
-    } else if (StartsNoCase(p, TEXT("..\\"))) {
+    } else if (StartsPathNoCase(p, TEXT("..\\"))) {
         ResolveParentRelativePath(buffer, size, p);
-    } else if (StartsNoCase(p, TEXT(".\\"))) {
+    } else if (StartsPathNoCase(p, TEXT(".\\"))) {
         if (driverForm) BuildDriverDirPath(buffer, size, p + 2, printer);
         else BuildSystemDirPath(buffer, size, p + 2);
     } else {
@@ -287,13 +287,13 @@ int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext*) {
     if (buffer[0] && buffer[1] == TEXT(':')) return 1;
     if (WideLength(buffer) >= MAX_PATH) return 0;
     Text stored(buffer);
-    if (StartsNoCase(stored.c_str(), TEXT("%SYSTEMDRIVE%"))) {
+    if (StartsPathNoCase(stored.c_str(), TEXT("%SYSTEMDRIVE%"))) {
         Text rest = stored.substr(13), sys = SystemDir();
         if (sys.size() < 3 || rest.size() + 4 > size) buffer[0] = 0;
         else Put(buffer, size, sys.substr(0, 3) + rest);
         return buffer[0] != 0;
     }
-    if (StartsNoCase(stored.c_str(), TEXT("%SYSTEMROOT%"))) {
+    if (StartsPathNoCase(stored.c_str(), TEXT("%SYSTEMROOT%"))) {
         BuildWindowsDirPath(buffer, size, stored.c_str() + 12);
         return buffer[0] != 0;
     }

@@ -14,16 +14,6 @@ namespace core {
 
 namespace {
 
-bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) {
-    for (; *prefix; ++s, ++prefix) {
-        WCHAR a = *s, b = *prefix;
-        if (a >= TEXT('a') && a <= TEXT('z')) a = WCHAR(a - 32);
-        if (b >= TEXT('a') && b <= TEXT('z')) b = WCHAR(b - 32);
-        if (!*s || a != b) return false;
-    }
-    return true;
-}
-
 bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 // A printer-data value read where a text or path is expected: a value of

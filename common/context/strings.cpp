@@ -152,9 +152,10 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
 }
 
 // Kind 6: the custom media name of the setting replaces the loaded text when
-// the custom media feature is on and the name is not empty.
+// the custom media feature is on and the name is not empty (never in this
+// build: kSwitchCustomMedia is off).
 void DecorateCustomMediaName(PrinterContext* ctx, uint16_t setting, WCHAR* buffer, int size) {
-    if (!IsFunctionAvailable(ctx, 5) || !IsFeatureEnabled(12) || !HasContextFeature(ctx, 0x1)) return;
+    if (!IsCustomMediaInUse(ctx)) return;
     SettingDescriptor* d = FindContextSetting(ctx, setting);
     if (!d || !IsTextType(SettingTypeOf(d->typeWord))) return;
     unsigned bytes = SettingSizeOf(d->typeWord);
@@ -178,6 +179,35 @@ size_t WideLength(const WCHAR* s) {
         while (s[n]) ++n;
     return n;
 }
+
+namespace {
+
+template <class C>
+C UpperAscii(C c) {
+    return (c >= C('a') && c <= C('z')) ? C(c - 32) : c;
+}
+
+template <class C>
+bool SameChars(const C* a, const C* b) {
+    if (!a || !b) return false;
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+template <class C>
+bool StartsWithoutCase(const C* s, const C* prefix) {
+    if (!s || !prefix) return false;
+    for (; *prefix; ++s, ++prefix)
+        if (!*s || UpperAscii(*s) != UpperAscii(*prefix)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool SameText(const WCHAR* a, const WCHAR* b) { return SameChars(a, b); }
+bool SameText(const char* a, const char* b) { return SameChars(a, b); }
+bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) { return StartsWithoutCase(s, prefix); }
+bool StartsNoCase(const char* s, const char* prefix) { return StartsWithoutCase(s, prefix); }
 
 HMODULE LoadResourceDll(PrinterContext* ctx) {
     if (!ctx) return nullptr;

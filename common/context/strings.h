@@ -13,6 +13,14 @@ namespace core {
 HMODULE LoadResourceDll(PrinterContext* ctx);
 // Characters of a wide text before its terminator; 0 for null.
 size_t WideLength(const WCHAR* s);
+// Whether two texts are equal character for character; false when either is
+// null.
+bool SameText(const WCHAR* a, const WCHAR* b);
+bool SameText(const char* a, const char* b);
+// Whether s begins with prefix, the letters A-Z and a-z matching without
+// case and every other character only itself; false when either is null.
+bool StartsNoCase(const WCHAR* s, const WCHAR* prefix);
+bool StartsNoCase(const char* s, const char* prefix);
 void FreeResourceDlls(PrinterContext* ctx);
 void LoadResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size, int decorate);
 // Completes a loaded string by the decoration table: a setting's text after

@@ -152,12 +152,14 @@ namespace {
 
 // The module's port-monitor kind: its registry flag and DLL name, or null.
 bool PortMonitorKind(const WCHAR** flagName, const WCHAR** dllName) {
-    if (IsFeatureEnabled(7)) {
+    if (IsFeatureEnabled(kSwitchPendraPortMonitor)) {
         *flagName = TEXT("PENDRA_FLG");
         *dllName = TEXT("DARADORU.dll");
         return true;
     }
-    if (IsFeatureEnabled(0)) {
+    // Never in this build: the Pendra monitor is this product's, and
+    // kSwitchHalvoPortMonitor is off.
+    if (IsFeatureEnabled(kSwitchHalvoPortMonitor)) {
         *flagName = TEXT("HALVO_FLG");
         *dllName = TEXT("DOVORER.dll");
         return true;

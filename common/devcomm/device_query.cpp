@@ -155,7 +155,8 @@ int ReadTrays(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx, BYTE
             if (mediaValue == 2048) mediaValue = 0;
             SettingDescriptor* md = FindContextSetting(ctx, sid::rdmMediaType);
             if (md && !IsMappedStoredValue(ctx, md, uint32_t(mediaValue))) mediaValue = 0;
-            if (mediaValue == 0 && !IsFeatureEnabled(13)) mediaValue = 1;
+            // kSwitchTrayWithoutMedia is off in this build: always plain paper.
+            if (mediaValue == 0 && !IsFeatureEnabled(kSwitchTrayWithoutMedia)) mediaValue = 1;
             SetSettingValue(ctx, uint16_t(sid::rdmTray1Media + slot), mediaValue);
             SetSettingValue(ctx, uint16_t(sid::rdmTrayLock0 + slot), word & 1);
         }
@@ -369,18 +370,26 @@ int BidiTraySource(uint32_t code) {
     return LookupDeviceCode(ChooseTrayMap(GetModelTraySourceMap(), GetDefaultTraySourceMap()), code);
 }
 
+namespace {
+
+struct BidiErrorRow {
+    DWORD error;
+    int status;
+};
+// The errors with a status other than kBidiStatusFailed.
+constexpr BidiErrorRow kBidiErrorStatuses[] = {
+    {ERROR_OUTOFMEMORY, kBidiStatusOutOfResources},
+    {ERROR_TOO_MANY_CMDS, kBidiStatusOutOfResources},
+    {ERROR_BAD_ENVIRONMENT, kBidiStatusBadEnvironment},
+    {ERROR_SEM_IS_SET, kBidiStatusNone},
+};
+
+}  // namespace
+
 int BidiErrorStatus(DWORD error) {
-    switch (error) {
-        case 14:
-        case 56:
-            return 201;
-        case 10:
-            return 202;
-        case 102:
-            return 0;
-        default:
-            return 200;
-    }
+    for (const BidiErrorRow& r : kBidiErrorStatuses)
+        if (r.error == error) return r.status;
+    return kBidiStatusFailed;
 }
 
 DWORD GetBidiLastError(const BidiInterface*) { return GetLastError(); }
@@ -455,8 +464,9 @@ int ReadDeviceConfig(const BidiInterface* bidi, HANDLE device, HANDLE query, Pri
     BYTE func = 0;
     bool ok = ReadTrays(bidi, query, ctx, &func) && ReadOptions(bidi, query, ctx) && ReadMemory(bidi, query, ctx) &&
               ReadSystemVersion(bidi, query, ctx);
-    if (ok && IsFeatureEnabled(19)) ok = ReadTwoColour(bidi, query, ctx) != 0;
-    if (ok && IsFunctionAvailable(ctx, 5) && IsFeatureEnabled(12) && HasContextFeature(ctx, 1) && IsFeatureEnabled(11))
+    // Neither read runs in this build: kSwitchPrivateColor and kSwitchCustomMedia are off.
+    if (ok && IsFeatureEnabled(kSwitchPrivateColor)) ok = ReadTwoColour(bidi, query, ctx) != 0;
+    if (ok && IsCustomMediaInUse(ctx) && IsFeatureEnabled(kSwitchQueryCustomMedia))
         ok = ReadCustomMedia(bidi, query, ctx) != 0;
     if (!ok) {
         std::memcpy(ctx->devmode, before.data(), before.size());
@@ -487,8 +497,9 @@ int RunDeviceQuery(uint16_t flags, PrinterContext* ctx) {
     DWORD queryFlags = kBidiQueryVersions;
     if (!(flags & kQueryVersionsOnly)) {
         queryFlags = kBidiQueryFull;
-        if (IsFeatureEnabled(19)) queryFlags |= 0x4000000;
-        if (IsFunctionAvailable(ctx, 5) && IsFeatureEnabled(12) && HasContextFeature(ctx, 1) && IsFeatureEnabled(11))
+        // Neither flag in this build: kSwitchPrivateColor and kSwitchCustomMedia are off.
+        if (IsFeatureEnabled(kSwitchPrivateColor)) queryFlags |= 0x4000000;
+        if (IsCustomMediaInUse(ctx) && IsFeatureEnabled(kSwitchQueryCustomMedia))
             queryFlags |= 0x2000000;
     }
     if (!ready) {
@@ -510,7 +521,8 @@ int RunDeviceQuery(uint16_t flags, PrinterContext* ctx) {
 
 int QueryDeviceConfigEx(PrinterContext* ctx, void* state, uint16_t flags) {
     if (!ctx) return 0;
-    if ((IsFeatureEnabled(0) || IsFeatureEnabled(7)) && GetPortMonitorBidiState(ctx) == 1) return 1;
+    const bool portMonitor = IsFeatureEnabled(kSwitchHalvoPortMonitor) || IsFeatureEnabled(kSwitchPendraPortMonitor);
+    if (portMonitor && GetPortMonitorBidiState(ctx) == 1) return 1;
     if (!IsBidiSupportedByDriver(ctx)) {
         SetSettingValue(ctx, sid::rdmBiDirect, 0);
         return 1;
@@ -534,7 +546,7 @@ int QueryDeviceConfigEx(PrinterContext* ctx, void* state, uint16_t flags) {
     SetSettingValue(ctx, sid::rdmBiDirect, 0);
     ClearText(ctx, sid::rdmSystemVersion);
     ClearText(ctx, sid::rdmEmulationVersion);
-    if (IsFeatureEnabled(19)) {
+    if (IsFeatureEnabled(kSwitchPrivateColor)) {  // off in this build: never runs
         SetSettingValue(ctx, sid::rdmBidiFuncDataTwoColorPrint, 0);
         WriteBidiFuncData(ctx, sid::rdmBidiFuncDataTwoColorPrint, 0);
     }

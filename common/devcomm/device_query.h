@@ -107,7 +107,14 @@ void ApplyBidiTrayDefaults(PrinterContext* ctx);
 void* BeginDeviceQueryHook(PrinterContext* ctx, void* state);
 void EndDeviceQueryHook(void* state, void* token);
 DWORD GetBidiLastError(const BidiInterface* bidi);
-// The status of the system's last error (0, 200, 201 or 202).
+// Statuses of a failed device-library call: what the context keeps
+// (bidiErrorStatus) and an application-interface handle reports.
+inline constexpr int kBidiStatusNone = 0;              // the error means no failure
+inline constexpr int kBidiStatusFailed = 200;          // the device could not be queried
+inline constexpr int kBidiStatusOutOfResources = 201;  // out of memory, or too many requests
+inline constexpr int kBidiStatusBadEnvironment = 202;  // the library found its environment wrong
+// The status of the system's last error; kBidiStatusFailed for every error
+// without a status of its own.
 int BidiErrorStatus(DWORD error);
 int RecordBidiError(PrinterContext* ctx, const BidiInterface* bidi);
 

@@ -71,7 +71,7 @@ bool IsAuthenticationItem(const JobControlItem* row) { return (row->maskBit & kJ
 
 // Whether the item is carried in this module.
 bool Carried(PrinterContext* ctx, const JobControlItem* row) {
-    return !IsAuthenticationItem(row) || IsFunctionAvailable(ctx, 0);
+    return !IsAuthenticationItem(row) || IsFunctionAvailable(ctx, kFunctionJobControl);
 }
 
 JobControlPlugin* BlockOf(PrinterContext* ctx) {
@@ -184,7 +184,7 @@ DWORD LoadJobControlPlugin(JobControlPlugin* block, PrinterContext* ctx) {
     } else if (block->iface) {
         return 0;
     }
-    DWORD r = BindInterface(block->module, block, IsFunctionAvailable(ctx, 0) != 0);
+    DWORD r = BindInterface(block->module, block, IsFunctionAvailable(ctx, kFunctionJobControl) != 0);
     if (r != 0) ReleaseBlock(block);
     return r;
 }
@@ -305,7 +305,7 @@ DWORD WriteJobControlItem(PrinterContext* ctx, uint32_t item, uint32_t mode) {
 DWORD CallJobControl(PrinterContext* ctx, uint32_t request, uint32_t mask) {
     JobControlPlugin* b = BlockOf(ctx);
     if (!b) return ERROR_INVALID_PARAMETER;
-    if (!IsFunctionAvailable(ctx, 0)) mask &= ~kJobAuthenticationBits;
+    if (!IsFunctionAvailable(ctx, kFunctionJobControl)) mask &= ~kJobAuthenticationBits;
     auto eachItem = [&](uint32_t bits, auto&& visit) {
         for (const JobControlItem& row : kItems)
             if (bits & row.maskBit) visit(row.item);
@@ -330,7 +330,7 @@ DWORD CallJobControl(PrinterContext* ctx, uint32_t request, uint32_t mask) {
         if (request == kJobLoadOpenReadAll) {
             if (r == 0) {
                 uint32_t all = kJobAllItems;
-                if (!IsFunctionAvailable(ctx, 0)) all &= ~kJobAuthenticationBits;
+                if (!IsFunctionAvailable(ctx, kFunctionJobControl)) all &= ~kJobAuthenticationBits;
                 eachItem(all, [&](uint32_t item) { ReadJobControlItem(ctx, item); });
             }
             clearUserCodeFlags();

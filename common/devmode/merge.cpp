@@ -38,10 +38,6 @@ constexpr uint16_t kEventMergeDone = 52;
 constexpr uint16_t kEventRemoteLocks1 = 60;
 constexpr uint16_t kEventRemoteLocks2 = 59;
 
-// Feature bits of the module that steer the merge.
-constexpr unsigned kFeatureUIPlugin = 8;
-constexpr unsigned kFeatureControlPlugins = 10;
-
 // The setting table's position of the first setting behind the device mode's
 // (the table holds settings 1-743 first, in id order).
 constexpr int kFirstWorkBlockPosition = 743;
@@ -180,8 +176,9 @@ void ApplyImageFormJob(PrinterContext* ctx, uint32_t flags) {
 
 // The user-interface plug-in, when assigned and found, takes over the tint
 // block and copy protection and leaves no stamp, toner saving or booklet.
+// kSwitchOrvanePluginCheck is off in this build: returns at once.
 void ApplyUIPlugin(PrinterContext* ctx, uint32_t flags) {
-    if (!IsFeatureEnabled(kFeatureUIPlugin) || !(flags & kMergePluginCheckBits)) return;
+    if (!IsFeatureEnabled(kSwitchOrvanePluginCheck) || !(flags & kMergePluginCheckBits)) return;
     char path[MAX_PATH] = {};
     if (!IsOrvanePluginAssigned(ctx) || !GetOrvanePluginPath(ctx, path, MAX_PATH)) {
         SetSettingValue(ctx, sid::rdmFunc2SelectTintBlockUI, 0);
@@ -218,7 +215,8 @@ void LoadOutsideState(PrinterContext* ctx, uint32_t flags) {
     }
     if (!(flags & kMergeFlagRestore) && (flags & kMergeAdminLockBits)) LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
     LoadUserCodeIfEnabled(ctx);
-    if (IsFeatureEnabled(kFeatureControlPlugins) && (flags & kMergeControlPluginBits)) QueryUIControlPlugins(ctx);
+    // Never in this build: kSwitchUIControlPlugins is off.
+    if (IsFeatureEnabled(kSwitchUIControlPlugins) && (flags & kMergeControlPluginBits)) QueryUIControlPlugins(ctx);
 }
 
 // The modules hear of the merge, the rules run, and the public fields and

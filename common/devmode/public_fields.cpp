@@ -39,11 +39,6 @@ constexpr int32_t kUserPaperSizeId = 256;
 constexpr int kDefFormName = 24;
 constexpr int kDefMinCopies = 31, kDefMaxCopies = 32;
 
-// Feature bits of the module that steer the public fields.
-constexpr unsigned kFeatureFitUserSize = 4;
-constexpr unsigned kFeatureColorLock = 19;
-constexpr unsigned kFeatureForcedPrintQuality = 29;
-
 // Public fields with their device-mode offset, width, dmFields bit and the
 // DriverDefaults slot of their default (-1: none).
 struct PublicField {
@@ -540,7 +535,8 @@ void MergeMediaType(BYTE* target, const BYTE* source, PrinterContext* ctx, uint3
 void MergePrintQualityField(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
     if (F & kDmPrintQuality) {
         const int32_t forced = GetForcedPrintQuality(ctx);
-        if (IsFeatureEnabled(kFeatureForcedPrintQuality) && forced != 0 && forced != Get(source, sid::dmPrintQuality)) {
+        // Never in this build: kSwitchForcedPrintQuality is off.
+        if (IsFeatureEnabled(kSwitchForcedPrintQuality) && forced != 0 && forced != Get(source, sid::dmPrintQuality)) {
             Put(source, sid::dmPrintQuality, forced);
             Put(target, sid::dmPrintQuality, forced);
         }
@@ -713,8 +709,8 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
     // Media.
     if (G & kDmMediaType) Write(ctx, sid::rdmMediaType, int16_t(Get(target, sid::dmMediaType)));
 
-    // Colour and its lock.
-    if (IsFeatureEnabled(kFeatureColorLock) && (G & kDmColor)) {
+    // Colour and its lock (never in this build: kSwitchPrivateColor is off).
+    if (IsFeatureEnabled(kSwitchPrivateColor) && (G & kDmColor)) {
         if (IsColorLocked(ctx)) {
             if (Get(target, sid::dmColor) == 1 && Setting(ctx, sid::rdmColor) != 1) Put(target, sid::dmColor, 2);
         } else if (Get(source, sid::dmColor) == 1 && Setting(ctx, sid::rdmColor) != 1) {
@@ -731,7 +727,7 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
     // A user size printed on the standard paper of that size.
     bool duplexOk = !Setting(ctx, sid::rdmFuncSelectDuplex) ||
                     (Setting(ctx, sid::rdmFuncSelectDuplex) == 1 && Setting(ctx, sid::rdmDuplexType) >= 1 && Setting(ctx, sid::rdmDuplexType) <= 3);
-    if (IsFeatureEnabled(kFeatureFitUserSize) && (mf & kMergeFlagPaperFit) && Setting(ctx, sid::rdmHidden2Func15) == 1 && Setting(ctx, sid::rdmOutPaperSize) == int32_t(kSameAsJobPaper) &&
+    if (IsFeatureEnabled(kSwitchFitUserSize) && (mf & kMergeFlagPaperFit) && Setting(ctx, sid::rdmHidden2Func15) == 1 && Setting(ctx, sid::rdmOutPaperSize) == int32_t(kSameAsJobPaper) &&
         !Setting(ctx, sid::rdmFuncSelectNup) && duplexOk) {
         uint32_t sf = Fields(source);
         int32_t width = 0, length = 0;

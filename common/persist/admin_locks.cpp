@@ -119,7 +119,9 @@ int ApplyAdminLocks(HANDLE printer, PrinterContext* ctx) {
         group(&v, 1);
     }
     if (IsColorLocked(ctx)) {
-        const LockValue v{TEXT("LockColorData"), IsFeatureEnabled(19) ? sid::rdmColor : sid::dmColor, 0, false};
+        // dmColor in this build: kSwitchPrivateColor is off.
+        const uint16_t color = IsFeatureEnabled(kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor;
+        const LockValue v{TEXT("LockColorData"), color, 0, false};
         group(&v, 1);
     }
     if (IsNupKindLocked(ctx)) {
@@ -221,6 +223,7 @@ void ReadUserFunctionFlags(PrinterContext* ctx) {
     bool located = false, failed = !file || !section;
     for (int n = 1; n <= 16; ++n) {
         const uint16_t id = uint16_t(sid::wdmSpecial1 + n - 1);
+        // Flag n goes with switch n - 1 (build_switches.h).
         if (!IsFeatureEnabled(unsigned(n - 1)) || failed) {
             SetSettingValue(ctx, id, 0);
             continue;
@@ -259,8 +262,9 @@ int QueryDriverSettingsEnabled(int* flag) {
     return read;
 }
 
+// kSwitchDriverSettingsOverride is off in this build: returns at once.
 void ReadDriverSettingsEnabled(PrinterContext* ctx) {
-    if (!ctx || !IsFeatureEnabled(1)) return;
+    if (!ctx || !IsFeatureEnabled(kSwitchDriverSettingsOverride)) return;
     int flag = 0;
     SetSettingValue(ctx, sid::wdmSpecial2, QueryDriverSettingsEnabled(&flag) ? flag : 0);
 }

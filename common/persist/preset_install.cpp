@@ -29,7 +29,6 @@ constexpr int kNoDefaultFiles = 0xFFFF;  // "NumDeficonfiles" missing
 constexpr int kLastDefaultFile = 0xFFFE;
 constexpr int kListedFileNameChars = 8;
 constexpr int kListedNameChars = 36;
-constexpr unsigned kFeatureMatchPresetNames = 16;
 constexpr int kPresetTableLimit = 1024;
 
 void CopyText(WCHAR* out, size_t capacity, const WCHAR* src) {
@@ -142,7 +141,7 @@ int HasBatchInstRst(PrinterContext* ctx) {
 int IsPresetListed(const WCHAR* companion, const WCHAR* name, int count, const PresetEntry* entries, int* index) {
     if (!companion || !entries) return 0;
     const WCHAR* companionName = FileNamePart(companion);
-    const bool byName = name && IsFeatureEnabled(kFeatureMatchPresetNames);
+    const bool byName = name && IsFeatureEnabled(kSwitchMatchPresetNames);
     const WCHAR* shortName = name ? FileNamePart(name) : nullptr;
     for (int i = 0; i < count; ++i) {
         const PresetEntry& e = entries[i];

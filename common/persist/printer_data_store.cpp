@@ -128,10 +128,6 @@ const PackedRun* LockRunOf(uint16_t id) {
     return nullptr;
 }
 
-bool CustomMediaListInUse(const PrinterContext* ctx) {
-    return IsFunctionAvailable(ctx, 5) && IsFeatureEnabled(12) && HasContextFeature(ctx, 1);
-}
-
 // The data initialisation file may be read by this context: not in open mode
 // 1 and not for the silent device-mode path, device capabilities or rendering.
 bool MayReadDataIni(const PrinterContext* ctx) {
@@ -276,8 +272,8 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
     SettingsFilesLockScope lock(ctx);
     const WCHAR* dataIni = GetDataIniPath(ctx);
     const bool iniReadable = MayReadDataIni(ctx);
-    const bool packLocks = IsFunctionAvailable(ctx, 2) != 0;
-    const bool mediaList = CustomMediaListInUse(ctx);
+    const bool packLocks = IsFunctionAvailable(ctx, kFunctionAdminLocks) != 0;
+    const bool mediaList = IsCustomMediaInUse(ctx) != 0;  // never in this build (kSwitchCustomMedia off)
     SettingDescriptor* actions = nullptr;
     bool userFunctions = false;
 
@@ -293,6 +289,7 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
         }
         const unsigned a = AreaOf(d);
         if (area != -1 && int(a) != area) continue;
+        // The user-function flags go with switches 0-15 (build_switches.h).
         if (InRange(id, sid::wdmSpecial1, sid::wdmSpecial16)) {
             if (a == kAreaWork && IsFeatureEnabled(id - sid::wdmSpecial1)) userFunctions = true;
             continue;
@@ -400,8 +397,8 @@ int SaveSettingsToStore(HANDLE printer, PrinterContext* ctx, int area, uint32_t 
         SettingsFilesLockScope lock(ctx);
         const WCHAR* dataIni = GetDataIniPath(ctx);
         const bool force = (flags & kSaveForce) != 0;
-        const bool packLocks = IsFunctionAvailable(ctx, 2) != 0;
-        const bool mediaList = CustomMediaListInUse(ctx);
+        const bool packLocks = IsFunctionAvailable(ctx, kFunctionAdminLocks) != 0;
+        const bool mediaList = IsCustomMediaInUse(ctx) != 0;  // never in this build (kSwitchCustomMedia off)
         const bool skipLogCodes = IsRemotePrinter(ctx) && GetSettingValue(ctx, sid::rdmServerLogCode) == 0;
         const bool changedOnly =
             ctx->workArea->openMode == 0 && area == kAreaPrinter && ctx->workArea->snapshotBuffer && !force;

@@ -157,7 +157,7 @@ bool PassesListRules(PrinterContext* ctx, SettingDescriptor* d, uint32_t flags) 
     if ((flags & kSettingsRsdSection) && !InGroup(d, kFlagPresetGroup)) return false;
     if (!IsNotAuthenticationSetting(id)) return false;
     if ((flags & kSettingsLanguage) && !IsNotJobNotifySetting(id)) return false;
-    if (IsFunctionAvailable(ctx, 2) && !IsNotLockInfoSetting(id)) return false;
+    if (IsFunctionAvailable(ctx, kFunctionAdminLocks) && !IsNotLockInfoSetting(id)) return false;
     if (flags == kSettingsWrite && !IsNotJobSpecificSetting(id)) return false;
     // Passwords stay out of every file, preset files included.
     if (IsWrite(flags) && IsSecretSetting(id)) return false;
@@ -342,7 +342,7 @@ int TransferSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterCo
         SetLoadStatus(ctx, kLoadStatusHeaderMismatch);
         return 1;
     }
-    if (flags == kSettingsRead && IsFunctionAvailable(ctx, 2) && IsAnyLockSet(ctx) &&
+    if (flags == kSettingsRead && IsFunctionAvailable(ctx, kFunctionAdminLocks) && IsAnyLockSet(ctx) &&
         !CheckLockedSettingsInFile(ctx, path, section, flags)) {
         SetLoadStatus(ctx, kLoadStatusLockedDifference);
         return 0;
@@ -455,14 +455,14 @@ int TransferPrinterLockSettings(const WCHAR* path, uint32_t flags, PrinterContex
         const bool authentication = id == sid::rdmPrnFuncAuthenticationMode || id == 10355;
         bool taken;
         if (flags == kSettingsRead) taken = authentication && writable;  // lock settings never come from a file
-        else taken = authentication || (IsFunctionAvailable(ctx, 2) && IsLockInfoSettingId(id));
+        else taken = authentication || (IsFunctionAvailable(ctx, kFunctionAdminLocks) && IsLockInfoSettingId(id));
         if (!taken) continue;
         SettingDescriptor* d = FindContextSetting(ctx, uint16_t(id));
         if (!d || !KeyOf(ctx, d, key)) continue;
         BorrowedNames names(d, section, key);
         if (flags == kSettingsWrite) {
             BYTE* p = GetContextSettingAddress(ctx, d);
-            const bool standIn = IsFunctionAvailable(ctx, 2) && id == sid::rdmLockInfoLockInfo && p;
+            const bool standIn = IsFunctionAvailable(ctx, kFunctionAdminLocks) && id == sid::rdmLockInfoLockInfo && p;
             BYTE saved[4] = {};
             const unsigned size = SettingSizeOf(d->typeWord) < 4 ? SettingSizeOf(d->typeWord) : 4;
             if (standIn) {
@@ -502,7 +502,8 @@ int TransferPrinterSettingsRange(const WCHAR* path, uint32_t flags, PrinterConte
         }
         BYTE* p = GetContextSettingAddress(ctx, d);
         const unsigned size = SettingSizeOf(d->typeWord) < 4 ? SettingSizeOf(d->typeWord) : 4;
-        const bool standIn = p && (fontList || (IsFunctionAvailable(ctx, 2) && id == sid::rdmLockInfoLockInfo));
+        const bool standIn =
+            p && (fontList || (IsFunctionAvailable(ctx, kFunctionAdminLocks) && id == sid::rdmLockInfoLockInfo));
         BYTE saved[4] = {};
         if (standIn) {
             std::memcpy(saved, p, size);

@@ -27,7 +27,7 @@ int IsFilePrinterSetting(uint32_t id) {
 
 int IsCustomMediaSetting(const PrinterContext* ctx, uint32_t id) {
     if (!In(id, 1538, 1586)) return 0;
-    return IsFunctionAvailable(ctx, 5) && IsFeatureEnabled(12) && HasContextFeature(ctx, 1) ? 1 : 0;
+    return IsCustomMediaInUse(ctx);
 }
 
 int IsNotAuthenticationSetting(uint32_t id) { return id != 0 && !In(id, 1143, 1145) && id != 1148; }

@@ -37,13 +37,6 @@ void PutName(WCHAR* out, const WCHAR* src) {
     for (; n < kNameChars; ++n) out[n] = 0;
 }
 
-bool SameText(const WCHAR* a, const WCHAR* b) {
-    size_t i = 0;
-    for (; a[i] && a[i] == b[i]; ++i) {
-    }
-    return a[i] == b[i];
-}
-
 uint32_t Value(PrinterContext* ctx, uint16_t id) { return uint32_t(GetSettingValue(ctx, id)); }
 
 // A whole-file restore or save: no flag other than read and "not whole".
@@ -245,7 +238,8 @@ int SaveSettingsFileLocked(HANDLE printer, const WCHAR* path, uint32_t a, Printe
 
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
-    const bool substitute = IsFunctionAvailable(ctx, 5) && IsFeatureEnabled(12) && HasContextFeature(ctx, 1) &&
+    // Never in this build: kSwitchCustomMedia is off.
+    const bool substitute = IsCustomMediaInUse(ctx) &&
                             (flags == 0 || (flags & kSettingsSaveLanguage)) && Value(ctx, sid::rdmHidden2Func21) == 0;
     if (substitute && !BeginSaveMediaSubstitution(ctx)) return 0;
     int result = 0;

@@ -72,8 +72,10 @@ bool SubstituteApplies(PrinterContext* ctx, const TraySubstitute& m, int tray) {
     return GetSettingValue(ctx, sid::rdmLockInfoLockSmallPaperTray) != 0;
 }
 
-// The clamp of step 3 of the inch clamp for one control: cx is the display
-// value of the dots d.
+// ClampFreeSizeInch for one control: shown, the display value of dots, is
+// held within the control's custom-size range. The range's maximum applies
+// while dots are within the maximum of the feature the control is bound to,
+// its minimum while dots are within the feature's minimum.
 int32_t ClampToControl(PrinterContext* ctx, ControlDescriptor* control, int32_t dots, int32_t shown) {
     int32_t lo = INT32_MIN, hi = INT32_MAX;
     GetCustomSizeRange(ctx, control, &lo, &hi);

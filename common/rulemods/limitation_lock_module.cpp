@@ -166,7 +166,8 @@ void CopyLockInfo(PrinterContext* ctx) {
         {sid::wdmLock003Info, sid::rdmNUPPOSTKind},
         {sid::wdmLock006Info, sid::rdmPrnMethod},
         {sid::wdmLock007Info, sid::rdmLockDstResolutionBoth},
-        {sid::wdmLock008Info, IsFeatureEnabled(19) ? sid::rdmColor : sid::dmColor},
+        // dmColor in this build: kSwitchPrivateColor is off.
+        {sid::wdmLock008Info, IsFeatureEnabled(kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor},
     };
     for (const auto& c : copies) SetSettingValue(ctx, c.to, GetSettingValue(ctx, c.from));
 }
@@ -236,7 +237,8 @@ int WriteTextLockEntry(PrinterContext* ctx, uint16_t setting, int locked, int re
 
 int WriteLocksToSettingsFiles(PrinterContext* ctx) {
     if (!ctx) return 1;
-    const uint16_t color = IsFeatureEnabled(19) ? sid::rdmColor : sid::dmColor;
+    // dmColor in this build: kSwitchPrivateColor is off.
+    const uint16_t color = IsFeatureEnabled(kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor;
     const LockTarget targets[] = {
         {sid::rdmLock000InfoBitTray, sid::dmDefaultSource, 0},
         {sid::rdmLock000InfoBitMedia, sid::rdmMediaType, 0},

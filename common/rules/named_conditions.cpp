@@ -485,7 +485,7 @@ uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
     // A lock code without a row of the resolution table is no lock.
     bool locked = false;
     uint32_t before = 0;
-    if (IsFunctionAvailable(ctx, 2) && IsResolutionLocked(ctx)) {
+    if (IsFunctionAvailable(ctx, kFunctionAdminLocks) && IsResolutionLocked(ctx)) {
         const ResolutionEntry* row = FindResolution(int16_t(Read(ctx, sid::rdmLockDstResolutionBoth)));
         if (row) {
             locked = true;

@@ -179,7 +179,8 @@ int GetPjlVariableValuesEx(PrinterContext* ctx, uint16_t settingId, int capacity
     for (int r = 0; r < rows && values.empty(); ++r) {
         if (locks[r].setting != settingId || GetSettingValue(ctx, locks[r].lockBit) == 0) continue;
         int32_t c = int32_t(GetSettingValue(ctx, locks[r].lockedValue));
-        if (IsFeatureEnabled(19) && settingId == sid::dmColor && c != 1) c = 2;
+        // Never in this build: kSwitchPrivateColor is off.
+        if (IsFeatureEnabled(kSwitchPrivateColor) && settingId == sid::dmColor && c != 1) c = 2;
         for (int i = 0; i < list.count; ++i)
             if (list.entries[i].value == c) {
                 values.push_back(c);

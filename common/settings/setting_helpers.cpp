@@ -105,6 +105,6 @@ uint32_t GetCustomFunctionFlag(PrinterContext* ctx, uint16_t settingId) {
     return uint32_t(GetSettingValue(ctx, settingId));
 }
 
-int IsTrayLockMapEnabled() { return IsFeatureEnabled(15) ? 1 : 0; }
+int IsTrayLockMapEnabled() { return IsFeatureEnabled(kSwitchTrayLockMap) ? 1 : 0; }
 
 }  // namespace core

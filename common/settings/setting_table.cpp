@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/context/strings.h"
+
 namespace core {
 
 namespace {
@@ -64,14 +66,6 @@ BYTE* AddressIn(BYTE* buffer, std::size_t bufferSize, const Desc* setting) {
     std::size_t at = base + std::size_t(setting->offset);
     if (at + SettingSizeOf(setting->typeWord) > bufferSize) return nullptr;
     return buffer + at;
-}
-
-bool SameText(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
-
-bool SameWide(const WCHAR* a, const WCHAR* b) {
-    if (a == nullptr || b == nullptr) return false;
-    while (*a != 0 && *a == *b) ++a, ++b;
-    return *a == *b;
 }
 
 }  // namespace
@@ -137,7 +131,7 @@ const StaticSettingDescriptor* FindStaticSetting(std::uint16_t id) {
 const StaticSettingDescriptor* FindStaticSettingByName(const WCHAR* name) {
     const StaticSettingTable& t = GetStaticSettingTable();
     for (int i = 0; i < t.count; ++i)
-        if (SameWide(t.items[i].name, name)) return &t.items[i];
+        if (SameText(t.items[i].name, name)) return &t.items[i];
     return nullptr;
 }
 

@@ -301,11 +301,11 @@ void ReadDriverId(PrinterContext* ctx) {
 }
 
 int IsValidNameChar(uint16_t c, int kind) {
-    unsigned limit = IsFeatureEnabled(2) ? 256 : 127;
+    unsigned limit = IsFeatureEnabled(kSwitchWideNameCharacters) ? 256 : 127;
     bool printable = c >= 32 && c < limit;
     if (kind == 1) {
         if (!(printable || c == 8) || c == 34) return 0;
-        if (!IsFeatureEnabled(2) && c == 58) return 0;
+        if (!IsFeatureEnabled(kSwitchWideNameCharacters) && c == 58) return 0;
         return 1;
     }
     if (kind == 2) return printable || c == 8;

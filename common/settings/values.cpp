@@ -139,7 +139,7 @@ BYTE* GetSnapshotSettingAddress(const PrinterContext* ctx, const SettingDescript
     return (ctx && ctx->workArea) ? AddressIn(ctx->workArea->snapshotBuffer, d) : nullptr;
 }
 BYTE* GetDefaultSettingAddress(const PrinterContext* ctx, const SettingDescriptor* d) {
-    if (!ctx || !ctx->workArea || !IsFunctionAvailable(ctx, 2)) return nullptr;
+    if (!ctx || !ctx->workArea || !IsFunctionAvailable(ctx, kFunctionAdminLocks)) return nullptr;
     return AddressIn(ctx->workArea->lockDefaultImage, d);
 }
 
@@ -236,8 +236,8 @@ uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, ui
         if (map && map->tray != 0 && IsTraySetting(id)) {
             for (const TraySubstitute* r = map; r->tray != 0; ++r) {
                 if (r->tray != option || r->lockSetting == 0) continue;
-                if (IsFunctionAvailable(ctx, 2) && (id == 13 || id == 939 || id == 342 || id == 346) &&
-                    IsTrayLocked(ctx))
+                if (IsFunctionAvailable(ctx, kFunctionAdminLocks) &&
+                    (id == 13 || id == 939 || id == 342 || id == 346) && IsTrayLocked(ctx))
                     return GetSettingValue(ctx, 10417) ? r->substitute : option;
                 if (GetSettingValue(ctx, r->lockSetting)) return r->substitute;
             }

@@ -110,6 +110,21 @@ TEST_F(ApiTest, BitNumberingOfItemMasks) {
     EXPECT_FALSE(MaskHas(mask, 64, 0));
 }
 
+TEST_F(ApiTest, AvailabilityMasksOfThisBuild) {
+    // Status items 1-36, 38-43, 45-79, 257-262 and 264-269; capabilities 1-57,
+    // 60-67, 69-127, 257-272 and 274-282. Status 52-54 and capabilities 80-82
+    // hang on build functions that this build carries.
+    uint8_t status[64], caps[64];
+    BuildAvailabilityMask(1, status);
+    BuildAvailabilityMask(0, caps);
+    for (uint32_t id : {1u, 36u, 38u, 43u, 45u, 52u, 53u, 54u, 79u, 257u, 262u, 264u, 269u})
+        EXPECT_TRUE(MaskHas(status, 64, id)) << "status " << id;
+    for (uint32_t id : {37u, 44u, 80u, 256u, 263u, 270u, 512u}) EXPECT_FALSE(MaskHas(status, 64, id)) << "status " << id;
+    for (uint32_t id : {1u, 57u, 60u, 67u, 69u, 80u, 81u, 82u, 127u, 257u, 272u, 274u, 282u})
+        EXPECT_TRUE(MaskHas(caps, 64, id)) << "capability " << id;
+    for (uint32_t id : {58u, 59u, 68u, 128u, 144u, 273u, 283u}) EXPECT_FALSE(MaskHas(caps, 64, id)) << "capability " << id;
+}
+
 TEST_F(ApiTest, EnableAndDisableTwoPrintersOfDifferentLevels) {
     const int32_t h1 = Open("P1", 7);
     ASSERT_NE(h1, 0);

@@ -145,7 +145,7 @@ ControlDescriptor* FindControlByWindow(PrinterContext* ctx, PageDescriptor* page
 }
 
 int IsControlLockedByRule(PrinterContext* ctx, ControlDescriptor* control) {
-    if (!control || !control->lockItem || !core::IsFunctionAvailable(ctx, 2)) return 0;
+    if (!control || !control->lockItem || !core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks)) return 0;
     const FeatureNode* feature = control->ruleNode;
     if (feature && feature->ruleRow) {
         const ExclusiveRow* row = feature->ruleRow;

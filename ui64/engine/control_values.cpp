@@ -219,7 +219,8 @@ int IsMetricUserPaper(PrinterContext* ctx) {
 
 int IsColorAvailable(uint32_t flags, const BYTE* devmode) {
     if (!devmode || !(GetMachineTypeBits(devmode) & 1)) return 0;
-    if (core::IsFunctionAvailable(nullptr, 2) && (flags & 1) && core::ReadLe16(devmode + core::dmo::Color) == 1)
+    if (core::IsFunctionAvailable(nullptr, core::kFunctionAdminLocks) && (flags & 1) &&
+        core::ReadLe16(devmode + core::dmo::Color) == 1)
         return 0;
     return 1;
 }

@@ -347,7 +347,7 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     core::ContextWorkArea* w = Work(ctx);
     const bool document = page->flags & kPageDocumentSheet;
     const bool device = page->flags & kPageDeviceSheet;
-    const bool buildTwo = core::IsFunctionAvailable(ctx, 2);
+    const bool buildTwo = core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks);
     if (document && buildTwo) core::DispatchModuleAction(ctx, kActionSheetApply);
     if (device && buildTwo && w->lockDataPending) ApplyDevicePageLocks(ctx);
     if (core::IsWindows2000OrLater()) {
@@ -728,7 +728,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         const UINT id = LOWORD(wParam);
         ControlDescriptor* row = RowOf(page, int(id));
         const UINT command = (row && (row->flags & kFlagSendsRegister)) ? kCmdRegisterPreset : id;
-        if (core::IsFeatureEnabled(17)) w->lastCommandMapped = command;
+        if (core::IsFeatureEnabled(core::kSwitchVerifyingFileDialogs)) w->lastCommandMapped = command;
         switch (command) {
         case IDHELP:
             ShowPageHelp(ctx, page, window);

@@ -280,7 +280,8 @@ LRESULT PageInitHook(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
             if (const ControlDescriptor* c = ControlOn(ctx, 1003, 2407);
                 c && EvaluateControlRule(ctx, c->ruleNode, c->controlId) == 0)
                 SetItemString(ctx, page, 2088, 563);
-            if (core::IsFeatureEnabled(6)) SetItemString(ctx, page, 2082, 13500);
+            // Never in this build: kSwitchOverlayCaption is off.
+            if (core::IsFeatureEnabled(core::kSwitchOverlayCaption)) SetItemString(ctx, page, 2082, 13500);
             break;
         case 1011: {
             const bool firstFeed = uint32_t(core::GetSettingValue(ctx, sid::rdmMachineTypeFeed)) == 0;
@@ -291,7 +292,8 @@ LRESULT PageInitHook(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
         case 1001: ShowBillingCode(ctx, page, 3240); break;
         case 1002: ShowBillingCode(ctx, page, 3238); break;
         case 1004:
-            if (core::IsFeatureEnabled(18)) SetItemString(ctx, page, 2101, 13814);
+            // Never in this build: kSwitchFinishingCaption is off.
+            if (core::IsFeatureEnabled(core::kSwitchFinishingCaption)) SetItemString(ctx, page, 2101, 13814);
             break;
         default: break;
     }

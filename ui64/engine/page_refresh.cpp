@@ -205,7 +205,9 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     control->runFlags &= ~kRunSkipRefill;
 
     const uint16_t hide = ComputeHideState(ctx, page, control);
-    if (core::IsFeatureEnabled(10) && core::IsFunctionAvailable(ctx, 4)) {
+    // Never in this build: kSwitchUIControlPlugins is off.
+    if (core::IsFeatureEnabled(core::kSwitchUIControlPlugins) &&
+        core::IsFunctionAvailable(ctx, core::kFunctionUIControlPlugins)) {
         PageControlEvent event{page, control};
         core::DispatchModuleEvent(ctx, kEventControlRefreshed, &event);
     }
@@ -294,7 +296,8 @@ int HasChangedDependency(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         if (AnyMarked(ctx, kFreeSize, int(sizeof kFreeSize / sizeof kFreeSize[0]))) return 1;
     }
     if (pageId == 4024 && AnyMarkedInRange(ctx, sid::rdmTonerSaveDensityText, 606)) return 1;
-    if (pageId == 4031 && core::IsFunctionAvailable(ctx, 2) && SettingMarked(ctx, sid::rdmLock000InfoBitNupKindAll))
+    if (pageId == 4031 && core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks) &&
+        SettingMarked(ctx, sid::rdmLock000InfoBitNupKindAll))
         return 1;
     return 0;
 }

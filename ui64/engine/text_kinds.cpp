@@ -42,18 +42,6 @@ constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 bool RuleHidden(const ControlDescriptor* control) { return (control->state & 0x3) != 0; }
 bool RuleDisabled(const ControlDescriptor* control) { return (control->state & 0xC) != 0; }
 
-int TextLength(const WCHAR* s) {
-    int n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
-bool SameText(const WCHAR* a, const WCHAR* b) {
-    for (; *a && *a == *b; ++a, ++b) {
-    }
-    return *a == *b;
-}
-
 void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
     if (capacity <= 0) return;
     int i = 0;
@@ -85,7 +73,7 @@ void FormatNumberWithUnit(PrinterContext* ctx, int32_t value, int32_t scale, con
     WCHAR number[32] = {};
     core::FormatFixedPoint(number, uint32_t(scale < 0 ? 0 : scale), value, ctx);
     CopyText(out, number, capacity);
-    const int used = TextLength(out);
+    const int used = int(core::WideLength(out));
     CopyText(out + used, unit, capacity - used);
 }
 
@@ -208,7 +196,7 @@ void EditToStoredText(const WCHAR* shown, WCHAR* out, int capacity) {
 }
 
 bool TrimSpaces(WCHAR* text) {
-    const int length = TextLength(text);
+    const int length = int(core::WideLength(text));
     int start = 0, end = length;
     while (start < end && text[start] == ' ') ++start;
     while (end > start && text[end - 1] == ' ') --end;
@@ -321,7 +309,7 @@ void CtlEditRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* con
     }
     WCHAR current[kTextChars] = {};
     GetWindowTextW(edit, current, kTextChars);
-    if (!SameText(current, shown)) SetWindowTextW(edit, shown);
+    if (!core::SameText(current, shown)) SetWindowTextW(edit, shown);
 }
 
 LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control, WPARAM wParam, LPARAM) {
@@ -362,7 +350,7 @@ LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* 
         core::AnsiToWide(kept, narrow, kTextChars);
         WCHAR stored[kTextChars] = {};
         ReadSettingText(ctx, control, stored);
-        if (!SameText(stored, kept)) core::SetSettingText(ctx, control->setting, kept);
+        if (!core::SameText(stored, kept)) core::SetSettingText(ctx, control->setting, kept);
         return 1;
     }
     return 0;
@@ -376,7 +364,7 @@ LRESULT CtlNumberInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
     const NumericValueBlock* block = NumericBlockOf(control);
     WCHAR unit[20];
     UnitText(ctx, block, unit);
-    const int limit = (block ? block->first : 6) + TextLength(unit);
+    const int limit = (block ? block->first : 6) + int(core::WideLength(unit));
     SendMessageW(WindowOf(control), EM_LIMITTEXT, WPARAM(limit < 0 ? 0 : limit), 0);
     return 0;
 }
@@ -435,7 +423,7 @@ void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
     } else {
         FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, 0, TEXT(""), shown, kTextChars);
     }
-    if (!SameText(text, shown)) SetWindowTextW(edit, shown);
+    if (!core::SameText(text, shown)) SetWindowTextW(edit, shown);
 }
 
 LRESULT CtlNumericCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control, WPARAM wParam, LPARAM) {
@@ -475,9 +463,9 @@ LRESULT CtlNumericCommand(PrinterContext* ctx, PageDescriptor*, ControlDescripto
         UnitText(ctx, block, unit);
         WCHAR text[kTextChars] = {};
         GetWindowTextW(edit, text, kTextChars);
-        const int textLength = TextLength(text), unitLength = TextLength(unit);
+        const int textLength = int(core::WideLength(text)), unitLength = int(core::WideLength(unit));
         int limit = block->first;
-        if (unitLength && textLength >= unitLength && SameText(text + textLength - unitLength, unit)) limit += unitLength;
+        if (unitLength && textLength >= unitLength && core::SameText(text + textLength - unitLength, unit)) limit += unitLength;
         SendMessageW(edit, EM_LIMITTEXT, WPARAM(limit < 0 ? 0 : limit), 0);
     }
     return 0;
@@ -500,7 +488,7 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             UnitText(ctx, block, unit);
             WCHAR formatted[32] = {};
             FormatNumberWithUnit(ctx, ToUserUnit(ctx, control, current), DisplayScale(ctx, control), unit, formatted, 32);
-            if (!SameText(text, formatted)) typed = ToDots(ctx, ParseDisplayNumber(text, DisplayScale(ctx, control), ctx));
+            if (!core::SameText(text, formatted)) typed = ToDots(ctx, ParseDisplayNumber(text, DisplayScale(ctx, control), ctx));
         } else {
             typed = ParseDisplayNumber(text, block->fifth, ctx);
         }

@@ -257,19 +257,6 @@ TEST_F(ModuleDispatchTest, NoModuleListDispatchesNothing) {
     EXPECT_EQ(DispatchModuleAction(nullptr, 1), 0);
 }
 
-TEST(ModuleSwitches, FunctionsAndFeatureBits) {
-    EXPECT_EQ(IsFunctionAvailable(nullptr, 5), 1);
-    EXPECT_EQ(IsFunctionAvailable(nullptr, 0), 1);
-    EXPECT_EQ(IsFunctionAvailable(nullptr, 6), 0);
-    const unsigned on[] = {2, 4, 7, 11, 14, 16, 17, 20, 22};
-    for (unsigned bit = 0; bit < 64; ++bit) {
-        bool expected = std::find(std::begin(on), std::end(on), bit) != std::end(on);
-        EXPECT_EQ(IsFeatureEnabled(bit), expected ? 1 : 0) << "bit " << bit;
-    }
-    EXPECT_EQ(IsFeatureEnabled(40), 0);
-    EXPECT_EQ(IsFeatureEnabled(0xFFFFFFFFu), 0);
-}
-
 // ---- settings history ------------------------------------------------------------
 
 class HistoryTest : public coretest::SettingsContextTest {

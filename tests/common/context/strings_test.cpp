@@ -184,8 +184,8 @@ TEST_F(StringsTest, CustomMediaNamesNeedTheCustomMediaFeature) {
     ASSERT_NE(d, nullptr);
     SetSettingText(ctx_, d, u"Glossy");
     ctx_->workArea->contextFeatures = 1;
-    // Feature bit 12 is off in this build: the loaded text stays.
-    ASSERT_EQ(IsFeatureEnabled(12), 0);
+    // The custom media switch is off in this build: the loaded text stays.
+    ASSERT_EQ(IsFeatureEnabled(kSwitchCustomMedia), 0);
     EXPECT_EQ(Load(13708), u"Custom Media 1");
     EXPECT_EQ(Load(13723), u"Custom Media 16");
 }
@@ -243,6 +243,56 @@ TEST_F(StringsTest, FixedPointFormatting) {
     WCHAR text[] = u"Custom 1.5 (210.0 x 297.0mm)";
     FixDecimalSeparator(text);
     EXPECT_EQ(std::u16string(text), u"Custom 1.5 (210,0 x 297,0mm)");
+}
+
+TEST(StringsCompare, SameTextIsExactAndNullIsNeverSame) {
+    const struct {
+        const WCHAR *a, *b;
+        bool same;
+    } wide[] = {
+        {u"Office VDLX", u"Office VDLX", true}, {u"", u"", true},           {u"abc", u"abd", false},
+        {u"ab", u"abc", false},                 {u"abc", u"ab", false},      {u"abc", u"ABC", false},
+        {u"\u00e9", u"\u00e9", true},           {nullptr, u"", false},       {u"", nullptr, false},
+        {nullptr, nullptr, false},
+    };
+    for (const auto& c : wide) EXPECT_EQ(SameText(c.a, c.b), c.same) << (&c - wide);
+    const struct {
+        const char *a, *b;
+        bool same;
+    } narrow[] = {
+        {"rdmColor", "rdmColor", true}, {"rdmColor", "rdmcolor", false}, {"rdm", "rdmColor", false},
+        {"", "", true},                 {nullptr, "x", false},           {"x", nullptr, false},
+    };
+    for (const auto& c : narrow) EXPECT_EQ(SameText(c.a, c.b), c.same) << (&c - narrow);
+}
+
+TEST(StringsCompare, StartsNoCaseFoldsOnlyAsciiLetters) {
+    const struct {
+        const char *s, *prefix;
+        bool starts;
+    } cases[] = {
+        {"[Office VDLX]", "[OFFICE vdlx]", true},
+        {"Key=1", "key=", true},
+        {"anything", "", true},
+        {"", "", true},
+        {"ab", "abc", false},  // the text ends first
+        {"Keys=1", "key=", false},
+        // Characters 32 apart that are not letters stay different.
+        {"@", "`", false},
+        {"[", "{", false},
+        {"^", "~", false},
+        {nullptr, "", false},
+        {"x", nullptr, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StartsNoCase(c.s, c.prefix), c.starts) << (&c - cases);
+    EXPECT_TRUE(StartsNoCase(u"%SystemRoot%\\x", u"%SYSTEMROOT%"));
+    EXPECT_TRUE(StartsNoCase(u"hkey_LOCAL", u"HKEY_local"));
+    EXPECT_FALSE(StartsNoCase(u"\u00e9t\u00e9", u"\u00c9T\u00c9"));  // only A-Z fold
+    EXPECT_FALSE(StartsNoCase(u"%SYSTEM", u"%SYSTEMROOT%"));
+    EXPECT_FALSE(StartsNoCase(static_cast<const WCHAR*>(nullptr), u""));
+    EXPECT_EQ(WideLength(u"abc"), 3u);
+    EXPECT_EQ(WideLength(u""), 0u);
+    EXPECT_EQ(WideLength(nullptr), 0u);
 }
 
 TEST(StringsConvert, AnsiAndWideAreCutAndTerminated) {

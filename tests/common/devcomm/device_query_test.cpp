@@ -390,8 +390,16 @@ TEST_F(DeviceQueryTest, TheLibraryPlaysOnlyADeviceDescription) {
 }
 
 TEST(DeviceQueryTables, ErrorStatusAndTraySlots) {
-    const std::pair<DWORD, int> errors[] = {{14, 201}, {56, 201}, {10, 202}, {102, 0}, {2, 200}, {5, 200}, {9999, 200}};
+    const std::pair<DWORD, int> errors[] = {
+        {ERROR_OUTOFMEMORY, 201}, {ERROR_TOO_MANY_CMDS, 201}, {ERROR_BAD_ENVIRONMENT, 202}, {ERROR_SEM_IS_SET, 0},
+        {ERROR_SUCCESS, 200},     {ERROR_FILE_NOT_FOUND, 200}, {ERROR_ACCESS_DENIED, 200}, {ERROR_NOT_ENOUGH_MEMORY, 200},
+        {9999, 200},
+    };
     for (auto [e, s] : errors) EXPECT_EQ(BidiErrorStatus(e), s) << e;
+    // The numbers the errors stand for, as the platform documents them.
+    EXPECT_EQ(DWORD(ERROR_BAD_ENVIRONMENT), 10u);
+    EXPECT_EQ(DWORD(ERROR_TOO_MANY_CMDS), 56u);
+    EXPECT_EQ(DWORD(ERROR_SEM_IS_SET), 102u);
     const struct {
         uint32_t code;
         int slot, source;

@@ -214,7 +214,7 @@ TEST_F(PresetInstall, ListedMatchesTheFirstEightCharactersOfTheFileName) {
         {u"C:\\x\\other.rsr", u"Quality one for the glossy", 0, -1},
         {u"C:\\x\\other.rsr", nullptr, 0, -1},
     };
-    ASSERT_EQ(IsFeatureEnabled(16), 1);
+    ASSERT_EQ(IsFeatureEnabled(kSwitchMatchPresetNames), 1);
     for (const Case& c : cases) {
         int index = -1;
         EXPECT_EQ(IsPresetListed(c.companion, c.name, 2, entries.data(), &index), c.listed) << (&c - cases);

@@ -139,7 +139,7 @@ TEST_F(UnitsTest, ChangeWordRules) {
 }
 
 TEST(Units, NameCharacterFilter) {
-    ASSERT_EQ(IsFeatureEnabled(2), 1);  // every module of this build has it
+    ASSERT_EQ(IsFeatureEnabled(kSwitchWideNameCharacters), 1);  // every module of this build has it
     struct Case {
         uint16_t c;
         int kind, accepted;
