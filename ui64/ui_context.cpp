@@ -2,6 +2,7 @@
 #include "ui64/ui_context.h"
 
 #include "common/context/hooks.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/page_table.h"
 #include "ui64/engine/ui_forms.h"
 #include "ui64/engine/ui_start.h"
@@ -28,10 +29,10 @@ constexpr core::ContextForms kUiForms{
     /*pageTable=*/&kModulePageTable,
 };
 
-// The context forms with the module's forms of library setting handlers and
-// its destroy step, which deletes the brushes and frees the chapter buffer of
-// the user interface once the core has freed the feature-module list (a
-// context parked in the cache keeps them).
+// The context forms with the module's forms of library setting handlers, the
+// engine's block of every context (engine_state.h) and the destroy step,
+// which releases what the engine made for the context once the core has
+// freed the feature-module list (a context parked in the cache keeps them).
 const core::ContextForms& UiForms() {
     static const core::ContextForms forms = [] {
         core::ContextForms f = kUiForms;
@@ -40,6 +41,7 @@ const core::ContextForms& UiForms() {
         f.userPaperSize = UiGetPaperMetricSize;
         f.runTransacts = RunRuleActions;
         f.destroyContext = ReleaseUiContextState;
+        f.moduleStateSize = sizeof(EngineState);
         return f;
     }();
     return forms;

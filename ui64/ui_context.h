@@ -27,8 +27,8 @@ core::PrinterContext* CreateContextWithDevmode(HANDLE printer, HANDLE secondHand
 
 // Release: mode 5 destroys at once, the other modes park the context in the
 // cache when it takes it (mode 4: the capabilities table). A context really
-// destroyed loses the brushes and the chapter buffer of its user interface
-// after its feature-module list (the destroy step of the module's forms).
+// destroyed loses what its user interface made and the engine's block after
+// its feature-module list (the destroy step of the module's forms).
 void DestroyContextCore(core::PrinterContext* ctx, uint16_t mode);
 void DestroyContext(core::PrinterContext* ctx);
 void DestroyContextMode(core::PrinterContext* ctx, uint16_t mode);

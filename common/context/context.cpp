@@ -150,6 +150,7 @@ void Destroy(PrinterContext* ctx, bool freeFonts) {
     }
     FreeModuleTable(ctx);
     if (GetContextForms().destroyContext) GetContextForms().destroyContext(ctx);
+    if (w) FreeMemory(w->moduleState);
     FreeMemory(w);
     FreeMemory(ctx);
     ++g_destroyed;
@@ -196,6 +197,11 @@ bool InitWorkArea(PrinterContext* ctx, const PrinterContext* tmpl, uint16_t flag
     w->evaluationStack = nullptr;
     w->pendingBlock = 0;
     w->optionOverrides = nullptr;
+    w->moduleState = nullptr;
+    if (const size_t size = GetContextForms().moduleStateSize) {
+        w->moduleState = AllocZeroed(size);
+        if (!w->moduleState) return false;
+    }
     CachePrinterInfo(printerInfo, ctx);
 
     for (BYTE*& h : w->historyBuffers) {

@@ -130,38 +130,10 @@ struct ContextWorkArea {
     WCHAR installerIniPath[261];
     WCHAR helpFilePath[261];
     WCHAR languageFileVariant[261];
-    // ---- The user-interface engine's state (dialogs, pages and controls) ----
-    uint32_t refreshRequest;      // the next page refresh treats every control as changed
-    uint32_t refreshGuard;        // 1 while a page refresh runs
-    uint32_t layoutPhase;         // 1 from a page's WM_INITDIALOG to its layout message
-    uint16_t rootDialogId;        // first page or dialog initialised in this context
-    uint32_t fileDialogOutcome;   // 5001 save, 5002 import, 5003 delete; 0 before a file dialog
-    uint32_t applyInProgress;     // 1 while PSN_APPLY is handled
-    uint32_t ruleDialogInProgress;
-    const void* ruleDialogNode;   // the FeatureNode whose rule opened the dialog
-    uint32_t lockDataPending;     // lock settings changed, not yet saved
-    uint16_t lastCommand;         // last WM_COMMAND id that reached an engine dialog
-    uint32_t lastCommandMapped;   // the same after the preset-registration mapping
-    uint8_t hideCancelOf1011;     // 1: the Cancel button of page 1011 is hidden
-    HCURSOR handCursor;           // cursor 8000
-    HCURSOR pressedHandCursor;    // cursor 8001
-    HCURSOR savedCursor;
-    uint32_t buttonFaceColor;
-    HBRUSH lockedBrush;           // button face: background of locked owner-drawn controls
-    HBRUSH presetBrush;           // white: background of the preset list
-    HDC paintDc;                  // where a control or item is composed while painted
-    HWND hintWindow;              // the hint popup
-    uint16_t hintControlId;
-    UINT_PTR hintTimer;
-    HWND hintOwner;               // the control window the hint belongs to
-    HMENU helpMenu;               // the context-help popup menu
-    HWND helpMenuWindow;          // the control it was opened for
-    void* uiChapterBuffer;        // (wdmChapterMax + 1) x 38 zero-filled bytes
-    WCHAR scratchText[1025];      // scratch text of the engine and the control handlers
-    uint16_t signedLengthSetting; // the signed length setting whose numeric edit is handled
-    uint32_t itemBackColor;       // background of the list item being drawn
-    uint16_t buttonCaptionId;     // caption string of the button being initialised or drawn
-    uint32_t sheetState;          // files chosen in the last settings-file import (the sheet flag word)
+    // The block the module keeps per context (ContextForms::moduleStateSize
+    // bytes, zero-filled when the context is built, freed when it is
+    // destroyed); null when the module keeps none.
+    void* moduleState;
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

@@ -4,6 +4,7 @@
 // template and the feature-module table with SetModuleHooks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/context/context.h"
@@ -139,8 +140,14 @@ struct ContextForms {
     uint16_t (*runTransacts)(const TransactEntry* first, PrinterContext* ctx) = nullptr;
     // Runs when a context is really destroyed (never when it is parked in the
     // cache), after its feature-module list is freed and before its work area
-    // is: the module releases what it keeps in the work area.
+    // and module state are: the module releases what it keeps there.
     void (*destroyContext)(PrinterContext* ctx) = nullptr;
+    // Bytes of the module's own block of each context (0: none), reached
+    // through the work area's moduleState. The core allocates it zero-filled
+    // with the work area (a context whose block cannot be allocated is not
+    // built) and frees it after the destroy step above, whatever forms are
+    // installed by then.
+    size_t moduleStateSize = 0;
 };
 // Installs a module's forms (null restores the core's). Set at process attach
 // or in a test before contexts are opened.

@@ -142,8 +142,9 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
     GetFreeSizeRange(ctx, tray, orientation, &hi, &lo, lengthFlag);
     lo = GetLengthInUserUnit(ctx, 0, lo);
     hi = GetLengthInUserUnit(ctx, 0, hi);
+    // A paper size limit is a length: it never carries a sign.
     for (auto [value, text] : {std::pair{lo, lowText}, std::pair{hi, highText}}) {
-        FormatFixedPoint(text, metric ? 10 : 100, value, ctx);
+        FormatFixedPoint(text, metric ? 10 : 100, value, false, ctx);
         size_t n = WideLength(text);
         // In 0.1 mm a whole number is shown without its ".0".
         if (metric && n >= 2 && text[n - 1] == TEXT('0')) text[n - 2] = 0;
@@ -387,7 +388,7 @@ void FixDecimalSeparator(WCHAR* text) {
     }
 }
 
-void FormatFixedPoint(WCHAR* buffer, uint32_t scale, int32_t value, PrinterContext* ctx) {
+void FormatFixedPoint(WCHAR* buffer, uint32_t scale, int32_t value, bool withSign, PrinterContext* ctx) {
     if (!buffer) return;
     bool negative = value < 0;
     // The magnitude is formatted in every case; the sign only where allowed.
@@ -400,7 +401,7 @@ void FormatFixedPoint(WCHAR* buffer, uint32_t scale, int32_t value, PrinterConte
     else
         std::snprintf(text, sizeof text, "%u.%0*u", magnitude / kPow[decimals], decimals, magnitude % kPow[decimals]);
     std::basic_string<WCHAR> out;
-    if (negative && AllowsNegativeNumbers(ctx)) out.push_back(TEXT('-'));
+    if (negative && withSign) out.push_back(TEXT('-'));
     AppendAscii(out, text);
     std::memcpy(buffer, out.c_str(), (out.size() + 1) * sizeof(WCHAR));
     if (IsDecimalCommaLanguage(ctx)) FixDecimalSeparator(buffer + (out[0] == TEXT('-') ? 1 : 0));

@@ -41,10 +41,10 @@ int FillTwoPlaceholders(WCHAR* buffer, int size, const WCHAR* format, const WCHA
 // capacity below 1 means the source length plus one.
 WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int capacity);
 char* WideToAnsi(char* buffer, const WCHAR* text, int capacity);
-// Fixed point with as many decimals as the scale has factors of ten; the sign
-// only when the context allows negative numbers (the magnitude always).
-// buffer must hold 32 characters.
-void FormatFixedPoint(WCHAR* buffer, uint32_t scale, int32_t value, PrinterContext* ctx);
+// Fixed point with as many decimals as the scale has factors of ten, with the
+// context's decimal separator; a negative value keeps its sign only when
+// withSign is set (the magnitude always). buffer must hold 32 characters.
+void FormatFixedPoint(WCHAR* buffer, uint32_t scale, int32_t value, bool withSign, PrinterContext* ctx);
 void FixDecimalSeparator(WCHAR* text);
 int GetUserCountryGroup(PrinterContext* ctx);
 void ApplyRegionalDefaults(PrinterContext* ctx);

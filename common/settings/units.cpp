@@ -132,10 +132,6 @@ int32_t SetLengthFromUserUnit(PrinterContext* ctx, uint16_t id, int32_t length) 
     return r;
 }
 
-int AllowsNegativeNumbers(const PrinterContext* ctx) {
-    return (ctx && ctx->workArea && ctx->workArea->signedLengthSetting) ? 1 : 0;
-}
-
 namespace {
 
 // A range in dots as lengths of the unit, rounded inward: the ends never

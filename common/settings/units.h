@@ -32,9 +32,6 @@ int IsMetricUnit(PrinterContext* ctx);
 int32_t GetLengthInUserUnit(PrinterContext* ctx, uint16_t id, int32_t dots);
 // A display-unit length in dots, sign kept; stored into setting id when nonzero.
 int32_t SetLengthFromUserUnit(PrinterContext* ctx, uint16_t id, int32_t length);
-// Nonzero while the numeric edit of a signed length setting is handled (the
-// work area's signedLengthSetting is set).
-int AllowsNegativeNumbers(const PrinterContext* ctx);
 // Limits of wdmFreeSizeWidth (937) and wdmFreeSizeLength (938) in the display
 // unit, rounded inward; 0 (outputs untouched) for any other id.
 int GetCustomSizeLimits(PrinterContext* ctx, uint16_t id, int32_t* minimum, int32_t* maximum);

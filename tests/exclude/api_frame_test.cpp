@@ -186,6 +186,15 @@ TEST_F(ApiTest, ForgedAndStaleHandlesAreRefused) {
     EXPECT_EQ(VDLXDrvGetStatus(again, 9, &r, 1), 32);
 }
 
+TEST_F(ApiTest, ContextCarriesNoUserInterfaceState) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    core::PrinterContext* ctx = ContextOfHandle(h);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->workArea, nullptr);
+    EXPECT_EQ(ctx->workArea->moduleState, nullptr);
+}
+
 TEST_F(ApiTest, LastErrorIsKeptOnlyAboveLevelEight) {
     const int32_t h = Open("P1", 8);
     ASSERT_NE(h, 0);

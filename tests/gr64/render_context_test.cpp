@@ -95,6 +95,13 @@ TEST_F(RenderContext, TwoContextsShareTheModulesPageTable) {
     EXPECT_EQ(b->pageTable, core::GetContextTemplate()->pageTable);
 }
 
+TEST_F(RenderContext, ContextCarriesNoUserInterfaceState) {
+    PrinterContext* c = OpenRendering();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->workArea, nullptr);
+    EXPECT_EQ(c->workArea->moduleState, nullptr);
+}
+
 TEST_F(RenderContext, OpeningAndClosingWritesNothingOfThePrinter) {
     // The first open compiles the changed model description into its cache file.
     core::ReleaseContext(OpenRendering(), core::kReleaseDestroy);

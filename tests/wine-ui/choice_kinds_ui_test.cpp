@@ -26,6 +26,7 @@
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/engine_state.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ protected:
         InitCommonControlsEx(&controls);
         work_ = static_cast<core::ContextWorkArea*>(core::AllocZeroed(sizeof(core::ContextWorkArea)));
         ASSERT_NE(work_, nullptr);
+        work_->moduleState = &engine_;
         ctx_.workArea = work_;
         ASSERT_EQ(core::AllocEvalStack(&ctx_), 0);
         table_ = static_cast<core::SettingTable*>(core::AllocZeroed(sizeof(core::SettingTable)));
@@ -200,6 +202,7 @@ protected:
 
     core::PrinterContext ctx_{};
     core::ContextWorkArea* work_ = nullptr;
+    ui::EngineState engine_{};
     core::SettingTable* table_ = nullptr;
     core::SettingDescriptor* setting_ = nullptr;
     HMODULE resources_ = nullptr;
@@ -526,12 +529,12 @@ TEST_F(ChoiceUi, ButtonsTakeTheirCaptions) {
     SetWindowTextW(static_cast<HWND>(plain->window), L"Edit...");
     EXPECT_EQ(ui::CtlButtonInit(&ctx_, &page_, plain), 1);
     EXPECT_EQ(WindowText(static_cast<HWND>(plain->window)), L"Edit...");
-    EXPECT_EQ(work_->buttonCaptionId, 0);
+    EXPECT_EQ(engine_.buttonCaptionId, 0);
     ControlDescriptor* pictured = AddControl(L"BUTTON", BS_OWNERDRAW, 2038, 21, nullptr);
     SetWindowTextW(static_cast<HWND>(pictured->window), L"Save...");
     EXPECT_EQ(ui::CtlButtonInit(&ctx_, &page_, pictured), 1);
     EXPECT_EQ(WindowText(static_cast<HWND>(pictured->window)), L"");
-    EXPECT_EQ(work_->buttonCaptionId, 0);
+    EXPECT_EQ(engine_.buttonCaptionId, 0);
     ControlDescriptor* two = AddControl(L"BUTTON", BS_PUSHBUTTON, 170, 24, nullptr);
     ui::ButtonCaptionExtra caption{ui::ButtonCaptionExtra::kTag, 13137, 13139, 0, 1};
     two->extraData = &caption;
@@ -639,9 +642,9 @@ TEST_F(ChoiceUi, OwnerDrawnComboDrawsTheItemText) {
         draw.hDC = dc;
         const COLORREF before = GetBkColor(dc);
         EXPECT_EQ(ui::CtlComboDrawItem(&ctx_, &page_, combo, WM_DRAWITEM, 195, reinterpret_cast<LPARAM>(&draw)), 1);
-        EXPECT_STREQ(work_->scratchText, item == 0 ? L"Alpha" : L"Charlie");
+        EXPECT_STREQ(engine_.scratchText, item == 0 ? L"Alpha" : L"Charlie");
         EXPECT_EQ(GetBkColor(dc), before);
-        EXPECT_EQ(work_->paintDc, nullptr);
+        EXPECT_EQ(engine_.paintDc, nullptr);
     }
     EXPECT_EQ(ui::CtlComboDrawItem(&ctx_, &page_, combo, WM_MEASUREITEM, 195, 0), 0);
     ReleaseDC(window, dc);
@@ -711,7 +714,7 @@ TEST_F(PresetListUi, PreviewLeavesTheSettingsAndTheHistoryAlone) {
     draw.hDC = dc;
     EXPECT_EQ(ui::CtlPresetListDraw(&ctx_, &page_, list, WM_DRAWITEM, 201, reinterpret_cast<LPARAM>(&draw)), 1);
     ReleaseDC(window, dc);
-    EXPECT_STREQ(work_->scratchText, L"Draft");  // the preset's name was drawn
+    EXPECT_STREQ(engine_.scratchText, L"Draft");  // the preset's name was drawn
 
     EXPECT_EQ(core::GetSettingOptionValue(&ctx_, core::sid::rdmWmID), 5u);
     EXPECT_EQ(stamp->flags, flags);

@@ -12,6 +12,7 @@
 #include "common/model/model_records.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_window.h"
+#include "ui64/engine/engine_state.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ protected:
         // Wine makes no window without a display.
         if (!dialog_) GTEST_SKIP() << "no window system here (error " << GetLastError() << ")";
         workArea_ = std::make_unique<core::ContextWorkArea>();
+        workArea_->moduleState = engine_.get();
         ctx_.workArea = workArea_.get();
         page_.pageId = 1001;
         page_.window = dialog_;
@@ -96,6 +98,7 @@ protected:
 
     HWND dialog_ = nullptr;
     std::unique_ptr<core::ContextWorkArea> workArea_;
+    std::unique_ptr<ui::EngineState> engine_ = std::make_unique<ui::EngineState>();
     PrinterContext ctx_{};
     std::vector<ControlDescriptor> controls_ = std::vector<ControlDescriptor>(8);
     PageDescriptor page_{};

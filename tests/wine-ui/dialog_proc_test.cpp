@@ -16,6 +16,7 @@
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/sheet_hosting.h"
 
@@ -82,7 +83,7 @@ TEST_F(EngineDialogTest, OverflowingChildrenAreScaledIntoTheClientArea) {
     HWND dialog = OpenDialog(1501);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(rows_[1].window, dialog);
-    EXPECT_EQ(ctx_->workArea->layoutPhase, 1u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->layoutPhase, 1u);
     EXPECT_FALSE(IsWindowEnabled(dialog));
     // Before the layout message: the extent of the children.
     RECT client;
@@ -110,7 +111,7 @@ TEST_F(EngineDialogTest, OverflowingChildrenAreScaledIntoTheClientArea) {
         // Children that are no control row are shown by the layout.
         EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, ids[i]), GWL_STYLE) & WS_VISIBLE);
     }
-    EXPECT_EQ(ctx_->workArea->layoutPhase, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->layoutPhase, 0u);
     EXPECT_TRUE(IsWindowEnabled(dialog));
     DestroyWindow(dialog);
 }
@@ -136,6 +137,42 @@ TEST_F(EngineDialogTest, LayoutClearsTheChangeMarks) {
     DestroyWindow(dialog);
 }
 
+// What the engine made for a context goes when the context goes, once: the
+// brushes of a prepared page, the help menu and the hint popup are destroyed,
+// the chapter buffer freed and every handle cleared, so that a second release
+// finds nothing to release.
+TEST_F(EngineDialogTest, WhatTheEngineMadeIsReleasedOnce) {
+    HWND dialog = OpenDialog(1502);
+    ASSERT_NE(dialog, nullptr);
+    DestroyWindow(dialog);
+    ui::EngineState* state = ui::EngineStateOf(ctx_);
+    ASSERT_NE(state, nullptr);
+    const HBRUSH locked = state->lockedBrush, preset = state->presetBrush;
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(preset, nullptr);
+    // The sample context uses no HTML help and shows no hints: the menu and
+    // the popup are made here as the engine makes them.
+    state->helpMenu = CreatePopupMenu();
+    const HMENU menu = state->helpMenu;
+    ASSERT_NE(menu, nullptr);
+    state->hintWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND hint = state->hintWindow;
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(state->uiChapterBuffer, nullptr);
+
+    ui::ReleaseUiContextState(ctx_);
+    EXPECT_EQ(GetObjectType(locked), 0u);
+    EXPECT_EQ(GetObjectType(preset), 0u);
+    EXPECT_FALSE(IsMenu(menu));
+    EXPECT_FALSE(IsWindow(hint));
+    EXPECT_EQ(state->lockedBrush, nullptr);
+    EXPECT_EQ(state->presetBrush, nullptr);
+    EXPECT_EQ(state->helpMenu, nullptr);
+    EXPECT_EQ(state->hintWindow, nullptr);
+    EXPECT_EQ(state->uiChapterBuffer, nullptr);
+    // Released again by the fixture's teardown: nothing left to release.
+}
+
 TEST_F(EngineDialogTest, ApplyWithoutRefusalAcceptsTheSheet) {
     HWND dialog = OpenDialog(1502);
     ASSERT_NE(dialog, nullptr);
@@ -146,7 +183,7 @@ TEST_F(EngineDialogTest, ApplyWithoutRefusalAcceptsTheSheet) {
     SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
     EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), PSNRET_NOERROR);
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
-    EXPECT_EQ(ctx_->workArea->applyInProgress, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->applyInProgress, 0u);
     // Reset of the sheet takes the acceptance back.
     NMHDR reset{dialog, 0, UINT(PSN_RESET)};
     SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset));
@@ -371,7 +408,7 @@ TEST_F(EngineDialogTest, SheetOkLeavesTheAcceptedFlag) {
     PropertySheetW(&header);
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
     // The first page shown is the root page of the context.
-    EXPECT_EQ(ctx_->workArea->rootDialogId, 1600);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->rootDialogId, 1600);
 }
 
 }  // namespace

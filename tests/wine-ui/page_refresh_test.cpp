@@ -20,6 +20,7 @@
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
 
@@ -151,7 +152,7 @@ TEST_F(PageRefreshWindows, RulesDisableAndHide) {
     EXPECT_TRUE(Visible(kThird));
     EXPECT_TRUE(Enabled(kThird));
     EXPECT_EQ(rows_[kThird].state, 0);
-    EXPECT_EQ(ctx_->workArea->refreshGuard, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->refreshGuard, 0u);
 }
 
 // A combo or list box that the model gives no options (no rule node) and

@@ -96,13 +96,14 @@ uint16_t GetItemHintId(const ControlDescriptor* control, uint16_t itemValue) {
 }
 
 void LoadButtonCaptionId(PrinterContext* ctx, const ControlDescriptor* control) {
-    if (!ctx || !ctx->workArea) return;
+    EngineState* state = EngineStateOf(ctx);
+    if (!state) return;
     const ButtonCaptionRow* row = control ? FindButtonCaptionRow(control->controlId) : nullptr;
-    ctx->workArea->buttonCaptionId = row ? row->captionId : 0;
+    state->buttonCaptionId = row ? row->captionId : 0;
 }
 
 void ClearButtonCaptionId(PrinterContext* ctx) {
-    if (ctx && ctx->workArea) ctx->workArea->buttonCaptionId = 0;
+    if (EngineState* state = EngineStateOf(ctx)) state->buttonCaptionId = 0;
 }
 
 // ---- text ----------------------------------------------------------------------------
@@ -343,9 +344,10 @@ LRESULT CtlRadioCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 // ---- buttons ---------------------------------------------------------------------------
 
 LRESULT CtlButtonInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
-    if (!ctx || !ctx->workArea || !control) return 1;
+    EngineState* state = EngineStateOf(ctx);
+    if (!state || !control) return 1;
     LoadButtonCaptionId(ctx, control);
-    const uint16_t id = ctx->workArea->buttonCaptionId;
+    const uint16_t id = state->buttonCaptionId;
     // A button whose face shows a picture instead of a caption has none; one
     // the system draws keeps the caption of its template, or it would show
     // a blank face.

@@ -108,16 +108,17 @@ void DrawItemText(const DRAWITEMSTRUCT* item, int x, const WCHAR* text, const SI
 }
 
 // Grey text one item height in from the left and a picture in the square at
-// the left (composed in the work area's paint DC for the call).
+// the left (composed in the engine's paint DC for the call).
 void DrawItemWithPicture(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control,
                          const DRAWITEMSTRUCT* item, const WCHAR* text, const SIZE& extent, uint32_t pictureId) {
     const RECT& r = item->rcItem;
     const int height = r.bottom - r.top;
     DrawItemText(item, r.left + height, text, extent);
     RECT square{r.left, r.top, r.left + height, r.bottom};
-    ctx->workArea->paintDc = item->hDC;
+    EngineState* state = EngineStateOf(ctx);
+    state->paintDc = item->hDC;
     DrawItemPicture(ctx, page, control, item->hDC, &square, pictureId, 1);
-    ctx->workArea->paintDc = nullptr;
+    state->paintDc = nullptr;
 }
 
 void DrawFocusIfAny(const DRAWITEMSTRUCT* item) {
@@ -295,11 +296,12 @@ LRESULT CtlComboCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 
 LRESULT CtlComboDrawItem(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM,
                          LPARAM lParam) {
-    if (!ctx || !ctx->workArea || !control) return 0;
+    EngineState* state = EngineStateOf(ctx);
+    if (!state || !control) return 0;
     const DRAWITEMSTRUCT* item = DrawItemOf(control, message, lParam);
     if (!item) return 0;
     if (IsDrawOrSelect(item)) {
-        WCHAR* text = ctx->workArea->scratchText;
+        WCHAR* text = state->scratchText;
         text[0] = 0;
         HDC dc = item->hDC;
         const COLORREF oldBack = SetBkColor(dc, GetSysColor(BackColorIndex(control, item)));
@@ -332,12 +334,13 @@ LRESULT CtlOwnerListInit(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 
 LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM,
                          LPARAM lParam) {
-    if (!ctx || !ctx->workArea || !control) return 0;
+    EngineState* state = EngineStateOf(ctx);
+    if (!state || !control) return 0;
     if (message == WM_CTLCOLORLISTBOX) {
         if (reinterpret_cast<HWND>(lParam) != WindowOf(control)) return 0;
         if (control->kind != 50 && control->kind != 47) return 0;
-        HBRUSH brush = IsRuleDisabled(control) ? ctx->workArea->lockedBrush
-                       : control->kind == 50   ? ctx->workArea->presetBrush
+        HBRUSH brush = IsRuleDisabled(control) ? state->lockedBrush
+                       : control->kind == 50   ? state->presetBrush
                                                : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         return AnswerBrush(page, brush);
     }
@@ -352,10 +355,10 @@ LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     const COLORREF oldText = GetTextColor(dc);
     const COLORREF oldBack = SetBkColor(dc, back);
     if (control->flags & kCtlFlagPictureItems) {
-        const uint32_t saved = ctx->workArea->itemBackColor;
-        ctx->workArea->itemBackColor = back;
+        const uint32_t saved = state->itemBackColor;
+        state->itemBackColor = back;
         DrawItemPicture(ctx, page, control, dc, &r, uint32_t(item->itemData), 9);
-        ctx->workArea->itemBackColor = saved;
+        state->itemBackColor = saved;
     } else {
         WCHAR text[kTextChars];
         ReadItemText(kListMessages, WindowOf(control), int(item->itemID), text);
@@ -369,7 +372,8 @@ LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 
 LRESULT CtlOwnerListDraw2(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                           WPARAM wParam, LPARAM lParam) {
-    if (!ctx || !ctx->workArea || !control) return 0;
+    EngineState* state = EngineStateOf(ctx);
+    if (!state || !control) return 0;
     HWND window = WindowOf(control);
     if (message == WM_LBUTTONUP || (message == WM_CHAR && wParam == WPARAM(' '))) {
         const LRESULT selected = SendMessageW(window, LB_GETCURSEL, 0, 0);
@@ -383,7 +387,7 @@ LRESULT CtlOwnerListDraw2(PrinterContext* ctx, PageDescriptor* page, ControlDesc
     }
     if (message == WM_CTLCOLORLISTBOX) {
         if (reinterpret_cast<HWND>(lParam) != window) return 0;
-        return AnswerBrush(page, IsRuleDisabled(control) ? ctx->workArea->lockedBrush
+        return AnswerBrush(page, IsRuleDisabled(control) ? state->lockedBrush
                                                          : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     const DRAWITEMSTRUCT* item = DrawItemOf(control, message, lParam);
@@ -454,11 +458,11 @@ LRESULT CtlPresetListCommand(PrinterContext* ctx, PageDescriptor* page, ControlD
 
 LRESULT CtlPresetListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM,
                           LPARAM lParam) {
-    if (!ctx || !ctx->workArea || !control) return 0;
+    EngineState* w = EngineStateOf(ctx);
+    if (!w || !control) return 0;
     const DRAWITEMSTRUCT* item = DrawItemOf(control, message, lParam);
     if (!item) return 0;
     if (int(item->itemID) >= 0 && IsDrawOrSelect(item)) {
-        core::ContextWorkArea* w = ctx->workArea;
         HWND list = WindowOf(control);
         PreviewSnapshot snapshot(ctx);
         if (snapshot.Taken()) {

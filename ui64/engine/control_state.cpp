@@ -188,14 +188,20 @@ uint16_t ResolveAlertAnswer(const FeatureNode*, const AlertEntry* alert, int ans
 }
 
 void MarkSignedLengthSetting(PrinterContext* ctx, const ControlDescriptor* control) {
-    if (!ctx || !ctx->workArea || !control || !control->setting) return;
+    EngineState* state = EngineStateOf(ctx);
+    if (!state || !control || !control->setting) return;
     const auto id = uint16_t(control->setting->id);
     if (id == core::sid::rdmAjstPosVer || id == core::sid::rdmAjstPosHor || id == core::sid::rdmCutPosAdjst)
-        ctx->workArea->signedLengthSetting = id;
+        state->signedLengthSetting = id;
 }
 
 void ClearSignedLengthSetting(PrinterContext* ctx) {
-    if (ctx && ctx->workArea) ctx->workArea->signedLengthSetting = 0;
+    if (EngineState* state = EngineStateOf(ctx)) state->signedLengthSetting = 0;
+}
+
+int AllowsNegativeNumbers(const PrinterContext* ctx) {
+    const EngineState* state = EngineStateOf(ctx);
+    return state && state->signedLengthSetting ? 1 : 0;
 }
 
 void FocusPageControl(PageDescriptor* page, uint16_t controlId) {

@@ -95,10 +95,13 @@ uint16_t ResolveAlertAnswer(const FeatureNode* feature, const AlertEntry* alert,
 
 // Settings whose numeric edits take a minus sign: rdmAjstPosVer,
 // rdmAjstPosHor and rdmCutPosAdjst. Marking a control bound to one of them
-// stores its id in the work area (AllowsNegativeNumbers answers nonzero
+// stores its id in the engine's state (AllowsNegativeNumbers answers nonzero
 // then); any other control leaves the mark as it is.
 void MarkSignedLengthSetting(PrinterContext* ctx, const ControlDescriptor* control);
 void ClearSignedLengthSetting(PrinterContext* ctx);
+// Nonzero while the numeric edit of a signed length setting is handled (a
+// signed length setting is marked).
+int AllowsNegativeNumbers(const PrinterContext* ctx);
 
 // The one window call of this area: gives the keyboard focus to the control
 // with the id on the page's dialog window (nothing without a window).

@@ -179,13 +179,16 @@ void FormatSettingValueText(PrinterContext* ctx, uint16_t symbol, WCHAR* buffer,
 }
 
 void ClearSheetFlag(PrinterContext* ctx) {
-    if (ctx && ctx->workArea) ctx->workArea->sheetState = 0;
+    if (EngineState* state = EngineStateOf(ctx)) state->sheetState = 0;
 }
 
-uint32_t GetSheetFlag(PrinterContext* ctx) { return ctx && ctx->workArea ? ctx->workArea->sheetState : 0; }
+uint32_t GetSheetFlag(PrinterContext* ctx) {
+    const EngineState* state = EngineStateOf(ctx);
+    return state ? state->sheetState : 0;
+}
 
 void SetSheetFlag(PrinterContext* ctx, uint32_t value) {
-    if (ctx && ctx->workArea) ctx->workArea->sheetState = value;
+    if (EngineState* state = EngineStateOf(ctx)) state->sheetState = value;
 }
 
 uint32_t GetUserInfoPresence(PrinterContext* ctx, uint32_t mask) {

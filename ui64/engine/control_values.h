@@ -1,6 +1,6 @@
 // Setting values at the controls: accessors that start from a control or a
 // control id instead of a setting id, the display text of a setting value
-// (settings summary, value labels), the sheet word of the work area, and the
+// (settings summary, value labels), the sheet word of the engine's state, and the
 // small value tests of the device-capability queries and the print-type
 // module.
 #pragma once
@@ -46,7 +46,7 @@ void FormatSettingValueText(PrinterContext* ctx, uint16_t symbol, WCHAR* buffer,
 // The pick-list display remap (common/settings/display_remap.h).
 using core::RemapDisplayValue;
 
-// The sheet word of the work area: the number of files chosen in the last
+// The sheet word of the engine's state: the number of files chosen in the last
 // settings-file import.
 void ClearSheetFlag(PrinterContext* ctx);
 uint32_t GetSheetFlag(PrinterContext* ctx);

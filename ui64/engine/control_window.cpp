@@ -20,7 +20,6 @@ namespace ui {
 
 namespace {
 
-using core::ContextWorkArea;
 using core::FeatureNode;
 using core::NumericValueBlock;
 using core::StringValueBlock;
@@ -108,8 +107,8 @@ int AnsiLength(const WCHAR* text) {
     return int(std::strlen(buffer));
 }
 
-// The edit's text without its selected range, in the work area's scratch text.
-const WCHAR* TextWithoutSelection(ContextWorkArea* wa, HWND window) {
+// The edit's text without its selected range, in the engine's scratch text.
+const WCHAR* TextWithoutSelection(EngineState* wa, HWND window) {
     WCHAR* text = wa->scratchText;
     const int capacity = int(sizeof wa->scratchText / sizeof wa->scratchText[0]);
     int length = GetWindowTextW(window, text, capacity);
@@ -132,7 +131,7 @@ bool TextCharAllowed(PrinterContext* ctx, ControlDescriptor* control, HWND windo
         if (!alnum && c != 8) return false;
     }
     if (c == 8) return true;
-    const int length = AnsiLength(TextWithoutSelection(ctx->workArea, window));
+    const int length = AnsiLength(TextWithoutSelection(EngineStateOf(ctx), window));
     const WCHAR one[2] = {c, 0};
     return TextCapacity(control) >= length + AnsiLength(one);
 }
@@ -143,7 +142,7 @@ bool PasteAllowed(PrinterContext* ctx, ControlDescriptor* control, HWND window) 
     DWORD start = 0, end = 0;
     SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     if (start < end) return true;
-    ContextWorkArea* wa = ctx->workArea;
+    EngineState* wa = EngineStateOf(ctx);
     const int capacity = int(sizeof wa->scratchText / sizeof wa->scratchText[0]);
     const int length = GetWindowTextW(window, wa->scratchText, capacity);
     wa->scratchText[length > 0 ? length : 0] = 0;
@@ -380,7 +379,7 @@ bool CoveredAt(PageDescriptor* page, ControlDescriptor* control, POINT screen) {
     return false;
 }
 
-bool ShowsHandCursor(const ContextWorkArea* wa) {
+bool ShowsHandCursor(const EngineState* wa) {
     HCURSOR now = GetCursor();
     return now && (now == wa->handCursor || now == wa->pressedHandCursor);
 }
@@ -390,7 +389,7 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
                 LPARAM lParam) {
     const POINT screen = PointOf(lParam);
     if (CoveredAt(page, control, screen)) return CallSaved(control, window, WM_NCHITTEST, wParam, lParam);
-    ContextWorkArea* wa = ctx->workArea;
+    EngineState* wa = EngineStateOf(ctx);
     bool hot = false;
     if (!IsHidden(control) && !IsLocked(control)) {
         if ((control->kind == kKindOwnerList && control->controlId != kInstalledOptionsList) ||
@@ -442,7 +441,7 @@ bool PaintOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
         ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
     }
-    ContextWorkArea* wa = ctx->workArea;
+    EngineState* wa = EngineStateOf(ctx);
     wa->paintDc = dc;
     if (control->kind == kKindPicture) {
         DrawOwnControl(ctx, page, control, false);
@@ -469,7 +468,7 @@ int NumericCharAllowed(PrinterContext* ctx, WPARAM character) {
     const unsigned c = unsigned(character & 0xFF);
     if ((c >= '0' && c <= '9') || c == 8) return 1;
     if (c == (core::IsDecimalCommaLanguage(ctx) ? unsigned(',') : unsigned('.'))) return 1;
-    if (c == '-' && core::AllowsNegativeNumbers(ctx)) return 1;
+    if (c == '-' && AllowsNegativeNumbers(ctx)) return 1;
     return 0;
 }
 
@@ -478,10 +477,10 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (!control) return 0;
     HWND parent = GetParent(window);
     auto* ctx = reinterpret_cast<PrinterContext*>(GetWindowLongPtrW(parent, DWLP_USER));
-    PageDescriptor* page = ctx && ctx->workArea ? FindPageByWindow(ctx, parent) : nullptr;
+    EngineState* wa = EngineStateOf(ctx);
+    PageDescriptor* page = wa ? FindPageByWindow(ctx, parent) : nullptr;
     if (!page) return CallSaved(control, window, message, wParam, lParam);
     if (DispatchControlEvent(ctx, page, control, message, wParam, lParam) == 1) return 0;
-    ContextWorkArea* wa = ctx->workArea;
 
     switch (message) {
         case WM_CHAR:

@@ -83,7 +83,7 @@ void PaintHint(PrinterContext* ctx) { (void)ctx; }
 
 // The hint popup goes away with its pending timer.
 void HideHint(PrinterContext* ctx, HWND dialog) {
-    core::ContextWorkArea* w = Work(ctx);
+    EngineState* w = EngineStateOf(ctx);
     if (!w) return;
     if (w->hintTimer) {
         KillTimer(dialog, w->hintTimer);
@@ -344,7 +344,7 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
 void ApplyDevicePageLocks(PrinterContext* ctx) { (void)ctx; }
 
 void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
-    core::ContextWorkArea* w = Work(ctx);
+    EngineState* w = EngineStateOf(ctx);
     const bool document = page->flags & kPageDocumentSheet;
     const bool device = page->flags & kPageDeviceSheet;
     const bool buildTwo = core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks);
@@ -384,37 +384,38 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
 // notification goes on to the control loop.
 int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     core::ContextWorkArea* w = Work(ctx);
-    w->applyInProgress = 1;
+    EngineState* state = EngineStateOf(ctx);
+    state->applyInProgress = 1;
     HWND sheet = GetParent(window);
     if (kPresetRegistrationAvailable && (core::GetChangeFlags(ctx) & kChangePresetSheet)) {
         // The nested preset sheet registers instead of applying.
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
         const UINT command = GetDlgItem(sheet, kCmdOverwritePreset) ? kCmdOverwritePreset : kCmdRegisterPreset;
         PostMessageW(window, WM_COMMAND, command, 0);
-        w->applyInProgress = 0;
+        state->applyInProgress = 0;
         return 1;
     }
     if (PageRuleRefuses(ctx, page)) {
         HWND current = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
         RefreshPage(ctx, FindPageByWindow(ctx, current), 1);
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
-        w->applyInProgress = 0;
+        state->applyInProgress = 0;
         return 1;
     }
     SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_NOERROR);
     w->dialogAccepted = 1;
-    if (page && page->pageId == w->rootDialogId &&
+    if (page && page->pageId == state->rootDialogId &&
         ((page->flags & (kPageDocumentSheet | kPageDeviceSheet)) ||
          ((page->flags & kPageFlagPresetSheet) && core::GetSettingValue(ctx, sid::rdmPresentUIMode) != 1)))
         SheetLevelApply(ctx, page, window);
-    w->applyInProgress = 0;
+    state->applyInProgress = 0;
     return 0;
 }
 
 // ---- hint timer and help menu --------------------------------------------------------------
 
 void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
-    core::ContextWorkArea* w = Work(ctx);
+    EngineState* w = EngineStateOf(ctx);
     if (w->hintTimer) {
         KillTimer(window, w->hintTimer);
         w->hintTimer = 0;
@@ -438,7 +439,7 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
 
 // Opens the help menu for a child when it is a shown control row with a help id.
 void OfferHelpMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, HWND child, int x, int y) {
-    core::ContextWorkArea* w = Work(ctx);
+    EngineState* w = EngineStateOf(ctx);
     ControlDescriptor* row = FindControlByWindow(ctx, page, child);
     if (!row || HideState(row) || !row->stringId || !w->helpMenu) return;
     w->helpMenuWindow = child;
@@ -460,7 +461,7 @@ void ContextMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, WPARAM 
 }
 
 void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
-    core::ContextWorkArea* w = Work(ctx);
+    EngineState* w = EngineStateOf(ctx);
     if (UseHtmlHelp(ctx) && !w->helpMenu) {
         w->helpMenu = CreatePopupMenu();
         WCHAR text[256];
@@ -488,7 +489,7 @@ void InitDialogWindow(PrinterContext* ctx, PageDescriptor* page, HWND window) {
 // under the pointer.
 INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT message, WPARAM wParam,
                      LPARAM lParam) {
-    core::ContextWorkArea* w = Work(ctx);
+    EngineState* w = EngineStateOf(ctx);
     ControlDescriptor* row = nullptr;
     if (HWND capture = GetCapture()) row = FindControlByWindow(ctx, page, capture);
     if (!row) {
@@ -581,7 +582,8 @@ int IsFileDialogPage(const PageDescriptor* page) {
 }
 
 void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPARAM lParam, int force) {
-    if (!ctx || !ctx->workArea) return;
+    EngineState* state = EngineStateOf(ctx);
+    if (!state) return;
     bool clear = force != 0;
     if (message == WM_COMMAND) {
         const UINT id = LOWORD(wParam);
@@ -591,8 +593,8 @@ void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPAR
         clear = clear || int(code) == int(PSN_APPLY) || int(code) == int(PSN_RESET);
     }
     if (!clear) return;
-    ctx->workArea->ruleDialogInProgress = 0;
-    ctx->workArea->ruleDialogNode = nullptr;
+    state->ruleDialogInProgress = 0;
+    state->ruleDialogNode = nullptr;
 }
 
 int PageRuleRefuses(PrinterContext* ctx, PageDescriptor* page) {
@@ -665,7 +667,7 @@ void LayoutDialog(PrinterContext* ctx, HWND window) {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (!FindControlByWindow(ctx, page, child)) ShowWindow(child, SW_SHOW);
     EnableWindow(window, TRUE);
-    if (ctx && ctx->workArea) ctx->workArea->layoutPhase = 0;
+    if (EngineState* state = EngineStateOf(ctx)) state->layoutPhase = 0;
     ClearChangeMarks(ctx);
     RefreshPage(ctx, page, 1);
 }
@@ -681,18 +683,20 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (message == WM_INITDIALOG) {
         ctx = reinterpret_cast<PrinterContext*>(lParam);
         SetWindowLongPtrW(window, DWLP_USER, lParam);
-        if (!ctx || !ctx->workArea) return 1;
+        EngineState* state = EngineStateOf(ctx);
+        if (!state) return 1;
         page = core::FindPage(ctx->pageTable, int16_t(ctx->activeDialogId));
         if (page) page->window = window;
-        if (ctx->workArea->rootDialogId == 0) ctx->workArea->rootDialogId = uint16_t(ctx->activeDialogId);
+        if (state->rootDialogId == 0) state->rootDialogId = uint16_t(ctx->activeDialogId);
         InitUiContext(ctx, nullptr);
     } else {
         ctx = ContextOf(window);
-        if (!ctx || !ctx->workArea) return 0;
+        if (!EngineStateOf(ctx)) return 0;
         page = FindPageByWindow(ctx, window);
     }
     core::ContextWorkArea* w = ctx->workArea;
-    if (message == WM_COMMAND) w->lastCommand = LOWORD(wParam);
+    EngineState* state = EngineStateOf(ctx);
+    if (message == WM_COMMAND) state->lastCommand = LOWORD(wParam);
     ClearConflictOnClose(ctx, message, wParam, lParam, 0);
     if (DispatchControlEvent(ctx, page, nullptr, message, wParam, lParam)) {
         RefreshPage(ctx, page, 0);
@@ -728,13 +732,13 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         const UINT id = LOWORD(wParam);
         ControlDescriptor* row = RowOf(page, int(id));
         const UINT command = (row && (row->flags & kFlagSendsRegister)) ? kCmdRegisterPreset : id;
-        if (core::IsFeatureEnabled(core::kSwitchVerifyingFileDialogs)) w->lastCommandMapped = command;
+        if (core::IsFeatureEnabled(core::kSwitchVerifyingFileDialogs)) state->lastCommandMapped = command;
         switch (command) {
         case IDHELP:
             ShowPageHelp(ctx, page, window);
             return 0;
         case kCmdHelpItem:
-            ShowControlHelp(window, w->helpMenuWindow, WM_CONTEXTMENU);
+            ShowControlHelp(window, state->helpMenuWindow, WM_CONTEXTMENU);
             return 0;
         case kCmdPressOk:
             PostMessageW(GetParent(window), PSM_PRESSBUTTON, PSBTN_OK, 0);

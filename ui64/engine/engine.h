@@ -2,8 +2,8 @@
 // procedure, the page refresh, the control kinds and the value change share.
 // Every dialog and property page finds its context through the dialog
 // window's DWLP_USER value; every subclassed control finds its control row
-// through its GWLP_USERDATA value. The engine's state lives in the context's
-// work area (common/context/context.h, "user-interface engine's state").
+// through its GWLP_USERDATA value. The engine's state lives in the module's
+// block of the context (engine_state.h).
 //
 // Each area of the engine declares its operations in its own header beside
 // this one:
@@ -28,6 +28,7 @@
 #include "common/settings/page_table.h"
 #include "common/settings/setting_table.h"
 #include "platform/win32.h"
+#include "ui64/engine/engine_state.h"
 
 namespace ui {
 

@@ -196,7 +196,8 @@ HWND ShowWaitDialog(PrinterContext* ctx, HWND, uint16_t stringId) {
     if (!dialog) return nullptr;
     const WCHAR* name = core::GetPrinterName(ctx);
     SetWindowTextW(dialog, name ? name : TEXT(""));
-    WCHAR* text = ctx->workArea ? ctx->workArea->scratchText : nullptr;
+    EngineState* state = EngineStateOf(ctx);
+    WCHAR* text = state ? state->scratchText : nullptr;
     if (text) {
         core::LoadResourceString(ctx, stringId, text, 1025, 1);
         SetDlgItemTextW(dialog, kWaitDialogTextItem, text);

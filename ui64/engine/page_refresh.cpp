@@ -334,13 +334,14 @@ uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDesc
                 if (entry.controlIds[k] == control->controlId) hide = 1;
         }
     }
-    if (ctx->workArea && ctx->workArea->hideCancelOf1011 == 1 && cancelOf1011) hide = 1;
+    const EngineState* state = EngineStateOf(ctx);
+    if (state && state->hideOptionsCancel == 1 && cancelOf1011) hide = 1;
     return hide;
 }
 
 void RefreshPage(PrinterContext* ctx, PageDescriptor* page, int allChanged) {
-    if (!ctx || !page || !ctx->workArea || !ctx->settingTable) return;
-    core::ContextWorkArea* work = ctx->workArea;
+    EngineState* work = EngineStateOf(ctx);
+    if (!work || !page || !ctx->settingTable) return;
     if (work->layoutPhase) return;
     HWND focus = GetFocus();
     if (work->refreshGuard) return;

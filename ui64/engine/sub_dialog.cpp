@@ -69,7 +69,8 @@ INT_PTR RunModal(PrinterContext* ctx, HMODULE library, uint16_t pageId, HWND own
     const INT_PTR result = DialogBoxParamW(library, MAKEINTRESOURCEW(pageId), owner, EngineDialogProc,
                                            reinterpret_cast<LPARAM>(ctx));
     page->runWord = 0;
-    if (ctx->workArea->rootDialogId == pageId) ctx->workArea->rootDialogId = 0;
+    EngineState* state = EngineStateOf(ctx);
+    if (state && state->rootDialogId == pageId) state->rootDialogId = 0;
     return result;
 }
 
@@ -78,7 +79,7 @@ INT_PTR RunFileDialogPage(PrinterContext* ctx, PageDescriptor* page, HWND owner)
     // built yet: the page is not shown, it counts as cancelled and the
     // settings roll back, so nothing is reported saved or imported.
     (void)page, (void)owner;
-    ctx->workArea->fileDialogOutcome = 0;
+    if (EngineState* state = EngineStateOf(ctx)) state->fileDialogOutcome = 0;
     return 0;
 }
 

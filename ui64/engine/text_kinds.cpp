@@ -71,7 +71,7 @@ void UnitText(PrinterContext* ctx, const NumericValueBlock* block, WCHAR* out) {
 void FormatNumberWithUnit(PrinterContext* ctx, int32_t value, int32_t scale, const WCHAR* unit, WCHAR* out,
                           int capacity) {
     WCHAR number[32] = {};
-    core::FormatFixedPoint(number, uint32_t(scale < 0 ? 0 : scale), value, ctx);
+    core::FormatFixedPoint(number, uint32_t(scale < 0 ? 0 : scale), value, AllowsNegativeNumbers(ctx) != 0, ctx);
     CopyText(out, number, capacity);
     const int used = int(core::WideLength(out));
     CopyText(out + used, unit, capacity - used);
@@ -292,9 +292,10 @@ LRESULT CtlEditInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* con
 void CtlEditRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
     const auto* extra = static_cast<const uint16_t*>(control->extraData);
     if (extra && *extra == kChoiceRefusalTag) return;
-    if (!control->setting) return;
+    EngineState* state = EngineStateOf(ctx);
+    if (!control->setting || !state) return;
     HWND edit = WindowOf(control);
-    WCHAR* text = ctx->workArea->scratchText;
+    WCHAR* text = state->scratchText;
     text[0] = 0;
     if (HasStorage(control)) {
         ReadSettingText(ctx, control, text);
@@ -444,7 +445,7 @@ LRESULT CtlNumericCommand(PrinterContext* ctx, PageDescriptor*, ControlDescripto
         if (length) {
             const bool metric = core::IsMetricUnit(ctx) != 0;
             const int32_t integerPart = ParseDisplayNumber(text, 0, ctx);
-            if (IsTypedLengthRefused(value, integerPart, type, core::AllowsNegativeNumbers(ctx) != 0, metric)) {
+            if (IsTypedLengthRefused(value, integerPart, type, AllowsNegativeNumbers(ctx) != 0, metric)) {
                 // Removes the character just typed.
                 SendMessageW(edit, WM_CHAR, 8, 0);
                 return 0;

@@ -78,7 +78,7 @@ void BindControls(PrinterContext* ctx) {
 }
 
 void CreateCursorsAndBrushes(PrinterContext* ctx) {
-    core::ContextWorkArea* w = ctx->workArea;
+    EngineState* w = EngineStateOf(ctx);
     HMODULE library = core::LoadResourceDll(ctx);
     w->handCursor = LoadCursorW(library, MAKEINTRESOURCEW(kHandCursorId));
     w->pressedHandCursor = LoadCursorW(library, MAKEINTRESOURCEW(kPressedHandCursorId));
@@ -122,8 +122,8 @@ void RestoreStampSelection(PrinterContext* ctx) {
 }  // namespace
 
 int InitUiContext(PrinterContext* ctx, PageDescriptor* page) {
-    if (!ctx || !ctx->workArea || !ctx->settingTable) return 0;
-    core::ContextWorkArea* w = ctx->workArea;
+    EngineState* w = EngineStateOf(ctx);
+    if (!w || !ctx->settingTable) return 0;
 
     if (SettingDescriptor* start = core::FindContextSetting(ctx, sid::wdmUIStart)) {
         if (core::ReadSettingOptionValue(ctx, start) == 0) {
@@ -160,7 +160,7 @@ int InitUiContext(PrinterContext* ctx, PageDescriptor* page) {
 }
 
 void ReleaseUiBrushes(PrinterContext* ctx) {
-    core::ContextWorkArea* w = ctx ? ctx->workArea : nullptr;
+    EngineState* w = EngineStateOf(ctx);
     if (!w) return;
     if (w->lockedBrush) DeleteObject(w->lockedBrush);
     if (w->presetBrush) DeleteObject(w->presetBrush);
@@ -171,10 +171,17 @@ void ReleaseUiBrushes(PrinterContext* ctx) {
 void ReleaseUiContextState(PrinterContext* ctx) {
     ReleaseUiBrushes(ctx);
     ForgetDeferredRuleMessages(ctx);
-    if (ctx && ctx->workArea) {
-        core::FreeMemory(ctx->workArea->uiChapterBuffer);
-        ctx->workArea->uiChapterBuffer = nullptr;
-    }
+    EngineState* w = EngineStateOf(ctx);
+    if (!w) return;
+    if (w->helpMenu) DestroyMenu(w->helpMenu);
+    w->helpMenu = nullptr;
+    w->helpMenuWindow = nullptr;
+    if (w->hintWindow && IsWindow(w->hintWindow)) DestroyWindow(w->hintWindow);
+    w->hintWindow = nullptr;
+    w->hintOwner = nullptr;
+    w->hintTimer = 0;
+    core::FreeMemory(w->uiChapterBuffer);
+    w->uiChapterBuffer = nullptr;
 }
 
 }  // namespace ui

@@ -23,9 +23,13 @@ int InitUiContext(core::PrinterContext* ctx, core::PageDescriptor* page);
 
 // Deletes the two brushes of the user interface when present.
 void ReleaseUiBrushes(core::PrinterContext* ctx);
-// What the user interface keeps in a context's work area, released when the
-// context is really destroyed (the core's destroy step, after the
-// feature-module list is freed): the two brushes and the chapter buffer.
+// What the user interface keeps for a context, released when the context is
+// really destroyed (the core's destroy step, after the feature-module list is
+// freed and before the engine's block is): the two brushes, the help menu,
+// the hint window, the chapter buffer and the rule messages still deferred
+// for the context. The cursors are shared ones of the resource library and
+// stay; the hint timer went with the dialog it ran on. Each object is
+// released once: its handle is cleared, so a second call releases nothing.
 void ReleaseUiContextState(core::PrinterContext* ctx);
 
 }  // namespace ui

@@ -99,7 +99,8 @@ int DecideAnswer(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* c
 
 // The alert test leaves the setting table as it was while the sheet applies.
 uint16_t TestAlerts(PrinterContext* ctx, const FeatureNode* node) {
-    const bool applying = ctx->workArea && ctx->workArea->applyInProgress;
+    const EngineState* engine = EngineStateOf(ctx);
+    const bool applying = engine && engine->applyInProgress;
     core::SettingTable* state = applying ? core::SaveSettingTableState(ctx) : nullptr;
     const uint16_t active = core::GetActiveAlert(node, ctx);
     if (state) core::RestoreSettingTableState(ctx, state);
@@ -216,7 +217,8 @@ int ShowRuleMessage(PrinterContext* ctx, const AlertEntry* alert, HWND owner) {
     // caption of every alert.
     WCHAR caption[261];
     LoadMessageCaption(ctx, 0, caption, 261);
-    WCHAR* text = ctx->workArea ? ctx->workArea->scratchText : nullptr;
+    EngineState* state = EngineStateOf(ctx);
+    WCHAR* text = state ? state->scratchText : nullptr;
     if (!text) return 0;
     core::LoadResourceString(ctx, message->stringId, text, 1025, 1);
     if (owner) PostMessageW(owner, WM_PAINT, 0, 0);
@@ -230,9 +232,9 @@ int ResolveRuleConflict(PrinterContext* ctx, PageDescriptor* page, FeatureNode* 
     const int answer = ShowRuleMessage(ctx, alert, page ? page->window : nullptr);
     const uint16_t dialogId = ResolveAlertAnswer(node, alert, answer, ctx);
     if (dialogId && page) {
-        if (ctx->workArea) {
-            ctx->workArea->ruleDialogInProgress = 1;
-            ctx->workArea->ruleDialogNode = node;
+        if (EngineState* state = EngineStateOf(ctx)) {
+            state->ruleDialogInProgress = 1;
+            state->ruleDialogNode = node;
         }
         if (OpenSubDialog(ctx, kRuleDialogTabFlags, dialogId, page->window) == IDCANCEL) RefreshPage(ctx, page, 1);
     }
@@ -241,7 +243,8 @@ int ResolveRuleConflict(PrinterContext* ctx, PageDescriptor* page, FeatureNode* 
 
 int OpenRuleDialog(PrinterContext* ctx, PageDescriptor* page, FeatureNode* node, int16_t refreshKind) {
     if (!ctx || !node) return 0;
-    if (ctx->workArea && ctx->workArea->ruleDialogInProgress && ctx->workArea->ruleDialogNode == node) return 0;
+    EngineState* state = EngineStateOf(ctx);
+    if (state && state->ruleDialogInProgress && state->ruleDialogNode == node) return 0;
     RuleDialogEvent event{page, node};
     core::DispatchModuleEvent(ctx, kEventRuleDialog, &event);
     uint16_t dialogId = 0;
@@ -249,9 +252,9 @@ int OpenRuleDialog(PrinterContext* ctx, PageDescriptor* page, FeatureNode* node,
         dialogId = RunRuleActions(static_cast<const core::TransactEntry*>(node->ruleRow->firstTransact.target), ctx);
     RefreshByKind(ctx, refreshKind);
     if (!dialogId || !page) return 0;
-    if (ctx->workArea) {
-        ctx->workArea->ruleDialogInProgress = 1;
-        ctx->workArea->ruleDialogNode = node;
+    if (state) {
+        state->ruleDialogInProgress = 1;
+        state->ruleDialogNode = node;
     }
     if (OpenSubDialog(ctx, kRuleDialogTabFlags, dialogId, page->window) == IDCANCEL) RefreshPage(ctx, page, 1);
     return 1;

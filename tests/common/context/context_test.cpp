@@ -87,6 +87,71 @@ TEST_F(ContextCacheTest, BareContextCarriesNamesModulesAndHistory) {
     ReleaseContext(c, kReleaseDestroy);
 }
 
+// The destroy step of the test's forms: what it found in the module's block.
+struct ModuleStateSeen {
+    int calls = 0;
+    uint64_t marker = 0;
+};
+ModuleStateSeen g_moduleStateSeen;
+void RecordModuleState(PrinterContext* ctx) {
+    ++g_moduleStateSeen.calls;
+    // A context whose build failed may have no work area yet.
+    if (ctx->workArea && ctx->workArea->moduleState)
+        std::memcpy(&g_moduleStateSeen.marker, ctx->workArea->moduleState, 8);
+}
+
+TEST_F(ContextCacheTest, ModuleStateFollowsTheFormsFromBuildToDestroy) {
+    HANDLE h = Open(u"P1");
+    // The core's own forms (those of the settings-rules module) keep no block.
+    PrinterContext* plain = Bare(h, kOwnerUserInterface);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->workArea->moduleState, nullptr);
+    ReleaseContext(plain, kReleaseDestroy);
+
+    ContextForms forms{};
+    forms.moduleStateSize = 48;
+    forms.destroyContext = RecordModuleState;
+    SetContextForms(&forms);
+    g_moduleStateSeen = {};
+    PrinterContext* a = Bare(h, kOwnerUserInterface, 0x804);
+    ASSERT_NE(a, nullptr);
+    auto* block = static_cast<BYTE*>(a->workArea->moduleState);
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 48; ++i) EXPECT_EQ(block[i], 0) << i;
+    const uint64_t marker = 0x1122334455667788u;
+    std::memcpy(block, &marker, 8);
+    // A parked context keeps its block: the destroy step has not run.
+    CloseContext(a);
+    EXPECT_EQ(g_moduleStateSeen.calls, 0);
+    PrinterContext* b = Bare(h, kOwnerUserInterface, 0x804);
+    ASSERT_EQ(b, a);
+    EXPECT_EQ(b->workArea->moduleState, block);
+    // Destroyed: the destroy step still finds the block, then it goes.
+    const uint64_t destroyed = DestroyedContextCount();
+    ReleaseContext(b, kReleaseDestroy);
+    EXPECT_EQ(DestroyedContextCount(), destroyed + 1);
+    EXPECT_EQ(g_moduleStateSeen.calls, 1);
+    EXPECT_EQ(g_moduleStateSeen.marker, marker);
+
+    // A context whose block cannot be allocated is not built; every context
+    // built has its block.
+    int refused = 0;
+    for (int n = 0; n < 1000; ++n) {
+        FailAllocationsAfter(n);
+        PrinterContext* c = Bare(h, kOwnerUserInterface);
+        FailAllocationsAfter(-1);
+        if (!c) {
+            ++refused;
+            continue;
+        }
+        EXPECT_NE(c->workArea->moduleState, nullptr);
+        ReleaseContext(c, kReleaseDestroy);
+        break;
+    }
+    EXPECT_GT(refused, 0);
+    SetContextForms(nullptr);
+}
+
 TEST_F(ContextCacheTest, ModelBackedOpenFailsWhileNoModelCanBeLoaded) {
     HANDLE h = Open(u"P1");
     uint64_t before = DestroyedContextCount();

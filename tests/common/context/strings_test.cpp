@@ -234,10 +234,9 @@ TEST_F(StringsTest, FixedPointFormatting) {
         {10, 0, true, false, u"0.0"},
     };
     for (const Case& c : cases) {
-        ctx_->workArea->signedLengthSetting = c.negatives ? 702 : 0;  // rdmAjstPosVer
         SetSettingValue(ctx_, 169, c.comma ? 6 : 1);
         WCHAR buf[32];
-        FormatFixedPoint(buf, c.scale, c.value, ctx_);
+        FormatFixedPoint(buf, c.scale, c.value, c.negatives, ctx_);
         EXPECT_EQ(std::u16string(buf), c.expected) << c.value << " at " << c.scale;
     }
     WCHAR text[] = u"Custom 1.5 (210.0 x 297.0mm)";

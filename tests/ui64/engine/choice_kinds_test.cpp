@@ -8,6 +8,7 @@
 #include "common/context/context.h"
 #include "common/settings/setting_table.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/engine_state.h"
 
 namespace {
 
@@ -78,21 +79,23 @@ TEST(ChoiceTables, PictureAndHintLookups) {
 
 TEST(ChoiceTables, ButtonCaptionIdFollowsTheTable) {
     core::ContextWorkArea* work = new core::ContextWorkArea{};
+    ui::EngineState engine{};
+    work->moduleState = &engine;
     core::PrinterContext ctx{};
     ctx.workArea = work;
     ControlDescriptor control{};
     control.controlId = 2143;
     ui::LoadButtonCaptionId(&ctx, &control);
-    EXPECT_EQ(work->buttonCaptionId, 13189);
+    EXPECT_EQ(engine.buttonCaptionId, 13189);
     control.controlId = 2002;
     ui::LoadButtonCaptionId(&ctx, &control);
-    EXPECT_EQ(work->buttonCaptionId, 0xFFFF);
+    EXPECT_EQ(engine.buttonCaptionId, 0xFFFF);
     control.controlId = 2004;  // no row
     ui::LoadButtonCaptionId(&ctx, &control);
-    EXPECT_EQ(work->buttonCaptionId, 0);
-    work->buttonCaptionId = 13192;
+    EXPECT_EQ(engine.buttonCaptionId, 0);
+    engine.buttonCaptionId = 13192;
     ui::ClearButtonCaptionId(&ctx);
-    EXPECT_EQ(work->buttonCaptionId, 0);
+    EXPECT_EQ(engine.buttonCaptionId, 0);
     delete work;
 }
 

@@ -11,6 +11,7 @@
 #include "common/context/context.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_window.h"
+#include "ui64/engine/engine_state.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ protected:
         g_calls = {};
         g_answer = 1;
         workArea_ = std::make_unique<core::ContextWorkArea>();
+        workArea_->moduleState = &engine_;
         ctx_.workArea = workArea_.get();
         controls_[0].controlId = 100;
         controls_[0].kind = 10;
@@ -81,6 +83,7 @@ protected:
     void TearDown() override { ui::UseControlKindTable(previous_); }
 
     std::unique_ptr<core::ContextWorkArea> workArea_;
+    ui::EngineState engine_{};
     PrinterContext ctx_{};
     ControlDescriptor controls_[4]{};
     PageDescriptor page_{};

@@ -12,6 +12,7 @@
 #include "common/settings/units.h"
 #include "tests/ui64/engine/engine_model_fixture.h"
 #include "ui64/engine/control_state.h"
+#include "ui64/engine/engine_state.h"
 
 using namespace core;
 using enginetest::Control;
@@ -480,8 +481,8 @@ TEST_F(ControlStateTest, SignedLengthMark) {
         ui::ClearSignedLengthSetting(ctx_);
         ControlDescriptor control = Control(2300, nullptr, D(c.setting));
         ui::MarkSignedLengthSetting(ctx_, &control);
-        EXPECT_EQ(ctx_->workArea->signedLengthSetting, c.marked) << c.setting;
-        EXPECT_EQ(AllowsNegativeNumbers(ctx_), c.marked ? 1 : 0);
+        EXPECT_EQ(ui::EngineStateOf(ctx_)->signedLengthSetting, c.marked) << c.setting;
+        EXPECT_EQ(ui::AllowsNegativeNumbers(ctx_), c.marked ? 1 : 0);
     }
     // Another setting leaves the mark as it is.
     ControlDescriptor signedControl = Control(2300, nullptr, D(sid::rdmCutPosAdjst));
@@ -490,10 +491,10 @@ TEST_F(ControlStateTest, SignedLengthMark) {
     ui::MarkSignedLengthSetting(ctx_, &signedControl);
     ui::MarkSignedLengthSetting(ctx_, &plain);
     ui::MarkSignedLengthSetting(ctx_, &unbound);
-    EXPECT_EQ(ctx_->workArea->signedLengthSetting, sid::rdmCutPosAdjst);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->signedLengthSetting, sid::rdmCutPosAdjst);
     ui::ClearSignedLengthSetting(ctx_);
-    EXPECT_EQ(ctx_->workArea->signedLengthSetting, 0);
-    EXPECT_EQ(AllowsNegativeNumbers(ctx_), 0);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->signedLengthSetting, 0);
+    EXPECT_EQ(ui::AllowsNegativeNumbers(ctx_), 0);
 }
 
 }  // namespace

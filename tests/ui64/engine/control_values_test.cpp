@@ -12,6 +12,7 @@
 #include "common/settings/setting_ids.h"
 #include "tests/ui64/engine/engine_model_fixture.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/engine_state.h"
 
 using namespace core;
 using enginetest::Control;
@@ -268,7 +269,7 @@ TEST_F(ControlValuesTest, StampIdShowsTheNameOfItsKindsDialog) {
 TEST_F(ControlValuesTest, SheetWord) {
     ui::SetSheetFlag(ctx_, 3);
     EXPECT_EQ(ui::GetSheetFlag(ctx_), 3u);
-    EXPECT_EQ(ctx_->workArea->sheetState, 3u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->sheetState, 3u);
     ui::ClearSheetFlag(ctx_);
     EXPECT_EQ(ui::GetSheetFlag(ctx_), 0u);
     EXPECT_EQ(ui::GetSheetFlag(nullptr), 0u);

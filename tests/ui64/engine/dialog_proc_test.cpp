@@ -10,6 +10,7 @@
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/sheet_hosting.h"
 
@@ -90,14 +91,15 @@ TEST_F(EngineContextTest, ConflictMarkerClearedByTheClosingMessages) {
         {WM_COMMAND, 2001, 0, 0, false},     {WM_NOTIFY, 0, -202, 0, true},      {WM_NOTIFY, 0, -203, 0, true},
         {WM_NOTIFY, 0, -200, 0, false},      {WM_PAINT, 0, 0, 0, false},         {WM_PAINT, 0, 0, 1, true},
     };
+    ui::EngineState* state = ui::EngineStateOf(ctx_);
     for (const Case& c : cases) {
-        ctx_->workArea->ruleDialogInProgress = 1;
-        ctx_->workArea->ruleDialogNode = &node;
+        state->ruleDialogInProgress = 1;
+        state->ruleDialogNode = &node;
         NMHDR header{};
         header.code = UINT(c.code);
         ui::ClearConflictOnClose(ctx_, c.message, c.wParam, c.message == WM_NOTIFY ? LPARAM(&header) : 0, c.force);
-        EXPECT_EQ(ctx_->workArea->ruleDialogInProgress == 0, c.cleared) << c.message << " " << c.wParam << " " << c.code;
-        EXPECT_EQ(ctx_->workArea->ruleDialogNode == nullptr, c.cleared);
+        EXPECT_EQ(state->ruleDialogInProgress == 0, c.cleared) << c.message << " " << c.wParam << " " << c.code;
+        EXPECT_EQ(state->ruleDialogNode == nullptr, c.cleared);
     }
     ui::ClearConflictOnClose(nullptr, WM_COMMAND, IDOK, 0, 1);
 }

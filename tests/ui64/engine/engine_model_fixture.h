@@ -20,6 +20,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
+#include "tests/support/engine_context.h"
 
 namespace enginetest {
 
@@ -32,12 +33,14 @@ protected:
                       ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
         savedPages_ = ctx_->pageTable;
         savedModules_ = ctx_->workArea->moduleList;
+        GiveEngineState(ctx_);
         ASSERT_EQ(core::AllocEvalStack(ctx_), 0);
     }
     void TearDown() override {
         if (ctx_) {
             ctx_->pageTable = savedPages_;
             ctx_->workArea->moduleList = savedModules_;
+            ui::ReleaseUiContextState(ctx_);
             core::FreeEvalStack(ctx_);
             core::FreeResourceDlls(ctx_);
             ctx_->modelImage = nullptr;

@@ -5,11 +5,19 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
+#include "tests/support/engine_context.h"
 #include "ui64/engine/control_window.h"
+#include "ui64/engine/engine_state.h"
 
 namespace {
 
-class NumericChars : public coretest::SettingsContextTest {};
+class NumericChars : public coretest::SettingsContextTest {
+protected:
+    void SetUp() override {
+        SettingsContextTest::SetUp();
+        if (!HasFatalFailure()) enginetest::GiveEngineState(ctx_);
+    }
+};
 
 TEST_F(NumericChars, SeparatorFollowsTheLanguageAndSignNeedsASignedLength) {
     constexpr uint16_t kLanguage = 169;  // 1 English (full stop), 3 a decimal-comma language
@@ -27,7 +35,7 @@ TEST_F(NumericChars, SeparatorFollowsTheLanguageAndSignNeedsASignedLength) {
     };
     for (const auto& t : cases) {
         ASSERT_EQ(core::SetSettingValue(ctx_, kLanguage, t.language), 1);
-        ctx_->workArea->signedLengthSetting = t.signedLength ? core::sid::rdmAjstPosVer : 0;
+        ui::EngineStateOf(ctx_)->signedLengthSetting = t.signedLength ? core::sid::rdmAjstPosVer : 0;
         EXPECT_EQ(ui::NumericCharAllowed(ctx_, t.character), t.allowed)
             << "language " << t.language << " char " << t.character << " signed " << t.signedLength;
     }

@@ -9,6 +9,7 @@
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/page_refresh.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(PageRefresh, OrdinaryChangeResetsThePreset) {
     EXPECT_EQ(Preset(), 118u);
     // The refresh leaves no change mark behind, and its guard is down.
     EXPECT_EQ(ui::AnySettingChanged(ctx_), 0);
-    EXPECT_EQ(ctx_->workArea->refreshGuard, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->refreshGuard, 0u);
 }
 
 TEST_F(PageRefresh, ExemptChangesKeepThePreset) {
@@ -128,24 +129,24 @@ TEST_F(PageRefresh, NoResetWithoutAPresetOrWhileThePresetChanges) {
 TEST_F(PageRefresh, GuardsReturnAtOnce) {
     SelectPreset();
     ASSERT_EQ(SetSettingValue(ctx_, sid::dmCopies, 3), 1);
-    ctx_->workArea->layoutPhase = 1;
+    ui::EngineStateOf(ctx_)->layoutPhase = 1;
     ui::RefreshPage(ctx_, Page(0), 0);
     EXPECT_EQ(Preset(), kPreset2);
     EXPECT_EQ(ui::AnySettingChanged(ctx_), 1);
-    ctx_->workArea->layoutPhase = 0;
-    ctx_->workArea->refreshGuard = 1;
+    ui::EngineStateOf(ctx_)->layoutPhase = 0;
+    ui::EngineStateOf(ctx_)->refreshGuard = 1;
     ui::RefreshPage(ctx_, Page(0), 0);
     EXPECT_EQ(Preset(), kPreset2);
-    EXPECT_EQ(ctx_->workArea->refreshGuard, 1u);
-    ctx_->workArea->refreshGuard = 0;
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->refreshGuard, 1u);
+    ui::EngineStateOf(ctx_)->refreshGuard = 0;
     ui::RefreshPage(ctx_, nullptr, 0);
     ui::RefreshPage(nullptr, Page(0), 0);
 }
 
 TEST_F(PageRefresh, RefreshRequestIsTakenOnce) {
-    ctx_->workArea->refreshRequest = 1;
+    ui::EngineStateOf(ctx_)->refreshRequest = 1;
     ui::RefreshPage(ctx_, Page(0), 0);
-    EXPECT_EQ(ctx_->workArea->refreshRequest, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->refreshRequest, 0u);
 }
 
 TEST_F(PageRefresh, ChangedDependencies) {
@@ -198,7 +199,7 @@ TEST_F(PageRefresh, HideStateFromTheRules) {
     // The Cancel button of page 1011 while the sheet hides it.
     ControlDescriptor cancel{};
     cancel.controlId = IDCANCEL;
-    ctx_->workArea->hideCancelOf1011 = 1;
+    ui::EngineStateOf(ctx_)->hideOptionsCancel = 1;
     EXPECT_EQ(ui::ComputeHideState(ctx_, Page(3), &cancel), 1);
     EXPECT_EQ(ui::ComputeHideState(ctx_, Page(0), &cancel), 0);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "common/settings/units.h"
 #include "tests/ui64/engine/engine_fixture.h"
 #include "tests/ui64/engine/test_pages.h"
+#include "ui64/engine/engine_state.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ TEST_F(UiStart, StartStatesAndHistory) {
     Set(sid::rdmUseUserMacro, 1);
     Set(sid::rdmUserPrintMacro, 33);
     Set(sid::wdmUIStart, 0);
-    ctx_->workArea->refreshRequest = 1;
+    ui::EngineStateOf(ctx_)->refreshRequest = 1;
     core::ContextWorkArea* w = ctx_->workArea;
     ASSERT_NE(w->historyBuffers[0], nullptr);
     ASSERT_NE(w->historyBuffers[1], nullptr);
@@ -156,8 +158,8 @@ TEST_F(UiStart, StartStatesAndHistory) {
     EXPECT_EQ(Get(sid::rdmWmID), 0);
     EXPECT_EQ(Get(sid::wdmICMIntentText), 2);
     EXPECT_EQ(Get(sid::wdmUIStart), 1);
-    EXPECT_EQ(ctx_->workArea->refreshRequest, 0u);
-    EXPECT_NE(ctx_->workArea->uiChapterBuffer, nullptr);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->refreshRequest, 0u);
+    EXPECT_NE(ui::EngineStateOf(ctx_)->uiChapterBuffer, nullptr);
     // The start state is the history's newest copy, the copy before it one
     // place down; no setting is marked as changed.
     EXPECT_EQ(std::memcmp(w->historyBuffers[0], ctx_->devmode, core::kDevmodeWorkSize), 0);
@@ -181,8 +183,8 @@ TEST_F(UiStart, PresetOutsideTheListAndAStampOfOtherKindKeepTheirSettings) {
 
 TEST_F(UiStart, ContextFromTheCacheKeepsItsPreparation) {
     ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
-    void* chapter = ctx_->workArea->uiChapterBuffer;
-    HBRUSH locked = ctx_->workArea->lockedBrush;
+    void* chapter = ui::EngineStateOf(ctx_)->uiChapterBuffer;
+    HBRUSH locked = ui::EngineStateOf(ctx_)->lockedBrush;
     core::PrinterContext* parked = ctx_;
     contexts_.clear();
     ui::DestroyContextCore(parked, core::kReleaseParkShared);
@@ -190,9 +192,51 @@ TEST_F(UiStart, ContextFromTheCacheKeepsItsPreparation) {
     core::PrinterContext* again = Context(printer_);
     ASSERT_EQ(again, parked);
     ctx_ = again;
-    EXPECT_EQ(ctx_->workArea->uiChapterBuffer, chapter);
-    EXPECT_EQ(ctx_->workArea->lockedBrush, locked);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->uiChapterBuffer, chapter);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->lockedBrush, locked);
     EXPECT_EQ(ui::InitUiContext(ctx_, nullptr), 12);
+}
+
+// The destroy step of the module's forms as the core runs it, watched: what
+// the engine's block held when the step began and after it ended.
+struct DestroySeen {
+    int calls = 0;
+    bool blockThere = false;
+    bool chapterBefore = false;
+    bool chapterAfter = false;
+};
+DestroySeen g_destroySeen;
+void WatchedDestroyStep(core::PrinterContext* ctx) {
+    ui::EngineState* state = ui::EngineStateOf(ctx);
+    ++g_destroySeen.calls;
+    g_destroySeen.blockThere = state != nullptr;
+    g_destroySeen.chapterBefore = state && state->uiChapterBuffer;
+    ui::ReleaseUiContextState(ctx);
+    // A second release finds nothing left to release.
+    ui::ReleaseUiContextState(ctx);
+    g_destroySeen.chapterAfter = state && state->uiChapterBuffer;
+}
+
+TEST_F(UiStart, EngineStateFromCreationToRelease) {
+    // The block is there, zero-filled, before any dialog prepared the context.
+    ui::EngineState* state = ui::EngineStateOf(ctx_);
+    ASSERT_NE(state, nullptr);
+    const auto* bytes = reinterpret_cast<const BYTE*>(state);
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(ui::EngineState), [](BYTE b) { return b == 0; }));
+    ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
+    EXPECT_EQ(ui::EngineStateOf(ctx_), state);
+    ASSERT_NE(state->uiChapterBuffer, nullptr);
+
+    g_destroySeen = {};
+    forms_.destroyContext = WatchedDestroyStep;
+    core::PrinterContext* ctx = ctx_;
+    contexts_.clear();
+    ctx_ = nullptr;
+    ui::DestroyContextCore(ctx, core::kReleaseDestroy);
+    EXPECT_EQ(g_destroySeen.calls, 1);
+    EXPECT_TRUE(g_destroySeen.blockThere);
+    EXPECT_TRUE(g_destroySeen.chapterBefore);
+    EXPECT_FALSE(g_destroySeen.chapterAfter);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/settings/values.h"
 #include "tests/ui64/engine/engine_box_fixture.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/value_change.h"
 
 namespace {
@@ -282,7 +283,7 @@ TEST_F(ValueChange, RulesChangingThePresetMoveThePresetList) {
     ASSERT_EQ(SetSettingOptionValue(ctx_, sid::rdmPresetNo, 118), 1);
     EXPECT_EQ(ui::ChangeControlValue(ctx_, &page_, Control(), 2), 0);
     EXPECT_EQ(uint32_t(GetSettingOptionValue(ctx_, sid::rdmPresetNo)), 121u);
-    EXPECT_EQ(ctx_->workArea->refreshGuard, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->refreshGuard, 0u);
 }
 
 TEST_F(ValueChange, RuleDialogOpensOnceForItsNode) {
@@ -291,18 +292,18 @@ TEST_F(ValueChange, RuleDialogOpensOnceForItsNode) {
     transact.action.target = &openPage;
     row_.firstTransact.target = &transact;
     EXPECT_EQ(ui::OpenRuleDialog(ctx_, &page_, &node_, 0), 1);
-    EXPECT_EQ(ctx_->workArea->ruleDialogInProgress, 1u);
-    EXPECT_EQ(ctx_->workArea->ruleDialogNode, &node_);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->ruleDialogInProgress, 1u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->ruleDialogNode, &node_);
     EXPECT_TRUE(Saw(ui::kEventRuleDialog));
     // While that dialog is open the same node does not open it again.
     g_seen = Seen{};
     EXPECT_EQ(ui::OpenRuleDialog(ctx_, &page_, &node_, 0), 0);
     EXPECT_TRUE(g_seen.events.empty());
     // Without a page the transacts run but nothing opens.
-    ctx_->workArea->ruleDialogInProgress = 0;
-    ctx_->workArea->ruleDialogNode = nullptr;
+    ui::EngineStateOf(ctx_)->ruleDialogInProgress = 0;
+    ui::EngineStateOf(ctx_)->ruleDialogNode = nullptr;
     EXPECT_EQ(ui::OpenRuleDialog(ctx_, nullptr, &node_, 0), 0);
-    EXPECT_EQ(ctx_->workArea->ruleDialogInProgress, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->ruleDialogInProgress, 0u);
     EXPECT_EQ(ui::OpenRuleDialog(ctx_, &page_, nullptr, 0), 0);
 }
 
@@ -330,7 +331,7 @@ TEST_F(ValueChange, RuleMessageBox) {
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].owner, owner);
     EXPECT_EQ(ShownBoxes()[0].style, UINT(MB_OKCANCEL | MB_ICONSTOP));
-    EXPECT_EQ(std::u16string(ctx_->workArea->scratchText), u"The scale is out of range.");
+    EXPECT_EQ(std::u16string(ui::EngineStateOf(ctx_)->scratchText), u"The scale is out of range.");
     alert_.messageId = 9999;
     EXPECT_EQ(ui::ShowRuleMessage(ctx_, &alert_, owner), 0);
     EXPECT_EQ(ShownBoxes().size(), 1u);

@@ -1,0 +1,63 @@
+// The user-interface engine's state of a context: what the dialogs, pages and
+// controls of one context remember between messages, and the window-system
+// objects the engine made for them.
+//
+// The block is the module state of the context (ContextWorkArea::moduleState):
+// the module's forms of the core ask for sizeof(EngineState) bytes, so every
+// context built while they are installed gets a zero-filled block at creation,
+// and the core frees it when the context is destroyed (never while it is
+// parked in the cache), after the module's destroy step (ReleaseUiContextState
+// in ui_start.h) has released the objects the block holds. Contexts of the
+// rendering and settings-rules modules carry none.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "platform/win32.h"
+
+namespace ui {
+
+struct EngineState {
+    uint32_t refreshRequest;      // the next page refresh treats every control as changed
+    uint32_t refreshGuard;        // 1 while a page refresh runs
+    uint32_t layoutPhase;         // 1 from a page's WM_INITDIALOG to its layout message
+    uint16_t rootDialogId;        // first page or dialog initialised in this context
+    uint32_t fileDialogOutcome;   // 5001 save, 5002 import, 5003 delete; 0 before a file dialog
+    uint32_t applyInProgress;     // 1 while PSN_APPLY is handled
+    uint32_t ruleDialogInProgress;
+    const void* ruleDialogNode;   // the FeatureNode whose rule opened the dialog
+    uint32_t lockDataPending;     // lock settings changed, not yet saved
+    uint16_t lastCommand;         // last WM_COMMAND id that reached an engine dialog
+    uint32_t lastCommandMapped;   // the same after the preset-registration mapping
+    uint8_t hideOptionsCancel;    // 1: the Cancel button of the installable-options dialog is hidden
+    // Shared cursors of the resource library (LoadCursorW): never destroyed.
+    HCURSOR handCursor;           // cursor 8000
+    HCURSOR pressedHandCursor;    // cursor 8001
+    HCURSOR savedCursor;
+    uint32_t buttonFaceColor;
+    HBRUSH lockedBrush;           // button face: background of locked owner-drawn controls
+    HBRUSH presetBrush;           // white: background of the preset list
+    HDC paintDc;                  // where a control or item is composed while painted (borrowed)
+    HWND hintWindow;              // the hint popup
+    uint16_t hintControlId;
+    // The hint timer runs on the dialog window and goes with it.
+    UINT_PTR hintTimer;
+    HWND hintOwner;               // the control window the hint belongs to (borrowed)
+    HMENU helpMenu;               // the context-help popup menu
+    HWND helpMenuWindow;          // the control it was opened for (borrowed)
+    void* uiChapterBuffer;        // (wdmChapterMax + 1) x 38 zero-filled bytes
+    WCHAR scratchText[1025];      // scratch text of the engine and the control handlers
+    uint16_t signedLengthSetting; // the signed length setting whose numeric edit is handled
+    uint32_t itemBackColor;       // background of the list item being drawn
+    uint16_t buttonCaptionId;     // caption string of the button being initialised or drawn
+    uint32_t sheetState;          // files chosen in the last settings-file import (the sheet flag word)
+};
+
+// The engine's block of a context; null without a context, a work area or a
+// block (a context built without the module's forms).
+inline EngineState* EngineStateOf(const core::PrinterContext* ctx) {
+    return ctx && ctx->workArea ? static_cast<EngineState*>(ctx->workArea->moduleState) : nullptr;
+}
+
+}  // namespace ui
