@@ -27,7 +27,7 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"
 

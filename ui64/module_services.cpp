@@ -1,5 +1,5 @@
-// Environment tests and small services of the user-interface module.
-#include "ui64/environment_tests.h"
+// Small services of the user-interface module (see module_services.h).
+#include "ui64/module_services.h"
 
 #include <array>
 #include <cstring>
