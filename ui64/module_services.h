@@ -65,7 +65,7 @@ int16_t GetStateValue23(const BYTE* devmode);
 // The private part, 220 bytes after the start.
 const BYTE* GetDevmodeDriverExtra(const BYTE* devmode);
 
-// ---- process, printer and system tests--------------------------------------------------------
+// ---- process, printer and system tests ---------------------------------------------------
 // The process is the Windows shell (explorer.exe of the Windows directory).
 int IsShellProcess();
 int IsLocalPrinterHandle(HANDLE printer);

@@ -75,7 +75,7 @@ LRESULT MessageControl(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 LRESULT MessagePageControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                            WPARAM wParam, LPARAM lParam) {
     if (!control) return 0;
-    if (message == WM_RBUTTONDOWN && control->controlId == kPresetListControl) return 0;
+    if (message == WM_RBUTTONDOWN && control->controlId == cid::kPresetIconList) return 0;
     if (HideState(control) == 1) return 0;
     LRESULT result = DispatchControlEvent(ctx, page, control, message, wParam, lParam);
     if (result == 0) result = MessageControl(ctx, page, control, message, wParam, lParam);

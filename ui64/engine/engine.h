@@ -25,9 +25,9 @@
 
 #include "common/context/context.h"
 #include "common/context/modules.h"
-#include "common/settings/page_table.h"
 #include "common/settings/setting_table.h"
 #include "platform/win32.h"
+#include "ui64/engine/page_table.h"
 
 namespace ui {
 
@@ -75,6 +75,10 @@ struct ControlEventRecord {
     int64_t answered;
 };
 
+// Characters of the engine's text buffers (the work area's scratch text):
+// 1,024 and the terminator.
+inline constexpr int kTextChars = 1025;
+
 // Private window messages of the engine.
 inline constexpr UINT kMsgDeferredRuleMessage = 0x8000 + 1;  // WM_APP+1
 inline constexpr UINT kMsgAutoRepeat = 0x8000 + 2;           // WM_APP+2
@@ -90,20 +94,6 @@ inline constexpr UINT kCmdOverwritePreset = 22222;
 inline constexpr UINT kCmdHelpItem = 20004;
 inline constexpr UINT kCmdPressOk = 32771;
 
-// The preset list (its right click never reaches its kind's handlers).
-inline constexpr uint16_t kPresetListControl = 2001;
-
-// Control-row flag bits read by the control kinds.
-inline constexpr uint32_t kCtlFlagLengthInUserUnit = 0x80000000u;
-inline constexpr uint32_t kCtlFlagPictureItems = 0x8000000u;
-inline constexpr uint32_t kCtlFlagKeepSpaces = 0x800000u;
-inline constexpr uint32_t kCtlFlagLimit260 = 0x400000u;
-
-// Page flag bits (document sheet and device sheet: the sheets a page is
-// added to; other pages are dialogs).
-using core::kPageDocumentSheet;
-using core::kPageDeviceSheet;
-inline constexpr uint16_t kPageNestedSheet = 0x20;
 
 // State bits of a control row: bits 0-1 the rules' hide state, bits 2-3 the
 // disable state.

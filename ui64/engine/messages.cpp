@@ -198,7 +198,7 @@ HWND ShowWaitDialog(PrinterContext* ctx, HWND, uint16_t stringId) {
     SetWindowTextW(dialog, name ? name : TEXT(""));
     WCHAR* text = ctx->workArea ? ctx->workArea->scratchText : nullptr;
     if (text) {
-        core::LoadResourceString(ctx, stringId, text, 1025, 1);
+        core::LoadResourceString(ctx, stringId, text, kTextChars, 1);
         SetDlgItemTextW(dialog, kWaitDialogTextItem, text);
     }
     return dialog;
