@@ -43,7 +43,7 @@ struct NupRow {
 const NupRow* GetNupTable(int* count);
 
 // ---- pages and switches --------------------------------------------------------------
-// 0 for the status and version pages (1020, 1025), 1 for every other page.
+// 0 for the status and version pages, 1 for every other page.
 int IsSettingsPage(uint16_t pageId);
 // The module-wide switch: nothing sets it.
 int IsFeatureSwitchOn();

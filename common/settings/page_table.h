@@ -39,6 +39,8 @@ inline constexpr std::uint16_t kKindTextButton = 24;  // caption from its extra 
 inline constexpr std::uint16_t kKindRadio = 41;
 inline constexpr std::uint16_t kKindList = 42;
 inline constexpr std::uint16_t kKindCombo = 43;
+// A label kind that the hint popups treat as a combo box (its dropped list).
+inline constexpr std::uint16_t kKindComboLabel = 45;
 inline constexpr std::uint16_t kKindOwnerList = 47;
 inline constexpr std::uint16_t kKindOwnerCombo = 48;
 inline constexpr std::uint16_t kKindCheckList = 49;

@@ -409,7 +409,7 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     RECT area;
     GetWindowRect(target, &area);
     if (ControlDescriptor* row = RowOf(page, w->hintControlId)) {
-        if ((row->kind == 43 || row->kind == 45 || row->kind == 48) && SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0))
+        if ((row->kind == kKindCombo || row->kind == kKindComboLabel || row->kind == kKindOwnerCombo) && SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0))
             SendMessageW(target, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&area));
     }
     if (cursor.x < area.left || cursor.x > area.right || cursor.y < area.top || cursor.y > area.bottom) return;
@@ -611,7 +611,7 @@ void ShowControlHelp(HWND dialog, HWND control, UINT message) {
     if (!ctx) return;
     ControlDescriptor* row = FindControlByWindow(ctx, FindPageByWindow(ctx, dialog), control);
     if (!row || HideState(row)) return;
-    HWND target = (message != WM_HELP && row->kind == 4) ? dialog : control;
+    HWND target = (message != WM_HELP && row->kind == kKindValueLabel) ? dialog : control;
     if (UseHtmlHelp(ctx)) {
         if (row->stringId) OpenHelpTopic(ctx, target, row->stringId);
         return;

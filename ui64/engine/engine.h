@@ -7,18 +7,27 @@
 //
 // Each area of the engine declares its operations in its own header beside
 // this one:
+//   page_table.h       the module's static page table (kept in the core) with
+//                      its kinds, flags, page ids and control ids
 //   control_kinds.h    the control-kind table and its dispatchers
-//   control_state.h    control records, rule state, alerts
+//   control_window.h   the subclass procedure of every control
+//   control_state.h    control rows and the rules: hide, disable and lock
+//                      state, alerts
 //   control_values.h   setting values and value texts at the controls
-//   ui_forms.h         the module's forms of library setting handlers, the
-//                      user-interface start of a context
-//   dialog_proc.h      the dialog and property-page procedure, sub-dialogs
-//   page_refresh.h     the page refresh
+//   choice_kinds.h     the handlers of the choice and label kinds
+//                      (choice_shared.h: what their sources share)
+//   text_kinds.h       the handlers of the edit, number, spinner, scroll-bar
+//                      and trackbar kinds
+//   dialog_proc.h      the dialog and property-page procedure
+//   sub_dialog.h       the sub-dialog launcher
+//   page_hooks.h       the page-specific code: page hook, control groups,
+//                      summary labels, the model fix-up
+//   page_refresh.h     the page refresh and the lock icons
 //   preset_slots.h     the preset slots as the user interface loads them
 //   value_change.h     value change and rule conflicts
 //   messages.h         message boxes and the please-wait dialog
-//   choice_kinds.h     the handlers of the choice and label kinds
-//   page_table.h       the module's static page table (kept in the core)
+//   ui_forms.h         the module's forms of library setting handlers
+//   ui_start.h         the user-interface start of a context
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,9 @@
 // The module's table of control kinds, in table order (constant data). A
 // control row whose kind is not here has no handlers and is not subclassed.
 //
-// Each row names, in its comment, the handlers it holds once their areas are
-// linked in: the choice and label kinds (choice_kinds.h) and the text,
-// number and scroll kinds (text_kinds.h). Until then a handler field is
-// empty and the dispatchers skip it.
+// Each row names, in its comment, the handlers it holds: the choice and label
+// kinds' (choice_kinds.h) and the text, number and scroll kinds'
+// (text_kinds.h). An empty handler field is skipped by the dispatchers.
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_window.h"
@@ -66,24 +65,24 @@ const ControlKind kControlKinds[kControlKindCount] = {
     {63, nullptr, CtlNumberInit, CtlNumberRefresh, CtlNumericCommand, CtlNumberMessage, CtlWindowProc},
     // 23: scroll-bar spinner. Init CtlSpinInit; Refresh CtlSpinRefresh; Message CtlSpinMessage (text_kinds.h)
     {23, nullptr, CtlSpinInit, CtlSpinRefresh, nullptr, CtlSpinMessage, CtlWindowProc},
-    // 64: label. Refresh CtlDefaultRefresh (text_kinds.h)
+    // 64: label, subclassed only: no handlers
     {64, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
-    // 65: label. Refresh CtlDefaultRefresh (text_kinds.h)
+    // 65: label, subclassed only: no handlers
     {65, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 81: scroll-bar spinner. Init CtlSpinInit; Refresh CtlSpinRefresh; Message CtlSpinMessage (text_kinds.h)
     {81, nullptr, CtlSpinInit, CtlSpinRefresh, nullptr, CtlSpinMessage, CtlWindowProc},
     // 82: scroll bar. Init CtlScrollInit; Refresh CtlScrollRefresh; Message CtlScrollMessage (text_kinds.h)
     {82, nullptr, CtlScrollInit, CtlScrollRefresh, nullptr, CtlScrollMessage, CtlWindowProc},
-    // 83: label. Refresh CtlDefaultRefresh (text_kinds.h)
+    // 83: label, subclassed only: no handlers
     {83, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 84: owner-painted scroll bar, mirrorable. Init CtlScrollInit; Refresh CtlScrollRefreshReversible; Message
     // CtlScrollMessage (text_kinds.h)
     {84, nullptr, CtlScrollInit, CtlScrollRefreshReversible, nullptr, CtlScrollMessage, CtlWindowProc},
     // 85: trackbar. Init CtlTrackbarInit; Refresh CtlTrackbarRefresh; Message CtlTrackbarMessage (text_kinds.h)
     {85, nullptr, CtlTrackbarInit, CtlTrackbarRefresh, nullptr, CtlTrackbarMessage, CtlWindowProc},
-    // 101: label. Refresh CtlDefaultRefresh (text_kinds.h)
+    // 101: label, subclassed only: no handlers
     {101, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
-    // 102: label. Refresh CtlDefaultRefresh (text_kinds.h)
+    // 102: label, subclassed only: no handlers
     {102, nullptr, nullptr, nullptr, nullptr, nullptr, CtlWindowProc},
     // 104: tab control. Init CtlTabInit; Message CtlTabMessage (choice_kinds.h)
     {104, nullptr, CtlTabInit, nullptr, nullptr, CtlTabMessage, CtlWindowProc},

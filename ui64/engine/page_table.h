@@ -22,6 +22,7 @@ using core::kKindButton;
 using core::kKindCheck;
 using core::kKindCheckList;
 using core::kKindCombo;
+using core::kKindComboLabel;
 using core::kKindEdit;
 using core::kKindLabel;
 using core::kKindList;

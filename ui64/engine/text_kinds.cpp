@@ -598,7 +598,7 @@ LRESULT CtlScrollInit(PrinterContext*, PageDescriptor*, ControlDescriptor* contr
     info.nPage = UINT(block ? block->sixth : 20);
     SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
     SendMessageW(bar, kSbmEnableArrows, kEsbEnableBoth, 0);
-    if (control->kind == 84) {
+    if (control->kind == kKindOwnerScroll) {
         // The owner-painted bar is drawn without the visual style.
         if (HMODULE theme = LoadLibraryW(TEXT("UxTheme.DLL"))) {
             using SetThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
@@ -653,7 +653,7 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         RefreshPage(ctx, page, 0);
         return 1;
     }
-    if (message == WM_CTLCOLORSCROLLBAR && control->kind == 84) {
+    if (message == WM_CTLCOLORSCROLLBAR && control->kind == kKindOwnerScroll) {
         const ScrollStepExtra* steps = ScrollStepsOf(control);
         if (!steps || !steps->thumbPicture || !page || !page->window) return 0;
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));

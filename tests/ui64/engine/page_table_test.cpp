@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -100,7 +101,168 @@ const std::set<std::pair<int, int>> kBoundElsewhere = {
     {4032, 3164},
 };
 
+// Every page id named in page_table.h with its page symbol.
+const std::vector<std::pair<std::uint16_t, const char*>> kNamedPages = {
+    {core::pid::kPreset, "ZKT_IDD_PRESET"},
+    {core::pid::kBasic, "ZKT_IDD_BASIC"},
+    {core::pid::kEdit, "ZKT_IDD_EDIT"},
+    {core::pid::kFinish, "ZKT_IDD_FINISH"},
+    {core::pid::kOthers, "ZKT_IDD_OTHERS"},
+    {core::pid::kPrintQuality, "ZKT_IDD_PRINTQUALITY"},
+    {core::pid::kMaintenance, "ZKT_IDD_MAINTENANCE"},
+    {core::pid::kTtf, "ZKT_IDD_TTF"},
+    {core::pid::kDialogInit, "ZKT_IDD_DIALOG_INIT"},
+    {core::pid::kDialogOption, "ZKT_IDD_DIALOG_OPTION"},
+    {core::pid::kDialogUnit, "ZKT_IDD_DIALOG_UNIT"},
+    {core::pid::kDialogFreeSize, "ZKT_IDD_DIALOG_FREESIZE"},
+    {core::pid::kDialogPrintType, "ZKT_IDD_DIALOG_PRINTTYPE"},
+    {core::pid::kDialogUserPqc, "ZKT_IDD_DIALOG_USER_PQC"},
+    {core::pid::kDialogStampChar, "ZKT_IDD_DIALOG_STAMP_CHAR"},
+    {core::pid::kDialogStampImage, "ZKT_IDD_DIALOG_STAMP_IMAGE"},
+    {core::pid::kDialogVersion, "ZKT_IDD_DIALOG_VERSION"},
+    {core::pid::kDialogSavePreset, "ZKT_IDD_DIALOG_SAVE_PRESET"},
+    {core::pid::kDialogSaveUser, "ZKT_IDD_DIALOG_SAVE_USER"},
+    {core::pid::kDialogOverlay, "ZKT_IDD_DIALOG_OVERLAY"},
+    {core::pid::kDialogUserBalance, "ZKT_IDD_DIALOG_USER_BALANCE"},
+    {core::pid::kDialogInputHfString, "ZKT_IDD_DIALOG_INPUT_HFSTRING"},
+    {core::pid::kDialogFreeSizeInput, "ZKT_IDD_DIALOG_FREESIZE_INPUT"},
+    {core::pid::kCvrMark, "ZKT_IDD_CVRMARK"},
+    {core::pid::kDialogChapter, "ZKT_IDD_DIALOG_CHAPTER"},
+    {core::pid::kDialogUserTtf, "ZKT_IDD_DIALOG_USER_TTF"},
+    {core::pid::kMasterPrint, "ZKT_IDD_MASTERPRINT"},
+    {core::pid::kDialogIllegalCopyProtect, "ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT"},
+    {core::pid::kAdvanced, "ZKT_IDD_ADVANCED"},
+    {core::pid::kDialogDensity, "ZKT_IDD_DIALOG_DENSITY"},
+    {core::pid::kDialogVersion2, "ZKT_IDD_DIALOG_VERSION2"},
+    {core::pid::kMasterPrint2, "ZKT_IDD_MASTERPRINT2"},
+    {core::pid::kDialogLimitation, "ZKT_IDD_DIALOG_LIMITATION"},
+    {core::pid::kDialogLimitationStatus, "ZKT_IDD_DIALOG_LIMITATION_STATUS"},
+};
+// Every control id named in page_table.h that is a row of the static table,
+// with a page it is on and its symbol there.
+const std::vector<std::tuple<std::uint16_t, std::uint16_t, const char*>> kNamedControls = {
+    {core::pid::kPreset, core::cid::kPresetIconList, "ZKT_IDC_PRESET_ICONLIST"},
+    {core::pid::kPreset, core::cid::kPresetButtonMaintenance, "ZKT_IDC_PRESET_BUTTON_MAINTENANCE"},
+    {core::pid::kPreset, core::cid::kPresetButtonChange, "ZKT_IDC_PRESET_BUTTON_CHANGE"},
+    {core::pid::kPreset, core::cid::kPresetChoiceSourceTray, "ZKT_IDC_PRESET_CHOICE_SOURCETRAY"},
+    {core::pid::kPreset, core::cid::kPresetChoiceOutput, "ZKT_IDC_PRESET_CHOICE_OUTPUT"},
+    {core::pid::kPreset, core::cid::kPresetChoicePaperSize, "ZKT_IDC_PRESET_CHOICE_PAPERSIZE"},
+    {core::pid::kPreset, core::cid::kPresetChoicePrintSize, "ZKT_IDC_PRESET_CHOICE_PRINTSIZE"},
+    {core::pid::kPreset, core::cid::kPresetChoicePrintType, "ZKT_IDC_PRESET_CHOICE_PRINTTYPE"},
+    {core::pid::kPreset, core::cid::kPresetEditPresetName, "ZKT_IDC_PRESET_EDIT_PRESETNAME"},
+    {core::pid::kPreset, core::cid::kPresetStatusBillingCode, "ZKT_IDC_PRESET_STATUS_BILLINGCODE"},
+    {core::pid::kBasic, core::cid::kBasicChoicePresetName, "ZKT_IDC_BASIC_CHOICE_PRESETNAME"},
+    {core::pid::kBasic, core::cid::kBasicButtonMaintenance, "ZKT_IDC_BASIC_BUTTON_MAINTENANCE"},
+    {core::pid::kBasic, core::cid::kBasicButtonPresetSave, "ZKT_IDC_BASIC_BUTTON_PRESETSAVE"},
+    {core::pid::kBasic, core::cid::kBasicChoicePrintType, "ZKT_IDC_PRESET_CHOICE_PRINTTYPE"},
+    {core::pid::kBasic, core::cid::kBasicChoicePrintSize, "ZKT_IDC_PRESET_CHOICE_PRINTSIZE"},
+    {core::pid::kBasic, core::cid::kBasicChoiceOutput, "ZKT_IDC_PRESET_CHOICE_OUTPUT"},
+    {core::pid::kBasic, core::cid::kBasicEditName, "ZKT_IDC_BASIC_EDIT_NAME"},
+    {core::pid::kBasic, core::cid::kBasicStatusBillingCode, "ZKT_IDC_BASIC_STATUS_BILLINGCODE"},
+    {core::pid::kEdit, core::cid::kEditChoicePresetName, "ZKT_IDC_EDIT_CHOICE_PRESETNAME"},
+    {core::pid::kEdit, core::cid::kEditButtonMaintenance, "ZKT_IDC_EDIT_BUTTON_MAINTENANCE"},
+    {core::pid::kEdit, core::cid::kEditButtonPresetSave, "ZKT_IDC_EDIT_BUTTON_PRESETSAVE"},
+    {core::pid::kEdit, core::cid::kEditChoiceDuplexType, "ZKT_IDC_EDIT_CHOICE_DUPLEX_TYPE"},
+    {core::pid::kEdit, core::cid::kEditChoiceNupType, "ZKT_IDC_EDIT_CHOICE_NUP_TYPE"},
+    {core::pid::kEdit, core::cid::kEditChoiceStamp, "ZKT_IDC_EDIT_CHOICE_STAMP"},
+    {core::pid::kEdit, core::cid::kEditEditName, "ZKT_IDC_EDIT_EDIT_NAME"},
+    {core::pid::kEdit, core::cid::kEditButtonStampDel, "ZKT_IDC_EDIT_BUTTON_STAMP_DEL"},
+    {core::pid::kEdit, core::cid::kEditButtonOverlay, "ZKT_IDC_EDIT_BUTTON_OVERLAY"},
+    {core::pid::kFinish, core::cid::kFinishChoicePresetName, "ZKT_IDC_FINISH_CHOICE_PRESETNAME"},
+    {core::pid::kFinish, core::cid::kFinishButtonMaintenance, "ZKT_IDC_FINISH_BUTTON_MAINTENANCE"},
+    {core::pid::kFinish, core::cid::kFinishButtonPresetSave, "ZKT_IDC_FINISH_BUTTON_PRESETSAVE"},
+    {core::pid::kFinish, core::cid::kFinishChoiceStapleType, "ZKT_IDC_FINISH_CHOICE_STAPLE_TYPE"},
+    {core::pid::kFinish, core::cid::kFinishChoiceStaple, "ZKT_IDC_FINISH_CHOICE_STAPLE"},
+    {core::pid::kFinish, core::cid::kFinishChoicePunchType, "ZKT_IDC_FINISH_CHOICE_PUNCH_TYPE"},
+    {core::pid::kFinish, core::cid::kFinishEditName, "ZKT_IDC_FINISH_EDIT_NAME"},
+    {core::pid::kOthers, core::cid::kOthersChoicePresetName, "ZKT_IDC_OTHERS_CHOICE_PRESETNAME"},
+    {core::pid::kOthers, core::cid::kOthersButtonMaintenance, "ZKT_IDC_OTHERS_BUTTON_MAINTENANCE"},
+    {core::pid::kOthers, core::cid::kOthersButtonPresetSave, "ZKT_IDC_OTHERS_BUTTON_PRESETSAVE"},
+    {core::pid::kOthers, core::cid::kOthersEditName, "ZKT_IDC_OTHERS_EDIT_NAME"},
+    {core::pid::kPrintQuality, core::cid::kPrintQualityChoiceUserType, "ZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE"},
+    {core::pid::kMaintenance, core::cid::kMaintenanceIconList, "ZKT_IDC_MAINTENANCE_ICONLIST"},
+    {core::pid::kMaintenance, core::cid::kMaintenanceButtonPresetDelete, "ZKT_IDC_MAINTENANCE_BUTTON_PRESET_DELETE"},
+    {core::pid::kMaintenance, core::cid::kMaintenanceButtonMoveBack, "ZKT_IDC_MAINTENANCE_BUTTON_MOVEBACK"},
+    {core::pid::kMaintenance, core::cid::kMaintenanceButtonMoveNext, "ZKT_IDC_MAINTENANCE_BUTTON_MOVENEXT"},
+    {core::pid::kMaintenance, core::cid::kMaintenanceEditPresetName, "ZKT_IDC_MAINTENANCE_EDIT_PRESETNAME"},
+    {core::pid::kMaintenance, core::cid::kMaintenanceEditHelp, "ZKT_IDC_MAINTENANCE_EDIT_HELP"},
+    {core::pid::kDialogOption, core::cid::kOptionChoiceOption, "ZKT_IDC_OPTION_CHOICE_OPTION"},
+    {core::pid::kDialogOption, core::cid::kOptionRadioPortrait, "ZKT_RADIOLIST_5"},
+    {core::pid::kDialogOption, core::cid::kOptionRadioLandscape, "ZKT_RADIOLIST_5"},
+    {core::pid::kDialogFreeSize, core::cid::kFreeSizeEditLengthMm, "ZKT_IDC_FREESIZE_EDIT_LENGTH_MM"},
+    {core::pid::kDialogFreeSize, core::cid::kFreeSizeSpinLengthMm, "ZKT_IDC_FREESIZE_SPIN_LENGTH_MM"},
+    {core::pid::kDialogFreeSize, core::cid::kFreeSizeEditWidthMm, "ZKT_IDC_FREESIZE_EDIT_WIDTH_MM"},
+    {core::pid::kDialogFreeSize, core::cid::kFreeSizeSpinWidthMm, "ZKT_IDC_FREESIZE_SPIN_WIDTH_MM"},
+    {core::pid::kDialogPrintType, core::cid::kPrintTypeEditName, "ZKT_IDC_PRINTTYPE_EDIT_NAME"},
+    {core::pid::kDialogPrintType, core::cid::kPrintTypeEditOwner, "ZKT_IDC_PRINTTYPE_EDIT_OWNER"},
+    {core::pid::kDialogPrintType, core::cid::kPrintTypeEditDocument, "ZKT_IDC_PRINTTYPE_EDIT_DOCUMENT"},
+    {core::pid::kDialogPrintType, core::cid::kPrintTypeEditBillingCode, "ZKT_IDC_PRINTTYPE_EDIT_BILLINGCODE"},
+    {core::pid::kDialogUserPqc, core::cid::kUserQualityEditName, "ZKT_IDC_USER_QUALITY_EDIT_NAME"},
+    {core::pid::kDialogUserBalance, core::cid::kUserQualitySample, "ZKT_IDC_USER_QUALITY_SAMPLE"},
+    {core::pid::kDialogUserBalance, core::cid::kUserQualityScrollBarBrightness, "ZKT_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS"},
+    {core::pid::kDialogUserBalance, core::cid::kUserQualityScrollBarContrast, "ZKT_IDC_USER_QUALITY_SCROLLBAR_CONTRAST"},
+    {core::pid::kDialogUserBalance, core::cid::kUserQualityScrollBarSaturation, "ZKT_IDC_USER_QUALITY_SCROLLBAR_SATURATION"},
+    {core::pid::kDialogUserBalance, core::cid::kUserQualityScrollBarColorBalanceR, "ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER"},
+    {core::pid::kDialogUserBalance, core::cid::kUserQualityScrollBarColorBalanceG, "ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG"},
+    {core::pid::kDialogUserBalance, core::cid::kUserQualityScrollBarColorBalanceB, "ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB"},
+    {core::pid::kTtf, core::cid::kTtfChoiceTtf, "ZKT_IDC_TTF_CHOICE_TTF"},
+    {core::pid::kTtf, core::cid::kTtfChoiceDeviceFont, "ZKT_IDC_TTF_CHOICE_DEVICEFONT"},
+    {core::pid::kTtf, core::cid::kTtfStaticDevice, "ZKT_IDC_TTF_STATIC_DEVICE"},
+    {core::pid::kTtf, core::cid::kTtfSelectTtf, "ZKT_IDC_TTF_SELECT_TTF"},
+    {core::pid::kDialogUserTtf, core::cid::kTtfChoiceTtf2, "ZKT_IDC_TTF_CHOICE_TTF2"},
+    {core::pid::kDialogUserTtf, core::cid::kTtfChoiceDeviceFont2, "ZKT_IDC_TTF_CHOICE_DEVICEFONT2"},
+    {core::pid::kDialogStampChar, core::cid::kStampCharEditName, "ZKT_IDC_STAMP_CHAR_EDIT_NAME"},
+    {core::pid::kDialogStampImage, core::cid::kStampImageEditName, "ZKT_IDC_STAMP_IMAGE_EDIT_NAME"},
+    {core::pid::kDialogStampImage, core::cid::kStampImageEditFile, "ZKT_IDC_STAMP_IMAGE_EDIT_FILE"},
+    {core::pid::kDialogOverlay, core::cid::kOverlayEditName, "ZKT_IDC_OVERLAY_EDIT_NAME"},
+    {core::pid::kDialogOverlay, core::cid::kOverlayEditFile, "ZKT_IDC_OVERLAY_EDIT_FILE"},
+    {core::pid::kDialogVersion, core::cid::kVersionEditUserCode, "ZKT_IDC_VERSION_EDIT_USERCODE"},
+    {core::pid::kDialogSavePreset, core::cid::kSavePresetEditPresetName, "ZKT_IDC_SAVE_PRESET_EDIT_PRESETNAME"},
+    {core::pid::kDialogSavePreset, core::cid::kSavePresetEditHelp, "ZKT_IDC_SAVE_PRESET_EDIT_HELP"},
+    {core::pid::kDialogSaveUser, core::cid::kSaveUserEditName, "ZKT_IDC_SAVE_USER_EDIT_NAME"},
+    {core::pid::kDialogSaveUser, core::cid::kSaveUserChoiceUserType, "ZKT_IDC_SAVE_USER_CHOICE_USER_TYPE"},
+    {core::pid::kDialogInputHfString, core::cid::kInputHfEditString, "ZKT_IDC_INPUT_HF_EDIT_STRING"},
+    {core::pid::kCvrMark, core::cid::kCvrMarkChoicePresetName, "ZKT_IDC_CVRMARK_CHOICE_PRESETNAME"},
+    {core::pid::kCvrMark, core::cid::kCvrMarkButtonMaintenance, "ZKT_IDC_CVRMARK_BUTTON_MAINTENANCE"},
+    {core::pid::kCvrMark, core::cid::kCvrMarkButtonPresetSave, "ZKT_IDC_CVRMARK_BUTTON_PRESETSAVE"},
+    {core::pid::kCvrMark, core::cid::kCvrMarkEditName, "ZKT_IDC_CVRMARK_EDIT_NAME"},
+    {core::pid::kMasterPrint, core::cid::kMasterPrintChoicePresetName, "ZKT_IDC_MASTERPRINT_CHOICE_PRESETNAME"},
+    {core::pid::kMasterPrint, core::cid::kMasterPrintButtonMaintenance, "ZKT_IDC_MASTERPRINT_BUTTON_MAINTENANCE"},
+    {core::pid::kMasterPrint, core::cid::kMasterPrintButtonPresetSave, "ZKT_IDC_MASTERPRINT_BUTTON_PRESETSAVE"},
+    {core::pid::kMasterPrint, core::cid::kMasterPrintEditName, "ZKT_IDC_MASTERPRINT_EDIT_NAME"},
+    {core::pid::kMasterPrint2, core::cid::kMasterPrint2ChoicePresetName, "ZKT_IDC_MASTERPRINT2_CHOICE_PRESETNAME"},
+    {core::pid::kMasterPrint2, core::cid::kMasterPrint2EditName, "ZKT_IDC_MASTERPRINT2_EDIT_NAME"},
+    {core::pid::kMasterPrint2, core::cid::kMasterPrint2ButtonMaintenance, "ZKT_IDC_MASTERPRINT2_BUTTON_MAINTENANCE"},
+    {core::pid::kMasterPrint2, core::cid::kMasterPrint2ButtonPresetSave, "ZKT_IDC_MASTERPRINT2_BUTTON_PRESETSAVE"},
+    {core::pid::kDialogIllegalCopyProtect, core::cid::kIllegalCopyProtectEditDensity, "ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY"},
+    {core::pid::kDialogIllegalCopyProtect, core::cid::kIllegalCopyProtectChoicePattern, "ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN"},
+    {core::pid::kAdvanced, core::cid::kAdvancedEditNetworkKey, "ZKT_IDC_ADVANCED_EDIT_NETWORK_KEY"},
+    {core::pid::kDialogDensity, core::cid::kDensityEditText, "ZKT_IDC_DENSITY_EDIT_TEXT"},
+    {core::pid::kDialogDensity, core::cid::kDensityEditLine, "ZKT_IDC_DENSITY_EDIT_LINE"},
+    {core::pid::kDialogDensity, core::cid::kDensityEditPhoto, "ZKT_IDC_DENSITY_EDIT_PHOTO"},
+};
+
 PageDescriptor* Page(int id) { return core::FindPage(&ui::kModulePageTable, std::int16_t(id)); }
+
+// The names of page_table.h stand for the table's pages and rows: each page
+// name is its page's id, each control name a row of its page with the
+// symbol the name was made from.
+TEST(PageTable, NamedIdsAreTheTablesPagesAndRows) {
+    for (const auto& [id, symbol] : kNamedPages) {
+        PageDescriptor* p = Page(id);
+        ASSERT_NE(p, nullptr) << symbol;
+        EXPECT_STREQ(p->name, symbol);
+    }
+    for (const auto& [page, control, symbol] : kNamedControls) {
+        PageDescriptor* p = Page(page);
+        ASSERT_NE(p, nullptr) << symbol;
+        const ControlDescriptor* c = core::FindControl(&ui::kModulePageTable, p, std::int16_t(control));
+        ASSERT_NE(c, nullptr) << symbol;
+        const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(c->symbol));
+        ASSERT_NE(s, nullptr) << symbol;
+        EXPECT_STREQ(s->name, symbol) << control;
+    }
+}
 
 TEST(PageTable, EveryIdTheEngineNamesIsInTheTable) {
     for (const auto& [page, control] : kNamedIds) {
