@@ -320,9 +320,10 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
 // Activate handler). True when the click was taken.
 bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM wParam,
                   LPARAM lParam) {
-    // The printer pictures (kind 2, the trays of the paper-source area) do not select the
-    // tray under the pointer: the tray hot-spot tables are not built yet, so
-    // a click on them goes to the picture's target like any other.
+    // The printer pictures (kind 2, the trays of the paper-source area) do
+    // not select the tray under the pointer: the tray hot-spot tables are not
+    // built yet, so a click on them goes to the picture's target like any
+    // other.
     PageDescriptor* targetPage = page;
     ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
     if (!target || IsHidden(target) || IsLocked(target)) return false;

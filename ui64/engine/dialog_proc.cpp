@@ -409,7 +409,8 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     RECT area;
     GetWindowRect(target, &area);
     if (ControlDescriptor* row = RowOf(page, w->hintControlId)) {
-        if ((row->kind == kKindCombo || row->kind == kKindComboLabel || row->kind == kKindOwnerCombo) && SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0))
+        if ((row->kind == kKindCombo || row->kind == kKindComboLabel || row->kind == kKindOwnerCombo) &&
+            SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0))
             SendMessageW(target, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&area));
     }
     if (cursor.x < area.left || cursor.x > area.right || cursor.y < area.top || cursor.y > area.bottom) return;

@@ -135,9 +135,9 @@ uint16_t SettingIdOfSymbol(PrinterContext* ctx, uint16_t symbol) {
 }
 
 // The colour-balance picture (cid::kUserQualitySample of the colour-balance
-// dialog): words 3-8 name the
-// six slider controls and become the settings they show; a word 0 stands for
-// brightness, contrast, saturation and the red, green and blue balance.
+// dialog): words 3-8 name the six slider controls and become the settings
+// they show; a word 0 stands for brightness, contrast, saturation and the
+// red, green and blue balance.
 void TranslateColorBalance(PrinterContext* ctx) {
     const uint16_t* source = StaticExtra(ctx, pid::kDialogUserBalance, cid::kUserQualitySample, g_colorBalance);
     ControlDescriptor* picture = ControlOn(ctx, pid::kDialogUserBalance, cid::kUserQualitySample);
@@ -171,7 +171,8 @@ void TranslateWatermarkPreview(PrinterContext* ctx) {
     g_watermarkPreview[2] = sid::wdmWmFontName;
     g_watermarkPreviewBuilt = true;
     if (ControlDescriptor* c = ControlOn(ctx, pid::kPreset, cid::kPresetIconList)) c->extraData = g_watermarkPreview;
-    if (ControlDescriptor* c = ControlOn(ctx, pid::kMaintenance, cid::kMaintenanceIconList)) c->extraData = g_watermarkPreview;
+    if (ControlDescriptor* c = ControlOn(ctx, pid::kMaintenance, cid::kMaintenanceIconList))
+        c->extraData = g_watermarkPreview;
     ForEachControl(ctx, [](PageDescriptor&, ControlDescriptor& c) {
         if (c.controlId == cid::kBasicPagePreview) c.extraData = g_watermarkPreview;
     });
@@ -452,7 +453,8 @@ void FixUpUiModel(PrinterContext* ctx) {
 
     // The preset name and comment of the maintenance page.
     for (uint16_t id : {cid::kMaintenanceEditPresetName, cid::kMaintenanceEditHelp}) {
-        if (SettingDescriptor* d = SettingOfControl(ctx, pid::kMaintenance, id)) d->flags = (d->flags & ~uint64_t(0xC)) | 0x4;
+        if (SettingDescriptor* d = SettingOfControl(ctx, pid::kMaintenance, id))
+            d->flags = (d->flags & ~uint64_t(0xC)) | 0x4;
     }
     // Every page's preset-name edit shows the same name.
     if (SettingDescriptor* name = SettingOfControl(ctx, pid::kMaintenance, cid::kMaintenanceEditPresetName)) {

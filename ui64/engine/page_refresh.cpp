@@ -237,7 +237,9 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
 }  // namespace
 
 int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
-    if (!ctx || !page || !ctx->settingTable || page->pageId == pid::kMaintenance || page->pageId == pid::kDialogSavePreset) return 0;
+    if (!ctx || !page || !ctx->settingTable || page->pageId == pid::kMaintenance ||
+        page->pageId == pid::kDialogSavePreset)
+        return 0;
     const int n = int(OptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
     if (n < 0 || n >= kPresetSlotCount) return 0;
     if (OptionValue(ctx, sid::rdmPresentUIMode) != 0 || SettingMarked(ctx, sid::rdmPresetNo)) return 0;
@@ -291,7 +293,8 @@ int HasChangedDependency(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     }
     if (pageId == pid::kDialogDensity &&
         AnyMarkedInRange(ctx, sid::rdmTonerSaveDensityText, sid::rdmTonerSaveDensityImage)) return 1;
-    if (pageId == pid::kDialogLimitation && core::IsFunctionAvailable(ctx, 2) && SettingMarked(ctx, sid::rdmLock000InfoBitNupKindAll))
+    if (pageId == pid::kDialogLimitation && core::IsFunctionAvailable(ctx, 2) &&
+        SettingMarked(ctx, sid::rdmLock000InfoBitNupKindAll))
         return 1;
     return 0;
 }

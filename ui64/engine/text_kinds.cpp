@@ -513,7 +513,8 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     }
     // The control's rules run on the value now in force.
     ApplyControlValue(ctx, page, control, 0, 0);
-    if (page && (page->pageId == pid::kDialogFreeSize || page->pageId == pid::kDialogFreeSizeInput) && length && block) {
+    if (page && (page->pageId == pid::kDialogFreeSize || page->pageId == pid::kDialogFreeSizeInput) && length &&
+        block) {
         const int32_t value = OptionValue(ctx, control);
         const int32_t user = ToUserUnit(ctx, control, value);
         int32_t minimum = user, maximum = user;
