@@ -24,6 +24,8 @@ inline constexpr std::uint16_t kPageDeviceSheet = 0x2;
 inline constexpr std::uint16_t kPagePresetSheet = 0x10;
 // A page opened as a nested sheet of its own.
 inline constexpr std::uint16_t kPageNestedSheet = 0x20;
+// The bits that make a page a file dialog (one bit per kind of file dialog).
+inline constexpr std::uint16_t kPageFileDialogs = 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000;
 
 // The control kinds (numbers of the control-kind table, ui64/engine/
 // kind_table.cpp). The static table's rows use the kinds listed in

@@ -273,6 +273,7 @@ TEST_F(PageRefreshWindows, ADisabledSpinnerKeepsItsPosition) {
     ASSERT_NE(bar, nullptr);
     ControlDescriptor& row = rows_[kThird];
     row.controlId = kBarId;
+    row.window = bar;  // the kinds' handlers reach the control through its row
     row.setting = FindSetting(ctx_->settingTable, sid::dmScale);
     ASSERT_NE(row.setting, nullptr);
     ASSERT_EQ(SetSettingOptionValue(ctx_, sid::dmScale, 7), 1);
@@ -300,6 +301,7 @@ TEST_F(PageRefreshWindows, ADisabledSpinnerKeepsItsPosition) {
         EXPECT_EQ(IsWindowEnabled(bar) != 0, !c.disabled);
         EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), c.position);
     }
+    row.window = nullptr;
     DestroyWindow(bar);
 }
 

@@ -561,7 +561,7 @@ void ClearChangeMarks(PrinterContext* ctx) {
 }
 
 int IsFileDialogPage(const PageDescriptor* page) {
-    return page && (page->flags & (0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000)) ? 1 : 0;
+    return page && (page->flags & kPageFileDialogs) ? 1 : 0;
 }
 
 void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPARAM lParam, int force) {

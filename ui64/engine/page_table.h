@@ -11,6 +11,7 @@ using core::kModulePageTable;
 
 using core::kPageDeviceSheet;
 using core::kPageDocumentSheet;
+using core::kPageFileDialogs;
 using core::kPageNestedSheet;
 using core::kPagePresetSheet;
 
