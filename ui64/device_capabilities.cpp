@@ -20,7 +20,7 @@
 #include "common/settings/values.h"
 #include "ui64/device_capabilities.h"
 #include "ui64/document_properties.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 #include "ui64/ui_context.h"
 
 namespace ui {

@@ -2,7 +2,7 @@
 // inside the driver's HTML help file. Ids from 10000 up to 20000 name a control
 // and carry the anchor of the control's paragraph; ids of whole pages, the
 // common buttons and a few single controls open their topic at the top.
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 
 namespace ui {
 

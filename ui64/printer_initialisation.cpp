@@ -12,7 +12,7 @@
 #include "common/devmode/merge.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/ui_context.h"
 

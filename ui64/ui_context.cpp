@@ -6,7 +6,7 @@
 #include "ui64/engine/page_table.h"
 #include "ui64/engine/ui_forms.h"
 #include "ui64/engine/ui_start.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 
 namespace ui {

@@ -95,7 +95,7 @@ int32_t ClampToControl(PrinterContext* ctx, ControlDescriptor* control, int32_t 
 }
 
 void ApplyAcceptedSlots(PrinterContext* ctx, ControlRulesEvent* e) {
-    if (!e || !e->page || e->page->pageId != uint16_t(kPageFreeSize)) return;
+    if (!e || !e->page || e->page->pageId != pid::kDialogFreeSize) return;
     if (!ctx->workArea || !ctx->workArea->dialogAccepted) return;
     const int slots = GetFreeSizeSlotCount(ctx);
     for (int n = 0; n < slots; ++n) ApplyFreeSizeSlot(ctx, n);
@@ -185,11 +185,11 @@ int GetFreeSizeControlRange(PrinterContext* ctx, const ControlDescriptor* contro
     if (!ctx || !control) return 0;
     uint16_t traySetting, orientSetting;
     switch (uint16_t(ctx->activeDialogId & 0xFFFF)) {
-        case uint16_t(kPageFreeSize):
+        case pid::kDialogFreeSize:
             traySetting = sid::wdmFreeSizeTray;
             orientSetting = sid::wdmFreeSizeOrient;
             break;
-        case uint16_t(kPageFreeSizeInput):
+        case pid::kDialogFreeSizeInput:
             if (uint32_t(GetSettingValue(ctx, sid::wdmInputFreeSizeType)) == 1) {
                 traySetting = sid::rdmPaperFreeSizeTray;
                 orientSetting = sid::rdmPaperFreeSizeOrient;
@@ -223,7 +223,7 @@ void ClampFreeSizeInch(PrinterContext* ctx) {
     const int32_t dw = Raw(ctx, sid::rdmPaperFreeSizeWidth);
     int32_t cl = GetLengthInUserUnit(ctx, 0, dl);
     int32_t cw = GetLengthInUserUnit(ctx, 0, dw);
-    PageDescriptor* page = FindPage(ctx->pageTable, kPageFreeSizeInput);
+    PageDescriptor* page = FindPage(ctx->pageTable, pid::kDialogFreeSizeInput);
     ControlDescriptor* lengthControl = FindFreeSizeControl(ctx, page, 1);
     ControlDescriptor* widthControl = FindFreeSizeControl(ctx, page, 0);
     if (!page || !lengthControl || !widthControl) return;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/context/context.h"
+#include "common/settings/page_table.h"
 
 namespace core {
 
@@ -19,9 +20,6 @@ struct ControlDescriptor;
 struct PageDescriptor;
 struct FeatureNode;
 struct FreeSizeRangeEntry;
-
-inline constexpr int16_t kPageFreeSize = 1017;       // ZKT_IDD_DIALOG_FREESIZE
-inline constexpr int16_t kPageFreeSizeInput = 1041;  // ZKT_IDD_DIALOG_FREESIZE_INPUT
 
 // Module events this row answers.
 inline constexpr uint32_t kEventNumberToShow = 38;

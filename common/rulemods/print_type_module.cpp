@@ -36,7 +36,7 @@ void LockControls(PrinterContext* ctx, PageDescriptor* page, const int16_t* ids,
 
 void LockEditPageControls(PrinterContext* ctx, ControlRefreshEvent* e) {
     if (!e || !e->page || !e->control || !ctx->pageTable) return;
-    if (e->page->pageId != uint16_t(kPageEdit)) return;
+    if (e->page->pageId != pid::kEdit) return;
     if (GetSettingValue(ctx, sid::rdmFunc2SelectUICtrlCopyGuard) != 0)
         LockControls(ctx, e->page, kCopyGuardControls, sizeof kCopyGuardControls / sizeof kCopyGuardControls[0]);
     if (GetSettingValue(ctx, sid::rdmFunc2SelectUICtrlWaterMark) != 0)

@@ -13,13 +13,13 @@
 #include <cstdint>
 
 #include "common/context/context.h"
+#include "common/settings/page_table.h"
 
 namespace core {
 
 struct PageDescriptor;
 struct ControlDescriptor;
 
-inline constexpr int16_t kPageEdit = 1003;  // ZKT_IDD_EDIT
 // Page flag of the user-quality sub-dialogs.
 inline constexpr uint16_t kPageFlagUserQuality = 0x20;
 

@@ -1,8 +1,8 @@
 // The page refresh on a real window system: controls disabled and hidden by
 // the rules, the controls of the unselected tab hidden, the lock icon made
 // once beside a locked control and removed when it is enabled again, the
-// no-icon mode, control 2164 never disabled, and the focus moved off a
-// control that becomes disabled. Also the please-wait dialog. The page
+// no-icon mode, control 2164 never disabled, a disabled spinner left alone,
+// and the focus moved off a control that becomes disabled. Also the please-wait dialog. The page
 // (dialog 4100) comes from the engine tests' resource library.
 #include <gtest/gtest.h>
 
@@ -223,6 +223,7 @@ TEST_F(PageRefreshWindows, ControlsOutsideTheModelAreGreyed) {
         {"text edit outside the model", kEdit, 0, 61, "ZKT_IDC_FREESIZE_EDIT_NAME", false, false},
         {"check box outside the model", kFirst, 0, 22, "ZKT_IDC_FINISH_CHOICE_SORT", false, false},
         {"radio button outside the model", kFirst, 0, 41, "ZKT_RADIOLIST_6", false, false},
+        {"spinner outside the model", kEdit, 0, 23, "ZKT_IDC_BASIC_SPIN_SCALE", false, false},
         {"check box with a rule", kFirst, 0, 22, "ZKT_IDC_FINISH_CHOICE_SORT", true, true},
         {"check box naming no setting", kFirst, 0, 22, nullptr, false, true},
         {"push button without a rule", kSecond, kPressButton, 21, "ZKT_IDC_CVRMARK_BUTTON_COVER", false, false},
@@ -261,6 +262,48 @@ TEST_F(PageRefreshWindows, ControlsOutsideTheModelAreGreyed) {
         EnableWindow(window, TRUE);
     }
     DestroyWindow(ok);
+}
+
+// A spinner (kind 23) is a scroll bar beside a numeric edit: while the rules
+// disable it the refresh turns it off and leaves its position alone. A plain
+// scroll bar (kind 82) shows the setting's value even while disabled.
+TEST_F(PageRefreshWindows, ADisabledSpinnerKeepsItsPosition) {
+    constexpr uint16_t kBarId = 3030;
+    HWND bar = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, 160, 10, 12, 24, dialog_,
+                               reinterpret_cast<HMENU>(UINT_PTR(kBarId)), GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(bar, nullptr);
+    ControlDescriptor& row = rows_[kThird];
+    row.controlId = kBarId;
+    row.window = bar;  // the kinds' handlers reach the control through its row
+    row.setting = FindSetting(ctx_->settingTable, sid::dmScale);
+    ASSERT_NE(row.setting, nullptr);
+    ASSERT_EQ(SetSettingOptionValue(ctx_, sid::dmScale, 7), 1);
+    struct Case {
+        const char* what;
+        uint16_t kind;
+        bool disabled;
+        int position;  // after the refresh, from 3
+    } const cases[] = {
+        {"enabled spinner", 23, false, 7},
+        {"disabled spinner", 23, true, 3},
+        {"enabled scroll bar", 82, false, 7},
+        {"disabled scroll bar", 82, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnableWindow(bar, TRUE);
+        SendMessageW(bar, SBM_SETRANGE, 0, 100);
+        SendMessageW(bar, SBM_SETPOS, 3, FALSE);
+        row.kind = c.kind;
+        row.state = 0;
+        row.ruleNode = c.disabled ? &disabledNode_ : nullptr;
+        row.symbol = 0;
+        ui::RefreshPage(ctx_, &page_, 1);
+        EXPECT_EQ(IsWindowEnabled(bar) != 0, !c.disabled);
+        EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), c.position);
+    }
+    row.window = nullptr;
+    DestroyWindow(bar);
 }
 
 TEST_F(PageRefreshWindows, ControlsOfTheOtherTabAreHidden) {

@@ -25,6 +25,11 @@ namespace {
 
 inline constexpr UINT kNotifySelChange = 1;  // LBN_SELCHANGE and CBN_SELCHANGE
 inline constexpr uint32_t kEventComboChangedByRules = 67;
+// The check-box pictures of a check list's items, by checked and greyed.
+constexpr uint16_t kPictureUnchecked = 7001;
+constexpr uint16_t kPictureUncheckedGrey = 7002;
+constexpr uint16_t kPictureChecked = 7003;
+constexpr uint16_t kPictureCheckedGrey = 7004;
 
 // Messages of a list box and of a combo box that the choice handlers use.
 struct ItemMessages {
@@ -338,10 +343,10 @@ LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     if (!state || !control) return 0;
     if (message == WM_CTLCOLORLISTBOX) {
         if (reinterpret_cast<HWND>(lParam) != WindowOf(control)) return 0;
-        if (control->kind != 50 && control->kind != 47) return 0;
+        if (control->kind != kKindPresetList && control->kind != kKindOwnerList) return 0;
         HBRUSH brush = IsRuleDisabled(control) ? state->lockedBrush
-                       : control->kind == 50   ? state->presetBrush
-                                               : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+                       : control->kind == kKindPresetList ? state->presetBrush
+                                                          : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         return AnswerBrush(page, brush);
     }
     const DRAWITEMSTRUCT* item = DrawItemOf(control, message, lParam);
@@ -398,7 +403,8 @@ LRESULT CtlOwnerListDraw2(PrinterContext* ctx, PageDescriptor* page, ControlDesc
         const uint16_t id = CheckListSetting(control, int(item->itemID));
         const bool checked = id && core::GetSettingOptionValue(ctx, id) != 0;
         const bool grey = IsRuleDisabled(control) || IsChoiceDisabled(ctx, control->ruleNode, value);
-        const uint16_t picture = grey ? (checked ? 7004 : 7002) : (checked ? 7003 : 7001);
+        const uint16_t picture = grey ? (checked ? kPictureCheckedGrey : kPictureUncheckedGrey)
+                                      : (checked ? kPictureChecked : kPictureUnchecked);
         const COLORREF oldBack = SetBkColor(dc, GetSysColor(grey ? COLOR_BTNFACE : COLOR_WINDOW));
         const COLORREF oldText = SetTextColor(dc, GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         WCHAR text[kTextChars];

@@ -17,9 +17,6 @@ using core::FeatureNode;
 using core::OptionEntry;
 using core::SettingWord;
 
-inline constexpr int kTextChars = 1025;
-
-
 // One option of a control's rule node.
 struct ChoiceOption {
     const OptionEntry* node;

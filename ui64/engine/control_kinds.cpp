@@ -67,7 +67,7 @@ LRESULT MessageControl(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     if (!control) return 0;
     // The owner-painted scroll bar starts its press in its own window
     // procedure, which knows where the click fell.
-    if (message == WM_LBUTTONDOWN && control->kind == 84) return 0;
+    if (message == WM_LBUTTONDOWN && control->kind == kKindOwnerScroll) return 0;
     const ControlKind* row = FindControlKind(control->kind);
     return row && row->message ? row->message(ctx, page, control, message, wParam, lParam) : 0;
 }
@@ -75,7 +75,7 @@ LRESULT MessageControl(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 LRESULT MessagePageControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                            WPARAM wParam, LPARAM lParam) {
     if (!control) return 0;
-    if (message == WM_RBUTTONDOWN && control->controlId == kPresetListControl) return 0;
+    if (message == WM_RBUTTONDOWN && control->controlId == cid::kPresetIconList) return 0;
     if (HideState(control) == 1) return 0;
     LRESULT result = DispatchControlEvent(ctx, page, control, message, wParam, lParam);
     if (result == 0) result = MessageControl(ctx, page, control, message, wParam, lParam);

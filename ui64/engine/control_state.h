@@ -21,7 +21,7 @@ using core::ExclusiveRow;
 using core::FeatureNode;
 
 // The control whose rule node always hides it while it is bound (the
-// rdmExtOutputEMFSpool check box of page 1005).
+// rdmExtOutputEMFSpool check box of the Others tab).
 inline constexpr uint16_t kAlwaysHiddenControl = 2478;
 
 // Every message or event of a control passes here before the control kind's

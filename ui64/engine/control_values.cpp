@@ -12,7 +12,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 
 namespace ui {
 
@@ -24,7 +24,7 @@ namespace {
 constexpr const WCHAR* kStampKindTexts[] = {TEXT("文字ｽﾀﾝﾌﾟ"), TEXT("ｲﾒｰｼﾞｽﾀﾝﾌﾟ"), TEXT("合成")};
 // The name edits of the stamp dialogs, by stamp kind: their text is the
 // display text of rdmWmID.
-constexpr uint16_t kStampNameControls[] = {2310, 2339, 2584};
+constexpr uint16_t kStampNameControls[] = {cid::kStampCharEditName, cid::kStampImageEditName, cid::kOverlayEditName};
 constexpr uint32_t kNoValueString = 96;
 constexpr uint32_t kOnString = 370;
 constexpr uint32_t kOffString = 371;

@@ -24,30 +24,11 @@ using core::FeatureNode;
 using core::NumericValueBlock;
 using core::StringValueBlock;
 
-// Kinds the procedure treats on its own.
-constexpr uint16_t kKindPicture = 2;
-constexpr uint16_t kKindPictureRefresh = 3;
-constexpr uint16_t kKindRepeatButton = 21;
-constexpr uint16_t kKindOwnerList = 47;
-constexpr uint16_t kKindCheckList = 49;
-constexpr uint16_t kKindPresetList = 50;
-constexpr uint16_t kKindEdit = 61;
-constexpr uint16_t kKindNumber = 63;
-constexpr uint16_t kKindOwnerScrollBar = 84;
-constexpr uint16_t kKindTab = 104;
-
 // The extra-data type of a repeat button's steps.
 constexpr uint16_t kExtraRepeatStep = 5;
-// A numeric edit with this flag takes no arrow-key steps.
-constexpr uint32_t kCtlFlagNoArrowSteps = 0x200000u;
 // A String feature whose value block has this character-kind bit takes
 // letters and digits only.
 constexpr int16_t kStringAsciiOnly = 2;
-// The installed-options list, whose items are never hot.
-constexpr uint16_t kInstalledOptionsList = 2164;
-// Pictures without an identifier of their own (0) or the colour sample
-// (2039) fill their background like the preset list.
-constexpr uint16_t kColourSamplePicture = 2039;
 
 // Whether this procedure paints the control itself (pictures into their
 // placed areas, owner-drawn scroll bars). The drawing helpers are not built
@@ -71,7 +52,7 @@ uint16_t ExtraType(const ControlDescriptor* control) {
 }
 
 bool IsRepeatButton(const ControlDescriptor* control) {
-    return control->kind == kKindRepeatButton && ExtraType(control) == kExtraRepeatStep;
+    return control->kind == kKindButton && ExtraType(control) == kExtraRepeatStep;
 }
 
 bool IsHidden(const ControlDescriptor* control) { return HideState(control) == 1; }
@@ -102,7 +83,7 @@ bool ClientPointInside(HWND window, LPARAM lParam) {
 
 // Length in bytes of a wide text in the ANSI code page.
 int AnsiLength(const WCHAR* text) {
-    static thread_local char buffer[2 * 1025 + 2];
+    static thread_local char buffer[2 * kTextChars + 2];
     core::WideToAnsi(buffer, text, int(sizeof buffer));
     return int(std::strlen(buffer));
 }
@@ -159,7 +140,7 @@ void StepNumericEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
     int64_t maximum = block ? block->maximum : INT32_MAX;
     int64_t minimum = block ? block->minimum : INT32_MIN;
     int64_t step = 1;
-    if (control->flags & kCtlFlagLengthInUserUnit) {
+    if (control->flags & kCtlFlagLength) {
         step = core::SetLengthFromUserUnit(ctx, 0, 1);
         int32_t mx = 0, mn = 0;
         if (core::GetFreeSizeControlRange(ctx, control, &mx, &mn)) {
@@ -338,9 +319,10 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
 // Activate handler). True when the click was taken.
 bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM wParam,
                   LPARAM lParam) {
-    // Printer pictures (kind 2, controls 2067 and 3203) do not select the
-    // tray under the pointer: the tray hot-spot tables are not built yet, so
-    // a click on them goes to the picture's target like any other.
+    // The printer pictures (kind 2, the trays of the paper-source area) do
+    // not select the tray under the pointer: the tray hot-spot tables are not
+    // built yet, so a click on them goes to the picture's target like any
+    // other.
     PageDescriptor* targetPage = page;
     ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
     if (!target || IsHidden(target) || IsLocked(target)) return false;
@@ -392,7 +374,7 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     EngineState* wa = EngineStateOf(ctx);
     bool hot = false;
     if (!IsHidden(control) && !IsLocked(control)) {
-        if ((control->kind == kKindOwnerList && control->controlId != kInstalledOptionsList) ||
+        if ((control->kind == kKindOwnerList && control->controlId != cid::kOptionChoiceOption) ||
             control->kind == kKindPresetList)
             hot = true;
         // Pictures (kinds 2 and 3) are never hot: the tray hot-spot tables,
@@ -414,7 +396,7 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         case 4:
             // Labels and pictures receive the mouse.
             return HTCLIENT;
-        case kKindOwnerScrollBar:
+        case kKindOwnerScroll:
             if (OnDeadArrow(ctx, control, window, screen)) return HTERROR;
             break;
         default:
@@ -456,10 +438,12 @@ bool PaintOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
     return true;
 }
 
+// Preset lists, owner-drawn lists and the pictures without an identifier of
+// their own (0) or the page preview fill their background themselves.
 bool FillsOwnBackground(const ControlDescriptor* control) {
     return control->kind == kKindPresetList || control->kind == kKindOwnerList ||
            (control->kind == kKindPicture &&
-            (control->controlId == kColourSamplePicture || control->controlId == 0));
+            (control->controlId == cid::kBasicPagePreview || control->controlId == 0));
 }
 
 }  // namespace
@@ -527,7 +511,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                 PostMessageW(window, kMsgAutoRepeat, message, 0);
                 break;
             }
-            if (control->kind == kKindOwnerScrollBar)
+            if (control->kind == kKindOwnerScroll)
                 return PressScrollBar(ctx, page, control, window, message, wParam, lParam);
             break;
 
@@ -543,7 +527,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                 MessageControl(ctx, page, control, message, wParam, lParam);
                 break;
             }
-            if (control->kind == kKindOwnerScrollBar && (IsHidden(control) || IsLocked(control))) return 0;
+            if (control->kind == kKindOwnerScroll && (IsHidden(control) || IsLocked(control))) return 0;
             if ((control->kind == kKindPicture || control->kind == kKindPictureRefresh || wa->savedCursor) &&
                 ClientPointInside(window, lParam) && ForwardClick(ctx, page, control, message, wParam, lParam))
                 return 0;
@@ -566,7 +550,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             return HitTest(ctx, page, control, window, wParam, lParam);
 
         case WM_PAINT:
-            if ((control->kind == kKindPicture || control->kind == kKindOwnerScrollBar) &&
+            if ((control->kind == kKindPicture || control->kind == kKindOwnerScroll) &&
                 PaintOwnControl(ctx, page, control, window))
                 return 0;
             break;
@@ -585,7 +569,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
         case WM_KILLFOCUS:
             if (control->kind == kKindNumber) MessageControl(ctx, page, control, message, wParam, lParam);
-            if (control->kind == kKindOwnerScrollBar) InvalidateRect(window, nullptr, FALSE);
+            if (control->kind == kKindOwnerScroll) InvalidateRect(window, nullptr, FALSE);
             break;
 
         default:

@@ -27,7 +27,7 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"
 
@@ -37,14 +37,11 @@ namespace sid = core::sid;
 
 namespace {
 
-constexpr uint32_t kFlagSendsRegister = 0x2000000u;  // a control row whose commands count as 11111
-constexpr uint32_t kFlagNoContextHelp = 0x20000000u;  // also: Ctrl+Shift right double-click raises event 14
 constexpr uint32_t kChangeNewPresetButton = 0x80000000u;
 constexpr uint32_t kChangeOverwriteButton = 0x40000000u;
 constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
 constexpr uint32_t kChangePresetSheet = 0x800000u;
 constexpr uint32_t kChangeFreeSizeEdited = 0x4000000u;
-constexpr uint16_t kPageFlagPresetSheet = 0x10;
 constexpr uint32_t kEventDebugDump = 14;
 constexpr uint32_t kEventPageClosed = 25;
 constexpr uint32_t kEventDocumentApplied = 28;
@@ -54,7 +51,6 @@ constexpr uint32_t kEventDefaultLockWritten = 61;
 constexpr uint32_t kEventDefaultLockNotWritten = 62;
 constexpr uint16_t kActionSheetApply = 326;
 constexpr UINT kHtmlHelpDisplayTopic = 0;  // HH_DISPLAY_TOPIC
-constexpr int kTextSize = 1025;
 
 // Parameter of module event 14: the page and the control under the pointer.
 struct PageControlEvent {
@@ -133,10 +129,10 @@ ControlDescriptor* RowOf(PageDescriptor* page, int id) {
     return page ? core::FindControl(nullptr, page, int16_t(id)) : nullptr;
 }
 
-// The text of a dialog control into buffer (kTextSize characters).
+// The text of a dialog control into buffer (kTextChars characters).
 void DialogText(HWND window, int id, WCHAR* buffer) {
     buffer[0] = 0;
-    GetDlgItemTextW(window, id, buffer, kTextSize);
+    GetDlgItemTextW(window, id, buffer, kTextChars);
 }
 
 // Copies the billing code into the control's text on another page.
@@ -147,15 +143,15 @@ void SetBillingText(PrinterContext* ctx, int16_t pageId, int controlId) {
     core::SettingDescriptor* d = nullptr;
     core::GetSettingValue(ctx, sid::wdmBillingCode, &d);
     if (!d) return;
-    WCHAR text[kTextSize] = {};
+    WCHAR text[kTextChars] = {};
     if (core::GetSettingText(ctx, d, text)) SetWindowTextW(static_cast<HWND>(row->window), text);
 }
 
 // ---- the control loop and the command follow-up -----------------------------------
 
 LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, ControlDescriptor* control) {
-    if (page->pageId == 1001 && control->controlId != 2408) {
-        ControlDescriptor* presetList = RowOf(page, kPresetListControl);
+    if (page->pageId == pid::kPreset && control->controlId != cid::kPresetEditPresetName) {
+        ControlDescriptor* presetList = RowOf(page, cid::kPresetIconList);
         const uint16_t slot = uint16_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo) - kFirstPresetOption);
         if (presetList && slot < kPresetSlotCount) {
             // The chosen preset is loaded again over the change, keeping the
@@ -202,7 +198,7 @@ INT_PTR ControlLoop(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 
 // 1 when the file named by the control opens as a bitmap.
 int NamesBitmap(HWND window, int controlId) {
-    WCHAR path[kTextSize];
+    WCHAR path[kTextChars];
     DialogText(window, controlId, path);
     int file = HFILE_ERROR;
     if (!path[0] || !core::OpenBitmapFile(path, &file)) return 0;
@@ -213,7 +209,7 @@ int NamesBitmap(HWND window, int controlId) {
 INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT command) {
     core::ContextWorkArea* w = Work(ctx);
     ControlDescriptor* row = RowOf(page, int(command));
-    if (page && page->pageId == 1011 && GetBiDirectSetting(ctx) == 1) row = RowOf(page, IDOK);
+    if (page && page->pageId == pid::kDialogOption && GetBiDirectSetting(ctx) == 1) row = RowOf(page, IDOK);
     if (command == IDOK) {
         SetFocus(GetDlgItem(window, IDOK));
         // A rule message deferred from a numeric edit is shown first.
@@ -228,10 +224,10 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     const bool accepting = command == IDOK;
     const uint16_t pageId = page ? page->pageId : 0;
     switch (pageId) {
-    case 1041:
+    case pid::kDialogFreeSizeInput:
         if (accepting && row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
         break;
-    case 1017:
+    case pid::kDialogFreeSize:
         if (accepting) {
             if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
             // The custom-size list refresh is not built yet; the list shows
@@ -244,48 +240,35 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             core::LoadFreeSizeSlots(ctx);
         }
         break;
-    case 1011:
+    case pid::kDialogOption:
         if (accepting || GetBiDirectSetting(ctx) == 1) {
             w->dialogAccepted = 1;
             RefreshImportGroupA(ctx);
             RefreshImportGroupC(ctx);
         }
         break;
-    case 1007: {
+    case pid::kMaintenance:
         if (command == IDCLOSE) {
             HWND close = GetDlgItem(window, IDCLOSE);
             SetFocus(close);
             if (GetFocus() != close) return 1;
         }
-        // The preset of the typed name would keep the dialog open on it; the
-        // presets module that finds it is not built yet, so no name matches
-        // (and no preset is saved by this dialog either).
-        const int existing = -1;
-        if (existing >= 0) {
-            SendDlgItemMessageW(window, 2139, LB_SETCURSEL, WPARAM(existing), 0);
-            SetFocus(GetDlgItem(window, 2145));
-            SendDlgItemMessageW(window, 2145, EM_SETSEL, 0, -1);
-            if (ControlDescriptor* list = RowOf(page, 2139)) {
-                if (list->setting) core::WriteSettingOptionValue(ctx, list->setting, core::SettingWord(existing + 119));
-                ApplyControlValue(ctx, page, list, 0, 0);
-            }
-            RefreshPage(ctx, page, 1);
-            w->dialogAccepted = 0;
-            return 0;
-        }
+        // A typed name equal to another preset's does not keep the dialog
+        // open on that preset: the maintenance dialog's own preset slots
+        // (their names compared, the match selected) are not built yet, and
+        // this dialog saves no preset either.
         break;
-    }
-    case 1023:
-        if (accepting && !NamesBitmap(window, 2341)) {
+    case pid::kDialogStampImage:
+        if (accepting && !NamesBitmap(window, cid::kStampImageEditFile)) {
             ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
             w->dialogAccepted = 0;
             return 0;
         }
         break;
-    case 1037:
+    case pid::kDialogOverlay:
         if (accepting) {
-            WCHAR path[kTextSize];
-            DialogText(window, 2586, path);
+            WCHAR path[kTextChars];
+            DialogText(window, cid::kOverlayEditFile, path);
             // The file dialogs' check of the name's extension is not built
             // yet; only an existing file is accepted.
             if (!path[0] || !core::CheckFileExists(path)) {
@@ -295,10 +278,10 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             }
         }
         break;
-    case 1019:
+    case pid::kDialogPrintType:
         if (accepting) {
-            SetBillingText(ctx, 1001, 3240);
-            SetBillingText(ctx, 1002, 3238);
+            SetBillingText(ctx, pid::kPreset, cid::kPresetStatusBillingCode);
+            SetBillingText(ctx, pid::kBasic, cid::kBasicStatusBillingCode);
         }
         break;
     default: {
@@ -406,7 +389,7 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     w->dialogAccepted = 1;
     if (page && page->pageId == state->rootDialogId &&
         ((page->flags & (kPageDocumentSheet | kPageDeviceSheet)) ||
-         ((page->flags & kPageFlagPresetSheet) && core::GetSettingValue(ctx, sid::rdmPresentUIMode) != 1)))
+         ((page->flags & kPagePresetSheet) && core::GetSettingValue(ctx, sid::rdmPresentUIMode) != 1)))
         SheetLevelApply(ctx, page, window);
     state->applyInProgress = 0;
     return 0;
@@ -427,7 +410,8 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     RECT area;
     GetWindowRect(target, &area);
     if (ControlDescriptor* row = RowOf(page, w->hintControlId)) {
-        if ((row->kind == 43 || row->kind == 45 || row->kind == 48) && SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0))
+        if ((row->kind == kKindCombo || row->kind == kKindComboLabel || row->kind == kKindOwnerCombo) &&
+            SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0))
             SendMessageW(target, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&area));
     }
     if (cursor.x < area.left || cursor.x > area.right || cursor.y < area.top || cursor.y > area.bottom) return;
@@ -451,7 +435,7 @@ void ContextMenu(PrinterContext* ctx, PageDescriptor* page, HWND window, WPARAM 
     HWND child = reinterpret_cast<HWND>(wParam);
     if (child == window) {
         ControlDescriptor* row = ControlAtPoint(page, x, y);
-        if (!row || (row->flags & kFlagNoContextHelp)) return;
+        if (!row || (row->flags & kCtlFlagNoContextHelp)) return;
         child = static_cast<HWND>(row->window);
     }
     if (!UseHtmlHelp(ctx))
@@ -578,7 +562,7 @@ void ClearChangeMarks(PrinterContext* ctx) {
 }
 
 int IsFileDialogPage(const PageDescriptor* page) {
-    return page && (page->flags & (0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000)) ? 1 : 0;
+    return page && (page->flags & kPageFileDialogs) ? 1 : 0;
 }
 
 void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPARAM lParam, int force) {
@@ -630,7 +614,7 @@ void ShowControlHelp(HWND dialog, HWND control, UINT message) {
     if (!ctx) return;
     ControlDescriptor* row = FindControlByWindow(ctx, FindPageByWindow(ctx, dialog), control);
     if (!row || HideState(row)) return;
-    HWND target = (message != WM_HELP && row->kind == 4) ? dialog : control;
+    HWND target = (message != WM_HELP && row->kind == kKindValueLabel) ? dialog : control;
     if (UseHtmlHelp(ctx)) {
         if (row->stringId) OpenHelpTopic(ctx, target, row->stringId);
         return;
@@ -731,7 +715,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         HideHint(ctx, window);
         const UINT id = LOWORD(wParam);
         ControlDescriptor* row = RowOf(page, int(id));
-        const UINT command = (row && (row->flags & kFlagSendsRegister)) ? kCmdRegisterPreset : id;
+        const UINT command = (row && (row->flags & kCtlFlagSendsRegister)) ? kCmdRegisterPreset : id;
         if (core::IsFeatureEnabled(core::kSwitchVerifyingFileDialogs)) state->lastCommandMapped = command;
         switch (command) {
         case IDHELP:
@@ -792,7 +776,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
             POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
             ClientToScreen(window, &p);
             ControlDescriptor* row = ControlAtPoint(page, p.x, p.y);
-            if (row && (row->flags & kFlagNoContextHelp)) {
+            if (row && (row->flags & kCtlFlagNoContextHelp)) {
                 PageControlEvent event{page, row};
                 core::DispatchModuleEvent(ctx, kEventDebugDump, &event);
             }

@@ -7,28 +7,37 @@
 //
 // Each area of the engine declares its operations in its own header beside
 // this one:
+//   page_table.h       the module's static page table (kept in the core) with
+//                      its kinds, flags, page ids and control ids
 //   control_kinds.h    the control-kind table and its dispatchers
-//   control_state.h    control records, rule state, alerts
+//   control_window.h   the subclass procedure of every control
+//   control_state.h    control rows and the rules: hide, disable and lock
+//                      state, alerts
 //   control_values.h   setting values and value texts at the controls
-//   ui_forms.h         the module's forms of library setting handlers, the
-//                      user-interface start of a context
-//   dialog_proc.h      the dialog and property-page procedure, sub-dialogs
-//   page_refresh.h     the page refresh
+//   choice_kinds.h     the handlers of the choice and label kinds
+//                      (choice_shared.h: what their sources share)
+//   text_kinds.h       the handlers of the edit, number, spinner, scroll-bar
+//                      and trackbar kinds
+//   dialog_proc.h      the dialog and property-page procedure
+//   sub_dialog.h       the sub-dialog launcher
+//   page_hooks.h       the page-specific code: page hook, control groups,
+//                      summary labels, the model fix-up
+//   page_refresh.h     the page refresh and the lock icons
 //   preset_slots.h     the preset slots as the user interface loads them
 //   value_change.h     value change and rule conflicts
 //   messages.h         message boxes and the please-wait dialog
-//   choice_kinds.h     the handlers of the choice and label kinds
-//   page_table.h       the module's static page table (kept in the core)
+//   ui_forms.h         the module's forms of library setting handlers
+//   ui_start.h         the user-interface start of a context
 #pragma once
 
 #include <cstdint>
 
 #include "common/context/context.h"
 #include "common/context/modules.h"
-#include "common/settings/page_table.h"
 #include "common/settings/setting_table.h"
 #include "platform/win32.h"
 #include "ui64/engine/engine_state.h"
+#include "ui64/engine/page_table.h"
 
 namespace ui {
 
@@ -76,6 +85,10 @@ struct ControlEventRecord {
     int64_t answered;
 };
 
+// Characters of the engine's text buffers (the work area's scratch text):
+// 1,024 and the terminator.
+inline constexpr int kTextChars = 1025;
+
 // Private window messages of the engine.
 inline constexpr UINT kMsgDeferredRuleMessage = 0x8000 + 1;  // WM_APP+1
 inline constexpr UINT kMsgAutoRepeat = 0x8000 + 2;           // WM_APP+2
@@ -91,20 +104,6 @@ inline constexpr UINT kCmdOverwritePreset = 22222;
 inline constexpr UINT kCmdHelpItem = 20004;
 inline constexpr UINT kCmdPressOk = 32771;
 
-// The preset list (its right click never reaches its kind's handlers).
-inline constexpr uint16_t kPresetListControl = 2001;
-
-// Control-row flag bits read by the control kinds.
-inline constexpr uint32_t kCtlFlagLengthInUserUnit = 0x80000000u;
-inline constexpr uint32_t kCtlFlagPictureItems = 0x8000000u;
-inline constexpr uint32_t kCtlFlagKeepSpaces = 0x800000u;
-inline constexpr uint32_t kCtlFlagLimit260 = 0x400000u;
-
-// Page flag bits (document sheet and device sheet: the sheets a page is
-// added to; other pages are dialogs).
-using core::kPageDocumentSheet;
-using core::kPageDeviceSheet;
-inline constexpr uint16_t kPageNestedSheet = 0x20;
 
 // State bits of a control row: bits 0-1 the rules' hide state, bits 2-3 the
 // disable state.

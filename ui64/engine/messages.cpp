@@ -199,7 +199,7 @@ HWND ShowWaitDialog(PrinterContext* ctx, HWND, uint16_t stringId) {
     EngineState* state = EngineStateOf(ctx);
     WCHAR* text = state ? state->scratchText : nullptr;
     if (text) {
-        core::LoadResourceString(ctx, stringId, text, 1025, 1);
+        core::LoadResourceString(ctx, stringId, text, kTextChars, 1);
         SetDlgItemTextW(dialog, kWaitDialogTextItem, text);
     }
     return dialog;

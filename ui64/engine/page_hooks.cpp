@@ -71,8 +71,8 @@ void SetItemText(PageDescriptor* page, int itemId, const WCHAR* text) {
 // Resource string id (capacity 1,025 characters, decorated) as the text of a
 // dialog item.
 void SetItemString(PrinterContext* ctx, PageDescriptor* page, int itemId, uint32_t stringId) {
-    std::vector<WCHAR> text(1025, 0);
-    core::LoadResourceString(ctx, stringId, text.data(), 1025, 1);
+    std::vector<WCHAR> text(kTextChars, 0);
+    core::LoadResourceString(ctx, stringId, text.data(), kTextChars, 1);
     SetItemText(page, itemId, text.data());
 }
 
@@ -134,12 +134,13 @@ uint16_t SettingIdOfSymbol(PrinterContext* ctx, uint16_t symbol) {
     return d ? uint16_t(d->id) : 0;
 }
 
-// The colour-balance picture (control 2249 of page 1038): words 3-8 name the
-// six slider controls and become the settings they show; a word 0 stands for
-// brightness, contrast, saturation and the red, green and blue balance.
+// The colour-balance picture (cid::kUserQualitySample of the colour-balance
+// dialog): words 3-8 name the six slider controls and become the settings
+// they show; a word 0 stands for brightness, contrast, saturation and the
+// red, green and blue balance.
 void TranslateColorBalance(PrinterContext* ctx) {
-    const uint16_t* source = StaticExtra(ctx, 1038, 2249, g_colorBalance);
-    ControlDescriptor* picture = ControlOn(ctx, 1038, 2249);
+    const uint16_t* source = StaticExtra(ctx, pid::kDialogUserBalance, cid::kUserQualitySample, g_colorBalance);
+    ControlDescriptor* picture = ControlOn(ctx, pid::kDialogUserBalance, cid::kUserQualitySample);
     if (!source || source[0] != kColorBalanceTag || !picture) return;
     for (int i = 0; i < kColorBalanceWords; ++i) g_colorBalance[i] = source[i];
     static constexpr uint16_t kDefaults[6] = {sid::rdmBrightness, sid::rdmContrast, sid::rdmSaturation,
@@ -150,7 +151,7 @@ void TranslateColorBalance(PrinterContext* ctx) {
             g_colorBalance[i] = kDefaults[i - 3];
             continue;
         }
-        ControlDescriptor* c = ControlOn(ctx, 1038, slider);
+        ControlDescriptor* c = ControlOn(ctx, pid::kDialogUserBalance, slider);
         if (!c && ctx->pageTable) c = core::FindControl(ctx->pageTable, nullptr, int16_t(slider));
         SettingDescriptor* d = SettingOfRow(ctx, c);
         g_colorBalance[i] = d ? uint16_t(d->id) : 0;
@@ -159,20 +160,21 @@ void TranslateColorBalance(PrinterContext* ctx) {
     picture->extraData = g_colorBalance;
 }
 
-// The watermark preview (control 2039 of page 1002): words 1-14 name model
+// The watermark preview (cid::kBasicPagePreview): words 1-14 name model
 // symbols and become their settings; word 2 is the watermark font name.
 void TranslateWatermarkPreview(PrinterContext* ctx) {
-    const uint16_t* source = StaticExtra(ctx, 1002, 2039, g_watermarkPreview);
+    const uint16_t* source = StaticExtra(ctx, pid::kBasic, cid::kBasicPagePreview, g_watermarkPreview);
     if (!source || source[0] != kWatermarkPreviewTag) return;
     for (int i = 0; i < kWatermarkPreviewWords; ++i) g_watermarkPreview[i] = source[i];
     for (int i = 1; i < kWatermarkPreviewWords; ++i)
         if (g_watermarkPreview[i] != 0) g_watermarkPreview[i] = SettingIdOfSymbol(ctx, g_watermarkPreview[i]);
     g_watermarkPreview[2] = sid::wdmWmFontName;
     g_watermarkPreviewBuilt = true;
-    if (ControlDescriptor* c = ControlOn(ctx, 1001, 2001)) c->extraData = g_watermarkPreview;
-    if (ControlDescriptor* c = ControlOn(ctx, 1007, 2139)) c->extraData = g_watermarkPreview;
+    if (ControlDescriptor* c = ControlOn(ctx, pid::kPreset, cid::kPresetIconList)) c->extraData = g_watermarkPreview;
+    if (ControlDescriptor* c = ControlOn(ctx, pid::kMaintenance, cid::kMaintenanceIconList))
+        c->extraData = g_watermarkPreview;
     ForEachControl(ctx, [](PageDescriptor&, ControlDescriptor& c) {
-        if (c.controlId == 2039) c.extraData = g_watermarkPreview;
+        if (c.controlId == cid::kBasicPagePreview) c.extraData = g_watermarkPreview;
     });
 }
 
@@ -187,23 +189,32 @@ constexpr core::ValueMapEntry kPresetValueMap[18] = {
 
 // Bits of a setting's notify word: change-word bits its writes raise, and the
 // display marks of the value texts.
-constexpr uint64_t kNotifyPaperGroup = 0x1030000;
-constexpr uint64_t kMarkLengthInUserUnit = 0x80000000u;
-constexpr uint64_t kMarkSignedLength = 0xC0000000u;
-constexpr uint64_t kNotifyPageLayout = 0x100000;
+constexpr uint64_t kNotifyPaperGroup = kCtlFlagReinitOnPaper1 | kCtlFlagReinitOnPaper2 | kCtlFlagReinitOnPaper3;
+constexpr uint64_t kNotifyPageLayout = kCtlFlagReinitOnLayout;
+constexpr uint64_t kMarkSignedLength = kSettingLengthInUserUnit | kSettingSignedLength;
 
 bool InRange(uint16_t id, uint16_t lo, uint16_t hi) { return id >= lo && id <= hi; }
 
 uint64_t NotifyBitsOf(uint16_t id) {
     uint64_t bits = 0;
-    if (Listed(id, {7, 8, 13, 46, 54, 55, 56, 58, 78, 91, 94, 209, 511, 10013, 10014, 10018, 10020, 10021, 10023,
-                    10062, 10290}) ||
-        InRange(id, 10047, 10049) || InRange(id, 10056, 10059) || InRange(id, 10066, 10070) ||
-        InRange(id, 10143, 10206))
+    if (Listed(id, {sid::dmOrientation, sid::dmPaperSize, sid::dmDefaultSource, sid::rdmOutPaperSize,
+                    sid::rdmMediaType, sid::rdmFuncSelectScale, sid::rdmFuncSelectNup, sid::rdmFuncSelectDuplex,
+                    sid::rdmFuncSelectFold, sid::rdmNUPPOSTKind, sid::rdmDuplexType, sid::rdmPrnMethod,
+                    sid::rdmFoldType, sid::rdmMemoryType, sid::rdmSourceOptionTypeDuplex,
+                    sid::rdmSourceOptionTypeLCT1, sid::rdmSourceOptionTypeBank, sid::rdmSourceOptionTypeManual,
+                    sid::rdmSourceOptionType1Step, sid::rdmOutputOptionTypeRemote,
+                    sid::rdmOutputOption3TypeFoldingUnit}) ||
+        InRange(id, sid::rdmOutputOptionTypeOutside, sid::rdmOutputOptionTypeFin1000) ||
+        InRange(id, sid::rdmOutputOptionTypeUpperBin, sid::rdmOutputOptionTypeFinBF) ||
+        InRange(id, sid::rdmOutputOptionTypeTelLine4, sid::rdmOutputOptionTypeHDD) ||
+        InRange(id, sid::rdmTrayOrient0, sid::rdmTray32PaperExt3))
         bits |= kNotifyPaperGroup;
-    if (InRange(id, 96, 99) || Listed(id, {691, 692}) || InRange(id, 704, 707)) bits |= kMarkLengthInUserUnit;
-    if (Listed(id, {702, 703, 709})) bits |= kMarkSignedLength;
-    if (Listed(id, {10062, 10070})) bits |= kNotifyPageLayout;
+    if (InRange(id, sid::rdmShiftMarginX, sid::rdmMarginEven) ||
+        Listed(id, {sid::rdmCreepMarginInside, sid::rdmCreepMarginOutside}) ||
+        InRange(id, sid::rdmCutPosHead, sid::rdmCutPosWidth))
+        bits |= kSettingLengthInUserUnit;
+    if (Listed(id, {sid::rdmAjstPosVer, sid::rdmAjstPosHor, sid::rdmCutPosAdjst})) bits |= kMarkSignedLength;
+    if (Listed(id, {sid::rdmOutputOptionTypeRemote, sid::rdmOutputOptionTypeHDD})) bits |= kNotifyPageLayout;
     return bits;
 }
 
@@ -218,29 +229,64 @@ void MarkSettings(PrinterContext* ctx) {
 // the kind parameter) that chooses it.
 constexpr uint32_t kUseSecondLockMessage = 0x1;
 
+// The controls the fix-up gives flags, by control id. Ids without a name in
+// page_table.h are controls of pages the static table does not lay out (a
+// model's own page table brings them).
+// The owner-drawn list re-filled on the third paper-group bit.
+constexpr uint16_t kPaperGroupList3 = 2895;
+// Edits that take no arrow-key steps: the colour-balance bars, the stamp,
+// copy-protection and density edits.
+constexpr std::initializer_list<uint16_t> kNoArrowStepControls = {
+    cid::kUserQualityScrollBarBrightness, cid::kUserQualityScrollBarContrast, cid::kUserQualityScrollBarSaturation,
+    cid::kUserQualityScrollBarColorBalanceR, cid::kUserQualityScrollBarColorBalanceG,
+    cid::kUserQualityScrollBarColorBalanceB, 2322, 2325, 2328, 2344, 2419, 2421, 2470, 2602, 2649,
+    cid::kIllegalCopyProtectEditDensity, 2953, 2956, 2965, cid::kDensityEditText, cid::kDensityEditLine,
+    cid::kDensityEditPhoto};
+// Buttons whose commands count as the preset registration: every tab's
+// preset save button.
+constexpr std::initializer_list<uint16_t> kRegisterButtons = {
+    cid::kBasicButtonPresetSave,       cid::kEditButtonPresetSave,       cid::kFinishButtonPresetSave,
+    cid::kOthersButtonPresetSave,      cid::kCvrMarkButtonPresetSave,    cid::kMasterPrintButtonPresetSave,
+    cid::kMasterPrint2ButtonPresetSave};
+// Edits that keep leading and trailing spaces (names, owners, document and
+// billing texts, the network key).
+constexpr std::initializer_list<uint16_t> kKeepSpacesEdits = {
+    cid::kPrintTypeEditName, cid::kPrintTypeEditOwner, cid::kPrintTypeEditDocument, cid::kAdvancedEditNetworkKey,
+    2996, 2999, 3003, 3006, 3058, 3059, 3107, cid::kPrintTypeEditBillingCode};
+// The user-code edit of the second version dialog.
+constexpr uint16_t kVersion2UserCode = 3085;
+// Owner-drawn lists whose items are pictures.
+constexpr std::initializer_list<uint16_t> kPictureLists = {
+    cid::kEditChoiceDuplexType,  cid::kEditChoiceNupType, cid::kFinishChoiceStapleType,
+    cid::kFinishChoicePunchType, kPaperGroupList3,        cid::kIllegalCopyProtectChoicePattern,
+    cid::kSaveUserChoiceUserType};
+// Lists that rule changes never re-fill: the installed options, every tab's
+// preset box, the user quality sets and the printer fonts.
+constexpr std::initializer_list<uint16_t> kNeverRefilledLists = {
+    cid::kOptionChoiceOption,       cid::kBasicChoicePresetName,       cid::kEditChoicePresetName,
+    cid::kFinishChoicePresetName,   cid::kMasterPrintChoicePresetName, cid::kMasterPrint2ChoicePresetName,
+    cid::kOthersChoicePresetName,   cid::kCvrMarkChoicePresetName,     cid::kPrintQualityChoiceUserType,
+    cid::kTtfStaticDevice};
+
 void MarkControls(PrinterContext* ctx) {
     const bool propertyTypeZero = uint32_t(core::GetSettingValue(ctx, sid::rdmPropertyType)) == 0;
     ForEachControl(ctx, [propertyTypeZero](PageDescriptor& page, ControlDescriptor& c) {
         const uint16_t id = c.controlId;
-        if (Listed(id, {2032, 2041})) c.flags = 0x100000;
-        else if (id == 2100) c.flags = 0x10000;
-        else if (id == 2102) c.flags = 0x20000;
-        else if (id == 2895) c.flags = 0x1000000;
-        if (Listed(id, {2038, 2080, 2097, 2115, 2715, 2923, 3115})) c.flags |= 0x2000000;
-        if (Listed(id, {2263, 2266, 2269, 2272, 2274, 2276, 2322, 2325, 2328, 2344, 2419, 2421, 2470, 2602, 2649,
-                        2935, 2953, 2956, 2965, 3031, 3034, 3037}))
-            c.flags |= 0x200000;
-        if (Listed(id, {2341, 2586})) c.flags |= 0x400000;
-        if (Listed(id, {2243, 2423, 2532, 2988, 2996, 2999, 3003, 3006, 3058, 3059, 3107, 3235}) ||
-            (id == 2667 && page.pageId == 1039))
-            c.flags |= 0x800000;
-        if (propertyTypeZero && ((id == 2361 && page.pageId == 1025) || (id == 3085 && page.pageId == 4027)))
-            c.flags |= 0x20000000;
-        if (c.kind == 47 && Listed(id, {2085, 2087, 2100, 2102, 2895, 2941, 2457})) c.flags |= 0x8000000;
-        if (c.kind >= 42 && c.kind <= 49 &&
-            Listed(id, {2164, 2036, 2078, 2095, 2921, 3112, 2109, 2713, 2134, 2384}))
-            c.flags |= 0x4000000;
-        if (page.pageId == 4031 && c.reserved1 != 0) c.reserved2 |= kUseSecondLockMessage;
+        if (Listed(id, {cid::kPresetChoicePrintType, cid::kBasicChoicePrintType})) c.flags = kCtlFlagReinitOnLayout;
+        else if (id == cid::kFinishChoiceStapleType) c.flags = kCtlFlagReinitOnPaper1;
+        else if (id == cid::kFinishChoicePunchType) c.flags = kCtlFlagReinitOnPaper2;
+        else if (id == kPaperGroupList3) c.flags = kCtlFlagReinitOnPaper3;
+        if (Listed(id, kRegisterButtons)) c.flags |= kCtlFlagSendsRegister;
+        if (Listed(id, kNoArrowStepControls)) c.flags |= kCtlFlagNoArrowSteps;
+        if (Listed(id, {cid::kStampImageEditFile, cid::kOverlayEditFile})) c.flags |= kCtlFlagTextLimit260;
+        if (Listed(id, kKeepSpacesEdits) || (id == cid::kInputHfEditString && page.pageId == pid::kDialogInputHfString))
+            c.flags |= kCtlFlagKeepSpaces;
+        if (propertyTypeZero && ((id == cid::kVersionEditUserCode && page.pageId == pid::kDialogVersion) ||
+                                 (id == kVersion2UserCode && page.pageId == pid::kDialogVersion2)))
+            c.flags |= kCtlFlagNoContextHelp;
+        if (c.kind == kKindOwnerList && Listed(id, kPictureLists)) c.flags |= kCtlFlagPictureItems;
+        if (IsListKind(c.kind) && Listed(id, kNeverRefilledLists)) c.flags |= kCtlFlagNeverRefill;
+        if (page.pageId == pid::kDialogLimitation && c.reserved1 != 0) c.reserved2 |= kUseSecondLockMessage;
     });
 }
 
@@ -270,30 +316,43 @@ void AliasSetting(PrinterContext* ctx, uint16_t source, uint16_t target) {
 
 // ---- page hook -----------------------------------------------------------------------------
 
+namespace {
+
+// Strings of the pages (the pages' string table in the resource library).
+constexpr uint32_t kStringStampLabel = 563;  // "Stamp or overlay"
+constexpr uint32_t kStringOverlay = 13500;
+constexpr uint32_t kStringLandscape = 13724;
+constexpr uint32_t kStringPortrait = 13725;
+constexpr uint32_t kStringFinishing = 13814;
+
+}  // namespace
+
 LRESULT PageInitHook(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event, WPARAM wParam,
                      LPARAM lParam) {
     (void)wParam;
     (void)lParam;
     if (!ctx || !page || control || event != WM_INITDIALOG) return 0;
     switch (page->pageId) {
-        case 1003:
-            if (const ControlDescriptor* c = ControlOn(ctx, 1003, 2407);
+        case pid::kEdit:
+            if (const ControlDescriptor* c = ControlOn(ctx, pid::kEdit, cid::kEditButtonOverlay);
                 c && EvaluateControlRule(ctx, c->ruleNode, c->controlId) == 0)
-                SetItemString(ctx, page, 2088, 563);
+                SetItemString(ctx, page, cid::kEditChoiceStamp, kStringStampLabel);
             // Never in this build: kSwitchOverlayCaption is off.
-            if (core::IsFeatureEnabled(core::kSwitchOverlayCaption)) SetItemString(ctx, page, 2082, 13500);
+            if (core::IsFeatureEnabled(core::kSwitchOverlayCaption))
+                SetItemString(ctx, page, cid::kEditOverlayCaption, kStringOverlay);
             break;
-        case 1011: {
+        case pid::kDialogOption: {
             const bool firstFeed = uint32_t(core::GetSettingValue(ctx, sid::rdmMachineTypeFeed)) == 0;
-            SetItemString(ctx, page, 2173, firstFeed ? 13725 : 13724);
-            SetItemString(ctx, page, 2175, firstFeed ? 13724 : 13725);
+            SetItemString(ctx, page, cid::kOptionRadioPortrait, firstFeed ? kStringPortrait : kStringLandscape);
+            SetItemString(ctx, page, cid::kOptionRadioLandscape, firstFeed ? kStringLandscape : kStringPortrait);
             break;
         }
-        case 1001: ShowBillingCode(ctx, page, 3240); break;
-        case 1002: ShowBillingCode(ctx, page, 3238); break;
-        case 1004:
+        case pid::kPreset: ShowBillingCode(ctx, page, cid::kPresetStatusBillingCode); break;
+        case pid::kBasic: ShowBillingCode(ctx, page, cid::kBasicStatusBillingCode); break;
+        case pid::kFinish:
             // Never in this build: kSwitchFinishingCaption is off.
-            if (core::IsFeatureEnabled(core::kSwitchFinishingCaption)) SetItemString(ctx, page, 2101, 13814);
+            if (core::IsFeatureEnabled(core::kSwitchFinishingCaption))
+                SetItemString(ctx, page, cid::kFinishChoiceStaple, kStringFinishing);
             break;
         default: break;
     }
@@ -313,30 +372,43 @@ void RefreshControlGroup(PrinterContext* ctx, const PageControlPair* pairs) {
 }
 
 void RefreshImportGroupA(PrinterContext* ctx) {
-    static constexpr PageControlPair kPairs[] = {{1001, 2007}, {1002, 2007}, {0, 0}};
+    static constexpr PageControlPair kPairs[] = {
+        {pid::kPreset, cid::kPresetChoiceSourceTray}, {pid::kBasic, cid::kPresetChoiceSourceTray}, {0, 0}};
     RefreshControlGroup(ctx, kPairs);
 }
 
 void RefreshImportGroupB(PrinterContext* ctx) {
-    static constexpr PageControlPair kPairs[] = {{1001, 2017}, {1001, 2023}, {1002, 2017}, {1002, 2053}, {0, 0}};
+    static constexpr PageControlPair kPairs[] = {{pid::kPreset, cid::kPresetChoicePaperSize},
+                                                 {pid::kPreset, cid::kPresetChoicePrintSize},
+                                                 {pid::kBasic, cid::kPresetChoicePaperSize},
+                                                 {pid::kBasic, cid::kBasicChoicePrintSize},
+                                                 {0, 0}};
     RefreshControlGroup(ctx, kPairs);
 }
 
 void RefreshImportGroupC(PrinterContext* ctx) {
-    static constexpr PageControlPair kPairs[] = {{1001, 2011}, {1002, 2066}, {0, 0}};
+    static constexpr PageControlPair kPairs[] = {
+        {pid::kPreset, cid::kPresetChoiceOutput}, {pid::kBasic, cid::kBasicChoiceOutput}, {0, 0}};
     RefreshControlGroup(ctx, kPairs);
 }
 
 void RefreshLayoutGroup(PrinterContext* ctx) {
-    static constexpr PageControlPair kPairs[] = {{1003, 2085}, {1003, 2087}, {0, 0}};
+    static constexpr PageControlPair kPairs[] = {
+        {pid::kEdit, cid::kEditChoiceDuplexType}, {pid::kEdit, cid::kEditChoiceNupType}, {0, 0}};
     RefreshControlGroup(ctx, kPairs);
 }
 
 void RefreshPresetSelectors(PrinterContext* ctx) {
     static constexpr PageControlPair kPairs[] = {
-        {1007, 2139}, {1001, 2001}, {1002, 2036}, {1002, 2388}, {1003, 2078}, {1003, 2389},
-        {1004, 2095}, {1004, 2390}, {4016, 2921}, {4016, 2924}, {4030, 3112}, {4030, 3113},
-        {1005, 2109}, {1005, 2391}, {1042, 2713}, {1042, 2733}, {0, 0},
+        {pid::kMaintenance, cid::kMaintenanceIconList},   {pid::kPreset, cid::kPresetIconList},
+        {pid::kBasic, cid::kBasicChoicePresetName},       {pid::kBasic, cid::kBasicEditName},
+        {pid::kEdit, cid::kEditChoicePresetName},         {pid::kEdit, cid::kEditEditName},
+        {pid::kFinish, cid::kFinishChoicePresetName},     {pid::kFinish, cid::kFinishEditName},
+        {pid::kMasterPrint, cid::kMasterPrintChoicePresetName}, {pid::kMasterPrint, cid::kMasterPrintEditName},
+        {pid::kMasterPrint2, cid::kMasterPrint2ChoicePresetName}, {pid::kMasterPrint2, cid::kMasterPrint2EditName},
+        {pid::kOthers, cid::kOthersChoicePresetName},     {pid::kOthers, cid::kOthersEditName},
+        {pid::kCvrMark, cid::kCvrMarkChoicePresetName},   {pid::kCvrMark, cid::kCvrMarkEditName},
+        {0, 0},
     };
     // The two preset lists show one line per preset of the printer's list.
     constexpr int kBoundedSelectors = 2;
@@ -374,44 +446,55 @@ void FixUpUiModel(PrinterContext* ctx) {
 
     // Every page's preset selector shows rdmPresetNo through the preset map.
     GivePresetValueMap(core::FindContextSetting(ctx, sid::rdmPresetNo));
-    GivePresetValueMap(SettingOfControl(ctx, 1007, 2139));
-    for (const PageControlPair& to : {PageControlPair{1003, 2078}, PageControlPair{1004, 2095},
-                                      PageControlPair{4016, 2921}, PageControlPair{4030, 3112},
-                                      PageControlPair{1005, 2109}, PageControlPair{1042, 2713}})
-        CopySymbol(ctx, 1002, 2036, to.pageId, to.controlId);
+    GivePresetValueMap(SettingOfControl(ctx, pid::kMaintenance, cid::kMaintenanceIconList));
+    for (const PageControlPair& to : {PageControlPair{pid::kEdit, cid::kEditChoicePresetName},
+                                      PageControlPair{pid::kFinish, cid::kFinishChoicePresetName},
+                                      PageControlPair{pid::kMasterPrint, cid::kMasterPrintChoicePresetName},
+                                      PageControlPair{pid::kMasterPrint2, cid::kMasterPrint2ChoicePresetName},
+                                      PageControlPair{pid::kOthers, cid::kOthersChoicePresetName},
+                                      PageControlPair{pid::kCvrMark, cid::kCvrMarkChoicePresetName}})
+        CopySymbol(ctx, pid::kBasic, cid::kBasicChoicePresetName, to.pageId, to.controlId);
 
     // The preset name and comment of the maintenance page.
-    for (uint16_t id : {uint16_t(2145), uint16_t(2146)}) {
-        if (SettingDescriptor* d = SettingOfControl(ctx, 1007, id)) d->flags = (d->flags & ~uint64_t(0xC)) | 0x4;
+    for (uint16_t id : {cid::kMaintenanceEditPresetName, cid::kMaintenanceEditHelp}) {
+        if (SettingDescriptor* d = SettingOfControl(ctx, pid::kMaintenance, id))
+            d->flags = (d->flags & ~uint64_t(0xC)) | 0x4;
     }
     // Every page's preset-name edit shows the same name.
-    if (SettingDescriptor* name = SettingOfControl(ctx, 1007, 2145)) {
-        for (const PageControlPair& edit : {PageControlPair{1002, 2388}, PageControlPair{1003, 2389},
-                                            PageControlPair{1004, 2390}, PageControlPair{4016, 2924},
-                                            PageControlPair{4030, 3113}, PageControlPair{1005, 2391},
-                                            PageControlPair{1042, 2733}}) {
+    if (SettingDescriptor* name = SettingOfControl(ctx, pid::kMaintenance, cid::kMaintenanceEditPresetName)) {
+        for (const PageControlPair& edit : {PageControlPair{pid::kBasic, cid::kBasicEditName},
+                                            PageControlPair{pid::kEdit, cid::kEditEditName},
+                                            PageControlPair{pid::kFinish, cid::kFinishEditName},
+                                            PageControlPair{pid::kMasterPrint, cid::kMasterPrintEditName},
+                                            PageControlPair{pid::kMasterPrint2, cid::kMasterPrint2EditName},
+                                            PageControlPair{pid::kOthers, cid::kOthersEditName},
+                                            PageControlPair{pid::kCvrMark, cid::kCvrMarkEditName}}) {
             if (SettingDescriptor* d = SettingOfControl(ctx, edit.pageId, edit.controlId)) d->offset = name->offset;
         }
     }
-    CopySymbol(ctx, 1007, 2145, 1001, 2408);
-    CopySymbol(ctx, 1007, 2145, 1032, 2452);
-    CopySymbol(ctx, 1007, 2146, 1032, 2453);
-    CopySymbol(ctx, 1021, 2281, 1033, 2455);
+    CopySymbol(ctx, pid::kMaintenance, cid::kMaintenanceEditPresetName, pid::kPreset, cid::kPresetEditPresetName);
+    CopySymbol(ctx, pid::kMaintenance, cid::kMaintenanceEditPresetName, pid::kDialogSavePreset,
+               cid::kSavePresetEditPresetName);
+    CopySymbol(ctx, pid::kMaintenance, cid::kMaintenanceEditHelp, pid::kDialogSavePreset, cid::kSavePresetEditHelp);
+    CopySymbol(ctx, pid::kDialogUserPqc, cid::kUserQualityEditName, pid::kDialogSaveUser, cid::kSaveUserEditName);
 
     TranslateColorBalance(ctx);
     TranslateWatermarkPreview(ctx);
 
     // The TrueType pages' font pairs.
-    CopySymbol(ctx, 4004, 2289, 4004, 2385);
-    CopySymbol(ctx, 4004, 2290, 4004, 2384);
-    CopySymbol(ctx, 1009, 2380, 1009, 2385);
-    CopySymbol(ctx, 1009, 2382, 1009, 2384);
+    CopySymbol(ctx, pid::kDialogUserTtf, cid::kTtfChoiceTtf2, pid::kDialogUserTtf, cid::kTtfSelectTtf);
+    CopySymbol(ctx, pid::kDialogUserTtf, cid::kTtfChoiceDeviceFont2, pid::kDialogUserTtf, cid::kTtfStaticDevice);
+    CopySymbol(ctx, pid::kTtf, cid::kTtfChoiceTtf, pid::kTtf, cid::kTtfSelectTtf);
+    CopySymbol(ctx, pid::kTtf, cid::kTtfChoiceDeviceFont, pid::kTtf, cid::kTtfStaticDevice);
 
     // The custom-size dialog's second set of fields edits the first set.
-    static constexpr uint16_t kFreeSizeFrom[4] = {2220, 2221, 2224, 2225};
-    static constexpr uint16_t kFreeSizeTo[4] = {2392, 2393, 2394, 2395};
+    static constexpr uint16_t kFreeSizeFrom[4] = {cid::kFreeSizeEditLengthMm, cid::kFreeSizeSpinLengthMm,
+                                                  cid::kFreeSizeEditWidthMm, cid::kFreeSizeSpinWidthMm};
+    static constexpr uint16_t kFreeSizeTo[4] = {cid::kFreeSizeEditLengthInch, cid::kFreeSizeSpinLengthInch,
+                                                cid::kFreeSizeEditWidthInch, cid::kFreeSizeSpinWidthInch};
     for (int i = 0; i < 4; ++i)
-        AliasStorage(SettingOfControl(ctx, 1017, kFreeSizeFrom[i]), SettingOfControl(ctx, 1017, kFreeSizeTo[i]));
+        AliasStorage(SettingOfControl(ctx, pid::kDialogFreeSize, kFreeSizeFrom[i]),
+                     SettingOfControl(ctx, pid::kDialogFreeSize, kFreeSizeTo[i]));
 
     // Work values that stand for device-mode settings.
     AliasSetting(ctx, sid::rdmNUPType, sid::wdmNUPType);

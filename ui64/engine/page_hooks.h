@@ -15,7 +15,8 @@ namespace ui {
 
 // First handler of the control-event chain, also called with event 101 at the
 // start of a document. Acts only on WM_INITDIALOG without a control: relabels
-// or fills controls of pages 1001-1004 and 1011. Always 0 (the chain goes on).
+// or fills controls of the Presets, Basic, Layout and Finishing tabs and the
+// options dialog. Always 0 (the chain goes on).
 LRESULT PageInitHook(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                      UINT event, WPARAM wParam, LPARAM lParam);
 
@@ -32,7 +33,7 @@ void RefreshImportGroupB(core::PrinterContext* ctx);  // custom paper sizes
 void RefreshImportGroupC(core::PrinterContext* ctx);
 void RefreshLayoutGroup(core::PrinterContext* ctx);
 // The preset selectors and preset-name edits of every page (the maintenance
-// list 2139 and the presets page's list 2001 first). A selector of those two
+// list and the presets page's icon list first). A selector of those two
 // whose value names a preset beyond the printer's list is set to the first
 // preset (119); "no preset" (118) stays. Then each is initialised again.
 void RefreshPresetSelectors(core::PrinterContext* ctx);

@@ -20,19 +20,10 @@ namespace {
 
 namespace sid = core::sid;
 
-// Row flags read by the refresh.
-constexpr uint32_t kReinitMask = 0x11F0000u;     // change-word bits that re-initialise the control
-constexpr uint32_t kNeverRefill = 0x4000000u;    // rule changes never re-fill the list
-constexpr uint32_t kRefreshWhenHidden = 0x80000000u;
 // Run-time flags of a row.
 constexpr uint32_t kRunLockIconWhenDisabled = 0x1;
 constexpr uint32_t kRunSkipRefill = 0x2;
 constexpr uint32_t kRunGreyedNoModel = 0x4;  // greyed by the refresh: the model says nothing about it
-
-constexpr uint16_t kKindScroll = 23;
-constexpr uint16_t kKindOwnerList = 47;
-constexpr uint16_t kKindPresetList = 50;
-constexpr uint16_t kKindTab = 104;
 
 constexpr uint16_t kColourBalanceTag = 1;  // nine words, words 3-8 setting ids
 constexpr uint16_t kPagePreviewTag = 8;    // fifteen words, words 1-14 setting ids
@@ -158,24 +149,24 @@ bool IsOutsideTheModel(PrinterContext* ctx, const ControlDescriptor* control, HW
     if (control->ruleNode) return false;
     UINT count = 0;
     switch (control->kind) {
-        case 42:
+        case kKindList:
         case kKindOwnerList:
-        case 49:
+        case kKindCheckList:
         case kKindPresetList: count = LB_GETCOUNT; break;
-        case 43:
-        case 48: count = CB_GETCOUNT; break;
-        case 21:
-        case 24: return control->controlId < IDOK || control->controlId > IDHELP;
-        case 22:
-        case 41:
-        case 61:
-        case 62:
-        case 63:
+        case kKindCombo:
+        case kKindOwnerCombo: count = CB_GETCOUNT; break;
+        case kKindButton:
+        case kKindTextButton: return control->controlId < IDOK || control->controlId > IDHELP;
+        case kKindCheck:
+        case kKindRadio:
+        case kKindEdit:
+        case kKindPassword:
+        case kKindNumber:
+        case kKindSpinner:
+        case kKindScrollSpinner:
         case kKindScroll:
-        case 81:
-        case 82:
-        case 84:
-        case 85: return control->symbol > 0 && !SettingInModel(ctx, control);
+        case kKindOwnerScroll:
+        case kKindTrackbar: return control->symbol > 0 && !SettingInModel(ctx, control);
         default: return false;
     }
     return SendMessageW(window, count, 0, 0) <= 0;
@@ -189,16 +180,16 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     if ((allChanged || forced) && control->kind == kKindPresetList && HideState(control) == 0)
         InvalidateRect(window, nullptr, FALSE);
 
-    const uint32_t reinit = core::GetChangeFlags(ctx) & control->flags & kReinitMask;
+    const uint32_t reinit = core::GetChangeFlags(ctx) & control->flags & kCtlFlagReinitMask;
     if (reinit) {
         InitControl(ctx, page, control);
         core::ClearChangeFlags(ctx, reinit);
     } else if (IsDisableStateStale(ctx, page, control) || IsHideStateStale(ctx, control)) {
-        if (control->kind >= 42 && control->kind <= 49 && !(control->flags & kNeverRefill) &&
+        if (IsListKind(control->kind) && !(control->flags & kCtlFlagNeverRefill) &&
             !(control->runFlags & kRunSkipRefill))
             InitControl(ctx, page, control);
     } else if (!allChanged && (!control->setting || Marks(control->setting) == 0)) {
-        if (!HasChangedDependency(ctx, page, control) && control->controlId != 2406 &&
+        if (!HasChangedDependency(ctx, page, control) && control->controlId != cid::kEditButtonStampDel &&
             !GetUpdateRect(window, nullptr, FALSE))
             return;
     }
@@ -228,9 +219,9 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     const bool enabled = IsWindowEnabled(window) != 0;
     const bool enableCorrected = (enabled && disabled == 1) || (!enabled && disabled == 0);
     if (enableCorrected) {
-        // Control 2164 is made enabled by the refresh but never disabled.
-        if (!(control->controlId == 2164 && disabled != 0)) EnableWindow(window, disabled == 0);
-        if (control->kind == kKindScroll)
+        // The installed-options list is made enabled by the refresh but never disabled.
+        if (!(control->controlId == cid::kOptionChoiceOption && disabled != 0)) EnableWindow(window, disabled == 0);
+        if (control->kind == kKindSpinner)
             EnableScrollBar(window, SB_CTL, disabled != 0 ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
         if (control->kind == kKindOwnerList || control->kind == kKindPresetList) InvalidateRect(window, nullptr, TRUE);
     }
@@ -240,23 +231,25 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     if (visible && hide == 1) ShowWindow(window, SW_HIDE);
     else if (!visible && hide == 0) ShowWindow(window, SW_SHOW);
 
-    if (hide == 0 || (control->flags & kRefreshWhenHidden)) {
-        if (!(control->kind == kKindScroll && disabled == 1)) RefreshControl(ctx, page, control);
+    if (hide == 0 || (control->flags & kCtlFlagLength)) {
+        if (!(control->kind == kKindSpinner && disabled == 1)) RefreshControl(ctx, page, control);
     }
 }
 
 }  // namespace
 
 int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
-    if (!ctx || !page || !ctx->settingTable || page->pageId == 1007 || page->pageId == 1032) return 0;
+    if (!ctx || !page || !ctx->settingTable || page->pageId == pid::kMaintenance ||
+        page->pageId == pid::kDialogSavePreset)
+        return 0;
     const int n = int(OptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
     if (n < 0 || n >= kPresetSlotCount) return 0;
     if (OptionValue(ctx, sid::rdmPresentUIMode) != 0 || SettingMarked(ctx, sid::rdmPresetNo)) return 0;
-    if (page->pageId == 1011) {
+    if (page->pageId == pid::kDialogOption) {
         HWND parent = page->window ? GetParent(page->window) : nullptr;
         if (!parent || !FindPageByWindow(ctx, parent)) return 0;
     }
-    const ControlDescriptor* nameControl = core::FindControl(ctx->pageTable, nullptr, 2146);
+    const ControlDescriptor* nameControl = core::FindControl(ctx->pageTable, nullptr, cid::kMaintenanceEditHelp);
     const core::SettingDescriptor* excluded = nameControl ? nameControl->setting : nullptr;
     bool changed = false;
     const core::SettingTable* table = ctx->settingTable;
@@ -288,22 +281,28 @@ int HasChangedDependency(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         }
     }
     if (OptionValue(ctx, sid::rdmFuncSelectCopyProtect) != 0 &&
-        (AnyMarkedInRange(ctx, sid::rdmCopyProtectColor, 520) || AnyMarkedInRange(ctx, 522, sid::rdmCopyProtectLinePitch)))
+        (AnyMarkedInRange(ctx, sid::rdmCopyProtectColor, sid::rdmCopyProtectFuncSelectReverse) ||
+         AnyMarkedInRange(ctx, sid::rdmCopyProtectTileMask, sid::rdmCopyProtectLinePitch)))
         return 1;
     const uint16_t pageId = page ? page->pageId : 0;
-    if (pageId == 1017 || pageId == 1041) {
-        static constexpr uint16_t kFreeSize[] = {939, 940, 342, 343, 346, 347, 1199, 1200, 1195, 1196, 1197, 1198};
+    if (pageId == pid::kDialogFreeSize || pageId == pid::kDialogFreeSizeInput) {
+        static constexpr uint16_t kFreeSize[] = {
+            sid::wdmFreeSizeTray,         sid::wdmFreeSizeOrient,       sid::rdmPaperFreeSizeTray,
+            sid::rdmPaperFreeSizeOrient,  sid::rdmPrintFreeSizeTray,    sid::rdmPrintFreeSizeOrient,
+            sid::wdmFreeSizeOrient2,      sid::wdmFreeSizeOrient3,      sid::wdmPaperFreeSizeOrient2,
+            sid::wdmPaperFreeSizeOrient3, sid::wdmPrintFreeSizeOrient2, sid::wdmPrintFreeSizeOrient3};
         if (AnyMarked(ctx, kFreeSize, int(sizeof kFreeSize / sizeof kFreeSize[0]))) return 1;
     }
-    if (pageId == 4024 && AnyMarkedInRange(ctx, sid::rdmTonerSaveDensityText, 606)) return 1;
-    if (pageId == 4031 && core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks) &&
+    if (pageId == pid::kDialogDensity &&
+        AnyMarkedInRange(ctx, sid::rdmTonerSaveDensityText, sid::rdmTonerSaveDensityImage)) return 1;
+    if (pageId == pid::kDialogLimitation && core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks) &&
         SettingMarked(ctx, sid::rdmLock000InfoBitNupKindAll))
         return 1;
     return 0;
 }
 
 uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    const bool cancelOf1011 = page && page->pageId == 1011 && control->controlId == IDCANCEL;
+    const bool optionCancel = page && page->pageId == pid::kDialogOption && control->controlId == IDCANCEL;
     // The page's first tab control and its tab set, when it has one.
     ControlDescriptor* tab = nullptr;
     const TabSetExtra* set = nullptr;
@@ -321,9 +320,9 @@ uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDesc
     uint16_t hide = HideState(control);
     if (control->ruleNode) hide = uint16_t(EvaluateControlRule(ctx, control->ruleNode, control->controlId) & 3);
     // Without a rule the stored state stands, except the part this function
-    // put there itself: a control of a tab or the Cancel button of page 1011
+    // put there itself: a control of a tab or the Cancel button of the options dialog
     // is judged afresh, or it would stay hidden after its tab is selected.
-    else if (onTab || cancelOf1011) hide = 0;
+    else if (onTab || optionCancel) hide = 0;
     if (hide == 0 && onTab) {
         HWND tabWindow = ControlWindow(page, tab);
         const int selected = tabWindow ? int(SendMessageW(tabWindow, TCM_GETCURSEL, 0, 0)) : -1;
@@ -335,7 +334,7 @@ uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDesc
         }
     }
     const EngineState* state = EngineStateOf(ctx);
-    if (state && state->hideOptionsCancel == 1 && cancelOf1011) hide = 1;
+    if (state && state->hideOptionsCancel == 1 && optionCancel) hide = 1;
     return hide;
 }
 

@@ -22,8 +22,9 @@ void RefreshPage(PrinterContext* ctx, PageDescriptor* page, int allChanged);
 
 // rdmPresetNo := 118 (no preset) when a preset is selected and a setting
 // other than the exempt ones (wdmPresetName, rdmUIModeChange, rdmLogCode,
-// wdmChapterNum and the setting of control 2146) carries a change mark.
-// Never on pages 1007 and 1032. 1 when the preset was reset.
+// wdmChapterNum and the setting of the maintenance page's preset comment,
+// cid::kMaintenanceEditHelp) carries a change mark. Never on the maintenance
+// page and the save-preset dialog. 1 when the preset was reset.
 int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page);
 // 1 when a setting the control depends on (its extra data's lists, the
 // copy-protect and free-size groups, the toner-save and lock settings of
@@ -31,7 +32,8 @@ int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page);
 int HasChangedDependency(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
 // The hide state the refresh stores: the rule's, then hidden when the
 // control sits under a tab other than the selected one of the page's tab
-// control, or is the hidden Cancel button of page 1011.
+// control, or is the hidden Cancel button of the options dialog
+// (pid::kDialogOption).
 uint16_t ComputeHideState(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
 
 // ---- lock icons

@@ -16,14 +16,13 @@ namespace sid = core::sid;
 namespace {
 
 // The longest name or comment read from the data ini, with its terminator.
-constexpr int kTextCapacity = 1025;
 
 // Stores text into the setting unless it holds that text already: an equal
 // text is no change and leaves the setting's change mark as it was.
 void PutText(PrinterContext* ctx, uint16_t id, const WCHAR* text) {
     core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
     if (!d) return;
-    std::vector<WCHAR> now(kTextCapacity + 1, 0);
+    std::vector<WCHAR> now(kTextChars + 1, 0);
     core::GetSettingText(ctx, d, now.data());
     if (lstrcmpW(now.data(), text) == 0) return;
     core::SetSettingText(ctx, d, text);
@@ -40,12 +39,12 @@ void LoadPresetText(PrinterContext* ctx, const WCHAR* key) {
         uint16_t setting;
     };
     for (const Item& item : {Item{TEXT("Name"), sid::wdmPresetName}, Item{TEXT("Comment"), sid::wdmPresetComment}}) {
-        std::vector<WCHAR> text(kTextCapacity, 0);
+        std::vector<WCHAR> text(kTextChars, 0);
         const int keyLength = lstrlenW(key);
         std::vector<WCHAR> entry(size_t(keyLength) + 8, 0);
         lstrcpynW(entry.data(), key, keyLength + 1);
         lstrcpynW(entry.data() + keyLength, item.suffix, 8);
-        if (ini && section) core::IniReadString(section, entry.data(), TEXT(""), text.data(), kTextCapacity, ini);
+        if (ini && section) core::IniReadString(section, entry.data(), TEXT(""), text.data(), kTextChars, ini);
         PutText(ctx, item.setting, text.data());
     }
 }

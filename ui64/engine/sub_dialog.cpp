@@ -10,7 +10,7 @@
 #include "common/rules/evaluator.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 
 namespace ui {
 

@@ -8,6 +8,7 @@
 
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/model/model_records.h"
 #include "common/rulemods/free_size_module.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/setting_tables.h"
@@ -26,15 +27,14 @@ namespace {
 
 using core::SettingWord;
 
-constexpr int kTextChars = 1025;
-constexpr uint16_t kTypeNumeric = 8;
-constexpr uint16_t kTypeString = 16;
+using core::kTypeNumeric;
+using core::kTypeString;
+
 constexpr uint16_t kDisplayPassword = 256;
 constexpr uint32_t kEventMirroredBar = 58;
 constexpr UINT kNotifyKillFocus = 0x200;      // EN_KILLFOCUS
 constexpr UINT kNotifyChange = 0x300;         // EN_CHANGE
 constexpr UINT kNotifyUpdate = 0x400;         // EN_UPDATE
-constexpr uint16_t kPageFreeSize = 1017, kPageFreeSizeInput = 1041;
 constexpr UINT kSbmEnableArrows = 0x00E4;  // SBM_ENABLE_ARROWS
 constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 
@@ -208,7 +208,7 @@ bool TrimSpaces(WCHAR* text) {
 
 // ---- the control's data ------------------------------------------------------------------
 
-bool IsLengthControl(const ControlDescriptor* control) { return (control->flags & kControlLength) != 0; }
+bool IsLengthControl(const ControlDescriptor* control) { return (control->flags & kCtlFlagLength) != 0; }
 
 const NumericValueBlock* NumericBlockOf(const ControlDescriptor* control) {
     const core::FeatureNode* node = control->ruleNode;
@@ -276,7 +276,7 @@ LRESULT CtlEditInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* con
         const StringValueBlock* block = StringBlockOf(control);
         if (!block) return 0;
         int limit = block->length;
-        if (limit > 260 && (control->flags & kControlTextLimit260)) limit = 260;
+        if (limit > 260 && (control->flags & kCtlFlagTextLimit260)) limit = 260;
         SendMessageW(edit, EM_LIMITTEXT, WPARAM(limit < 0 ? 0 : limit), 0);
         if (uint16_t(block->display) == kDisplayPassword && SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0) != '*')
             SendMessageW(edit, EM_SETPASSWORDCHAR, '*', 0);
@@ -329,7 +329,7 @@ LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* 
         } else {
             CopyText(text, read, kTextChars);
         }
-        if (!(control->flags & kControlKeepSpaces) && TrimSpaces(text)) {
+        if (!(control->flags & kCtlFlagKeepSpaces) && TrimSpaces(text)) {
             core::SetSettingText(ctx, control->setting, text);
             SetWindowTextW(edit, text);
         }
@@ -502,7 +502,8 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     }
     // The control's rules run on the value now in force.
     ApplyControlValue(ctx, page, control, 0, 0);
-    if (page && (page->pageId == kPageFreeSize || page->pageId == kPageFreeSizeInput) && length && block) {
+    if (page && (page->pageId == pid::kDialogFreeSize || page->pageId == pid::kDialogFreeSizeInput) && length &&
+        block) {
         const int32_t value = OptionValue(ctx, control);
         const int32_t user = ToUserUnit(ctx, control, value);
         int32_t minimum = user, maximum = user;
@@ -587,7 +588,7 @@ LRESULT CtlScrollInit(PrinterContext*, PageDescriptor*, ControlDescriptor* contr
     info.nPage = UINT(block ? block->sixth : 20);
     SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
     SendMessageW(bar, kSbmEnableArrows, kEsbEnableBoth, 0);
-    if (control->kind == 84) {
+    if (control->kind == kKindOwnerScroll) {
         // The owner-painted bar is drawn without the visual style.
         if (HMODULE theme = LoadLibraryW(TEXT("UxTheme.DLL"))) {
             using SetThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
@@ -642,7 +643,7 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         RefreshPage(ctx, page, 0);
         return 1;
     }
-    if (message == WM_CTLCOLORSCROLLBAR && control->kind == 84) {
+    if (message == WM_CTLCOLORSCROLLBAR && control->kind == kKindOwnerScroll) {
         const ScrollStepExtra* steps = ScrollStepsOf(control);
         if (!steps || !steps->thumbPicture || !page || !page->window) return 0;
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));

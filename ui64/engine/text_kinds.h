@@ -14,11 +14,6 @@ namespace ui {
 using core::NumericValueBlock;
 using core::StringValueBlock;
 
-// Control flag bits read by these kinds.
-inline constexpr uint32_t kControlLength = 0x80000000u;      // bound setting: 1200-dpi dots in the display unit
-inline constexpr uint32_t kControlKeepSpaces = 0x800000u;    // text edit keeps leading and trailing spaces
-inline constexpr uint32_t kControlTextLimit260 = 0x400000u;  // text edit limited to 260 characters
-
 // Typed extra record tag 3: the steps of a scroll bar or spinner. The steps
 // count only when the thumb picture id is nonzero.
 struct ScrollStepExtra {

@@ -28,7 +28,6 @@ namespace {
 constexpr size_t kChapterRecordBytes = 38;
 // wdmChapterMax as stored; a value beyond this is taken as this.
 constexpr uint32_t kChapterMaxLimit = 0xFFFF;
-constexpr uint16_t kSpinnerKind = 23;
 constexpr int kHandCursorId = 8000;
 constexpr int kPressedHandCursorId = 8001;
 constexpr COLORREF kPresetBackground = 0xFFFFFF;
@@ -68,7 +67,7 @@ void BindControls(PrinterContext* ctx) {
             // Symbol 0 stands for no setting (labels, group boxes).
             c.setting = c.symbol > 0 ? core::FindSettingBySymbolId(ctx->settingTable, uint16_t(c.symbol)) : nullptr;
             c.ruleNode = RuleNodeOf(ctx, c);
-            if (c.kind == kSpinnerKind && c.companionId != 0) {
+            if (c.kind == kKindSpinner && c.companionId != 0) {
                 const ControlDescriptor* linked = core::FindControl(pages, &page, int16_t(c.companionId));
                 c.ruleNode = linked ? RuleNodeOf(ctx, *linked) : nullptr;
             }

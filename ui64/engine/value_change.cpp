@@ -61,8 +61,8 @@ void FollowPresetChange(PrinterContext* ctx, PageDescriptor* page, uint16_t pres
     const uint16_t n = uint16_t(preset - kFirstPresetOption);
     LoadPresetSlot(ctx, n);
     core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, core::SettingWord(uint16_t(n + kFirstPresetOption)));
-    if (page && core::FindControl(ctx->pageTable, page, int16_t(kPresetListControl))) {
-        if (page->window) SendDlgItemMessageW(page->window, kPresetListControl, LB_SETCURSEL, WPARAM(n), 0);
+    if (page && core::FindControl(ctx->pageTable, page, int16_t(cid::kPresetIconList))) {
+        if (page->window) SendDlgItemMessageW(page->window, cid::kPresetIconList, LB_SETCURSEL, WPARAM(n), 0);
         RefreshPage(ctx, page, 1);
     }
 }
@@ -173,7 +173,7 @@ int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     }
     const AlertEntry* alert = FirstActiveAlert(ctx, node);
     if (!alert) return 0;
-    if (control->kind == kNumericEditKind) {
+    if (control->kind == kKindNumber) {
         // A box now would take the focus from the edit while it is being
         // typed in: the page shows it when the message arrives, and the
         // answer given there decides.
@@ -220,7 +220,7 @@ int ShowRuleMessage(PrinterContext* ctx, const AlertEntry* alert, HWND owner) {
     EngineState* state = EngineStateOf(ctx);
     WCHAR* text = state ? state->scratchText : nullptr;
     if (!text) return 0;
-    core::LoadResourceString(ctx, message->stringId, text, 1025, 1);
+    core::LoadResourceString(ctx, message->stringId, text, kTextChars, 1);
     if (owner) PostMessageW(owner, WM_PAINT, 0, 0);
     return EngineMessageBox(owner, text, caption, UINT(uint16_t(alert->buttons)) | UINT(uint16_t(alert->icon)));
 }

@@ -67,6 +67,5 @@ struct RuleDialogEvent {
 
 inline constexpr uint32_t kEventRolledBackToModules = 42;
 inline constexpr uint32_t kEventRuleDialog = 47;
-inline constexpr uint16_t kNumericEditKind = 63;
 
 }  // namespace ui

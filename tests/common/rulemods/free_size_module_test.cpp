@@ -30,9 +30,9 @@ protected:
         Set(sid::wdmInputFreeSizeType, 1);
     }
     void InputPages() {
-        UsePages({{uint16_t(kPageFreeSizeInput), 0,
+        UsePages({{pid::kDialogFreeSizeInput, 0,
                    {Control(0, 2682), Control(0, 2683), Control(0, 2685), Control(0, 2689), Control(0, 2692)}},
-                  {uint16_t(kPageFreeSize), 0, {Control(0, 2220), Control(0, 2224)}}});
+                  {pid::kDialogFreeSize, 0, {Control(0, 2220), Control(0, 2224)}}});
     }
 };
 
@@ -86,14 +86,14 @@ TEST_F(FreeSizeModuleTest, RangeOfAControlFollowsTheActiveDialog) {
         int answer;
         int32_t maximum, minimum;
     } const cases[] = {
-        {"input page, paper, length edit", kPageFreeSizeInput, 2683, 1, 28346, 6992},
-        {"input page, paper, width spin", kPageFreeSizeInput, 2694, 1, 14408, 4250},
-        {"custom-size page, length", kPageFreeSize, 2400, 1, 14030, 6992},
-        {"custom-size page, width", kPageFreeSize, 2395, 1, 14030, 6992},
-        {"a control without a range", kPageFreeSizeInput, 2688, 0, -1, -1},
+        {"input page, paper, length edit", pid::kDialogFreeSizeInput, 2683, 1, 28346, 6992},
+        {"input page, paper, width spin", pid::kDialogFreeSizeInput, 2694, 1, 14408, 4250},
+        {"custom-size page, length", pid::kDialogFreeSize, 2400, 1, 14030, 6992},
+        {"custom-size page, width", pid::kDialogFreeSize, 2395, 1, 14030, 6992},
+        {"a control without a range", pid::kDialogFreeSizeInput, 2688, 0, -1, -1},
         {"another page", 1003, 2682, 0, -1, -1},
         // The high bits of the dialog word are not the page.
-        {"page id in the low 16 bits", 0x10000u | uint64_t(kPageFreeSize), 2220, 1, 14030, 6992},
+        {"page id in the low 16 bits", 0x10000u | uint64_t(pid::kDialogFreeSize), 2220, 1, 14030, 6992},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +106,7 @@ TEST_F(FreeSizeModuleTest, RangeOfAControlFollowsTheActiveDialog) {
     }
     // The print size is used while the paper is not the one entered.
     Set(sid::wdmInputFreeSizeType, 0);
-    ctx_->activeDialogId = kPageFreeSizeInput;
+    ctx_->activeDialogId = pid::kDialogFreeSizeInput;
     ControlDescriptor length = Control(0, 2682);
     int32_t hi = 0, lo = 0;
     ASSERT_EQ(GetFreeSizeControlRange(ctx_, &length, &hi, &lo), 1);
@@ -216,15 +216,15 @@ TEST_F(FreeSizeModuleTest, ControlsShowingHundredths) {
 
 TEST_F(FreeSizeModuleTest, TheUsableControlSkipsHiddenOrLockedOnes) {
     InputPages();
-    PageDescriptor* page = FindPage(ctx_->pageTable, kPageFreeSizeInput);
+    PageDescriptor* page = FindPage(ctx_->pageTable, pid::kDialogFreeSizeInput);
     EXPECT_EQ(FindFreeSizeControl(ctx_, page, 1)->controlId, 2682);
     EXPECT_EQ(FindFreeSizeControl(ctx_, page, 0)->controlId, 2689);
-    FindControlOf(kPageFreeSizeInput, 2682)->state = 1;
+    FindControlOf(pid::kDialogFreeSizeInput, 2682)->state = 1;
     EXPECT_EQ(FindFreeSizeControl(ctx_, page, 1)->controlId, 2683);
-    FindControlOf(kPageFreeSizeInput, 2683)->state = 2;
+    FindControlOf(pid::kDialogFreeSizeInput, 2683)->state = 2;
     EXPECT_EQ(FindFreeSizeControl(ctx_, page, 1), nullptr);
     // The disable bits do not make a control unusable.
-    FindControlOf(kPageFreeSizeInput, 2689)->state = 0xC;
+    FindControlOf(pid::kDialogFreeSizeInput, 2689)->state = 0xC;
     EXPECT_EQ(FindFreeSizeControl(ctx_, page, 0)->controlId, 2689);
     EXPECT_EQ(FindFreeSizeControl(ctx_, nullptr, 0), nullptr);
 }
@@ -232,7 +232,7 @@ TEST_F(FreeSizeModuleTest, TheUsableControlSkipsHiddenOrLockedOnes) {
 TEST_F(FreeSizeModuleTest, Event42ClampsTheInchValuesToTheControlsRanges) {
     InputPages();
     InchMode();
-    ctx_->activeDialogId = kPageFreeSizeInput;
+    ctx_->activeDialogId = pid::kDialogFreeSizeInput;
     Set(sid::rdmPaperFreeSizeTray, 4);
     Set(sid::rdmPaperFreeSizeOrient, 1);
     // A length of 30000 dots (25.00 in) is above the range of tray 4
@@ -249,8 +249,8 @@ TEST_F(FreeSizeModuleTest, Event42ClampsTheInchValuesToTheControlsRanges) {
     FreeSizeRulesEvent(ctx_, kEventControlApplied, nullptr, nullptr);
     EXPECT_EQ(Get(sid::rdmPaperINCHLength), 583);
     // Without a usable length control nothing is clamped.
-    FindControlOf(kPageFreeSizeInput, 2682)->state = 1;
-    FindControlOf(kPageFreeSizeInput, 2683)->state = 1;
+    FindControlOf(pid::kDialogFreeSizeInput, 2682)->state = 1;
+    FindControlOf(pid::kDialogFreeSizeInput, 2683)->state = 1;
     Set(sid::rdmPaperFreeSizeLength, 30000);
     Set(sid::rdmPaperINCHLength, 2500);
     FreeSizeRulesEvent(ctx_, kEventControlApplied, nullptr, nullptr);

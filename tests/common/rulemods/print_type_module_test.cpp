@@ -162,36 +162,36 @@ TEST_F(PrintTypeModuleTest, AcceptedSubDialogOnlyForgetsTheSelections) {
 TEST_F(PrintTypeModuleTest, Event66LocksTheCopyGuardAndStampControlsOfTheEditPage) {
     std::vector<ControlDescriptor> edit;
     for (uint16_t id : {2928, 2929, 2974, 2088, 2089, 2090, 2091, 2092, 2406, 2407, 2930}) edit.push_back(Control(0, id));
-    UsePages({{uint16_t(kPageEdit), 0, edit}, {1004, 0, {Control(0, 2928)}}});
+    UsePages({{pid::kEdit, 0, edit}, {1004, 0, {Control(0, 2928)}}});
     for (ControlDescriptor* c = ctx_->pageTable->items[0].controls; c < ctx_->pageTable->items[0].controls + edit.size(); ++c)
         c->state = 0x6;  // hide state 2, disable state 1
     auto state = [&](int16_t page, int16_t id) { return FindControlOf(page, id)->state; };
-    PageDescriptor* page = FindPage(ctx_->pageTable, kPageEdit);
+    PageDescriptor* page = FindPage(ctx_->pageTable, pid::kEdit);
     PageDescriptor* other = FindPage(ctx_->pageTable, 1004);
 
     // Neither function: nothing is locked.
-    ControlRefreshEvent e{page, FindControlOf(kPageEdit, 2930)};
+    ControlRefreshEvent e{page, FindControlOf(pid::kEdit, 2930)};
     EXPECT_EQ(PrintTypeRulesEvent(ctx_, kEventControlRefreshed, &e, nullptr), 1);
-    EXPECT_EQ(state(kPageEdit, 2928), 0x6);
+    EXPECT_EQ(state(pid::kEdit, 2928), 0x6);
 
     Set(sid::rdmFunc2SelectUICtrlCopyGuard, 1);
     EXPECT_EQ(PrintTypeRulesEvent(ctx_, kEventControlRefreshed, &e, nullptr), 1);
-    for (int16_t id : {2928, 2929, 2974}) EXPECT_EQ(state(kPageEdit, id), 0x5) << id;
-    for (int16_t id : {2088, 2092, 2406, 2407, 2930}) EXPECT_EQ(state(kPageEdit, id), 0x6) << id;
+    for (int16_t id : {2928, 2929, 2974}) EXPECT_EQ(state(pid::kEdit, id), 0x5) << id;
+    for (int16_t id : {2088, 2092, 2406, 2407, 2930}) EXPECT_EQ(state(pid::kEdit, id), 0x6) << id;
 
     Set(sid::rdmFunc2SelectUICtrlWaterMark, 1);
     PrintTypeRulesEvent(ctx_, kEventControlRefreshed, &e, nullptr);
-    for (int16_t id : {2088, 2089, 2090, 2091, 2092, 2406, 2407}) EXPECT_EQ(state(kPageEdit, id), 0x5) << id;
-    EXPECT_EQ(state(kPageEdit, 2930), 0x6);
+    for (int16_t id : {2088, 2089, 2090, 2091, 2092, 2406, 2407}) EXPECT_EQ(state(pid::kEdit, id), 0x5) << id;
+    EXPECT_EQ(state(pid::kEdit, 2930), 0x6);
 
     // Another page, or no control: nothing happens, the event is answered.
     ControlRefreshEvent elsewhere{other, FindControlOf(1004, 2928)};
     EXPECT_EQ(PrintTypeRulesEvent(ctx_, kEventControlRefreshed, &elsewhere, nullptr), 1);
     EXPECT_EQ(state(1004, 2928), 0);
-    FindControlOf(kPageEdit, 2928)->state = 0;
+    FindControlOf(pid::kEdit, 2928)->state = 0;
     ControlRefreshEvent noControl{page, nullptr};
     EXPECT_EQ(PrintTypeRulesEvent(ctx_, kEventControlRefreshed, &noControl, nullptr), 1);
-    EXPECT_EQ(state(kPageEdit, 2928), 0);
+    EXPECT_EQ(state(pid::kEdit, 2928), 0);
 }
 
 TEST_F(PrintTypeModuleTest, Event67MarksTheListControlToSkipOneRefill) {

@@ -70,7 +70,7 @@ protected:
         controls_[1].kind = 7;
         controls_[2].controlId = 102;
         controls_[2].kind = 84;
-        controls_[3].controlId = ui::kPresetListControl;
+        controls_[3].controlId = ui::cid::kPresetIconList;
         controls_[3].kind = 10;
         page_.pageId = 1001;
         page_.controls = controls_;

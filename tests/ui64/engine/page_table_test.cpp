@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using core::ControlDescriptor;
 using core::PageDescriptor;
+namespace pid = core::pid;
+namespace cid = core::cid;
 
 const std::u16string kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 
@@ -100,7 +103,169 @@ const std::set<std::pair<int, int>> kBoundElsewhere = {
     {4032, 3164},
 };
 
+// Every page id named in page_table.h with its page symbol.
+const std::vector<std::pair<std::uint16_t, const char*>> kNamedPages = {
+    {pid::kPreset, "ZKT_IDD_PRESET"},
+    {pid::kBasic, "ZKT_IDD_BASIC"},
+    {pid::kEdit, "ZKT_IDD_EDIT"},
+    {pid::kFinish, "ZKT_IDD_FINISH"},
+    {pid::kOthers, "ZKT_IDD_OTHERS"},
+    {pid::kPrintQuality, "ZKT_IDD_PRINTQUALITY"},
+    {pid::kMaintenance, "ZKT_IDD_MAINTENANCE"},
+    {pid::kTtf, "ZKT_IDD_TTF"},
+    {pid::kDialogInit, "ZKT_IDD_DIALOG_INIT"},
+    {pid::kDialogOption, "ZKT_IDD_DIALOG_OPTION"},
+    {pid::kDialogUnit, "ZKT_IDD_DIALOG_UNIT"},
+    {pid::kDialogFreeSize, "ZKT_IDD_DIALOG_FREESIZE"},
+    {pid::kDialogPrintType, "ZKT_IDD_DIALOG_PRINTTYPE"},
+    {pid::kDialogUserPqc, "ZKT_IDD_DIALOG_USER_PQC"},
+    {pid::kDialogStampChar, "ZKT_IDD_DIALOG_STAMP_CHAR"},
+    {pid::kDialogStampImage, "ZKT_IDD_DIALOG_STAMP_IMAGE"},
+    {pid::kDialogVersion, "ZKT_IDD_DIALOG_VERSION"},
+    {pid::kDialogSavePreset, "ZKT_IDD_DIALOG_SAVE_PRESET"},
+    {pid::kDialogSaveUser, "ZKT_IDD_DIALOG_SAVE_USER"},
+    {pid::kDialogOverlay, "ZKT_IDD_DIALOG_OVERLAY"},
+    {pid::kDialogUserBalance, "ZKT_IDD_DIALOG_USER_BALANCE"},
+    {pid::kDialogInputHfString, "ZKT_IDD_DIALOG_INPUT_HFSTRING"},
+    {pid::kDialogFreeSizeInput, "ZKT_IDD_DIALOG_FREESIZE_INPUT"},
+    {pid::kCvrMark, "ZKT_IDD_CVRMARK"},
+    {pid::kDialogChapter, "ZKT_IDD_DIALOG_CHAPTER"},
+    {pid::kDialogUserTtf, "ZKT_IDD_DIALOG_USER_TTF"},
+    {pid::kMasterPrint, "ZKT_IDD_MASTERPRINT"},
+    {pid::kDialogIllegalCopyProtect, "ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT"},
+    {pid::kAdvanced, "ZKT_IDD_ADVANCED"},
+    {pid::kDialogDensity, "ZKT_IDD_DIALOG_DENSITY"},
+    {pid::kDialogVersion2, "ZKT_IDD_DIALOG_VERSION2"},
+    {pid::kMasterPrint2, "ZKT_IDD_MASTERPRINT2"},
+    {pid::kDialogLimitation, "ZKT_IDD_DIALOG_LIMITATION"},
+    {pid::kDialogLimitationStatus, "ZKT_IDD_DIALOG_LIMITATION_STATUS"},
+};
+// Every control id named in page_table.h that is a row of the static table,
+// with a page it is on and its symbol there.
+const std::vector<std::tuple<std::uint16_t, std::uint16_t, const char*>> kNamedControls = {
+    {pid::kPreset, cid::kPresetIconList, "ZKT_IDC_PRESET_ICONLIST"},
+    {pid::kPreset, cid::kPresetButtonMaintenance, "ZKT_IDC_PRESET_BUTTON_MAINTENANCE"},
+    {pid::kPreset, cid::kPresetButtonChange, "ZKT_IDC_PRESET_BUTTON_CHANGE"},
+    {pid::kPreset, cid::kPresetChoiceSourceTray, "ZKT_IDC_PRESET_CHOICE_SOURCETRAY"},
+    {pid::kPreset, cid::kPresetChoiceOutput, "ZKT_IDC_PRESET_CHOICE_OUTPUT"},
+    {pid::kPreset, cid::kPresetChoicePaperSize, "ZKT_IDC_PRESET_CHOICE_PAPERSIZE"},
+    {pid::kPreset, cid::kPresetChoicePrintSize, "ZKT_IDC_PRESET_CHOICE_PRINTSIZE"},
+    {pid::kPreset, cid::kPresetChoicePrintType, "ZKT_IDC_PRESET_CHOICE_PRINTTYPE"},
+    {pid::kPreset, cid::kPresetEditPresetName, "ZKT_IDC_PRESET_EDIT_PRESETNAME"},
+    {pid::kPreset, cid::kPresetStatusBillingCode, "ZKT_IDC_PRESET_STATUS_BILLINGCODE"},
+    {pid::kBasic, cid::kBasicChoicePresetName, "ZKT_IDC_BASIC_CHOICE_PRESETNAME"},
+    {pid::kBasic, cid::kBasicButtonMaintenance, "ZKT_IDC_BASIC_BUTTON_MAINTENANCE"},
+    {pid::kBasic, cid::kBasicButtonPresetSave, "ZKT_IDC_BASIC_BUTTON_PRESETSAVE"},
+    {pid::kBasic, cid::kBasicChoicePrintType, "ZKT_IDC_PRESET_CHOICE_PRINTTYPE"},
+    {pid::kBasic, cid::kBasicChoicePrintSize, "ZKT_IDC_PRESET_CHOICE_PRINTSIZE"},
+    {pid::kBasic, cid::kBasicChoiceOutput, "ZKT_IDC_PRESET_CHOICE_OUTPUT"},
+    {pid::kBasic, cid::kBasicEditName, "ZKT_IDC_BASIC_EDIT_NAME"},
+    {pid::kBasic, cid::kBasicStatusBillingCode, "ZKT_IDC_BASIC_STATUS_BILLINGCODE"},
+    {pid::kEdit, cid::kEditChoicePresetName, "ZKT_IDC_EDIT_CHOICE_PRESETNAME"},
+    {pid::kEdit, cid::kEditButtonMaintenance, "ZKT_IDC_EDIT_BUTTON_MAINTENANCE"},
+    {pid::kEdit, cid::kEditButtonPresetSave, "ZKT_IDC_EDIT_BUTTON_PRESETSAVE"},
+    {pid::kEdit, cid::kEditChoiceDuplexType, "ZKT_IDC_EDIT_CHOICE_DUPLEX_TYPE"},
+    {pid::kEdit, cid::kEditChoiceNupType, "ZKT_IDC_EDIT_CHOICE_NUP_TYPE"},
+    {pid::kEdit, cid::kEditChoiceStamp, "ZKT_IDC_EDIT_CHOICE_STAMP"},
+    {pid::kEdit, cid::kEditEditName, "ZKT_IDC_EDIT_EDIT_NAME"},
+    {pid::kEdit, cid::kEditButtonStampDel, "ZKT_IDC_EDIT_BUTTON_STAMP_DEL"},
+    {pid::kEdit, cid::kEditButtonOverlay, "ZKT_IDC_EDIT_BUTTON_OVERLAY"},
+    {pid::kFinish, cid::kFinishChoicePresetName, "ZKT_IDC_FINISH_CHOICE_PRESETNAME"},
+    {pid::kFinish, cid::kFinishButtonMaintenance, "ZKT_IDC_FINISH_BUTTON_MAINTENANCE"},
+    {pid::kFinish, cid::kFinishButtonPresetSave, "ZKT_IDC_FINISH_BUTTON_PRESETSAVE"},
+    {pid::kFinish, cid::kFinishChoiceStapleType, "ZKT_IDC_FINISH_CHOICE_STAPLE_TYPE"},
+    {pid::kFinish, cid::kFinishChoiceStaple, "ZKT_IDC_FINISH_CHOICE_STAPLE"},
+    {pid::kFinish, cid::kFinishChoicePunchType, "ZKT_IDC_FINISH_CHOICE_PUNCH_TYPE"},
+    {pid::kFinish, cid::kFinishEditName, "ZKT_IDC_FINISH_EDIT_NAME"},
+    {pid::kOthers, cid::kOthersChoicePresetName, "ZKT_IDC_OTHERS_CHOICE_PRESETNAME"},
+    {pid::kOthers, cid::kOthersButtonMaintenance, "ZKT_IDC_OTHERS_BUTTON_MAINTENANCE"},
+    {pid::kOthers, cid::kOthersButtonPresetSave, "ZKT_IDC_OTHERS_BUTTON_PRESETSAVE"},
+    {pid::kOthers, cid::kOthersEditName, "ZKT_IDC_OTHERS_EDIT_NAME"},
+    {pid::kPrintQuality, cid::kPrintQualityChoiceUserType, "ZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE"},
+    {pid::kMaintenance, cid::kMaintenanceIconList, "ZKT_IDC_MAINTENANCE_ICONLIST"},
+    {pid::kMaintenance, cid::kMaintenanceButtonPresetDelete, "ZKT_IDC_MAINTENANCE_BUTTON_PRESET_DELETE"},
+    {pid::kMaintenance, cid::kMaintenanceButtonMoveBack, "ZKT_IDC_MAINTENANCE_BUTTON_MOVEBACK"},
+    {pid::kMaintenance, cid::kMaintenanceButtonMoveNext, "ZKT_IDC_MAINTENANCE_BUTTON_MOVENEXT"},
+    {pid::kMaintenance, cid::kMaintenanceEditPresetName, "ZKT_IDC_MAINTENANCE_EDIT_PRESETNAME"},
+    {pid::kMaintenance, cid::kMaintenanceEditHelp, "ZKT_IDC_MAINTENANCE_EDIT_HELP"},
+    {pid::kDialogOption, cid::kOptionChoiceOption, "ZKT_IDC_OPTION_CHOICE_OPTION"},
+    {pid::kDialogOption, cid::kOptionRadioPortrait, "ZKT_RADIOLIST_5"},
+    {pid::kDialogOption, cid::kOptionRadioLandscape, "ZKT_RADIOLIST_5"},
+    {pid::kDialogFreeSize, cid::kFreeSizeEditLengthMm, "ZKT_IDC_FREESIZE_EDIT_LENGTH_MM"},
+    {pid::kDialogFreeSize, cid::kFreeSizeSpinLengthMm, "ZKT_IDC_FREESIZE_SPIN_LENGTH_MM"},
+    {pid::kDialogFreeSize, cid::kFreeSizeEditWidthMm, "ZKT_IDC_FREESIZE_EDIT_WIDTH_MM"},
+    {pid::kDialogFreeSize, cid::kFreeSizeSpinWidthMm, "ZKT_IDC_FREESIZE_SPIN_WIDTH_MM"},
+    {pid::kDialogPrintType, cid::kPrintTypeEditName, "ZKT_IDC_PRINTTYPE_EDIT_NAME"},
+    {pid::kDialogPrintType, cid::kPrintTypeEditOwner, "ZKT_IDC_PRINTTYPE_EDIT_OWNER"},
+    {pid::kDialogPrintType, cid::kPrintTypeEditDocument, "ZKT_IDC_PRINTTYPE_EDIT_DOCUMENT"},
+    {pid::kDialogPrintType, cid::kPrintTypeEditBillingCode, "ZKT_IDC_PRINTTYPE_EDIT_BILLINGCODE"},
+    {pid::kDialogUserPqc, cid::kUserQualityEditName, "ZKT_IDC_USER_QUALITY_EDIT_NAME"},
+    {pid::kDialogUserBalance, cid::kUserQualitySample, "ZKT_IDC_USER_QUALITY_SAMPLE"},
+    {pid::kDialogUserBalance, cid::kUserQualityScrollBarBrightness, "ZKT_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS"},
+    {pid::kDialogUserBalance, cid::kUserQualityScrollBarContrast, "ZKT_IDC_USER_QUALITY_SCROLLBAR_CONTRAST"},
+    {pid::kDialogUserBalance, cid::kUserQualityScrollBarSaturation, "ZKT_IDC_USER_QUALITY_SCROLLBAR_SATURATION"},
+    {pid::kDialogUserBalance, cid::kUserQualityScrollBarColorBalanceR, "ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER"},
+    {pid::kDialogUserBalance, cid::kUserQualityScrollBarColorBalanceG, "ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG"},
+    {pid::kDialogUserBalance, cid::kUserQualityScrollBarColorBalanceB, "ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB"},
+    {pid::kTtf, cid::kTtfChoiceTtf, "ZKT_IDC_TTF_CHOICE_TTF"},
+    {pid::kTtf, cid::kTtfChoiceDeviceFont, "ZKT_IDC_TTF_CHOICE_DEVICEFONT"},
+    {pid::kTtf, cid::kTtfStaticDevice, "ZKT_IDC_TTF_STATIC_DEVICE"},
+    {pid::kTtf, cid::kTtfSelectTtf, "ZKT_IDC_TTF_SELECT_TTF"},
+    {pid::kDialogUserTtf, cid::kTtfChoiceTtf2, "ZKT_IDC_TTF_CHOICE_TTF2"},
+    {pid::kDialogUserTtf, cid::kTtfChoiceDeviceFont2, "ZKT_IDC_TTF_CHOICE_DEVICEFONT2"},
+    {pid::kDialogStampChar, cid::kStampCharEditName, "ZKT_IDC_STAMP_CHAR_EDIT_NAME"},
+    {pid::kDialogStampImage, cid::kStampImageEditName, "ZKT_IDC_STAMP_IMAGE_EDIT_NAME"},
+    {pid::kDialogStampImage, cid::kStampImageEditFile, "ZKT_IDC_STAMP_IMAGE_EDIT_FILE"},
+    {pid::kDialogOverlay, cid::kOverlayEditName, "ZKT_IDC_OVERLAY_EDIT_NAME"},
+    {pid::kDialogOverlay, cid::kOverlayEditFile, "ZKT_IDC_OVERLAY_EDIT_FILE"},
+    {pid::kDialogVersion, cid::kVersionEditUserCode, "ZKT_IDC_VERSION_EDIT_USERCODE"},
+    {pid::kDialogSavePreset, cid::kSavePresetEditPresetName, "ZKT_IDC_SAVE_PRESET_EDIT_PRESETNAME"},
+    {pid::kDialogSavePreset, cid::kSavePresetEditHelp, "ZKT_IDC_SAVE_PRESET_EDIT_HELP"},
+    {pid::kDialogSaveUser, cid::kSaveUserEditName, "ZKT_IDC_SAVE_USER_EDIT_NAME"},
+    {pid::kDialogSaveUser, cid::kSaveUserChoiceUserType, "ZKT_IDC_SAVE_USER_CHOICE_USER_TYPE"},
+    {pid::kDialogInputHfString, cid::kInputHfEditString, "ZKT_IDC_INPUT_HF_EDIT_STRING"},
+    {pid::kCvrMark, cid::kCvrMarkChoicePresetName, "ZKT_IDC_CVRMARK_CHOICE_PRESETNAME"},
+    {pid::kCvrMark, cid::kCvrMarkButtonMaintenance, "ZKT_IDC_CVRMARK_BUTTON_MAINTENANCE"},
+    {pid::kCvrMark, cid::kCvrMarkButtonPresetSave, "ZKT_IDC_CVRMARK_BUTTON_PRESETSAVE"},
+    {pid::kCvrMark, cid::kCvrMarkEditName, "ZKT_IDC_CVRMARK_EDIT_NAME"},
+    {pid::kMasterPrint, cid::kMasterPrintChoicePresetName, "ZKT_IDC_MASTERPRINT_CHOICE_PRESETNAME"},
+    {pid::kMasterPrint, cid::kMasterPrintButtonMaintenance, "ZKT_IDC_MASTERPRINT_BUTTON_MAINTENANCE"},
+    {pid::kMasterPrint, cid::kMasterPrintButtonPresetSave, "ZKT_IDC_MASTERPRINT_BUTTON_PRESETSAVE"},
+    {pid::kMasterPrint, cid::kMasterPrintEditName, "ZKT_IDC_MASTERPRINT_EDIT_NAME"},
+    {pid::kMasterPrint2, cid::kMasterPrint2ChoicePresetName, "ZKT_IDC_MASTERPRINT2_CHOICE_PRESETNAME"},
+    {pid::kMasterPrint2, cid::kMasterPrint2EditName, "ZKT_IDC_MASTERPRINT2_EDIT_NAME"},
+    {pid::kMasterPrint2, cid::kMasterPrint2ButtonMaintenance, "ZKT_IDC_MASTERPRINT2_BUTTON_MAINTENANCE"},
+    {pid::kMasterPrint2, cid::kMasterPrint2ButtonPresetSave, "ZKT_IDC_MASTERPRINT2_BUTTON_PRESETSAVE"},
+    {pid::kDialogIllegalCopyProtect, cid::kIllegalCopyProtectEditDensity, "ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY"},
+    {pid::kDialogIllegalCopyProtect, cid::kIllegalCopyProtectChoicePattern,
+     "ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN"},
+    {pid::kAdvanced, cid::kAdvancedEditNetworkKey, "ZKT_IDC_ADVANCED_EDIT_NETWORK_KEY"},
+    {pid::kDialogDensity, cid::kDensityEditText, "ZKT_IDC_DENSITY_EDIT_TEXT"},
+    {pid::kDialogDensity, cid::kDensityEditLine, "ZKT_IDC_DENSITY_EDIT_LINE"},
+    {pid::kDialogDensity, cid::kDensityEditPhoto, "ZKT_IDC_DENSITY_EDIT_PHOTO"},
+};
+
 PageDescriptor* Page(int id) { return core::FindPage(&ui::kModulePageTable, std::int16_t(id)); }
+
+// The names of page_table.h stand for the table's pages and rows: each page
+// name is its page's id, each control name a row of its page with the
+// symbol the name was made from.
+TEST(PageTable, NamedIdsAreTheTablesPagesAndRows) {
+    for (const auto& [id, symbol] : kNamedPages) {
+        PageDescriptor* p = Page(id);
+        ASSERT_NE(p, nullptr) << symbol;
+        EXPECT_STREQ(p->name, symbol);
+    }
+    for (const auto& [page, control, symbol] : kNamedControls) {
+        PageDescriptor* p = Page(page);
+        ASSERT_NE(p, nullptr) << symbol;
+        const ControlDescriptor* c = core::FindControl(&ui::kModulePageTable, p, std::int16_t(control));
+        ASSERT_NE(c, nullptr) << symbol;
+        const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(c->symbol));
+        ASSERT_NE(s, nullptr) << symbol;
+        EXPECT_STREQ(s->name, symbol) << control;
+    }
+}
 
 TEST(PageTable, EveryIdTheEngineNamesIsInTheTable) {
     for (const auto& [page, control] : kNamedIds) {

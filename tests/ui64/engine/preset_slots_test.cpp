@@ -194,7 +194,7 @@ TEST_F(PresetSlots, RuleSelectingAPresetLoadsIt) {
     rows[0].kind = 43;
     rows[0].setting = core::FindSetting(ctx_->settingTable, sid::dmCopies);
     rows[0].ruleNode = &node;
-    rows[1].controlId = ui::kPresetListControl;
+    rows[1].controlId = ui::cid::kPresetIconList;
     rows[1].kind = 50;
     rows[1].setting = D(sid::rdmPresetNo);
     core::PageDescriptor page{};

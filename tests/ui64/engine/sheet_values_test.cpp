@@ -36,8 +36,8 @@ TEST_F(SheetValues, EveryListNamesItsOptionsAndShowsItsValue) {
                 valueShown |= o.value == value;
                 // Picture lists show pictures, not names.
                 if ((c.flags & 0x8000000) == 0) {
-                    WCHAR text[ui::choice::kTextChars];
-                    ui::choice::LoadOptionText(ctx_, o.value, text, ui::choice::kTextChars);
+                    WCHAR text[ui::kTextChars];
+                    ui::choice::LoadOptionText(ctx_, o.value, text, ui::kTextChars);
                     EXPECT_NE(text[0], 0) << "option " << o.value << " has no name";
                 }
                 return true;

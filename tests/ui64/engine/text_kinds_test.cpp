@@ -151,7 +151,7 @@ TEST(TextKinds, ValueBlocksAndSteps) {
     EXPECT_EQ(StringBlockOf(&control), nullptr);
     EXPECT_EQ(DisplayScale(nullptr, &control), 100);
     EXPECT_FALSE(IsLengthControl(&control));
-    control.flags = kControlLength;
+    control.flags = kCtlFlagLength;
     EXPECT_TRUE(IsLengthControl(&control));
 
     StringValueBlock text{0, 9, 0, 256};

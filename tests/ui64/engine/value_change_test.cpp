@@ -84,7 +84,7 @@ protected:
         control_.kind = 43;
         control_.setting = FindSetting(ctx_->settingTable, sid::dmCopies);
         control_.ruleNode = &node_;
-        preset_.controlId = ui::kPresetListControl;
+        preset_.controlId = ui::cid::kPresetIconList;
         preset_.kind = 50;
         page_.pageId = 1002;
         page_.controls = rows_;
@@ -231,7 +231,7 @@ TEST_F(ValueChange, PrintMethodAcceptsItsStoredMessage) {
 }
 
 TEST_F(ValueChange, NumericEditDefersTheBoxAndItsAnswerDecides) {
-    Control()->kind = ui::kNumericEditKind;
+    Control()->kind = ui::kKindNumber;
     alert_.buttons = MB_OKCANCEL;
     alert_.icon = MB_ICONEXCLAMATION;
     EXPECT_EQ(ui::ChangeControlValue(ctx_, &page_, Control(), 5), 0);
@@ -265,7 +265,7 @@ TEST_F(ValueChange, NumericEditDefersTheBoxAndItsAnswerDecides) {
 }
 
 TEST_F(ValueChange, ForgottenDeferredConflictIsNotDecided) {
-    Control()->kind = ui::kNumericEditKind;
+    Control()->kind = ui::kKindNumber;
     alert_.buttons = MB_OKCANCEL;
     EXPECT_EQ(ui::ChangeControlValue(ctx_, &page_, Control(), 5), 0);
     ui::ForgetDeferredRuleMessages(ctx_);

@@ -43,7 +43,7 @@ struct NupRow {
 const NupRow* GetNupTable(int* count);
 
 // ---- pages and switches --------------------------------------------------------------
-// 0 for the status and version pages (1020, 1025), 1 for every other page.
+// 0 for the status and version pages, 1 for every other page.
 int IsSettingsPage(uint16_t pageId);
 // The module-wide switch: nothing sets it.
 int IsFeatureSwitchOn();
@@ -65,7 +65,7 @@ int16_t GetStateValue23(const BYTE* devmode);
 // The private part, 220 bytes after the start.
 const BYTE* GetDevmodeDriverExtra(const BYTE* devmode);
 
-// ---- environment tests ------------------------------------------------------------
+// ---- process, printer and system tests ---------------------------------------------------
 // The process is the Windows shell (explorer.exe of the Windows directory).
 int IsShellProcess();
 int IsLocalPrinterHandle(HANDLE printer);

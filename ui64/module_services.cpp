@@ -1,5 +1,5 @@
-// Environment tests and small services of the user-interface module.
-#include "ui64/environment_tests.h"
+// Small services of the user-interface module (see module_services.h).
+#include "ui64/module_services.h"
 
 #include <array>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "common/context/registry.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
@@ -122,7 +123,9 @@ const NupRow* GetNupTable(int* count) {
     return kNupTable;
 }
 
-int IsSettingsPage(uint16_t pageId) { return pageId == 1020 || pageId == 1025 ? 0 : 1; }
+int IsSettingsPage(uint16_t pageId) {
+    return pageId == core::pid::kDialogStatus || pageId == core::pid::kDialogVersion ? 0 : 1;
+}
 
 int IsFeatureSwitchOn() { return g_featureSwitch; }
 

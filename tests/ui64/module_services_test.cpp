@@ -1,4 +1,4 @@
-// The environment tests and small services of the user-interface module:
+// The small services of the user-interface module:
 // the help topics, the finisher tray codes, the N-up table, the build
 // switches, the single device-mode bytes, the process, printer and version
 // tests, and the module's environment bytes of the default settings.
@@ -18,7 +18,7 @@
 #include "platform/win32.h"
 #include "tests/support/printer_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
-#include "ui64/environment_tests.h"
+#include "ui64/module_services.h"
 
 namespace {
 
