@@ -85,10 +85,6 @@ struct ControlEventRecord {
     int64_t answered;
 };
 
-// Characters of the engine's text buffers (the work area's scratch text):
-// 1,024 and the terminator.
-inline constexpr int kTextChars = 1025;
-
 // Private window messages of the engine.
 inline constexpr UINT kMsgDeferredRuleMessage = 0x8000 + 1;  // WM_APP+1
 inline constexpr UINT kMsgAutoRepeat = 0x8000 + 2;           // WM_APP+2

@@ -18,6 +18,10 @@
 
 namespace ui {
 
+// Characters of the engine's text buffers (the block's scratch text):
+// 1,024 and the terminator.
+inline constexpr int kTextChars = 1025;
+
 struct EngineState {
     uint32_t refreshRequest;      // the next page refresh treats every control as changed
     uint32_t refreshGuard;        // 1 while a page refresh runs
@@ -47,7 +51,7 @@ struct EngineState {
     HMENU helpMenu;               // the context-help popup menu
     HWND helpMenuWindow;          // the control it was opened for (borrowed)
     void* uiChapterBuffer;        // (wdmChapterMax + 1) x 38 zero-filled bytes
-    WCHAR scratchText[1025];      // scratch text of the engine and the control handlers
+    WCHAR scratchText[kTextChars];      // scratch text of the engine and the control handlers
     uint16_t signedLengthSetting; // the signed length setting whose numeric edit is handled
     uint32_t itemBackColor;       // background of the list item being drawn
     uint16_t buttonCaptionId;     // caption string of the button being initialised or drawn
