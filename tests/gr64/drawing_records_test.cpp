@@ -134,9 +134,9 @@ TEST_F(Records, MixToRop3) {
 }
 
 TEST_F(Records, ColorRecords) {
-    const corvel::ColorState all{0x112233, 0x445566, 0x778899, 2, 1, 2, 1};
-    const corvel::ColorState fore{0x0000FF, 0, 0, 1, 0, 0, 0};
-    const corvel::ColorState opaque{0xABCDEF, 0, 0, 2, 0, 1, 0};
+    const corvel::ColorState all{0x112233, 0x445566, 0x778899, 2, 1, 2, 1, 0};
+    const corvel::ColorState fore{0x0000FF, 0, 0, 1, 0, 0, 0, 0};
+    const corvel::ColorState opaque{0xABCDEF, 0, 0, 2, 0, 1, 0, 0};
     ASSERT_NE(corvel::EmitColorRecord(stream, &all), nullptr);
     ASSERT_NE(corvel::EmitColorRecord(stream, &fore), nullptr);
     ASSERT_NE(corvel::EmitColorRecord(stream, &opaque), nullptr);
@@ -168,16 +168,16 @@ TEST_F(Records, RectRecords) {
 TEST_F(Records, PatternRecords) {
     Bytes one(32, 0xAA), small(8, 0x55), rgb(768);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i);
-    const corvel::RealizedBrush solid{0, 16, 1, 0, nullptr};
-    const corvel::RealizedBrush hatch{2, 16, 1, 1, one.data()};
-    const corvel::RealizedBrush colour{3, 16, 24, 0, rgb.data()};
-    const corvel::RealizedBrush odd{2, 8, 1, 0, small.data()};
+    const corvel::RealizedBrush solid{0, 16, 1, 0, nullptr, 0, 0, 0, 0};
+    const corvel::RealizedBrush hatch{2, 16, 1, 1, one.data(), 0, 0, 0, 0};
+    const corvel::RealizedBrush colour{3, 16, 24, 0, rgb.data(), 0, 0, 0, 0};
+    const corvel::RealizedBrush odd{2, 8, 1, 0, small.data(), 0, 0, 0, 0};
     ASSERT_NE(corvel::EmitPatternRecord(stream, &solid), nullptr);
     ASSERT_NE(corvel::EmitPatternRecord(stream, &hatch), nullptr);
     ASSERT_NE(corvel::EmitPatternRecord(stream, &colour), nullptr);
     ASSERT_NE(corvel::EmitPatternRecord(stream, &odd), nullptr);
     // Kinds and depths the printer cannot take write nothing.
-    const corvel::RealizedBrush kind1{1, 16, 1, 0, one.data()}, deep{3, 16, 8, 0, rgb.data()};
+    const corvel::RealizedBrush kind1{1, 16, 1, 0, one.data(), 0, 0, 0, 0}, deep{3, 16, 8, 0, rgb.data(), 0, 0, 0, 0};
     EXPECT_EQ(corvel::EmitPatternRecord(stream, &kind1), nullptr);
     EXPECT_EQ(corvel::EmitPatternRecord(stream, &deep), nullptr);
     EXPECT_EQ(corvel::EmitPatternRecord(stream, nullptr), nullptr);
