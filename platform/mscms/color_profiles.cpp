@@ -27,6 +27,19 @@ struct TransformObject : KObject {
 
 std::atomic<size_t> g_profiles{0}, g_transforms{0}, g_badReleases{0};
 
+// Releases H when it is a live handle of kind T, counted down in LIVE;
+// anything else is a bad release (ERROR_INVALID_HANDLE).
+template <class T>
+BOOL Release(HANDLE h, std::atomic<size_t>& live) {
+    if (!vx::Lookup<T>(h) || !vx::ReleaseHandle(h)) {
+        ++g_badReleases;
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    --live;
+    return TRUE;
+}
+
 }  // namespace
 
 size_t OpenProfiles() { return g_profiles.load(); }
@@ -62,15 +75,7 @@ WINBASEAPI HPROFILE WINAPI OpenColorProfileW(PPROFILE pProfile, DWORD dwDesiredA
     return h;
 }
 
-WINBASEAPI BOOL WINAPI CloseColorProfile(HPROFILE hProfile) {
-    if (!vx::Lookup<ProfileObject>(hProfile) || !vx::ReleaseHandle(hProfile)) {
-        ++g_badReleases;
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    --g_profiles;
-    return TRUE;
-}
+WINBASEAPI BOOL WINAPI CloseColorProfile(HPROFILE hProfile) { return Release<ProfileObject>(hProfile, g_profiles); }
 
 WINBASEAPI HTRANSFORM WINAPI CreateColorTransformW(LPLOGCOLORSPACEW pLogColorSpace, HPROFILE hDestProfile,
                                                    HPROFILE hTargetProfile, DWORD dwFlags) {
@@ -91,12 +96,4 @@ WINBASEAPI HTRANSFORM WINAPI CreateColorTransformW(LPLOGCOLORSPACEW pLogColorSpa
     return h;
 }
 
-WINBASEAPI BOOL WINAPI DeleteColorTransform(HTRANSFORM hxform) {
-    if (!vx::Lookup<TransformObject>(hxform) || !vx::ReleaseHandle(hxform)) {
-        ++g_badReleases;
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    --g_transforms;
-    return TRUE;
-}
+WINBASEAPI BOOL WINAPI DeleteColorTransform(HTRANSFORM hxform) { return Release<TransformObject>(hxform, g_transforms); }
