@@ -4,6 +4,7 @@
 #include "gr64/drawing_state.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,7 +64,7 @@ BOOL ConvertDashPattern(DevicePdev* pdev, const LINEATTRS* attrs, bool geometric
     uint64_t n = attrs->cstyle;
     if (n < 2) return TRUE;
     const PFLOAT_LONG style = attrs->pstyle;
-    const int64_t unit = pdev ? pdev->resolution / 50 : 0;  // cosmetic style unit
+    const int64_t unit = pdev->resolution / 50;  // cosmetic style unit
     uint64_t first = 0;
     int64_t gap = 0;
     if (attrs->fl & LA_STARTGAP) {
@@ -81,7 +82,9 @@ BOOL ConvertDashPattern(DevicePdev* pdev, const LINEATTRS* attrs, bool geometric
         } else {
             e *= unit;
         }
-        entries[i] = e;
+        // No length beyond 31 bits, so the sums of even a million entries stay exact.
+        entries[i] = e > INT32_MAX ? INT32_MAX : e;
+        e = entries[i];
         sum += e;
     }
     if (sum == 0) return TRUE;

@@ -76,6 +76,8 @@ TEST_F(DrawingState, CosmeticDashPatterns) {
         {"{10,6}@600", 600, LA_STYLED, {10, 6}, 0xFFFFF000u, 6, 0},
         // 24000: unit 750 capped at 255 for a cosmetic line; entries 16 and 16.
         {"{1000,1000}@600", 600, LA_STYLED, {1000, 1000}, 0xFFFF0000u, 255, 0},
+        // Lengths far beyond any page are kept to 31 bits: still half and half.
+        {"huge", 600, LA_STYLED, {0x7FFFFFFF, 0x7FFFFFFF}, 0xFFFF0000u, 255, 0},
         // The zero takes its right neighbour: 24 24 24 = 72, unit 2, entries
         // 10 10 10 plus the shortfall of 2 on the first two: 11 11 10.
         {"{0,2,2}@600", 600, LA_STYLED, {0, 2, 2}, 0xFFE003FFu, 2, 0},
