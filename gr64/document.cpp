@@ -16,6 +16,7 @@
 #include "common/settings/values.h"
 #include "gr64/ansi_text.h"
 #include "gr64/drawing_records.h"
+#include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
 #include "gr64/output.h"
 #include "gr64/pdev.h"
@@ -294,7 +295,7 @@ BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
     if (!bare && !WritePageStartBlock(stream, ctx)) return FALSE;
 
     // The page's first records restate the drawing state they need.
-    pdev->drawing.valid = 0;
+    ResetDrawingState(pdev);
 
     if (bare) return TRUE;
     return EmitPageBeginRecord(stream, uint32_t(pdev->printableWidth), uint32_t(pdev->printableLength),

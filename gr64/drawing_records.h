@@ -50,8 +50,9 @@ struct ColorState {
     uint32_t third;
     int32_t backgroundMode;    // 2: opaque (the background colour goes along)
     int32_t hasThird;          // nonzero: the third colour goes along
-    uint16_t kind;             // 2: text
+    uint16_t kind;             // 0 fill, 1 stroke, 2 text, 3 stroke and fill, 4 bit-block transfer
     uint32_t hostManaged;      // nonzero: colours already managed by the host
+    uint16_t foregroundMix;    // binary raster operation 1..16 (R2_BLACK..R2_WHITE), 0 none
 };
 // 0x30: flags 0x01, 0x08 opaque, 0x10 third colour, 0x40 text, 0x80 host
 // managed; foreground, then background and third colour when flagged, as
@@ -63,8 +64,11 @@ struct RealizedBrush {
     uint32_t kind;          // 0 solid, 2 one-bit pattern, 3 pattern of the brush's depth
     uint32_t size;          // pattern width and height in pixels
     uint32_t bitsPerPixel;  // 1 or 24 for kind 3
-    uint32_t flags;         // nonzero: flag 0x40 of the record
+    uint32_t flags;         // nonzero: colours already managed by the host (flag 0x40 of the record)
     const uint8_t* bits;    // size x size / 8 bytes (one bit) or size x size x 3 (24 bits)
+    int16_t originX, originY;  // the brush origin, low 8 bits of each coordinate
+    uint32_t firstColor;       // where a one-bit pattern has a 1 (a plain colour's colour)
+    uint32_t secondColor;      // where it has a 0
 };
 // 0x40: flags (0x01 24-bit data, 0x40 brush flag, 0x80 pattern present),
 // pattern size (16, 32 or 64, else 0), 1, uint16 data length, the bits. Null

@@ -93,13 +93,4 @@ BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVO
     return FALSE;
 }
 
-HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, PVOID, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG, DWORD) {
-    Refuse(dhpdev);
-    return nullptr;
-}
-BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE) {
-    Refuse(dhpdev);
-    return FALSE;
-}
-
 }  // namespace corvel

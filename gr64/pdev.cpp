@@ -13,7 +13,9 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "gr64/ansi_text.h"
+#include "gr64/color_transform.h"
 #include "gr64/device_caps.h"
+#include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
 #include "gr64/module.h"
 #include "gr64/output.h"
@@ -113,6 +115,9 @@ void ReleasePdevResources(DevicePdev* pdev) {
     MemoryPool* pool = pdev->pool;
     if (pdev->devmodeCopy) PoolFree(pool, pdev->devmodeCopy);
     pdev->devmodeCopy = nullptr;
+    FreeClipCache(pool, pdev->clipCache);
+    pdev->clipCache = nullptr;
+    ReleaseColorTransform(pdev);
     pdev->moduleInstance = nullptr;
     if (pdev->context) core::CloseContext(pdev->context);
     pdev->context = nullptr;
@@ -161,6 +166,11 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPa
     }
 
     ReadPdevSettings(pdev);
+    pdev->clipCache = CreateClipCache(pool);
+    if (!pdev->clipCache) {
+        ReleasePdevResources(pdev);
+        return nullptr;
+    }
 
     GDIINFO gdi;
     FillGdiInfo(pdev, sizeof gdi, &gdi);

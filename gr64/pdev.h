@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gr64/drawing_records.h"
 #include "gr64/job_stream.h"
 #include "gr64/memory_pool.h"
 #include "platform/win32.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kPdevCarriedOver = 0x100000;  // a document carried over by D
 struct FilterInterface;
 struct OutputCandidateList;
 struct GlyphCacheEntry;
+struct ClipCache;
 
 typedef int(WINAPI* FilterGetInterfaceFn)(DWORD version, FilterInterface** table);
 typedef void(WINAPI* FilterDisposeInterfaceFn)(FilterInterface* table);
@@ -78,20 +80,42 @@ struct DevicePdev {
     int16_t docNameLength;
 
     void* fontList;            // owned by the text output
-    void* clipCache;           // owned by the drawing state
+    ClipCache* clipCache;      // the last clip sent (drawing state)
     void* brushState;          // owned by the brushes
 
     RecordStream stream;
 
-    // Drawing state last sent on this page; every page start marks it unsent.
-    struct DrawingState {
-        uint32_t valid;        // bits of the state records in force
-        uint32_t rop;
-        uint32_t mix;
-        uint32_t foreColor, backColor;
-        uint32_t lineWidth, lineStyleOffset, lineCap, lineJoin;
-        uint32_t pattern;
-    } drawing;
+    // Drawing state last sent on this page, one cache per state record; a
+    // zero valid word means nothing was sent yet on this page (every page
+    // start clears them, so each page carries its own full state).
+    struct LineCache {
+        uint16_t valid;
+        uint16_t width;
+        uint32_t dashPattern;
+        uint8_t cap;
+        uint8_t join;
+        uint8_t dashOffset;
+        uint32_t miterLimit;  // x 256
+        uint32_t dashUnit;
+    } lineCache;
+    struct ByteCache {
+        uint16_t valid;
+        uint8_t value;
+    } ropCache, mixCache;
+    struct PatternCache {
+        uint16_t valid;
+        uint16_t kind;
+        int16_t originX, originY;
+    } patternCache;
+    struct ColorCache {
+        uint16_t valid;
+        int16_t backgroundMode;
+        int16_t hasThird;
+        uint32_t background, foreground, third;
+        int16_t kind;
+        uint32_t hostManaged;
+    } colorCache;
+    RealizedBrush solidBrush;  // every brush that is a plain colour
 
     int32_t bandOriginX, bandOriginY, bandCount;
     int32_t bandWidth, bandHeight;

@@ -26,6 +26,7 @@
 #include "include/winspool.h"
 #include "include/engine.h"
 #include "include/gdi32.h"
+#include "include/mscms.h"
 #include "include/comctl32.h"
 #include "include/comdlg32.h"
 #endif

@@ -357,8 +357,10 @@ private:
             return Fail(2, continues ? "continuation of a clip region that was not begun"
                                      : "clip region begun before the last one ended");
         const std::int32_t rect[4] = {S32(8), S32(12), S32(16), S32(20)};
+        // A target beyond 16 bits needs 32-bit spans; so does a region beyond
+        // 16 bits under a small target, so 32-bit spans are always allowed.
         const bool needWide = std::any_of(rect, rect + 4, [](std::int32_t v) { return v > 0x7FFF; });
-        if (wide != needWide) return Fail(2, wide ? "32-bit spans for a target within 16 bits" : "16-bit spans for a target beyond 16 bits");
+        if (needWide && !wide) return Fail(2, "16-bit spans for a target beyond 16 bits");
         const std::uint32_t spanSize = wide ? 12 : 6;
         const std::uint32_t count = (len_ - 24) / spanSize;
         if (!LengthIs(Up4(24 + std::uint64_t(count) * spanSize), 4)) return false;

@@ -36,6 +36,24 @@ typedef struct tagTEXTMETRICW {
 } TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
 static_assert(sizeof(TEXTMETRICW) == 60 && offsetof(TEXTMETRICW, tmFirstChar) == 44, "TEXTMETRICW");
 
+// Binary raster operations (the foreground and background halves of a mix).
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
 // Font types passed to the enumeration callback.
 #define RASTER_FONTTYPE 0x0001
 #define DEVICE_FONTTYPE 0x0002

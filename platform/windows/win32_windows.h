@@ -33,6 +33,7 @@
 #include <winddi.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <icm.h>
 
 #include "win32_extra.h"
 

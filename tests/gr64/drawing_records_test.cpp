@@ -4,93 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "gr64/drawing_records.h"
-#include "gr64/memory_pool.h"
-#include "gr64/pdev.h"
-#include "host/stream/job_stream.h"
-#include "platform/engine/control.h"
+#include "tests/gr64/record_stream_fixture.h"
 
 namespace {
 
 using corvel::RecordStream;
-using Bytes = std::vector<uint8_t>;
+using corveltest::Bytes;
+using corveltest::Expect;
+using corveltest::g_output;
 
-Bytes g_output;
-
-BOOL WINAPI Capture(HANDLE, LPVOID buffer, DWORD length, LPDWORD written) {
-    const auto* p = static_cast<const uint8_t*>(buffer);
-    g_output.insert(g_output.end(), p, p + length);
-    *written = length;
-    return TRUE;
-}
-
-// Expected bytes, little-endian fields written out by hand.
-struct Expect {
-    Bytes b;
-    Expect& u8(std::initializer_list<int> v) {
-        for (int x : v) b.push_back(uint8_t(x));
-        return *this;
-    }
-    Expect& u16(int v) { return u8({v & 0xFF, (v >> 8) & 0xFF}); }
-    Expect& u32(int64_t v) { return u8({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int((v >> 24) & 0xFF)}); }
-    Expect& rect(int l, int t, int r, int bt) { return u32(l).u32(t).u32(r).u32(bt); }
-    Expect& zeros(int n) {
-        b.insert(b.end(), size_t(n), 0);
-        return *this;
-    }
-    Expect& raw(const Bytes& x) {
-        b.insert(b.end(), x.begin(), x.end());
-        return *this;
-    }
-};
-
-class Records : public ::testing::Test {
-protected:
-    void SetUp() override {
-        g_output.clear();
-        pdev = new corvel::DevicePdev{};
-        pdev->magic = pdev->magicEnd = corvel::kPdevMagic;
-        pdev->pool = corvel::CreateMemoryPool();
-        ASSERT_NE(pdev->pool, nullptr);
-        pdev->colorMachine = 1;
-        pdev->color = 2;
-        stream = &pdev->stream;
-        stream->pdev = pdev;
-        stream->library = reinterpret_cast<HMODULE>(1);
-        stream->write = Capture;
-        corvel::ResetRecordStream(stream);
-    }
-    void TearDown() override {
-        corvel::FreeRecordBlocks(stream);
-        corvel::DestroyMemoryPool(pdev->pool);
-        delete pdev;
-        vx::engine::ResetEngine();
-    }
-    // Flushes the stream; the payloads of its 0xF5 blocks, joined.
-    Bytes Flush(std::vector<uint32_t>* blockLengths = nullptr) {
-        EXPECT_TRUE(corvel::FlushRecordStream(stream));
-        Bytes records;
-        for (size_t at = 0; at + 8 <= g_output.size();) {
-            EXPECT_EQ(g_output[at], 0xF5);
-            const uint32_t n = uint32_t(g_output[at + 4]) | uint32_t(g_output[at + 5]) << 8 |
-                               uint32_t(g_output[at + 6]) << 16 | uint32_t(g_output[at + 7]) << 24;
-            if (blockLengths) blockLengths->push_back(n);
-            records.insert(records.end(), g_output.begin() + long(at + 8), g_output.begin() + long(at + 8 + n));
-            at += 8 + n;
-        }
-        return records;
-    }
-    vdlxstream::JobStream Decode() {
-        vdlxstream::JobStream s = vdlxstream::DecodeJobStream(g_output.data(), g_output.size());
-        EXPECT_TRUE(s.ok) << s.error << " at " << s.errorOffset;
-        return s;
-    }
-    corvel::DevicePdev* pdev = nullptr;
-    RecordStream* stream = nullptr;
-};
+class Records : public corveltest::RecordStreamTest {};
 
 TEST_F(Records, StateAndPageRecords) {
     ASSERT_NE(corvel::EmitRopRecord(stream, 0x0F), nullptr);
@@ -134,9 +60,9 @@ TEST_F(Records, MixToRop3) {
 }
 
 TEST_F(Records, ColorRecords) {
-    const corvel::ColorState all{0x112233, 0x445566, 0x778899, 2, 1, 2, 1};
-    const corvel::ColorState fore{0x0000FF, 0, 0, 1, 0, 0, 0};
-    const corvel::ColorState opaque{0xABCDEF, 0, 0, 2, 0, 1, 0};
+    const corvel::ColorState all{0x112233, 0x445566, 0x778899, 2, 1, 2, 1, 0};
+    const corvel::ColorState fore{0x0000FF, 0, 0, 1, 0, 0, 0, 0};
+    const corvel::ColorState opaque{0xABCDEF, 0, 0, 2, 0, 1, 0, 0};
     ASSERT_NE(corvel::EmitColorRecord(stream, &all), nullptr);
     ASSERT_NE(corvel::EmitColorRecord(stream, &fore), nullptr);
     ASSERT_NE(corvel::EmitColorRecord(stream, &opaque), nullptr);
@@ -168,16 +94,16 @@ TEST_F(Records, RectRecords) {
 TEST_F(Records, PatternRecords) {
     Bytes one(32, 0xAA), small(8, 0x55), rgb(768);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i);
-    const corvel::RealizedBrush solid{0, 16, 1, 0, nullptr};
-    const corvel::RealizedBrush hatch{2, 16, 1, 1, one.data()};
-    const corvel::RealizedBrush colour{3, 16, 24, 0, rgb.data()};
-    const corvel::RealizedBrush odd{2, 8, 1, 0, small.data()};
+    const corvel::RealizedBrush solid{0, 16, 1, 0, nullptr, 0, 0, 0, 0};
+    const corvel::RealizedBrush hatch{2, 16, 1, 1, one.data(), 0, 0, 0, 0};
+    const corvel::RealizedBrush colour{3, 16, 24, 0, rgb.data(), 0, 0, 0, 0};
+    const corvel::RealizedBrush odd{2, 8, 1, 0, small.data(), 0, 0, 0, 0};
     ASSERT_NE(corvel::EmitPatternRecord(stream, &solid), nullptr);
     ASSERT_NE(corvel::EmitPatternRecord(stream, &hatch), nullptr);
     ASSERT_NE(corvel::EmitPatternRecord(stream, &colour), nullptr);
     ASSERT_NE(corvel::EmitPatternRecord(stream, &odd), nullptr);
     // Kinds and depths the printer cannot take write nothing.
-    const corvel::RealizedBrush kind1{1, 16, 1, 0, one.data()}, deep{3, 16, 8, 0, rgb.data()};
+    const corvel::RealizedBrush kind1{1, 16, 1, 0, one.data(), 0, 0, 0, 0}, deep{3, 16, 8, 0, rgb.data(), 0, 0, 0, 0};
     EXPECT_EQ(corvel::EmitPatternRecord(stream, &kind1), nullptr);
     EXPECT_EQ(corvel::EmitPatternRecord(stream, &deep), nullptr);
     EXPECT_EQ(corvel::EmitPatternRecord(stream, nullptr), nullptr);

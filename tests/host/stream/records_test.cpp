@@ -120,6 +120,11 @@ TEST(DrawingRecords, ClipSpanRecordsOfSixteenAndThirtyTwoBits) {
     wide.rect(0, 0, 32768, 10).s32(4).s32(40000).s32(40100);
     const Record w = One(wide, 0x13, 36, {{"spanCount", 1}, {"wide", 1}});
     EXPECT_EQ(w.spans[0].right, 40100);
+    // A region beyond 16 bits under a small target goes as 32-bit spans too.
+    Bytes region{0x13, 0, 0x1A, 0, 36, 0, 0, 0};
+    region.rect(0, 0, 100, 100).s32(5).s32(40000).s32(40001);
+    const Record g = One(region, 0x13, 36, {{"spanCount", 1}, {"wide", 1}, {"right", 100}});
+    EXPECT_EQ(g.spans[0].left, 40000);
 }
 
 TEST(DrawingRecords, ClipRegionOverSeveralRecords) {
