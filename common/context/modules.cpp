@@ -14,6 +14,7 @@
 #include "common/rulemods/print_type_module.h"
 #include "common/rulemods/stamp_module.h"
 #include "common/persist/section_transfer.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
@@ -148,11 +149,11 @@ int TrueTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*)
     if (event != kEventControlEnableState || !param) return 0;
     auto* query = static_cast<StateQuery*>(param);
     ControlDescriptor* control = query->control;
-    if (!control || control->controlId != 2384) return 0;
+    if (!control || control->controlId != cid::kTtfStaticDevice) return 0;
     // The device-font list is disabled when nothing called the driver, and
-    // on the TrueType page of the device sheet (4004).
+    // in the user's TrueType dialog.
     bool noCallSource = uint32_t(GetSettingValue(ctx, sid::rdmCallSrc)) == 0;
-    if (noCallSource || (query->page && query->page->pageId == 4004)) {
+    if (noCallSource || (query->page && query->page->pageId == pid::kDialogUserTtf)) {
         control->state = uint16_t((control->state & ~0xCu) | 0x4u);
         query->decided = 1;
     }
@@ -248,8 +249,8 @@ int LoadDefaultSection(PrinterContext* ctx) {
     // locked setting that differs leave the callers with their stored data.
     TransferSettingsSectionAs(ctx->printer, path, kSettingsRead, ctx, section);
     if (GetLoadStatus(ctx) != kLoadStatusLoaded) return 0;
-    TransferPrinterSettingsRange(path, kSettingsRead | kSettingsLanguage, ctx, section, 10001, 10442);
-    TransferPrinterSettingsRange(path, kSettingsRead | kSettingsLanguage, ctx, section, 1496, 1586);
+    TransferPrinterSettingsRange(path, kSettingsRead | kSettingsLanguage, ctx, section, sid::rdmServerLogCode, sid::rdmLockDstResolutionBoth);
+    TransferPrinterSettingsRange(path, kSettingsRead | kSettingsLanguage, ctx, section, sid::wdmPrintPostTray1Name, sid::wdmMedia16NameCharSet);
     return 1;
 }
 
@@ -260,8 +261,8 @@ int SaveDefaultSection(PrinterContext* ctx) {
     const WCHAR* path = GetDataIniPath(ctx);
     // The settings and the printer-level ranges in one rewrite of the section.
     const SectionLines ranges = [&](IniSectionBuffer* buffer) {
-        TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 10001, 10442, buffer);
-        TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, 1496, 1586, buffer);
+        TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, sid::rdmServerLogCode, sid::rdmLockDstResolutionBoth, buffer);
+        TransferPrinterSettingsRange(path, kSettingsWrite | kSettingsLanguage, ctx, section, sid::wdmPrintPostTray1Name, sid::wdmMedia16NameCharSet, buffer);
         return 1;
     };
     return SaveSettingsSectionWith(ctx->printer, path, kSettingsWrite, ctx, section, ranges) ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "common/context/paths.h"
 #include "common/rulemods/free_size_module.h"
 #include "common/model/loading.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
@@ -121,10 +122,10 @@ void DecorateSizeRange(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size
     bool metric = IsMetricUnit(ctx) != 0;
     std::basic_string<WCHAR> format(buffer);
     uint16_t traySetting = 0, orientSetting = 0;
-    if (ctx->activeDialogId == 1017) {
+    if (ctx->activeDialogId == pid::kDialogFreeSize) {
         traySetting = sid::wdmFreeSizeTray;
         orientSetting = sid::wdmFreeSizeOrient;
-    } else if (ctx->activeDialogId == 1041) {
+    } else if (ctx->activeDialogId == pid::kDialogFreeSizeInput) {
         bool paper = uint32_t(GetSettingValue(ctx, sid::wdmInputFreeSizeType)) == 1;
         traySetting = paper ? sid::rdmPaperFreeSizeTray : sid::rdmPrintFreeSizeTray;
         orientSetting = paper ? sid::rdmPaperFreeSizeOrient : sid::rdmPrintFreeSizeOrient;

@@ -11,6 +11,7 @@
 #include "common/devmode/paper_geometry.h"
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
+#include "common/settings/page_table.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -21,16 +22,23 @@ namespace core {
 
 namespace {
 
-bool IsLengthEdit(uint16_t id) { return id >= 2682 && id <= 2684; }
-bool IsWidthEdit(uint16_t id) { return id >= 2689 && id <= 2691; }
-bool IsLengthSpin(uint16_t id) { return id >= 2685 && id <= 2687; }
-bool IsWidthSpin(uint16_t id) { return id >= 2692 && id <= 2694; }
+// The input dialog's edit and spin controls: kFreeSizeInputPairs ids from
+// the first of each group.
+bool InGroup(uint16_t id, uint16_t first) { return id >= first && id < first + cid::kFreeSizeInputPairs; }
+bool IsLengthEdit(uint16_t id) { return InGroup(id, cid::kFreeEditLength1); }
+bool IsWidthEdit(uint16_t id) { return InGroup(id, cid::kFreeEditWidth1); }
+bool IsLengthSpin(uint16_t id) { return InGroup(id, cid::kFreeSpinLength1); }
+bool IsWidthSpin(uint16_t id) { return InGroup(id, cid::kFreeSpinWidth1); }
 
 // 1 length, 0 width, -1 a control without a custom-size range.
 int DimensionOf(uint16_t id) {
     switch (id) {
-        case 2220: case 2221: case 2392: case 2393: case 2400: case 2401: return 1;
-        case 2224: case 2225: case 2394: case 2395: case 2398: case 2399: return 0;
+        case cid::kFreeSizeEditLengthMm: case cid::kFreeSizeSpinLengthMm:
+        case cid::kFreeSizeEditLengthInch: case cid::kFreeSizeSpinLengthInch:
+        case cid::kFreeSizeEditLengthMisc: case cid::kFreeSizeSpinLengthMisc: return 1;
+        case cid::kFreeSizeEditWidthMm: case cid::kFreeSizeSpinWidthMm:
+        case cid::kFreeSizeEditWidthInch: case cid::kFreeSizeSpinWidthInch:
+        case cid::kFreeSizeEditWidthMisc: case cid::kFreeSizeSpinWidthMisc: return 0;
         default: break;
     }
     if (IsLengthEdit(id) || IsLengthSpin(id)) return 1;
@@ -102,8 +110,9 @@ void ApplyAcceptedSlots(PrinterContext* ctx, ControlRulesEvent* e) {
     if (!e->feature || !ctx->pageTable) return;
     const ControlDescriptor* c = FindControlBySymbol(ctx->pageTable, e->page, e->feature->symbol);
     if (!c) return;
-    if (c->controlId == 2017) RecomputePaperAndScale(ctx, 3);
-    else if (c->controlId == 2023 || c->controlId == 2053) RecomputePaperAndScale(ctx, 4);
+    if (c->controlId == cid::kPresetChoicePaperSize) RecomputePaperAndScale(ctx, 3);
+    else if (c->controlId == cid::kPresetChoicePrintSize || c->controlId == cid::kBasicChoicePrintSize)
+        RecomputePaperAndScale(ctx, 4);
 }
 
 int64_t ShortField(uint32_t v) { return v > 0x7FFF ? 0x7FFF : int64_t(v); }
@@ -207,9 +216,9 @@ int GetFreeSizeControlRange(PrinterContext* ctx, const ControlDescriptor* contro
 
 ControlDescriptor* FindFreeSizeControl(PrinterContext* ctx, PageDescriptor* page, int lengthFlag) {
     if (!ctx || !page || !ctx->pageTable) return nullptr;
-    const int16_t first = lengthFlag ? 2682 : 2689;
-    for (int16_t id = first; id < first + 3; ++id) {
-        ControlDescriptor* c = FindControl(ctx->pageTable, page, id);
+    const uint16_t first = lengthFlag ? cid::kFreeEditLength1 : cid::kFreeEditWidth1;
+    for (uint16_t id = first; id < first + cid::kFreeSizeInputPairs; ++id) {
+        ControlDescriptor* c = FindControl(ctx->pageTable, page, int16_t(id));
         if (c && (c->state & kControlLockMask) == 0) return c;
     }
     return nullptr;
@@ -302,7 +311,9 @@ int FreeSizeRulesEvent(PrinterContext* ctx, uint32_t event, void* param, void*) 
             auto* e = static_cast<ControlValueEvent*>(param);
             if (e && e->control) {
                 const uint16_t id = e->control->controlId;
-                if (id == 2220 || id == 2224 || id == 2392 || id == 2394 || id == 2398 || id == 2400 || IsLengthEdit(id) ||
+                if (id == cid::kFreeSizeEditLengthMm || id == cid::kFreeSizeEditWidthMm ||
+                    id == cid::kFreeSizeEditLengthInch || id == cid::kFreeSizeEditWidthInch ||
+                    id == cid::kFreeSizeEditWidthMisc || id == cid::kFreeSizeEditLengthMisc || IsLengthEdit(id) ||
                     IsWidthEdit(id))
                     e->value = 1;
             }

@@ -206,6 +206,17 @@ inline constexpr std::uint16_t kFreeSizeEditLengthInch = 2392;
 inline constexpr std::uint16_t kFreeSizeSpinLengthInch = 2393;
 inline constexpr std::uint16_t kFreeSizeEditWidthInch = 2394;
 inline constexpr std::uint16_t kFreeSizeSpinWidthInch = 2395;
+inline constexpr std::uint16_t kFreeSizeEditWidthMisc = 2398;
+inline constexpr std::uint16_t kFreeSizeSpinWidthMisc = 2399;
+inline constexpr std::uint16_t kFreeSizeEditLengthMisc = 2400;
+inline constexpr std::uint16_t kFreeSizeSpinLengthMisc = 2401;
+// Custom size input (pid::kDialogFreeSizeInput): three edit and spin pairs
+// for each dimension, ids consecutive from the first.
+inline constexpr std::uint16_t kFreeEditLength1 = 2682;
+inline constexpr std::uint16_t kFreeSpinLength1 = 2685;
+inline constexpr std::uint16_t kFreeEditWidth1 = 2689;
+inline constexpr std::uint16_t kFreeSpinWidth1 = 2692;
+inline constexpr std::uint16_t kFreeSizeInputPairs = 3;
 // Print type (pid::kDialogPrintType)
 inline constexpr std::uint16_t kPrintTypeEditName = 2243;
 inline constexpr std::uint16_t kPrintTypeEditOwner = 2423;
