@@ -31,14 +31,18 @@ case "$target" in
   all) targets=(model cache devmode stream exc) ;;
   *) echo "FUZZ_TARGET must be model, cache, devmode, stream, exc or all (not '$target')" >&2; exit 2 ;;
 esac
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+# What is fuzzed is built optimised (-O2 -g) with the sanitizers; only the
+# driver's code carries coverage feedback: the stand-in (platform/) is built
+# without it (fuzz/coverage_ignore.txt), as its branches say nothing about the
+# driver's and would only feed the scheduler noise.
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null
 cmake --build "$build" -j "$jobs" --target common platform vdlxstream
 
 build_fuzzer() {  # name [further sources]
   local name=$1
   shift
-  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
+  clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
     "$here/fuzz/${name}_fuzzer.cpp" "$@" "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
     -Wl,-rpath,"$build/bin" -o "$build/bin/${name}_fuzzer"
 }
