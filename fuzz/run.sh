@@ -31,12 +31,19 @@ case "$target" in
   all) targets=(model cache devmode stream exc) ;;
   *) echo "FUZZ_TARGET must be model, cache, devmode, stream, exc or all (not '$target')" >&2; exit 2 ;;
 esac
-# What is fuzzed is built optimised (-O2 -g) with the sanitizers; only the
+# What is fuzzed is built optimised (-O2 -g) with the sanitizers. Only the
 # driver's code carries coverage feedback: the stand-in (platform/) is built
 # without it (fuzz/coverage_ignore.txt), as its branches say nothing about the
-# driver's and would only feed the scheduler noise.
+# driver's and would only feed the scheduler noise. The libraries carry the
+# coverage counters but no compare tracing: most of their compares run in a
+# context open that no input changes, and tracing them made every open pay a
+# call per compare (measured: without it the model fuzzer runs twice as fast,
+# the device-mode one half again, with as much coverage after the same time).
+# The sources each fuzzer compiles itself (its entry and, for exc, Vimbar's
+# option-command parser) keep compare tracing, and libFuzzer still sees the
+# string and memory compares the libraries make through the C library.
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null
 cmake --build "$build" -j "$jobs" --target common platform vdlxstream
 
 build_fuzzer() {  # name [further sources]
