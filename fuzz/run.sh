@@ -65,8 +65,12 @@ done
 # A smaller allocator quarantine than the default 256 MB: every input builds
 # and frees a model image or a context, and cycling through the whole default
 # quarantine makes each allocation touch fresh pages. A use after free within
-# the last 32 MB freed is still caught.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}"
+# the last 32 MB freed is still caught. Allocation and free stacks are kept
+# 10 frames deep instead of 30: the exc and devmode inputs each make thousands
+# of allocations (a context open, the stand-in's paths and records) and
+# unwinding 30 frames for each cost a sixth of their time. To see deeper
+# stacks of a crash, run the fuzzer binary on its input with ASan's defaults.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32:malloc_context_size=10}"
 
 for t in "${targets[@]}"; do
   case "$t" in
