@@ -31,14 +31,25 @@ case "$target" in
   all) targets=(model cache devmode stream exc) ;;
   *) echo "FUZZ_TARGET must be model, cache, devmode, stream, exc or all (not '$target')" >&2; exit 2 ;;
 esac
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+# What is fuzzed is built optimised (-O2 -g) with the sanitizers. Only the
+# driver's code carries coverage feedback: the stand-in (platform/) is built
+# without it (fuzz/coverage_ignore.txt), as its branches say nothing about the
+# driver's and would only feed the scheduler noise. The libraries carry the
+# coverage counters but no compare tracing: most of their compares run in a
+# context open that no input changes, and tracing them made every open pay a
+# call per compare (measured: without it the model fuzzer runs twice as fast,
+# the device-mode one half again, with as much coverage after the same time).
+# The sources each fuzzer compiles itself (its entry and, for exc, Vimbar's
+# option-command parser) keep compare tracing, and libFuzzer still sees the
+# string and memory compares the libraries make through the C library.
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null
 cmake --build "$build" -j "$jobs" --target common platform vdlxstream
 
 build_fuzzer() {  # name [further sources]
   local name=$1
   shift
-  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
+  clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
     "$here/fuzz/${name}_fuzzer.cpp" "$@" "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
     -Wl,-rpath,"$build/bin" -o "$build/bin/${name}_fuzzer"
 }
@@ -54,8 +65,12 @@ done
 # A smaller allocator quarantine than the default 256 MB: every input builds
 # and frees a model image or a context, and cycling through the whole default
 # quarantine makes each allocation touch fresh pages. A use after free within
-# the last 32 MB freed is still caught.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}"
+# the last 32 MB freed is still caught. Allocation and free stacks are kept
+# 10 frames deep instead of 30: the exc and devmode inputs each make thousands
+# of allocations (a context open, the stand-in's paths and records) and
+# unwinding 30 frames for each cost a sixth of their time. To see deeper
+# stacks of a crash, run the fuzzer binary on its input with ASan's defaults.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32:malloc_context_size=10}"
 
 for t in "${targets[@]}"; do
   case "$t" in

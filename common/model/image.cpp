@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -507,6 +508,11 @@ enum Role : std::uint8_t {
 };
 constexpr std::uint8_t kStart = 0x80;
 constexpr std::uint32_t kTaggedPatch = 0x80000000u;
+// An entry of the role map: a role, with kStart on a record's first granule.
+// Its own type rather than a character type, so that a write to the map
+// cannot alias the checker's other fields and they stay in registers.
+enum class Granule : std::uint8_t { kFree = 0 };
+constexpr Granule GranuleOf(std::uint8_t r) { return Granule(r); }
 constexpr int kMaxStack = 256;
 
 Role DataRoleOf(DataKind kind) {
@@ -523,13 +529,23 @@ Role DataRoleOf(DataKind kind) {
 }
 
 struct Checker {
+    Checker(const BYTE* block, std::uint64_t length) : b(block), len(length) {}
+
     const BYTE* b;
     std::uint64_t len;
-    std::vector<std::uint8_t> role;
-    std::vector<std::uint32_t> patches;
+    std::vector<Granule> role;
+    // The reference fields read, each once, for relocation: an offset, with
+    // kTaggedPatch on a tagged one. A field is a granule of the header or of
+    // a record claimed once, so there are never more than the granules.
+    std::unique_ptr<std::uint32_t[]> patches;
+    std::size_t patchCount = 0;
     bool ok = true;
 
     bool Fail() { return ok = false; }
+    void Patch(std::uint32_t p) {
+        if (patchCount < role.size()) patches[patchCount++] = p;
+        else Fail();
+    }
     std::uint64_t U64(std::uint64_t at) const {
         std::uint64_t v;
         std::memcpy(&v, b + at, 8);
@@ -550,7 +566,7 @@ struct Checker {
         return offset >= kImageHeaderSize && offset % 8 == 0 && size <= len && offset <= len - size;
     }
     bool IsStart(std::uint64_t offset, std::uint8_t r) const {
-        return Fits(offset, 8) && role[offset / 8] == (r | kStart);
+        return Fits(offset, 8) && role[offset / 8] == GranuleOf(r | kStart);
     }
     // Takes size bytes (padded) at offset for one record; false when any of
     // them is out of bounds or taken already.
@@ -558,9 +574,9 @@ struct Checker {
         const std::uint64_t padded = Pad8(size ? size : 1);
         if (!Fits(offset, padded)) return Fail();
         for (std::uint64_t g = offset / 8; g < (offset + padded) / 8; ++g)
-            if (role[g] != kFree) return Fail();
-        for (std::uint64_t g = offset / 8; g < (offset + padded) / 8; ++g) role[g] = r;
-        role[offset / 8] = std::uint8_t(r | kStart);
+            if (role[g] != Granule::kFree) return Fail();
+        for (std::uint64_t g = offset / 8; g < (offset + padded) / 8; ++g) role[g] = GranuleOf(r);
+        role[offset / 8] = GranuleOf(r | kStart);
         return true;
     }
     // Plain reference in the field at `at` (inside a record already claimed).
@@ -571,7 +587,7 @@ struct Checker {
             Fail();
             return 0;
         }
-        patches.push_back(std::uint32_t(at));
+        Patch(std::uint32_t(at));
         return v;
     }
     std::uint64_t Tag(std::uint64_t at) {
@@ -587,7 +603,7 @@ struct Checker {
             Fail();
             return 0;
         }
-        patches.push_back(std::uint32_t(at) | kTaggedPatch);
+        Patch(std::uint32_t(at) | kTaggedPatch);
         return target;
     }
     // Length of the 8-bit text at offset (NUL excluded), or -1.
@@ -777,9 +793,13 @@ struct Checker {
         // A variant or Identity node reads another node's data as its own type.
         for (const auto& [data, kind] : borrowed)
             if (ok && (kind == DataKind::None || !IsStart(data, DataRoleOf(kind)))) Fail();
-        for (int slot = 1; slot <= 2028 && ok; ++slot) {
+        // Most of the 2,028 direct slots are empty: a slot is read as a
+        // reference only when it holds one.
+        if (!ok) return;
+        for (int slot = 1; slot <= 2028; ++slot) {
+            if (U64(SlotOffset(slot)) == 0) continue;
             const std::uint64_t node = Plain(SlotOffset(slot));
-            if (node && (!IsStart(node, kRoleNode) || FeatureSlotOf(U16(node + 36)) != slot)) Fail();
+            if (!ok || !IsStart(node, kRoleNode) || FeatureSlotOf(U16(node + 36)) != slot) return (void)Fail();
         }
     }
 
@@ -852,7 +872,8 @@ bool CheckImage(Checker& c) {
     bool ended = false;
     for (int i = 0; i <= kFileVersionMaxStored && !ended; ++i) ended = c.U16(2 * std::uint64_t(i)) == 0;
     if (!ended) return false;
-    c.role.assign(std::size_t(c.len / 8), kFree);
+    c.role.assign(std::size_t(c.len / 8), Granule::kFree);
+    c.patches.reset(new std::uint32_t[std::size_t(c.len / 8)]);
     c.Rows();
     if (c.ok) c.Features();
     if (c.ok) {
@@ -867,24 +888,20 @@ bool CheckImage(Checker& c) {
 }  // namespace
 
 bool ValidateModelImage(const BYTE* block, std::uint64_t length) {
-    Checker c{block, length, {}, {}};
+    Checker c{block, length};
     return CheckImage(c);
 }
 
 ModelDescriptionImage* RelocateModelImage(BYTE* block, std::uint64_t length) {
-    Checker c{block, length, {}, {}};
+    Checker c{block, length};
     if (!CheckImage(c)) return nullptr;
     const auto base = reinterpret_cast<std::uint64_t>(block);
-    for (std::uint32_t p : c.patches) {
+    for (std::size_t i = 0; i < c.patchCount; ++i) {
+        const std::uint32_t p = c.patches[i];
         const std::uint64_t at = p & ~kTaggedPatch;
         std::uint64_t v;
         std::memcpy(&v, block + at, 8);
-        if (p & kTaggedPatch) {
-            if (!(v & 1)) continue;  // converted already
-            v = base + ((v & 0xFFFFFFFFu) >> 4);
-        } else {
-            v = base + v;
-        }
+        v = base + (p & kTaggedPatch ? (v & 0xFFFFFFFFu) >> 4 : v);
         std::memcpy(block + at, &v, 8);
     }
     return reinterpret_cast<ModelDescriptionImage*>(block);

@@ -195,7 +195,7 @@ TEST(ModelLoadedList, KeysOnTwelveFromTheEndAndOnShortPaths) {
 
 struct Offsets {
     std::uint64_t firstNode, secondNode, firstOption, secondOption, slotOption, transact, alsoTransact, nestedNode,
-        outerBlock, kind2Node, optionText, row, conditionEnd, pickOneNode;
+        outerBlock, kind2Node, optionText, row, conditionStart, conditionEnd, pickOneNode, variantNode;
 };
 
 // Offsets of records of the good image, found through a relocated copy.
@@ -219,6 +219,7 @@ Offsets FindOffsets(const std::string& good) {
             o.optionText = off(static_cast<OptionEntry*>(n->optionData)->command);
         }
         if (!o.slotOption && TypeShape(n->type) == kTypePickSlot && n->optionData) o.slotOption = off(n->optionData);
+        if (!o.variantNode && n->variant != 0 && n->optionData) o.variantNode = off(n);
     }
     auto* row = static_cast<ExclusiveRow*>(h.slot[kSlotFirstExclusiveRow]);
     o.row = off(row);
@@ -228,6 +229,7 @@ Offsets FindOffsets(const std::string& good) {
             auto* cells = static_cast<const ConditionCell*>(r->hideJudge.target ? r->hideJudge.target : r->disableJudge.target);
             std::uint64_t k = 0;
             while (!(cells[k].op == 3 && cells[k].operand == 10)) ++k;
+            o.conditionStart = off(cells);
             o.conditionEnd = off(&cells[k]);
         }
     for (auto* r = row; r; r = r->next)
@@ -292,6 +294,32 @@ std::vector<Mutation> Mutations() {
         {"direct slot on an option", [](std::string& s, const Offsets& o) { Put64(s, SlotAt(8), o.firstOption); }},
         {"two rows sharing a transact chain made a cycle",
          [](std::string& s, const Offsets& o) { Put64(s, o.alsoTransact, o.alsoTransact * 16 + 1); }},
+        {"reference not 8-aligned", [](std::string& s, const Offsets& o) { Put64(s, o.secondNode, o.firstNode + 4); }},
+        {"record inside another record",
+         [](std::string& s, const Offsets& o) { Put64(s, o.secondOption, o.firstOption + 8); }},
+        {"tagged value above 32 bits",
+         [](std::string& s, const Offsets& o) { Put64(s, o.row + 40, Get64(s, o.row + 40) | (std::uint64_t(1) << 32)); }},
+        {"rule row of a node inside a row", [](std::string& s, const Offsets& o) { Put64(s, o.firstNode + 16, o.row + 8); }},
+        {"rows not one after the other", [](std::string& s, const Offsets& o) { Put64(s, o.row, o.row + 144); }},
+        {"condition pops below its start",
+         [](std::string& s, const Offsets& o) {
+             Put16(s, o.conditionStart, 3);
+             Put16(s, o.conditionStart + 2, 1);
+         }},
+        {"variant borrows a row as option data", [](std::string& s, const Offsets& o) { Put64(s, o.variantNode + 24, o.row); }},
+        {"node in a foreign direct slot",
+         [](std::string& s, const Offsets& o) {
+             std::uint16_t setting;
+             std::memcpy(&setting, &s[o.firstNode + 36], 2);
+             Put64(s, SlotAt(FeatureSlotOf(setting) % 2028 + 1), o.firstNode);
+         }},
+        {"device font table entry empty",
+         [](std::string& s, const Offsets&) { Put64(s, Get64(s, SlotAt(kSlotDeviceFonts)), 0); }},
+        {"resource library name without its terminator",
+         [](std::string& s, const Offsets&) {
+             for (std::uint64_t at = Get64(s, SlotAt(kSlotUIResDLLName)); at < Get64(s, SlotAt(kSlotExcDepDLLName)); at += 2)
+                 if (s[at] == 0 && s[at + 1] == 0) Put16(s, at, u'A');
+         }},
     };
     // Each class of slot set into the header, to the end, and to end - 4.
     for (int slot : {0, 8, kSlotUIResDLLName, kSlotJobStart, kSlotDeviceFonts, kSlotFirstExclusiveRow}) {
@@ -312,6 +340,7 @@ TEST_F(ModelLoading, DamagedCacheFilesAreRecompiled) {
     ASSERT_NE(o.alsoTransact, 0u);
     ASSERT_NE(o.nestedNode, 0u);
     ASSERT_NE(o.kind2Node, 0u);
+    ASSERT_NE(o.variantNode, 0u);
     ASSERT_NE(LoadModelDescription(ctx_), nullptr);
     const std::string goodDump = imagetest::Dump(LoadModelDescription(ctx_));
     for (const Mutation& mutation : Mutations()) {
