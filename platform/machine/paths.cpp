@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <unordered_map>
 
 #include "../include/winerror.h"
 #include "internal.h"
@@ -27,11 +28,6 @@ bool ForbiddenChar(char16_t c, bool wild) {
         default:
             return false;
     }
-}
-
-bool IsDirectory(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The entry of DIR whose name equals NAME ignoring case; NAME itself if none.
@@ -122,31 +118,127 @@ DWORD ParseWinPath(std::u16string_view path, WinPath& out, bool allowWildcards) 
     return 0;
 }
 
-std::string HostPathOf(const WinPath& p) {
+namespace {
+
+// Mapped paths are kept per process, so a path asked for again costs one stat
+// instead of a lookup per component. A mapping is kept while what it rests on
+// stays the same:
+//  - a path whose every component exists is checked by stat: while the host
+//    path names an entry, the case-insensitive lookup finds that entry (a
+//    folder never holds two names that differ only in case on Windows; two
+//    such names made on the host directly may map to either);
+//  - a path whose lookup stopped in a folder (a component not found, or found
+//    but not a folder) is checked by the version of that folder: creating,
+//    removing or renaming an entry in it changes its times.
+// A folder whose times are not settled when it was looked into is not kept.
+struct MappedPath {
+    std::string host;
+    bool complete = false;  // every component exists
+    bool missing = false;   // a component was not found
+    std::string folder;     // otherwise: the folder where the lookup stopped
+    FileVersion version;    // and its version
+};
+
+constexpr size_t kMaxMappedPaths = 4096;
+std::mutex g_mapLock;
+std::unordered_map<std::u16string, MappedPath> g_mapped;
+uint64_t g_mappedRoot = 0;
+
+std::u16string MapKey(const WinPath& p) {
+    std::u16string key(1, static_cast<char16_t>(p.drive));
+    for (const auto& part : p.parts) {
+        key += u'\\';
+        key += part;
+    }
+    return key;
+}
+
+bool StillValid(const MappedPath& m) {
+    struct stat st;
+    if (m.complete) return ::stat(m.host.c_str(), &st) == 0;
+    return ::stat(m.folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && VersionOf(st) == m.version;
+}
+
+// The component-by-component lookup; fills M with what the mapping rests on.
+void Walk(const WinPath& p, MappedPath& m, const timespec& start, bool& keep) {
     std::string host = RootDir();
     host += "/drive_";
     host += p.drive;
-    bool exists = IsDirectory(host);
+    struct stat st;
+    bool exists = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool complete = exists;
+    keep = exists;  // a machine without the drive's folder is not kept
     for (const auto& part : p.parts) {
         if (exists) {
+            std::string folder = host;
+            FileVersion version = VersionOf(st);
             std::string name = MatchEntry(host, part);
             host += '/';
             host += name;
-            exists = IsDirectory(host);
+            struct stat entry;
+            bool found = ::lstat(host.c_str(), &entry) == 0;
+            exists = found && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            if (!exists && complete) {
+                // The lookup stops in FOLDER unless this is the last component.
+                if (&part != &p.parts.back() || !found) {
+                    complete = false;
+                    m.missing = !found;
+                    m.folder = folder;
+                    m.version = version;
+                    keep = Settled(version, start);
+                }
+            }
         } else {
             host += '/';
             host += ToUtf8(part);
         }
     }
-    return host;
+    m.host = host;
+    m.complete = complete;
 }
 
-std::string MapPath(std::u16string_view path, DWORD* err) {
+}  // namespace
+
+std::string HostPathOf(const WinPath& p, bool* missing) {
+    if (missing) *missing = false;
+    const std::u16string key = MapKey(p);
+    const uint64_t root = RootGeneration();
+    {
+        std::lock_guard<std::mutex> g(g_mapLock);
+        if (g_mappedRoot != root) {
+            g_mapped.clear();
+            g_mappedRoot = root;
+        }
+        auto it = g_mapped.find(key);
+        if (it != g_mapped.end()) {
+            if (StillValid(it->second)) {
+                if (missing) *missing = it->second.missing;
+                return it->second.host;
+            }
+            g_mapped.erase(it);
+        }
+    }
+    const timespec start = CoarseNow();
+    MappedPath m;
+    bool keep = false;
+    Walk(p, m, start, keep);
+    if (missing) *missing = m.missing;
+    if (keep) {
+        std::lock_guard<std::mutex> g(g_mapLock);
+        if (g_mappedRoot == root) {
+            if (g_mapped.size() >= kMaxMappedPaths) g_mapped.clear();
+            g_mapped[key] = m;
+        }
+    }
+    return m.host;
+}
+
+std::string MapPath(std::u16string_view path, DWORD* err, bool* missing) {
     WinPath p;
     DWORD e = ParseWinPath(path, p);
     if (err) *err = e;
     if (e) return std::string();
-    return HostPathOf(p);
+    return HostPathOf(p, missing);
 }
 
 std::u16string CurrentDirectory() {

@@ -166,6 +166,8 @@ void ForgetRecord(const std::string& recordFile);
 struct PrinterHandle {
     bool server = false;
     std::u16string name;  // printer name as stored
+    std::string record;       // the file of its record, found at open
+    uint64_t recordRoot = 0;  // in this machine directory
     ACCESS_MASK granted = 0;
     bool loggedData = false;  // changed printer data (folded into the record at close)
     DWORD job = 0;            // the document StartDocPrinterW started on this handle, until it ends
