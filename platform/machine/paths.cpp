@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -141,7 +142,7 @@ struct MappedPath {
 
 constexpr size_t kMaxMappedPaths = 4096;
 std::mutex g_mapLock;
-std::unordered_map<std::u16string, MappedPath> g_mapped;
+std::unordered_map<std::u16string, std::shared_ptr<const MappedPath>> g_mapped;
 uint64_t g_mappedRoot = 0;
 
 std::u16string MapKey(const WinPath& p) {
@@ -199,10 +200,11 @@ void Walk(const WinPath& p, MappedPath& m, const timespec& start, bool& keep) {
 
 }  // namespace
 
-std::string HostPathOf(const WinPath& p, bool* missing) {
-    if (missing) *missing = false;
-    const std::u16string key = MapKey(p);
-    const uint64_t root = RootGeneration();
+namespace {
+
+// The mapping kept under KEY when it still holds.
+std::shared_ptr<const MappedPath> FindMapped(const std::u16string& key, uint64_t root) {
+    std::shared_ptr<const MappedPath> m;
     {
         std::lock_guard<std::mutex> g(g_mapLock);
         if (g_mappedRoot != root) {
@@ -210,35 +212,76 @@ std::string HostPathOf(const WinPath& p, bool* missing) {
             g_mappedRoot = root;
         }
         auto it = g_mapped.find(key);
-        if (it != g_mapped.end()) {
-            if (StillValid(it->second)) {
-                if (missing) *missing = it->second.missing;
-                return it->second.host;
-            }
-            g_mapped.erase(it);
-        }
+        if (it == g_mapped.end()) return nullptr;
+        m = it->second;
+    }
+    if (StillValid(*m)) return m;
+    std::lock_guard<std::mutex> g(g_mapLock);
+    auto it = g_mapped.find(key);
+    if (it != g_mapped.end() && it->second == m) g_mapped.erase(it);
+    return nullptr;
+}
+
+void KeepMapped(const std::u16string& key, uint64_t root, const std::shared_ptr<const MappedPath>& m) {
+    std::lock_guard<std::mutex> g(g_mapLock);
+    if (g_mappedRoot != root) return;
+    if (g_mapped.size() >= kMaxMappedPaths) g_mapped.clear();
+    g_mapped[key] = m;
+}
+
+// The mapping of P, kept or made; *KEPT says whether it may be kept.
+std::shared_ptr<const MappedPath> MapParsed(const WinPath& p, uint64_t root, bool* kept) {
+    const std::u16string key = MapKey(p);
+    if (auto m = FindMapped(key, root)) {
+        *kept = true;
+        return m;
     }
     const timespec start = CoarseNow();
-    MappedPath m;
-    bool keep = false;
-    Walk(p, m, start, keep);
-    if (missing) *missing = m.missing;
-    if (keep) {
-        std::lock_guard<std::mutex> g(g_mapLock);
-        if (g_mappedRoot == root) {
-            if (g_mapped.size() >= kMaxMappedPaths) g_mapped.clear();
-            g_mapped[key] = m;
-        }
-    }
-    return m.host;
+    auto m = std::make_shared<MappedPath>();
+    Walk(p, *m, start, *kept);
+    if (*kept) KeepMapped(key, root, m);
+    return m;
+}
+
+// "X:\..." (or with '/'): a path whose mapping depends on nothing but its text.
+bool IsDrivePath(std::u16string_view path) {
+    return path.size() >= 3 && path[1] == u':' && IsSep(path[2]) &&
+           ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+}
+
+}  // namespace
+
+std::string HostPathOf(const WinPath& p, bool* missing) {
+    bool kept = false;
+    std::shared_ptr<const MappedPath> m = MapParsed(p, RootGeneration(), &kept);
+    if (missing) *missing = m->missing;
+    return m->host;
 }
 
 std::string MapPath(std::u16string_view path, DWORD* err, bool* missing) {
+    if (err) *err = 0;
+    if (missing) *missing = false;
+    const uint64_t root = RootGeneration();
+    // A full path is also kept under its text, so asking again skips parsing.
+    std::u16string text;
+    if (IsDrivePath(path)) {
+        text.reserve(path.size() + 1);
+        text.push_back(u'\x01');
+        text.append(path);
+        if (auto m = FindMapped(text, root)) {
+            if (missing) *missing = m->missing;
+            return m->host;
+        }
+    }
     WinPath p;
     DWORD e = ParseWinPath(path, p);
     if (err) *err = e;
     if (e) return std::string();
-    return HostPathOf(p, missing);
+    bool kept = false;
+    std::shared_ptr<const MappedPath> m = MapParsed(p, root, &kept);
+    if (kept && !text.empty()) KeepMapped(text, root, m);
+    if (missing) *missing = m->missing;
+    return m->host;
 }
 
 std::u16string CurrentDirectory() {

@@ -52,9 +52,25 @@ private:
     };
     static std::u16string Fold(std::u16string_view s);
     static std::u16string IndexKey(std::u16string_view key, std::u16string_view name);
+    // A key and name looked up as they are given: hashed and compared with
+    // the index's folded keys without building one.
+    struct Lookup {
+        std::u16string_view key, name;
+    };
+    struct IndexHash {
+        using is_transparent = void;
+        size_t operator()(const std::u16string& folded) const;
+        size_t operator()(const Lookup& l) const;
+    };
+    struct IndexEqual {
+        using is_transparent = void;
+        bool operator()(const std::u16string& a, const std::u16string& b) const { return a == b; }
+        bool operator()(const std::u16string& folded, const Lookup& l) const;
+        bool operator()(const Lookup& l, const std::u16string& folded) const { return (*this)(folded, l); }
+    };
     void Reindex();
     std::vector<Slot> slots_;
-    std::unordered_map<std::u16string, size_t> index_;               // folded key and name -> slot
+    std::unordered_map<std::u16string, size_t, IndexHash, IndexEqual> index_;  // folded key and name -> slot
     std::unordered_map<std::u16string, std::vector<size_t>> byKey_;  // folded key -> its slots, ascending
     size_t gaps_ = 0;
 };
