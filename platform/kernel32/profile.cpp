@@ -307,7 +307,10 @@ size_t IndexedKey(const IndexedIni& ini, size_t header, std::u16string_view key)
 }
 
 // Files parsed for queries, by host path and code page.
-vx::KeptFiles<IndexedIni> g_kept(64);
+vx::KeptFiles<IndexedIni>& KeptProfiles() {
+    static vx::KeptFiles<IndexedIni> kept(64);
+    return kept;
+}
 
 // Reads the file for a query (parsed again only when it changed); null (with
 // the last error set) when it cannot be read.
@@ -325,7 +328,7 @@ std::shared_ptr<const IndexedIni> ReadProfile(LPCWSTR fileName) {
     }
     const UINT codePage = vx::ActiveCodePage();
     std::shared_ptr<const IndexedIni> ini =
-        g_kept.Get(host, host + "|" + std::to_string(codePage), [&]() -> std::shared_ptr<const IndexedIni> {
+        KeptProfiles().Get(host, host + "|" + std::to_string(codePage), [&]() -> std::shared_ptr<const IndexedIni> {
             std::string bytes;
             if (!vx::ReadWholeFile(host, bytes)) return nullptr;
             return Index(ParseBytes(bytes, codePage));

@@ -141,9 +141,16 @@ struct MappedPath {
 };
 
 constexpr size_t kMaxMappedPaths = 4096;
-std::mutex g_mapLock;
-std::unordered_map<std::u16string, std::shared_ptr<const MappedPath>> g_mapped;
-uint64_t g_mappedRoot = 0;
+struct MappedPaths {
+    std::mutex lock;
+    std::unordered_map<std::u16string, std::shared_ptr<const MappedPath>> paths;
+    uint64_t root = 0;  // the machine directory generation they belong to
+};
+
+MappedPaths& Mapped() {
+    static MappedPaths mapped;
+    return mapped;
+}
 
 std::u16string MapKey(const WinPath& p) {
     std::u16string key(1, static_cast<char16_t>(p.drive));
@@ -204,29 +211,31 @@ namespace {
 
 // The mapping kept under KEY when it still holds.
 std::shared_ptr<const MappedPath> FindMapped(const std::u16string& key, uint64_t root) {
+    MappedPaths& mapped = Mapped();
     std::shared_ptr<const MappedPath> m;
     {
-        std::lock_guard<std::mutex> g(g_mapLock);
-        if (g_mappedRoot != root) {
-            g_mapped.clear();
-            g_mappedRoot = root;
+        std::lock_guard<std::mutex> g(mapped.lock);
+        if (mapped.root != root) {
+            mapped.paths.clear();
+            mapped.root = root;
         }
-        auto it = g_mapped.find(key);
-        if (it == g_mapped.end()) return nullptr;
+        auto it = mapped.paths.find(key);
+        if (it == mapped.paths.end()) return nullptr;
         m = it->second;
     }
     if (StillValid(*m)) return m;
-    std::lock_guard<std::mutex> g(g_mapLock);
-    auto it = g_mapped.find(key);
-    if (it != g_mapped.end() && it->second == m) g_mapped.erase(it);
+    std::lock_guard<std::mutex> g(mapped.lock);
+    auto it = mapped.paths.find(key);
+    if (it != mapped.paths.end() && it->second == m) mapped.paths.erase(it);
     return nullptr;
 }
 
 void KeepMapped(const std::u16string& key, uint64_t root, const std::shared_ptr<const MappedPath>& m) {
-    std::lock_guard<std::mutex> g(g_mapLock);
-    if (g_mappedRoot != root) return;
-    if (g_mapped.size() >= kMaxMappedPaths) g_mapped.clear();
-    g_mapped[key] = m;
+    MappedPaths& mapped = Mapped();
+    std::lock_guard<std::mutex> g(mapped.lock);
+    if (mapped.root != root) return;
+    if (mapped.paths.size() >= kMaxMappedPaths) mapped.paths.clear();
+    mapped.paths[key] = m;
 }
 
 // The mapping of P, kept or made; *KEPT says whether it may be kept.

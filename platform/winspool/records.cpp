@@ -282,12 +282,16 @@ bool AppendToLog(Entry& e, const std::string& line) {
         }
         done += static_cast<size_t>(n);
     }
-    e.logTaken += line.size();
-    // The record's new change time tells readers that its log grew; a
-    // record this identity cannot mark is written whole instead.
+    // The record's new change time tells readers that its log grew. A record
+    // this identity cannot mark loses the line again and is written whole.
     e.settled = false;
     struct stat rec;
-    return ::fstat(e.recordFd, &rec) == 0 && ::fchmod(e.recordFd, rec.st_mode & 07777) == 0;
+    if (::fstat(e.recordFd, &rec) != 0 || ::fchmod(e.recordFd, rec.st_mode & 07777) != 0) {
+        if (::ftruncate(e.logFd, static_cast<off_t>(e.logTaken)) != 0) e.Drop();
+        return false;
+    }
+    e.logTaken += line.size();
+    return true;
 }
 
 // One change of printer data: appended to the log, or, when the log cannot

@@ -643,10 +643,13 @@ std::vector<PrinterRef> LoadAllPrinters() {
 namespace {
 
 // Driver records are parsed once per process while their file stays the same.
-KeptFiles<Driver> g_drivers(64);
+KeptFiles<Driver>& KeptDrivers() {
+    static KeptFiles<Driver> kept(64);
+    return kept;
+}
 
 bool ReadDriverFile(const std::string& path, Driver& out) {
-    std::shared_ptr<const Driver> d = g_drivers.Get(path, path, [&]() -> std::shared_ptr<const Driver> {
+    std::shared_ptr<const Driver> d = KeptDrivers().Get(path, path, [&]() -> std::shared_ptr<const Driver> {
         std::vector<std::vector<Token>> lines;
         auto parsed = std::make_shared<Driver>();
         if (!ReadLines(path, lines) || !ParseDriver(lines, *parsed)) return nullptr;
