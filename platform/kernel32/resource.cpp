@@ -188,13 +188,20 @@ std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::s
     return set;
 }
 
+// A resource file is parsed once per process while it stays the same, so a
+// library loaded again (a resource library a context loads on every open)
+// costs one stat.
 std::shared_ptr<const ResourceSet> LoadResourceFile(const std::string& hostPath, std::string* error) {
-    std::string bytes;
-    if (!ReadWholeFile(hostPath, bytes)) {
-        if (error) *error = "cannot read " + hostPath;
-        return nullptr;
-    }
-    return ParseResources(std::vector<BYTE>(bytes.begin(), bytes.end()), error);
+    static KeptFiles<ResourceSet> kept(32);
+    std::string why;
+    std::shared_ptr<const ResourceSet> set =
+        kept.Get(hostPath, hostPath, [&]() -> std::shared_ptr<const ResourceSet> {
+            std::string bytes;
+            if (!ReadWholeFile(hostPath, bytes)) return nullptr;
+            return ParseResources(std::vector<BYTE>(bytes.begin(), bytes.end()), &why);
+        });
+    if (!set && error) *error = why.empty() ? "cannot read " + hostPath : why;
+    return set;
 }
 
 }  // namespace vx
