@@ -2,7 +2,8 @@
 // its cache bytes (validation and relocation of a copy), and finding it in
 // the loaded list; and opening a context on a printer of the sample model:
 // cold (the first open of a process, from the cache file or by a compile) and
-// warm (taken back out of the context cache). Compare BM_ModelCompile :
+// warm (taken back out of the context cache); and the first open of a process,
+// with and without a large data initialisation file. Compare BM_ModelCompile :
 // BM_ModelCacheLoad : BM_ModelListFind and BM_OpenContextCold* :
 // BM_OpenContextWarm.
 #include <benchmark/benchmark.h>
@@ -201,5 +202,56 @@ void BM_OpenContextWarm(benchmark::State& state) {
     VxClockUseReal();
 }
 BENCHMARK(BM_OpenContextWarm)->Unit(benchmark::kMicrosecond);
+
+// The first open of a process: besides the driver's own caches, the stand-in
+// has nothing kept either (parsed files, mapped paths, printer records), as in
+// a program that has just started. With 2 MB in the printer's data
+// initialisation file ("C:\_vdlx\Marlit.ini", read some thirty times by an
+// open), which `vdlx devmode show` reads the same way.
+constexpr const char16_t* kDataIni = u"C:\\_vdlx\\Marlit.ini";
+
+// 2 MB of sections of twenty keys each, as many printers and users leave it.
+std::string LargeDataIni() {
+    std::string text;
+    for (int section = 0; text.size() < (size_t(2) << 20); ++section) {
+        text += "[Printer" + std::to_string(section) + "]\r\n";
+        for (int key = 0; key < 20; ++key)
+            text += "Key" + std::to_string(key) + "=Value " + std::to_string(section * 20 + key) + " of a user\r\n";
+    }
+    return text;
+}
+
+void OpenFirstOfProcess(benchmark::State& state, bool largeIni) {
+    HANDLE printer = SamplePrinter();
+    if (!printer) return state.SkipWithError("the sample printer could not be set up");
+    char host[1024];
+    if (!VxMapPath(kDataIni, host, sizeof host)) return state.SkipWithError("no data directory");
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    if (largeIni) {
+        std::ofstream out(host, std::ios::binary);
+        out << LargeDataIni();
+    }
+    const std::string root = VxMachineRoot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetEverything();
+        VxMachineSetRoot(root.c_str());  // the stand-in forgets what it kept
+        state.ResumeTiming();
+        core::PrinterContext* ctx = OpenSample(printer);
+        if (!ctx) return state.SkipWithError("OpenContext failed");
+        state.PauseTiming();
+        core::ReleaseContext(ctx, core::kReleaseDestroy);
+        state.ResumeTiming();
+    }
+    ForgetEverything();
+    std::error_code ec;
+    std::filesystem::remove(host, ec);
+}
+
+void BM_OpenContextFirstOfProcess(benchmark::State& state) { OpenFirstOfProcess(state, false); }
+BENCHMARK(BM_OpenContextFirstOfProcess)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenContextFirstOfProcessLargeDataIni(benchmark::State& state) { OpenFirstOfProcess(state, true); }
+BENCHMARK(BM_OpenContextFirstOfProcessLargeDataIni)->Unit(benchmark::kMillisecond);
 
 }  // namespace

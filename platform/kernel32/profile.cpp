@@ -1,8 +1,12 @@
 // Initialisation files: the private-profile functions.
 //
 // A file is held as a list of lines, each with its stored bytes and line end
-// and its decoded meaning (section header, key, comment, blank, other). Reads
-// parse the file afresh on every call. Writes take a cross-process lock named
+// and its decoded meaning (section header, key, comment, blank, other). A file
+// read for a query is parsed once per process and kept, with an index of its
+// sections and keys, while its version (kernel32's FileVersion: inode, size
+// and times, checked by one stat per call) stays the same, so a file changed
+// by another process or through another path is read again on its next query.
+// Writes take a cross-process lock named
 // after the file, read the file under it, change only the lines concerned and
 // put the file back with an atomic replace, so untouched lines keep their
 // exact bytes and two writers never lose each other's keys.
@@ -10,6 +14,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +42,14 @@ struct IniFile {
     bool utf16 = false;  // the file starts with FF FE and is UTF-16LE
     UINT codePage = 0;   // the ANSI code page, looked up once per call
     std::vector<Line> lines;
+};
+
+// A file kept for queries: its lines and where the first section of each name
+// and the first key of each name in that section are, by folded name.
+struct IndexedIni {
+    IniFile file;
+    std::unordered_map<std::u16string, size_t> sections;  // folded name -> header line
+    std::unordered_map<std::u16string, size_t> keys;      // header line, folded key -> key line
 };
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
@@ -250,21 +264,77 @@ Load LoadFile(const std::string& host, IniFile& f, std::string& bytes) {
     return Load::Ok;
 }
 
-// Reads the file for a query; false (with the last error set) when it cannot be read.
-bool ReadProfile(LPCWSTR fileName, IniFile& f) {
+std::u16string Folded(std::u16string_view s) {
+    std::u16string out(s);
+    for (char16_t& c : out) c = vx::UpperChar(c);
+    return out;
+}
+
+std::u16string KeySlot(size_t header, std::u16string_view key) {
+    std::u16string slot;
+    slot.push_back(static_cast<char16_t>(header & 0xFFFF));
+    slot.push_back(static_cast<char16_t>((header >> 16) & 0xFFFF));
+    slot.push_back(static_cast<char16_t>((static_cast<uint64_t>(header) >> 32) & 0xFFFF));
+    slot += Folded(key);
+    return slot;
+}
+
+std::shared_ptr<IndexedIni> Index(IniFile f) {
+    auto ini = std::make_shared<IndexedIni>();
+    ini->file = std::move(f);
+    const auto& lines = ini->file.lines;
+    size_t header = npos;
+    bool first = false;  // the current section is the first of its name
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == Kind::Section) {
+            header = i;
+            first = ini->sections.emplace(Folded(lines[i].name), i).second;
+        } else if (lines[i].kind == Kind::Key && header != npos && first) {
+            ini->keys.emplace(KeySlot(header, lines[i].name), i);
+        }
+    }
+    return ini;
+}
+
+size_t IndexedSection(const IndexedIni& ini, std::u16string_view name) {
+    auto it = ini.sections.find(Folded(name));
+    return it == ini.sections.end() ? npos : it->second;
+}
+
+size_t IndexedKey(const IndexedIni& ini, size_t header, std::u16string_view key) {
+    auto it = ini.keys.find(KeySlot(header, key));
+    return it == ini.keys.end() ? npos : it->second;
+}
+
+// Files parsed for queries, by host path and code page.
+vx::KeptFiles<IndexedIni>& KeptProfiles() {
+    static vx::KeptFiles<IndexedIni> kept(64);
+    return kept;
+}
+
+// Reads the file for a query (parsed again only when it changed); null (with
+// the last error set) when it cannot be read.
+std::shared_ptr<const IndexedIni> ReadProfile(LPCWSTR fileName) {
     DWORD err = 0;
-    std::string host = vx::MapPath(ProfilePath(fileName), &err);
+    bool missing = false;
+    std::string host = vx::MapPath(ProfilePath(fileName), &err, &missing);
     if (host.empty()) {
         vx::SetError(err ? err : ERROR_PATH_NOT_FOUND);
-        return false;
+        return nullptr;
     }
-    std::string bytes;
-    f.codePage = vx::ActiveCodePage();
-    if (LoadFile(host, f, bytes) != Load::Ok) {
+    if (missing) {
         vx::SetError(ERROR_FILE_NOT_FOUND);
-        return false;
+        return nullptr;
     }
-    return true;
+    const UINT codePage = vx::ActiveCodePage();
+    std::shared_ptr<const IndexedIni> ini =
+        KeptProfiles().Get(host, host + "|" + std::to_string(codePage), [&]() -> std::shared_ptr<const IndexedIni> {
+            std::string bytes;
+            if (!vx::ReadWholeFile(host, bytes)) return nullptr;
+            return Index(ParseBytes(bytes, codePage));
+        });
+    if (!ini) vx::SetError(ERROR_FILE_NOT_FOUND);
+    return ini;
 }
 
 std::string LockName(const std::string& host) {
@@ -406,13 +476,13 @@ std::vector<std::u16string> KeyNames(const IniFile& f, size_t hdr) {
 
 // Looks a value up; false when the file, section or key is absent.
 bool LookupValue(LPCWSTR app, LPCWSTR key, LPCWSTR fileName, std::u16string& value) {
-    IniFile f;
-    if (!ReadProfile(fileName, f)) return false;
-    size_t hdr = FindSection(f, Trim(app));
+    std::shared_ptr<const IndexedIni> ini = ReadProfile(fileName);
+    if (!ini) return false;
+    size_t hdr = IndexedSection(*ini, Trim(app));
     if (hdr == npos) return false;
-    size_t k = FindKey(f, hdr, Trim(key));
+    size_t k = IndexedKey(*ini, hdr, Trim(key));
     if (k == npos) return false;
-    value = StripQuotes(f.lines[k].value);
+    value = StripQuotes(ini->file.lines[k].value);
     return true;
 }
 
@@ -447,24 +517,23 @@ struct ProfileAnswer {
 
 ProfileAnswer LookupString(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPCWSTR fileName) {
     ProfileAnswer a;
-    IniFile f;
-    bool loaded = ReadProfile(fileName, f);
+    std::shared_ptr<const IndexedIni> ini = ReadProfile(fileName);
     if (!app) {
         a.isList = true;
-        if (loaded) a.list = SectionNames(f);
+        if (ini) a.list = SectionNames(ini->file);
         return a;
     }
-    size_t hdr = loaded ? FindSection(f, Trim(app)) : npos;
+    size_t hdr = ini ? IndexedSection(*ini, Trim(app)) : npos;
     size_t k = npos;
     if (hdr != npos) {
         if (!key) {
             a.isList = true;
-            a.list = KeyNames(f, hdr);
+            a.list = KeyNames(ini->file, hdr);
             return a;
         }
-        k = FindKey(f, hdr, Trim(key));
+        k = IndexedKey(*ini, hdr, Trim(key));
     }
-    if (k != npos) a.value = StripQuotes(f.lines[k].value);
+    if (k != npos) a.value = StripQuotes(ini->file.lines[k].value);
     else a.value = TrimRight(def ? std::u16string_view(def) : std::u16string_view());
     return a;
 }
@@ -515,9 +584,10 @@ WINBASEAPI DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpRe
                                                   LPCWSTR lpFileName) {
     if (!lpReturnedString || nSize == 0) return 0;
     std::vector<std::u16string> entries;
-    IniFile f;
-    if (lpAppName && ReadProfile(lpFileName, f)) {
-        size_t hdr = FindSection(f, Trim(lpAppName));
+    std::shared_ptr<const IndexedIni> ini = lpAppName ? ReadProfile(lpFileName) : nullptr;
+    if (ini) {
+        const IniFile& f = ini->file;
+        size_t hdr = IndexedSection(*ini, Trim(lpAppName));
         if (hdr != npos) {
             size_t end = SectionEnd(f, hdr);
             for (size_t i = hdr + 1; i < end; ++i)
@@ -534,7 +604,7 @@ WINBASEAPI DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR lpszReturnBuffer, 
 WINBASEAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
                                                   LPCWSTR lpFileName) {
     if (!lpAppName) {
-        // Nothing is cached between calls, so a flush has nothing to do.
+        // Writes go to the file at once, so a flush has nothing to do.
         if (!lpKeyName && !lpString) return TRUE;
         vx::SetError(ERROR_INVALID_PARAMETER);
         return FALSE;

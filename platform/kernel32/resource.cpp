@@ -81,15 +81,26 @@ std::shared_ptr<const ResourceSet> Fail(std::string* error, size_t at, const std
 
 }  // namespace
 
+// The type's number and name (its length first), then the resource's.
+std::u16string ResourceSet::ResourceKey(WORD typeId, const std::u16string& typeName, WORD id,
+                                        const std::u16string& name, bool typeOnly) {
+    std::u16string key;
+    key.reserve(4 + typeName.size() + name.size());
+    key.push_back(static_cast<char16_t>(typeId));
+    key.push_back(static_cast<char16_t>(typeName.size()));
+    key += typeName;
+    if (typeOnly) return key;
+    key.push_back(static_cast<char16_t>(id));
+    key += name;
+    return key;
+}
+
 const ResourceEntry* ResourceSet::Find(WORD typeId, const std::u16string& typeName, WORD id,
                                        const std::u16string& name, WORD language, DWORD* error) const {
     std::vector<const ResourceEntry*> found;  // every language of that type and name
-    bool typeSeen = false;
-    for (const auto& e : entries) {
-        if (e.typeId != typeId || e.typeName != typeName) continue;
-        typeSeen = true;
-        if (e.id == id && e.name == name) found.push_back(&e);
-    }
+    const bool typeSeen = types.count(ResourceKey(typeId, typeName, 0, {}, true)) != 0;
+    if (auto it = byName.find(ResourceKey(typeId, typeName, id, name)); it != byName.end())
+        for (size_t i : it->second) found.push_back(&entries[i]);
     auto inLanguage = [&](WORD lang) -> const ResourceEntry* {
         for (const ResourceEntry* e : found)
             if (e->language == lang) return e;
@@ -169,16 +180,28 @@ std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::s
             return Fail(error, start, "resource defined twice");
         set->entries.push_back(std::move(e));
     }
+    for (size_t i = 0; i < set->entries.size(); ++i) {
+        const ResourceEntry& e = set->entries[i];
+        set->byName[ResourceSet::ResourceKey(e.typeId, e.typeName, e.id, e.name)].push_back(i);
+        set->types.insert(ResourceSet::ResourceKey(e.typeId, e.typeName, 0, {}, true));
+    }
     return set;
 }
 
+// A resource file is parsed once per process while it stays the same, so a
+// library loaded again (a resource library a context loads on every open)
+// costs one stat.
 std::shared_ptr<const ResourceSet> LoadResourceFile(const std::string& hostPath, std::string* error) {
-    std::string bytes;
-    if (!ReadWholeFile(hostPath, bytes)) {
-        if (error) *error = "cannot read " + hostPath;
-        return nullptr;
-    }
-    return ParseResources(std::vector<BYTE>(bytes.begin(), bytes.end()), error);
+    static KeptFiles<ResourceSet> kept(32);
+    std::string why;
+    std::shared_ptr<const ResourceSet> set =
+        kept.Get(hostPath, hostPath, [&]() -> std::shared_ptr<const ResourceSet> {
+            std::string bytes;
+            if (!ReadWholeFile(hostPath, bytes)) return nullptr;
+            return ParseResources(std::vector<BYTE>(bytes.begin(), bytes.end()), &why);
+        });
+    if (!set && error) *error = why.empty() ? "cannot read " + hostPath : why;
+    return set;
 }
 
 }  // namespace vx

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "../machine/internal.h"
@@ -27,6 +29,12 @@ struct ResourceEntry {
 struct ResourceSet {
     std::vector<BYTE> file;              // the whole file; entries point into it
     std::vector<ResourceEntry> entries;  // never resized once read: an HRSRC points at one
+    // The entries of each type and name in file order, and the types there
+    // are (keys from ResourceKey), so a lookup does not walk every entry.
+    std::unordered_map<std::u16string, std::vector<size_t>> byName;
+    std::unordered_set<std::u16string> types;
+    static std::u16string ResourceKey(WORD typeId, const std::u16string& typeName, WORD id, const std::u16string& name,
+                                      bool typeOnly = false);
     // The resource of that type and name in LANGUAGE. A neutral LANGUAGE
     // (primary language LANG_NEUTRAL) takes the user's language or the
     // closest there is; any other must match exactly. Null when there is no

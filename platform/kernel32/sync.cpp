@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -39,9 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<LONG> g_sectionLocks{0};  // locks of critical sections alive
 
-HANDLE CurrentThreadIdHandle() {
-    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(::syscall(SYS_gettid)));
-}
+HANDLE CurrentThreadIdHandle() { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(vx::ThreadId())); }
 
 // ---- critical sections ----------------------------------------------------------
 

@@ -1,4 +1,5 @@
 // Version, locale and identity answers, taken from the machine's configuration.
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -409,7 +410,24 @@ WINBASEAPI BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
 
 WINBASEAPI DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(::getpid()); }
 
-WINBASEAPI DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+namespace vx {
+namespace {
+// 0 until the thread first asks; a fork child forgets its parent thread's id.
+thread_local DWORD t_threadId = 0;
+void ForgetThreadIdInChild() { t_threadId = 0; }
+}  // namespace
+
+DWORD ThreadId() {
+    if (t_threadId == 0) {
+        static const int registered = ::pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+        (void)registered;
+        t_threadId = static_cast<DWORD>(::syscall(SYS_gettid));
+    }
+    return t_threadId;
+}
+}  // namespace vx
+
+WINBASEAPI DWORD WINAPI GetCurrentThreadId(void) { return vx::ThreadId(); }
 
 // ---- system message texts ------------------------------------------------------------
 

@@ -1,10 +1,24 @@
 // Wide and 8-bit string helpers: lstr*, Char* case mapping and stepping.
 //
-// Comparisons are ordinal: lstrcmpW compares UTF-16 code units, lstrcmpiW the
-// code units after the stand-in's ordinal upper-case folding (vx::UpperChar),
-// the same folding used for file, registry and profile names. Windows sorts
-// these linguistically; the driver only tests them for equality and sorts
-// names of plain letters and digits, where both orders agree.
+// Comparisons are ordinal: lstrcmpW and lstrcmpA compare code units (bytes
+// unsigned), lstrcmpiW and lstrcmpiA the code units after the stand-in's
+// ordinal upper-case folding (vx::UpperChar), the same folding used for file,
+// registry and profile names. Windows documents all four as linguistic
+// (CompareString in the user's locale), so only equality is the same answer
+// on both: equal strings give 0 here as there, different ones non-zero. The
+// order of different strings differs wherever the linguistic order is not the
+// code order:
+//  - case: Windows orders "a" before "B" and "abc" before "ABC" (letters
+//    first, lower case before upper case); lstrcmpW orders every upper-case
+//    ASCII letter before every lower-case one;
+//  - accents and other scripts: Windows sorts "é" beside "e", the code
+//    order after "z";
+//  - punctuation: Windows sorts "_", "-" and "'" apart from letters (and
+//    ignores hyphens and apostrophes at first), the code order puts "_"
+//    between the upper- and lower-case letters.
+// The driver compares these strings only for equality, so the stand-in keeps
+// the simple ordinal rule (the same answer in every locale) rather than an
+// imitation of one locale's sort.
 #include <cstring>
 #include <mutex>
 #include <vector>

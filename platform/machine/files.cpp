@@ -93,6 +93,28 @@ bool Within(const std::string& path, const std::string& root) {
 
 }  // namespace
 
+bool FileVersion::operator==(const FileVersion& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+}
+
+FileVersion VersionOf(const struct stat& st) {
+    return FileVersion{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+timespec CoarseNow() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    return ts;
+}
+
+bool Settled(const FileVersion& v, const timespec& readStart) {
+    auto before = [&](const timespec& t) {
+        return t.tv_sec < readStart.tv_sec || (t.tv_sec == readStart.tv_sec && t.tv_nsec < readStart.tv_nsec);
+    };
+    return before(v.mtime) && before(v.ctime);
+}
+
 bool OpenRegularFile(const std::string& hostPath, int& fd, struct stat& st) {
     // Non-blocking, so a FIFO planted in place of the file cannot hang the open.
     fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

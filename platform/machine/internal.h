@@ -4,12 +4,14 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "../include/wintypes.h"
@@ -26,6 +28,9 @@ uint64_t ConfigEpoch();
 std::string ConfigValue(const char* key);  // configured answer or its default
 long ConfigNumber(const char* key);        // the same, parsed as a decimal number
 DWORD TickCount();                         // real or test-clock milliseconds
+// The calling thread's kernel id, asked of the kernel once per thread (and
+// again in the child of a fork, whose one thread has a new id).
+DWORD ThreadId();
 
 // ---- text --------------------------------------------------------------------
 std::string ToUtf8(std::u16string_view s);
@@ -59,9 +64,12 @@ struct WinPath {
 DWORD ParseWinPath(std::u16string_view path, WinPath& out, bool allowWildcards = false);
 // Host path of a parsed Windows path: every existing component is matched
 // case-insensitively; components that do not exist keep the given spelling.
-std::string HostPathOf(const WinPath& p);
+// Mappings are kept per process while the folders they rest on are unchanged.
+// *MISSING (when given) is set when the lookup found that some component does
+// not exist, so the path names nothing yet.
+std::string HostPathOf(const WinPath& p, bool* missing = nullptr);
 // Convenience: parse and map; on failure returns "" with *err set.
-std::string MapPath(std::u16string_view path, DWORD* err = nullptr);
+std::string MapPath(std::u16string_view path, DWORD* err = nullptr, bool* missing = nullptr);
 std::u16string CurrentDirectory();
 void SetCurrentDirectory(const std::u16string& dir);
 
@@ -89,6 +97,81 @@ bool AtomicWriteFile(const std::string& hostPath, const void* data, size_t size)
 bool CopyDescriptor(int from, int to);
 // Copies a regular file over another atomically.
 bool AtomicCopyFile(const std::string& from, const std::string& to, bool insideMachine);
+
+// One version of a file's contents as stat sees it. Every writer of the
+// machine directory either replaces a file (a new inode) or writes it in
+// place (new size or times), so a file whose version is unchanged holds the
+// same bytes, provided the version was taken when its times were settled: a
+// write within the same tick of the kernel's coarse clock as the read may
+// leave size and times as they were, so a version whose modification time is
+// not older than the moment its read began proves nothing (the rule of
+// "racily clean" files). The machine directory is on a file system that keeps
+// nanosecond times (ext4, xfs, btrfs, tmpfs): there a write's time is the
+// coarse clock at the write.
+struct FileVersion {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{}, ctime{};
+    bool operator==(const FileVersion& o) const;
+};
+FileVersion VersionOf(const struct stat& st);
+// The coarse real-time clock the kernel stamps file times with; taken before
+// a file is read, it tells whether the version read is settled.
+timespec CoarseNow();
+// Whether a version with these times can be kept as the file's until it changes:
+// its modification and change times are older than READSTART.
+bool Settled(const FileVersion& v, const timespec& readStart);
+
+// Parsed forms of files, kept per process while each file's version stays
+// the same and dropped with the machine directory: one stat per call when the
+// file is unchanged. At most LIMIT files are kept.
+template <class T>
+class KeptFiles {
+public:
+    explicit KeptFiles(size_t limit) : limit_(limit) {}
+    // The parsed form of the regular file at PATH, made by LOAD() (null when
+    // it cannot be read or parsed) unless the form kept under KEY (PATH and
+    // whatever else the form depends on) is of the file's present version.
+    // Null when PATH is not a regular file.
+    template <class Load>
+    std::shared_ptr<const T> Get(const std::string& path, const std::string& key, Load load) {
+        const uint64_t root = RootGeneration();
+        const timespec start = CoarseNow();
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+        const FileVersion version = VersionOf(st);
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            if (root_ != root) {
+                kept_.clear();
+                root_ = root;
+            }
+            auto it = kept_.find(key);
+            if (it != kept_.end() && it->second.version == version) return it->second.form;
+        }
+        std::shared_ptr<const T> form = load();
+        // Kept only when what was read is that version and its times are settled.
+        if (form && ::stat(path.c_str(), &st) == 0 && VersionOf(st) == version && Settled(version, start)) {
+            std::lock_guard<std::mutex> g(lock_);
+            if (root_ == root) {
+                if (kept_.size() >= limit_) kept_.clear();
+                kept_[key] = Kept{version, form};
+            }
+        }
+        return form;
+    }
+
+private:
+    struct Kept {
+        FileVersion version;
+        std::shared_ptr<const T> form;
+    };
+    size_t limit_;
+    std::mutex lock_;
+    std::unordered_map<std::string, Kept> kept_;
+    uint64_t root_ = 0;
+};
 
 // Cross-process lock on a named lock file under the machine's locks/ folder.
 // Also excludes other threads of this process (the file lock alone would not).

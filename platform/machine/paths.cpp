@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "../include/winerror.h"
 #include "internal.h"
@@ -27,11 +29,6 @@ bool ForbiddenChar(char16_t c, bool wild) {
         default:
             return false;
     }
-}
-
-bool IsDirectory(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The entry of DIR whose name equals NAME ignoring case; NAME itself if none.
@@ -122,31 +119,178 @@ DWORD ParseWinPath(std::u16string_view path, WinPath& out, bool allowWildcards) 
     return 0;
 }
 
-std::string HostPathOf(const WinPath& p) {
+namespace {
+
+// Mapped paths are kept per process, so a path asked for again costs one stat
+// instead of a lookup per component. A mapping is kept while what it rests on
+// stays the same:
+//  - a path whose every component exists is checked by stat: while the host
+//    path names an entry, the case-insensitive lookup finds that entry (a
+//    folder never holds two names that differ only in case on Windows; two
+//    such names made on the host directly may map to either);
+//  - a path whose lookup stopped in a folder (a component not found, or found
+//    but not a folder) is checked by the version of that folder: creating,
+//    removing or renaming an entry in it changes its times.
+// A folder whose times are not settled when it was looked into is not kept.
+struct MappedPath {
+    std::string host;
+    bool complete = false;  // every component exists
+    bool missing = false;   // a component was not found
+    std::string folder;     // otherwise: the folder where the lookup stopped
+    FileVersion version;    // and its version
+};
+
+constexpr size_t kMaxMappedPaths = 4096;
+struct MappedPaths {
+    std::mutex lock;
+    std::unordered_map<std::u16string, std::shared_ptr<const MappedPath>> paths;
+    uint64_t root = 0;  // the machine directory generation they belong to
+};
+
+MappedPaths& Mapped() {
+    static MappedPaths mapped;
+    return mapped;
+}
+
+std::u16string MapKey(const WinPath& p) {
+    std::u16string key(1, static_cast<char16_t>(p.drive));
+    for (const auto& part : p.parts) {
+        key += u'\\';
+        key += part;
+    }
+    return key;
+}
+
+bool StillValid(const MappedPath& m) {
+    struct stat st;
+    if (m.complete) return ::stat(m.host.c_str(), &st) == 0;
+    return ::stat(m.folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && VersionOf(st) == m.version;
+}
+
+// The component-by-component lookup; fills M with what the mapping rests on.
+void Walk(const WinPath& p, MappedPath& m, const timespec& start, bool& keep) {
     std::string host = RootDir();
     host += "/drive_";
     host += p.drive;
-    bool exists = IsDirectory(host);
+    struct stat st;
+    bool exists = ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool complete = exists;
+    keep = exists;  // a machine without the drive's folder is not kept
     for (const auto& part : p.parts) {
         if (exists) {
+            std::string folder = host;
+            FileVersion version = VersionOf(st);
             std::string name = MatchEntry(host, part);
             host += '/';
             host += name;
-            exists = IsDirectory(host);
+            struct stat entry;
+            bool found = ::lstat(host.c_str(), &entry) == 0;
+            exists = found && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            if (!exists && complete) {
+                // The lookup stops in FOLDER unless this is the last component.
+                if (&part != &p.parts.back() || !found) {
+                    complete = false;
+                    m.missing = !found;
+                    m.folder = folder;
+                    m.version = version;
+                    keep = Settled(version, start);
+                }
+            }
         } else {
             host += '/';
             host += ToUtf8(part);
         }
     }
-    return host;
+    m.host = host;
+    m.complete = complete;
 }
 
-std::string MapPath(std::u16string_view path, DWORD* err) {
+}  // namespace
+
+namespace {
+
+// The mapping kept under KEY when it still holds.
+std::shared_ptr<const MappedPath> FindMapped(const std::u16string& key, uint64_t root) {
+    MappedPaths& mapped = Mapped();
+    std::shared_ptr<const MappedPath> m;
+    {
+        std::lock_guard<std::mutex> g(mapped.lock);
+        if (mapped.root != root) {
+            mapped.paths.clear();
+            mapped.root = root;
+        }
+        auto it = mapped.paths.find(key);
+        if (it == mapped.paths.end()) return nullptr;
+        m = it->second;
+    }
+    if (StillValid(*m)) return m;
+    std::lock_guard<std::mutex> g(mapped.lock);
+    auto it = mapped.paths.find(key);
+    if (it != mapped.paths.end() && it->second == m) mapped.paths.erase(it);
+    return nullptr;
+}
+
+void KeepMapped(const std::u16string& key, uint64_t root, const std::shared_ptr<const MappedPath>& m) {
+    MappedPaths& mapped = Mapped();
+    std::lock_guard<std::mutex> g(mapped.lock);
+    if (mapped.root != root) return;
+    if (mapped.paths.size() >= kMaxMappedPaths) mapped.paths.clear();
+    mapped.paths[key] = m;
+}
+
+// The mapping of P, kept or made; *KEPT says whether it may be kept.
+std::shared_ptr<const MappedPath> MapParsed(const WinPath& p, uint64_t root, bool* kept) {
+    const std::u16string key = MapKey(p);
+    if (auto m = FindMapped(key, root)) {
+        *kept = true;
+        return m;
+    }
+    const timespec start = CoarseNow();
+    auto m = std::make_shared<MappedPath>();
+    Walk(p, *m, start, *kept);
+    if (*kept) KeepMapped(key, root, m);
+    return m;
+}
+
+// "X:\..." (or with '/'): a path whose mapping depends on nothing but its text.
+bool IsDrivePath(std::u16string_view path) {
+    return path.size() >= 3 && path[1] == u':' && IsSep(path[2]) &&
+           ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+}
+
+}  // namespace
+
+std::string HostPathOf(const WinPath& p, bool* missing) {
+    bool kept = false;
+    std::shared_ptr<const MappedPath> m = MapParsed(p, RootGeneration(), &kept);
+    if (missing) *missing = m->missing;
+    return m->host;
+}
+
+std::string MapPath(std::u16string_view path, DWORD* err, bool* missing) {
+    if (err) *err = 0;
+    if (missing) *missing = false;
+    const uint64_t root = RootGeneration();
+    // A full path is also kept under its text, so asking again skips parsing.
+    std::u16string text;
+    if (IsDrivePath(path)) {
+        text.reserve(path.size() + 1);
+        text.push_back(u'\x01');
+        text.append(path);
+        if (auto m = FindMapped(text, root)) {
+            if (missing) *missing = m->missing;
+            return m->host;
+        }
+    }
     WinPath p;
     DWORD e = ParseWinPath(path, p);
     if (err) *err = e;
     if (e) return std::string();
-    return HostPathOf(p);
+    bool kept = false;
+    std::shared_ptr<const MappedPath> m = MapParsed(p, root, &kept);
+    if (kept && !text.empty()) KeepMapped(text, root, m);
+    if (missing) *missing = m->missing;
+    return m->host;
 }
 
 std::u16string CurrentDirectory() {

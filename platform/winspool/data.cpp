@@ -27,8 +27,47 @@ std::u16string DataTable::IndexKey(std::u16string_view key, std::u16string_view 
     return k;
 }
 
+namespace {
+
+// FNV-1a over 16-bit units, the same for an index key and for the units a
+// lookup folds on the fly.
+struct UnitHash {
+    uint64_t h = 1469598103934665603ull;
+    void Add(char16_t c) { h = (h ^ c) * 1099511628211ull; }
+};
+
+}  // namespace
+
+size_t DataTable::IndexHash::operator()(const std::u16string& folded) const {
+    UnitHash u;
+    for (char16_t c : folded) u.Add(c);
+    return static_cast<size_t>(u.h);
+}
+
+size_t DataTable::IndexHash::operator()(const Lookup& l) const {
+    UnitHash u;
+    u.Add(static_cast<char16_t>(l.key.size() & 0xFFFF));
+    u.Add(static_cast<char16_t>(l.key.size() >> 16));
+    for (char16_t c : l.key) u.Add(UpperChar(c));
+    for (char16_t c : l.name) u.Add(UpperChar(c));
+    return static_cast<size_t>(u.h);
+}
+
+bool DataTable::IndexEqual::operator()(const std::u16string& folded, const Lookup& l) const {
+    if (folded.size() != 2 + l.key.size() + l.name.size()) return false;
+    if (folded[0] != static_cast<char16_t>(l.key.size() & 0xFFFF) ||
+        folded[1] != static_cast<char16_t>(l.key.size() >> 16))
+        return false;
+    size_t at = 2;
+    for (char16_t c : l.key)
+        if (folded[at++] != UpperChar(c)) return false;
+    for (char16_t c : l.name)
+        if (folded[at++] != UpperChar(c)) return false;
+    return true;
+}
+
 const DataValue* DataTable::Find(std::u16string_view key, std::u16string_view name) const {
-    auto it = index_.find(IndexKey(key, name));
+    auto it = index_.find(Lookup{key, name});
     return it == index_.end() ? nullptr : &slots_[it->second].value;
 }
 
@@ -48,7 +87,7 @@ void DataTable::Set(DataValue v) {
 }
 
 bool DataTable::Erase(std::u16string_view key, std::u16string_view name) {
-    auto it = index_.find(IndexKey(key, name));
+    auto it = index_.find(Lookup{key, name});
     if (it == index_.end()) return false;
     const size_t slot = it->second;
     index_.erase(it);

@@ -201,7 +201,8 @@ DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, PrinterRe
     handle = LookupPrinterHandle(h);
     if (!handle) return ERROR_INVALID_HANDLE;
     if (handle->server) return serverOk ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-    p = FindPrinter(handle->name);
+    p = CachedPrinter(handle->recordRoot == RootGeneration() ? handle->record : PrinterFile(handle->name));
+    if (p && !EqualNoCase(p->name, handle->name)) p = nullptr;
     return p ? ERROR_SUCCESS : ERROR_INVALID_PRINTER_NAME;
 }
 
@@ -227,6 +228,8 @@ WINBASEAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPP
         }
         if (!p) return Fail(ERROR_INVALID_PRINTER_NAME);
         h->name = p->name;
+        h->record = PrinterFile(h->name);
+        h->recordRoot = RootGeneration();
     }
     ACCESS_MASK want = pDefault ? pDefault->DesiredAccess : 0;
     if (want == 0) want = h->server ? SERVER_ACCESS_ENUMERATE : PRINTER_ACCESS_USE;

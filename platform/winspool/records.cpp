@@ -13,6 +13,14 @@
 // A line that is not complete yet (being written, or left by a writer that
 // died in the middle) is not taken; the next writer cuts such a tail before it
 // appends.
+//
+// A writer that appends to a log then sets the record's change time to now
+// (a chmod to its own mode), so one stat of the record tells a reader whether
+// anything changed: a new inode (a rewrite), a new change time (lines appended
+// to its log), new size or modification time (the record changed in place).
+// That answer is trusted only when the record's times were settled (see
+// FileVersion) when the reader last looked at the log; until then the reader
+// looks at the log as well.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,20 +42,6 @@ constexpr uint64_t kMaxFileBytes = kStoreReadLimit;
 constexpr uint64_t kMinFoldBytes = 64 * 1024;
 // Records kept per process (each holds up to two open files).
 constexpr size_t kMaxEntries = 32;
-
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{}, ctime{};
-};
-
-FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
-
-bool Same(const FileId& a, const FileId& b) {
-    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime.tv_sec == b.mtime.tv_sec &&
-           a.mtime.tv_nsec == b.mtime.tv_nsec && a.ctime.tv_sec == b.ctime.tv_sec && a.ctime.tv_nsec == b.ctime.tv_nsec;
-}
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -71,16 +65,18 @@ struct Entry {
     std::mutex lock;
     std::string path;                  // the record file
     int recordFd = -1;                 // the record as parsed, held open
-    FileId record;
+    FileVersion record;
     uint64_t recordBytes = 0;
     int logFd = -1;                    // its data log, once it exists
     bool logWritable = false;
     uint64_t logTaken = 0;             // bytes of complete lines applied
+    bool settled = false;              // RECORD alone tells whether anything changed
     std::shared_ptr<Printer> printer;  // null: not loaded (or damaged)
     uint64_t lastUse = 0;              // under the cache lock
 
     ~Entry() { Drop(); }
     void Drop() {
+        settled = false;
         CloseFd(recordFd);
         CloseFd(logFd);
         logWritable = false;
@@ -123,9 +119,17 @@ Printer& Mutable(Entry& e) {
     return *e.printer;
 }
 
+// The record file is the one parsed, with the same contents (its change time
+// moves when its log grows).
+bool SameRecord(const FileVersion& now, const FileVersion& parsed) {
+    FileVersion a = now;
+    a.ctime = parsed.ctime;
+    return a == parsed;
+}
+
 bool RecordUnchanged(const Entry& e) {
     struct stat st;
-    return e.recordFd >= 0 && ::stat(e.path.c_str(), &st) == 0 && Same(IdOf(st), e.record);
+    return e.recordFd >= 0 && ::stat(e.path.c_str(), &st) == 0 && SameRecord(VersionOf(st), e.record);
 }
 
 // Reads and parses the record at the entry's path.
@@ -143,7 +147,7 @@ bool LoadRecord(Entry& e) {
         return false;
     }
     e.recordFd = fd;
-    e.record = IdOf(st);
+    e.record = VersionOf(st);
     e.recordBytes = text.size();
     e.printer = std::make_shared<Printer>(std::move(p));
     return true;
@@ -192,10 +196,25 @@ LogState CatchUpLog(Entry& e) {
 // Brings the entry up to date with the files; false when the record does not
 // exist or cannot be read or parsed.
 bool Refresh(Entry& e) {
+    struct stat st;
+    if (e.printer && e.settled && ::stat(e.path.c_str(), &st) == 0 && VersionOf(st) == e.record) return true;
+    e.settled = false;
+    const timespec start = CoarseNow();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        if ((!e.printer || !RecordUnchanged(e)) && !LoadRecord(e)) return false;
+        // The record as it stands before its log is read: any line appended
+        // after that read moves its change time.
+        FileVersion seen;
+        const bool exists = e.recordFd >= 0 && ::stat(e.path.c_str(), &st) == 0;
+        if (exists) seen = VersionOf(st);
+        if (!e.printer || !exists || !SameRecord(seen, e.record)) {
+            if (!LoadRecord(e)) return false;
+            seen = e.record;
+        }
         switch (CatchUpLog(e)) {
-            case LogState::Current: return true;
+            case LogState::Current:
+                e.record = seen;
+                e.settled = Settled(seen, start);
+                return true;
             case LogState::Damaged: e.Drop(); return false;
             case LogState::Reload: e.Drop(); break;
         }
@@ -221,7 +240,7 @@ bool WriteRecordLocked(Entry& e, Printer p) {
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0) {
         e.recordFd = fd;
-        e.record = IdOf(st);
+        e.record = VersionOf(st);
         e.recordBytes = text.size();
         e.printer = std::make_shared<Printer>(std::move(p));
     } else if (fd >= 0) {
@@ -262,6 +281,14 @@ bool AppendToLog(Entry& e, const std::string& line) {
             return false;
         }
         done += static_cast<size_t>(n);
+    }
+    // The record's new change time tells readers that its log grew. A record
+    // this identity cannot mark loses the line again and is written whole.
+    e.settled = false;
+    struct stat rec;
+    if (::fstat(e.recordFd, &rec) != 0 || ::fchmod(e.recordFd, rec.st_mode & 07777) != 0) {
+        if (::ftruncate(e.logFd, static_cast<off_t>(e.logTaken)) != 0) e.Drop();
+        return false;
     }
     e.logTaken += line.size();
     return true;

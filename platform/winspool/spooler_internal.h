@@ -52,9 +52,25 @@ private:
     };
     static std::u16string Fold(std::u16string_view s);
     static std::u16string IndexKey(std::u16string_view key, std::u16string_view name);
+    // A key and name looked up as they are given: hashed and compared with
+    // the index's folded keys without building one.
+    struct Lookup {
+        std::u16string_view key, name;
+    };
+    struct IndexHash {
+        using is_transparent = void;
+        size_t operator()(const std::u16string& folded) const;
+        size_t operator()(const Lookup& l) const;
+    };
+    struct IndexEqual {
+        using is_transparent = void;
+        bool operator()(const std::u16string& a, const std::u16string& b) const { return a == b; }
+        bool operator()(const std::u16string& folded, const Lookup& l) const;
+        bool operator()(const Lookup& l, const std::u16string& folded) const { return (*this)(folded, l); }
+    };
     void Reindex();
     std::vector<Slot> slots_;
-    std::unordered_map<std::u16string, size_t> index_;               // folded key and name -> slot
+    std::unordered_map<std::u16string, size_t, IndexHash, IndexEqual> index_;  // folded key and name -> slot
     std::unordered_map<std::u16string, std::vector<size_t>> byKey_;  // folded key -> its slots, ascending
     size_t gaps_ = 0;
 };
@@ -166,6 +182,8 @@ void ForgetRecord(const std::string& recordFile);
 struct PrinterHandle {
     bool server = false;
     std::u16string name;  // printer name as stored
+    std::string record;       // the file of its record, found at open
+    uint64_t recordRoot = 0;  // in this machine directory
     ACCESS_MASK granted = 0;
     bool loggedData = false;  // changed printer data (folded into the record at close)
     DWORD job = 0;            // the document StartDocPrinterW started on this handle, until it ends

@@ -640,11 +640,31 @@ std::vector<PrinterRef> LoadAllPrinters() {
     return out;
 }
 
+namespace {
+
+// Driver records are parsed once per process while their file stays the same.
+KeptFiles<Driver>& KeptDrivers() {
+    static KeptFiles<Driver> kept(64);
+    return kept;
+}
+
+bool ReadDriverFile(const std::string& path, Driver& out) {
+    std::shared_ptr<const Driver> d = KeptDrivers().Get(path, path, [&]() -> std::shared_ptr<const Driver> {
+        std::vector<std::vector<Token>> lines;
+        auto parsed = std::make_shared<Driver>();
+        if (!ReadLines(path, lines) || !ParseDriver(lines, *parsed)) return nullptr;
+        return parsed;
+    });
+    if (!d) return false;
+    out = *d;
+    return true;
+}
+
+}  // namespace
+
 bool LoadDriver(std::u16string_view name, Driver& out) {
     if (name.empty()) return false;
-    std::vector<std::vector<Token>> lines;
-    if (!ReadLines(DriverFile(name), lines)) return false;
-    if (!ParseDriver(lines, out)) return false;
+    if (!ReadDriverFile(DriverFile(name), out)) return false;
     return EqualNoCase(out.name, name);
 }
 

@@ -78,33 +78,38 @@ TEST_F(PluginCliTest, RegistryAndListFilePlugins) {
     CliRun r = Vdlx("plugin list Office");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string dir = kDriverDir;
-    EXPECT_EQ(r.out, "printer            Office\n"
-                     "driver directory   " + dir + "\n"
-                     "UIControl\n"
-                     "  A.copyguard (registry)\n"
-                     "    path        C:\\Plugins\\VxUiCopyGuard.dll\n"
-                     "    name        Copy guard\n"
-                     "    ForceRAW    0\n"
-                     "    PerPrinter  0\n"
-                     "  B.refuses (registry)\n"
-                     "    path        C:\\Plugins\\VxUiRefuses.dll\n"
-                     "    name        (none)\n"
-                     "    ForceRAW    0\n"
-                     "    PerPrinter  0\n"
-                     "  C.watermark (VDLXPLUG.ini)\n"
-                     "    path        " + dir + "\\..\\..\\..\\..\\..\\..\\Plugins\\VxUiWatermark.dll\n"
-                     "    name        Watermark\n"
-                     "    ForceRAW    1\n"
-                     "    PerPrinter  0\n"
-                     "OrvaneUI           (none)\n"
-                     "iVDLXFilter\n"
-                     "  F (VDLXPLUG.ini)\n"
-                     "    path        " + dir + "\\\n"
-                     "    name        \n"
-                     "    ForceRAW    0\n"
-                     "    PerPrinter  0\n"
-                     "Orvane plug-in     not assigned, path (none)\n"
-                     "UIControl flags    copy guard 1, watermark 1\n");
+    const std::string copyGuard = "  A.copyguard (registry)\n"
+                                  "    path        C:\\Plugins\\VxUiCopyGuard.dll\n"
+                                  "    name        Copy guard\n"
+                                  "    ForceRAW    0\n"
+                                  "    PerPrinter  0\n";
+    const std::string refuses = "  B.refuses (registry)\n"
+                                "    path        C:\\Plugins\\VxUiRefuses.dll\n"
+                                "    name        (none)\n"
+                                "    ForceRAW    0\n"
+                                "    PerPrinter  0\n";
+    // The registry's plug-ins come first, in the order of the registry's
+    // subkeys, which Windows does not promise.
+    auto listing = [&](const std::string& first, const std::string& second) {
+        return "printer            Office\n"
+               "driver directory   " + dir + "\n"
+               "UIControl\n" + first + second +
+               "  C.watermark (VDLXPLUG.ini)\n"
+               "    path        " + dir + "\\..\\..\\..\\..\\..\\..\\Plugins\\VxUiWatermark.dll\n"
+               "    name        Watermark\n"
+               "    ForceRAW    1\n"
+               "    PerPrinter  0\n"
+               "OrvaneUI           (none)\n"
+               "iVDLXFilter\n"
+               "  F (VDLXPLUG.ini)\n"
+               "    path        " + dir + "\\\n"
+               "    name        \n"
+               "    ForceRAW    0\n"
+               "    PerPrinter  0\n"
+               "Orvane plug-in     not assigned, path (none)\n"
+               "UIControl flags    copy guard 1, watermark 1\n";
+    };
+    EXPECT_TRUE(r.out == listing(copyGuard, refuses) || r.out == listing(refuses, copyGuard)) << r.out;
 }
 
 TEST_F(PluginCliTest, BadInputGivesOneLineErrors) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -452,6 +453,66 @@ TEST_F(ProfileTest, EveryCallReadsTheFileAfresh) {
     ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("j"), TEXT("x"), IniFile()));
     EXPECT_EQ(ReadIni(), "[S]\r\nk=two\r\nj=x\r\n");
 }
+
+// Whatever the time between a read and a change behind it (at once, within
+// one tick of the clock that stamps file times, or once the file's times are
+// old), the next read answers the change, even one that keeps the file's size.
+TEST_F(ProfileTest, SameSizeChangesBehindTheReaderAreSeenWhateverTheirTiming) {
+    const int pauseMs[] = {0, 0, 1, 3, 12, 0, 25, 0};
+    for (int round = 0; round < 8; ++round) {
+        const char digit = static_cast<char>('0' + round);
+        WriteIni(std::string("[S]\r\nk=v") + digit + "\r\n");
+        const WString want = WString(TEXT("v")) + static_cast<WCHAR>(digit);
+        EXPECT_EQ(Get(TEXT("S"), TEXT("k")), want) << "round " << round;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs[round]));
+        EXPECT_EQ(Get(TEXT("S"), TEXT("k")), want) << "round " << round;
+    }
+}
+
+// A file asked for before it or its folder existed is found once it is made,
+// under any spelling of its name; made again in another spelling, it is read
+// again.
+TEST_F(ProfileTest, FilesMadeAfterALookupAreFoundUnderAnySpelling) {
+    const WString asked = At(TEXT("Data\\Sub\\late.ini"));
+    auto ask = [&] { return Get(TEXT("S"), TEXT("k"), TEXT("<default>"), 512, nullptr, asked.c_str()); };
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(12)); };
+    EXPECT_EQ(ask(), TEXT("<default>"));  // no folder
+    pause();
+    EXPECT_EQ(ask(), TEXT("<default>"));
+    MakeFolders(At(TEXT("Data\\SUB")));
+    EXPECT_EQ(ask(), TEXT("<default>"));  // a folder, no file
+    pause();
+    EXPECT_EQ(ask(), TEXT("<default>"));
+    WriteFileBytes(At(TEXT("Data\\SUB\\LATE.INI")), "[S]\r\nk=first\r\n");
+    EXPECT_EQ(ask(), TEXT("first"));
+    pause();
+    EXPECT_EQ(ask(), TEXT("first"));
+    ASSERT_TRUE(DeleteFileW(At(TEXT("Data\\SUB\\LATE.INI")).c_str()));
+    ASSERT_TRUE(RemoveDirectoryW(At(TEXT("Data\\SUB")).c_str()));
+    EXPECT_EQ(ask(), TEXT("<default>"));
+    WriteFileBytes(At(TEXT("Data\\sub\\Late.Ini")), "[S]\r\nk=second\r\n");
+    EXPECT_EQ(ask(), TEXT("second"));
+}
+
+#ifndef _WIN32  // a second process of the same test program
+// Another process's write is seen by a reader that has read the file before,
+// also once the file's times are old.
+TEST_F(ProfileTest, WritesOfAnotherProcessAreSeen) {
+    ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("parent"), IniFile()));
+    for (const WCHAR* value : {TEXT("child1"), TEXT("child2")}) {
+        EXPECT_NE(Get(TEXT("S"), TEXT("k")), value);
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        EXPECT_NE(Get(TEXT("S"), TEXT("k")), value);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) ::_exit(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), value, IniFile()) ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(Get(TEXT("S"), TEXT("k")), value);
+    }
+}
+#endif
 
 // ---- writing ---------------------------------------------------------------------
 

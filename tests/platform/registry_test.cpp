@@ -7,6 +7,8 @@
 #endif
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,18 @@ using testsupport::WStringView;
 namespace {
 
 using Bytes = std::vector<BYTE>;
+
+// The names of a key's values, in no particular order.
+std::set<WString> ValueNames(HKEY k) {
+    std::set<WString> names;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[256];
+        DWORD cch = 256;
+        if (RegEnumValueW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.insert(name);
+    }
+    return names;
+}
 
 Bytes Utf16(WStringView s, bool terminator) {
     Bytes b;
@@ -151,7 +165,7 @@ TEST_F(RegistryTest, StringWithoutTerminatorReadsBackAsStored) {
     RegCloseKey(k);
 }
 
-TEST_F(RegistryTest, OverwriteChangesTypeAndKeepsPosition) {
+TEST_F(RegistryTest, OverwriteChangesTypeAndKeepsTheFirstSpelling) {
     HKEY k = Create(User(), TEXT("Software\\T"));
     ASSERT_EQ(Set(k, TEXT("A"), REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
     ASSERT_EQ(Set(k, TEXT("B"), REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
@@ -161,10 +175,8 @@ TEST_F(RegistryTest, OverwriteChangesTypeAndKeepsPosition) {
     ASSERT_EQ(Get(k, TEXT("A"), type, got), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_BINARY);
     EXPECT_EQ(got, Bytes{9});
-    WCHAR name[8];
-    DWORD cch = 8;
-    ASSERT_EQ(RegEnumValueW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-    EXPECT_EQ(WString(name), TEXT("A"));  // first creation's spelling and place
+    // One value of the first creation's spelling (Windows promises no order).
+    EXPECT_EQ(ValueNames(k), (std::set<WString>{TEXT("A"), TEXT("B")}));
     RegCloseKey(k);
 }
 
@@ -362,47 +374,62 @@ TEST_F(RegistryTest, SubkeyOfAReadOnlyHandleIsRefused) {
 
 // ---- enumeration and information ---------------------------------------------
 
-// Values are enumerated in the order they were set; Wine gives them in name order.
-TEST_F(RegistryTest, EnumerationOrderEndAndSmallBuffers) {
-    VDLX_SKIP_ON_WINE("values are enumerated in name order");
+// Every subkey and value is enumerated once, with its data, and the index
+// after the last gives ERROR_NO_MORE_ITEMS. Windows documents no order (the
+// stand-in gives subkeys in name order and values in the order they were
+// set; Wine gives both in name order), so the answers are compared as sets.
+TEST_F(RegistryTest, EnumerationEndAndSmallBuffers) {
     HKEY k = Create(Machine(), TEXT("Software\\KAVRO\\VdlxPlugins\\UIControl"));
     for (const WCHAR* sub : {TEXT("zeta"), TEXT("Alpha"), TEXT("mid"), TEXT("Beta")}) RegCloseKey(Create(k, sub));
     ASSERT_EQ(Set(k, TEXT("Second"), REG_DWORD, {2, 0, 0, 0}), ERROR_SUCCESS);
     ASSERT_EQ(Set(k, TEXT("First"), REG_SZ, Utf16(TEXT("abc"), true)), ERROR_SUCCESS);
 
-    // Subkeys in name order, case-insensitively.
-    const WCHAR* expectedKeys[] = {TEXT("Alpha"), TEXT("Beta"), TEXT("mid"), TEXT("zeta")};
+    // Subkeys with their names' lengths.
+    std::set<WString> keys;
     for (DWORD i = 0; i < 4; ++i) {
         WCHAR name[16];
         DWORD cch = 16;
         ASSERT_EQ(RegEnumKeyExW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-        EXPECT_EQ(WString(name), expectedKeys[i]);
-        EXPECT_EQ(cch, std::char_traits<WCHAR>::length(expectedKeys[i]));
+        EXPECT_EQ(cch, std::char_traits<WCHAR>::length(name));
+        keys.insert(name);
     }
+    EXPECT_EQ(keys, (std::set<WString>{TEXT("Alpha"), TEXT("Beta"), TEXT("mid"), TEXT("zeta")}));
     WCHAR name[16];
     DWORD cch = 16;
     EXPECT_EQ(RegEnumKeyExW(k, 4, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
-    cch = 5;  // "Alpha" needs 6 with its terminator
+    cch = 3;  // every name needs at least 4 with its terminator
     EXPECT_EQ(RegEnumKeyExW(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
 
-    // Values in the order they were set, with their data.
-    DWORD type = 0, cb = 0;
-    cch = 16;
-    BYTE data[16];
-    cb = sizeof data;
-    ASSERT_EQ(RegEnumValueW(k, 0, name, &cch, nullptr, &type, data, &cb), ERROR_SUCCESS);
-    EXPECT_EQ(WString(name), TEXT("Second"));
-    EXPECT_EQ(cch, 6u);
-    EXPECT_EQ(type, REG_DWORD);
-    EXPECT_EQ(cb, 4u);
-    cch = 16;
-    cb = 4;  // "abc" + terminator is 8 bytes
-    EXPECT_EQ(RegEnumValueW(k, 1, name, &cch, nullptr, &type, data, &cb), ERROR_MORE_DATA);
-    EXPECT_EQ(cb, 8u);
-    cch = 5;  // "First" needs 6
-    EXPECT_EQ(RegEnumValueW(k, 1, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    // Values with their types and data.
+    std::map<WString, std::pair<DWORD, DWORD>> seen;  // name -> type, data size
+    for (DWORD i = 0; i < 2; ++i) {
+        DWORD type = 0, cb = 0;
+        BYTE data[16];
+        cch = 16;
+        cb = sizeof data;
+        ASSERT_EQ(RegEnumValueW(k, i, name, &cch, nullptr, &type, data, &cb), ERROR_SUCCESS);
+        EXPECT_EQ(cch, std::char_traits<WCHAR>::length(name));
+        seen[name] = {type, cb};
+    }
+    using Entry = std::pair<DWORD, DWORD>;
+    EXPECT_EQ(seen, (std::map<WString, Entry>{{TEXT("Second"), Entry{REG_DWORD, 4u}},
+                                              {TEXT("First"), Entry{REG_SZ, 8u}}}));
     cch = 16;
     EXPECT_EQ(RegEnumValueW(k, 2, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    // "First" with room for neither its data nor its name.
+    DWORD first = 0;
+    for (DWORD i = 0; i < 2; ++i) {
+        cch = 16;
+        ASSERT_EQ(RegEnumValueW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        if (WString(name) == TEXT("First")) first = i;
+    }
+    DWORD type = 0, cb = 4;  // "abc" + terminator is 8 bytes
+    BYTE data[16];
+    cch = 16;
+    EXPECT_EQ(RegEnumValueW(k, first, name, &cch, nullptr, &type, data, &cb), ERROR_MORE_DATA);
+    EXPECT_EQ(cb, 8u);
+    cch = 5;  // "First" needs 6
+    EXPECT_EQ(RegEnumValueW(k, first, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
 
     DWORD subkeys = 0, maxSub = 0, values = 0, maxName = 0, maxData = 0;
     ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subkeys, &maxSub, nullptr, &values, &maxName,

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/machine_fixture.h"
@@ -201,6 +203,54 @@ TEST_F(SpoolerRecordsTest, ChangesOfAnotherProcessAreSeen) {
     DWORD need = 0;
     EXPECT_FALSE(GetPrinterW(r, 2, nullptr, 0, &need));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    ClosePrinter(r);
+}
+
+// A reader that has checked a record whose files are old answers the next
+// change of another process too: a value added, replaced with one of the same
+// size, deleted, and the record rewritten.
+TEST_F(SpoolerRecordsTest, ChangesOfAnotherProcessAreSeenOnceTheRecordIsOld) {
+    struct Case {
+        const char* what;
+        std::function<bool(HANDLE)> change;  // in the child, on an administrator's handle
+        std::function<bool(HANDLE)> seen;    // in this process, on the reader's handle
+    } cases[] = {
+        {"a new value", [](HANDLE w) { return SetValue(w, 3, 0); }, [](HANDLE r) { return HasValue(r, 3, 0); }},
+        {"a replaced value of the same size", [](HANDLE w) { return SetValue(w, 3, 1); },
+         [](HANDLE r) { return HasValue(r, 3, 1); }},
+        {"a deleted value", [](HANDLE w) { return DeletePrinterDataW(w, W(Name("Value", 3))) == 0; },
+         [](HANDLE r) { return IsMissing(r, 3); }},
+        {"a rewritten record",
+         [](HANDLE w) {
+             PRINTER_INFO_2W in{};
+             in.pComment = const_cast<LPWSTR>(u"old news");
+             in.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+             return SetPrinterW(w, 2, reinterpret_cast<LPBYTE>(&in), 0) != FALSE;
+         },
+         [](HANDLE r) {
+             DWORD need = 0;
+             GetPrinterW(r, 2, nullptr, 0, &need);
+             std::vector<BYTE> buf(need);
+             return GetPrinterW(r, 2, buf.data(), need, &need) &&
+                    std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pComment) == u"old news";
+         }},
+        {"a value after the rewrite", [](HANDLE w) { return SetValue(w, 4, 2); },
+         [](HANDLE r) { return HasValue(r, 4, 2); }},
+    };
+    HANDLE r = Open(PRINTER_ACCESS_USE);
+    ASSERT_NE(r, nullptr);
+    for (const auto& c : cases) {
+        // Read once the files' times are older than the clock tick of the
+        // read, so the reader trusts one look at the record from then on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        EXPECT_FALSE(c.seen(r)) << c.what;
+        EXPECT_FALSE(c.seen(r)) << c.what;
+        ASSERT_TRUE(InChild([&] {
+            HANDLE w = Open(PRINTER_ALL_ACCESS);
+            return w && c.change(w);
+        })) << c.what;
+        EXPECT_TRUE(c.seen(r)) << c.what;
+    }
     ClosePrinter(r);
 }
 

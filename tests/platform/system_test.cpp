@@ -1,6 +1,7 @@
 // Memory blocks, tick count and time, version checks, locale answers,
 // identity and the environment.
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -481,6 +482,14 @@ TEST(SystemIdentity, ProcessAndThreadIds) {
     EXPECT_NE(other, 0u);
     EXPECT_NE(mine, other);
     EXPECT_EQ(GetCurrentThreadId(), mine);
+    // A forked child's one thread has an id of its own (its process id), not
+    // the id this thread had when it forked.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(GetCurrentThreadId() == static_cast<DWORD>(::getpid()) && GetCurrentThreadId() != mine ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // ---- environment -----------------------------------------------------------------------------------

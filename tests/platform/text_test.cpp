@@ -1,6 +1,7 @@
 // String helpers, number conversion, wsprintf formatting and StringCch*.
 #include <climits>
 #include <cstdarg>
+#include <iterator>
 #include <string>
 
 #include "tests/support/machine_fixture.h"
@@ -75,23 +76,34 @@ TEST(TextStrings, LstrcpynCopiesAtMostSizeMinusOneAndTerminates) {
     EXPECT_EQ(untouched[0], u'X');
 }
 
+// Windows documents the lstrcmp family as linguistic: equal strings give 0,
+// different ones non-zero, with an order the locale decides. So only that is
+// checked, and a sign only where every order agrees (a differing letter of the
+// same case, a proper prefix); null arguments as the stand-in documents them.
 TEST(TextStrings, Comparisons) {
+    constexpr int kDiffers = 2;  // non-zero, sign left to the locale
     struct Case {
         const char16_t *a, *b;
         int cmp, cmpi;
     } cases[] = {
-        {u"abc", u"abc", 0, 0},      {u"abc", u"ABC", 1, 0},      {u"a", u"B", 1, -1},
-        {u"abc", u"abcd", -1, -1},   {u"abd", u"abc", 1, 1},      {u"\u00E9t\u00E9", u"\u00C9T\u00C9", 1, 0},
-        {u"\u0434", u"\u0414", 1, 0}, {u"", u"", 0, 0},           {nullptr, u"", -1, -1},
-        {u"", nullptr, 1, 1},        {nullptr, nullptr, 0, 0},
+        {u"abc", u"abc", 0, 0},       {u"abc", u"ABC", kDiffers, 0},   {u"a", u"B", kDiffers, -1},
+        {u"abc", u"abcd", -1, -1},    {u"abd", u"abc", 1, 1},          {u"ABD", u"abc", kDiffers, 1},
+        {u"\u00E9t\u00E9", u"\u00C9T\u00C9", kDiffers, 0},         {u"\u00E9", u"z", kDiffers, kDiffers},
+        {u"\u0434", u"\u0414", kDiffers, 0}, {u"", u"", 0, 0},         {u"", u"a", -1, -1},
+        {nullptr, u"", -1, -1},       {u"", nullptr, 1, 1},            {nullptr, nullptr, 0, 0},
     };
-    auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
-    for (const auto& c : cases) {
-        EXPECT_EQ(sign(lstrcmpW(c.a, c.b)), c.cmp);
-        EXPECT_EQ(sign(lstrcmpiW(c.a, c.b)), c.cmpi);
+    auto check = [](int got, int want) {
+        if (want == kDiffers) return got != 0;
+        return (got < 0 ? -1 : (got > 0 ? 1 : 0)) == want;
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_TRUE(check(lstrcmpW(c.a, c.b), c.cmp)) << "case " << i;
+        EXPECT_TRUE(check(lstrcmpiW(c.a, c.b), c.cmpi)) << "case " << i;
     }
     EXPECT_LT(lstrcmpA("a", "b"), 0);
-    EXPECT_GT(lstrcmpA("\xE9", "z"), 0);  // unsigned bytes
+    EXPECT_NE(lstrcmpA("\xE9", "z"), 0);
+    EXPECT_NE(lstrcmpA("a", "A"), 0);
     EXPECT_EQ(lstrcmpA("x", "x"), 0);
     EXPECT_EQ(lstrcmpiA("Hello", "hELLO"), 0);
     EXPECT_EQ(lstrcmpiA("\xC0" "BC", "\xE0" "bc"), 0);  // 1252: A grave

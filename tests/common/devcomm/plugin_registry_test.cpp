@@ -3,8 +3,10 @@
 // user-interface control plug-ins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/devcomm/plugin_registry.h"
 #include "common/settings/setting_ids.h"
@@ -50,6 +52,24 @@ protected:
 
 const std::string kDir = std::string(kDriverDir8);
 
+// TEXT with its lines [first, first + count) sorted: the registry's subkeys come
+// in an order Windows does not promise, so their lines are compared sorted.
+std::string SortLines(const std::string& text, size_t first, size_t count) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    if (first + count <= lines.size())
+        std::sort(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                  lines.begin() + static_cast<std::ptrdiff_t>(first + count));
+    std::string out;
+    for (const auto& l : lines) out += l;
+    return out;
+}
+
 TEST_F(PluginRegistryTest, RegistryEntriesComeFirstAndAnIdInBothSourcesIsListedOnceWithTheRegistryValues) {
     RegText(PluginKey("UIControl", "Alpha"), "Name", "RegAlpha");
     RegText(PluginKey("UIControl", "Alpha"), "InstallPath", "C:\\P\\a.dll");
@@ -59,7 +79,7 @@ TEST_F(PluginRegistryTest, RegistryEntriesComeFirstAndAnIdInBothSourcesIsListedO
     ListFile("[UIControl]\r\nCount=2\r\nPluginID0=aLPHA\r\nPluginID1=Gamma\r\n"
              "[aLPHA]\r\nName=IniAlpha\r\nInstallPath=x.dll\r\n"
              "[Gamma]\r\nName=G\r\nInstallPath=sub\\g.dll\r\nForceRAW=3\r\nPerPrinter=4\r\n");
-    EXPECT_EQ(Load("UIControl"), "Alpha|RegAlpha|C:\\P\\a.dll|1|2\n"
+    EXPECT_EQ(SortLines(Load("UIControl"), 0, 2), "Alpha|RegAlpha|C:\\P\\a.dll|1|2\n"
                                  "Beta|<null>|<null>|0|0\n"
                                  "Gamma|G|" + kDir + "\\sub\\g.dll|3|4\n");
 }
@@ -105,7 +125,7 @@ TEST_F(PluginRegistryTest, TextsOfMoreThan250CharactersCountAsAbsent) {
              "\r\nPluginID3=" + std::string(250, 'j') + "\r\n" +
              "[F250]\r\nName=" + n250 + "\r\nInstallPath=" + p250 + "\r\n" +
              "[F251]\r\nName=" + n251 + "\r\nInstallPath=" + p251 + "\r\n");
-    EXPECT_EQ(Load("UIControl"), "R250|" + n250 + "|" + p250 + "|0|0\n" +
+    EXPECT_EQ(SortLines(Load("UIControl"), 0, 2), "R250|" + n250 + "|" + p250 + "|0|0\n" +
                                      "R251|<null>|<null>|0|0\n" +
                                      "F250|" + n250 + "|" + kDir + "\\" + p250 + "|0|0\n" +
                                      "F251|<null>|<null>|0|0\n" +

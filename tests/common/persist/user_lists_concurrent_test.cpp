@@ -57,7 +57,9 @@ int AddRounds(const char16_t* tag) {
 
 // Adds and deletes entries without end: each entry's path, name and comment
 // carry the same text, so a list made of two changes shows at once. The names
-// carry the run, so entries left by earlier runs never share a name.
+// carry the run, so entries left by earlier runs never share a name. A run
+// killed between an add and its delete leaves one entry more, so each run
+// first brings the list back to six entries: runs never fill the list up.
 [[noreturn]] void ChurnForever(int run) {
     HANDLE printer = nullptr;
     PrinterContext* ctx = OpenP1(&printer);
@@ -65,10 +67,8 @@ int AddRounds(const char16_t* tag) {
     for (int k = 0;; ++k) {
         const WString name = u"r" + Decimal(run) + u"e" + Decimal(k);
         AddPreset(ctx, (u"C:\\p\\" + name + u".rsd").c_str(), name.c_str(), name.c_str());
-        // Trimmed back to six whatever an earlier run left: a run killed
-        // between its add and its delete leaves one entry more, and fifteen
-        // such runs would otherwise fill the list.
-        while (GetPresetCount(ctx) > 6) DeletePreset(ctx, k % 5);
+        while (GetPresetCount(ctx) > 6)
+            if (!DeletePreset(ctx, k % 5)) ::_exit(11);
     }
 }
 
