@@ -193,6 +193,16 @@ typedef struct _ENUMRECTS {
 #define BR_HOST_ICM 0x02
 #define BR_CMYKCOLOR 0x04
 
+// Hatch styles of a hatched brush (iHatch of DrvRealizeBrush); a style of
+// HS_DDI_MAX or above means the brush is a pattern surface.
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+#define HS_DDI_MAX 6
+
 typedef struct _BRUSHOBJ {
     ULONG iSolidColor;  // 0xFFFFFFFF: not a solid colour, the driver realizes the brush
     PVOID pvRbrush;
