@@ -76,6 +76,10 @@ add_test(NAME wine_held_output COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/held_output_
   $<TARGET_FILE:wine_held_output>)
 set_tests_properties(wine_held_output PROPERTIES TIMEOUT 300)
 
+# A program that fails before printing anything is started once more, once.
+add_test(NAME wine_run_silent_failure COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/silent_failure_test.sh ${VDLX_WINE_RUN})
+set_tests_properties(wine_run_silent_failure PROPERTIES TIMEOUT 120)
+
 vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
 
