@@ -58,6 +58,22 @@ protected:
             Vdlx("printer add " + Quote("VDLX Office") + " --model " + Quote(testsupport::SampleModel()));
         ASSERT_EQ(add.status, 0) << add.out << add.err;
     }
+    // The printer's default device mode on DL envelopes (110 x 220 mm), a
+    // small page that keeps these tests fast: dmFields gains DM_PAPERSIZE
+    // (0x2) and dmPaperSize (offset 78) becomes DMPAPER_ENV_DL (27).
+    std::string Envelope() {
+        const std::string path = File("dl.bin");
+        testsupport::CliRun r = Vdlx("devmode show " + Quote("VDLX Office") + " --default --out " + Quote(path));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string dm = testsupport::Slurp(path);
+        EXPECT_EQ(dm.size(), 1236u);
+        if (dm.size() < 80) return "";
+        dm[72] = char(uint8_t(dm[72]) | 0x02);
+        dm[78] = 27;
+        dm[79] = 0;
+        testsupport::Spill(path, dm);
+        return " --devmode " + Quote(path);
+    }
     std::string Photo() {
         const std::string path = File("photo.png");
         std::string error;
@@ -74,7 +90,7 @@ protected:
     // skipped) while the driver refuses the drawing entry points.
     bool PrintBoth(const std::string& args, const std::string& job, const std::string& ref) {
         testsupport::CliRun r =
-            Vdlx("print " + Quote("VDLX Office") + " " + args + " --out " + Quote(job) + " --reference " + Quote(ref));
+            Vdlx("print " + Quote("VDLX Office") + " " + args + Envelope() + " --out " + Quote(job) + " --reference " + Quote(ref));
         if (r.status != 0 && Has(r.err, "(error 50)")) {
             // The reference is written all the same.
             EXPECT_TRUE(Has(r.out, "reference          " + ref)) << r.out;
@@ -182,7 +198,7 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
 
 TEST_F(PrintDocumentCli, TheTestPageReferenceShowsItsRows) {
     const std::string ref = File("ref.png");
-    Vdlx("print " + Quote("VDLX Office") + " --test-page --out " + Quote(File("j.vdlx")) + " --reference " + Quote(ref));
+    Vdlx("print " + Quote("VDLX Office") + " --test-page" + Envelope() + " --out " + Quote(File("j.vdlx")) + " --reference " + Quote(ref));
     const Picture pic = Read(ref);
     ASSERT_GE(pic.width, host::kTestPageMinWidth);
     // The cell is a tenth of the width or a fourteenth of the length, on a
@@ -210,7 +226,7 @@ TEST_F(PrintDocumentCli, TheTestPageReferenceShowsItsRows) {
 
 TEST_F(PrintDocumentCli, APictureAtItsOwnResolutionIsTheReferencesTopLeftCorner) {
     const std::string photo = Photo(), ref = File("ref.png");
-    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + " --out " + Quote(File("j.vdlx")) +
+    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + Envelope() + " --out " + Quote(File("j.vdlx")) +
          " --reference " + Quote(ref));
     const Picture pic = Read(ref), src = Read(photo);
     ASSERT_GT(pic.width, 160);
@@ -222,10 +238,10 @@ TEST_F(PrintDocumentCli, APictureAtItsOwnResolutionIsTheReferencesTopLeftCorner)
 
 TEST_F(PrintDocumentCli, AFittedPictureFillsThePrintableWidth) {
     const std::string photo = Photo(), ref = File("ref.png");
-    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + " --fit --out " + Quote(File("j.vdlx")) +
+    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + " --fit" + Envelope() + " --out " + Quote(File("j.vdlx")) +
          " --reference " + Quote(ref));
     const Picture pic = Read(ref), src = Read(photo);
-    // A 4:3 picture on a portrait page: as wide as the page, 3/4 of that high.
+    // A 4:3 picture on a portrait envelope: as wide as the page, 3/4 of that high.
     const int h = (pic.width * 3 + 2) / 4;
     EXPECT_EQ(pic.At(0, 0), src.At(0, 0));
     EXPECT_EQ(pic.At(pic.width - 1, h - 1), src.At(159, 119));
