@@ -127,12 +127,18 @@ bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdp
            w.WriteRows(picture.rgb.data(), picture.height, error) && w.Close(error);
 }
 
-bool ReadPng(const std::string& path, Picture* out, std::string* error) {
+bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
         *error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    if (std::uint64_t(image.width) * image.height > maxPixels) {
+        *error = "a picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                 " pixels is larger than " + std::to_string(maxPixels) + " pixels";
         png_image_free(&image);
         return false;
     }

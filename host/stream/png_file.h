@@ -36,7 +36,9 @@ private:
 bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdpi, std::uint32_t ydpi, std::string* error);
 
 // Any PNG file as an 8-bit RGB picture (grey, palette and 16-bit pictures
-// converted; an alpha channel is composed over black).
-bool ReadPng(const std::string& path, Picture* out, std::string* error);
+// converted; an alpha channel is composed over black). A picture of more than
+// maxPixels pixels is refused before its pixels are read.
+inline constexpr std::uint64_t kReadPngMaxPixels = std::uint64_t(1) << 28;
+bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels = kReadPngMaxPixels);
 
 }  // namespace vdlxstream

@@ -1,0 +1,214 @@
+// The documents of 'vdlx print' (see documents.h).
+#include "host/documents.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+using vx::engine::DocBrush;
+using vx::engine::DocBrushKind;
+using vx::engine::DocCall;
+using vx::engine::DocImage;
+using vx::engine::Document;
+
+constexpr LONG kGrid = 32;  // cells start and end on this grid where they can
+constexpr ROP4 kPatCopy = 0xF0F0, kSrcCopy = 0xCCCC;
+
+ROP4 Rop4(BYTE rop3) { return ROP4(rop3) << 8 | rop3; }
+
+DocBrush Solid(ULONG color) {
+    DocBrush b;
+    b.kind = DocBrushKind::Solid;
+    b.color = color;
+    return b;
+}
+
+DocCall Fill(const RECTL& r, const DocBrush& brush, ROP4 rop4 = kPatCopy) {
+    DocCall c;
+    c.kind = DocCall::Fill;
+    c.dest = r;
+    c.brush = brush;
+    c.rop4 = rop4;
+    return c;
+}
+
+DocCall Picture(size_t image, const RECTL& source, const RECTL& dest, ULONG mode = COLORONCOLOR,
+                ROP4 rop4 = kSrcCopy) {
+    DocCall c;
+    c.kind = DocCall::Image;
+    c.image = image;
+    c.source = source;
+    c.dest = dest;
+    c.mode = mode;
+    c.rop4 = rop4;
+    return c;
+}
+
+// A picture of the test page: red across, green down, and a blue diagonal
+// band, so a shift, a stretch or a mirror shows.
+DocImage Sample(LONG size) {
+    DocImage im;
+    im.width = im.height = size;
+    im.pixels.resize(size_t(size) * size_t(size));
+    for (LONG y = 0; y < size; ++y)
+        for (LONG x = 0; x < size; ++x) {
+            const ULONG r = ULONG(x * 255 / (size - 1)), g = ULONG(y * 255 / (size - 1));
+            const ULONG b = std::labs(long(x) - long(y)) < size / 8 ? 0xFF : 0x40;
+            im.pixels[size_t(y) * size_t(size) + size_t(x)] = r << 16 | g << 8 | b;
+        }
+    return im;
+}
+
+}  // namespace
+
+Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit) {
+    Document doc;
+    if (picture.width <= 0 || picture.height <= 0 || page.cx <= 0 || page.cy <= 0) return doc;
+    DocImage im;
+    im.width = picture.width;
+    im.height = picture.height;
+    im.pixels.resize(size_t(im.width) * size_t(im.height));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) im.pixels[size_t(y) * size_t(im.width) + size_t(x)] = picture.At(x, y);
+    doc.images.push_back(std::move(im));
+    const LONG w = picture.width, h = picture.height;
+    if (!fit) {
+        // One picture pixel a device pixel; what lies beyond the page is left out.
+        const LONG cw = std::min(w, LONG(page.cx)), ch = std::min(h, LONG(page.cy));
+        doc.calls.push_back(Picture(0, RECTL{0, 0, cw, ch}, RECTL{0, 0, cw, ch}));
+        return doc;
+    }
+    // The side that meets the page first sets the scale; the other is rounded.
+    LONG dw, dh;
+    if (int64_t(w) * page.cy <= int64_t(h) * page.cx) {
+        dh = page.cy;
+        dw = LONG((int64_t(w) * page.cy * 2 + h) / (2 * int64_t(h)));
+    } else {
+        dw = page.cx;
+        dh = LONG((int64_t(h) * page.cx * 2 + w) / (2 * int64_t(w)));
+    }
+    dw = std::clamp<LONG>(dw, 1, page.cx);
+    dh = std::clamp<LONG>(dh, 1, page.cy);
+    doc.calls.push_back(Picture(0, RECTL{0, 0, w, h}, RECTL{0, 0, dw, dh}, HALFTONE));
+    return doc;
+}
+
+Document TestPage(SIZEL page) {
+    Document doc;
+    if (page.cx < kTestPageMinWidth || page.cy < kTestPageMinHeight) return doc;
+    // The cell: a tenth of the width or a fourteenth of the length, on the grid.
+    const LONG u = std::max<LONG>(kGrid, std::min(page.cx / 10, page.cy / 14) / kGrid * kGrid);
+    const LONG pitch = u + kGrid * std::max<LONG>(1, u / 128);
+    const LONG x0 = u;
+    auto cell = [&](int row, int column, int columns = 1) {
+        const LONG top = u + row * pitch, left = x0 + column * u;
+        return RECTL{left, top, left + columns * u, top + u};
+    };
+
+    // Row 0: colour bars. Row 1: grey steps.
+    const ULONG bars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+    for (int i = 0; i < 8; ++i) doc.calls.push_back(Fill(cell(0, i), Solid(bars[i])));
+    for (int i = 0; i < 8; ++i) {
+        const ULONG v = ULONG(255 * (7 - i) / 7);
+        doc.calls.push_back(Fill(cell(1, i), Solid(v << 16 | v << 8 | v)));
+    }
+
+    // Row 2: a grey ramp picture of 256 steps stretched across eight cells.
+    DocImage ramp;
+    ramp.width = 256;
+    ramp.height = 1;
+    for (ULONG v = 0; v < 256; ++v) ramp.pixels.push_back(v << 16 | v << 8 | v);
+    doc.images.push_back(std::move(ramp));
+    doc.calls.push_back(Picture(0, RECTL{0, 0, 256, 1}, cell(2, 0, 8), HALFTONE));
+
+    // Row 3: the six hatch styles, then a 1-bit and a 24-bit pattern.
+    const ULONG hatchColors[6] = {0x000000, 0x0000C0, 0xC00000, 0x008000, 0x800080, 0x404040};
+    for (ULONG i = 0; i < vx::engine::kHatchStyles; ++i) {
+        DocBrush b;
+        b.kind = DocBrushKind::Hatch;
+        b.hatch = i;
+        b.color = hatchColors[i];
+        b.back = i < 3 ? 0xFFFFFF : 0xFFFFC0;
+        doc.calls.push_back(Fill(cell(3, int(i)), b));
+    }
+    DocBrush bricks;
+    bricks.kind = DocBrushKind::Pattern;
+    bricks.color = 0x000080;  // mortar (0 bits)
+    bricks.back = 0xC0C0C0;   // bricks (1 bits)
+    bricks.patternWidth = bricks.patternHeight = 8;
+    for (LONG y = 0; y < 8; ++y)
+        for (LONG x = 0; x < 8; ++x) {
+            const bool mortar = y == 0 || y == 4 || (y < 4 ? x == 0 : x == 4);
+            bricks.pattern.push_back(mortar ? 0 : 1);
+        }
+    doc.calls.push_back(Fill(cell(3, 6), bricks));
+    DocBrush quarters;
+    quarters.kind = DocBrushKind::Pattern;
+    quarters.patternFormat = BMF_24BPP;
+    quarters.patternWidth = quarters.patternHeight = 8;
+    const ULONG quarterColors[4] = {0xFF8000, 0x00C0FF, 0x80FF00, 0xFF0080};
+    for (LONG y = 0; y < 8; ++y)
+        for (LONG x = 0; x < 8; ++x) quarters.pattern.push_back(quarterColors[(y / 4) * 2 + x / 4]);
+    doc.calls.push_back(Fill(cell(3, 7), quarters));
+
+    // Rows 4 and 5: each cell has a ground of yellow (left half) and blue
+    // (right half); a band across its middle is then drawn with a raster
+    // operation, of a cyan brush in row 4 and of the sample picture in row 5.
+    auto ground = [&](const RECTL& c) {
+        const LONG mid = (c.left + c.right) / 2;
+        doc.calls.push_back(Fill(RECTL{c.left, c.top, mid, c.bottom}, Solid(0xFFFF00)));
+        doc.calls.push_back(Fill(RECTL{mid, c.top, c.right, c.bottom}, Solid(0x0000FF)));
+    };
+    const BYTE brushRops[8] = {0x00, 0xFF, 0x55, 0x5A, 0xA0, 0xFA, 0xAA, 0x0F};
+    for (int i = 0; i < 8; ++i) {
+        const RECTL c = cell(4, i);
+        ground(c);
+        const LONG q = u / 4;
+        doc.calls.push_back(Fill(RECTL{c.left, c.top + q, c.right, c.bottom - q}, Solid(0x00FFFF), Rop4(brushRops[i])));
+    }
+    doc.images.push_back(Sample(u));
+    const size_t sample = 1;
+    const RECTL whole{0, 0, u, u};
+    const BYTE sourceRops[8] = {0xCC, 0x88, 0xEE, 0x66, 0x33, 0xC0, 0xBB, 0x44};
+    for (int i = 0; i < 8; ++i) {
+        const RECTL c = cell(5, i);
+        ground(c);
+        DocCall p = Picture(sample, whole, c, COLORONCOLOR, Rop4(sourceRops[i]));
+        if (sourceRops[i] == 0xC0) p.brush = Solid(0x808080);  // source AND pattern
+        doc.calls.push_back(p);
+    }
+
+    // Row 6: the picture copied, stretched to twice its width, mirrored
+    // left to right and top to bottom, shrunk to half, and stretched through
+    // a clip of two rectangles.
+    doc.calls.push_back(Picture(sample, whole, cell(6, 0)));
+    doc.calls.push_back(Picture(sample, whole, cell(6, 1, 2)));
+    RECTL mirrorX = cell(6, 3);
+    std::swap(mirrorX.left, mirrorX.right);
+    doc.calls.push_back(Picture(sample, whole, mirrorX));
+    RECTL mirrorY = cell(6, 4);
+    std::swap(mirrorY.top, mirrorY.bottom);
+    doc.calls.push_back(Picture(sample, whole, mirrorY));
+    const RECTL half = cell(6, 5);
+    doc.calls.push_back(Picture(sample, whole, RECTL{half.left, half.top, half.left + u / 2, half.top + u / 2}));
+    const RECTL wide = cell(6, 6, 2);
+    DocCall clipped = Picture(sample, whole, wide);
+    const LONG q = u / 4;
+    clipped.clip = {RECTL{wide.left, wide.top, wide.right, wide.top + q},
+                    RECTL{wide.left + q, wide.top + 2 * q, wide.right - q, wide.bottom}};
+    doc.calls.push_back(clipped);
+    return doc;
+}
+
+bool ApproximateCall(const DocCall& call) {
+    if (call.brush.kind == DocBrushKind::Hatch || call.brush.kind == DocBrushKind::Pattern) return true;
+    if (call.kind != DocCall::Image) return false;
+    if (call.mode == HALFTONE) return true;
+    const LONG dw = std::labs(call.dest.right - call.dest.left), dh = std::labs(call.dest.bottom - call.dest.top);
+    return dw != call.source.right - call.source.left || dh != call.source.bottom - call.source.top;
+}
+
+}  // namespace host

@@ -1,0 +1,288 @@
+// Documents played through a driver or onto the engine's own bitmap (see
+// document.h). The objects of each call are built the same way for both, so
+// the two pictures differ only in who drew them.
+#include "document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "engine_internal.h"
+
+namespace vx::engine {
+namespace {
+
+constexpr LONG kHatchSize = 8;
+// The raster operations that copy the source and nothing else.
+constexpr ROP4 kSourceCopy = 0xCCCC;
+
+// True for a pixel on a line of the 8 x 8 hatch STYLE.
+bool HatchLine(ULONG style, LONG x, LONG y) {
+    const bool horizontal = y == kHatchSize / 2, vertical = x == kHatchSize / 2;
+    const bool forward = x == y, backward = x + y == kHatchSize - 1;
+    switch (style) {
+        case kHatchHorizontal: return horizontal;
+        case kHatchVertical: return vertical;
+        case kHatchForwardDiagonal: return forward;
+        case kHatchBackwardDiagonal: return backward;
+        case kHatchCross: return horizontal || vertical;
+        case kHatchDiagonalCross: return forward || backward;
+        default: return false;
+    }
+}
+
+RECTL OrderedRect(const RECTL& r) {
+    return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
+}
+
+bool Within(const RECTL& r, LONG width, LONG height) {
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left <= r.right &&
+           r.top <= r.bottom;
+}
+
+// A bitmap of the engine, locked while it lives.
+struct OwnedBitmap {
+    HSURF handle = nullptr;
+    SURFOBJ* so = nullptr;
+    OwnedBitmap() = default;
+    OwnedBitmap(LONG w, LONG h, ULONG format, FLONG fl) {
+        handle = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{w, h}, 0, format, fl, nullptr));
+        so = handle ? EngLockSurface(handle) : nullptr;
+    }
+    ~OwnedBitmap() {
+        if (so) EngUnlockSurface(so);
+        if (handle) EngDeleteSurface(handle);
+    }
+    OwnedBitmap(const OwnedBitmap&) = delete;
+    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+    // Row Y (0 at the top) in memory, through the scan-line origin and step
+    // the surface object publishes, as a driver reads it.
+    BYTE* Row(LONG y) const { return static_cast<BYTE*>(so->pvScan0) + static_cast<ptrdiff_t>(y) * so->lDelta; }
+};
+
+// A picture as an application's device-independent bitmap: 24 bits a pixel
+// (blue, green, red), bottom-up.
+std::unique_ptr<OwnedBitmap> PictureBitmap(const DocImage& image) {
+    auto b = std::make_unique<OwnedBitmap>(image.width, image.height, BMF_24BPP, 0);
+    if (!b->so) return nullptr;
+    for (LONG y = 0; y < image.height; ++y) {
+        BYTE* row = b->Row(y);
+        const ULONG* from = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
+        for (LONG x = 0; x < image.width; ++x) {
+            row[3 * x] = static_cast<BYTE>(from[x]);
+            row[3 * x + 1] = static_cast<BYTE>(from[x] >> 8);
+            row[3 * x + 2] = static_cast<BYTE>(from[x] >> 16);
+        }
+    }
+    return b;
+}
+
+// The objects one call hands out, released when it is done.
+struct CallObjects {
+    std::unique_ptr<OwnedBitmap> pattern;
+    XLATEOBJ* patternXlate = nullptr;
+    BRUSHOBJ* brush = nullptr;
+    CLIPOBJ* clip = nullptr;
+    ~CallObjects() {
+        if (brush) DeleteBrush(brush);
+        if (patternXlate) DeleteXlate(patternXlate);
+        if (clip) DeleteClip(clip);
+    }
+};
+
+bool BuildObjects(const DocCall& call, SURFOBJ* target, CallObjects& o) {
+    const DocBrush& b = call.brush;
+    BrushSpec spec;
+    spec.target = target;
+    switch (b.kind) {
+        case DocBrushKind::None: break;
+        case DocBrushKind::Solid: spec.solidColor = b.color & 0xFFFFFF; break;
+        case DocBrushKind::Hatch:
+            // A hatch is a monochrome 8 x 8 pattern: lines are 0 bits, drawn
+            // in the brush's colour, the rest 1 bits in the background colour.
+            o.pattern = std::make_unique<OwnedBitmap>(kHatchSize, kHatchSize, BMF_1BPP, BMF_TOPDOWN);
+            if (!o.pattern->so) return false;
+            for (LONG y = 0; y < kHatchSize; ++y)
+                for (LONG x = 0; x < kHatchSize; ++x) SetPixelAt(o.pattern->so, x, y, HatchLine(b.hatch, x, y) ? 0 : 1);
+            o.patternXlate = CreateXlate(0, PAL_INDEXED, PAL_BGR, {b.color & 0xFFFFFF, b.back & 0xFFFFFF});
+            spec.pattern = o.pattern->so;
+            spec.xlate = o.patternXlate;
+            spec.hatch = b.hatch;
+            break;
+        case DocBrushKind::Pattern:
+            o.pattern = std::make_unique<OwnedBitmap>(b.patternWidth, b.patternHeight, b.patternFormat, BMF_TOPDOWN);
+            if (!o.pattern->so) return false;
+            for (LONG y = 0; y < b.patternHeight; ++y)
+                for (LONG x = 0; x < b.patternWidth; ++x)
+                    SetPixelAt(o.pattern->so, x, y, b.pattern[static_cast<size_t>(y) * b.patternWidth + x]);
+            if (b.patternFormat == BMF_1BPP)
+                o.patternXlate = CreateXlate(0, PAL_INDEXED, PAL_BGR, {b.color & 0xFFFFFF, b.back & 0xFFFFFF});
+            spec.pattern = o.pattern->so;
+            spec.xlate = o.patternXlate;
+            // Not one of the hatch styles: the pattern surface is the brush.
+            spec.hatch = kHatchStyles;
+            break;
+    }
+    if (b.kind != DocBrushKind::None) o.brush = CreateBrush(spec);
+    if (call.clip.size() == 1) {
+        o.clip = CreateClip(DC_RECT, call.clip[0]);
+    } else if (!call.clip.empty()) {
+        RECTL bounds = call.clip[0];
+        for (const RECTL& r : call.clip) {
+            bounds.left = std::min(bounds.left, r.left);
+            bounds.top = std::min(bounds.top, r.top);
+            bounds.right = std::max(bounds.right, r.right);
+            bounds.bottom = std::max(bounds.bottom, r.bottom);
+        }
+        o.clip = CreateClip(DC_COMPLEX, bounds, call.clip);
+    }
+    return true;
+}
+
+// Where the calls of a document go.
+struct Sink {
+    Session* session = nullptr;  // through the driver
+    SURFOBJ* bitmap = nullptr;   // else onto this bitmap by the engine
+    SURFOBJ* Target() const { return session ? session->Surface() : bitmap; }
+    BOOL BitBlt(SURFOBJ* src, CLIPOBJ* pco, RECTL* dest, POINTL* srcAt, BRUSHOBJ* pbo, POINTL* org, ROP4 rop) const {
+        if (session) return session->BitBlt(src, nullptr, pco, nullptr, dest, srcAt, nullptr, pbo, org, rop);
+        return EngBitBlt(bitmap, src, nullptr, pco, nullptr, dest, srcAt, nullptr, pbo, org, rop);
+    }
+    BOOL StretchBlt(SURFOBJ* src, CLIPOBJ* pco, COLORADJUSTMENT* pca, POINTL* htOrg, RECTL* dest, RECTL* source,
+                    ULONG mode) const {
+        if (session) return session->StretchBlt(src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode);
+        return EngStretchBlt(bitmap, src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode);
+    }
+    BOOL StretchBltROP(SURFOBJ* src, CLIPOBJ* pco, COLORADJUSTMENT* pca, POINTL* htOrg, RECTL* dest, RECTL* source,
+                       ULONG mode, BRUSHOBJ* pbo, ROP4 rop) const {
+        if (session)
+            return session->StretchBltROP(src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode, pbo,
+                                          rop);
+        return EngStretchBltROP(bitmap, src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode, pbo, rop);
+    }
+};
+
+bool Play(const Document& doc, const Sink& sink, size_t* failed) {
+    std::vector<std::unique_ptr<OwnedBitmap>> pictures;
+    for (const DocImage& image : doc.images) {
+        pictures.push_back(PictureBitmap(image));
+        if (!pictures.back()) return false;
+    }
+    // Halftoning with the colours as they are: gammas and reference white at
+    // 1.0 (10,000), nothing else changed.
+    COLORADJUSTMENT neutral{};
+    neutral.caSize = sizeof neutral;
+    neutral.caRedGamma = neutral.caGreenGamma = neutral.caBlueGamma = 10000;
+    neutral.caReferenceWhite = 10000;
+    for (size_t i = 0; i < doc.calls.size(); ++i) {
+        const DocCall& call = doc.calls[i];
+        CallObjects o;
+        if (!BuildObjects(call, sink.Target(), o)) {
+            if (failed) *failed = i;
+            return false;
+        }
+        RECTL dest = call.dest;
+        POINTL origin{0, 0};
+        BOOL ok;
+        if (call.kind == DocCall::Fill) {
+            ok = sink.BitBlt(nullptr, o.clip, &dest, nullptr, o.brush, &origin, call.rop4);
+        } else {
+            SURFOBJ* src = pictures[call.image]->so;
+            RECTL source = call.source;
+            const bool mirrored = dest.left > dest.right || dest.top > dest.bottom;
+            const bool sameSize = dest.right - dest.left == source.right - source.left &&
+                                  dest.bottom - dest.top == source.bottom - source.top;
+            POINTL htOrg{0, 0};
+            COLORADJUSTMENT* pca = call.mode == HALFTONE ? &neutral : nullptr;
+            if (!mirrored && sameSize) {
+                POINTL at{source.left, source.top};
+                ok = sink.BitBlt(src, o.clip, &dest, &at, o.brush, &origin, call.rop4);
+            } else if (call.rop4 == kSourceCopy) {
+                ok = sink.StretchBlt(src, o.clip, pca, &htOrg, &dest, &source, call.mode);
+            } else {
+                ok = sink.StretchBltROP(src, o.clip, pca, &htOrg, &dest, &source, call.mode, o.brush, call.rop4);
+            }
+        }
+        if (!ok) {
+            const DWORD error = GetLastError();
+            if (failed) *failed = i;
+            SetLastError(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
+    auto wrong = [&](size_t i, const std::string& what) {
+        if (why) *why = Fmt("call %zu: ", i) + what;
+        return false;
+    };
+    for (size_t n = 0; n < doc.images.size(); ++n) {
+        const DocImage& im = doc.images[n];
+        if (im.width <= 0 || im.height <= 0 ||
+            im.pixels.size() != static_cast<size_t>(im.width) * static_cast<size_t>(im.height)) {
+            if (why) *why = Fmt("picture %zu: %dx%d with %zu pixels", n, im.width, im.height, im.pixels.size());
+            return false;
+        }
+    }
+    for (size_t i = 0; i < doc.calls.size(); ++i) {
+        const DocCall& c = doc.calls[i];
+        if (!Within(OrderedRect(c.dest), page.cx, page.cy)) return wrong(i, "target " + RectText(c.dest) + " off the page");
+        for (const RECTL& r : c.clip)
+            if (!Within(r, page.cx, page.cy)) return wrong(i, "clip " + RectText(r) + " off the page");
+        const DocBrush& b = c.brush;
+        if (b.kind == DocBrushKind::Hatch && b.hatch >= kHatchStyles) return wrong(i, Fmt("no hatch style %u", b.hatch));
+        if (b.kind == DocBrushKind::Pattern &&
+            ((b.patternFormat != BMF_1BPP && b.patternFormat != BMF_24BPP) || b.patternWidth <= 0 ||
+             b.patternHeight <= 0 ||
+             b.pattern.size() != static_cast<size_t>(b.patternWidth) * static_cast<size_t>(b.patternHeight)))
+            return wrong(i, "pattern of the wrong size or format");
+        if (c.kind == DocCall::Fill) {
+            if (b.kind == DocBrushKind::None) return wrong(i, "a fill without a brush");
+            continue;
+        }
+        if (c.image >= doc.images.size()) return wrong(i, Fmt("no picture %zu", c.image));
+        const DocImage& im = doc.images[c.image];
+        const RECTL& s = c.source;
+        if (s.left >= s.right || s.top >= s.bottom || !Within(s, im.width, im.height))
+            return wrong(i, "source " + RectText(s) + " not inside the picture");
+    }
+    return true;
+}
+
+bool PlayDocument(const Document& doc, Session& session, size_t* failed) {
+    std::string why;
+    if (!session.Surface() || !CheckDocument(doc, session.Surface()->sizlBitmap, &why)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    Sink sink;
+    sink.session = &session;
+    return Play(doc, sink, failed);
+}
+
+bool DrawReference(const Document& doc, SIZEL size, std::vector<ULONG>* pixels) {
+    if (!CheckDocument(doc, size, nullptr)) return false;
+    OwnedBitmap page(size.cx, size.cy, BMF_24BPP, BMF_TOPDOWN);
+    if (!page.so) return false;
+    RECTL all{0, 0, size.cx, size.cy};
+    if (!EngEraseSurface(page.so, &all, 0xFFFFFF)) return false;
+    Sink sink;
+    sink.bitmap = page.so;
+    if (!Play(doc, sink, nullptr)) return false;
+    pixels->assign(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy), 0);
+    for (LONG y = 0; y < size.cy; ++y) {
+        const BYTE* row = page.Row(y);
+        ULONG* to = pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(size.cx);
+        for (LONG x = 0; x < size.cx; ++x)
+            to[x] = static_cast<ULONG>(row[3 * x]) | static_cast<ULONG>(row[3 * x + 1]) << 8 |
+                    static_cast<ULONG>(row[3 * x + 2]) << 16;
+    }
+    return true;
+}
+
+}  // namespace vx::engine

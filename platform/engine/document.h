@@ -1,0 +1,101 @@
+// Documents for the harness: an application's drawing as it reaches the
+// engine, written down as a list of calls (fills with a brush and a raster
+// operation, pictures copied or stretched, each through an optional clip).
+//
+// The same document is played two ways:
+//   - through a driver: each call goes to the session's surface as the engine
+//     hands it out (Session::BitBlt, StretchBlt, StretchBltROP), so the driver's
+//     entry points get it when its surface hooks them;
+//   - onto a plain 24-bit bitmap of the engine's own (EngBitBlt, EngStretchBlt,
+//     EngStretchBltROP), which is the reference picture of what the page shows.
+// Both ways build the same objects for a call: the source bitmap (24 bits a
+// pixel, bottom-up, as a device-independent bitmap of an application), the
+// brush (solid, hatched or a pattern with its colour translation) and the clip.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "control.h"
+#include "harness.h"
+
+namespace vx::engine {
+
+// A picture a document draws: rows top to bottom, 0xRRGGBB a pixel.
+struct DocImage {
+    LONG width = 0, height = 0;
+    std::vector<ULONG> pixels;
+};
+
+enum class DocBrushKind { None, Solid, Hatch, Pattern };
+
+// The standard hatch styles a hatched brush takes, as the engine numbers them.
+enum DocHatch : ULONG {
+    kHatchHorizontal = 0,
+    kHatchVertical = 1,
+    kHatchForwardDiagonal = 2,   // top left to bottom right
+    kHatchBackwardDiagonal = 3,  // bottom left to top right
+    kHatchCross = 4,
+    kHatchDiagonalCross = 5,
+    kHatchStyles = 6,
+};
+
+struct DocBrush {
+    DocBrushKind kind = DocBrushKind::None;
+    // Solid: the colour. Hatch: the colour of the lines. 1-bit pattern: the
+    // colour of the pattern's 0 bits.
+    ULONG color = 0x000000;
+    // Hatch: the colour between the lines. 1-bit pattern: that of its 1 bits.
+    ULONG back = 0xFFFFFF;
+    ULONG hatch = kHatchHorizontal;
+    // Pattern: BMF_1BPP (bits 0 and 1) or BMF_24BPP (0xRRGGBB), rows top to
+    // bottom, tiled from the page's origin.
+    ULONG patternFormat = BMF_1BPP;
+    LONG patternWidth = 0, patternHeight = 0;
+    std::vector<ULONG> pattern;
+};
+
+struct DocCall {
+    enum Kind { Fill, Image } kind = Fill;
+    // The target on the page. For an image, a left edge right of the right
+    // one (or a top below the bottom) mirrors the picture.
+    RECTL dest{};
+    // The raster operation (ROP4, both bytes alike): PATCOPY for fills,
+    // SRCCOPY for images unless set otherwise.
+    ROP4 rop4 = 0xF0F0;
+    DocBrush brush;
+    // Image: the picture (an index into Document::images), the part of it
+    // drawn, and the stretching mode when the sizes differ.
+    size_t image = 0;
+    RECTL source{};
+    ULONG mode = COLORONCOLOR;
+    // Rectangles the call draws into; none: the whole target.
+    std::vector<RECTL> clip;
+};
+
+struct Document {
+    std::vector<DocImage> images;
+    std::vector<DocCall> calls;
+};
+
+// A document call that copies a picture without scaling or mirroring goes to
+// BitBlt (the source at the picture's part); any other picture goes to
+// StretchBlt, or StretchBltROP when its raster operation is not a copy.
+// Fills go to BitBlt with no source.
+
+// True when the document is well formed for a page of SIZE: every target,
+// source, clip and pattern lies inside what it refers to. Else *WHY says
+// which call is wrong.
+VX_ENGINE_API bool CheckDocument(const Document& doc, SIZEL page, std::string* why);
+
+// Plays the document through the session's surface in order. False at the
+// first call refused, with the refusing call's last error kept; *FAILED (may
+// be null) is then its index.
+VX_ENGINE_API bool PlayDocument(const Document& doc, Session& session, size_t* failed = nullptr);
+
+// Draws the document onto a white 24-bit bitmap of SIZE and returns its
+// pixels, rows top to bottom, 0xRRGGBB. False when the engine refuses a call
+// or the bitmap.
+VX_ENGINE_API bool DrawReference(const Document& doc, SIZEL size, std::vector<ULONG>* pixels);
+
+}  // namespace vx::engine

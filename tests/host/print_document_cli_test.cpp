@@ -1,0 +1,274 @@
+// vdlx print of documents: a picture (--image, --fit) and the graphics test
+// page, the engine's reference picture of them (--reference), and the
+// differential check: the page printed through the driver and drawn back
+// from the job stream (vdlx stream render) against the engine's own drawing
+// of the same calls on a plain bitmap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/documents.h"
+#include "host/stream/png_file.h"
+#include "tests/host/cli_fixture.h"
+
+namespace {
+
+using testsupport::Has;
+using testsupport::Quote;
+using vdlxstream::Picture;
+
+// The differential check's tolerance where the printer may draw a call its
+// own way (a hatch or pattern enlarged to its resolution, a picture it
+// stretches or halftones): the average of each colour channel over each
+// 32 x 32 block of the page (aligned to the page's origin, the pixels of such
+// calls only) within this many steps of 255. Everything else is identical.
+constexpr int kBlock = 32;
+constexpr double kBlockTolerance = 24.0;
+
+// A picture made here: a sky from blue to pale, a yellow sun and green hills,
+// smooth enough that a stretch changes block averages only a little.
+Picture Landscape(int w, int h) {
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = p.Row(y) + 3 * x;
+            const double hill = h * (0.65 + 0.1 * std::sin(x * 6.2832 / w * 1.5));
+            const double dx = x - w * 0.7, dy = y - h * 0.3;
+            if (y > hill) {
+                px[0] = 40, px[1] = uint8_t(120 + 80 * (y - hill) / h), px[2] = 40;
+            } else if (dx * dx + dy * dy < (h * 0.12) * (h * 0.12)) {
+                px[0] = 250, px[1] = 220, px[2] = 40;
+            } else {
+                px[0] = uint8_t(60 + 150 * y / h), px[1] = uint8_t(110 + 120 * y / h), px[2] = 230;
+            }
+        }
+    return p;
+}
+
+class PrintDocumentCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        testsupport::CliRun add =
+            Vdlx("printer add " + Quote("VDLX Office") + " --model " + Quote(testsupport::SampleModel()));
+        ASSERT_EQ(add.status, 0) << add.out << add.err;
+    }
+    // The printer's default device mode on DL envelopes (110 x 220 mm), a
+    // small page that keeps these tests fast: dmFields gains DM_PAPERSIZE
+    // (0x2) and dmPaperSize (offset 78) becomes DMPAPER_ENV_DL (27).
+    std::string Envelope() {
+        const std::string path = File("dl.bin");
+        testsupport::CliRun r = Vdlx("devmode show " + Quote("VDLX Office") + " --default --out " + Quote(path));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string dm = testsupport::Slurp(path);
+        EXPECT_EQ(dm.size(), 1236u);
+        if (dm.size() < 80) return "";
+        dm[72] = char(uint8_t(dm[72]) | 0x02);
+        dm[78] = 27;
+        dm[79] = 0;
+        testsupport::Spill(path, dm);
+        return " --devmode " + Quote(path);
+    }
+    std::string Photo() {
+        const std::string path = File("photo.png");
+        std::string error;
+        EXPECT_TRUE(vdlxstream::WritePng(path, Landscape(160, 120), 0, 0, &error)) << error;
+        return path;
+    }
+    static Picture Read(const std::string& path) {
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(vdlxstream::ReadPng(path, &p, &error)) << path << ": " << error;
+        return p;
+    }
+    // Prints ARGS through the driver with a reference; false (the test
+    // skipped) while the driver refuses the drawing entry points.
+    bool PrintBoth(const std::string& args, const std::string& job, const std::string& ref) {
+        testsupport::CliRun r =
+            Vdlx("print " + Quote("VDLX Office") + " " + args + Envelope() + " --out " + Quote(job) + " --reference " + Quote(ref));
+        if (r.status != 0 && Has(r.err, "(error 50)")) {
+            // The reference is written all the same.
+            EXPECT_TRUE(Has(r.out, "reference          " + ref)) << r.out;
+            return false;
+        }
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        return r.status == 0;
+    }
+    // Compares the page rendered from the job stream with the reference:
+    // identical outside the calls DOC draws approximately, block averages
+    // within the tolerance inside them.
+    void ExpectAgree(const std::string& job, const std::string& ref, const vx::engine::Document& doc) {
+        testsupport::CliRun render = Vdlx("stream render " + Quote(job) + " --out " + Quote(File("page")));
+        ASSERT_EQ(render.status, 0) << render.out << render.err;
+        const Picture printed = Read(File("page-1.png")), reference = Read(ref);
+        ASSERT_EQ(printed.width, reference.width);
+        ASSERT_EQ(printed.height, reference.height);
+        const int w = reference.width, h = reference.height;
+        std::vector<uint8_t> approximate(size_t(w) * size_t(h), 0);
+        for (const vx::engine::DocCall& c : doc.calls) {
+            if (!host::ApproximateCall(c)) continue;
+            const LONG l = std::min(c.dest.left, c.dest.right), r = std::max(c.dest.left, c.dest.right);
+            const LONG t = std::min(c.dest.top, c.dest.bottom), b = std::max(c.dest.top, c.dest.bottom);
+            for (LONG y = t; y < b; ++y)
+                for (LONG x = l; x < r; ++x) approximate[size_t(y) * size_t(w) + size_t(x)] = 1;
+        }
+        size_t exactDiffering = 0, blocksOff = 0;
+        std::string first;
+        for (int by = 0; by < h; by += kBlock)
+            for (int bx = 0; bx < w; bx += kBlock) {
+                double sum[2][3] = {};
+                int n = 0;
+                for (int y = by; y < std::min(h, by + kBlock); ++y)
+                    for (int x = bx; x < std::min(w, bx + kBlock); ++x) {
+                        const uint8_t* p = printed.Row(y) + 3 * x;
+                        const uint8_t* q = reference.Row(y) + 3 * x;
+                        if (!approximate[size_t(y) * size_t(w) + size_t(x)]) {
+                            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) {
+                                if (!exactDiffering++)
+                                    first = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                            }
+                            continue;
+                        }
+                        ++n;
+                        for (int ch = 0; ch < 3; ++ch) sum[0][ch] += p[ch], sum[1][ch] += q[ch];
+                    }
+                for (int ch = 0; n && ch < 3; ++ch)
+                    if (std::fabs(sum[0][ch] - sum[1][ch]) / n > kBlockTolerance) {
+                        if (!blocksOff++ && first.empty())
+                            first = "block (" + std::to_string(bx) + "," + std::to_string(by) + ")";
+                        break;
+                    }
+            }
+        EXPECT_EQ(exactDiffering, 0u) << "first at " << first;
+        EXPECT_EQ(blocksOff, 0u) << "first at " << first;
+    }
+};
+
+TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
+    testsupport::Spill(File("not.png"), "this is no picture");
+    // A PNG whose header claims 100,000 x 100,000 pixels, its chunks' checksums right.
+    auto chunk = [](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        uint32_t crc = 0xFFFFFFFFu;
+        for (char c : body) {
+            crc ^= uint8_t(c);
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        std::string out;
+        for (uint32_t v : {uint32_t(data.size())})
+            for (int k = 3; k >= 0; --k) out += char(v >> (8 * k));
+        out += body;
+        for (int k = 3; k >= 0; --k) out += char(crc >> (8 * k));
+        return out;
+    };
+    const std::string huge = std::string("\x89PNG\r\n\x1a\n", 8) +
+                             chunk("IHDR", std::string("\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 13)) +
+                             chunk("IDAT", "") + chunk("IEND", "");
+    testsupport::Spill(File("huge.png"), huge);
+    const std::string p = "print " + Quote("VDLX Office");
+    ExpectErrors({
+        {p + " --image " + Quote(File("x.png")) + " --test-page",
+         "vdlx: print: --image and --test-page cannot be printed together\n"},
+        {p + " --fit", "vdlx: print: --fit needs --image\n"},
+        {p + " --test-page --fit", "vdlx: print: --fit needs --image\n"},
+        {p + " --image", "vdlx: print: --image needs a PNG file\n"},
+        {p + " --reference", "vdlx: print: --reference needs a file\n"},
+        {p + " --image " + Quote(File("missing.png")),
+         "vdlx: print: cannot read the picture '" + File("missing.png") + "': No such file or directory\n"},
+        {p + " --image " + Quote(File("huge.png")),
+         "vdlx: print: cannot read the picture '" + File("huge.png") +
+             "': a picture of 100000 x 100000 pixels is larger than 268435456 pixels\n"},
+    });
+    testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("not.png")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Has(r.err, "vdlx: print: cannot read the picture '" + File("not.png") + "': ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    testsupport::CliRun none = Vdlx(p + " --pages 0 --test-page --out " + Quote(File("j")) + " --reference " +
+                                    Quote(File("r.png")));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(Has(none.err, "vdlx: print: no page was printed to draw a reference of\n")) << none.err;
+}
+
+TEST_F(PrintDocumentCli, TheTestPageReferenceShowsItsRows) {
+    const std::string ref = File("ref.png");
+    Vdlx("print " + Quote("VDLX Office") + " --test-page" + Envelope() + " --out " + Quote(File("j.vdlx")) + " --reference " + Quote(ref));
+    const Picture pic = Read(ref);
+    ASSERT_GE(pic.width, host::kTestPageMinWidth);
+    // The cell is a tenth of the width or a fourteenth of the length, on a
+    // 32-pixel grid; rows are a cell and a gap of 32 per 128 of it apart.
+    const int u = std::min(pic.width / 10, pic.height / 14) / 32 * 32;
+    const int pitch = u + 32 * std::max(1, u / 128);
+    auto centre = [&](int row, int column) { return pic.At(u + column * u + u / 2, u + row * pitch + u / 2); };
+    const uint32_t bars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(centre(0, i), bars[i]) << "bar " << i;
+    EXPECT_EQ(centre(1, 0), 0xFFFFFFu);
+    EXPECT_EQ(centre(1, 2), 0xB6B6B6u);  // 255 * 5 / 7 = 182.1 -> 182
+    EXPECT_EQ(centre(1, 7), 0x000000u);
+    EXPECT_EQ(pic.At(u / 2, u / 2), 0xFFFFFFu);  // the margin
+    // Raster operations of a cyan brush over yellow | blue, in the band's
+    // middle: BLACKNESS, WHITENESS, DSTINVERT, PATINVERT (left half), the
+    // no-op (right half).
+    const int bandY = u + 4 * pitch + u / 2;
+    EXPECT_EQ(pic.At(u + u / 4, bandY), 0x000000u);
+    EXPECT_EQ(pic.At(2 * u + u / 4, bandY), 0xFFFFFFu);
+    EXPECT_EQ(pic.At(3 * u + u / 4, bandY), 0x0000FFu);
+    EXPECT_EQ(pic.At(4 * u + u / 4, bandY), 0xFF00FFu);
+    EXPECT_EQ(pic.At(7 * u + 3 * u / 4, bandY), 0x0000FFu);
+    EXPECT_EQ(pic.At(7 * u + u / 4, u + 4 * pitch + 2), 0xFFFF00u);  // the ground above the band
+}
+
+TEST_F(PrintDocumentCli, APictureAtItsOwnResolutionIsTheReferencesTopLeftCorner) {
+    const std::string photo = Photo(), ref = File("ref.png");
+    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + Envelope() + " --out " + Quote(File("j.vdlx")) +
+         " --reference " + Quote(ref));
+    const Picture pic = Read(ref), src = Read(photo);
+    ASSERT_GT(pic.width, 160);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {159, 0}, {112, 36}, {80, 100}, {159, 119}})
+        EXPECT_EQ(pic.At(x, y), src.At(x, y)) << x << "," << y;
+    EXPECT_EQ(pic.At(160, 0), 0xFFFFFFu);
+    EXPECT_EQ(pic.At(0, 120), 0xFFFFFFu);
+}
+
+TEST_F(PrintDocumentCli, AFittedPictureFillsThePrintableWidth) {
+    const std::string photo = Photo(), ref = File("ref.png");
+    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + " --fit" + Envelope() + " --out " + Quote(File("j.vdlx")) +
+         " --reference " + Quote(ref));
+    const Picture pic = Read(ref), src = Read(photo);
+    // A 4:3 picture on a portrait envelope: as wide as the page, 3/4 of that high.
+    const int h = (pic.width * 3 + 2) / 4;
+    EXPECT_EQ(pic.At(0, 0), src.At(0, 0));
+    EXPECT_EQ(pic.At(pic.width - 1, h - 1), src.At(159, 119));
+    EXPECT_EQ(pic.At(pic.width / 2, h / 2), src.At(80, 60));
+    EXPECT_EQ(pic.At(pic.width / 2, h), 0xFFFFFFu);
+}
+
+// The differential check. While the driver refuses the drawing entry points
+// (ERROR_NOT_SUPPORTED) there is nothing to compare and the test is skipped.
+TEST_F(PrintDocumentCli, TheTestPagePrintedAgreesWithTheEnginesDrawing) {
+    const std::string job = File("t.vdlx"), ref = File("t-ref.png");
+    if (!PrintBoth("--test-page", job, ref)) GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
+    const Picture reference = Read(ref);
+    ExpectAgree(job, ref, host::TestPage(SIZEL{reference.width, reference.height}));
+}
+
+TEST_F(PrintDocumentCli, APicturePrintedAgreesWithTheEnginesDrawing) {
+    const std::string photo = Photo();
+    for (const char* fit : {"", " --fit"}) {
+        SCOPED_TRACE(fit);
+        const std::string job = File("p.vdlx"), ref = File("p-ref.png");
+        if (!PrintBoth("--image " + Quote(photo) + fit, job, ref))
+            GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
+        const Picture reference = Read(ref);
+        ExpectAgree(job, ref,
+                    host::ImageDocument(Read(photo), SIZEL{reference.width, reference.height}, *fit != '\0'));
+    }
+}
+
+}  // namespace
