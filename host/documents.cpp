@@ -126,7 +126,7 @@ Document TestPage(SIZEL page) {
 
     // Row 3: the six hatch styles, then a 1-bit and a 24-bit pattern.
     const ULONG hatchColors[6] = {0x000000, 0x0000C0, 0xC00000, 0x008000, 0x800080, 0x404040};
-    for (ULONG i = 0; i < vx::engine::kHatchStyles; ++i) {
+    for (ULONG i = 0; i < HS_DDI_MAX; ++i) {
         DocBrush b;
         b.kind = DocBrushKind::Hatch;
         b.hatch = i;

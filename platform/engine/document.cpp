@@ -21,12 +21,12 @@ bool HatchLine(ULONG style, LONG x, LONG y) {
     const bool horizontal = y == kHatchSize / 2, vertical = x == kHatchSize / 2;
     const bool forward = x == y, backward = x + y == kHatchSize - 1;
     switch (style) {
-        case kHatchHorizontal: return horizontal;
-        case kHatchVertical: return vertical;
-        case kHatchForwardDiagonal: return forward;
-        case kHatchBackwardDiagonal: return backward;
-        case kHatchCross: return horizontal || vertical;
-        case kHatchDiagonalCross: return forward || backward;
+        case HS_HORIZONTAL: return horizontal;
+        case HS_VERTICAL: return vertical;
+        case HS_FDIAGONAL: return forward;
+        case HS_BDIAGONAL: return backward;
+        case HS_CROSS: return horizontal || vertical;
+        case HS_DIAGCROSS: return forward || backward;
         default: return false;
     }
 }
@@ -121,7 +121,7 @@ bool BuildObjects(const DocCall& call, SURFOBJ* target, CallObjects& o) {
             spec.pattern = o.pattern->so;
             spec.xlate = o.patternXlate;
             // Not one of the hatch styles: the pattern surface is the brush.
-            spec.hatch = kHatchStyles;
+            spec.hatch = HS_DDI_MAX;
             break;
     }
     if (b.kind != DocBrushKind::None) o.brush = CreateBrush(spec);
@@ -235,7 +235,7 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
         for (const RECTL& r : c.clip)
             if (!Within(r, page.cx, page.cy)) return wrong(i, "clip " + RectText(r) + " off the page");
         const DocBrush& b = c.brush;
-        if (b.kind == DocBrushKind::Hatch && b.hatch >= kHatchStyles) return wrong(i, Fmt("no hatch style %u", b.hatch));
+        if (b.kind == DocBrushKind::Hatch && b.hatch >= HS_DDI_MAX) return wrong(i, Fmt("no hatch style %u", b.hatch));
         if (b.kind == DocBrushKind::Pattern &&
             ((b.patternFormat != BMF_1BPP && b.patternFormat != BMF_24BPP) || b.patternWidth <= 0 ||
              b.patternHeight <= 0 ||

@@ -29,17 +29,6 @@ struct DocImage {
 
 enum class DocBrushKind { None, Solid, Hatch, Pattern };
 
-// The standard hatch styles a hatched brush takes, as the engine numbers them.
-enum DocHatch : ULONG {
-    kHatchHorizontal = 0,
-    kHatchVertical = 1,
-    kHatchForwardDiagonal = 2,   // top left to bottom right
-    kHatchBackwardDiagonal = 3,  // bottom left to top right
-    kHatchCross = 4,
-    kHatchDiagonalCross = 5,
-    kHatchStyles = 6,
-};
-
 struct DocBrush {
     DocBrushKind kind = DocBrushKind::None;
     // Solid: the colour. Hatch: the colour of the lines. 1-bit pattern: the
@@ -47,7 +36,7 @@ struct DocBrush {
     ULONG color = 0x000000;
     // Hatch: the colour between the lines. 1-bit pattern: that of its 1 bits.
     ULONG back = 0xFFFFFF;
-    ULONG hatch = kHatchHorizontal;
+    ULONG hatch = HS_HORIZONTAL;  // HS_HORIZONTAL to HS_DIAGCROSS
     // Pattern: BMF_1BPP (bits 0 and 1) or BMF_24BPP (0xRRGGBB), rows top to
     // bottom, tiled from the page's origin.
     ULONG patternFormat = BMF_1BPP;

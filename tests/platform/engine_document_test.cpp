@@ -87,12 +87,12 @@ TEST_F(EngineDocumentTest, HatchesAreEightPixelTilesFromThePageOrigin) {
         ULONG hatch;
         std::vector<std::pair<LONG, LONG>> lines, gaps;
     } cases[] = {
-        {kHatchHorizontal, {{0, 4}, {7, 4}, {9, 12}}, {{0, 3}, {4, 5}, {9, 11}}},
-        {kHatchVertical, {{4, 0}, {4, 7}, {12, 9}}, {{3, 4}, {5, 4}, {11, 9}}},
-        {kHatchForwardDiagonal, {{0, 0}, {5, 5}, {9, 1}, {8, 8}}, {{1, 0}, {0, 7}}},
-        {kHatchBackwardDiagonal, {{7, 0}, {0, 7}, {12, 3}}, {{0, 0}, {7, 7}}},
-        {kHatchCross, {{4, 0}, {0, 4}, {12, 12}}, {{3, 3}, {5, 5}}},
-        {kHatchDiagonalCross, {{0, 0}, {7, 0}, {3, 4}, {11, 11}}, {{4, 0}, {0, 4}}},
+        {HS_HORIZONTAL, {{0, 4}, {7, 4}, {9, 12}}, {{0, 3}, {4, 5}, {9, 11}}},
+        {HS_VERTICAL, {{4, 0}, {4, 7}, {12, 9}}, {{3, 4}, {5, 4}, {11, 9}}},
+        {HS_FDIAGONAL, {{0, 0}, {5, 5}, {9, 1}, {8, 8}}, {{1, 0}, {0, 7}}},
+        {HS_BDIAGONAL, {{7, 0}, {0, 7}, {12, 3}}, {{0, 0}, {7, 7}}},
+        {HS_CROSS, {{4, 0}, {0, 4}, {12, 12}}, {{3, 3}, {5, 5}}},
+        {HS_DIAGCROSS, {{0, 0}, {7, 0}, {3, 4}, {11, 11}}, {{4, 0}, {0, 4}}},
     };
     for (const Case& c : cases) {
         Document doc;
