@@ -458,7 +458,7 @@ TEST_F(TransferTest, LockedDifferenceRefusesTheWholeRead) {
     EXPECT_EQ(GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Value(sid::dmCopies), 2u);
     // Only whole reads are checked.
-    PutFile("[" + Lang() + "]\r\ndmCopies=4\r\ndmDefaultSource=8\r\n");
+    PutFile(std::string("[").append(Lang()) + "]\r\ndmCopies=4\r\ndmDefaultSource=8\r\n");
     TransferSettingsSection(nullptr, kFile, kSettingsRead | kSettingsLanguage, ctx_);
     EXPECT_EQ(GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Value(sid::dmCopies), 4u);
@@ -797,7 +797,7 @@ TEST_F(TransferTest, NoWriteEverPutsASecretIntoAFile) {
         EXPECT_EQ(text.find("Pw0rd"), std::string::npos) << std::hex << flags;
         EXPECT_EQ(text.find("U4711"), std::string::npos) << std::hex << flags;
         for (uint16_t id : secrets)
-            EXPECT_EQ(("\n" + text).find("\n" + Narrow(GetSettingKeyName(ctx_->settingTable, id)) + "="),
+            EXPECT_EQ(("\n" + text).find(std::string("\n").append(Narrow(GetSettingKeyName(ctx_->settingTable, id))) + "="),
                       std::string::npos)
                 << id << " flags " << std::hex << flags;
     }

@@ -102,7 +102,7 @@ std::string Texts(const PjlVariable* v) {
     std::string s;
     for (int i = 0; i < v->values->count; ++i) {
         const PjlValueEntry& e = v->values->entries[i];
-        s += std::string(e.text) + "=" + std::to_string(e.value) + (e.flags ? "/" + std::to_string(e.flags) : "") + " ";
+        s += std::string(e.text) + "=" + std::to_string(e.value) + (e.flags ? std::string("/").append(std::to_string(e.flags)) : "") + " ";
     }
     return s;
 }
@@ -376,7 +376,7 @@ TEST_F(PjlContext, ChapterLimitsFromTheDataIni) {
     const std::u16string file = GetDataIniPath(ctx_);
     const std::u16string section = GetPrinterSection(ctx_);
     ASSERT_FALSE(file.empty());
-    WriteHostFile(Host(file), "[" + std::string(section.begin(), section.end()) +
+    WriteHostFile(Host(file), std::string("[").append(section.begin(), section.end()) +
                                   "]\r\nChapterMax=7\r\nChapterTrayMax=3\r\n");
     LoadChapterLimits(ctx_);
     EXPECT_EQ(GetSettingValue(ctx_, wdmChapterMax), 7u);
