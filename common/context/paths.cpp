@@ -313,8 +313,6 @@ int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* c
     return Put(buffer, size, Text(dir) + TEXT("\\") + name) != 0;
 }
 
-int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size) { return ReplaceExtension(buffer, path, TEXT("rsq"), size); }
-
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size) {
     if (!buffer || !path || !extension || !path[0] || !size) return 0;
     int extLen = 0;
@@ -449,16 +447,6 @@ int IsFileUpToDate(const WCHAR* first, const WCHAR* second, int timeMode) {
     if (timeMode == 0) return a == b;
     if (timeMode == 1) return b >= a;
     return 0;
-}
-
-int ReadFileBytes(HANDLE file, void* buffer, DWORD count) {
-    DWORD got = 0;
-    return ReadFile(file, buffer, count, &got, nullptr) ? int(got) : -1;
-}
-
-int WriteFileBytes(HANDLE file, const void* buffer, DWORD count) {
-    DWORD put = 0;
-    return WriteFile(file, buffer, count, &put, nullptr) ? int(put) : -1;
 }
 
 int InstallDriverFile(const WCHAR* name, const WCHAR* sourceName, int copyMode, PrinterContext* ctx) {

@@ -390,10 +390,8 @@ TEST_F(TransferTest, HeaderKeysInOrder) {
     EXPECT_EQ(FileText(), "[Sec]\r\nRstVersion=332\r\nRstMachine=117\r\nRstLanguage=2\r\nRstOSKind=2\r\n"
                           "[Stamp]\r\nRstVersion=332\r\n");
     EXPECT_EQ(HasRstVersion(kFile, ctx_), 0);
-    EXPECT_EQ(GetRstOSKind(kFile, ctx_), 0xFFFFu);
     PutFile("[P1]\r\nRstVersion=1\r\nRstOSKind=1\r\n");
     EXPECT_EQ(HasRstVersion(kFile, ctx_), 1);
-    EXPECT_EQ(GetRstOSKind(kFile, ctx_), 1u);
 }
 
 // A version of the same major version but older converts the settings

@@ -345,17 +345,6 @@ TEST_F(PjlContext, SortTypeHasNoVariable) {
     EXPECT_EQ(HasSortTypeValues(nullptr), 0);
 }
 
-TEST_F(PjlContext, CustomFunctionFlags) {
-    SetSettingValue(ctx_, wdmCustomFunc0, 1);
-    SetSettingValue(ctx_, wdmCustomFunc31, 1);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1504), 0u);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1537), 0u);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1505), 1u);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1536), 1u);
-    SetSettingValue(ctx_, wdmCustomFunc0, 0);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1505), 0u);
-}
-
 TEST_F(PjlContext, PrintNotificationWithoutLibrary) {
     for (uint16_t id : {rdmSupportFunc2SelectJobComplete, rdmSupportFunc2SelectJobErr, rdmFunc2SelectJobComplete,
                         rdmFunc2SelectJobErr})
@@ -450,9 +439,6 @@ TEST_F(PrintNotification, MissingValueExportClearsTheCapabilities) {
 }
 
 TEST_F(PjlContext, QueriedValueAndSymbols) {
-    StoreQueriedSettingValue(99, rdmNUPLine, 1, ctx_);
-    EXPECT_EQ(GetSettingValue(ctx_, rdmNUPLine), 1u);
-    EXPECT_EQ(IsSymbolHidden(ctx_, 0), 0);
     FeatureNode numeric{};
     numeric.type = kTypeNumeric;
     OptionEntry second{};

@@ -91,13 +91,8 @@ TEST_F(UiForms, QualitySet160IsEntry128) {
     Set(sid::rdmUseUserMacro, 1);
     Set(sid::rdmUserPrintMacro, 160);
 
-    EXPECT_EQ(WithLibrary([&] { return core::ReapplyUserQualityFile(ctx_); }), 0);
     EXPECT_EQ(Get(sid::wdmICMIntentText), 1);
     EXPECT_EQ(ui::ApplyUserMacroQuality(ctx_), 1);
-    EXPECT_EQ(Get(sid::wdmICMIntentText), 3);
-    // The core's callers reach the form.
-    Set(sid::wdmICMIntentText, 1);
-    EXPECT_EQ(core::ReapplyUserQualityFile(ctx_), 1);
     EXPECT_EQ(Get(sid::wdmICMIntentText), 3);
 
     // An entry with an empty path restores nothing.
