@@ -123,10 +123,6 @@ DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
     return Put(buffer, size, DataDirOf(printer, IsPrinterConnection(printer)));
 }
 
-DWORD GetDataDirForPrinter(WCHAR* buffer, DWORD size, HANDLE printer, int remote) {
-    return Put(buffer, size, DataDirOf(printer, remote != 0));
-}
-
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     const WCHAR* ini = ctx->workArea->dataIniPath;

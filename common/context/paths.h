@@ -12,9 +12,6 @@ DWORD GetDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetDataDirOfPrinterOrSystem(WCHAR* buffer, DWORD size, HANDLE printer);
 DWORD GetDataDirOfContext(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
-// The data directory of a printer already known to be on a server (remote)
-// or local.
-DWORD GetDataDirForPrinter(WCHAR* buffer, DWORD size, HANDLE printer, int remote);
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetUserDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
 int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer);
