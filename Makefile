@@ -1,5 +1,6 @@
 # The two commands of the README, and the sanitizer run of CI.
-#   make demo           configure, build, run the host tool on the sample printer
+#   make demo           configure, build the host tool and the modules, run it on
+#                       the sample printer
 #   make test           configure, build, run every test through CTest: the Linux
 #                       tests (make test-linux), then the Windows ones (make test-windows)
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
@@ -33,7 +34,10 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Builds only what the demo runs: the host tool, which brings the three modules,
+# the stand-in and the sample printer's libraries (no test or benchmark).
+demo: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target vdlx
 	./tools/demo.sh $(BUILD)/bin/vdlx
 
 # The README's test command: both targets, the Linux tests first.

@@ -192,7 +192,6 @@ inline constexpr int kNameTextChars = 261;
 int IsScratchStampPresent(PrinterContext* ctx);
 int HasSpecialCapability40000(PrinterContext* ctx);
 int IsHeaderFooterLockOn(PrinterContext* ctx);
-int IsRestrictedTerminalUser(PrinterContext* ctx);
 int IsUserMacroActive(PrinterContext* ctx);
 int IsTerminalSession(PrinterContext* ctx);
 int IsAlertForValue(PrinterContext* ctx, int16_t setting, uint16_t message, int32_t value, int mode);
@@ -208,7 +207,6 @@ int16_t MapToObjectSetting(int16_t setting, int object);
 int16_t ResolveAdjustSetting(PrinterContext* ctx, int16_t setting);
 
 // Checks of 8-bit texts from records.
-int IsAlphanumeric(const char* text);
 int IsValidPathChars(const char* text, int allowBackslash);
 int IsValidFileName(const char* text);
 int IsValidPathAfterDrive(const char* text);
@@ -216,7 +214,6 @@ const char* FindFileNamePartA(const char* path);
 const char* FindExtensionA(const char* path, int* length);
 int IsValidRpoPath(const char* path);
 int HasByte(const char* text, char byte);
-int IsInRange1To3(int32_t value);
 // 1 when a TrueType family of the screen has exactly this face name (an
 // ANSI text of at most 32 characters; vertical '@' families never match).
 int IsFontInstalled(PrinterContext* ctx, const char* name);

@@ -267,10 +267,6 @@ int IsHeaderFooterLockOn(PrinterContext* ctx) {
     return GetApiLevel() >= 18 && core::IsHeaderFooterLocked(ctx) ? 1 : 0;
 }
 
-int IsRestrictedTerminalUser(PrinterContext* ctx) {
-    return core::GetSettingValue(ctx, rdmTSE) != 0 && core::GetSettingValue(ctx, rdmAdmin) == 0;
-}
-
 int IsUserMacroActive(PrinterContext* ctx) {
     return core::GetSettingValue(ctx, rdmUseUserMacro) != 0 && core::GetSettingValue(ctx, rdmUserPrintMacro) == 160;
 }
@@ -409,15 +405,6 @@ int GetResolutionItemMode(PrinterContext* ctx) {
 
 // ---- texts and files ----------------------------------------------------------------------------
 
-int IsAlphanumeric(const char* text) {
-    if (!text) return 0;
-    for (const char* p = text; *p; ++p) {
-        const char c = *p;
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return 0;
-    }
-    return 1;
-}
-
 int IsValidPathChars(const char* text, int allowBackslash) {
     if (!text) return 0;
     for (const char* p = text; *p; ++p) {
@@ -477,8 +464,6 @@ int HasByte(const char* text, char byte) {
     }
     return 0;
 }
-
-int IsInRange1To3(int32_t value) { return value >= 1 && value <= 3 ? 1 : 0; }
 
 namespace {
 

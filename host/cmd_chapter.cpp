@@ -122,7 +122,7 @@ int List(const host::Args& args) {
         if (r->kind == core::kChapterKindRange) {
             WCHAR range[core::kChapterRangeChars] = {};
             for (int k = 0; k + 1 < core::kChapterRangeChars && r->range[k]; ++k) range[k] = r->range[k];
-            line += " " + host::Narrow(range);
+            line.append(" ").append(host::Narrow(range));
         }
         if (r->kind != core::kChapterKindBreak)
             line += ", tray " + std::to_string(r->tray) + ", print " + (r->print < 3 ? kPrints[r->print] : "?");

@@ -163,10 +163,16 @@ void PrintJson(const std::string& file, const ModelCompileState& s, const std::s
 }
 
 int RunModel(const host::Args& args) {
-    std::vector<std::string> words = args.Positional();
-    if (words.size() == 2 && words[0] == "compile") return host::RunModelCompile(words[1]);
+    std::vector<std::string> words = args.Positional({"--out"});
+    if (words.size() == 2 && words[0] == "compile") {
+        if (args.Has("--out") && args.Option("--out").empty()) {
+            std::fprintf(stderr, "vdlx: model compile: --out needs a file\n");
+            return 2;
+        }
+        return host::RunModelCompile(words[1], args.Option("--out"));
+    }
     if (words.size() != 2 || words[0] != "check") {
-        std::fprintf(stderr, "usage: vdlx model check FILE [--json] | vdlx model compile FILE\n");
+        std::fprintf(stderr, "usage: vdlx model check FILE [--json] | vdlx model compile FILE [--out CACHE]\n");
         return 2;
     }
     const std::string& file = words[1];
@@ -198,9 +204,10 @@ VDLX_COMMAND("model", "compile a model description and list what it holds",
              "  statement or no FileVersion, 2 file not readable.\n"
              "  The last line (--json: cacheStatus) says whether the driver would use\n"
              "  the cache file beside FILE.\n"
-             "vdlx model compile FILE\n"
-             "  Writes the compiled image of FILE as its cache file beside it and prints\n"
-             "  its size and the time taken. Exit status: 0 written, 1 not compiled (a\n"
-             "  text with no statement is no model description) or not written, 2 file\n"
-             "  not readable.\n",
+             "vdlx model compile FILE [--out CACHE]\n"
+             "  Writes the compiled image of FILE as its cache file beside it (the name\n"
+             "  the driver looks for), or to CACHE, and prints its size and the time\n"
+             "  taken. Exit status: 0 written, 1 not compiled (a text with no statement\n"
+             "  is no model description) or not written, 2 file not readable or --out\n"
+             "  without a file.\n",
              RunModel);

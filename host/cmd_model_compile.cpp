@@ -1,6 +1,7 @@
-// vdlx model compile FILE: compiles a model description into its image and
-// writes the cache file beside it (the name the loader looks for), then prints
-// the cache file's size and the time the compile and layout took. Also the
+// vdlx model compile FILE [--out CACHE]: compiles a model description into its
+// image and writes the cache file beside it (the name the loader looks for) or
+// to CACHE, then prints the cache file's size and the time the compile and
+// layout took. Also the
 // reading of the model file and the "current cache file" line of vdlx model
 // check.
 #include <chrono>
@@ -51,10 +52,10 @@ int ReadModelFile(const std::string& file, std::string* text) {
 
 // 0 written, 1 not compiled (no statement taken) or not written, 2 file not
 // readable.
-int RunModelCompile(const std::string& file) {
+int RunModelCompile(const std::string& file, const std::string& out) {
     std::string text;
     if (int rc = ReadModelFile(file, &text)) return rc;
-    const std::string cache = CacheNameOf(file);
+    const std::string cache = out.empty() ? CacheNameOf(file) : out;
     if (cache.empty()) {
         // A name that fits is refused only when it is the cache file's own name.
         if (Widen(file).size() + 5 <= core::kBcsNameChars)

@@ -21,7 +21,7 @@ std::string ShownValue(core::PrinterContext* ctx, const core::SettingDescriptor*
     if (core::IsTextType(code)) {
         std::u16string buffer(core::SettingSizeOf(d->typeWord) + 1, u'\0');
         if (!core::GetSettingText(ctx, d, reinterpret_cast<WCHAR*>(buffer.data()))) return "\"\"";
-        return "\"" + Narrow(reinterpret_cast<const WCHAR*>(buffer.c_str())) + "\"";
+        return std::string("\"").append(Narrow(reinterpret_cast<const WCHAR*>(buffer.c_str()))).append("\"");
     }
     const uint32_t v = uint32_t(core::ReadSettingValue(ctx, d));
     if (code == core::kTypeS8 || code == core::kTypeS16) return std::to_string(int32_t(v));

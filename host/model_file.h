@@ -13,8 +13,9 @@ int ReadModelFile(const std::string& file, std::string* text);
 // encoding, another format, a file cut off): it is no model description, and
 // both commands treat it as a model error.
 extern const char kNotAModelDescription[];
-// vdlx model compile FILE; its exit status.
-int RunModelCompile(const std::string& file);
+// vdlx model compile FILE [--out CACHE]: the cache file written to CACHE, or
+// beside FILE when CACHE is empty; its exit status.
+int RunModelCompile(const std::string& file, const std::string& out);
 // "current cache file: NAME" when the driver would use the cache file beside
 // FILE (whose text is given), otherwise "no current cache file (NAME)".
 std::string CacheStatusLine(const std::string& file, const std::string& text);

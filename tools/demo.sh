@@ -1,64 +1,59 @@
 #!/usr/bin/env bash
-# The demo run by 'make demo': a fresh machine directory, the sample printer
-# installed with the VDLX driver and the sample model description, then the
-# printer, its driver and its data shown. Usage: tools/demo.sh PATH/TO/vdlx
+# The demo run by 'make demo': a fresh machine directory with the sample printer
+# installed (the VDLX driver and the sample model description), then in one
+# screen what the driver does with it: the printer, what it can do, its device
+# mode, and a page printed through the rendering module, read back from the job
+# stream. The long listings are printed as commands to run.
+# Usage: tools/demo.sh PATH/TO/vdlx   (VDLX_DEMO_MACHINE names the machine
+# directory; by default demo-machine beside the tool's bin folder, in the build)
 set -euo pipefail
 
 vdlx="${1:?usage: $0 PATH/TO/vdlx}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 model="$here/fixtures/models/VDLXOF1.VDL"
-machine="${VDLX_DEMO_MACHINE:-$here/demo-machine}"
+machine="${VDLX_DEMO_MACHINE:-$(dirname "$(dirname "$vdlx")")/demo-machine}"
 printer="VDLX Office"
+run() { "$vdlx" --machine "$machine" "$@"; }
+say() { printf '== %s\n' "$*"; }
 
-say() { printf '\n== %s\n' "$*"; }
-
-say "Creating a fresh machine directory in $machine"
+say "A fresh machine directory, the sample printer installed"
 rm -rf "$machine"
-"$vdlx" --machine "$machine" machine init
+run machine init
+run printer add "$printer" --model "$model"
 
-say "Adding the sample printer \"$printer\" with the model description $(basename "$model")"
-"$vdlx" --machine "$machine" printer add "$printer" --model "$model"
+say "The printer and its driver, as the spooler holds them"
+run printer show "$printer" | grep -E '^(printer|driver) |^  (driver path|config file|data file|dependent) '
 
-say "The printers of the machine"
-"$vdlx" --machine "$machine" printer list
+say "What it can do, as applications ask it (capability queries)"
+names() { run caps "$printer" "$1" | sed -n 's/^  \[[0-9]*\] name "\(.*\)"$/\1/p' | paste -sd, - | sed 's/,/, /g'; }
+echo "paper sources  $(names DC_BINNAMES)"
+echo "papers         $(names DC_PAPERNAMES)"
+echo "resolutions    $(run caps "$printer" DC_ENUMRESOLUTIONS | sed -n 's/^  \[[0-9]*\] x \([0-9]*\)  y \([0-9]*\)$/\1x\2 dpi/p' | paste -sd, - | sed 's/,/, /g')"
+echo "copies         1 to $(run caps "$printer" MAX_COPIES | awk '$1 == "MAX_COPIES" {print $2}')"
 
-say "The printer, its driver and the driver's files"
-"$vdlx" --machine "$machine" printer show "$printer"
+say "Its device mode: the model's defaults an application starts from"
+run devmode show "$printer" |
+    grep -E '^device mode|^  dm(PaperSize|Orientation|Copies|DefaultSource|PrintQuality|Color|Duplex|MediaType) '
 
-say "The printer's data values (the driver writes them when it first initialises the printer)"
-"$vdlx" --machine "$machine" printer data "$printer"
+say "A two-page job through the rendering module (Corvel), then its first page in the job stream"
+run print "$printer" --pages 2 --doc Demo --out "$machine/demo.vdlx" | grep -E '^(job stream|job:) '
+"$vdlx" stream dump "$machine/demo.vdlx" --records |
+    awk 'NR == 1 || /page-start/ {on = 1} on {print} /page-end/ {getline; print; exit} NR == 1 {on = 0}'
 
-say "Where a context of the printer finds its files"
-"$vdlx" --machine "$machine" printer paths "$printer"
-
-say "The model description as the driver compiles it (first lines)"
-"$vdlx" model check "$model" | sed -n 1,12p
-
-say "One of the driver's ~2000 numbered settings: the paper size of the device mode"
-"$vdlx" setting show dmPaperSize | sed -n 1,14p
-
-say "The printer's device mode: public fields, private header, settings other than the defaults (first lines)"
-"$vdlx" --machine "$machine" devmode show "$printer" | sed -n 1,20p
-
-say "What the printer can do, as applications ask it (first lines of the capability queries)"
-"$vdlx" --machine "$machine" caps "$printer" | sed -n 1,16p
-
-say "A user's settings saved into a settings file with three copies, then loaded back"
-"$vdlx" --machine "$machine" settings save "$printer" 'C:\Users\user\three-copies.rst' --set dmCopies=3
-"$vdlx" --machine "$machine" settings load "$printer" 'C:\Users\user\three-copies.rst'
-
-say "The administrator locks of the printer"
-"$vdlx" --machine "$machine" lock show "$printer"
-
-say "The status items of the application interface, as a program using Vimbar.dll reads them"
-"$vdlx" --machine "$machine" api status "$printer"
-
-say "A preset saved with two copies, then the printer's preset list"
-"$vdlx" --machine "$machine" preset save "$printer" "Two copies" --set dmCopies=2
-"$vdlx" --machine "$machine" preset list "$printer"
-
-say "A two-page job printed through the rendering module, then its job stream read back"
-"$vdlx" --machine "$machine" print "$printer" --pages 2 --doc Demo --out "$machine/demo.vdlx"
-"$vdlx" stream dump "$machine/demo.vdlx" | sed -n 1,40p
-
-say "Done: the machine directory stays in $machine for a look around"
+say "More: the long listings are a command away"
+rel() {  # a path under the current folder relative to it, another as it is
+    local full
+    full="$(realpath -m "$1")"
+    case "$full" in "$PWD"/*) echo "${full#"$PWD"/}" ;; *) echo "$full" ;; esac
+}
+v="$(rel "$vdlx")"
+m="$v --machine $(rel "$machine")"
+more() { printf '%-32s %s\n' "$1" "$2"; }
+more "every capability answer" "$m caps \"$printer\""
+more "the whole device mode" "$m devmode show \"$printer\""
+more "where a context finds its files" "$m printer paths \"$printer\""
+more "Vimbar's application interface" "$m api status \"$printer\""
+more "every printer-option command" "$m pjl \"$printer\" --options"
+more "the whole job stream" "$v stream dump $(rel "$machine")/demo.vdlx --records"
+more "the model as the driver compiles" "$v model check $(rel "$model")"
+more "every command" "$v --help"

@@ -49,23 +49,8 @@ static_assert(kTrayTable[kTrayRows - 1].setting == 10103 && kTrayTable[kTrayRows
 
 constexpr NupRow kNupTable[] = {{0, 1}, {1, 2}, {2, 4}, {3, 9}, {4, 16}};
 
-// Switch 1 of the eight is on.
-constexpr int kFeatureSwitches[8] = {1, 0, 0, 0, 0, 0, 0, 0};
-int g_featureSwitch = 0;  // nothing sets it
-
 constexpr size_t kClientNameBytes = 520;
 constexpr int kClassNameChars = 48;
-
-// One byte of a private setting inside a caller's device mode, within the
-// bytes it claims.
-int DevmodeByte(const BYTE* devmode, uint16_t settingId) {
-    if (!devmode) return 0;
-    const size_t size = size_t(core::ReadLe16(devmode + core::dmo::Size)) + core::ReadLe16(devmode + core::dmo::DriverExtra);
-    const core::StaticSettingDescriptor* d = core::FindStaticSetting(settingId);
-    if (!d) return 0;
-    const BYTE* at = core::GetSettingAddress(const_cast<BYTE*>(devmode), size, d);
-    return at ? int(*at) : 0;
-}
 
 int ContextByte(PrinterContext* ctx, uint16_t settingId) { return int(uint8_t(core::GetSettingValue(ctx, settingId))); }
 
@@ -89,12 +74,6 @@ bool HasClientName(HANDLE printer) {
            name[0] != 0;
 }
 
-BOOL ExtendedVersion(OSVERSIONINFOEXW* info) {
-    std::memset(info, 0, sizeof *info);
-    info->dwOSVersionInfoSize = sizeof *info;
-    return GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(info));
-}
-
 }  // namespace
 
 const WCHAR* GetHelpTopicPath(uint16_t helpId) {
@@ -112,12 +91,6 @@ const FinisherTrayCodeRow* FindActiveStatusCode(PrinterContext* ctx) {
     return r;
 }
 
-int IsStatusCodeValue(uint16_t code, WCHAR mode) {
-    for (const FinisherTrayCodeRow* r = kTrayTable.data(); r->setting != 0xFFFF; ++r)
-        if ((mode == TEXT(' ') ? r->second : r->first) == code) return 1;
-    return 0;
-}
-
 const NupRow* GetNupTable(int* count) {
     if (count) *count = int(sizeof kNupTable / sizeof kNupTable[0]);
     return kNupTable;
@@ -127,22 +100,7 @@ int IsSettingsPage(uint16_t pageId) {
     return pageId == core::pid::kDialogStatus || pageId == core::pid::kDialogVersion ? 0 : 1;
 }
 
-int IsFeatureSwitchOn() { return g_featureSwitch; }
-
-int IsFeatureSwitchSet(int n) { return n >= 1 && n <= 8 ? kFeatureSwitches[n - 1] : 0; }
-
-int GetPrintLogSetting(PrinterContext* ctx) { return ContextByte(ctx, sid::rdmPrintLog); }
 int GetBiDirectSetting(PrinterContext* ctx) { return ContextByte(ctx, sid::rdmBiDirect); }
-int GetNoPermissionSetting(PrinterContext* ctx) { return ContextByte(ctx, sid::rdmNoPermission); }
-int GetPresentUIModeSetting(PrinterContext* ctx) { return ContextByte(ctx, sid::rdmPresentUIMode); }
-int GetUserCodeGetSetting(PrinterContext* ctx) { return ContextByte(ctx, sid::rdmUserCodeGet); }
-
-int GetMachineTypeBits(const BYTE* devmode) { return DevmodeByte(devmode, sid::rdmMachineTypeColor); }
-int GetNupPostKind(const BYTE* devmode) { return DevmodeByte(devmode, sid::rdmNUPPOSTKind); }
-int16_t GetStateValue23(const BYTE* devmode) {
-    return devmode ? int16_t(core::ReadLe16(devmode + core::dmo::Color)) : int16_t(0);
-}
-const BYTE* GetDevmodeDriverExtra(const BYTE* devmode) { return devmode ? devmode + core::kDevmodeSize401 : nullptr; }
 
 int IsShellProcess() {
     auto* own = static_cast<WCHAR*>(core::AllocZeroed(sizeof(WCHAR) * (MAX_PATH + 1)));
@@ -158,10 +116,7 @@ int IsShellProcess() {
     return is;
 }
 
-int IsLocalPrinterHandle(HANDLE printer) { return core::IsRemotePrinterHandle(printer) ? 0 : 1; }
-
-int IsRemotePrinterInfo(const PRINTER_INFO_2W* info) { return info && info->pServerName ? 1 : 0; }
-int HasServerName(const PRINTER_INFO_2W* info) { return IsRemotePrinterInfo(info); }
+int HasServerName(const PRINTER_INFO_2W* info) { return info && info->pServerName ? 1 : 0; }
 
 int IsClientPrinter(HANDLE printer, const PRINTER_INFO_2W* info) {
     if (!info || HasServerName(info) || HasClientName(printer) || IsServerType17(printer)) return 0;
@@ -178,22 +133,6 @@ int IsVistaOrLater() {
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     return core::GetOsVersion(&info) && info.dwMajorVersion > 5 ? 1 : 0;
-}
-
-int IsWin2000BeforeSp4() {
-    OSVERSIONINFOEXW info;
-    return ExtendedVersion(&info) && info.dwMajorVersion == 5 && info.dwMinorVersion == 0 &&
-                   info.wServicePackMajor < 4
-               ? 1
-               : 0;
-}
-
-int IsWin2000Sp4() {
-    OSVERSIONINFOEXW info;
-    return ExtendedVersion(&info) && info.dwMajorVersion == 5 && info.dwMinorVersion == 0 &&
-                   info.wServicePackMajor == 4
-               ? 1
-               : 0;
 }
 
 int GetAdminChange(HANDLE printer, DWORD* out) {

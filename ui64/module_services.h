@@ -30,9 +30,6 @@ struct FinisherTrayCodeRow {
 const FinisherTrayCodeRow* GetFinisherTrayCodeTable();
 // The first row whose finisher setting is set; the end row (codes 0) when none.
 const FinisherTrayCodeRow* FindActiveStatusCode(core::PrinterContext* ctx);
-// 1 when the code is a second value of some row (mode character blank) or a
-// first value (any other mode character).
-int IsStatusCodeValue(uint16_t code, WCHAR mode);
 
 // ---- N-up ------------------------------------------------------------------------
 struct NupRow {
@@ -42,42 +39,22 @@ struct NupRow {
 // The five rows; count (optional) receives 5.
 const NupRow* GetNupTable(int* count);
 
-// ---- pages and switches --------------------------------------------------------------
+// ---- pages -----------------------------------------------------------------------
 // 0 for the status and version pages, 1 for every other page.
 int IsSettingsPage(uint16_t pageId);
-// The module-wide switch: nothing sets it.
-int IsFeatureSwitchOn();
-// Switches 1-8 (only 1 is on); 0 outside.
-int IsFeatureSwitchSet(int n);
 
 // ---- device-mode bytes ---------------------------------------------------------------
-int GetPrintLogSetting(core::PrinterContext* ctx);
 int GetBiDirectSetting(core::PrinterContext* ctx);
-int GetNoPermissionSetting(core::PrinterContext* ctx);
-int GetPresentUIModeSetting(core::PrinterContext* ctx);
-int GetUserCodeGetSetting(core::PrinterContext* ctx);
-// From a device mode of this driver (its dmSize + dmDriverExtra bytes); 0
-// when the byte lies outside it.
-int GetMachineTypeBits(const BYTE* devmode);
-int GetNupPostKind(const BYTE* devmode);
-// dmColor of the public part.
-int16_t GetStateValue23(const BYTE* devmode);
-// The private part, 220 bytes after the start.
-const BYTE* GetDevmodeDriverExtra(const BYTE* devmode);
 
 // ---- process, printer and system tests ---------------------------------------------------
 // The process is the Windows shell (explorer.exe of the Windows directory).
 int IsShellProcess();
-int IsLocalPrinterHandle(HANDLE printer);
-int IsRemotePrinterInfo(const PRINTER_INFO_2W* info);
 int HasServerName(const PRINTER_INFO_2W* info);
 // 0 for a connection, a printer with "ClientName" data or a print server of
 // type 17; else 1 when "VDLXPrinterName" is missing or names another printer
 // (a renamed or copied printer), 0 when it names this one.
 int IsClientPrinter(HANDLE printer, const PRINTER_INFO_2W* info);
 int IsVistaOrLater();
-int IsWin2000BeforeSp4();
-int IsWin2000Sp4();
 // "AdminChange" (REG_DWORD) into out; 1 when read and nonzero.
 int GetAdminChange(HANDLE printer, DWORD* out);
 

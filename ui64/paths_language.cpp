@@ -62,38 +62,6 @@ WCHAR* GetPrinterNameFromInfo(HANDLE printer, WCHAR* buffer, DWORD size, const P
     return buffer;
 }
 
-WCHAR* GetDriverNameOfPrinter(HANDLE printer, WCHAR* buffer) {
-    if (!buffer) return buffer;
-    buffer[0] = 0;
-    BYTE* block = core::GetPrinterInfo(printer, 2);
-    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(block);
-    if (info && info->pDriverName) lstrcpynW(buffer, info->pDriverName, MAX_PATH);
-    core::FreeMemory(block);
-    if (!buffer[0]) {
-        const WCHAR* fallback = core::DefaultText(nullptr, core::kDefFallbackDriverName);
-        lstrcpynW(buffer, fallback ? fallback : TEXT(""), MAX_PATH);
-    }
-    return buffer;
-}
-
-BOOL GetDataIniPathOfPrinterInfo(WCHAR* buffer, DWORD size, int mode, HANDLE printer, const PRINTER_INFO_2W* info) {
-    if (!buffer || !size) return FALSE;
-    WCHAR dir[MAX_PATH + 1] = {};
-    const DWORD n = mode == 1 ? core::GetUserDataDirOfPrinter(dir, MAX_PATH, printer)
-                              : core::GetDataDirForPrinter(dir, MAX_PATH, printer,
-                                                           info ? info->pServerName != nullptr
-                                                                : core::IsPrinterConnection(printer));
-    if (!n) return FALSE;
-    const WCHAR* name = core::DefaultText(nullptr, core::kDefDataIniName);
-    WCHAR withSlash[MAX_PATH + 2];
-    if (!Join(withSlash, MAX_PATH + 2, dir, TEXT("\\"))) return FALSE;
-    return Join(buffer, int(size), withSlash, name ? name : TEXT("")) ? TRUE : FALSE;
-}
-
-WCHAR* GetDriverIniPathOfPrinter(HANDLE printer, WCHAR* buffer) {
-    return DriverIniPathFromName(printer, buffer, core::DefaultText(nullptr, core::kDefDriverIniName));
-}
-
 WCHAR* DriverIniPathFromName(HANDLE printer, WCHAR* buffer, const WCHAR* name) {
     if (!buffer) return buffer;
     if (!name) name = TEXT("");
@@ -114,14 +82,6 @@ const WCHAR* GetInstallerIniPath(PrinterContext* ctx) {
     const WCHAR* name = core::DefaultText(ctx, core::kDefInstallerIniName);
     if (!dir || !Join(out, kPathChars, dir, name ? name : TEXT(""))) out[0] = 0;
     return out;
-}
-
-WCHAR* BuildDriverDirFilePathOfPrinter(HANDLE printer, WCHAR* buffer, const WCHAR* fileName) {
-    if (!buffer || !fileName) return buffer;
-    WCHAR dir[MAX_PATH + 1] = {};
-    core::GetDriverDirectoryOfPrinter(printer, dir);
-    if (!Join(buffer, MAX_PATH, dir, fileName)) buffer[0] = 0;
-    return buffer;
 }
 
 const WCHAR* GetHelpFilePath(PrinterContext* ctx) {
@@ -179,12 +139,6 @@ const WCHAR* GetHelpLanguageCode(PrinterContext* ctx) {
     return core::LanguageCodeOfFileName(name);
 }
 
-const WCHAR* GetHelpFileLanguageCodeOfPrinter(HANDLE printer) {
-    WCHAR name[kPathChars + 1];
-    if (!GetHelpFileNameData(name, sizeof name, printer) || !name[0]) return TEXT("us");
-    return core::LanguageCodeOfFileName(name);
-}
-
 const WCHAR* GetLanguageFileName(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return nullptr;
     const WCHAR* code =
@@ -206,7 +160,5 @@ int FindLanguageByLangIds(int primary, int sublanguage) {
     }
     return 0xFFFF;
 }
-
-int GetLanguageWinIds(int languageId) { return core::GetLanguageLangIds(languageId, nullptr); }
 
 }  // namespace ui

@@ -15,23 +15,11 @@ namespace ui {
 // unchanged when the name does not fit or cannot be read.
 WCHAR* GetPrinterNameOfPrinter(HANDLE printer, WCHAR* buffer, DWORD size);
 WCHAR* GetPrinterNameFromInfo(HANDLE printer, WCHAR* buffer, DWORD size, const PRINTER_INFO_2W* info);
-// pDriverName, or the module's default driver name when it is empty; buffer
-// of MAX_PATH characters.
-WCHAR* GetDriverNameOfPrinter(HANDLE printer, WCHAR* buffer);
-// Mode 1: the per-user data directory of the printer; other modes: the data
-// directory the printer information names. Then "\" and the data ini's
-// name. FALSE when the directory cannot be named.
-BOOL GetDataIniPathOfPrinterInfo(WCHAR* buffer, DWORD size, int mode, HANDLE printer, const PRINTER_INFO_2W* info);
-// The driver ini's name unchanged when absolute, else the printer's driver
-// directory and the name; buffer of MAX_PATH characters.
-WCHAR* GetDriverIniPathOfPrinter(HANDLE printer, WCHAR* buffer);
 // The same rule for a given name.
 WCHAR* DriverIniPathFromName(HANDLE printer, WCHAR* buffer, const WCHAR* name);
 // The context's driver directory and the installer ini's name (kept in the
 // work area).
 const WCHAR* GetInstallerIniPath(core::PrinterContext* ctx);
-// The printer's driver directory and the file name; buffer of MAX_PATH.
-WCHAR* BuildDriverDirFilePathOfPrinter(HANDLE printer, WCHAR* buffer, const WCHAR* fileName);
 // The help file: the driver directory and "HelpFileName", else the localized
 // resource library's path ending in "chm" (HTML help) or "hlp".
 const WCHAR* GetHelpFilePath(core::PrinterContext* ctx);
@@ -45,15 +33,11 @@ const WCHAR* GetLanguageFileVariant(core::PrinterContext* ctx);
 // help file) and code ("us").
 int GetHelpLanguage(core::PrinterContext* ctx);
 const WCHAR* GetHelpLanguageCode(core::PrinterContext* ctx);
-// The language code of the printer data "HelpFileName" ("us" when missing).
-const WCHAR* GetHelpFileLanguageCodeOfPrinter(HANDLE printer);
 // The language section of a new context: open mode 1 takes the driver's help
 // file, every other mode the printer data. Returns the work-area buffer.
 const WCHAR* GetLanguageFileName(core::PrinterContext* ctx);
 // The language id of the user's locale (0xFFFF when no row matches).
 int GetUserLocaleLanguageId();
 int FindLanguageByLangIds(int primary, int sublanguage);
-// The Windows primary language of a language id (0 when unknown).
-int GetLanguageWinIds(int languageId);
 
 }  // namespace ui

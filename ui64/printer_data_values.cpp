@@ -245,15 +245,6 @@ BOOL GetHelpFileNameData(WCHAR* buffer, DWORD size, HANDLE printer) {
                : FALSE;
 }
 
-BOOL GetLockInfoBits(HANDLE printer, BYTE* out, uint16_t settingId) {
-    if (!out) return FALSE;
-    const WCHAR* name = settingId == 10418 ? TEXT("rdmLock000InfoBit")
-                        : settingId == 10426 ? TEXT("rdmLock001InfoBit")
-                                             : nullptr;
-    if (!name) return FALSE;
-    return core::ReadPrinterDataValue(printer, out, 1, name) ? TRUE : FALSE;
-}
-
 BOOL SaveAdminLocks(HANDLE printer, PrinterContext* ctx) {
     if (!ctx) return FALSE;
     for (const LockGroup& group : kLockGroups) {
@@ -271,18 +262,6 @@ BOOL SaveAdminLocks(HANDLE printer, PrinterContext* ctx) {
     return TRUE;
 }
 
-BOOL WriteCapabilityData(HANDLE printer, DWORD value) {
-    BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-    return core::WritePrinterDataTyped(printer, bytes, sizeof bytes, REG_DWORD, TEXT("ZCapability")) ? TRUE : FALSE;
-}
-
-BOOL WritePrinterDataText(HANDLE printer, const WCHAR* text, DWORD byteCount, const WCHAR* valueName) {
-    if (!printer || !text || !byteCount || !valueName) return FALSE;
-    return core::WritePrinterDataTyped(printer, reinterpret_cast<const BYTE*>(text), byteCount, REG_SZ, valueName)
-               ? TRUE
-               : FALSE;
-}
-
 BOOL WriteDriverRegistry(const WCHAR* valueName, const WCHAR* data, DWORD byteCount) {
     if (!valueName || !data) return FALSE;
     HKEY key = nullptr;
@@ -298,13 +277,6 @@ BOOL HasStoredDevmode(HANDLE printer) {
     const BOOL has = info && info->pDevMode ? TRUE : FALSE;
     core::FreeMemory(block);
     return has;
-}
-
-BOOL IsSaveDeviceSetupOn(PrinterContext* ctx) {
-    (void)ctx;
-    BYTE value[64] = {};
-    if (!core::ReadHklmValue(kCustomSetupKey, TEXT("SaveDeviceSetup"), value, sizeof value)) return FALSE;
-    return (value[0] | value[1] << 8) == 1 ? TRUE : FALSE;
 }
 
 BOOL ReadSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {

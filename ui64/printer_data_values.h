@@ -33,22 +33,13 @@ BOOL WriteHelpFileNameData(core::PrinterContext* ctx);
 BOOL WriteLogFileNameData(int write, core::PrinterContext* ctx);
 // "HelpFileName" into the buffer (size in bytes).
 BOOL GetHelpFileNameData(WCHAR* buffer, DWORD size, HANDLE printer);
-// One lock byte: setting 10418 "rdmLock000InfoBit", 10426 "rdmLock001InfoBit".
-BOOL GetLockInfoBits(HANDLE printer, BYTE* out, uint16_t settingId);
 // The values of every set administrator lock, in table order; FALSE at the
 // first failed write.
 BOOL SaveAdminLocks(HANDLE printer, core::PrinterContext* ctx);
-// "ZCapability" as REG_DWORD.
-BOOL WriteCapabilityData(HANDLE printer, DWORD value);
-// A REG_SZ value of byteCount bytes.
-BOOL WritePrinterDataText(HANDLE printer, const WCHAR* text, DWORD byteCount, const WCHAR* valueName);
 // A REG_SZ value under HKLM "SOFTWARE\KAVRO\VdlxDrv".
 BOOL WriteDriverRegistry(const WCHAR* valueName, const WCHAR* data, DWORD byteCount);
 // The printer has a stored default device mode.
 BOOL HasStoredDevmode(HANDLE printer);
-// HKLM "Software\KAVRO\VdlxDrvCustomSetup" "SaveDeviceSetup": its first 16
-// bits equal 1 (a missing value is off).
-BOOL IsSaveDeviceSetupOn(core::PrinterContext* ctx);
 // One setting read from / written to the printer data under the setting's own
 // name instead of its value name; FALSE when the setting has no name.
 BOOL ReadSettingUnderOwnName(HANDLE printer, core::PrinterContext* ctx, uint16_t settingId);

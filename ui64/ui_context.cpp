@@ -81,6 +81,5 @@ void DestroyContextCore(core::PrinterContext* ctx, uint16_t mode) {
     if (ctx) core::ReleaseContext(ctx, mode);
 }
 void DestroyContext(core::PrinterContext* ctx) { DestroyContextCore(ctx, 0); }
-void DestroyContextMode(core::PrinterContext* ctx, uint16_t mode) { DestroyContextCore(ctx, mode); }
 
 }  // namespace ui

@@ -31,7 +31,6 @@ core::PrinterContext* CreateContextWithDevmode(HANDLE printer, HANDLE secondHand
 // its feature-module list (the destroy step of the module's forms).
 void DestroyContextCore(core::PrinterContext* ctx, uint16_t mode);
 void DestroyContext(core::PrinterContext* ctx);
-void DestroyContextMode(core::PrinterContext* ctx, uint16_t mode);
 
 // The module-wide machine-initialisation flag (set around a printer's
 // first-use initialisation).

@@ -137,11 +137,6 @@ int IsWindows9x() {
     return GetOsVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
 }
 
-int IsWindows98OrMe() {
-    OSVERSIONINFOW info;
-    return GetOsVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && info.dwMinorVersion != 0;
-}
-
 int IsServer52OrLater() {
     OSVERSIONINFOW info;
     if (!GetOsVersion(&info)) return 0;

@@ -26,7 +26,6 @@ unsigned DriverInfoReadCount();
 BOOL GetOsVersion(OSVERSIONINFOW* info);
 int IsWindows2000OrLater();
 int IsWindows9x();
-int IsWindows98OrMe();
 int IsServer52OrLater();
 
 int IsTerminalServer(HANDLE printer);

@@ -178,7 +178,6 @@ int IsUserCodeSwitchOn() { return g_userCodeSwitch ? g_userCodeSwitch() : Return
 const LanguageEntry* GetLanguageTable() { return kLanguages; }
 const ResolutionEntry* GetResolutionTable() { return kResolutions; }
 const CustomMediaEntry* GetCustomMediaTable() { return kCustomMedia.data(); }
-const ReapplyAction* GetReapplyActionMap() { return kReapplyMap.data(); }
 int GetReapplyActionCount() { return kReapplyCount; }
 
 int16_t FindReapplySetting(int16_t action) {
@@ -188,25 +187,12 @@ int16_t FindReapplySetting(int16_t action) {
 }
 
 const BaseCommandList* GetRequiredBaseCommands() { return &kBaseCommands; }
-const CommandKeyMap* GetCommandKeyMap() { return &kCommandKeys; }
-
-const char* GetWatermarkVariableName(int index) {
-    switch (index) {
-        case 0: return "WMKORDER";
-        case 1: return "PAPER";
-        default: return nullptr;
-    }
-}
 
 const AdjustRangeEntry* GetAdjustRangeTable() { return kAdjustRanges; }
 const OptionCodeEntry* GetOptionCodeMap(int /*modelClass*/) { return kOptionCodes; }
 const FreeSizeRangeEntry* GetFreeSizeRangeTable() { return kFreeSizeRanges; }
 const ModelFreeSizeRanges* GetModelFreeSizeRangeTables() { return kModelRanges; }
 const TraySubstitute* GetTraySubstituteMap() { return kTraySubstitutes; }
-
-const char* GetOtherParameterString(uint32_t driverType) {
-    return (driverType & 0xFF) == 0 ? "e7038d0007d02560" : "e702890007d01360";
-}
 
 int DevmodePublicSize() { return kDevmodePublicSize; }
 int DevmodePrivateSize() { return kDevmodePrivateSize; }
@@ -216,12 +202,8 @@ int DevmodeExtra2Size() { return kDevmodeExtra2Size; }
 int DevmodeWorkSize() { return kDevmodeWorkSize; }
 
 BYTE* GetContextDevmode(const PrinterContext* ctx) { return ctx ? ctx->devmode : nullptr; }
-BYTE* GetPrivateDevmodePointer(BYTE* buffer) { return AreaAt(buffer, 68); }
-BYTE* GetContextPrivateDevmode(const PrinterContext* ctx) { return GetPrivateDevmodePointer(GetContextDevmode(ctx)); }
-BYTE* GetContextDevmodeExtra(const PrinterContext* ctx) { return AreaAt(GetContextDevmode(ctx), 363); }
 BYTE* GetContextDevmodeExtra2(const PrinterContext* ctx) { return AreaAt(GetContextDevmode(ctx), 365); }
 
-int AllowsEmptyStringValue(int settingId) { return settingId == 524 || settingId == 1142; }
 uint16_t GetForcedPrintQuality(const PrinterContext*) { return 0; }
 int ReturnFalse() { return 0; }
 int ReturnTrue() { return 1; }

@@ -130,7 +130,7 @@ struct ContextForms {
     // The module's forms of library setting handlers (null: the library's
     // own), reached by every caller of the library operation: the value
     // check of a setting against its feature (EvaluateSettingValue), the
-    // restore of the chosen user quality set (ReapplyUserQualityFile), the
+    // restore of the chosen user quality set (RestoreUserQualityFile), the
     // size of a custom paper (GetUserPaperSize) and the run of a Transact
     // list (RunTransacts).
     int (*checkSettingValue)(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
@@ -184,7 +184,6 @@ struct ReapplyAction {
     int16_t action;  // 0 ends the map
     int16_t setting;
 };
-const ReapplyAction* GetReapplyActionMap();
 int GetReapplyActionCount();
 // Setting re-applied for an action code, 0 when the code is not in the map.
 int16_t FindReapplySetting(int16_t action);
@@ -202,8 +201,6 @@ struct CommandKeyMap {
     int32_t count;
     const CommandKeyPair* pairs;
 };
-const CommandKeyMap* GetCommandKeyMap();
-const char* GetWatermarkVariableName(int index);
 
 struct AdjustRangeEntry {
     uint16_t setting;  // 0 ends the table
@@ -240,9 +237,6 @@ struct TraySubstitute {
 };
 const TraySubstitute* GetTraySubstituteMap();
 
-// Chosen by the low byte of rdmDriverType.
-const char* GetOtherParameterString(uint32_t driverType);
-
 // ---- device-mode sizes (64-bit Windows) ---------------------------------------------
 constexpr int kDevmodePublicSize = 220;
 constexpr int kDevmodePrivateSize = 1016;
@@ -260,15 +254,9 @@ int DevmodeWorkSize();
 
 // ---- settings-buffer accessors ----------------------------------------------------------
 BYTE* GetContextDevmode(const PrinterContext* ctx);
-// buffer + dmSize; null when the buffer is missing or dmSize points outside it.
-BYTE* GetContextPrivateDevmode(const PrinterContext* ctx);
-BYTE* GetPrivateDevmodePointer(BYTE* buffer);
-// buffer + the 16-bit offsets at bytes 363 and 365; null when outside the buffer.
-BYTE* GetContextDevmodeExtra(const PrinterContext* ctx);
 BYTE* GetContextDevmodeExtra2(const PrinterContext* ctx);
 
 // ---- behaviour hooks -----------------------------------------------------------------
-int AllowsEmptyStringValue(int settingId);
 uint16_t GetForcedPrintQuality(const PrinterContext* ctx);
 int ReturnFalse();
 int ReturnTrue();

@@ -187,14 +187,6 @@ const char* NextLine(const char* text) {
     return *text ? text + 1 : text;
 }
 
-const char* NextTextLine(const char* text, uint32_t* count) {
-    uint32_t n = 0;
-    while (*text && *text != '\n') ++text, ++n;
-    ++n;  // the LF or the terminating zero
-    if (count) *count = n;
-    return text + 1;
-}
-
 DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size, const char* sectionText,
                        uint32_t* position) {
     if (!sectionText) {

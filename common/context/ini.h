@@ -38,7 +38,6 @@ DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD 
                        uint32_t* position);
 int ReadIniTextInt(const WCHAR* key, int def, const char* sectionText, uint32_t* position);
 const char* NextLine(const char* text);
-const char* NextTextLine(const char* text, uint32_t* count);
 
 // Appenders: write at *length into a buffer of capacity bytes; 0 (nothing
 // written) for null arguments, when the line does not fit, or (last error

@@ -123,10 +123,6 @@ DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
     return Put(buffer, size, DataDirOf(printer, IsPrinterConnection(printer)));
 }
 
-DWORD GetDataDirForPrinter(WCHAR* buffer, DWORD size, HANDLE printer, int remote) {
-    return Put(buffer, size, DataDirOf(printer, remote != 0));
-}
-
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     const WCHAR* ini = ctx->workArea->dataIniPath;
@@ -313,8 +309,6 @@ int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* c
     return Put(buffer, size, Text(dir) + TEXT("\\") + name) != 0;
 }
 
-int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size) { return ReplaceExtension(buffer, path, TEXT("rsq"), size); }
-
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size) {
     if (!buffer || !path || !extension || !path[0] || !size) return 0;
     int extLen = 0;
@@ -449,16 +443,6 @@ int IsFileUpToDate(const WCHAR* first, const WCHAR* second, int timeMode) {
     if (timeMode == 0) return a == b;
     if (timeMode == 1) return b >= a;
     return 0;
-}
-
-int ReadFileBytes(HANDLE file, void* buffer, DWORD count) {
-    DWORD got = 0;
-    return ReadFile(file, buffer, count, &got, nullptr) ? int(got) : -1;
-}
-
-int WriteFileBytes(HANDLE file, const void* buffer, DWORD count) {
-    DWORD put = 0;
-    return WriteFile(file, buffer, count, &put, nullptr) ? int(put) : -1;
 }
 
 int InstallDriverFile(const WCHAR* name, const WCHAR* sourceName, int copyMode, PrinterContext* ctx) {

@@ -12,9 +12,6 @@ DWORD GetDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetDataDirOfPrinterOrSystem(WCHAR* buffer, DWORD size, HANDLE printer);
 DWORD GetDataDirOfContext(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
-// The data directory of a printer already known to be on a server (remote)
-// or local.
-DWORD GetDataDirForPrinter(WCHAR* buffer, DWORD size, HANDLE printer, int remote);
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetUserDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
 int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer);
@@ -34,7 +31,6 @@ int ExpandFileNameChecked(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 int CheckPathAccess(const WCHAR* path, PrinterContext* ctx);
 int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* ctx);
-int ChangeExtToRsq(WCHAR* buffer, const WCHAR* path, DWORD size);
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size);
 
 // "\\" and "/" both separate the parts of a path, everywhere a path is split
@@ -60,8 +56,6 @@ int CheckFileExists(const WCHAR* path);
 int RemoveFile(const WCHAR* path);
 int CopyFileAsNormal(const WCHAR* source, const WCHAR* target, BOOL failIfExists);
 int IsFileUpToDate(const WCHAR* first, const WCHAR* second, int timeMode);
-int ReadFileBytes(HANDLE file, void* buffer, DWORD count);
-int WriteFileBytes(HANDLE file, const void* buffer, DWORD count);
 int InstallDriverFile(const WCHAR* name, const WCHAR* sourceName, int copyMode, PrinterContext* ctx);
 int SyncDriverFile(const WCHAR* target, const WCHAR* sourceName, int copyMode, PrinterContext* ctx);
 int SyncDriverFileEx(const WCHAR* target, const WCHAR* sourceName, int copyMode, PrinterContext* ctx, int timeMode);

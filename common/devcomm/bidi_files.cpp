@@ -86,11 +86,6 @@ int LoadBidiSettingsFile(PrinterContext* ctx) {
     return RestoreSection(path.text, ctx);
 }
 
-int RestoreBidiFileSection(const WCHAR* path, PrinterContext* ctx) {
-    if (!path || !ctx) return 0;
-    return RestoreSection(path, ctx);
-}
-
 int SaveBidiSettingsFile(PrinterContext* ctx) {
     BidiPath path(ctx);
     if (!path.ok) return 0;
@@ -209,25 +204,5 @@ int GetPortMonitorBidiState(PrinterContext* ctx) {
 }
 
 // ---- a bidi file fetched from a server --------------------------------------------------------
-
-int ApplyRefreshedBidiFile(const WCHAR* path, const WCHAR* printerName, PrinterContext* ctx) {
-    if (!path || !printerName || !ctx || !ctx->workArea) return 1;
-    if (IniReadInt(printerName, TEXT("BidiFlag"), kAbsentMarker, path) == UINT(kAbsentMarker)) {
-        ClearBidiSettingsFile(ctx);
-        return 1;
-    }
-    // The fetched section is the one of printerName: it stands in the
-    // context's printer name for the restore.
-    WCHAR own[261];
-    lstrcpynW(own, ctx->workArea->printerName, 261);
-    lstrcpynW(ctx->workArea->printerName, printerName, 261);
-    RestoreBidiFileSection(path, ctx);
-    lstrcpynW(ctx->workArea->printerName, own, 261);
-    SaveBidiSettingsFile(ctx);
-    const DWORD one = 1;
-    WritePrinterDataBinary(ctx->printer, reinterpret_cast<const BYTE*>(&one), 4, TEXT("PresetRefresh"));
-    IniWriteString(GetPrinterName(ctx), TEXT("PresetRefresh"), TEXT("1"), GetDataIniPath(ctx));
-    return 1;
-}
 
 }  // namespace core

@@ -26,8 +26,6 @@ int WriteBidiFunc(HANDLE printer, BYTE value, PrinterContext* ctx);
 // The printer's section restored into the context (printer-level settings,
 // then rdmBidiFunc from "BidiFunc"); the restore's result.
 int LoadBidiSettingsFile(PrinterContext* ctx);
-// The same from a given file.
-int RestoreBidiFileSection(const WCHAR* path, PrinterContext* ctx);
 // The printer-level settings into the printer's section, then "BidiFlag" "1",
 // "BidiFunc" and "BidiExFlag" "1"; the save's result.
 int SaveBidiSettingsFile(PrinterContext* ctx);
@@ -55,12 +53,5 @@ int GetPortMonitorDllPath(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 int ReadPortConnection(HANDLE printer, DWORD* value, PrinterContext* ctx);
 // 0 not a terminal server or no port monitor; 1 connected; 2 otherwise.
 int GetPortMonitorBidiState(PrinterContext* ctx);
-
-// ---- a bidi file fetched from a server --------------------------------------------------------
-// Applies the section of printerName in the fetched file to the local bidi
-// file: without its "BidiFlag" the local section is deleted; otherwise it is
-// rewritten from the fetched one and "PresetRefresh" is set in the printer
-// data and the data initialisation file. Always 1.
-int ApplyRefreshedBidiFile(const WCHAR* path, const WCHAR* printerName, PrinterContext* ctx);
 
 }  // namespace core

@@ -29,11 +29,6 @@ int IsInValueList(const AllowedValueList* list, int32_t value) {
 
 int IsValueAllowed(int16_t settingId, int32_t value) { return IsInValueList(FindAllowedValueList(settingId), value); }
 
-const AllowedValueList* GetIndexedValueLists(int* count) {
-    if (count) *count = kIndexedValueRowCount + 1;
-    return kIndexedValueLists;
-}
-
 const AllowedValueList* GetAllowedValuesByIndex(int position) {
     if (position < 0 || position >= kIndexedValueRowCount) return nullptr;
     return &kIndexedValueLists[position];
@@ -70,16 +65,8 @@ void ApplyFinisherOptionCode(uint32_t code, PrinterContext* ctx) {
 void OnInstalledOption(uint16_t, uint32_t, uint32_t*, PrinterContext*) {}
 
 const DeviceCodeMapRow* GetDefaultTrayFieldMap() { return kDefaultTrayFieldMap; }
-const DeviceCodeMapRow* GetDefaultTrayOrientMap() { return kDefaultTrayOrientMap; }
-const DeviceCodeMapRow* GetDefaultTrayPaperMap() { return kDefaultTrayPaperMap; }
-const DeviceCodeMapRow* GetDefaultTrayMediaMap() { return kDefaultTrayMediaMap; }
-const DeviceCodeMapRow* GetDefaultTrayLockMap() { return kDefaultTrayLockMap; }
 const DeviceCodeMapRow* GetDefaultTraySourceMap() { return kDefaultTraySourceMap; }
 const DeviceCodeMapRow* GetModelTrayFieldMap() { return kModelTrayFieldMap; }
-const DeviceCodeMapRow* GetModelTrayOrientMap() { return kModelTrayOrientMap; }
-const DeviceCodeMapRow* GetModelTrayPaperMap() { return kModelTrayPaperMap; }
-const DeviceCodeMapRow* GetModelTrayMediaMap() { return kModelTrayMediaMap; }
-const DeviceCodeMapRow* GetModelTrayLockMap() { return kModelTrayLockMap; }
 const DeviceCodeMapRow* GetModelTraySourceMap() { return kModelTraySourceMap; }
 const DeviceCodeMapRow* GetPaperCodeMapOrient0() { return kPaperCodeMapOrient0; }
 const DeviceCodeMapRow* GetPaperCodeMapOrient1() { return kPaperCodeMapOrient1; }
@@ -138,22 +125,5 @@ int IsPaperInStandardSizeList(PrinterContext* ctx, uint32_t paper) {
 
 const SettingControlLink* GetSettingControlLinks() { return kSettingControlLinks; }
 int GetSettingControlLinkCount() { return kSettingControlLinkCount; }
-
-void SetDefaultOtherText(PrinterContext* ctx) {
-    if (!ctx) return;
-    SettingDescriptor* d = FindContextSetting(ctx, sid::rdmOther);
-    if (!d) return;
-    size_t size = SettingSizeOf(d->typeWord);
-    if (size == 0) return;
-    BYTE* buffer = static_cast<BYTE*>(AllocZeroed(size + 1));
-    if (!buffer) return;
-    const char* text = GetOtherParameterString(uint32_t(GetSettingValue(ctx, sid::rdmDriverType)));
-    if (text) {
-        size_t n = std::strlen(text);
-        std::memcpy(buffer, text, n < size ? n : size - 1);
-    }
-    WriteSettingValue(ctx, d, SettingWord(reinterpret_cast<uintptr_t>(buffer)));
-    FreeMemory(buffer);
-}
 
 }  // namespace core

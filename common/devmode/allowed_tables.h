@@ -37,10 +37,8 @@ inline constexpr uint32_t kStandardSizeListMarker = 1027;
 extern const AllowedValueList kAllowedValueTable[kAllowedValueRowCount + 1];
 extern const AllowedValueList kIndexedValueLists[kIndexedValueRowCount + 1];
 extern const uint32_t kFinisherOptionCodes[kFinisherOptionCodeCount];
-extern const DeviceCodeMapRow kDefaultTrayFieldMap[17], kDefaultTrayOrientMap[17], kDefaultTrayPaperMap[17],
-    kDefaultTrayMediaMap[17], kDefaultTrayLockMap[17], kDefaultTraySourceMap[17];
-extern const DeviceCodeMapRow kModelTrayFieldMap[16], kModelTrayOrientMap[16], kModelTrayPaperMap[16],
-    kModelTrayMediaMap[16], kModelTrayLockMap[16], kModelTraySourceMap[17];
+extern const DeviceCodeMapRow kDefaultTrayFieldMap[17], kDefaultTraySourceMap[17];
+extern const DeviceCodeMapRow kModelTrayFieldMap[16], kModelTraySourceMap[17];
 extern const DeviceCodeMapRow kPaperCodeMapOrient0[67], kPaperCodeMapOrient1[38], kMediaCodeMap[69];
 extern const int32_t kStandardSizePaperList[1];
 extern const SettingControlLink kSettingControlLinks[kSettingControlLinkCount];
@@ -73,8 +71,6 @@ int IsValueAllowed(int16_t settingId, int32_t value);
 int IsInValueList(const AllowedValueList* list, int32_t value);
 
 // ---- indexed lists ------------------------------------------------------------
-// The indexed table; count (optional) gets its rows including the end row (14).
-const AllowedValueList* GetIndexedValueLists(int* count);
 // The list at a position 0-12, else null.
 const AllowedValueList* GetAllowedValuesByIndex(int position);
 int IsValueAllowedByIndex(int position, int32_t value);
@@ -90,16 +86,8 @@ void OnInstalledOption(uint16_t settingId, uint32_t code, uint32_t* state, Print
 
 // ---- tray, paper and media maps ------------------------------------------------------
 const DeviceCodeMapRow* GetDefaultTrayFieldMap();
-const DeviceCodeMapRow* GetDefaultTrayOrientMap();
-const DeviceCodeMapRow* GetDefaultTrayPaperMap();
-const DeviceCodeMapRow* GetDefaultTrayMediaMap();
-const DeviceCodeMapRow* GetDefaultTrayLockMap();
 const DeviceCodeMapRow* GetDefaultTraySourceMap();
 const DeviceCodeMapRow* GetModelTrayFieldMap();
-const DeviceCodeMapRow* GetModelTrayOrientMap();
-const DeviceCodeMapRow* GetModelTrayPaperMap();
-const DeviceCodeMapRow* GetModelTrayMediaMap();
-const DeviceCodeMapRow* GetModelTrayLockMap();
 const DeviceCodeMapRow* GetModelTraySourceMap();
 const DeviceCodeMapRow* GetPaperCodeMapOrient0();
 const DeviceCodeMapRow* GetPaperCodeMapOrient1();
@@ -119,9 +107,5 @@ const int32_t* GetStandardSizePaperList();
 int IsPaperInStandardSizeList(PrinterContext* ctx, uint32_t paper);
 const SettingControlLink* GetSettingControlLinks();
 int GetSettingControlLinkCount();
-
-// ---- rdmOther --------------------------------------------------------------------------------
-// Stores the default text of the current rdmDriverType into rdmOther.
-void SetDefaultOtherText(PrinterContext* ctx);
 
 }  // namespace core

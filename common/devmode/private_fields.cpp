@@ -1,7 +1,6 @@
 // Direct accessors of private device-mode fields (see private_fields.h).
 #include "common/devmode/private_fields.h"
 
-
 namespace core {
 namespace {
 
@@ -75,19 +74,6 @@ void SetDmFrontFunc(BYTE* devmode, uint32_t value) {
 }
 uint32_t GetDmFrontFunc(const BYTE* devmode) { return Get32(devmode, pho::FrontFunc); }
 
-void SetDmQualityFuncBits(BYTE* devmode, uint32_t value) {
-    if (devmode) WriteLe16(devmode + pho::QualityFunc, uint16_t(value));
-}
-uint32_t GetDmQualityFuncBits(const BYTE* devmode) { return devmode ? ReadLe16(devmode + pho::QualityFunc) : 0u; }
-
-void SetDmHidden2FuncBits(BYTE* devmode, uint32_t value) {
-    if (!devmode) return;
-    // Only the low half is carried over; the settings of bits 16-31 stay.
-    const uint32_t word = ReadLe32(devmode + pho::Hidden2Func);
-    WriteLe32(devmode + pho::Hidden2Func, (word & 0xFFFF0000u) | (value & 0xFFFFu));
-}
-uint32_t GetDmHidden2FuncBits(const BYTE* devmode) { return Get32(devmode, pho::Hidden2Func); }
-
 void SetDmSupportJobComplete(BYTE* devmode, uint32_t value) {
     if (!devmode) return;
     const uint32_t word = ReadLe32(devmode + pho::SupportFunc2);
@@ -100,19 +86,8 @@ void SetDmSupportJobErr(BYTE* devmode, uint32_t value) {
 }
 uint32_t GetDmSupportFunc2(const BYTE* devmode) { return Get32(devmode, pho::SupportFunc2); }
 
-uint32_t GetDmHeaderTag(const BYTE* devmode) { return Get32(devmode, pho::HeaderTag); }
 uint32_t GetDmPrivateSize(const BYTE* devmode) { return Get32(devmode, pho::PrivateSize); }
 uint32_t GetDmDevmodeVersion(const BYTE* devmode) { return Get32(devmode, pho::DevmodeVersion); }
-uint32_t GetDmMachineID(const BYTE* devmode) { return GetByte(devmode, pho::MachineId); }
-uint32_t GetDmDriverType(const BYTE* devmode) { return GetByte(devmode, pho::DriverType); }
-
-int IsIniFileNameFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kIniFileNameText); }
-int IsCdcVersionFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kCdcVersionText); }
-int IsPjlVersionFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kZpjlVersionText); }
-int IsTrackIdFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kTrackIdText); }
-int IsCopyProtectFontFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kCopyProtectFontText); }
-int IsHFFontNameFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kHFFontNameText); }
-int IsHFStringFitting(const BYTE* devmode) { return IsPrivateTextFitting(devmode, kHFStringText); }
 
 int AreTextFieldsFitting(const BYTE* devmode) { return IsDevmodeWellFormed(devmode); }
 

@@ -77,37 +77,19 @@ uint32_t GetDmLockPrnMethod(const BYTE* devmode);
 // ---- wider fields ------------------------------------------------------------------
 void SetDmFrontFunc(BYTE* devmode, uint32_t value);
 uint32_t GetDmFrontFunc(const BYTE* devmode);
-// The 16-bit rdmQualityFunc word (settings 153-168).
-void SetDmQualityFuncBits(BYTE* devmode, uint32_t value);
-uint32_t GetDmQualityFuncBits(const BYTE* devmode);
-// The low 16 bits of the rdmHidden2Func word (settings 447-462) := the low 16
-// bits of value; bits 16-31 (settings 463-478) keep their values.
-void SetDmHidden2FuncBits(BYTE* devmode, uint32_t value);
-uint32_t GetDmHidden2FuncBits(const BYTE* devmode);
 // Bit 0 (bit 1) of the rdmSupportFunc2 word := bit 0 (bit 1) of value.
 inline constexpr uint32_t kSupportJobCompleteBit = 0x1;  // rdmSupportFunc2SelectJobComplete
 inline constexpr uint32_t kSupportJobErrBit = 0x2;       // rdmSupportFunc2SelectJobErr
 void SetDmSupportJobComplete(BYTE* devmode, uint32_t value);
 void SetDmSupportJobErr(BYTE* devmode, uint32_t value);
 uint32_t GetDmSupportFunc2(const BYTE* devmode);
-uint32_t GetDmHeaderTag(const BYTE* devmode);
 uint32_t GetDmPrivateSize(const BYTE* devmode);
 uint32_t GetDmDevmodeVersion(const BYTE* devmode);
-uint32_t GetDmMachineID(const BYTE* devmode);
-uint32_t GetDmDriverType(const BYTE* devmode);
 
 // ---- text-length checks -------------------------------------------------------------
-// IsPrivateTextFitting of each field: 1 when the 8-bit text is no longer than
-// the field is wide (a full field without a zero passes only when the next
-// byte is 0). 0 for a null device mode.
-int IsIniFileNameFitting(const BYTE* devmode);
-int IsCdcVersionFitting(const BYTE* devmode);
-int IsPjlVersionFitting(const BYTE* devmode);
-int IsTrackIdFitting(const BYTE* devmode);
-int IsCopyProtectFontFitting(const BYTE* devmode);
-int IsHFFontNameFitting(const BYTE* devmode);
-int IsHFStringFitting(const BYTE* devmode);
-// The conjunction of the seven checks (IsDevmodeWellFormed).
+// 1 when each of the seven 8-bit text fields is no longer than the field is
+// wide (a full field without a zero passes only when the next byte is 0);
+// 0 for a null device mode (IsDevmodeWellFormed).
 int AreTextFieldsFitting(const BYTE* devmode);
 
 }  // namespace core

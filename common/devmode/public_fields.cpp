@@ -846,14 +846,8 @@ void SpreadResolution(PrinterContext* ctx) {
     WriteRaw(ctx, sid::dmYResolution, r);
 }
 
-int32_t GetPrintQuality(PrinterContext* ctx) { return int32_t(int16_t(Setting(ctx, sid::dmPrintQuality))); }
-int32_t GetDstResolutionW(PrinterContext* ctx) { return Setting(ctx, sid::rdmDstResolutionW); }
-int32_t GetDstResolutionH(PrinterContext* ctx) { return Setting(ctx, sid::rdmDstResolutionH); }
 void SetPrintQuality(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::dmPrintQuality, v); }
-void SetYResolution(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::dmYResolution, v); }
 void SetDstResolutionW(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::rdmDstResolutionW, v); }
-void SetDstResolutionH(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::rdmDstResolutionH, v); }
-int32_t GetResolutionOverride(PrinterContext*) { return 0; }
 int IsCollateSupported(PrinterContext* ctx) { return HasSortTypeValues(ctx); }
 
 void RefreshEnvironmentState(PrinterContext* ctx) {

@@ -49,14 +49,8 @@ void MediaTypeToPublicField(BYTE* devmode, PrinterContext* ctx);
 // rdmDstResolutionW.
 void SpreadPrintQuality(PrinterContext* ctx);
 void SpreadResolution(PrinterContext* ctx);
-int32_t GetPrintQuality(PrinterContext* ctx);
-int32_t GetDstResolutionW(PrinterContext* ctx);
-int32_t GetDstResolutionH(PrinterContext* ctx);
 void SetPrintQuality(int32_t value, PrinterContext* ctx);
-void SetYResolution(int32_t value, PrinterContext* ctx);
 void SetDstResolutionW(int32_t value, PrinterContext* ctx);
-void SetDstResolutionH(int32_t value, PrinterContext* ctx);
-int32_t GetResolutionOverride(PrinterContext* ctx);
 int IsCollateSupported(PrinterContext* ctx);
 // rdmPresentUIMode, rdmBidiSupport and rdmServerClientMode from the settings
 // and the printer.

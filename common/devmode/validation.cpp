@@ -147,7 +147,10 @@ void ApplyPresetRule(PrinterContext* ctx, int32_t value) {
     SetSettingOptionValue(ctx, sid::rdmPresetNo, 0);
 }
 
-// CheckOrResetSetting, telling whether the value was refused.
+// Checks a setting's value against the model: a refused value of a mapped
+// list stays (refused when the map lacks it), any other is repaired (the
+// preset rule for rdmPresetNo, else the model default); *refused tells whether
+// the value was refused.
 int CheckOrReset(uint16_t id, int32_t value, PrinterContext* ctx, bool* refused) {
     *refused = false;
     SettingDescriptor* d;
@@ -345,11 +348,6 @@ int ValidateSettingValue(uint16_t id, int32_t value, PrinterContext* ctx) {
     return kValueAllowed;
 }
 
-int CheckOrResetSetting(uint16_t id, int32_t value, PrinterContext* ctx) {
-    bool refused;
-    return CheckOrReset(id, value, ctx, &refused);
-}
-
 // ---- public device-mode fields ---------------------------------------------------------------------
 
 int IsValidSourceValue(int32_t value) { return (value >= 1 && value <= 15) || IsValueAllowed(sid::dmDefaultSource, value); }
@@ -378,11 +376,6 @@ int IsPaperSizeAllowed(int32_t paperId, PrinterContext* ctx) {
 int IsValidPrintQuality(int32_t value, PrinterContext* ctx) {
     const int16_t v = int16_t(value);
     return ModelOrFallback(sid::dmPrintQuality, v, ctx, IsValueAllowed(sid::dmPrintQuality, v));
-}
-
-int IsNegativePrintQuality(int32_t value, PrinterContext*) {
-    const int16_t v = int16_t(value);
-    return v >= -4 && v <= -1;
 }
 
 int IsValidDuplex(int32_t value, PrinterContext* ctx) {
@@ -420,8 +413,6 @@ int IsValidDitherType(int32_t value, PrinterContext* ctx) {
                            (value >= 1 && value <= 4) || value == 10 || IsValueAllowed(sid::dmDitherType, value));
 }
 
-int AcceptAnyValue(int32_t, PrinterContext*) { return 1; }
-
 // ---- paper ids --------------------------------------------------------------------------------------
 
 uint32_t PaperIdOfCustomSizeSlot(int slot) {
@@ -440,8 +431,6 @@ int IsCustomSizeSlotPaper(uint32_t paperId, PrinterContext*) {
 int IsPaperIdInStaticRange(uint32_t paperId) {
     return (paperId >= 1 && paperId <= 118) || IsValueAllowed(sid::dmPaperSize, int32_t(paperId));
 }
-
-int IsSameAsOriginalPaper(uint32_t paperId) { return paperId == 1024; }
 
 int IsUserPaperId(uint32_t paperId) { return (paperId >= 384 && paperId <= 393) || paperId == 448 || paperId == 256; }
 
@@ -486,13 +475,6 @@ int ApplySettingTransact(PrinterContext* ctx, uint16_t id) {
 }
 
 int BroadcastRevalidateEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, kEventRevalidate, nullptr); }
-
-int BroadcastPublicFieldsEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, kEventPublicFields, nullptr); }
-
-int ReapplyUserQualityFile(PrinterContext* ctx) {
-    if (GetContextForms().applyUserQuality) return GetContextForms().applyUserQuality(ctx);
-    return RestoreUserQualityFile(ctx, 0, RestoreSettingsFile);
-}
 
 int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader) {
     if (!ctx || !reader) return 0;

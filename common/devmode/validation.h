@@ -58,10 +58,6 @@ int CheckSettingAgainstModel(uint16_t id, int32_t value, PrinterContext* ctx);
 // with mergeFlags 0x80000; rdmScaleH/V clamped with 0x40000000; else the
 // model default) and answers 1; 2 or 3 without touching the setting.
 int ValidateSettingValue(uint16_t id, int32_t value, PrinterContext* ctx);
-// 1 when allowed or repaired; for a value-mapped list setting whose value
-// the map does not know, 0 without repair (a known but refused mapped value
-// gives 1, unrepaired).
-int CheckOrResetSetting(uint16_t id, int32_t value, PrinterContext* ctx);
 void ClampOrResetSetting(PrinterContext* ctx, SettingDescriptor* d, uint16_t id, int32_t value);
 // WriteSettingOptionValue with the model default of the setting's feature.
 void ResetToModelDefault(PrinterContext* ctx, SettingDescriptor* d);
@@ -77,7 +73,6 @@ int IsValidDefaultSource(int32_t value, PrinterContext* ctx);
 int IsValidOrientation(int32_t value, PrinterContext* ctx);
 int IsPaperSizeAllowed(int32_t paperId, PrinterContext* ctx);
 int IsValidPrintQuality(int32_t value, PrinterContext* ctx);
-int IsNegativePrintQuality(int32_t value, PrinterContext* ctx);
 int IsValidDuplex(int32_t value, PrinterContext* ctx);
 int IsValidColor(int32_t value, PrinterContext* ctx);
 int IsValidTrueTypeOption(int32_t value, PrinterContext* ctx);
@@ -85,7 +80,6 @@ int IsValidIcmMethod(int32_t value, PrinterContext* ctx);
 int IsValidIcmIntent(int32_t value, PrinterContext* ctx);
 int IsValidMediaType(int32_t value, PrinterContext* ctx);
 int IsValidDitherType(int32_t value, PrinterContext* ctx);
-int AcceptAnyValue(int32_t value, PrinterContext* ctx);
 // 1-15, or listed for dmDefaultSource.
 int IsValidSourceValue(int32_t value);
 
@@ -94,7 +88,6 @@ int IsValidSourceValue(int32_t value);
 uint32_t PaperIdOfCustomSizeSlot(int slot);
 int IsCustomSizeSlotPaper(uint32_t paperId, PrinterContext* ctx);
 int IsPaperIdInStaticRange(uint32_t paperId);
-int IsSameAsOriginalPaper(uint32_t paperId);
 int IsUserPaperId(uint32_t paperId);
 // Custom slot of dmPaperSize / rdmOutPaperSize when it is a user size 384-393, else -1.
 int GetOriginalPaperSlot(PrinterContext* ctx);
@@ -110,18 +103,11 @@ int ApplyAllSettingTransacts(PrinterContext* ctx);
 // The Transact rules of one setting's feature; 0 when it has none.
 int ApplySettingTransact(PrinterContext* ctx, uint16_t id);
 int BroadcastRevalidateEvent(PrinterContext* ctx);
-int BroadcastPublicFieldsEvent(PrinterContext* ctx);
-// Restores the settings file of the chosen user quality entry
-// (rdmUseUserMacro 1, rdmUserPrintMacro 32-39 for entries 0-7) named by
-// "QualityList%d" in the printer's section of the data ini, and its name
-// while the merge flags carry 0x80000; 1 when an entry names a file. A
-// module's form (ContextForms::applyUserQuality) answers in its place.
-int ReapplyUserQualityFile(PrinterContext* ctx);
 // Reads a settings file into the context (RestoreSettingsFile's contract).
 using SettingsFileReader = int (*)(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
-// The restore of ReapplyUserQualityFile with a module's choices: macro value
-// 160 (entry 128) also names a stored set when acceptMacro160 is set, and the
-// file is read by reader. An entry with an empty path restores nothing.
+// Restores the user quality set the context's user macro names, with a
+// module's choices: macro value 160 (entry 128) also names a stored set when
+// acceptMacro160 is set, and the file is read by reader. An entry with an empty path restores nothing.
 int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader);
 
 }  // namespace core

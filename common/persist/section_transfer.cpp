@@ -235,10 +235,6 @@ int HasRstVersion(const WCHAR* path, PrinterContext* ctx) {
     return IniReadInt(GetPrinterName(ctx), kKeyVersion, int(kAbsent), path) != kAbsent ? 1 : 0;
 }
 
-uint32_t GetRstOSKind(const WCHAR* path, PrinterContext* ctx) {
-    return IniReadInt(GetPrinterName(ctx), kKeyOSKind, int(kAbsent), path);
-}
-
 const uint16_t* LockableSettings(int* count) {
     static constexpr uint16_t kLockable[] = {13,  54,  56,  91,  209, 58,  15,  152, 38,   39,  67,  100,
                                              108, 109, 101, 111, 102, 112, 113, 114, 1009, 115, 116, 697};

@@ -79,7 +79,6 @@ int WriteRstHeader(const WCHAR* path, IniSectionBuffer* buffer, PrinterContext* 
 int IsSameVersionFamily(uint32_t a, uint32_t b);
 // "RstVersion" / "RstOSKind" of the section named by the printer-name buffer.
 int HasRstVersion(const WCHAR* path, PrinterContext* ctx);
-uint32_t GetRstOSKind(const WCHAR* path, PrinterContext* ctx);
 
 // rdmPrnFuncAuthenticationMode/SecureMode and the lock settings between the
 // section and the context: written with a flag word of exactly 0x2 (appended

@@ -663,28 +663,6 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key) {
     return result;
 }
 
-int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key) {
-    if (!Usable(ctx) || !key) return 0;
-    const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
-    WCHAR rsr[kPathChars + 1] = {};
-    WCHAR rsq[kPathChars + 1] = {};
-    int result = 0;
-    if (path.empty() || !BuildRsrPath(rsr, path.c_str(), kPathChars, ctx) || !ChangeExtToRsq(rsq, rsr, kPathChars)) {
-        SetLoadStatus(ctx, kLoadStatusNotLoaded);
-    } else {
-        result = RestoreSettingsFile(ctx->printer, rsq, kSettingsQuality | kSettingsCopy, ctx);
-    }
-    LoadQualityName(ctx, key);
-    return result;
-}
-
-int LoadQualityRsqByIndex(PrinterContext* ctx, int index) {
-    if (index < 0) return 0;
-    WCHAR key[32];
-    FormatQualityKey(key, index);
-    return LoadQualityRsqByKey(ctx, key);
-}
-
 int LoadQualityByIndex(PrinterContext* ctx, int index) {
     if (index < 0) return 0;
     WCHAR key[32];
@@ -776,7 +754,6 @@ void ReloadCurrentStamp(PrinterContext* ctx) {
 // ---- custom paper sizes ------------------------------------------------------------------------
 
 int GetFreeSizeSlotCount(PrinterContext*) { return kUserFreeSizeCount; }
-int GetFreeSizeEntryCount(PrinterContext*) { return kUserFreeSizeCount; }
 int GetFreeSizeSlotTableCount(PrinterContext*) { return kFreeSizePaperRowCount; }
 
 int IsFreeSizePaperId(uint32_t paperId) { return paperId >= 384 && paperId <= 393; }

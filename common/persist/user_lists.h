@@ -95,11 +95,6 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key);
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key);
 int SaveQualityByIndex(PrinterContext* ctx, int index);
 int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key);
-// The entry's ".rsq" companion (the file name of its path in the data
-// directory, per user where the data are kept per user): its language
-// section's quality settings, then the entry's name.
-int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key);
-int LoadQualityRsqByIndex(PrinterContext* ctx, int index);
 
 // ---- stamps -------------------------------------------------------------------------------------
 // "StampCount" of the language section, held to 0 .. kUncountedStamp.
@@ -115,7 +110,6 @@ void ReloadCurrentStamp(PrinterContext* ctx);
 
 // ---- custom paper sizes ------------------------------------------------------------------------
 int GetFreeSizeSlotCount(PrinterContext* ctx);
-int GetFreeSizeEntryCount(PrinterContext* ctx);
 int GetFreeSizeSlotTableCount(PrinterContext* ctx);
 // 1 for the user custom paper ids 384-393.
 int IsFreeSizePaperId(uint32_t paperId);

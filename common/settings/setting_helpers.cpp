@@ -13,28 +13,11 @@
 
 namespace core {
 
-int SaveWorkSettingsToDataIni(PrinterContext* ctx) {
-    if (!ctx) return 0;
-    return SaveSettingsToStore(ctx->printer, ctx, 3, 2);
-}
-
-FeatureNode* GetSymbolNode(PrinterContext* ctx, int16_t symbol) {
-    if (!ctx) return nullptr;
-    return FindFeatureBySymbol(symbol, ctx);
-}
-
 OptionEntry* NextOptionNode(const FeatureNode* feature, const OptionEntry* option) {
     if (!feature || !option) return nullptr;
     const unsigned kind = feature->type & 0xFF;
     if (kind != 1 && kind != 2) return nullptr;
     return option->next;
-}
-
-int IsSymbolHidden(PrinterContext* ctx, int16_t symbol) {
-    if (symbol == 0) return 0;
-    const FeatureNode* node = GetSymbolNode(ctx, symbol);
-    if (!node) return 0;
-    return IsOptionHidden(node, 0, ctx) ? 1 : 0;
 }
 
 namespace {
@@ -83,10 +66,6 @@ void QueryPrintNotification(PrinterContext* ctx, uint32_t flags) {
     if (library) FreeLibrary(library);
 }
 
-void StoreQueriedSettingValue(uint32_t, uint16_t settingId, int32_t value, PrinterContext* ctx) {
-    SetSettingValue(ctx, settingId, SettingWord(uint32_t(value)));
-}
-
 int HasSortTypeValues(PrinterContext* ctx) {
     int count = 0;
     if (GetPjlVariableValues(ctx, sid::rdmSortType, 0, nullptr, &count) != 1 || count <= 0) return 0;
@@ -99,12 +78,5 @@ int HasSortTypeValues(PrinterContext* ctx) {
     FreeMemory(values);
     return answer;
 }
-
-uint32_t GetCustomFunctionFlag(PrinterContext* ctx, uint16_t settingId) {
-    if (settingId < sid::wdmCustomFunc0 || settingId > sid::wdmCustomFunc31) return 0;
-    return uint32_t(GetSettingValue(ctx, settingId));
-}
-
-int IsTrayLockMapEnabled() { return IsFeatureEnabled(kSwitchTrayLockMap) ? 1 : 0; }
 
 }  // namespace core

@@ -13,18 +13,8 @@
 
 namespace core {
 
-// The chapter limits (LoadChapterLimits) are read by the cover and chapter
-// rules, common/rulemods/chapter_module.h.
-// Writes the work-block settings into the printer's section of the per-printer
-// data initialisation file; 1 when stored.
-int SaveWorkSettingsToDataIni(PrinterContext* ctx);
-
-// The model-description feature node of a symbol number, or null.
-FeatureNode* GetSymbolNode(PrinterContext* ctx, int16_t symbol);
 // The option after the given one for a list feature (type 1 or 2), else null.
 OptionEntry* NextOptionNode(const FeatureNode* feature, const OptionEntry* option);
-// The hide test of the symbol's node; 0 for symbol 0 or a missing node.
-int IsSymbolHidden(PrinterContext* ctx, int16_t symbol);
 
 // The print-notification library in the system directory.
 inline constexpr char kPrintNotificationCapabilityProc[] = "ZMGetPrintNotificationCapability";
@@ -34,16 +24,7 @@ inline constexpr char kPrintNotificationValueProc[] = "ZMGetPrintNotificationVal
 // selections unless bit 0 of flags is set.
 void QueryPrintNotification(PrinterContext* ctx, uint32_t flags);
 
-// A value read from the device (the kind is not used).
-void StoreQueriedSettingValue(uint32_t kind, uint16_t settingId, int32_t value, PrinterContext* ctx);
-
 // 1 unless the allowed sort types are none or the single value 0.
 int HasSortTypeValues(PrinterContext* ctx);
-
-// The value of wdmCustomFunc0-31 (ids 1505-1536); 0 for any other id.
-uint32_t GetCustomFunctionFlag(PrinterContext* ctx, uint16_t settingId);
-
-// 1 when the tray callers consult the module's tray-substitute map.
-int IsTrayLockMapEnabled();
 
 }  // namespace core

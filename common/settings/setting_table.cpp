@@ -218,13 +218,6 @@ int OptionTableOf(const OptionListItem* item) {
     return 0;
 }
 
-std::int16_t GetMessageCount() { return kMessageCount; }
-
-const MessageEntry* GetMessageEntry(int n) {
-    if (n < 0 || n >= kMessageCount) return nullptr;
-    return &kMessageTable[n];
-}
-
 const MessageEntry* FindMessage(std::uint16_t symbol) {
     for (const MessageEntry& e : kMessageTable)
         if (e.symbol == symbol) return &e;

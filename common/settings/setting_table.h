@@ -77,8 +77,6 @@ const OptionListItem* FindListItemByName(const char* keyword);
 // 1 or 2 for a row of the option tables, 0 for any other pointer.
 int OptionTableOf(const OptionListItem* item);
 
-std::int16_t GetMessageCount();
-const MessageEntry* GetMessageEntry(int n);
 const MessageEntry* FindMessage(std::uint16_t symbol);
 const MessageEntry* FindMessageByName(const char* name);
 

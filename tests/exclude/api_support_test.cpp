@@ -29,7 +29,6 @@ class TextChecks : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextChecks, Table) {
     const TextCase& c = GetParam();
-    EXPECT_EQ(IsAlphanumeric(c.text), c.alnum);
     EXPECT_EQ(IsValidPathChars(c.text, 1), c.pathChars);
     EXPECT_EQ(IsValidFileName(c.text), c.fileName);
     EXPECT_EQ(IsValidPathAfterDrive(c.text), c.afterDrive);
@@ -46,7 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"a|b", 0, 0, 0, 0, 0}, TextCase{"D:x.rpo", 0, 0, 0, 1, 0}));
 
 TEST(TextChecks, NullTexts) {
-    EXPECT_EQ(IsAlphanumeric(nullptr), 0);
     EXPECT_EQ(IsValidPathChars(nullptr, 1), 0);
     EXPECT_EQ(IsValidRpoPath(nullptr), 0);
     EXPECT_EQ(HasByte(nullptr, 'a'), 0);
@@ -58,9 +56,6 @@ TEST(TextChecks, NullTexts) {
     EXPECT_STREQ(FindExtensionA("name.ext", &n), "name.ext");
     EXPECT_EQ(n, 0);
     EXPECT_STREQ(FindFileNamePartA("C:\\x\\name.ext"), "name.ext");
-    EXPECT_EQ(IsInRange1To3(0), 0);
-    EXPECT_EQ(IsInRange1To3(3), 1);
-    EXPECT_EQ(IsInRange1To3(4), 0);
 }
 
 TEST(ValueTables, ColoursAndObjects) {

@@ -316,7 +316,7 @@ TEST_F(DocumentOutput, AResetAfterPageOneWritesTheJobStartAgainWithoutTheName) {
         if (b.offset < bytesBefore) continue;
         char t[4];
         std::snprintf(t, sizeof t, "%02X", b.tag);
-        after += (after.empty() ? "" : " ") + std::string(t);
+        after.append(after.empty() ? "" : " ").append(t);
         for (const auto& l : b.lines) EXPECT_NE(l.kind, vdlxstream::TextLine::kJobName);
     }
     EXPECT_EQ(after, "F3 F4 F0 F5 F1");

@@ -260,3 +260,49 @@ TEST_F(ModelCliFiles, InputsAnsweredWithTheirDocumentedStatus) {
 }
 
 }  // namespace
+
+// With --out the cache file goes where it is told, byte for byte the one the
+// loader's own name gets, and nothing is written beside the model description;
+// a missing file name or an unwritable place is one line on standard error.
+TEST_F(ModelCliFiles, CompileOutWritesTheCacheFileWhereItIsTold) {
+    using testsupport::Quote;
+    using testsupport::Spill;
+    Spill(File("BESIDE.VDL"), testsupport::Slurp(testsupport::SampleModel()));
+    ASSERT_EQ(Vdlx("model compile " + Quote(File("BESIDE.VDL"))).status, 0);
+    std::filesystem::create_directory(File("elsewhere"));
+    Spill(File("elsewhere/ONLY.VDL"), testsupport::Slurp(testsupport::SampleModel()));
+    const std::string out = File("cache.bcs");
+
+    CliRun r = Vdlx("model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out " + Quote(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(HasText(r.out, " bytes written to " + out + " in ")) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(testsupport::Slurp(out), testsupport::Slurp(File("BESIDE.BCS")));
+    EXPECT_FALSE(std::filesystem::exists(File("elsewhere/ONLY.BCS")));
+
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    };
+    const std::string missing = File("no-such-folder/x.bcs");
+    Spill(File("GARBAGE.VDL"), "not a model description at all\n");
+    const Case cases[] = {
+        {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out", 2,
+         "vdlx: model compile: --out needs a file\n"},
+        {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out " + Quote(missing), 1,
+         "vdlx: cannot write " + missing + "\n"},
+        {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out " + Quote(File("elsewhere")), 1,
+         "vdlx: cannot write " + File("elsewhere") + "\n"},
+        {"model compile " + Quote(File("GARBAGE.VDL")) + " --out " + Quote(File("garbage.bcs")), 1,
+         "vdlx: " + File("GARBAGE.VDL") + ": no statement could be taken: not a model description\n"},
+    };
+    for (const Case& c : cases) {
+        CliRun bad = Vdlx(c.args);
+        EXPECT_EQ(bad.status, c.status) << c.args;
+        EXPECT_EQ(bad.out, "") << c.args;
+        EXPECT_EQ(bad.err, c.err) << c.args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("garbage.bcs")));
+    EXPECT_FALSE(std::filesystem::exists(File("elsewhere/ONLY.BCS")));
+}

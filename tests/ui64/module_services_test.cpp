@@ -65,17 +65,6 @@ TEST(FinisherTrayCodes, TableAndCodeTests) {
     EXPECT_EQ(rows, 35);
     EXPECT_EQ(r->first, 0);
     EXPECT_EQ(r->second, 0);
-    struct Case {
-        uint16_t code;
-        WCHAR mode;
-        int expected;
-    };
-    const Case cases[] = {
-        {5, TEXT(' '), 1},  {5, TEXT('@'), 0},  {31, TEXT('@'), 1}, {31, TEXT(' '), 0},    {45, TEXT(' '), 1},
-        {44, TEXT('@'), 1}, {36, TEXT('@'), 0}, {0, TEXT(' '), 0},  {0xFFFF, TEXT('@'), 1}, {0xFFFF, TEXT(' '), 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ui::IsStatusCodeValue(c.code, c.mode), c.expected) << c.code << " '" << char(c.mode) << "'";
 }
 
 TEST(NupAndSwitches, Tables) {
@@ -88,11 +77,6 @@ TEST(NupAndSwitches, Tables) {
         EXPECT_EQ(nup[i].pagesPerSheet, pages[i]);
     }
     EXPECT_EQ(ui::GetNupTable(nullptr), nup);
-    EXPECT_EQ(ui::IsFeatureSwitchOn(), 0);
-    EXPECT_EQ(ui::IsFeatureSwitchSet(0), 0);
-    EXPECT_EQ(ui::IsFeatureSwitchSet(1), 1);
-    for (int n = 2; n <= 9; ++n) EXPECT_EQ(ui::IsFeatureSwitchSet(n), 0) << n;
-    EXPECT_EQ(ui::IsFeatureSwitchSet(-1), 0);
     EXPECT_EQ(ui::IsSettingsPage(1020), 0);
     EXPECT_EQ(ui::IsSettingsPage(1025), 0);
     EXPECT_EQ(ui::IsSettingsPage(1021), 1);
@@ -121,48 +105,19 @@ TEST_F(Environment, DevmodeBytes) {
     core::PrinterContext* ctx = Context(printer_);
     ASSERT_NE(ctx, nullptr);
     ASSERT_NE(ctx->devmode, nullptr);
-    struct Case {
-        uint16_t setting;
-        int (*read)(core::PrinterContext*);
-    };
-    const Case cases[] = {{sid::rdmPrintLog, ui::GetPrintLogSetting},
-                          {sid::rdmBiDirect, ui::GetBiDirectSetting},
-                          {sid::rdmNoPermission, ui::GetNoPermissionSetting},
-                          {sid::rdmPresentUIMode, ui::GetPresentUIModeSetting},
-                          {sid::rdmUserCodeGet, ui::GetUserCodeGetSetting}};
-    for (const Case& c : cases) {
-        ASSERT_TRUE(core::SetSettingValue(ctx, c.setting, 1)) << c.setting;
-        EXPECT_EQ(c.read(ctx), 1) << c.setting;
-        ASSERT_TRUE(core::SetSettingValue(ctx, c.setting, 0));
-        EXPECT_EQ(c.read(ctx), 0) << c.setting;
-    }
-    std::vector<BYTE> dm(ctx->devmode, ctx->devmode + core::kDevmodeTotalSize);
-    // dmColor at byte 92 of the public part, signed.
-    dm[92] = 0xFE;
-    dm[93] = 0xFF;
-    EXPECT_EQ(ui::GetStateValue23(dm.data()), -2);
-    EXPECT_EQ(ui::GetDevmodeDriverExtra(dm.data()), dm.data() + 220);
-    EXPECT_EQ(ui::GetDevmodeDriverExtra(nullptr), nullptr);
-    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmNUPPOSTKind, 3));
-    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmMachineTypeColor, 1));
-    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmMachineType2, 1));
-    std::vector<BYTE> set(ctx->devmode, ctx->devmode + core::kDevmodeTotalSize);
-    EXPECT_EQ(ui::GetNupPostKind(set.data()), 3);
-    EXPECT_EQ(ui::GetMachineTypeBits(set.data()) & 0x05, 0x05);
-    // A device mode that claims no private part has none of these bytes.
-    set[70] = set[71] = 0;
-    EXPECT_EQ(ui::GetNupPostKind(set.data()), 0);
-    EXPECT_EQ(ui::GetNupPostKind(nullptr), 0);
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmBiDirect, 1));
+    EXPECT_EQ(ui::GetBiDirectSetting(ctx), 1);
+    ASSERT_TRUE(core::SetSettingValue(ctx, sid::rdmBiDirect, 0));
+    EXPECT_EQ(ui::GetBiDirectSetting(ctx), 0);
 }
 
 TEST_F(Environment, VersionTests) {
     struct Case {
         const char *major, *minor, *servicePack;
-        int vista, before4, sp4;
+        int vista;
     };
     const Case cases[] = {
-        {"5", "0", "3", 0, 1, 0}, {"5", "0", "4", 0, 0, 1}, {"5", "1", "3", 0, 0, 0},
-        {"6", "0", "0", 1, 0, 0}, {"10", "0", "0", 1, 0, 0},
+        {"5", "0", "3", 0}, {"5", "1", "3", 0}, {"6", "0", "0", 1}, {"10", "0", "0", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.major) + "." + c.minor + " SP" + c.servicePack);
@@ -171,24 +126,20 @@ TEST_F(Environment, VersionTests) {
         ASSERT_TRUE(VxConfigSet("version.servicepack", c.servicePack));
         core::ResetEnvironmentCaches();
         EXPECT_EQ(ui::IsVistaOrLater(), c.vista);
-        EXPECT_EQ(ui::IsWin2000BeforeSp4(), c.before4);
-        EXPECT_EQ(ui::IsWin2000Sp4(), c.sp4);
     }
     core::ResetEnvironmentCaches();
 }
 
 TEST_F(Environment, ProcessAndPrinterTests) {
     EXPECT_EQ(ui::IsShellProcess(), 0);  // the test program is not the shell
-    EXPECT_EQ(ui::IsLocalPrinterHandle(printer_), 1);
     PRINTER_INFO_2W local{};
     local.pPrinterName = W(TEXT("P1"));
     PRINTER_INFO_2W remote{};
     remote.pServerName = W(TEXT("\\\\SERVER"));
     remote.pPrinterName = W(TEXT("\\\\SERVER\\P1"));
-    EXPECT_EQ(ui::IsRemotePrinterInfo(&local), 0);
-    EXPECT_EQ(ui::IsRemotePrinterInfo(&remote), 1);
+    EXPECT_EQ(ui::HasServerName(&local), 0);
     EXPECT_EQ(ui::HasServerName(&remote), 1);
-    EXPECT_EQ(ui::IsRemotePrinterInfo(nullptr), 0);
+    EXPECT_EQ(ui::HasServerName(nullptr), 0);
 
     DWORD change = 7;
     EXPECT_EQ(ui::GetAdminChange(printer_, &change), 0);

@@ -73,36 +73,6 @@ TEST_F(PathsAndLanguage, TableOfCases) {
              return Text(ui::GetPrinterNameOfPrinter(printer_, b, 260));
          },
          u"P1"},
-        {"the driver name of a handle",
-         [&] {
-             WCHAR b[MAX_PATH] = {};
-             return Text(ui::GetDriverNameOfPrinter(help, b));
-         },
-         u"VDLX Help Printer"},
-        {"the data ini of a local printer",
-         [&] {
-             WCHAR b[MAX_PATH] = {};
-             return ui::GetDataIniPathOfPrinterInfo(b, MAX_PATH, 0, printer_, nullptr) ? Text(b) : WString(u"FALSE");
-         },
-         u"C:\\_vdlx\\Marlit.ini"},
-        {"the per-user data ini (mode 1)",
-         [&] {
-             WCHAR b[MAX_PATH] = {};
-             return ui::GetDataIniPathOfPrinterInfo(b, MAX_PATH, 1, printer_, nullptr) ? Text(b) : WString(u"FALSE");
-         },
-         u"C:\\Users\\user\\_vdlx\\Marlit.ini"},
-        {"a data ini path longer than the buffer",
-         [&] {
-             WCHAR b[12] = {};
-             return ui::GetDataIniPathOfPrinterInfo(b, 12, 0, printer_, nullptr) ? Text(b) : WString(u"FALSE");
-         },
-         u"FALSE"},
-        {"the driver ini in the printer's driver directory",
-         [&] {
-             WCHAR b[MAX_PATH] = {};
-             return Text(ui::GetDriverIniPathOfPrinter(printer_, b));
-         },
-         kDriverDir + u"Drovet.ini"},
         {"a driver ini name with a drive is used unchanged",
          [&] {
              WCHAR b[MAX_PATH] = {};
@@ -112,12 +82,6 @@ TEST_F(PathsAndLanguage, TableOfCases) {
         {"the installer ini of a context",
          [&] { return Text(ui::GetInstallerIniPath(Context(printer_))); },
          kDriverDir + u"Tamrik.INI"},
-        {"a file of the printer's driver directory",
-         [&] {
-             WCHAR b[MAX_PATH] = {};
-             return Text(ui::BuildDriverDirFilePathOfPrinter(printer_, b, TEXT("Kelvast.DLL")));
-         },
-         kDriverDir + u"Kelvast.DLL"},
         {"the help file named by the printer data",
          [&] { return Text(ui::GetHelpFilePath(Context(help))); },
          kDriverDir + u"VDLXHLPfr.chm"},
@@ -146,12 +110,6 @@ TEST_F(PathsAndLanguage, TableOfCases) {
         {"help language code of the driver's help file",
          [&] { return Text(ui::GetHelpLanguageCode(Context(help))); },
          u"gm"},
-        {"language code of the printer data",
-         [&] { return Text(ui::GetHelpFileLanguageCodeOfPrinter(help)); },
-         u"fr"},
-        {"language code without printer data",
-         [&] { return Text(ui::GetHelpFileLanguageCodeOfPrinter(printer_)); },
-         u"us"},
         {"language section of a context of open mode 1: the driver's help file",
          [&] { return Text(ui::GetLanguageFileName(Context(help, 1))); },
          u"gm"},
@@ -187,9 +145,6 @@ TEST_F(PathsAndLanguage, TableOfCases) {
          u"16"},
         {"a primary language alone finds its first row",
          [&] { return Number(ui::FindLanguageByLangIds(0x07, 0)); },
-         u"4"},
-        {"the Windows primary language of ct",
-         [&] { return Number(ui::GetLanguageWinIds(17)); },
          u"4"},
     };
     for (const Case& c : cases) {

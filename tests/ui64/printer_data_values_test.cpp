@@ -60,7 +60,6 @@ TEST_F(PrinterDataValues, WrittenWithTheirTypesAndSizes) {
     EXPECT_TRUE(ui::WriteDriverNameData(help));
     EXPECT_TRUE(ui::WriteHelpFileNameData(ctx));
     EXPECT_TRUE(ui::WriteLogFileNameData(1, ctx));
-    EXPECT_TRUE(ui::WriteCapabilityData(help, 0x01020304));
 
     struct Row {
         const WCHAR* name;
@@ -78,7 +77,6 @@ TEST_F(PrinterDataValues, WrittenWithTheirTypesAndSizes) {
         {TEXT("DriverName"), REG_SZ, Utf16("VDLX Help Printer", true)},
         {TEXT("HelpFileName"), REG_SZ, Utf16("VDLXHLPgm.chm", true)},
         {TEXT("LogFileName"), REG_SZ, Utf16("Corvel.log", true)},
-        {TEXT("ZCapability"), REG_DWORD, {0x04, 0x03, 0x02, 0x01}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testsupport::Narrow(r.name));
@@ -116,7 +114,6 @@ TEST_F(PrinterDataValues, WritesFailWithoutTheRightToChangeThePrinter) {
     ASSERT_NE(ctx, nullptr);
     EXPECT_FALSE(ui::WriteDriverFileNames(user, ctx));
     EXPECT_FALSE(ui::WritePrinterNameData(user));
-    EXPECT_FALSE(ui::WriteCapabilityData(user, 1));
     ClosePrinter(user);
 }
 
@@ -205,20 +202,9 @@ TEST_F(PrinterDataValues, Readers) {
               DWORD(ERROR_SUCCESS));
     EXPECT_FALSE(ui::ReadPrinterNameData(printer_, name));  // larger than the 522 bytes
 
-    BYTE bits = 0xEE;
-    EXPECT_FALSE(ui::GetLockInfoBits(printer_, &bits, 10418));
-    const BYTE stored = 0x29;
-    ASSERT_EQ(SetPrinterDataW(printer_, W(TEXT("rdmLock000InfoBit")), REG_BINARY, const_cast<BYTE*>(&stored), 1),
-              DWORD(ERROR_SUCCESS));
-    EXPECT_TRUE(ui::GetLockInfoBits(printer_, &bits, 10418));
-    EXPECT_EQ(bits, 0x29);
-    EXPECT_FALSE(ui::GetLockInfoBits(printer_, &bits, 10419));
-    EXPECT_FALSE(ui::GetLockInfoBits(printer_, nullptr, 10418));
-
     WCHAR help[64] = {};
     EXPECT_FALSE(ui::GetHelpFileNameData(help, sizeof help, printer_));
 
-    EXPECT_FALSE(ui::IsSaveDeviceSetupOn(nullptr));
     const WCHAR value[] = TEXT("VdlxData");
     EXPECT_TRUE(ui::WriteDriverRegistry(TEXT("_VDLXDirectory"), value, sizeof value));
     BYTE back[64] = {};
@@ -229,19 +215,6 @@ TEST_F(PrinterDataValues, Readers) {
     EXPECT_EQ(type, DWORD(REG_SZ));
     EXPECT_EQ(size, DWORD(sizeof value));
     RegCloseKey(key);
-
-    HKEY setup = nullptr;
-    DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\VdlxDrvCustomSetup"), 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &setup, &disposition),
-              ERROR_SUCCESS);
-    const BYTE on[4] = {1, 0, 7, 7};
-    RegSetValueExW(setup, TEXT("SaveDeviceSetup"), 0, REG_BINARY, on, sizeof on);
-    EXPECT_TRUE(ui::IsSaveDeviceSetupOn(nullptr));
-    const BYTE off[2] = {1, 1};
-    RegSetValueExW(setup, TEXT("SaveDeviceSetup"), 0, REG_BINARY, off, sizeof off);
-    EXPECT_FALSE(ui::IsSaveDeviceSetupOn(nullptr));
-    RegCloseKey(setup);
 }
 
 TEST_F(PrinterDataValues, SettingUnderItsOwnName) {

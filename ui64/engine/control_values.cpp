@@ -211,31 +211,9 @@ uint32_t GetUserInfoPresence(PrinterContext* ctx, uint32_t mask) {
     return bits;
 }
 
-uint32_t GetDriverLockInfo(PrinterContext* ctx) {
-    return uint32_t(core::GetSettingValue(ctx, sid::rdmLockInfoLockInfo));
-}
-
 int IsMetricUserPaper(PrinterContext* ctx) {
     if (!ctx || !core::IsMetricUnit(ctx)) return 0;
     return int32_t(uint32_t(core::GetSettingValue(ctx, sid::dmPaperSize))) == kUserDefinedPaper ? 1 : 0;
-}
-
-int IsColorAvailable(uint32_t flags, const BYTE* devmode) {
-    if (!devmode || !(GetMachineTypeBits(devmode) & 1)) return 0;
-    if (core::IsFunctionAvailable(nullptr, core::kFunctionAdminLocks) && (flags & 1) &&
-        core::ReadLe16(devmode + core::dmo::Color) == 1)
-        return 0;
-    return 1;
-}
-
-int TestBit(uint32_t value, int bit) { return bit >= 0 && bit < 8 ? int((value & 0xFFu) >> bit) & 1 : 0; }
-
-int GetResolutionPairs(PrinterContext* ctx, int32_t* buffer) {
-    return core::GetResolutionList(ctx, buffer, core::kResolutionPairs);
-}
-
-int HasAllowedOptionValues(PrinterContext* ctx, uint16_t variableId) {
-    return core::GetPjlVariableValuesEx(ctx, variableId, 0, nullptr, nullptr, 1) == 1 ? 1 : 0;
 }
 
 }  // namespace ui

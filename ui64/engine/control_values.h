@@ -56,19 +56,7 @@ void SetSheetFlag(PrinterContext* ctx, uint32_t value);
 // the user name, bit 1 the password, bit 2 the network key (only in secure
 // mode). 0 while the authentication mode is off.
 uint32_t GetUserInfoPresence(PrinterContext* ctx, uint32_t mask);
-// Raw value of rdmLockInfoLockInfo (the administrator's lock information).
-uint32_t GetDriverLockInfo(PrinterContext* ctx);
 // 1 when the display unit is metric and the paper is the user-defined size.
 int IsMetricUserPaper(PrinterContext* ctx);
-// 1 when the device mode's printer can print colour and, with flags bit 0
-// and build function 2, the device mode does not select monochrome.
-int IsColorAvailable(uint32_t flags, const BYTE* devmode);
-// Bit n (0-7) of the low byte of value.
-int TestBit(uint32_t value, int bit);
-// The (x, y) resolution pairs of the model; the number of pairs.
-int GetResolutionPairs(PrinterContext* ctx, int32_t* buffer);
-// 1 when the option-command variable of the setting has at least one allowed
-// value other than its "off" entries.
-int HasAllowedOptionValues(PrinterContext* ctx, uint16_t variableId);
 
 }  // namespace ui

@@ -161,14 +161,6 @@ int AskOkCancel(PrinterContext* ctx, HWND owner, uint16_t stringId) {
     return ShowFilled(ctx, owner, stringId, MB_ICONEXCLAMATION, MB_OKCANCEL, nullptr);
 }
 
-int ShowMessageButtons(PrinterContext* ctx, HWND owner, uint16_t stringId, uint16_t buttons) {
-    return ShowFilled(ctx, owner, stringId, MB_ICONEXCLAMATION, buttons, nullptr);
-}
-
-int ShowMessageWithText(PrinterContext* ctx, HWND owner, uint16_t stringId, const WCHAR* text) {
-    return ShowFilled(ctx, owner, stringId, MB_ICONEXCLAMATION, MB_OK, text);
-}
-
 int ShowMessageStyled(PrinterContext* ctx, HWND owner, uint16_t stringId, uint16_t icon, uint16_t buttons) {
     return ShowFilled(ctx, owner, stringId, icon, buttons, nullptr);
 }

@@ -67,8 +67,6 @@ int ShowMessageRequest(PrinterContext* ctx, const MessageRequest* request, HWND 
 // buttons 0 (OK) unless given, caption the printer name.
 int ShowMessage(PrinterContext* ctx, HWND owner, uint16_t stringId);
 int AskOkCancel(PrinterContext* ctx, HWND owner, uint16_t stringId);
-int ShowMessageButtons(PrinterContext* ctx, HWND owner, uint16_t stringId, uint16_t buttons);
-int ShowMessageWithText(PrinterContext* ctx, HWND owner, uint16_t stringId, const WCHAR* text);
 int ShowMessageStyled(PrinterContext* ctx, HWND owner, uint16_t stringId, uint16_t icon, uint16_t buttons);
 
 // The system's text of an error code in a box (printer name as caption,

@@ -39,21 +39,8 @@ int ApplyUserMacroQuality(PrinterContext* ctx) {
     return core::RestoreUserQualityFile(ctx, 1, core::RestoreSettingsFile);
 }
 
-void ApplyPaperSizeChange(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind) {
-    if (kind == 1) core::ApplyPaperSizeByOrientation(paperId, settingId, ctx, devmode);
-    else core::ApplyPaperSize(paperId, settingId, ctx, devmode);
-}
-
 int UiGetPaperMetricSize(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId, int current) {
     return core::MeasureUserPaper(ctx, size, paperId, current, 1);
-}
-
-int GetCurrentPaperExtent(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId) {
-    return UiGetPaperMetricSize(ctx, size, paperId, 1);
-}
-
-int GetPaperCodeExtent(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId) {
-    return UiGetPaperMetricSize(ctx, size, paperId, 0);
 }
 
 uint16_t RunRuleActions(const core::TransactEntry* first, PrinterContext* ctx) {

@@ -32,19 +32,11 @@ int CheckSettingValueUI(core::SettingDescriptor* d, uint16_t id, int32_t value, 
 // 0x80000. 1 when an entry named a file.
 int ApplyUserMacroQuality(core::PrinterContext* ctx);
 
-// The paper settings 40-45 and the public paper fields of a paper id (kind 1:
-// a custom size taken in the device mode's orientation). The public
-// dmPaperLength and dmPaperWidth are always in portrait terms, as the library
-// and the rendering module write them.
-void ApplyPaperSizeChange(uint32_t paperId, uint16_t settingId, core::PrinterContext* ctx, BYTE* devmode, int kind);
-
 // The size in 0.1 mm of a custom paper: current 0 the paper id's own slot,
 // current 1 the job's paper. In landscape the job's paper is exchanged also
 // when its size comes from the public dmPaperWidth/dmPaperLength (the library
 // exchanges only the slot sizes). Always 1.
 int UiGetPaperMetricSize(core::PrinterContext* ctx, core::PaperSize* size, uint32_t paperId, int current);
-int GetCurrentPaperExtent(core::PrinterContext* ctx, core::PaperSize* size, uint32_t paperId);
-int GetPaperCodeExtent(core::PrinterContext* ctx, core::PaperSize* size, uint32_t paperId);
 
 // Runs a Transact chain: the page id of the first page action met, else 0.
 // An action on wdmBuiltInFunc (1048) writes nothing: its value (low 16 bits)

@@ -103,11 +103,6 @@ TEST(IniText, NextLineStepsPastLineFeeds) {
     EXPECT_EQ(NextLine(text + 4), text + 7);
     EXPECT_EQ(NextLine(text + 7), text + 10);  // at the terminating zero
     EXPECT_EQ(NextLine(text + 10), text + 10);
-    uint32_t n = 0;
-    EXPECT_EQ(NextTextLine(text, &n), text + 4);
-    EXPECT_EQ(n, 4u);
-    EXPECT_EQ(NextTextLine(text + 7, &n), text + 11);  // past the zero
-    EXPECT_EQ(n, 4u);
 }
 
 // The section body below, with the byte offset of each line:

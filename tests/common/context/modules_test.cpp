@@ -85,15 +85,12 @@ TEST(ModuleHooks, DevmodeSizesAndAreaAccessors) {
     std::memcpy(b + 365, &extra2, 2);
     PrinterContext ctx{};
     ctx.devmode = b;
-    EXPECT_EQ(GetContextPrivateDevmode(&ctx), b + 220);
-    EXPECT_EQ(GetContextDevmodeExtra(&ctx), b + 1236);
     EXPECT_EQ(GetContextDevmodeExtra2(&ctx), b + 6500);
     // An offset outside the buffer gives null, never a pointer past it.
     const uint16_t bad = 11176;
     std::memcpy(b + 365, &bad, 2);
     EXPECT_EQ(GetContextDevmodeExtra2(&ctx), nullptr);
     ctx.devmode = nullptr;
-    EXPECT_EQ(GetContextPrivateDevmode(&ctx), nullptr);
 }
 
 TEST(ModuleHooks, StaticTables) {
@@ -127,21 +124,12 @@ TEST(ModuleHooks, StaticTables) {
     const BaseCommandList* base = GetRequiredBaseCommands();
     ASSERT_EQ(base->count, 4);
     EXPECT_EQ(std::vector<int32_t>(base->indices, base->indices + 4), (std::vector<int32_t>{8, 7, 46, 13}));
-    ASSERT_EQ(GetCommandKeyMap()->count, 1);
-    EXPECT_EQ(GetCommandKeyMap()->pairs[0].key, 61);
-    EXPECT_EQ(GetCommandKeyMap()->pairs[0].value, 119);
-    EXPECT_STREQ(GetOtherParameterString(0), "e7038d0007d02560");
-    EXPECT_STREQ(GetOtherParameterString(256), "e7038d0007d02560");
-    EXPECT_STREQ(GetOtherParameterString(1), "e702890007d01360");
     EXPECT_EQ(GetAdjustRangeTable()->setting, 0);
     EXPECT_EQ(GetTraySubstituteMap()->tray, 0);
     EXPECT_EQ(GetModelFreeSizeRangeTables()->modelMask, 0u);
     int ranges = 0;
     for (const FreeSizeRangeEntry* r = GetFreeSizeRangeTable(); r->tray != 0; ++r) ++ranges;
     EXPECT_EQ(ranges, 8);
-    EXPECT_EQ(AllowsEmptyStringValue(524), 1);
-    EXPECT_EQ(AllowsEmptyStringValue(1142), 1);
-    EXPECT_EQ(AllowsEmptyStringValue(525), 0);
 }
 
 // ---- feature-module framework ----------------------------------------------------

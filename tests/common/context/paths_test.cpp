@@ -449,7 +449,7 @@ TEST(FileNames, ReplaceExtension) {
         EXPECT_EQ(Text(b), c.out);
     }
     WCHAR b[MAX_PATH] = {};
-    EXPECT_EQ(ChangeExtToRsq(b, u"Front.rst", MAX_PATH), 1);
+    EXPECT_EQ(ReplaceExtension(b, u"Front.rst", u"rsq", MAX_PATH), 1);
     EXPECT_EQ(Text(b), u"Front.rsq");
     EXPECT_EQ(ReplaceExtension(b, u"", u"rsq", MAX_PATH), 0);
     EXPECT_EQ(ReplaceExtension(b, nullptr, u"rsq", MAX_PATH), 0);

@@ -161,42 +161,6 @@ TEST_F(BidiFilesTest, PortMonitorStateIsZeroOffATerminalServer) {
     EXPECT_EQ(GetPortMonitorBidiState(ctx_), 0);
 }
 
-TEST_F(BidiFilesTest, AFetchedFileWithoutTheFlagDeletesTheLocalSection) {
-    PutKey(u"BidiFlag", u"1");
-    const char16_t* fetched = u"C:\\fetched\\Brenic.ini";
-    std::filesystem::create_directories(std::filesystem::path(Host(fetched)).parent_path());
-    WritePrivateProfileStringW(u"OTHER", u"BidiFlag", u"1", fetched);
-    EXPECT_EQ(ApplyRefreshedBidiFile(fetched, u"Remote1", ctx_), 1);
-    EXPECT_EQ(Key(u"BidiFlag"), "<absent>");
-    EXPECT_EQ(Data(u"PresetRefresh"), 0xDEADu);
-}
-
-TEST_F(BidiFilesTest, AFetchedFileRewritesTheLocalSection) {
-    // The fetched file is one the server's driver wrote for its printer.
-    SetSettingValue(ctx_, sid::rdmPrinterMemory, 512);
-    SetCtxBidiFunc(ctx_, 7);
-    ASSERT_EQ(SaveBidiSettingsFile(ctx_), 1);
-    const char16_t* fetched = u"C:\\fetched\\Brenic.ini";
-    std::filesystem::create_directories(std::filesystem::path(Host(fetched)).parent_path());
-    std::string text = ReadHostFile(Host(bidiFile_));
-    size_t at = text.find("[P1]");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 4, "[Remote1]");
-    WriteHostFile(Host(fetched), text);
-    ClearBidiSettingsFile(ctx_);
-    SetSettingValue(ctx_, sid::rdmPrinterMemory, 0);
-    SetCtxBidiFunc(ctx_, 0);
-
-    EXPECT_EQ(ApplyRefreshedBidiFile(fetched, u"Remote1", ctx_), 1);
-    EXPECT_EQ(Narrow(GetPrinterName(ctx_)), "P1");
-    EXPECT_EQ(Value(sid::rdmPrinterMemory), 512u);
-    EXPECT_EQ(Key(u"BidiFlag"), "1");
-    EXPECT_EQ(Key(u"BidiFunc"), "7");
-    EXPECT_EQ(Key(u"rdmPrinterMemory"), "512");
-    EXPECT_EQ(Data(u"PresetRefresh"), 1u);
-    EXPECT_EQ(IniReadInt(u"P1", u"PresetRefresh", 0, GetDataIniPath(ctx_)), 1u);
-}
-
 // A printer-settings load finds the bidi file's flag on: its settings are
 // taken without the administrator's locks, and with writable printer data
 // they move there and the section goes.

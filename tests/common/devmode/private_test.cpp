@@ -66,41 +66,16 @@ TEST(DevmodePrivate, HeaderAndWideFields) {
     std::memcpy(b.p() + 349, header, sizeof header);
     b.bytes[368] = 0x91;
     b.bytes[811] = 2;
-    EXPECT_EQ(GetDmHeaderTag(b.p()), 0x12345678u);
     EXPECT_EQ(GetDmPrivateSize(b.p()), 1016u);
     EXPECT_EQ(GetDmDevmodeVersion(b.p()), 332u);
-    EXPECT_EQ(GetDmMachineID(b.p()), 0x91u);
-    EXPECT_EQ(GetDmDriverType(b.p()), 2u);
 
     SetDmFrontFunc(b.p(), 0xCAFEBABE);
     EXPECT_EQ(b.bytes[852], 0xBE);
     EXPECT_EQ(b.bytes[855], 0xCA);
     EXPECT_EQ(GetDmFrontFunc(b.p()), 0xCAFEBABEu);
 
-    b.bytes[578] = 0x77;  // the byte after the 16-bit word stays
-    SetDmQualityFuncBits(b.p(), 0x12342000);
-    EXPECT_EQ(b.bytes[576], 0x00);
-    EXPECT_EQ(b.bytes[577], 0x20);
-    EXPECT_EQ(b.bytes[578], 0x77);
-    EXPECT_EQ(GetDmQualityFuncBits(b.p()), 0x2000u);
-
-    EXPECT_EQ(GetDmHeaderTag(nullptr), 0u);
     EXPECT_EQ(GetDmFrontFunc(nullptr), 0u);
-    EXPECT_EQ(GetDmQualityFuncBits(nullptr), 0u);
     SetDmFrontFunc(nullptr, 1);
-    SetDmQualityFuncBits(nullptr, 1);
-}
-
-TEST(DevmodePrivate, Hidden2FuncKeepsHighBits) {
-    Blob b;
-    const BYTE word[] = {0x11, 0x22, 0x33, 0x44};
-    std::memcpy(b.p() + 896, word, 4);
-    SetDmHidden2FuncBits(b.p(), 0xABCD0080);
-    // Low half from the value, high half (settings 463-478) kept.
-    EXPECT_EQ(b.U32(896), 0x44330080u);
-    EXPECT_EQ(GetDmHidden2FuncBits(b.p()), 0x44330080u);
-    SetDmHidden2FuncBits(nullptr, 1);
-    EXPECT_EQ(GetDmHidden2FuncBits(nullptr), 0u);
 }
 
 TEST(DevmodePrivate, SupportFunc2Bits) {
@@ -120,57 +95,12 @@ TEST(DevmodePrivate, SupportFunc2Bits) {
     EXPECT_EQ(GetDmSupportFunc2(nullptr), 0u);
 }
 
-struct TextCase {
-    int (*check)(const BYTE*);
-    size_t at;
-    size_t width;
-};
-
-TEST(DevmodePrivate, TextFieldLengths) {
-    const TextCase cases[] = {
-        {IsIniFileNameFitting, 228, 16},     {IsCdcVersionFitting, 244, 16},   {IsPjlVersionFitting, 260, 16},
-        {IsTrackIdFitting, 1040, 21},        {IsCopyProtectFontFitting, 975, 32}, {IsHFFontNameFitting, 502, 32},
-        {IsHFStringFitting, 469, 33},
-    };
-    for (const TextCase& c : cases) {
-        Blob b = Laid();
-        EXPECT_EQ(c.check(b.p()), 1) << c.at;
-        std::string full(c.width, 'A');
-        b.Text(c.at, full.c_str());
-        EXPECT_EQ(c.check(b.p()), 1) << "full field, next byte 0: " << c.at;
-        b.bytes[c.at + c.width] = 'B';
-        EXPECT_EQ(c.check(b.p()), 0) << "runs on into the next byte: " << c.at;
-        b.bytes[c.at + c.width] = 0;
-        b.bytes[c.at + c.width - 1] = 0;
-        EXPECT_EQ(c.check(b.p()), 1) << c.at;
-        EXPECT_EQ(c.check(nullptr), 0);
-    }
-}
-
 TEST(DevmodePrivate, IniFileNameAgainstNextField) {
     Blob b = Laid();
     b.Text(228, "ABCDEFGHIJKLMNOP");  // 16 characters, no zero
-    EXPECT_EQ(IsIniFileNameFitting(b.p()), 1);
     EXPECT_EQ(AreTextFieldsFitting(b.p()), 1);
     b.Text(244, "1.00");
-    EXPECT_EQ(IsIniFileNameFitting(b.p()), 0);
     EXPECT_EQ(AreTextFieldsFitting(b.p()), 0);
-    EXPECT_EQ(IsCdcVersionFitting(b.p()), 1);
-}
-
-TEST(DevmodePrivate, LongRunsAreCountedUpToTheScratch) {
-    // A width-16 field filled with text for 48 bytes: far too long.
-    Blob b = Laid();
-    std::memset(b.p() + 228, 'x', 48);
-    EXPECT_EQ(IsIniFileNameFitting(b.p()), 0);
-    // The last field's run stops at the end of the device mode.
-    Blob c = Laid();
-    std::memset(c.p() + 1040, 'y', 1236 - 1040);
-    EXPECT_EQ(IsTrackIdFitting(c.p()), 0);
-    // A 32-wide field followed by text to the end fails.
-    Blob d = Laid();
-    std::memset(d.p() + 975, 'z', 1236 - 975);
-    EXPECT_EQ(IsCopyProtectFontFitting(d.p()), 0);
 }
 
 class DevmodePrivateContext : public coretest::SettingsContextTest {};
@@ -218,15 +148,15 @@ TEST_F(DevmodePrivateContext, PositionsAgreeWithTheSettingTable) {
         ASSERT_NE(d, nullptr) << f.id;
         EXPECT_EQ(GetContextSettingAddress(ctx_, d), ctx_->devmode + f.byte) << f.id;
     }
-    // Bit 13 of the quality word is setting 166; bit 7 of the hidden word 454.
-    SetDmQualityFuncBits(ctx_->devmode, 1u << 13);
+    // Bit 13 of the quality word (bytes 576-577) is setting 166; bit 7 of the
+    // hidden word (bytes 896-899) 454.
+    ctx_->devmode[576] = 0x00;
+    ctx_->devmode[577] = 0x20;
     EXPECT_EQ(uint32_t(GetSettingValue(ctx_, 166)), 1u);
     EXPECT_EQ(uint32_t(GetSettingValue(ctx_, 165)), 0u);
-    SetDmHidden2FuncBits(ctx_->devmode, 1u << 7);
+    ctx_->devmode[896] = 0x80;
     EXPECT_EQ(uint32_t(GetSettingValue(ctx_, 454)), 1u);
-    SetSettingValue(ctx_, 478, 1);  // bit 31 survives the next store
-    SetDmHidden2FuncBits(ctx_->devmode, 0);
-    EXPECT_EQ(uint32_t(GetSettingValue(ctx_, 478)), 1u);
+    ctx_->devmode[896] = 0x00;
     EXPECT_EQ(uint32_t(GetSettingValue(ctx_, 454)), 0u);
     SetDmSupportJobErr(ctx_->devmode, 2);
     EXPECT_EQ(uint32_t(GetSettingValue(ctx_, 563)), 1u);

@@ -26,24 +26,9 @@ TEST(DevmodeTables, RowCounts) {
     for (int i = 0; i < 273; ++i) keys.insert(GetAllowedValueTable()[i].key);
     EXPECT_EQ(keys.size(), 273u) << "every setting id has one row";
 
-    int count = 0;
-    const AllowedValueList* indexed = GetIndexedValueLists(&count);
-    EXPECT_EQ(count, 14);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(indexed[i].key, -1) << i;
-    EXPECT_EQ(indexed[13].key, 0);
-    EXPECT_EQ(GetIndexedValueLists(nullptr), indexed);
-
     EXPECT_EQ(CountDeviceCodeRows(GetDefaultTrayFieldMap()), 16);
-    EXPECT_EQ(CountDeviceCodeRows(GetDefaultTrayOrientMap()), 16);
-    EXPECT_EQ(CountDeviceCodeRows(GetDefaultTrayPaperMap()), 16);
-    EXPECT_EQ(CountDeviceCodeRows(GetDefaultTrayMediaMap()), 16);
-    EXPECT_EQ(CountDeviceCodeRows(GetDefaultTrayLockMap()), 16);
     EXPECT_EQ(CountDeviceCodeRows(GetDefaultTraySourceMap()), 16);
     EXPECT_EQ(CountDeviceCodeRows(GetModelTrayFieldMap()), 15);
-    EXPECT_EQ(CountDeviceCodeRows(GetModelTrayOrientMap()), 15);
-    EXPECT_EQ(CountDeviceCodeRows(GetModelTrayPaperMap()), 15);
-    EXPECT_EQ(CountDeviceCodeRows(GetModelTrayMediaMap()), 15);
-    EXPECT_EQ(CountDeviceCodeRows(GetModelTrayLockMap()), 15);
     EXPECT_EQ(CountDeviceCodeRows(GetModelTraySourceMap()), 16);
 
     // Paper code 0 / media code 0 rows are real rows: count up to the end row
@@ -133,19 +118,13 @@ TEST(DevmodeTables, TrayMaps) {
     // Device tray 0xD: tray 3 in the model maps, the second large-capacity tray
     // in the default maps.
     EXPECT_EQ(LookupDeviceCode(GetModelTrayFieldMap(), 0xD), sid::rdmTrayField2);
-    EXPECT_EQ(LookupDeviceCode(GetModelTrayPaperMap(), 0xD), sid::rdmTray3Paper);
     EXPECT_EQ(LookupDeviceCode(GetModelTraySourceMap(), 0xD), 2);
     EXPECT_EQ(LookupDeviceCode(GetDefaultTrayFieldMap(), 0xD), sid::rdmTrayField26);
-    EXPECT_EQ(LookupDeviceCode(GetDefaultTrayMediaMap(), 0xD), sid::rdmTray27MediaLCT2);
     EXPECT_EQ(LookupDeviceCode(GetDefaultTraySourceMap(), 0xD), 283);
     // 0x7 only in the model source map.
-    EXPECT_EQ(LookupDeviceCode(GetModelTrayLockMap(), 0x7), 0);
     EXPECT_EQ(LookupDeviceCode(GetModelTraySourceMap(), 0x7), 11);
-    EXPECT_EQ(LookupDeviceCode(GetDefaultTrayLockMap(), 0x7), sid::rdmTrayLock25);
     // "as" rows share the settings of the row they name.
-    EXPECT_EQ(LookupDeviceCode(GetDefaultTrayOrientMap(), 0xC), sid::rdmTrayOrient1);
     EXPECT_EQ(LookupDeviceCode(GetDefaultTraySourceMap(), 0xC), 5);
-    EXPECT_EQ(LookupDeviceCode(GetDefaultTrayPaperMap(), 0xB), sid::rdmTray26PaperLCT1);
     EXPECT_EQ(LookupDeviceCode(GetDefaultTrayFieldMap(), 0x46), sid::rdmTrayField13);
     EXPECT_EQ(LookupDeviceCode(GetDefaultTrayFieldMap(), 0x66), sid::rdmTrayField31);
     // Orders: the source map lists 0xB before 0xD and 0x46 last.
@@ -228,22 +207,6 @@ TEST_F(DevmodeTablesContext, FinisherFixUp) {
 
 TEST_F(DevmodeTablesContext, StandardSizeListIsEmpty) {
     for (uint32_t paper : {0u, 1u, 9u, 1027u, 256u}) EXPECT_EQ(IsPaperInStandardSizeList(ctx_, paper), 0) << paper;
-}
-
-TEST_F(DevmodeTablesContext, DefaultOtherText) {
-    SettingDescriptor* d = FindContextSetting(ctx_, sid::rdmOther);
-    ASSERT_NE(d, nullptr);
-    ASSERT_EQ(SettingSizeOf(d->typeWord), 33u);
-    BYTE* p = GetContextSettingAddress(ctx_, d);
-    ASSERT_NE(p, nullptr);
-    SetDefaultOtherText(ctx_);
-    EXPECT_EQ(std::memcmp(p, "e7038d0007d02560\0", 17), 0);
-    std::memset(p, 'x', 33);
-    SetSettingValue(ctx_, sid::rdmDriverType, 1);
-    SetDefaultOtherText(ctx_);
-    EXPECT_EQ(std::memcmp(p, "e702890007d01360", 16), 0);
-    for (int i = 16; i < 33; ++i) EXPECT_EQ(p[i], 0) << i;
-    SetDefaultOtherText(nullptr);
 }
 
 }  // namespace

@@ -143,7 +143,6 @@ TEST_F(DevmodeModelTest, NotInModelAndNoFeature) {
         EXPECT_EQ(IsSettingValueInRange(sid::dmDuplex, v, ctx_), 2);
         EXPECT_EQ(CheckSettingAgainstModel(sid::dmDuplex, v, ctx_), 2);
         EXPECT_EQ(ValidateSettingValue(sid::dmDuplex, v, ctx_), 2);
-        EXPECT_EQ(CheckOrResetSetting(sid::dmDuplex, v, ctx_), 2);
     }
     // A described setting whose symbol is cleared is not in the model either.
     D(sid::rdmMediaType)->symbol = 0;
@@ -153,7 +152,6 @@ TEST_F(DevmodeModelTest, NotInModelAndNoFeature) {
     // A symbol without a feature: 3, untouched.
     Set(sid::dmPaperSize, 9999);
     EXPECT_EQ(ValidateSettingValue(sid::dmPaperSize, 9999, ctx_), 3);
-    EXPECT_EQ(CheckOrResetSetting(sid::dmPaperSize, 9999, ctx_), 3);
     EXPECT_EQ(Get(sid::dmPaperSize), 9999);
     EXPECT_EQ(IsSettingValueAllowed(9999, 1, ctx_), 2);
     EXPECT_EQ(IsSettingValueAllowed(sid::rdmMediaType, 1, nullptr), 2);
@@ -203,26 +201,6 @@ TEST_F(DevmodeModelTest, ValidateRepairs) {
         EXPECT_EQ(ValidateSettingValue(c.id, c.value, ctx_), 1);
         EXPECT_EQ(Get(c.id), c.after);
     }
-}
-
-TEST_F(DevmodeModelTest, CheckOrResetSetting) {
-    // A mapped list: an unknown stored value is refused without repair, a
-    // known refused one (hidden) reported 1 without repair.
-    Set(sid::rdmFuncSelectWaterMark, 1);
-    Set(sid::rdmMediaType, 9999);
-    EXPECT_EQ(CheckOrResetSetting(sid::rdmMediaType, 9999, ctx_), 0);
-    EXPECT_EQ(Get(sid::rdmMediaType), 9999);
-    Set(sid::rdmMediaType, kMediaRecycled);
-    EXPECT_EQ(CheckOrResetSetting(sid::rdmMediaType, kMediaRecycled, ctx_), 1);
-    EXPECT_EQ(Get(sid::rdmMediaType), kMediaRecycled);
-    // Not mapped: reset to the model default.
-    Set(sid::rdmScaleH, 10);
-    EXPECT_EQ(CheckOrResetSetting(sid::rdmScaleH, 10, ctx_), 1);
-    EXPECT_EQ(Get(sid::rdmScaleH), 100);
-    // rdmPresetNo is a mapped list too: an unknown value is refused, unrepaired.
-    Set(sid::rdmPresetNo, 100);
-    EXPECT_EQ(CheckOrResetSetting(sid::rdmPresetNo, 100, ctx_), 0);
-    EXPECT_EQ(Get(sid::rdmPresetNo), 100);
 }
 
 TEST_F(DevmodeModelTest, OrientationRefusedAfterTheModelRefuses) {
@@ -311,15 +289,13 @@ TEST_F(DevmodeValidationBare, PublicFieldFallbacks) {
         {IsValidDefaultSource, 0x10001, 1},  // taken as 16 bits: 1
         {IsValidOrientation, 1, 1},     {IsValidOrientation, 2, 1},     {IsValidOrientation, 3, 0},
         {IsValidOrientation, 0, 0},     {IsPaperSizeAllowed, 9, 0},     {IsValidPrintQuality, 600, 1},
-        {IsValidPrintQuality, 2400, 1}, {IsValidPrintQuality, 601, 0},  {IsNegativePrintQuality, -4, 1},
-        {IsNegativePrintQuality, -1, 1}, {IsNegativePrintQuality, 0, 0}, {IsNegativePrintQuality, -5, 0},
-        {IsNegativePrintQuality, 0xFFFF, 1},
+        {IsValidPrintQuality, 2400, 1}, {IsValidPrintQuality, 601, 0},
         {IsValidDuplex, 3, 1},          {IsValidDuplex, 0, 0},          {IsValidColor, 2, 1},
         {IsValidColor, 3, 0},           {IsValidTrueTypeOption, 4, 1},  {IsValidTrueTypeOption, 5, 0},
         {IsValidIcmMethod, 4, 1},       {IsValidIcmMethod, 5, 0},       {IsValidIcmIntent, 2, 1},
         {IsValidIcmIntent, 3, 0},       {IsValidMediaType, 3, 1},       {IsValidMediaType, 4, 0},
         {IsValidMediaType, 257, 1},     {IsValidMediaType, 1040, 1},    {IsValidMediaType, 1041, 0},
-        {IsValidDitherType, 10, 1},     {IsValidDitherType, 5, 0},      {AcceptAnyValue, -77, 1},
+        {IsValidDitherType, 10, 1},     {IsValidDitherType, 5, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.validator(c.value, ctx_), c.expected) << c.value;
 }
@@ -345,8 +321,6 @@ TEST(DevmodeValidation, PaperIds) {
     for (uint32_t id : {0u, 383u, 394u, 449u, 0x10000u}) EXPECT_EQ(IsCustomSizeSlotPaper(id, nullptr), 0) << id;
     for (uint32_t id : {1u, 118u, 256u, 267u, 271u, 512u, 515u, 517u, 562u}) EXPECT_EQ(IsPaperIdInStaticRange(id), 1) << id;
     for (uint32_t id : {0u, 119u, 266u, 272u, 516u, 563u, 1024u}) EXPECT_EQ(IsPaperIdInStaticRange(id), 0) << id;
-    EXPECT_EQ(IsSameAsOriginalPaper(1024), 1);
-    EXPECT_EQ(IsSameAsOriginalPaper(1025), 0);
     for (uint32_t id : {256u, 384u, 393u, 448u}) EXPECT_EQ(IsUserPaperId(id), 1) << id;
     for (uint32_t id : {255u, 394u, 447u}) EXPECT_EQ(IsUserPaperId(id), 0) << id;
     EXPECT_EQ(PaperIdOfCustomSizeSlot(10), 256u);
@@ -371,20 +345,6 @@ TEST_F(DevmodeValidationBare, SlotsAndSelections) {
     EXPECT_EQ(GetUserMacroIndex(ctx_), -1);
     SetSettingValue(ctx_, sid::rdmUseUserMacro, 1);
     EXPECT_EQ(GetUserMacroIndex(ctx_), 2);
-}
-
-TEST_F(DevmodeValidationBare, UserQualityEntryLookup) {
-    EXPECT_EQ(ReapplyUserQualityFile(ctx_), 0);  // no user macro in use
-    SetSettingValue(ctx_, sid::rdmUseUserMacro, 1);
-    SetSettingValue(ctx_, sid::rdmUserPrintMacro, 40);
-    EXPECT_EQ(ReapplyUserQualityFile(ctx_), 0);  // outside 32-39
-    SetSettingValue(ctx_, sid::rdmUserPrintMacro, 33);
-    EXPECT_EQ(ReapplyUserQualityFile(ctx_), 0);  // no key
-    std::filesystem::create_directories(Host(u"C:\\_vdlx"));
-    ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx_), u"QualityList1", u"C:\\q\\a.rsq",
-                                           GetDataIniPath(ctx_)));
-    EXPECT_EQ(ReapplyUserQualityFile(ctx_), 1);
-    EXPECT_EQ(ReapplyUserQualityFile(nullptr), 0);
 }
 
 }  // namespace

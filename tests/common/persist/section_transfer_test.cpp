@@ -390,10 +390,8 @@ TEST_F(TransferTest, HeaderKeysInOrder) {
     EXPECT_EQ(FileText(), "[Sec]\r\nRstVersion=332\r\nRstMachine=117\r\nRstLanguage=2\r\nRstOSKind=2\r\n"
                           "[Stamp]\r\nRstVersion=332\r\n");
     EXPECT_EQ(HasRstVersion(kFile, ctx_), 0);
-    EXPECT_EQ(GetRstOSKind(kFile, ctx_), 0xFFFFu);
     PutFile("[P1]\r\nRstVersion=1\r\nRstOSKind=1\r\n");
     EXPECT_EQ(HasRstVersion(kFile, ctx_), 1);
-    EXPECT_EQ(GetRstOSKind(kFile, ctx_), 1u);
 }
 
 // A version of the same major version but older converts the settings
@@ -458,7 +456,7 @@ TEST_F(TransferTest, LockedDifferenceRefusesTheWholeRead) {
     EXPECT_EQ(GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Value(sid::dmCopies), 2u);
     // Only whole reads are checked.
-    PutFile("[" + Lang() + "]\r\ndmCopies=4\r\ndmDefaultSource=8\r\n");
+    PutFile(std::string("[").append(Lang()) + "]\r\ndmCopies=4\r\ndmDefaultSource=8\r\n");
     TransferSettingsSection(nullptr, kFile, kSettingsRead | kSettingsLanguage, ctx_);
     EXPECT_EQ(GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Value(sid::dmCopies), 4u);
@@ -797,7 +795,7 @@ TEST_F(TransferTest, NoWriteEverPutsASecretIntoAFile) {
         EXPECT_EQ(text.find("Pw0rd"), std::string::npos) << std::hex << flags;
         EXPECT_EQ(text.find("U4711"), std::string::npos) << std::hex << flags;
         for (uint16_t id : secrets)
-            EXPECT_EQ(("\n" + text).find("\n" + Narrow(GetSettingKeyName(ctx_->settingTable, id)) + "="),
+            EXPECT_EQ(("\n" + text).find(std::string("\n").append(Narrow(GetSettingKeyName(ctx_->settingTable, id))) + "="),
                       std::string::npos)
                 << id << " flags " << std::hex << flags;
     }

@@ -243,7 +243,7 @@ TEST_F(SettingsFiles, CopyPutsTheRegionalPaperInPresetPaperKeys) {
         ctx_->workArea->regionalPaper = c.regional;
         Set(sid::rdmBodyPrint, c.value);
         Set(sid::rdmPfectBindFinSize, c.value);
-        Put("[" + Lang() + "]\r\nRstVersion=100\r\n", source);  // read nothing: the context's values are saved
+        Put(std::string("[").append(Lang()) + "]\r\nRstVersion=100\r\n", source);  // read nothing: the context's values are saved
         Put("", target);
         CopySettingsFile(target, source, c.flags, ctx_);
         for (const char16_t* key : {u"rdmBodyPrint", u"rdmPfectBindFinSize"}) {
@@ -264,7 +264,7 @@ TEST_F(SettingsFiles, QualityFileWithOtherHeaderIsRebuiltFromItsCompanion) {
     if (expected.back() != '\\') expected += '\\';
     EXPECT_EQ(Narrow(rsq), expected + "q1.rsq");
     CreateDirectoryW(dir, nullptr);
-    Put("[" + Lang() + "]\r\n" + kHead, reinterpret_cast<const char16_t*>(rsq));
+    Put(std::string("[").append(Lang()) + "]\r\n" + kHead, reinterpret_cast<const char16_t*>(rsq));
     const char16_t* q = u"C:\\vdlx\\q1.rst";
     Put("[P1]\r\nRstVersion=100\r\n", q);
     EXPECT_EQ(RestoreSettingsFile(printer_, q, kSettingsQuality, ctx_), 1);

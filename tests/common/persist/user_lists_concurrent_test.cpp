@@ -65,7 +65,7 @@ int AddRounds(const char16_t* tag) {
     PrinterContext* ctx = OpenP1(&printer);
     if (!ctx) ::_exit(10);
     for (int k = 0;; ++k) {
-        const WString name = u"r" + Decimal(run) + u"e" + Decimal(k);
+        const WString name = WString(u"r").append(Decimal(run)).append(u"e").append(Decimal(k));
         AddPreset(ctx, (u"C:\\p\\" + name + u".rsd").c_str(), name.c_str(), name.c_str());
         while (GetPresetCount(ctx) > 6)
             if (!DeletePreset(ctx, k % 5)) ::_exit(11);

@@ -503,11 +503,6 @@ TEST_F(UserListsTest, QualityEntryOfAnotherVersionIsRebuiltFromItsCompanion) {
     EXPECT_NE(WString(version), u"");
     EXPECT_EQ(LoadQualityByIndex(ctx_, 0), 1);
     EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusLoaded);
-    // The companion itself can be read too.
-    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, 0), 1);
-    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusLoaded);
-    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, 4), 0);
-    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, -1), 0);
 }
 
 TEST_F(UserListsTest, PresetListRewrittenWholeInOneStep) {

@@ -42,8 +42,8 @@ protected:
     void Entries(int n) {
         PutKey(Lang(), u"CmmCount", Number(n));
         for (int i = 0; i < n; ++i) {
-            PutKey(Section(i), u"rdmColorMatchingMode", u"N" + Number(i));
-            PutKey(Section(i), u"wdmColorProfilePath", u"C:\\p" + Number(i) + u".icm");
+            PutKey(Section(i), u"rdmColorMatchingMode", WString(u"N").append(Number(i)));
+            PutKey(Section(i), u"wdmColorProfilePath", WString(u"C:\\p").append(Number(i)).append(u".icm"));
         }
     }
     WString Name(int n) { return Key(Section(n), u"rdmColorMatchingMode"); }

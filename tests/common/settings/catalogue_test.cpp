@@ -307,16 +307,6 @@ TEST(SettingsSymbols, TableShape) {
         }
 }
 
-TEST(SettingsSymbols, MessageTableShape) {
-    ASSERT_EQ(GetMessageCount(), 69);
-    for (int i = 0; i < GetMessageCount(); ++i) {
-        const MessageEntry* m = GetMessageEntry(i);
-        ASSERT_EQ(m->symbol, 428 + i);
-        EXPECT_STREQ(m->name, FindSymbolById(m->symbol)->name);
-        EXPECT_EQ(FindSymbolById(m->symbol)->settingId, 0);
-    }
-}
-
 TEST(SettingsOptions, TableShape) {
     int bf = 0;
     unsigned nextBf = 10000;

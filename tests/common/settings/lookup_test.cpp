@@ -137,15 +137,9 @@ TEST(SymbolLookup, ByNameAndNumber) {
 }
 
 TEST(MessageLookup, TableAndLookups) {
-    EXPECT_EQ(GetMessageCount(), 69);
     EXPECT_EQ(FindMessage(428)->stringId, 235);
     EXPECT_EQ(FindMessage(482)->stringId, 10019);
     EXPECT_EQ(FindMessage(435)->stringId, 10019);
-    EXPECT_EQ(GetMessageEntry(68)->symbol, 496);
-    EXPECT_EQ(GetMessageEntry(68)->stringId, 12052);
-    EXPECT_STREQ(GetMessageEntry(68)->name, "ZKT_ResoLockOn1200Message");
-    EXPECT_EQ(GetMessageEntry(69), nullptr);
-    EXPECT_EQ(GetMessageEntry(-1), nullptr);
     EXPECT_EQ(FindMessage(427), nullptr);
     EXPECT_EQ(FindMessageByName("ZKT_CopiesIllegalMessage")->stringId, 239);
     EXPECT_EQ(FindMessageByName("ZKT_copiesIllegalMessage"), nullptr);

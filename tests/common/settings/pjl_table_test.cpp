@@ -102,7 +102,7 @@ std::string Texts(const PjlVariable* v) {
     std::string s;
     for (int i = 0; i < v->values->count; ++i) {
         const PjlValueEntry& e = v->values->entries[i];
-        s += std::string(e.text) + "=" + std::to_string(e.value) + (e.flags ? "/" + std::to_string(e.flags) : "") + " ";
+        s += std::string(e.text) + "=" + std::to_string(e.value) + (e.flags ? std::string("/").append(std::to_string(e.flags)) : "") + " ";
     }
     return s;
 }
@@ -345,17 +345,6 @@ TEST_F(PjlContext, SortTypeHasNoVariable) {
     EXPECT_EQ(HasSortTypeValues(nullptr), 0);
 }
 
-TEST_F(PjlContext, CustomFunctionFlags) {
-    SetSettingValue(ctx_, wdmCustomFunc0, 1);
-    SetSettingValue(ctx_, wdmCustomFunc31, 1);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1504), 0u);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1537), 0u);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1505), 1u);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1536), 1u);
-    SetSettingValue(ctx_, wdmCustomFunc0, 0);
-    EXPECT_EQ(GetCustomFunctionFlag(ctx_, 1505), 0u);
-}
-
 TEST_F(PjlContext, PrintNotificationWithoutLibrary) {
     for (uint16_t id : {rdmSupportFunc2SelectJobComplete, rdmSupportFunc2SelectJobErr, rdmFunc2SelectJobComplete,
                         rdmFunc2SelectJobErr})
@@ -376,7 +365,7 @@ TEST_F(PjlContext, ChapterLimitsFromTheDataIni) {
     const std::u16string file = GetDataIniPath(ctx_);
     const std::u16string section = GetPrinterSection(ctx_);
     ASSERT_FALSE(file.empty());
-    WriteHostFile(Host(file), "[" + std::string(section.begin(), section.end()) +
+    WriteHostFile(Host(file), std::string("[").append(section.begin(), section.end()) +
                                   "]\r\nChapterMax=7\r\nChapterTrayMax=3\r\n");
     LoadChapterLimits(ctx_);
     EXPECT_EQ(GetSettingValue(ctx_, wdmChapterMax), 7u);
@@ -450,9 +439,6 @@ TEST_F(PrintNotification, MissingValueExportClearsTheCapabilities) {
 }
 
 TEST_F(PjlContext, QueriedValueAndSymbols) {
-    StoreQueriedSettingValue(99, rdmNUPLine, 1, ctx_);
-    EXPECT_EQ(GetSettingValue(ctx_, rdmNUPLine), 1u);
-    EXPECT_EQ(IsSymbolHidden(ctx_, 0), 0);
     FeatureNode numeric{};
     numeric.type = kTypeNumeric;
     OptionEntry second{};

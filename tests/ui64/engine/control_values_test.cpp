@@ -300,11 +300,6 @@ TEST_F(ControlValuesTest, UserInfoPresence) {
 }
 
 TEST_F(ControlValuesTest, LockInfoAndMetricUserPaper) {
-    // A bit of the printer-level settings.
-    Set(sid::rdmLockInfoLockInfo, 1);
-    EXPECT_EQ(ui::GetDriverLockInfo(ctx_), 1u);
-    Set(sid::rdmLockInfoLockInfo, 0);
-    EXPECT_EQ(ui::GetDriverLockInfo(ctx_), 0u);
     struct Case {
         int inch;
         int32_t paper;
@@ -315,48 +310,6 @@ TEST_F(ControlValuesTest, LockInfoAndMetricUserPaper) {
         Set(sid::dmPaperSize, c.paper);
         EXPECT_EQ(ui::IsMetricUserPaper(ctx_), c.result) << c.inch << " " << c.paper;
     }
-}
-
-TEST_F(ControlValuesTest, ColorAvailable) {
-    struct Case {
-        int colorMachine;
-        uint16_t dmColor;
-        uint32_t flags;
-        int result;
-    } cases[] = {
-        {0, 2, 0, 0}, {0, 2, 1, 0}, {1, 2, 0, 1}, {1, 2, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, 0}, {1, 1, 2, 1},
-    };
-    for (const Case& c : cases) {
-        Set(sid::rdmMachineTypeColor, c.colorMachine);
-        // The device mode as an application holds it: the public part and the
-        // private part, 1,236 bytes in all.
-        std::vector<BYTE> devmode(ctx_->devmode, ctx_->devmode + kDevmodeAreaSize);
-        WriteLe16(devmode.data() + dmo::DriverExtra, uint16_t(kDevmodeAreaSize - kDevmodeSize401));
-        WriteLe16(devmode.data() + dmo::Color, c.dmColor);
-        EXPECT_EQ(ui::IsColorAvailable(c.flags, devmode.data()), c.result)
-            << c.colorMachine << " " << c.dmColor << " " << c.flags;
-    }
-    EXPECT_EQ(ui::IsColorAvailable(1, nullptr), 0);
-}
-
-TEST_F(ControlValuesTest, TestBitReadsTheLowByte) {
-    const struct {
-        uint32_t value;
-        int bit, result;
-    } cases[] = {{0x01, 0, 1}, {0x80, 7, 1}, {0x7F, 7, 0}, {0x100, 0, 0}, {0x1FF, 8, 0}, {0xFF, -1, 0}, {0x04, 2, 1}};
-    for (const auto& c : cases) EXPECT_EQ(ui::TestBit(c.value, c.bit), c.result) << c.value << " " << c.bit;
-}
-
-TEST_F(ControlValuesTest, ResolutionPairsAndAllowedValues) {
-    int32_t pairs[8] = {};
-    EXPECT_EQ(ui::GetResolutionPairs(ctx_, pairs), 1) << "no resolution list in the model: the default";
-    EXPECT_EQ(pairs[0], 600);
-    EXPECT_EQ(pairs[1], 600);
-    EXPECT_EQ(ui::HasAllowedOptionValues(ctx_, sid::dmDefaultSource), 1);
-    EXPECT_EQ(ui::HasAllowedOptionValues(ctx_, sid::rdmStapleType), 0) << "only the off value without a finisher";
-    Set(sid::rdmOutputOption2TypeFIN4EU, 1);
-    EXPECT_EQ(ui::HasAllowedOptionValues(ctx_, sid::rdmStapleType), 1);
-    EXPECT_EQ(ui::HasAllowedOptionValues(ctx_, sid::rdmShiftMarginX), 0) << "no option-command variable";
 }
 
 }  // namespace

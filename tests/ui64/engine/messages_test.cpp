@@ -116,26 +116,15 @@ TEST_F(MessageBoxes, ShortFormsStyles) {
     HWND owner = reinterpret_cast<HWND>(0x99);
     ui::ShowMessage(ctx_, owner, 30003);
     ui::AskOkCancel(ctx_, owner, 30003);
-    ui::ShowMessageButtons(ctx_, owner, 30003, MB_YESNO);
     ui::ShowMessageStyled(ctx_, owner, 30003, MB_ICONINFORMATION, MB_OKCANCEL);
-    ui::ShowMessageWithText(ctx_, owner, 30001, u"Letter");
-    const UINT styles[] = {0x30, 0x31, 0x34, 0x41, 0x30};
-    ASSERT_EQ(ShownBoxes().size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
+    const UINT styles[] = {0x30, 0x31, 0x41};
+    ASSERT_EQ(ShownBoxes().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(ShownBoxes()[i].style, styles[i]) << i;
         EXPECT_EQ(ShownBoxes()[i].owner, owner) << i;
         EXPECT_EQ(ShownBoxes()[i].caption, enginetest::kTestPrinterName) << i;
     }
     EXPECT_EQ(ShownBoxes()[2].text, u"Plain text, 50% done.");
-    EXPECT_EQ(ShownBoxes()[4].text, u"Paper Letter is not available.");
-}
-
-TEST_F(MessageBoxes, UserTextWithPercentSignsStaysLiteral) {
-    ui::ShowMessageWithText(ctx_, nullptr, 30001, u"My %s%n%d paper");
-    ui::ShowMessageWithText(ctx_, nullptr, 30002, u"50%");
-    ASSERT_EQ(ShownBoxes().size(), 2u);
-    EXPECT_EQ(ShownBoxes()[0].text, u"Paper My %s%n%d paper is not available.");
-    EXPECT_EQ(ShownBoxes()[1].text, u"Keep 100% of 50%?");
 }
 
 TEST_F(MessageBoxes, SystemErrorText) {

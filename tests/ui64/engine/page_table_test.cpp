@@ -372,7 +372,7 @@ bool ParseTemplate(const BYTE* p, std::size_t n, Template* out) {
         if (!need(2)) return false;
         if (U16(p + at) == 0xFFFF) {
             if (!need(4)) return false;
-            if (text) *text = u"#" + std::u16string(1, char16_t(U16(p + at + 2)));
+            if (text) *text = std::u16string(u"#").append(1, char16_t(U16(p + at + 2)));
             at += 4;
             return true;
         }

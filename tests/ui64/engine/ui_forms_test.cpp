@@ -91,13 +91,8 @@ TEST_F(UiForms, QualitySet160IsEntry128) {
     Set(sid::rdmUseUserMacro, 1);
     Set(sid::rdmUserPrintMacro, 160);
 
-    EXPECT_EQ(WithLibrary([&] { return core::ReapplyUserQualityFile(ctx_); }), 0);
     EXPECT_EQ(Get(sid::wdmICMIntentText), 1);
     EXPECT_EQ(ui::ApplyUserMacroQuality(ctx_), 1);
-    EXPECT_EQ(Get(sid::wdmICMIntentText), 3);
-    // The core's callers reach the form.
-    Set(sid::wdmICMIntentText, 1);
-    EXPECT_EQ(core::ReapplyUserQualityFile(ctx_), 1);
     EXPECT_EQ(Get(sid::wdmICMIntentText), 3);
 
     // An entry with an empty path restores nothing.
@@ -116,23 +111,15 @@ TEST_F(UiForms, LandscapeCustomSizeKeepsThePublicFieldsInPortraitTerms) {
     StoreFirstFreeSize();
     Set(sid::dmOrientation, 2);
     BYTE* dm = ctx_->devmode;
-    struct Result {
-        int32_t length, width;
-    };
-    auto apply = [&](bool uiForm) {
-        Set(sid::dmPaperLength, 0);
-        Set(sid::dmPaperWidth, 0);
-        if (uiForm) ui::ApplyPaperSizeChange(384, sid::dmPaperSize, ctx_, dm, 1);
-        else core::ApplyPaperSizeByOrientation(384, sid::dmPaperSize, ctx_, dm);
-        return Result{Get(sid::dmPaperLength), Get(sid::dmPaperWidth)};
-    };
-    const Result library = WithLibrary([&] { return apply(false); });
-    const Result form = apply(true);
+    Set(sid::dmPaperLength, 0);
+    Set(sid::dmPaperWidth, 0);
+    WithLibrary([&] {
+        core::ApplyPaperSizeByOrientation(384, sid::dmPaperSize, ctx_, dm);
+        return 0;
+    });
     // 8000 dots = 169.4 mm long, 6000 dots = 127.0 mm wide, as the slot stands.
-    EXPECT_EQ(form.length, 1694);
-    EXPECT_EQ(form.width, 1270);
-    EXPECT_EQ(library.length, form.length);
-    EXPECT_EQ(library.width, form.width);
+    EXPECT_EQ(Get(sid::dmPaperLength), 1694);
+    EXPECT_EQ(Get(sid::dmPaperWidth), 1270);
 }
 
 TEST_F(UiForms, LandscapeSizeFromThePublicFieldsIsExchanged) {
@@ -148,10 +135,6 @@ TEST_F(UiForms, LandscapeSizeFromThePublicFieldsIsExchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         Set(sid::dmOrientation, c.orientation);
-        PaperSize s{};
-        EXPECT_EQ(ui::GetCurrentPaperExtent(ctx_, &s, 256), 1);
-        EXPECT_EQ(s.width, c.ui.width);
-        EXPECT_EQ(s.length, c.ui.length);
         PaperSize lib = WithLibrary([&] {
             PaperSize out{};
             core::GetUserPaperSize(ctx_, &out, 256, 1);
@@ -165,15 +148,6 @@ TEST_F(UiForms, LandscapeSizeFromThePublicFieldsIsExchanged) {
         EXPECT_EQ(current.width, c.ui.width);
         EXPECT_EQ(current.length, c.ui.length);
     }
-}
-
-TEST_F(UiForms, PaperCodeExtentIsTheSlotsOwnSize) {
-    StoreFirstFreeSize();
-    Set(sid::dmOrientation, 2);
-    PaperSize s{};
-    EXPECT_EQ(ui::GetPaperCodeExtent(ctx_, &s, 384), 1);
-    EXPECT_EQ(s.width, 1270);
-    EXPECT_EQ(s.length, 1694);
 }
 
 TEST_F(UiForms, BuiltInFunctionActionIsARefreshRequest) {
