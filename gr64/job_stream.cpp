@@ -87,9 +87,11 @@ void TrimRecord(RecordStream* stream, uint8_t* end) {
     cur->writePos = pos;
 }
 
-void FreeRecordBlocks(RecordStream* stream) {
-    if (!stream) return;
-    RecordBlock* b = stream->first.next;
+namespace {
+
+// BLOCK and the blocks after it back: standard blocks onto the spare list,
+// the others to the pool.
+void GiveBackBlocks(RecordStream* stream, RecordBlock* b) {
     while (b) {
         RecordBlock* next = b->next;
         if (size_t(b->end - RecordBlockData(b)) == kRecordBlockBytes) {
@@ -100,6 +102,13 @@ void FreeRecordBlocks(RecordStream* stream) {
         }
         b = next;
     }
+}
+
+}  // namespace
+
+void FreeRecordBlocks(RecordStream* stream) {
+    if (!stream) return;
+    GiveBackBlocks(stream, stream->first.next);
     stream->first.next = nullptr;
 }
 
@@ -122,7 +131,28 @@ BOOL FlushRecordStream(RecordStream* stream) {
     const BOOL ok = WriteRecordBlocks(stream);
     FreeRecordBlocks(stream);
     ResetRecordStream(stream);
+    ++stream->flushes;
     return ok;
+}
+
+RecordMark MarkRecordStream(const RecordStream* stream) {
+    return RecordMark{stream->current, stream->current ? stream->current->writePos : nullptr, stream->reservedBytes,
+                      stream->reservedRecords, stream->flushes};
+}
+
+bool RewindRecordStream(RecordStream* stream, const RecordMark& mark) {
+    if (!stream) return false;
+    if (stream->flushes != mark.flushes || !mark.block) {
+        if (stream->pdev) stream->pdev->flags |= kPdevWriteFailed;
+        return false;
+    }
+    GiveBackBlocks(stream, mark.block->next);
+    mark.block->next = nullptr;
+    mark.block->writePos = mark.writePos;
+    stream->current = mark.block;
+    stream->reservedBytes = mark.reservedBytes;
+    stream->reservedRecords = mark.reservedRecords;
+    return true;
 }
 
 // ---- output -----------------------------------------------------------------------------

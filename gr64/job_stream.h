@@ -86,6 +86,7 @@ struct RecordStream {
     // page instead of going back to the pool: a page of records then costs
     // no fresh memory. They are pool blocks, freed with the pool.
     RecordBlock* spare;
+    uint32_t flushes;             // flushes so far; a mark taken before the last one is stale
 };
 
 // The embedded block becomes head and current block, empty; both counts 0.
@@ -98,6 +99,22 @@ uint8_t* ReserveRecord(RecordStream* stream, uint32_t n);
 // write position becomes END rounded up to a multiple of 4 (END must lie in
 // the last reservation). The counts are not changed.
 void TrimRecord(RecordStream* stream, uint8_t* end);
+// The end of the stream at one moment, to take back the records reserved
+// after it (a record that could not be finished).
+struct RecordMark {
+    RecordBlock* block;
+    uint8_t* writePos;
+    uint32_t reservedBytes;
+    int32_t reservedRecords;
+    uint32_t flushes;
+};
+RecordMark MarkRecordStream(const RecordStream* stream);
+// Takes back everything reserved since MARK: the blocks opened since go back
+// as FreeRecordBlocks gives them back. When the stream was flushed since,
+// part of it has left and cannot be taken back: the output then holds a cut
+// record, so the device instance's write-failed flag is set (nothing more is
+// written) and the answer is false.
+bool RewindRecordStream(RecordStream* stream, const RecordMark& mark);
 // Writes every block of records reserved since the last flush (nothing when
 // none was), frees the further blocks and resets the stream, whatever the
 // write's result; returns that result.
