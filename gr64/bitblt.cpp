@@ -633,7 +633,12 @@ BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATE
                           POINTL* pptlSrc) {
     // Reading back from the printer gives white paper.
     if (psoSrc && psoSrc->iType != STYPE_BITMAP) return EngEraseSurface(psoDest, prclDest, 0xFFFFFFFF);
-    if (!psoDest || psoDest->iType != STYPE_DEVICE) return FALSE;
+    // A surface of a live instance that is not the device's is refused
+    // without an error; one of no live instance with ERROR_INVALID_PARAMETER.
+    if (psoDest && psoDest->iType != STYPE_DEVICE) {
+        PdevOf(psoDest);
+        return FALSE;
+    }
     DevicePdev* pdev;
     const Entry e = CheckEntry(psoDest, &pdev);
     if (e != Entry::kGo) return e == Entry::kSucceed ? TRUE : FALSE;
