@@ -528,6 +528,52 @@ TEST_F(Blits, CopyOfAPartOfATwentyFourBitSourceIsOneRecord) {
     EXPECT_EQ(Records(), e.b);
 }
 
+TEST_F(Blits, StretchWithROPAndMaskGoesInTwoPassesAtSourceResolution) {
+    // A 2 x 2 source stretched to 4 x 4 through a mask: the mask is sent at
+    // the source's size and placed over the target, as the image is.
+    SURFOBJ* src = Bitmap(2, 2, BMF_24BPP);
+    for (LONG y = 0; y < 2; ++y)
+        for (LONG x = 0; x < 2; ++x) SetPixelAt(src, x, y, 0x00FF00);
+    SURFOBJ* mask = Bitmap(2, 2, BMF_1BPP);
+    static_cast<uint8_t*>(mask->pvScan0)[0] = 0x80;  // row 0: 1 0 (0xAACC: draw where set)
+    static_cast<uint8_t*>(mask->pvScan0)[4] = 0x40;  // row 1: 0 1
+    vx::engine::BrushSpec spec;
+    spec.solidColor = 0x000080;
+    BRUSHOBJ* brush = vx::engine::CreateBrush(spec);
+    RECTL to{10, 10, 14, 14}, from{0, 0, 2, 2};
+    POINTL maskAt{0, 0};
+    ASSERT_TRUE(corvel::DrvStretchBltROP(target, src, mask, nullptr, nullptr, nullptr, nullptr, &to, &from, &maskAt,
+                                         COLORONCOLOR, brush, 0xAACC));
+    // Mix 1 (the background ROP3 is 0xAA), the brush's pattern and colours,
+    // ROP 0xCC, then ROP 0xEE, the mask, ROP 0x88, the image.
+    EXPECT_EQ(Opcodes(), (std::vector<int>{0x32, 0x40, 0x30, 0x31, 0x31, 0x20, 0x31, 0x20, 0x61}));
+    EXPECT_EQ(decoded.records[1].Get("mix"), 1);
+    const vdlxstream::Record* maskImage = FirstImage(0);
+    ASSERT_NE(maskImage, nullptr);
+    EXPECT_EQ(maskImage->Get("width"), 2);
+    EXPECT_EQ(maskImage->Get("dstW"), 4);
+    EXPECT_EQ(maskImage->data, (Bytes{0x80, 0, 0, 0, 0x40, 0, 0, 0}));
+    const vdlxstream::Picture pic = Render();
+    EXPECT_EQ(pic.At(10, 10), 0x00FF00u);
+    EXPECT_EQ(pic.At(11, 11), 0x00FF00u);
+    EXPECT_EQ(pic.At(12, 10), 0xFFFFFFu);  // the page (white) kept
+    EXPECT_EQ(pic.At(10, 12), 0xFFFFFFu);
+    EXPECT_EQ(pic.At(13, 13), 0x00FF00u);
+    vx::engine::DeleteBrush(brush);
+}
+
+TEST_F(Blits, ABandedPageLeavesTheDrawingToTheEngine) {
+    pdev->banding = 1;
+    SURFOBJ* band = Bitmap(20, 20, BMF_24BPP);
+    ASSERT_TRUE(EngAssociateSurface(bitmaps.back().first, hdev, 0));
+    RECTL r{2, 2, 4, 4};
+    ASSERT_TRUE(corvel::DrvBitBlt(band, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr,
+                                  0x0000));
+    EXPECT_EQ(PixelAt(band, 2, 2), 0x000000u);
+    EXPECT_EQ(vx::engine::CallCount("EngBitBlt"), 1u);
+    EXPECT_TRUE(Records().empty());
+}
+
 // ---- failures -----------------------------------------------------------------------------
 
 TEST_F(Blits, AnImageThatCannotBeFinishedIsTakenBackAndFails) {
