@@ -327,10 +327,10 @@ BOOL BitBltCore(DevicePdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, const RECTL*
         return FALSE;
     uint8_t paletteBytes[768];
     const uint8_t* palette = PaletteOf(f.format, xlate, paletteBytes);
-    const bool temp = !SendsAsStored(source) || w != source->sizlBitmap.cx || h != source->sizlBitmap.cy || masked;
+    const bool temp = !SendsAsStored(source) || w != source->sizlBitmap.cx || h != source->sizlBitmap.cy ||
+                      sourcePoint->x != 0 || sourcePoint->y != 0 || masked;
     if (!temp) {
-        const ImageSource im = ImageOf(source, x, y, w, h, sourcePoint->x, sourcePoint->y, f.pixelFormat | extra,
-                                       palette);
+        const ImageSource im = ImageOf(source, x, y, w, h, 0, 0, f.pixelFormat | extra, palette);
         return WriteImage(pdev, &im) ? TRUE : FALSE;
     }
     Temp t;
@@ -435,12 +435,13 @@ BOOL CopyBitsCore(DevicePdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, const POIN
     const uint32_t format = f.pixelFormat | HostManaged(xlate);
     uint8_t paletteBytes[768];
     const uint8_t* palette = PaletteOf(f.format, xlate, paletteBytes);
-    const bool part = w != cx || h != cy;
+    // Anything but the whole bitmap from its corner is a part of it.
+    const bool part = w != cx || h != cy || sourcePoint->x != 0 || sourcePoint->y != 0;
     if (part && source->iBitmapFormat == BMF_24BPP && w > 0 && h > 0 &&
         EmitBandImage(pdev, source, sourcePoint, target))
         return TRUE;
     if (!part && SendsAsStored(source)) {
-        const ImageSource im = ImageOf(source, x, y, w, h, sourcePoint->x, sourcePoint->y, format, palette);
+        const ImageSource im = ImageOf(source, x, y, w, h, 0, 0, format, palette);
         return WriteImage(pdev, &im) ? TRUE : FALSE;
     }
     const LONG tw = Min(w, cx - sourcePoint->x), th = Min(h, cy - sourcePoint->y);

@@ -574,6 +574,35 @@ TEST_F(Blits, ABandedPageLeavesTheDrawingToTheEngine) {
     EXPECT_TRUE(Records().empty());
 }
 
+TEST_F(Blits, CopyOfAPartOfAnEightBitSourceGoesThroughASurfaceOfThePart) {
+    SURFOBJ* src = Bitmap(4, 4, BMF_8BPP, false);
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 4; ++x) SetPixelAt(src, x, y, ULONG(y * 4 + x));
+    std::vector<ULONG> table(256, 0);
+    for (ULONG i = 0; i < 16; ++i) table[i] = 0x100000 * i + 0x0F;
+    // The target reaches past the source: the part that exists goes.
+    RECTL r{50, 60, 54, 64};
+    POINTL at{2, 1};
+    ASSERT_TRUE(corvel::DrvCopyBits(target, src, nullptr, Table(table), &r, &at));
+    Records();
+    decoded = Decode();
+    const vdlxstream::Record* im = FirstImage();
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(im->Get("flags"), 0x02);
+    EXPECT_EQ(im->Get("width"), 2);
+    EXPECT_EQ(im->Get("rows"), 3);
+    EXPECT_EQ(im->Get("dstW"), 2);
+    EXPECT_EQ(im->Get("dstH"), 3);
+    // Indices as stored, rows padded to 4; the table as the palette.
+    EXPECT_EQ(im->data, (Bytes{6, 7, 0, 0, 10, 11, 0, 0, 14, 15, 0, 0}));
+    ASSERT_EQ(im->palette.size(), 768u);
+    EXPECT_EQ(im->palette[3 * 7], 0x0F);
+    EXPECT_EQ(im->palette[3 * 7 + 2], 0x70);
+    const vdlxstream::Picture pic = Render();
+    EXPECT_EQ(pic.At(50, 60), 0x60000Fu);
+    EXPECT_EQ(pic.At(51, 62), 0xF0000Fu);
+}
+
 // ---- failures -----------------------------------------------------------------------------
 
 TEST_F(Blits, AnImageThatCannotBeFinishedIsTakenBackAndFails) {
