@@ -179,10 +179,12 @@ Entry CheckEntry(SURFOBJ* target, DevicePdev** pdev) {
 
 bool MonochromeHalftone(const DevicePdev* pdev) { return pdev->colorProcess == 1 && pdev->color == 1; }
 
+// Transparent (1) when the background ROP3 leaves the page, else opaque (2).
+int BackgroundModeOf(ROP4 rop4) { return ((rop4 >> 8) & 0xFF) == 0xAA ? 1 : 2; }
+
 // The colours of a transfer: the brush's (its pattern sent first), white
 // without one; foreground mix 11, kind 4. FALSE when a realized brush cannot
 // be sent.
-int BackgroundModeOf(ROP4 rop4) { return ((rop4 >> 8) & 0xFF) == 0xAA ? 1 : 2; }
 BOOL TransferColors(DevicePdev* pdev, BRUSHOBJ* brush, const POINTL* origin, int backgroundMode, ColorState* color) {
     *color = ColorState{};
     color->backgroundMode = backgroundMode;
@@ -201,6 +203,8 @@ BOOL TransferColors(DevicePdev* pdev, BRUSHOBJ* brush, const POINTL* origin, int
     return TRUE;
 }
 
+// The ROP of a transfer: its foreground ROP3, a plain copy for 0xCCAA
+// without a mask.
 uint32_t TransferRop(ROP4 rop4, const SURFOBJ* mask) { return (rop4 == 0xCCAA && !mask) ? 0xCC : (rop4 & 0xFF); }
 
 // A fill of TARGET without a source.
