@@ -1,6 +1,7 @@
 // The drawing records of a page, one emitter per record layout. Emitters
 // only lay records out; the drawing entry points decide what to send.
 #include <cstring>
+#include <utility>
 
 #include "common/devmode/devmode_buffer.h"
 #include "gr64/drawing_records.h"
@@ -540,6 +541,82 @@ uint8_t* EmitImageRecord(RecordStream* stream, const ImageSource* image) {
         row += count;
     }
     return head;
+}
+
+uint8_t* EmitImageRows(RecordStream* stream, const ImageSource* image, ImageRowFn makeRow, const void* context,
+                       bool whole) {
+    if (!stream || !image || !makeRow) return nullptr;
+    const DevicePdev* pdev = stream->pdev;
+    const ImageLayout l = Layout(pdev, image, false);
+    if (l.rowBytes == 0 || l.rowBytes > 0x7FFFFFF0u) return nullptr;
+    const uint64_t headBytes = 56 + l.paletteBytes;
+    if (whole) {
+        uint8_t* r = Reserve(stream, l.length);
+        if (!r) return nullptr;
+        ImageHead(r, pdev, image, l);
+        uint8_t* rows = r + headBytes;
+        for (uint32_t i = 0; i < image->rows; ++i)
+            if (!makeRow(context, i, rows + uint64_t(i) * l.rowBytes)) return nullptr;
+        return r;
+    }
+    // Rows after a palette that ends off a 4-byte boundary (one bit: 6 bytes)
+    // start in the head's last word, and each row's reservation ends with the
+    // first bytes of the next row (zeros after the last).
+    const uint64_t headRoom = Up4(headBytes);
+    const uint32_t shift = uint32_t(headRoom - headBytes);
+    uint8_t* head = Reserve(stream, headRoom);
+    if (!head) return nullptr;
+    ImageHead(head, pdev, image, l);
+    if (!image->rows) return head;
+    MemoryPool* pool = pdev ? pdev->pool : nullptr;
+    uint8_t* buffer = shift ? static_cast<uint8_t*>(PoolAlloc(pool, size_t(2 * l.rowBytes))) : nullptr;
+    if (shift && !buffer) return nullptr;
+    uint8_t* row = buffer;
+    uint8_t* next = buffer ? buffer + l.rowBytes : nullptr;
+    bool ok = true;
+    if (shift) {
+        std::memset(row, 0, size_t(l.rowBytes));
+        ok = makeRow(context, 0, row);
+        if (ok) std::memcpy(head + headBytes, row, shift);
+    }
+    for (uint32_t i = 0; ok && i < image->rows; ++i) {
+        uint8_t* p = Reserve(stream, l.rowBytes);
+        if (!p) {
+            ok = false;
+        } else if (!shift) {
+            ok = makeRow(context, i, p);
+        } else {
+            std::memcpy(p, row + shift, size_t(l.rowBytes - shift));
+            if (i + 1 < image->rows) {
+                std::memset(next, 0, size_t(l.rowBytes));
+                ok = makeRow(context, i + 1, next);
+                if (ok) std::memcpy(p + l.rowBytes - shift, next, shift);
+                std::swap(row, next);
+            }
+        }
+    }
+    if (buffer) PoolFree(pool, buffer);
+    return ok ? head : nullptr;
+}
+
+namespace {
+
+struct StoredRows {
+    const ImageSource* image;
+    ImageLayout layout;
+};
+bool CopyStoredRow(const void* context, uint32_t row, uint8_t* out) {
+    const auto* c = static_cast<const StoredRows*>(context);
+    std::memcpy(out, StoredRow(c->image, c->layout, row), size_t(c->layout.rowBytes));
+    return true;
+}
+
+}  // namespace
+
+uint8_t* EmitBitmapImage(RecordStream* stream, const ImageSource* image) {
+    if (!stream || !image || (image->rows && !image->bits)) return nullptr;
+    const StoredRows rows{image, Layout(stream->pdev, image, false)};
+    return EmitImageRows(stream, image, CopyStoredRow, &rows, false);
 }
 
 // ---- text ---------------------------------------------------------------------------------

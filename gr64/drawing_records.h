@@ -131,6 +131,19 @@ constexpr uint32_t kImageChunkBytes = 1048576;
 uint8_t* EmitImageRecord(RecordStream* stream, const ImageSource* image);
 // The same record reserved at once, rows copied unchanged.
 uint8_t* EmitImageRecordWhole(RecordStream* stream, const ImageSource* image);
+// Makes record row ROW (of the record's row size, zero-filled) into OUT;
+// false fails the record.
+typedef bool (*ImageRowFn)(const void* context, uint32_t row, uint8_t* out);
+// The layout of EmitImageRecordWhole (never grey) with rows that MAKEROW
+// makes: all of it reserved at once when WHOLE, else the head and palette
+// first and then each row on its own. IMAGE->bits is not read. Null when a
+// row would be empty, a reservation fails or MAKEROW fails (the stream then
+// may hold a partial record).
+uint8_t* EmitImageRows(RecordStream* stream, const ImageSource* image, ImageRowFn makeRow, const void* context,
+                       bool whole);
+// EmitImageRows of IMAGE's stored rows, row by row: the writer that follows
+// EmitImageRecord when that could not reserve its chunks.
+uint8_t* EmitBitmapImage(RecordStream* stream, const ImageSource* image);
 
 // ---- text -------------------------------------------------------------------------------
 

@@ -55,13 +55,18 @@ uint8_t* ReserveRecord(RecordStream* stream, uint32_t n) {
         if (dataBytes == kRecordBlockBytes && stream->spare) {
             block = stream->spare;
             stream->spare = block->next;
+        } else if (dataBytes > kRecordBlockBytes && stream->spareLarge &&
+                   uint64_t(stream->spareLarge->end - RecordBlockData(stream->spareLarge)) >= dataBytes) {
+            block = stream->spareLarge;
+            stream->spareLarge = nullptr;
         } else {
             block = static_cast<RecordBlock*>(PoolAlloc(stream->pdev->pool, sizeof(RecordBlock) + size_t(dataBytes)));
+            // A spare keeps its own end: its room may exceed what is asked.
+            if (block) block->end = RecordBlockData(block) + dataBytes;
         }
         if (!block) return nullptr;
         block->next = nullptr;
         block->writePos = RecordBlockData(block);
-        block->end = block->writePos + dataBytes;
         // After a flush the current block is the embedded one again: the new
         // block follows it and it stays empty until the next flush.
         stream->current->next = block;
@@ -87,19 +92,34 @@ void TrimRecord(RecordStream* stream, uint8_t* end) {
     cur->writePos = pos;
 }
 
-void FreeRecordBlocks(RecordStream* stream) {
-    if (!stream) return;
-    RecordBlock* b = stream->first.next;
+namespace {
+
+// BLOCK and the blocks after it back: standard blocks onto the spare list,
+// the others to the pool.
+void GiveBackBlocks(RecordStream* stream, RecordBlock* b) {
     while (b) {
         RecordBlock* next = b->next;
-        if (size_t(b->end - RecordBlockData(b)) == kRecordBlockBytes) {
+        const size_t room = size_t(b->end - RecordBlockData(b));
+        RecordBlock* large = stream->spareLarge;
+        if (room == kRecordBlockBytes) {
             b->next = stream->spare;
             stream->spare = b;
+        } else if (room <= kMaxSpareLargeBytes && (!large || room > size_t(large->end - RecordBlockData(large)))) {
+            if (stream->spareLarge && stream->pdev) PoolFree(stream->pdev->pool, stream->spareLarge);
+            b->next = nullptr;
+            stream->spareLarge = b;
         } else if (stream->pdev) {
             PoolFree(stream->pdev->pool, b);
         }
         b = next;
     }
+}
+
+}  // namespace
+
+void FreeRecordBlocks(RecordStream* stream) {
+    if (!stream) return;
+    GiveBackBlocks(stream, stream->first.next);
     stream->first.next = nullptr;
 }
 
@@ -122,7 +142,28 @@ BOOL FlushRecordStream(RecordStream* stream) {
     const BOOL ok = WriteRecordBlocks(stream);
     FreeRecordBlocks(stream);
     ResetRecordStream(stream);
+    ++stream->flushes;
     return ok;
+}
+
+RecordMark MarkRecordStream(const RecordStream* stream) {
+    return RecordMark{stream->current, stream->current ? stream->current->writePos : nullptr, stream->reservedBytes,
+                      stream->reservedRecords, stream->flushes};
+}
+
+bool RewindRecordStream(RecordStream* stream, const RecordMark& mark) {
+    if (!stream) return false;
+    if (stream->flushes != mark.flushes || !mark.block) {
+        if (stream->pdev) stream->pdev->flags |= kPdevWriteFailed;
+        return false;
+    }
+    GiveBackBlocks(stream, mark.block->next);
+    mark.block->next = nullptr;
+    mark.block->writePos = mark.writePos;
+    stream->current = mark.block;
+    stream->reservedBytes = mark.reservedBytes;
+    stream->reservedRecords = mark.reservedRecords;
+    return true;
 }
 
 // ---- output -----------------------------------------------------------------------------

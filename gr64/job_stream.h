@@ -52,6 +52,8 @@ constexpr uint32_t kRecordBlockBytes = 10240;
 // More reserved bytes than this since the last flush make the next new block
 // flush the stream first.
 constexpr uint32_t kFlushThreshold = 1048576;
+// The largest block kept as the stream's large spare.
+constexpr uint32_t kMaxSpareLargeBytes = 2 * 1048576;
 // The largest piece handed to the output in one call.
 constexpr uint32_t kMaxOutputPiece = 4096;
 
@@ -86,6 +88,11 @@ struct RecordStream {
     // page instead of going back to the pool: a page of records then costs
     // no fresh memory. They are pool blocks, freed with the pool.
     RecordBlock* spare;
+    // One larger block given back by a flush (image rows come in chunks of a
+    // megabyte), kept for the next reservation it can hold, so a photo's
+    // chunks reuse one block's memory instead of fresh memory each.
+    RecordBlock* spareLarge;
+    uint32_t flushes;             // flushes so far; a mark taken before the last one is stale
 };
 
 // The embedded block becomes head and current block, empty; both counts 0.
@@ -98,6 +105,22 @@ uint8_t* ReserveRecord(RecordStream* stream, uint32_t n);
 // write position becomes END rounded up to a multiple of 4 (END must lie in
 // the last reservation). The counts are not changed.
 void TrimRecord(RecordStream* stream, uint8_t* end);
+// The end of the stream at one moment, to take back the records reserved
+// after it (a record that could not be finished).
+struct RecordMark {
+    RecordBlock* block;
+    uint8_t* writePos;
+    uint32_t reservedBytes;
+    int32_t reservedRecords;
+    uint32_t flushes;
+};
+RecordMark MarkRecordStream(const RecordStream* stream);
+// Takes back everything reserved since MARK: the blocks opened since go back
+// as FreeRecordBlocks gives them back. When the stream was flushed since,
+// part of it has left and cannot be taken back: the output then holds a cut
+// record, so the device instance's write-failed flag is set (nothing more is
+// written) and the answer is false.
+bool RewindRecordStream(RecordStream* stream, const RecordMark& mark);
 // Writes every block of records reserved since the last flush (nothing when
 // none was), frees the further blocks and resets the stream, whatever the
 // write's result; returns that result.
@@ -106,7 +129,8 @@ BOOL FlushRecordStream(RecordStream* stream);
 // of a pass-through job).
 BOOL WriteRecordBlocks(RecordStream* stream);
 // Every block after the embedded one back to the pool (blocks of the
-// standard size onto the stream's spare list, for the next reservations).
+// standard size onto the stream's spare list, for the next reservations; one
+// larger block of at most kMaxSpareLargeBytes kept as the large spare).
 void FreeRecordBlocks(RecordStream* stream);
 
 // The single exit of the module's output: LENGTH bytes in pieces of at most

@@ -30,25 +30,6 @@ ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
     return 0;
 }
 
-BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
-                        POINTL*, ROP4) {
-    Refuse(psoTrg);
-    return FALSE;
-}
-BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
-    Refuse(psoDest);
-    return FALSE;
-}
-BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
-                            RECTL*, RECTL*, POINTL*, ULONG) {
-    Refuse(psoDest);
-    return FALSE;
-}
-BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
-                               RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD) {
-    Refuse(psoDest);
-    return FALSE;
-}
 BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
     Refuse(pso);
     return FALSE;

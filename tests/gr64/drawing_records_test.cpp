@@ -458,6 +458,38 @@ TEST_F(Records, FormatWordBytesAndBanding) {
     Decode();
 }
 
+TEST_F(Records, BitmapImageReservesRowByRowAfterASixBytePalette) {
+    // One bit, 32 x 3, palette of 6 bytes: the rows start at offset 62 and
+    // each reservation holds a row moved back by 2 bytes.
+    const uint8_t rows[12] = {0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x31, 0x32, 0x33, 0x34};
+    const uint8_t palette[6] = {1, 2, 3, 4, 5, 6};
+    for (bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+        corveltest::g_output.clear();
+        corvel::ImageSource im{};
+        im.x = 1;
+        im.y = 2;
+        im.width = im.imageWidth = 32;
+        im.height = im.rows = 3;
+        im.bits = rows;
+        im.palette = palette;
+        im.bottomUp = bottomUp;
+        const uint32_t reservedBefore = stream->reservedRecords;
+        ASSERT_NE(corvel::EmitBitmapImage(stream, &im), nullptr);
+        EXPECT_EQ(stream->reservedRecords - reservedBefore, 4);  // the head, then each row
+        Expect e;
+        e.u8({0x20, 0, 0, 0}).u32(76).rect(1, 2, 33, 5).u32(0).u32(0).u32(32).u32(3).u32(1).u32(2).u32(32).u32(3);
+        e.raw(Bytes(palette, palette + 6));
+        if (bottomUp)
+            e.raw(Bytes(rows + 8, rows + 12)).raw(Bytes(rows + 4, rows + 8)).raw(Bytes(rows, rows + 4));
+        else
+            e.raw(Bytes(rows, rows + 12));
+        e.zeros(2);
+        EXPECT_EQ(Flush(), e.b);
+        Decode();
+    }
+}
+
 TEST_F(Records, EmptyRowsWriteNothing) {
     corvel::ImageSource im = OneBitImage(kOneBitRows, kOneBitPalette);
     im.imageWidth = 0;

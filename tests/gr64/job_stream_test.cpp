@@ -215,6 +215,45 @@ TEST_F(JobStreamTest, AFailedFlushStillFreesTheBlocksAndResetsTheStream) {
     EXPECT_NE(pdev_->flags & kPdevWriteFailed, 0u);
 }
 
+TEST_F(JobStreamTest, RewindTakesBackWhatFollowsTheMark) {
+    ASSERT_NE(Record(8, 1), nullptr);
+    const RecordMark mark = MarkRecordStream(Stream());
+    // Across two further blocks.
+    ASSERT_NE(Record(kRecordBlockBytes, 2), nullptr);
+    ASSERT_NE(Record(30000, 3), nullptr);
+    EXPECT_TRUE(RewindRecordStream(Stream(), mark));
+    EXPECT_EQ(Stream()->reservedBytes, 8u);
+    EXPECT_EQ(Stream()->current, &Stream()->first);
+    EXPECT_EQ(Stream()->first.next, nullptr);
+    ASSERT_NE(Record(4, 4), nullptr);
+    EXPECT_TRUE(FlushRecordStream(Stream()));
+    const std::vector<Block> blocks = Blocks(g_out.bytes);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].payload, std::string("\x01\x01\x01\x01\x01\x01\x01\x01\x04\x04\x04\x04"));
+    // A mark from before a flush cannot take back what left: the output stops.
+    EXPECT_FALSE(RewindRecordStream(Stream(), mark));
+    EXPECT_NE(pdev_->flags & kPdevWriteFailed, 0u);
+}
+
+TEST_F(JobStreamTest, ALargeBlockIsKeptForTheNextLargeReservation) {
+    ASSERT_NE(Record(20000, 1), nullptr);
+    RecordBlock* large = Stream()->current;
+    EXPECT_TRUE(FlushRecordStream(Stream()));
+    EXPECT_EQ(Stream()->spareLarge, large);
+    // A smaller large reservation takes it, room and all.
+    ASSERT_NE(Record(15000, 2), nullptr);
+    EXPECT_EQ(Stream()->current, large);
+    EXPECT_EQ(Stream()->spareLarge, nullptr);
+    EXPECT_EQ(size_t(large->end - RecordBlockData(large)), 2u * kRecordBlockBytes);
+    EXPECT_TRUE(FlushRecordStream(Stream()));
+    // Blocks beyond kMaxSpareLargeBytes go back to the pool.
+    ASSERT_NE(Record(kMaxSpareLargeBytes + 4, 3), nullptr);
+    RecordBlock* huge = Stream()->current;
+    EXPECT_TRUE(FlushRecordStream(Stream()));
+    EXPECT_NE(Stream()->spareLarge, huge);
+    EXPECT_EQ(Stream()->spareLarge, large);
+}
+
 TEST_F(JobStreamTest, PageOneOfAPassThroughJobSendsNoRecords) {
     pdev_->passThrough = 1;
     pdev_->pageNumber = 1;
