@@ -99,13 +99,15 @@ bool BuildObjects(const DocCall& call, SURFOBJ* target, CallObjects& o) {
         case DocBrushKind::None: break;
         case DocBrushKind::Solid: spec.solidColor = b.color & 0xFFFFFF; break;
         case DocBrushKind::Hatch:
-            // A hatch is a monochrome 8 x 8 pattern: lines are 0 bits, drawn
-            // in the brush's colour, the rest 1 bits in the background colour.
+            // A hatch is a monochrome 8 x 8 pattern: lines are 1 bits, whose
+            // colour-table entry (1) is the brush's colour, the rest 0 bits in
+            // the background colour (entry 0). A driver that realizes the
+            // style itself draws its own lines in entry 1 as well.
             o.pattern = std::make_unique<OwnedBitmap>(kHatchSize, kHatchSize, BMF_1BPP, BMF_TOPDOWN);
             if (!o.pattern->so) return false;
             for (LONG y = 0; y < kHatchSize; ++y)
-                for (LONG x = 0; x < kHatchSize; ++x) SetPixelAt(o.pattern->so, x, y, HatchLine(b.hatch, x, y) ? 0 : 1);
-            o.patternXlate = CreateXlate(0, PAL_INDEXED, PAL_BGR, {b.color & 0xFFFFFF, b.back & 0xFFFFFF});
+                for (LONG x = 0; x < kHatchSize; ++x) SetPixelAt(o.pattern->so, x, y, HatchLine(b.hatch, x, y) ? 1 : 0);
+            o.patternXlate = CreateXlate(0, PAL_INDEXED, PAL_BGR, {b.back & 0xFFFFFF, b.color & 0xFFFFFF});
             spec.pattern = o.pattern->so;
             spec.xlate = o.patternXlate;
             spec.hatch = b.hatch;
