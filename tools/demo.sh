@@ -2,8 +2,9 @@
 # The demo run by 'make demo': a fresh machine directory with the sample printer
 # installed (the VDLX driver and the sample model description), then in one
 # screen what the driver does with it: the printer, what it can do, its device
-# mode, and a page printed through the rendering module, read back from the job
-# stream. The long listings are printed as commands to run.
+# mode, and the graphics test page printed through the rendering module, drawn
+# back from the job stream into a picture (PNG). The long listings are printed
+# as commands to run.
 # Usage: tools/demo.sh PATH/TO/vdlx   (VDLX_DEMO_MACHINE names the machine
 # directory; by default demo-machine beside the tool's bin folder, in the build)
 set -euo pipefail
@@ -35,10 +36,10 @@ say "Its device mode: the model's defaults an application starts from"
 run devmode show "$printer" |
     grep -E '^device mode|^  dm(PaperSize|Orientation|Copies|DefaultSource|PrintQuality|Color|Duplex|MediaType) '
 
-say "A two-page job through the rendering module (Corvel), then its first page in the job stream"
-run print "$printer" --pages 2 --doc Demo --out "$machine/demo.vdlx" | grep -E '^(job stream|job:) '
-"$vdlx" stream dump "$machine/demo.vdlx" --records |
-    awk 'NR == 1 || /page-start/ {on = 1} on {print} /page-end/ {getline; print; exit} NR == 1 {on = 0}'
+say "The graphics test page through the rendering module (Corvel), and the page the printer gets"
+run print "$printer" --test-page --doc Demo --out "$machine/demo.vdlx" | grep -E '^(document|job stream|job:) '
+"$vdlx" stream dump "$machine/demo.vdlx" | head -n 1
+"$vdlx" stream render "$machine/demo.vdlx" --dpi 75 --out "$machine/demo-page"
 
 say "More: the long listings are a command away"
 rel() {  # a path under the current folder relative to it, another as it is
@@ -55,5 +56,6 @@ more "where a context finds its files" "$m printer paths \"$printer\""
 more "Vimbar's application interface" "$m api status \"$printer\""
 more "every printer-option command" "$m pjl \"$printer\" --options"
 more "the whole job stream" "$v stream dump $(rel "$machine")/demo.vdlx --records"
+more "a picture printed" "$m print \"$printer\" --image FILE.png --fit --out photo.vdlx"
 more "the model as the driver compiles" "$v model check $(rel "$model")"
 more "every command" "$v --help"
