@@ -45,6 +45,30 @@ TEST_F(SettingLookup, CloneCopiesEveryDescriptorAndMovesMapAndName) {
     EXPECT_EQ(FindStaticSetting(8)->flags & kFlagChangeMark, 0u);
 }
 
+TEST_F(SettingLookup, ClonesAreIndependentOfEachOther) {
+    // Every clone starts from the same prepared copy: what one table changes
+    // (flags, notify bits, a value map) never reaches a later clone.
+    SettingDescriptor* d = FindSetting(&table_, 8);
+    ASSERT_NE(d, nullptr);
+    const ValueMapEntry* map = d->mapInfo->valueMap;
+    static const ValueMapEntry kOther[1] = {};
+    d->flags |= kFlagChangeMark;
+    d->notifyBits = 0x5;
+    d->mapInfo->valueMap = kOther;
+    SettingTable second{};
+    ASSERT_TRUE(CloneSettingTable(&second));
+    ASSERT_EQ(second.count, table_.count);
+    const SettingDescriptor* e = FindSetting(&second, 8);
+    EXPECT_EQ(e->flags & kFlagChangeMark, 0u);
+    EXPECT_EQ(e->notifyBits, 0u);
+    EXPECT_EQ(e->mapInfo->valueMap, map);
+    // Each descriptor has its own map-info record.
+    for (int i = 1; i < second.count; ++i) ASSERT_NE(second.items[i].mapInfo, second.items[i - 1].mapInfo);
+    FreeSettingTable(&second);
+    EXPECT_EQ(second.items, nullptr);
+    EXPECT_EQ(second.count, 0);
+}
+
 TEST_F(SettingLookup, FindSettingByIdAndPosition) {
     struct Case { unsigned id; int expected; };  // expected id, 0: null
     const Case cases[] = {
