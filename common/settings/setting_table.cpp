@@ -9,6 +9,16 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 #include "common/context/strings.h"
 
 namespace core {
@@ -119,6 +129,36 @@ const PreparedTable& Prepared() {
     return prepared;
 }
 
+std::size_t TableBlockSize() {
+    return Prepared().items.size() * (sizeof(SettingDescriptor) + sizeof(SettingMapInfo));
+}
+
+// The block of the table freed last is kept for the next clone: every context
+// open clones the table, a context is often destroyed just before the next
+// one is opened, and a block of this size (about 200 KiB) would otherwise come
+// fresh from the system each time, every page of it faulted in again. While
+// kept it is poisoned for AddressSanitizer, so a use of a freed table is still
+// reported. Clones made at the same time each have their own block.
+std::atomic<void*> g_spareBlock{nullptr};
+
+void* TakeTableBlock() {
+    const std::size_t bytes = TableBlockSize();
+    if (void* spare = g_spareBlock.exchange(nullptr)) {
+        ASAN_UNPOISON_MEMORY_REGION(spare, bytes);
+        return spare;
+    }
+    return ::operator new(bytes, std::nothrow);
+}
+
+void KeepTableBlock(void* block) {
+    const std::size_t bytes = TableBlockSize();
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+    if (void* older = g_spareBlock.exchange(block)) {
+        ASAN_UNPOISON_MEMORY_REGION(older, bytes);
+        ::operator delete(older);
+    }
+}
+
 }  // namespace
 
 bool CloneSettingTable(SettingTable* table) {
@@ -127,7 +167,7 @@ bool CloneSettingTable(SettingTable* table) {
     table->items = nullptr;
     const PreparedTable& src = Prepared();
     const std::size_t n = src.items.size();
-    void* block = ::operator new(n * (sizeof(SettingDescriptor) + sizeof(SettingMapInfo)), std::nothrow);
+    void* block = TakeTableBlock();
     if (block == nullptr) return false;
     auto* items = static_cast<SettingDescriptor*>(block);
     auto* infos = reinterpret_cast<SettingMapInfo*>(items + n);
@@ -142,7 +182,7 @@ bool CloneSettingTable(SettingTable* table) {
 void FreeSettingTable(SettingTable* table) {
     if (table == nullptr || table->items == nullptr) return;
     // Descriptors and map infos are one block that starts with the descriptors.
-    ::operator delete(table->items);
+    KeepTableBlock(table->items);
     table->items = nullptr;
     table->count = 0;
 }
