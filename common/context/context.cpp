@@ -193,6 +193,7 @@ bool InitWorkArea(PrinterContext* ctx, const PrinterContext* tmpl, uint16_t flag
     w->snapshotBuffer = nullptr;
     w->lockDefaultImage = nullptr;
     w->moduleList = nullptr;
+    w->dataIniPathName = nullptr;
     w->chapterRecords = nullptr;
     w->evaluationStack = nullptr;
     w->pendingBlock = 0;

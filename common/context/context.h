@@ -118,6 +118,9 @@ struct ContextWorkArea {
     // The driver directory as read from the driver record ("" until read):
     // driverDirectory above is also the buffer of file paths built in it.
     WCHAR driverDirectoryRead[260];
+    // The data-ini file name dataIniPath was built from (null until built):
+    // the path is built once per context (paths.cpp, GetDataIniPath).
+    const WCHAR* dataIniPathName;
     // The job-control plug-in while a caller keeps it loaded between requests.
     JobControlPlugin jobControl;
     // Preset value cache: per preset number 0-15 the raw bytes of the preset

@@ -529,13 +529,26 @@ void SetLanguageSectionFromHelpFile(PrinterContext* ctx) {
     CopyField(w->languageSection, 32, code);
 }
 
+// The path is built once per context and kept. That is sound because a
+// context is short-lived (one call of the print subsystem, kept at most
+// kContextCacheLifetimeMs in the context cache) and what the path is made of
+// does not change under it: the data directory comes from the driver's
+// registry key and the printer's client-folder value, which only an installer
+// or an administrator sets, and the per-user choice from the terminal-server
+// answer (kept per process) and the context's owner, fixed when it is built.
+// The one input a context can change itself is its data-ini name (the
+// driver-defaults slot): the name the path was built from is kept with it,
+// and another name builds the path anew. A path that could not be built is
+// looked for again on the next call.
 const WCHAR* GetDataIniPath(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return nullptr;
     ContextWorkArea* w = ctx->workArea;
     const WCHAR* name = DefaultText(ctx, kDefDataIniName);
     if (!name) return w->dataIniPath;
+    if (w->dataIniPathName == name) return w->dataIniPath;
     if (name[0] && name[1] == TEXT(':')) {
         CopyField(w->dataIniPath, 260, name);
+        w->dataIniPathName = name;
         return w->dataIniPath;
     }
     WCHAR dir[MAX_PATH + 1] = {};
@@ -543,7 +556,10 @@ const WCHAR* GetDataIniPath(PrinterContext* ctx) {
     if (!n) n = GetDataDir(dir, MAX_PATH, ctx);
     if (n) {
         Text path = Text(dir) + TEXT("\\") + name;
-        if (path.size() < 260) CopyField(w->dataIniPath, 260, path);
+        if (path.size() < 260) {
+            CopyField(w->dataIniPath, 260, path);
+            w->dataIniPathName = name;
+        }
     }
     return w->dataIniPath;
 }

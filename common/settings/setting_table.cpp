@@ -6,6 +6,18 @@
 #include <unordered_map>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <vector>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 #include "common/context/strings.h"
 
@@ -75,45 +87,102 @@ const StaticSettingTable& GetStaticSettingTable() {
     return table;
 }
 
+namespace {
+
+// The context form of the static table, built once per process. A clone is
+// one block holding the descriptors followed by their map infos, filled by two
+// copies of this image; only each descriptor's mapInfo pointer is then set to
+// its own record in the block.
+struct PreparedTable {
+    std::vector<SettingDescriptor> items;
+    std::vector<SettingMapInfo> infos;
+};
+static_assert(std::is_trivially_copyable_v<SettingDescriptor> && std::is_trivially_copyable_v<SettingMapInfo>);
+static_assert(alignof(SettingMapInfo) <= alignof(SettingDescriptor) &&
+              sizeof(SettingDescriptor) % alignof(SettingMapInfo) == 0);
+
+const PreparedTable& Prepared() {
+    static const PreparedTable prepared = [] {
+        const StaticSettingTable& src = GetStaticSettingTable();
+        PreparedTable t;
+        t.items.resize(std::size_t(src.count));
+        t.infos.resize(std::size_t(src.count));
+        for (int i = 0; i < src.count; ++i) {
+            const StaticSettingDescriptor& s = src.items[i];
+            SettingDescriptor& d = t.items[i];
+            d.id = s.id;
+            d.symbol = s.symbol;
+            d.typeWord = s.typeWord;
+            d.offset = s.offset;
+            d.storeKind = s.storeKind;
+            d.section = s.section;
+            d.valueName = s.valueName;
+            d.textUnitKind = s.textUnitKind;
+            d.flags = s.flags & kFlagMask;
+            d.mapInfo = nullptr;
+            d.notifyBits = 0;
+            t.infos[i].valueMap = s.valueMap;
+            t.infos[i].name = s.name;
+        }
+        return t;
+    }();
+    return prepared;
+}
+
+std::size_t TableBlockSize() {
+    return Prepared().items.size() * (sizeof(SettingDescriptor) + sizeof(SettingMapInfo));
+}
+
+// The block of the table freed last is kept for the next clone: every context
+// open clones the table, a context is often destroyed just before the next
+// one is opened, and a block of this size (about 200 KiB) would otherwise come
+// fresh from the system each time, every page of it faulted in again. While
+// kept it is poisoned for AddressSanitizer, so a use of a freed table is still
+// reported. Clones made at the same time each have their own block.
+std::atomic<void*> g_spareBlock{nullptr};
+
+void* TakeTableBlock() {
+    const std::size_t bytes = TableBlockSize();
+    if (void* spare = g_spareBlock.exchange(nullptr)) {
+        ASAN_UNPOISON_MEMORY_REGION(spare, bytes);
+        return spare;
+    }
+    return ::operator new(bytes, std::nothrow);
+}
+
+void KeepTableBlock(void* block) {
+    const std::size_t bytes = TableBlockSize();
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+    if (void* older = g_spareBlock.exchange(block)) {
+        ASAN_UNPOISON_MEMORY_REGION(older, bytes);
+        ::operator delete(older);
+    }
+}
+
+}  // namespace
+
 bool CloneSettingTable(SettingTable* table) {
     if (table == nullptr) return false;
     table->count = 0;
     table->items = nullptr;
-    const StaticSettingTable& src = GetStaticSettingTable();
-    auto* items = new (std::nothrow) SettingDescriptor[src.count]();
-    auto* infos = new (std::nothrow) SettingMapInfo[src.count]();
-    if (items == nullptr || infos == nullptr) {
-        delete[] items;
-        delete[] infos;
-        return false;
-    }
-    for (int i = 0; i < src.count; ++i) {
-        const StaticSettingDescriptor& s = src.items[i];
-        SettingDescriptor& d = items[i];
-        d.id = s.id;
-        d.symbol = s.symbol;
-        d.typeWord = s.typeWord;
-        d.offset = s.offset;
-        d.storeKind = s.storeKind;
-        d.section = s.section;
-        d.valueName = s.valueName;
-        d.textUnitKind = s.textUnitKind;
-        d.flags = s.flags & kFlagMask;
-        infos[i].valueMap = s.valueMap;
-        infos[i].name = s.name;
-        d.mapInfo = &infos[i];
-        d.notifyBits = 0;
-    }
-    table->count = src.count;
+    const PreparedTable& src = Prepared();
+    const std::size_t n = src.items.size();
+    void* block = TakeTableBlock();
+    if (block == nullptr) return false;
+    auto* items = static_cast<SettingDescriptor*>(block);
+    auto* infos = reinterpret_cast<SettingMapInfo*>(items + n);
+    std::memcpy(items, src.items.data(), n * sizeof(SettingDescriptor));
+    std::memcpy(infos, src.infos.data(), n * sizeof(SettingMapInfo));
+    for (std::size_t i = 0; i < n; ++i) items[i].mapInfo = &infos[i];
+    table->count = std::int16_t(n);
     table->items = items;
     return true;
 }
 
 void FreeSettingTable(SettingTable* table) {
     if (table == nullptr || table->items == nullptr) return;
-    // The map infos were allocated as one array; the first descriptor points at its start.
-    delete[] table->items[0].mapInfo;
-    delete[] table->items;
+    // Descriptors and map infos are one block that starts with the descriptors.
+    KeepTableBlock(table->items);
     table->items = nullptr;
     table->count = 0;
 }

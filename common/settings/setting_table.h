@@ -49,8 +49,9 @@ struct StaticSettingTable {
 const StaticSettingTable& GetStaticSettingTable();
 
 // Deep copy of the static table for a context: descriptors and their
-// SettingMapInfo records; flags keep bits 0-9, notify bits start at 0.
-// Returns false (and leaves *table empty) when memory runs out.
+// SettingMapInfo records, in one block that FreeSettingTable frees; flags keep
+// bits 0-9, notify bits start at 0. Returns false (and leaves *table empty)
+// when memory runs out.
 bool CloneSettingTable(SettingTable* table);
 void FreeSettingTable(SettingTable* table);
 

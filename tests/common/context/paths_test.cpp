@@ -189,6 +189,32 @@ TEST_F(PathsTest, PerUserDirectoryOnATerminalServer) {
     ReleaseContext(noProfile, kReleaseDestroy);
 }
 
+TEST_F(PathsTest, TheDataIniPathIsBuiltOncePerContext) {
+    HANDLE h = Open(u"P1");
+    PrinterContext* ctx = Bare(h);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(Text(GetDataIniPath(ctx)), u"C:\\_vdlx\\Marlit.ini");
+    // A data directory set in the registry afterwards is seen by the next
+    // context; this one keeps the path it built.
+    SetRegistryDataDir(u"C:\\Shared");
+    EXPECT_EQ(Text(GetDataIniPath(ctx)), u"C:\\_vdlx\\Marlit.ini");
+    PrinterContext* next = Bare(h);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Text(GetDataIniPath(next)), u"C:\\Shared\\Marlit.ini");
+    ReleaseContext(next, kReleaseDestroy);
+
+    // A context that changes its data-ini name gets the path of the new name,
+    // a drive path as given, and the old one back when the name returns.
+    const WCHAR* original = ctx->driverDefaults->slots[kDefDataIniName].text;
+    ctx->driverDefaults->slots[kDefDataIniName].text = u"Other.ini";
+    EXPECT_EQ(Text(GetDataIniPath(ctx)), u"C:\\Shared\\Other.ini");
+    ctx->driverDefaults->slots[kDefDataIniName].text = u"D:\\Fixed\\Data.ini";
+    EXPECT_EQ(Text(GetDataIniPath(ctx)), u"D:\\Fixed\\Data.ini");
+    ctx->driverDefaults->slots[kDefDataIniName].text = original;
+    EXPECT_EQ(Text(GetDataIniPath(ctx)), u"C:\\Shared\\Marlit.ini");
+    ReleaseContext(ctx, kReleaseDestroy);
+}
+
 TEST_F(PathsTest, ForceSharedDataPathsIsPerThread) {
     SetForceSharedDataPaths(1);
     int seen = -1;

@@ -45,6 +45,44 @@ TEST_F(SettingLookup, CloneCopiesEveryDescriptorAndMovesMapAndName) {
     EXPECT_EQ(FindStaticSetting(8)->flags & kFlagChangeMark, 0u);
 }
 
+TEST_F(SettingLookup, ClonesAreIndependentOfEachOther) {
+    // Every clone starts from the same prepared copy: what one table changes
+    // (flags, notify bits, a value map) never reaches a clone made beside it,
+    // nor one made after it was freed (which may take over its memory).
+    SettingDescriptor* d = FindSetting(&table_, 8);
+    ASSERT_NE(d, nullptr);
+    const ValueMapEntry* map = d->mapInfo->valueMap;
+    static const ValueMapEntry kOther[1] = {};
+    d->flags |= kFlagChangeMark;
+    d->notifyBits = 0x5;
+    d->mapInfo->valueMap = kOther;
+    SettingTable beside{};
+    ASSERT_TRUE(CloneSettingTable(&beside));
+    ASSERT_NE(beside.items, table_.items);
+    FreeSettingTable(&table_);
+    EXPECT_EQ(table_.items, nullptr);
+    EXPECT_EQ(table_.count, 0);
+    SettingTable after{};
+    ASSERT_TRUE(CloneSettingTable(&after));
+    for (const SettingTable* t : {&beside, &after}) {
+        ASSERT_EQ(t->count, 2042);
+        const SettingDescriptor* e = FindSetting(t, 8);
+        EXPECT_EQ(e->flags & kFlagChangeMark, 0u);
+        EXPECT_EQ(e->notifyBits, 0u);
+        EXPECT_EQ(e->mapInfo->valueMap, map);
+        // Each descriptor has its own map-info record inside its own table.
+        for (int i = 0; i < t->count; ++i) {
+            ASSERT_EQ(t->items[i].mapInfo->name, GetStaticSettingTable().items[i].name);
+            if (i > 0) {
+                ASSERT_NE(t->items[i].mapInfo, t->items[i - 1].mapInfo);
+            }
+        }
+    }
+    EXPECT_NE(FindSetting(&beside, 8)->mapInfo, FindSetting(&after, 8)->mapInfo);
+    FreeSettingTable(&beside);
+    FreeSettingTable(&after);
+}
+
 TEST_F(SettingLookup, FindSettingByIdAndPosition) {
     struct Case { unsigned id; int expected; };  // expected id, 0: null
     const Case cases[] = {
