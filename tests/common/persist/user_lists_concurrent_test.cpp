@@ -58,17 +58,18 @@ int AddRounds(const char16_t* tag) {
 // Adds and deletes entries without end: each entry's path, name and comment
 // carry the same text, so a list made of two changes shows at once. The names
 // carry the run, so entries left by earlier runs never share a name. A run
-// killed between an add and its delete leaves one entry more, so each run
-// first brings the list back to six entries: runs never fill the list up.
+// killed between an add and its delete leaves one entry more, so the list is
+// brought back to six entries before every add: on a loaded machine a run
+// may be killed after its first add, and the runs never fill the list up.
 [[noreturn]] void ChurnForever(int run) {
     HANDLE printer = nullptr;
     PrinterContext* ctx = OpenP1(&printer);
     if (!ctx) ::_exit(10);
     for (int k = 0;; ++k) {
         const WString name = WString(u"r").append(Decimal(run)).append(u"e").append(Decimal(k));
-        AddPreset(ctx, (u"C:\\p\\" + name + u".rsd").c_str(), name.c_str(), name.c_str());
         while (GetPresetCount(ctx) > 6)
             if (!DeletePreset(ctx, k % 5)) ::_exit(11);
+        AddPreset(ctx, (u"C:\\p\\" + name + u".rsd").c_str(), name.c_str(), name.c_str());
     }
 }
 
