@@ -35,18 +35,6 @@ SentFormat SentFormatOf(ULONG format) {
     }
 }
 
-ULONG BitsOf(ULONG format) {
-    switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-    }
-}
-
 LONG Abs(LONG v) { return v < 0 ? -v : v; }
 LONG Min(LONG a, LONG b) { return a < b ? a : b; }
 
@@ -64,7 +52,7 @@ XLATEOBJ* XlateFor(XLATEOBJ* xlate, const SURFOBJ* source, ULONG format) {
 // each table entry; entries beyond a short table black. Null (no palette)
 // without a table or for a grey ramp.
 const uint8_t* PaletteOf(ULONG format, const XLATEOBJ* xlate, uint8_t* out) {
-    const ULONG bits = BitsOf(format);
+    const ULONG bits = BitsPerPixel(format);
     if (bits == 0 || bits > 8 || !xlate || !xlate->pulXlate || xlate->cEntries == 0) return nullptr;
     if (IsGreyRamp(format, xlate)) return nullptr;
     const ULONG entries = 1u << bits;
@@ -127,7 +115,7 @@ struct Temp {
     // Zeros past each row's last pixel: the surface was not cleared, and the
     // rows go to the printer as they are.
     void ClearPadding() {
-        const ULONG bits = BitsOf(so->iBitmapFormat);
+        const ULONG bits = BitsPerPixel(so->iBitmapFormat);
         const uint64_t used = uint64_t(so->sizlBitmap.cx) * bits;
         const size_t row = size_t(Abs(so->lDelta)), whole = size_t(used / 8);
         for (LONG y = 0; y < so->sizlBitmap.cy; ++y) {
@@ -248,8 +236,20 @@ BOOL Fill(DevicePdev* pdev, CLIPOBJ* clip, RECTL* target, BRUSHOBJ* brush, POINT
 
 }  // namespace
 
+ULONG BitsPerPixel(ULONG format) {
+    switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_24BPP: return 24;
+    case BMF_32BPP: return 32;
+    default: return 0;
+    }
+}
+
 LONG GetScanLineBytes(ULONG format, LONG width) {
-    const ULONG bits = BitsOf(format);
+    const ULONG bits = BitsPerPixel(format);
     if (bits == 0 || width < 0) return 0;
     if (bits == 32) return LONG(int64_t(width) * 4);
     const int64_t bytes = (int64_t(width) * bits + 7) / 8;
@@ -270,7 +270,7 @@ uint32_t Rop3ToMix(ROP4 rop4) {
 uint8_t RopCodeToRop3(DWORD rop) { return uint8_t(rop >> 16); }
 
 bool IsGreyRamp(ULONG format, const XLATEOBJ* xlate) {
-    const ULONG bits = BitsOf(format);
+    const ULONG bits = BitsPerPixel(format);
     if (bits == 0 || bits > 8 || !xlate || !xlate->pulXlate) return false;
     const ULONG entries = 1u << bits;
     if (xlate->cEntries != entries) return false;
@@ -396,7 +396,7 @@ BOOL StretchBltCore(DevicePdev* pdev, XLATEOBJ* xlate, SURFOBJ* source, COLORADJ
     Temp t;
     LONG divisor = 1;
     if (!t.Create(pdev, tw, th, f.format)) {
-        const ULONG bits = BitsOf(source->iBitmapFormat);
+        const ULONG bits = BitsPerPixel(source->iBitmapFormat);
         if ((bits == 8 || bits == 24 || bits == 32) && sw > 0 && sh > 0 && !masked) {
             const RECTL whole{x, y, x + Abs(w), y + Abs(h)};
             return EmitImageFromSource(pdev, source, &src, &whole, xlate, adjustment, halftoneOrigin) ? TRUE : FALSE;
@@ -528,7 +528,7 @@ bool EmitBandImage(DevicePdev* pdev, SURFOBJ* source, const POINTL* sourcePoint,
 bool EmitImageFromSource(DevicePdev* pdev, SURFOBJ* source, const RECTL* sourceRect, const RECTL* target,
                          XLATEOBJ* xlate, COLORADJUSTMENT* adjustment, POINTL* halftoneOrigin) {
     if (!pdev || !source || !sourceRect || !target || !source->pvScan0) return false;
-    const ULONG bits = BitsOf(source->iBitmapFormat);
+    const ULONG bits = BitsPerPixel(source->iBitmapFormat);
     if (bits != 8 && bits != 24 && bits != 32) return false;
     ImageSource im{};
     im.x = Min(target->left, target->right);

@@ -36,6 +36,8 @@ extern const COLORADJUSTMENT kNeutralColorAdjustment;
 
 // Bytes of a row of WIDTH pixels in FORMAT, 4-byte aligned; 0 for a format
 // without pixels.
+// Bits per pixel of an engine bitmap format (0 for formats without one).
+ULONG BitsPerPixel(ULONG format);
 LONG GetScanLineBytes(ULONG format, LONG width);
 // A ROP4 as the binary raster-operation codes (1..16, 0 for a ROP3 that uses
 // the source) of its background (bits 8-15) and foreground (bits 0-7) ROP3.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 
+#include "gr64/bitblt.h"
 #include "gr64/entry_points.h"
 #include "gr64/pdev.h"
 
@@ -30,18 +31,6 @@ const uint8_t kHatchRows[HS_DDI_MAX][8] = {
 
 namespace {
 
-int BitsPerPixel(ULONG format) {
-    switch (format) {
-        case BMF_1BPP: return 1;
-        case BMF_4BPP: return 4;
-        case BMF_8BPP: return 8;
-        case BMF_16BPP: return 16;
-        case BMF_24BPP: return 24;
-        case BMF_32BPP: return 32;
-        default: return 0;
-    }
-}
-
 // A pattern surface's pixels, top row first.
 struct PatternBits {
     const uint8_t* scan0 = nullptr;
@@ -53,7 +42,7 @@ struct PatternBits {
 // The pattern's rows when they can be read: bits present, a size, and rows
 // long enough for the width in the pattern's format.
 bool ReadablePattern(const SURFOBJ* pso, PatternBits* out) {
-    const int bpp = BitsPerPixel(pso->iBitmapFormat);
+    const int bpp = int(BitsPerPixel(pso->iBitmapFormat));
     if (bpp == 0 || !pso->pvScan0 || pso->sizlBitmap.cx <= 0 || pso->sizlBitmap.cy <= 0) return false;
     const int64_t rowBytes = (int64_t(pso->sizlBitmap.cx) * bpp + 7) / 8;
     const int64_t stride = pso->lDelta < 0 ? -int64_t(pso->lDelta) : int64_t(pso->lDelta);
@@ -133,23 +122,6 @@ void HatchPattern(ULONG hatch, uint8_t* out) {
             if (kHatchRows[hatch][y / 4] & (0x80 >> (x / 4))) SetBit(out, x, y);
 }
 
-// Makes a temporary top-down bitmap of the device and locks it; null (with
-// nothing left behind) when the engine refuses any step.
-SURFOBJ* CreatePatternSurface(DevicePdev* pdev, LONG side, ULONG format, HSURF* handle) {
-    const LONG rowBytes = LONG(((int64_t(side) * BitsPerPixel(format) + 31) / 32) * 4);
-    HBITMAP bitmap = EngCreateBitmap(SIZEL{side, side}, rowBytes, format, BMF_TOPDOWN | BMF_NOZEROINIT, nullptr);
-    if (!bitmap) return nullptr;
-    HSURF surface = reinterpret_cast<HSURF>(bitmap);
-    SURFOBJ* so = nullptr;
-    if (EngAssociateSurface(surface, pdev->engineDevice, 0)) so = EngLockSurface(surface);
-    if (!so) {
-        EngDeleteSurface(surface);
-        return nullptr;
-    }
-    *handle = surface;
-    return so;
-}
-
 // The realization in the engine's memory: the brush, its pattern right after it.
 BOOL StoreRealization(BRUSHOBJ* pbo, RealizedBrush brush, const uint8_t* pattern, size_t bytes) {
     auto* block = static_cast<uint8_t*>(BRUSHOBJ_pvAllocRbrush(pbo, ULONG(sizeof(RealizedBrush) + bytes)));
@@ -188,7 +160,7 @@ BOOL StretchPatternTo32(DevicePdev* pdev, SURFOBJ* pattern, XLATEOBJ* xlate, uin
     if ((w == 8 && h == 8) || w <= 0 || h <= 0) return FALSE;
     const LONG side = w <= 2 ? 4 : w <= 4 ? 8 : w > 10 ? 32 : 16;
     HSURF handle = nullptr;
-    SURFOBJ* temp = CreatePatternSurface(pdev, side, BMF_24BPP, &handle);
+    SURFOBJ* temp = CreateTempBitmap(pdev, &handle, side, side, BMF_24BPP);
     if (!temp) return FALSE;
     RECTL to{0, 0, side, side}, from{0, 0, w, h};
     const BOOL drawn =
@@ -201,8 +173,7 @@ BOOL StretchPatternTo32(DevicePdev* pdev, SURFOBJ* pattern, XLATEOBJ* xlate, uin
             for (int x = 0; x < kPatternSide; ++x)
                 std::memcpy(out + y * kPatternSide * 3 + x * 3, scan0 + ptrdiff_t(y % side) * temp->lDelta + (x % side) * 3, 3);
     }
-    EngUnlockSurface(temp);
-    EngDeleteSurface(handle);
+    DeleteTempBitmap(handle, temp);
     return drawn;
 }
 
