@@ -85,10 +85,6 @@ void AppendFontId(char* name, uint32_t fontId) {
     std::memcpy(name + at, suffix, size_t(n) + 1);
 }
 
-bool FixedPitch(const STROBJ* string) {
-    return (string->flAccel & SO_FLAG_DEFAULT_PLACEMENT) && string->ulCharInc != 0;
-}
-
 // Sets a colour state from a brush: a realized pattern's two colours with
 // an opaque background, or a plain colour over white with a transparent one.
 void BrushColors(BRUSHOBJ* brush, const RealizedBrush* realized, ColorState* color) {
@@ -134,37 +130,19 @@ BOOL SetForeground(DevicePdev* pdev, BRUSHOBJ* brush, const POINTL* origin, MIX 
     return SetTextColors(pdev, &color);
 }
 
-// Pool blocks that go back when the scope ends.
-class PoolBlock {
-public:
-    PoolBlock(MemoryPool* pool, size_t bytes) : pool_(pool), p_(bytes ? PoolAlloc(pool, bytes) : nullptr) {}
-    ~PoolBlock() {
-        if (p_) PoolFree(pool_, p_);
-    }
-    PoolBlock(const PoolBlock&) = delete;
-    PoolBlock& operator=(const PoolBlock&) = delete;
-    template <typename T>
-    T* As() const {
-        return static_cast<T*>(p_);
-    }
-    explicit operator bool() const { return p_ != nullptr; }
+}  // namespace
 
-private:
-    MemoryPool* pool_;
-    void* p_;
-};
+// ---- metrics and shared parts of a font declaration --------------------------------------------
 
-// The place of a character cell: the glyph position moved back by the
-// ascent along the escapement.
+bool FixedPitch(const STROBJ* string) {
+    return (string->flAccel & SO_FLAG_DEFAULT_PLACEMENT) && string->ulCharInc != 0;
+}
+
 POINTL CellOrigin(POINTL glyph, int32_t ascent, int escapement) {
     const int64_t a = ascent;
     return POINTL{LONG(glyph.x - ((a * SinDegrees(escapement)) >> 14)),
                   LONG(glyph.y - ((a * CosDegrees(escapement)) >> 14))};
 }
-
-}  // namespace
-
-// ---- metrics and shared parts of a font declaration --------------------------------------------
 
 void ComputeTextMetrics(const IFIMETRICS* ifi, const XFORML* m, TextMetrics* out) {
     *out = TextMetrics{};

@@ -30,6 +30,13 @@ struct TextMetrics {
 };
 void ComputeTextMetrics(const IFIMETRICS* ifi, const XFORML* xform, TextMetrics* out);
 
+// True when the string is fixed pitch: the engine gives the first glyph's
+// position of each batch and the character increment.
+bool FixedPitch(const STROBJ* string);
+// Where a character goes: the glyph position moved back by ASCENT along the
+// ESCAPEMENT (whole degrees).
+POINTL CellOrigin(POINTL glyph, int32_t ascent, int escapement);
+
 // True when the transform mirrors (its diagonal factors have opposite signs).
 bool IsMirroredTransform(const XFORML* xform);
 

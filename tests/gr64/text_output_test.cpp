@@ -323,8 +323,9 @@ TEST_F(Text, OneFontRecordPerFontAndPage) {
     corvel::ResetDrawingState(pdev);
     ASSERT_TRUE(Draw(String(u"AB"), f));
     EXPECT_EQ(count50(), 1u);
-    // Private characters: the font goes with every string.
+    // Private characters on a new page: the font goes with every string.
     corveltest::g_output.clear();
+    corvel::ResetDrawingState(pdev);
     pdev->privateUseAreaText = 1;
     ASSERT_TRUE(Draw(String(u"\uE001"), f));
     ASSERT_TRUE(Draw(String(u"\uE001"), f));
@@ -365,8 +366,19 @@ TEST_F(Text, SuppressedOutputSucceedsWithoutRecordsEvenWhenBanding) {
 
 TEST_F(Text, BandedPagesGoToTheEngine) {
     pdev->banding = 1;
-    ASSERT_TRUE(Draw(String(u"AB", SO_HORIZONTAL, {}, 0, nullptr), Font(Arial())));
+    HBITMAP bitmap = EngCreateBitmap(SIZEL{400, 400}, 1200, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    ASSERT_NE(bitmap, nullptr);
+    HSURF hs = reinterpret_cast<HSURF>(bitmap);
+    ASSERT_TRUE(EngAssociateSurface(hs, hdev, 0));
+    SURFOBJ* band = EngLockSurface(hs);
+    FONTOBJ* f = Font(Arial());
+    EXPECT_TRUE(corvel::DrvTextOut(band, String(u"AB", SO_HORIZONTAL, {}, 0, f), f, nullptr, nullptr, nullptr, black,
+                                   nullptr, nullptr, 0x0D0D));
     EXPECT_EQ(vx::engine::CallCount("EngTextOut"), 1u);
+    // The engine drew the glyph box of 'A' (origin (0, -7) from (100, 200)).
+    EXPECT_EQ(vx::engine::PixelAt(band, 100, 193), 0x000000u);
+    EngUnlockSurface(band);
+    EngDeleteSurface(hs);
     EXPECT_TRUE(Flush().empty());
 }
 
@@ -396,20 +408,25 @@ TEST_F(Text, TextRecordsThatCannotBeReservedFailTheCall) {
     FONTOBJ* g = Font(drawn);
     // State and both fonts sent first; then only the text records need room.
     ASSERT_TRUE(Draw(String(u"AB"), f));
-    StarveStream();
-    // Each failed write marks the output failed; cleared here so that the
-    // next call reaches its record.
+    // Each case with a starved stream of its own (a failed write marks the
+    // output failed and drops the stream).
+    auto starved = [&] {
+        g_writeFails = false;
+        pdev->flags &= ~corvel::kPdevWriteFailed;
+        StarveStream();
+    };
+    starved();
     EXPECT_FALSE(Draw(String(u"AB"), f));  // 0x52
-    pdev->flags &= ~corvel::kPdevWriteFailed;
+    starved();
     EXPECT_FALSE(Draw(String(u"AB", SO_HORIZONTAL, {{100, 200}, {130, 5}}), f));  // 0x51
-    pdev->flags &= ~corvel::kPdevWriteFailed;
+    starved();
     EXPECT_FALSE(Draw(String(u"AB"), g));  // 0x50 of the other font
     EXPECT_FALSE(pdev->fontCache.valid && pdev->fontCache.fontId == 8);
     // Room again: the other font is declared; then its outlines find none.
     g_writeFails = false;
     pdev->flags &= ~corvel::kPdevWriteFailed;
     ASSERT_TRUE(Draw(String(u"AB"), g));
-    StarveStream();
+    starved();
     EXPECT_FALSE(Draw(String(u"AB"), g));  // 0x51 with an outline
     g_writeFails = false;
 }
