@@ -135,8 +135,8 @@ struct DevicePdev {
     int32_t textBitmap;
     uint32_t osMajorVersion;   // of the system the job runs on (font-selection rules)
 
-    GlyphCacheEntry* glyphCache[kGlyphCacheBuckets];
-    uint32_t glyphGeneration;
+    GlyphCacheEntry* glyphCache[kGlyphCacheBuckets];  // the glyph download cache (glyph_cache.h)
+    uint16_t glyphGeneration;                          // moves on, wrapping, whenever the cache is emptied
 
     int32_t printMethod;
     DEVMODEW* devmodeCopy;     // the device mode given to DrvEnablePDEV, or null
