@@ -7,6 +7,8 @@
 #include "gr64/ansi_text.h"
 #include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
+#include "gr64/glyph_cache.h"
+#include "gr64/glyph_download.h"
 #include "gr64/pdev.h"
 #include "gr64/trig.h"
 
@@ -18,10 +20,6 @@ constexpr size_t kMaxNameUnits = 128;
 // Font modes.
 constexpr uint8_t kModeByName = 2;
 constexpr uint8_t kModeDrawn = 4;
-
-// Text kinds.
-constexpr uint8_t kTextUnicode = 2;
-constexpr uint8_t kTextGlyphIndex = 3;
 
 // (ScaleFloat(F, N) + 5) / 10: a product in tenths, rounded.
 int Tenths(float f, int n) { return (ScaleFloat(f, n) + 5) / 10; }
@@ -247,9 +245,9 @@ BOOL SelectTextFont(DevicePdev* pdev, STROBJ* string, FONTOBJ* font, CLIPOBJ*, c
 
     if (string->flAccel & SO_GLYPHINDEX_TEXTOUT) {
         mode = kModeDrawn;
-        out->textKind = kTextGlyphIndex;
+        out->textKind = kGlyphTextIndex;
     } else {
-        out->textKind = kTextUnicode;
+        out->textKind = kGlyphTextUnicode;
     }
     out->charset = ifi->jWinCharSet;
     out->pitchFamily = ifi->jWinPitchAndFamily;
@@ -464,9 +462,11 @@ BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
     FontSelection selection;
     BOOL ok;
     if (pdev->textBitmap && pdev->printMethod != 5 && !pdev->apiJob && !pdev->previewPrint) {
-        // Text as glyph bitmaps is not built yet.
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return FALSE;
+        ok = SelectDownloadFont(pdev, pstro, pfo, pco, ifi, &m, &em, &selection);
+        if (ok)
+            ok = selection.mode == kModeByName
+                     ? OutputTextString(pdev, pfo, pstro, &em, metrics.ascent, &selection)
+                     : OutputDownloadText(pdev, pfo, pstro, &em, metrics.ascent, metrics.descent, &m, &selection);
     } else {
         ok = SelectTextFont(pdev, pstro, pfo, pco, ifi, &m, &em, &selection);
         if (ok)

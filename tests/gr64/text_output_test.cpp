@@ -9,6 +9,7 @@
 
 #include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
+#include "gr64/glyph_cache.h"
 #include "gr64/text_output.h"
 #include "tests/gr64/record_stream_fixture.h"
 
@@ -431,11 +432,159 @@ TEST_F(Text, TextRecordsThatCannotBeReservedFailTheCall) {
     g_writeFails = false;
 }
 
-TEST_F(Text, TextAsBitmapsIsRefusedUntilBuilt) {
-    pdev->textBitmap = 1;
-    SetLastError(0);
-    EXPECT_FALSE(Draw(String(u"AB"), Font(Arial())));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+// ---- text as glyph bitmaps ------------------------------------------------------------------
+
+class GlyphText : public Text {
+protected:
+    void SetUp() override {
+        Text::SetUp();
+        pdev->textBitmap = 1;
+    }
+    std::vector<int> Ops() {
+        std::vector<int> ops;
+        for (const auto& r : TextRecords()) ops.push_back(r.opcode);
+        return ops;
+    }
+};
+
+TEST_F(GlyphText, DownloadThenRunThenRunAlone) {
+    FONTOBJ* f = Font(Arial());
+    ASSERT_TRUE(Draw(String(u"ABA", SO_HORIZONTAL, {}, 0, f), f));
+    const Bytes all = Flush();
+    Expect e;
+    // The downloaded font: mode 5 (flags 0x2000 alone), the name from offset 32.
+    e.u8({0x56, 0, 0x22, 0}).u16(0x2000).u16(400).u16(0).u16(40).u16(40).u16(40).u32(0).u16(0).u16(0x20);
+    e.zeros(8).u8({'A', 'r', 'i', 'a', 'l', 0, 0, 0});
+    // 'A' (65): a 6 x 7 box, rows FC 84 84 84 84 84 FC: a literal FC (00 FC),
+    // 84 and four copies (83 84), a literal FC (00 FC): 6 bytes, room 8.
+    e.u8({0x54, 0, 8, 0}).u32(36).u32(6).u32(6).u32(7).u32(0).u16('A').u8({2, 0});
+    e.u8({0x00, 0xFC, 0x83, 0x84, 0x00, 0xFC, 0, 0});
+    // 'B' (66): a 7 x 7 box, rows FE 82 82 82 82 82 FE.
+    e.u8({0x54, 0, 8, 0}).u32(36).u32(6).u32(7).u32(7).u32(0).u16('B').u8({2, 0});
+    e.u8({0x00, 0xFE, 0x83, 0x82, 0x00, 0xFE, 0, 0});
+    // The run: the first image at (100, 200) + (0, -7); the others 30 apart.
+    e.u8({0x55, 0, 8, 0}).u32(56).rect(100, 168, 160, 208).u32(100).u32(193).u16(3).u16(0);
+    e.u16(0).u16(0).u16('A').u16(30).u16(0).u16('B').u16(30).u16(0).u16('A').zeros(2);
+    ASSERT_GE(all.size(), e.b.size());
+    EXPECT_EQ(Bytes(all.end() - long(e.b.size()), all.end()), e.b);
+    const auto records = Decode().records;
+    EXPECT_EQ(records[records.size() - 3].bitmap, (Bytes{0xFC, 0x84, 0x84, 0x84, 0x84, 0x84, 0xFC}));
+
+    // The same string again: the run alone.
+    corveltest::g_output.clear();
+    ASSERT_TRUE(Draw(String(u"ABA", SO_HORIZONTAL, {}, 0, f), f));
+    EXPECT_EQ(Ops(), (std::vector<int>{0x55}));
+
+    // A new page: a new generation, the font and the glyphs again.
+    corveltest::g_output.clear();
+    const uint16_t generation = pdev->glyphGeneration;
+    corvel::ClearGlyphCache(pdev);
+    corvel::ResetDrawingState(pdev);
+    EXPECT_EQ(pdev->glyphGeneration, uint16_t(generation + 1));
+    ASSERT_TRUE(Draw(String(u"ABA", SO_HORIZONTAL, {}, 0, f), f));
+    EXPECT_EQ(Ops(), (std::vector<int>{0x56, 0x54, 0x54, 0x55}));
+}
+
+TEST_F(GlyphText, GlyphsOfOneBucketAreBothFound) {
+    FONTOBJ* f = Font(Arial());
+    // 'A' and U+0441 lie 1,024 apart: one bucket.
+    ASSERT_TRUE(Draw(String(u"A\u0441", SO_HORIZONTAL, {}, 0, f), f));
+    EXPECT_EQ(Ops(), (std::vector<int>{0x56, 0x54, 0x54, 0x55}));
+    corveltest::g_output.clear();
+    ASSERT_TRUE(Draw(String(u"\u0441A", SO_HORIZONTAL, {}, 0, f), f));
+    EXPECT_EQ(Ops(), (std::vector<int>{0x55}));
+}
+
+TEST_F(GlyphText, WhichRecordsEachKindOfStringGets) {
+    struct Row {
+        const char* what;
+        std::u16string family;
+        XFORML xform;
+        FLONG accel;
+        std::vector<int> ops;
+        std::vector<int> flags;  // of the glyph records
+    };
+    const std::vector<Row> rows = {
+        {"EUDC: one-off glyphs", u"EUDC", kUpright, SO_HORIZONTAL, {0x56, 0x57, 0x57}, {8, 8}},
+        {"mirrored: one-off glyphs", u"Arial", kMirrored, SO_HORIZONTAL, {0x56, 0x57, 0x57}, {8, 8}},
+        {"rotated: kept glyphs, the second named", u"Arial", kRotated90, SO_HORIZONTAL, {0x56, 0x53, 0x53},
+         {8, 0x48}},
+        {"vertical: kept glyphs", u"Arial", kUpright, SO_VERTICAL, {0x56, 0x53, 0x53}, {8, 0x48}},
+        {"glyph indices", u"Arial", kRotated90, SO_HORIZONTAL | SO_GLYPHINDEX_TEXTOUT, {0x56, 0x53, 0x53},
+         {4, 0x44}},
+    };
+    ULONG id = 20;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        corveltest::g_output.clear();
+        FontSpec spec = Arial(r.xform);
+        spec.iUniq = ++id;
+        spec.family = r.family;
+        FONTOBJ* f = Font(spec);
+        ASSERT_TRUE(Draw(String(u"AA", r.accel, {}, 0, f), f));
+        const auto records = TextRecords();
+        std::vector<int> ops, flags;
+        for (const auto& rec : records) {
+            ops.push_back(rec.opcode);
+            if (rec.opcode == 0x53 || rec.opcode == 0x57) flags.push_back(int(rec.Get("flags")));
+        }
+        EXPECT_EQ(ops, r.ops);
+        EXPECT_EQ(flags, r.flags);
+        // A glyph named from the cache goes without bits (64 bytes).
+        if (r.flags.back() & 0x40) {
+            EXPECT_EQ(records.back().length, 64u);
+        }
+    }
+}
+
+TEST_F(GlyphText, KeptGlyphRecordBytes) {
+    FONTOBJ* f = Font(Arial(kRotated90));
+    ASSERT_TRUE(Draw(String(u"A", SO_HORIZONTAL, {}, 0, f), f));
+    const Bytes all = Flush();
+    Expect e;
+    // Cell from the image origin (100, 193), 6 x 7; the position moved back
+    // by the ascent 32 along 90 degrees: (68, 200); bits at 64, compressed.
+    e.u8({0x53, 0, 8, 0}).u32(72).rect(100, 193, 106, 200).u32(68).u32(200).u32(64);
+    e.u32(100).u32(193).u32(6).u32(7).u32(6).u32(0).u16('A').u8({2, 0});
+    e.u8({0x00, 0xFC, 0x83, 0x84, 0x00, 0xFC, 0, 0});
+    ASSERT_GE(all.size(), e.b.size());
+    EXPECT_EQ(Bytes(all.end() - long(e.b.size()), all.end()), e.b);
+}
+
+TEST_F(GlyphText, GothicFaceIsSelectedByName) {
+    vx::engine::SetCodePages(932, 932);
+    FontSpec spec = Arial();
+    spec.family = u"\uFF7A\uFF9E\uFF7C\uFF6F\uFF78";  // BA DE BC AF B8 in code page 932
+    FONTOBJ* f = Font(spec);
+    ASSERT_TRUE(Draw(String(u"AB", SO_HORIZONTAL, {}, 0, f), f));
+    const auto records = TextRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].opcode, 0x50);
+    EXPECT_EQ(records[0].Get("flags"), 0x0008);
+    EXPECT_EQ(records[1].opcode, 0x52);
+}
+
+TEST_F(GlyphText, AGlyphNotSentIsNotCached) {
+    FONTOBJ* f = Font(Arial(kRotated90));
+    ASSERT_TRUE(Draw(String(u"B", SO_HORIZONTAL, {}, 0, f), f));
+    StarveStream();
+    EXPECT_FALSE(Draw(String(u"A", SO_HORIZONTAL, {}, 0, f), f));
+    g_writeFails = false;
+    pdev->flags &= ~corvel::kPdevWriteFailed;
+    corveltest::g_output.clear();
+    ASSERT_TRUE(Draw(String(u"A", SO_HORIZONTAL, {}, 0, f), f));
+    const auto records = TextRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().opcode, 0x53);
+    EXPECT_EQ(records.back().Get("flags"), 8);  // sent with its bits, not named
+}
+
+TEST_F(GlyphText, ARunThatCannotBeReservedFailsTheCall) {
+    FONTOBJ* f = Font(Arial());
+    ASSERT_TRUE(Draw(String(u"AB", SO_HORIZONTAL, {}, 0, f), f));
+    StarveStream();
+    EXPECT_FALSE(Draw(String(u"AB", SO_HORIZONTAL, {}, 0, f), f));
+    g_writeFails = false;
 }
 
 TEST_F(Text, GlyphModeIsBitmaps) {
