@@ -132,88 +132,70 @@ BOOL DownloadGlyphBitmaps(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const
     uint8_t flags = FirstFlags(selection);
     const uint32_t fontId = selection->fontId;
     const uint16_t generation = selection->generation;
-    STROBJ_vEnumStart(string);
-    ULONG i = 0;
-    BOOL more;
-    do {
-        ULONG count = 0;
-        GLYPHPOS* batch = nullptr;
-        more = STROBJ_bEnum(string, &count, &batch);
-        if (!batch) break;
-        for (ULONG k = 0; k < count && i < string->cGlyphs; ++k, ++i) {
-            const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
-            if (!bits) continue;
-            const uint16_t ch = uint16_t(string->pwszOrg[i]);
-            const POINTL glyph = batch[k].ptl;
-            const LONG ox = glyph.x + bits->ptlOrigin.x, oy = glyph.y + bits->ptlOrigin.y;
-            const RECTL cell{ox, oy, ox + bits->sizlBitmap.cx, oy + bits->sizlBitmap.cy};
-            const POINTL at = CellOrigin(glyph, ascent, selection->escapement);
-            uint32_t bucket = 0;
-            if (cache) {
-                bucket = GlyphCacheHash(fontId, generation, ch);
-                if (FindGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind)) {
-                    flags |= kGlyphFlagCached;
-                    if (!EmitGlyphRecord(&pdev->stream, true, &cell, flags, ch, at.x, at.y, ox, oy,
-                                         bits->sizlBitmap, nullptr, 0, 0, kBitsRaw))
-                        return FALSE;
-                    continue;
-                }
+    const bool ok = ForEachGlyph(string, [&](GLYPHPOS* batch, ULONG k, ULONG i) {
+        const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
+        if (!bits) return true;
+        const uint16_t ch = uint16_t(string->pwszOrg[i]);
+        const POINTL glyph = batch[k].ptl;
+        const LONG ox = glyph.x + bits->ptlOrigin.x, oy = glyph.y + bits->ptlOrigin.y;
+        const RECTL cell{ox, oy, ox + bits->sizlBitmap.cx, oy + bits->sizlBitmap.cy};
+        const POINTL at = CellOrigin(glyph, ascent, selection->escapement);
+        uint32_t bucket = 0;
+        if (cache) {
+            bucket = GlyphCacheHash(fontId, generation, ch);
+            if (FindGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind)) {
+                flags |= kGlyphFlagCached;
+                return EmitGlyphRecord(&pdev->stream, true, &cell, flags, ch, at.x, at.y, ox, oy, bits->sizlBitmap,
+                                       nullptr, 0, 0, kBitsRaw) != nullptr;
             }
-            GlyphBits size;
-            if (!MeasureBits(bits, &size)) return FALSE;
-            uint8_t* buffer = TakeBuffer(pdev, size.reserved);
-            if (size.reserved && !buffer) {
-                // Memory is short: the cache gives its entries back, once.
-                ClearGlyphCache(pdev);
-                buffer = TakeBuffer(pdev, size.reserved);
-                if (!buffer) return FALSE;
-            }
-            if (buffer) PackBits(pdev, bits, buffer, &size);
-            const uint8_t* r = EmitGlyphRecord(&pdev->stream, cache, &cell, flags, ch, at.x, at.y, ox, oy,
-                                               bits->sizlBitmap, buffer, size.reserved, size.length, size.encoding);
-            if (buffer) PoolFree(pdev->pool, buffer);
-            // A glyph the printer did not receive is not entered in the cache.
-            if (!r) return FALSE;
-            if (cache && !AddGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind))
-                ClearGlyphCache(pdev);
         }
-    } while (more && i < string->cGlyphs);
-    return TRUE;
+        GlyphBits size;
+        if (!MeasureBits(bits, &size)) return false;
+        uint8_t* buffer = TakeBuffer(pdev, size.reserved);
+        if (size.reserved && !buffer) {
+            // Memory is short: the cache gives its entries back, once.
+            ClearGlyphCache(pdev);
+            buffer = TakeBuffer(pdev, size.reserved);
+            if (!buffer) return false;
+        }
+        if (buffer) PackBits(pdev, bits, buffer, &size);
+        const uint8_t* r = EmitGlyphRecord(&pdev->stream, cache, &cell, flags, ch, at.x, at.y, ox, oy,
+                                           bits->sizlBitmap, buffer, size.reserved, size.length, size.encoding);
+        if (buffer) PoolFree(pdev->pool, buffer);
+        // A glyph the printer did not receive is not entered in the cache.
+        if (!r) return false;
+        if (cache && !AddGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind))
+            ClearGlyphCache(pdev);
+        return true;
+    });
+    return ok ? TRUE : FALSE;
 }
 
 BOOL DownloadMissingGlyphs(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const FontSelection* selection) {
     const uint8_t flags = FirstFlags(selection);
     const uint32_t fontId = selection->fontId;
     const uint16_t generation = selection->generation;
-    STROBJ_vEnumStart(string);
-    ULONG i = 0;
-    BOOL more;
-    do {
-        ULONG count = 0;
-        GLYPHPOS* batch = nullptr;
-        more = STROBJ_bEnum(string, &count, &batch);
-        if (!batch) break;
-        for (ULONG k = 0; k < count && i < string->cGlyphs; ++k, ++i) {
-            const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
-            if (!bits) continue;
-            const uint16_t ch = uint16_t(string->pwszOrg[i]);
-            const uint32_t bucket = GlyphCacheHash(fontId, generation, ch);
-            if (FindGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind)) continue;
-            GlyphBits size;
-            if (!MeasureBits(bits, &size)) return FALSE;
-            // An empty bitmap has nothing to download.
-            if (size.length == 0) continue;
-            uint8_t* buffer = TakeBuffer(pdev, size.reserved);
-            if (!buffer) return FALSE;
-            PackBits(pdev, bits, buffer, &size);
-            const uint8_t* r = EmitGlyphBitsRecord(&pdev->stream, flags, ch, bits->sizlBitmap, buffer, size.reserved,
-                                                   size.length, size.encoding);
-            PoolFree(pdev->pool, buffer);
-            if (!r) return FALSE;
-            if (!AddGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind)) return FALSE;
-        }
-    } while (more && i < string->cGlyphs);
-    return TRUE;
+    const bool ok = ForEachGlyph(string, [&](GLYPHPOS* batch, ULONG k, ULONG i) {
+        const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
+        if (!bits) return true;
+        const uint16_t ch = uint16_t(string->pwszOrg[i]);
+        const uint32_t bucket = GlyphCacheHash(fontId, generation, ch);
+        if (FindGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind)) return true;
+        GlyphBits size;
+        if (!MeasureBits(bits, &size)) return false;
+        // An empty bitmap has nothing to download.
+        if (size.length == 0) return true;
+        uint8_t* buffer = TakeBuffer(pdev, size.reserved);
+        if (!buffer) return false;
+        PackBits(pdev, bits, buffer, &size);
+        const uint8_t* r = EmitGlyphBitsRecord(&pdev->stream, flags, ch, bits->sizlBitmap, buffer, size.reserved,
+                                               size.length, size.encoding);
+        PoolFree(pdev->pool, buffer);
+        if (!r) return false;
+        if (!AddGlyphCacheEntry(pdev, bucket, fontId, generation, ch, selection->textKind)) return false;
+        return true;
+    });
+    return ok ? TRUE : FALSE;
 }
 
 BOOL OutputGlyphRun(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const EmSize* em, int32_t ascent,
@@ -233,42 +215,29 @@ BOOL OutputGlyphRun(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const EmSiz
     GlyphRunEntry* entries = block.As<GlyphRunEntry>();
     const RECTL background = string->rclBkGround;
     const bool fixedPitch = FixedPitch(string);
-    const bool horizontal = (string->flAccel & SO_HORIZONTAL) != 0;
     POINTL start{background.left, background.top};
     POINTL previous = start;
     bool any = false;
-    STROBJ_vEnumStart(string);
-    ULONG i = 0;
-    BOOL more;
-    do {
-        ULONG count = 0;
-        GLYPHPOS* batch = nullptr;
-        more = STROBJ_bEnum(string, &count, &batch);
-        if (!batch) break;
-        for (ULONG k = 0; k < count && i < total; ++k, ++i) {
-            GlyphRunEntry& e = entries[i];
-            e = GlyphRunEntry{0, 0, uint16_t(string->pwszOrg[i])};
-            const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
-            if (!bits) continue;
-            POINTL p;
-            if (fixedPitch && i > 0) {
-                const LONG step = LONG(string->ulCharInc * i);
-                p.x = int16_t((horizontal ? step : 0) + batch[0].ptl.x + bits->ptlOrigin.x);
-                p.y = int16_t((horizontal ? 0 : step) + batch[0].ptl.y + bits->ptlOrigin.y);
-            } else {
-                p = POINTL{batch[k].ptl.x + bits->ptlOrigin.x, batch[k].ptl.y + bits->ptlOrigin.y};
-            }
-            if (!any && i == 0) {
-                start = p;
-            } else {
-                e.dx = int16_t(p.x - previous.x);
-                e.dy = int16_t(p.y - previous.y);
-            }
-            previous = p;
-            any = true;
+    // Glyphs the enumeration does not reach, and glyphs without an image, stay
+    // where the previous one was.
+    for (ULONG i = 0; i < total; ++i) entries[i] = GlyphRunEntry{0, 0, uint16_t(string->pwszOrg[i])};
+    ForEachGlyph(string, [&](GLYPHPOS* batch, ULONG k, ULONG i) {
+        GlyphRunEntry& e = entries[i];
+        const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
+        if (!bits) return true;
+        POINTL p = PlaceGlyph(string, batch, k, i, bits->ptlOrigin);
+        // Fixed-pitch places are kept in 16 bits, as the entries carry them.
+        if (fixedPitch && i > 0) p = POINTL{int16_t(p.x), int16_t(p.y)};
+        if (!any && i == 0) {
+            start = p;
+        } else {
+            e.dx = int16_t(p.x - previous.x);
+            e.dy = int16_t(p.y - previous.y);
         }
-    } while (more && i < total);
-    for (; i < total; ++i) entries[i] = GlyphRunEntry{0, 0, uint16_t(string->pwszOrg[i])};
+        previous = p;
+        any = true;
+        return true;
+    });
     return EmitGlyphRunRecord(&pdev->stream, &background, flags, start.x, start.y, entries, uint16_t(total))
                ? TRUE
                : FALSE;

@@ -136,6 +136,16 @@ bool FixedPitch(const STROBJ* string) {
     return (string->flAccel & SO_FLAG_DEFAULT_PLACEMENT) && string->ulCharInc != 0;
 }
 
+POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, ULONG i, POINTL offset) {
+    if (FixedPitch(string) && i > 0) {
+        const LONG step = LONG(string->ulCharInc * i);
+        const bool horizontal = (string->flAccel & SO_HORIZONTAL) != 0;
+        return POINTL{(horizontal ? step : 0) + batch[0].ptl.x + offset.x,
+                      (horizontal ? 0 : step) + batch[0].ptl.y + offset.y};
+    }
+    return POINTL{batch[k].ptl.x + offset.x, batch[k].ptl.y + offset.y};
+}
+
 POINTL CellOrigin(POINTL glyph, int32_t ascent, int escapement) {
     const int64_t a = ascent;
     return POINTL{LONG(glyph.x - ((a * SinDegrees(escapement)) >> 14)),
@@ -378,47 +388,27 @@ uint32_t ConvertOutlinePath(DevicePdev* pdev, PATHOBJ* path, BOOL* closed, uint8
 }
 
 BOOL OutputGlyphOutlines(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const EmSize*) {
-    const bool fixedPitch = FixedPitch(string);
-    const bool horizontal = (string->flAccel & SO_HORIZONTAL) != 0;
-    STROBJ_vEnumStart(string);
-    ULONG i = 0;
-    BOOL more;
-    do {
-        ULONG count = 0;
-        GLYPHPOS* batch = nullptr;
-        more = STROBJ_bEnum(string, &count, &batch);
-        if (!batch) break;
-        for (ULONG k = 0; k < count && i < string->cGlyphs; ++k, ++i) {
-            HGLYPH hg = batch[k].hg;
-            GLYPHDATA* data = nullptr;
-            if (FONTOBJ_cGetGlyphs(font, FO_PATHOBJ, 1, &hg, reinterpret_cast<PVOID*>(&data)) != 1 || !data ||
-                !data->gdf.ppo)
-                return FALSE;
-            PATHOBJ* path = data->gdf.ppo;
-            RECTFX b{};
-            PATHOBJ_vGetBounds(path, &b);
-            LONG x, y;
-            if (fixedPitch && i > 0) {
-                const LONG step = LONG(string->ulCharInc * i);
-                x = (horizontal ? step : 0) + batch[0].ptl.x + (b.xLeft >> 4);
-                y = (horizontal ? 0 : step) + batch[0].ptl.y + (b.yTop >> 4);
-            } else {
-                x = (b.xLeft >> 4) + batch[k].ptl.x;
-                y = (b.yTop >> 4) + batch[k].ptl.y;
-            }
-            const RECTL cell{x, y, x + ((b.xRight - b.xLeft) >> 4), y + ((b.yBottom - b.yTop) >> 4)};
-            const uint64_t bytes = 40 * uint64_t(path->cCurves) + 16;
-            if (bytes > 0x7FFFFFF0u) return FALSE;
-            PoolBlock buffer(pdev->pool, size_t(bytes));
-            if (!buffer) return FALSE;
-            const uint32_t n = ConvertOutlinePath(pdev, path, nullptr, buffer.As<uint8_t>(), uint32_t(bytes),
-                                                  -b.xLeft, -b.yTop);
-            if (n && !EmitGlyphOutlineRecord(&pdev->stream, &cell, x, y, uint16_t(string->pwszOrg[i]),
-                                             buffer.As<uint8_t>(), n))
-                return FALSE;
-        }
-    } while (more && i < string->cGlyphs);
-    return TRUE;
+    const bool ok = ForEachGlyph(string, [&](GLYPHPOS* batch, ULONG k, ULONG i) {
+        HGLYPH hg = batch[k].hg;
+        GLYPHDATA* data = nullptr;
+        if (FONTOBJ_cGetGlyphs(font, FO_PATHOBJ, 1, &hg, reinterpret_cast<PVOID*>(&data)) != 1 || !data ||
+            !data->gdf.ppo)
+            return false;
+        PATHOBJ* path = data->gdf.ppo;
+        RECTFX b{};
+        PATHOBJ_vGetBounds(path, &b);
+        const POINTL at = PlaceGlyph(string, batch, k, i, POINTL{b.xLeft >> 4, b.yTop >> 4});
+        const RECTL cell{at.x, at.y, at.x + ((b.xRight - b.xLeft) >> 4), at.y + ((b.yBottom - b.yTop) >> 4)};
+        const uint64_t bytes = 40 * uint64_t(path->cCurves) + 16;
+        if (bytes > 0x7FFFFFF0u) return false;
+        PoolBlock buffer(pdev->pool, size_t(bytes));
+        if (!buffer) return false;
+        const uint32_t n = ConvertOutlinePath(pdev, path, nullptr, buffer.As<uint8_t>(), uint32_t(bytes),
+                                              -b.xLeft, -b.yTop);
+        return n == 0 || EmitGlyphOutlineRecord(&pdev->stream, &cell, at.x, at.y, uint16_t(string->pwszOrg[i]),
+                                                buffer.As<uint8_t>(), n) != nullptr;
+    });
+    return ok ? TRUE : FALSE;
 }
 
 // ---- entry points ------------------------------------------------------------------------

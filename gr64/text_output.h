@@ -33,6 +33,10 @@ void ComputeTextMetrics(const IFIMETRICS* ifi, const XFORML* xform, TextMetrics*
 // True when the string is fixed pitch: the engine gives the first glyph's
 // position of each batch and the character increment.
 bool FixedPitch(const STROBJ* string);
+// Where glyph K of BATCH (glyph I of the string) goes, moved by OFFSET: its
+// position, or, in a fixed-pitch string, the character increment times I
+// along the writing direction from the batch's first glyph.
+POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, ULONG i, POINTL offset);
 // Where a character goes: the glyph position moved back by ASCENT along the
 // ESCAPEMENT (whole degrees).
 POINTL CellOrigin(POINTL glyph, int32_t ascent, int escapement);
@@ -80,6 +84,25 @@ BOOL OutputGlyphOutlines(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const 
 // closed. The bytes written, 0 on failure.
 uint32_t ConvertOutlinePath(DevicePdev* pdev, PATHOBJ* path, BOOL* closed, uint8_t* buffer, uint32_t capacity,
                             int32_t xOffset, int32_t yOffset);
+
+// Calls VISIT(batch, k, i) for every glyph of STRING as the engine
+// enumerates it: BATCH the glyphs of its batch, K the glyph's index there, I
+// its index in the string. False as soon as VISIT answers false.
+template <typename Visit>
+bool ForEachGlyph(STROBJ* string, Visit&& visit) {
+    STROBJ_vEnumStart(string);
+    ULONG i = 0;
+    BOOL more;
+    do {
+        ULONG count = 0;
+        GLYPHPOS* batch = nullptr;
+        more = STROBJ_bEnum(string, &count, &batch);
+        if (!batch) break;
+        for (ULONG k = 0; k < count && i < string->cGlyphs; ++k, ++i)
+            if (!visit(batch, k, i)) return false;
+    } while (more && i < string->cGlyphs);
+    return true;
+}
 
 // The positions of every glyph of STRING into OUT (cGlyphs of them): the
 // glyph array when the string has one, else the enumerated batches.
