@@ -26,42 +26,21 @@ constexpr XFORML kUpright{kScale, 0, 0, kScale, 0, 0};
 constexpr XFORML kRotated90{0, -kScale, kScale, 0, 0, 0};  // baseline up the page
 constexpr XFORML kMirrored{-kScale, 0, 0, kScale, 0, 0};
 
-bool g_writeFails = false;
-BOOL WINAPI MaybeFailingOutput(HANDLE h, LPVOID buffer, DWORD length, LPDWORD written) {
-    if (g_writeFails) return FALSE;
-    return corveltest::CaptureOutput(h, buffer, length, written);
-}
+using corveltest::g_writeFails;
 
-class Text : public corveltest::RecordStreamTest {
+class Text : public corveltest::DeviceSurfaceTest {
 protected:
+    Text() : DeviceSurfaceTest(1000) {}
     void SetUp() override {
-        RecordStreamTest::SetUp();
-        g_writeFails = false;
-        stream->write = MaybeFailingOutput;
-        pdev->resolution = 600;
+        DeviceSurfaceTest::SetUp();
         pdev->osMajorVersion = 10;
-        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
-        ASSERT_NE(pdev->clipCache, nullptr);
-        hdev = vx::engine::NewDevice();
-        pdev->engineDevice = hdev;
-        vx::engine::BindDevice(hdev, reinterpret_cast<DHPDEV>(pdev));
-        device = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), SIZEL{1000, 1000}, BMF_24BPP);
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(EngAssociateSurface(device, hdev, 0));
-        target = EngLockSurface(device);
-        ASSERT_NE(target, nullptr);
         black = vx::engine::CreateBrush(vx::engine::BrushSpec{0x000000});
     }
     void TearDown() override {
         for (STROBJ* s : strings) vx::engine::DeleteString(s);
         for (FONTOBJ* f : fonts) vx::engine::DeleteFont(f);
         vx::engine::DeleteBrush(black);
-        EngUnlockSurface(target);
-        EngDeleteSurface(device);
-        EXPECT_TRUE(vx::engine::Faults().empty())
-            << vx::engine::Faults()[0].call << ": " << vx::engine::Faults()[0].detail;
-        vx::engine::ForgetDevice(hdev);
-        RecordStreamTest::TearDown();
+        DeviceSurfaceTest::TearDown();
     }
     FONTOBJ* Font(FontSpec spec) {
         fonts.push_back(vx::engine::CreateFont(spec));
@@ -111,9 +90,6 @@ protected:
         g_writeFails = true;
     }
 
-    HDEV hdev = nullptr;
-    HSURF device = nullptr;
-    SURFOBJ* target = nullptr;
     BRUSHOBJ* black = nullptr;
     std::vector<FONTOBJ*> fonts;
     std::vector<STROBJ*> strings;
