@@ -225,7 +225,7 @@ BOOL OutputGlyphRun(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const EmSiz
         GlyphRunEntry& e = entries[i];
         const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
         if (!bits) return true;
-        POINTL p = PlaceGlyph(string, batch, k, i, bits->ptlOrigin);
+        POINTL p = PlaceGlyph(string, batch, k, bits->ptlOrigin);
         // Fixed-pitch places are kept in 16 bits, as the entries carry them.
         if (fixedPitch && i > 0) p = POINTL{int16_t(p.x), int16_t(p.y)};
         if (!any && i == 0) {

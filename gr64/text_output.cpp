@@ -136,9 +136,13 @@ bool FixedPitch(const STROBJ* string) {
     return (string->flAccel & SO_FLAG_DEFAULT_PLACEMENT) && string->ulCharInc != 0;
 }
 
-POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, ULONG i, POINTL offset) {
-    if (FixedPitch(string) && i > 0) {
-        const LONG step = LONG(string->ulCharInc * i);
+POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, POINTL offset) {
+    // With default placement only the first glyph of each batch carries its
+    // position; the others lie one character increment apart from it. The
+    // step counts from that first glyph, so a second batch is not moved by
+    // the glyphs of the first one again.
+    if (FixedPitch(string) && k > 0) {
+        const LONG step = LONG(string->ulCharInc * k);
         const bool horizontal = (string->flAccel & SO_HORIZONTAL) != 0;
         return POINTL{(horizontal ? step : 0) + batch[0].ptl.x + offset.x,
                       (horizontal ? 0 : step) + batch[0].ptl.y + offset.y};
@@ -397,7 +401,7 @@ BOOL OutputGlyphOutlines(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const 
         PATHOBJ* path = data->gdf.ppo;
         RECTFX b{};
         PATHOBJ_vGetBounds(path, &b);
-        const POINTL at = PlaceGlyph(string, batch, k, i, POINTL{b.xLeft >> 4, b.yTop >> 4});
+        const POINTL at = PlaceGlyph(string, batch, k, POINTL{b.xLeft >> 4, b.yTop >> 4});
         const RECTL cell{at.x, at.y, at.x + ((b.xRight - b.xLeft) >> 4), at.y + ((b.yBottom - b.yTop) >> 4)};
         const uint64_t bytes = 40 * uint64_t(path->cCurves) + 16;
         if (bytes > 0x7FFFFFF0u) return false;

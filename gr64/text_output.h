@@ -33,10 +33,10 @@ void ComputeTextMetrics(const IFIMETRICS* ifi, const XFORML* xform, TextMetrics*
 // True when the string is fixed pitch: the engine gives the first glyph's
 // position of each batch and the character increment.
 bool FixedPitch(const STROBJ* string);
-// Where glyph K of BATCH (glyph I of the string) goes, moved by OFFSET: its
-// position, or, in a fixed-pitch string, the character increment times I
-// along the writing direction from the batch's first glyph.
-POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, ULONG i, POINTL offset);
+// Where glyph K of BATCH goes, moved by OFFSET: its position, or, in a
+// fixed-pitch string, the character increment times K along the writing
+// direction from the batch's first glyph.
+POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, POINTL offset);
 // Where a character goes: the glyph position moved back by ASCENT along the
 // ESCAPEMENT (whole degrees).
 POINTL CellOrigin(POINTL glyph, int32_t ascent, int escapement);

@@ -513,6 +513,31 @@ TEST_F(GlyphText, WhichRecordsEachKindOfStringGets) {
     }
 }
 
+TEST_F(GlyphText, FixedPitchBatchesStepFromTheirOwnFirstGlyph) {
+    FONTOBJ* f = Font(Arial());
+    // Two batches of a fixed-pitch string 20 pixels a character: the engine
+    // gives each batch's first glyph its place (100 and 140), the driver steps
+    // from it, so the four glyphs stand 20 apart.
+    StringSpec s;
+    s.text = u"AAAA";
+    s.glyphs = {'A', 'A', 'A', 'A'};
+    s.positions = {{100, 200}, {120, 200}, {140, 200}, {160, 200}};
+    s.batches = {2, 2};
+    s.flAccel = SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT;
+    s.ulCharInc = 20;
+    s.background = RECTL{100, 168, 180, 208};
+    s.font = f;
+    strings.push_back(vx::engine::CreateString(s));
+    ASSERT_TRUE(Draw(strings.back(), f));
+    const Bytes all = Flush();
+    Expect e;
+    // 36 + 4 x 6 = 60 bytes; the first image at (100, 200) + (0, -7).
+    e.u8({0x55, 0, 8, 0}).u32(60).rect(100, 168, 180, 208).u32(100).u32(193).u16(4).u16(0);
+    e.u16(0).u16(0).u16('A').u16(20).u16(0).u16('A').u16(20).u16(0).u16('A').u16(20).u16(0).u16('A');
+    ASSERT_GE(all.size(), e.b.size());
+    EXPECT_EQ(Bytes(all.end() - long(e.b.size()), all.end()), e.b);
+}
+
 TEST_F(GlyphText, KeptGlyphRecordBytes) {
     FONTOBJ* f = Font(Arial(kRotated90));
     ASSERT_TRUE(Draw(String(u"A", SO_HORIZONTAL, {}, 0, f), f));
