@@ -6,9 +6,9 @@
 // filling) by the alternate (even-odd) or the winding rule, so a rectangle
 // from 0,0 to 10,10 fills pixels 0..9. A stroke is laid around the line
 // through the points' pixels: it covers the pixels whose centre lies within
-// half the pen's width of the line, with round joins (whatever join the line
-// attributes ask for); open figures end in the pen's caps (round, flat or
-// square). A cosmetic pen is one pixel wide with
+// half the pen's width of the line, with the pen's joins (round, bevel, or
+// miter up to the miter limit, else bevel); open figures end in the pen's
+// caps (round, flat or square). A cosmetic pen is one pixel wide with
 // flat ends; a geometric pen's width is in world units, scaled by the
 // transform. Bezier curves are flattened into straight pieces of about two
 // pixels.
@@ -138,7 +138,50 @@ void CoverFill(const std::vector<Figure>& figures, bool winding, Coverage* c) {
 struct Pen {
     double half = 0.5;  // half the width, pixels
     ULONG cap = ENDCAP_BUTT;
+    ULONG join = JOIN_ROUND;
+    double miterLimit = 10;  // the longest miter, in half widths from the corner
 };
+
+// True when P lies inside the convex polygon POLY (either way round).
+bool InsideConvex(const std::vector<PointD>& poly, PointD p) {
+    int sign = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const PointD a = poly[i], b = poly[(i + 1) % poly.size()];
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross == 0) continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
+// The pixels of a bevel or miter join at V between the segments from A and
+// to B: the triangle of V and the two outer corners of the segments' bands,
+// with the miter's tip when it is within the limit.
+void CoverJoin(PointD a, PointD v, PointD b, const Pen& pen, Coverage* c) {
+    const double l1 = std::hypot(v.x - a.x, v.y - a.y), l2 = std::hypot(b.x - v.x, b.y - v.y);
+    if (l1 == 0 || l2 == 0) return;
+    const PointD d1{(v.x - a.x) / l1, (v.y - a.y) / l1}, d2{(b.x - v.x) / l2, (b.y - v.y) / l2};
+    const double turn = d1.x * d2.y - d1.y * d2.x;
+    if (turn == 0) return;
+    // The outer side of the corner: right of the path for a left turn.
+    const double side = turn > 0 ? -1 : 1;
+    const PointD n1{-d1.y * side * pen.half, d1.x * side * pen.half}, n2{-d2.y * side * pen.half, d2.x * side * pen.half};
+    std::vector<PointD> poly{v, {v.x + n1.x, v.y + n1.y}};
+    const double ratio = std::sqrt(2 / (1 + d1.x * d2.x + d1.y * d2.y));
+    if (pen.join == JOIN_MITER && std::isfinite(ratio) && ratio <= pen.miterLimit) {
+        const PointD m{n1.x + n2.x, n1.y + n2.y};
+        const double ml = std::hypot(m.x, m.y);
+        if (ml > 0) poly.push_back({v.x + m.x / ml * pen.half * ratio, v.y + m.y / ml * pen.half * ratio});
+    }
+    poly.push_back({v.x + n2.x, v.y + n2.y});
+    double l = v.x, t = v.y, r = v.x, btm = v.y;
+    for (const PointD& q : poly) l = std::min(l, q.x), t = std::min(t, q.y), r = std::max(r, q.x), btm = std::max(btm, q.y);
+    for (LONG y = std::max(LONG(std::floor(t)), c->top); y <= std::min(LONG(std::ceil(btm)), c->top + c->height - 1); ++y)
+        for (LONG x = std::max(LONG(std::floor(l)), c->left); x <= std::min(LONG(std::ceil(r)), c->left + c->width - 1); ++x)
+            if (InsideConvex(poly, {double(x), double(y)})) c->Set(x, y);
+}
 
 // The pixels a stroke covers. Along a segment: the pixel centres whose
 // distance across the line lies in [-half, half) (so a pen of width w covers
@@ -184,12 +227,16 @@ void CoverStroke(const std::vector<Figure>& figures, const Pen& pen, Coverage* c
                              : pen.cap == ENDCAP_SQUARE ? beyond <= h && across >= -h && across < h
                                                         : false;
                     } else {
+                        // A corner: round here, bevel and miter below.
                         const PointD e = t < 0 ? a : b;
-                        in = std::hypot(x - e.x, y - e.y) < h;
+                        in = pen.join == JOIN_ROUND && std::hypot(x - e.x, y - e.y) < h;
                     }
                     if (in) c->Set(x, y);
                 }
         }
+        if (pen.join == JOIN_ROUND || n < 2) continue;
+        for (size_t i = f.closed ? 0 : 1; i < (f.closed ? n : n - 1); ++i)
+            CoverJoin(f.points[(i + n - 1) % n], f.points[i], f.points[(i + 1) % n], pen, c);
     }
 }
 
@@ -236,6 +283,8 @@ bool PenOf(const LINEATTRS& la, const Xform* xform, Pen* pen) {
     const double width = std::max(double(la.elWidth.e) * scale, 1.0);
     pen->half = width / 2;
     pen->cap = la.iEndCap;
+    pen->join = la.iJoin;
+    pen->miterLimit = std::max(double(la.eMiterLimit), 1.0);
     return true;
 }
 
@@ -272,7 +321,10 @@ void Fill(PathCall& c, const std::vector<Figure>& figures, const Brush& brush, P
 void Stroke(PathCall& c, const std::vector<Figure>& figures, const Pen& pen, const Brush& brush, POINTL origin,
             MIX mix) {
     double l, t, r, b;
-    Extent(figures, pen.half * 1.5 + 1, &l, &t, &r, &b);
+    // Square caps reach half a width past the end diagonally, miters up to
+    // their limit.
+    const double reach = pen.join == JOIN_MITER ? std::max(pen.miterLimit, 1.5) : 1.5;
+    Extent(figures, pen.half * reach + 1, &l, &t, &r, &b);
     Coverage cover(*c.surface, l, t, r, b);
     CoverStroke(figures, pen, &cover);
     Paint(*c.surface, cover, c.clip, brush, origin, mix);

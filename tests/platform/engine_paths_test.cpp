@@ -144,6 +144,43 @@ TEST_F(EnginePaths, CosmeticAndGeometricStrokes) {
     DeleteXform(twice);
 }
 
+TEST_F(EnginePaths, JoinsOfAGeometricPen) {
+    // A right angle of width 4 at 16,4: only a miter join reaches the outer
+    // corner (pixel 17,2); every join fills the inside of the corner.
+    for (ULONG join : {ULONG(JOIN_ROUND), ULONG(JOIN_BEVEL), ULONG(JOIN_MITER)}) {
+        RECTL all{0, 0, 40, 40};
+        EngEraseSurface(so, &all, kWhite);
+        LINEATTRS la = Geometric(4, ENDCAP_BUTT);
+        la.iJoin = join;
+        la.eMiterLimit = 10;
+        ASSERT_TRUE(EngStrokePath(so, Path({Figure({Px(4, 4), Px(16, 4), Px(16, 16)}, false)}), nullptr, nullptr,
+                                  brush, nullptr, &la, kCopy));
+        EXPECT_EQ(PixelAt(so, 17, 2), join == JOIN_MITER ? 0x123456u : kWhite) << join;
+        EXPECT_EQ(PixelAt(so, 15, 5), 0x123456u) << join;
+        EXPECT_EQ(PixelAt(so, 16, 3), 0x123456u) << join;  // within every join
+    }
+    // A sharp corner's miter reaches far: up 4.1 half widths from 8,6 for the
+    // peak of 6,14 - 8,6 - 10,14 (turning by 2 x atan(1/4)).
+    RECTL page{0, 0, 40, 40};
+    EngEraseSurface(so, &page, kWhite);
+    LINEATTRS sharp = Geometric(4, ENDCAP_BUTT);
+    sharp.iJoin = JOIN_MITER;
+    sharp.eMiterLimit = 10;
+    ASSERT_TRUE(EngStrokePath(so, Path({Figure({Px(6, 14), Px(8, 6), Px(10, 14)}, false)}), nullptr, nullptr, brush,
+                              nullptr, &sharp, kCopy));
+    EXPECT_EQ(PixelAt(so, 8, 0), 0x123456u);
+    EXPECT_EQ(PixelAt(so, 8, 5), 0x123456u);
+    // A miter longer than the limit is cut to a bevel.
+    RECTL all{0, 0, 40, 40};
+    EngEraseSurface(so, &all, kWhite);
+    LINEATTRS la = Geometric(4, ENDCAP_BUTT);
+    la.iJoin = JOIN_MITER;
+    la.eMiterLimit = 1.2f;  // a right angle's miter is 1.41 half widths
+    ASSERT_TRUE(EngStrokePath(so, Path({Figure({Px(4, 4), Px(16, 4), Px(16, 16)}, false)}), nullptr, nullptr, brush,
+                              nullptr, &la, kCopy));
+    EXPECT_EQ(PixelAt(so, 17, 2), kWhite);
+}
+
 TEST_F(EnginePaths, BezierCurvesAreFlattened) {
     // A circle of radius 8 about 20,20 in four curves (control distance 4.4).
     const LONG k = 71;  // 4.4 pixels in 28.4
