@@ -310,6 +310,21 @@ bool BrushOf(const char* call, BRUSHOBJ* pbo, Brush** out) {
     return true;
 }
 
+// The pen of a stroke's line attributes and transform (faults for a missing
+// or unknown one); false, logged, for what the engine does not draw, and
+// when the path calls are set to fail.
+bool PenFor(const char* call, const LINEATTRS* la, XFORMOBJ* pxo, Pen* pen) {
+    if (!la) return Fault(call, "no line attributes");
+    Xform* xform = pxo ? FindXform(pxo) : nullptr;
+    if (pxo && !xform) return Fault(call, "transform the engine never handed out");
+    if (!Config().pathAnswer) return false;
+    if (!PenOf(*la, xform, pen)) {
+        LogCall(call, "styled lines are not drawn");
+        return false;
+    }
+    return true;
+}
+
 void Fill(PathCall& c, const std::vector<Figure>& figures, const Brush& brush, POINTL origin, MIX mix, FLONG options) {
     double l, t, r, b;
     Extent(figures, 0, &l, &t, &r, &b);
@@ -343,15 +358,8 @@ GDIENGAPI BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, 
     if (!Begin(c, pso, ppo, pco)) return FALSE;
     Brush* brush;
     if (!BrushOf(c.call, pbo, &brush)) return FALSE;
-    if (!plineattrs) return Fault(c.call, "no line attributes");
-    Xform* xform = pxo ? FindXform(pxo) : nullptr;
-    if (pxo && !xform) return Fault(c.call, "transform the engine never handed out");
-    if (!Config().pathAnswer) return FALSE;
     Pen pen;
-    if (!PenOf(*plineattrs, xform, &pen)) {
-        LogCall("EngStrokePath", "styled lines are not drawn");
-        return FALSE;
-    }
+    if (!PenFor(c.call, plineattrs, pxo, &pen)) return FALSE;
     Stroke(c, Flatten(*c.path), pen, *brush, pptlBrushOrg ? *pptlBrushOrg : POINTL{0, 0}, mix);
     return TRUE;
 }
@@ -378,15 +386,8 @@ GDIENGAPI BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ
     if (!Begin(c, pso, ppo, pco)) return FALSE;
     Brush *pen, *fill;
     if (!BrushOf(c.call, pboStroke, &pen) || !BrushOf(c.call, pboFill, &fill)) return FALSE;
-    if (!plineattrs) return Fault(c.call, "no line attributes");
-    Xform* xform = pxo ? FindXform(pxo) : nullptr;
-    if (pxo && !xform) return Fault(c.call, "transform the engine never handed out");
-    if (!Config().pathAnswer) return FALSE;
     Pen stroke;
-    if (!PenOf(*plineattrs, xform, &stroke)) {
-        LogCall("EngStrokeAndFillPath", "styled lines are not drawn");
-        return FALSE;
-    }
+    if (!PenFor(c.call, plineattrs, pxo, &stroke)) return FALSE;
     const std::vector<Figure> figures = Flatten(*c.path);
     const POINTL origin = pptlBrushOrg ? *pptlBrushOrg : POINTL{0, 0};
     Fill(c, figures, *fill, origin, mixFill, flOptions);
