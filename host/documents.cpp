@@ -82,8 +82,9 @@ DocCall PathCall(const RECTL& cell, DocPath path) {
     return c;
 }
 
-// Row 7 of the test page: strokes of several widths, caps and joins, fills by
-// both rules, a shape stroked and filled, and Bezier curves (one clipped).
+// Row 7 of the test page: strokes of several widths, caps and joins, a dashed
+// line, fills by both rules, a shape stroked and filled, and Bezier curves
+// (one clipped).
 void LineArt(Document& doc, const std::function<RECTL(int)>& cell, LONG u) {
     // Points at fractions (in eighths) of a cell.
     auto at = [&](const RECTL& c, LONG fx, LONG fy) { return POINTL{c.left + u * fx / 8, c.top + u * fy / 8}; };
@@ -110,6 +111,13 @@ void LineArt(Document& doc, const std::function<RECTL(int)>& cell, LONG u) {
             p.penColor = 0xC00000;
             doc.calls.push_back(PathCall(c, p));
         }
+        // A dashed hairline below them: dashes of 12 pixels, gaps of 4.
+        DocPath dashed;
+        dashed.figures.push_back(Polyline({at(c, 1, 7), at(c, 7, 7)}, false));
+        dashed.penWidth = 1;
+        dashed.cap = ENDCAP_BUTT;
+        dashed.dashes = {12, 4};
+        doc.calls.push_back(PathCall(c, dashed));
     }
     // Cells 2 and 3: a zigzag with miter and with bevel joins.
     const ULONG joins[2] = {JOIN_MITER, JOIN_BEVEL};

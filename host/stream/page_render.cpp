@@ -28,7 +28,8 @@
 // painted with the brush. A stroke (kind 0, with the brush; kinds 3 and 4 after
 // their fill, in the colour record's third colour) is the line's width laid
 // around the line through the centres of the points' pixels, with the caps
-// and joins of records 0x35 and 0x36. Strokes with a dash pattern are skipped.
+// and joins of records 0x35 and 0x36; a dash pattern (0x33, its offset 0x34)
+// cuts the line into dashes, each with the caps.
 #include "host/stream/page_render.h"
 
 #include <algorithm>
@@ -346,8 +347,9 @@ public:
         case 0x33:
             lineWidth_ = std::max<std::int64_t>(r.Get("width"), 1);
             dashPattern_ = std::uint32_t(r.Get("dashPattern"));
+            dashUnit_ = std::max<std::int64_t>(r.Get("dashUnit"), 1);
             return;
-        case 0x34: return;  // a dash offset: dashed strokes are not drawn
+        case 0x34: dashOffset_ = int(r.Get("offset") & 31); return;
         case 0x35: cap_ = int(r.Get("cap")); return;
         case 0x36:
             join_ = int(r.Get("join"));
@@ -381,6 +383,8 @@ private:
     std::uint32_t fg_ = 0, bg_ = kWhite, third_ = 0;
     std::int64_t lineWidth_ = 1;
     std::uint32_t dashPattern_ = 0xFFFFFFFF;
+    std::int64_t dashUnit_ = 1;
+    int dashOffset_ = 0;
     int cap_ = 0, join_ = 0;
     double miterLimit_ = 10;
     std::uint8_t rop_ = 0xCC;
@@ -497,21 +501,61 @@ private:
         if (kind >= 1 && kind <= 4)
             PaintRows(RasterizePath(r.subPaths, kind == 2 || kind == 4, top_, band_->height, width_), nullptr);
         if (kind == 0 || kind == 3 || kind == 4) {
-            if (dashPattern_ != 0xFFFFFFFF) {
-                if (kind != 0) Drawn();
-                return Skip(r, "dashed strokes are not drawn yet");
-            }
             StrokeStyle style;
             style.half = double(lineWidth_) * 8;
             style.cap = cap_;
             style.join = join_;
             style.miter = std::max(miterLimit_, 1.0);
             Outline outline(style);
-            for (const SubPath& sp : r.subPaths) outline.Add(Polyline(sp), r.Get("closed") != 0);
+            const bool closed = r.Get("closed") != 0;
+            for (const SubPath& sp : r.subPaths) {
+                if (dashPattern_ == 0xFFFFFFFF) {
+                    outline.Add(Polyline(sp), closed);
+                    continue;
+                }
+                std::vector<PointD> line = Polyline(sp);
+                if (closed) line.push_back(line.front());
+                for (std::vector<PointD>& dash : Dashes(line)) outline.Add(std::move(dash), false);
+            }
             const RowIntervals rows = RasterizePath(outline.pieces, true, top_, band_->height, width_);
             PaintRows(rows, kind == 0 ? nullptr : &third_);
         }
         Drawn();
+    }
+
+    // The dashes of a polyline under the dash pattern in force: bit 31 first,
+    // each bit dashUnit_ pixels along the line, from bit dashOffset_ on.
+    std::vector<std::vector<PointD>> Dashes(const std::vector<PointD>& line) const {
+        std::vector<std::vector<PointD>> dashes;
+        const double unit = double(dashUnit_) * 16;
+        auto on = [&](double along) {
+            const int bit = int((std::int64_t(along / unit) + dashOffset_) % 32);
+            return ((dashPattern_ >> (31 - bit)) & 1) != 0;
+        };
+        double along = 0;
+        bool open = false;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const PointD a = line[i], b = line[i + 1];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            double done = 0;
+            while (done < len) {
+                // Up to the next unit boundary or the segment's end.
+                const double step = std::min(len - done, (std::floor(along / unit) + 1) * unit - along);
+                const bool draw = on(along);
+                const PointD from{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
+                done += step;
+                along += step;
+                const PointD to{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
+                if (!draw) {
+                    open = false;
+                    continue;
+                }
+                if (!open) dashes.push_back({from});
+                dashes.back().push_back(to);
+                open = true;
+            }
+        }
+        return dashes;
     }
 
     void Pattern(const Record& r) {

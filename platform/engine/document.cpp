@@ -208,7 +208,8 @@ std::vector<PathBatch> PathBatches(const DocPath& path) {
     return batches;
 }
 
-LINEATTRS PenAttributes(const DocPath& path) {
+// The pen's line attributes; STYLE holds the dashes they point to.
+LINEATTRS PenAttributes(const DocPath& path, std::vector<FLOAT_LONG>* style) {
     LINEATTRS la{};
     la.eMiterLimit = 10.0f;
     if (path.penWidth <= 0) {
@@ -219,6 +220,11 @@ LINEATTRS PenAttributes(const DocPath& path) {
     la.elWidth.e = static_cast<FLOAT>(path.penWidth);
     la.iJoin = path.join;
     la.iEndCap = path.cap;
+    for (LONG d : path.dashes) style->push_back(FLOAT_LONG{.e = static_cast<FLOAT>(d)});
+    if (!style->empty()) {
+        la.cstyle = static_cast<ULONG>(style->size());
+        la.pstyle = style->data();
+    }
     return la;
 }
 
@@ -235,7 +241,8 @@ BOOL PlayPath(const DocCall& call, const Sink& sink, CLIPOBJ* clip) {
     PATHOBJ* ppo = CreatePath(PathBatches(p));
     BRUSHOBJ* pen = SolidBrush(p.penColor, sink.Target());
     BRUSHOBJ* fill = SolidBrush(p.fillColor, sink.Target());
-    LINEATTRS la = PenAttributes(p);
+    std::vector<FLOAT_LONG> style;
+    LINEATTRS la = PenAttributes(p, &style);
     POINTL origin{0, 0};
     const FLONG options = p.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
     BOOL ok = FALSE;
@@ -259,6 +266,9 @@ std::string PathProblem(const DocCall& c) {
     if (p.penWidth < 0 || p.penWidth > 1000) return Fmt("pen width %d", p.penWidth);
     if (p.join > JOIN_MITER || p.cap > ENDCAP_BUTT) return "unknown join or cap";
     if ((p.mix & 0xFF) < R2_BLACK || (p.mix & 0xFF) > R2_WHITE) return Fmt("mix 0x%x", p.mix);
+    if (!p.dashes.empty() && (p.penWidth <= 0 || p.dashes.size() > 32)) return "dashes of a cosmetic pen, or too many";
+    for (LONG d : p.dashes)
+        if (d < 0 || d > 10000) return Fmt("a dash of %d pixels", d);
     const RECTL d = OrderedRect(c.dest);
     const LONG margin = (p.penWidth + 1) / 2 + 1;
     auto inside = [&](const POINTL& q) {

@@ -63,6 +63,8 @@ struct DocPath {
     // width with its join and cap (JOIN_*, ENDCAP_*).
     LONG penWidth = 0;
     ULONG join = JOIN_ROUND, cap = ENDCAP_ROUND;
+    // A geometric pen's dashes: dash, gap, dash ... in pixels; none: solid.
+    std::vector<LONG> dashes;
     ULONG penColor = 0x000000;
     ULONG fillColor = 0xFFFFFF;
     bool winding = false;  // fill by the winding rule, else alternate

@@ -17,8 +17,9 @@
 // transfers take it), combined with the page by the mix's foreground binary
 // raster operation (R2_BLACK .. R2_WHITE). Each pixel is painted once per
 // stroke or fill, so a raster operation that inverts never cancels itself.
-// Styled (dashed) lines are not drawn: the call answers FALSE and the log
-// says so.
+// A geometric line's style (dash and gap lengths in world units) cuts it into
+// dashes, each with the pen's caps. Cosmetic styles are not drawn: the call
+// answers FALSE and the log says so.
 #include <algorithm>
 #include <cmath>
 
@@ -140,7 +141,55 @@ struct Pen {
     ULONG cap = ENDCAP_BUTT;
     ULONG join = JOIN_ROUND;
     double miterLimit = 10;  // the longest miter, in half widths from the corner
+    // A geometric style: dash, gap, dash ... in pixels (the first a gap
+    // with gapFirst); empty for a solid line.
+    std::vector<double> style;
+    bool gapFirst = false;
 };
+
+// The dashes of the figures under PEN's style, each an open figure; the
+// style starts afresh with each figure.
+std::vector<Figure> Dashes(const std::vector<Figure>& figures, const Pen& pen) {
+    std::vector<Figure> out;
+    double total = 0;
+    for (double e : pen.style) total += e;
+    if (total <= 0) return figures;
+    for (const Figure& f : figures) {
+        std::vector<PointD> pts = f.points;
+        if (f.closed && !pts.empty()) pts.push_back(pts.front());
+        size_t entry = 0;
+        double left = pen.style[0];
+        bool drawing = !pen.gapFirst;
+        bool open = false;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            const PointD a = pts[i], b = pts[i + 1];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            double done = 0;
+            while (done < len) {
+                const double step = std::min(left, len - done);
+                const PointD from{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
+                done += step;
+                left -= step;
+                const PointD to{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
+                if (drawing) {
+                    if (!open) out.push_back(Figure{{from}, false});
+                    out.back().points.push_back(to);
+                    open = true;
+                }
+                if (left <= 0) {
+                    // The next entry of the style, zero lengths passed over.
+                    do {
+                        entry = (entry + 1) % pen.style.size();
+                        drawing = !drawing;
+                        left = pen.style[entry];
+                    } while (left <= 0);
+                    open = false;
+                }
+            }
+        }
+    }
+    return out;
+}
 
 // True when P lies inside the convex polygon POLY (either way round).
 bool InsideConvex(const std::vector<PointD>& poly, PointD p) {
@@ -271,15 +320,22 @@ void Paint(Surface& s, const Coverage& c, const Clip* clip, const Brush& brush, 
         }
 }
 
-// The pen of a stroke; false for a style the engine does not draw.
+// The pen of a stroke; false for a style the engine does not draw (the
+// styles of cosmetic lines, whose steps depend on the device).
 bool PenOf(const LINEATTRS& la, const Xform* xform, Pen* pen) {
-    if ((la.fl & LA_STYLED) || (la.cstyle != 0 && la.pstyle)) return false;
+    const bool styled = la.cstyle != 0 && la.pstyle;
     if (!(la.fl & LA_GEOMETRIC)) {
-        *pen = Pen{0.5, ENDCAP_BUTT};
+        if (styled || (la.fl & LA_STYLED)) return false;
+        *pen = Pen{};
         return true;
     }
     double scale = 1;
     if (xform) scale = std::sqrt(std::fabs(double(xform->m.eM11) * xform->m.eM22 - double(xform->m.eM12) * xform->m.eM21));
+    if (styled) {
+        if (la.cstyle > 1024) return false;
+        for (ULONG i = 0; i < la.cstyle; ++i) pen->style.push_back(std::max(double(la.pstyle[i].e), 0.0) * scale);
+        pen->gapFirst = (la.fl & LA_STARTGAP) != 0;
+    }
     const double width = std::max(double(la.elWidth.e) * scale, 1.0);
     pen->half = width / 2;
     pen->cap = la.iEndCap;
@@ -341,7 +397,7 @@ void Stroke(PathCall& c, const std::vector<Figure>& figures, const Pen& pen, con
     const double reach = pen.join == JOIN_MITER ? std::max(pen.miterLimit, 1.5) : 1.5;
     Extent(figures, pen.half * reach + 1, &l, &t, &r, &b);
     Coverage cover(*c.surface, l, t, r, b);
-    CoverStroke(figures, pen, &cover);
+    CoverStroke(pen.style.empty() ? figures : Dashes(figures, pen), pen, &cover);
     Paint(*c.surface, cover, c.clip, brush, origin, mix);
 }
 

@@ -181,6 +181,23 @@ TEST_F(EnginePaths, JoinsOfAGeometricPen) {
     EXPECT_EQ(PixelAt(so, 17, 2), kWhite);
 }
 
+TEST_F(EnginePaths, AGeometricStyleCutsTheLineIntoDashes) {
+    FLOAT_LONG style[2] = {{.e = 4}, {.e = 2}};
+    LINEATTRS la = Geometric(1, ENDCAP_BUTT);
+    la.cstyle = 2;
+    la.pstyle = style;
+    ASSERT_TRUE(EngStrokePath(so, Path({Figure({Px(0, 5), Px(20, 5)}, false)}), nullptr, nullptr, brush, nullptr, &la,
+                              kCopy));
+    EXPECT_EQ(Row(5, 0, 22), "#####.#####.#####.###.");
+    // Beginning with a gap.
+    RECTL all{0, 0, 40, 40};
+    EngEraseSurface(so, &all, kWhite);
+    la.fl |= LA_STARTGAP;
+    ASSERT_TRUE(EngStrokePath(so, Path({Figure({Px(0, 5), Px(20, 5)}, false)}), nullptr, nullptr, brush, nullptr, &la,
+                              kCopy));
+    EXPECT_EQ(Row(5, 0, 22), "....###...###...###...");
+}
+
 TEST_F(EnginePaths, BezierCurvesAreFlattened) {
     // A circle of radius 8 about 20,20 in four curves (control distance 4.4).
     const LONG k = 71;  // 4.4 pixels in 28.4

@@ -216,6 +216,23 @@ TEST(PageRender, StrokesTakeTheirWidthCapAndJoin) {
     }
 }
 
+TEST(PageRender, DashPatternsCutStrokesIntoDashes) {
+    // A level one-pixel line from 0,4 to 24,4 under 0xF0F0F0F0 in units of
+    // 2 pixels: 8 on, 8 off; from bit 4 on (offset 4) it starts with a gap.
+    struct Case {
+        std::uint8_t offset;
+        const char* row;
+    };
+    const Case cases[] = {{0, "########........########"}, {4, "........########........"}};
+    for (const Case& c : cases) {
+        const Bytes dashes = Bytes{0x33, 2}.u16(1).u32(0xF0F0F0F0).add(Bytes{0x34, c.offset, 0, 0});
+        const Picture p = Draw(Bytes().add(PageBegin(24, 8)).add(Colour(0)).add(Line(1, 1, 0)).add(dashes)
+                                   .add(LinePath(0x00, {{0, 64}, {384, 64}})).add(PageEnd()));
+        EXPECT_EQ(Row(p, 4, 0, 24), c.row) << int(c.offset);
+        EXPECT_EQ(Row(p, 3, 0, 24), std::string(24, '.'));
+    }
+}
+
 TEST(PageRender, StrokeAndFillPaintsThePenInTheThirdColour) {
     // Fill green (foreground), opaque white background, pen blue (third).
     const Bytes colours{0x30, 16, 0x19, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0, 0, 0};
@@ -339,9 +356,10 @@ TEST(PageRender, MaskedImageInTwoPassesKeepsThePageOutsideTheMask) {
 }
 
 TEST(PageRender, RecordsNotDrawnYetAreCountedByKind) {
-    // Two text records (one fixed advance, one character) and a dashed stroke.
+    // Two text records (one fixed advance, one character) and a rectangle of
+    // a kind that is not drawn.
     const Bytes text = Bytes{0x52, 0, 0, 0}.u32(40).rect(0, 0, 1, 1).s32(0).s32(0).u16(1).u16(0).s16(8).u16('A');
-    const Bytes stroke = Bytes{0x33, 1, 1, 0}.u32(0xF0F0F0F0).add(LinePath(0x08, {{0, 0}, {64, 64}}));
+    const Bytes stroke = Bytes{0x10, 0, 2, 0, 40, 0, 0, 0}.rect(0, 0, 2, 2).rect(0, 0, 2, 2);
     RenderReport report;
     const JobStream j = Job(Bytes().add(PageBegin(4, 4)).add(text).add(stroke).add(text).add(Fill(0, 0, 1, 1)).add(PageEnd()));
     ASSERT_TRUE(j.ok) << j.error;
@@ -356,8 +374,8 @@ TEST(PageRender, RecordsNotDrawnYetAreCountedByKind) {
     EXPECT_EQ(report.skipped[0].count, 2u);
     EXPECT_EQ(report.skipped[0].firstOffset, pages[0].records[1]->offset);
     EXPECT_EQ(report.skipped[0].why, "text is not drawn yet");
-    EXPECT_EQ(report.skipped[1].opcode, 0x12);
-    EXPECT_EQ(report.skipped[1].why, "dashed strokes are not drawn yet");
+    EXPECT_EQ(report.skipped[1].opcode, 0x10);
+    EXPECT_EQ(report.skipped[1].why, "rectangle kind 2 is not drawn");
     EXPECT_EQ(p.At(0, 0), 0u);
 }
 
