@@ -10,6 +10,8 @@
 // pattern could not be had or sent.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win32.h"
 
 namespace corvel {
