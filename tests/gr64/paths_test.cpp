@@ -32,13 +32,10 @@ PathBatch Box(LONG l, LONG t, LONG r, LONG b, bool closed = true) {
     return batch;
 }
 
-class Paths : public corveltest::RecordStreamTest {
+class Paths : public corveltest::DrawingTest {
 protected:
     void SetUp() override {
-        RecordStreamTest::SetUp();
-        pdev->resolution = 600;
-        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
-        ASSERT_NE(pdev->clipCache, nullptr);
+        DrawingTest::SetUp();
         hdev = vx::engine::NewDevice();
         vx::engine::BindDevice(hdev, reinterpret_cast<DHPDEV>(pdev));
         // A bitmap surface of the device, so that what goes back to the
@@ -62,7 +59,7 @@ protected:
         const auto faults = vx::engine::Faults();
         EXPECT_TRUE(faults.empty()) << faults[0].call << ": " << faults[0].detail;
         vx::engine::ForgetDevice(hdev);
-        RecordStreamTest::TearDown();
+        DrawingTest::TearDown();
     }
     PATHOBJ* Path(const std::vector<PathBatch>& batches) {
         paths.push_back(vx::engine::CreatePath(batches));

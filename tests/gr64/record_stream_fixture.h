@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gr64/drawing_records.h"
+#include "gr64/drawing_state.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
 #include "host/stream/job_stream.h"
@@ -91,6 +92,17 @@ protected:
     }
     corvel::DevicePdev* pdev = nullptr;
     corvel::RecordStream* stream = nullptr;
+};
+
+// A device instance ready for drawing calls: 600 dots per inch and a clip cache.
+class DrawingTest : public RecordStreamTest {
+protected:
+    void SetUp() override {
+        RecordStreamTest::SetUp();
+        pdev->resolution = 600;
+        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
+        ASSERT_NE(pdev->clipCache, nullptr);
+    }
 };
 
 }  // namespace corveltest
