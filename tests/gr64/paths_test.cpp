@@ -3,6 +3,7 @@
 // calls the printer cannot take, and the paths handed back to the engine.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,6 +268,41 @@ TEST_F(Paths, GeometricStrokeUnderANonUniformScaleAnswersFalse) {
     // A uniform scale widens the line: 4 x 2.
     ASSERT_EQ(Stroke(path, Solid(0), Geometric(4), Xform(2.0f, 2.0f)), TRUE);
     EXPECT_EQ(Records().front().Get("width"), 8);
+}
+
+// A 16 x 16 pattern of 24-bit colour, all grey.
+BOOL APIENTRY RealizeColour(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
+    auto* block = static_cast<uint8_t*>(BRUSHOBJ_pvAllocRbrush(pbo, sizeof(corvel::RealizedBrush) + 768));
+    if (!block) return FALSE;
+    auto* b = reinterpret_cast<corvel::RealizedBrush*>(block);
+    uint8_t* bits = block + sizeof(corvel::RealizedBrush);
+    std::memset(bits, 0x80, 768);
+    *b = corvel::RealizedBrush{3, 16, 24, 0, bits, 0, 0, 0, 0xFFFFFF};
+    return TRUE;
+}
+
+TEST_F(Paths, MixRopAndClipOfAPathCall) {
+    PATHOBJ* path = Path({Box(0, 0, 5, 5)});
+    CLIPOBJ* clip = vx::engine::CreateClip(DC_RECT, RECTL{1, 1, 4, 4});
+    // A stroke in R2_XORPEN over a transparent background, clipped.
+    LINEATTRS line = Cosmetic();
+    POINTL origin{0, 0};
+    ASSERT_EQ(corvel::DrvStrokePath(target, path, clip, nullptr, Solid(0), &origin, &line, R2_XORPEN | (R2_NOP << 8)),
+              TRUE);
+    // A fill with a colour pattern: opaque whatever the mix says.
+    ASSERT_EQ(corvel::DrvFillPath(target, path, nullptr, Patterned(RealizeColour), &origin, R2_COPYPEN | (R2_NOP << 8),
+                                  FP_ALTERNATEMODE),
+              TRUE);
+    const auto records = Records();
+    ASSERT_EQ(Opcodes(records), (std::vector<int>{0x33, 0x34, 0x35, 0x36, 0x40, 0x32, 0x31, 0x10, 0x30, 0x12,
+                                                  0x40, 0x30, 0x32, 0x31, 0x37, 0x12}));
+    EXPECT_EQ(records[5].Get("mix"), 1);       // transparent
+    EXPECT_EQ(records[6].Get("rop"), 0x66);    // R2_XORPEN (7): 0x11 x 6
+    EXPECT_EQ(records[7].Get("kind"), 5);      // the clip rectangle
+    EXPECT_EQ(records[12].Get("mix"), 2);      // a colour pattern is opaque
+    EXPECT_EQ(records[13].Get("rop"), 0xCC);
+    EXPECT_EQ(records[15].Get("kind"), 1);
+    vx::engine::DeleteClip(clip);
 }
 
 // ---- failures ----------------------------------------------------------------------------------
