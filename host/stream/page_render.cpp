@@ -192,8 +192,8 @@ struct PointD {
 };
 
 // A sub-path as a polyline of 28.4 points, its curves flattened into pieces
-// of about 4 pixels.
-std::vector<PointD> Polyline(const SubPath& sp) {
+// of about 4 pixels, at most MAXPIECES a curve.
+std::vector<PointD> Polyline(const SubPath& sp, double maxPieces) {
     std::vector<PointD> out{{double(sp.start.x), double(sp.start.y)}};
     for (const Segment& s : sp.segments) {
         const PointD p0 = out.back();
@@ -204,7 +204,7 @@ std::vector<PointD> Polyline(const SubPath& sp) {
         const double len = std::hypot(s.p[0].x - p0.x, s.p[0].y - p0.y) +
                            std::hypot(s.p[1].x - s.p[0].x, s.p[1].y - s.p[0].y) +
                            std::hypot(s.p[2].x - s.p[1].x, s.p[2].y - s.p[1].y);
-        const int n = int(std::clamp(len / 64.0, 1.0, 256.0));
+        const int n = int(std::clamp(len / 64.0, 1.0, maxPieces));
         for (int i = 1; i <= n; ++i) {
             const double t = double(i) / n, u = 1 - t;
             out.push_back({u * u * u * p0.x + 3 * u * u * t * s.p[0].x + 3 * u * t * t * s.p[1].x + t * t * t * s.p[2].x,
@@ -223,7 +223,12 @@ struct StrokeStyle {
     int cap = 0;        // 0 round, 1 flat, 2 square
     int join = 0;       // 0 round, 1 bevel, 2 miter
     double miter = 10;  // limit, in half widths
+    int discPoints = 64;  // the most points of a round join or cap
 };
+
+// Points of round joins and caps a stroke may have in all, and dash steps.
+constexpr std::size_t kOutlinePointBudget = std::size_t(1) << 22;
+constexpr std::size_t kDashStepBudget = std::size_t(1) << 20;
 
 class Outline {
 public:
@@ -290,7 +295,7 @@ private:
     }
     void Disc(const PointD& c) {
         std::vector<PointD> pts;
-        const int n = std::clamp(int(style_.half / 2), 8, 64);
+        const int n = std::clamp(int(style_.half / 2), 8, style_.discPoints);
         for (int i = 0; i < n; ++i) {
             const double a = 6.283185307179586 * i / n;
             pts.push_back({c.x + style_.half * std::cos(a), c.y + style_.half * std::sin(a)});
@@ -506,16 +511,33 @@ private:
             style.cap = cap_;
             style.join = join_;
             style.miter = std::max(miterLimit_, 1.0);
+            // A path of many curves gets fewer pieces a curve, and one of
+            // many corners coarser round joins.
+            std::size_t curves = 0, points = 0;
+            for (const SubPath& sp : r.subPaths) {
+                points += sp.segments.size() + 1;
+                for (const Segment& s : sp.segments) curves += s.bezier ? 1 : 0;
+            }
+            const double maxPieces =
+                double(std::clamp<std::size_t>(kCurvePieceBudget / std::max<std::size_t>(curves, 1), 1, 256));
+            points += curves * std::size_t(maxPieces);
+            style.discPoints = int(std::clamp<std::size_t>(kOutlinePointBudget / std::max<std::size_t>(points, 1), 4, 64));
             Outline outline(style);
             const bool closed = r.Get("closed") != 0;
+            std::size_t steps = 0;
             for (const SubPath& sp : r.subPaths) {
                 if (dashPattern_ == 0xFFFFFFFF) {
-                    outline.Add(Polyline(sp), closed);
+                    outline.Add(Polyline(sp, maxPieces), closed);
                     continue;
                 }
-                std::vector<PointD> line = Polyline(sp);
+                std::vector<PointD> line = Polyline(sp, maxPieces);
                 if (closed) line.push_back(line.front());
-                for (std::vector<PointD>& dash : Dashes(line)) outline.Add(std::move(dash), false);
+                std::vector<std::vector<PointD>> dashes;
+                if (!Dashes(line, &steps, &dashes)) {
+                    if (kind != 0) Drawn();
+                    return Skip(r, "dash pattern too fine for the length of the path");
+                }
+                for (std::vector<PointD>& dash : dashes) outline.Add(std::move(dash), false);
             }
             const RowIntervals rows = RasterizePath(outline.pieces, true, top_, band_->height, width_);
             PaintRows(rows, kind == 0 ? nullptr : &third_);
@@ -525,8 +547,10 @@ private:
 
     // The dashes of a polyline under the dash pattern in force: bit 31 first,
     // each bit dashUnit_ pixels along the line, from bit dashOffset_ on.
-    std::vector<std::vector<PointD>> Dashes(const std::vector<PointD>& line) const {
-        std::vector<std::vector<PointD>> dashes;
+    // False when the dash units along the line (counted on in *STEPS) pass
+    // kDashStepBudget.
+    bool Dashes(const std::vector<PointD>& line, std::size_t* steps, std::vector<std::vector<PointD>>* out) const {
+        std::vector<std::vector<PointD>>& dashes = *out;
         const double unit = double(dashUnit_) * 16;
         auto on = [&](double along) {
             const int bit = int((std::int64_t(along / unit) + dashOffset_) % 32);
@@ -539,6 +563,7 @@ private:
             const double len = std::hypot(b.x - a.x, b.y - a.y);
             double done = 0;
             while (done < len) {
+                if (++*steps > kDashStepBudget) return false;
                 // Up to the next unit boundary or the segment's end.
                 const double step = std::min(len - done, (std::floor(along / unit) + 1) * unit - along);
                 const bool draw = on(along);
@@ -555,7 +580,7 @@ private:
                 open = true;
             }
         }
-        return dashes;
+        return true;
     }
 
     void Pattern(const Record& r) {
