@@ -228,7 +228,7 @@ struct StrokeStyle {
 
 // Points of round joins and caps a stroke may have in all, and dash steps.
 constexpr std::size_t kOutlinePointBudget = std::size_t(1) << 22;
-constexpr std::size_t kDashStepBudget = std::size_t(1) << 20;
+constexpr std::size_t kDashStepBudget = std::size_t(1) << 18;
 
 class Outline {
 public:

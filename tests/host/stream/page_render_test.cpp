@@ -234,12 +234,12 @@ TEST(PageRender, DashPatternsCutStrokesIntoDashes) {
 }
 
 TEST(PageRender, ADashPatternTooFineForItsPathIsSkipped) {
-    // One-pixel dash units along 16 million pixels: more units than the
+    // One-pixel dash units along a million pixels: more units than the
     // renderer walks for a record.
     const Bytes dashes = Bytes{0x33, 1}.u16(1).u32(0xAAAAAAAA);
     RenderReport report;
     const Picture p = Draw(Bytes().add(PageBegin(8, 8)).add(Colour(0)).add(dashes)
-                               .add(LinePath(0x00, {{0, 64}, {1 << 28, 64}})).add(PageEnd()), &report);
+                               .add(LinePath(0x00, {{0, 64}, {1 << 24, 64}})).add(PageEnd()), &report);
     ASSERT_EQ(report.skipped.size(), 1u);
     EXPECT_EQ(report.skipped[0].why, "dash pattern too fine for the length of the path");
     EXPECT_EQ(Row(p, 4, 0, 8), "........");
