@@ -154,17 +154,6 @@ BOOL SendMaskPass(DevicePdev* pdev, SURFOBJ* mask, const POINTL* maskPoint, ROP4
     return SetRopState(pdev, 0x88);
 }
 
-// Entry checks shared by the four entry points: the instance, then drawing
-// suppressed (success) and a failed output (failure).
-enum class Entry { kGo, kSucceed, kFail };
-Entry CheckEntry(SURFOBJ* target, DevicePdev** pdev) {
-    *pdev = PdevOf(target);
-    if (!*pdev) return Entry::kFail;
-    if ((*pdev)->drawNothing) return Entry::kSucceed;
-    if ((*pdev)->flags & kPdevWriteFailed) return Entry::kFail;
-    return Entry::kGo;
-}
-
 bool MonochromeHalftone(const DevicePdev* pdev) { return pdev->colorProcess == 1 && pdev->color == 1; }
 
 // Transparent (1) when the background ROP3 leaves the page, else opaque (2).

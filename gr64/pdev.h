@@ -169,6 +169,12 @@ inline bool IsValidPdev(DHPDEV dhpdev) { return IsValidPdev(reinterpret_cast<con
 DevicePdev* PdevOf(DHPDEV dhpdev);
 DevicePdev* PdevOf(const SURFOBJ* pso);
 
+// The checks every drawing entry point starts with: the instance (kFail, with
+// ERROR_INVALID_PARAMETER, for one that fails PdevOf), then drawing output
+// suppressed (kSucceed) and an output that failed before (kFail).
+enum class Entry { kGo, kSucceed, kFail };
+Entry CheckEntry(const SURFOBJ* target, DevicePdev** pdev);
+
 // The settings snapshot from the instance's context, the page geometry, the
 // filter list of the driver directory and the spool library's file name.
 BOOL ReadPdevSettings(DevicePdev* pdev);

@@ -29,4 +29,12 @@ DevicePdev* PdevOf(const SURFOBJ* pso) {
     return PdevOf(pso->dhpdev);
 }
 
+Entry CheckEntry(const SURFOBJ* target, DevicePdev** pdev) {
+    *pdev = PdevOf(target);
+    if (!*pdev) return Entry::kFail;
+    if ((*pdev)->drawNothing) return Entry::kSucceed;
+    if ((*pdev)->flags & kPdevWriteFailed) return Entry::kFail;
+    return Entry::kGo;
+}
+
 }  // namespace corvel

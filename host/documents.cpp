@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace host {
 namespace {
@@ -45,6 +46,145 @@ DocCall Picture(size_t image, const RECTL& source, const RECTL& dest, ULONG mode
     c.mode = mode;
     c.rop4 = rop4;
     return c;
+}
+
+// ---- line art ----
+
+using vx::engine::DocFigure;
+using vx::engine::DocPath;
+using vx::engine::DocSegment;
+
+DocSegment LineTo(LONG x, LONG y) {
+    DocSegment s;
+    s.p[0] = POINTL{x, y};
+    return s;
+}
+DocSegment CurveTo(POINTL c1, POINTL c2, POINTL end) {
+    DocSegment s;
+    s.bezier = true;
+    s.p[0] = c1;
+    s.p[1] = c2;
+    s.p[2] = end;
+    return s;
+}
+DocFigure Polyline(const std::vector<POINTL>& points, bool closed) {
+    DocFigure f;
+    f.start = points.front();
+    for (size_t i = 1; i < points.size(); ++i) f.segments.push_back(LineTo(points[i].x, points[i].y));
+    f.closed = closed;
+    return f;
+}
+DocCall PathCall(const RECTL& cell, DocPath path) {
+    DocCall c;
+    c.kind = DocCall::Path;
+    c.dest = cell;
+    c.path = std::move(path);
+    return c;
+}
+
+// Row 7 of the test page: strokes of several widths, caps and joins, a dashed
+// line, fills by both rules, a shape stroked and filled, and Bezier curves
+// (one clipped).
+void LineArt(Document& doc, const std::function<RECTL(int)>& cell, LONG u) {
+    // Points at fractions (in eighths) of a cell.
+    auto at = [&](const RECTL& c, LONG fx, LONG fy) { return POINTL{c.left + u * fx / 8, c.top + u * fy / 8}; };
+    const LONG thin = std::max<LONG>(2, u / 16), mid = std::max<LONG>(3, u / 10), thick = std::max<LONG>(4, u / 8);
+
+    // Cell 0: a fan of cosmetic lines.
+    {
+        const RECTL c = cell(0);
+        DocPath p;
+        for (LONG i = 0; i <= 6; ++i) p.figures.push_back(Polyline({at(c, 1, 7), at(c, 1 + i, 1)}, false));
+        p.penColor = 0x000080;
+        doc.calls.push_back(PathCall(c, p));
+    }
+    // Cell 1: three widths with round, flat and square caps.
+    {
+        const RECTL c = cell(1);
+        const ULONG caps[3] = {ENDCAP_ROUND, ENDCAP_BUTT, ENDCAP_SQUARE};
+        const LONG widths[3] = {thin, mid, thick};
+        for (int i = 0; i < 3; ++i) {
+            DocPath p;
+            p.figures.push_back(Polyline({at(c, 2, 2 + 2 * i), at(c, 6, 2 + 2 * i)}, false));
+            p.penWidth = widths[i];
+            p.cap = caps[i];
+            p.penColor = 0xC00000;
+            doc.calls.push_back(PathCall(c, p));
+        }
+        // A dashed hairline below them: dashes of 12 pixels, gaps of 4.
+        DocPath dashed;
+        dashed.figures.push_back(Polyline({at(c, 1, 7), at(c, 7, 7)}, false));
+        dashed.penWidth = 1;
+        dashed.cap = ENDCAP_BUTT;
+        dashed.dashes = {12, 4};
+        doc.calls.push_back(PathCall(c, dashed));
+    }
+    // Cells 2 and 3: a zigzag with miter and with bevel joins.
+    const ULONG joins[2] = {JOIN_MITER, JOIN_BEVEL};
+    for (int i = 0; i < 2; ++i) {
+        const RECTL c = cell(2 + i);
+        DocPath p;
+        p.figures.push_back(Polyline({at(c, 2, 6), at(c, 3, 2), at(c, 4, 6), at(c, 5, 2), at(c, 6, 6)}, false));
+        p.penWidth = mid;
+        p.join = joins[i];
+        p.cap = ENDCAP_BUTT;
+        p.penColor = 0x008000;
+        doc.calls.push_back(PathCall(c, p));
+    }
+    // Cells 4 and 5: a five-pointed star filled by the alternate rule (its
+    // centre stays white) and by the winding rule.
+    for (int i = 0; i < 2; ++i) {
+        const RECTL c = cell(4 + i);
+        DocPath p;
+        p.op = DocPath::Fill;
+        p.figures.push_back(
+            Polyline({at(c, 4, 1), at(c, 6, 7), at(c, 1, 3), at(c, 7, 3), at(c, 2, 7)}, true));
+        p.fillColor = 0x800080;
+        p.winding = i == 1;
+        doc.calls.push_back(PathCall(c, p));
+    }
+    // Cell 6: a triangle stroked and filled.
+    {
+        const RECTL c = cell(6);
+        DocPath p;
+        p.op = DocPath::StrokeAndFill;
+        p.figures.push_back(Polyline({at(c, 4, 2), at(c, 6, 6), at(c, 2, 6)}, true));
+        p.penWidth = thin;
+        p.join = JOIN_MITER;
+        p.penColor = 0x0000C0;
+        p.fillColor = 0xFFFF00;
+        doc.calls.push_back(PathCall(c, p));
+    }
+    // Cell 7: an S-shaped Bezier curve, and a round blob of four curves
+    // stroked and filled through a clip of the cell's upper half.
+    {
+        const RECTL c = cell(7);
+        DocPath s;
+        DocFigure f;
+        f.start = at(c, 1, 6);
+        f.segments.push_back(CurveTo(at(c, 1, 1), at(c, 4, 1), at(c, 4, 4)));
+        f.segments.push_back(CurveTo(at(c, 4, 7), at(c, 7, 7), at(c, 7, 2)));
+        s.figures.push_back(f);
+        s.penWidth = thin;
+        s.penColor = 0x000000;
+        doc.calls.push_back(PathCall(c, s));
+        DocPath blob;
+        blob.op = DocPath::StrokeAndFill;
+        DocFigure b;
+        b.start = at(c, 4, 2);
+        b.segments.push_back(CurveTo(at(c, 5, 2), at(c, 6, 3), at(c, 6, 4)));
+        b.segments.push_back(CurveTo(at(c, 6, 5), at(c, 5, 6), at(c, 4, 6)));
+        b.segments.push_back(CurveTo(at(c, 3, 6), at(c, 2, 5), at(c, 2, 4)));
+        b.segments.push_back(CurveTo(at(c, 2, 3), at(c, 3, 2), at(c, 4, 2)));
+        b.closed = true;
+        blob.figures.push_back(b);
+        blob.penWidth = thin;
+        blob.penColor = 0xC00000;
+        blob.fillColor = 0x00C0FF;
+        DocCall clipped = PathCall(c, blob);
+        clipped.clip = {RECTL{c.left, c.top, c.right, c.top + u / 2}};
+        doc.calls.push_back(clipped);
+    }
 }
 
 // A picture of the test page: red across, green down, and a blue diagonal
@@ -200,10 +340,15 @@ Document TestPage(SIZEL page) {
     clipped.clip = {RECTL{wide.left, wide.top, wide.right, wide.top + q},
                     RECTL{wide.left + q, wide.top + 2 * q, wide.right - q, wide.bottom}};
     doc.calls.push_back(clipped);
+
+    // Row 7, where the page has room for it: line art.
+    if (cell(7, 0).bottom <= page.cy) LineArt(doc, [&](int column) { return cell(7, column); }, u);
     return doc;
 }
 
 bool ApproximateCall(const DocCall& call) {
+    // The printer lays lines and curves onto its pixels its own way.
+    if (call.kind == DocCall::Path) return true;
     if (call.brush.kind == DocBrushKind::Hatch || call.brush.kind == DocBrushKind::Pattern) return true;
     if (call.kind != DocCall::Image) return false;
     if (call.mode == HALFTONE) return true;

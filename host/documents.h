@@ -25,15 +25,17 @@ inline constexpr LONG kTestPageMinWidth = 320, kTestPageMinHeight = 448;
 // The graphics test page for a page of PAGE pixels: colour bars, grey steps and
 // a grey ramp picture, hatched and patterned fills, raster operations over
 // coloured ground (fills and pictures), and a picture copied, stretched,
-// mirrored each way and clipped. Its cells are laid out on a grid of a
+// mirrored each way and clipped; on a page with room for an eighth row, line
+// art (strokes of several widths, caps and joins, fills by both rules, a
+// shape stroked and filled, Bezier curves). Its cells are laid out on a grid of a
 // multiple of 32 pixels from the page's origin. Nothing for a page smaller
 // than kTestPageMinWidth x kTestPageMinHeight.
 vx::engine::Document TestPage(SIZEL page);
 
 // True for a call whose picture a printer may draw differently from the
 // engine and still be right: a hatch or pattern it enlarges to its own
-// resolution, a picture it stretches or halftones itself. Others must come out
-// identical.
+// resolution, a picture it stretches or halftones itself, a path it lays onto
+// its pixels its own way. Others must come out identical.
 bool ApproximateCall(const vx::engine::DocCall& call);
 
 }  // namespace host

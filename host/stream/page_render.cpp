@@ -22,6 +22,14 @@
 // filled by the winding rule at pixel centres) each replace the clip in force;
 // 0x37 lifts it. Span records 0x13 paint their scan lines (each span's right
 // end included) within their target rectangle with the current brush.
+//
+// Paths. A fill (path kinds 1 and 2) covers the pixels whose centre lies
+// inside the sub-paths, each closed, by the alternate or the winding rule,
+// painted with the brush. A stroke (kind 0, with the brush; kinds 3 and 4 after
+// their fill, in the colour record's third colour) is the line's width laid
+// around the line through the centres of the points' pixels, with the caps
+// and joins of records 0x35 and 0x36; a dash pattern (0x33, its offset 0x34)
+// cuts the line into dashes, each with the caps.
 #include "host/stream/page_render.h"
 
 #include <algorithm>
@@ -179,6 +187,151 @@ RowIntervals RasterizePath(const std::vector<SubPath>& subPaths, bool winding, i
     return out;
 }
 
+// ---- strokes ----
+
+struct PointD {
+    double x, y;
+};
+
+// A sub-path as a polyline of 28.4 points, its curves flattened into pieces
+// of about 4 pixels, at most MAXPIECES a curve.
+std::vector<PointD> Polyline(const SubPath& sp, double maxPieces) {
+    std::vector<PointD> out{{double(sp.start.x), double(sp.start.y)}};
+    for (const Segment& s : sp.segments) {
+        const PointD p0 = out.back();
+        if (!s.bezier) {
+            out.push_back({double(s.p[0].x), double(s.p[0].y)});
+            continue;
+        }
+        const double len = std::hypot(s.p[0].x - p0.x, s.p[0].y - p0.y) +
+                           std::hypot(s.p[1].x - s.p[0].x, s.p[1].y - s.p[0].y) +
+                           std::hypot(s.p[2].x - s.p[1].x, s.p[2].y - s.p[1].y);
+        const int n = int(std::clamp(len / 64.0, 1.0, maxPieces));
+        for (int i = 1; i <= n; ++i) {
+            const double t = double(i) / n, u = 1 - t;
+            out.push_back({u * u * u * p0.x + 3 * u * u * t * s.p[0].x + 3 * u * t * t * s.p[1].x + t * t * t * s.p[2].x,
+                           u * u * u * p0.y + 3 * u * u * t * s.p[0].y + 3 * u * t * t * s.p[1].y + t * t * t * s.p[2].y});
+        }
+    }
+    return out;
+}
+
+// The outline of a stroke as pieces (one polygon each, all turning the same
+// way, so that the winding rule gives their union): a band of the line's
+// width along each segment, a join at each corner and a cap at each end of
+// an open sub-path. The line runs through the centres of the points' pixels.
+struct StrokeStyle {
+    double half = 8;    // half the width, 28.4
+    int cap = 0;        // 0 round, 1 flat, 2 square
+    int join = 0;       // 0 round, 1 bevel, 2 miter
+    double miter = 10;  // limit, in half widths
+    int discPoints = 64;  // the most points of a round join or cap
+};
+
+// Points of round joins and caps a stroke may have in all, and dash steps.
+constexpr std::size_t kOutlinePointBudget = std::size_t(1) << 22;
+constexpr std::size_t kDashStepBudget = std::size_t(1) << 18;
+
+class Outline {
+public:
+    explicit Outline(const StrokeStyle& style) : style_(style) {}
+    std::vector<SubPath> pieces;
+
+    void Add(std::vector<PointD> line, bool closed) {
+        for (PointD& p : line) p.x += 8, p.y += 8;
+        // Repeated points make no segment.
+        std::vector<PointD> pts;
+        for (const PointD& p : line)
+            if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
+        if (closed && pts.size() > 1 && pts.front().x == pts.back().x && pts.front().y == pts.back().y) pts.pop_back();
+        const std::size_t n = pts.size();
+        if (n == 1) {
+            if (style_.cap == 0) Disc(pts[0]);
+            if (style_.cap == 2) Polygon({{pts[0].x - style_.half, pts[0].y - style_.half}, {pts[0].x + style_.half, pts[0].y - style_.half},
+                                          {pts[0].x + style_.half, pts[0].y + style_.half}, {pts[0].x - style_.half, pts[0].y + style_.half}});
+            return;
+        }
+        const std::size_t segments = closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            PointD a = pts[i], b = pts[(i + 1) % n];
+            const PointD d = Unit(a, b);
+            if (!closed && style_.cap == 2) {
+                if (i == 0) a = {a.x - d.x * style_.half, a.y - d.y * style_.half};
+                if (i + 1 == segments) b = {b.x + d.x * style_.half, b.y + d.y * style_.half};
+            }
+            const PointD nrm{-d.y * style_.half, d.x * style_.half};
+            Polygon({{a.x + nrm.x, a.y + nrm.y}, {b.x + nrm.x, b.y + nrm.y}, {b.x - nrm.x, b.y - nrm.y}, {a.x - nrm.x, a.y - nrm.y}});
+        }
+        for (std::size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i)
+            Join(pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n]);
+        if (!closed && style_.cap == 0) {
+            Disc(pts.front());
+            Disc(pts.back());
+        }
+    }
+
+private:
+    StrokeStyle style_;
+
+    static PointD Unit(const PointD& a, const PointD& b) {
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        return {(b.x - a.x) / len, (b.y - a.y) / len};
+    }
+    void Polygon(std::vector<PointD> pts) {
+        double area = 0;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const PointD& p = pts[i];
+            const PointD& q = pts[(i + 1) % pts.size()];
+            area += p.x * q.y - q.x * p.y;
+        }
+        if (area == 0) return;
+        if (area < 0) std::reverse(pts.begin(), pts.end());
+        SubPath sp;
+        sp.start = {std::int32_t(std::lround(pts[0].x)), std::int32_t(std::lround(pts[0].y))};
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            Segment s;
+            s.p[0] = {std::int32_t(std::lround(pts[i].x)), std::int32_t(std::lround(pts[i].y))};
+            sp.segments.push_back(s);
+        }
+        pieces.push_back(std::move(sp));
+    }
+    void Disc(const PointD& c) {
+        std::vector<PointD> pts;
+        const int n = std::clamp(int(style_.half / 2), 8, style_.discPoints);
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            pts.push_back({c.x + style_.half * std::cos(a), c.y + style_.half * std::sin(a)});
+        }
+        Polygon(std::move(pts));
+    }
+    // The corner at V between the segments from A and to B.
+    void Join(const PointD& a, const PointD& v, const PointD& b) {
+        if (style_.join == 0) return Disc(v);
+        const PointD d1 = Unit(a, v), d2 = Unit(v, b);
+        const double cross = d1.x * d2.y - d1.y * d2.x;
+        if (cross == 0) return;
+        // The outer side is left of the turn for a right turn, and so on.
+        const double side = cross > 0 ? -1 : 1;
+        const PointD n1{-d1.y * style_.half * side, d1.x * style_.half * side};
+        const PointD n2{-d2.y * style_.half * side, d2.x * style_.half * side};
+        const PointD p1{v.x + n1.x, v.y + n1.y}, p2{v.x + n2.x, v.y + n2.y};
+        if (style_.join == 2) {
+            // The miter point, where the two outer edges meet.
+            const double cosTheta = d1.x * d2.x + d1.y * d2.y;
+            const double ratio = std::sqrt(2 / (1 + cosTheta));  // miter length / half width
+            if (std::isfinite(ratio) && ratio <= style_.miter) {
+                const PointD m{n1.x + n2.x, n1.y + n2.y};
+                const double ml = std::hypot(m.x, m.y);
+                if (ml > 0) {
+                    const double reach = style_.half * ratio;
+                    return Polygon({v, p1, {v.x + m.x / ml * reach, v.y + m.y / ml * reach}, p2});
+                }
+            }
+        }
+        Polygon({v, p1, p2});
+    }
+};
+
 class Painter {
 public:
     Painter(const StreamPage& page, int top, Picture* band, RenderReport* report)
@@ -194,17 +347,27 @@ public:
         case 0x30:
             fg_ = RecordColour(r.Get("foreground"));
             bg_ = r.Has("background") ? RecordColour(r.Get("background")) : kWhite;
+            third_ = r.Has("third") ? RecordColour(r.Get("third")) : fg_;
             return;
         case 0x31: rop_ = std::uint8_t(r.Get("rop")); return;
         case 0x32: transparent_ = r.Get("mix") == 1; return;
-        // Line attributes are the state of strokes, which are not drawn yet.
-        case 0x33: case 0x34: case 0x35: case 0x36: return;
+        case 0x33:
+            lineWidth_ = std::max<std::int64_t>(r.Get("width"), 1);
+            dashPattern_ = std::uint32_t(r.Get("dashPattern"));
+            dashUnit_ = std::max<std::int64_t>(r.Get("dashUnit"), 1);
+            return;
+        case 0x34: dashOffset_ = int(r.Get("offset") & 31); return;
+        case 0x35: cap_ = int(r.Get("cap")); return;
+        case 0x36:
+            join_ = int(r.Get("join"));
+            miterLimit_ = double(r.Get("miterLimit")) / 256;
+            return;
         case 0x37: clip_ = kNoClip; return;
         case 0x40: return Pattern(r);
         case 0x10: return Rect(r);
         case 0x11:
         case 0x12:
-            if (r.Get("kind") != 5) return Skip(r, "paths are not drawn yet");
+            if (r.Get("kind") != 5) return Path(r);
             clipRows_ = RasterizePath(r.subPaths, true, top_, band_->height, width_);
             clip_ = kClipRows;
             return;
@@ -225,7 +388,13 @@ private:
     Picture* band_;
     RenderReport* report_;
     bool begun_ = false;
-    std::uint32_t fg_ = 0, bg_ = kWhite;
+    std::uint32_t fg_ = 0, bg_ = kWhite, third_ = 0;
+    std::int64_t lineWidth_ = 1;
+    std::uint32_t dashPattern_ = 0xFFFFFFFF;
+    std::int64_t dashUnit_ = 1;
+    int dashOffset_ = 0;
+    int cap_ = 0, join_ = 0;
+    double miterLimit_ = 10;
     std::uint8_t rop_ = 0xCC;
     bool transparent_ = false;
     BrushKind brush_ = kSolid;
@@ -338,6 +507,110 @@ private:
             }
         }
         if (why.empty() && (r.opcode == 0x53 || r.opcode == 0x55 || r.opcode == 0x57)) Drawn();
+    }
+
+    // Paints covered intervals of the band's rows with the brush, or with
+    // one plain colour when PEN is given.
+    void PaintRows(const RowIntervals& rows, const std::uint32_t* pen) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::int64_t y = std::int64_t(top_) + std::int64_t(i);
+            for (const auto& [a, b] : rows[i])
+                Run(y, a, b, [&](int x, std::uint32_t* s, std::uint32_t* p) {
+                    if (pen) {
+                        *s = *p = *pen;
+                        return true;
+                    }
+                    if (!BrushAt(x, int(y), s)) return false;
+                    *p = *s;
+                    return true;
+                });
+        }
+    }
+
+    // A path record of kind 0 (stroke with the brush), 1 or 2 (fill by the
+    // alternate or winding rule) or 3 and 4 (the fill, then the stroke in
+    // the third colour). The stroke takes the line attributes in force; with
+    // the closed flag every sub-path of the record is closed.
+    void Path(const Record& r) {
+        const std::int64_t kind = r.Get("kind");
+        if (kind >= 1 && kind <= 4)
+            PaintRows(RasterizePath(r.subPaths, kind == 2 || kind == 4, top_, band_->height, width_), nullptr);
+        if (kind == 0 || kind == 3 || kind == 4) {
+            StrokeStyle style;
+            style.half = double(lineWidth_) * 8;
+            style.cap = cap_;
+            style.join = join_;
+            style.miter = std::max(miterLimit_, 1.0);
+            // A path of many curves gets fewer pieces a curve, and one of
+            // many corners coarser round joins.
+            std::size_t curves = 0, points = 0;
+            for (const SubPath& sp : r.subPaths) {
+                points += sp.segments.size() + 1;
+                for (const Segment& s : sp.segments) curves += s.bezier ? 1 : 0;
+            }
+            const double maxPieces =
+                double(std::clamp<std::size_t>(kCurvePieceBudget / std::max<std::size_t>(curves, 1), 1, 256));
+            points += curves * std::size_t(maxPieces);
+            style.discPoints = int(std::clamp<std::size_t>(kOutlinePointBudget / std::max<std::size_t>(points, 1), 4, 64));
+            Outline outline(style);
+            const bool closed = r.Get("closed") != 0;
+            std::size_t steps = 0;
+            for (const SubPath& sp : r.subPaths) {
+                if (dashPattern_ == 0xFFFFFFFF) {
+                    outline.Add(Polyline(sp, maxPieces), closed);
+                    continue;
+                }
+                std::vector<PointD> line = Polyline(sp, maxPieces);
+                if (closed) line.push_back(line.front());
+                std::vector<std::vector<PointD>> dashes;
+                if (!Dashes(line, &steps, &dashes)) {
+                    if (kind != 0) Drawn();
+                    return Skip(r, "dash pattern too fine for the length of the path");
+                }
+                for (std::vector<PointD>& dash : dashes) outline.Add(std::move(dash), false);
+            }
+            const RowIntervals rows = RasterizePath(outline.pieces, true, top_, band_->height, width_);
+            PaintRows(rows, kind == 0 ? nullptr : &third_);
+        }
+        Drawn();
+    }
+
+    // The dashes of a polyline under the dash pattern in force: bit 31 first,
+    // each bit dashUnit_ pixels along the line, from bit dashOffset_ on.
+    // False when the dash units along the line (counted on in *STEPS) pass
+    // kDashStepBudget.
+    bool Dashes(const std::vector<PointD>& line, std::size_t* steps, std::vector<std::vector<PointD>>* out) const {
+        std::vector<std::vector<PointD>>& dashes = *out;
+        const double unit = double(dashUnit_) * 16;
+        auto on = [&](double along) {
+            const int bit = int((std::int64_t(along / unit) + dashOffset_) % 32);
+            return ((dashPattern_ >> (31 - bit)) & 1) != 0;
+        };
+        double along = 0;
+        bool open = false;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const PointD a = line[i], b = line[i + 1];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            double done = 0;
+            while (done < len) {
+                if (++*steps > kDashStepBudget) return false;
+                // Up to the next unit boundary or the segment's end.
+                const double step = std::min(len - done, (std::floor(along / unit) + 1) * unit - along);
+                const bool draw = on(along);
+                const PointD from{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
+                done += step;
+                along += step;
+                const PointD to{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
+                if (!draw) {
+                    open = false;
+                    continue;
+                }
+                if (!open) dashes.push_back({from});
+                dashes.back().push_back(to);
+                open = true;
+            }
+        }
+        return true;
     }
 
     void Pattern(const Record& r) {

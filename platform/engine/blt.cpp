@@ -1,7 +1,7 @@
 // The drawing the engine does for a driver on its bitmaps: bit-block
 // transfers with any ROP4 (source, pattern, destination and a 1-bit mask),
-// colour translation, nearest-neighbour stretching with mirroring, text from
-// the synthetic fonts' glyph images, and path calls that answer as scripted.
+// colour translation, nearest-neighbour stretching with mirroring, and text
+// from the synthetic fonts' glyph images (paths are drawn in paths.cpp).
 //
 // Every rectangle the driver passes is checked against the surfaces before a
 // pixel is touched; one that reaches outside is a driver fault and the call
@@ -91,14 +91,22 @@ struct Blt {
 // The pattern colour of the brush at a destination pixel.
 ULONG PatternAt(const Blt& b, LONG x, LONG y) {
     if (!b.brush) return 0;
-    if (b.brush->bo.iSolidColor != 0xFFFFFFFF) return b.brush->bo.iSolidColor & FormatMask(b.dst->format);
-    Surface* pat = b.brush->spec.pattern ? FindSurface(b.brush->spec.pattern) : nullptr;
-    if (!pat || pat->device || pat->width <= 0 || pat->height <= 0) return 0;
-    LONG px = ((x - b.brushOrg.x) % pat->width + pat->width) % pat->width;
-    LONG py = ((y - b.brushOrg.y) % pat->height + pat->height) % pat->height;
-    Xlate* px_ = b.brush->spec.xlate ? FindXlate(b.brush->spec.xlate) : nullptr;
-    return Translate(px_, pat->format, b.dst->format, GetPixel(*pat, px, py));
+    return BrushPixel(*b.brush, *b.dst, b.brushOrg, x, y);
 }
+
+}  // namespace
+
+ULONG BrushPixel(const Brush& brush, const Surface& dst, POINTL origin, LONG x, LONG y) {
+    if (brush.bo.iSolidColor != 0xFFFFFFFF) return brush.bo.iSolidColor & FormatMask(dst.format);
+    Surface* pat = brush.spec.pattern ? FindSurface(brush.spec.pattern) : nullptr;
+    if (!pat || pat->device || pat->width <= 0 || pat->height <= 0) return 0;
+    LONG px = ((x - origin.x) % pat->width + pat->width) % pat->width;
+    LONG py = ((y - origin.y) % pat->height + pat->height) % pat->height;
+    Xlate* xlate = brush.spec.xlate ? FindXlate(brush.spec.xlate) : nullptr;
+    return Translate(xlate, pat->format, dst.format, GetPixel(*pat, px, py));
+}
+
+namespace {
 
 bool Run(Blt& b) {
     BYTE fg = static_cast<BYTE>(b.rop4 & 0xFF), bg = static_cast<BYTE>((b.rop4 >> 8) & 0xFF);
@@ -338,46 +346,4 @@ GDIENGAPI BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
         }
     }
     return TRUE;
-}
-
-GDIENGAPI BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
-                                      POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
-    (void)pco;
-    (void)pxo;
-    (void)pbo;
-    (void)pptlBrushOrg;
-    (void)plineattrs;
-    std::lock_guard<std::recursive_mutex> g(Lock());
-    if (!Enter("EngStrokePath", Fmt("mix 0x%x", mix))) return FALSE;
-    if (!FindSurface(pso)) return Fault("EngStrokePath", "unknown surface");
-    if (!FindPath(ppo)) return Fault("EngStrokePath", "path the engine never handed out");
-    return Config().pathAnswer;
-}
-
-GDIENGAPI BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
-                                    MIX mix, FLONG flOptions) {
-    (void)pco;
-    (void)pbo;
-    (void)pptlBrushOrg;
-    std::lock_guard<std::recursive_mutex> g(Lock());
-    if (!Enter("EngFillPath", Fmt("mix 0x%x options 0x%x", mix, flOptions))) return FALSE;
-    if (!FindSurface(pso)) return Fault("EngFillPath", "unknown surface");
-    if (!FindPath(ppo)) return Fault("EngFillPath", "path the engine never handed out");
-    return Config().pathAnswer;
-}
-
-GDIENGAPI BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
-                                             BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
-                                             POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions) {
-    (void)pco;
-    (void)pxo;
-    (void)pboStroke;
-    (void)plineattrs;
-    (void)pboFill;
-    (void)pptlBrushOrg;
-    std::lock_guard<std::recursive_mutex> g(Lock());
-    if (!Enter("EngStrokeAndFillPath", Fmt("mix 0x%x options 0x%x", mixFill, flOptions))) return FALSE;
-    if (!FindSurface(pso)) return Fault("EngStrokeAndFillPath", "unknown surface");
-    if (!FindPath(ppo)) return Fault("EngStrokeAndFillPath", "path the engine never handed out");
-    return Config().pathAnswer;
 }

@@ -156,6 +156,19 @@ struct Sink {
         if (session) return session->StretchBlt(src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode);
         return EngStretchBlt(bitmap, src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode);
     }
+    BOOL StrokePath(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pen, POINTL* org, LINEATTRS* la, MIX mix) const {
+        if (session) return session->StrokePath(ppo, pco, nullptr, pen, org, la, mix);
+        return EngStrokePath(bitmap, ppo, pco, nullptr, pen, org, la, mix);
+    }
+    BOOL FillPath(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* fill, POINTL* org, MIX mix, FLONG options) const {
+        if (session) return session->FillPath(ppo, pco, fill, org, mix, options);
+        return EngFillPath(bitmap, ppo, pco, fill, org, mix, options);
+    }
+    BOOL StrokeAndFillPath(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pen, LINEATTRS* la, BRUSHOBJ* fill, POINTL* org,
+                           MIX mix, FLONG options) const {
+        if (session) return session->StrokeAndFillPath(ppo, pco, nullptr, pen, la, fill, org, mix, options);
+        return EngStrokeAndFillPath(bitmap, ppo, pco, nullptr, pen, la, fill, org, mix, options);
+    }
     BOOL StretchBltROP(SURFOBJ* src, CLIPOBJ* pco, COLORADJUSTMENT* pca, POINTL* htOrg, RECTL* dest, RECTL* source,
                        ULONG mode, BRUSHOBJ* pbo, ROP4 rop) const {
         if (session)
@@ -164,6 +177,111 @@ struct Sink {
         return EngStretchBltROP(bitmap, src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode, pbo, rop);
     }
 };
+
+// ---- paths ----
+
+POINTFIX Fix(const POINTL& p) { return POINTFIX{p.x * 16, p.y * 16}; }
+
+// A path's figures as the engine hands them out: each figure a batch per run
+// of lines or of curves, the first beginning the sub-path with its start
+// point, the last ending it (and closing it when the figure is closed).
+std::vector<PathBatch> PathBatches(const DocPath& path) {
+    std::vector<PathBatch> batches;
+    for (const DocFigure& f : path.figures) {
+        PathBatch b;
+        b.flags = PD_BEGINSUBPATH;
+        b.points.push_back(Fix(f.start));
+        for (size_t i = 0; i < f.segments.size(); ++i) {
+            const DocSegment& seg = f.segments[i];
+            const bool bezierRun = (b.flags & PD_BEZIERS) != 0;
+            const bool empty = b.points.size() == ((b.flags & PD_BEGINSUBPATH) ? 1u : 0u);
+            if (!empty && bezierRun != seg.bezier) {
+                batches.push_back(std::move(b));
+                b = PathBatch{};
+            }
+            if (seg.bezier) b.flags |= PD_BEZIERS;
+            for (int k = 0; k < (seg.bezier ? 3 : 1); ++k) b.points.push_back(Fix(seg.p[k]));
+        }
+        batches.push_back(std::move(b));
+        batches.back().flags |= PD_ENDSUBPATH | (f.closed ? PD_CLOSEFIGURE : 0);
+    }
+    return batches;
+}
+
+// The pen's line attributes; STYLE holds the dashes they point to.
+LINEATTRS PenAttributes(const DocPath& path, std::vector<FLOAT_LONG>* style) {
+    LINEATTRS la{};
+    la.eMiterLimit = 10.0f;
+    if (path.penWidth <= 0) {
+        la.elWidth.l = 1;
+        return la;
+    }
+    la.fl = LA_GEOMETRIC;
+    la.elWidth.e = static_cast<FLOAT>(path.penWidth);
+    la.iJoin = path.join;
+    la.iEndCap = path.cap;
+    for (LONG d : path.dashes) style->push_back(FLOAT_LONG{.e = static_cast<FLOAT>(d)});
+    if (!style->empty()) {
+        la.cstyle = static_cast<ULONG>(style->size());
+        la.pstyle = style->data();
+    }
+    return la;
+}
+
+BRUSHOBJ* SolidBrush(ULONG color, SURFOBJ* target) {
+    BrushSpec spec;
+    spec.solidColor = color & 0xFFFFFF;
+    spec.target = target;
+    return CreateBrush(spec);
+}
+
+// A path call with its own path object and solid brushes.
+BOOL PlayPath(const DocCall& call, const Sink& sink, CLIPOBJ* clip) {
+    const DocPath& p = call.path;
+    PATHOBJ* ppo = CreatePath(PathBatches(p));
+    BRUSHOBJ* pen = SolidBrush(p.penColor, sink.Target());
+    BRUSHOBJ* fill = SolidBrush(p.fillColor, sink.Target());
+    std::vector<FLOAT_LONG> style;
+    LINEATTRS la = PenAttributes(p, &style);
+    POINTL origin{0, 0};
+    const FLONG options = p.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+    BOOL ok = FALSE;
+    switch (p.op) {
+        case DocPath::Stroke: ok = sink.StrokePath(ppo, clip, pen, &origin, &la, p.mix); break;
+        case DocPath::Fill: ok = sink.FillPath(ppo, clip, fill, &origin, p.mix, options); break;
+        case DocPath::StrokeAndFill: ok = sink.StrokeAndFillPath(ppo, clip, pen, &la, fill, &origin, p.mix, options); break;
+    }
+    const DWORD error = GetLastError();
+    DeleteBrush(fill);
+    DeleteBrush(pen);
+    DeletePathObject(ppo);
+    SetLastError(error);
+    return ok;
+}
+
+// Why a path call is not well formed for its target, or empty.
+std::string PathProblem(const DocCall& c) {
+    const DocPath& p = c.path;
+    if (p.figures.empty()) return "a path without figures";
+    if (p.penWidth < 0 || p.penWidth > 1000) return Fmt("pen width %d", p.penWidth);
+    if (p.join > JOIN_MITER || p.cap > ENDCAP_BUTT) return "unknown join or cap";
+    if ((p.mix & 0xFF) < R2_BLACK || (p.mix & 0xFF) > R2_WHITE) return Fmt("mix 0x%x", p.mix);
+    if (!p.dashes.empty() && (p.penWidth <= 0 || p.dashes.size() > 32)) return "dashes of a cosmetic pen, or too many";
+    for (LONG d : p.dashes)
+        if (d < 0 || d > 10000) return Fmt("a dash of %d pixels", d);
+    const RECTL d = OrderedRect(c.dest);
+    const LONG margin = (p.penWidth + 1) / 2 + 1;
+    auto inside = [&](const POINTL& q) {
+        return q.x >= d.left + margin && q.x <= d.right - margin && q.y >= d.top + margin && q.y <= d.bottom - margin;
+    };
+    for (const DocFigure& f : p.figures) {
+        if (!inside(f.start)) return "a path point outside its target";
+        for (const DocSegment& seg : f.segments)
+            for (int k = 0; k < (seg.bezier ? 3 : 1); ++k)
+                if (!inside(seg.p[k])) return "a path point outside its target";
+    }
+    return "";
+}
 
 bool Play(const Document& doc, const Sink& sink, size_t* failed) {
     std::vector<std::unique_ptr<OwnedBitmap>> pictures;
@@ -189,6 +307,8 @@ bool Play(const Document& doc, const Sink& sink, size_t* failed) {
         BOOL ok;
         if (call.kind == DocCall::Fill) {
             ok = sink.BitBlt(nullptr, o.clip, &dest, nullptr, o.brush, &origin, call.rop4);
+        } else if (call.kind == DocCall::Path) {
+            ok = PlayPath(call, sink, o.clip);
         } else {
             SURFOBJ* src = pictures[call.image]->so;
             RECTL source = call.source;
@@ -245,6 +365,11 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
             return wrong(i, "pattern of the wrong size or format");
         if (c.kind == DocCall::Fill) {
             if (b.kind == DocBrushKind::None) return wrong(i, "a fill without a brush");
+            continue;
+        }
+        if (c.kind == DocCall::Path) {
+            const std::string problem = PathProblem(c);
+            if (!problem.empty()) return wrong(i, problem);
             continue;
         }
         if (c.image >= doc.images.size()) return wrong(i, Fmt("no picture %zu", c.image));

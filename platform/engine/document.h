@@ -1,6 +1,7 @@
 // Documents for the harness: an application's drawing as it reaches the
 // engine, written down as a list of calls (fills with a brush and a raster
-// operation, pictures copied or stretched, each through an optional clip).
+// operation, pictures copied or stretched, paths stroked and filled, each
+// through an optional clip).
 //
 // The same document is played two ways:
 //   - through a driver: each call goes to the session's surface as the engine
@@ -44,8 +45,34 @@ struct DocBrush {
     std::vector<ULONG> pattern;
 };
 
+// A path a document strokes, fills or both: figures of lines and Bezier
+// curves in whole pixels.
+struct DocSegment {
+    bool bezier = false;
+    POINTL p[3]{};  // a line's end point in p[0]; a curve's two control points and its end
+};
+struct DocFigure {
+    POINTL start{};
+    std::vector<DocSegment> segments;
+    bool closed = false;
+};
+struct DocPath {
+    enum Op { Stroke, Fill, StrokeAndFill } op = Stroke;
+    std::vector<DocFigure> figures;
+    // The pen: 0 a cosmetic one-pixel line, else a geometric one of this
+    // width with its join and cap (JOIN_*, ENDCAP_*).
+    LONG penWidth = 0;
+    ULONG join = JOIN_ROUND, cap = ENDCAP_ROUND;
+    // A geometric pen's dashes: dash, gap, dash ... in pixels; none: solid.
+    std::vector<LONG> dashes;
+    ULONG penColor = 0x000000;
+    ULONG fillColor = 0xFFFFFF;
+    bool winding = false;  // fill by the winding rule, else alternate
+    MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+};
+
 struct DocCall {
-    enum Kind { Fill, Image } kind = Fill;
+    enum Kind { Fill, Image, Path } kind = Fill;
     // The target on the page. For an image, a left edge right of the right
     // one (or a top below the bottom) mirrors the picture.
     RECTL dest{};
@@ -60,6 +87,9 @@ struct DocCall {
     ULONG mode = COLORONCOLOR;
     // Rectangles the call draws into; none: the whole target.
     std::vector<RECTL> clip;
+    // Path: what is drawn; DEST is then the rectangle it draws in (its
+    // figures and the pen's width must lie inside).
+    DocPath path;
 };
 
 struct Document {
@@ -70,7 +100,8 @@ struct Document {
 // A document call that copies a picture without scaling or mirroring goes to
 // BitBlt (the source at the picture's part); any other picture goes to
 // StretchBlt, or StretchBltROP when its raster operation is not a copy.
-// Fills go to BitBlt with no source.
+// Fills go to BitBlt with no source. Paths go to StrokePath, FillPath or
+// StrokeAndFillPath with solid brushes.
 
 // True when the document is well formed for a page of SIZE: every target,
 // source, clip and pattern lies inside what it refers to. Else *WHY says

@@ -122,6 +122,9 @@ struct Brush {
     int realizeCalls = 0;
 };
 Brush* FindBrush(BRUSHOBJ* pbo);
+// The brush's colour at pixel X, Y of DST: its solid colour, or its pattern
+// tiled from ORIGIN and translated into DST's format.
+ULONG BrushPixel(const Brush& brush, const Surface& dst, POINTL origin, LONG x, LONG y);
 
 struct Xlate {
     XLATEOBJ xo{};

@@ -17,14 +17,8 @@ using corvel::LineState;
 using corveltest::Bytes;
 using corveltest::Expect;
 
-class DrawingState : public corveltest::RecordStreamTest {
+class DrawingState : public corveltest::DrawingTest {
 protected:
-    void SetUp() override {
-        RecordStreamTest::SetUp();
-        pdev->resolution = 600;
-        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
-        ASSERT_NE(pdev->clipCache, nullptr);
-    }
     // A cosmetic or geometric line with a style of integers (cosmetic) or
     // floats (geometric).
     static LINEATTRS Line(FLONG fl, float width, std::vector<FLOAT_LONG>* style) {

@@ -173,11 +173,12 @@ std::vector<EntryCall> PdevEntryCalls() {
         {INDEX_DrvStretchBlt, "DrvStretchBlt", [](PFN p, DHPDEV, SURFOBJ* s) {
              return !As<PFN_DrvStretchBlt>(p)(s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
         {INDEX_DrvStrokePath, "DrvStrokePath", [](PFN p, DHPDEV, SURFOBJ* s) {
-             return !As<PFN_DrvStrokePath>(p)(s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+             return As<PFN_DrvStrokePath>(p)(s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) == BOOL(DDI_ERROR); }},
         {INDEX_DrvFillPath, "DrvFillPath", [](PFN p, DHPDEV, SURFOBJ* s) {
-             return !As<PFN_DrvFillPath>(p)(s, nullptr, nullptr, nullptr, nullptr, 0, 0); }},
+             return As<PFN_DrvFillPath>(p)(s, nullptr, nullptr, nullptr, nullptr, 0, 0) == BOOL(DDI_ERROR); }},
         {INDEX_DrvStrokeAndFillPath, "DrvStrokeAndFillPath", [](PFN p, DHPDEV, SURFOBJ* s) {
-             return !As<PFN_DrvStrokeAndFillPath>(p)(s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0); }},
+             return As<PFN_DrvStrokeAndFillPath>(p)(s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0) ==
+                    BOOL(DDI_ERROR); }},
         {INDEX_DrvRealizeBrush, "DrvRealizeBrush", [](PFN p, DHPDEV, SURFOBJ* s) {
              return !As<PFN_DrvRealizeBrush>(p)(nullptr, s, nullptr, nullptr, nullptr, 0); }},
         {INDEX_DrvEscape, "DrvEscape", [](PFN p, DHPDEV, SURFOBJ* s) {

@@ -94,6 +94,17 @@ protected:
     corvel::RecordStream* stream = nullptr;
 };
 
+// A device instance ready for drawing calls: 600 dots per inch and a clip cache.
+class DrawingTest : public RecordStreamTest {
+protected:
+    void SetUp() override {
+        RecordStreamTest::SetUp();
+        pdev->resolution = 600;
+        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
+        ASSERT_NE(pdev->clipCache, nullptr);
+    }
+};
+
 // Output that fails while g_writeFails is set.
 inline bool g_writeFails = false;
 inline BOOL WINAPI MaybeFailingOutput(HANDLE h, LPVOID buffer, DWORD length, LPDWORD written) {
@@ -101,20 +112,16 @@ inline BOOL WINAPI MaybeFailingOutput(HANDLE h, LPVOID buffer, DWORD length, LPD
     return CaptureOutput(h, buffer, length, written);
 }
 
-// A record-stream test whose device instance is bound to an engine device
-// and has a locked device surface of SIZE x SIZE pixels (the target of the
-// drawing entry points), 600 dots per inch, a clip cache and output that
-// fails on request.
-class DeviceSurfaceTest : public RecordStreamTest {
+// A drawing test whose device instance is bound to an engine device and has
+// a locked device surface of SIZE x SIZE pixels (the target of the drawing
+// entry points) and output that fails on request.
+class DeviceSurfaceTest : public DrawingTest {
 protected:
     explicit DeviceSurfaceTest(LONG size) : size_(size) {}
     void SetUp() override {
-        RecordStreamTest::SetUp();
+        DrawingTest::SetUp();
         g_writeFails = false;
         stream->write = MaybeFailingOutput;
-        pdev->resolution = 600;
-        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
-        ASSERT_NE(pdev->clipCache, nullptr);
         hdev = vx::engine::NewDevice();
         pdev->engineDevice = hdev;
         vx::engine::BindDevice(hdev, reinterpret_cast<DHPDEV>(pdev));
@@ -130,7 +137,7 @@ protected:
         EXPECT_TRUE(vx::engine::Faults().empty())
             << vx::engine::Faults()[0].call << ": " << vx::engine::Faults()[0].detail;
         vx::engine::ForgetDevice(hdev);
-        RecordStreamTest::TearDown();
+        DrawingTest::TearDown();
     }
     HDEV hdev = nullptr;
     HSURF device = nullptr;

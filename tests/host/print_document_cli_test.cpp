@@ -255,7 +255,12 @@ TEST_F(PrintDocumentCli, TheTestPagePrintedAgreesWithTheEnginesDrawing) {
     const std::string job = File("t.vdlx"), ref = File("t-ref.png");
     if (!PrintBoth("--test-page", job, ref)) GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
     const Picture reference = Read(ref);
-    ExpectAgree(job, ref, host::TestPage(SIZEL{reference.width, reference.height}));
+    const vx::engine::Document page = host::TestPage(SIZEL{reference.width, reference.height});
+    // The page is tall enough for its line art: strokes, fills and curves.
+    const auto paths = std::count_if(page.calls.begin(), page.calls.end(),
+                                     [](const vx::engine::DocCall& c) { return c.kind == vx::engine::DocCall::Path; });
+    EXPECT_GE(paths, 10);
+    ExpectAgree(job, ref, page);
 }
 
 TEST_F(PrintDocumentCli, APicturePrintedAgreesWithTheEnginesDrawing) {

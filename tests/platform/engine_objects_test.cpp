@@ -487,12 +487,16 @@ TEST_F(EngineObjectsTest, ServicesFailWhenATestSaysSo) {
     HSURF hs = reinterpret_cast<HSURF>(third);
     SURFOBJ* pso = EngLockSurface(hs);
     PATHOBJ* ppo = CreatePath({});
-    EXPECT_TRUE(EngStrokePath(pso, ppo, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
+    BrushSpec solid;
+    solid.solidColor = 0;
+    BRUSHOBJ* pbo = CreateBrush(solid);
+    LINEATTRS la{};
+    EXPECT_TRUE(EngStrokePath(pso, ppo, nullptr, nullptr, pbo, nullptr, &la, 0x0D0D));
     SetPathAnswer(FALSE);
-    EXPECT_FALSE(EngStrokePath(pso, ppo, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
-    EXPECT_FALSE(EngFillPath(pso, ppo, nullptr, nullptr, nullptr, 0x0D0D, FP_WINDINGMODE));
-    EXPECT_FALSE(EngStrokeAndFillPath(pso, ppo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D,
-                                      FP_ALTERNATEMODE));
+    EXPECT_FALSE(EngStrokePath(pso, ppo, nullptr, nullptr, pbo, nullptr, &la, 0x0D0D));
+    EXPECT_FALSE(EngFillPath(pso, ppo, nullptr, pbo, nullptr, 0x0D0D, FP_WINDINGMODE));
+    EXPECT_FALSE(EngStrokeAndFillPath(pso, ppo, nullptr, nullptr, pbo, &la, pbo, nullptr, 0x0D0D, FP_ALTERNATEMODE));
+    DeleteBrush(pbo);
     DeletePathObject(ppo);
     EngUnlockSurface(pso);
 }

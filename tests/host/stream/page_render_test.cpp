@@ -152,6 +152,107 @@ TEST(PageRender, ClipPathCoversThePixelsWhoseCentresItHolds) {
     EXPECT_EQ(c.rgb, p.rgb);
 }
 
+// Line attributes: width (0x33, solid), cap (0x35) and join (0x36).
+Bytes Line(std::uint16_t width, std::uint8_t cap, std::uint8_t join) {
+    return Bytes{0x33, 1}.u16(width).u32(0xFFFFFFFF).add(Bytes{0x35, cap, 0, 0}).add(Bytes{0x36, join, 0, 0}).u32(2560);
+}
+// The rows of a picture's columns from..to as text: '#' for COLOUR, '.' white.
+std::string Row(const Picture& p, int y, int from, int to, std::uint32_t colour = 0) {
+    std::string s;
+    for (int x = from; x < to; ++x) s += p.At(x, y) == colour ? '#' : p.At(x, y) == kWhite ? '.' : '?';
+    return s;
+}
+
+TEST(PageRender, FillPathsByEitherRule) {
+    // Two squares drawn the same way round, one inside the other, in one
+    // record of two sub-paths (flag 0x10, one value more).
+    auto square = [](Bytes& b, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t bt) {
+        b.u32(3).s32(l * 16).s32(t * 16).u32(0).s32(r * 16).s32(t * 16).u32(0).s32(r * 16).s32(bt * 16).u32(0).s32(l * 16).s32(bt * 16);
+    };
+    for (std::uint8_t kind : {1, 2}) {
+        Bytes path{0x12, 0, std::uint8_t(0x18 | kind), 0};
+        path.u32(28 + 2 * 48).rect(0, 0, 10, 10).u32(2 * 12 + 1);
+        square(path, 0, 0, 10, 10);
+        square(path, 3, 3, 7, 7);
+        RenderReport report;
+        const Picture p = Draw(Bytes().add(PageBegin(12, 12)).add(Colour(0)).add(path).add(PageEnd()), &report);
+        EXPECT_EQ(Row(p, 5, 0, 11), kind == 2 ? "##########." : "###....###.") << int(kind);
+        EXPECT_EQ(report.drawn, 1u);
+        EXPECT_TRUE(report.skipped.empty());
+    }
+}
+
+TEST(PageRender, StrokesTakeTheirWidthCapAndJoin) {
+    struct Case {
+        const char* what;
+        std::uint16_t width;
+        std::uint8_t cap;
+        int firstRow, lastRow, firstColumn, lastColumn;  // painted; columns of row 10
+    };
+    // A level line from 5,10 to 15,10, drawn right to left.
+    const Case cases[] = {
+        {"one pixel, flat", 1, 1, 10, 10, 5, 14},
+        {"width 4, flat", 4, 1, 8, 11, 5, 14},
+        {"width 4, square", 4, 2, 8, 11, 3, 16},
+        {"width 4, round", 4, 0, 8, 11, 3, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Picture p = Draw(Bytes().add(PageBegin(24, 24)).add(Colour(kBlue)).add(Line(c.width, c.cap, 0))
+                                   .add(LinePath(0x00, {{240, 160}, {80, 160}})).add(PageEnd()));
+        for (int y = 0; y < 24; ++y)
+            EXPECT_EQ(Row(p, y, 0, 24, kBlue).find('#') != std::string::npos, y >= c.firstRow && y <= c.lastRow) << y;
+        const std::string row = Row(p, 10, 0, 24, kBlue);
+        EXPECT_EQ(int(row.find('#')), c.firstColumn);
+        EXPECT_EQ(int(row.rfind('#')), c.lastColumn);
+    }
+    // A right angle of width 4 at 16,4: a miter join fills the outer corner
+    // (pixel 17,2), a bevel join cuts it, and a round one too.
+    for (std::uint8_t join : {0, 1, 2}) {
+        const Picture p = Draw(Bytes().add(PageBegin(24, 24)).add(Colour(0)).add(Line(4, 1, join))
+                                   .add(LinePath(0x00, {{64, 64}, {256, 64}, {256, 256}})).add(PageEnd()));
+        EXPECT_EQ(p.At(17, 2), join == 2 ? 0u : kWhite) << int(join);
+        EXPECT_EQ(p.At(15, 5), 0u) << int(join);  // inside the corner
+    }
+}
+
+TEST(PageRender, DashPatternsCutStrokesIntoDashes) {
+    // A level one-pixel line from 0,4 to 24,4 under 0xF0F0F0F0 in units of
+    // 2 pixels: 8 on, 8 off; from bit 4 on (offset 4) it starts with a gap.
+    struct Case {
+        std::uint8_t offset;
+        const char* row;
+    };
+    const Case cases[] = {{0, "########........########"}, {4, "........########........"}};
+    for (const Case& c : cases) {
+        const Bytes dashes = Bytes{0x33, 2}.u16(1).u32(0xF0F0F0F0).add(Bytes{0x34, c.offset, 0, 0});
+        const Picture p = Draw(Bytes().add(PageBegin(24, 8)).add(Colour(0)).add(Line(1, 1, 0)).add(dashes)
+                                   .add(LinePath(0x00, {{0, 64}, {384, 64}})).add(PageEnd()));
+        EXPECT_EQ(Row(p, 4, 0, 24), c.row) << int(c.offset);
+        EXPECT_EQ(Row(p, 3, 0, 24), std::string(24, '.'));
+    }
+}
+
+TEST(PageRender, ADashPatternTooFineForItsPathIsSkipped) {
+    // One-pixel dash units along a million pixels: more units than the
+    // renderer walks for a record.
+    const Bytes dashes = Bytes{0x33, 1}.u16(1).u32(0xAAAAAAAA);
+    RenderReport report;
+    const Picture p = Draw(Bytes().add(PageBegin(8, 8)).add(Colour(0)).add(dashes)
+                               .add(LinePath(0x00, {{0, 64}, {1 << 24, 64}})).add(PageEnd()), &report);
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].why, "dash pattern too fine for the length of the path");
+    EXPECT_EQ(Row(p, 4, 0, 8), "........");
+}
+
+TEST(PageRender, StrokeAndFillPaintsThePenInTheThirdColour) {
+    // Fill green (foreground), opaque white background, pen blue (third).
+    const Bytes colours{0x30, 16, 0x19, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0, 0, 0};
+    const Picture p = Draw(Bytes().add(PageBegin(16, 16)).add(colours).add(Line(1, 1, 0))
+                               .add(LinePath(0x0B, {{32, 32}, {192, 32}, {192, 192}, {32, 192}})).add(PageEnd()));
+    ExpectPixels(p, {{7, 7, kGreen}, {2, 7, kBlue}, {12, 7, kBlue}, {7, 2, kBlue}, {7, 12, kBlue}, {13, 7, kWhite}});
+}
+
 TEST(PageRender, CoordinatesFarOutsideThePageDrawOnlyWhatFallsOnIt) {
     const std::int32_t kMin = -2147483647 - 1, kMax = 2147483647;
     Bytes spans{0x13, 0, 0x1A, 0};  // 32-bit spans: target right edge beyond 0x7FFF
@@ -267,9 +368,10 @@ TEST(PageRender, MaskedImageInTwoPassesKeepsThePageOutsideTheMask) {
 }
 
 TEST(PageRender, RecordsNotDrawnYetAreCountedByKind) {
-    // Two text records (one fixed advance, one character) and a stroked path.
+    // Two text records (one fixed advance, one character) and a rectangle of
+    // a kind that is not drawn.
     const Bytes text = Bytes{0x52, 0, 0, 0}.u32(40).rect(0, 0, 1, 1).s32(0).s32(0).u16(1).u16(0).s16(8).u16('A');
-    const Bytes stroke = LinePath(0x08, {{0, 0}, {64, 64}});
+    const Bytes stroke = Bytes{0x10, 0, 2, 0, 40, 0, 0, 0}.rect(0, 0, 2, 2).rect(0, 0, 2, 2);
     RenderReport report;
     const JobStream j = Job(Bytes().add(PageBegin(4, 4)).add(text).add(stroke).add(text).add(Fill(0, 0, 1, 1)).add(PageEnd()));
     ASSERT_TRUE(j.ok) << j.error;
@@ -284,8 +386,8 @@ TEST(PageRender, RecordsNotDrawnYetAreCountedByKind) {
     EXPECT_EQ(report.skipped[0].count, 2u);
     EXPECT_EQ(report.skipped[0].firstOffset, pages[0].records[1]->offset);
     EXPECT_EQ(report.skipped[0].why, "text is not drawn yet");
-    EXPECT_EQ(report.skipped[1].opcode, 0x12);
-    EXPECT_EQ(report.skipped[1].why, "paths are not drawn yet");
+    EXPECT_EQ(report.skipped[1].opcode, 0x10);
+    EXPECT_EQ(report.skipped[1].why, "rectangle kind 2 is not drawn");
     EXPECT_EQ(p.At(0, 0), 0u);
 }
 
