@@ -307,6 +307,7 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
         const DocCall& c = doc.calls[i];
         for (const RECTL& r : c.clip)
             if (!Within(r, page.cx, page.cy)) return wrong(i, "clip " + RectText(r) + " off the page");
+        if (!Within(OrderedRect(c.dest), page.cx, page.cy)) return wrong(i, "target " + RectText(c.dest) + " off the page");
         if (c.kind == DocCall::Text) {
             const DocText& t = c.text;
             if (t.height < 1 || t.height > 32767) return wrong(i, Fmt("text height %d", t.height));
@@ -314,7 +315,6 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
                 return wrong(i, Fmt("text origin (%d, %d) off the page", t.origin.x, t.origin.y));
             continue;
         }
-        if (!Within(OrderedRect(c.dest), page.cx, page.cy)) return wrong(i, "target " + RectText(c.dest) + " off the page");
         const DocBrush& b = c.brush;
         if (b.kind == DocBrushKind::Hatch && b.hatch >= HS_DDI_MAX) return wrong(i, Fmt("no hatch style %u", b.hatch));
         if (b.kind == DocBrushKind::Pattern &&

@@ -79,7 +79,8 @@ struct DocCall {
     ULONG mode = COLORONCOLOR;
     // Rectangles the call draws into; none: the whole target.
     std::vector<RECTL> clip;
-    // Text: the line (dest is not used).
+    // Text: the line; dest is then only the box its ink may fall in (for
+    // comparing pictures of the page), which must lie on the page.
     DocText text;
 };
 
