@@ -18,6 +18,7 @@
 #include "gr64/drawing_records.h"
 #include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
+#include "gr64/glyph_cache.h"
 #include "gr64/output.h"
 #include "gr64/pdev.h"
 #include "gr64/spool_library_path.h"
@@ -307,7 +308,7 @@ BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
     if (!pdev) return FALSE;
     RecordStream* stream = &pdev->stream;
     // Glyphs are downloaded anew on every page.
-    for (auto& bucket : pdev->glyphCache) bucket = nullptr;
+    ClearGlyphCache(pdev);
     if (pdev->filter) {
         if (pdev->filter->endPage && !pdev->filter->endPage(stream->output)) return FALSE;
     } else {

@@ -17,6 +17,7 @@
 #include "gr64/device_caps.h"
 #include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
+#include "gr64/glyph_cache.h"
 #include "gr64/module.h"
 #include "gr64/output.h"
 #include "gr64/pdev.h"
@@ -241,8 +242,10 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     old->colorTransform = nullptr;
     old->colorProfile = nullptr;
 
-    // Glyphs are downloaded anew: the old cache is dropped, its generation kept.
-    for (auto& bucket : old->glyphCache) bucket = nullptr;
+    // Glyphs are downloaded anew: the old cache is emptied, and the new
+    // instance goes on from its next generation, so nothing the printer
+    // holds from before the reset is named again.
+    ClearGlyphCache(old);
     now->glyphGeneration = old->glyphGeneration;
 
     now->takeOver = old->takeOver;

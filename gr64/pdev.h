@@ -127,8 +127,8 @@ struct DevicePdev {
     uint8_t icmType;
     int32_t textBitmap;
 
-    GlyphCacheEntry* glyphCache[kGlyphCacheBuckets];
-    uint32_t glyphGeneration;
+    GlyphCacheEntry* glyphCache[kGlyphCacheBuckets];  // the glyph download cache (glyph_cache.h)
+    uint16_t glyphGeneration;                          // moves on, wrapping, whenever the cache is emptied
 
     int32_t printMethod;
     DEVMODEW* devmodeCopy;     // the device mode given to DrvEnablePDEV, or null

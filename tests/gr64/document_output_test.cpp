@@ -9,6 +9,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "common/devcomm/plugin_registry.h"
+#include "gr64/glyph_cache.h"
 #include "gr64/output.h"
 #include "tests/gr64/print_job_support.h"
 
@@ -324,6 +325,45 @@ TEST_F(DocumentOutput, AResetAfterPageOneWritesTheJobStartAgainWithoutTheName) {
     EXPECT_EQ(Count(calls, "DrvSplStartDoc"), 1u) << "the output is started once";
     EXPECT_EQ(Count(calls, "DrvSplEndDoc"), 1u);
     for (const auto& c : calls) EXPECT_EQ(c.find("foreign"), std::string::npos) << c;
+}
+
+TEST_F(DocumentOutput, EveryPageSendEmptiesTheGlyphCacheUnderANewGeneration) {
+    InstallSpool("VxSplFull.dll");
+    Capture();
+    DevicePdev* pdev = StartDoc();
+    ASSERT_NE(pdev, nullptr);
+    EXPECT_EQ(pdev->glyphGeneration, 0);
+    SURFOBJ* so = Surface(pdev);
+    ASSERT_TRUE(corvel::DrvStartPage(so));
+    const uint32_t bucket = corvel::GlyphCacheHash(9, 0, 'A');
+    ASSERT_NE(corvel::AddGlyphCacheEntry(pdev, bucket, 9, 0, 'A', corvel::kGlyphTextUnicode), nullptr);
+    ASSERT_TRUE(corvel::DrvSendPage(so));
+    EXPECT_EQ(pdev->glyphCache[bucket], nullptr);
+    EXPECT_EQ(pdev->glyphGeneration, 1);
+    ASSERT_TRUE(Page(pdev));
+    EXPECT_EQ(pdev->glyphGeneration, 2);
+    ASSERT_TRUE(EndDoc(pdev));
+}
+
+TEST_F(DocumentOutput, AResetEmptiesTheOldGlyphCacheAndTheNewInstanceGoesOnFromItsGeneration) {
+    InstallSpool("VxSplFull.dll");
+    Capture();
+    DevicePdev* old = StartDoc();
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(Page(old));
+    ASSERT_EQ(old->glyphGeneration, 1);
+    const uint32_t bucket = corvel::GlyphCacheHash(9, 1, 'A');
+    ASSERT_NE(corvel::AddGlyphCacheEntry(old, bucket, 9, 1, 'A', corvel::kGlyphTextUnicode), nullptr);
+    DevicePdev* now = Enable();
+    ASSERT_NE(now, nullptr);
+    ASSERT_TRUE(corvel::DrvResetPDEV(reinterpret_cast<DHPDEV>(old), reinterpret_cast<DHPDEV>(now)));
+    EXPECT_EQ(old->glyphCache[bucket], nullptr);
+    EXPECT_EQ(old->glyphGeneration, 2);
+    EXPECT_EQ(now->glyphGeneration, 2) << "glyphs the printer holds from generation 1 are never named again";
+    for (int i = 0; i < corvel::kGlyphCacheBuckets; ++i) ASSERT_EQ(now->glyphCache[i], nullptr) << i;
+    Disable(old);
+    ASSERT_TRUE(Page(now));
+    ASSERT_TRUE(EndDoc(now));
 }
 
 TEST_F(DocumentOutput, TheFiltersCandidateListOutlivesTheInstanceThatBuiltIt) {
