@@ -30,6 +30,13 @@ using vdlxstream::Picture;
 // calls only) within this many steps of 255. Everything else is identical.
 constexpr int kBlock = 32;
 constexpr double kBlockTolerance = 24.0;
+// Text is compared pixel by pixel within a neighbourhood: the printer puts a
+// glyph on its own baseline from the character cell the driver rounded to
+// whole pixels, and for turned text the driver's em width can come out a
+// pixel short of the engine's (its rounding of negative transform terms), so
+// a glyph edge may move by a pixel for each. Every pixel of a text box must
+// have a pixel of its colour within this distance in the other picture.
+constexpr int kTextReach = 2;
 
 // A picture made here: a sky from blue to pale, a yellow sun and green hills,
 // smooth enough that a stretch changes block averages only a little.
@@ -110,14 +117,37 @@ protected:
         ASSERT_EQ(printed.width, reference.width);
         ASSERT_EQ(printed.height, reference.height);
         const int w = reference.width, h = reference.height;
+        // 1: block averages; 2: text, within the reach.
         std::vector<uint8_t> approximate(size_t(w) * size_t(h), 0);
         for (const vx::engine::DocCall& c : doc.calls) {
             if (!host::ApproximateCall(c)) continue;
             const LONG l = std::min(c.dest.left, c.dest.right), r = std::max(c.dest.left, c.dest.right);
             const LONG t = std::min(c.dest.top, c.dest.bottom), b = std::max(c.dest.top, c.dest.bottom);
-            for (LONG y = t; y < b; ++y)
-                for (LONG x = l; x < r; ++x) approximate[size_t(y) * size_t(w) + size_t(x)] = 1;
+            const uint8_t kind = c.kind == vx::engine::DocCall::Text ? 2 : 1;
+            // A text box grows by the reach: a glyph may reach past it by as much.
+            const LONG g = kind == 2 ? kTextReach : 0;
+            for (LONG y = std::max<LONG>(t - g, 0); y < std::min<LONG>(b + g, h); ++y)
+                for (LONG x = std::max<LONG>(l - g, 0); x < std::min<LONG>(r + g, w); ++x)
+                    approximate[size_t(y) * size_t(w) + size_t(x)] = std::max(approximate[size_t(y) * size_t(w) + size_t(x)], kind);
         }
+        auto near = [&](const Picture& in, int x, int y, uint32_t rgb) {
+            for (int dy = -kTextReach; dy <= kTextReach; ++dy)
+                for (int dx = -kTextReach; dx <= kTextReach; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && in.At(nx, ny) == rgb) return true;
+                }
+            return false;
+        };
+        size_t textOff = 0;
+        std::string firstText;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (approximate[size_t(y) * size_t(w) + size_t(x)] != 2) continue;
+                if (printed.At(x, y) == reference.At(x, y)) continue;
+                if (near(reference, x, y, printed.At(x, y)) && near(printed, x, y, reference.At(x, y))) continue;
+                if (!textOff++) firstText = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
+            }
+        EXPECT_EQ(textOff, 0u) << "text differs, first at " << firstText;
         size_t exactDiffering = 0, blocksOff = 0;
         std::string first;
         for (int by = 0; by < h; by += kBlock)
@@ -128,7 +158,9 @@ protected:
                     for (int x = bx; x < std::min(w, bx + kBlock); ++x) {
                         const uint8_t* p = printed.Row(y) + 3 * x;
                         const uint8_t* q = reference.Row(y) + 3 * x;
-                        if (!approximate[size_t(y) * size_t(w) + size_t(x)]) {
+                        const uint8_t kind = approximate[size_t(y) * size_t(w) + size_t(x)];
+                        if (kind == 2) continue;
+                        if (!kind) {
                             if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) {
                                 if (!exactDiffering++)
                                     first = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -175,7 +207,7 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     const std::string p = "print " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --image " + Quote(File("x.png")) + " --test-page",
-         "vdlx: print: --image and --test-page cannot be printed together\n"},
+         "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
         {p + " --fit", "vdlx: print: --fit needs --image\n"},
         {p + " --test-page --fit", "vdlx: print: --fit needs --image\n"},
         {p + " --image", "vdlx: print: --image needs a PNG file\n"},
@@ -408,6 +440,28 @@ TEST_F(PrintDocumentCli, TextMakesAsManyPagesAsItNeeds) {
                 EXPECT_GE(y, 150);
             }
     EXPECT_GT(ink, 100);
+}
+
+// The differential check of plain text: the first page printed and drawn
+// back agrees with the engine's drawing of it (the sample printer prints at
+// 600 dpi). Text in several families and sizes and turned text are checked
+// with the test page above.
+TEST_F(PrintDocumentCli, TextPrintedAgreesWithTheEnginesDrawing) {
+    testsupport::Spill(File("t.txt"),
+                       "A first paragraph long enough to wrap at the right margin of the envelope, in a serif face.\n"
+                       "\tIndented by a tab; then numbers 0123456789 and signs (+-*/=).\n\fThe second page.\n");
+    const std::string job = File("t.vdlx"), ref = File("t-ref.png");
+    if (!PrintBoth("--text " + Quote(File("t.txt")) + " --font " + Quote("Liberation Serif") + " --size 12", job, ref))
+        GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
+    const Picture reference = Read(ref);
+    std::string problem;
+    const std::vector<Document> pages =
+        host::TextDocument(u"A first paragraph long enough to wrap at the right margin of the envelope, in a serif face.\n"
+                           u"\tIndented by a tab; then numbers 0123456789 and signs (+-*/=).\n\fThe second page.\n",
+                           SIZEL{reference.width, reference.height}, 600, 600, u"Liberation Serif", 12, &problem);
+    ASSERT_EQ(pages.size(), 2u) << problem;
+    EXPECT_GE(pages[0].calls.size(), 3u);
+    ExpectAgree(job, ref, pages[0]);
 }
 
 }  // namespace
