@@ -321,7 +321,7 @@ void Session::DisableDriver() {
 bool Session::RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages) {
     return RunJob(
         devmode, [&pages](Session&) { return pages.size(); },
-        [&pages](Session& s, size_t i) { return pages[i](s); }, true);
+        [&pages](Session& s, size_t i) { return !pages[i] || pages[i](s); }, true);
 }
 
 bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
