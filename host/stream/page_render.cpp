@@ -198,6 +198,9 @@ RowIntervals RasterizePath(const std::vector<SubPath>& subPaths, bool winding, i
 // kFontCacheSize at a time) with the glyph images drawn so far.
 constexpr std::size_t kFontCacheSize = 16;
 constexpr std::size_t kGlyphCacheSize = 4096;
+// The glyph images a font keeps, at most, in bytes (a large em's glyphs are
+// drawn again rather than kept).
+constexpr std::size_t kGlyphCacheBytes = std::size_t(16) << 20;
 // Ems larger than this (about 500 points at 1,200 dpi) are not drawn.
 constexpr int kMaxEm = 8192;
 
@@ -213,12 +216,17 @@ struct PrinterFont {
     std::unique_ptr<vx::fonts::Face> face;
     int ascent = 0;  // pixels from the top of a cell to the baseline
     std::map<std::uint32_t, vx::fonts::GlyphImage> glyphs;
+    std::size_t bytes = 0;
     const vx::fonts::GlyphImage* Glyph(std::uint32_t index) {
         auto it = glyphs.find(index);
         if (it != glyphs.end()) return &it->second;
-        if (glyphs.size() >= kGlyphCacheSize) glyphs.clear();
         vx::fonts::GlyphImage image;
         if (!face->Render(index, &image)) return nullptr;
+        if (glyphs.size() >= kGlyphCacheSize || bytes + image.bits.size() > kGlyphCacheBytes) {
+            glyphs.clear();
+            bytes = 0;
+        }
+        bytes += image.bits.size();
         return &glyphs.emplace(index, std::move(image)).first->second;
     }
 };
