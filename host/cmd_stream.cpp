@@ -97,6 +97,13 @@ std::string FieldsText(const Record& r) {
     if (!r.face.empty()) out += ", face=\"" + Shown(r.face) + "\"";
     if (!r.subPaths.empty()) out += ", subPaths=" + std::to_string(r.subPaths.size());
     if (!r.chars.empty()) out += ", text=\"" + host::Narrow(r.chars) + "\"";
+    if (!r.glyphs.empty()) {
+        out += ", glyphs=[";
+        for (std::size_t i = 0; i < r.glyphs.size(); ++i)
+            out += (i ? " (" : "(") + std::to_string(r.glyphs[i].dx) + "," + std::to_string(r.glyphs[i].dy) + "," +
+                   Hex(r.glyphs[i].ch, 2) + ")";
+        out += "]";
+    }
     if (!r.palette.empty()) out += ", palette=" + std::to_string(r.palette.size() / 3);
     if (!r.bitmap.empty()) out += ", bitmap=" + std::to_string(r.bitmap.size());
     return out;

@@ -43,6 +43,7 @@
 #include <tuple>
 #include <utility>
 
+#include "host/stream/glyph_render.h"
 #include "platform/fonts/truetype.h"
 
 namespace vdlxstream {
@@ -282,8 +283,7 @@ public:
         case 0x50: return SelectFont(r);
         case 0x51: return Char(r);
         case 0x52: return TextRun(r);
-        case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
-            return Skip(r, "text is not drawn yet");
+        case 0x53: case 0x54: case 0x55: case 0x56: case 0x57: return Glyphs(r);
         default: return Skip(r, "not drawn");
         }
     }
@@ -310,6 +310,8 @@ private:
     bool fontSelected_ = false;
     FontKey font_;
     bool vertical_ = false;
+    detail::PrinterGlyphs glyphs_;
+    std::vector<detail::PlacedGlyph> placed_;
 
     void Skip(const Record& r, const std::string& why) {
         if (!report_) return;
@@ -387,6 +389,31 @@ private:
                 *p = *s;
                 return true;
             });
+    }
+
+    // Glyph records: the 1 bits of each glyph they draw are filled with the
+    // brush, as a fill through the glyph's shape. A record that names a
+    // glyph the printer does not hold draws the rest and is reported.
+    void Glyphs(const Record& r) {
+        placed_.clear();
+        const std::string why = glyphs_.Take(r, &placed_);
+        if (!why.empty()) Skip(r, why);
+        for (const detail::PlacedGlyph& g : placed_) {
+            const std::size_t rowBytes = std::size_t((g.width + 7) / 8);
+            if (g.bits->size() < rowBytes * std::size_t(g.height)) continue;
+            const std::int64_t y0 = std::max<std::int64_t>(g.top, top_);
+            const std::int64_t y1 = std::min<std::int64_t>(g.top + g.height, top_ + band_->height);
+            for (std::int64_t y = y0; y < y1; ++y) {
+                const std::uint8_t* row = g.bits->data() + std::size_t(y - g.top) * rowBytes;
+                Run(y, g.left, g.left + g.width, [&](int x, std::uint32_t* s, std::uint32_t* p) {
+                    const std::int64_t i = x - g.left;
+                    if (!((row[i / 8] >> (7 - i % 8)) & 1) || !BrushAt(x, int(y), s)) return false;
+                    *p = *s;
+                    return true;
+                });
+            }
+        }
+        if (why.empty() && (r.opcode == 0x53 || r.opcode == 0x55 || r.opcode == 0x57)) Drawn();
     }
 
     void Pattern(const Record& r) {

@@ -12,6 +12,7 @@
 
 #include "host/stream/png_file.h"
 #include "tests/host/cli_fixture.h"
+#include "tests/host/stream/glyph_records.h"
 #include "tests/host/stream/stream_bytes.h"
 
 namespace {
@@ -203,6 +204,60 @@ TEST_F(StreamCli, RenderWritesAPictureOfEachPage) {
     EXPECT_EQ(one.At(20, 14), 0xFFFFFFu);
     EXPECT_EQ(two.At(39, 1), 0x0000FFu);
     EXPECT_EQ(two.At(39, 2), 0xFFFFFFu);
+}
+
+// One page of 16 x 8 pixels at 100 dpi with downloaded glyphs: 'A' (3 x 3,
+// rows 010, 101, 111) stored and run twice from (1, 2), 4 apart, and once
+// more as a one-off glyph at (10, 0).
+Bytes GlyphPage() {
+    using namespace streamtest::glyphs;
+    const Bytes a = {0x40, 0xA0, 0xE0};
+    Bytes records;
+    records.u8(0x60).zeros(3).u32(16).u32(8).u16(100).u16(100);          // 34
+    records.add(Bytes{0x30, 8, 0x41, 0, 0xFF, 0x00, 0x00, 0});            // 50
+    records.add(DownloadFont("Ab"));                                      // 58
+    records.add(GlyphBits('A', 3, 3, a, 0));                              // 94
+    records.add(GlyphRun(1, 2, {{0, 0, 'A'}, {4, 0, 'A'}}));              // 126
+    records.add(Glyph(0x57, 0x08, 'A', 10, 0, 3, 3, a, 0));               // 174
+    records.add(Bytes{0x61, 0, 0, 0});                                    // 242
+    Bytes s;
+    s.add(TextBlock(0xF3, "J")).add(TextBlock(0xF4, "P")).add(Block(0xF0, {})).add(Block(0xF5, records));  // records from 34
+    s.add(TextBlock(0xF1, ""));
+    return s;
+}
+
+TEST_F(StreamCli, DumpAndRenderDownloadedGlyphs) {
+    Spill(File("glyphs.vdlx"), Str(GlyphPage()));
+    CliRun dump = Vdlx("stream dump " + Quote(File("glyphs.vdlx")) + " --records --check");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    for (const char* part : {
+             "  0x0000003A 0x56 DownloadFont, 36 bytes: charset=0, pitchFamily=0, flags=0x2008, weight=400, escapement=0, "
+             "emWidth=8, emHeight=8, defaultChar=0x00, face=\"Ab\"\n",
+             "  0x0000005E 0x54 GlyphBits, 32 bytes: flags=0x08, bitsLength=3, width=3, height=3, char=0x41, encoding=0, "
+             "bitmap=3\n",
+             "  0x0000007E 0x55 GlyphRun, 48 bytes: flags=0x08, left=0, top=0, right=1, bottom=1, x=1, y=2, count=2, "
+             "glyphs=[(0,0,0x41) (4,0,0x41)]\n",
+             "  0x000000AE 0x57 OneOffGlyph, 68 bytes: flags=0x08, left=10, top=0, right=13, bottom=3, x=10, y=3, "
+             "bitsOffset=64, originX=10, originY=0, width=3, height=3, bitsLength=3, char=0x41, encoding=0, cacheHit=0, "
+             "bitmap=3\n",
+         })
+        EXPECT_TRUE(Has(dump.out, part)) << "missing: " << part << "\n" << dump.out;
+
+    CliRun r = Vdlx("stream render " + Quote(File("glyphs.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "page 1: 16 x 8 pixels at 100 x 100 dpi, 2 drawing records drawn: " + File("glyphs-1.png") +
+                         " (16 x 8 pixels)\n");
+    EXPECT_EQ(r.err, "");
+    const vdlxstream::Picture p = ReadBack(File("glyphs-1.png"));
+    struct {
+        int x, y;
+        std::uint32_t rgb;
+    } const pixels[] = {
+        {2, 2, 0xFF0000}, {1, 3, 0xFF0000}, {2, 3, 0xFFFFFF}, {3, 4, 0xFF0000},  // the first 'A'
+        {6, 2, 0xFF0000}, {5, 2, 0xFFFFFF}, {7, 4, 0xFF0000}, {8, 4, 0xFFFFFF},  // the second, 4 to the right
+        {11, 0, 0xFF0000}, {10, 0, 0xFFFFFF}, {12, 2, 0xFF0000},                 // the one-off
+    };
+    for (const auto& e : pixels) EXPECT_EQ(p.At(e.x, e.y), e.rgb) << e.x << ", " << e.y;
 }
 
 TEST_F(StreamCli, RenderOnePageReducedUnderAPrefix) {
