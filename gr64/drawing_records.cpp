@@ -185,7 +185,8 @@ struct PathFigure {
 // not hold whole curves or memory is short.
 class PathReader {
 public:
-    explicit PathReader(MemoryPool* pool) : pool_(pool) {}
+    // STRICT: a batch without points fails the read (a glyph's outline).
+    explicit PathReader(MemoryPool* pool, bool strict = false) : pool_(pool), strict_(strict) {}
     ~PathReader() {
         if (segments_) PoolFree(pool_, segments_);
         if (figures_) PoolFree(pool_, figures_);
@@ -198,7 +199,10 @@ public:
         do {
             pd = PATHDATA{};
             more = PATHOBJ_bEnum(path, &pd);
-            if (pd.count == 0) continue;
+            if (pd.count == 0) {
+                if (strict_) return false;
+                continue;
+            }
             if (!pd.pptfx) return false;
             uint32_t i = 0;
             // A batch that begins a sub-path (or the first batch at all)
@@ -237,19 +241,20 @@ public:
         for (uint32_t s = 0; s < f.count; ++s) n += segments_[f.first + s].bezier ? 28 : 12;
         return n;
     }
-    uint8_t* WriteFigure(uint32_t figure, uint8_t* p) const {
+    // Every point shifted by DX, DY (28.4).
+    uint8_t* WriteFigure(uint32_t figure, uint8_t* p, int32_t dx = 0, int32_t dy = 0) const {
         const PathFigure& f = figures_[figure];
         WriteLe32(p, f.count);
-        WriteLe32(p + 4, uint32_t(f.start.x));
-        WriteLe32(p + 8, uint32_t(f.start.y));
+        WriteLe32(p + 4, uint32_t(f.start.x + dx));
+        WriteLe32(p + 8, uint32_t(f.start.y + dy));
         p += 12;
         for (uint32_t s = 0; s < f.count; ++s) {
             const PathSegment& seg = segments_[f.first + s];
             WriteLe32(p, seg.bezier ? 1 : 0);
             const int points = seg.bezier ? 3 : 1;
             for (int k = 0; k < points; ++k) {
-                WriteLe32(p + 4 + 8 * k, uint32_t(seg.p[k].x));
-                WriteLe32(p + 8 + 8 * k, uint32_t(seg.p[k].y));
+                WriteLe32(p + 4 + 8 * k, uint32_t(seg.p[k].x + dx));
+                WriteLe32(p + 8 + 8 * k, uint32_t(seg.p[k].y + dy));
             }
             p += seg.bezier ? 28 : 12;
         }
@@ -288,6 +293,7 @@ private:
     }
 
     MemoryPool* pool_;
+    bool strict_;
     PathFigure* figures_ = nullptr;
     PathSegment* segments_ = nullptr;
     uint32_t figureCount_ = 0, figureCapacity_ = 0, segmentCount_ = 0, segmentCapacity_ = 0;
@@ -371,6 +377,27 @@ uint8_t* EmitClipPathRecord(RecordStream* stream, PATHOBJ* path, uint8_t flags) 
     for (uint32_t f = 0; f < reader.FigureCount(); ++f) p = reader.WriteFigure(f, p);
     TrimRecord(stream, p);
     return r;
+}
+
+uint32_t WritePathData(MemoryPool* pool, PATHOBJ* path, int32_t dx, int32_t dy, uint8_t* buffer, uint32_t capacity,
+                       bool* closed) {
+    if (closed) *closed = false;
+    if (!pool || !path || !buffer) return 0;
+    PathReader reader(pool, true);
+    if (!reader.Read(path) || reader.FigureCount() == 0) return 0;
+    uint64_t data = 0;
+    bool anyClosed = false;
+    for (uint32_t f = 0; f < reader.FigureCount(); ++f) {
+        data += reader.FigureBytes(f);
+        anyClosed = anyClosed || reader.Figure(f).closed;
+    }
+    const bool several = reader.FigureCount() > 1;
+    if (4 + data > capacity) return 0;
+    WriteLe32(buffer, uint32_t(FigureValues(data) + (several ? 1 : 0)));
+    uint8_t* p = buffer + 4;
+    for (uint32_t f = 0; f < reader.FigureCount(); ++f) p = reader.WriteFigure(f, p, dx, dy);
+    if (closed) *closed = anyClosed;
+    return uint32_t(Up4(uint64_t(p - buffer)));
 }
 
 uint8_t* EmitClipSpanRecord(RecordStream* stream, uint32_t spanBytes, uint8_t flags, const RECTL* bounds,
@@ -668,7 +695,7 @@ uint8_t* EmitFontRecord(RecordStream* stream, const FontSelection* font, bool do
     }
     WriteLe16(r + 4, FontSelectFlags(font));
     WriteLe16(r + 6, font->weight);
-    WriteLe16(r + 8, font->escapement);
+    WriteLe16(r + 8, uint16_t(font->escapement));
     WriteLe16(r + 10, font->emWidth);
     WriteLe16(r + 12, font->emHeight);
     WriteLe16(r + 14, uint16_t(length));

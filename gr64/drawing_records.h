@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "gr64/job_stream.h"
+#include "gr64/memory_pool.h"
 #include "platform/win32.h"
 
 namespace corvel {
@@ -97,6 +98,15 @@ uint8_t* EmitPathRecord(RecordStream* stream, PATHOBJ* path, uint8_t flags);
 // are several) - except that with FLAGS 0, several sub-paths and one of them
 // closed, the path goes out as EmitPathRecord writes it.
 uint8_t* EmitClipPathRecord(RecordStream* stream, PATHOBJ* path, uint8_t flags);
+// The sub-path data of PATH as a path record carries it, into BUFFER of
+// CAPACITY bytes: the uint32 count of 32-bit values (3 per line, 7 per
+// Bezier, 3 per sub-path, one more with several sub-paths), then the
+// sub-paths with every point shifted by DX, DY (28.4). *CLOSED (may be null)
+// tells whether a sub-path is closed. Returns the bytes written (a multiple
+// of 4); 0 when the path has no points, a batch is empty, a Bezier batch does
+// not hold whole curves, the data would not fit or memory is short.
+uint32_t WritePathData(MemoryPool* pool, PATHOBJ* path, int32_t dx, int32_t dy, uint8_t* buffer, uint32_t capacity,
+                       bool* closed);
 // 0x13: flags (0x02 first of a region, 0x04 continuation, 0x08 last, 0x10
 // 32-bit spans), the target rectangle, then SPANBYTES bytes of spans {y, left,
 // right} as int16 or (flag 0x10) int32.
@@ -147,24 +157,30 @@ uint8_t* EmitBitmapImage(RecordStream* stream, const ImageSource* image);
 
 // ---- text -------------------------------------------------------------------------------
 
-// The font of the text that follows (0x50 / 0x56).
+// The font chosen for a string, as records 0x50 and 0x56 declare it. Built
+// zero-filled; the fields keep this order.
+constexpr size_t kFontNameBytes = 260;
 struct FontSelection {
-    uint8_t charset;
-    uint8_t pitchFamily;
-    uint16_t weight;
-    uint16_t escapement;
+    uint8_t simulateItalic;  // the font object has FO_SIM_ITALIC
+    uint8_t simulateBold;    // FO_SIM_BOLD
+    uint8_t mode;            // 2 printer font by name, 4 glyphs drawn by the driver, 5 downloaded font
+    uint8_t vertical;        // the string has SO_VERTICAL
+    uint8_t fifth;           // 0; 1 would set flag 0x40
+    uint8_t charset;         // jWinCharSet
+    uint8_t pitchFamily;     // jWinPitchAndFamily
+    uint8_t boldCopy;        // the same as simulateBold
+    uint16_t weight;         // usWinWeight
+    int16_t escapement;      // whole degrees, 0..359
+    uint16_t emHeight;       // device pixels
     uint16_t emWidth;
-    uint16_t emHeight;
-    uint16_t reserved;      // written as given (0)
-    uint16_t defaultChar;
-    uint8_t simulateItalic;
-    uint8_t simulateBold;
-    uint8_t boldCopy;
-    uint8_t mode;           // 1-4; 2 is a printer-resident font selected by name
-    uint8_t textKind;       // 3: glyph indices
-    uint8_t vertical;
-    uint8_t fifth;          // 1 sets flag 0x40
-    char faceName[64];      // 8-bit, zero-terminated
+    uint16_t averageWidth;
+    char familyName[kFontNameBytes];  // 8-bit, zero-terminated
+    char faceName[kFontNameBytes];    // 8-bit, zero-terminated
+    uint16_t reserved;       // 0
+    uint16_t defaultChar;    // wcDefaultChar
+    uint32_t fontId;         // the font object's iUniq (downloaded glyphs only)
+    uint16_t generation;     // the glyph cache's generation (downloaded glyphs only)
+    uint8_t textKind;        // 3 glyph indices, 2 Unicode
 };
 // The flags word of a font selection.
 uint16_t FontSelectFlags(const FontSelection* font);

@@ -377,6 +377,7 @@ void ResetDrawingState(DevicePdev* pdev) {
     pdev->mixCache.valid = 0;
     pdev->patternCache.valid = 0;
     pdev->colorCache.valid = 0;
+    pdev->fontCache.valid = 0;
     InvalidateClipCache(pdev->clipCache);
 }
 

@@ -18,4 +18,25 @@ void PoolFree(MemoryPool* pool, void* block);
 // Frees every block, then the head.
 void DestroyMemoryPool(MemoryPool* pool);
 
+// A block of BYTES from POOL (none for 0 bytes) that goes back when the
+// scope ends.
+class PoolBlock {
+public:
+    PoolBlock(MemoryPool* pool, size_t bytes) : pool_(pool), p_(bytes ? PoolAlloc(pool, bytes) : nullptr) {}
+    ~PoolBlock() {
+        if (p_) PoolFree(pool_, p_);
+    }
+    PoolBlock(const PoolBlock&) = delete;
+    PoolBlock& operator=(const PoolBlock&) = delete;
+    template <typename T>
+    T* As() const {
+        return static_cast<T*>(p_);
+    }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    MemoryPool* pool_;
+    void* p_;
+};
+
 }  // namespace corvel

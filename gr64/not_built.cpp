@@ -8,9 +8,6 @@
 namespace corvel {
 namespace {
 
-void Refuse(DHPDEV dhpdev) {
-    if (PdevOf(dhpdev) != nullptr) SetLastError(ERROR_NOT_SUPPORTED);
-}
 void Refuse(const SURFOBJ* pso) {
     if (PdevOf(pso) != nullptr) SetLastError(ERROR_NOT_SUPPORTED);
 }
@@ -43,31 +40,4 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, 
     Refuse(pso);
     return FALSE;
 }
-BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*,
-                         MIX) {
-    Refuse(pso);
-    return FALSE;
-}
-ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
-    Refuse(dhpdev);
-    return 0;
-}
-
-IFIMETRICS* APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR*) {
-    Refuse(dhpdev);
-    return nullptr;
-}
-PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
-    Refuse(dhpdev);
-    return nullptr;
-}
-LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
-    Refuse(dhpdev);
-    return static_cast<LONG>(FD_ERROR);
-}
-BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
-    Refuse(dhpdev);
-    return FALSE;
-}
-
 }  // namespace corvel

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/context/context.h"
+#include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/strings.h"
 #include "common/devcomm/plugin_registry.h"
@@ -80,6 +81,8 @@ BOOL ReadPdevSettings(DevicePdev* pdev) {
     pdev->printMethod = Value(ctx, sid::rdmPrnMethod);
     pdev->takeOver = Value(ctx, sid::rdmPrnFuncTakeOver) != 0;
     pdev->printMethod7 = pdev->printMethod == 7;
+    OSVERSIONINFOW version;
+    pdev->osMajorVersion = core::GetOsVersion(&version) ? version.dwMajorVersion : 0;
 
     ComputePageGeometry(pdev);
 
@@ -182,6 +185,7 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPa
     }
 
     pdev->fontList = nullptr;
+    pdev->fontCount = 0;
     if (pdi && cjDevInfo >= offsetof(DEVINFO, cFonts) + sizeof(ULONG)) pdi->cFonts = 0;
     if (phsurfPatterns)
         for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;

@@ -79,7 +79,8 @@ struct DevicePdev {
     char* docName;             // 8-bit, from the pool; null when the document has none
     int16_t docNameLength;
 
-    void* fontList;            // owned by the text output
+    void* fontList;            // the device-font table: none is offered, so it stays null
+    uint32_t fontCount;        // device fonts in the table: 0
     ClipCache* clipCache;      // the last clip sent (drawing state)
     void* brushState;          // owned by the brushes
 
@@ -116,6 +117,12 @@ struct DevicePdev {
         uint32_t hostManaged;
     } colorCache;
     RealizedBrush solidBrush;  // every brush that is a plain colour
+    // The font last declared on this page (record 0x50 or 0x56).
+    struct FontCache {
+        uint16_t valid;
+        uint32_t fontId;
+        uint8_t textKind;
+    } fontCache;
 
     int32_t bandOriginX, bandOriginY, bandCount;
     int32_t bandWidth, bandHeight;
@@ -126,6 +133,7 @@ struct DevicePdev {
     uint8_t colorMatching;
     uint8_t icmType;
     int32_t textBitmap;
+    uint32_t osMajorVersion;   // of the system the job runs on (font-selection rules)
 
     GlyphCacheEntry* glyphCache[kGlyphCacheBuckets];  // the glyph download cache (glyph_cache.h)
     uint16_t glyphGeneration;                          // moves on, wrapping, whenever the cache is emptied

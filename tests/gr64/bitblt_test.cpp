@@ -21,29 +21,13 @@ using vx::engine::SetPixelAt;
 
 constexpr LONG kPage = 200;
 
-bool g_writeFails = false;
-BOOL WINAPI MaybeFailingOutput(HANDLE h, LPVOID buffer, DWORD length, LPDWORD written) {
-    if (g_writeFails) return FALSE;
-    return corveltest::CaptureOutput(h, buffer, length, written);
-}
+using corveltest::g_writeFails;
 
-class Blits : public corveltest::RecordStreamTest {
+class Blits : public corveltest::DeviceSurfaceTest {
 protected:
+    Blits() : DeviceSurfaceTest(kPage) {}
     void SetUp() override {
-        RecordStreamTest::SetUp();
-        g_writeFails = false;
-        stream->write = MaybeFailingOutput;
-        pdev->resolution = 600;
-        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
-        ASSERT_NE(pdev->clipCache, nullptr);
-        hdev = vx::engine::NewDevice();
-        pdev->engineDevice = hdev;
-        vx::engine::BindDevice(hdev, reinterpret_cast<DHPDEV>(pdev));
-        device = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), SIZEL{kPage, kPage}, BMF_24BPP);
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(EngAssociateSurface(device, hdev, 0));
-        target = EngLockSurface(device);
-        ASSERT_NE(target, nullptr);
+        DeviceSurfaceTest::SetUp();
         ASSERT_NE(corvel::EmitPageBeginRecord(stream, kPage, kPage, 600, 600), nullptr);
         liveBefore = vx::engine::LiveSurfaces();
     }
@@ -54,13 +38,8 @@ protected:
             EngUnlockSurface(so);
             EngDeleteSurface(h);
         }
-        EngUnlockSurface(target);
-        EngDeleteSurface(device);
         for (XLATEOBJ* x : xlates) vx::engine::DeleteXlate(x);
-        EXPECT_TRUE(vx::engine::Faults().empty()) << vx::engine::Faults()[0].call << ": "
-                                                  << vx::engine::Faults()[0].detail;
-        vx::engine::ForgetDevice(hdev);
-        RecordStreamTest::TearDown();
+        DeviceSurfaceTest::TearDown();
     }
     // A locked bitmap the test owns, zero-filled.
     SURFOBJ* Bitmap(LONG w, LONG h, ULONG format, bool topDown = true) {
@@ -109,9 +88,6 @@ protected:
         return nullptr;
     }
 
-    HDEV hdev = nullptr;
-    HSURF device = nullptr;
-    SURFOBJ* target = nullptr;
     size_t liveBefore = 0;
     std::vector<std::pair<HSURF, SURFOBJ*>> bitmaps;
     std::vector<XLATEOBJ*> xlates;

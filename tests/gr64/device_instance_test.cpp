@@ -12,6 +12,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "gr64/device_caps.h"
+#include "platform/machine.h"
 #include "tests/gr64/print_job_support.h"
 
 namespace {
@@ -89,6 +90,16 @@ TEST_F(DeviceInstance, APrintQualityOf0MeansSixHundredDotsAnInch) {
     ASSERT_TRUE(core::SetSettingValue(pdev->context, sid::dmPrintQuality, 1200));
     corvel::ReadPdevSettings(pdev);
     EXPECT_EQ(pdev->resolution, 1200);
+}
+
+TEST_F(DeviceInstance, TheSystemsMajorVersionIsTaken) {
+    DevicePdev* pdev = Enable();
+    ASSERT_NE(pdev, nullptr);
+    EXPECT_EQ(pdev->osMajorVersion, 10u);
+    ASSERT_TRUE(VxConfigSet("version.major", "5"));
+    corvel::ReadPdevSettings(pdev);
+    EXPECT_EQ(pdev->osMajorVersion, 5u);
+    ASSERT_TRUE(VxConfigSet("version.major", "10"));
 }
 
 TEST_F(DeviceInstance, AnOddBinstroTurnsBandingOffEvenWhenImagePrintIsOn) {

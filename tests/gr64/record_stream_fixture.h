@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gr64/drawing_records.h"
+#include "gr64/drawing_state.h"
 #include "gr64/memory_pool.h"
 #include "gr64/pdev.h"
 #include "host/stream/job_stream.h"
@@ -91,6 +92,52 @@ protected:
     }
     corvel::DevicePdev* pdev = nullptr;
     corvel::RecordStream* stream = nullptr;
+};
+
+// Output that fails while g_writeFails is set.
+inline bool g_writeFails = false;
+inline BOOL WINAPI MaybeFailingOutput(HANDLE h, LPVOID buffer, DWORD length, LPDWORD written) {
+    if (g_writeFails) return FALSE;
+    return CaptureOutput(h, buffer, length, written);
+}
+
+// A record-stream test whose device instance is bound to an engine device
+// and has a locked device surface of SIZE x SIZE pixels (the target of the
+// drawing entry points), 600 dots per inch, a clip cache and output that
+// fails on request.
+class DeviceSurfaceTest : public RecordStreamTest {
+protected:
+    explicit DeviceSurfaceTest(LONG size) : size_(size) {}
+    void SetUp() override {
+        RecordStreamTest::SetUp();
+        g_writeFails = false;
+        stream->write = MaybeFailingOutput;
+        pdev->resolution = 600;
+        pdev->clipCache = corvel::CreateClipCache(pdev->pool);
+        ASSERT_NE(pdev->clipCache, nullptr);
+        hdev = vx::engine::NewDevice();
+        pdev->engineDevice = hdev;
+        vx::engine::BindDevice(hdev, reinterpret_cast<DHPDEV>(pdev));
+        device = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), SIZEL{size_, size_}, BMF_24BPP);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(EngAssociateSurface(device, hdev, 0));
+        target = EngLockSurface(device);
+        ASSERT_NE(target, nullptr);
+    }
+    void TearDown() override {
+        EngUnlockSurface(target);
+        EngDeleteSurface(device);
+        EXPECT_TRUE(vx::engine::Faults().empty())
+            << vx::engine::Faults()[0].call << ": " << vx::engine::Faults()[0].detail;
+        vx::engine::ForgetDevice(hdev);
+        RecordStreamTest::TearDown();
+    }
+    HDEV hdev = nullptr;
+    HSURF device = nullptr;
+    SURFOBJ* target = nullptr;
+
+private:
+    LONG size_;
 };
 
 }  // namespace corveltest
