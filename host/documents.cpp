@@ -2,6 +2,7 @@
 #include "host/documents.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -202,6 +203,43 @@ DocImage Sample(LONG size) {
     return im;
 }
 
+// A line of text's extent in a font: its advance and the font's ascent and
+// descent in pixels.
+struct TextMeasure {
+    LONG width = 0, ascent = 0, descent = 0;
+};
+TextMeasure MeasureText(const char16_t* family, LONG height, const char16_t* text) {
+    TextMeasure m;
+    vx::engine::TrueTypeSpec spec;
+    spec.family = family;
+    spec.height = height;
+    FONTOBJ* pfo = vx::engine::CreateTrueTypeFont(spec);
+    if (!pfo) return m;
+    const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+    m.width = vx::engine::TextEnd(pfo, text, POINTL{0, 0}).x;
+    m.ascent = LONG(std::lround(double(ifi->fwdWinAscender) * height / ifi->fwdUnitsPerEm));
+    m.descent = LONG(std::lround(double(ifi->fwdWinDescender) * height / ifi->fwdUnitsPerEm));
+    vx::engine::DeleteFont(pfo);
+    return m;
+}
+
+// A line of text whose ink lies in BOX.
+DocCall TextLine(const char16_t* family, LONG height, const char16_t* text, POINTL origin, double degrees, ULONG color,
+                 bool opaque, const RECTL& box) {
+    DocCall c;
+    c.dest = box;
+    c.kind = DocCall::Text;
+    c.text.family = family;
+    c.text.height = height;
+    c.text.text = text;
+    c.text.origin = origin;
+    c.text.escapement = degrees;
+    c.text.color = color;
+    c.text.opaque = opaque;
+    c.text.back = 0xFFFF80;
+    return c;
+}
+
 }  // namespace
 
 Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit) {
@@ -342,18 +380,214 @@ Document TestPage(SIZEL page) {
     doc.calls.push_back(clipped);
 
     // Row 7, where the page has room for it: line art.
-    if (cell(7, 0).bottom <= page.cy) LineArt(doc, [&](int column) { return cell(7, column); }, u);
+    const bool lineArt = cell(7, 0).bottom <= page.cy;
+    if (lineArt) LineArt(doc, [&](int column) { return cell(7, column); }, u);
+    // Below the rows (and the line art, when it has its row), where the page
+    // has room: lines of text in three fonts
+    // and sizes (one on a yellow ground), and a line turned by 30 degrees;
+    // in the left margin a line running up the page.
+    const LONG textTop = u + (lineArt ? 8 : 7) * pitch, textBottom = page.cy - u / 4;
+    LONG y = textTop;
+    struct Line {
+        const char16_t* family;
+        LONG height;
+        ULONG color;
+        bool opaque;
+        const char16_t* text;
+    };
+    const Line lines[] = {
+        {u"Liberation Sans", std::max<LONG>(8, u / 8), 0x000000, false, u"Liberation Sans: The quick brown fox jumps over the lazy dog 0123456789"},
+        {u"Liberation Serif", std::max<LONG>(10, u / 5), 0x0000C0, false, u"Liberation Serif: Sphinx of black quartz"},
+        {u"Liberation Mono", std::max<LONG>(12, u / 3), 0xC00000, true, u"Mono: {x = 42;}"},
+    };
+    const LONG textRight = x0 + 8 * u;
+    for (const Line& l : lines) {
+        const TextMeasure m = MeasureText(l.family, l.height, l.text);
+        if (y + m.ascent + m.descent > textBottom || x0 + m.width > textRight) break;
+        doc.calls.push_back(TextLine(l.family, l.height, l.text, POINTL{x0, y + m.ascent}, 0, l.color, l.opaque,
+                                     RECTL{x0, y, x0 + m.width, y + m.ascent + m.descent}));
+        y += m.ascent + m.descent + l.height / 4;
+    }
+    {
+        const LONG h = std::max<LONG>(10, u / 5);
+        const char16_t* text = u"Turned by 30 degrees";
+        const TextMeasure m = MeasureText(u"Liberation Sans", h, text);
+        // Its baseline rises by half its length; the ascent adds above it.
+        const LONG rise = m.width / 2 + m.ascent;
+        if (y + rise + m.descent <= textBottom && x0 + m.width <= textRight)
+            doc.calls.push_back(TextLine(u"Liberation Sans", h, text, POINTL{x0, y + rise}, 30, 0x008000, false,
+                                         RECTL{x0 - m.ascent / 2, y, x0 + m.width + m.descent, y + rise + m.descent}));
+    }
+    {
+        const LONG h = std::max<LONG>(10, u / 4);
+        const char16_t* text = u"Text up the left margin";
+        const TextMeasure m = MeasureText(u"Liberation Serif", h, text);
+        const LONG baseX = x0 - m.descent - u / 8, bottomY = u + 6 * pitch + u;
+        if (baseX - m.ascent >= 0 && m.width <= bottomY - u)
+            doc.calls.push_back(TextLine(u"Liberation Serif", h, text, POINTL{baseX, bottomY}, 90, 0x800080, false,
+                                         RECTL{baseX - m.ascent, bottomY - m.width, baseX + m.descent, bottomY}));
+    }
     return doc;
 }
 
 bool ApproximateCall(const DocCall& call) {
     // The printer lays lines and curves onto its pixels its own way.
     if (call.kind == DocCall::Path) return true;
+    // Text: the printer sets the glyphs on its own baseline from the cell.
+    if (call.kind == DocCall::Text) return true;
     if (call.brush.kind == DocBrushKind::Hatch || call.brush.kind == DocBrushKind::Pattern) return true;
     if (call.kind != DocCall::Image) return false;
     if (call.mode == HALFTONE) return true;
     const LONG dw = std::labs(call.dest.right - call.dest.left), dh = std::labs(call.dest.bottom - call.dest.top);
     return dw != call.source.right - call.source.left || dh != call.source.bottom - call.source.top;
+}
+
+}  // namespace host
+
+namespace host {
+
+std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG xdpi, ULONG ydpi,
+                                   const std::u16string& family, double points, std::string* problem) {
+    std::vector<Document> pages;
+    const LONG height = LONG(std::lround(points * double(ydpi) / 72.0));
+    if (height < 1 || height > 32767) {
+        *problem = "a font of " + std::to_string(points) + " points is " + std::to_string(height) + " pixels high";
+        return pages;
+    }
+    vx::engine::TrueTypeSpec spec;
+    spec.family = family;
+    spec.height = height;
+    FONTOBJ* pfo = vx::engine::CreateTrueTypeFont(spec);
+    if (!pfo) {
+        *problem = "the font cannot be opened";
+        return pages;
+    }
+    const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+    const double scale = double(height) / ifi->fwdUnitsPerEm;
+    const LONG ascent = LONG(std::lround(ifi->fwdWinAscender * scale));
+    const LONG lineHeight = std::max<LONG>(1, ascent + LONG(std::lround(ifi->fwdWinDescender * scale)));
+    // Half an inch, but never more than an eighth of the page.
+    const LONG mx = std::min<LONG>(LONG(xdpi / 2), page.cx / 8), my = std::min<LONG>(LONG(ydpi / 2), page.cy / 8);
+    const LONG left = mx, right = page.cx - mx, top = my, bottom = page.cy - my;
+    auto width = [&](std::u16string_view s) { return vx::engine::TextEnd(pfo, std::u16string(s), POINTL{0, 0}).x; };
+    const LONG space = std::max<LONG>(1, width(u" "));
+    const LONG tab = 8 * space;
+    if (right - left < 4 * space || bottom - top < lineHeight) {
+        vx::engine::DeleteFont(pfo);
+        *problem = "a line of the font does not fit on the page";
+        return pages;
+    }
+
+    pages.emplace_back();
+    LONG y = top;  // top of the current line
+    // Page breaks not yet taken: a page is begun when something is drawn on
+    // it, so the text's last line break never leaves an empty page behind.
+    size_t breaks = 0;
+    bool overflowed = false;  // the pending break came from a full page
+    auto newLine = [&] {
+        y += lineHeight;
+        if (y + lineHeight > bottom) {
+            ++breaks;
+            overflowed = true;
+            y = top;
+        }
+    };
+    auto formFeed = [&] {
+        if (!(overflowed && y == top)) ++breaks;
+        overflowed = false;
+        y = top;
+    };
+    // The line being set: pieces between tabs, each drawn as one string.
+    struct Piece {
+        LONG x = 0;
+        std::u16string text;
+    };
+    std::vector<Piece> line;
+    auto pieceEnd = [&](const Piece& p) { return p.x + width(p.text); };
+    auto flush = [&] {
+        for (const Piece& p : line) {
+            if (p.text.find_first_not_of(u' ') == std::u16string::npos) continue;
+            DocCall c;
+            c.kind = DocCall::Text;
+            c.text.text = p.text;
+            c.text.family = family;
+            c.text.height = height;
+            c.text.origin = POINTL{left + p.x, y + ascent};
+            c.dest = RECTL{left + p.x, y, std::min<LONG>(page.cx, left + pieceEnd(p)), y + lineHeight};
+            for (; breaks; --breaks) pages.emplace_back();
+            overflowed = false;
+            pages.back().calls.push_back(c);
+        }
+        line.clear();
+    };
+    // Places a word (no spaces or tabs) after PENDING spaces, wrapping when it
+    // would pass the right margin.
+    auto place = [&](std::u16string word, size_t pendingSpaces) {
+        while (!word.empty()) {
+            if (line.empty()) line.push_back(Piece{0, u""});
+            Piece& p = line.back();
+            std::u16string joined = p.text + std::u16string(pendingSpaces, u' ') + word;
+            if (p.x + width(joined) <= right - left) {
+                p.text = std::move(joined);
+                return;
+            }
+            const bool lineEmpty = line.size() == 1 && line[0].text.empty();
+            if (!lineEmpty) {
+                flush();
+                newLine();
+                pendingSpaces = 0;
+                continue;
+            }
+            // A word longer than the line: as many characters as fit (at least one).
+            size_t n = 1;
+            while (n < word.size() && width(word.substr(0, n + 1)) <= right - left) ++n;
+            p.text = word.substr(0, n);
+            word.erase(0, n);
+            flush();
+            newLine();
+        }
+    };
+    std::u16string word;
+    size_t spaces = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char16_t ch = i < text.size() ? text[i] : u'\n';
+        const bool end = i == text.size();
+        if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\f') {
+            if (!word.empty()) {
+                place(word, spaces);
+                word.clear();
+                spaces = 0;
+            }
+            if (ch == u' ') {
+                ++spaces;
+            } else if (ch == u'\t') {
+                LONG x = line.empty() ? 0 : pieceEnd(line.back()) + LONG(spaces) * space;
+                x = (x / tab + 1) * tab;
+                spaces = 0;
+                if (x >= right - left) {
+                    flush();
+                    newLine();
+                    x = 0;
+                }
+                line.push_back(Piece{x, u""});
+            } else {
+                if (end && line.empty()) break;
+                flush();
+                spaces = 0;
+                if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+                if (ch == u'\f') {
+                    formFeed();
+                } else if (!end) {
+                    newLine();
+                }
+            }
+            continue;
+        }
+        if (ch < 0x20 || ch == 0x7F) continue;
+        word.push_back(ch);
+    }
+    vx::engine::DeleteFont(pfo);
+    return pages;
 }
 
 }  // namespace host

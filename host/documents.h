@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/stream/page_render.h"
@@ -19,6 +20,17 @@ namespace host {
 // fits the page with its proportions kept (halftoned as a photo).
 vx::engine::Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit);
 
+// Plain text laid out in pages as an editor prints it: margins of half an
+// inch (less on a small page), lines of the font's height (its Windows ascent
+// and descent), wrapped at the right margin between words (a word longer
+// than a line is broken), tabs at every eighth space width, a form feed
+// starting a new page, as many pages as the text needs (at least one). Line
+// ends are LF, CR LF or CR; other control characters are left out. The
+// text is in FAMILY at POINTS on a page of PAGE pixels at XDPI x YDPI. Empty
+// with *PROBLEM set when the font cannot be had or a line does not fit.
+std::vector<vx::engine::Document> TextDocument(std::u16string_view text, SIZEL page, ULONG xdpi, ULONG ydpi,
+                                               const std::u16string& family, double points, std::string* problem);
+
 // The smallest page the test page fits on.
 inline constexpr LONG kTestPageMinWidth = 320, kTestPageMinHeight = 448;
 
@@ -27,7 +39,9 @@ inline constexpr LONG kTestPageMinWidth = 320, kTestPageMinHeight = 448;
 // coloured ground (fills and pictures), and a picture copied, stretched,
 // mirrored each way and clipped; on a page with room for an eighth row, line
 // art (strokes of several widths, caps and joins, fills by both rules, a
-// shape stroked and filled, Bezier curves). Its cells are laid out on a grid of a
+// shape stroked and filled, Bezier curves); and, where the page has room below
+// and beside them, text in three TrueType families and sizes, a line turned by
+// 30 degrees and one running up the left margin. Its cells are laid out on a grid of a
 // multiple of 32 pixels from the page's origin. Nothing for a page smaller
 // than kTestPageMinWidth x kTestPageMinHeight.
 vx::engine::Document TestPage(SIZEL page);
@@ -35,7 +49,8 @@ vx::engine::Document TestPage(SIZEL page);
 // True for a call whose picture a printer may draw differently from the
 // engine and still be right: a hatch or pattern it enlarges to its own
 // resolution, a picture it stretches or halftones itself, a path it lays onto
-// its pixels its own way. Others must come out identical.
+// its pixels its own way, text it sets in its own fonts. Others must come out
+// identical.
 bool ApproximateCall(const vx::engine::DocCall& call);
 
 }  // namespace host

@@ -10,6 +10,11 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 # vdlx stream render writes its page pictures as PNG files.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
+# TrueType fonts: FreeType reads them for the engine stand-in and the page
+# renderer; the Liberation and DejaVu families are the fonts it finds by name.
+[ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
+[ -d /usr/share/fonts/truetype/liberation2 ] || need+=(fonts-liberation2)
+[ -d /usr/share/fonts/truetype/dejavu ] || need+=(fonts-dejavu-core)
 # The resource libraries are compiled from their scripts with windres, on Linux too.
 command -v x86_64-w64-mingw32-windres >/dev/null 2>&1 || need+=(binutils-mingw-w64-x86-64)
 # The fuzzer (make fuzz) needs clang and its runtime libraries; make test does not.

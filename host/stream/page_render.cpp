@@ -30,13 +30,28 @@
 // around the line through the centres of the points' pixels, with the caps
 // and joins of records 0x35 and 0x36; a dash pattern (0x33, its offset 0x34)
 // cuts the line into dashes, each with the caps.
+// Text. The printer's fonts are the machine's TrueType fonts (the catalogue of
+// platform/fonts): a font-select record 0x50 names one by its face name (a
+// name the catalogue does not know gets the fallback family) at the record's
+// em width and height in pixels, turned by its escapement, slanted and
+// emboldened by its simulation flags. A string 0x52 starts at the top of its
+// first character's cell: the baseline lies the font's ascent (usWinAscent
+// at the em height) below it, and each character moves the next one on by its
+// advance (one advance for all, or one each). A character 0x51 is drawn at its
+// cell the same way; one with outline data is its outline filled by the
+// winding rule, the points taken from the cell's x and y. Glyphs are painted
+// with the current brush and raster operation.
 #include "host/stream/page_render.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <utility>
 
 #include "host/stream/glyph_render.h"
+#include "platform/fonts/truetype.h"
 
 namespace vdlxstream {
 
@@ -332,6 +347,60 @@ private:
     }
 };
 
+// Fonts of the printer, opened once per process and size (at most
+// kFontCacheSize at a time) with the glyph images drawn so far.
+constexpr std::size_t kFontCacheSize = 16;
+constexpr std::size_t kGlyphCacheSize = 4096;
+// The glyph images a font keeps, at most, in bytes (a large em's glyphs are
+// drawn again rather than kept).
+constexpr std::size_t kGlyphCacheBytes = std::size_t(16) << 20;
+// Ems larger than this (about 500 points at 1,200 dpi) are not drawn.
+constexpr int kMaxEm = 8192;
+
+struct FontKey {
+    std::u16string face;
+    int emWidth = 0, emHeight = 0, escapement = 0, weight = 0;
+    bool slant = false, bold = false;
+    auto Tie() const { return std::tie(face, emWidth, emHeight, escapement, weight, slant, bold); }
+    bool operator<(const FontKey& o) const { return Tie() < o.Tie(); }
+};
+
+struct PrinterFont {
+    std::unique_ptr<vx::fonts::Face> face;
+    int ascent = 0;  // pixels from the top of a cell to the baseline
+    std::map<std::uint32_t, vx::fonts::GlyphImage> glyphs;
+    std::size_t bytes = 0;
+    const vx::fonts::GlyphImage* Glyph(std::uint32_t index) {
+        auto it = glyphs.find(index);
+        if (it != glyphs.end()) return &it->second;
+        vx::fonts::GlyphImage image;
+        if (!face->Render(index, &image)) return nullptr;
+        if (glyphs.size() >= kGlyphCacheSize || bytes + image.bits.size() > kGlyphCacheBytes) {
+            glyphs.clear();
+            bytes = 0;
+        }
+        bytes += image.bits.size();
+        return &glyphs.emplace(index, std::move(image)).first->second;
+    }
+};
+
+// Null when no font can be had at that size.
+PrinterFont* OpenPrinterFont(const FontKey& key) {
+    static auto* cache = new std::map<FontKey, std::unique_ptr<PrinterFont>>;
+    auto it = cache->find(key);
+    if (it != cache->end()) return it->second.get();
+    if (cache->size() >= kFontCacheSize) cache->clear();
+    const vx::fonts::FaceEntry* entry = vx::fonts::FindFaceOrFallback(key.face, key.weight >= 600, false);
+    std::unique_ptr<vx::fonts::Face> face = entry ? vx::fonts::Face::Open(entry->path, entry->index) : nullptr;
+    if (!face || face->Metrics().unitsPerEm == 0 ||
+        !face->SetSize(key.emWidth, key.emHeight, key.escapement, key.slant, key.bold))
+        return nullptr;
+    auto font = std::make_unique<PrinterFont>();
+    font->ascent = int(std::lround(double(face->Metrics().winAscent) * key.emHeight / face->Metrics().unitsPerEm));
+    font->face = std::move(face);
+    return (*cache)[key] = std::move(font), (*cache)[key].get();
+}
+
 class Painter {
 public:
     Painter(const StreamPage& page, int top, Picture* band, RenderReport* report)
@@ -373,8 +442,9 @@ public:
             return;
         case 0x13: return Spans(r);
         case 0x20: return Image(r);
-        case 0x50: case 0x51: case 0x52:
-            return Skip(r, "text is not drawn yet");
+        case 0x50: return SelectFont(r);
+        case 0x51: return Char(r);
+        case 0x52: return TextRun(r);
         case 0x53: case 0x54: case 0x55: case 0x56: case 0x57: return Glyphs(r);
         default: return Skip(r, "not drawn");
         }
@@ -403,6 +473,11 @@ private:
     Clip clip_ = kNoClip;
     int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
     RowIntervals clipRows_;
+    // The font of the last 0x50 record (none before the first), and whether
+    // its characters run down the page.
+    bool fontSelected_ = false;
+    FontKey font_;
+    bool vertical_ = false;
     detail::PrinterGlyphs glyphs_;
     std::vector<detail::PlacedGlyph> placed_;
 
@@ -653,6 +728,109 @@ private:
             const std::int64_t b = std::min<std::int64_t>(std::int64_t(std::max(s.left, s.right)) + 1, right);
             Fill(a, s.y, b, std::int64_t(s.y) + 1);
         }
+        Drawn();
+    }
+
+    // ---- text ----
+
+    void SelectFont(const Record& r) {
+        const std::int64_t flags = r.Get("flags");
+        font_ = FontKey();
+        for (unsigned char c : r.face) font_.face.push_back(char16_t(c));
+        font_.emWidth = int(r.Get("emWidth"));
+        font_.emHeight = int(r.Get("emHeight"));
+        font_.escapement = int(r.Get("escapement") % 360);
+        font_.weight = int(r.Get("weight"));
+        font_.slant = flags & 0x0001;
+        font_.bold = flags & 0x0002;
+        vertical_ = flags & 0x0080;
+        fontSelected_ = true;
+    }
+
+    // The font in force for a text record; null (the record skipped) when
+    // there is none or it cannot be drawn at its size.
+    PrinterFont* TextFont(const Record& r) {
+        if (!fontSelected_) return Skip(r, "text without a font selected"), nullptr;
+        if (font_.emWidth < 1 || font_.emHeight < 1 || font_.emWidth > kMaxEm || font_.emHeight > kMaxEm)
+            return Skip(r, "text in a font of an em size not drawn (1 to " + std::to_string(kMaxEm) + " pixels)"), nullptr;
+        PrinterFont* f = OpenPrinterFont(font_);
+        if (!f) Skip(r, "text in a font that cannot be opened");
+        return f;
+    }
+
+    // The baseline origin of a character whose cell's top left corner is (x, y).
+    void Baseline(const PrinterFont& f, double x, double y, double* bx, double* by) const {
+        const double rad = font_.escapement * M_PI / 180.0;
+        *bx = x + f.ascent * std::sin(rad);
+        *by = y + f.ascent * std::cos(rad);
+    }
+
+    // Paints the glyph of character CH with its origin at (x, y).
+    void Character(PrinterFont& f, char16_t ch, std::int64_t x, std::int64_t y) {
+        const vx::fonts::GlyphImage* g = f.Glyph(f.face->GlyphIndex(ch));
+        if (!g) return;
+        const std::size_t rowBytes = (std::size_t(g->width) + 7) / 8;
+        const std::int64_t left = x + g->left, top = y + g->top;
+        const std::int64_t y0 = std::max<std::int64_t>(top, top_), y1 = std::min<std::int64_t>(top + g->height, top_ + band_->height);
+        for (std::int64_t py = y0; py < y1; ++py) {
+            const std::uint8_t* row = g->bits.data() + std::size_t(py - top) * rowBytes;
+            int i = 0;
+            while (i < g->width) {
+                if (!((row[i / 8] >> (7 - i % 8)) & 1)) {
+                    ++i;
+                    continue;
+                }
+                int j = i;
+                while (j < g->width && ((row[j / 8] >> (7 - j % 8)) & 1)) ++j;
+                Fill(left + i, py, left + j, py + 1);
+                i = j;
+            }
+        }
+    }
+
+    void TextRun(const Record& r) {
+        PrinterFont* f = TextFont(r);
+        if (!f) return;
+        double x = 0, y = 0;
+        Baseline(*f, double(r.Get("x")), double(r.Get("y")), &x, &y);
+        const double rad = font_.escapement * M_PI / 180.0;
+        // Along the baseline: right on the page turned counterclockwise; or down the page.
+        const double dx = vertical_ ? 0 : std::cos(rad), dy = vertical_ ? 1 : -std::sin(rad);
+        double along = 0;
+        for (std::size_t i = 0; i < r.chars.size(); ++i) {
+            Character(*f, r.chars[i], std::llround(x + along * dx), std::llround(y + along * dy));
+            if (r.advances.empty()) continue;
+            along += r.advances.size() == 1 ? r.advances[0] : r.advances[std::min(i, r.advances.size() - 1)];
+        }
+        Drawn();
+    }
+
+    void Char(const Record& r) {
+        if (r.Get("flags") & 1) return Outline(r);
+        PrinterFont* f = TextFont(r);
+        if (!f) return;
+        double x = 0, y = 0;
+        Baseline(*f, double(r.Get("x")), double(r.Get("y")), &x, &y);
+        Character(*f, char16_t(r.Get("char")), std::llround(x), std::llround(y));
+        Drawn();
+    }
+
+    // A glyph outline: its points are 28.4 from the character's x and y.
+    void Outline(const Record& r) {
+        const std::int64_t ox = r.Get("x") * 16, oy = r.Get("y") * 16;
+        auto at = [&](Point p) {
+            return Point{std::int32_t(std::clamp<std::int64_t>(p.x + ox, INT32_MIN, INT32_MAX)),
+                         std::int32_t(std::clamp<std::int64_t>(p.y + oy, INT32_MIN, INT32_MAX))};
+        };
+        std::vector<SubPath> placed = r.subPaths;
+        for (SubPath& sp : placed) {
+            sp.start = at(sp.start);
+            for (Segment& s : sp.segments)
+                for (Point& p : s.p) p = at(p);
+        }
+        const RowIntervals rows = RasterizePath(placed, true, top_, band_->height, width_);
+        for (int i = 0; i < band_->height; ++i)
+            for (const auto& [a, b] : rows[std::size_t(i)]) Fill(a, top_ + i, b, top_ + i + 1);
         Drawn();
     }
 

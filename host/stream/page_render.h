@@ -10,7 +10,9 @@
 // 0x33-0x36, brush pattern 0x40, clip 0x10 kind 5 / 0x11 and 0x12 of kind 5 /
 // 0x37), which every page starts afresh with; rectangles (0x10 kind 1), span
 // fills (0x13) and images (0x20) are drawn through it, and so are the 1 bits
-// of downloaded glyphs (0x53 to 0x57, kept as glyph_render.h tells). Records it cannot draw
+// of downloaded glyphs (0x53 to 0x57, kept as glyph_render.h tells) and the
+// text in the printer's fonts (0x50 to 0x52, in the machine's TrueType fonts,
+// see page_render.cpp). Records it cannot draw
 // yet are skipped and counted by kind in the page's report, never guessed at.
 //
 // A page can be drawn in bands of rows (RenderBand) so that a long page at a
@@ -61,7 +63,7 @@ std::vector<StreamPage> SplitPages(const JobStream& stream);
 // What a page's drawing left out: one entry per kind of record not drawn.
 struct SkippedKind {
     std::uint8_t opcode = 0;
-    std::string why;           // what is not drawn ("text is not drawn yet", ...)
+    std::string why;           // what is not drawn ("paths are not drawn yet", ...)
     std::size_t count = 0;     // records of this kind and reason
     std::size_t firstOffset = 0;
 };

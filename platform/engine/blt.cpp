@@ -297,7 +297,6 @@ GDIENGAPI BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURF
 GDIENGAPI BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                                    RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
                                    MIX mix) {
-    (void)prclExtra;
     (void)pptlOrg;
     std::lock_guard<std::recursive_mutex> g(Lock());
     if (!Enter("EngTextOut", Fmt("mix 0x%x", mix))) return FALSE;
@@ -344,6 +343,14 @@ GDIENGAPI BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
                 if (!Clipped(clipRects, clipAll, px, py)) PutPixel(*s, px, py, c);
             }
         }
+    }
+    // Underline and strike-out rectangles, in the text's colour, up to the
+    // first empty one.
+    for (const RECTL* r = prclExtra; r && r->left != r->right && r->top != r->bottom; ++r) {
+        const RECTL e = Ordered(*r, nullptr, nullptr);
+        for (LONG y = std::max<LONG>(e.top, 0); y < std::min<LONG>(e.bottom, s->height); ++y)
+            for (LONG x = std::max<LONG>(e.left, 0); x < std::min<LONG>(e.right, s->width); ++x)
+                if (!Clipped(clipRects, clipAll, x, y)) PutPixel(*s, x, y, c);
     }
     return TRUE;
 }

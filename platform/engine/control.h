@@ -109,6 +109,7 @@ struct Glyph {
     bool noBits = false;
     LONG advance = 0;                  // pixels
     std::vector<PathBatch> outline;    // FO_PATHOBJ; empty: the image's box
+    bool exactOutline = false;         // the outline as it is, even empty (a blank glyph)
 };
 struct FontSpec {
     ULONG iUniq = 1;
@@ -126,6 +127,7 @@ struct FontSpec {
     WCHAR defaultChar = 0x20;
     std::u16string family = u"Synthetic";
     std::u16string face = u"Synthetic";
+    std::u16string style = u"Regular";
     XFORML xform{1, 0, 0, 1, 0, 0};
     // Glyphs not listed get a synthetic box glyph (see SyntheticGlyph).
     std::vector<Glyph> glyphs;
@@ -135,6 +137,47 @@ VX_ENGINE_API void DeleteFont(FONTOBJ* pfo);
 // The glyph a font without a listed glyph HG gives: a box outline of
 // (5 + hg % 4) x 7 pixels, origin (0, -7), advance width + 1.
 VX_ENGINE_API Glyph SyntheticGlyph(HGLYPH hg);
+
+// A font of the machine's TrueType files (platform/fonts/truetype.h), as a
+// Windows engine realizes one for a printer: the FONTOBJ with its IFIMETRICS
+// from the font's own tables, the notional-to-device transform of the size and
+// rotation, and glyphs drawn by FreeType on demand (HGLYPH = the font's glyph
+// index; FO_GLYPHBITS images one bit a pixel, FO_PATHOBJ outlines in 28.4 device
+// coordinates from the glyph's origin, with the simulations applied).
+struct TrueTypeSpec {
+    // A family or full name of the catalogue (a name it does not know gives
+    // the fallback family), or a font file, which takes precedence when set.
+    std::u16string family = u"Liberation Sans";
+    std::string file;
+    bool bold = false, italic = false;  // which face of the family
+    // The em height in pixels; 0: POINTS at the vertical resolution. The em
+    // width in pixels; 0: as the height (at the horizontal resolution).
+    LONG height = 0, width = 0;
+    double points = 12;
+    SIZE resolution{600, 600};
+    // The baseline's direction in degrees counterclockwise on the page.
+    double escapement = 0;
+    // FO_SIM_BOLD and FO_SIM_ITALIC: emboldened / slanted by the engine.
+    FLONG simulations = 0;
+    ULONG iUniq = 0;  // 0: a new font id
+};
+// NULL when the font file cannot be read or the size is not 1 to 32,767 pixels.
+VX_ENGINE_API FONTOBJ* CreateTrueTypeFont(const TrueTypeSpec& spec);
+// The em size in pixels a TrueType font was realized at (0 x 0 for a font
+// that is not one).
+VX_ENGINE_API SIZEL TrueTypeEm(FONTOBJ* pfo);
+
+// A line of TEXT in a TrueType font as the engine hands it to TextOut: one
+// glyph a UTF-16 unit (a character the font lacks gets glyph 0), placed from
+// ORIGIN on the baseline at the font's own advances along its escapement, the
+// positions rounded to whole pixels from the exact sum. flAccel carries
+// SO_FLAG_DEFAULT_PLACEMENT, SO_HORIZONTAL for unrotated text, and a fixed-pitch
+// font's ulCharInc when unrotated; rclBkGround is the box from the ascent to
+// the descent along the run (for rotated text the bounds of that box).
+// NULL for a font that is not a TrueType font of CreateTrueTypeFont.
+VX_ENGINE_API STROBJ* CreateTextString(FONTOBJ* pfo, const std::u16string& text, POINTL origin);
+// The pen position after the run (the origin of a following glyph).
+VX_ENGINE_API POINTL TextEnd(FONTOBJ* pfo, const std::u16string& text, POINTL origin);
 
 struct StringSpec {
     std::vector<HGLYPH> glyphs;

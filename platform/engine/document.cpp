@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "engine_internal.h"
 
@@ -176,6 +178,11 @@ struct Sink {
                                           rop);
         return EngStretchBltROP(bitmap, src, nullptr, pco, nullptr, pca, htOrg, dest, source, nullptr, mode, pbo, rop);
     }
+    BOOL TextOut(STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* opaque, BRUSHOBJ* fore, BRUSHOBJ* back,
+                 POINTL* org, MIX mix) const {
+        if (session) return session->TextOut(pstro, pfo, pco, nullptr, opaque, fore, back, org, mix);
+        return EngTextOut(bitmap, pstro, pfo, pco, nullptr, opaque, fore, back, org, mix);
+    }
 };
 
 // ---- paths ----
@@ -259,6 +266,68 @@ BOOL PlayPath(const DocCall& call, const Sink& sink, CLIPOBJ* clip) {
     return ok;
 }
 
+// The font objects of a document's text, one for each font, as the engine
+// keeps one realization of a font for the calls that use it.
+class TextFonts {
+public:
+    ~TextFonts() {
+        for (auto& [key, pfo] : fonts_) DeleteFont(pfo);
+    }
+    FONTOBJ* For(const DocText& t) {
+        const Key key{t.family, t.bold, t.italic, t.height, t.escapement};
+        auto it = fonts_.find(key);
+        if (it != fonts_.end()) return it->second;
+        TrueTypeSpec spec;
+        spec.family = t.family;
+        spec.bold = t.bold;
+        spec.italic = t.italic;
+        spec.height = t.height;
+        spec.escapement = t.escapement;
+        FONTOBJ* pfo = CreateTrueTypeFont(spec);
+        if (pfo) fonts_[key] = pfo;
+        return pfo;
+    }
+
+private:
+    using Key = std::tuple<std::u16string, bool, bool, LONG, double>;
+    std::map<Key, FONTOBJ*> fonts_;
+};
+
+// A text call: the string in its font, with its background box as the
+// opaque rectangle when asked (cut to the page).
+BOOL PlayText(const DocCall& call, const Sink& sink, TextFonts& fonts, CLIPOBJ* clip) {
+    const DocText& t = call.text;
+    FONTOBJ* pfo = fonts.For(t);
+    if (!pfo) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    STROBJ* pstro = CreateTextString(pfo, t.text, t.origin);
+    if (!pstro) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    BrushSpec fore, back;
+    fore.solidColor = t.color & 0xFFFFFF;
+    back.solidColor = t.back & 0xFFFFFF;
+    BRUSHOBJ* pf = CreateBrush(fore);
+    BRUSHOBJ* pb = t.opaque ? CreateBrush(back) : nullptr;
+    const SIZEL page = sink.Target()->sizlBitmap;
+    RECTL box = pstro->rclBkGround;
+    box.left = std::clamp<LONG>(box.left, 0, page.cx);
+    box.right = std::clamp<LONG>(box.right, 0, page.cx);
+    box.top = std::clamp<LONG>(box.top, 0, page.cy);
+    box.bottom = std::clamp<LONG>(box.bottom, 0, page.cy);
+    POINTL origin{0, 0};
+    const BOOL ok = sink.TextOut(pstro, pfo, clip, t.opaque ? &box : nullptr, pf, pb, &origin, R2_COPYPEN | R2_COPYPEN << 8);
+    const DWORD error = GetLastError();
+    if (pb) DeleteBrush(pb);
+    DeleteBrush(pf);
+    DeleteString(pstro);
+    SetLastError(error);
+    return ok;
+}
+
 // Why a path call is not well formed for its target, or empty.
 std::string PathProblem(const DocCall& c) {
     const DocPath& p = c.path;
@@ -295,6 +364,7 @@ bool Play(const Document& doc, const Sink& sink, size_t* failed) {
     neutral.caSize = sizeof neutral;
     neutral.caRedGamma = neutral.caGreenGamma = neutral.caBlueGamma = 10000;
     neutral.caReferenceWhite = 10000;
+    TextFonts fonts;
     for (size_t i = 0; i < doc.calls.size(); ++i) {
         const DocCall& call = doc.calls[i];
         CallObjects o;
@@ -305,7 +375,9 @@ bool Play(const Document& doc, const Sink& sink, size_t* failed) {
         RECTL dest = call.dest;
         POINTL origin{0, 0};
         BOOL ok;
-        if (call.kind == DocCall::Fill) {
+        if (call.kind == DocCall::Text) {
+            ok = PlayText(call, sink, fonts, o.clip);
+        } else if (call.kind == DocCall::Fill) {
             ok = sink.BitBlt(nullptr, o.clip, &dest, nullptr, o.brush, &origin, call.rop4);
         } else if (call.kind == DocCall::Path) {
             ok = PlayPath(call, sink, o.clip);
@@ -353,9 +425,16 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
     }
     for (size_t i = 0; i < doc.calls.size(); ++i) {
         const DocCall& c = doc.calls[i];
-        if (!Within(OrderedRect(c.dest), page.cx, page.cy)) return wrong(i, "target " + RectText(c.dest) + " off the page");
         for (const RECTL& r : c.clip)
             if (!Within(r, page.cx, page.cy)) return wrong(i, "clip " + RectText(r) + " off the page");
+        if (!Within(OrderedRect(c.dest), page.cx, page.cy)) return wrong(i, "target " + RectText(c.dest) + " off the page");
+        if (c.kind == DocCall::Text) {
+            const DocText& t = c.text;
+            if (t.height < 1 || t.height > 32767) return wrong(i, Fmt("text height %d", t.height));
+            if (t.origin.x < 0 || t.origin.y < 0 || t.origin.x > page.cx || t.origin.y > page.cy)
+                return wrong(i, Fmt("text origin (%d, %d) off the page", t.origin.x, t.origin.y));
+            continue;
+        }
         const DocBrush& b = c.brush;
         if (b.kind == DocBrushKind::Hatch && b.hatch >= HS_DDI_MAX) return wrong(i, Fmt("no hatch style %u", b.hatch));
         if (b.kind == DocBrushKind::Pattern &&

@@ -1,14 +1,14 @@
 // Documents for the harness: an application's drawing as it reaches the
 // engine, written down as a list of calls (fills with a brush and a raster
-// operation, pictures copied or stretched, paths stroked and filled, each
-// through an optional clip).
+// operation, pictures copied or stretched, paths stroked and filled, lines
+// of text in TrueType fonts, each through an optional clip).
 //
 // The same document is played two ways:
 //   - through a driver: each call goes to the session's surface as the engine
-//     hands it out (Session::BitBlt, StretchBlt, StretchBltROP), so the driver's
+//     hands it out (Session::BitBlt, StretchBlt, StretchBltROP, TextOut), so the driver's
 //     entry points get it when its surface hooks them;
 //   - onto a plain 24-bit bitmap of the engine's own (EngBitBlt, EngStretchBlt,
-//     EngStretchBltROP), which is the reference picture of what the page shows.
+//     EngStretchBltROP, EngTextOut), which is the reference picture of what the page shows.
 // Both ways build the same objects for a call: the source bitmap (24 bits a
 // pixel, bottom-up, as a device-independent bitmap of an application), the
 // brush (solid, hatched or a pattern with its colour translation) and the clip.
@@ -71,8 +71,26 @@ struct DocPath {
     MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
 };
 
+// A line of text: the font realized as the engine realizes a TrueType font
+// (control.h CreateTrueTypeFont; a family the machine lacks gets the fallback
+// family), the string laid out from the origin on the baseline
+// (CreateTextString), drawn in the colour with the mix R2_COPYPEN; with
+// OPAQUE the string's background box (cut to the page) is first filled with
+// BACK. Calls of one document with the same font share one font object.
+struct DocText {
+    std::u16string text;
+    std::u16string family = u"Liberation Sans";
+    bool bold = false, italic = false;
+    LONG height = 0;        // em height in pixels, 1 to 32,767
+    POINTL origin{};        // the first glyph's origin, on the page
+    double escapement = 0;  // degrees counterclockwise
+    ULONG color = 0x000000;
+    bool opaque = false;
+    ULONG back = 0xFFFFFF;
+};
+
 struct DocCall {
-    enum Kind { Fill, Image, Path } kind = Fill;
+    enum Kind { Fill, Image, Path, Text } kind = Fill;
     // The target on the page. For an image, a left edge right of the right
     // one (or a top below the bottom) mirrors the picture.
     RECTL dest{};
@@ -90,6 +108,9 @@ struct DocCall {
     // Path: what is drawn; DEST is then the rectangle it draws in (its
     // figures and the pen's width must lie inside).
     DocPath path;
+    // Text: the line; dest is then only the box its ink may fall in (for
+    // comparing pictures of the page), which must lie on the page.
+    DocText text;
 };
 
 struct Document {
@@ -101,7 +122,7 @@ struct Document {
 // BitBlt (the source at the picture's part); any other picture goes to
 // StretchBlt, or StretchBltROP when its raster operation is not a copy.
 // Fills go to BitBlt with no source. Paths go to StrokePath, FillPath or
-// StrokeAndFillPath with solid brushes.
+// StrokeAndFillPath with solid brushes; text goes to TextOut.
 
 // True when the document is well formed for a page of SIZE: every target,
 // source, clip and pattern lies inside what it refers to. Else *WHY says

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control.h"
+#include "platform/fonts/truetype.h"
 
 namespace vx::engine {
 
@@ -98,9 +99,17 @@ struct Font {
     Path* outline = nullptr;
     // Images handed out through GLYPHPOS.pgdf of strings.
     std::map<HGLYPH, std::pair<std::vector<uint64_t>, std::unique_ptr<GLYPHDEF>>> imageCache;
+    // A TrueType font: its face at the realized size, and each glyph's
+    // advance in 1/64 pixel along the baseline (y growing downward).
+    std::unique_ptr<fonts::Face> face;
+    SIZEL em{};
+    std::map<HGLYPH, std::pair<int64_t, int64_t>> advances;
 };
 Font* FindFont(FONTOBJ* pfo);
 const Glyph& GlyphOf(Font& f, HGLYPH hg);
+// The glyph HG of a TrueType font drawn by its face (a blank glyph when the
+// face cannot draw it); records its advance in F.advances.
+Glyph TrueTypeGlyph(Font& f, HGLYPH hg);
 // A GLYPHBITS of the glyph in BUFFER (NULL for a glyph without an image).
 GLYPHBITS* BuildGlyphBits(const Glyph& g, std::vector<uint64_t>& buffer);
 

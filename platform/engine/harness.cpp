@@ -319,8 +319,22 @@ void Session::DisableDriver() {
 }
 
 bool Session::RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages) {
+    return RunJob(
+        devmode, [&pages](Session&) { return pages.size(); },
+        [&pages](Session& s, size_t i) { return !pages[i] || pages[i](s); }, true);
+}
+
+bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
+                     const std::function<bool(Session&, size_t)>& page) {
+    return RunJob(devmode, count, page, false);
+}
+
+bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
+                     const std::function<bool(Session&, size_t)>& page, bool zeroPagesAllowed) {
     bool ok = EnableDriver() && EnablePdev(devmode) && EnableSurface() && StartDoc();
-    for (size_t i = 0; ok && i < pages.size(); ++i) ok = Page(pages[i]);
+    const size_t pages = ok ? count(*this) : 0;
+    if (ok && pages == 0 && !zeroPagesAllowed) ok = false;
+    for (size_t i = 0; ok && i < pages; ++i) ok = Page([&](Session& s) { return page(s, i); });
     if (ok) ok = EndDoc(0);
     // The error of the call that failed, kept across the teardown's calls.
     const DWORD error = GetLastError();

@@ -81,6 +81,11 @@ public:
     // aborted (EndDoc(ED_ABORTDOC)), the teardown still runs, and the last
     // error is the failing call's again afterwards.
     bool RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages);
+    // The same, with the pages known only once the surface is: COUNT is asked
+    // after DrvStartDoc (0 stops the job as failed, with its last error), then
+    // PAGE draws page 0 .. count - 1.
+    bool RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
+                const std::function<bool(Session&, size_t)>& page);
 
     // Drawing as the engine hands it out: to the driver's entry point when
     // the surface hooks the call, else to the engine's own.
@@ -126,6 +131,8 @@ private:
     void DropDevice(Instance& d);
     void Adopt(const Instance& d);
     bool Hooked(FLONG hook, ULONG index) const;
+    bool RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
+                const std::function<bool(Session&, size_t)>& page, bool zeroPagesAllowed);
     // Ends the spooler's job of the document, if there is one: AbortPrinter
     // or EndDocPrinter. True when there was none or it ended.
     bool EndSpoolerJob(bool abort);

@@ -101,7 +101,7 @@ Glyph SyntheticGlyph(HGLYPH hg) {
 
 const Glyph& GlyphOf(Font& f, HGLYPH hg) {
     auto it = f.glyphs.find(hg);
-    if (it == f.glyphs.end()) it = f.glyphs.emplace(hg, SyntheticGlyph(hg)).first;
+    if (it == f.glyphs.end()) it = f.glyphs.emplace(hg, f.face ? TrueTypeGlyph(f, hg) : SyntheticGlyph(hg)).first;
     return it->second;
 }
 
@@ -171,8 +171,7 @@ FONTOBJ* CreateFont(const FontSpec& spec) {
     f->fo.cxMax = static_cast<ULONG>(std::max<LONG>(cxMax, 8));
 
     // IFIMETRICS followed by the family, style, face and unique names.
-    std::u16string style = u"Regular";
-    std::vector<std::u16string> names = {spec.family, style, spec.face, spec.face};
+    std::vector<std::u16string> names = {spec.family, spec.style, spec.face, spec.face};
     size_t size = sizeof(IFIMETRICS);
     std::vector<size_t> offsets;
     for (const auto& n : names) {
@@ -610,7 +609,7 @@ GDIENGAPI ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGl
     } else {
         if (f->outline) O().paths.erase(&f->outline->po);
         std::vector<PathBatch> outline = gl.outline;
-        if (outline.empty() && !gl.noBits)
+        if (outline.empty() && !gl.noBits && !gl.exactOutline)
             outline.push_back(BoxSubpath(gl.origin.x, gl.origin.y, gl.origin.x + gl.size.cx, gl.origin.y + gl.size.cy));
         f->outline = NewPath(outline);
         f->outline->engineOwned = true;

@@ -1,5 +1,6 @@
-// vdlx print of documents: a picture (--image, --fit) and the graphics test
-// page, the engine's reference picture of them (--reference), and the
+// vdlx print of documents: a picture (--image, --fit), the graphics test
+// page and plain text (--text, laid out in pages), the engine's reference
+// picture of them (--reference), and the
 // differential check: the page printed through the driver and drawn back
 // from the job stream (vdlx stream render) against the engine's own drawing
 // of the same calls on a plain bitmap.
@@ -29,6 +30,13 @@ using vdlxstream::Picture;
 // calls only) within this many steps of 255. Everything else is identical.
 constexpr int kBlock = 32;
 constexpr double kBlockTolerance = 24.0;
+// Text is compared pixel by pixel within a neighbourhood: the printer puts a
+// glyph on its own baseline from the character cell the driver rounded to
+// whole pixels, and for turned text the driver's em width can come out a
+// pixel short of the engine's (its rounding of negative transform terms), so
+// a glyph edge may move by a pixel for each. Every pixel of a text box must
+// have a pixel of its colour within this distance in the other picture.
+constexpr int kTextReach = 2;
 
 // A picture made here: a sky from blue to pale, a yellow sun and green hills,
 // smooth enough that a stretch changes block averages only a little.
@@ -109,14 +117,37 @@ protected:
         ASSERT_EQ(printed.width, reference.width);
         ASSERT_EQ(printed.height, reference.height);
         const int w = reference.width, h = reference.height;
+        // 1: block averages; 2: text, within the reach.
         std::vector<uint8_t> approximate(size_t(w) * size_t(h), 0);
         for (const vx::engine::DocCall& c : doc.calls) {
             if (!host::ApproximateCall(c)) continue;
             const LONG l = std::min(c.dest.left, c.dest.right), r = std::max(c.dest.left, c.dest.right);
             const LONG t = std::min(c.dest.top, c.dest.bottom), b = std::max(c.dest.top, c.dest.bottom);
-            for (LONG y = t; y < b; ++y)
-                for (LONG x = l; x < r; ++x) approximate[size_t(y) * size_t(w) + size_t(x)] = 1;
+            const uint8_t kind = c.kind == vx::engine::DocCall::Text ? 2 : 1;
+            // A text box grows by the reach: a glyph may reach past it by as much.
+            const LONG g = kind == 2 ? kTextReach : 0;
+            for (LONG y = std::max<LONG>(t - g, 0); y < std::min<LONG>(b + g, h); ++y)
+                for (LONG x = std::max<LONG>(l - g, 0); x < std::min<LONG>(r + g, w); ++x)
+                    approximate[size_t(y) * size_t(w) + size_t(x)] = std::max(approximate[size_t(y) * size_t(w) + size_t(x)], kind);
         }
+        auto near = [&](const Picture& in, int x, int y, uint32_t rgb) {
+            for (int dy = -kTextReach; dy <= kTextReach; ++dy)
+                for (int dx = -kTextReach; dx <= kTextReach; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && in.At(nx, ny) == rgb) return true;
+                }
+            return false;
+        };
+        size_t textOff = 0;
+        std::string firstText;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (approximate[size_t(y) * size_t(w) + size_t(x)] != 2) continue;
+                if (printed.At(x, y) == reference.At(x, y)) continue;
+                if (near(reference, x, y, printed.At(x, y)) && near(printed, x, y, reference.At(x, y))) continue;
+                if (!textOff++) firstText = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
+            }
+        EXPECT_EQ(textOff, 0u) << "text differs, first at " << firstText;
         size_t exactDiffering = 0, blocksOff = 0;
         std::string first;
         for (int by = 0; by < h; by += kBlock)
@@ -127,7 +158,9 @@ protected:
                     for (int x = bx; x < std::min(w, bx + kBlock); ++x) {
                         const uint8_t* p = printed.Row(y) + 3 * x;
                         const uint8_t* q = reference.Row(y) + 3 * x;
-                        if (!approximate[size_t(y) * size_t(w) + size_t(x)]) {
+                        const uint8_t kind = approximate[size_t(y) * size_t(w) + size_t(x)];
+                        if (kind == 2) continue;
+                        if (!kind) {
                             if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) {
                                 if (!exactDiffering++)
                                     first = "pixel (" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -174,7 +207,7 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     const std::string p = "print " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --image " + Quote(File("x.png")) + " --test-page",
-         "vdlx: print: --image and --test-page cannot be printed together\n"},
+         "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
         {p + " --fit", "vdlx: print: --fit needs --image\n"},
         {p + " --test-page --fit", "vdlx: print: --fit needs --image\n"},
         {p + " --image", "vdlx: print: --image needs a PNG file\n"},
@@ -274,6 +307,166 @@ TEST_F(PrintDocumentCli, APicturePrintedAgreesWithTheEnginesDrawing) {
         ExpectAgree(job, ref,
                     host::ImageDocument(Read(photo), SIZEL{reference.width, reference.height}, *fit != '\0'));
     }
+}
+
+// ---- plain text ----
+
+using vx::engine::DocCall;
+using vx::engine::Document;
+
+// A square page of 1,000 pixels at 100 dpi: margins of half an inch (50
+// pixels), so 900 pixels of line.
+constexpr SIZEL kTextPage{1000, 1000};
+std::vector<Document> Lay(const std::u16string& text, const std::u16string& family = u"Liberation Mono",
+                          double points = 10) {
+    std::string problem;
+    std::vector<Document> pages = host::TextDocument(text, kTextPage, 100, 100, family, points, &problem);
+    EXPECT_EQ(problem, "");
+    return pages;
+}
+
+TEST(TextDocument, LinesFillAPageAndThenTheNext) {
+    std::u16string many;
+    for (int i = 0; i < 200; ++i) many += u"line " + std::u16string(1, char16_t(u'a' + i % 26)) + u"\n";
+    const std::vector<Document> pages = Lay(many);
+    ASSERT_GE(pages.size(), 2u);
+    const std::vector<DocCall>& first = pages[0].calls;
+    ASSERT_GE(first.size(), 3u);
+    // Lines a line's height apart from the top margin down; the last one
+    // ends within the bottom margin and another would not.
+    const LONG lineHeight = first[1].text.origin.y - first[0].text.origin.y;
+    EXPECT_GT(lineHeight, 10);
+    EXPECT_EQ(first[0].dest.top, 50);
+    EXPECT_EQ(first[0].text.origin.x, 50);
+    EXPECT_LE(first.back().dest.bottom, 950);
+    EXPECT_GT(first.back().dest.bottom + lineHeight, 950);
+    EXPECT_EQ(first.size() * size_t(lineHeight), size_t(first.back().dest.bottom - 50));
+    size_t lines = 0;
+    for (const Document& d : pages) lines += d.calls.size();
+    EXPECT_EQ(lines, 200u);
+    EXPECT_EQ(pages[1].calls[0].text.text, u"line " + std::u16string(1, char16_t(u'a' + first.size() % 26)));
+    // Exactly a page of lines with its last line break makes no empty page.
+    std::u16string exact;
+    for (size_t i = 0; i < first.size(); ++i) exact += u"x\r\n";
+    EXPECT_EQ(Lay(exact).size(), 1u);
+    EXPECT_EQ(Lay(exact + u"y").size(), 2u);
+}
+
+TEST(TextDocument, WordsWrapAtTheRightMarginAndLongWordsBreak) {
+    std::u16string paragraph;
+    for (int i = 0; i < 60; ++i) paragraph += (i ? u" " : u"") + std::u16string(u"word") + char16_t(u'0' + i % 10);
+    const std::vector<Document> pages = Lay(paragraph, u"Liberation Serif", 14);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GT(pages[0].calls.size(), 1u);
+    std::u16string joined;
+    for (const DocCall& c : pages[0].calls) {
+        EXPECT_LE(c.dest.right, 950);
+        EXPECT_EQ(c.text.text.substr(0, 4), u"word");  // every line starts with a whole word
+        joined += (joined.empty() ? u"" : u" ") + c.text.text;
+    }
+    EXPECT_EQ(joined, paragraph);
+    const std::vector<Document> broken = Lay(std::u16string(300, u'm'));
+    ASSERT_EQ(broken.size(), 1u);
+    ASSERT_GE(broken[0].calls.size(), 2u);
+    size_t chars = 0;
+    for (const DocCall& c : broken[0].calls) {
+        chars += c.text.text.size();
+        EXPECT_LE(c.dest.right, 950);
+    }
+    EXPECT_EQ(chars, 300u);
+}
+
+TEST(TextDocument, TabsFormFeedsAndControlCharacters) {
+    // Tab stops every eight space widths: "ab" then a tab puts "c" at the
+    // stop of eight spaces, which "abcdefghij" has passed, so it goes on to
+    // the next.
+    const std::vector<Document> tabs = Lay(u"ab\tc\nabcdefghij\td");
+    ASSERT_EQ(tabs.size(), 1u);
+    ASSERT_EQ(tabs[0].calls.size(), 4u);
+    const LONG stop = tabs[0].calls[1].text.origin.x - 50;
+    EXPECT_GT(stop, 0);
+    EXPECT_EQ(tabs[0].calls[1].text.text, u"c");
+    EXPECT_EQ(tabs[0].calls[3].text.origin.x - 50, 2 * stop);
+    // A form feed starts a new page; one at the end leaves no empty page;
+    // control characters other than line ends, tabs and form feeds are left out.
+    const std::vector<Document> fed = Lay(u"one\ftwo\x01\x07!\f");
+    ASSERT_EQ(fed.size(), 2u);
+    ASSERT_EQ(fed[1].calls.size(), 1u);
+    EXPECT_EQ(fed[1].calls[0].text.text, u"two!");
+    EXPECT_EQ(fed[1].calls[0].dest.top, 50);
+    // An empty text is one empty page.
+    const std::vector<Document> empty = Lay(u"");
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_TRUE(empty[0].calls.empty());
+    std::string problem;
+    EXPECT_TRUE(host::TextDocument(u"x", kTextPage, 100, 100, u"Liberation Mono", 0.1, &problem).empty());
+    EXPECT_NE(problem, "");
+}
+
+TEST_F(PrintDocumentCli, TextBadInputGetsAOneLineError) {
+    testsupport::Spill(File("t.txt"), "some text\n");
+    const std::string p = "print " + Quote("VDLX Office");
+    const std::string t = " --text " + Quote(File("t.txt"));
+    ExpectErrors({
+        {p + " --text", "vdlx: print: --text needs a file\n"},
+        {p + " --text " + Quote(File("missing.txt")),
+         "vdlx: print: cannot read '" + File("missing.txt") + "': No such file or directory\n"},
+        {p + t + " --size 0", "vdlx: print: --size takes a size in points from 1 to 500, not '0'\n"},
+        {p + t + " --size 12pt", "vdlx: print: --size takes a size in points from 1 to 500, not '12pt'\n"},
+        {p + t + " --size 501", "vdlx: print: --size takes a size in points from 1 to 500, not '501'\n"},
+        {p + t + " --pages 2", "vdlx: print: --pages cannot be given with --text (the text makes as many pages as it needs)\n"},
+        {p + " --size 12", "vdlx: print: --font and --size need --text\n"},
+        {p + t + " --test-page", "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
+    });
+    testsupport::CliRun r = Vdlx(p + t + " --font " + Quote("No Such Family"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: print: no font 'No Such Family' on this machine (its families: ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "'Liberation Sans'")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(PrintDocumentCli, TextMakesAsManyPagesAsItNeeds) {
+    // Three pages: two form feeds.
+    testsupport::Spill(File("t.txt"), "Page one\n\fPage two\tand a tab\n\fPage three\n");
+    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --text " + Quote(File("t.txt")) + " --font " +
+                                 Quote("liberation serif") + " --size 11" + Envelope() + " --out " + Quote(File("j.vdlx")) +
+                                 " --reference " + Quote(File("r.png")));
+    EXPECT_TRUE(Has(r.out, "document           plain text\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "job: 3 pages, ")) << r.out;
+    // The reference is the first page: ink within the margins.
+    const Picture ref = Read(File("r.png"));
+    ASSERT_GT(ref.width, 200);
+    int ink = 0;
+    for (int y = 0; y < ref.height; ++y)
+        for (int x = 0; x < ref.width; ++x)
+            if (ref.At(x, y) != 0xFFFFFFu) {
+                ++ink;
+                EXPECT_GE(x, 150);
+                EXPECT_GE(y, 150);
+            }
+    EXPECT_GT(ink, 100);
+}
+
+// The differential check of plain text: the first page printed and drawn
+// back agrees with the engine's drawing of it (the sample printer prints at
+// 600 dpi). Text in several families and sizes and turned text are checked
+// with the test page above.
+TEST_F(PrintDocumentCli, TextPrintedAgreesWithTheEnginesDrawing) {
+    testsupport::Spill(File("t.txt"),
+                       "A first paragraph long enough to wrap at the right margin of the envelope, in a serif face.\n"
+                       "\tIndented by a tab; then numbers 0123456789 and signs (+-*/=).\n\fThe second page.\n");
+    const std::string job = File("t.vdlx"), ref = File("t-ref.png");
+    if (!PrintBoth("--text " + Quote(File("t.txt")) + " --font " + Quote("Liberation Serif") + " --size 12", job, ref))
+        GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
+    const Picture reference = Read(ref);
+    std::string problem;
+    const std::vector<Document> pages =
+        host::TextDocument(u"A first paragraph long enough to wrap at the right margin of the envelope, in a serif face.\n"
+                           u"\tIndented by a tab; then numbers 0123456789 and signs (+-*/=).\n\fThe second page.\n",
+                           SIZEL{reference.width, reference.height}, 600, 600, u"Liberation Serif", 12, &problem);
+    ASSERT_EQ(pages.size(), 2u) << problem;
+    EXPECT_GE(pages[0].calls.size(), 3u);
+    ExpectAgree(job, ref, pages[0]);
 }
 
 }  // namespace

@@ -194,8 +194,8 @@ TEST_F(StreamCli, RenderWritesAPictureOfEachPage) {
                          "page 2: 40 x 30 pixels at 100 x 100 dpi, 1 drawing records drawn: " + File("job-2.png") +
                          " (40 x 30 pixels)\n");
     // The text record of page 2 starts at 135 + 16.
-    EXPECT_EQ(r.err, "vdlx: page 2: 1 Text record (0x52) not drawn, the first at offset 151 (0x00000097): text is not "
-                     "drawn yet\n");
+    EXPECT_EQ(r.err, "vdlx: page 2: 1 Text record (0x52) not drawn, the first at offset 151 (0x00000097): text without a "
+                     "font selected\n");
     const vdlxstream::Picture one = ReadBack(File("job-1.png")), two = ReadBack(File("job-2.png"));
     ASSERT_EQ(one.width, 40);
     ASSERT_EQ(one.height, 30);

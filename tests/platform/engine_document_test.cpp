@@ -1,6 +1,7 @@
 // Documents drawn by the engine on a plain bitmap (the reference picture):
-// each kind of call checked at a few pixels worked out by hand, and the
-// documents that are refused before anything is drawn.
+// each kind of call checked at a few pixels worked out by hand (text against
+// the glyphs of its font), and the documents that are refused before
+// anything is drawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -189,6 +190,45 @@ TEST_F(EngineDocumentTest, SourceRasterOperationsCombineWithTheGround) {
     EXPECT_EQ(At(px, 5, 0), 0xFFFF0Fu);
 }
 
+DocCall Text(const std::u16string& text, POINTL origin, LONG height, ULONG color) {
+    DocCall c;
+    c.kind = DocCall::Text;
+    c.text.text = text;
+    c.text.origin = origin;
+    c.text.height = height;
+    c.text.color = color;
+    return c;
+}
+
+TEST_F(EngineDocumentTest, TextIsTheFontsGlyphsAtTheirPositionsOnAnOptionalGround) {
+    // "HI" in Liberation Sans of a 40-pixel em from (10, 50): the H's stems
+    // (side bearing 158 / 2048 em: 3 pixels; capitals 1409: 28 pixels high)
+    // stand on the baseline, nothing above the capitals or below the baseline.
+    Document doc;
+    doc.calls.push_back(Text(u"HI", POINTL{10, 50}, 40, 0x0000C0));
+    DocCall ground = Text(u"HI", POINTL{10, 110}, 40, 0x000000);
+    ground.text.opaque = true;
+    ground.text.back = 0xFFFF00;
+    doc.calls.push_back(ground);
+    const std::vector<ULONG> px = Draw(doc, 120, 140);
+    EXPECT_EQ(At(px, 14, 49), 0x0000C0u);
+    EXPECT_EQ(At(px, 14, 24), 0x0000C0u);
+    EXPECT_EQ(At(px, 14, 20), kWhite);
+    EXPECT_EQ(At(px, 14, 50), kWhite);
+    EXPECT_EQ(At(px, 9, 40), kWhite);
+    // On a yellow ground from the ascent (36 pixels) above the baseline to the
+    // descent (9) below it, along the advances (27 + 11 pixels).
+    EXPECT_EQ(At(px, 14, 109), 0x000000u);
+    EXPECT_EQ(At(px, 20, 109), 0xFFFF00u);
+    EXPECT_EQ(At(px, 11, 110 - 35), 0xFFFF00u);
+    EXPECT_EQ(At(px, 11, 110 - 38), kWhite);
+    EXPECT_EQ(At(px, 11, 110 + 8), 0xFFFF00u);
+    EXPECT_EQ(At(px, 11, 110 + 10), kWhite);
+    EXPECT_EQ(At(px, 9, 100), kWhite);
+    // Each call is one TextOut of the engine.
+    EXPECT_EQ(CallCount("EngTextOut"), 2u);
+}
+
 TEST_F(EngineDocumentTest, MalformedDocumentsAreRefusedBeforeDrawing) {
     auto with = [](auto change) {
         Document d;
@@ -212,6 +252,10 @@ TEST_F(EngineDocumentTest, MalformedDocumentsAreRefusedBeforeDrawing) {
          "picture 0: 4x2 with 7 pixels"},
         {"clip off the page", with([](Document& d) { d.calls[0].clip = {RECTL{0, 0, 9, 1}}; }), nullptr},
         {"fill without a brush", with([](Document& d) { d.calls[0] = DocCall{}; }), "call 0: a fill without a brush"},
+        {"text of no height", with([](Document& d) { d.calls[0] = Text(u"x", POINTL{1, 1}, 0, 0); }),
+         "call 0: text height 0"},
+        {"text from off the page", with([](Document& d) { d.calls[0] = Text(u"x", POINTL{9, 1}, 5, 0); }),
+         "call 0: text origin (9, 1) off the page"},
         {"hatch style 6", with([](Document& d) {
              d.calls[0] = SolidFill(RECTL{0, 0, 1, 1}, 0);
              d.calls[0].brush.kind = DocBrushKind::Hatch;

@@ -1,8 +1,10 @@
 // The page renderer on hand-built streams of small pages: fills in a colour
 // under each raster operation, clip rectangles, clip paths and clip resets,
 // span fills, one-bit and colour patterns, palette, grey and 24-bit images
-// (stretched and mirrored), the two-pass masked image, records not drawn yet,
-// drawing in bands, reduction, and a PNG file written and read back.
+// (stretched and mirrored), the two-pass masked image, text in the machine's
+// TrueType fonts (strings, characters, glyph outlines, turned text), records
+// not drawn yet, drawing in bands, reduction, and a PNG file written and read
+// back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -367,9 +369,9 @@ TEST(PageRender, MaskedImageInTwoPassesKeepsThePageOutsideTheMask) {
     ExpectPixels(p, {{0, 0, kRed}, {1, 0, kGreen}});
 }
 
-TEST(PageRender, RecordsNotDrawnYetAreCountedByKind) {
-    // Two text records (one fixed advance, one character) and a rectangle of
-    // a kind that is not drawn.
+TEST(PageRender, RecordsNotDrawnAreCountedByKind) {
+    // Two text records without a font selected and a rectangle of a kind
+    // that is not drawn.
     const Bytes text = Bytes{0x52, 0, 0, 0}.u32(40).rect(0, 0, 1, 1).s32(0).s32(0).u16(1).u16(0).s16(8).u16('A');
     const Bytes stroke = Bytes{0x10, 0, 2, 0, 40, 0, 0, 0}.rect(0, 0, 2, 2).rect(0, 0, 2, 2);
     RenderReport report;
@@ -385,10 +387,143 @@ TEST(PageRender, RecordsNotDrawnYetAreCountedByKind) {
     EXPECT_EQ(report.skipped[0].opcode, 0x52);
     EXPECT_EQ(report.skipped[0].count, 2u);
     EXPECT_EQ(report.skipped[0].firstOffset, pages[0].records[1]->offset);
-    EXPECT_EQ(report.skipped[0].why, "text is not drawn yet");
+    EXPECT_EQ(report.skipped[0].why, "text without a font selected");
     EXPECT_EQ(report.skipped[1].opcode, 0x10);
     EXPECT_EQ(report.skipped[1].why, "rectangle kind 2 is not drawn");
     EXPECT_EQ(p.At(0, 0), 0u);
+}
+
+// ---- text ----
+
+// Font select 0x50 of a face name at an em of W x H pixels.
+Bytes FontSelect(const std::string& face, std::uint16_t emW, std::uint16_t emH, std::uint16_t escapement = 0,
+                 std::uint16_t flags = 0x2000, std::uint16_t weight = 400) {
+    const std::size_t units = (face.size() + 1) / 2;
+    const std::uint16_t length = std::uint16_t((2 * units + 28) & ~std::size_t(3));
+    Bytes r{0x50, 0, 0, 0x22};
+    r.u16(flags).u16(weight).u16(escapement).u16(emW).u16(emH).u16(length).u32(0).u16(0).u16(0).text(face);
+    return r.zeros(length - r.size());
+}
+// String 0x52 with one advance per character, from the top left of the first cell.
+Bytes TextRun(std::int32_t x, std::int32_t y, const std::u16string& chars, const std::vector<std::int16_t>& advances) {
+    const std::uint32_t length = std::uint32_t((36 + 2 * advances.size() + 2 * chars.size() + 3) & ~std::size_t(3));
+    Bytes r{0x52, 0, 0x80, 0};
+    r.u32(length).rect(x, y, x + 200, y + 120).s32(x).s32(y).u16(std::uint16_t(chars.size())).u16(0);
+    for (std::int16_t a : advances) r.s16(a);
+    for (char16_t c : chars) r.u16(c);
+    return r.zeros(length - r.size());
+}
+Bytes CharCell(std::int32_t x, std::int32_t y, char16_t c) {
+    return Bytes{0x51, 0, 0, 0}.u32(36).rect(x, y, x + 100, y + 100).s32(x).s32(y).u16(c).u16(0);
+}
+
+// The box of the pixels that are not white; empty (right < left) for none.
+struct InkBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+InkBox InkOf(const Picture& p, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+    InkBox b;
+    if (x1 < 0) x1 = p.width;
+    if (y1 < 0) y1 = p.height;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (p.At(x, y) != kWhite) {
+                b.left = std::min(b.left, x);
+                b.top = std::min(b.top, y);
+                b.right = std::max(b.right, x + 1);
+                b.bottom = std::max(b.bottom, y + 1);
+            }
+    return b;
+}
+
+TEST(PageRender, StringsAndCharactersInTheSelectedFont) {
+    // Liberation Sans at an em of 100 pixels: ascent 1854 / 2048 em (91
+    // pixels), capitals 1409 (69 pixels) high, H advancing 1479 (72 pixels)
+    // with side bearings of 158 (8 pixels) and stems of 201 units (about 10
+    // pixels). A string of two H from (10, 10): the baseline is y 101.
+    RenderReport report;
+    const Picture p = Draw(Bytes()
+                               .add(PageBegin(400, 200))
+                               .add(Colour(kBlue))
+                               .add(FontSelect("Liberation Sans", 100, 100))
+                               .add(TextRun(10, 10, u"HH", {72, 0}))
+                               .add(CharCell(250, 10, u'H'))
+                               .add(PageEnd()),
+                           &report);
+    EXPECT_EQ(report.drawn, 2u);
+    EXPECT_TRUE(report.skipped.empty());
+    const InkBox first = InkOf(p, 0, 0, 82);
+    EXPECT_NEAR(first.left, 18, 1);
+    EXPECT_EQ(first.bottom, 101);
+    EXPECT_NEAR(first.top, 101 - 69, 1);
+    EXPECT_NEAR(first.right, 82 - 8, 1);
+    const InkBox second = InkOf(p, 82, 0, 200);
+    EXPECT_EQ(second.left, first.left + 72);
+    EXPECT_EQ(second.bottom, 101);
+    const InkBox single = InkOf(p, 200);
+    EXPECT_EQ(single.left, first.left + 240);
+    EXPECT_EQ(single.top, first.top);
+    EXPECT_EQ(single.bottom, 101);
+    // Stems in the colour; between the stems below the bar, white.
+    ExpectPixels(p, {{first.left + 4, 90, kBlue}, {first.right - 4, 90, kBlue}, {45, 90, kWhite}, {first.left + 4, 101, kWhite}});
+}
+
+TEST(PageRender, TurnedTextStandsOnItsTurnedBaseline) {
+    // Escapement 90: the baseline runs up the page from the cell's corner
+    // moved right by the ascent, (100 + 91, 300); the glyph's top points left.
+    const Picture p = Draw(Bytes()
+                               .add(PageBegin(300, 400))
+                               .add(Colour(0))
+                               .add(FontSelect("Liberation Sans", 100, 100, 90))
+                               .add(CharCell(100, 300, u'H'))
+                               .add(PageEnd()));
+    const InkBox b = InkOf(p);
+    EXPECT_EQ(b.right, 191);
+    EXPECT_NEAR(b.left, 191 - 69, 1);
+    EXPECT_NEAR(b.bottom, 300 - 8, 1);
+    EXPECT_NEAR(b.top, 300 - 64, 2);
+}
+
+TEST(PageRender, GlyphOutlinesAreFilledFromTheirCharacterPosition) {
+    // A 10 x 10 pixel square (28.4 points) with a 4 x 4 hole wound the same
+    // way is drawn whole by the winding rule; placed at (50, 60).
+    Bytes outline{0x51, 0, 1, 0};
+    const std::uint32_t values = 3 + 3 * 3 + 3 + 3 * 3 + 1;
+    outline.u32(36 + 4 + 2 * 48).rect(50, 60, 60, 70).s32(50).s32(60).u16('O').u16(0).u32(values);
+    outline.u32(3).s32(0).s32(0).u32(0).s32(160).s32(0).u32(0).s32(160).s32(160).u32(0).s32(0).s32(160);
+    outline.u32(3).s32(48).s32(48).u32(0).s32(112).s32(48).u32(0).s32(112).s32(112).u32(0).s32(48).s32(112);
+    const Picture p = Draw(Bytes().add(PageBegin(100, 100)).add(Colour(kRed)).add(outline).add(PageEnd()));
+    const InkBox b = InkOf(p);
+    EXPECT_EQ(b.left, 50);
+    EXPECT_EQ(b.top, 60);
+    EXPECT_EQ(b.right, 60);
+    EXPECT_EQ(b.bottom, 70);
+    ExpectPixels(p, {{50, 60, kRed}, {55, 65, kRed}, {59, 69, kRed}, {60, 65, kWhite}});
+}
+
+TEST(PageRender, FontsTheMachineLacksAndSizesItCannotDraw) {
+    struct Case {
+        const char* name;
+        Bytes select;
+        bool drawn;
+        const char* why;
+    } cases[] = {
+        // A face name the catalogue does not know is drawn in the fallback family.
+        {"unknown face", FontSelect("No Such Face", 60, 60), true, ""},
+        {"em of 0", FontSelect("Liberation Sans", 0, 60), false, "text in a font of an em size not drawn (1 to 8192 pixels)"},
+        {"em too large", FontSelect("Liberation Sans", 60, 9000), false, "text in a font of an em size not drawn (1 to 8192 pixels)"},
+    };
+    for (const Case& c : cases) {
+        RenderReport report;
+        const Picture p = Draw(Bytes().add(PageBegin(200, 100)).add(Colour(0)).add(c.select).add(TextRun(10, 10, u"Ab", {40, 0})).add(PageEnd()),
+                               &report);
+        EXPECT_EQ(report.drawn, c.drawn ? 1u : 0u) << c.name;
+        EXPECT_EQ(InkOf(p).right > 0, c.drawn) << c.name;
+        if (!c.drawn) {
+            ASSERT_EQ(report.skipped.size(), 1u) << c.name;
+            EXPECT_EQ(report.skipped[0].why, c.why) << c.name;
+        }
+    }
 }
 
 TEST(PageRender, PagesSplitAtTheirEndAndAnUnstartedPageTakesTheSizeBefore) {
