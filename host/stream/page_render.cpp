@@ -806,7 +806,7 @@ private:
     }
 
     void Char(const Record& r) {
-        if (r.Get("flags") & 1) return Outline(r);
+        if (r.Get("flags") & 1) return GlyphOutline(r);
         PrinterFont* f = TextFont(r);
         if (!f) return;
         double x = 0, y = 0;
@@ -816,7 +816,7 @@ private:
     }
 
     // A glyph outline: its points are 28.4 from the character's x and y.
-    void Outline(const Record& r) {
+    void GlyphOutline(const Record& r) {
         const std::int64_t ox = r.Get("x") * 16, oy = r.Get("y") * 16;
         auto at = [&](Point p) {
             return Point{std::int32_t(std::clamp<std::int64_t>(p.x + ox, INT32_MIN, INT32_MAX)),
