@@ -138,8 +138,23 @@ std::size_t TableBlockSize() {
 // one is opened, and a block of this size (about 200 KiB) would otherwise come
 // fresh from the system each time, every page of it faulted in again. While
 // kept it is poisoned for AddressSanitizer, so a use of a freed table is still
-// reported. Clones made at the same time each have their own block.
-std::atomic<void*> g_spareBlock{nullptr};
+// reported. Clones made at the same time each have their own block. The kept
+// block is given back when the module is unloaded or the process ends, so a
+// module loaded and freed again leaves nothing behind.
+struct SpareBlock {
+    std::atomic<void*> block{nullptr};
+    // The size of a table block, kept here because the prepared table may be
+    // gone when this is destroyed.
+    std::atomic<std::size_t> bytes{0};
+    void* exchange(void* next) { return block.exchange(next); }
+    ~SpareBlock() {
+        if (void* kept = block.exchange(nullptr)) {
+            ASAN_UNPOISON_MEMORY_REGION(kept, bytes.load());
+            ::operator delete(kept);
+        }
+    }
+};
+SpareBlock g_spareBlock;
 
 void* TakeTableBlock() {
     const std::size_t bytes = TableBlockSize();
@@ -152,6 +167,7 @@ void* TakeTableBlock() {
 
 void KeepTableBlock(void* block) {
     const std::size_t bytes = TableBlockSize();
+    g_spareBlock.bytes.store(bytes);
     ASAN_POISON_MEMORY_REGION(block, bytes);
     if (void* older = g_spareBlock.exchange(block)) {
         ASAN_UNPOISON_MEMORY_REGION(older, bytes);
