@@ -77,7 +77,6 @@ size_t AnswerLength(unsigned long number, const std::vector<uint8_t>& buffer) {
 
 std::string ParseEscapeRequest(const std::string& arg, EscapeRequest* out) {
     EscapeRequest r;
-    r.text = arg;
     const size_t colon = arg.find(':');
     const std::string number = arg.substr(0, colon);
     long long n = 0;

@@ -15,7 +15,6 @@ struct EscapeRequest {
     unsigned long number = 0;
     bool hasInput = false;
     std::vector<uint8_t> input;
-    std::string text;  // the argument as given, for the report
 };
 
 // The largest output buffer --escape-out takes.
