@@ -22,9 +22,5 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL*) {
     Refuse(pso);
     return FALSE;
 }
-ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
-    Refuse(pso);
-    return 0;
-}
 
 }  // namespace corvel

@@ -331,7 +331,8 @@ bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session
 
 bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
                      const std::function<bool(Session&, size_t)>& page, bool zeroPagesAllowed) {
-    bool ok = EnableDriver() && EnablePdev(devmode) && EnableSurface() && StartDoc();
+    bool ok = EnableDriver() && EnablePdev(devmode) && EnableSurface() &&
+              (!options_.beforeDocument || options_.beforeDocument(*this)) && StartDoc();
     const size_t pages = ok ? count(*this) : 0;
     if (ok && pages == 0 && !zeroPagesAllowed) ok = false;
     for (size_t i = 0; ok && i < pages; ++i) ok = Page([&](Session& s) { return page(s, i); });

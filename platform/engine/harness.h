@@ -29,6 +29,8 @@
 
 namespace vx::engine {
 
+class VX_ENGINE_API Session;
+
 struct JobOptions {
     std::u16string driverModule;            // loaded by name, as the engine loads it
     std::u16string deviceName = u"VDLX Printer";
@@ -42,6 +44,10 @@ struct JobOptions {
     // played without a spooler); with one, the id of the spooler's job.
     DWORD jobId = 1;
     size_t maxBands = 100000;               // more DrvNextBand calls than this is a fault
+    // What an application does between creating its device context and
+    // starting the document (escapes, for one): RunJob calls it once the
+    // surface is enabled; an answer of false stops the job as failed.
+    std::function<bool(Session&)> beforeDocument;
 };
 
 class VX_ENGINE_API Session {

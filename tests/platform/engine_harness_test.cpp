@@ -161,6 +161,30 @@ TEST_F(EngineHarnessTest, RunJobPlaysTheWholeJob) {
     EXPECT_TRUE(Noted("send page 3"));
 }
 
+TEST_F(EngineHarnessTest, RunJobCallsBeforeDocumentBetweenSurfaceAndDocument) {
+    std::vector<std::string> seen;
+    options_.beforeDocument = [&seen](Session& s) {
+        seen = CallNames("Drv");
+        return s.Surface() != nullptr && !s.DocumentStarted();
+    };
+    {
+        Session s(options_);
+        ASSERT_TRUE(s.RunJob(nullptr, {[](Session&) { return true; }}));
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "DrvEnableSurface");
+    EXPECT_EQ(CallCount("DrvStartDoc"), 1u);
+
+    // An answer of false stops the job before its document.
+    ResetEngine();
+    options_.beforeDocument = [](Session&) { return false; };
+    Session s(options_);
+    EXPECT_FALSE(s.RunJob(nullptr, {[](Session&) { return true; }}));
+    EXPECT_EQ(CallCount("DrvStartDoc"), 0u);
+    EXPECT_EQ(CallCount("DrvStartPage"), 0u);
+    EXPECT_EQ(CallNames("Drv").back(), "DrvDisableDriver");
+}
+
 TEST_F(EngineHarnessTest, DeviceModeReachesTheDriverAsACopy) {
     DEVMODEW dm{};
     const char16_t name[] = u"Fixture Mode";
