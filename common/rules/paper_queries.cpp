@@ -162,8 +162,8 @@ int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int
     }
     if (devmodeFlag == 0) {
         int16_t orientation = 0;
-        s = ToTenthMm(StoredCustomSize(ctx, paperId, &orientation),
-                      (swapRules & kSwapStoredSizeByOrientation) && orientation == 2);
+        const PaperSize dots = StoredCustomSize(ctx, paperId, &orientation);
+        s = ToTenthMm(dots, (swapRules & kSwapStoredSizeByOrientation) && orientation == 2);
     } else if ((uint32_t(GetSettingValue(ctx, sid::dmFields)) & kDmPaperSize) && Raw(ctx, sid::dmPaperSize) != 256) {
         s = ToTenthMm(StoredCustomSize(ctx, paperId), Landscape(ctx));
     } else if (Raw(ctx, sid::rdmFuncSelectFreeShortOver) == 1) {
