@@ -2,11 +2,12 @@
 #include "gr64/render_context.h"
 
 #include "common/context/hooks.h"
+#include "gr64/render_forms.h"
 
 namespace corvel {
 namespace {
 
-constexpr core::ContextForms kRenderingForms{
+constexpr core::ContextForms kRenderingBuildForms{
     /*sharedPageTable=*/true,
     /*keepStoredWorkValues=*/true,
     /*readOnlyPrinterData=*/true,
@@ -17,9 +18,40 @@ constexpr core::ContextForms kRenderingForms{
     /*initEnvironment=*/nullptr,
 };
 
+// The output-paper form has no kind: the core's by-orientation callers reach
+// it as the others do.
+void ApplyPaperSizeValuesOfKind(uint32_t paperId, uint16_t settingId, core::PrinterContext* ctx, BYTE* devmode, int) {
+    RenderApplyPaperSizeValues(paperId, settingId, ctx, devmode);
+}
+
+// The context forms with the module's forms of library setting handlers.
+const core::ContextForms& RenderingForms() {
+    static const core::ContextForms forms = [] {
+        core::ContextForms f = kRenderingBuildForms;
+        f.applyUserQuality = RenderApplyQualityListSettings;
+        f.userPaperSize = RenderGetPaperMetricSize;
+        f.restoreSettingsFile = RenderRestoreSettingsFile;
+        f.storeFreeSizeSlot = RenderStoreFreeSizeSlot;
+        f.storeSrcFreeSizeSlot = RenderStoreSrcFreeSizeSlot;
+        f.loadQualityByKey = RestorePrinterSettings;
+        f.resetChapterDefTrays = RenderResetChapterDefTrays;
+        f.applyPaperSelection = RenderApplyPaperSelection;
+        f.applyOutputPaper = ApplyPaperSizeValuesOfKind;
+        f.customPaperSize = RenderGetCustomPaperSize;
+        return f;
+    }();
+    return forms;
+}
+
+// The module's table of feature-module rows; the context template is the core's.
+constexpr core::ModuleHooks kRenderingHooks{nullptr, RenderFeatureModuleTable};
+
 }  // namespace
 
-void InstallRenderingForms() { core::SetContextForms(&kRenderingForms); }
+void InstallRenderingForms() {
+    core::SetContextForms(&RenderingForms());
+    core::SetModuleHooks(&kRenderingHooks);
+}
 
 BOOL RenderGetLogFileName(WCHAR* buffer, DWORD bytes, const core::PrinterContext* ctx) {
     if (buffer == nullptr || bytes == 0 || ctx == nullptr) return FALSE;

@@ -5,14 +5,16 @@
 // table, a stored device mode's work values kept, no printer data written
 // while loading, the job's user-size and landscape paper rules, model
 // defaults that replace locked settings too, and the companion-application
-// bytes taken from the job's device mode.
+// bytes taken from the job's device mode. With them go the module's forms of
+// library setting handlers and its feature-module table (render_forms.h).
 #pragma once
 
 #include "common/context/context.h"
 
 namespace corvel {
 
-// Gives the core the rendering module's context forms (process attach).
+// Gives the core the rendering module's context forms and module hooks
+// (process attach).
 void InstallRenderingForms();
 
 // The printer data "LogFileName" into BUFFER (BYTES bytes); FALSE without a

@@ -17,6 +17,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "gr64/render_context.h"
 #include "host/cli.h"
 #include "host/printer_context.h"
 #include "host/setting_values.h"
@@ -53,8 +54,8 @@ const char* StatusReason(uint32_t status) {
 
 // Common checks: printer, file and section; opens the context.
 std::string Prepare(const host::Args& args, const char* verb, PrinterContextHolder& h, std::u16string* file,
-                    std::u16string* section) {
-    auto pos = args.Positional({"--section", "--set"});
+                    std::u16string* section, uint32_t owner = core::kOwnerUserInterface) {
+    auto pos = args.Positional({"--section", "--set", "--module"});
     if (pos.size() != 3) return kUsage;
     if (args.Has("--section") && args.Option("--section").empty())
         return std::string("settings ") + verb + ": --section needs a name";
@@ -66,7 +67,7 @@ std::string Prepare(const host::Args& args, const char* verb, PrinterContextHold
     if (file->size() < 3 || (*file)[1] != u':' || !(((*file)[0] | 0x20) >= u'a' && ((*file)[0] | 0x20) <= u'z'))
         return std::string("settings ") + verb + ": FILE must be a path on a drive of the machine, such as "
                "C:\\Users\\user\\my.rst, not '" + pos[2] + "'";
-    std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    std::string err = host::OpenPrinterContext(pos[1], 0, owner, h);
     if (!err.empty()) return std::string("settings ") + verb + ": " + err;
     *section = args.Has("--section") ? Widen(args.Option("--section")) : std::u16string(core::GetDriverName(h.ctx));
     if (section->empty()) return std::string("settings ") + verb + ": the printer has no driver name for the section";
@@ -74,6 +75,7 @@ std::string Prepare(const host::Args& args, const char* verb, PrinterContextHold
 }
 
 int Save(const host::Args& args) {
+    if (args.Has("--module")) return host::Fail("settings save: --module is for load only");
     PrinterContextHolder h;
     std::u16string file, section;
     std::string err = Prepare(args, "save", h, &file, &section);
@@ -104,9 +106,18 @@ int Save(const host::Args& args) {
 
 int Load(const host::Args& args) {
     if (args.Has("--set")) return host::Fail("settings load: --set is for save only");
+    // The rendering module restores a settings file with its own forms, as a
+    // print job does: the file's settings go into a rendering context.
+    const bool rendering = args.Has("--module");
+    if (rendering && args.Option("--module") != "rendering")
+        return host::Fail("settings load: --module takes 'rendering', not '" + args.Option("--module") + "'");
+    if (rendering && args.Has("--section"))
+        return host::Fail("settings load: --module rendering restores the whole settings file, without --section");
+    if (rendering) corvel::InstallRenderingForms();
     PrinterContextHolder h;
     std::u16string file, section;
-    std::string err = Prepare(args, "load", h, &file, &section);
+    std::string err = Prepare(args, "load", h, &file, &section,
+                              rendering ? core::kOwnerRendering : core::kOwnerUserInterface);
     if (!err.empty()) return host::Fail(err);
     const std::vector<std::string> before = host::SettingValueTexts(h.ctx);
     int complete = 0;
@@ -131,6 +142,7 @@ int Load(const host::Args& args) {
                           "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::Narrow(file));
     const std::vector<std::string> after = host::SettingValueTexts(h.ctx);
     std::printf("load status  %s\n", StatusWords(status));
+    if (rendering) std::printf("module       rendering\n");
     std::printf("section      [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
     if (!complete) std::printf("note         some settings were not in the file and kept their values\n");
     host::PrintChangedSettings(h.ctx, before, after);
@@ -142,8 +154,9 @@ bool IsDrivePathText(const std::u16string& p) {
 }
 
 int Copy(const host::Args& args) {
-    if (args.Has("--set") || args.Has("--section")) return host::Fail("settings copy: takes no options");
-    auto pos = args.Positional({"--section", "--set"});
+    if (args.Has("--set") || args.Has("--section") || args.Has("--module"))
+        return host::Fail("settings copy: takes no options");
+    auto pos = args.Positional({"--section", "--set", "--module"});
     if (pos.size() != 4) return host::Fail(kUsage);
     const std::u16string from = Widen(pos[2]), to = Widen(pos[3]);
     for (const auto* p : {&from, &to})
@@ -173,7 +186,7 @@ int Copy(const host::Args& args) {
 }
 
 int RunSettings(const host::Args& args) {
-    auto pos = args.Positional({"--section", "--set"});
+    auto pos = args.Positional({"--section", "--set", "--module"});
     if (!pos.empty() && pos[0] == "copy") return Copy(args);
     if (!pos.empty() && pos[0] == "save") return Save(args);
     if (!pos.empty() && pos[0] == "load") return Load(args);
@@ -197,6 +210,8 @@ VDLX_COMMAND("settings", "save a printer's settings into a settings file and loa
              "           save writes the driver-name section, the load reads it when it carries a\n"
              "           version (else the printer's section) and brings the printer's stamp,\n"
              "           custom sizes and device mode in line with it\n"
+             "       vdlx settings load PRINTER FILE --module rendering\n"
+             "           restores the whole file as the rendering module does in a print job\n"
              "       vdlx settings copy PRINTER FROM TO\n"
              "           copies the delivered preset file FROM (its language section, \"condition\",\n"
              "           \"disable\" and \"Readonly\") into the printer's section of TO\n",

@@ -138,6 +138,26 @@ struct ContextForms {
     int (*applyUserQuality)(PrinterContext* ctx) = nullptr;
     int (*userPaperSize)(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int current) = nullptr;
     uint16_t (*runTransacts)(const TransactEntry* first, PrinterContext* ctx) = nullptr;
+    // Further forms, each reached by every caller of the library operation
+    // named beside it: the restore of a settings file (RestoreSettingsFile);
+    // the working custom size, or the source one, into a free-size slot
+    // (StoreFreeSizeSlot, StoreSrcFreeSizeSlot); the restore of a quality
+    // entry by its key (LoadQualityByKey); the default trays of the chapters
+    // after a tray read (ResetChapterDefTrays); the job's paper settings 40-45
+    // and the output paper settings 47-52 from a paper id (ApplyPaperSize and
+    // ApplyOutputPaperSize with their by-orientation companions, kind 1 for
+    // those); the size of a custom paper taken from its slot alone
+    // (GetCustomPaperSize).
+    int (*restoreSettingsFile)(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) = nullptr;
+    void (*storeFreeSizeSlot)(PrinterContext* ctx, int slot) = nullptr;
+    void (*storeSrcFreeSizeSlot)(PrinterContext* ctx, int slot) = nullptr;
+    int (*loadQualityByKey)(PrinterContext* ctx, const WCHAR* key) = nullptr;
+    void (*resetChapterDefTrays)(PrinterContext* ctx) = nullptr;
+    void (*applyPaperSelection)(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode,
+                                int kind) = nullptr;
+    void (*applyOutputPaper)(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode,
+                             int kind) = nullptr;
+    int (*customPaperSize)(PrinterContext* ctx, PaperSize* size, uint32_t paperId) = nullptr;
     // Runs when a context is really destroyed (never when it is parked in the
     // cache), after its feature-module list is freed and before its work area
     // and module state are: the module releases what it keeps there.

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/validation.h"
@@ -58,7 +59,10 @@ void SetFields(BYTE* devmode, uint32_t set, uint32_t clear) {
     WriteLe32(devmode + dmo::Fields, (f & ~clear) | set);
 }
 
-void SourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, bool byOrientation) {
+}  // namespace
+
+void SelectSourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind,
+                       uint32_t rules) {
     if (!ctx || !devmode) return;
     PaperRect rect{};
     PaperSize size{};
@@ -82,13 +86,18 @@ void SourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
         }
         w = ClampToCustomLimits(ctx, sid::wdmFreeSizeWidth, w);
         l = ClampToCustomLimits(ctx, sid::wdmFreeSizeLength, l);
-        bool swap = byOrientation && Landscape(devmode);
+        bool swap = (kind == 1 || (rules & kPaperSwapAnyKind)) && Landscape(devmode);
         int32_t sw = swap ? l : w, sl = swap ? w : l;
         bool over = sl > kPublicSizeLimitDots || sw > kPublicSizeLimitDots;
         SetSettingValue(ctx, sid::rdmFuncSelectFreeShortOver, over ? 1 : 0);
         int64_t len = ScaleValue(uint32_t(sl), 1200, r), wid = ScaleValue(uint32_t(sw), 1200, r);
         PutSourcePaperDots(ctx, len, wid, rect);
-        // The public fields keep the slot's own sides (the swap is undone).
+        // The public fields keep the slot's own sides (the swap is undone),
+        // unless the rules keep the swapped sides there too.
+        if (rules & kPaperKeepSwapInPublic) {
+            w = sw;
+            l = sl;
+        }
         if (over) {
             WriteLe16(devmode + dmo::PaperLength, 0);
             WriteLe16(devmode + dmo::PaperWidth, 0);
@@ -120,7 +129,8 @@ void SourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
     SetFields(devmode, kDmPaperSize, 0);
 }
 
-void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, bool byOrientation) {
+void SelectOutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind,
+                       uint32_t rules) {
     if (!ctx || !devmode) return;
     PaperSize out{};
     if (GetOutPaperSize(ctx, &out)) {
@@ -129,8 +139,16 @@ void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
     }
     if (paperId == kSameAsJobPaper) {
         uint32_t jobPaper = uint32_t(ReadLeS16(ctx->devmode ? ctx->devmode + dmo::PaperSize : devmode + dmo::PaperSize)) & 0xFFFF;
-        if (IsCustomSizeSlotPaper(jobPaper, ctx)) {
+        const bool custom = IsCustomSizeSlotPaper(jobPaper, ctx) != 0;
+        if (custom || (rules & kOutputCopiesJobPaper)) {
             for (uint16_t i = 0; i < 6; ++i) SetSettingValue(ctx, uint16_t(47 + i), GetSettingValue(ctx, uint16_t(40 + i)));
+            if (custom && (rules & kOutputCopiesJobPaper)) {
+                // The job's custom size becomes the working one.
+                LoadFreeSizeSlots(ctx);
+                const int n = FreeSizeSlotOfPaperId(jobPaper, ctx);
+                LoadFixedFreeSizeSlot(ctx, jobPaper, n);
+                SelectFreeSizeSlot(ctx, n);
+            }
             // The paper information settings follow the output paper in every case.
             RefreshPaperInfoSettings(ctx);
             return;
@@ -153,11 +171,15 @@ void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
         LoadFixedFreeSizeSlot(ctx, paperId, n);
         SelectFreeSizeSlot(ctx, n);
         int32_t w = 0, l = 0;
+        int16_t slotOrientation = 0;
         if (ctx->workArea && n >= 0 && n < kFreeSizeSlotCount) {
             w = ctx->workArea->freeSizeSlots[n].width;
             l = ctx->workArea->freeSizeSlots[n].length;
+            slotOrientation = ctx->workArea->freeSizeSlots[n].orientation;
         }
-        if (byOrientation && Landscape(devmode)) std::swap(w, l);
+        const bool swap = (rules & kOutputSwapBySlotOrientation) ? slotOrientation == 2
+                                                                  : kind == 1 && Landscape(devmode);
+        if (swap) std::swap(w, l);
         int64_t len = ScaleValue(uint32_t(l), 1200, uint32_t(GetSettingValue(ctx, sid::rdmDstResolutionH)));
         int64_t wid = ScaleValue(uint32_t(w), 1200, uint32_t(GetSettingValue(ctx, sid::rdmDstResolutionW)));
         Put(ctx, sid::rdmDstPaperLengthDot, len);
@@ -179,19 +201,36 @@ void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE
     RefreshPaperInfoSettings(ctx);
 }
 
+namespace {
+
+// The job's or the output paper from a paper id through the module's form
+// when it has one, else the library's rules.
+void SourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind) {
+    if (GetContextForms().applyPaperSelection)
+        GetContextForms().applyPaperSelection(paperId, settingId, ctx, devmode, kind);
+    else
+        SelectSourcePaper(paperId, settingId, ctx, devmode, kind, 0);
+}
+void OutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind) {
+    if (GetContextForms().applyOutputPaper)
+        GetContextForms().applyOutputPaper(paperId, settingId, ctx, devmode, kind);
+    else
+        SelectOutputPaper(paperId, settingId, ctx, devmode, kind, 0);
+}
+
 }  // namespace
 
 void ApplyPaperSize(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
-    SourcePaper(paperId, settingId, ctx, devmode, false);
+    SourcePaper(paperId, settingId, ctx, devmode, 0);
 }
 void ApplyPaperSizeByOrientation(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
-    SourcePaper(paperId, settingId, ctx, devmode, true);
+    SourcePaper(paperId, settingId, ctx, devmode, 1);
 }
 void ApplyOutputPaperSize(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
-    OutputPaper(paperId, settingId, ctx, devmode, false);
+    OutputPaper(paperId, settingId, ctx, devmode, 0);
 }
 void ApplyOutputPaperSizeByOrientation(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode) {
-    OutputPaper(paperId, settingId, ctx, devmode, true);
+    OutputPaper(paperId, settingId, ctx, devmode, 1);
 }
 
 void PaperDimsFromDevmode(BYTE* devmode, PrinterContext* ctx) {

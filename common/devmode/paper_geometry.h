@@ -26,7 +26,9 @@ struct PaperSizeEvent {
 inline constexpr uint32_t kEventPublicPaperSize = 45;
 
 // Source settings 40-45 from a paper id; settingId names the setting whose
-// value map translates the id into the model's option value (8 or 46).
+// value map translates the id into the model's option value (8 or 46). The
+// four operations below reach a module's forms (ContextForms::
+// applyPaperSelection and applyOutputPaper) in place of the library's steps.
 void ApplyPaperSize(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode);
 // The same; a custom size is taken in the device mode's orientation.
 void ApplyPaperSizeByOrientation(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode);
@@ -34,6 +36,24 @@ void ApplyPaperSizeByOrientation(uint32_t paperId, uint16_t settingId, PrinterCo
 // the job's paper), then the paper information settings.
 void ApplyOutputPaperSize(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode);
 void ApplyOutputPaperSizeByOrientation(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode);
+// The steps behind the four above with a module's rules (0: the library's).
+// The job's paper: a custom size is taken in the device mode's orientation
+// for kind 1, or whatever the kind with kPaperSwapAnyKind; the public
+// dmPaperLength/dmPaperWidth get the slot's own sides, or the sides as
+// taken with kPaperKeepSwapInPublic.
+inline constexpr uint32_t kPaperSwapAnyKind = 1;
+inline constexpr uint32_t kPaperKeepSwapInPublic = 2;
+void SelectSourcePaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind,
+                       uint32_t rules);
+// The output paper: for 1024 (the job's paper) 47-52 take 40-45 when the
+// job's paper is a custom size, or always with kOutputCopiesJobPaper, which
+// also makes the job's custom size the working one (wdmFreeSize*); a custom
+// size is taken in the device mode's orientation for kind 1, or in its own
+// slot's orientation with kOutputSwapBySlotOrientation.
+inline constexpr uint32_t kOutputCopiesJobPaper = 1;
+inline constexpr uint32_t kOutputSwapBySlotOrientation = 2;
+void SelectOutputPaper(uint32_t paperId, uint16_t settingId, PrinterContext* ctx, BYTE* devmode, int kind,
+                       uint32_t rules);
 // Source settings from the device mode's dmPaperLength and dmPaperWidth.
 void PaperDimsFromDevmode(BYTE* devmode, PrinterContext* ctx);
 // Settings 1250-1260 from the model's paper queries.

@@ -476,7 +476,7 @@ int ApplySettingTransact(PrinterContext* ctx, uint16_t id) {
 
 int BroadcastRevalidateEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, kEventRevalidate, nullptr); }
 
-int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader) {
+int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader, int loadName) {
     if (!ctx || !reader) return 0;
     if (uint32_t(GetSettingValue(ctx, sid::rdmUseUserMacro)) != 1) return 0;
     const uint32_t macro = uint32_t(GetSettingValue(ctx, sid::rdmUserPrintMacro));
@@ -494,7 +494,7 @@ int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFile
     if (named) {
         // The entry's work values only; its name too while a merge asks for it.
         reader(ctx->printer, path, kSettingsQuality | kSettingsWorkBlock, ctx);
-        if (ctx->workArea && (ctx->workArea->mergeFlags & 0x80000)) LoadQualityName(ctx, key);
+        if (loadName && ctx->workArea && (ctx->workArea->mergeFlags & 0x80000)) LoadQualityName(ctx, key);
     }
     FreeMemory(path);
     return named;

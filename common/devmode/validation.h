@@ -107,7 +107,9 @@ int BroadcastRevalidateEvent(PrinterContext* ctx);
 using SettingsFileReader = int (*)(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // Restores the user quality set the context's user macro names, with a
 // module's choices: macro value 160 (entry 128) also names a stored set when
-// acceptMacro160 is set, and the file is read by reader. An entry with an empty path restores nothing.
-int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader);
+// acceptMacro160 is set, and the file is read by reader; with loadName the
+// set's name follows while the merge flags carry 0x80000. An entry with an
+// empty path restores nothing.
+int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader, int loadName);
 
 }  // namespace core

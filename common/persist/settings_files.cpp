@@ -62,7 +62,7 @@ constexpr uint32_t kLastCustomMedia = 1040;
 // The follow-ups of a whole restore: the user lists take what was read, the
 // colour-matching fields follow the system kind the settings were made on,
 // and the device mode is merged again.
-void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* specials) {
+void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* specials, uint32_t rules) {
     for (int i = 0; i < 16; ++i) SetSettingValue(ctx, uint16_t(sid::wdmSpecial1 + i), specials[i]);
     int slot = GetOutputPaperSlot(ctx);
     if (slot != -1) {
@@ -102,7 +102,9 @@ void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* spe
     const bool uiModeChange = Value(ctx, sid::rdmUIModeChange) == 1;
     if (uiModeChange) SetSettingValue(ctx, sid::rdmUIModeChange, 0);
     ApplyRegionalDefaults(ctx);
-    const bool adjust = Value(ctx, sid::rdmAdjustMode) == 1;
+    // The merge runs without the adjustment mode, which comes back after it;
+    // a module's rules may merge with the mode as the file left it.
+    const bool adjust = !(rules & kRestoreKeepsAdjustMode) && Value(ctx, sid::rdmAdjustMode) == 1;
     if (adjust) SetSettingValue(ctx, sid::rdmAdjustMode, 0);
     MergeDevmode(ctx, nullptr, 0, 0x10000008);
     if (adjust) SetSettingValue(ctx, sid::rdmAdjustMode, 1);
@@ -152,6 +154,11 @@ uint32_t LoadModulePrinterState(PrinterContext* ctx) {
 }
 
 int RestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
+    if (GetContextForms().restoreSettingsFile) return GetContextForms().restoreSettingsFile(printer, path, flags, ctx);
+    return RestoreSettingsFileWith(printer, path, flags, ctx, 0);
+}
+
+int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t rules) {
     if (!ctx || !ctx->workArea) return 0;
     WCHAR* names = static_cast<WCHAR*>(AllocZeroed(3 * kNameChars * sizeof(WCHAR)));
     if (!names) return 0;
@@ -191,7 +198,7 @@ int RestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, Print
             if (GetRsqPath(rsq, path, MAX_PATH, ctx)) CopySettingsFile(path, rsq, kSettingsQuality, ctx);
         }
     }
-    if (whole && status != kLoadStatusLockedDifference) AfterWholeRestore(ctx, osKind, specials);
+    if (whole && status != kLoadStatusLockedDifference) AfterWholeRestore(ctx, osKind, specials, rules);
     SetLoadStatus(ctx, status);
     if (driverSection) PutName(w->printerName, printerName);
     UnlockSettingsFiles(ctx);

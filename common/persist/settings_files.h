@@ -24,7 +24,14 @@ namespace core {
 // rdmOSKind and wdmSpecial1-16. 1 or 0; the load status tells why nothing was
 // read (1 header mismatch, which still answers 1; 2 not loaded; 3 a locked
 // setting differs, no follow-up runs).
+// The closing merge of a whole restore runs with rdmAdjustMode 0 when the
+// file set it to 1, and sets it back to 1 afterwards. A module's form
+// (ContextForms::restoreSettingsFile) answers in its place.
 int RestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
+// The steps of RestoreSettingsFile with a module's rules (0: the library's):
+// kRestoreKeepsAdjustMode merges with rdmAdjustMode as the file left it.
+inline constexpr uint32_t kRestoreKeepsAdjustMode = 1;
+int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t rules);
 // Writes the context's settings into the section chosen by the flags; the
 // context's settings are the same afterwards. 1 or 0.
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);

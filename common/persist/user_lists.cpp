@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
@@ -331,9 +332,9 @@ void SetSlotText(FreeSizeSlot& slot, PrinterContext* ctx, int n) {
     std::memcpy(slot.label2, narrow, sizeof narrow);
 }
 
-// The working settings (first = wdmFreeSizeName or wdmSrcFreeSizeName) into
-// slot n.
-void StoreSlotFrom(PrinterContext* ctx, int n, uint16_t first) {
+}  // namespace
+
+void StoreFreeSizeSlotFrom(PrinterContext* ctx, int n, uint16_t first, int labelFromName) {
     if (!ctx || !ctx->workArea || n < 0 || n >= kFreeSizeSlotCount) return;
     FreeSizeSlot& slot = ctx->workArea->freeSizeSlots[n];
     slot.width = int32_t(GetSettingOptionValue(ctx, uint16_t(first + 1)));
@@ -346,8 +347,15 @@ void StoreSlotFrom(PrinterContext* ctx, int n, uint16_t first) {
     WideToAnsi(narrow, name, sizeof narrow);
     CutDoubleByteText(narrow, sizeof narrow);
     std::memcpy(slot.userName, narrow, sizeof narrow);
-    SetSlotText(slot, ctx, n);
+    if (labelFromName) {
+        std::memcpy(slot.label, narrow, sizeof narrow);
+        std::memcpy(slot.label2, narrow, sizeof narrow);
+    } else {
+        SetSlotText(slot, ctx, n);
+    }
 }
+
+namespace {
 
 void SelectSlotInto(PrinterContext* ctx, int n, uint16_t first) {
     if (!ctx || !ctx->workArea || n < 0 || n >= kFreeSizeSlotCount) return;
@@ -649,6 +657,11 @@ int LoadQualityName(PrinterContext* ctx, const WCHAR* key) {
 }
 
 int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key) {
+    if (GetContextForms().loadQualityByKey) return GetContextForms().loadQualityByKey(ctx, key);
+    return LoadQualityFile(ctx, key, 1);
+}
+
+int LoadQualityFile(PrinterContext* ctx, const WCHAR* key, int readName) {
     if (!Usable(ctx) || !key) return 0;
     const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
     int result = 0;
@@ -659,7 +672,7 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key) {
         // or model is rebuilt from its companion in the data directory.
         result = RestoreSettingsFile(ctx->printer, path.c_str(), kSettingsQuality, ctx);
     }
-    LoadQualityName(ctx, key);
+    if (readName) LoadQualityName(ctx, key);
     return result;
 }
 
@@ -957,8 +970,14 @@ void SelectFreeSizeSlot(PrinterContext* ctx, int n) { SelectSlotInto(ctx, n, sid
 void SelectSrcFreeSizeSlot(PrinterContext* ctx, int n) {
     SelectSlotInto(ctx, n, sid::wdmSrcFreeSizeName);
 }
-void StoreFreeSizeSlot(PrinterContext* ctx, int n) { StoreSlotFrom(ctx, n, sid::wdmFreeSizeName); }
-void StoreSrcFreeSizeSlot(PrinterContext* ctx, int n) { StoreSlotFrom(ctx, n, sid::wdmSrcFreeSizeName); }
+void StoreFreeSizeSlot(PrinterContext* ctx, int n) {
+    if (GetContextForms().storeFreeSizeSlot) return GetContextForms().storeFreeSizeSlot(ctx, n);
+    StoreFreeSizeSlotFrom(ctx, n, sid::wdmFreeSizeName, 0);
+}
+void StoreSrcFreeSizeSlot(PrinterContext* ctx, int n) {
+    if (GetContextForms().storeSrcFreeSizeSlot) return GetContextForms().storeSrcFreeSizeSlot(ctx, n);
+    StoreFreeSizeSlotFrom(ctx, n, sid::wdmSrcFreeSizeName, 0);
+}
 
 void LoadFixedFreeSizeSlot(PrinterContext* ctx, uint32_t paperId, int slot) {
     if (!ctx || !ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount) return;

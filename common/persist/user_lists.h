@@ -91,7 +91,14 @@ int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
 int GetQualityCount(PrinterContext* ctx);
 void FormatQualityKey(WCHAR* out, int n);
 int LoadQualityByIndex(PrinterContext* ctx, int index);
+// Restores the quality part of the settings file that the key of the
+// printer's section of the data ini names (an empty, missing or outside path
+// loads nothing: load status "not loaded"), then the entry's name (the key
+// followed by "Name") into wdmUserSetName. The restore's answer. A module's
+// form (ContextForms::loadQualityByKey) answers in its place.
 int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key);
+// The step of LoadQualityByKey; the name is read only with readName.
+int LoadQualityFile(PrinterContext* ctx, const WCHAR* key, int readName);
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key);
 int SaveQualityByIndex(PrinterContext* ctx, int index);
 int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key);
@@ -158,8 +165,17 @@ void ApplyFreeSizeSlot(PrinterContext* ctx, int n);
 void LoadFreeSizeSlots(PrinterContext* ctx);
 void SelectFreeSizeSlot(PrinterContext* ctx, int n);
 void SelectSrcFreeSizeSlot(PrinterContext* ctx, int n);
+// The working custom size (wdmFreeSize*), or the source one (wdmSrcFreeSize*),
+// into slot n: width, length, tray, orientation, the name as the user name
+// (8-bit, at most 63 bytes) and the slot's label (resource string 109 + n) in
+// both label fields. A module's forms (ContextForms::storeFreeSizeSlot and
+// storeSrcFreeSizeSlot) answer in their place.
 void StoreFreeSizeSlot(PrinterContext* ctx, int n);
 void StoreSrcFreeSizeSlot(PrinterContext* ctx, int n);
+// The step of the two above from the settings starting at first
+// (wdmFreeSizeName or wdmSrcFreeSizeName); labelFromName puts the name into
+// both label fields instead of the resource string.
+void StoreFreeSizeSlotFrom(PrinterContext* ctx, int n, uint16_t first, int labelFromName);
 void LoadFixedFreeSizeSlot(PrinterContext* ctx, uint32_t paperId, int slot);
 int IsFreeSizePaperInInches(PrinterContext* ctx);
 // 1/100 inch to the smallest 1/10 mm that converts back to at least the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
@@ -575,6 +576,7 @@ void SetChapterDefTray(int64_t flags, int64_t tray, BYTE* mask, PrinterContext* 
 }
 
 void ResetChapterDefTrays(PrinterContext* ctx) {
+    if (GetContextForms().resetChapterDefTrays) return GetContextForms().resetChapterDefTrays(ctx);
     const SettingWord source = SettingWord(uint32_t(BidiTraySource(3)));
     for (uint16_t id : {sid::rdmChapterDefTray1, sid::rdmChapterDefTray2, sid::rdmChapterDefTray3})
         SetSettingValue(ctx, id, source);

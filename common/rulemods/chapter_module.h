@@ -152,6 +152,9 @@ void LoadPrinterStateIfChapters(PrinterContext* ctx);
 // Default chapter trays the device reports.
 int GetChapterDefTrayFlag(int64_t flags, int64_t kind);
 void SetChapterDefTray(int64_t flags, int64_t tray, BYTE* mask, PrinterContext* ctx);
+// rdmChapterDefTray1-3 := the default tray (after the device's trays were
+// read). A module's form (ContextForms::resetChapterDefTrays) answers in its
+// place.
 void ResetChapterDefTrays(PrinterContext* ctx);
 
 // ---- the feature-module row ------------------------------------------------------------------

@@ -170,10 +170,16 @@ std::int32_t JudgePreviewPrint(PrinterContext* ctx, std::uint16_t settingId) {
 // Lookups.
 
 FeatureNode* FindFeatureBySymbol(std::int16_t symbol, const PrinterContext* ctx) {
+    return FindFeatureBySymbolVariant(symbol, kAnyVariant, ctx);
+}
+
+FeatureNode* FindFeatureBySymbolVariant(std::int16_t symbol, std::int32_t variant, const PrinterContext* ctx) {
     const ModelImageHeader* h = HeaderOf(ctx);
     if (!h) return nullptr;
-    for (FeatureNode* n = HeaderFeatureList(h); n; n = n->next)
-        if (n->symbol == symbol) return n;
+    for (FeatureNode* n = HeaderFeatureList(h); n; n = n->next) {
+        if (n->symbol != symbol) continue;
+        if (variant == kAnyVariant || n->variant == variant || (n->type & kTypeIdentity)) return n;
+    }
     return nullptr;
 }
 

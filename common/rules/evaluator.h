@@ -42,7 +42,13 @@ std::int32_t JudgePreviewPrint(PrinterContext* ctx, std::uint16_t settingId);
 std::int32_t EvaluateBuiltInJudge(PrinterContext* ctx, std::uint16_t settingId);
 
 // ---- lookups
+// The first feature of the model's feature list with that symbol number.
 FeatureNode* FindFeatureBySymbol(std::int16_t symbol, const PrinterContext* ctx);
+// The first with that symbol number whose variant number is variant, or
+// whose type word has the Identity bit (any variant); kAnyVariant compares
+// the symbol number only. Null at the end of the list.
+inline constexpr std::int32_t kAnyVariant = -0x10000;
+FeatureNode* FindFeatureBySymbolVariant(std::int16_t symbol, std::int32_t variant, const PrinterContext* ctx);
 FeatureNode* GetFeatureBySymbol(std::int16_t symbol, const PrinterContext* ctx);
 // The feature (GetFeature) of the setting at position index of the setting table.
 FeatureNode* GetFeatureByIndex(PrinterContext* ctx, int index);

@@ -86,15 +86,18 @@ int32_t TenthMm(int32_t dots) { return int32_t(DotsToLength(1, uint32_t(dots), 1
 // device mode's custom size) and 448 (the print free size) are filled from
 // their settings into their fixed slots; a user size 384-393 is loaded from
 // its stored entry into wdmFreeSizeWidth and wdmFreeSizeLength.
-PaperSize StoredCustomSize(PrinterContext* ctx, uint32_t paperId) {
+PaperSize StoredCustomSize(PrinterContext* ctx, uint32_t paperId, int16_t* orientation = nullptr) {
     const int slot = FreeSizeSlotOfPaperId(paperId, ctx);
+    if (orientation) *orientation = 0;
     if (paperId == 256 || paperId == 448) {
         LoadFixedFreeSizeSlot(ctx, paperId, slot);
         if (!ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount) return PaperSize{};
         const FreeSizeSlot& s = ctx->workArea->freeSizeSlots[slot];
+        if (orientation) *orientation = s.orientation;
         return PaperSize{s.width, s.length};
     }
     LoadFreeSize(ctx, slot);
+    if (orientation) *orientation = int16_t(Raw(ctx, sid::wdmFreeSizeOrient));
     return PaperSize{Option(ctx, sid::wdmFreeSizeWidth), Option(ctx, sid::wdmFreeSizeLength)};
 }
 
@@ -109,9 +112,7 @@ int FinishingPaperSize(PrinterContext* ctx, uint16_t settingId, PaperSize* size)
     if (!PaperFeature(ctx)) return 0;
     const uint32_t id = uint32_t(GetSettingValue(ctx, settingId));
     if (!IsUserPaperId(id)) return 0;
-    const PaperSize s = ToTenthMm(StoredCustomSize(ctx, id), false);
-    if (size) *size = s;
-    return 1;
+    return GetCustomPaperSize(ctx, size, id);
 }
 
 }  // namespace
@@ -153,14 +154,16 @@ int GetUserPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int
     return MeasureUserPaper(ctx, size, paperId, devmodeFlag, 0);
 }
 
-int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag, int swapPublicSize) {
+int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag, uint32_t swapRules) {
     PaperSize s{};
     if (!ctx) {
         if (size) *size = s;
         return 1;
     }
     if (devmodeFlag == 0) {
-        s = ToTenthMm(StoredCustomSize(ctx, paperId), false);
+        int16_t orientation = 0;
+        const PaperSize dots = StoredCustomSize(ctx, paperId, &orientation);
+        s = ToTenthMm(dots, (swapRules & kSwapStoredSizeByOrientation) && orientation == 2);
     } else if ((uint32_t(GetSettingValue(ctx, sid::dmFields)) & kDmPaperSize) && Raw(ctx, sid::dmPaperSize) != 256) {
         s = ToTenthMm(StoredCustomSize(ctx, paperId), Landscape(ctx));
     } else if (Raw(ctx, sid::rdmFuncSelectFreeShortOver) == 1) {
@@ -173,8 +176,21 @@ int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int
         }
     } else {
         s = PaperSize{Raw(ctx, sid::dmPaperWidth), Raw(ctx, sid::dmPaperLength)};
-        if (swapPublicSize && Landscape(ctx)) std::swap(s.width, s.length);
+        if ((swapRules & kSwapPublicSizeInLandscape) && Landscape(ctx)) std::swap(s.width, s.length);
     }
+    if (size) *size = s;
+    return 1;
+}
+
+int GetCustomPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId) {
+    if (GetContextForms().customPaperSize) return GetContextForms().customPaperSize(ctx, size, paperId);
+    return MeasureCustomPaper(ctx, size, paperId, 0);
+}
+
+int MeasureCustomPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int swapByOrientation) {
+    if (!ctx) return 0;
+    const PaperSize dots = StoredCustomSize(ctx, paperId);
+    const PaperSize s = ToTenthMm(dots, swapByOrientation && Raw(ctx, sid::wdmFreeSizeOrient) == 2);
     if (size) *size = s;
     return 1;
 }

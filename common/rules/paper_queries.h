@@ -53,10 +53,23 @@ int GetOutPaperSize(PrinterContext* ctx, PaperSize* size);
 // for the output paper. Always 1.
 // A module's form (ContextForms::userPaperSize) answers in its place.
 int GetUserPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag);
-// GetUserPaperSize with a module's choice for the job's paper taken from the
-// public dmPaperWidth/dmPaperLength: exchanged in landscape as the slot
-// sizes are (swapPublicSize 1), or as stored (0, the library).
-int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag, int swapPublicSize);
+// GetUserPaperSize with a module's choices of exchanged sides (swapRules 0:
+// the library's): kSwapPublicSizeInLandscape exchanges the job's paper taken
+// from the public dmPaperWidth/dmPaperLength in landscape as the slot sizes
+// are; kSwapStoredSizeByOrientation exchanges the stored size of the paper
+// id (devmodeFlag 0) when its own orientation is 2 (the slot's orientation
+// field for 256 and 448, the entry's wdmFreeSizeOrient for 384-393).
+inline constexpr uint32_t kSwapPublicSizeInLandscape = 1;
+inline constexpr uint32_t kSwapStoredSizeByOrientation = 2;
+int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int devmodeFlag, uint32_t swapRules);
+// The size (0.1 mm, not exchanged) of a custom paper id's stored size alone:
+// 256 and 448 from their fixed slots, 384-393 from their entries, loaded
+// into wdmFreeSize*. 1, 0 without a context. A module's form
+// (ContextForms::customPaperSize) answers in its place.
+int GetCustomPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId);
+// GetCustomPaperSize with the sides exchanged when swapByOrientation is set
+// and wdmFreeSizeOrient is 2 after the load.
+int MeasureCustomPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int swapByOrientation);
 // The custom paper of rdmBodyPrint and of rdmPfectBindFinSize (0.1 mm, not
 // exchanged): 1 with the size when the setting holds a custom paper id,
 // else 0. The print free size (448) is read from its fixed slot like every

@@ -36,6 +36,7 @@ protected:
         live_.clear();
         capture_.reset();
         core::SetContextForms(nullptr);
+        core::SetModuleHooks(nullptr);
         corvel::SetModuleInstance(nullptr);
         vx::engine::ResetEngine();
         SamplePrinterTest::TearDown();

@@ -44,6 +44,7 @@ protected:
     void TearDown() override {
         for (PrinterContext* c : opened_) core::ReleaseContext(c, core::kReleaseDestroy);
         core::SetContextForms(nullptr);
+        core::SetModuleHooks(nullptr);
         SamplePrinterTest::TearDown();
     }
     PrinterContext* OpenRendering() {

@@ -73,6 +73,32 @@ TEST_F(SettingsCli, SaveThenLoadOnAFreshPrinterRestoresAChangedSetting) {
     EXPECT_FALSE(Has(load.out, "dmPaperSize")) << "unchanged settings are not listed\n" << load.out;
 }
 
+TEST_F(SettingsCli, LoadAsTheRenderingModuleRestoresTheWholeFile) {
+    CliRun save = Vdlx("settings save Office " + kFile + " --set dmCopies=3");
+    ASSERT_EQ(save.status, 0) << save.err;
+    CliRun load = Vdlx("settings load Fresh " + kFile + " --module rendering");
+    ASSERT_EQ(load.status, 0) << load.err;
+    EXPECT_TRUE(Has(load.out, "load status  loaded\nmodule       rendering\n")) << load.out;
+    EXPECT_TRUE(Has(load.out, "  dmCopies                     1 -> 3\n")) << load.out;
+
+    struct Case {
+        std::string args, err;
+    } const cases[] = {
+        {"settings load Fresh " + kFile + " --module ui", "vdlx: settings load: --module takes 'rendering', not 'ui'\n"},
+        {"settings load Fresh " + kFile + " --module rendering --section Two",
+         "vdlx: settings load: --module rendering restores the whole settings file, without --section\n"},
+        {"settings save Fresh " + kFile + " --module rendering", "vdlx: settings save: --module is for load only\n"},
+        {"settings copy Fresh " + kFile + " " + kFile + " --module rendering",
+         "vdlx: settings copy: takes no options\n"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
 TEST_F(SettingsCli, NamedSectionsLiveSideBySide) {
     ASSERT_EQ(Vdlx("settings save Office " + kFile + " --section Two --set dmCopies=2").status, 0);
     ASSERT_EQ(Vdlx("settings save Office " + kFile + " --section Five --set dmCopies=5").status, 0);

@@ -36,11 +36,11 @@ int CheckSettingValueUI(core::SettingDescriptor* d, uint16_t id, int32_t value, 
 int ApplyUserMacroQuality(PrinterContext* ctx) {
     // The module's own settings-file reader (with its header and lock checks)
     // is not built yet; the core's reader restores the same parts.
-    return core::RestoreUserQualityFile(ctx, 1, core::RestoreSettingsFile);
+    return core::RestoreUserQualityFile(ctx, 1, core::RestoreSettingsFile, 1);
 }
 
 int UiGetPaperMetricSize(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId, int current) {
-    return core::MeasureUserPaper(ctx, size, paperId, current, 1);
+    return core::MeasureUserPaper(ctx, size, paperId, current, core::kSwapPublicSizeInLandscape);
 }
 
 uint16_t RunRuleActions(const core::TransactEntry* first, PrinterContext* ctx) {

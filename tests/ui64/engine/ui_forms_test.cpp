@@ -13,6 +13,7 @@
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
 #include "common/persist/settings_files.h"
+#include "common/rulemods/chapter_module.h"
 #include "common/persist/user_lists.h"
 #include "common/rules/evaluator.h"
 #include "common/rules/paper_queries.h"
@@ -211,6 +212,42 @@ TEST_F(UiForms, FreeSizeTray) {
         EXPECT_EQ(Get(sid::dmDefaultSource), c.source);
     }
     EXPECT_EQ(ui::SelectFreeSizeTray(nullptr, 384, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The hook points the rendering module fills stay with the library here: a
+// whole restore's slot labels come from the resource strings, a quality load
+// by key reads the set's name, and a tray read resets the chapter trays.
+TEST_F(UiForms, TheRenderingHookPointsStayWithTheLibrary) {
+    const core::ContextForms& forms = core::GetContextForms();
+    EXPECT_EQ(forms.restoreSettingsFile, nullptr);
+    EXPECT_EQ(forms.storeFreeSizeSlot, nullptr);
+    EXPECT_EQ(forms.storeSrcFreeSizeSlot, nullptr);
+    EXPECT_EQ(forms.loadQualityByKey, nullptr);
+    EXPECT_EQ(forms.resetChapterDefTrays, nullptr);
+    EXPECT_EQ(forms.applyPaperSelection, nullptr);
+    EXPECT_EQ(forms.applyOutputPaper, nullptr);
+    EXPECT_EQ(forms.customPaperSize, nullptr);
+
+    MakeDataIniFolders();
+    PutPrinterKey(u"QualityList1", u"C:\\_vdlx\\q1.rsq");
+    PutPrinterKey(u"QualityList1Name", u"Draft");
+    ASSERT_EQ(core::SaveQualityByIndex(ctx_, 1), 1);
+    ASSERT_NE(core::SetSettingText(ctx_, D(sid::wdmUserSetName), u"Mine"), nullptr);
+    EXPECT_EQ(core::LoadQualityByIndex(ctx_, 1), 1);
+    EXPECT_EQ(Text(sid::wdmUserSetName), u"Draft");
+
+    ASSERT_NE(core::SetSettingText(ctx_, D(sid::wdmFreeSizeName), u"Card"), nullptr);
+    core::StoreFreeSizeSlot(ctx_, 0);
+    EXPECT_STREQ(ctx_->workArea->freeSizeSlots[0].userName, "Card");
+    EXPECT_STRNE(ctx_->workArea->freeSizeSlots[0].label, "Card");
+
+    for (uint16_t id : {sid::rdmChapterDefTray1, sid::rdmChapterDefTray2, sid::rdmChapterDefTray3}) Set(id, 7);
+    core::ResetChapterDefTrays(ctx_);
+    EXPECT_NE(Get(sid::rdmChapterDefTray1), 7);
 }
 
 }  // namespace
