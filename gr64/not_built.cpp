@@ -14,14 +14,6 @@ void Refuse(const SURFOBJ* pso) {
 
 }  // namespace
 
-BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL*) {
-    Refuse(pso);
-    return FALSE;
-}
-BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL*) {
-    Refuse(pso);
-    return FALSE;
-}
 ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
     Refuse(pso);
     return 0;

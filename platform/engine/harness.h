@@ -63,7 +63,9 @@ public:
     bool StartDoc();
     bool StartPage();
     bool SendPage();
-    // A banded page: DRAW is called once per band with the band's origin.
+    // A banded page: DRAW is called once per band with the band's origin,
+    // which BandOrigin() also gives while it draws (PlayDocument draws the
+    // page's calls moved by it, onto the band).
     bool BandedPage(const std::function<bool(Session&, const POINTL&)>& draw, bool callStartPage = true);
     // DrvEndDoc, then the spooler's job ends: AbortPrinter with ED_ABORTDOC,
     // else EndDocPrinter. True when both succeeded.
@@ -76,7 +78,8 @@ public:
 
     // One page of a device surface: DrvStartPage, DRAW, DrvSendPage.
     bool Page(const std::function<bool(Session&)>& draw);
-    // A whole job: driver, device, surface, StartDoc, the pages, EndDoc and
+    // A whole job: driver, device, surface, StartDoc, the pages (banded on a
+    // banding surface, each page's drawing played once a band), EndDoc and
     // the teardown. Stops at the first failure: a started document is then
     // aborted (EndDoc(ED_ABORTDOC)), the teardown still runs, and the last
     // error is the failing call's again afterwards.
@@ -113,6 +116,13 @@ public:
     const GDIINFO& GdiInfo() const { return gdiInfo_; }
     const DEVINFO& DevInfo() const { return devInfo_; }
     bool DocumentStarted() const { return docStarted_; }
+    // True when the driver's surface is a banding surface (EngMarkBandingSurface).
+    bool Banding() const;
+    // The page the surface stands for: the surface's own size, or for a
+    // banding surface the page of GDIINFO (ulHorzRes x ulVertRes).
+    SIZEL PageSize() const;
+    // The origin on the page of the band being drawn; (0, 0) outside bands.
+    POINTL BandOrigin() const { return bandOrigin_; }
     // The spooler's job of the document in progress; 0 without one.
     DWORD SpoolerJob() const { return spoolJob_; }
 
@@ -147,6 +157,7 @@ private:
     DEVINFO devInfo_{};
     bool docStarted_ = false;
     DWORD spoolJob_ = 0;
+    POINTL bandOrigin_{0, 0};
 };
 
 }  // namespace vx::engine
