@@ -83,12 +83,17 @@ public:
     // the teardown. Stops at the first failure: a started document is then
     // aborted (EndDoc(ED_ABORTDOC)), the teardown still runs, and the last
     // error is the failing call's again afterwards.
-    bool RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages);
+    bool RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages,
+                const std::function<bool(Session&, size_t)>& before = {});
     // The same, with the pages known only once the surface is: COUNT is asked
     // after DrvStartDoc (0 stops the job as failed, with its last error), then
-    // PAGE draws page 0 .. count - 1.
+    // PAGE draws page 0 .. count - 1. BEFORE (when given) runs ahead of each
+    // page, outside it, where an application resets the device (ResetPdev)
+    // or aborts the document (EndDoc(ED_ABORTDOC)); false stops the job as
+    // failed.
     bool RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
-                const std::function<bool(Session&, size_t)>& page);
+                const std::function<bool(Session&, size_t)>& page,
+                const std::function<bool(Session&, size_t)>& before = {});
 
     // Drawing as the engine hands it out: to the driver's entry point when
     // the surface hooks the call, else to the engine's own.
@@ -142,7 +147,8 @@ private:
     void Adopt(const Instance& d);
     bool Hooked(FLONG hook, ULONG index) const;
     bool RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
-                const std::function<bool(Session&, size_t)>& page, bool zeroPagesAllowed);
+                const std::function<bool(Session&, size_t)>& page,
+                const std::function<bool(Session&, size_t)>& before, bool zeroPagesAllowed);
     // Ends the spooler's job of the document, if there is one: AbortPrinter
     // or EndDocPrinter. True when there was none or it ended.
     bool EndSpoolerJob(bool abort);
