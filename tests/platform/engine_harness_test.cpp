@@ -162,6 +162,39 @@ TEST_F(EngineHarnessTest, RunJobPlaysTheWholeJob) {
     EXPECT_TRUE(Noted("send page 3"));
 }
 
+TEST_F(EngineHarnessTest, RunJobResetsOrAbortsAheadOfAPageWhereItIsAsked) {
+    auto page = [](Session&) { return true; };
+    {
+        // A reset ahead of page 2: a new instance, then the page on it.
+        Session s(options_);
+        std::vector<size_t> asked;
+        ASSERT_TRUE(s.RunJob(nullptr, {page, page}, [&](Session& x, size_t i) {
+            asked.push_back(i);
+            return i != 1 || x.ResetPdev(nullptr);
+        }));
+        EXPECT_EQ(asked, (std::vector<size_t>{0, 1}));
+        const std::vector<std::string> calls = CallNames("Drv");
+        const auto reset = std::find(calls.begin(), calls.end(), "DrvResetPDEV");
+        ASSERT_NE(reset, calls.end());
+        EXPECT_EQ(std::count(calls.begin(), reset, "DrvSendPage"), 1);
+        EXPECT_EQ(std::count(reset, calls.end(), "DrvSendPage"), 1);
+    }
+    ClearCallLog();
+    const size_t notesBefore = Notes().size();
+    {
+        // An abort ahead of page 2: the document ends aborted, once, and the
+        // job reports the stop.
+        Session s(options_);
+        EXPECT_FALSE(s.RunJob(nullptr, {page, page, page},
+                              [](Session& x, size_t i) { return i != 1 || !x.EndDoc(ED_ABORTDOC); }));
+        EXPECT_EQ(CallCount("DrvSendPage"), 1u);
+        EXPECT_EQ(CallCount("DrvEndDoc"), 1u);
+        const std::vector<std::string> notes = Notes();
+        EXPECT_EQ(std::count(notes.begin() + long(notesBefore), notes.end(), "send page 1"), 1);
+        EXPECT_EQ(std::count(notes.begin() + long(notesBefore), notes.end(), "send page 2"), 0);
+    }
+}
+
 TEST_F(EngineHarnessTest, DeviceModeReachesTheDriverAsACopy) {
     DEVMODEW dm{};
     const char16_t name[] = u"Fixture Mode";
