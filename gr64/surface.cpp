@@ -73,7 +73,7 @@ BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
     if (!pdev) return FALSE;
     // A spooled page reaches the driver without DrvStartPage: the page is
     // opened here, once.
-    if (pdev->emfSpooling && !pdev->pageStartedByStartPage && !DrvStartPage(pso)) return FALSE;
+    if (pdev->emfSpooling && !pdev->pageStartedByStartPage && !corvel::DrvStartPage(pso)) return FALSE;
     pdev->pageStartedByStartPage = 0;
     pdev->bandOriginX = 0;
     pdev->bandOriginY = 0;
@@ -103,7 +103,7 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
     pdev->bandOriginY = next.y;
     if (pptl) *pptl = next;
     if (!sent) return FALSE;
-    return last ? DrvSendPage(pso) : TRUE;
+    return last ? corvel::DrvSendPage(pso) : TRUE;
 }
 
 VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev) {
