@@ -48,6 +48,13 @@ protected:
         if (!so_ || !corvel::DrvStartDoc(so_, const_cast<LPWSTR>(u"Bands"), 3)) return nullptr;
         return so_;
     }
+    // BandedInstance with its page started and its bands begun.
+    SURFOBJ* StartedBands(LONG width, LONG height) {
+        SURFOBJ* so = BandedInstance(width, height);
+        POINTL at{};
+        if (!so || !corvel::DrvStartPage(so) || !corvel::DrvStartBanding(so, &at)) return nullptr;
+        return so;
+    }
     // DrvStartPage, DrvStartBanding and DrvNextBand until the page ends; the
     // origins DrvNextBand reported, in order.
     std::vector<POINTL> BandedPage(SURFOBJ* so) {
@@ -152,11 +159,9 @@ TEST_F(Banding, APageIsSentInBandsDownToTheFirstBandThatReachesItsLastLine) {
 }
 
 TEST_F(Banding, ABandGoesOutAsAOneBitImageRecordWithTheBandFlag) {
-    SURFOBJ* so = BandedInstance(4800, 1088);
+    SURFOBJ* so = StartedBands(4800, 1088);
     ASSERT_NE(so, nullptr);
-    ASSERT_TRUE(corvel::DrvStartPage(so));
     POINTL at{};
-    ASSERT_TRUE(corvel::DrvStartBanding(so, &at));
     // The engine's drawing: row 2 black from pixel 8 to 23, row 543 from 0 to 7.
     auto* bits = static_cast<uint8_t*>(so->pvScan0);
     bits[2 * 600 + 1] = 0x00;
@@ -231,11 +236,9 @@ TEST_F(Banding, BandingStartsWithoutAClipAndCopyingTheSourceOnAWhiteBand) {
 }
 
 TEST_F(Banding, TheLastBandSendsThePage) {
-    SURFOBJ* so = BandedInstance(4800, 1100);
+    SURFOBJ* so = StartedBands(4800, 1100);
     ASSERT_NE(so, nullptr);
-    ASSERT_TRUE(corvel::DrvStartPage(so));
     POINTL at{};
-    ASSERT_TRUE(corvel::DrvStartBanding(so, &at));
     ASSERT_TRUE(corvel::DrvNextBand(so, &at));
     ASSERT_TRUE(corvel::DrvNextBand(so, &at));
     // Two of three bands: the page is still open.

@@ -107,6 +107,15 @@ protected:
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         return r.status == 0;
     }
+    // The decoded records (stream dump --records --check) of the test page
+    // printed in bands with ARGS beside --banded, with its reference; "" when
+    // the job or the check failed.
+    std::string PrintBandedTestPage(const std::string& args, const std::string& job, const std::string& ref) {
+        if (!PrintBoth("--test-page --banded" + args, job, ref)) return "";
+        testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records --check");
+        EXPECT_EQ(dump.status, 0) << dump.err;
+        return dump.status == 0 ? dump.out : "";
+    }
     // Compares the page rendered from the job stream with the reference:
     // identical outside the calls DOC draws approximately, block averages
     // within the tolerance inside them.
@@ -323,31 +332,29 @@ TEST_F(PrintDocumentCli, TheTestPagePrintedInBandsAgreesWithTheEnginesDrawing) {
     // (307,200 / 300 bytes of a one-bit row = 1,024, + 32), five of them, the
     // last reaching 283 lines below the page.
     const std::string job = File("b.vdlx"), ref = File("b-ref.png");
-    ASSERT_TRUE(PrintBoth("--test-page --banded", job, ref));
-    testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records --check");
-    ASSERT_EQ(dump.status, 0) << dump.err;
-    EXPECT_EQ(Occurrences(dump.out, " 0x20 Image"), 5u);
-    EXPECT_EQ(Occurrences(dump.out, "bpp=24"), 5u);
-    EXPECT_EQ(Occurrences(dump.out, "banded=1"), 5u);
+    const std::string dump = PrintBandedTestPage("", job, ref);
+    ASSERT_NE(dump, "");
+    EXPECT_EQ(Occurrences(dump, " 0x20 Image"), 5u);
+    EXPECT_EQ(Occurrences(dump, "bpp=24"), 5u);
+    EXPECT_EQ(Occurrences(dump, "banded=1"), 5u);
     for (int top : {0, 1056, 2112, 3168, 4224})
-        EXPECT_TRUE(Has(dump.out, "left=0, top=" + std::to_string(top) + ", right=2398, bottom=" + std::to_string(top + 1056)))
+        EXPECT_TRUE(Has(dump, "left=0, top=" + std::to_string(top) + ", right=2398, bottom=" + std::to_string(top + 1056)))
             << top;
     // The engine drew everything into the bands: no drawing record but the
     // bands and the state they start from.
-    EXPECT_EQ(Occurrences(dump.out, " 0x60 PageBegin"), 1u);
-    EXPECT_EQ(Occurrences(dump.out, " 0x31 Rop, 4 bytes: rop=0xCC"), 1u);
-    EXPECT_EQ(Occurrences(dump.out, " 0x61 PageEnd"), 1u);
+    EXPECT_EQ(Occurrences(dump, " 0x60 PageBegin"), 1u);
+    EXPECT_EQ(Occurrences(dump, " 0x31 Rop, 4 bytes: rop=0xCC"), 1u);
+    EXPECT_EQ(Occurrences(dump, " 0x61 PageEnd"), 1u);
     const Picture reference = Read(ref);
     ExpectAgree(job, ref, host::TestPage(SIZEL{reference.width, reference.height}));
 }
 
 TEST_F(PrintDocumentCli, AMonochromeBandedJobSendsOneBitBandsOfThePage) {
     const std::string job = File("m.vdlx"), ref = File("m-ref.png");
-    ASSERT_TRUE(PrintBoth("--test-page --banded --set dmColor=1 --set rdmColorProcess=1", job, ref));
-    testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records --check");
-    ASSERT_EQ(dump.status, 0) << dump.err;
-    EXPECT_EQ(Occurrences(dump.out, " 0x20 Image"), 5u);
-    EXPECT_EQ(Occurrences(dump.out, "bpp=1, grey=0, noPalette=1, reduced=0, hostIcm=0, banded=1"), 5u);
+    const std::string dump = PrintBandedTestPage(" --set dmColor=1 --set rdmColorProcess=1", job, ref);
+    ASSERT_NE(dump, "");
+    EXPECT_EQ(Occurrences(dump, " 0x20 Image"), 5u);
+    EXPECT_EQ(Occurrences(dump, "bpp=1, grey=0, noPalette=1, reduced=0, hostIcm=0, banded=1"), 5u);
     testsupport::CliRun render = Vdlx("stream render " + Quote(job) + " --out " + Quote(File("m")));
     ASSERT_EQ(render.status, 0) << render.out << render.err;
     const Picture printed = Read(File("m-1.png")), reference = Read(ref);
