@@ -329,27 +329,25 @@ void Session::DisableDriver() {
     driver_ = nullptr;
 }
 
-bool Session::RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages,
-                     const std::function<bool(Session&, size_t)>& before) {
+bool Session::RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages) {
     return RunJob(
         devmode, [&pages](Session&) { return pages.size(); },
-        [&pages](Session& s, size_t i) { return !pages[i] || pages[i](s); }, before, true);
+        [&pages](Session& s, size_t i) { return !pages[i] || pages[i](s); }, true);
 }
 
 bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
-                     const std::function<bool(Session&, size_t)>& page,
-                     const std::function<bool(Session&, size_t)>& before) {
-    return RunJob(devmode, count, page, before, false);
+                     const std::function<bool(Session&, size_t)>& page) {
+    return RunJob(devmode, count, page, false);
 }
 
 bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
-                     const std::function<bool(Session&, size_t)>& page,
-                     const std::function<bool(Session&, size_t)>& before, bool zeroPagesAllowed) {
-    bool ok = EnableDriver() && EnablePdev(devmode) && EnableSurface() && StartDoc();
+                     const std::function<bool(Session&, size_t)>& page, bool zeroPagesAllowed) {
+    bool ok = EnableDriver() && EnablePdev(devmode) && EnableSurface() &&
+              (!options_.beforeDocument || options_.beforeDocument(*this)) && StartDoc();
     const size_t pages = ok ? count(*this) : 0;
     if (ok && pages == 0 && !zeroPagesAllowed) ok = false;
     for (size_t i = 0; ok && i < pages; ++i) {
-        if (before && !before(*this, i)) {
+        if (options_.beforePage && !options_.beforePage(*this, i)) {
             ok = false;
             break;
         }

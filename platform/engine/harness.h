@@ -29,6 +29,8 @@
 
 namespace vx::engine {
 
+class VX_ENGINE_API Session;
+
 struct JobOptions {
     std::u16string driverModule;            // loaded by name, as the engine loads it
     std::u16string deviceName = u"VDLX Printer";
@@ -42,6 +44,14 @@ struct JobOptions {
     // played without a spooler); with one, the id of the spooler's job.
     DWORD jobId = 1;
     size_t maxBands = 100000;               // more DrvNextBand calls than this is a fault
+    // What an application does between creating its device context and
+    // starting the document (escapes, for one): RunJob calls it once the
+    // surface is enabled; an answer of false stops the job as failed.
+    std::function<bool(Session&)> beforeDocument;
+    // What an application does between two pages (ResetDC: ResetPdev; its
+    // AbortDoc: EndDoc(ED_ABORTDOC)): RunJob calls it ahead of each page with
+    // the page's index, outside the page; false stops the job as failed.
+    std::function<bool(Session&, size_t)> beforePage;
 };
 
 class VX_ENGINE_API Session {
@@ -83,17 +93,12 @@ public:
     // the teardown. Stops at the first failure: a started document is then
     // aborted (EndDoc(ED_ABORTDOC)), the teardown still runs, and the last
     // error is the failing call's again afterwards.
-    bool RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages,
-                const std::function<bool(Session&, size_t)>& before = {});
+    bool RunJob(const DEVMODEW* devmode, const std::vector<std::function<bool(Session&)>>& pages);
     // The same, with the pages known only once the surface is: COUNT is asked
     // after DrvStartDoc (0 stops the job as failed, with its last error), then
-    // PAGE draws page 0 .. count - 1. BEFORE (when given) runs ahead of each
-    // page, outside it, where an application resets the device (ResetPdev)
-    // or aborts the document (EndDoc(ED_ABORTDOC)); false stops the job as
-    // failed.
+    // PAGE draws page 0 .. count - 1.
     bool RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
-                const std::function<bool(Session&, size_t)>& page,
-                const std::function<bool(Session&, size_t)>& before = {});
+                const std::function<bool(Session&, size_t)>& page);
 
     // Drawing as the engine hands it out: to the driver's entry point when
     // the surface hooks the call, else to the engine's own.
@@ -147,8 +152,7 @@ private:
     void Adopt(const Instance& d);
     bool Hooked(FLONG hook, ULONG index) const;
     bool RunJob(const DEVMODEW* devmode, const std::function<size_t(Session&)>& count,
-                const std::function<bool(Session&, size_t)>& page,
-                const std::function<bool(Session&, size_t)>& before, bool zeroPagesAllowed);
+                const std::function<bool(Session&, size_t)>& page, bool zeroPagesAllowed);
     // Ends the spooler's job of the document, if there is one: AbortPrinter
     // or EndDocPrinter. True when there was none or it ended.
     bool EndSpoolerJob(bool abort);

@@ -166,12 +166,13 @@ TEST_F(EngineHarnessTest, RunJobResetsOrAbortsAheadOfAPageWhereItIsAsked) {
     auto page = [](Session&) { return true; };
     {
         // A reset ahead of page 2: a new instance, then the page on it.
-        Session s(options_);
         std::vector<size_t> asked;
-        ASSERT_TRUE(s.RunJob(nullptr, {page, page}, [&](Session& x, size_t i) {
+        options_.beforePage = [&](Session& x, size_t i) {
             asked.push_back(i);
             return i != 1 || x.ResetPdev(nullptr);
-        }));
+        };
+        Session s(options_);
+        ASSERT_TRUE(s.RunJob(nullptr, {page, page}));
         EXPECT_EQ(asked, (std::vector<size_t>{0, 1}));
         const std::vector<std::string> calls = CallNames("Drv");
         const auto reset = std::find(calls.begin(), calls.end(), "DrvResetPDEV");
@@ -184,15 +185,39 @@ TEST_F(EngineHarnessTest, RunJobResetsOrAbortsAheadOfAPageWhereItIsAsked) {
     {
         // An abort ahead of page 2: the document ends aborted, once, and the
         // job reports the stop.
+        options_.beforePage = [](Session& x, size_t i) { return i != 1 || !x.EndDoc(ED_ABORTDOC); };
         Session s(options_);
-        EXPECT_FALSE(s.RunJob(nullptr, {page, page, page},
-                              [](Session& x, size_t i) { return i != 1 || !x.EndDoc(ED_ABORTDOC); }));
+        EXPECT_FALSE(s.RunJob(nullptr, {page, page, page}));
         EXPECT_EQ(CallCount("DrvSendPage"), 1u);
         EXPECT_EQ(CallCount("DrvEndDoc"), 1u);
         const std::vector<std::string> notes = Notes();
         EXPECT_EQ(std::count(notes.begin() + long(notesBefore), notes.end(), "send page 1"), 1);
         EXPECT_EQ(std::count(notes.begin() + long(notesBefore), notes.end(), "send page 2"), 0);
     }
+}
+
+TEST_F(EngineHarnessTest, RunJobCallsBeforeDocumentBetweenSurfaceAndDocument) {
+    std::vector<std::string> seen;
+    options_.beforeDocument = [&seen](Session& s) {
+        seen = CallNames("Drv");
+        return s.Surface() != nullptr && !s.DocumentStarted();
+    };
+    {
+        Session s(options_);
+        ASSERT_TRUE(s.RunJob(nullptr, {[](Session&) { return true; }}));
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "DrvEnableSurface");
+    EXPECT_EQ(CallCount("DrvStartDoc"), 1u);
+
+    // An answer of false stops the job before its document.
+    ResetEngine();
+    options_.beforeDocument = [](Session&) { return false; };
+    Session s(options_);
+    EXPECT_FALSE(s.RunJob(nullptr, {[](Session&) { return true; }}));
+    EXPECT_EQ(CallCount("DrvStartDoc"), 0u);
+    EXPECT_EQ(CallCount("DrvStartPage"), 0u);
+    EXPECT_EQ(CallNames("Drv").back(), "DrvDisableDriver");
 }
 
 TEST_F(EngineHarnessTest, DeviceModeReachesTheDriverAsACopy) {

@@ -1,0 +1,196 @@
+#include "host/print_escapes.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+// The rows of the module's document-start text table, in its order.
+constexpr uint16_t kTextTableValues[] = {731, 733, 735};
+constexpr size_t kTextRowBytes = 526;
+constexpr size_t kTextRowChars = 260;  // and the zero
+// Bytes the output buffer is filled with before the call: a buffer still
+// all filled means the driver wrote nothing.
+constexpr uint8_t kOutputFill = 0xCD;
+constexpr unsigned long kFailedAnswer = 0xFFFFFFFFul;
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+int32_t Get32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+bool ParseNumber(const std::string& s, bool allowSign, long long min, long long max, long long* out) {
+    size_t i = (allowSign && !s.empty() && s[0] == '-') ? 1 : 0;
+    if (s.size() == i || s.size() - i > 10 || s.find_first_not_of("0123456789", i) != std::string::npos) return false;
+    const long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (v < min || v > max) return false;
+    *out = v;
+    return true;
+}
+
+// UTF-8 of the terminal to the 8-bit text of the ANSI code page.
+std::string ToAnsi(const std::string& utf8) {
+    const std::u16string w = Widen(utf8);
+    if (w.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+bool IsText(const std::vector<uint8_t>& b, size_t n) {
+    if (n < 2 || b[n - 1] != 0) return false;
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (b[i] < 0x20 || b[i] > 0x7E) return false;
+    return true;
+}
+
+// How many bytes escape NUMBER answers with in BUFFER (0 for none).
+size_t AnswerLength(unsigned long number, const std::vector<uint8_t>& buffer) {
+    switch (number) {
+        case 17: return 4;
+        case 20: return 5;
+        case 42: return 16;
+        case 119:
+        case 120:
+        case 126: return 2;
+        case 140: return 26;
+        case 141:
+            for (size_t i = 0; i < buffer.size(); ++i)
+                if (buffer[i] == 0) return i + 1;
+            return buffer.size();
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+std::string ParseEscapeRequest(const std::string& arg, EscapeRequest* out) {
+    EscapeRequest r;
+    const size_t colon = arg.find(':');
+    const std::string number = arg.substr(0, colon);
+    long long n = 0;
+    if (!ParseNumber(number, false, 0, 0xFFFFFFFFll, &n))
+        return "'" + arg + "' is not an escape: N or N:INPUT, N a number from 0 to 4294967295";
+    r.number = static_cast<unsigned long>(n);
+    if (colon == std::string::npos) {
+        *out = r;
+        return "";
+    }
+    r.hasInput = true;
+    const std::string input = arg.substr(colon + 1);
+    if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
+        const std::string hex = input.substr(2);
+        if (hex.size() % 2 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return "escape " + number + ": '" + input + "' is not hex bytes (0x and pairs of hex digits)";
+        for (size_t i = 0; i < hex.size(); i += 2) r.input.push_back(uint8_t(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+        *out = r;
+        return "";
+    }
+    switch (r.number) {
+        case 8:
+            if (!ParseNumber(input, false, 0, 0xFFFF, &n))
+                return "escape 8 takes an escape number from 0 to 65535, not '" + input + "'";
+            Put16(r.input, uint32_t(n));
+            break;
+        case 17:
+            if (!ParseNumber(input, true, INT32_MIN, INT32_MAX, &n))
+                return "escape 17 takes a copy count (a 32-bit number), not '" + input + "'";
+            Put32(r.input, uint32_t(int32_t(n)));
+            break;
+        case 19: {
+            const std::string bytes = ToAnsi(input);
+            if (bytes.size() > 0xFFFF) return "escape 19 takes at most 65535 bytes";
+            Put16(r.input, uint32_t(bytes.size()));
+            r.input.insert(r.input.end(), bytes.begin(), bytes.end());
+            break;
+        }
+        case 121: {
+            for (char16_t c : Widen(input)) Put16(r.input, c);
+            Put16(r.input, 0);
+            break;
+        }
+        case 122: {
+            std::vector<std::u16string> texts;
+            for (size_t at = 0;;) {
+                const size_t bar = input.find('|', at);
+                texts.push_back(Widen(input.substr(at, bar == std::string::npos ? std::string::npos : bar - at)));
+                if (bar == std::string::npos) break;
+                at = bar + 1;
+            }
+            if (texts.size() > 3) return "escape 122 takes at most three texts separated by '|'";
+            for (size_t row = 0; row < 4; ++row) {
+                std::vector<uint8_t> bytes;
+                if (row < 3) {
+                    Put16(bytes, kTextTableValues[row]);
+                    Put16(bytes, uint32_t(15000 + row));
+                    const std::u16string t = row < texts.size() ? texts[row] : std::u16string();
+                    if (t.size() > kTextRowChars) return "escape 122: a text has at most 260 characters";
+                    for (char16_t c : t) Put16(bytes, c);
+                }
+                bytes.resize(kTextRowBytes, 0);
+                r.input.insert(r.input.end(), bytes.begin(), bytes.end());
+            }
+            break;
+        }
+        default: {
+            const std::string bytes = ToAnsi(input);
+            r.input.assign(bytes.begin(), bytes.end());
+            r.input.push_back(0);
+            break;
+        }
+    }
+    *out = r;
+    return "";
+}
+
+void SendEscape(vx::engine::Session& session, const EscapeRequest& request, unsigned long outputSize,
+                const char* where) {
+    std::vector<uint8_t> in = request.input;
+    std::vector<uint8_t> buffer(outputSize, kOutputFill);
+    const ULONG answer = session.Escape(ULONG(request.number), ULONG(in.size()), request.hasInput ? in.data() : nullptr,
+                                        ULONG(outputSize), outputSize ? buffer.data() : nullptr);
+    std::string line = "escape " + std::to_string(request.number) + " " + where + ": answer ";
+    if (answer == kFailedAnswer) line += "0xFFFFFFFF";
+    else line += std::to_string(answer);
+
+    size_t n = AnswerLength(request.number, buffer);
+    if (n > buffer.size()) n = buffer.size();
+    bool written = false;
+    for (size_t i = 0; i < buffer.size(); ++i) written = written || buffer[i] != kOutputFill;
+    if (n == 0 || !written) {
+        // An escape that answers with bytes wrote none.
+        if (n != 0) line += "; no output";
+        std::printf("%s\n", line.c_str());
+        return;
+    }
+    line += "; output";
+    char hex[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(hex, sizeof hex, " %02X", buffer[i]);
+        line += hex;
+    }
+    if (IsText(buffer, n)) {
+        line += " \"" + std::string(buffer.begin(), buffer.begin() + long(n - 1)) + "\"";
+    } else if (request.number == 42 && n == 16) {
+        line += " (width " + std::to_string(Get32(&buffer[0])) + ", length " + std::to_string(Get32(&buffer[4])) +
+                ", offset " + std::to_string(Get32(&buffer[8])) + ", " + std::to_string(Get32(&buffer[12])) + ")";
+    } else if (request.number == 17 && n == 4) {
+        line += " (" + std::to_string(Get32(&buffer[0])) + ")";
+    } else if (n == 2) {
+        line += " (" + std::to_string(buffer[0] | buffer[1] << 8) + ")";
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+}  // namespace host

@@ -1,0 +1,103 @@
+// vdlx print --escape and --page-escape: escapes sent through the harness
+// before the document and inside its first page, their answers and output
+// bytes as the terminal shows them, and one-line errors on bad arguments.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+
+namespace {
+
+using testsupport::Has;
+using testsupport::Quote;
+
+class PrintEscapesCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        testsupport::CliRun add =
+            Vdlx("printer add " + Quote("VDLX Office") + " --model " + Quote(testsupport::SampleModel()));
+        ASSERT_EQ(add.status, 0) << add.out << add.err;
+    }
+    testsupport::CliRun Print(const std::string& args) {
+        return Vdlx("print " + Quote("VDLX Office") + " --out " + Quote(File("j.vdlx")) + " " + args);
+    }
+};
+
+TEST_F(PrintEscapesCli, AnswersAndOutputBytesBeforeTheDocument) {
+    testsupport::CliRun r = Print("--escape 20 --escape 140 --escape 141 --escape 8:17 --escape 8:19 --escape 8:127 "
+                                  "--escape 17:1000 --escape 17:0x0700 --escape 111:1234 --escape 122:a\\|b "
+                                  "--escape 121:" + Quote("C:\\Windows\\x.ini") + " --escape 127");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const char* lines[] = {
+        "escape 20 before the document: answer 1; output 56 44 4C 58 00 \"VDLX\"\n",
+        "escape 140 before the document: answer 1; output 54 4F 4C 56 45 4E 2E 4C 49 42 20 4D 41 53 54 45 52 20 31 "
+        "2E 37 31 2E 30 34 00 \"TOLVEN.LIB MASTER 1.71.04\"\n",
+        "escape 141 before the document: answer 1; output 4B 65 6C 76 61 73 74 2E 44 4C 4C 00 \"Kelvast.DLL\"\n",
+        "escape 8 before the document: answer 999\n",
+        "escape 8 before the document: answer 0\n",
+        "escape 8 before the document: answer 0\n",
+        "escape 17 before the document: answer 1; output E7 03 00 00 (999)\n",
+        // Two bytes are too few for the count: refused, nothing written.
+        "escape 17 before the document: answer 0xFFFFFFFF; no output\n",
+        "escape 111 before the document: answer 1\n",
+        "escape 122 before the document: answer 1\n",
+        // Outside the data directory: refused.
+        "escape 121 before the document: answer 0\n",
+        "escape 127 before the document: answer 0\n",
+    };
+    std::string expected;
+    for (const char* l : lines) expected += l;
+    EXPECT_EQ(r.out.substr(0, expected.size()), expected) << r.out;
+    EXPECT_TRUE(Has(r.out, "job: 1 page, completed, 0 driver faults\n")) << r.out;
+}
+
+TEST_F(PrintEscapesCli, DeviceUnitsBeforeAndInsideThePageAndAShortOutput) {
+    testsupport::CliRun r = Print("--escape 42 --page-escape 42 --page-escape 19:raw");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // The sample printer's A4 page at 600 dpi is 4961 x 7016 pixels; less a
+    // margin of 100 pixels on each side, 4761 x 6816 printable (0x1299,
+    // 0x1AA0), and the offsets 100 and 100 (0x64) inside a page.
+    EXPECT_TRUE(Has(r.out, "escape 42 before the document: answer 1; output 99 12 00 00 A0 1A 00 00 00 00 00 00 00 00 "
+                           "00 00 (width 4761, length 6816, offset 0, 0)\n"))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, "escape 42 in page 1: answer 1; output 99 12 00 00 A0 1A 00 00 64 00 00 00 64 00 00 00 "
+                           "(width 4761, length 6816, offset 100, 100)\n"))
+        << r.out;
+    // Not a pass-through job: the escape is not supported.
+    EXPECT_TRUE(Has(r.out, "escape 19 in page 1: answer 0\n")) << r.out;
+
+    r = Print("--escape 42 --escape 20 --escape 119 --escape-out 4");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "escape 42 before the document: answer 0; no output\n"
+                           "escape 20 before the document: answer 0; no output\n"
+                           "escape 119 before the document: answer 1; output 07 00 (7)\n"))
+        << r.out;
+    r = Print("--escape 20 --escape 119 --escape-out 0");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "escape 20 before the document: answer 0\nescape 119 before the document: answer 1\n"))
+        << r.out;
+}
+
+TEST_F(PrintEscapesCli, BadEscapesGetAOneLineError) {
+    const std::string p = "print " + Quote("VDLX Office");
+    ExpectErrors({
+        {p + " --escape", "vdlx: print: --escape needs an escape: N or N:INPUT\n"},
+        {p + " --escape x", "vdlx: print: --escape: 'x' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
+        {p + " --escape 4294967296",
+         "vdlx: print: --escape: '4294967296' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
+        {p + " --page-escape -1",
+         "vdlx: print: --page-escape: '-1' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
+        {p + " --escape 17:abc", "vdlx: print: --escape: escape 17 takes a copy count (a 32-bit number), not 'abc'\n"},
+        {p + " --escape 8:65536", "vdlx: print: --escape: escape 8 takes an escape number from 0 to 65535, not '65536'\n"},
+        {p + " --escape 19:0x1", "vdlx: print: --escape: escape 19: '0x1' is not hex bytes (0x and pairs of hex digits)\n"},
+        {p + " --escape 19:0xZZ", "vdlx: print: --escape: escape 19: '0xZZ' is not hex bytes (0x and pairs of hex digits)\n"},
+        {p + " --escape 122:a\\|b\\|c\\|d", "vdlx: print: --escape: escape 122 takes at most three texts separated by '|'\n"},
+        {p + " --escape-out 65537", "vdlx: print: --escape-out takes an output size from 0 to 65536 bytes\n"},
+        {p + " --escape-out x", "vdlx: print: --escape-out takes an output size from 0 to 65536 bytes\n"},
+        {p + " --page-escape 42 --pages 0", "vdlx: print: --page-escape needs a page (--pages 0 prints none)\n"},
+    });
+}
+
+}  // namespace
