@@ -1,7 +1,11 @@
 // The drawing surface of a device instance: a device surface the engine
 // draws on through the hooked entry points, or for a banded job a bitmap the
 // engine renders the page into, band by band.
+#include <cstring>
+
+#include "gr64/bitblt.h"
 #include "gr64/device_caps.h"
+#include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
 #include "gr64/pdev.h"
 
@@ -17,6 +21,13 @@ constexpr FLONG kDeviceHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HO
 
 // Bytes of one scan line of WIDTH pixels at BITS per pixel, in whole 32-bit words.
 LONG ScanLineBytes(LONG width, ULONG bits) { return LONG(((int64_t(width) * bits + 31) / 32) * 4); }
+
+// The band bitmap made white again: every byte 0xFF is white at one bit
+// (palette entry 1) and at 24 bits alike.
+void WhitenBand(SURFOBJ* pso) {
+    if (!pso->pvBits || pso->cjBits == 0) return;
+    std::memset(pso->pvBits, 0xFF, pso->cjBits);
+}
 
 }  // namespace
 
@@ -55,6 +66,44 @@ HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
     }
     pdev->surface = surface;
     return surface;
+}
+
+BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
+    DevicePdev* pdev = PdevOf(pso);
+    if (!pdev) return FALSE;
+    // A spooled page reaches the driver without DrvStartPage: the page is
+    // opened here, once.
+    if (pdev->emfSpooling && !pdev->pageStartedByStartPage && !corvel::DrvStartPage(pso)) return FALSE;
+    pdev->pageStartedByStartPage = 0;
+    pdev->bandOriginX = 0;
+    pdev->bandOriginY = 0;
+    pdev->bandCount = 0;
+    if (pptl) *pptl = POINTL{0, 0};
+    // Bands are copied as they are: no clip, source copy.
+    if (ClipStateFailed(SetClipState(pdev, nullptr)) || !SetRopState(pdev, RopCodeToRop3(SRCCOPY))) return FALSE;
+    WhitenBand(pso);
+    return TRUE;
+}
+
+BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
+    DevicePdev* pdev = PdevOf(pso);
+    if (!pdev) return FALSE;
+    ++pdev->bandCount;
+    const LONG x = pdev->bandOriginX, y = pdev->bandOriginY;
+    const LONG bottom = y + pso->sizlBitmap.cy;
+    // The page ends with the band that reaches its last line: a page whose
+    // height is a whole number of bands gets no band wholly below it.
+    const bool last = bottom >= pdev->bandHeight;
+    RECTL band{x, y, x + pso->sizlBitmap.cx, bottom};
+    POINTL from{0, 0};
+    const BOOL sent = CopyBitsCore(pdev, nullptr, pso, &from, &band);
+    WhitenBand(pso);
+    const POINTL next = last ? POINTL{-1, -1} : POINTL{x, bottom};
+    pdev->bandOriginX = next.x;
+    pdev->bandOriginY = next.y;
+    if (pptl) *pptl = next;
+    if (!sent) return FALSE;
+    return last ? corvel::DrvSendPage(pso) : TRUE;
 }
 
 VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev) {

@@ -115,7 +115,12 @@ bool Run(Blt& b) {
     bool usesPattern = RopUsesPattern(fg) || RopUsesPattern(bg);
     if (!b.dst) return Fault(b.call, "unknown destination surface");
     if (b.dst->device) return Fault(b.call, "destination is a device surface without pixels");
-    if (!Inside(*b.dst, b.dstRect)) return Fault(b.call, "destination " + RectText(b.dstRect) + " outside the surface");
+    // A target reaching past the surface is drawn only where a clip inside
+    // the surface lets it (a page's call played onto one band of it).
+    const bool confined = b.clip && b.clip->co.iDComplexity != DC_TRIVIAL && Inside(*b.dst, b.clip->co.rclBounds) &&
+                          b.dstRect.left <= b.dstRect.right && b.dstRect.top <= b.dstRect.bottom;
+    if (!Inside(*b.dst, b.dstRect) && !confined)
+        return Fault(b.call, "destination " + RectText(b.dstRect) + " outside the surface");
     if (usesSource) {
         if (!b.src) return Fault(b.call, "the raster operation needs a source the driver did not give");
         if (b.src->device) return Fault(b.call, "source is a device surface without pixels");
@@ -147,11 +152,14 @@ bool Run(Blt& b) {
                     Translate(x, b.src->format, b.dst->format, GetPixel(*b.src, b.srcRect.left + xx, b.srcRect.top + y));
     }
     ULONG dmask = FormatMask(b.dst->format);
-    for (LONG y = 0; y < h; ++y) {
+    // Only the rows and columns on the surface.
+    const LONG y0 = std::max<LONG>(0, -b.dstRect.top), y1 = std::min<LONG>(h, b.dst->height - b.dstRect.top);
+    const LONG x0 = std::max<LONG>(0, -b.dstRect.left), x1 = std::min<LONG>(w, b.dst->width - b.dstRect.left);
+    for (LONG y = y0; y < y1; ++y) {
         LONG dy = b.dstRect.top + y;
         LONG iy = b.mirrorY ? h - 1 - y : y;
         LONG sy = b.stretch ? static_cast<LONG>((static_cast<int64_t>(2 * iy + 1) * sh) / (2 * static_cast<int64_t>(h))) : iy;
-        for (LONG x = 0; x < w; ++x) {
+        for (LONG x = x0; x < x1; ++x) {
             LONG dx = b.dstRect.left + x;
             if (Clipped(clipRects, clipAll, dx, dy)) continue;
             LONG ix = b.mirrorX ? w - 1 - x : x;

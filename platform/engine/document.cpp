@@ -148,6 +148,11 @@ bool BuildObjects(const DocCall& call, SURFOBJ* target, CallObjects& o) {
 struct Sink {
     Session* session = nullptr;  // through the driver
     SURFOBJ* bitmap = nullptr;   // else onto this bitmap by the engine
+    // A band of the page: the page's calls are moved by -SHIFT onto the band
+    // surface and cut at its edges; brushes stay tiled from the page's origin.
+    bool band = false;
+    POINTL shift{0, 0};
+    POINTL BrushOrigin() const { return POINTL{-shift.x, -shift.y}; }
     SURFOBJ* Target() const { return session ? session->Surface() : bitmap; }
     BOOL BitBlt(SURFOBJ* src, CLIPOBJ* pco, RECTL* dest, POINTL* srcAt, BRUSHOBJ* pbo, POINTL* org, ROP4 rop) const {
         if (session) return session->BitBlt(src, nullptr, pco, nullptr, dest, srcAt, nullptr, pbo, org, rop);
@@ -184,6 +189,47 @@ struct Sink {
         return EngTextOut(bitmap, pstro, pfo, pco, nullptr, opaque, fore, back, org, mix);
     }
 };
+
+// ---- bands ----
+
+RECTL Moved(const RECTL& r, const POINTL& by) { return RECTL{r.left - by.x, r.top - by.y, r.right - by.x, r.bottom - by.y}; }
+POINTL Moved(const POINTL& p, const POINTL& by) { return POINTL{p.x - by.x, p.y - by.y}; }
+
+bool Meets(const RECTL& a, const RECTL& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// CALL as the band at SHIFT of SIZE gets it: moved by -SHIFT, its clip cut
+// to the band (the band itself when it had none). False when nothing of it
+// can fall on the band.
+bool OnBand(const DocCall& call, const POINTL& shift, SIZEL size, DocCall* out) {
+    const RECTL band{0, 0, size.cx, size.cy};
+    const RECTL dest = Moved(OrderedRect(call.dest), shift);
+    // An opaque line of text fills its background box, which may reach past
+    // its ink; the engine cuts it to the band.
+    const bool opaqueText = call.kind == DocCall::Text && call.text.opaque;
+    if (!opaqueText && !Meets(dest, band)) return false;
+    *out = call;
+    out->dest = Moved(call.dest, shift);
+    out->clip.clear();
+    for (const RECTL& r : call.clip) {
+        RECTL m = Moved(r, shift);
+        m.left = std::max(m.left, band.left);
+        m.top = std::max(m.top, band.top);
+        m.right = std::min(m.right, band.right);
+        m.bottom = std::min(m.bottom, band.bottom);
+        if (m.left < m.right && m.top < m.bottom) out->clip.push_back(m);
+    }
+    if (!call.clip.empty() && out->clip.empty()) return false;
+    if (call.clip.empty()) out->clip.push_back(band);
+    for (DocFigure& f : out->path.figures) {
+        f.start = Moved(f.start, shift);
+        for (DocSegment& seg : f.segments)
+            for (POINTL& p : seg.p) p = Moved(p, shift);
+    }
+    out->text.origin = Moved(call.text.origin, shift);
+    return true;
+}
 
 // ---- paths ----
 
@@ -250,7 +296,7 @@ BOOL PlayPath(const DocCall& call, const Sink& sink, CLIPOBJ* clip) {
     BRUSHOBJ* fill = SolidBrush(p.fillColor, sink.Target());
     std::vector<FLOAT_LONG> style;
     LINEATTRS la = PenAttributes(p, &style);
-    POINTL origin{0, 0};
+    POINTL origin = sink.BrushOrigin();
     const FLONG options = p.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
     BOOL ok = FALSE;
     switch (p.op) {
@@ -318,7 +364,7 @@ BOOL PlayText(const DocCall& call, const Sink& sink, TextFonts& fonts, CLIPOBJ* 
     box.right = std::clamp<LONG>(box.right, 0, page.cx);
     box.top = std::clamp<LONG>(box.top, 0, page.cy);
     box.bottom = std::clamp<LONG>(box.bottom, 0, page.cy);
-    POINTL origin{0, 0};
+    POINTL origin = sink.BrushOrigin();
     const BOOL ok = sink.TextOut(pstro, pfo, clip, t.opaque ? &box : nullptr, pf, pb, &origin, R2_COPYPEN | R2_COPYPEN << 8);
     const DWORD error = GetLastError();
     if (pb) DeleteBrush(pb);
@@ -365,15 +411,17 @@ bool Play(const Document& doc, const Sink& sink, size_t* failed) {
     neutral.caRedGamma = neutral.caGreenGamma = neutral.caBlueGamma = 10000;
     neutral.caReferenceWhite = 10000;
     TextFonts fonts;
+    DocCall moved;
     for (size_t i = 0; i < doc.calls.size(); ++i) {
-        const DocCall& call = doc.calls[i];
+        if (sink.band && !OnBand(doc.calls[i], sink.shift, sink.Target()->sizlBitmap, &moved)) continue;
+        const DocCall& call = sink.band ? moved : doc.calls[i];
         CallObjects o;
         if (!BuildObjects(call, sink.Target(), o)) {
             if (failed) *failed = i;
             return false;
         }
         RECTL dest = call.dest;
-        POINTL origin{0, 0};
+        POINTL origin = sink.BrushOrigin();
         BOOL ok;
         if (call.kind == DocCall::Text) {
             ok = PlayText(call, sink, fonts, o.clip);
@@ -387,7 +435,7 @@ bool Play(const Document& doc, const Sink& sink, size_t* failed) {
             const bool mirrored = dest.left > dest.right || dest.top > dest.bottom;
             const bool sameSize = dest.right - dest.left == source.right - source.left &&
                                   dest.bottom - dest.top == source.bottom - source.top;
-            POINTL htOrg{0, 0};
+            POINTL htOrg = sink.BrushOrigin();
             COLORADJUSTMENT* pca = call.mode == HALFTONE ? &neutral : nullptr;
             if (!mirrored && sameSize) {
                 POINTL at{source.left, source.top};
@@ -462,12 +510,14 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
 
 bool PlayDocument(const Document& doc, Session& session, size_t* failed) {
     std::string why;
-    if (!session.Surface() || !CheckDocument(doc, session.Surface()->sizlBitmap, &why)) {
+    if (!session.Surface() || !CheckDocument(doc, session.PageSize(), &why)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     Sink sink;
     sink.session = &session;
+    sink.band = session.Banding();
+    sink.shift = session.BandOrigin();
     return Play(doc, sink, failed);
 }
 

@@ -129,7 +129,9 @@ struct Document {
 // which call is wrong.
 VX_ENGINE_API bool CheckDocument(const Document& doc, SIZEL page, std::string* why);
 
-// Plays the document through the session's surface in order. False at the
+// Plays the document through the session's surface in order; on a banding
+// surface, the calls that fall on the band being drawn, moved by its origin
+// and cut at its edges (the document is checked against the whole page). False at the
 // first call refused, with the refusing call's last error kept; *FAILED (may
 // be null) is then its index.
 VX_ENGINE_API bool PlayDocument(const Document& doc, Session& session, size_t* failed = nullptr);

@@ -241,11 +241,22 @@ bool Session::BandedPage(const std::function<bool(Session&, const POINTL&)>& dra
             ReportFault("DrvNextBand", Fmt("no end of the page after %zu bands", bands));
             return false;
         }
-        if (draw && !draw(*this, origin)) return false;
+        bandOrigin_ = origin;
+        const bool drawn = !draw || draw(*this, origin);
+        bandOrigin_ = POINTL{0, 0};
+        if (!drawn) return false;
         LogCall("DrvNextBand", Fmt("band at (%d,%d)", origin.x, origin.y));
         if (!next(pso_, &origin)) return false;
         if (origin.x == -1 && origin.y == -1) return true;
     }
+}
+
+bool Session::Banding() const { return hsurf_ && SurfaceState(hsurf_).banding; }
+
+SIZEL Session::PageSize() const {
+    if (!pso_) return SIZEL{0, 0};
+    if (!Banding()) return pso_->sizlBitmap;
+    return SIZEL{static_cast<LONG>(gdiInfo_.ulHorzRes), static_cast<LONG>(gdiInfo_.ulVertRes)};
 }
 
 bool Session::EndDoc(FLONG fl) {
@@ -335,7 +346,16 @@ bool Session::RunJob(const DEVMODEW* devmode, const std::function<size_t(Session
               (!options_.beforeDocument || options_.beforeDocument(*this)) && StartDoc();
     const size_t pages = ok ? count(*this) : 0;
     if (ok && pages == 0 && !zeroPagesAllowed) ok = false;
-    for (size_t i = 0; ok && i < pages; ++i) ok = Page([&](Session& s) { return page(s, i); });
+    for (size_t i = 0; ok && i < pages; ++i) {
+        if (options_.beforePage && !options_.beforePage(*this, i)) {
+            ok = false;
+            break;
+        }
+        if (Banding())
+            ok = BandedPage([&](Session& s, const POINTL&) { return page(s, i); });
+        else
+            ok = Page([&](Session& s) { return page(s, i); });
+    }
     if (ok) ok = EndDoc(0);
     // The error of the call that failed, kept across the teardown's calls.
     const DWORD error = GetLastError();

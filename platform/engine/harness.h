@@ -48,6 +48,10 @@ struct JobOptions {
     // starting the document (escapes, for one): RunJob calls it once the
     // surface is enabled; an answer of false stops the job as failed.
     std::function<bool(Session&)> beforeDocument;
+    // What an application does between two pages (ResetDC: ResetPdev; its
+    // AbortDoc: EndDoc(ED_ABORTDOC)): RunJob calls it ahead of each page with
+    // the page's index, outside the page; false stops the job as failed.
+    std::function<bool(Session&, size_t)> beforePage;
 };
 
 class VX_ENGINE_API Session {
@@ -69,7 +73,9 @@ public:
     bool StartDoc();
     bool StartPage();
     bool SendPage();
-    // A banded page: DRAW is called once per band with the band's origin.
+    // A banded page: DRAW is called once per band with the band's origin,
+    // which BandOrigin() also gives while it draws (PlayDocument draws the
+    // page's calls moved by it, onto the band).
     bool BandedPage(const std::function<bool(Session&, const POINTL&)>& draw, bool callStartPage = true);
     // DrvEndDoc, then the spooler's job ends: AbortPrinter with ED_ABORTDOC,
     // else EndDocPrinter. True when both succeeded.
@@ -82,7 +88,8 @@ public:
 
     // One page of a device surface: DrvStartPage, DRAW, DrvSendPage.
     bool Page(const std::function<bool(Session&)>& draw);
-    // A whole job: driver, device, surface, StartDoc, the pages, EndDoc and
+    // A whole job: driver, device, surface, StartDoc, the pages (banded on a
+    // banding surface, each page's drawing played once a band), EndDoc and
     // the teardown. Stops at the first failure: a started document is then
     // aborted (EndDoc(ED_ABORTDOC)), the teardown still runs, and the last
     // error is the failing call's again afterwards.
@@ -119,6 +126,13 @@ public:
     const GDIINFO& GdiInfo() const { return gdiInfo_; }
     const DEVINFO& DevInfo() const { return devInfo_; }
     bool DocumentStarted() const { return docStarted_; }
+    // True when the driver's surface is a banding surface (EngMarkBandingSurface).
+    bool Banding() const;
+    // The page the surface stands for: the surface's own size, or for a
+    // banding surface the page of GDIINFO (ulHorzRes x ulVertRes).
+    SIZEL PageSize() const;
+    // The origin on the page of the band being drawn; (0, 0) outside bands.
+    POINTL BandOrigin() const { return bandOrigin_; }
     // The spooler's job of the document in progress; 0 without one.
     DWORD SpoolerJob() const { return spoolJob_; }
 
@@ -153,6 +167,7 @@ private:
     DEVINFO devInfo_{};
     bool docStarted_ = false;
     DWORD spoolJob_ = 0;
+    POINTL bandOrigin_{0, 0};
 };
 
 }  // namespace vx::engine

@@ -98,7 +98,8 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
     ExpectErrors({
         {"print", "vdlx: print: usage: vdlx print PRINTER [--image FILE.png [--fit] | --test-page | --text FILE [--font NAME] "
                   "[--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] [--out FILE] "
-                  "[--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES]\n"},
+                  "[--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
+                  "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
         {"print Nope", "vdlx: print: no printer 'Nope'\n"},
         {"print " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
         {"print " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},

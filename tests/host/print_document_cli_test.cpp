@@ -107,6 +107,15 @@ protected:
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         return r.status == 0;
     }
+    // The decoded records (stream dump --records --check) of the test page
+    // printed in bands with ARGS beside --banded, with its reference; "" when
+    // the job or the check failed.
+    std::string PrintBandedTestPage(const std::string& args, const std::string& job, const std::string& ref) {
+        if (!PrintBoth("--test-page --banded" + args, job, ref)) return "";
+        testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records --check");
+        EXPECT_EQ(dump.status, 0) << dump.err;
+        return dump.status == 0 ? dump.out : "";
+    }
     // Compares the page rendered from the job stream with the reference:
     // identical outside the calls DOC draws approximately, block averages
     // within the tolerance inside them.
@@ -307,6 +316,127 @@ TEST_F(PrintDocumentCli, APicturePrintedAgreesWithTheEnginesDrawing) {
         ExpectAgree(job, ref,
                     host::ImageDocument(Read(photo), SIZEL{reference.width, reference.height}, *fit != '\0'));
     }
+}
+
+// ---- banded jobs, resets and aborts ----
+
+// How often PART occurs in TEXT.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+TEST_F(PrintDocumentCli, TheTestPagePrintedInBandsAgreesWithTheEnginesDrawing) {
+    // A DL envelope of 2,398 x 4,997 pixels at 600 dpi: bands of 1,056 lines
+    // (307,200 / 300 bytes of a one-bit row = 1,024, + 32), five of them, the
+    // last reaching 283 lines below the page.
+    const std::string job = File("b.vdlx"), ref = File("b-ref.png");
+    const std::string dump = PrintBandedTestPage("", job, ref);
+    ASSERT_NE(dump, "");
+    EXPECT_EQ(Occurrences(dump, " 0x20 Image"), 5u);
+    EXPECT_EQ(Occurrences(dump, "bpp=24"), 5u);
+    EXPECT_EQ(Occurrences(dump, "banded=1"), 5u);
+    for (int top : {0, 1056, 2112, 3168, 4224})
+        EXPECT_TRUE(Has(dump, "left=0, top=" + std::to_string(top) + ", right=2398, bottom=" + std::to_string(top + 1056)))
+            << top;
+    // The engine drew everything into the bands: no drawing record but the
+    // bands and the state they start from.
+    EXPECT_EQ(Occurrences(dump, " 0x60 PageBegin"), 1u);
+    EXPECT_EQ(Occurrences(dump, " 0x31 Rop, 4 bytes: rop=0xCC"), 1u);
+    EXPECT_EQ(Occurrences(dump, " 0x61 PageEnd"), 1u);
+    const Picture reference = Read(ref);
+    ExpectAgree(job, ref, host::TestPage(SIZEL{reference.width, reference.height}));
+}
+
+TEST_F(PrintDocumentCli, AMonochromeBandedJobSendsOneBitBandsOfThePage) {
+    const std::string job = File("m.vdlx"), ref = File("m-ref.png");
+    const std::string dump = PrintBandedTestPage(" --set dmColor=1 --set rdmColorProcess=1", job, ref);
+    ASSERT_NE(dump, "");
+    EXPECT_EQ(Occurrences(dump, " 0x20 Image"), 5u);
+    EXPECT_EQ(Occurrences(dump, "bpp=1, grey=0, noPalette=1, reduced=0, hostIcm=0, banded=1"), 5u);
+    testsupport::CliRun render = Vdlx("stream render " + Quote(job) + " --out " + Quote(File("m")));
+    ASSERT_EQ(render.status, 0) << render.out << render.err;
+    const Picture printed = Read(File("m-1.png")), reference = Read(ref);
+    ASSERT_EQ(printed.width, reference.width);
+    ASSERT_EQ(printed.height, reference.height);
+    // Black and white only; the reference's black and white come out as they are.
+    size_t grey = 0, changed = 0;
+    for (int y = 0; y < printed.height; ++y)
+        for (int x = 0; x < printed.width; ++x) {
+            const uint32_t p = printed.At(x, y), r = reference.At(x, y);
+            if (p != 0 && p != 0xFFFFFF) ++grey;
+            if ((r == 0 || r == 0xFFFFFF) && p != r) ++changed;
+        }
+    EXPECT_EQ(grey, 0u);
+    EXPECT_EQ(changed, 0u);
+}
+
+TEST_F(PrintDocumentCli, PagesAfterAResetFollowTheSecondDeviceMode) {
+    // The first device mode on DL envelopes, the second on A4 (dmPaperSize 9).
+    const std::string first = Envelope();
+    std::string a4 = testsupport::Slurp(File("dl.bin"));
+    ASSERT_EQ(a4.size(), 1236u);
+    a4[78] = 9;
+    testsupport::Spill(File("a4.bin"), a4);
+    const std::string job = File("r.vdlx");
+    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --test-page --pages 2" + first + " --reset-at 2 --devmode2 " +
+                                 Quote(File("a4.bin")) + " --out " + Quote(job));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "reset              before page 2 with " + File("a4.bin") + "\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "job: 2 pages, completed, 0 driver faults\n")) << r.out;
+    testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records --check");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    // Each page's header names its paper; the pages begin at their sizes
+    // (DL 110 x 220 mm, A4 210 x 297 mm, less the margins, at 600 dpi).
+    const size_t dl = dump.out.find("@PJL SET PAPER=DL"), a4First = dump.out.find("@PJL SET PAPER=A4");
+    ASSERT_NE(dl, std::string::npos);
+    ASSERT_NE(a4First, std::string::npos);
+    EXPECT_LT(dl, a4First);
+    EXPECT_EQ(dump.out.find("@PJL SET PAPER=DL", a4First), std::string::npos);
+    EXPECT_EQ(Occurrences(dump.out, "@PJL SET PAPER=A4"), 2u);  // twice a page
+    EXPECT_EQ(Occurrences(dump.out, "PageBegin, 16 bytes: width=2398, height=4997"), 1u);
+    EXPECT_EQ(Occurrences(dump.out, " 0x60 PageBegin"), 2u);
+    testsupport::CliRun render = Vdlx("stream render " + Quote(job) + " --out " + Quote(File("r")));
+    ASSERT_EQ(render.status, 0) << render.out << render.err;
+    const Picture one = Read(File("r-1.png")), two = Read(File("r-2.png"));
+    EXPECT_EQ(one.width, 2398);
+    EXPECT_GT(two.width, one.width);
+    EXPECT_GT(two.height, one.height);
+    // The test page drawn anew for A4: its top left colour bar is white, the
+    // last of its eight bars black, on the grid of the A4 page.
+    const int u = std::min(two.width / 10, two.height / 14) / 32 * 32;
+    EXPECT_EQ(two.At(u + 7 * u + u / 2, u + u / 2), 0x000000u);
+    EXPECT_EQ(two.At(u + 5 * u + u / 2, u + u / 2), 0xFF0000u);
+}
+
+TEST_F(PrintDocumentCli, AnAbortedDocumentEndsBeforeThePageItWasAbortedAt) {
+    const std::string job = File("a.vdlx");
+    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --pages 3 --abort-at 3" + Envelope() + " --out " + Quote(job));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "job: 2 pages, aborted before page 3, 0 driver faults\n")) << r.out;
+    testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(Occurrences(dump.out, " 0x60 PageBegin"), 2u);
+    EXPECT_EQ(Occurrences(dump.out, "page-end text"), 2u);
+}
+
+TEST_F(PrintDocumentCli, BandResetAndAbortOptionsGetAOneLineError) {
+    testsupport::Spill(File("short.bin"), "tiny");
+    const std::string p = "print " + Quote("VDLX Office");
+    ExpectErrors({
+        {p + " --reset-at 2", "vdlx: print: --reset-at and --devmode2 are given together\n"},
+        {p + " --devmode2 " + Quote(File("short.bin")), "vdlx: print: --reset-at and --devmode2 are given together\n"},
+        {p + " --reset-at 1 --devmode2 " + Quote(File("short.bin")), "vdlx: print: --reset-at takes a page from 2 to 1000\n"},
+        {p + " --reset-at 2 --devmode2 " + Quote(File("short.bin")),
+         "vdlx: print: '" + File("short.bin") + "' is not a device mode (4 bytes)\n"},
+        {p + " --abort-at 0", "vdlx: print: --abort-at takes a page from 1 to 1000\n"},
+        {p + " --set", "vdlx: print: --set needs NAME=VALUE\n"},
+    });
+    testsupport::CliRun bad = Vdlx(p + " --set noSuchSetting=1");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(Has(bad.err, "vdlx: print: --set noSuchSetting=1: ")) << bad.err;
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }
 
 // ---- plain text ----

@@ -211,6 +211,44 @@ TEST_F(EngineBltTest, ClipLimitsTheDrawing) {
     DeleteClip(pco);
 }
 
+TEST_F(EngineBltTest, ATargetReachingPastTheSurfaceIsDrawnWhereAClipInsideItLets) {
+    // A page's call on a band: the target runs above and below the 4 x 2
+    // band, the clip keeps to it; stretched pixels come from where they
+    // would on the whole target.
+    Bitmap src(BMF_8BPP, 1, 4), dst(BMF_8BPP, 4, 2);
+    src.Fill({{1}, {2}, {3}, {4}});
+    struct Case {
+        const char* what;
+        RECTL target, clip;
+        Rows rows;
+    } cases[] = {
+        {"copy, rows 1 and 2 of the source", {1, -1, 2, 3}, {0, 0, 4, 2}, {{0, 2, 0, 0}, {0, 3, 0, 0}}},
+        {"stretched twice as high", {2, -3, 3, 5}, {0, 0, 4, 2}, {{0, 0, 2, 0}, {0, 0, 3, 0}}},
+        {"clip of the lower row only", {1, -1, 2, 3}, {1, 1, 4, 2}, {{0, 0, 0, 0}, {0, 3, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap band(BMF_8BPP, 4, 2);
+        CLIPOBJ* pco = CreateClip(DC_RECT, c.clip);
+        RECTL target = c.target, source{0, 0, 1, 4};
+        ASSERT_TRUE(EngStretchBlt(band.so, src.so, nullptr, pco, nullptr, nullptr, nullptr, &target, &source, nullptr,
+                                  COLORONCOLOR));
+        EXPECT_EQ(band.Rows(), c.rows);
+        DeleteClip(pco);
+    }
+    // Without a clip, or with one reaching past the surface, it stays a fault.
+    expectFaults_ = true;
+    RECTL past{1, -1, 2, 3}, source{0, 0, 1, 4};
+    EXPECT_FALSE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &past, &source, nullptr,
+                               COLORONCOLOR));
+    CLIPOBJ* wide = CreateClip(DC_RECT, RECTL{0, -1, 4, 2});
+    EXPECT_FALSE(EngStretchBlt(dst.so, src.so, nullptr, wide, nullptr, nullptr, nullptr, &past, &source, nullptr,
+                               COLORONCOLOR));
+    DeleteClip(wide);
+    EXPECT_EQ(Faults().size(), 2u);
+    EXPECT_EQ(dst.Rows(), (Rows{{0, 0, 0, 0}, {0, 0, 0, 0}}));
+}
+
 TEST_F(EngineBltTest, OverlappingCopyWithinOneBitmapReadsTheSourceFirst) {
     Bitmap b(BMF_8BPP, 4, 1);
     b.Fill({{1, 2, 3, 0}});

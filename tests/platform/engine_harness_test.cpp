@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/document.h"
 #include "platform/engine/harness.h"
 #include "tests/support/machine_fixture.h"
 
@@ -161,6 +162,40 @@ TEST_F(EngineHarnessTest, RunJobPlaysTheWholeJob) {
     EXPECT_TRUE(Noted("send page 3"));
 }
 
+TEST_F(EngineHarnessTest, RunJobResetsOrAbortsAheadOfAPageWhereItIsAsked) {
+    auto page = [](Session&) { return true; };
+    {
+        // A reset ahead of page 2: a new instance, then the page on it.
+        std::vector<size_t> asked;
+        options_.beforePage = [&](Session& x, size_t i) {
+            asked.push_back(i);
+            return i != 1 || x.ResetPdev(nullptr);
+        };
+        Session s(options_);
+        ASSERT_TRUE(s.RunJob(nullptr, {page, page}));
+        EXPECT_EQ(asked, (std::vector<size_t>{0, 1}));
+        const std::vector<std::string> calls = CallNames("Drv");
+        const auto reset = std::find(calls.begin(), calls.end(), "DrvResetPDEV");
+        ASSERT_NE(reset, calls.end());
+        EXPECT_EQ(std::count(calls.begin(), reset, "DrvSendPage"), 1);
+        EXPECT_EQ(std::count(reset, calls.end(), "DrvSendPage"), 1);
+    }
+    ClearCallLog();
+    const size_t notesBefore = Notes().size();
+    {
+        // An abort ahead of page 2: the document ends aborted, once, and the
+        // job reports the stop.
+        options_.beforePage = [](Session& x, size_t i) { return i != 1 || !x.EndDoc(ED_ABORTDOC); };
+        Session s(options_);
+        EXPECT_FALSE(s.RunJob(nullptr, {page, page, page}));
+        EXPECT_EQ(CallCount("DrvSendPage"), 1u);
+        EXPECT_EQ(CallCount("DrvEndDoc"), 1u);
+        const std::vector<std::string> notes = Notes();
+        EXPECT_EQ(std::count(notes.begin() + long(notesBefore), notes.end(), "send page 1"), 1);
+        EXPECT_EQ(std::count(notes.begin() + long(notesBefore), notes.end(), "send page 2"), 0);
+    }
+}
+
 TEST_F(EngineHarnessTest, RunJobCallsBeforeDocumentBetweenSurfaceAndDocument) {
     std::vector<std::string> seen;
     options_.beforeDocument = [&seen](Session& s) {
@@ -216,7 +251,7 @@ TEST_F(EngineHarnessTest, BandedPageLoopsUntilTheDriverEndsThePage) {
         RECTL r{1, 0, 3, 1};
         return x.BitBlt(nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo, nullptr, 0xF0F0) != FALSE;
     }));
-    EXPECT_EQ(origins, (std::vector<LONG>{0, -5}));
+    EXPECT_EQ(origins, (std::vector<LONG>{0, 5}));
     EXPECT_TRUE(Noted("band 0 ffffff ff0000 ff0000 ffffff"));
     EXPECT_TRUE(Noted("band 5 ffffff ffffff ffffff ffffff"));
     EXPECT_TRUE(Noted("send page 1"));
@@ -226,6 +261,35 @@ TEST_F(EngineHarnessTest, BandedPageLoopsUntilTheDriverEndsThePage) {
     EXPECT_EQ(CallCount("EngBitBlt"), 1u);
     ASSERT_TRUE(s.EndDoc());
     DeleteBrush(pbo);
+}
+
+TEST_F(EngineHarnessTest, ADocumentOnABandingSurfaceIsDrawnIntoEachBandMovedByItsOrigin) {
+    // A page of 40 x 10 pixels in bands of 5 rows: each band gets the calls
+    // that reach it, moved up by its origin and cut at its edges.
+    ::setenv("VDLX_FIXDRV_MODE", "banding", 1);
+    auto fill = [](const RECTL& r, ULONG color) {
+        DocCall c;
+        c.dest = r;
+        c.brush.kind = DocBrushKind::Solid;
+        c.brush.color = color;
+        return c;
+    };
+    Document doc;
+    doc.calls.push_back(fill(RECTL{1, 0, 3, 2}, 0xFF0000));  // band 0 only
+    doc.calls.push_back(fill(RECTL{2, 5, 4, 7}, 0x0000FF));  // band 5 only
+    doc.calls.push_back(fill(RECTL{0, 4, 1, 6}, 0x00FF00));  // across the bands' edge
+    DocCall clipped = fill(RECTL{3, 0, 4, 10}, 0x808080);     // a column, clipped to rows 5 to 9
+    clipped.clip = {RECTL{3, 5, 4, 10}};
+    doc.calls.push_back(clipped);
+    Session s(options_);
+    ASSERT_TRUE(s.RunJob(nullptr, {[&doc](Session& x) { return PlayDocument(doc, x); }}));
+    EXPECT_TRUE(Noted("band 0 ffffff ff0000 ff0000 ffffff"));
+    EXPECT_TRUE(Noted("band 5 00ff00 ffffff 0000ff 808080"));
+    EXPECT_TRUE(Noted("send page 1"));
+    EXPECT_EQ(CallCount("DrvNextBand"), 2u);
+    // The fills of band 0 (two) and band 5 (three); the blue one never
+    // reaches band 0, nor the red one band 5.
+    EXPECT_EQ(CallCount("EngBitBlt"), 5u);
 }
 
 TEST_F(EngineHarnessTest, ResetMidDocumentSwapsTheDeviceInstanceInOrder) {
