@@ -332,6 +332,61 @@ TEST_F(JobSettings, AResetToAnotherJobOrAShortModeChangesNothing) {
     EXPECT_EQ(pair.newDm, newBefore);
 }
 
+TEST_F(JobSettings, AResetInTheDocumentCarriesWhatTheTakeOverAndBandingAllow) {
+    struct Row {
+        const char* what;
+        int32_t takeOver;
+        uint16_t newQuality;  // the old instance's job prints at the device mode's quality
+        int16_t banded;
+        bool merged;
+    };
+    InstallSpool("VxSplFull.dll");
+    Capture();
+    EnableWithJobDevmode();
+    const std::vector<BYTE> jobMode = jobDevmode_;
+    const uint16_t quality = uint16_t(jobMode[90] | jobMode[91] << 8);
+    const Row rows[] = {
+        {"take-over, same job, banded", 1, quality, 1, true},
+        {"take-over, other resolution", 1, uint16_t(quality + 1), 0, false},
+        {"no take-over", 0, quality, 1, false},
+    };
+    for (const Row& r : rows) {
+        DevicePdev* old = Enable(reinterpret_cast<const DEVMODEW*>(jobMode.data()));
+        ASSERT_NE(old, nullptr);
+        ASSERT_TRUE(corvel::DrvStartDoc(Surface(old), const_cast<LPWSTR>(u"Memo"), 7)) << r.what;
+        std::vector<BYTE> other = jobMode;
+        other[76] = uint8_t(other[76] == 1 ? 2 : 1);  // dmOrientation
+        other[90] = uint8_t(r.newQuality);
+        other[91] = uint8_t(r.newQuality >> 8);
+        other[84] = uint8_t(other[84] + 1);  // dmScale: not taken back by the merge
+        DevicePdev* now = Enable(reinterpret_cast<const DEVMODEW*>(other.data()));
+        ASSERT_NE(now, nullptr);
+        old->takeOver = r.takeOver;
+        old->passThrough = 1;
+        old->printMethod = 7;
+        now->passThrough = 0;
+        now->printMethod = 0;
+        now->banding = r.banded;
+        pdev_ = old;
+        SetRaw(sid::rdmUserID, "carried");
+        pdev_ = now;
+        SetRaw(sid::rdmUserID, "");
+
+        ASSERT_TRUE(corvel::DrvResetPDEV(reinterpret_cast<DHPDEV>(old), reinterpret_cast<DHPDEV>(now))) << r.what;
+        EXPECT_EQ(now->takeOver, r.takeOver) << r.what;
+        EXPECT_EQ(now->passThrough, r.merged ? 1 : 0) << r.what;
+        EXPECT_EQ(now->printMethod, r.merged ? 7 : 0) << r.what;
+        EXPECT_EQ(Raw(sid::rdmUserID), r.banded ? "carried" : "") << r.what;
+        const auto* merged = reinterpret_cast<const BYTE*>(now->devmodeCopy);
+        ASSERT_EQ(now->devmodeCopyBytes, 1236u);
+        EXPECT_EQ(merged[76], other[76]) << r.what << ": the orientation is the new one";
+        EXPECT_EQ(merged[84], r.merged ? jobMode[84] : other[84]) << r.what << ": dmScale";
+        pdev_ = nullptr;
+        Disable(old);
+        Disable(now);
+    }
+}
+
 // ---- identification copy -------------------------------------------------------------------
 
 TEST_F(JobSettings, TheIdentificationMovesToTheNewContext) {
