@@ -20,7 +20,6 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "gr64/job_control_client.h"
-#include "gr64/render_context.h"
 
 namespace corvel {
 namespace {
@@ -103,14 +102,13 @@ void RestoreIdentity(core::PrinterContext* ctx, const KeptIdentity* kept) {
 
 // ---- paper substitution ----------------------------------------------------------------
 
-JobPaperSet* PaperSet(core::PrinterContext* ctx, bool setB) {
-    RenderModuleState* state = RenderStateOf(ctx);
-    if (!state) return nullptr;
-    return setB ? &state->paperSetB : &state->paperSetA;
+core::JobPaperSaveSet* PaperSet(core::PrinterContext* ctx, bool setB) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    return setB ? &ctx->workArea->paperSetB : &ctx->workArea->paperSetA;
 }
 
 void SavePaper(core::PrinterContext* ctx, bool setB, uint32_t saveFlag) {
-    JobPaperSet* set = PaperSet(ctx, setB);
+    core::JobPaperSaveSet* set = PaperSet(ctx, setB);
     if (!set) return;
     set->outPaperSize = Value(ctx, sid::rdmOutPaperSize);
     set->funcSelectScale = Value(ctx, sid::rdmFuncSelectScale);
@@ -119,7 +117,7 @@ void SavePaper(core::PrinterContext* ctx, bool setB, uint32_t saveFlag) {
 }
 
 void RestorePaper(core::PrinterContext* ctx, bool setB) {
-    const JobPaperSet* set = PaperSet(ctx, setB);
+    const core::JobPaperSaveSet* set = PaperSet(ctx, setB);
     if (!set || !set->saved) return;
     core::SetSettingValue(ctx, sid::rdmOutPaperSize, set->outPaperSize);
     core::SetSettingValue(ctx, sid::rdmFuncSelectScale, set->funcSelectScale);
@@ -266,21 +264,21 @@ void RestoreJobPaperSettings(core::PrinterContext* ctx) {
     RestorePaper(ctx, true);
 }
 uint32_t GetJobPaperSaved(core::PrinterContext* ctx) {
-    const JobPaperSet* set = PaperSet(ctx, false);
+    const core::JobPaperSaveSet* set = PaperSet(ctx, false);
     return set ? set->saved : 0;
 }
 void SetJobPaperSaved(core::PrinterContext* ctx, uint32_t saved) {
-    if (JobPaperSet* set = PaperSet(ctx, false)) set->saved = saved;
+    if (core::JobPaperSaveSet* set = PaperSet(ctx, false)) set->saved = saved;
 }
 
 void SaveStandardPaperSettings(core::PrinterContext* ctx, uint32_t saveFlag) { SavePaper(ctx, true, saveFlag); }
 void RestoreStandardPaperSettings(core::PrinterContext* ctx) { RestorePaper(ctx, true); }
 uint32_t GetStandardPaperSaved(core::PrinterContext* ctx) {
-    const JobPaperSet* set = PaperSet(ctx, true);
+    const core::JobPaperSaveSet* set = PaperSet(ctx, true);
     return set ? set->saved : 0;
 }
 void SetStandardPaperSaved(core::PrinterContext* ctx, uint32_t saved) {
-    if (JobPaperSet* set = PaperSet(ctx, true)) set->saved = saved;
+    if (core::JobPaperSaveSet* set = PaperSet(ctx, true)) set->saved = saved;
 }
 
 // ---- substitutions ----------------------------------------------------------------------------
@@ -339,6 +337,10 @@ void RefreshBiDirectSetting(core::PrinterContext* ctx) {
 int StartJobSettings(core::PrinterContext* ctx, const BYTE* devmode, size_t devmodeBytes, uint32_t flags,
                      HANDLE printer, DWORD jobId) {
     if (!ctx) return 1;
+    // A context taken from the cache may still hold the sets of an earlier
+    // job: only this job's substitutions may be restored for its header.
+    SetJobPaperSaved(ctx, 0);
+    SetStandardPaperSaved(ctx, 0);
     KeptIdentity kept{};
     SaveIdentity(ctx, &kept);
 

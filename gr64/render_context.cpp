@@ -15,22 +15,9 @@ constexpr core::ContextForms kRenderingForms{
     /*keepCompanionBytes=*/true,
     /*languageSection=*/nullptr,
     /*initEnvironment=*/nullptr,
-    /*pageTable=*/nullptr,
-    /*checkSettingValue=*/nullptr,
-    /*applyUserQuality=*/nullptr,
-    /*userPaperSize=*/nullptr,
-    /*runTransacts=*/nullptr,
-    /*destroyContext=*/nullptr,
-    /*moduleStateSize=*/sizeof(RenderModuleState),
 };
 
 }  // namespace
-
-RenderModuleState* RenderStateOf(core::PrinterContext* ctx) {
-    // Only a context built under the rendering forms carries the block.
-    if (!ctx || !ctx->workArea || &core::GetContextForms() != &kRenderingForms) return nullptr;
-    return static_cast<RenderModuleState*>(ctx->workArea->moduleState);
-}
 
 void InstallRenderingForms() { core::SetContextForms(&kRenderingForms); }
 

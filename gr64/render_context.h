@@ -12,26 +12,6 @@
 
 namespace corvel {
 
-// One saved output paper of a job (job_settings.h): the paper and scaling a
-// regional-paper substitution replaced, so that the job header can record
-// them as the application chose them.
-struct JobPaperSet {
-    uint32_t saved;  // 1 while the three values below hold what was replaced
-    uint32_t outPaperSize;
-    uint32_t funcSelectScale;
-    uint32_t scaleType;
-};
-
-// The rendering module's own block of each context (the context's
-// moduleState; zero-filled when the context is built).
-struct RenderModuleState {
-    JobPaperSet paperSetA;  // the substitution of front-end bit 0x08
-    JobPaperSet paperSetB;  // the substitution of front-end bit 0x20
-};
-
-// The rendering module's block of a context, or null when it has none.
-RenderModuleState* RenderStateOf(core::PrinterContext* ctx);
-
 // Gives the core the rendering module's context forms (process attach).
 void InstallRenderingForms();
 

@@ -214,6 +214,15 @@ TEST_F(JobSettings, TheSettingsRecordCarriesTheSavedPaper) {
     EXPECT_EQ(Get(sid::rdmOutPaperSize), 1024u);
 }
 
+TEST_F(JobSettings, ANewDocumentForgetsTheSetsOfTheLastOne) {
+    JobPaper(0);
+    corvel::SaveJobPaperSettings(Ctx(), 1);
+    corvel::SaveStandardPaperSettings(Ctx(), 1);
+    ASSERT_TRUE(StartDoc());
+    EXPECT_EQ(corvel::GetJobPaperSaved(Ctx()), 0u);
+    EXPECT_EQ(corvel::GetStandardPaperSaved(Ctx()), 0u);
+}
+
 TEST_F(JobSettings, OtherOutputPapersAreNotSubstituted) {
     for (uint32_t paper : {9u, 1023u, 1029u}) {
         JobPaper(corvel::kFrontFuncFitRegional | corvel::kFrontFuncFitStandard);
