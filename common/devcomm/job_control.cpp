@@ -241,6 +241,8 @@ DWORD ReadJobControlItem(PrinterContext* ctx, uint32_t item) {
             SetSettingText(ctx, d, text);
         }
     }
+    // The answer may be a user code or a password.
+    WipeBytes(text, sizeof(WCHAR) * capacity);
     FreeMemory(text);
     return r;
 }
