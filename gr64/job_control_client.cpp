@@ -309,6 +309,10 @@ int LoadJobControlItems(core::PrinterContext* ctx, HANDLE printer, DWORD jobId, 
             if (r != 0 || !tif) {
                 tif = nullptr;
                 ready = false;
+            } else if (!tif->open || !tif->close || !tif->setParameter || !tif->transform) {
+                // A table with a missing operation is no transform interface.
+                disposeTransform();
+                ready = false;
             }
         }
         const core::JobControlInterface* iface = block.iface;
