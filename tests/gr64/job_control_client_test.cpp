@@ -206,6 +206,11 @@ TEST_F(JobControlClient, FailuresBeforeTheSessionReleaseWhatWasTaken) {
     const Row rows[] = {
         {"interface 5\n", {"attach", "getinterface 517", "detach"}},
         {"nulltable 1\n", {"attach", "getinterface 517", "detach"}},
+        // A transform table without its transform operation.
+        {"transformslot 3 null\n",
+         {"attach", "getinterface 517", "getinterface 642", "dispose transform", "dispose", "detach"}},
+        {"transformslot 0 null\n",
+         {"attach", "getinterface 517", "getinterface 642", "dispose transform", "dispose", "detach"}},
         {"open 5\n",
          {"attach", "getinterface 517", "getinterface 642", "open P1", "dispose", "dispose transform", "detach"}},
     };
