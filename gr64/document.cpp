@@ -19,6 +19,7 @@
 #include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
 #include "gr64/glyph_cache.h"
+#include "gr64/job_settings.h"
 #include "gr64/output.h"
 #include "gr64/pdev.h"
 #include "gr64/spool_library_path.h"
@@ -233,6 +234,8 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
     if (!pdev) return FALSE;
     core::PrinterContext* ctx = pdev->context;
     if (dwJobId != 0) pdev->jobId = dwJobId;
+    StartJobSettings(ctx, reinterpret_cast<const BYTE*>(pdev->devmodeCopy), pdev->devmodeCopyBytes,
+                     kStartDocMergeFlags, pdev->printer, dwJobId);
 
     pdev->apiJob = int32_t(core::GetSettingValue(ctx, sid::rdmAPIUseFlag));
     pdev->previewPrint = core::JudgePreviewPrint(ctx, kPreviewPrintJudge);

@@ -15,6 +15,7 @@
 #include "common/settings/values.h"
 #include "gr64/device_caps.h"
 #include "gr64/job_commands.h"
+#include "gr64/job_settings.h"
 #include "gr64/pdev.h"
 
 namespace corvel {
@@ -315,9 +316,22 @@ BOOL WriteSettingsBlock(RecordStream* stream, core::PrinterContext* ctx) {
     if (length < core::kDevmodeTotalSize) length = core::kDevmodeTotalSize;
     // Never past the buffer: the device-mode area and the work areas behind it.
     if (length > size_t(core::kDevmodeWorkSize)) length = core::kDevmodeWorkSize;
+    // The record carries the paper the application chose: the substituted
+    // regional paper is put back for it and substituted again afterwards.
+    const bool substitutedA = GetJobPaperSaved(ctx) != 0;
+    const bool substitutedB = GetStandardPaperSaved(ctx) != 0;
+    RestoreJobPaperSettings(ctx);
     const JobBlockHeader h = MakeBlockHeader(kBlockSettings, uint32_t(length));
-    if (!WriteJobOutput(stream, &h, sizeof h)) return FALSE;
-    return WriteJobOutput(stream, ctx->devmode, length);
+    BOOL written = WriteJobOutput(stream, &h, sizeof h) && WriteJobOutput(stream, ctx->devmode, length);
+    if (substitutedA) {
+        SetJobPaperSaved(ctx, 0);
+        SubstituteJobPaper(ctx);
+    }
+    if (substitutedB) {
+        SetStandardPaperSaved(ctx, 0);
+        SubstituteStandardJobPaper(ctx);
+    }
+    return written;
 }
 
 }  // namespace corvel

@@ -19,6 +19,7 @@
 #include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
 #include "gr64/glyph_cache.h"
+#include "gr64/job_settings.h"
 #include "gr64/module.h"
 #include "gr64/output.h"
 #include "gr64/pdev.h"
@@ -241,6 +242,7 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
             now->docNameLength = old->docNameLength;
         }
     }
+    if (now->banding) CopyJobIdentification(now->context, old->context);
     now->colorTransform = old->colorTransform;
     now->colorProfile = old->colorProfile;
     old->colorTransform = nullptr;
@@ -253,6 +255,12 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     now->glyphGeneration = old->glyphGeneration;
 
     now->takeOver = old->takeOver;
+    if (now->takeOver && now->devmodeCopy && old->devmodeCopy &&
+        MergeResetDevmode(reinterpret_cast<BYTE*>(old->devmodeCopy), old->devmodeCopyBytes,
+                          reinterpret_cast<BYTE*>(now->devmodeCopy), now->devmodeCopyBytes)) {
+        now->passThrough = old->passThrough;
+        now->printMethod = old->printMethod;
+    }
     return TRUE;
 }
 

@@ -51,6 +51,16 @@ struct JobControlPlugin {
     uint16_t version;  // interface version asked for last
 };
 
+// One saved output paper of a job: the paper and scaling that the rendering
+// module's regional-paper substitution replaced, kept so that the job header
+// records them as the application chose them.
+struct JobPaperSaveSet {
+    uint32_t saved;  // 1 while the three values hold what was replaced
+    uint32_t outPaperSize;
+    uint32_t funcSelectScale;
+    uint32_t scaleType;
+};
+
 constexpr int kFreeSizeSlotCount = 12;
 constexpr int kHistoryDepth = 3;
 
@@ -133,6 +143,10 @@ struct ContextWorkArea {
     WCHAR installerIniPath[261];
     WCHAR helpFilePath[261];
     WCHAR languageFileVariant[261];
+    // The paper save sets of the rendering module's substitutions: set A for
+    // front-end bit 0x08, set B for bit 0x20 (gr64/job_settings.h).
+    JobPaperSaveSet paperSetA;
+    JobPaperSaveSet paperSetB;
     // The block the module keeps per context (ContextForms::moduleStateSize
     // bytes, zero-filled when the context is built, freed when it is
     // destroyed); null when the module keeps none.

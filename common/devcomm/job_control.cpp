@@ -57,13 +57,6 @@ struct JobControlVersionEvent {
 // Capacity of the telephone line and the driver's own items.
 constexpr uint16_t kShortItemCapacity = 16;
 
-// Clears a buffer that held a user code or a password; the writes are not
-// dropped as dead stores before the buffer is freed.
-void WipeBytes(void* buffer, size_t size) {
-    volatile BYTE* p = static_cast<volatile BYTE*>(buffer);
-    while (size--) *p++ = 0;
-}
-
 // An error code that is never 0, for failures whose last error is not set.
 DWORD ErrorOr(DWORD code, DWORD fallback) { return code ? code : fallback; }
 
@@ -135,14 +128,19 @@ size_t TextBufferChars(const SettingDescriptor* d, uint16_t capacity) {
     return n + 8;
 }
 
-// Reads an item's text of at most capacity-1 characters into text (capacity
-// characters, zero-filled) with the two-call probe. Returns the plug-in's last
-// answer; *got is true when text holds an answer of the read.
-DWORD ReadItemText(const JobControlInterface* iface, uint64_t connection, uint32_t item, DWORD kind, void* out,
-                   DWORD outBytes, bool* got) {
+}  // namespace
+
+void WipeBytes(void* buffer, size_t size) {
+    volatile BYTE* p = static_cast<volatile BYTE*>(buffer);
+    while (size--) *p++ = 0;
+}
+
+DWORD ReadJobControlText(const JobControlInterface* iface, uint64_t connection, uint32_t item, DWORD kind, void* out,
+                         DWORD outBytes, bool* got, DWORD* neededOut) {
     *got = false;
     DWORD needed = 0;
     DWORD r = iface->getItem(connection, item, kind, nullptr, 0, &needed);
+    if (neededOut) *neededOut = needed;
     if ((r != 0 && r != kJobControlMoreData) || needed == 0) return r;
     // An answer larger than any item is not taken.
     if (needed > kJobControlMaxAnswer) return ERROR_INSUFFICIENT_BUFFER;
@@ -154,13 +152,13 @@ DWORD ReadItemText(const JobControlInterface* iface, uint64_t connection, uint32
         if (!temp) return ERROR_NOT_ENOUGH_MEMORY;
         r = iface->getItem(connection, item, kind, temp, needed, &reported);
         if (r == 0) std::memcpy(out, temp, outBytes);
+        // The answer may be a password.
+        WipeBytes(temp, size_t(needed) + 2);
         FreeMemory(temp);
     }
     *got = r == 0;
     return r;
 }
-
-}  // namespace
 
 const JobControlItem* GetJobControlItems(int* count) {
     if (count) *count = kItemCount;
@@ -232,7 +230,7 @@ DWORD ReadJobControlItem(PrinterContext* ctx, uint32_t item) {
         return r;
     }
     bool got = false;
-    r = ReadItemText(iface, b->connection, item, kJobItemText, text, capacity * sizeof(WCHAR), &got);
+    r = ReadJobControlText(iface, b->connection, item, kJobItemText, text, capacity * sizeof(WCHAR), &got);
     // The answer is cut to the item's capacity and always terminated.
     text[capacity - 1] = 0;
     if (got && text[0]) {
@@ -243,6 +241,8 @@ DWORD ReadJobControlItem(PrinterContext* ctx, uint32_t item) {
             SetSettingText(ctx, d, text);
         }
     }
+    // The answer may be a user code or a password.
+    WipeBytes(text, sizeof(WCHAR) * capacity);
     FreeMemory(text);
     return r;
 }
@@ -402,7 +402,7 @@ int QueryJobControlValue(HANDLE printer, uint32_t item, uint32_t kind, void* des
             const DWORD size = JobControlValueSize(item);
             BYTE* answer = static_cast<BYTE*>(AllocZeroed(size));
             bool got = false;
-            DWORD r = answer ? ReadItemText(block.iface, connection, item, kind, answer, size, &got) : 0;
+            DWORD r = answer ? ReadJobControlText(block.iface, connection, item, kind, answer, size, &got) : 0;
             if (got && r != kJobControlNoValue) {
                 // A text that fills the destination still ends with a terminator.
                 if (kind == kJobItemText) reinterpret_cast<WCHAR*>(answer)[size / sizeof(WCHAR) - 1] = 0;

@@ -11,6 +11,7 @@
 // on every path. Texts passed to it (user codes, passwords) are never logged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/context/context.h"
@@ -113,6 +114,20 @@ DWORD JobControlValueSize(uint32_t item);
 // into destination (JobControlValueSize(item) bytes; text always terminated),
 // closes and unloads. 1 when the plug-in answered with a value, else 0.
 int QueryJobControlValue(HANDLE printer, uint32_t item, uint32_t kind, void* destination);
+
+// Reads an item with the two-call probe: a probe without buffer for the
+// needed size (answered 0 or 0x20000001 with a size), then the read into out
+// (outBytes bytes) when the size fits, else into a block of the needed size
+// of which outBytes are kept. A needed size above kJobControlMaxAnswer is not
+// read. Returns the plug-in's last answer; *got is true when out holds an
+// answer of the read; *neededOut (optional) receives the probe's size. out is
+// not terminated here.
+DWORD ReadJobControlText(const JobControlInterface* iface, uint64_t connection, uint32_t item, DWORD kind, void* out,
+                         DWORD outBytes, bool* got, DWORD* neededOut = nullptr);
+
+// Clears a buffer that held a user code or a password; the writes are not
+// dropped as dead stores before the buffer is freed.
+void WipeBytes(void* buffer, size_t size);
 
 // The 4-byte status value 9 of the connection, 0 when it cannot be read.
 DWORD GetJobControlStatus(const JobControlInterface* iface, uint64_t connection);
