@@ -18,12 +18,26 @@ std::atomic<unsigned> g_printerInfoReads{0};
 std::atomic<unsigned> g_driverInfoReads{0};
 std::atomic<unsigned> g_adminChecks{0};
 
-// Two-call read of a printer or driver information block.
+// The size of the first block a printer or driver information block is read
+// into: the usual ones fit (a printer's level 2 with its device mode too), so
+// one call answers where a size query and a read would take two.
+constexpr DWORD kFirstInfoBlockBytes = 8192;
+
+// Read of a printer or driver information block; a block larger than the first
+// one is read again at the size the call asked for. *SIZE gets the block's
+// size as the call answered it.
 template <class Call>
 BYTE* ReadInfoBlock(Call call, DWORD* size = nullptr) {
     if (size) *size = 0;
     DWORD needed = 0;
-    if (call(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
+    if (BYTE* first = static_cast<BYTE*>(AllocZeroed(kFirstInfoBlockBytes))) {
+        if (call(first, kFirstInfoBlockBytes, &needed) && needed <= kFirstInfoBlockBytes) {
+            if (size) *size = needed;
+            return first;
+        }
+        FreeMemory(first);
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
     BYTE* block = static_cast<BYTE*>(AllocZeroed(needed));
     if (!block) return nullptr;
     DWORD got = 0;

@@ -69,6 +69,14 @@ void BindToDataIni(SettingDescriptor* d) {
     d->storeKind = 2;
 }
 
+// Whether every read of a setting from the data initialisation file at PATH
+// would leave the setting as it is and answer 0: no path, or a drive path
+// that names nothing (each key answers its default). One look at the file
+// then stands for a read per setting.
+bool IsDataIniAbsent(const WCHAR* path) {
+    return !path || (IsDrivePath(path) && GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES);
+}
+
 // A store-kind-2 value from an initialisation file; 1 when found.
 int ReadIniSetting(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* file) {
     if (!d->valueName || !file) return 0;
@@ -239,8 +247,12 @@ int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d
                        const WCHAR* valueName, uint16_t firstId, uint16_t lastId) {
     if (!ctx || !d) return 0;
     const bool fromIni = store == 1 || store == 3;
+    // A data initialisation file that cannot be opened holds neither the word
+    // nor its singles.
+    const WCHAR* dataIni = fromIni ? GetDataIniPath(ctx) : nullptr;
+    const bool iniAbsent = fromIni && IsDataIniAbsent(dataIni);
     auto readOne = [&](SettingDescriptor* s) {
-        if (fromIni) return ReadIniSetting(ctx, s, GetDataIniPath(ctx));
+        if (fromIni) return iniAbsent ? 0 : ReadIniSetting(ctx, s, dataIni);
         if (!s->valueName) return 0;
         return ReadSettingFromPrinterData(printer, ctx, s, 0, nullptr);
     };
@@ -272,6 +284,7 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
     SettingsFilesLockScope lock(ctx);
     const WCHAR* dataIni = GetDataIniPath(ctx);
     const bool iniReadable = MayReadDataIni(ctx);
+    const bool iniPresent = iniReadable && !IsDataIniAbsent(dataIni);
     const bool packLocks = IsFunctionAvailable(ctx, kFunctionAdminLocks) != 0;
     const bool mediaList = IsCustomMediaInUse(ctx) != 0;  // never in this build (kSwitchCustomMedia off)
     SettingDescriptor* actions = nullptr;
@@ -306,7 +319,7 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
             if (d->storeKind == 2 && iniReadable) {
                 if (InRange(id, kActionRun.first, kActionRun.last)) {
                     if (id == kActionRun.first) actions = d;
-                } else {
+                } else if (iniPresent) {
                     ReadIniSetting(ctx, d, dataIni);
                 }
             }
@@ -314,7 +327,7 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
         }
         if (a != kAreaPrinter) continue;
         if (d->storeKind == 2) {
-            if (iniReadable) ReadIniSetting(ctx, d, dataIni);
+            if (iniPresent) ReadIniSetting(ctx, d, dataIni);
             continue;
         }
         if (d->storeKind != 1) continue;

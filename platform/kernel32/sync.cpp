@@ -214,7 +214,9 @@ struct MutexObject : std::enable_shared_from_this<MutexObject> {
         bool left = n > 0;
         char pid[32];
         int len = std::snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(::getpid()));
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid, static_cast<size_t>(len), 0) != len) {
+        // An empty file (the usual case: its last owner released it) needs no
+        // cut before this owner's line.
+        if ((n != 0 && ::ftruncate(fd, 0) != 0) || ::pwrite(fd, pid, static_cast<size_t>(len), 0) != len) {
         }
         return left;
     }

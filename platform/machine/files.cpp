@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -254,7 +256,9 @@ bool AtomicCopyFile(const std::string& from, const std::string& to, bool insideM
     return ok;
 }
 
-std::string LockFilePath(const std::string& name) {
+namespace {
+// The host path of a file of the machine's locks/ folder (created with it).
+std::string LocksFolderFile(const std::string& name, const char* extension) {
     std::string dir = RootDir() + "/locks";
     std::error_code ec;
     if (std::filesystem::create_directories(dir, ec) && !ec) {
@@ -264,8 +268,11 @@ std::string LockFilePath(const std::string& name) {
     }
     std::string safe;
     for (char c : name) safe += (c == '/' || c == '\\' || c == ':' || c == 0) ? '_' : c;
-    return dir + "/" + safe + ".lock";
+    return dir + "/" + safe + extension;
 }
+}  // namespace
+
+std::string LockFilePath(const std::string& name) { return LocksFolderFile(name, ".lock"); }
 
 int OpenLockFile(const std::string& path, bool everyone) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, everyone ? 0666 : 0644);
@@ -277,6 +284,56 @@ int OpenLockFile(const std::string& path, bool everyone) {
     if (errno != EEXIST) return -1;
     fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     return fd;
+}
+
+uint64_t* SharedCounter::MappedLocked() {
+    const uint64_t root = RootGeneration();
+    if (map_ && root_ == root) return static_cast<uint64_t*>(map_);
+    if (map_) ::munmap(map_, sizeof(uint64_t));
+    map_ = nullptr;
+    writable_ = false;
+    root_ = root;
+    const std::string path = LocksFolderFile(name_, ".counter");
+    int fd = OpenLockFile(path, true);
+    bool writable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    // A new file is grown to the counter's size (a counter of zero); a file
+    // of another kind, or one that cannot be grown, is not used.
+    bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                  (static_cast<uint64_t>(st.st_size) >= sizeof(uint64_t) ||
+                   (writable && ::ftruncate(fd, sizeof(uint64_t)) == 0));
+    void* p = usable ? ::mmap(nullptr, sizeof(uint64_t), writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
+                              fd, 0)
+                     : MAP_FAILED;
+    ::close(fd);
+    if (p == MAP_FAILED) return nullptr;
+    map_ = p;
+    writable_ = writable;
+    return static_cast<uint64_t*>(map_);
+}
+
+bool SharedCounter::Read(uint64_t& value) {
+    std::lock_guard<std::mutex> g(lock_);
+    uint64_t* c = MappedLocked();
+    if (!c) return false;
+    value = std::atomic_ref<uint64_t>(*c).load(std::memory_order_acquire);
+    return true;
+}
+
+bool SharedCounter::Writable() {
+    std::lock_guard<std::mutex> g(lock_);
+    return MappedLocked() && writable_;
+}
+
+bool SharedCounter::Bump(uint64_t* before) {
+    std::lock_guard<std::mutex> g(lock_);
+    uint64_t* c = MappedLocked();
+    if (!c || !writable_) return false;
+    const uint64_t was = std::atomic_ref<uint64_t>(*c).fetch_add(1, std::memory_order_acq_rel);
+    if (before) *before = was;
+    return true;
 }
 
 namespace {

@@ -199,6 +199,35 @@ std::string LockFilePath(const std::string& name);
 // makes a new file usable by every identity of the machine directory.
 int OpenLockFile(const std::string& path, bool everyone);
 
+// A counter in a small file of the machine's locks/ folder, mapped into every
+// process that uses it: a writer of a store bumps it after each change is
+// complete, so a reader that saw the same value before and after checking its
+// kept copy knows that no writer of any process has changed the store since,
+// without asking the kernel. Mapped again for a new machine directory.
+class SharedCounter {
+public:
+    explicit SharedCounter(const char* name) : name_(name) {}
+    SharedCounter(const SharedCounter&) = delete;
+    SharedCounter& operator=(const SharedCounter&) = delete;
+    // The present value; false when the counter cannot be mapped (then no
+    // copy may be trusted on its word).
+    bool Read(uint64_t& value);
+    // Whether this process can bump the counter (a writer that cannot must
+    // not change the store, as its readers would never learn of it).
+    bool Writable();
+    // Adds one after a change; the value it had before in *before (when given).
+    bool Bump(uint64_t* before = nullptr);
+
+private:
+    // The counter of the present machine directory, or null; under lock_.
+    uint64_t* MappedLocked();
+    const char* name_;
+    std::mutex lock_;
+    uint64_t root_ = 0;
+    void* map_ = nullptr;
+    bool writable_ = false;
+};
+
 // ---- kernel object handles ---------------------------------------------------
 struct KObject {
     virtual ~KObject() = default;

@@ -177,7 +177,7 @@ DWORD GetData(HANDLE hPrinter, LPCWSTR key, LPCWSTR name, LPDWORD pType, LPBYTE 
               LPDWORD pcbNeeded) {
     std::shared_ptr<PrinterHandle> h;
     PrinterRef p;
-    if (DWORD err = ResolvePrinter(hPrinter, h, p, true)) return Ret(err);
+    if (DWORD err = ResolvePrinter(hPrinter, h, p, true, Confirm::ByCounter)) return Ret(err);
     if (!(h->granted & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE |
                         SERVER_ACCESS_ADMINISTER)))
         return Ret(ERROR_ACCESS_DENIED);
@@ -270,7 +270,7 @@ WINBASEAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR 
                                          LPDWORD pcbData) {
     std::shared_ptr<PrinterHandle> h;
     PrinterRef p;
-    if (DWORD err = ResolvePrinter(hPrinter, h, p, true)) return Ret(err);
+    if (DWORD err = ResolvePrinter(hPrinter, h, p, true, Confirm::ByCounter)) return Ret(err);
     if (!pcbValueName || (pData && !pcbData)) return Ret(ERROR_INVALID_PARAMETER);
     // The values of the default key in creation order: the server's few, or
     // the printer's through its index.

@@ -197,11 +197,12 @@ std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE h) {
     return it == g_handles.end() ? nullptr : it->second;
 }
 
-DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, PrinterRef& p, bool serverOk) {
+DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, PrinterRef& p, bool serverOk, Confirm how) {
     handle = LookupPrinterHandle(h);
     if (!handle) return ERROR_INVALID_HANDLE;
     if (handle->server) return serverOk ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-    p = CachedPrinter(handle->recordRoot == RootGeneration() ? handle->record : PrinterFile(handle->name));
+    p = CachedPrinter(handle->recordRoot == RootGeneration() ? handle->record : PrinterFile(handle->name),
+                      how);
     if (p && !EqualNoCase(p->name, handle->name)) p = nullptr;
     return p ? ERROR_SUCCESS : ERROR_INVALID_PRINTER_NAME;
 }

@@ -21,6 +21,14 @@
 // That answer is trusted only when the record's times were settled (see
 // FileVersion) when the reader last looked at the log; until then the reader
 // looks at the log as well.
+//
+// Every writer bumps the spooler's change counter (a SharedCounter) once its
+// change is complete. The printer data calls of a handle, of which a context
+// open makes over a hundred, confirm a kept record by that counter alone while
+// it stands where it stood when the record was last confirmed by its files: no
+// writer of any process has changed a record since. Every other call looks at
+// the files, so a record changed or damaged by hand is seen there, and the
+// data calls see it from then on.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,12 +79,15 @@ struct Entry {
     bool logWritable = false;
     uint64_t logTaken = 0;             // bytes of complete lines applied
     bool settled = false;              // RECORD alone tells whether anything changed
+    bool confirmed = false;            // PRINTER was the store's when the change
+    uint64_t confirmedAt = 0;          // counter stood at CONFIRMEDAT
     std::shared_ptr<Printer> printer;  // null: not loaded (or damaged)
     uint64_t lastUse = 0;              // under the cache lock
 
     ~Entry() { Drop(); }
     void Drop() {
         settled = false;
+        confirmed = false;
         CloseFd(recordFd);
         CloseFd(logFd);
         logWritable = false;
@@ -193,11 +204,26 @@ LogState CatchUpLog(Entry& e) {
     return LogState::Current;
 }
 
+// Marks the entry as the store's own while the change counter stands at
+// COUNT (when it could be read).
+void Confirmed(Entry& e, bool counted, uint64_t count) {
+    e.confirmed = counted;
+    e.confirmedAt = count;
+}
+
 // Brings the entry up to date with the files; false when the record does not
 // exist or cannot be read or parsed.
-bool Refresh(Entry& e) {
+bool Refresh(Entry& e, Confirm how) {
+    // Read before the files are looked at: a change completed after this
+    // read moves the counter past COUNT.
+    uint64_t count = 0;
+    const bool counted = RecordChanges().Read(count);
+    if (how == Confirm::ByCounter && counted && e.printer && e.confirmed && e.confirmedAt == count) return true;
     struct stat st;
-    if (e.printer && e.settled && ::stat(e.path.c_str(), &st) == 0 && VersionOf(st) == e.record) return true;
+    if (e.printer && e.settled && ::stat(e.path.c_str(), &st) == 0 && VersionOf(st) == e.record) {
+        Confirmed(e, counted, count);
+        return true;
+    }
     e.settled = false;
     const timespec start = CoarseNow();
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -214,6 +240,7 @@ bool Refresh(Entry& e) {
             case LogState::Current:
                 e.record = seen;
                 e.settled = Settled(seen, start);
+                Confirmed(e, counted, count);
                 return true;
             case LogState::Damaged: e.Drop(); return false;
             case LogState::Reload: e.Drop(); break;
@@ -222,10 +249,20 @@ bool Refresh(Entry& e) {
     return false;
 }
 
+// Bumps the change counter after a change of the entry's record made under
+// the store lock. No other writer runs while it is held, so the entry, which
+// holds the change, is then the store's own at the counter's new value.
+void AnnounceChange(Entry& e) {
+    uint64_t before = 0;
+    const bool bumped = RecordChanges().Bump(&before);
+    Confirmed(e, bumped && e.printer, before + 1);
+}
+
 // Writes the record whole as P with a new, empty data log and keeps P as the
 // parsed record. The caller holds the store lock.
 bool WriteRecordLocked(Entry& e, Printer p) {
     if (!FileLockHeld("spooler")) return false;  // never written without the store lock
+    if (!RecordChanges().Writable()) return false;  // its readers would never learn of it
     const DWORD old = std::max(e.printer ? e.printer->dataLog : 0, p.dataLog);
     p.dataLog = old + 1;
     // A log of the new generation can only be a leftover of a removed printer.
@@ -246,13 +283,16 @@ bool WriteRecordLocked(Entry& e, Printer p) {
     } else if (fd >= 0) {
         ::close(fd);
     }
+    AnnounceChange(e);
     return true;
 }
 
 // Appends one complete line to the entry's data log; false when the log cannot
-// take it (another identity's file, a full disk). The caller holds the store lock.
+// take it (another identity's file, a full disk). The caller holds the store
+// lock and announces the change once it has applied the line to the entry.
 bool AppendToLog(Entry& e, const std::string& line) {
     if (!FileLockHeld("spooler")) return false;
+    if (!RecordChanges().Writable()) return false;
     if (e.logFd >= 0 && !e.logWritable) return false;
     if (e.logFd < 0) {
         const std::string log = DataLogFile(e.path, e.printer->dataLog);
@@ -300,9 +340,10 @@ template <class Apply>
 DWORD ChangeData(std::u16string_view printer, const std::string& line, Apply apply) {
     std::shared_ptr<Entry> e = EntryFor(PrinterFile(printer));
     std::lock_guard<std::mutex> g(e->lock);
-    if (!Refresh(*e) || !EqualNoCase(e->printer->name, printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!Refresh(*e, Confirm::ByFiles) || !EqualNoCase(e->printer->name, printer)) return ERROR_INVALID_PRINTER_NAME;
     if (AppendToLog(*e, line)) {
         apply(Mutable(*e));
+        AnnounceChange(*e);
         if (e->logTaken > std::max(e->recordBytes, kMinFoldBytes)) WriteRecordLocked(*e, *e->printer);
         return ERROR_SUCCESS;
     }
@@ -314,10 +355,15 @@ DWORD ChangeData(std::u16string_view printer, const std::string& line, Apply app
 
 }  // namespace
 
-PrinterRef CachedPrinter(const std::string& recordFile) {
+SharedCounter& RecordChanges() {
+    static SharedCounter counter("spooler-records");
+    return counter;
+}
+
+PrinterRef CachedPrinter(const std::string& recordFile, Confirm how) {
     std::shared_ptr<Entry> e = EntryFor(recordFile);
     std::lock_guard<std::mutex> g(e->lock);
-    if (!Refresh(*e)) return nullptr;
+    if (!Refresh(*e, how)) return nullptr;
     return e->printer;
 }
 
@@ -334,13 +380,13 @@ DWORD ErasePrinterValue(std::u16string_view printer, std::u16string_view key, st
 void FoldDataLog(std::u16string_view printer) {
     std::shared_ptr<Entry> e = EntryFor(PrinterFile(printer));
     std::lock_guard<std::mutex> g(e->lock);
-    if (Refresh(*e) && e->logTaken > 0) WriteRecordLocked(*e, *e->printer);
+    if (Refresh(*e, Confirm::ByFiles) && e->logTaken > 0) WriteRecordLocked(*e, *e->printer);
 }
 
 bool WriteRecord(const std::string& recordFile, Printer p) {
     std::shared_ptr<Entry> e = EntryFor(recordFile);
     std::lock_guard<std::mutex> g(e->lock);
-    Refresh(*e);  // the generation of the log it replaces, when there is a record
+    Refresh(*e, Confirm::ByFiles);  // the generation of the log it replaces, when there is a record
     return WriteRecordLocked(*e, std::move(p));
 }
 

@@ -160,10 +160,18 @@ std::string FormatDataErase(std::u16string_view key, std::u16string_view name);
 bool ApplyDataLog(std::string_view lines, Printer& p);
 
 // ---- record cache (records.cpp) ----------------------------------------------
+// The spooler's change counter: every writer of a printer record (of any
+// process) bumps it once the change is complete.
+SharedCounter& RecordChanges();
+// How a kept record is confirmed as current: by a look at its files (which
+// sees any change, made through the spooler or by hand), or by the change
+// counter alone while it has not moved (no system call; sees every change
+// made through the spooler).
+enum class Confirm { ByFiles, ByCounter };
 // Each record is parsed once per process and kept while its file and its data
 // log are unchanged; a record replaced by another process or handle is read
 // again, lines appended to its log by one are applied.
-PrinterRef CachedPrinter(const std::string& recordFile);
+PrinterRef CachedPrinter(const std::string& recordFile, Confirm how);
 // Sets or erases one data value of a printer by appending to its data log; the
 // caller holds the store lock. ERROR_INVALID_PRINTER_NAME (no such printer or a
 // damaged record), ERROR_FILE_NOT_FOUND (erasing a value that does not exist)
@@ -192,8 +200,11 @@ std::shared_ptr<PrinterHandle> LookupPrinterHandle(HANDLE h);
 // Looks up a printer handle and its printer (null for a server handle). On
 // failure returns the error code: ERROR_INVALID_HANDLE (not a printer handle,
 // or a server handle when serverOk is false) or ERROR_INVALID_PRINTER_NAME
-// (printer gone or corrupt).
-DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, PrinterRef& p, bool serverOk = false);
+// (printer gone or corrupt). The printer data calls, which a context open
+// makes over a hundred times, confirm the kept record by the change counter;
+// every other call looks at its files.
+DWORD ResolvePrinter(HANDLE h, std::shared_ptr<PrinterHandle>& handle, PrinterRef& p, bool serverOk = false,
+                     Confirm how = Confirm::ByFiles);
 
 // ---- packing of self-contained blocks ---------------------------------------
 // Two passes over the same fill code: the first (no buffer) measures, the second

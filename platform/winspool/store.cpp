@@ -586,7 +586,7 @@ bool ApplyDataLog(std::string_view text, Printer& p) {
 
 PrinterRef FindPrinter(std::u16string_view name) {
     if (name.empty()) return nullptr;
-    PrinterRef p = CachedPrinter(PrinterFile(name));
+    PrinterRef p = CachedPrinter(PrinterFile(name), Confirm::ByFiles);
     return p && EqualNoCase(p->name, name) ? p : nullptr;
 }
 
@@ -605,6 +605,7 @@ bool SavePrinter(const Printer& p) {
 
 bool RemovePrinter(std::u16string_view name) {
     if (!FileLockHeld("spooler")) return false;
+    if (!RecordChanges().Writable()) return false;  // its readers would never learn of it
     const std::string record = PrinterFile(name);
     std::error_code ec;
     bool removed = fs::remove(record, ec);
@@ -620,6 +621,7 @@ bool RemovePrinter(std::u16string_view name) {
         }
     }
     ForgetRecord(record);
+    RecordChanges().Bump();
     return removed;
 }
 
@@ -633,7 +635,7 @@ std::vector<PrinterRef> LoadAllPrinters() {
     std::error_code ec;
     for (fs::directory_iterator it(PrintersDir(), ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() != ".printer") continue;
-        if (PrinterRef p = CachedPrinter(it->path().string())) out.push_back(std::move(p));
+        if (PrinterRef p = CachedPrinter(it->path().string(), Confirm::ByFiles)) out.push_back(std::move(p));
     }
     std::sort(out.begin(), out.end(),
               [](const PrinterRef& a, const PrinterRef& b) { return CompareNoCase(a->name, b->name) < 0; });

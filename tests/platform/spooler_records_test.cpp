@@ -254,6 +254,160 @@ TEST_F(SpoolerRecordsTest, ChangesOfAnotherProcessAreSeenOnceTheRecordIsOld) {
     ClosePrinter(r);
 }
 
+// A handle's printer data calls, which keep answering from the record they
+// last confirmed while no writer has changed any record, see every writer's
+// change at their very next call: a handle of this process, another process
+// setting, deleting, folding its log into the record, rewriting the record
+// for a job, and deleting the printer. The reader makes only data calls, so
+// nothing else looks at the files in between.
+TEST_F(SpoolerRecordsTest, DataCallsSeeEveryWriterAtTheirNextCall) {
+    auto inChild = [this](std::function<bool(HANDLE)> change) {
+        return InChild([&] {
+            HANDLE w = Open(PRINTER_ALL_ACCESS);
+            return w && change(w);
+        });
+    };
+    auto enumerated = [](HANDLE r) {
+        DWORD count = 0;
+        WCHAR name[32];
+        DWORD needName = 0, type = 0;
+        while (EnumPrinterDataW(r, count, name, sizeof name, &needName, &type, nullptr, 0, nullptr) == ERROR_SUCCESS)
+            ++count;
+        return count;
+    };
+    HANDLE other = Open(PRINTER_ALL_ACCESS);
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+        std::function<bool(HANDLE)> seen;  // on the reader's handle
+    } cases[] = {
+        {"another handle sets", [&] { return SetValue(other, 7, 0); }, [](HANDLE r) { return HasValue(r, 7, 0); }},
+        {"another handle replaces (same size)", [&] { return SetValue(other, 7, 1); },
+         [](HANDLE r) { return HasValue(r, 7, 1); }},
+        {"another handle deletes", [&] { return DeletePrinterDataExW(other, u"PrinterDriverData", u"Value7") == 0; },
+         [](HANDLE r) { return IsMissing(r, 7); }},
+        {"another process sets", [&] { return inChild([](HANDLE w) { return SetValue(w, 8, 0); }); },
+         [](HANDLE r) { return HasValue(r, 8, 0); }},
+        {"another process replaces (same size)", [&] { return inChild([](HANDLE w) { return SetValue(w, 8, 1); }); },
+         [](HANDLE r) { return HasValue(r, 8, 1); }},
+        {"another process sets a second value", [&] { return inChild([](HANDLE w) { return SetValue(w, 9, 0); }); },
+         [&](HANDLE r) { return enumerated(r) == 2; }},
+        {"another process deletes",
+         [&] { return inChild([](HANDLE w) { return DeletePrinterDataW(w, W(Name("Value", 8))) == 0; }); },
+         [&](HANDLE r) { return IsMissing(r, 8) && enumerated(r) == 1; }},
+        {"another process folds its log into the record",
+         [&] { return inChild([](HANDLE w) { return SetValue(w, 10, 0) && ClosePrinter(w); }); },
+         [](HANDLE r) { return HasValue(r, 10, 0); }},
+        {"another process queues a job after a change",
+         [&] {
+             return inChild([](HANDLE w) {
+                 VX_JOB_SETUP job{u"doc", u"user", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0};
+                 DWORD id = 0;
+                 return SetValue(w, 10, 2) && VxSpoolerAddJob(u"P1", &job, &id) == ERROR_SUCCESS;
+             });
+         },
+         [](HANDLE r) { return HasValue(r, 10, 2); }},
+        {"another process deletes the printer",
+         [&] { return InChild([] { return VxSpoolerDeletePrinter(u"P1") == ERROR_SUCCESS; }); },
+         [](HANDLE r) {
+             DWORD type = 0, need = 0;
+             BYTE buf[64];
+             return GetPrinterDataW(r, W(Name("Value", 9)), &type, buf, sizeof buf, &need) ==
+                    ERROR_INVALID_PRINTER_NAME;
+         }},
+    };
+    HANDLE r = Open(PRINTER_ACCESS_USE);
+    ASSERT_NE(r, nullptr);
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.seen(r)) << c.what;
+        EXPECT_FALSE(c.seen(r)) << c.what;
+        ASSERT_TRUE(c.change()) << c.what;
+        EXPECT_TRUE(c.seen(r)) << c.what;
+    }
+    ClosePrinter(r);
+    ClosePrinter(other);
+}
+
+// A record edited by hand (not through the spooler) is seen by the calls
+// that look at the files (opening by name, the printer's information), and
+// by the data calls of every handle from then on.
+TEST_F(SpoolerRecordsTest, ARecordEditedByHandIsSeenOnceAFileLookingCallRan) {
+    HANDLE w = Open(PRINTER_ALL_ACCESS), r = Open(PRINTER_ACCESS_USE);
+    ASSERT_TRUE(w && r);
+    ASSERT_TRUE(SetValue(w, 1, 0));
+    ASSERT_TRUE(ClosePrinter(w));  // folded into the record
+    ASSERT_TRUE(HasValue(r, 1, 0));
+    // Each look follows a rename of the value by hand (to a name of another
+    // length, so the record's size tells the edit apart).
+    const std::string record = PrintersDir() + "/P1.printer";
+    struct Case {
+        const char* what;
+        const char16_t* renamed;
+        std::function<bool()> look;
+    } looks[] = {
+        {"opening by name", u"HandEdited1",
+         [] {
+             HANDLE h = Open(PRINTER_ACCESS_USE);
+             return h && ClosePrinter(h);
+         }},
+        {"the printer's information", u"Hand2",
+         [r] {
+             DWORD need = 0;
+             GetPrinterW(r, 2, nullptr, 0, &need);
+             return need > 0;
+         }},
+    };
+    std::u16string name = u"Value1";
+    DWORD type = 0, need = 0;
+    BYTE buf[64];
+    for (const auto& c : looks) {
+        std::string text = ReadHostFile(record);
+        const std::string from = "\"" + std::string(name.begin(), name.end()) + "\"";
+        const std::u16string to16 = c.renamed;
+        const std::string to = "\"" + std::string(to16.begin(), to16.end()) + "\"";
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        text.replace(at, from.size(), to);
+        WriteHostFile(record, text);
+        ASSERT_TRUE(c.look()) << c.what;
+        EXPECT_EQ(GetPrinterDataW(r, W(name), &type, buf, sizeof buf, &need), static_cast<DWORD>(ERROR_FILE_NOT_FOUND))
+            << c.what;
+        EXPECT_EQ(GetPrinterDataW(r, W(to16), &type, buf, sizeof buf, &need), static_cast<DWORD>(ERROR_SUCCESS))
+            << c.what;
+        name = to16;
+    }
+    ClosePrinter(r);
+}
+
+// Without the change counter (its file is not one: another program's folder
+// in its place) the data calls look at the files on every call, and a change
+// of printer data is refused rather than made unseen.
+TEST_F(SpoolerRecordsTest, WithoutTheChangeCounterDataCallsLookAtTheFiles) {
+    HANDLE w = Open(PRINTER_ALL_ACCESS);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(SetValue(w, 1, 0));
+    ASSERT_TRUE(ClosePrinter(w));
+    // A new machine directory on the same folder maps the counter again.
+    const std::string counter = Root() + "/locks/spooler-records.counter";
+    fs::remove(counter);
+    fs::create_directories(counter);
+    VxMachineSetRoot(Root().c_str());
+    HANDLE r = Open(PRINTER_ALL_ACCESS);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(HasValue(r, 1, 0));
+    const std::string record = PrintersDir() + "/P1.printer";
+    std::string text = ReadHostFile(record);
+    const size_t at = text.find("\"Value1\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 8, "\"HandEdited1\"");  // another size: the record's size tells the edit apart
+    WriteHostFile(record, text);
+    EXPECT_TRUE(IsMissing(r, 1));
+    BYTE b = 1;
+    EXPECT_EQ(SetPrinterDataW(r, W(u"Value2"), REG_BINARY, &b, 1), static_cast<DWORD>(ERROR_CANTWRITE));
+    ClosePrinter(r);
+}
+
 // Two handles of one process: a value one sets while the other is open is
 // seen by the other, and a handle that closes leaves the values to the other.
 TEST_F(SpoolerRecordsTest, ChangesOfAnotherHandleAreSeen) {

@@ -281,6 +281,27 @@ TEST_F(PersistTest, TheActionWordIsBuiltFromItsKeysOnceAndReadAfterwards) {
     EXPECT_EQ(Get(212), 1u);
 }
 
+// A data ini that does not exist (its folder does) leaves every setting as
+// it is, and the action word is still built from its keys and written into
+// it; a key that appears later is read at the next load.
+TEST_F(PersistTest, AnAbsentDataIniLeavesTheSettingsAndIsReadOnceItAppears) {
+    const WCHAR* ini = GetDataIniPath(ctx_);
+    ASSERT_NE(ini, nullptr);
+    persisttest::MakeFoldersFor(ini);
+    ASSERT_EQ(GetFileAttributesW(ini), INVALID_FILE_ATTRIBUTES);
+    Set(sid::rdmPrnMethod, 2);
+    Set(sid::rdmActionSecurity, 1);
+    LoadSettingsFromStore(printer_, ctx_, -1, 0, nullptr);
+    EXPECT_EQ(Get(sid::rdmPrnMethod), 2u);
+    EXPECT_EQ(Get(sid::rdmActionSecurity), 1u);
+    WCHAR text[32] = {};
+    GetPrivateProfileStringW(u"P1", u"rdmAction", u"<none>", text, 32, ini);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"1");  // bit 0
+    ASSERT_TRUE(WritePrivateProfileStringW(u"P1", u"PrnMethod", u"3", ini));
+    LoadSettingsFromStore(printer_, ctx_, -1, 0, nullptr);
+    EXPECT_EQ(Get(sid::rdmPrnMethod), 3u);
+}
+
 // ---- font lists ------------------------------------------------------------------------------
 
 TEST_F(PersistTest, AStoredDeviceFontListIsLoadedIntoABlock) {
