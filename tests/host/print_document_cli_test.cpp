@@ -484,7 +484,11 @@ TEST(TextDocument, LinesFillAPageAndThenTheNext) {
 
 TEST(TextDocument, WordsWrapAtTheRightMarginAndLongWordsBreak) {
     std::u16string paragraph;
-    for (int i = 0; i < 60; ++i) paragraph += (i ? u" " : u"") + std::u16string(u"word") + char16_t(u'0' + i % 10);
+    for (int i = 0; i < 60; ++i) {
+        if (i) paragraph += u' ';
+        paragraph += u"word";
+        paragraph += char16_t(u'0' + i % 10);
+    }
     const std::vector<Document> pages = Lay(paragraph, u"Liberation Serif", 14);
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_GT(pages[0].calls.size(), 1u);
