@@ -26,6 +26,9 @@ protected:
         if (so_) EngUnlockSurface(so_);
         if (pdev_ && pdev_->surface) corvel::DrvDisableSurface(reinterpret_cast<DHPDEV>(pdev_));
         so_ = nullptr;
+        // The base disables the instance: a second teardown (the tests that
+        // end the job early call it themselves) must not look at it again.
+        pdev_ = nullptr;
         PrintJobTest::TearDown();
     }
     // A banded instance of a page WIDTH x HEIGHT pixels, one bit a pixel
