@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <time.h>
 
 #include <functional>
@@ -31,6 +32,8 @@ DWORD TickCount();                         // real or test-clock milliseconds
 // The calling thread's kernel id, asked of the kernel once per thread (and
 // again in the child of a fork, whose one thread has a new id).
 DWORD ThreadId();
+// The process id, asked of the kernel once (and again in the child of a fork).
+pid_t ProcessId();
 
 // ---- text --------------------------------------------------------------------
 std::string ToUtf8(std::u16string_view s);
