@@ -351,9 +351,11 @@ HMODULE LoadLibraryCommon(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
         }
         for (std::u16string_view dir : {kDriverDir, kSystemDir}) {
             std::u16string candidate = std::u16string(dir) + u"\\" + name;
-            std::string host = vx::MapPath(candidate);
+            // A name the mapping did not find needs no look at the file.
+            bool missing = false;
+            std::string host = vx::MapPath(candidate, nullptr, &missing);
             struct stat st {};
-            if (!host.empty() && IsRegularFile(host, &st))
+            if (!host.empty() && !missing && IsRegularFile(host, &st))
                 return LoadFile(host, st, std::u16string(dir) + u"\\" + vx::FromUtf8(HostBaseName(host)), dwFlags);
         }
         vx::SetError(ERROR_MOD_NOT_FOUND);
@@ -364,9 +366,10 @@ HMODULE LoadLibraryCommon(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
         vx::SetError(err);
         return nullptr;
     }
-    std::string host = vx::HostPathOf(parsed);
+    bool missing = false;
+    std::string host = vx::HostPathOf(parsed, &missing);
     struct stat st {};
-    if (!IsRegularFile(host, &st)) {
+    if (missing || !IsRegularFile(host, &st)) {
         vx::SetError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
