@@ -226,17 +226,25 @@ HMODULE LoadFile(const std::string& host, const struct stat& st, const std::u16s
         ++m->refs;
         return m->handle;
     }
-    std::string head;
-    if (!ReadHead(host, head)) {
-        vx::SetError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
     auto m = std::make_unique<Module>();
     m->winPath = winPath;
     m->baseName = BaseNameOf(winPath);
     m->identity = identity;
     m->refs = 1;
     m->dataFile = asData;
+    // A resource file read before and unchanged since (ST was just taken)
+    // needs neither its head read nor a new look.
+    if (auto kept = vx::KeptResourceFile(host, st)) {
+        m->kind = Kind::Resource;
+        m->resources = std::move(kept);
+        m->handle = NextPseudo(true);
+        return Register(std::move(m));
+    }
+    std::string head;
+    if (!ReadHead(host, head)) {
+        vx::SetError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
 
     if (vx::IsResourceFile(head)) {
         std::string err;

@@ -165,6 +165,16 @@ public:
         return form;
     }
 
+    // The form kept under KEY when it was made from VERSION of its file, or
+    // null: for a caller that has just looked at the file itself.
+    std::shared_ptr<const T> Current(const std::string& key, const FileVersion& version) {
+        const uint64_t root = RootGeneration();
+        std::lock_guard<std::mutex> g(lock_);
+        if (root_ != root) return nullptr;
+        auto it = kept_.find(key);
+        return it != kept_.end() && it->second.version == version ? it->second.form : nullptr;
+    }
+
 private:
     struct Kept {
         FileVersion version;
