@@ -18,7 +18,7 @@ FileObject::~FileObject() {
     }
 }
 
-bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards) {
+bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards, bool* missing) {
     if (!path) {
         SetError(ERROR_INVALID_PARAMETER);
         return false;
@@ -28,7 +28,7 @@ bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcar
         SetError(e);
         return false;
     }
-    host = HostPathOf(wp);
+    host = HostPathOf(wp, missing);
     return true;
 }
 

@@ -150,7 +150,9 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
         // The entry may have been swapped between the check and the open.
         struct stat opened;
         if (::fstat(f->fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-        ::fcntl(f->fd, F_SETFL, ::fcntl(f->fd, F_GETFL) & ~O_NONBLOCK);
+        // Reads and writes block again; none of the other status flags that
+        // F_SETFL changes (append, asynchronous, direct) was asked for.
+        ::fcntl(f->fd, F_SETFL, 0);
         if (dwCreationDisposition == CREATE_ALWAYS) {
             // The new attributes replace the old ones.
             mode_t mode = st.st_mode & 07777;

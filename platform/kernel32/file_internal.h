@@ -25,8 +25,9 @@ struct FileObject : KObject {
 };
 
 // Parses and maps a Windows path; on failure sets the last error and returns
-// false. A null path is ERROR_INVALID_PARAMETER.
-bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards = false);
+// false. A null path is ERROR_INVALID_PARAMETER. *MISSING (when given) says
+// whether the mapping found a component missing: no such file or folder.
+bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards = false, bool* missing = nullptr);
 
 // lstat that follows nothing; false when the entry does not exist.
 bool StatPath(const std::string& host, struct stat& st);

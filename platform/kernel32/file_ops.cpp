@@ -54,9 +54,11 @@ std::string LastComponentSpelling(const vx::WinPath& wp) {
 WINBASEAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
     vx::WinPath wp;
     std::string host;
-    if (!vx::ResolvePath(lpFileName, wp, host)) return INVALID_FILE_ATTRIBUTES;
+    // A path the mapping did not find is not looked at again.
+    bool missing = false;
+    if (!vx::ResolvePath(lpFileName, wp, host, false, &missing)) return INVALID_FILE_ATTRIBUTES;
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0) {
+    if (missing || ::stat(host.c_str(), &st) != 0) {
         vx::SetError(vx::MissingError(host));
         return INVALID_FILE_ATTRIBUTES;
     }

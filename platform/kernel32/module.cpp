@@ -27,6 +27,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "../include/kernel32_module.h"
 #include "resource_internal.h"
@@ -48,7 +49,7 @@ struct Module {
     HMODULE handle = nullptr;
     std::u16string winPath;   // the Windows path it was loaded from
     std::u16string baseName;  // its file name
-    std::string identity;     // host path (or built-in name) that makes two loads the same module
+    std::string identity;     // the file (device and inode) or built-in name that makes two loads the same module
     void* dl = nullptr;
     link_map* lm = nullptr;
     PDLL_MAIN_ENTRY dllMain = nullptr;
@@ -101,9 +102,19 @@ std::u16string WithDefaultExtension(std::u16string_view name) {
 
 bool HasPath(std::u16string_view name) { return name.find_first_of(u"\\/:") != std::u16string_view::npos; }
 
-bool IsRegularFile(const std::string& host) {
+bool IsRegularFile(const std::string& host, struct stat* out = nullptr) {
     struct stat st {};
-    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (out) *out = st;
+    return true;
+}
+
+// What makes two loads of files the same module: the file itself, whatever
+// path (a link, a folder reached two ways) named it. Taken from the stat that
+// found the file, so a load resolves no path on the host.
+std::string FileIdentity(const struct stat& st) {
+    return "file:" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
 std::string HostBaseName(const std::string& host) {
@@ -205,24 +216,15 @@ DWORD DlopenError() {
     return ERROR_BAD_EXE_FORMAT;
 }
 
-// Loads the file (host path HOST, Windows path WINPATH) as a new module or a
-// new reference to the one already loaded from it.
-HMODULE LoadFile(const std::string& host, const std::u16string& winPath, DWORD flags) {
+// Loads the file (host path HOST, Windows path WINPATH, status ST) as a new
+// module or a new reference to the one already loaded from it.
+HMODULE LoadFile(const std::string& host, const struct stat& st, const std::u16string& winPath, DWORD flags) {
     const bool asData = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE |
                                   LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
-    std::string identity = host;
-    if (char* real = ::realpath(host.c_str(), nullptr)) {
-        identity = real;
-        ::free(real);
-    }
+    std::string identity = FileIdentity(st);
     if (Module* m = FindByIdentity(identity, asData)) {
         ++m->refs;
         return m->handle;
-    }
-    std::string head;
-    if (!ReadHead(host, head)) {
-        vx::SetError(ERROR_ACCESS_DENIED);
-        return nullptr;
     }
     auto m = std::make_unique<Module>();
     m->winPath = winPath;
@@ -230,6 +232,19 @@ HMODULE LoadFile(const std::string& host, const std::u16string& winPath, DWORD f
     m->identity = identity;
     m->refs = 1;
     m->dataFile = asData;
+    // A resource file read before and unchanged since (ST was just taken)
+    // needs neither its head read nor a new look.
+    if (auto kept = vx::KeptResourceFile(host, st)) {
+        m->kind = Kind::Resource;
+        m->resources = std::move(kept);
+        m->handle = NextPseudo(true);
+        return Register(std::move(m));
+    }
+    std::string head;
+    if (!ReadHead(host, head)) {
+        vx::SetError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
 
     if (vx::IsResourceFile(head)) {
         std::string err;
@@ -344,9 +359,12 @@ HMODULE LoadLibraryCommon(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
         }
         for (std::u16string_view dir : {kDriverDir, kSystemDir}) {
             std::u16string candidate = std::u16string(dir) + u"\\" + name;
-            std::string host = vx::MapPath(candidate);
-            if (!host.empty() && IsRegularFile(host))
-                return LoadFile(host, std::u16string(dir) + u"\\" + vx::FromUtf8(HostBaseName(host)), dwFlags);
+            // A name the mapping did not find needs no look at the file.
+            bool missing = false;
+            std::string host = vx::MapPath(candidate, nullptr, &missing);
+            struct stat st {};
+            if (!host.empty() && !missing && IsRegularFile(host, &st))
+                return LoadFile(host, st, std::u16string(dir) + u"\\" + vx::FromUtf8(HostBaseName(host)), dwFlags);
         }
         vx::SetError(ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -356,12 +374,14 @@ HMODULE LoadLibraryCommon(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
         vx::SetError(err);
         return nullptr;
     }
-    std::string host = vx::HostPathOf(parsed);
-    if (!IsRegularFile(host)) {
+    bool missing = false;
+    std::string host = vx::HostPathOf(parsed, &missing);
+    struct stat st {};
+    if (missing || !IsRegularFile(host, &st)) {
         vx::SetError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    return LoadFile(host, parsed.ToWindows(), dwFlags);
+    return LoadFile(host, st, parsed.ToWindows(), dwFlags);
 }
 
 // The module named as GetModuleHandle names it (loaded images only).

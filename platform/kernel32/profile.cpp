@@ -369,6 +369,11 @@ BOOL ModifyProfile(LPCWSTR fileName, const std::function<void(IniFile&)>& edit) 
         vx::SetError(err ? err : ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    // A file whose folder does not exist is refused without taking its lock.
+    if (!ParentIsDirectory(host)) {
+        vx::SetError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
     vx::FileLock lock(LockName(host));
     if (!lock.Held()) {  // never changed unlocked
         vx::SetError(ERROR_ACCESS_DENIED);

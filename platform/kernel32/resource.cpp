@@ -191,8 +191,19 @@ std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::s
 // A resource file is parsed once per process while it stays the same, so a
 // library loaded again (a resource library a context loads on every open)
 // costs one stat.
-std::shared_ptr<const ResourceSet> LoadResourceFile(const std::string& hostPath, std::string* error) {
+namespace {
+KeptFiles<ResourceSet>& KeptResourceFiles() {
     static KeptFiles<ResourceSet> kept(32);
+    return kept;
+}
+}  // namespace
+
+std::shared_ptr<const ResourceSet> KeptResourceFile(const std::string& hostPath, const struct stat& st) {
+    return KeptResourceFiles().Current(hostPath, VersionOf(st));
+}
+
+std::shared_ptr<const ResourceSet> LoadResourceFile(const std::string& hostPath, std::string* error) {
+    KeptFiles<ResourceSet>& kept = KeptResourceFiles();
     std::string why;
     std::shared_ptr<const ResourceSet> set =
         kept.Get(hostPath, hostPath, [&]() -> std::shared_ptr<const ResourceSet> {

@@ -53,6 +53,9 @@ bool IsResourceFile(const std::string& head);
 std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::string* error);
 // Reads and parses a resource file (host path): null with *error on failure.
 std::shared_ptr<const ResourceSet> LoadResourceFile(const std::string& hostPath, std::string* error);
+// The resources kept from the file at HOSTPATH when ST (its status, just
+// taken) shows it unchanged since they were read; null otherwise.
+std::shared_ptr<const ResourceSet> KeptResourceFile(const std::string& hostPath, const struct stat& st);
 
 // The resources of a loaded module (null when it has none). *known is false
 // when the handle names no loaded module. Implemented with module loading.

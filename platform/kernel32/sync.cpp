@@ -180,7 +180,7 @@ struct MutexObject : std::enable_shared_from_this<MutexObject> {
     pid_t fdPid = 0;
 
     ~MutexObject() {
-        if (fd >= 0 && fdPid == ::getpid()) {
+        if (fd >= 0 && fdPid == vx::ProcessId()) {
             if (owned) {
                 if (::ftruncate(fd, 0) != 0) {
                 }
@@ -194,7 +194,7 @@ struct MutexObject : std::enable_shared_from_this<MutexObject> {
     // inherited descriptor shares the parent's lock and state).
     bool EnsureFile() {
         if (lockPath.empty()) return true;
-        pid_t me = ::getpid();
+        pid_t me = vx::ProcessId();
         if (fd >= 0 && fdPid == me) return true;
         if (fd >= 0) {
             ::close(fd);  // the parent's descriptor; closing ours leaves its lock alone
@@ -213,7 +213,7 @@ struct MutexObject : std::enable_shared_from_this<MutexObject> {
         ssize_t n = ::pread(fd, buf, sizeof buf, 0);
         bool left = n > 0;
         char pid[32];
-        int len = std::snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(::getpid()));
+        int len = std::snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(vx::ProcessId()));
         // An empty file (the usual case: its last owner released it) needs no
         // cut before this owner's line.
         if ((n != 0 && ::ftruncate(fd, 0) != 0) || ::pwrite(fd, pid, static_cast<size_t>(len), 0) != len) {
@@ -250,7 +250,7 @@ OwnedMutexes::~OwnedMutexes() {
         auto obj = w.lock();
         if (!obj) continue;
         std::lock_guard<std::mutex> g(obj->m);
-        if (!obj->owned || obj->owner != me || obj->fdPid != ::getpid()) continue;
+        if (!obj->owned || obj->owner != me || obj->fdPid != vx::ProcessId()) continue;
         obj->owned = false;
         obj->recursion = 0;
         obj->abandoned = true;
@@ -491,7 +491,7 @@ WINBASEAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
     }
     MutexObject& o = *mh->obj;
     std::lock_guard<std::mutex> g(o.m);
-    if (!o.owned || o.owner != std::this_thread::get_id() || (o.fd >= 0 && o.fdPid != ::getpid())) {
+    if (!o.owned || o.owner != std::this_thread::get_id() || (o.fd >= 0 && o.fdPid != vx::ProcessId())) {
         vx::SetError(ERROR_NOT_OWNER);
         return FALSE;
     }

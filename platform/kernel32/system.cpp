@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -408,14 +409,28 @@ WINBASEAPI BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
     return TRUE;
 }
 
-WINBASEAPI DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(::getpid()); }
+WINBASEAPI DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(vx::ProcessId()); }
 
 namespace vx {
 namespace {
 // 0 until the thread first asks; a fork child forgets its parent thread's id.
 thread_local DWORD t_threadId = 0;
 void ForgetThreadIdInChild() { t_threadId = 0; }
+// 0 until the process first asks; a fork child forgets its parent's id.
+std::atomic<pid_t> g_processId{0};
+void ForgetProcessIdInChild() { g_processId.store(0, std::memory_order_relaxed); }
 }  // namespace
+
+pid_t ProcessId() {
+    pid_t id = g_processId.load(std::memory_order_relaxed);
+    if (id == 0) {
+        static const int registered = ::pthread_atfork(nullptr, nullptr, ForgetProcessIdInChild);
+        (void)registered;
+        id = ::getpid();
+        g_processId.store(id, std::memory_order_relaxed);
+    }
+    return id;
+}
 
 DWORD ThreadId() {
     if (t_threadId == 0) {

@@ -257,14 +257,26 @@ bool AtomicCopyFile(const std::string& from, const std::string& to, bool insideM
 }
 
 namespace {
-// The host path of a file of the machine's locks/ folder (created with it).
-std::string LocksFolderFile(const std::string& name, const char* extension) {
-    std::string dir = RootDir() + "/locks";
+// Makes the machine's locks/ folder DIR when it is missing.
+void MakeLocksFolder(const std::string& dir) {
     std::error_code ec;
     if (std::filesystem::create_directories(dir, ec) && !ec) {
         // Every identity that uses the machine directory creates its lock
         // files here (sticky, as a shared temporary folder is).
         ::chmod(dir.c_str(), 01777);
+    }
+}
+
+// The host path of a file of the machine's locks/ folder (created with it).
+// The folder is made once per machine directory; a folder removed since is
+// made again when a lock file cannot be created in it (OpenLockFile).
+std::string LocksFolderFile(const std::string& name, const char* extension) {
+    std::string dir = RootDir() + "/locks";
+    static std::atomic<uint64_t> made{0};  // the root generation whose folder was made
+    const uint64_t root = RootGeneration();
+    if (made.load(std::memory_order_acquire) != root) {
+        MakeLocksFolder(dir);
+        made.store(root, std::memory_order_release);
     }
     std::string safe;
     for (char c : name) safe += (c == '/' || c == '\\' || c == ':' || c == 0) ? '_' : c;
@@ -275,15 +287,25 @@ std::string LocksFolderFile(const std::string& name, const char* extension) {
 std::string LockFilePath(const std::string& name) { return LocksFolderFile(name, ".lock"); }
 
 int OpenLockFile(const std::string& path, bool everyone) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, everyone ? 0666 : 0644);
-    if (fd >= 0) {
-        // The creation mode passed through the umask; set it as meant.
-        ::fchmod(fd, everyone ? 0666 : 0644);
-        return fd;
+    // The usual case first: the lock file exists.
+    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, everyone ? 0666 : 0644);
+        if (fd >= 0) {
+            // The creation mode passed through the umask; set it as meant.
+            ::fchmod(fd, everyone ? 0666 : 0644);
+            return fd;
+        }
+        if (errno == EEXIST) return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (errno != ENOENT || attempt > 0) return -1;
+        // The locks folder went away with the files of a machine directory
+        // that was cleared: made again.
+        const size_t cut = path.rfind('/');
+        if (cut == std::string::npos) return -1;
+        MakeLocksFolder(path.substr(0, cut));
     }
-    if (errno != EEXIST) return -1;
-    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    return fd;
+    return -1;
 }
 
 uint64_t* SharedCounter::MappedLocked() {

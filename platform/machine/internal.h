@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <time.h>
 
 #include <functional>
@@ -31,6 +32,8 @@ DWORD TickCount();                         // real or test-clock milliseconds
 // The calling thread's kernel id, asked of the kernel once per thread (and
 // again in the child of a fork, whose one thread has a new id).
 DWORD ThreadId();
+// The process id, asked of the kernel once (and again in the child of a fork).
+pid_t ProcessId();
 
 // ---- text --------------------------------------------------------------------
 std::string ToUtf8(std::u16string_view s);
@@ -160,6 +163,16 @@ public:
             }
         }
         return form;
+    }
+
+    // The form kept under KEY when it was made from VERSION of its file, or
+    // null: for a caller that has just looked at the file itself.
+    std::shared_ptr<const T> Current(const std::string& key, const FileVersion& version) {
+        const uint64_t root = RootGeneration();
+        std::lock_guard<std::mutex> g(lock_);
+        if (root_ != root) return nullptr;
+        auto it = kept_.find(key);
+        return it != kept_.end() && it->second.version == version ? it->second.form : nullptr;
     }
 
 private:

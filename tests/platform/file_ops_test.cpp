@@ -71,6 +71,26 @@ TEST_F(FileOpsTest, GetFileAttributesReportsKindsAndMissingNames) {
     EXPECT_EQ(GetFileAttributesW(nullptr), INVALID_FILE_ATTRIBUTES);
 }
 
+// A name found missing is found once it exists, whoever made it (the host
+// included) and however soon after the first look; a folder made where a
+// path was missing turns its error from a missing path to a missing file.
+TEST_F(FileOpsTest, GetFileAttributesSeesNamesMadeAfterAMissingAnswer) {
+    const char16_t* file = u"C:\\Later\\made.txt";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        SetLastError(0);
+        EXPECT_EQ(GetFileAttributesW(file), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+        fs::create_directories(Host(u"C:\\Later"));
+        SetLastError(0);
+        EXPECT_EQ(GetFileAttributesW(file), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+        Put(file, "x");
+        EXPECT_EQ(GetFileAttributesW(file), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+        fs::remove_all(Host(u"C:\\Later"));
+    }
+}
+
 TEST_F(FileOpsTest, SetFileAttributesHonoursReadOnly) {
     Put(u"C:\\f.txt", "x");
     ASSERT_TRUE(SetFileAttributesW(u"C:\\F.TXT", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));

@@ -488,6 +488,36 @@ TEST_F(ResourceTest, AResourceLibraryIsAModuleWithoutCode) {
     FreeLibrary(d);
 }
 
+// A module is its file: a path through a linked folder finds the library
+// already loaded, a copy of it (the same bytes in another file) is a module of
+// its own, and a library rewritten after its last free answers its new strings.
+TEST_F(ResourceTest, AModuleIsItsFileWhateverPathNamesIt) {
+    fs::create_directory_symlink(Host(kDriverDir), Host(u"C:\\Linked"));
+    HMODULE linked = LoadLibraryW(u"C:\\Linked\\VxSample.dll");
+    EXPECT_EQ(linked, lib_);
+    FreeLibrary(linked);
+    CopyCompiled("VxSample.dll", u"VxCopy.dll");
+    HMODULE copy = LoadLibraryW((kDriverDir + u"\\VxCopy.dll").c_str());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, lib_);
+    FreeLibrary(copy);
+
+    WCHAR buf[16];
+    FreeLibrary(lib_);
+    lib_ = nullptr;
+    WriteLibrary(u"VxSample.dll", Join({kEmptyEntry, kOtherRecord}));
+    HMODULE again = LoadLibraryW(u"VxSample.dll");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(LoadStringW(again, 0, buf, 16), 0);  // the rewritten file has no strings
+    EXPECT_EQ(Data(again, MAKEINTRESOURCEW(1), RT_RCDATA), Text(std::string("other", 5)));
+    FreeLibrary(again);
+    CopyCompiled("VxSample.dll", u"VxSample.dll");
+    lib_ = LoadLibraryW(u"VxSample.dll");
+    ASSERT_NE(lib_, nullptr);
+    EXPECT_EQ(LoadStringW(lib_, 0, buf, 16), 4);
+    EXPECT_EQ(std::u16string(buf), u"zero");
+}
+
 TEST_F(ResourceTest, ADataFileLoadReadsStrings) {
     CopyCompiled("VxSample.dll", u"VxData.dll");
     HMODULE d = LoadLibraryExW(u"VxData.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);

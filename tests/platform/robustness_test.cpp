@@ -236,6 +236,30 @@ TEST_F(RobustnessTest, LockFilesOfSharedLocksAreUsableByEveryIdentity) {
     CloseHandle(own);
 }
 
+// The locks folder is made once per machine directory; one removed while the
+// process runs (by hand, or with the rest of the machine's files) is made
+// again by the next lock, and nothing goes on unlocked meanwhile.
+TEST_F(RobustnessTest, ARemovedLocksFolderIsMadeAgain) {
+    const std::u16string ini = u"C:\\Windows\\locked.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"1", ini.c_str()));
+    HANDLE m = CreateMutexW(nullptr, FALSE, u"Global\\VxLocksAgain");
+    ASSERT_NE(m, nullptr);
+    fs::remove_all(Root() + "/locks");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"2", ini.c_str())) << GetLastError();
+    WCHAR value[8] = {};
+    EXPECT_EQ(GetPrivateProfileStringW(u"S", u"k", u"", value, 8, ini.c_str()), 1u);
+    EXPECT_EQ(std::u16string(value), u"2");
+    struct stat st;
+    EXPECT_EQ(::stat((Root() + "/locks").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
+    HANDLE again = CreateMutexW(nullptr, FALSE, u"Global\\VxLocksAgain2");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(WaitForSingleObject(again, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(ReleaseMutex(again));
+    CloseHandle(again);
+    CloseHandle(m);
+}
+
 // Two identities (host users sharing the machine directory) set printer data
 // at once: every value of both arrives, and the shared settings mutex
 // excludes the second identity as it does the first.

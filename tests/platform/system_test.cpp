@@ -484,9 +484,15 @@ TEST(SystemIdentity, ProcessAndThreadIds) {
     EXPECT_EQ(GetCurrentThreadId(), mine);
     // A forked child's one thread has an id of its own (its process id), not
     // the id this thread had when it forked.
+    // The same for the process id, which the parent asked for before it forked.
+    const DWORD parent = GetCurrentProcessId();
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(GetCurrentThreadId() == static_cast<DWORD>(::getpid()) && GetCurrentThreadId() != mine ? 0 : 1);
+    if (child == 0)
+        ::_exit(GetCurrentThreadId() == static_cast<DWORD>(::getpid()) && GetCurrentThreadId() != mine &&
+                        GetCurrentProcessId() == static_cast<DWORD>(::getpid()) && GetCurrentProcessId() != parent
+                    ? 0
+                    : 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
