@@ -252,11 +252,14 @@ RecordRegistry::~RecordRegistry() {
     for (void* p : live_) ReleaseRecord(p);
 }
 
-// One list: count call, then the fill into a block of its own. false on failure.
+// One list: count call, then the fill into a block of its own. false on
+// failure. An item that answers its count with -1 has no list to give (the
+// emulations are never applicable in this module, a model may lack the
+// print-area feature): its count and address stay 0 rather than failing the
+// whole record, which would then fail on every printer.
 bool GatherList(int32_t handle, const Field& f, uint8_t* record) {
     const int32_t n = VDLXDrvGetCaps(handle, int32_t(f.cap), nullptr);
-    if (n < 0) return false;
-    if (n == 0) return !(f.flags & kNonEmpty);
+    if (n <= 0) return !(f.flags & kNonEmpty);
     void* list = std::calloc(size_t(n), f.entry);
     if (!list) return false;
     const int32_t got = VDLXDrvGetCaps(handle, int32_t(f.cap), list);

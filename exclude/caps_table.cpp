@@ -458,12 +458,15 @@ int32_t CapsNameList(PrinterContext* ctx, uint32_t id, char* buffer, int16_t set
     if (!buffer) return n;
     std::vector<uint32_t> values(size_t(n), 0);
     if (CapsValueList(ctx, id, values.data(), setting) != n) return -1;
-    const int options = WidenOptionValues(ctx, nullptr, setting, source);
-    if (options <= 0 || ConvertOptionNames(ctx, nullptr, width, setting, source) != options) return -1;
+    // The option numbers and names must agree in number. A setting without
+    // model options (both answer -1) names every value with the general text.
+    int options = WidenOptionValues(ctx, nullptr, setting, source);
+    if (ConvertOptionNames(ctx, nullptr, width, setting, source) != options) return -1;
+    if (options < 0) options = 0;
     std::vector<uint32_t> numbers(size_t(options), 0);
     std::vector<char> names(size_t(options) * size_t(width), 0);
-    if (WidenOptionValues(ctx, numbers.data(), setting, source) != options ||
-        ConvertOptionNames(ctx, names.data(), width, setting, source) != options)
+    if (options > 0 && (WidenOptionValues(ctx, numbers.data(), setting, source) != options ||
+                        ConvertOptionNames(ctx, names.data(), width, setting, source) != options))
         return -1;
     int32_t result = n;
     for (int32_t i = 0; i < n; ++i) {
