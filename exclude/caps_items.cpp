@@ -98,18 +98,6 @@ std::vector<uint32_t> Allowed(PrinterContext* ctx, int16_t setting, int32_t* cou
     return values;
 }
 
-// The control of a page found by its symbol, tested as IsControlUsable tests
-// a control found by its id.
-int IsSymbolControlUsable(PrinterContext* ctx, int16_t pageId, int16_t symbol, int flags) {
-    if (!ctx || !ctx->pageTable) return 0;
-    core::PageDescriptor* page = core::FindPage(ctx->pageTable, pageId);
-    core::ControlDescriptor* control = page ? core::FindControlBySymbol(ctx->pageTable, page, symbol) : nullptr;
-    if (!control || !control->symbol) return 0;
-    if ((flags & 1) && core::IsExclusiveOptionHidden(control->symbol, 0, ctx) != 0) return 0;
-    if ((flags & 2) && core::IsExclusiveOptionDisabled(control->symbol, 0, ctx) != 0) return 0;
-    return 1;
-}
-
 // The secure authentication mode can be offered: the advanced page exists,
 // its row is not hidden, and the secure-mode setting is offered.
 bool SecureModeOffered(PrinterContext* ctx) {
@@ -296,40 +284,20 @@ int32_t PresetNames(PrinterContext* ctx, char* buffer) {
     return n;
 }
 
-int32_t ShiftRange(PrinterContext* ctx, uint32_t id) {
+// One limit of a pair of Numeric settings (shift, binding or creep margins),
+// in 0.1 mm: which 0 minimum and 1 maximum of the first setting, 2 and 3 of
+// the second; -1 without the Numeric feature.
+using PairRange = int (*)(PrinterContext*, int32_t*, int32_t*, int32_t*, int32_t*);
+int32_t MarginLimit(PrinterContext* ctx, PairRange range, int which) {
     int32_t v = 0;
-    int ok = 0;
-    switch (id) {
-    case 35: ok = core::GetShiftMarginRange(ctx, nullptr, &v, nullptr, nullptr); break;
-    case 36: ok = core::GetShiftMarginRange(ctx, &v, nullptr, nullptr, nullptr); break;
-    case 37: ok = core::GetShiftMarginRange(ctx, nullptr, nullptr, nullptr, &v); break;
-    default: ok = core::GetShiftMarginRange(ctx, nullptr, nullptr, &v, nullptr); break;
-    }
-    return ok ? TenthMm(v) : -1;
+    int32_t* out[4] = {nullptr, nullptr, nullptr, nullptr};
+    out[which] = &v;
+    return range(ctx, out[0], out[1], out[2], out[3]) ? TenthMm(v) : -1;
 }
-
-int32_t BindingRange(PrinterContext* ctx, uint32_t id) {
-    int32_t v = 0;
-    int ok = 0;
-    switch (id) {
-    case 26: ok = core::GetBindingMarginRange(ctx, nullptr, &v, nullptr, nullptr); break;
-    case 27: ok = core::GetBindingMarginRange(ctx, &v, nullptr, nullptr, nullptr); break;
-    case 28: ok = core::GetBindingMarginRange(ctx, nullptr, nullptr, nullptr, &v); break;
-    default: ok = core::GetBindingMarginRange(ctx, nullptr, nullptr, &v, nullptr); break;
-    }
-    return ok ? TenthMm(v) : -1;
-}
-
-int32_t CreepRange(PrinterContext* ctx, uint32_t id) {
-    int32_t v = 0;
-    int ok = 0;
-    switch (id) {
-    case 113: ok = core::GetCreepMarginRange(ctx, nullptr, &v, nullptr, nullptr); break;
-    case 114: ok = core::GetCreepMarginRange(ctx, &v, nullptr, nullptr, nullptr); break;
-    case 115: ok = core::GetCreepMarginRange(ctx, nullptr, nullptr, nullptr, &v); break;
-    default: ok = core::GetCreepMarginRange(ctx, nullptr, nullptr, &v, nullptr); break;
-    }
-    return ok ? TenthMm(v) : -1;
+// Items in the order largest first, smallest, largest second, smallest.
+int MaxFirstOrder(uint32_t offset) {
+    constexpr int kOrder[4] = {1, 0, 3, 2};
+    return kOrder[offset % 4];
 }
 
 int32_t ScalePair(PrinterContext* ctx, uint32_t id, void* buffer) {
@@ -389,8 +357,7 @@ int32_t CapsStampNumbers(PrinterContext* ctx, uint32_t, void* buffer) {
     return out.count;
 }
 int32_t CapsHasShiftMargin(PrinterContext* ctx, uint32_t, void*) {
-    int32_t v = 0;
-    return core::GetShiftMarginRange(ctx, nullptr, nullptr, &v, nullptr) ? 1 : 0;
+    return MarginLimit(ctx, core::GetShiftMarginRange, 2) != -1 ? 1 : 0;
 }
 int32_t CapsColorModeValues(PrinterContext* ctx, uint32_t id, void* buffer) {
     const bool adjust = core::GetSettingValue(ctx, rdmAdjustMode) == 1;
@@ -463,13 +430,13 @@ int32_t CapsItem(PrinterContext* ctx, uint32_t id, void* buffer) {
     case 26:
     case 27:
     case 28:
-    case 29: return BindingRange(ctx, id);
+    case 29: return MarginLimit(ctx, core::GetBindingMarginRange, MaxFirstOrder(id - 26));
     case 30: return StampKinds(ctx, entries);
     case 33: return StampNames(ctx, names);
     case 35:
     case 36:
     case 37:
-    case 38: return ShiftRange(ctx, id);
+    case 38: return MarginLimit(ctx, core::GetShiftMarginRange, MaxFirstOrder(id - 35));
     case 45:
         if (kModuleDriverType == 1) {
             SetApiError(ctx, 3);
@@ -566,7 +533,7 @@ int32_t CapsItem(PrinterContext* ctx, uint32_t id, void* buffer) {
     case 113:
     case 114:
     case 115:
-    case 116: return CreepRange(ctx, id);
+    case 116: return MarginLimit(ctx, core::GetCreepMarginRange, MaxFirstOrder(id - 113));
     case 118: return GetApiLevel() < 15 ? 0 : IsApiFunctionEnabled(ctx, kApiFuncPageSeparation);
     default: return -1;
     }

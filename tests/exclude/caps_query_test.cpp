@@ -305,6 +305,24 @@ TEST_F(CapsTest, ColourLimitsAreLow16Bits) {
     EXPECT_EQ(VDLXDrvGetCaps(h, 260, nullptr), 0xFFFF);
 }
 
+// Margins in 1200-dpi dots come back in 0.1 mm, rounded up to the length
+// that reaches the dots: 2400 dots are 508, 1200 are 254, 600 are 127, 480
+// are 101.6 (102) and 240 are 50.8 (51), signs kept.
+TEST_F(CapsTest, MarginLimitsInTenthMillimetres) {
+    ExtendModel(
+        "*OpenUI *ZKT_IDC_EDIT_EDIT_MARGIN_FACE: Numeric\n*NumericValue: \"0 0 0 2400\"\n*CloseUI\n"
+        "*OpenUI *ZKT_IDC_EDIT_EDIT_MARGIN_BACK: Numeric\n*NumericValue: \"0 0 -1200 1200\"\n*CloseUI\n"
+        "*OpenUI *ZKT_IDC_EDIT_EDIT_MARGIN: Numeric\n*NumericValue: \"0 0 -600 600\"\n*CloseUI\n"
+        "*OpenUI *ZKT_IDC_MARGIN_EDIT_MARGIN_TB: Numeric\n*NumericValue: \"0 0 -240 480\"\n*CloseUI\n");
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    const int32_t expected[][2] = {{26, 508}, {27, 0},   {28, 254}, {29, -254}, {34, 1},
+                                   {35, 127}, {36, -127}, {37, 102}, {38, -51}};
+    for (const auto& e : expected) EXPECT_EQ(VDLXDrvGetCaps(h, e[0], nullptr), e[1]) << "item " << e[0];
+    // Without the creep features: -1.
+    EXPECT_EQ(VDLXDrvGetCaps(h, 113, nullptr), -1);
+}
+
 TEST_F(CapsTest, RangeLimitsOfTheBindingFinisher) {
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
