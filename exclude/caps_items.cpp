@@ -194,8 +194,9 @@ int32_t MarkPaperTypes(PrinterContext* ctx, uint32_t* buffer) {
     if (node && core::IsOptionHidden(node, 0, ctx) == 0) {
         int32_t n = 0;
         const std::vector<uint32_t> shown = Shown(ctx, rdmMarkPaperType, &n);
-        if (!buffer) return n < 0 ? 2 : n + 1;
+        // Values that cannot be read fail the count as they fail the fill.
         if (n < 0) return -1;
+        if (!buffer) return n + 1;
         ListOut out{buffer};
         out.Add(shown);
         out.Add(0);

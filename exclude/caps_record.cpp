@@ -51,13 +51,14 @@ void* AllocateLowPage() {
     if (p != MAP_FAILED && reinterpret_cast<uintptr_t>(p) + kRecordPage <= kLowLimit) return p;
     if (p != MAP_FAILED) munmap(p, kRecordPage);
 #endif
-    // Without MAP_32BIT: low addresses asked for one by one.
+    // Without MAP_32BIT: low addresses asked for one by one, as hints; a
+    // mapping placed elsewhere is given back.
     for (uintptr_t at = 0x10000000u; at + kRecordPage <= kLowLimit; at += 0x100000u) {
-        void* q = mmap(reinterpret_cast<void*>(at), kRecordPage, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        void* q = mmap(reinterpret_cast<void*>(at), kRecordPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
         if (q == MAP_FAILED) continue;
-        if (q == reinterpret_cast<void*>(at)) return q;
-        munmap(q, kRecordPage);  // an older kernel took the address as a hint only
+        if (reinterpret_cast<uintptr_t>(q) + kRecordPage <= kLowLimit) return q;
+        munmap(q, kRecordPage);
     }
     return nullptr;
 #endif

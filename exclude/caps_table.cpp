@@ -387,26 +387,30 @@ int32_t CapsValueList(PrinterContext* ctx, uint32_t, uint32_t* buffer, int16_t s
     int n = 0;
     const int reply = core::GetPjlVariableValues(ctx, uint16_t(setting), 0, nullptr, &n);
     if (reply != 1 || n <= 0) return reply == -1 ? -1 : 0;
-    std::vector<int32_t> values(size_t(n), 0);
+    // The scratch copy; without it the list cannot be had at all.
+    auto* values = static_cast<int32_t*>(core::AllocZeroed(size_t(n) * sizeof(int32_t)));
+    if (!values) return -1;
     int got = 0;
-    if (core::GetPjlVariableValues(ctx, uint16_t(setting), n, values.data(), &got) != 0 || got != n) return -1;
-    if (setting != rdmOutputTrayID) {
-        if (buffer) std::memcpy(buffer, values.data(), size_t(n) * 4);
-        return n;
-    }
-    // The output trays start with 0, followed by the nonzero values; with at
-    // most one of those, the 0 entry alone.
-    int count = 1;
-    for (int32_t v : values) count += v != 0 ? 1 : 0;
-    if (count <= 2) count = 1;
-    if (buffer) {
-        buffer[0] = 0;
-        if (count > 1) {
-            int at = 1;
-            for (int32_t v : values)
-                if (v != 0) buffer[at++] = uint32_t(v);
+    int32_t count = -1;
+    if (core::GetPjlVariableValues(ctx, uint16_t(setting), n, values, &got) == 0 && got == n) {
+        if (setting != rdmOutputTrayID) {
+            if (buffer) std::memcpy(buffer, values, size_t(n) * 4);
+            count = n;
+        } else {
+            // The output trays start with 0, followed by the nonzero values;
+            // with at most one of those, the 0 entry alone.
+            count = 1;
+            for (int i = 0; i < n; ++i) count += values[i] != 0 ? 1 : 0;
+            if (count <= 2) count = 1;
+            if (buffer) {
+                buffer[0] = 0;
+                int at = 1;
+                for (int i = 0; i < n && count > 1; ++i)
+                    if (values[i] != 0) buffer[at++] = uint32_t(values[i]);
+            }
         }
     }
+    core::FreeMemory(values);
     return count;
 }
 

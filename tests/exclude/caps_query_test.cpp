@@ -8,7 +8,9 @@
 // no vertical one, a job password of 8 characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -346,6 +348,25 @@ TEST_F(CapsTest, OutputTraysStartWithZero) {
     EXPECT_EQ(trays[0], 0u);
     EXPECT_NE(trays.size(), 2u) << "a single tray besides 0 is reported as 0 alone";
     EXPECT_EQ(Names(h, 7, 64).size(), trays.size());
+}
+
+// Without memory for its scratch copy, a value list reports failure and
+// writes nothing, the output trays included.
+TEST_F(CapsTest, ValueListWithoutMemoryFails) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = Ctx(h);
+    CallPrinter printer(ctx, 0);
+    for (int16_t setting : {int16_t(sid::rdmOutputTrayID), int16_t(sid::rdmMediaType)}) {
+        uint32_t entries[64];
+        std::fill(std::begin(entries), std::end(entries), 0xAAAAAAAAu);
+        core::FailAllocationsAfter(0);
+        const int32_t n = CapsValueList(ctx, 0, entries, setting);
+        core::FailAllocationsAfter(-1);
+        EXPECT_EQ(n, -1) << setting;
+        EXPECT_EQ(entries[0], 0xAAAAAAAAu) << setting;
+        EXPECT_GT(CapsValueList(ctx, 0, entries, setting), 0) << setting;
+    }
 }
 
 TEST_F(CapsTest, PresetsAndTheirNames) {
