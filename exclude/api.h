@@ -175,6 +175,8 @@ int IsFeatureOnPage(PrinterContext* ctx, int16_t setting);
 int IsOptionUsable(PrinterContext* ctx, int16_t setting, uint16_t option, int flags);
 int IsFeatureOnGivenPage(PrinterContext* ctx, int16_t setting, int16_t pageId);
 int IsControlUsable(PrinterContext* ctx, int16_t pageId, int16_t controlId, int flags);
+// The same for the control of a page that has the given symbol.
+int IsSymbolControlUsable(PrinterContext* ctx, int16_t pageId, int16_t symbol, int flags);
 // The option of a list setting whose list item is enabled and carries the
 // value; 0 when none (0xFFFF0000 for a feature of another kind with bit 0x8000).
 uint32_t FindOptionByValue(PrinterContext* ctx, int16_t setting, uint32_t value);

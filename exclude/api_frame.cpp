@@ -16,6 +16,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
+#include "exclude/caps.h"
 #include "platform/win32.h"
 
 namespace vimbar {
@@ -172,13 +173,10 @@ void BuildApiAvailability(int32_t level) {
         const StatusItemRow* row = FindStatusItemRow(id);
         if (row && row->supported && MaskHas(offered, kMaskBytes, id)) MaskSet(g_api.statusMask, kMaskBytes, id);
     }
-    // The capability rows belong to the capability items; until they exist
-    // the level limits and the build mask decide.
     BuildAvailabilityMask(0, offered);
-    const int first = GetCapabilityLimit(0), second = GetCapabilityLimit(1);
     for (uint32_t id = 1; id <= uint32_t(kCapabilityIdMax); ++id) {
-        const bool inLevel = (id <= uint32_t(first)) || (id >= 257 && id <= uint32_t(second));
-        if (inLevel && MaskHas(offered, kMaskBytes, id)) MaskSet(g_api.capabilityMask, kMaskBytes, id);
+        const CapabilityItemRow* row = FindCapabilityRow(id);
+        if (row && row->supported && MaskHas(offered, kMaskBytes, id)) MaskSet(g_api.capabilityMask, kMaskBytes, id);
     }
     g_api.currentLevel = saved;
 }

@@ -157,14 +157,31 @@ int IsFeatureOnGivenPage(PrinterContext* ctx, int16_t setting, int16_t pageId) {
     return core::IsOptionHidden(node, 0, ctx) == 0 ? 1 : 0;
 }
 
-int IsControlUsable(PrinterContext* ctx, int16_t pageId, int16_t controlId, int flags) {
+namespace {
+
+// A control of a page, found by its id or (bySymbol) by its symbol: flag 1
+// asks it not to be hidden, flag 2 not to be disabled.
+int IsPageControlUsable(PrinterContext* ctx, int16_t pageId, int16_t key, bool bySymbol, int flags) {
     if (!ctx || !ctx->pageTable) return 0;
     core::PageDescriptor* page = core::FindPage(ctx->pageTable, pageId);
-    core::ControlDescriptor* control = page ? core::FindControl(ctx->pageTable, page, controlId) : nullptr;
+    core::ControlDescriptor* control = nullptr;
+    if (page)
+        control = bySymbol ? core::FindControlBySymbol(ctx->pageTable, page, key)
+                           : core::FindControl(ctx->pageTable, page, key);
     if (!control || !control->symbol) return 0;
     if ((flags & 1) && core::IsExclusiveOptionHidden(control->symbol, 0, ctx) != 0) return 0;
     if ((flags & 2) && core::IsExclusiveOptionDisabled(control->symbol, 0, ctx) != 0) return 0;
     return 1;
+}
+
+}  // namespace
+
+int IsControlUsable(PrinterContext* ctx, int16_t pageId, int16_t controlId, int flags) {
+    return IsPageControlUsable(ctx, pageId, controlId, false, flags);
+}
+
+int IsSymbolControlUsable(PrinterContext* ctx, int16_t pageId, int16_t symbol, int flags) {
+    return IsPageControlUsable(ctx, pageId, symbol, true, flags);
 }
 
 uint32_t FindOptionByValue(PrinterContext* ctx, int16_t setting, uint32_t value) {

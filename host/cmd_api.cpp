@@ -1,6 +1,7 @@
-// vdlx api status PRINTER [ITEM], vdlx api set PRINTER ITEM VALUE...: drives
-// the driver's application interface as an outside program does, by loading
-// Vimbar.dll from the printer-driver directory and calling its entry points.
+// vdlx api status PRINTER [ITEM], vdlx api set PRINTER ITEM VALUE... and vdlx
+// api caps PRINTER [ITEM] [--json]: drive the driver's application interface
+// as an outside program does, by loading Vimbar.dll from the printer-driver
+// directory and calling its entry points.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,128 @@ const ItemName kItemNames[] = {
     {34, "Resolution"},       {35, "ColorPlanes"},    {38, "AdjustMode"},
     {39, "ColorMode"},        {40, "Brightness"},
 };
+
+// The capability items, their record forms and what they report.
+enum class Form { Value, Values, Names24, Names64, Names260, Sizes, ShortPair, LongPair, Range };
+struct CapsName {
+    uint32_t id;
+    Form form;
+    const char* name;
+};
+const CapsName kCapsNames[] = {
+    {1, Form::Value, "Interface"},                 {2, Form::Values, "PaperSources"},
+    {3, Form::Names24, "PaperSourceNames"},        {4, Form::Values, "MediaTypes"},
+    {5, Form::Names64, "MediaTypeNames"},          {6, Form::Values, "OutputTrays"},
+    {7, Form::Names64, "OutputTrayNames"},         {8, Form::Value, "ColorPossible"},
+    {9, Form::Value, "LandscapePossible"},         {10, Form::Values, "Papers"},
+    {11, Form::Names64, "PaperNames"},             {12, Form::Sizes, "PaperSizes"},
+    {13, Form::ShortPair, "MaxCustomSize"},        {14, Form::ShortPair, "MinCustomSize"},
+    {15, Form::Values, "OutPaperSizes"},           {16, Form::Names64, "OutPaperSizeNames"},
+    {17, Form::Value, "MaxCopies"},                {18, Form::Values, "PrintMethods"},
+    {19, Form::Value, "ScalePossible"},            {20, Form::ShortPair, "MaxScale"},
+    {21, Form::ShortPair, "MinScale"},             {22, Form::Value, "CoverPossible"},
+    {23, Form::Value, "MarkPaperPossible"},        {24, Form::Value, "NupPossible"},
+    {25, Form::Value, "DuplexPossible"},           {26, Form::Value, "MaxMarginOdd"},
+    {27, Form::Value, "MinMarginOdd"},             {28, Form::Value, "MaxMarginEven"},
+    {29, Form::Value, "MinMarginEven"},            {30, Form::Values, "StampKinds"},
+    {31, Form::Value, "Watermark"},                {32, Form::Values, "StampNumbers"},
+    {33, Form::Names64, "StampNames"},             {34, Form::Value, "ShiftMargin"},
+    {35, Form::Value, "MaxShiftX"},                {36, Form::Value, "MinShiftX"},
+    {37, Form::Value, "MaxShiftY"},                {38, Form::Value, "MinShiftY"},
+    {39, Form::Values, "SortTypes"},               {40, Form::Values, "StapleTypes"},
+    {41, Form::Values, "PunchTypes"},              {42, Form::Value, "OutputDirection"},
+    {43, Form::Value, "OutputOrderly"},            {44, Form::Value, "OutputWhitePaper"},
+    {45, Form::Values, "Emulations"},              {46, Form::Value, "UserId"},
+    {47, Form::Values, "PrintAreas"},              {48, Form::Value, "PaperRotation"},
+    {49, Form::Value, "JobBindingApp"},            {50, Form::Value, "HardDisk"},
+    {51, Form::Value, "HardDisk2"},                {52, Form::Value, "StoredAction"},
+    {53, Form::Value, "OverlayAction"},            {54, Form::Values, "Resolutions"},
+    {55, Form::Value, "CmykPlanes"},               {56, Form::Values, "MarkPaperTypes"},
+    {57, Form::Value, "Function57"},               {60, Form::Value, "AdjustMode"},
+    {61, Form::Values, "ColorModes"},              {62, Form::Value, "Brightness"},
+    {63, Form::Value, "Contrast"},                 {64, Form::Value, "Saturation"},
+    {65, Form::Value, "ColorBalance"},             {66, Form::Values, "StapleTypesShown"},
+    {67, Form::Values, "PunchTypesShown"},         {69, Form::Value, "A4Fit"},
+    {70, Form::Value, "ColorRevision"},            {71, Form::Value, "HeaderFooterDate"},
+    {72, Form::Value, "EmfSpool"},                 {73, Form::Value, "ImagePrint"},
+    {74, Form::Value, "Level10"},                  {75, Form::Values, "FoldingKinds"},
+    {76, Form::Value, "MaxSeparationCycle"},       {77, Form::Values, "TwoPlaneStampKinds"},
+    {78, Form::Value, "StampOrder"},               {79, Form::Value, "HeaderFooterOrder"},
+    {80, Form::Value, "JobCompleteNotice"},        {81, Form::Value, "JobErrorNotice"},
+    {82, Form::Value, "Authentication"},           {83, Form::Value, "JobPasswordLength"},
+    {84, Form::Value, "CopyGuard"},                {85, Form::Values, "Presets"},
+    {86, Form::Names64, "PresetNames"},            {87, Form::Value, "Preview"},
+    {88, Form::Value, "ManualTrayOrientation"},    {89, Form::Value, "AuthenticationMode"},
+    {90, Form::Value, "UserNameLength"},           {91, Form::Value, "PasswordLength"},
+    {92, Form::Values, "AuthenticationModes"},     {93, Form::Values, "LoadShares"},
+    {94, Form::Value, "IndexRotation"},            {95, Form::Value, "Level13"},
+    {96, Form::Value, "BackCover"},                {97, Form::Value, "ReverseCover"},
+    {98, Form::Value, "CoverMedia"},               {99, Form::Value, "Chapters"},
+    {100, Form::Value, "MaxChapters"},             {101, Form::Value, "NupLayout"},
+    {102, Form::Value, "BookLayout"},              {103, Form::Values, "DuplexTypes"},
+    {104, Form::Values, "DuplexTypesShown"},       {105, Form::Values, "NupTypesKind9"},
+    {106, Form::Values, "NupTypesAllKinds"},       {107, Form::Values, "ColorValues"},
+    {108, Form::Value, "EdgeCorner"},              {109, Form::Values, "CornerPositions"},
+    {110, Form::Value, "MarginOverlap"},           {111, Form::Value, "Crops"},
+    {112, Form::Value, "CreepMargin"},             {113, Form::Value, "MaxCreepInside"},
+    {114, Form::Value, "MinCreepInside"},          {115, Form::Value, "MaxCreepOutside"},
+    {116, Form::Value, "MinCreepOutside"},         {117, Form::Value, "PaperFace"},
+    {118, Form::Value, "PageSeparation"},          {119, Form::Value, "NearStandard"},
+    {120, Form::Value, "ReduceFont"},              {121, Form::Value, "PauseAction"},
+    {122, Form::Value, "SaveAction"},              {123, Form::Value, "PrintAndSaveAction"},
+    {124, Form::LongPair, "MaxCustomSize32"},      {125, Form::LongPair, "MinCustomSize32"},
+    {126, Form::Value, "Folding"},                 {127, Form::Names260, "MediaTypeLongNames"},
+    {128, Form::Value, "PerfectBinding"},          {129, Form::Values, "BodyPrint"},
+    {130, Form::Values, "PerfectBindTrays"},       {131, Form::Range, "MaxAdjustVertical"},
+    {132, Form::Range, "MinAdjustVertical"},       {133, Form::Range, "MaxAdjustHorizontal"},
+    {134, Form::Range, "MinAdjustHorizontal"},     {135, Form::Range, "MaxCutHead"},
+    {136, Form::Range, "MinCutHead"},              {137, Form::Range, "MaxCutTail"},
+    {138, Form::Range, "MinCutTail"},              {139, Form::Range, "MaxCutFore"},
+    {140, Form::Range, "MinCutFore"},              {141, Form::Range, "MaxCutWidth"},
+    {142, Form::Range, "MinCutWidth"},             {143, Form::Range, "MaxCutAdjust"},
+    {144, Form::Range, "MinCutAdjust"},            {257, Form::Value, "AdjustObject"},
+    {258, Form::Value, "MaxBrightness"},           {259, Form::Value, "MinBrightness"},
+    {260, Form::Value, "MaxContrast"},             {261, Form::Value, "MinContrast"},
+    {262, Form::Value, "MaxSaturation"},           {263, Form::Value, "MinSaturation"},
+    {264, Form::Value, "MaxRedBalance"},           {265, Form::Value, "MinRedBalance"},
+    {266, Form::Values, "PrintMacros"},            {267, Form::Names64, "PrintMacroNames"},
+    {268, Form::Values, "BalanceMacros"},          {269, Form::Names64, "BalanceMacroNames"},
+    {270, Form::Value, "UserMacro"},               {271, Form::Values, "UserQualityMacros"},
+    {272, Form::Names64, "UserQualityMacroNames"}, {273, Form::Value, "EcoColor"},
+    {274, Form::Value, "TonerSavePage"},           {275, Form::Values, "TonerSaveValues"},
+    {276, Form::Value, "ImageColorMatching"},      {277, Form::Values, "IcmTypes"},
+    {278, Form::Values, "IcmIntents"},             {279, Form::Names64, "IcmIntentNames"},
+    {280, Form::Value, "PrinterSide"},             {281, Form::Values, "ColorMatchingModes"},
+    {282, Form::Names64, "ColorMatchingModeNames"}, {0x30000, Form::Value, "MachineColor"},
+    {0x40000, Form::Value, "Special40000"},        {0x50000, Form::Value, "HeaderFooterLock"},
+};
+
+const CapsName* FindCapsName(const std::string& word) {
+    if (!word.empty() && word.size() <= 6 && word.find_first_not_of("0123456789") == std::string::npos) {
+        const unsigned long v = std::strtoul(word.c_str(), nullptr, 10);
+        for (const CapsName& c : kCapsNames)
+            if (c.id == v) return &c;
+        return nullptr;
+    }
+    if (word.size() > 2 && (word[0] == '0') && (word[1] == 'x' || word[1] == 'X')) {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(word.c_str() + 2, &end, 16);
+        if (end && *end == 0)
+            for (const CapsName& c : kCapsNames)
+                if (c.id == v) return &c;
+        return nullptr;
+    }
+    for (const CapsName& c : kCapsNames)
+        if (lstrcmpiA(c.name, word.c_str()) == 0) return &c;
+    return nullptr;
+}
+
+std::string CapsIdText(uint32_t id) {
+    if (id < 0x10000) return std::to_string(id);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%X", unsigned(id));
+    return hex;
+}
 
 // The last error as text: only kept from interface level 9 on.
 std::string ErrorText(int32_t code, int32_t level) {
@@ -77,6 +200,7 @@ struct Api {
     VDLXDrvSetStatusProc setStatus = nullptr;
     VDLXDrvGetLastErrorProc getLastError = nullptr;
     VDLXDrvDisableProc disable = nullptr;
+    VDLXDrvGetCapsProc getCaps = nullptr;
     int32_t handle = 0;
     int32_t level = 0;
 
@@ -91,6 +215,7 @@ struct Api {
             !vimbar.Find(&setStatus, VDLX_PROC_SET_STATUS) || !vimbar.Find(&getLastError, VDLX_PROC_GET_LAST_ERROR) ||
             !vimbar.Find(&disable, VDLX_PROC_DISABLE))
             return "Vimbar.dll lacks an entry point of the application interface";
+        vimbar.Find(&getCaps, VDLX_PROC_GET_CAPS);
         level = checkApiVer(printer.c_str());
         handle = enable(printer.c_str());
         if (!handle) return "cannot open printer '" + printer + "' through the application interface";
@@ -206,11 +331,165 @@ int Set(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
+// ---- vdlx api caps --------------------------------------------------------------------
+
+const char* FormName(Form f) {
+    switch (f) {
+    case Form::Value: return "value";
+    case Form::Values: return "values";
+    case Form::Names24:
+    case Form::Names64:
+    case Form::Names260: return "names";
+    case Form::Sizes: return "sizes";
+    case Form::ShortPair: return "short pair";
+    case Form::LongPair: return "long pair";
+    case Form::Range: return "range";
+    }
+    return "value";
+}
+
+int EntryBytes(Form f) {
+    switch (f) {
+    case Form::Values: return 4;
+    case Form::Names24: return 24;
+    case Form::Names64: return 64;
+    case Form::Names260: return 260;
+    case Form::Sizes: return 8;
+    default: return 0;
+    }
+}
+
+// One capability's answer: the result and the entries as text (numbers, or
+// names as UTF-8 with text set).
+struct CapsAnswer {
+    int32_t result = 0;
+    bool text = false;
+    std::vector<std::string> entries;
+    std::string problem;
+};
+
+CapsAnswer AskCaps(Api& api, const CapsName& c) {
+    CapsAnswer a;
+    auto word = [](const uint8_t* p) {
+        int32_t v = 0;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    auto half = [](const uint8_t* p) {
+        int16_t v = 0;
+        std::memcpy(&v, p, 2);
+        return v;
+    };
+    const int bytes = EntryBytes(c.form);
+    if (bytes == 0) {
+        uint8_t small[8] = {};
+        const bool buffered = c.form == Form::ShortPair || c.form == Form::LongPair || c.form == Form::Range;
+        a.result = api.getCaps(api.handle, int32_t(c.id), buffered ? small : nullptr);
+        if (a.result == -1) return a;
+        if (c.form == Form::ShortPair) a.entries = {std::to_string(half(small)), std::to_string(half(small + 2))};
+        if (c.form == Form::LongPair) a.entries = {std::to_string(word(small)), std::to_string(word(small + 4))};
+        if (c.form == Form::Range) a.entries = {std::to_string(word(small))};
+        return a;
+    }
+    const int32_t n = api.getCaps(api.handle, int32_t(c.id), nullptr);
+    a.result = n;
+    if (n <= 0) return a;
+    if (n > 100000) {
+        a.problem = "count " + std::to_string(n) + " is not believable";
+        return a;
+    }
+    std::vector<uint8_t> buffer(size_t(n) * size_t(bytes), 0);
+    a.result = api.getCaps(api.handle, int32_t(c.id), buffer.data());
+    if (a.result <= 0) return a;
+    const int32_t shown = a.result < n ? a.result : n;
+    a.text = c.form == Form::Names24 || c.form == Form::Names64 || c.form == Form::Names260;
+    for (int32_t i = 0; i < shown; ++i) {
+        const uint8_t* p = buffer.data() + size_t(i) * size_t(bytes);
+        if (a.text) {
+            const char* t = reinterpret_cast<const char*>(p);
+            a.entries.push_back(host::AnsiToUtf8(std::string_view(t, strnlen(t, size_t(bytes)))));
+        } else if (c.form == Form::Sizes) {
+            a.entries.push_back(std::to_string(word(p)) + "x" + std::to_string(word(p + 4)));
+        } else {
+            a.entries.push_back(std::to_string(uint32_t(word(p))));
+        }
+    }
+    return a;
+}
+
+std::string CapsLine(const CapsName& c, const CapsAnswer& a, int32_t error, int32_t level) {
+    std::string t = CapsIdText(c.id) + " " + c.name + ": ";
+    if (a.result == -1) return t + "-1 (" + ErrorText(error, level) + ")";
+    if (!a.problem.empty()) return t + a.problem;
+    t += std::to_string(a.result);
+    if (c.form == Form::ShortPair || c.form == Form::LongPair) {
+        if (a.entries.size() == 2) t += " {" + a.entries[0] + ", " + a.entries[1] + "}";
+    } else if (c.form == Form::Range) {
+        if (!a.entries.empty()) t += " flag " + a.entries[0];
+    } else if (!a.entries.empty()) {
+        t += ":";
+        for (size_t i = 0; i < a.entries.size(); ++i)
+            t += std::string(i ? ", " : " ") + (a.text ? "\"" + a.entries[i] + "\"" : a.entries[i]);
+    }
+    return t;
+}
+
+std::string CapsJson(const CapsName& c, const CapsAnswer& a, int32_t error) {
+    std::string o = "{\"id\":" + std::to_string(c.id) + ",\"name\":" + host::JsonString(c.name) +
+                    ",\"form\":" + host::JsonString(FormName(c.form)) + ",\"result\":" + std::to_string(a.result);
+    if (a.result == -1) o += ",\"error\":" + std::to_string(error);
+    if (!a.problem.empty()) o += ",\"problem\":" + host::JsonString(a.problem);
+    if (!a.entries.empty()) {
+        o += ",\"entries\":[";
+        for (size_t i = 0; i < a.entries.size(); ++i) {
+            if (i) o += ",";
+            if (a.text) o += host::JsonString(a.entries[i]);
+            else if (c.form == Form::Sizes) {
+                const size_t x = a.entries[i].find('x');
+                o += "[" + a.entries[i].substr(0, x) + "," + a.entries[i].substr(x + 1) + "]";
+            } else o += a.entries[i];
+        }
+        o += "]";
+    }
+    return o + "}";
+}
+
+int Caps(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 2 || pos.size() > 3) return host::Fail("api: usage: vdlx api caps PRINTER [ITEM] [--json]");
+    const CapsName* only = nullptr;
+    if (pos.size() == 3 && !(only = FindCapsName(pos[2])))
+        return host::Fail("api: unknown capability item '" + pos[2] + "'");
+    const bool json = args.Has("--json");
+    if (!host::UseMachine(args)) return 1;
+    Api api;
+    const std::string error = api.Open(pos[1]);
+    if (!error.empty()) return host::Fail("api: " + error);
+    if (!api.getCaps) return host::Fail("api: Vimbar.dll lacks VDLXDrvGetCaps");
+    std::string out;
+    if (json) out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"level\":" + std::to_string(api.level) + ",\"items\":[";
+    else if (!only) out = "printer " + pos[1] + ", interface level " + std::to_string(api.level) + "\n";
+    bool first = true;
+    for (const CapsName& c : kCapsNames) {
+        if (only && &c != only) continue;
+        const CapsAnswer a = AskCaps(api, c);
+        const int32_t code = a.result == -1 ? api.getLastError(api.handle) : 0;
+        if (json) out += (first ? "" : ",") + CapsJson(c, a, code);
+        else out += CapsLine(c, a, code, api.level) + "\n";
+        first = false;
+    }
+    if (json) out += "]}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
 int RunApi(const host::Args& args) {
     auto pos = args.Positional();
     if (!pos.empty() && pos[0] == "status") return Status(args, pos);
     if (!pos.empty() && pos[0] == "set") return Set(args, pos);
-    return host::Fail("api: usage: vdlx api status PRINTER [ITEM] | vdlx api set PRINTER ITEM VALUE...");
+    if (!pos.empty() && pos[0] == "caps") return Caps(args, pos);
+    return host::Fail(
+        "api: usage: vdlx api status PRINTER [ITEM] | vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER "
+        "[ITEM] [--json]");
 }
 
 }  // namespace
@@ -222,5 +501,10 @@ VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a 
              "       vdlx api set PRINTER ITEM VALUE...\n"
              "           sets a status item under the driver's rules: prints the result, the\n"
              "           items the rules changed as well (the changed-items mask) and their\n"
-             "           values; PaperSize and OutPaperSize take SIZE [WIDTH LENGTH [ORIENTATION]]\n",
+             "           values; PaperSize and OutPaperSize take SIZE [WIDTH LENGTH [ORIENTATION]]\n"
+             "       vdlx api caps PRINTER [ITEM] [--json]\n"
+             "           every capability item with its answer (values, names, sizes, pairs,\n"
+             "           ranges), or one item (ITEM: a number, 0x30000 and the like, or a name\n"
+             "           such as PaperSources); --json: {printer, level, items: [{id, name,\n"
+             "           form, result, error, entries}]}\n",
              RunApi);

@@ -1,7 +1,8 @@
 /*
  * The application interface of the VDLX printer driver (Vimbar.dll) for
  * outside programs: interface levels, handles, status items read and written
- * through records, the device mode, quality data and the last error.
+ * through records, capability items, the device mode, quality data and the
+ * last error.
  *
  * C-compatible. Integers at the interface are 32-bit; texts are 8-bit in the
  * ANSI code page. Records are little-endian blocks owned by the caller; every
@@ -134,6 +135,37 @@ typedef struct VdlxOutPaperSizeRecord {
 #define VDLX_ERR_SETTINGS_FILE 1001
 #define VDLX_ERR_TERMINAL_USER 1002
 
+/* ---- capability items ------------------------------------------------------
+ * VDLXDrvGetCaps(handle, id, buffer) answers what the printer can do. Ids
+ * 1-144 and 257-282 are items; the special ids below answer at every level.
+ * An item answers in one of these forms:
+ *   value        the result; the buffer is not written (may be null)
+ *   value list   uint32 entries; the result is their number
+ *   name list    slots of 24, 64 or 260 bytes, ANSI text ending in a zero
+ *                byte (the bytes after it are not written); result: slots
+ *   size list    {int32 width; int32 length} in 0.1 mm; result: entries
+ *   short pair   {int16 first; int16 second}; result second << 16 | first
+ *   long pair    {int32 width; int32 length}; result 1
+ *   range        one uint32 flag (1: the limit is positive); result the
+ *                limit's magnitude
+ * Lists are read in two calls on the same handle: a null buffer gives the
+ * count, then a buffer of that many entries is filled. A fill whose list has
+ * grown since its count was asked, or that was never counted, answers -1
+ * and writes nothing. An item unknown at the handle's level answers 0.
+ *
+ * Id 0 fills the bitmap of the available status items (bit of item n at
+ * byte (n-1)/8, mask 0x80 >> ((n-1)%8); 32 bytes below level 6, else 64).
+ * Id VDLX_CAPS_GATHER_ALL returns the address of an all-capabilities record
+ * as a 32-bit value (the record lies below 2 GB) or 0; hand it back with
+ * VDLX_CAPS_FREE_ALL and the address as the buffer. */
+#define VDLX_CAPS_BITMAP 0
+#define VDLX_CAPS_MACHINE_COLOR 0x30000
+#define VDLX_CAPS_SPECIAL_40000 0x40000
+#define VDLX_CAPS_HEADER_FOOTER_LOCK 0x50000
+#define VDLX_CAPS_GATHER_ALL ((int32_t)0x80000001u)
+#define VDLX_CAPS_FREE_ALL ((int32_t)0x80000002u)
+#define VDLX_ALL_CAPS_SIZE 1232
+
 /* ---- entry points ---------------------------------------------------------- */
 typedef int32_t(VDLXAPI_CALL* VDLXDrvCheckAPIVerProc)(const char* printerName);
 typedef int32_t(VDLXAPI_CALL* VDLXDrvEnableProc)(const char* printerName);
@@ -144,6 +176,7 @@ typedef int32_t(VDLXAPI_CALL* VDLXDrvGetDevmodeExProc)(int32_t handle, int32_t f
 typedef int32_t(VDLXAPI_CALL* VDLXDrvGetStatusProc)(int32_t handle, uint32_t item, void* record, uint32_t revision);
 typedef int32_t(VDLXAPI_CALL* VDLXDrvSetStatusProc)(int32_t handle, uint32_t item, void* record, uint8_t* changedMask,
                                                    int32_t mode);
+typedef int32_t(VDLXAPI_CALL* VDLXDrvGetCapsProc)(int32_t handle, int32_t id, void* buffer);
 typedef int32_t(VDLXAPI_CALL* VDLXDrvSaveQualityDataProc)(int32_t handle);
 typedef int32_t(VDLXAPI_CALL* VDLXDrvRestoreQualityDataProc)(int32_t handle);
 typedef int32_t(VDLXAPI_CALL* VDLXDrvGetLastErrorProc)(int32_t handle);
@@ -156,6 +189,7 @@ typedef int32_t(VDLXAPI_CALL* VDLXDrvDisableProc)(int32_t handle);
 #define VDLX_PROC_GET_DEVMODE_EX "VDLXDrvGetDevmodeEx"
 #define VDLX_PROC_GET_STATUS "VDLXDrvGetStatus"
 #define VDLX_PROC_SET_STATUS "VDLXDrvSetStatus"
+#define VDLX_PROC_GET_CAPS "VDLXDrvGetCaps"
 #define VDLX_PROC_SAVE_QUALITY_DATA "VDLXDrvSaveQualityData"
 #define VDLX_PROC_RESTORE_QUALITY_DATA "VDLXDrvRestoreQualityData"
 #define VDLX_PROC_GET_LAST_ERROR "VDLXDrvGetLastError"

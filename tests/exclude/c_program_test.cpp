@@ -36,7 +36,9 @@ protected:
 TEST_F(CProgram, SetAndGetRoundTrip) {
     std::string out;
     EXPECT_EQ(Run("P1 4", &out), 0) << out;
-    EXPECT_EQ(out, "level 3 set 0 size 32 copies 4\n");
+    EXPECT_EQ(out,
+              "level 3 set 0 size 32 copies 4\n"
+              "sources 3 first 7 \"Auto Select\" colour 1 record freed\n");
 }
 
 TEST_F(CProgram, RefusedValueFailsTheRoundTrip) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <cstdlib>
 
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
@@ -79,6 +81,91 @@ TEST_F(ApiCli, RefusedSetIsOneLine) {
     EXPECT_EQ(r.err, "vdlx: api: the driver refused item 9 Copies (error 7)\n");
 }
 
+TEST_F(ApiCli, CapsListsEveryItemInItsForm) {
+    SetLevel(19);
+    CliRun r = Vdlx("api caps Office");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "interface level 19\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n2 PaperSources: 3: 7, 1, 4\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n3 PaperSourceNames: 3: \"Auto Select\", \"Tray 1\", \"Bypass Tray\"\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n17 MaxCopies: 999\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n20 MaxScale: -1 (error 100)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n45 Emulations: -1 (error 3)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n83 JobPasswordLength: 8\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n0x30000 MachineColor: 1\n")) << r.out;
+}
+
+TEST_F(ApiCli, CapsOfOneItemByNameNumberOrHex) {
+    CliRun r = Vdlx("api caps Office papersources");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 PaperSources: 3: 7, 1, 4\n");
+    r = Vdlx("api caps Office 0x30000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0x30000 MachineColor: 1\n");
+    // Level 3 does not know item 74: the query answers 0.
+    r = Vdlx("api caps Office 74");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "74 Level10: 0\n");
+    r = Vdlx("api caps Office 3 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"printer\":\"Office\",\"level\":3,\"items\":[{\"id\":3,\"name\":\"PaperSourceNames\",\"form\":"
+              "\"names\",\"result\":3,\"entries\":[\"Auto Select\",\"Tray 1\",\"Bypass Tray\"]}]}\n");
+}
+
+// The numbers of one key in a JSON text, in order ("paper":8 -> 8).
+std::vector<long> NumbersOf(const std::string& json, const std::string& key) {
+    std::vector<long> out;
+    const std::string k = "\"" + key + "\":";
+    for (size_t at = json.find(k); at != std::string::npos; at = json.find(k, at + 1))
+        out.push_back(std::strtol(json.c_str() + at + k.size(), nullptr, 10));
+    return out;
+}
+// The entries of an api caps answer ("entries":[1,2] -> 1, 2; pairs flattened).
+std::vector<long> EntriesOf(const std::string& json) {
+    std::vector<long> out;
+    size_t at = json.find("\"entries\":[");
+    if (at == std::string::npos) return out;
+    const char* p = json.c_str() + at + 11;
+    while (*p && *p != '}') {
+        while (*p == '[' || *p == ',' || (*p == ']' && (p[1] == ',' || p[1] == ']'))) ++p;
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p) break;
+        out.push_back(v);
+        p = end;
+    }
+    return out;
+}
+
+// Where both tools answer the same question, they agree.
+TEST_F(ApiCli, CapsAgreesWithTheDeviceCapabilities) {
+    auto api = [&](const char* item) {
+        CliRun r = Vdlx(std::string("api caps Office ") + item + " --json");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    auto dev = [&](const char* query) {
+        CliRun r = Vdlx(std::string("caps Office ") + query + " --json");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::vector<long> papers = NumbersOf(dev("DC_PAPERS"), "paper");
+    ASSERT_EQ(papers.size(), 11u);
+    EXPECT_EQ(EntriesOf(api("Papers")), papers);
+    std::vector<long> sizes;
+    const std::string devSizes = dev("DC_PAPERSIZE");
+    const std::vector<long> w = NumbersOf(devSizes, "width"), l = NumbersOf(devSizes, "length");
+    ASSERT_EQ(w.size(), l.size());
+    for (size_t i = 0; i < w.size(); ++i) {
+        sizes.push_back(w[i]);
+        sizes.push_back(l[i]);
+    }
+    EXPECT_EQ(EntriesOf(api("PaperSizes")), sizes);
+    EXPECT_EQ(EntriesOf(api("Resolutions")), NumbersOf(dev("RESOLUTION_CODES"), "code"));
+    EXPECT_EQ(NumbersOf(api("MaxCopies"), "result"), NumbersOf(dev("MAX_COPIES"), "result"));
+}
+
 struct BadInput {
     const char* args;
     const char* err;
@@ -95,7 +182,13 @@ TEST_P(ApiCliErrors, OneLineErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ApiCliErrors,
     ::testing::Values(
-        BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM] | vdlx api set PRINTER ITEM VALUE..."},
+        BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM] | vdlx api set PRINTER ITEM VALUE... | "
+                        "vdlx api caps PRINTER [ITEM] [--json]"},
+        BadInput{"api caps", "vdlx: api: usage: vdlx api caps PRINTER [ITEM] [--json]"},
+        BadInput{"api caps Office Foo", "vdlx: api: unknown capability item 'Foo'"},
+        BadInput{"api caps Office 58", "vdlx: api: unknown capability item '58'"},
+        BadInput{"api caps Office 0x60000", "vdlx: api: unknown capability item '0x60000'"},
+        BadInput{"api caps Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
         BadInput{"api status", "vdlx: api: usage: vdlx api status PRINTER [ITEM]"},
         BadInput{"api status Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
         BadInput{"api status Office Foo", "vdlx: api: unknown status item 'Foo'"},

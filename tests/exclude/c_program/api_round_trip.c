@@ -1,8 +1,10 @@
 /*
  * An outside program of the application interface, written in C with only
  * the driver's public header: it loads Vimbar.dll by name, opens a handle on
- * the printer named on its command line, sets the copies, reads them back
- * and closes the handle. Exit status 0 when the round trip holds.
+ * the printer named on its command line, sets the copies, reads them back,
+ * asks the paper sources and their names as capability items, gathers the
+ * all-capabilities record and hands it back, and closes the handle. Exit
+ * status 0 when the round trip and the capability answers hold.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
     VDLXDrvGetStatusProc getStatus = (VDLXDrvGetStatusProc)GetProcAddress(module, VDLX_PROC_GET_STATUS);
     VDLXDrvSetStatusProc setStatus = (VDLXDrvSetStatusProc)GetProcAddress(module, VDLX_PROC_SET_STATUS);
     VDLXDrvDisableProc disable = (VDLXDrvDisableProc)GetProcAddress(module, VDLX_PROC_DISABLE);
-    if (!checkApiVer || !enable || !init || !getStatus || !setStatus || !disable) {
+    VDLXDrvGetCapsProc getCaps = (VDLXDrvGetCapsProc)GetProcAddress(module, VDLX_PROC_GET_CAPS);
+    if (!checkApiVer || !enable || !init || !getStatus || !setStatus || !disable || !getCaps) {
         fprintf(stderr, "an entry point is missing\n");
         FreeLibrary(module);
         return 3;
@@ -71,6 +74,28 @@ int main(int argc, char** argv) {
         VDLX_MASK_HAS(mask, VDLX_ITEM_INPUT_TRAY))
         status = 5;
     printf("level %d set %d size %d copies %u\n", (int)level, (int)set, (int)size, (unsigned)back.value);
+
+    /* The paper sources: the count, then the list and the names. */
+    uint32_t sources[16];
+    char names[16 * 24];
+    memset(names, 0, sizeof names);
+    int32_t count = getCaps(handle, 2, NULL);
+    int32_t listed = 0, named = 0;
+    if (count > 0 && count <= 16) {
+        listed = getCaps(handle, 2, sources);
+        if (getCaps(handle, 3, NULL) == count) named = getCaps(handle, 3, names);
+    }
+    int32_t colour = getCaps(handle, VDLX_CAPS_MACHINE_COLOR, NULL);
+    /* The record comes back as a 32-bit address; its paper-source count is at 12. */
+    int32_t address = getCaps(handle, VDLX_CAPS_GATHER_ALL, NULL);
+    void* all = (void*)(uintptr_t)(uint32_t)address;
+    uint32_t recordCount = 0;
+    if (all) memcpy(&recordCount, (const uint8_t*)all + 12, 4);
+    int32_t freed = all ? getCaps(handle, VDLX_CAPS_FREE_ALL, all) : 0;
+    if (count < 1 || listed != count || named != count || !all || recordCount != (uint32_t)count || freed != 1)
+        status = status ? status : 6;
+    printf("sources %d first %u \"%s\" colour %d record %s\n", (int)count, count > 0 ? (unsigned)sources[0] : 0u,
+           names, (int)colour, all && freed == 1 ? "freed" : "missing");
     disable(handle);
     FreeLibrary(module);
     return status;

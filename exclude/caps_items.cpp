@@ -1,0 +1,579 @@
+// The procedures of capability items 1-144: paper sources, media, trays,
+// papers and custom sizes, copies, scaling, covers, duplex, margins, stamps,
+// finishing, stored jobs, resolutions, colour, folding, job notices,
+// authentication, presets, page layouts, creep margins and perfect binding.
+#include <cstring>
+#include <vector>
+
+#include "common/context/build_switches.h"
+#include "common/context/hooks.h"
+#include "common/context/ini.h"
+#include "common/context/modules.h"
+#include "common/context/paths.h"
+#include "common/context/registry.h"
+#include "common/devmode/private_fields.h"
+#include "common/devmode/validation.h"
+#include "common/model/loaded.h"
+#include "common/model/model_records.h"
+#include "common/persist/user_lists.h"
+#include "common/rules/capability_queries.h"
+#include "common/rules/evaluator.h"
+#include "common/settings/page_table.h"
+#include "common/settings/setting_helpers.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "exclude/caps.h"
+#include "platform/win32.h"
+
+namespace vimbar {
+
+using namespace core::sid;
+
+namespace {
+
+// The driver type of this module's DriverDefaults: the value rdmDriverType of
+// its device modes carries.
+constexpr int kModuleDriverType = 1;
+// The administrator locks (duplex, colour, N-up kind) are a build function.
+constexpr uint16_t kLockFunction = core::kFunctionAdminLocks;
+
+// Symbols of the two-plane choices of the stamp dialogs.
+constexpr int16_t kSymbolStampCharTwoPlane = 1193;   // ZKT_IDC_STAMP_CHAR_CHOICE_2PLANEPRINT
+constexpr int16_t kSymbolStampImageTwoPlane = 1226;  // ZKT_IDC_STAMP_IMAGE_CHOICE_2PLANEPRINT
+
+const CapabilityItemRow& RowOf(uint32_t id) { return *CapabilityRowOf(id); }
+
+uint32_t* Entries(void* buffer) { return static_cast<uint32_t*>(buffer); }
+
+int Offered(PrinterContext* ctx, int16_t setting) { return IsOptionUsable(ctx, setting, 0, 1); }
+int Usable(PrinterContext* ctx, int16_t setting) {
+    return IsOptionUsable(ctx, setting, 0, 1) && IsOptionUsable(ctx, setting, 0, 2) ? 1 : 0;
+}
+bool LocksAvailable(PrinterContext* ctx) { return core::IsFunctionAvailable(ctx, kLockFunction) != 0; }
+
+// 1200-dpi dots as 0.1 mm, sign kept.
+int32_t TenthMm(int32_t dots) {
+    if (dots >= 0) return int32_t(core::DotsToLength(1, uint32_t(dots), 1200));
+    return -int32_t(core::DotsToLength(1, uint32_t(-int64_t(dots)), 1200));
+}
+
+// A list builder's answer read into a vector: the count (values filled), or
+// the builder's answer when it is not positive.
+template <class Fill>
+int32_t ReadList(std::vector<uint32_t>* values, Fill fill) {
+    const int32_t n = fill(nullptr);
+    if (n <= 0) return n;
+    values->assign(size_t(n), 0);
+    const int32_t again = fill(values->data());
+    if (again != n) return -1;
+    return n;
+}
+
+// Entries appended to a list being built: written when there is a buffer.
+struct ListOut {
+    uint32_t* buffer;
+    int32_t count = 0;
+    void Add(uint32_t v) {
+        if (buffer) buffer[count] = v;
+        ++count;
+    }
+    void Add(const std::vector<uint32_t>& values) {
+        for (uint32_t v : values) Add(v);
+    }
+};
+
+std::vector<uint32_t> Shown(PrinterContext* ctx, int16_t setting, int32_t* count) {
+    std::vector<uint32_t> values;
+    *count = ReadList(&values, [&](uint32_t* b) {
+        return core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(b), uint16_t(setting));
+    });
+    return values;
+}
+std::vector<uint32_t> Allowed(PrinterContext* ctx, int16_t setting, int32_t* count) {
+    std::vector<uint32_t> values;
+    *count = ReadList(&values, [&](uint32_t* b) { return CapsValueList(ctx, 0, b, setting); });
+    return values;
+}
+
+// The secure authentication mode can be offered: the advanced page exists,
+// its row is not hidden, and the secure-mode setting is offered.
+bool SecureModeOffered(PrinterContext* ctx) {
+    core::PageDescriptor* page = ctx->pageTable ? core::FindPage(ctx->pageTable, core::pid::kAdvanced) : nullptr;
+    if (!page) return false;
+    if (core::IsExclusiveOptionHidden(int16_t(page->symbol), 0, ctx) == 1) return false;
+    return Offered(ctx, rdmPrnFuncAuthenticationSecureMode) != 0;
+}
+
+// The maximum text length of a String feature: the second 16-bit word of its
+// value block.
+int32_t TextLimit(PrinterContext* ctx, int16_t setting) {
+    const core::FeatureNode* node = FindControlFeatureNode(ctx, setting);
+    if (!node || !node->optionData) return 0;
+    if (core::TypeShape(node->type) != core::kTypeString) return 0;
+    return static_cast<const core::StringValueBlock*>(node->optionData)->length;
+}
+
+// Stamps and quality entries are loaded into the settings; the settings are
+// put back whatever happens.
+class SettingsTrial {
+public:
+    explicit SettingsTrial(PrinterContext* ctx) : ctx_(ctx) { core::PushSettingsHistory(ctx_); }
+    ~SettingsTrial() { core::PopSettingsHistory(ctx_, 1); }
+    SettingsTrial(const SettingsTrial&) = delete;
+    SettingsTrial& operator=(const SettingsTrial&) = delete;
+
+private:
+    PrinterContext* ctx_;
+};
+
+// A text setting into a name slot of 64 bytes: whole when the setting holds
+// at most 64 bytes, else zero-filled and cut to 63 bytes.
+void PutTextSetting(PrinterContext* ctx, int16_t setting, char* slot) {
+    core::SettingDescriptor* d = core::FindContextSetting(ctx, uint16_t(setting));
+    const unsigned size = d ? core::SettingSizeOf(d->typeWord) : 0;
+    std::vector<WCHAR> text(size_t(size) + 2, 0);
+    if (!d || !core::GetSettingText(ctx, d, text.data())) text[0] = 0;
+    char ansi[2 * 261 + 2] = {};
+    int length = 0;
+    while (text[size_t(length)] && length < 261) ++length;
+    int n = length ? WideCharToMultiByte(CP_ACP, 0, text.data(), length, ansi, int(sizeof ansi) - 1, nullptr, nullptr)
+                   : 0;
+    if (n < 0) n = 0;
+    if (size > 64) {
+        std::memset(slot, 0, 64);
+        if (n > 63) n = 63;
+    } else if (n > 63) {
+        n = 63;
+    }
+    std::memcpy(slot, ansi, size_t(n));
+    slot[n] = 0;
+}
+
+int32_t StampKinds(PrinterContext* ctx, uint32_t* buffer) {
+    if (!Offered(ctx, rdmFuncSelectWaterMark)) return 0;
+    ListOut out{buffer};
+    out.Add(1);
+    out.Add(2);
+    if (IsControlUsable(ctx, int16_t(core::pid::kEdit), int16_t(core::cid::kEditButtonOverlay), 1)) out.Add(3);
+    if (GetApiLevel() >= 3 && IsApiFunctionEnabled(ctx, kApiFuncWatermark128)) out.Add(128);
+    return out.count;
+}
+
+int32_t StampNames(PrinterContext* ctx, char* buffer) {
+    if (!Offered(ctx, rdmFuncSelectWaterMark)) return 0;
+    const int n = core::GetStampCount(ctx);
+    if (!buffer) return n + 1;
+    SettingsTrial trial(ctx);
+    buffer[0] = 0;
+    for (int i = 0; i < n; ++i) {
+        char* slot = buffer + size_t(i + 1) * 64;
+        core::LoadStamp(ctx, i);
+        const uint32_t kind = uint32_t(core::GetSettingValue(ctx, rdmWmKind));
+        if (kind == 1 || kind == 128) PutTextSetting(ctx, wdmWmCharName, slot);
+        else if (kind == 2 || kind == 3) PutTextSetting(ctx, wdmWmImageName, slot);
+        else slot[0] = 0;
+    }
+    return n + 1;
+}
+
+int32_t MarkPaperPossible(PrinterContext* ctx) {
+    if (!Offered(ctx, rdmFuncSelectMark)) return 0;
+    std::vector<uint32_t> sources;
+    if (ReadList(&sources, [&](uint32_t* b) { return CapsBinNumbers(ctx, 2, b); }) <= 0) return 0;
+    int others = 0;
+    for (uint32_t s : sources) others += s != 7 ? 1 : 0;
+    return others > 1 ? 1 : 0;
+}
+
+int32_t MarkPaperTypes(PrinterContext* ctx, uint32_t* buffer) {
+    if (!MarkPaperPossible(ctx)) return 0;
+    const core::FeatureNode* node = core::GetFeature(rdmMarkPaperType, ctx);
+    if (node && core::IsOptionHidden(node, 0, ctx) == 0) {
+        int32_t n = 0;
+        const std::vector<uint32_t> shown = Shown(ctx, rdmMarkPaperType, &n);
+        // Values that cannot be read fail the count as they fail the fill.
+        if (n < 0) return -1;
+        if (!buffer) return n + 1;
+        ListOut out{buffer};
+        out.Add(shown);
+        out.Add(0);
+        return out.count;
+    }
+    ListOut out{buffer};
+    out.Add(1);
+    out.Add(0);
+    return out.count;
+}
+
+int32_t DuplexPossible(PrinterContext* ctx) {
+    if (LocksAvailable(ctx) && core::IsDuplexLocked(ctx)) return 1;
+    return core::HasDuplexOption(ctx);
+}
+
+// Items 103 and 104: a leading 0 (no duplex) unless duplex is locked, then
+// the duplex types.
+int32_t DuplexTypes(PrinterContext* ctx, uint32_t* buffer, bool allowed) {
+    if (!DuplexPossible(ctx)) return 0;
+    ListOut out{buffer};
+    if (!(LocksAvailable(ctx) && core::IsDuplexLocked(ctx))) out.Add(0);
+    int32_t n = 0;
+    std::vector<uint32_t> values;
+    if (allowed) {
+        SettingsTrial trial(ctx);
+        core::SetSettingValue(ctx, rdmFuncSelectDuplex, 1);
+        values = Allowed(ctx, rdmDuplexType, &n);
+    } else {
+        values = Shown(ctx, rdmDuplexType, &n);
+    }
+    if (n > 0) out.Add(values);
+    return out.count;
+}
+
+int32_t NupTypesWithKind9(PrinterContext* ctx, uint32_t* buffer) {
+    SettingsTrial trial(ctx);
+    int32_t n = 0;
+    const std::vector<uint32_t> values = Allowed(ctx, rdmNUPType, &n);
+    if (n < 0) return -1;
+    ListOut out{buffer};
+    out.Add(values);
+    if (core::IsSettingValueAllowed(rdmNUPPOSTKind, 9, ctx) == 1) {
+        core::SetSettingValue(ctx, rdmNUPPOSTKind, 9);
+        int32_t m = 0;
+        const std::vector<uint32_t> more = Shown(ctx, rdmNUPType, &m);
+        if (m > 0) out.Add(more);
+    }
+    return out.count;
+}
+
+int32_t NupTypesOfEveryKind(PrinterContext* ctx, uint32_t* buffer) {
+    SettingsTrial trial(ctx);
+    ListOut out{buffer};
+    if (!(LocksAvailable(ctx) && core::IsNupKindLocked(ctx))) out.Add(0);
+    int32_t kinds = 0;
+    const std::vector<uint32_t> kindValues = Shown(ctx, rdmNUPPOSTKind, &kinds);
+    for (uint32_t kind : kindValues) {
+        core::SetSettingValue(ctx, rdmNUPPOSTKind, kind);
+        int32_t m = 0;
+        const std::vector<uint32_t> types = Shown(ctx, rdmNUPType, &m);
+        if (m > 0) out.Add(types);
+    }
+    return out.count;
+}
+
+int32_t PresetNames(PrinterContext* ctx, char* buffer) {
+    const int32_t n = CapsItem(ctx, 85, nullptr);
+    if (!buffer || n <= 0) return n;
+    const WCHAR* ini = core::GetDataIniPath(ctx);
+    const WCHAR* section = core::GetPrinterSection(ctx);
+    for (int32_t i = 0; i < n; ++i) {
+        WCHAR key[64] = {};
+        core::FormatPresetKey(key, int(i), 1);
+        WCHAR name[261] = {};
+        if (ini && *ini && section) core::IniReadString(section, key, TEXT(""), name, 261, ini);
+        char* slot = buffer + size_t(i) * 64;
+        if (!PutAnsiSlot(slot, 64, name)) {
+            // Too long for the slot: the first 63 bytes of it.
+            std::memset(slot, 0, 64);
+            char ansi[2 * 261 + 2] = {};
+            const int m = WideCharToMultiByte(CP_ACP, 0, name, -1, ansi, int(sizeof ansi), nullptr, nullptr);
+            if (m > 0) std::memcpy(slot, ansi, 63);
+        }
+    }
+    return n;
+}
+
+// One limit of a pair of Numeric settings (shift, binding or creep margins),
+// in 0.1 mm: which 0 minimum and 1 maximum of the first setting, 2 and 3 of
+// the second; -1 without the Numeric feature.
+using PairRange = int (*)(PrinterContext*, int32_t*, int32_t*, int32_t*, int32_t*);
+int32_t MarginLimit(PrinterContext* ctx, PairRange range, int which) {
+    int32_t v = 0;
+    int32_t* out[4] = {nullptr, nullptr, nullptr, nullptr};
+    out[which] = &v;
+    return range(ctx, out[0], out[1], out[2], out[3]) ? TenthMm(v) : -1;
+}
+// Items in the order largest first, smallest, largest second, smallest.
+int MaxFirstOrder(uint32_t offset) {
+    constexpr int kOrder[4] = {1, 0, 3, 2};
+    return kOrder[offset % 4];
+}
+
+int32_t ScalePair(PrinterContext* ctx, uint32_t id, void* buffer) {
+    int16_t pair[2] = {0, 0};
+    const int ok = id == 20 ? core::GetScaleRange(ctx, nullptr, pair) : core::GetScaleRange(ctx, pair, nullptr);
+    if (!ok) return -1;
+    if (buffer) std::memcpy(buffer, pair, sizeof pair);
+    return int32_t((uint32_t(uint16_t(pair[1])) << 16) | uint16_t(pair[0]));
+}
+
+}  // namespace
+
+// ---- shared procedures -----------------------------------------------------------------
+
+int32_t CapsAlwaysOne(PrinterContext*, uint32_t, void*) { return 1; }
+int32_t CapsOffered(PrinterContext* ctx, uint32_t id, void*) { return Offered(ctx, RowOf(id).source); }
+int32_t CapsPresent(PrinterContext* ctx, uint32_t id, void*) {
+    return core::IsFeaturePresent(ctx, 0, uint16_t(RowOf(id).source));
+}
+int32_t CapsUsable(PrinterContext* ctx, uint32_t id, void*) { return Usable(ctx, RowOf(id).source); }
+int32_t CapsAllowedValues(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return CapsValueList(ctx, id, Entries(buffer), RowOf(id).source);
+}
+int32_t CapsShownList(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return core::GetOptionValues(ctx, static_cast<int32_t*>(buffer), uint16_t(RowOf(id).source));
+}
+int32_t CapsTextLimit(PrinterContext* ctx, uint32_t id, void*) { return TextLimit(ctx, RowOf(id).source); }
+
+// ---- items called directly by other procedures --------------------------------------------
+
+int32_t CapsBinNumbers(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return CapsValueList(ctx, id, Entries(buffer), dmDefaultSource);
+}
+int32_t CapsMaxPaperExtent(PrinterContext* ctx, uint32_t, void* buffer) {
+    uint16_t pair[2] = {0, 0};
+    const uint32_t v = core::GetPaperExtent(ctx, pair, 0);
+    if (buffer) std::memcpy(buffer, pair, sizeof pair);
+    return int32_t(v);
+}
+int32_t CapsMinPaperExtent(PrinterContext* ctx, uint32_t, void* buffer) {
+    uint16_t pair[2] = {0, 0};
+    const uint32_t v = core::GetPaperExtent(ctx, pair, 4);
+    if (buffer) std::memcpy(buffer, pair, sizeof pair);
+    return int32_t(v);
+}
+int32_t CapsStampNumbers(PrinterContext* ctx, uint32_t, void* buffer) {
+    if (!Offered(ctx, rdmFuncSelectWaterMark)) return 0;
+    const int n = core::GetStampCount(ctx);
+    ListOut out{Entries(buffer)};
+    out.Add(256);
+    if (!buffer) return n + 1;
+    SettingsTrial trial(ctx);
+    for (int i = 0; i < n; ++i) {
+        core::LoadStamp(ctx, i);
+        out.Add(uint32_t(core::GetSettingValue(ctx, rdmWmID)) + 1);
+    }
+    return out.count;
+}
+int32_t CapsHasShiftMargin(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetShiftMarginRange, 2) != -1 ? 1 : 0;
+}
+int32_t CapsColorModeValues(PrinterContext* ctx, uint32_t id, void* buffer) {
+    const bool adjust = core::GetSettingValue(ctx, rdmAdjustMode) == 1;
+    if (adjust) core::SetSettingValue(ctx, rdmAdjustMode, 0);
+    int32_t n = CapsShownValues(ctx, id, Entries(buffer), rdmColorMode);
+    if (adjust) core::SetSettingValue(ctx, rdmAdjustMode, 1);
+    if (n <= 0) return 0;
+    if (IsCapability61ExtraEnabled(ctx)) {
+        if (buffer) Entries(buffer)[n] = 255;
+        ++n;
+    }
+    return n;
+}
+int32_t CapsDuplexTypeValues(PrinterContext* ctx, uint32_t, void* buffer) {
+    return DuplexTypes(ctx, Entries(buffer), false);
+}
+int32_t CapsMaxPaperExtent32(PrinterContext* ctx, uint32_t, void* buffer) {
+    int32_t pair[2] = {0, 0};
+    const int r = core::GetPaperExtent32(ctx, pair, 1);
+    if (buffer) std::memcpy(buffer, pair, sizeof pair);
+    return r;
+}
+int32_t CapsMinPaperExtent32(PrinterContext* ctx, uint32_t, void* buffer) {
+    int32_t pair[2] = {0, 0};
+    const int r = core::GetPaperExtent32(ctx, pair, 0);
+    if (buffer) std::memcpy(buffer, pair, sizeof pair);
+    return r;
+}
+
+// ---- items with their own logic ---------------------------------------------------------------
+
+int32_t CapsItem(PrinterContext* ctx, uint32_t id, void* buffer) {
+    uint32_t* entries = Entries(buffer);
+    char* names = static_cast<char*>(buffer);
+    switch (id) {
+    case 3: return CapsNameList(ctx, id, names, dmDefaultSource, 24, kOptionsOfBins);
+    case 5: return CapsNameList(ctx, id, names, rdmMediaType, 64, kOptionsOfList);
+    case 7: return CapsNameList(ctx, id, names, rdmOutputTrayID, 64, kOptionsOfList);
+    case 8: {
+        if (core::GetSettingValue(ctx, rdmMachineTypeColor) != 1) return 0;
+        if (!LocksAvailable(ctx) || !core::IsColorLocked(ctx)) return 1;
+        const int32_t r = core::IsFeatureEnabled(19) ? 0 : 1;
+        return int32_t(core::GetSettingValue(ctx, wdmLock008Info)) == r + 1 ? r : 1 - r;
+    }
+    case 9: return core::GetLandscapeAngle(ctx) != 0 ? 1 : 0;
+    case 10: return WidenOptionValues(ctx, entries, dmPaperSize, kOptionsOfPapers);
+    case 11: return ConvertOptionNames(ctx, names, 64, dmPaperSize, kOptionsOfPapers);
+    case 12: return core::GetPaperSizes(ctx, static_cast<core::PaperSize*>(buffer), dmPaperSize);
+    case 16: return CapsNameList(ctx, id, names, rdmOutPaperSize, 64, kOptionsOfPapers);
+    case 17: return core::GetMaxCopies(ctx);
+    case 18:
+        // The installed flags of the job-binding and preview applications are
+        // refreshed first; they keep their new values.
+        core::SetCtxBNInstalled(ctx, core::IsCompanionAppInstalled(2, ctx) ? 1 : 0);
+        core::SetCtxKVInstalled(ctx, core::IsCompanionAppInstalled(8, ctx) ? 1 : 0);
+        return core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), rdmPrnMethod);
+    case 19: {
+        int32_t n = 0;
+        const std::vector<uint32_t> types = Shown(ctx, rdmScaleType, &n);
+        if (n < 0) return -1;
+        for (uint32_t t : types)
+            if (t >= 1 && t <= 3) return 1;
+        return 0;
+    }
+    case 20:
+    case 21: return ScalePair(ctx, id, buffer);
+    case 22: return Offered(ctx, rdmFuncSelectCover) && core::HasSortTypeValues(ctx) ? 1 : 0;
+    case 23: return MarkPaperPossible(ctx);
+    case 25: return DuplexPossible(ctx);
+    case 26:
+    case 27:
+    case 28:
+    case 29: return MarginLimit(ctx, core::GetBindingMarginRange, MaxFirstOrder(id - 26));
+    case 30: return StampKinds(ctx, entries);
+    case 33: return StampNames(ctx, names);
+    case 35:
+    case 36:
+    case 37:
+    case 38: return MarginLimit(ctx, core::GetShiftMarginRange, MaxFirstOrder(id - 35));
+    case 45:
+        if (kModuleDriverType == 1) {
+            SetApiError(ctx, 3);
+            return -1;
+        }
+        return core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), rdmEmulation);
+    case 49: return core::IsCompanionAppInstalled(2, ctx) ? 1 : 0;
+    case 50:
+    case 51: return core::GetSettingValue(ctx, rdmOutputOptionTypeHDD) != 0 ? 1 : 0;
+    case 54: return core::GetResolutionValues(ctx, reinterpret_cast<int32_t*>(entries));
+    case 56: return MarkPaperTypes(ctx, entries);
+    case 57: return IsCapability57Enabled(ctx);
+    case 66:
+    case 67: {
+        const int16_t setting = id == 66 ? rdmStapleType : rdmPunchType;
+        if (CapsValueList(ctx, id, nullptr, setting) == 0) return 0;
+        const int32_t n = core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), uint16_t(setting));
+        return n < 0 ? 0 : n;
+    }
+    case 74: return GetApiLevel() > 9 ? 1 : 0;
+    case 75: {
+        ListOut out{entries};
+        out.Add(0);
+        if (core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingUnit) != 0) {
+            out.Add(1);
+            out.Add(2);
+            out.Add(3);
+        }
+        return out.count;
+    }
+    case 76: {
+        if (!Offered(ctx, rdmExtOutput2SeparationSheet)) return 0;
+        int32_t maximum = 0;
+        return core::GetNumericRange(ctx, rdmSeparationSheetCycle, nullptr, &maximum) ? maximum : -1;
+    }
+    case 77: {
+        ListOut out{entries};
+        if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampChar), kSymbolStampCharTwoPlane, 3)) out.Add(1);
+        if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampImage), kSymbolStampImageTwoPlane, 3))
+            out.Add(2);
+        return out.count;
+    }
+    case 82:
+        if (!Offered(ctx, rdmPrnFuncAuthenticationMode)) return 0;
+        return SecureModeOffered(ctx) ? 2 : 1;
+    case 85: {
+        const int n = core::GetPresetCount(ctx);
+        if (n <= 0) return 0;
+        ListOut out{entries};
+        for (int i = 1; i <= n; ++i) out.Add(uint32_t(i));
+        return out.count;
+    }
+    case 86: return PresetNames(ctx, names);
+    case 89:
+        return Offered(ctx, rdmPrnFuncAuthenticationMode)
+                   ? int32_t(core::GetSettingValue(ctx, rdmPrnFuncAuthenticationMode))
+                   : 0;
+    case 92: {
+        if (!Offered(ctx, rdmPrnFuncAuthenticationMode)) return 0;
+        ListOut out{entries};
+        out.Add(0);
+        out.Add(1);
+        if (SecureModeOffered(ctx)) out.Add(2);
+        return out.count;
+    }
+    case 93: {
+        int rows = 0;
+        LoadShareRow* table = GetLoadShareTable(&rows);
+        MarkOfferedLoadShares(ctx);
+        ListOut out{entries};
+        for (int i = 0; i < rows; ++i)
+            if (table[i].offered) out.Add(table[i].reported);
+        return out.count;
+    }
+    case 95: return GetApiLevel() > 12 ? 1 : 0;
+    case 98:
+        return Offered(ctx, rdmCoverMediaType) || Offered(ctx, rdmBackCoverMediaType) ||
+                       Offered(ctx, rdmMPInputMediaType) || Offered(ctx, rdmChapterMediaType) ||
+                       Offered(ctx, rdmReverseCoverMediaType)
+                   ? 1
+                   : 0;
+    case 100:
+        return Offered(ctx, rdmFuncSelectChapter) ? int32_t(core::GetSettingValue(ctx, wdmChapterMax)) : 0;
+    case 103: return DuplexTypes(ctx, entries, true);
+    case 105: return NupTypesWithKind9(ctx, entries);
+    case 106: return NupTypesOfEveryKind(ctx, entries);
+    case 107: return CapsItem(ctx, 8, nullptr) ? CapsValueList(ctx, id, entries, dmColor) : 0;
+    case 109: {
+        if (!Offered(ctx, rdmFunc2SelectEdgeCorner)) return 0;
+        const int32_t n = core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), rdmCornerPosi);
+        return n < 0 ? 0 : n;
+    }
+    case 110: return Offered(ctx, rdmFunc2SelectEdgeCorner) ? Offered(ctx, rdmFuncSelectMarginOverlap) : 0;
+    case 113:
+    case 114:
+    case 115:
+    case 116: return MarginLimit(ctx, core::GetCreepMarginRange, MaxFirstOrder(id - 113));
+    case 118: return GetApiLevel() < 15 ? 0 : IsApiFunctionEnabled(ctx, kApiFuncPageSeparation);
+    default: return -1;
+    }
+}
+
+int32_t CapsLateItem(PrinterContext* ctx, uint32_t id, void* buffer) {
+    switch (id) {
+    case 126:
+        return Offered(ctx, rdmFunc2SelectFolding) &&
+                       (core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingPunch) != 0 ||
+                        core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingFan) != 0 ||
+                        core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingFolder) != 0)
+                   ? 1
+                   : 0;
+    case 127: return CapsNameList(ctx, id, static_cast<char*>(buffer), rdmMediaType, 260, kOptionsOfList);
+    case 128: return IsOptionUsable(ctx, rdmFunc2SelectPerfectBind, 0, 2);
+    default: return -1;
+    }
+}
+
+int32_t CapsRangeLimit(PrinterContext* ctx, uint32_t id, void* buffer) {
+    const int16_t setting = RowOf(id).source;
+    int32_t limit = 0;
+    if ((id >= 131 && id <= 134) || id == 143 || id == 144) {
+        const bool maximum = id == 131 || id == 133 || id == 143;
+        for (const core::AdjustRangeEntry* r = core::GetAdjustRangeTable(); r && r->setting; ++r)
+            if (r->setting == uint16_t(setting)) {
+                limit = maximum ? r->metricMax : r->metricMin;
+                break;
+            }
+    } else {
+        int32_t minimum = 0, maximum = 0;
+        if (!core::GetNumericRange(ctx, uint16_t(setting), &minimum, &maximum)) return -1;
+        limit = (id % 2) ? maximum : minimum;
+    }
+    const int32_t v = core::GetLengthInUserUnit(ctx, 0, limit);
+    const uint32_t flag = v > 0 ? 1 : 0;
+    if (buffer) *Entries(buffer) = flag;
+    return v > 0 ? v : -v;
+}
+
+}  // namespace vimbar
