@@ -6,7 +6,6 @@
 #include "ui64/engine/page_table.h"
 #include "ui64/engine/ui_forms.h"
 #include "ui64/engine/ui_start.h"
-#include "ui64/features/settings_files_ui.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 
@@ -43,7 +42,6 @@ const core::ContextForms& UiForms() {
         f.runTransacts = RunRuleActions;
         f.destroyContext = ReleaseUiContextState;
         f.moduleStateSize = sizeof(EngineState);
-        f.restoreSettingsFile = UiRestoreSettingsFile;
         return f;
     }();
     return forms;

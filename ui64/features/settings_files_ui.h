@@ -13,7 +13,9 @@ inline constexpr uint16_t kMessageForeignSettingsFile = 10023;
 inline constexpr uint16_t kMessageLockedSettingsDiffer = 12041;
 
 // Reads the parts of the settings file that the flags select into the
-// context (the module's form of the core's RestoreSettingsFile). A file whose
+// context: the core's RestoreSettingsFile with the user interface's rules,
+// called by the user interface's own operations (the core's library
+// operations keep the core's form). A file whose
 // header does not match changes nothing (no printer lock settings, no
 // follow-ups of a whole file) and, unless the flags hold 0x8000 or the
 // quality part, is reported with kMessageForeignSettingsFile; a locked

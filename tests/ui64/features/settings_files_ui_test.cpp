@@ -102,12 +102,4 @@ TEST_F(UiSettingsFiles, AFileOfTheDriversVersionIsRead) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(UiSettingsFiles, TheModuleRestoreIsTheOneTheCoreCalls) {
-    SaveWithVersion(TEXT("100"));
-    core::SetSettingValue(ctx_, sid::rdmPresetNo, 4);
-    core::RestoreSettingsFile(printer_, kFile, 0, ctx_);
-    EXPECT_EQ(uint8_t(Value(sid::rdmPresetNo)), 4u);
-    EXPECT_EQ(boxes_.size(), 1u);
-}
-
 }  // namespace
