@@ -695,10 +695,24 @@ void JoinFontSubstPairs(FontSubstPair* pairs, const char* faceNames, const char*
     }
 }
 
+int DeleteFontSubstValues(HANDLE printer) {
+    uint16_t last = 0;
+    if (!ReadCount(printer, TEXT("LastFontTableNum"), &last)) return 1;
+    for (int d = 1; d <= int(last); ++d) {
+        WCHAR name[40];
+        wsprintfW(name, TEXT("TTFontTable%d"), d);
+        DeletePrinterDataW(printer, name);
+        wsprintfW(name, TEXT("DevFontTable%d"), d);
+        DeletePrinterDataW(printer, name);
+    }
+    return 1;
+}
+
 int WriteFontSubstPairs(HANDLE printer, const FontSubstPair* pairs, int count, uint32_t flags) {
     if (!pairs || count < 0) return 0;
     const WCHAR *faceFormat, *fontFormat, *countName;
     PairNames(flags, &faceFormat, &fontFormat, &countName);
+    if ((flags & kFontListReplacePairs) && !(flags & kFontListDefaultTable)) DeleteFontSubstValues(printer);
     int result = 1;
     if (count > 0) {
         char* faces = static_cast<char*>(AllocZeroed(size_t(count) * kFontNameSize));

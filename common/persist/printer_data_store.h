@@ -139,6 +139,10 @@ static_assert(sizeof(FontSubstPair) == kFontSubstPairSize);
 constexpr uint32_t kFontListFromModel = 0x1;
 constexpr uint32_t kFontListIfChanged = 0x2;
 constexpr uint32_t kFontListDefaultTable = 0x100;
+// The user interface's form of the substitution writer: a current table
+// first deletes the pairs the previous write left (up to "LastFontTableNum"),
+// so a shorter table leaves no stale pairs; a default table never deletes.
+constexpr uint32_t kFontListReplacePairs = 0x10000;
 
 // 1 when all three lists loaded.
 int LoadFontLists(HANDLE printer, PrinterContext* ctx);
@@ -148,7 +152,17 @@ int LoadFontSubstTable(HANDLE printer, PrinterContext* ctx);
 int SaveDeviceFontList(HANDLE printer, PrinterContext* ctx, uint32_t flags);
 int SaveOptionFontList(HANDLE printer, PrinterContext* ctx, uint32_t flags);
 int SaveFontSubstTable(HANDLE printer, PrinterContext* ctx, uint32_t flags);
+// Writes the pairs under the current names ("TTFontTable%d", "DevFontTable%d",
+// then "LastFontTableNum") or with kFontListDefaultTable the default names
+// ("TTFontDefTable%d", "DevFontDefTable%d", "DefFontTableNum"). With
+// kFontListReplacePairs the pairs of the previous current table are deleted
+// first. 0 without pairs
+// (nothing written or deleted) or when a write failed (the rest is still
+// written), else 1.
 int WriteFontSubstPairs(HANDLE printer, const FontSubstPair* pairs, int count, uint32_t flags);
+// Deletes "TTFontTable%d" and "DevFontTable%d" for 1 to "LastFontTableNum"
+// (nothing when that value is missing or 0). Always 1.
+int DeleteFontSubstValues(HANDLE printer);
 // 0 when every pair was read, else the error of the last pair that could not
 // be read (its names are left empty); 8 without memory or out buffer.
 DWORD ReadFontSubstTable(HANDLE printer, FontSubstPair* pairs, int count, uint32_t flags);

@@ -186,9 +186,12 @@ int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, P
     }
     int result = TransferSettingsSection(printer, path, flags | kSettingsRead, ctx);
     const uint32_t status = GetLoadStatus(ctx);
+    // A refused file (a locked setting differs, or with the module's rules a
+    // header that does not match) gives no lock settings and no follow-ups.
+    const bool refused = status == kLoadStatusLockedDifference ||
+                         ((rules & kRestoreRefusesMismatch) && status == kLoadStatusHeaderMismatch);
     int lock = 1;
-    if (status != kLoadStatusLockedDifference)
-        lock = TransferPrinterLockSettings(path, flags | kSettingsRead, ctx, 10001, 10442);
+    if (!refused) lock = TransferPrinterLockSettings(path, flags | kSettingsRead, ctx, 10001, 10442);
     if (result == 1) {
         if (lock == 0) {
             result = 0;
@@ -198,7 +201,7 @@ int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, P
             if (GetRsqPath(rsq, path, MAX_PATH, ctx)) CopySettingsFile(path, rsq, kSettingsQuality, ctx);
         }
     }
-    if (whole && status != kLoadStatusLockedDifference) AfterWholeRestore(ctx, osKind, specials, rules);
+    if (whole && !refused) AfterWholeRestore(ctx, osKind, specials, rules);
     SetLoadStatus(ctx, status);
     if (driverSection) PutName(w->printerName, printerName);
     UnlockSettingsFiles(ctx);

@@ -31,6 +31,10 @@ int RestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, Print
 // The steps of RestoreSettingsFile with a module's rules (0: the library's):
 // kRestoreKeepsAdjustMode merges with rdmAdjustMode as the file left it.
 inline constexpr uint32_t kRestoreKeepsAdjustMode = 1;
+// kRestoreRefusesMismatch: a file whose header does not match changes
+// nothing: no printer lock settings are read from it and no follow-up of a
+// whole restore runs (the quality companion copy still does).
+inline constexpr uint32_t kRestoreRefusesMismatch = 2;
 int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t rules);
 // Writes the context's settings into the section chosen by the flags; the
 // context's settings are the same afterwards. 1 or 0.

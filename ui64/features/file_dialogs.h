@@ -1,0 +1,104 @@
+// The file dialogs of the user interface: which kind of dialog a page asks
+// for, its pattern and flags, the checks a chosen file must pass, and the
+// folder last chosen in each kind, kept in the printer section of the data
+// initialisation file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/settings/setting_table.h"
+#include "platform/win32.h"
+
+namespace ui {
+
+using core::PageDescriptor;
+
+// The kinds, bits of a page's flag word. The profile kind is the bitmap page
+// with 0x4000 added while the quality module asks for it, so it is tested
+// before the bitmap kind.
+inline constexpr uint16_t kFileOpenSettings = 0x100;   // settings files to restore or take as presets
+inline constexpr uint16_t kFileSaveSettings = 0x200;   // settings file to save into
+inline constexpr uint16_t kFileBitmap = 0x400;         // stamp image
+inline constexpr uint16_t kFileSaveOverlay = 0x800;    // overlay file to create
+inline constexpr uint16_t kFileOpenOverlay = 0x1000;   // overlay file to use
+inline constexpr uint16_t kFileSaveSettingsAs = 0x2000; // settings file to save into (save page)
+inline constexpr uint16_t kFileProfile = 0x4000;       // colour profile
+inline constexpr uint16_t kFileFolder = 0x8000;        // folder for intermediate files
+
+// The overlay dialog, whose OK checks the typed name against the pattern.
+inline constexpr uint16_t kOverlayDialogPage = 1037;
+
+// Characters of each buffer of the block, terminator included.
+inline constexpr int kFileDialogChars = 1025;
+
+// One dialog's record and buffers, allocated zero-filled per dialog.
+struct FileDialogBlock {
+    OPENFILENAMEW ofn;
+    WCHAR fileName[kFileDialogChars];
+    WCHAR initialFolder[kFileDialogChars];
+    WCHAR title[kFileDialogChars];
+    WCHAR filter[kFileDialogChars];
+};
+static_assert(sizeof(OPENFILENAMEW) == 152);
+static_assert(sizeof(FileDialogBlock) == 8352);
+
+// Pending outcomes of a file dialog, acted on once the dialog has returned.
+inline constexpr uint32_t kFileOutcomeNone = 0;
+inline constexpr uint32_t kFileOutcomeSave = 5001;
+inline constexpr uint32_t kFileOutcomeRestore = 5002;
+
+// Longest name a settings file to save may have (characters); one more is
+// refused with kMessageNameTooLong.
+inline constexpr size_t kLongestSaveName = 258;
+// Messages of the checks (string ids of the resource library). A name that is
+// too long has a text of its own, apart from the read-only preset's.
+inline constexpr uint16_t kMessageNameTooLong = 10026;
+inline constexpr uint16_t kMessageReadOnlyFile = 374;
+inline constexpr uint16_t kMessageNotAProfile = 10077;
+inline constexpr uint16_t kMessageNotABitmap = 10043;
+
+// The kind bit of a page (the first of the bits above that its flags hold,
+// in the order 0x100, 0x200, 0x4000, 0x400, 0x800, 0x1000, 0x2000, 0x8000);
+// 0 for a page of no kind.
+uint16_t FileDialogKindOf(const PageDescriptor* page);
+// 1 for a page that is not a file dialog (0x4000 alone does not make one).
+int IsOrdinaryDialogPage(const PageDescriptor* page);
+// "*.zcm", "*.bmp", "*.rpo" (overlay kinds and the overlay dialog) or "*.rst".
+const WCHAR* GetFileDialogPattern(const PageDescriptor* page);
+// ending: the last four characters of a name. 1 when the page's pattern is
+// "*.*", or ending is "." and the pattern's three letters in either case.
+int MatchesFileDialogPattern(const PageDescriptor* page, const WCHAR* ending);
+// OPENFILENAMEW flags for the page and the last command.
+DWORD FileDialogFlags(const PageDescriptor* page, uint32_t lastCommand);
+
+// The data-ini key of the kind's remembered folder; null for the overlay
+// save and folder kinds.
+const WCHAR* GetFolderKeyOfPage(const PageDescriptor* page);
+// The remembered folder into buffer (capacity characters, "" when none);
+// its length.
+DWORD GetRememberedFolder(core::PrinterContext* ctx, const PageDescriptor* page, WCHAR* buffer, DWORD capacity);
+// Remembers the folder of name, whose file name starts at fileOffset: the
+// characters before the closing backslash, or the drive root with its
+// backslash ("C:\") for offset 3. Nothing for an empty name, offset 0 or a
+// page without a key.
+void RememberFileDialogFolder(core::PrinterContext* ctx, const PageDescriptor* page, int fileOffset,
+                              const WCHAR* name);
+
+// Checks of a chosen name, 1 to accept. Each refusal with a message shows it
+// over owner (caption the printer's name, warning icon).
+int CheckSaveSettingsChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name);
+int CheckFileSaveChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name);
+int CheckNameGiven(const WCHAR* name);
+
+// The names of a multiple selection: the folder, then each name, as
+// null-terminated strings ended by an empty one; a single choice is the
+// whole path as the first string. The number of files chosen.
+int CountChosenFiles(const WCHAR* list, int capacity);
+// The path of chosen file index (from 0) into out (capacity characters): the
+// first string for a single choice, else the folder, a backslash when it has
+// none at its end, and the name. 0 when there is no such file or it does not fit.
+int ChosenFilePath(const WCHAR* list, int capacity, int index, WCHAR* out, int outCapacity);
+
+}  // namespace ui
