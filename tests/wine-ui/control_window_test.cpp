@@ -23,6 +23,7 @@
 #include "common/rulemods/free_size_module.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
@@ -322,6 +323,97 @@ TEST_F(ControlWindowUi, LengthEditStepsOneDisplayUnitAndLandsOnTheMaximum) {
     EXPECT_EQ(Value(), 10 * step);
     Send(edit, WM_KEYDOWN, VK_DOWN, 1);
     EXPECT_EQ(Value(), 9 * step);
+}
+
+// ---- numeric edit: refresh, typed changes, losing the focus ------------------------------
+
+TEST_F(ControlWindowUi, NumericRefreshShowsTheValueWithTheScaleAndTheLanguagesSeparator) {
+    ControlDescriptor* edit = Add(L"EDIT", ES_AUTOHSCROLL, 3010, ui::kKindNumber, RECT{10, 10, 110, 30});
+    edit->ruleNode = &numeric_;
+    block_.fifth = 10;  // one decimal
+    block_.maximum = 1000;
+    SetValue(125);
+    OnUi([&] { ui::CtlNumberRefresh(ctx_, &page_, edit); });
+    EXPECT_EQ(Text(Window(edit)), L"12.5");
+    EXPECT_EQ(CountEvents(core::kEventNumberToShow), 1);
+    // Text that already says the value is kept once the value's change has
+    // been shown (no change mark).
+    OnUi([&] {
+        setting_->flags &= ~core::kFlagChangeMark;
+        SetWindowTextW(Window(edit), L"12.50");
+        ui::CtlNumberRefresh(ctx_, &page_, edit);
+    });
+    EXPECT_EQ(Text(Window(edit)), L"12.50");
+    // A new value is shown; a decimal-comma language shows a comma.
+    OnUi([&] { core::SetSettingValue(ctx_, sid::rdmLanguageID, 3); });
+    SetValue(7);
+    OnUi([&] { ui::CtlNumberRefresh(ctx_, &page_, edit); });
+    EXPECT_EQ(Text(Window(edit)), L"0,7");
+}
+
+TEST_F(ControlWindowUi, TypedNumbersAreWrittenWithoutRulesAndAnOutOfRangeLengthIsBackedOut) {
+    ControlDescriptor* edit = Add(L"EDIT", ES_AUTOHSCROLL, 3011, ui::kKindNumber, RECT{10, 10, 110, 30});
+    edit->ruleNode = &numeric_;
+    block_.fifth = 10;
+    block_.maximum = 1000;
+    SetValue(10);
+    const WPARAM changed = MAKEWPARAM(3011, EN_CHANGE);
+    const LPARAM from = reinterpret_cast<LPARAM>(Window(edit));
+    LRESULT taken = 0;
+    OnUi([&] {
+        SetWindowTextW(Window(edit), L"7.5");
+        taken = ui::CtlNumericCommand(ctx_, &page_, edit, changed, from);
+    });
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(Value(), 75);
+    EXPECT_EQ(CountEvents(core::kEventNumberTyped), 1);
+    // The same value again changes nothing.
+    OnUi([&] { taken = ui::CtlNumericCommand(ctx_, &page_, edit, changed, from); });
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(CountEvents(core::kEventNumberTyped), 1);
+    // A hidden control takes nothing.
+    edit->state = 1;
+    OnUi([&] {
+        SetWindowTextW(Window(edit), L"9");
+        taken = ui::CtlNumericCommand(ctx_, &page_, edit, changed, from);
+    });
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(Value(), 75);
+    edit->state = 0;
+
+    // A length that may not be negative: the minus typed last is removed by
+    // a backspace and the setting keeps its value.
+    edit->flags |= ui::kCtlFlagLength;
+    OnUi([&] {
+        SetWindowTextW(Window(edit), L"-5");
+        SendMessageW(Window(edit), EM_SETSEL, 2, 2);
+        taken = ui::CtlNumericCommand(ctx_, &page_, edit, changed, from);
+    });
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(Text(Window(edit)), L"-");
+    EXPECT_EQ(Value(), 75);
+}
+
+TEST_F(ControlWindowUi, LosingTheFocusWritesTheTypedNumberOnce) {
+    ControlDescriptor* edit = Add(L"EDIT", ES_AUTOHSCROLL, 3012, ui::kKindNumber, RECT{10, 10, 110, 30});
+    edit->ruleNode = &numeric_;
+    block_.fifth = 10;
+    block_.maximum = 1000;
+    SetValue(10);
+    OnUi([&] {
+        SetWindowTextW(Window(edit), L"3.2");
+        ui::CtlNumberMessage(ctx_, &page_, edit, WM_KILLFOCUS, 0, 0);
+    });
+    EXPECT_EQ(Value(), 32);
+    EXPECT_EQ(CountEvents(core::kEventNumberToShowAgain), 1);
+    // Without a module's answer the typed value is not announced.
+    EXPECT_EQ(CountEvents(core::kEventNumberDots), 0);
+    // Other messages are left alone.
+    OnUi([&] {
+        SetWindowTextW(Window(edit), L"4");
+        ui::CtlNumberMessage(ctx_, &page_, edit, WM_SETFOCUS, 0, 0);
+    });
+    EXPECT_EQ(Value(), 32);
 }
 
 // ---- text edit: typed bytes and pasting ------------------------------------------------------

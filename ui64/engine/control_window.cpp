@@ -230,7 +230,8 @@ void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
             if (!WaitMessage()) break;
             continue;
         }
-        if (msg.message == kMsgAutoRepeat) break;
+        // The button's own WM_APP+2 (from its release) ends the loop unseen.
+        if (msg.message == kMsgAutoRepeat && msg.hwnd == window) break;
         if (msg.message == WM_QUIT) {
             // The thread's loop must still see it.
             PostQuitMessage(int(msg.wParam));
