@@ -563,6 +563,59 @@ TEST_F(ControlWindowUi, ScrollBarStepsAndAMirroredBarShowsAndWritesMaximumLessTh
     EXPECT_EQ(Value(), 10);
 }
 
+// The ends of an owner-painted bar: an arrow that cannot move the value
+// further answers HTERROR (no press reaches it); a press on a live arrow lays
+// a pressed face over that arrow for the press, a press on the track none.
+TEST_F(ControlWindowUi, OwnerScrollBarDeadArrowsAndPressFace) {
+    ControlDescriptor* bar = Add(L"SCROLLBAR", SBS_HORZ, 3013, ui::kKindOwnerScroll, RECT{10, 70, 210, 90});
+    bar->ruleNode = &numeric_;
+    block_.minimum = 0;
+    block_.maximum = 100;
+    RECT screen{};
+    OnUi([&] {
+        ui::CtlScrollInit(ctx_, &page_, bar);
+        GetWindowRect(Window(bar), &screen);
+    });
+    const int arrow = ui::GetScrollArrowSize();
+    const LPARAM onLeft = MAKELPARAM(screen.left + 2, screen.top + 5);
+    const LPARAM onRight = MAKELPARAM(screen.right - 2, screen.top + 5);
+    const LPARAM onTrack = MAKELPARAM((screen.left + screen.right) / 2, screen.top + 5);
+    SetValue(0);
+    EXPECT_EQ(Send(bar, WM_NCHITTEST, 0, onLeft), HTERROR);
+    EXPECT_NE(Send(bar, WM_NCHITTEST, 0, onRight), HTERROR);
+    EXPECT_NE(Send(bar, WM_NCHITTEST, 0, onTrack), HTERROR);
+    SetValue(100);
+    EXPECT_NE(Send(bar, WM_NCHITTEST, 0, onLeft), HTERROR);
+    EXPECT_EQ(Send(bar, WM_NCHITTEST, 0, onRight), HTERROR);
+    // Mirrored, the value 100 shows at the left end.
+    g_log.mirrored = true;
+    EXPECT_EQ(Send(bar, WM_NCHITTEST, 0, onLeft), HTERROR);
+    EXPECT_NE(Send(bar, WM_NCHITTEST, 0, onRight), HTERROR);
+    g_log.mirrored = false;
+
+    // The press face, in a holder record whose window starts empty.
+    PageDescriptor holder = page_;
+    holder.window = nullptr;
+    RECT face{};
+    OnUi([&] {
+        ui::CtlScrollMessage(ctx_, &holder, bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200 - 3, 5));
+        if (holder.window) GetWindowRect(holder.window, &face);
+    });
+    ASSERT_NE(holder.window, nullptr);
+    EXPECT_EQ(face.left, screen.right - arrow);
+    EXPECT_EQ(face.right, screen.right);
+    EXPECT_EQ(face.top, screen.top);
+    EXPECT_EQ(face.bottom, screen.bottom);
+    OnUi([&] { DestroyWindow(holder.window); });
+    holder.window = nullptr;
+    OnUi([&] { ui::CtlScrollMessage(ctx_, &holder, bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 5)); });
+    EXPECT_EQ(holder.window, nullptr);
+    // The page itself (its window set) is never taken for a holder.
+    HWND pageWindow = page_.window;
+    OnUi([&] { ui::CtlScrollMessage(ctx_, &page_, bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 5)); });
+    EXPECT_EQ(page_.window, pageWindow);
+}
+
 // The owner-painted bar drawn into a bitmap: the thumb where the position
 // puts it, a minus in the left arrow and a plus in the right, swapped when
 // mirrored.

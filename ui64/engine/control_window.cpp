@@ -176,7 +176,7 @@ bool OnDeadArrow(PrinterContext* ctx, ControlDescriptor* control, HWND window, P
     if (!block || !control->setting) return false;
     RECT rc;
     if (!GetWindowRect(window, &rc)) return false;
-    const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+    const int arrow = GetScrollArrowSize();
     const int64_t v = ScrollBarValue(ctx, control, window);
     if (screen.x < rc.left + arrow && v <= block->minimum) return true;
     if (screen.x >= rc.right - arrow && v >= block->maximum) return true;
