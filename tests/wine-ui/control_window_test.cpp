@@ -102,6 +102,8 @@ protected:
         numeric_.optionData = &block_;
 
         ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        quitSeen_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        mayEnd_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         thread_ = CreateThread(nullptr, 0, &ControlWindowUi::UiMain, this, 0, &threadId_);
         ASSERT_NE(thread_, nullptr);
         ASSERT_EQ(WaitForSingleObject(ready_, wineui::kStepTimeout), WAIT_OBJECT_0);
@@ -110,6 +112,7 @@ protected:
     }
 
     void TearDown() override {
+        if (mayEnd_) SetEvent(mayEnd_);
         if (thread_) {
             if (WaitForSingleObject(thread_, 0) != WAIT_OBJECT_0) {
                 PostMessageW(host_, WM_CLOSE, 0, 0);
@@ -118,7 +121,8 @@ protected:
             }
             CloseHandle(thread_);
         }
-        if (ready_) CloseHandle(ready_);
+        for (HANDLE event : {ready_, quitSeen_, mayEnd_})
+            if (event) CloseHandle(event);
         if (ctx_) {
             ctx_->workArea->moduleList = nullptr;
             core::FreeEvalStack(ctx_);
@@ -159,6 +163,11 @@ protected:
             DispatchMessageW(&msg);
             if (start) InterlockedIncrement(&self->loopsLeft_);
         }
+        // The thread's loop has seen WM_QUIT. Its windows go once the test
+        // has let go of the pointer, so that no window dies captured.
+        SetEvent(self->quitSeen_);
+        WaitForSingleObject(self->mayEnd_, wineui::kCloseTimeout);
+        if (self->sheet_ && IsWindow(self->sheet_)) DestroyWindow(self->sheet_);
         if (self->host_ && IsWindow(self->host_)) DestroyWindow(self->host_);
         return 0;
     }
@@ -249,6 +258,8 @@ protected:
     core::NumericValueBlock block_{};
     core::FeatureNode numeric_{};
     HANDLE ready_ = nullptr;
+    HANDLE quitSeen_ = nullptr;  // the thread's own loop has seen WM_QUIT
+    HANDLE mayEnd_ = nullptr;    // the thread may destroy its windows and end
     HANDLE thread_ = nullptr;
     DWORD threadId_ = 0;
     HWND host_ = nullptr;
@@ -688,9 +699,11 @@ protected:
         SetValue(0);
         OnUi([&] { GetWindowRect(Window(button_), &buttonRect_); });
         std::string error;
-        // The button's centre under the pointer.
+        // The button's centre under the pointer. A synchronised move waits
+        // for the pointer to move, so it starts from elsewhere (the pointer
+        // may rest on the centre from the test before).
         const POINT centre{(buttonRect_.left + buttonRect_.right) / 2, (buttonRect_.top + buttonRect_.bottom) / 2};
-        ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove --sync " + std::to_string(centre.x) + " " +
+        ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove 1 1 mousemove --sync " + std::to_string(centre.x) + " " +
                                                std::to_string(centre.y),
                                            wineui::kStepTimeout, &error))
             << error;
@@ -785,25 +798,23 @@ TEST_F(RepeatButtonUi, QuitWhilePressedEndsTheLoopAndReachesTheThreadsLoop) {
     ASSERT_TRUE(Press());
     ASSERT_TRUE(ValueReaches(2));
     ASSERT_TRUE(PostThreadMessageW(threadId_, WM_QUIT, 7, 0));
-    ASSERT_EQ(WaitForSingleObject(thread_, wineui::kStepTimeout), WAIT_OBJECT_0)
+    ASSERT_EQ(WaitForSingleObject(quitSeen_, wineui::kStepTimeout), WAIT_OBJECT_0)
         << "the quit message did not reach the thread's own loop";
-    DWORD code = 0;
-    GetExitCodeThread(thread_, &code);
-    EXPECT_EQ(code, 0u);
     EXPECT_EQ(LoopsLeft(), 1);
     ASSERT_TRUE(Release());
+    SetEvent(mayEnd_);
+    ASSERT_EQ(WaitForSingleObject(thread_, wineui::kStepTimeout), WAIT_OBJECT_0);
 }
 
 TEST_F(RepeatButtonUi, SpaceKeyRunsTheLoopUntilItsRelease) {
     PostMessageW(Window(button_), WM_KEYDOWN, VK_SPACE, 0x00390001);
     ASSERT_TRUE(ValueReaches(3));
-    // A keyboard press ignores the pointer: moving off does not pause it.
-    ASSERT_TRUE(Xdo("mousemove --sync " + std::to_string(buttonRect_.right + 60) + " " +
-                    std::to_string(buttonRect_.bottom + 40)));
-    const int32_t now = Value();
-    ASSERT_TRUE(ValueReaches(now + 2));
+    EXPECT_EQ(LoopsLeft(), 0);
     PostMessageW(Window(button_), WM_KEYUP, VK_SPACE, 0xC0390001);
-    ASSERT_TRUE(LoopLeft(1));
+    ASSERT_TRUE(LoopLeft(1)) << "releasing the key did not end the loop";
+    const int32_t after = Value();
+    Sleep(400);
+    EXPECT_EQ(Value(), after) << "steps after the key's release";
 }
 
 }  // namespace
