@@ -15,6 +15,7 @@
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/text_kinds.h"
 
 namespace ui {
 
@@ -29,21 +30,6 @@ constexpr uint16_t kExtraRepeatStep = 5;
 // A String feature whose value block has this character-kind bit takes
 // letters and digits only.
 constexpr int16_t kStringAsciiOnly = 2;
-
-// Whether this procedure paints the control itself (pictures into their
-// placed areas, owner-drawn scroll bars). The drawing helpers are not built
-// yet, so it never does: the control's own procedure paints it.
-bool CanDrawOwnControl(const ControlDescriptor* control) {
-    (void)control;
-    return false;
-}
-
-// Paints the control itself; unreachable while CanDrawOwnControl answers
-// false (the drawing helpers are not built yet).
-void DrawOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, bool mirrored) {
-    (void)ctx, (void)page, (void)control, (void)mirrored;
-}
-
 
 uint16_t ExtraType(const ControlDescriptor* control) {
     uint16_t type = 0;
@@ -171,16 +157,14 @@ void StepNumericEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
 }
 
 // The value an owner-painted scroll bar shows: its setting's option value,
-// mirrored within the bar's range when a feature module asks for it (module
-// event 58).
+// or maximum - value when a feature module runs the bar mirrored (as the
+// bar's refresh places the thumb).
 int64_t ScrollBarValue(PrinterContext* ctx, ControlDescriptor* control, HWND window) {
     int64_t v = int32_t(uint32_t(core::ReadSettingOptionValue(ctx, control->setting)));
-    core::ScrollReversedEvent event{control, 0};
-    core::DispatchModuleEvent(ctx, 58, &event);
-    if (event.answer) {
+    if (IsScrollBarMirrored(ctx, control)) {
         INT low = 0, high = 0;
         SendMessageW(window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
-        v = int64_t(low) + high - v;
+        v = int64_t(high) - v;
     }
     return v;
 }
@@ -192,7 +176,7 @@ bool OnDeadArrow(PrinterContext* ctx, ControlDescriptor* control, HWND window, P
     if (!block || !control->setting) return false;
     RECT rc;
     if (!GetWindowRect(window, &rc)) return false;
-    const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+    const int arrow = GetScrollArrowSize();
     const int64_t v = ScrollBarValue(ctx, control, window);
     if (screen.x < rc.left + arrow && v <= block->minimum) return true;
     if (screen.x >= rc.right - arrow && v >= block->maximum) return true;
@@ -246,7 +230,8 @@ void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
             if (!WaitMessage()) break;
             continue;
         }
-        if (msg.message == kMsgAutoRepeat) break;
+        // The button's own WM_APP+2 (from its release) ends the loop unseen.
+        if (msg.message == kMsgAutoRepeat && msg.hwnd == window) break;
         if (msg.message == WM_QUIT) {
             // The thread's loop must still see it.
             PostQuitMessage(int(msg.wParam));
@@ -389,6 +374,9 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         SetCursor(wa->savedCursor);
         wa->savedCursor = nullptr;
     }
+    // Here the item hint is to be told where the pointer rests (the hit area
+    // of a hot printer picture, the item cell of a preset list, else 4 pixels
+    // below the control's left edge); this procedure does not place hints yet.
     switch (control->kind) {
         case 1:
         case 2:
@@ -405,11 +393,13 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     return CallSaved(control, window, WM_NCHITTEST, wParam, lParam);
 }
 
-// Paints a picture or an owner-painted scroll bar into PaintDc, clipped by
-// the windows above it that do not wholly cover it. False when it cannot be
-// drawn here (the control's own procedure paints it then).
+// Paints an owner-painted scroll bar, clipped by the windows above it that do
+// not wholly cover it. False when this procedure does not paint the control
+// (the control's own procedure paints it then): pictures are painted by their
+// own procedure until their area drawing is added here.
 bool PaintOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window) {
-    if (!CanDrawOwnControl(control)) return false;
+    (void)page;
+    if (control->kind != kKindOwnerScroll) return false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (!dc) return false;
@@ -424,16 +414,14 @@ bool PaintOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
         ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
     }
     EngineState* wa = EngineStateOf(ctx);
-    wa->paintDc = dc;
-    if (control->kind == kKindPicture) {
-        DrawOwnControl(ctx, page, control, false);
-    } else {
-        wa->paintDc = nullptr;
-        core::ScrollReversedEvent event{control, 0};
-        core::DispatchModuleEvent(ctx, 58, &event);
-        DrawOwnControl(ctx, page, control, event.answer != 0);
-    }
+    // The bar draws straight into the clipped paint context, not through the
+    // composing one (PaintDc stays empty).
     wa->paintDc = nullptr;
+    if (IsScrollBarMirrored(ctx, control)) {
+        DrawOwnerScrollBarMirrored(ctx, control, dc);
+    } else {
+        DrawOwnerScrollBar(ctx, control, dc);
+    }
     EndPaint(window, &ps);
     return true;
 }

@@ -93,10 +93,52 @@ int64_t AskValue(PrinterContext* ctx, ControlDescriptor* control, uint32_t event
     return e.value;
 }
 
-bool IsMirrored(PrinterContext* ctx, ControlDescriptor* control) {
-    ControlEventRecord r{control, 0, 0, 0};
-    core::DispatchModuleEvent(ctx, kEventMirroredBar, &r);
-    return r.first != 0;
+// The arrow width of an owner-painted bar: the system's, never more than
+// half the bar.
+int ArrowWidth(RECT client) {
+    const int half = int(client.right - client.left) / 2;
+    const int arrow = GetScrollArrowSize();
+    return arrow > half ? half : arrow;
+}
+
+// A button face in plain GDI: the face colour, a light edge top and left and
+// a dark one bottom and right (the other way round when pressed), and a focus
+// rectangle inside when focused.
+void DrawScrollFace(HDC dc, RECT r, bool pressed, bool focused) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    HBRUSH light = GetSysColorBrush(pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+    HBRUSH dark = GetSysColorBrush(pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
+    HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
+    const RECT top{r.left, r.top, r.right - 1, r.top + 1}, leftEdge{r.left, r.top, r.left + 1, r.bottom - 1};
+    const RECT bottom{r.left, r.bottom - 1, r.right, r.bottom}, rightEdge{r.right - 1, r.top, r.right, r.bottom};
+    FillRect(dc, &top, light);
+    FillRect(dc, &leftEdge, light);
+    FillRect(dc, &bottom, dark);
+    FillRect(dc, &rightEdge, dark);
+    if (!pressed && r.right - r.left > 2 && r.bottom - r.top > 2) {
+        const RECT innerBottom{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1};
+        const RECT innerRight{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1};
+        FillRect(dc, &innerBottom, shadow);
+        FillRect(dc, &innerRight, shadow);
+    }
+    if (focused && r.right - r.left > 6 && r.bottom - r.top > 6) {
+        const RECT inner{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+        DrawFocusRect(dc, &inner);
+    }
+}
+
+// A minus (a horizontal bar 2 pixels high at mid-height across the area) or
+// a plus (also a vertical bar 2 pixels wide, 4 pixels from top and bottom).
+void DrawSign(HDC dc, RECT area, bool plus, HBRUSH ink) {
+    if (area.right <= area.left) return;
+    const LONG midY = (area.top + area.bottom) / 2;
+    const RECT across{area.left, midY - 1, area.right, midY + 1};
+    FillRect(dc, &across, ink);
+    if (!plus) return;
+    const LONG midX = (area.left + area.right) / 2;
+    const RECT down{midX - 1, area.top + 4, midX + 1, area.bottom - 4};
+    if (down.bottom > down.top) FillRect(dc, &down, ink);
 }
 
 // Dots of a length typed in the display unit (no setting written).
@@ -608,18 +650,20 @@ void CtlScrollRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
 
 void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
     HWND bar = WindowOf(control);
-    const bool mirrored = IsMirrored(ctx, control);
+    const bool mirrored = IsScrollBarMirrored(ctx, control);
     INT minimum = 0, maximum = 0;
     SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
-    int32_t position = maximum - OptionValue(ctx, control);
+    const int32_t value = OptionValue(ctx, control);
+    int32_t position = mirrored ? maximum - value : value;
     if (position < minimum) position = minimum;
     if (position > maximum) position = maximum;
     SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
     if (RuleDisabled(control)) EnableWindow(bar, FALSE);
-    // The owner-drawn bar faces (drawing helpers) are not built yet: the bar
-    // repaints itself as a plain scroll bar, mirrored or not.
-    (void)mirrored;
-    InvalidateRect(bar, nullptr, TRUE);
+    if (mirrored) {
+        DrawOwnerScrollBarMirrored(ctx, control, nullptr);
+    } else {
+        DrawOwnerScrollBar(ctx, control, nullptr);
+    }
 }
 
 LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
@@ -636,7 +680,7 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
         const int32_t position = int32_t(SendMessageW(bar, SBM_GETPOS, 0, 0));
         const int32_t next = ScrollPositionAfter(position, wParam, lineStep, pageStep, minimum, maximum);
-        const int32_t value = IsMirrored(ctx, control) ? maximum - next : next;
+        const int32_t value = IsScrollBarMirrored(ctx, control) ? maximum - next : next;
         // The value goes in with its rules; the page refresh shows it (or the
         // value a rollback restored) on the bar.
         ChangeControlValue(ctx, page, control, uint32_t(value));
@@ -649,12 +693,106 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(GetStockObject(NULL_BRUSH)));
         return 1;
     }
-    // A kind-84 bar shows no pressed-arrow popup: the button faces it needs
-    // (drawing helpers) are not built yet, so its arrows behave as plain ones.
+    if (message == WM_LBUTTONDOWN && control->kind == kKindOwnerScroll && page && !page->window) {
+        // The press on an arrow (the subclass procedure passes a page record
+        // whose window is empty as the holder): a pressed face with the
+        // arrow's sign is laid over the arrow while the bar's own procedure
+        // tracks the press; the holder's window keeps the popup for the
+        // caller to destroy afterwards.
+        RECT client{};
+        GetClientRect(bar, &client);
+        const int arrow = ArrowWidth(client);
+        const int x = int16_t(LOWORD(lParam));
+        const bool onLeft = x < client.left + arrow;
+        const bool onRight = x >= client.right - arrow;
+        if (!onLeft && !onRight) return 0;
+        POINT origin{onLeft ? client.left : client.right - arrow, client.top};
+        ClientToScreen(bar, &origin);
+        const int height = int(client.bottom - client.top);
+        HWND popup = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP, int(origin.x), int(origin.y), arrow,
+                                     height, GetParent(bar), nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!popup) return 0;
+        ShowWindow(popup, SW_SHOWNOACTIVATE);
+        if (HDC dc = GetDC(popup)) {
+            RECT face{0, 0, arrow, height};
+            DrawScrollFace(dc, face, true, true);
+            const bool plus = onRight != IsScrollBarMirrored(ctx, control);
+            HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+            DrawSign(dc, RECT{4, 0, arrow - 4, height}, plus, black);
+            ReleaseDC(popup, dc);
+        }
+        ValidateRect(popup, nullptr);
+        page->window = popup;
+        return 0;
+    }
     return 0;
 }
 
 int GetScrollArrowSize() { return GetSystemMetrics(SM_CXHSCROLL); }
+
+bool IsScrollBarMirrored(PrinterContext* ctx, ControlDescriptor* control) {
+    ControlEventRecord r{control, 0, 0, 0};
+    core::DispatchModuleEvent(ctx, kEventMirroredBar, &r);
+    return r.first != 0;
+}
+
+bool OwnerScrollLayout(RECT client, int arrow, int32_t position, int32_t minimum, int32_t maximum,
+                       OwnerScrollGeometry* out) {
+    const int64_t range = int64_t(maximum) - minimum;
+    if (range <= 0) return false;
+    const int width = int(client.right - client.left);
+    if (arrow > width / 2) arrow = width / 2;
+    if (arrow < 0) arrow = 0;
+    out->left = RECT{client.left, client.top, client.left + arrow, client.bottom};
+    out->right = RECT{client.right - arrow, client.top, client.right, client.bottom};
+    out->track = RECT{out->left.right, client.top, out->right.left, client.bottom};
+    const int64_t trackWidth = int64_t(out->track.right) - out->track.left;
+    int64_t p = position;
+    if (p < minimum) p = minimum;
+    if (p > maximum) p = maximum;
+    const int64_t travel = trackWidth > arrow ? trackWidth - arrow : 0;
+    const LONG thumbLeft = LONG(out->left.right + travel * (p - minimum) / range);
+    out->thumb = RECT{thumbLeft, client.top, thumbLeft + arrow, client.bottom};
+    return true;
+}
+
+namespace {
+
+void DrawOwnerBar(PrinterContext* ctx, ControlDescriptor* control, HDC given, bool mirrored) {
+    (void)ctx;
+    HWND bar = WindowOf(control);
+    RECT client{};
+    if (!bar || !GetClientRect(bar, &client)) return;
+    INT minimum = 0, maximum = 0;
+    SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&minimum), reinterpret_cast<LPARAM>(&maximum));
+    const int32_t position = int32_t(SendMessageW(bar, SBM_GETPOS, 0, 0));
+    OwnerScrollGeometry g{};
+    if (!OwnerScrollLayout(client, ArrowWidth(client), position, minimum, maximum, &g)) return;
+    HDC dc = given ? given : GetDC(bar);
+    if (!dc) return;
+    // The track under the thumb: the bar's thumb picture is not drawn, so
+    // the track is the plain scroll-bar colour (a moved thumb leaves nothing
+    // behind).
+    FillRect(dc, &g.track, GetSysColorBrush(COLOR_SCROLLBAR));
+    DrawScrollFace(dc, g.left, false, false);
+    DrawScrollFace(dc, g.right, false, false);
+    const bool focused = GetFocus() == bar;
+    DrawScrollFace(dc, g.thumb, focused, focused);
+    HBRUSH ink = GetSysColorBrush(COLOR_MENUTEXT);
+    DrawSign(dc, RECT{g.left.left + 3, g.left.top, g.left.right - 4, g.left.bottom}, mirrored, ink);
+    DrawSign(dc, RECT{g.right.left + 3, g.right.top, g.right.right - 4, g.right.bottom}, !mirrored, ink);
+    if (!given) ReleaseDC(bar, dc);
+}
+
+}  // namespace
+
+void DrawOwnerScrollBar(PrinterContext* ctx, ControlDescriptor* control, HDC dc) {
+    DrawOwnerBar(ctx, control, dc, false);
+}
+
+void DrawOwnerScrollBarMirrored(PrinterContext* ctx, ControlDescriptor* control, HDC dc) {
+    DrawOwnerBar(ctx, control, dc, true);
+}
 
 // ---- trackbar (85) -------------------------------------------------------------------------------
 

@@ -88,6 +88,29 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                          WPARAM wParam, LPARAM lParam);
 // The system's horizontal scroll arrow width (SM_CXHSCROLL).
 int GetScrollArrowSize();
+// Whether a feature module runs the bar mirrored (module event 58 answered
+// with a nonzero first value): it then shows maximum - value and writes
+// maximum - position.
+bool IsScrollBarMirrored(PrinterContext* ctx, ControlDescriptor* control);
+// The owner-painted bar (kind 84) drawn into dc (null: the bar's own window
+// DC): two arrows with a minus on the left and a plus on the right (swapped
+// by the mirrored form), the track, and the thumb, pressed and focused while
+// the bar has the keyboard focus. A bar with an empty range is not drawn.
+void DrawOwnerScrollBar(PrinterContext* ctx, ControlDescriptor* control, HDC dc);
+void DrawOwnerScrollBarMirrored(PrinterContext* ctx, ControlDescriptor* control, HDC dc);
+
+// Geometry of an owner-painted bar of the given client width: the arrows are
+// one arrow width wide at both ends (never more than half the bar); the
+// thumb, one arrow width wide, moves over the track between them.
+struct OwnerScrollGeometry {
+    RECT left;
+    RECT right;
+    RECT track;
+    RECT thumb;
+};
+// False when the range (maximum - minimum) is empty: nothing is drawn then.
+bool OwnerScrollLayout(RECT client, int arrow, int32_t position, int32_t minimum, int32_t maximum,
+                       OwnerScrollGeometry* out);
 
 LRESULT CtlTrackbarInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
 void CtlTrackbarRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);

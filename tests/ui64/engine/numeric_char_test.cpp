@@ -8,6 +8,7 @@
 #include "tests/support/engine_context.h"
 #include "ui64/engine/control_window.h"
 #include "ui64/engine/engine_state.h"
+#include "ui64/engine/text_kinds.h"
 
 namespace {
 
@@ -38,6 +39,32 @@ TEST_F(NumericChars, SeparatorFollowsTheLanguageAndSignNeedsASignedLength) {
         ui::EngineStateOf(ctx_)->signedLengthSetting = t.signedLength ? core::sid::rdmAjstPosVer : 0;
         EXPECT_EQ(ui::NumericCharAllowed(ctx_, t.character), t.allowed)
             << "language " << t.language << " char " << t.character << " signed " << t.signedLength;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Typed numbers read with the session's separator: the decimals the scale
+// allows, missing ones multiplied in, a comma only in a decimal-comma
+// language.
+TEST_F(NumericChars, DisplayNumbersReadWithTheLanguagesSeparator) {
+    constexpr uint16_t kLanguage = 169;
+    struct {
+        int language;
+        const char16_t* text;
+        int32_t scale;
+        int32_t value;
+    } const cases[] = {
+        {1, u"12.5", 100, 1250}, {3, u"12,5", 100, 1250}, {1, u"12,5", 100, 1200}, {3, u"12.5", 100, 1200},
+        {1, u"1.234", 10, 12},   {1, u"-3", 0, -3},       {1, u"", 100, 0},        {1, u"mm", 10, 0},
+        {1, u"7 mm", 10, 70},    {1, u"--2.5", 10, -25},  {21, u"0,05", 100, 5},   {1, u"x4.1y", 1, 4},
+    };
+    for (const auto& t : cases) {
+        ASSERT_EQ(core::SetSettingValue(ctx_, kLanguage, t.language), 1);
+        EXPECT_EQ(ui::ParseDisplayNumber(reinterpret_cast<const WCHAR*>(t.text), t.scale, ctx_), t.value)
+            << "language " << t.language << " scale " << t.scale;
     }
 }
 

@@ -171,3 +171,43 @@ TEST(TextKinds, ValueBlocksAndSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner-painted bar's parts: arrows at both ends, the thumb (one arrow
+// wide) moved over the track in proportion to the position.
+TEST(TextKinds, OwnerScrollBarLayout) {
+    const RECT client{0, 0, 200, 20};
+    OwnerScrollGeometry g{};
+    ASSERT_TRUE(OwnerScrollLayout(client, 16, 0, 0, 100, &g));
+    EXPECT_EQ(g.left.left, 0);
+    EXPECT_EQ(g.left.right, 16);
+    EXPECT_EQ(g.right.left, 184);
+    EXPECT_EQ(g.right.right, 200);
+    EXPECT_EQ(g.track.left, 16);
+    EXPECT_EQ(g.track.right, 184);
+    // Track 168 wide, thumb travel 152.
+    const struct {
+        int32_t position;
+        LONG thumbLeft;
+    } rows[] = {{0, 16}, {50, 16 + 76}, {100, 16 + 152}, {-20, 16}, {250, 168}, {25, 16 + 38}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(OwnerScrollLayout(client, 16, r.position, 0, 100, &g));
+        EXPECT_EQ(g.thumb.left, r.thumbLeft) << r.position;
+        EXPECT_EQ(g.thumb.right, r.thumbLeft + 16) << r.position;
+        EXPECT_EQ(g.thumb.top, 0);
+        EXPECT_EQ(g.thumb.bottom, 20);
+    }
+    // A range that does not start at 0.
+    ASSERT_TRUE(OwnerScrollLayout(client, 16, 0, -100, 100, &g));
+    EXPECT_EQ(g.thumb.left, 16 + 76);
+    // An empty range draws nothing.
+    EXPECT_FALSE(OwnerScrollLayout(client, 16, 5, 5, 5, &g));
+    EXPECT_FALSE(OwnerScrollLayout(client, 16, 5, 9, 5, &g));
+    // Arrows never take more than half a narrow bar.
+    ASSERT_TRUE(OwnerScrollLayout(RECT{0, 0, 20, 10}, 16, 0, 0, 10, &g));
+    EXPECT_EQ(g.left.right, 10);
+    EXPECT_EQ(g.right.left, 10);
+}
+
+}  // namespace
