@@ -15,6 +15,7 @@
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/picture_area.h"
 
 namespace ui {
 
@@ -30,20 +31,16 @@ constexpr uint16_t kExtraRepeatStep = 5;
 // letters and digits only.
 constexpr int16_t kStringAsciiOnly = 2;
 
-// Whether this procedure paints the control itself (pictures into their
-// placed areas, owner-drawn scroll bars). The drawing helpers are not built
-// yet, so it never does: the control's own procedure paints it.
-bool CanDrawOwnControl(const ControlDescriptor* control) {
-    (void)control;
-    return false;
-}
+// Whether this procedure paints the control itself: pictures (kind 2) into
+// their composed areas. Owner-drawn scroll bars are painted by their own
+// procedure.
+bool CanDrawOwnControl(const ControlDescriptor* control) { return control->kind == kKindPicture; }
 
-// Paints the control itself; unreachable while CanDrawOwnControl answers
-// false (the drawing helpers are not built yet).
+// Paints the control itself into PaintDc.
 void DrawOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, bool mirrored) {
-    (void)ctx, (void)page, (void)control, (void)mirrored;
+    (void)mirrored;
+    if (control->kind == kKindPicture) DrawPictureArea(ctx, page, control, nullptr, nullptr);
 }
-
 
 uint16_t ExtraType(const ControlDescriptor* control) {
     uint16_t type = 0;
