@@ -460,3 +460,61 @@ TEST(PackedDib, ChecksTableAndBitsAgainstTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample driver's two resource libraries with their pictures.
+class PictureLibraryTest : public enginetest::EngineModelTest {
+protected:
+    void SetUp() override {
+        EngineModelTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::u16string dir = coretest::kDriverDirectory;
+        WriteHostFile(Host(dir + coretest::kSampleResourceLibrary),
+                      ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
+        WriteHostFile(Host(dir + u"DalvCxXX.dll"), ReadHostFile(testsupport::BinDir() + "/DalvCxXX.dll"));
+        UseModel(kModel);
+    }
+    static bool Holds(HMODULE module, uint16_t number) {
+        return module && FindResourceW(module, MAKEINTRESOURCEW(number), RT_BITMAP) != nullptr;
+    }
+};
+
+TEST_F(PictureLibraryTest, EachNumberComesFromItsLibrary) {
+    HMODULE second = LoadSecondResourceDll(ctx_);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(LoadSecondResourceDll(ctx_), second);
+    ASSERT_NE(ctx_->resourceModule, nullptr);
+    // The page pictures are in the resource library, the staple and lock
+    // pictures in the second one, and each is found where its range says.
+    EXPECT_TRUE(Holds(ctx_->resourceModule, 6001));
+    EXPECT_FALSE(Holds(second, 6001));
+    EXPECT_TRUE(Holds(second, 7006));
+    EXPECT_FALSE(Holds(ctx_->resourceModule, 7006));
+    PackedDib page, lockIcon, none;
+    ASSERT_TRUE(LoadPictureResource(ctx_, 6001, &page));
+    EXPECT_EQ(page.header->biWidth, 108);
+    EXPECT_EQ(page.header->biHeight, 91);
+    EXPECT_EQ(page.header->biBitCount, 4);
+    ASSERT_TRUE(LoadPictureResource(ctx_, 7006, &lockIcon));
+    EXPECT_EQ(lockIcon.header->biWidth, 16);
+    EXPECT_FALSE(LoadPictureResource(ctx_, 6007, &none));   // in range, not in the library
+    EXPECT_FALSE(LoadPictureResource(ctx_, 10001, &none));  // in no range
+}
+
+TEST_F(PictureLibraryTest, PagePicturesHaveTheKeyColourAtTheBottomLeft) {
+    for (uint16_t number : {6001, 6002, 6005, 6018}) {
+        PackedDib dib;
+        ASSERT_TRUE(LoadPictureResource(ctx_, number, &dib)) << number;
+        ASSERT_EQ(dib.header->biCompression, DWORD(BI_RGB));
+        // Bottom-up rows: the first byte's high nibble is the bottom-left pixel.
+        const RGBQUAD key = dib.colours[dib.bits[0] >> 4];
+        EXPECT_EQ(RGB(key.rgbRed, key.rgbGreen, key.rgbBlue), kPictureKeyColour) << number;
+        SIZE size{};
+        ASSERT_TRUE(GetPlacedPictureSize(ctx_, number, &size));
+        EXPECT_EQ(size.cx, dib.header->biWidth);
+        EXPECT_EQ(size.cy, dib.header->biHeight);
+    }
+}
+
+}  // namespace
