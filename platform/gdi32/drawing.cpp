@@ -269,7 +269,7 @@ WINBASEAPI COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color) {
     return CLR_INVALID;
 }
 
-WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const void* pdm) {
+WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm) {
     (void)pwszDriver, (void)pwszDevice, (void)pszPort, (void)pdm;
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;

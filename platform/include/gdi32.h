@@ -270,4 +270,4 @@ WINBASEAPI UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntri
 WINBASEAPI COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color);
 #define GDI_ERROR 0xFFFFFFFFL
 // A device context by driver name ("DISPLAY"): none can be made here (null).
-WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const void* pdm);
+WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
