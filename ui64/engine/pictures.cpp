@@ -186,25 +186,6 @@ HDC CompositionTarget(EngineState* wa, HDC dc, RECT* rect) {
     return wa->compositionDc;
 }
 
-// A memory DC holding a w x h bitmap compatible with like.
-struct WorkDc {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    WorkDc(HDC like, int w, int h) {
-        dc = CreateCompatibleDC(like);
-        bitmap = dc ? CreateCompatibleBitmap(like, std::max(w, 1), std::max(h, 1)) : nullptr;
-        if (bitmap) old = SelectObject(dc, bitmap);
-    }
-    ~WorkDc() {
-        if (dc && old) SelectObject(dc, old);
-        if (bitmap) DeleteObject(bitmap);
-        if (dc) DeleteDC(dc);
-    }
-    bool ok() const { return dc && bitmap; }
-    WorkDc(const WorkDc&) = delete;
-    WorkDc& operator=(const WorkDc&) = delete;
-};
 
 void Align(uint32_t flags, int width, int height, int* x, int* y) {
     if (flags & kPictureRightX) *x -= width;
@@ -214,6 +195,18 @@ void Align(uint32_t flags, int width, int height, int* x, int* y) {
 }
 
 }  // namespace
+
+MemoryDc::MemoryDc(HDC like, int w, int h) {
+    dc = CreateCompatibleDC(like);
+    bitmap = dc ? CreateCompatibleBitmap(like, std::max(w, 1), std::max(h, 1)) : nullptr;
+    if (bitmap) old = SelectObject(dc, bitmap);
+}
+
+MemoryDc::~MemoryDc() {
+    if (dc && old) SelectObject(dc, old);
+    if (bitmap) DeleteObject(bitmap);
+    if (dc) DeleteDC(dc);
+}
 
 const PictureIdRange* GetPictureIdRanges() { return kPictureRanges; }
 
@@ -451,7 +444,7 @@ void DrawPagePicture(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
         Align(flags, width, height, &x, &y);
         const int rw = r.right - r.left;
         const int rh = r.bottom - r.top;
-        WorkDc work(dest, rw, rh);
+        MemoryDc work(dest, rw, rh);
         if (work.ok()) {
             if (fileMode || (flags & (0x7000 | kPictureOpaque))) {
                 BitBlt(work.dc, 0, 0, rw, rh, dest, r.left, r.top, SRCCOPY);
@@ -463,7 +456,7 @@ void DrawPagePicture(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
                     DrawTwoColourTable(work.dc, x, y, dib, key, RGB(0, 0, 0), RGB(255, 255, 255));
                     BitBlt(pictureDc, 0, 0, width, height, work.dc, x, y, SRCAND);
                     if (!(flags & kPictureNoBackground)) {
-                        WorkDc scratch(dest, rw, rh);
+                        MemoryDc scratch(dest, rw, rh);
                         if (scratch.ok() && DrawThemedPane(page, control, scratch.dc, back, noTheme)) {
                             PatBlt(work.dc, 0, 0, rw, rh, DSTINVERT);
                             BitBlt(work.dc, 0, 0, rw, rh, scratch.dc, 0, 0, SRCAND);
@@ -509,7 +502,7 @@ void DrawAdjustedPicture(PrinterContext* ctx, HDC dc, const RECT* rect, int x, i
     r.bottom = r.top + height;
     HDC pictureDc = CreateCompatibleDC(dest);
     HGDIOBJ oldPicture = pictureDc ? SelectObject(pictureDc, bitmap) : nullptr;
-    WorkDc work(dest, width, height);
+    MemoryDc work(dest, width, height);
     PackedDib dib;
     if (pictureDc && work.ok()) {
         PatBlt(work.dc, 0, 0, width, height, BLACKNESS);

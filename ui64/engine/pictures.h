@@ -99,6 +99,19 @@ void BeginPictureComposition(PrinterContext* ctx);
 // rectangle (through GetDrawingDC) and frees it.
 void EndPictureComposition(PrinterContext* ctx, HWND window, const RECT* target);
 
+// A memory DC holding a w x h bitmap (at least 1 x 1) compatible with like;
+// both go when it does.
+struct MemoryDc {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    MemoryDc(HDC like, int w, int h);
+    ~MemoryDc();
+    bool ok() const { return dc && bitmap; }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+};
+
 // Colour adjustment from offsets of the neutral value 50 (lightness,
 // contrast, saturation, red, green, blue); grey gives R = G = B = Y once any
 // offset is nonzero.

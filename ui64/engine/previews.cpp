@@ -79,25 +79,6 @@ bool MakeFrame(PrinterContext* ctx, int width, int height, const RECT* rect, boo
     return true;
 }
 
-// A memory DC with a w x h bitmap compatible with like.
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    Canvas(HDC like, int w, int h) {
-        dc = CreateCompatibleDC(like);
-        bitmap = dc ? CreateCompatibleBitmap(like, w, h) : nullptr;
-        if (bitmap) old = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        if (dc && old) SelectObject(dc, old);
-        if (bitmap) DeleteObject(bitmap);
-        if (dc) DeleteDC(dc);
-    }
-    bool ok() const { return dc && bitmap; }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-};
 
 void FillWhite(HDC dc, int w, int h) {
     RECT r{0, 0, w, h};
@@ -241,7 +222,7 @@ void DrawWatermarkText(PrinterContext* ctx, ControlDescriptor* control, const ui
                        HDC comp, HDC preview, bool overPage) {
     const COLORREF colour = StampColour(Option(ctx, data[kWmDensity]), 100, Value(ctx, data[kWmColour]));
     const bool paletteCase = GetNearestColor(comp, colour) != colour;
-    Canvas mask(comp, f.w, f.h);
+    MemoryDc mask(comp, f.w, f.h);
     HDC dc = preview;
     if (paletteCase && mask.ok()) {
         FillWhite(mask.dc, f.w, f.h);
@@ -304,11 +285,11 @@ void DrawWatermarkImage(PrinterContext* ctx, const uint16_t* data, const Frame& 
         return int(std::min<int64_t>(v, 0x7FFF));
     };
     const int pw = measure(iw), ph = measure(ih);
-    Canvas source(comp, 1, 1);
+    MemoryDc source(comp, 1, 1);
     if (source.ok() && pw > 0 && ph > 0) {
         HGDIOBJ old = SelectObject(source.dc, image);
         if (Value(ctx, data[kWmTiling]) == 1) {
-            Canvas cell(comp, pw, ph);
+            MemoryDc cell(comp, pw, ph);
             if (cell.ok()) {
                 StretchBlt(cell.dc, 0, 0, pw, ph, source.dc, 0, 0, iw, ih, SRCCOPY);
                 for (int y = 0; y < f.h; y += ph)
@@ -367,7 +348,7 @@ int DrawWatermarkPreview(PrinterContext* ctx, ControlDescriptor* control, int wi
     if (!comp || !MakeFrame(ctx, width, height, rect, true, &f)) return 0;
     // The scale divides by the paper measure and by paper / resolution.
     if (f.paper == 0 || f.resolution == 0 || f.paper / f.resolution == 0) return 0;
-    Canvas preview(comp, f.w, f.h);
+    MemoryDc preview(comp, f.w, f.h);
     if (!preview.ok()) return 0;
     const bool overPage = Option(ctx, data[kWmOpaque]) != 0;
     if (overPage) BitBlt(preview.dc, 0, 0, f.w, f.h, comp, f.place.left, f.place.top, SRCCOPY);
@@ -388,7 +369,7 @@ int DrawStampPreview(PrinterContext* ctx, ControlDescriptor* control, int width,
     if (!comp || !MakeFrame(ctx, width, height, rect, false, &f)) return 0;
     const bool pattern = control->controlId == kStampPatternControl;
     if (pattern && (f.paper == 0 || f.resolution == 0 || f.paper / f.resolution == 0)) return 0;
-    Canvas preview(comp, f.w, f.h);
+    MemoryDc preview(comp, f.w, f.h);
     if (!preview.ok()) return 0;
     BitBlt(preview.dc, 0, 0, f.w, f.h, comp, f.place.left, f.place.top, SRCCOPY);
     const bool guard = Value(ctx, sid::rdmCopyProtectFuncSelectCopyGuard) != 0;
@@ -399,7 +380,7 @@ int DrawStampPreview(PrinterContext* ctx, ControlDescriptor* control, int width,
     RECT all{0, 0, f.w, f.h};
     if (!pattern || guard) FillSolidRect(preview.dc, &all, colour);
     if (pattern) {
-        Canvas mask(comp, f.w, f.h);
+        MemoryDc mask(comp, f.w, f.h);
         HDC dc = preview.dc;
         if (paletteCase && mask.ok()) {
             FillWhite(mask.dc, f.w, f.h);
