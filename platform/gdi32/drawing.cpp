@@ -173,3 +173,104 @@ WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     UnknownHandle();
     return FALSE;
 }
+
+// ---- Pictures, palettes and text of the user interface's previews -------------
+
+WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                                         const BITMAPINFO* pbmi, UINT iUsage) {
+    (void)hdc, (void)pbmih, (void)flInit, (void)pjBits, (void)pbmi, (void)iUsage;
+    UnknownHandle();
+    return nullptr;
+}
+
+WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                                        UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
+                                        UINT ColorUse) {
+    (void)hdc, (void)xDest, (void)yDest, (void)w, (void)h, (void)xSrc, (void)ySrc;
+    (void)StartScan, (void)cLines, (void)lpvBits, (void)lpbmi, (void)ColorUse;
+    UnknownHandle();
+    return 0;
+}
+
+WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+    (void)hdc, (void)x, (void)y;
+    UnknownHandle();
+    return CLR_INVALID;
+}
+
+WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+    (void)hdc, (void)apt, (void)cpt;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    (void)hdc, (void)x1, (void)y1, (void)x2, (void)y2, (void)x3, (void)y3, (void)x4, (void)y4;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI BeginPath(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI EndPath(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI StrokePath(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
+    (void)hdc, (void)x, (void)y, (void)lpString, (void)c;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC) {
+    (void)hdc, (void)wFirst, (void)wLast, (void)lpABC;
+    UnknownHandle();
+    return FALSE;
+}
+
+WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal) {
+    SetLastError(plpal ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+    return nullptr;
+}
+
+WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) {
+    (void)hdc, (void)hPal, (void)bForceBkgd;
+    UnknownHandle();
+    return nullptr;
+}
+
+WINBASEAPI UINT WINAPI RealizePalette(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return GDI_ERROR;
+}
+
+WINBASEAPI UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const PALETTEENTRY* pPalEntries) {
+    (void)hpal, (void)iStart, (void)cEntries, (void)pPalEntries;
+    UnknownHandle();
+    return 0;
+}
+
+WINBASEAPI COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color) {
+    (void)hdc, (void)color;
+    UnknownHandle();
+    return CLR_INVALID;
+}
+
+WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm) {
+    (void)pwszDriver, (void)pwszDevice, (void)pszPort, (void)pdm;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+}

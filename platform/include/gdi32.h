@@ -183,3 +183,91 @@ WINBASEAPI COLORREF WINAPI GetTextColor(HDC hdc);
 WINBASEAPI COLORREF WINAPI GetBkColor(HDC hdc);
 WINBASEAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 WINBASEAPI BOOL WINAPI LineTo(HDC hdc, int x, int y);
+
+// ---- Pictures, palettes and text of the user interface's previews -------------
+// Device-independent bitmaps, palettes, paths and character widths as the
+// picture code of the user interface uses them. As above, nothing can be made
+// or drawn here: every call on a null or unknown device context fails.
+
+// The info header of a device-independent bitmap (40 bytes).
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER, *PBITMAPINFOHEADER, *LPBITMAPINFOHEADER;
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && offsetof(BITMAPINFOHEADER, biBitCount) == 14, "BITMAPINFOHEADER");
+
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+} RGBQUAD;
+static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD");
+
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO, *PBITMAPINFO, *LPBITMAPINFO;
+
+typedef struct tagPALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+static_assert(sizeof(LOGPALETTE) == 8, "LOGPALETTE");
+
+typedef struct _ABC {
+    int abcA;
+    UINT abcB;
+    int abcC;
+} ABC, *LPABC;
+
+// Compressions, colour uses and the initialisation flag of CreateDIBitmap.
+#define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
+#define BI_BITFIELDS 3
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define CBM_INIT 0x04
+// Device capabilities: raster capabilities and their palette bit.
+#define RASTERCAPS 38
+#define RC_PALETTE 0x0100
+
+WINBASEAPI HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                                         const BITMAPINFO* pbmi, UINT iUsage);
+WINBASEAPI int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                                        UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
+                                        UINT ColorUse);
+WINBASEAPI COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
+WINBASEAPI BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
+WINBASEAPI BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+WINBASEAPI BOOL WINAPI BeginPath(HDC hdc);
+WINBASEAPI BOOL WINAPI EndPath(HDC hdc);
+WINBASEAPI BOOL WINAPI StrokePath(HDC hdc);
+WINBASEAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+WINBASEAPI BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC);
+WINBASEAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
+WINBASEAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+WINBASEAPI UINT WINAPI RealizePalette(HDC hdc);
+WINBASEAPI UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const PALETTEENTRY* pPalEntries);
+WINBASEAPI COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color);
+#define GDI_ERROR 0xFFFFFFFFL
+// A device context by driver name ("DISPLAY"): none can be made here (null).
+WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);

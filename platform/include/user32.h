@@ -941,6 +941,7 @@ WINBASEAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT l
 WINBASEAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
 WINBASEAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
                                   UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+WINBASEAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 // Plain rectangle arithmetic: these work without a window system.
 WINBASEAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 WINBASEAPI BOOL WINAPI SetRectEmpty(LPRECT lprc);

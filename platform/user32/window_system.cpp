@@ -396,6 +396,12 @@ WINBASEAPI BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
     return FALSE;
 }
 
+WINBASEAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+    (void)hDC, (void)X, (void)Y, (void)hIcon;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
 WINBASEAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
                                   UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags) {
     (void)hdc, (void)xLeft, (void)yTop, (void)hIcon, (void)cxWidth, (void)cyWidth;

@@ -19,7 +19,7 @@ void SamplePrinterTest::SetUp() {
     d.driverPath = TEXT("Corvel.dll");
     d.configFile = TEXT("Ostrel.dll");
     d.dataFile = TEXT("VDLXOF1.VDL");
-    d.dependentFiles = TEXT("Dalvexus.dll\0");
+    d.dependentFiles = TEXT("Dalvexus.dll\0DalvCxXX.dll\0");
     d.builtModules = true;
     ASSERT_EQ(SetUpDriver(d), static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_EQ(SetUpPrinter(kPrinterName, kDriverName), static_cast<DWORD>(ERROR_SUCCESS));

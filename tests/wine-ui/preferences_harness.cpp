@@ -1011,7 +1011,7 @@ LRESULT CALLBACK MessageCounter::Proc(HWND window, UINT message, WPARAM wParam, 
     d.driverPath = TEXT("Corvel.dll");
     d.configFile = TEXT("Ostrel.dll");
     d.dataFile = dataFile;
-    d.dependentFiles = TEXT("Dalvexus.dll\0");
+    d.dependentFiles = TEXT("Dalvexus.dll\0DalvCxXX.dll\0");
     d.builtModules = true;
     d.dataSource = source.c_str();
     if (const DWORD error = SetUpDriver(d)) return AssertionFailure() << "the driver was not installed: " << error;

@@ -101,12 +101,17 @@ endif()
 # Linux into a resource-only DLL beside the test programs; the tests that
 # install the sample printer copy it into the printer-driver directory.
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
+file(GLOB VDLX_PICTURE_FILES CONFIGURE_DEPENDS ${VDLX_FIXTURES_DIR}/resources/pictures/ui/*.bmp)
 vdlx_resource_library(Dalvexus ${VDLX_FIXTURES_DIR}/resources/core/Dalvexus.rc OUTPUT_NAME Dalvexus.dll
-  DEPENDS ${VDLX_FIXTURES_DIR}/resources/core/VxCoreus.rc ${VDLX_FIXTURES_DIR}/resources/core/pages.rc)
+  DEPENDS ${VDLX_FIXTURES_DIR}/resources/core/VxCoreus.rc ${VDLX_FIXTURES_DIR}/resources/core/pages.rc
+  ${VDLX_FIXTURES_DIR}/resources/core/pictures.rc ${VDLX_PICTURE_FILES})
+# The sample driver's second resource library: the pictures of its ranges.
+vdlx_resource_library(DalvCxXX ${VDLX_FIXTURES_DIR}/resources/second/DalvCxXX.rc OUTPUT_NAME DalvCxXX.dll
+  DEPENDS ${VDLX_PICTURE_FILES})
 get_property(vdlx_modules GLOBAL PROPERTY VDLX_DRIVER_MODULES)
 foreach(f ${VDLX_PORTABLE_SPOOLER_TESTS})
   get_filename_component(stem ${f} NAME_WE)
-  add_dependencies(wine_${stem} Dalvexus ${vdlx_modules})
+  add_dependencies(wine_${stem} Dalvexus DalvCxXX ${vdlx_modules})
 endforeach()
 
 # The load test of the driver modules (tests/windows) runs with them.
@@ -136,7 +141,7 @@ foreach(f ${VDLX_WINE_PREFERENCES_TESTS})
   target_link_libraries(${name} PRIVATE wine_ui_harness gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
-  add_dependencies(${name} Dalvexus ${vdlx_modules})
+  add_dependencies(${name} Dalvexus DalvCxXX ${vdlx_modules})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 endforeach()
@@ -193,7 +198,7 @@ add_executable(wine_ui_screenshots ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/screensho
 target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness gtest_main)
 target_link_options(wine_ui_screenshots PRIVATE -static)
 set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
-add_dependencies(wine_ui_screenshots Dalvexus ${vdlx_modules})
+add_dependencies(wine_ui_screenshots Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
 set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
   ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_SOURCE_DIR}/docs/screenshots)
@@ -205,7 +210,7 @@ add_executable(wine_ui_preset_list_test ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/pres
 target_link_libraries(wine_ui_preset_list_test PRIVATE wine_ui_harness common gtest_main)
 target_link_options(wine_ui_preset_list_test PRIVATE -static)
 set_target_properties(wine_ui_preset_list_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
-add_dependencies(wine_ui_preset_list_test Dalvexus ${vdlx_modules})
+add_dependencies(wine_ui_preset_list_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_preset_list_test COMMAND wine_ui_preset_list_test)
 set_tests_properties(wine_ui_preset_list_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 

@@ -34,8 +34,8 @@ ControlDescriptor* ControlOfId(PrinterContext* ctx, uint16_t controlId) {
     return ctx ? core::FindControl(ctx->pageTable, nullptr, int16_t(controlId)) : nullptr;
 }
 
-// The text of a text setting cut to capacity characters (at least 1); the
-// setting's address, or null with an empty buffer when it has no storage.
+}  // namespace
+
 BYTE* ReadSettingTextCut(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* buffer, size_t capacity) {
     buffer[0] = 0;
     if (!d) return nullptr;
@@ -49,6 +49,8 @@ BYTE* ReadSettingTextCut(PrinterContext* ctx, const SettingDescriptor* d, WCHAR*
     core::FreeMemory(whole);
     return at;
 }
+
+namespace {
 
 // Appends text within the room left in a buffer of size characters.
 void AppendCut(WCHAR* buffer, int size, const WCHAR* text) {

@@ -59,4 +59,8 @@ uint32_t GetUserInfoPresence(PrinterContext* ctx, uint32_t mask);
 // 1 when the display unit is metric and the paper is the user-defined size.
 int IsMetricUserPaper(PrinterContext* ctx);
 
+// The text of a text setting cut to capacity characters (at least 1); the
+// setting's address, or null with an empty buffer when it has no storage.
+BYTE* ReadSettingTextCut(PrinterContext* ctx, const core::SettingDescriptor* d, WCHAR* buffer, size_t capacity);
+
 }  // namespace ui

@@ -15,6 +15,7 @@
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/picture_area.h"
 #include "ui64/engine/text_kinds.h"
 
 namespace ui {
@@ -30,6 +31,17 @@ constexpr uint16_t kExtraRepeatStep = 5;
 // A String feature whose value block has this character-kind bit takes
 // letters and digits only.
 constexpr int16_t kStringAsciiOnly = 2;
+
+// Whether this procedure paints the control itself: pictures (kind 2) into
+// their composed areas. Owner-drawn scroll bars are painted by their own
+// procedure.
+bool CanDrawOwnControl(const ControlDescriptor* control) { return control->kind == kKindPicture; }
+
+// Paints the control itself into PaintDc.
+void DrawOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, bool mirrored) {
+    (void)mirrored;
+    if (control->kind == kKindPicture) DrawPictureArea(ctx, page, control, nullptr, nullptr);
+}
 
 uint16_t ExtraType(const ControlDescriptor* control) {
     uint16_t type = 0;
@@ -393,13 +405,11 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     return CallSaved(control, window, WM_NCHITTEST, wParam, lParam);
 }
 
-// Paints an owner-painted scroll bar, clipped by the windows above it that do
-// not wholly cover it. False when this procedure does not paint the control
-// (the control's own procedure paints it then): pictures are painted by their
-// own procedure until their area drawing is added here.
+// Paints a picture area or an owner-painted scroll bar, clipped by the windows
+// above it that do not wholly cover it. False when this procedure does not
+// paint the control (the control's own procedure paints it then).
 bool PaintOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window) {
-    (void)page;
-    if (control->kind != kKindOwnerScroll) return false;
+    if (control->kind != kKindOwnerScroll && !CanDrawOwnControl(control)) return false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (!dc) return false;
@@ -414,6 +424,14 @@ bool PaintOwnControl(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
         ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
     }
     EngineState* wa = EngineStateOf(ctx);
+    if (control->kind != kKindOwnerScroll) {
+        // A picture area composes into PaintDc, the clipped paint context.
+        wa->paintDc = dc;
+        DrawOwnControl(ctx, page, control, false);
+        wa->paintDc = nullptr;
+        EndPaint(window, &ps);
+        return true;
+    }
     // The bar draws straight into the clipped paint context, not through the
     // composing one (PaintDc stays empty).
     wa->paintDc = nullptr;

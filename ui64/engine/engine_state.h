@@ -56,6 +56,21 @@ struct EngineState {
     uint32_t itemBackColor;       // background of the list item being drawn
     uint16_t buttonCaptionId;     // caption string of the button being initialised or drawn
     uint32_t sheetState;          // files chosen in the last settings-file import (the sheet flag word)
+    // The picture composition: an off-screen buffer a picture area is built
+    // in layer by layer (pictures.h), open from BeginPictureComposition to
+    // EndPictureComposition.
+    uint32_t compositionOpen;     // 1 while a composition is open
+    uint32_t compositionStretched;  // 1 once a base picture fixed the composition's size
+    HDC compositionDc;
+    HGDIOBJ compositionSavedBitmap;  // what the composition DC held before its buffer
+    HBITMAP handedBitmap;         // picture 0: a bitmap handed over for the next picture (owned until drawn)
+    int32_t baseWidth;
+    int32_t baseHeight;
+    // Colour adjustment of the pictures as offsets from neutral (0 = the
+    // neutral value 50): lightness, contrast, saturation, red, green and blue
+    // balance.
+    int32_t adjustDelta[6];
+    uint32_t colourAdjustRequest;  // the next placed picture goes through DrawAdjustedPicture
 };
 
 // The engine's block of a context; null without a context, a work area or a

@@ -12,6 +12,7 @@
 #include "common/settings/values.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
+#include "ui64/engine/pictures.h"
 #include "ui64/engine/preset_slots.h"
 #include "ui64/engine/value_change.h"
 
@@ -181,6 +182,10 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintTimer = 0;
     core::FreeMemory(w->uiChapterBuffer);
     w->uiChapterBuffer = nullptr;
+    // A composition left open and a picture handed over but never drawn.
+    EndPictureComposition(ctx, nullptr, nullptr);
+    if (w->handedBitmap) DeleteObject(w->handedBitmap);
+    w->handedBitmap = nullptr;
 }
 
 }  // namespace ui
