@@ -3,6 +3,7 @@
 #include "ui64/printer_events.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/context/environment.h"
 #include "common/context/ini.h"
