@@ -5,7 +5,8 @@
 namespace corvel {
 namespace {
 
-EscapeTextEntry g_table[4] = {{731, 15000, {}}, {733, 15001, {}}, {735, 15002, {}}, {0, 0, {}}};
+core::EscapeTextTable g_rows = core::kEscapeTextRows;
+EscapeTextEntry* const g_table = g_rows.data();
 
 }  // namespace
 

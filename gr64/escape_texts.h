@@ -6,19 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/devcomm/escape_text_table.h"
 #include "platform/win32.h"
 
 namespace corvel {
 
-constexpr int kEscapeTextChars = 261;
-
-// One row (526 bytes); a value id of 0 ends a table.
-struct EscapeTextEntry {
-    uint16_t valueId;
-    uint16_t stringId;
-    WCHAR text[kEscapeTextChars];
-};
-static_assert(sizeof(EscapeTextEntry) == 526, "an escape text row is 526 bytes");
+using core::EscapeTextEntry;
+using core::kEscapeTextChars;
 
 // The module's table: three rows and the end row; the texts start empty.
 EscapeTextEntry* GetEscapeTextTable();

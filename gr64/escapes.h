@@ -5,6 +5,8 @@
 // initialisation file's path and the document-start text table to the job.
 #pragma once
 
+#include "common/devcomm/escape_text_table.h"
+
 #include <cstdint>
 
 #include "platform/win32.h"
@@ -31,7 +33,7 @@ enum EscapeNumber : ULONG {
     kEscGetDefaultSource = 119,
     kEscGetPrintMethod = 120,
     kEscSetDataIniPath = 121,
-    kEscTextTable = 122,
+    kEscTextTable = core::kEscapeTextTable,
     kEscAuthUserName = 123,
     kEscAuthNetworkKey = 124,
     kEscAuthPassword = 125,

@@ -255,39 +255,6 @@ int ReadJobControlItem(const core::JobControlInterface* iface, uint64_t session,
     return read;
 }
 
-DWORD ClearJobControlItem(core::PrinterContext* ctx, uint32_t item) {
-    auto clear = [ctx](uint16_t id) {
-        if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id)) core::SetSettingText(ctx, d, TEXT(""));
-    };
-    switch (item) {
-    case 1: clear(sid::rdmUserCode); return 0;
-    case 2: clear(sid::rdmOwnerName); return 0;
-    case kItemJobPassword:
-        clear(sid::rdmJOBPassword);
-        if (WorkPasswords()) clear(sid::wdmJOBPassword);
-        return 0;
-    case 4: clear(sid::rdmUserID); return 0;
-    case 5: clear(sid::rdmDocumentName); return 0;
-    case 6: clear(sid::rdmTelNo); return 0;
-    case kItemTelLine: core::SetSettingValue(ctx, sid::rdmTelLine, 0); return 0;
-    case kItemStoredPassword:
-        clear(sid::rdmStoredPassword);
-        if (WorkPasswords()) clear(sid::wdmStoredPassword);
-        return 0;
-    case kItemAuthenticationUser:
-    case kItemAuthenticationPassword:
-    case kItemAuthenticationKey:
-        if (Authentication(ctx)) clear(TargetOf(item).setting);
-        return 0;
-    case 12:
-    case 13:
-    case 14:
-    case 15: return 0;
-    case 16: clear(sid::wdmBillingCode); return 0;
-    default: return kJobItemNotListed;
-    }
-}
-
 int LoadJobControlItems(core::PrinterContext* ctx, HANDLE printer, DWORD jobId, uint32_t mask) {
     if (!ctx) return 0;
     BYTE* info = core::AllocPrinterInfo(printer, 2);
@@ -330,7 +297,7 @@ int LoadJobControlItems(core::PrinterContext* ctx, HANDLE printer, DWORD jobId, 
                 const ItemTarget target = TargetOf(item);
                 if (!target.bytes) continue;
                 const bool password = item == kItemJobPassword || item == kItemStoredPassword;
-                if (password && WorkPasswords()) ClearJobControlItem(ctx, item);
+                if (password && WorkPasswords()) core::ClearJobControlItem(ctx, item);
                 char* text = static_cast<char*>(core::AllocZeroed(target.bytes / 2));
                 if (!text) continue;
                 if (ReadJobControlItem(iface, session, item, core::kJobItemText, target.bytes, text, nullptr)) {

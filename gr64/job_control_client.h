@@ -38,8 +38,6 @@ inline constexpr DWORD kTransformText = 1;
 inline constexpr DWORD kTransformAuthenticationParameter = 256;
 // The items the rendering module reads: 1, 2, 3, 4, 5, 8, 9, 10, 11 and 16.
 inline constexpr uint32_t kRenderJobControlMask = 0x789F;
-// Answer of the item clearing for an item code the table does not carry.
-inline constexpr DWORD kJobItemNotListed = 0x20000001;
 
 // Runs LoadJobControlItems with the rendering module's mask; always 1.
 int RunJobControlClient(core::PrinterContext* ctx, HANDLE printer, DWORD jobId);
@@ -49,7 +47,5 @@ int LoadJobControlItems(core::PrinterContext* ctx, HANDLE printer, DWORD jobId, 
 // probe's needed size into *needed (optional).
 int ReadJobControlItem(const core::JobControlInterface* iface, uint64_t session, uint32_t item, DWORD kind,
                        DWORD bufferBytes, char* out, DWORD* needed);
-// Empties the settings of an item; 0, or kJobItemNotListed.
-DWORD ClearJobControlItem(core::PrinterContext* ctx, uint32_t item);
 
 }  // namespace corvel

@@ -422,6 +422,56 @@ int Show(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
+// The printer events of the spooler, by name or number.
+struct EventName {
+    const char* name;
+    INT event;
+};
+constexpr EventName kEvents[] = {
+    {"add-connection", PRINTER_EVENT_ADD_CONNECTION},
+    {"delete-connection", PRINTER_EVENT_DELETE_CONNECTION},
+    {"initialize", PRINTER_EVENT_INITIALIZE},
+    {"delete", PRINTER_EVENT_DELETE},
+    {"cache-refresh", PRINTER_EVENT_CACHE_REFRESH},
+    {"cache-delete", PRINTER_EVENT_CACHE_DELETE},
+    {"attributes-changed", PRINTER_EVENT_ATTRIBUTES_CHANGED},
+};
+
+// Sends a printer event to the user-interface module, as the spooler does.
+int Event(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 3) return host::Fail("printer event: usage: vdlx printer event PRINTER KIND");
+    if (pos.size() > 3) return host::Fail("printer event: unexpected argument '" + pos[3] + "'");
+    INT event = -1;
+    for (const EventName& e : kEvents)
+        if (pos[2] == e.name) event = e.event;
+    if (event < 0) {
+        std::string kinds;
+        for (const EventName& e : kEvents) kinds += std::string(kinds.empty() ? "" : ", ") + e.name;
+        return host::Fail("printer event: unknown kind '" + pos[2] + "' (one of " + kinds + ")");
+    }
+    if (!host::UseMachine(args)) return 1;
+    {
+        Printer p(Wide(pos[1]));
+        if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    }
+    HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
+    if (!module) return host::Fail("cannot load Ostrel.dll from the printer-driver directory (install a printer first)");
+    using EventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
+    auto proc = reinterpret_cast<EventProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvPrinterEvent")));
+    if (!proc) {
+        FreeLibrary(module);
+        return host::Fail("Ostrel.dll has no DrvPrinterEvent");
+    }
+    std::u16string name = Wide(pos[1]);
+    SetLastError(0);
+    const BOOL ok = proc(name.data(), event, 0, 0);
+    const DWORD error = GetLastError();
+    FreeLibrary(module);
+    if (!ok) return host::Fail("printer event " + pos[2] + ": the driver answered FALSE (error " + std::to_string(error) + ")");
+    std::printf("printer event %s on %s: TRUE\n", pos[2].c_str(), pos[1].c_str());
+    return 0;
+}
+
 int RunPrinter(const host::Args& args) {
     auto pos = args.Positional({"--model", "--driver"});
     if (pos.empty()) return host::Fail("printer: missing subcommand (see 'vdlx printer --help')");
@@ -440,6 +490,7 @@ int RunPrinter(const host::Args& args) {
     if (pos[0] == "data") return Data(args, pos);
     if (pos[0] == "show") return Show(args, pos);
     if (pos[0] == "paths") return host::RunPrinterPaths(args);
+    if (pos[0] == "event") return Event(args, pos);
     return host::Fail("printer: unknown subcommand '" + pos[0] + "'");
 }
 
@@ -454,5 +505,8 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "       vdlx printer list         the printers of the machine\n"
              "       vdlx printer data NAME    the printer's data values with their types, then the\n"
              "           printer-level settings by name as the driver loads them\n"
-             "       vdlx printer show NAME    the printer, its driver and the driver's files\n",
+             "       vdlx printer show NAME    the printer, its driver and the driver's files\n"
+             "       vdlx printer event NAME KIND  send the printer event KIND (initialize,\n"
+             "           add-connection, delete-connection, delete, cache-refresh, cache-delete,\n"
+             "           attributes-changed) to the driver's user-interface module\n",
              RunPrinter);

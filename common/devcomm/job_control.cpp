@@ -368,6 +368,40 @@ DWORD CallJobControl(PrinterContext* ctx, uint32_t request, uint32_t mask) {
     }
 }
 
+DWORD ClearJobControlItem(PrinterContext* ctx, uint32_t item) {
+    auto clear = [ctx](uint16_t id) {
+        if (SettingDescriptor* d = FindContextSetting(ctx, id)) SetSettingText(ctx, d, TEXT(""));
+    };
+    const bool workPasswords = IsFeatureEnabled(kSwitchWorkPasswords) != 0;
+    switch (item) {
+    case 1: clear(sid::rdmUserCode); return 0;
+    case 2: clear(sid::rdmOwnerName); return 0;
+    case 3:
+        clear(sid::rdmJOBPassword);
+        if (workPasswords) clear(sid::wdmJOBPassword);
+        return 0;
+    case 4: clear(sid::rdmUserID); return 0;
+    case 5: clear(sid::rdmDocumentName); return 0;
+    case 6: clear(sid::rdmTelNo); return 0;
+    case kItemTelLine: SetSettingValue(ctx, sid::rdmTelLine, 0); return 0;
+    case 8:
+        clear(sid::rdmStoredPassword);
+        if (workPasswords) clear(sid::wdmStoredPassword);
+        return 0;
+    case 9:
+    case 10:
+    case 11:
+        if (IsFunctionAvailable(ctx, kFunctionJobControl)) clear(FindJobControlItem(item)->settingId);
+        return 0;
+    case 12:
+    case 13:
+    case 14:
+    case 15: return 0;
+    case 16: clear(sid::wdmBillingCode); return 0;
+    default: return kJobItemNotListed;
+    }
+}
+
 // Every module allows job control (its job-control hook answers true).
 DWORD ReadJobControlItems(PrinterContext* ctx, uint32_t mask) { return CallJobControl(ctx, kJobReadOnce, mask); }
 DWORD WriteJobControlItems(PrinterContext* ctx, uint32_t mask) { return CallJobControl(ctx, kJobWriteOnce, mask); }

@@ -108,6 +108,13 @@ DWORD ReadJobControlItem(PrinterContext* ctx, uint32_t item);
 // setting first, so the emptied value is what is sent.
 DWORD WriteJobControlItem(PrinterContext* ctx, uint32_t item, uint32_t mode);
 
+// Answer of the item clearing for an item code the table does not carry.
+inline constexpr DWORD kJobItemNotListed = 0x20000001;
+// Empties the settings of an item (with the work-block passwords when the
+// module keeps them, the authentication items only with function switch 0);
+// 0, or kJobItemNotListed. Items 12-15 have no setting: 0.
+DWORD ClearJobControlItem(PrinterContext* ctx, uint32_t item);
+
 // Destination size in bytes of QueryJobControlValue for an item.
 DWORD JobControlValueSize(uint32_t item);
 // One item of the printer's plug-in, without a context: loads, opens, reads

@@ -106,6 +106,12 @@ WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
     return FALSE;
 }
 
+WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData) {
+    (void)hdc, (void)iEscape, (void)cjInput, (void)lpInData, (void)cjOutput, (void)lpOutData;
+    UnknownHandle();
+    return -1;
+}
+
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     (void)hdc, (void)cx, (void)cy;
     UnknownHandle();

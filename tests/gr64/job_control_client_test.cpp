@@ -343,16 +343,16 @@ TEST_F(JobControlClient, ClearingAnItemEmptiesItsSettings) {
     for (const Row& r : rows) {
         for (uint16_t id : r.ids) SetText(id, "old");
         SetText(sid::rdmUserCode == r.ids[0] ? sid::rdmOwnerName : sid::rdmUserCode, "other");
-        EXPECT_EQ(corvel::ClearJobControlItem(Ctx(), r.item), 0u) << r.item;
+        EXPECT_EQ(core::ClearJobControlItem(Ctx(), r.item), 0u) << r.item;
         for (uint16_t id : r.ids) EXPECT_EQ(Text(id), "") << r.item;
         EXPECT_EQ(Text(sid::rdmUserCode == r.ids[0] ? sid::rdmOwnerName : sid::rdmUserCode), "other") << r.item;
     }
     ASSERT_EQ(core::SetSettingValue(Ctx(), sid::rdmTelLine, 5), 1);
-    EXPECT_EQ(corvel::ClearJobControlItem(Ctx(), 7), 0u);
+    EXPECT_EQ(core::ClearJobControlItem(Ctx(), 7), 0u);
     EXPECT_EQ(core::GetSettingValue(Ctx(), sid::rdmTelLine), 0u);
     SetText(sid::rdmUserCode, "kept");
-    for (uint32_t item : {12u, 13u, 14u, 15u}) EXPECT_EQ(corvel::ClearJobControlItem(Ctx(), item), 0u) << item;
-    for (uint32_t item : {0u, 17u, 256u, 257u, 258u}) EXPECT_EQ(corvel::ClearJobControlItem(Ctx(), item), 0x20000001u) << item;
+    for (uint32_t item : {12u, 13u, 14u, 15u}) EXPECT_EQ(core::ClearJobControlItem(Ctx(), item), 0u) << item;
+    for (uint32_t item : {0u, 17u, 256u, 257u, 258u}) EXPECT_EQ(core::ClearJobControlItem(Ctx(), item), 0x20000001u) << item;
     EXPECT_EQ(Text(sid::rdmUserCode), "kept");
 }
 

@@ -184,3 +184,37 @@ TEST_F(PrinterCliTest, Help) {
 }
 
 }  // namespace
+
+namespace {
+
+class PrinterEventCliTest : public testsupport::CliTest {};
+
+TEST_F(PrinterEventCliTest, InitializeMarksTheFirstUseDone) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL")).status, 0);
+    CliRun r = Vdlx("printer event P initialize");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("printer event initialize on P: TRUE"), std::string::npos) << r.out;
+    CliRun data = Vdlx("printer data P");
+    EXPECT_NE(data.out.find("BatchInstallDone"), std::string::npos) << data.out;
+}
+
+TEST_F(PrinterEventCliTest, BadInputGetsOneLineErrors) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL")).status, 0);
+    struct Case {
+        const char* command;
+        const char* error;
+    } const cases[] = {
+        {"printer event P", "usage: vdlx printer event PRINTER KIND"},
+        {"printer event P explode", "unknown kind 'explode'"},
+        {"printer event Nobody delete", "printer 'Nobody' not found"},
+        {"printer event P delete extra", "unexpected argument 'extra'"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(c.command);
+        EXPECT_NE(r.status, 0) << c.command;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.command << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace
