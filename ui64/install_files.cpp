@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/context/environment.h"
 #include "common/context/ini.h"
@@ -130,7 +131,7 @@ int ApplySecurity(const WCHAR* path, bool owner, bool isFolder) {
         if (!sid) return 0;
         aclSize += DWORD(sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid));
     }
-    std::basic_string<DWORD> aclMemory((aclSize + 3) / 4, 0);
+    std::vector<DWORD> aclMemory((aclSize + 3) / 4, 0);
     PACL acl = reinterpret_cast<PACL>(aclMemory.data());
     if (!InitializeAcl(acl, aclSize, ACL_REVISION)) return 0;
     for (int i = 0; i < n; ++i)
