@@ -66,6 +66,18 @@ constexpr int kHistoryDepth = 3;
 
 // The per-context state block; a new context gets a copy of the module's
 // all-zero template, so every field starts at 0.
+// Display language, default paper and unit and the user code an installer
+// left for a printer, or the regional values of the user's locale.
+struct FirstUseValues {
+    BYTE userCodeInUse;
+    BYTE userCodeFixed;
+    WCHAR userCode[9];
+    uint16_t language;
+    uint16_t paper;
+    uint16_t unit;
+    uint16_t countryGroup;  // 1, 2 or 5 for country codes beginning with that digit, else 0
+};
+
 struct ContextWorkArea {
     WCHAR dataIniPath[260];
     BYTE* historyBuffers[kHistoryDepth];  // saved settings buffers, newest first
@@ -151,6 +163,14 @@ struct ContextWorkArea {
     // bytes, zero-filled when the context is built, freed when it is
     // destroyed); null when the module keeps none.
     void* moduleState;
+    // Installation values of the user-interface module: the first-use values
+    // taken from the user-code ini or the user's locale (ui64/first_use.h),
+    // the installation ini path, and what the installation ini's user keys
+    // set (ui64/batch_install.h).
+    FirstUseValues firstUse;
+    WCHAR installIniPath[261];
+    int32_t installUserCodeFlag;
+    BYTE installKeyFlags;
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

@@ -123,6 +123,10 @@ DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
     return Put(buffer, size, DataDirOf(printer, IsPrinterConnection(printer)));
 }
 
+DWORD GetDataDirOfPrinterAs(WCHAR* buffer, DWORD size, HANDLE printer, int connection) {
+    return Put(buffer, size, DataDirOf(printer, connection != 0));
+}
+
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     const WCHAR* ini = ctx->workArea->dataIniPath;

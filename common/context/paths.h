@@ -12,6 +12,9 @@ DWORD GetDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetDataDirOfPrinterOrSystem(WCHAR* buffer, DWORD size, HANDLE printer);
 DWORD GetDataDirOfContext(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
+// The same with the caller saying whether the printer is a connection (whose
+// client folder, printer data "_VDLXDirectoryClient", comes first).
+DWORD GetDataDirOfPrinterAs(WCHAR* buffer, DWORD size, HANDLE printer, int connection);
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 DWORD GetUserDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
 int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer);

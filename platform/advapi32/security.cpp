@@ -429,7 +429,7 @@ WINBASEAPI BOOL WINAPI GetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR pSecurity
     return TRUE;
 }
 
-WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION,
+WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
                                         PSECURITY_DESCRIPTOR pSecurityDescriptor) {
     if (!lpFileName) return Fail(ERROR_INVALID_PARAMETER);
     DWORD err = 0;
@@ -438,6 +438,55 @@ WINBASEAPI BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return Fail(ERROR_FILE_NOT_FOUND);
     if (!IsValidSecurityDescriptor(pSecurityDescriptor)) return Fail(ERROR_INVALID_SECURITY_DESCR);
+    // Only recorded: the host's own permissions stay as they are, and the
+    // access checks of the file services do not consult it.
+    if (!vx::InsideMachine(host, true)) return Fail(ERROR_ACCESS_DENIED);
+    SdParts parts;
+    ReadSd(pSecurityDescriptor, parts);
+    vx::FileMeta meta;
+    vx::ReadFileMeta(host, meta);
+    if (SecurityInformation & OWNER_SECURITY_INFORMATION) {
+        if (!parts.owner) return Fail(ERROR_INVALID_OWNER);
+        meta.owner.assign(static_cast<const char*>(parts.owner), SidLength(parts.owner));
+    }
+    if (SecurityInformation & DACL_SECURITY_INFORMATION) {
+        meta.daclPresent = (parts.control & SE_DACL_PRESENT) != 0;
+        meta.dacl.clear();
+        if (parts.dacl) meta.dacl.assign(reinterpret_cast<const char*>(parts.dacl), parts.dacl->AclSize);
+    }
+    if (!vx::WriteFileMeta(host, meta)) return Fail(ERROR_ACCESS_DENIED);
+    return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI GetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION RequestedInformation,
+                                        PSECURITY_DESCRIPTOR pSecurityDescriptor, DWORD nLength,
+                                        LPDWORD lpnLengthNeeded) {
+    if (!lpFileName || !lpnLengthNeeded) return Fail(ERROR_INVALID_PARAMETER);
+    DWORD err = 0;
+    std::string host = vx::MapPath(lpFileName, &err);
+    if (host.empty()) return Fail(err ? err : ERROR_PATH_NOT_FOUND);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return Fail(ERROR_FILE_NOT_FOUND);
+    vx::FileMeta meta;
+    vx::ReadFileMeta(host, meta);
+    // A self-relative descriptor: header, then the owner SID, then the DACL.
+    const bool withOwner = (RequestedInformation & OWNER_SECURITY_INFORMATION) && !meta.owner.empty();
+    const bool withDacl = (RequestedInformation & DACL_SECURITY_INFORMATION) && meta.daclPresent;
+    DWORD need = sizeof(SECURITY_DESCRIPTOR_RELATIVE);
+    const DWORD ownerAt = withOwner ? need : 0;
+    if (withOwner) need += DWORD(meta.owner.size());
+    const DWORD daclAt = (withDacl && !meta.dacl.empty()) ? need : 0;
+    if (withDacl) need += DWORD(meta.dacl.size());
+    *lpnLengthNeeded = need;
+    if (!pSecurityDescriptor || nLength < need) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    BYTE* p = static_cast<BYTE*>(pSecurityDescriptor);
+    std::memset(p, 0, need);
+    p[0] = SECURITY_DESCRIPTOR_REVISION;
+    WriteWord(p + 2, WORD(SE_SELF_RELATIVE | (withDacl ? SE_DACL_PRESENT : 0)));
+    WriteDword(p + offsetof(SECURITY_DESCRIPTOR_RELATIVE, Owner), ownerAt);
+    WriteDword(p + offsetof(SECURITY_DESCRIPTOR_RELATIVE, Dacl), daclAt);
+    if (withOwner) std::memcpy(p + ownerAt, meta.owner.data(), meta.owner.size());
+    if (daclAt) std::memcpy(p + daclAt, meta.dacl.data(), meta.dacl.size());
     return TRUE;
 }
 

@@ -74,3 +74,53 @@ WINBASEAPI BOOL WINAPI ReleaseMutex(HANDLE hMutex);
 // ERROR_INVALID_HANDLE for a handle that cannot be waited on.
 WINBASEAPI DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 WINBASEAPI DWORD WINAPI WaitForSingleObjectEx(HANDLE hHandle, DWORD dwMilliseconds, BOOL bAlertable);
+
+// ---- processes -------------------------------------------------------------------
+// A program of the machine started as a process of its own (an executable of
+// the host named by its Windows path). The program sees the machine directory
+// (VDLX_MACHINE), its own Windows path (VDLX_APPLICATION), its Windows current
+// directory (VDLX_CURRENT_DIRECTORY) and the show-window value it was asked
+// for (VDLX_SHOW_WINDOW); a non-empty command line is its one argument. Only
+// an application name is supported (a null one: ERROR_INVALID_PARAMETER).
+// The process handle is waitable and ends with the program.
+#define STARTF_USESHOWWINDOW 0x00000001UL
+#define STILL_ACTIVE 259UL
+
+typedef struct _STARTUPINFOW {
+    DWORD cb;
+    LPWSTR lpReserved;
+    LPWSTR lpDesktop;
+    LPWSTR lpTitle;
+    DWORD dwX;
+    DWORD dwY;
+    DWORD dwXSize;
+    DWORD dwYSize;
+    DWORD dwXCountChars;
+    DWORD dwYCountChars;
+    DWORD dwFillAttribute;
+    DWORD dwFlags;
+    WORD wShowWindow;
+    WORD cbReserved2;
+    LPBYTE lpReserved2;
+    HANDLE hStdInput;
+    HANDLE hStdOutput;
+    HANDLE hStdError;
+} STARTUPINFOW, *LPSTARTUPINFOW;
+static_assert(sizeof(STARTUPINFOW) == 104, "STARTUPINFOW layout");
+
+typedef struct _PROCESS_INFORMATION {
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+} PROCESS_INFORMATION, *LPPROCESS_INFORMATION;
+static_assert(sizeof(PROCESS_INFORMATION) == 24, "PROCESS_INFORMATION layout");
+
+WINBASEAPI BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
+                                      LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                                      LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
+                                      DWORD dwCreationFlags, LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory,
+                                      LPSTARTUPINFOW lpStartupInfo,
+                                      LPPROCESS_INFORMATION lpProcessInformation);
+WINBASEAPI BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode);
+WINBASEAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);

@@ -30,3 +30,17 @@ WINBASEAPI BOOL WINAPI GetUserProfileDirectoryW(HANDLE hToken, LPWSTR lpProfileD
 // (CSIDL_FLAG_CREATE creates it), S_FALSE when it does not, E_INVALIDARG for
 // an unknown folder.
 WINBASEAPI HRESULT WINAPI SHGetFolderPathW(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPWSTR pszPath);
+
+// Known folders (shell32.dll, loadable by name): the folder id is the
+// documented 16-byte GUID; the path comes back in memory the caller releases
+// with CoTaskMemFree (ole32.dll, loadable by name). Only the LocalLow folder
+// of the profile is known here; others answer E_INVALIDARG.
+struct VxKnownFolderId {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(const VxKnownFolderId* rfid, DWORD dwFlags, HANDLE hToken,
+                                               LPWSTR* ppszPath);
+WINBASEAPI void WINAPI CoTaskMemFree(LPVOID pv);

@@ -36,5 +36,6 @@ WINBASEAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
     if (wp.parts.empty()) return Fail(ERROR_ACCESS_DENIED);  // a drive root stays
     if (!vx::InsideMachine(host, false)) return Fail(ERROR_ACCESS_DENIED);
     if (::rmdir(host.c_str()) != 0) return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : vx::ErrnoToWin(errno));
+    vx::ForgetFileMeta(host);
     return TRUE;
 }

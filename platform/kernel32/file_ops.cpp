@@ -62,7 +62,13 @@ WINBASEAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
         vx::SetError(vx::MissingError(host));
         return INVALID_FILE_ATTRIBUTES;
     }
-    return vx::AttributesOf(st);
+    DWORD attributes = vx::AttributesOf(st);
+    vx::FileMeta meta;
+    if (vx::ReadFileMeta(host, meta) && (meta.attributes & FILE_ATTRIBUTE_HIDDEN)) {
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+        attributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL);
+    }
+    return attributes;
 }
 
 WINBASEAPI BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
@@ -94,9 +100,18 @@ WINBASEAPI BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttrib
     if (!vx::ResolvePath(lpFileName, wp, host)) return FALSE;
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return Fail(vx::MissingError(host));
-    // Read-only on a folder has no effect on Windows either; other bits are not kept.
-    if (S_ISDIR(st.st_mode)) return TRUE;
     if (!vx::InsideMachine(host, true)) return Fail(ERROR_ACCESS_DENIED);
+    // Hidden is kept beside the file (files and folders alike); the other
+    // bits but read-only are not kept.
+    vx::FileMeta meta;
+    const bool known = vx::ReadFileMeta(host, meta);
+    const DWORD hidden = dwFileAttributes & FILE_ATTRIBUTE_HIDDEN;
+    if ((meta.attributes & FILE_ATTRIBUTE_HIDDEN) != hidden && (known || hidden)) {
+        meta.attributes = (meta.attributes & ~DWORD(FILE_ATTRIBUTE_HIDDEN)) | hidden;
+        if (!vx::WriteFileMeta(host, meta)) return Fail(vx::ErrnoToWin(errno));
+    }
+    // Read-only on a folder has no effect on Windows either.
+    if (S_ISDIR(st.st_mode)) return TRUE;
     mode_t mode = st.st_mode & 07777;
     mode = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~0222) : (mode | S_IWUSR);
     if (::chmod(host.c_str(), mode) != 0) return Fail(vx::ErrnoToWin(errno));
@@ -112,6 +127,7 @@ WINBASEAPI BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
     if (S_ISDIR(st.st_mode) || vx::IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
     if (!vx::InsideMachine(host, false)) return Fail(ERROR_ACCESS_DENIED);
     if (::unlink(host.c_str()) != 0) return Fail(vx::ErrnoToWin(errno));
+    vx::ForgetFileMeta(host);
     return TRUE;
 }
 

@@ -96,6 +96,19 @@ bool InsideMachine(const std::string& hostPath, bool followLast);
 bool AtomicReplace(const std::string& hostPath, const std::function<bool(int fd)>& fill, bool insideMachine);
 // The same with the bytes given (always inside the machine directory).
 bool AtomicWriteFile(const std::string& hostPath, const void* data, size_t size);
+// What the stand-in keeps of a file beyond the host file system (file_meta.cpp):
+// the attribute bits the host cannot hold (FILE_ATTRIBUTE_HIDDEN), and the
+// owner SID and DACL last set with SetFileSecurityW (empty: never set).
+struct FileMeta {
+    uint32_t attributes = 0;
+    std::string owner;
+    bool daclPresent = false;
+    std::string dacl;
+};
+bool ReadFileMeta(const std::string& hostPath, FileMeta& out);
+bool WriteFileMeta(const std::string& hostPath, const FileMeta& meta);
+// Drops the record when the file itself is removed.
+void ForgetFileMeta(const std::string& hostPath);
 // Copies bytes from one descriptor to another; false with errno set on failure.
 bool CopyDescriptor(int from, int to);
 // Copies a regular file over another atomically.

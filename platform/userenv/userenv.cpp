@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 
 #include "../advapi32/identity.h"
@@ -71,7 +73,35 @@ WINBASEAPI HRESULT WINAPI SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWST
     return S_OK;
 }
 
+WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(const VxKnownFolderId* rfid, DWORD, HANDLE, LPWSTR* ppszPath) {
+    if (!ppszPath) return E_INVALIDARG;
+    *ppszPath = nullptr;
+    // FOLDERID_LocalAppDataLow {A520A1A4-1780-4FF6-BD18-167343C5AF16}.
+    static const VxKnownFolderId kLocalLow = {0xA520A1A4, 0x1780, 0x4FF6,
+                                              {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
+    if (!rfid || std::memcmp(rfid, &kLocalLow, sizeof kLocalLow) != 0) return E_INVALIDARG;
+    if (ProfileFolder().empty()) return E_FAIL;
+    const std::u16string path = ProfileFolder() + u"\\AppData\\LocalLow";
+    auto* out = static_cast<WCHAR*>(std::malloc((path.size() + 1) * sizeof(WCHAR)));
+    if (!out) return E_OUTOFMEMORY;
+    std::memcpy(out, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+    *ppszPath = out;
+    return S_OK;
+}
+
+WINBASEAPI void WINAPI CoTaskMemFree(LPVOID pv) { std::free(pv); }
+
 namespace {
+// LoadLibraryW(TEXT("shell32.dll")) and (TEXT("ole32.dll")) answer these.
+const vx::BuiltinExport kShell32Exports[] = {
+    {"SHGetKnownFolderPath", reinterpret_cast<void*>(&SHGetKnownFolderPath)},
+};
+const vx::BuiltinExport kOle32Exports[] = {
+    {"CoTaskMemFree", reinterpret_cast<void*>(&CoTaskMemFree)},
+};
+const bool kShellRegistered =
+    (vx::RegisterBuiltinModule(u"shell32.dll", kShell32Exports, std::size(kShell32Exports)),
+     vx::RegisterBuiltinModule(u"ole32.dll", kOle32Exports, std::size(kOle32Exports)), true);
 // LoadLibraryW(TEXT("UserEnv.dll")) answers this built-in module.
 const vx::BuiltinExport kUserEnvExports[] = {
     {"GetUserProfileDirectoryW", reinterpret_cast<void*>(&GetUserProfileDirectoryW)},

@@ -103,8 +103,10 @@ TEST_F(FileOpsTest, SetFileAttributesHonoursReadOnly) {
     EXPECT_EQ(GetFileAttributesW(u"C:\\f.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
     ASSERT_EQ(::stat(Host(u"C:\\f.txt").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
-    // Attributes that are not kept are accepted.
+    // Hidden is kept; attributes that are not kept (archive) are accepted.
     EXPECT_TRUE(SetFileAttributesW(u"C:\\f.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(GetFileAttributesW(u"C:\\f.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(SetFileAttributesW(u"C:\\f.txt", FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_EQ(GetFileAttributesW(u"C:\\f.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
 
     // Read-only on a folder changes nothing.

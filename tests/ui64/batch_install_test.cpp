@@ -1,0 +1,223 @@
+// The installation ini's batch settings and user keys on the sample printer:
+// which sections count as batch settings, each key state of the user and
+// authentication keys (absent, empty, valid, refused) with the settings it
+// sets and the keys it consumes, and the done-flags of a section without a
+// default settings file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "platform/win32.h"
+#include "tests/ui64/ui64_fixture.h"
+#include "ui64/batch_install.h"
+#include "ui64/install_files.h"
+#include "ui64/printer_initialisation.h"
+
+namespace {
+
+using WString = std::u16string;
+namespace sid = core::sid;
+
+const WCHAR* P(const WString& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+const WString kInstallIni = u"C:\\Windows\\System32\\VDLX.ini";
+
+class BatchInstall : public ui64test::UiModulePrinter {
+protected:
+    void SetUp() override {
+        ui64test::UiModulePrinter::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
+    }
+    void Ini(const std::string& text, bool readOnly = true) {
+        SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_NORMAL);
+        WriteHostFile(Host(kInstallIni), text);
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_READONLY));
+        }
+    }
+    WString Key(const WString& key, const WString& section = u"P1") {
+        WCHAR value[300] = {};
+        core::IniReadString(P(section), P(key), u"<absent>", value, 300, P(kInstallIni));
+        return WString(reinterpret_cast<const char16_t*>(value));
+    }
+    WString SettingText(core::PrinterContext* ctx, uint16_t id) {
+        WCHAR text[300] = {};
+        core::GetSettingText(ctx, core::FindContextSetting(ctx, id), text);
+        return WString(reinterpret_cast<const char16_t*>(text));
+    }
+};
+
+TEST_F(BatchInstall, WhichSectionsHoldBatchSettings) {
+    struct Case {
+        const char* body;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"DefaultRst=\r\n", true},
+        {"DefaultRst=a.rsb\r\n", false},
+        {"SetUserCode=\r\n", false},  // present, even empty
+        {"SetUserID=\r\nSetOwnerID=\r\n", true},
+        {"SetUserID=abc\r\n", false},
+        {"SetAuthenticationMode=\r\n", false},
+        {"SetAuthenticationUserName=\r\n", false},
+        {"VDLXDirectory=C:\\x\r\n", false},
+        {"VDLXDirectoryClient=\r\n", false},
+        {"BatchInstallDone=1\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Ini(std::string("[P1]\r\n") + c.body);
+        EXPECT_EQ(ui::IsBatchSectionEmpty(P(kInstallIni), u"P1"), c.empty);
+        EXPECT_EQ(ui::HasBatchSettingsForName(u"P1"), !c.empty);
+    }
+    EXPECT_FALSE(ui::IsBatchSectionEmpty(P(kInstallIni), nullptr));
+    Ini("[P1]\r\nSetUserID=abc\r\n");
+    EXPECT_TRUE(ui::HasBatchSettingsForPrinterHandle(printer_));
+    SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(DeleteFileW(P(kInstallIni)));
+    EXPECT_FALSE(ui::HasBatchSettingsForName(u"P1"));
+}
+
+TEST_F(BatchInstall, IntegerFlagsAndPaths) {
+    Ini("[P1]\r\nA=1\r\nB=0\r\nC=32767\r\nD=x\r\n");
+    EXPECT_TRUE(ui::IsIniIntSet(P(kInstallIni), u"P1", u"A"));
+    EXPECT_FALSE(ui::IsIniIntSet(P(kInstallIni), u"P1", u"B"));
+    EXPECT_FALSE(ui::IsIniIntSet(P(kInstallIni), u"P1", u"C"));
+    EXPECT_FALSE(ui::IsIniIntSet(P(kInstallIni), u"P1", u"E"));
+    ui::SetDrvInstSet(P(kInstallIni), u"P1", 1);  // through the read-only attribute
+    EXPECT_TRUE(ui::GetDrvInstSet(P(kInstallIni), u"P1"));
+    WCHAR buffer[MAX_PATH] = {};
+    EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(ui::BuildInstallIniPath(buffer, MAX_PATH))), kInstallIni);
+    WCHAR small[100] = u"x";
+    EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(ui::BuildInstallIniPath(small, 100))), u"");
+}
+
+struct UserCodeCase {
+    const char* what;
+    const char* line;  // "" for no key
+    int found;
+    uint32_t logCodeUse;
+    const char16_t* code;
+    uint32_t printLog;
+    int installFlag;
+};
+
+TEST_F(BatchInstall, SetUserCodeKeyStates) {
+    const UserCodeCase cases[] = {
+        {"absent", "", 0, 1, u"0815", 0, 0},
+        {"empty clears the code", "SetUserCode=\r\n", 1, 0, u"", 0, 1},
+        {"8 digits set", "SetUserCode=12345678\r\n", 1, 1, u"12345678", 1, 1},
+        {"letters refused", "SetUserCode=12ab\r\n", 1, 1, u"0815", 0, 0},
+        {"9 digits refused, never cut", "SetUserCode=123456789\r\n", 1, 1, u"0815", 0, 0},
+    };
+    for (const UserCodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ini(std::string("[P1]\r\n") + c.line + "Other=1\r\n");
+        core::PrinterContext* ctx = Context(printer_);
+        ASSERT_NE(ctx, nullptr);
+        core::SetSettingValue(ctx, sid::rdmLogCodeUse, 1);
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::rdmLogCode), u"0815");
+        int found = -1;
+        ui::InstallLog log;
+        EXPECT_EQ(ui::ApplySetUserCode(P(kInstallIni), u"P1", &found, ctx, &log), 1);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmLogCodeUse), c.logCodeUse);
+        EXPECT_EQ(SettingText(ctx, sid::rdmLogCode), c.code);
+        EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPrintLog), c.printLog);
+        EXPECT_EQ(ctx->workArea->installUserCodeFlag, c.installFlag);
+        EXPECT_EQ(Key(u"SetUserCode"), u"<absent>");
+        EXPECT_EQ(Key(u"Other"), u"1");
+        EXPECT_EQ(log.lines.size(), size_t(c.found));
+    }
+}
+
+TEST_F(BatchInstall, UserAndAuthenticationKeyStates) {
+    struct Case {
+        const char* what;
+        const char* body;
+        int result;
+        const char16_t* userId;
+        const char16_t* owner;
+        const char16_t* networkKey;
+        uint32_t authMode, secureMode;
+        int keyFlags;
+        bool drvInstSet;
+    };
+    const Case cases[] = {
+        {"no keys", "", 0, u"old", u"old", u"oldkey", 0, 0, 0, false},
+        {"user id and owner", "SetUserID=abc123\r\nSetOwnerID=Owner Name\r\n", 1, u"abc123", u"Owner Name",
+         u"oldkey", 0, 0, 0, true},
+        {"user id with a blank refused", "SetUserID=ab c\r\n", 1, u"old", u"old", u"oldkey", 0, 0, 0, false},
+        {"user id of 9 bytes refused", "SetUserID=abcdefghi\r\n", 1, u"old", u"old", u"oldkey", 0, 0, 0, false},
+        {"network key of 33 letters forces both modes",
+         "SetAuthenticationNetworkKey=abcdefghijklmnopqrstuvwxyzabcdefg\r\nSetAuthenticationMode=0\r\n", 1, u"old",
+         u"old", u"oldkey", 1, 1, 0, false},
+        {"network key set", "SetAuthenticationNetworkKey=Key42\r\n", 1, u"old", u"old", u"Key42", 1, 1, 0x07, true},
+        {"network key emptied", "SetAuthenticationNetworkKey=\r\n", 1, u"old", u"old", u"", 1, 1, 0x0F, true},
+        {"secure mode 2 forces the mode", "SetAuthenticationSecureMode=2\r\n", 1, u"old", u"old", u"oldkey", 1, 0,
+         0, false},
+        {"secure mode 1", "SetAuthenticationSecureMode=1\r\n", 1, u"old", u"old", u"oldkey", 1, 1, 0x03, true},
+        {"mode empty", "SetAuthenticationMode=\r\n", 1, u"old", u"old", u"oldkey", 0, 0, 0x01, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ini(std::string("[P1]\r\n") + c.body);
+        core::PrinterContext* ctx = Context(printer_);
+        ASSERT_NE(ctx, nullptr);
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::rdmUserID), u"old");
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::rdmOwnerName), u"old");
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::wdmAuthenticationNetworkKey), u"oldkey");
+        core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, 0);
+        core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, 0);
+        EXPECT_EQ(ui::ApplySetUserKeys(P(kInstallIni), u"P1", ctx), c.result);
+        EXPECT_EQ(SettingText(ctx, sid::rdmUserID), c.userId);
+        EXPECT_EQ(SettingText(ctx, sid::rdmOwnerName), c.owner);
+        EXPECT_EQ(SettingText(ctx, sid::wdmAuthenticationNetworkKey), c.networkKey);
+        EXPECT_EQ(core::GetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode), c.authMode);
+        EXPECT_EQ(core::GetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode), c.secureMode);
+        EXPECT_EQ(ctx->workArea->installKeyFlags, c.keyFlags);
+        EXPECT_EQ(Key(u"DrvInstSet") == u"1", c.drvInstSet);
+        for (const char16_t* key : {u"SetUserID", u"SetOwnerID", u"SetAuthenticationNetworkKey",
+                                    u"SetAuthenticationSecureMode", u"SetAuthenticationMode"})
+            EXPECT_EQ(Key(key), u"<absent>") << testsupport::Narrow(reinterpret_cast<const WCHAR*>(key));
+    }
+}
+
+TEST_F(BatchInstall, AnOwnerOverSixteenAnsiBytesIsDropped) {
+    ASSERT_TRUE(VxConfigSet("acp", "932"));
+    // 16 characters that are two bytes each in the double-byte code page.
+    Ini("[P1]\r\n", false);
+    const WString owner(16, u'\u3042');
+    ASSERT_TRUE(core::IniWriteString(u"P1", u"SetOwnerID", P(owner), P(kInstallIni)));
+    ASSERT_EQ(Key(u"SetOwnerID"), owner);
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::rdmOwnerName), u"old");
+    EXPECT_EQ(ui::ApplySetUserKeys(P(kInstallIni), u"P1", ctx), 1);
+    EXPECT_EQ(SettingText(ctx, sid::rdmOwnerName), u"old");
+    EXPECT_EQ(Key(u"SetOwnerID"), u"<absent>");
+}
+
+TEST_F(BatchInstall, ASectionWithoutDefaultFileIsMarkedDone) {
+    Ini("[P1]\r\nVDLXDirectory=C:\\Data\r\n");
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ui::PrepareBatchInstall(ctx), 0);
+    EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+    EXPECT_TRUE(ui::IsBatchInstallDoneInPrinterData(printer_));
+    WCHAR value[10] = {};
+    core::IniReadString(u"P1", u"BatchInstallDone", u"", value, 10, core::GetDataIniPath(ctx));
+    EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(value)), u"1");
+    EXPECT_EQ(Key(u"VDLXDirectory"), u"C:\\Data");  // applied later by printer initialisation
+    // Without the installation ini nothing happens.
+    SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(P(kInstallIni));
+    EXPECT_EQ(ui::PrepareBatchInstall(ctx), 0);
+}
+
+}  // namespace

@@ -1,0 +1,415 @@
+// Batch installation from the installation ini (see batch_install.h).
+#include "ui64/batch_install.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/context/environment.h"
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "common/persist/preset_install.h"
+#include "common/persist/printer_data_store.h"
+#include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "platform/win32.h"
+#include "ui64/first_use.h"
+#include "ui64/install_files.h"
+#include "ui64/job_control_ui.h"
+#include "ui64/paths_language.h"
+#include "ui64/printer_initialisation.h"
+
+namespace ui {
+
+namespace {
+
+namespace sid = core::sid;
+using core::PrinterContext;
+using Text = std::basic_string<WCHAR>;
+
+constexpr WCHAR kInstallIni[] = TEXT("VDLX.ini");
+constexpr WCHAR kAbsentMark[] = TEXT("*");
+
+// Job-control items of the user information (request masks).
+constexpr uint32_t kItemUserCode = 0x1;
+constexpr uint32_t kItemOwnerName = 0x2;
+constexpr uint32_t kItemUserId = 0x8;
+constexpr uint32_t kItemAuthUserName = 0x800;
+constexpr uint32_t kItemNetworkKey = 0x2000;
+
+std::string Narrow(const Text& text) {
+    std::string out;
+    for (WCHAR c : text) out.push_back(c < 0x80 ? char(c) : '?');
+    return out;
+}
+
+void Log(InstallLog* log, const std::string& line) {
+    if (log) log->Add(line);
+}
+
+Text Read(const WCHAR* file, const WCHAR* section, const WCHAR* key, const WCHAR* def, DWORD chars) {
+    Text buffer(chars + 1, 0);
+    core::IniReadString(section, key, def, buffer.data(), chars, file);
+    return Text(buffer.c_str());
+}
+
+bool Present(const WCHAR* file, const WCHAR* section, const WCHAR* key) {
+    return Read(file, section, key, kAbsentMark, 260) != kAbsentMark;
+}
+
+bool NotEmpty(const WCHAR* file, const WCHAR* section, const WCHAR* key) {
+    return !Read(file, section, key, TEXT(""), 260).empty();
+}
+
+// A consumed key leaves the file (read-only cleared first).
+void RemoveKey(const WCHAR* file, const WCHAR* section, const WCHAR* key) {
+    ClearReadOnly(file);
+    core::IniWriteString(section, key, nullptr, file);
+}
+
+// Letters and digits of the ASCII range only: the device takes these values
+// as plain ASCII, whatever the user's locale calls a letter.
+bool IsLettersAndDigits(const Text& text) {
+    for (WCHAR c : text)
+        if (!((c >= TEXT('0') && c <= TEXT('9')) || (c >= TEXT('A') && c <= TEXT('Z')) ||
+              (c >= TEXT('a') && c <= TEXT('z'))))
+            return false;
+    return true;
+}
+
+bool IsDigits(const Text& text) {
+    for (WCHAR c : text)
+        if (c < TEXT('0') || c > TEXT('9')) return false;
+    return true;
+}
+
+// Bytes of the text in the ANSI code page (without terminator).
+int AnsiBytes(const Text& text) {
+    if (text.empty()) return 0;
+    return WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+}
+
+void SetText(PrinterContext* ctx, uint16_t id, const Text& text) {
+    if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id)) core::SetSettingText(ctx, d, text.c_str());
+}
+
+void WriteToPrinterData(PrinterContext* ctx, uint16_t id) {
+    if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id))
+        core::WriteSettingToPrinterData(ctx->printer, ctx, d);
+}
+
+// The job-control request and the item store of a changed user code. Only
+// whether a code is in use goes to the printer's data: the code itself is
+// not written where every user of the printer can read it.
+void PassUserCodeOn(PrinterContext* ctx) {
+    JobControlRequest512(ctx, kItemUserCode);
+    StoreUserInfoItems(ctx, kItemUserCode);
+    WriteToPrinterData(ctx, sid::rdmLogCodeUse);
+}
+
+bool SectionHasBatchSettings(const WCHAR* file, const WCHAR* section) {
+    return !IsBatchSectionEmpty(file, section);
+}
+
+}  // namespace
+
+const WCHAR* GetInstallIniPath(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return nullptr;
+    BuildInstallIniPath(ctx->workArea->installIniPath, 261);
+    return ctx->workArea->installIniPath;
+}
+
+WCHAR* BuildInstallIniPath(WCHAR* buffer, DWORD size) {
+    if (!buffer) return buffer;
+    if (size < MAX_PATH) {
+        if (size) buffer[0] = 0;
+        return buffer;
+    }
+    buffer[0] = 0;
+    core::BuildSystemDirPath(buffer, size, kInstallIni);
+    return buffer;
+}
+
+bool IsBatchSectionEmpty(const WCHAR* file, const WCHAR* section) {
+    if (!file || !section) return false;
+    if (NotEmpty(file, section, TEXT("DefaultRst"))) return false;
+    if (Present(file, section, TEXT("SetUserCode"))) return false;
+    if (NotEmpty(file, section, TEXT("SetUserID")) || NotEmpty(file, section, TEXT("SetOwnerID"))) return false;
+    for (const WCHAR* key : {TEXT("SetAuthenticationMode"), TEXT("SetAuthenticationSecureMode"),
+                             TEXT("SetAuthenticationNetworkKey"), TEXT("SetAuthenticationUserName"),
+                             TEXT("VDLXDirectory"), TEXT("VDLXDirectoryClient")})
+        if (Present(file, section, key)) return false;
+    return true;
+}
+
+bool HasPrinterBatchSettings(PrinterContext* ctx) {
+    const WCHAR* file = GetInstallIniPath(ctx);
+    return file && core::CheckFileExists(file) && SectionHasBatchSettings(file, core::GetPrinterName(ctx));
+}
+
+bool HasBatchSettingsForName(const WCHAR* printerName) {
+    WCHAR file[MAX_PATH + 1] = {};
+    BuildInstallIniPath(file, MAX_PATH);
+    return printerName && file[0] && core::CheckFileExists(file) && SectionHasBatchSettings(file, printerName);
+}
+
+bool HasBatchSettingsForPrinterHandle(HANDLE printer) {
+    WCHAR file[MAX_PATH + 1] = {};
+    BuildInstallIniPath(file, MAX_PATH);
+    if (!file[0] || !core::CheckFileExists(file)) return false;
+    WCHAR name[MAX_PATH + 1] = {};
+    GetPrinterNameOfPrinter(printer, name, MAX_PATH);
+    if (!name[0]) return false;
+    // The section exists and holds something: a probe of 16 characters.
+    WCHAR probe[16] = {};
+    if (GetPrivateProfileSectionW(name, probe, 16, file) == 0) return false;
+    return SectionHasBatchSettings(file, name);
+}
+
+bool DriverIniHasBatchSettings(const WCHAR* section, HANDLE printer) {
+    WCHAR file[MAX_PATH + 1] = {};
+    DriverIniPathFromName(printer, file, TEXT("Drovet.ini"));
+    return section && file[0] && core::CheckFileExists(file) && SectionHasBatchSettings(file, section);
+}
+
+bool IsIniIntSet(const WCHAR* file, const WCHAR* section, const WCHAR* key) {
+    const UINT v = core::IniReadInt(section, key, 32767, file);
+    return v != 32767 && v != 0;
+}
+
+bool GetDrvInstSet(const WCHAR* file, const WCHAR* section) { return IsIniIntSet(file, section, TEXT("DrvInstSet")); }
+
+void SetDrvInstSet(const WCHAR* file, const WCHAR* section, int value) {
+    ClearReadOnly(file);
+    core::IniWriteString(section, TEXT("DrvInstSet"), value ? TEXT("1") : TEXT("0"), file);
+}
+
+void SetBatchInstallDoneKey(const WCHAR* file, const WCHAR* section, int value) {
+    ClearReadOnly(file);
+    core::IniWriteString(section, TEXT("BatchInstallDone"), value ? TEXT("1") : TEXT("0"), file);
+}
+
+bool IsExistingSettingsFile(const WCHAR* path) {
+    return path && core::HasShortExtension(path) && core::CheckFileExists(path);
+}
+
+bool GetInstallDefaultRst(WCHAR* buffer, PrinterContext* ctx) {
+    if (!buffer) return false;
+    buffer[0] = 0;
+    const WCHAR* file = GetInstallIniPath(ctx);
+    if (!file || !file[0] || file[1] != TEXT(':')) return false;
+    core::IniReadString(core::GetPrinterName(ctx), TEXT("DefaultRst"), TEXT(""), buffer, MAX_PATH, file);
+    return buffer[0] != 0;
+}
+
+int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, PrinterContext* ctx, InstallLog* log) {
+    if (found) *found = 0;
+    if (!ctx || !ctx->workArea || !file || !section) return 1;
+    ctx->workArea->installUserCodeFlag = 0;
+    // Read with room to spare, so that a code longer than 8 digits is seen
+    // as such and refused instead of being cut to its first 8.
+    const Text code = Read(file, section, TEXT("SetUserCode"), kAbsentMark, 64);
+    if (code == kAbsentMark) {
+        core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
+    } else if (code.empty()) {
+        WriteUserCodeEntries(ctx, 2);
+        core::SetSettingValue(ctx, sid::rdmLogCodeUse, 0);
+        core::SetSettingValue(ctx, sid::rdmUserCodeFIX, 0);
+        SetText(ctx, sid::rdmLogCode, Text());
+        SetText(ctx, sid::rdmUserCode, Text());
+        PassUserCodeOn(ctx);
+        ctx->workArea->installUserCodeFlag = 1;
+        core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
+        Log(log, "SetUserCode: empty, the user code cleared");
+    } else if (IsDigits(code) && code.size() <= 8) {
+        core::SetSettingValue(ctx, sid::rdmLogCodeUse, 1);
+        SetText(ctx, sid::rdmLogCode, code);
+        SetText(ctx, sid::rdmUserCode, code);
+        PassUserCodeOn(ctx);
+        ctx->workArea->installUserCodeFlag = 1;
+        core::SetSettingValue(ctx, sid::rdmPrintLog, 1);
+        Log(log, "SetUserCode: a user code of " + std::to_string(code.size()) + " digits set");
+    } else {
+        core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
+        Log(log, IsDigits(code) ? "SetUserCode: refused, more than 8 digits"
+                                : "SetUserCode: refused, not digits only");
+    }
+    if (code != kAbsentMark) {
+        if (found) *found = 1;
+        RemoveKey(file, section, TEXT("SetUserCode"));
+    }
+    return 1;
+}
+
+int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ctx, InstallLog* log) {
+    if (!ctx || !ctx->workArea || !file || !section) return 0;
+    BYTE& flags = ctx->workArea->installKeyFlags;
+    flags = 0;
+    uint32_t mask = 0;
+    bool anyPresent = false;
+    bool modeChange = false;
+
+    // 1. User id: letters and digits, at most 8 bytes.
+    const Text userId = Read(file, section, TEXT("SetUserID"), TEXT(""), 10);
+    if (!userId.empty()) {
+        anyPresent = true;
+        if (IsLettersAndDigits(userId) && AnsiBytes(userId) <= 8) {
+            SetText(ctx, sid::rdmUserID, userId);
+            mask |= kItemUserId;
+            Log(log, "SetUserID: set to " + Narrow(userId));
+        } else {
+            Log(log, "SetUserID: refused");
+        }
+        RemoveKey(file, section, TEXT("SetUserID"));
+    }
+    // 2. Owner name: at most 16 bytes.
+    const Text owner = Read(file, section, TEXT("SetOwnerID"), TEXT(""), 18);
+    if (!owner.empty()) {
+        anyPresent = true;
+        if (AnsiBytes(owner) <= 16) {
+            SetText(ctx, sid::rdmOwnerName, owner);
+            mask |= kItemOwnerName;
+            Log(log, "SetOwnerID: set to " + Narrow(owner));
+        } else {
+            Log(log, "SetOwnerID: refused");
+        }
+        RemoveKey(file, section, TEXT("SetOwnerID"));
+    }
+    // 3. Network key: letters and digits, at most 32 bytes, or empty. Its
+    // value is never logged, and its entry is blanked before it is removed.
+    const Text networkKey = Read(file, section, TEXT("SetAuthenticationNetworkKey"), kAbsentMark, 34);
+    if (networkKey != kAbsentMark) {
+        anyPresent = true;
+        if (networkKey.empty()) {
+            SetText(ctx, sid::wdmAuthenticationNetworkKey, Text());
+            mask |= kItemNetworkKey;
+            flags |= 0x0F;
+            Log(log, "SetAuthenticationNetworkKey: emptied");
+        } else if (IsLettersAndDigits(networkKey) && AnsiBytes(networkKey) <= 32) {
+            SetText(ctx, sid::wdmAuthenticationNetworkKey, networkKey);
+            mask |= kItemNetworkKey;
+            flags |= 0x07;
+            Log(log, "SetAuthenticationNetworkKey: set");
+        } else {
+            Log(log, "SetAuthenticationNetworkKey: refused");
+        }
+        core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, 1);
+        core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
+        RemoveKey(file, section, TEXT("SetAuthenticationSecureMode"));
+        RemoveKey(file, section, TEXT("SetAuthenticationMode"));
+        ClearReadOnly(file);
+        core::IniWriteString(section, TEXT("SetAuthenticationNetworkKey"), TEXT(" "), file);
+        RemoveKey(file, section, TEXT("SetAuthenticationNetworkKey"));
+    }
+    // 4. Secure mode: "0", "1" or empty (0).
+    const Text secure = Read(file, section, TEXT("SetAuthenticationSecureMode"), kAbsentMark, 3);
+    if (secure != kAbsentMark) {
+        anyPresent = true;
+        if (secure.empty() || secure == TEXT("0") || secure == TEXT("1")) {
+            core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, secure == TEXT("1") ? 1 : 0);
+            flags |= 0x03;
+            if (!secure.empty()) modeChange = true;
+            Log(log, "SetAuthenticationSecureMode: set to " + std::string(secure == TEXT("1") ? "1" : "0"));
+        } else {
+            Log(log, "SetAuthenticationSecureMode: refused");
+        }
+        core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
+        RemoveKey(file, section, TEXT("SetAuthenticationMode"));
+        RemoveKey(file, section, TEXT("SetAuthenticationSecureMode"));
+    }
+    // 5. Authentication user name: letters and digits, at most 128 bytes, or empty.
+    const Text userName = Read(file, section, TEXT("SetAuthenticationUserName"), kAbsentMark, 130);
+    if (userName != kAbsentMark) {
+        anyPresent = true;
+        if (userName.empty()) {
+            SetText(ctx, sid::wdmAuthenticationUserName, Text());
+            mask |= kItemAuthUserName;
+            flags |= 0x31;
+            Log(log, "SetAuthenticationUserName: emptied");
+        } else if (IsLettersAndDigits(userName) && AnsiBytes(userName) <= 128) {
+            SetText(ctx, sid::wdmAuthenticationUserName, userName);
+            mask |= kItemAuthUserName;
+            flags |= 0x11;
+            Log(log, "SetAuthenticationUserName: set");
+        } else {
+            Log(log, "SetAuthenticationUserName: refused");
+        }
+        core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
+        RemoveKey(file, section, TEXT("SetAuthenticationMode"));
+        RemoveKey(file, section, TEXT("SetAuthenticationUserName"));
+    }
+    // 6. Authentication mode: "0", "1" or empty (0).
+    const Text mode = Read(file, section, TEXT("SetAuthenticationMode"), kAbsentMark, 3);
+    if (mode != kAbsentMark) {
+        anyPresent = true;
+        if (mode.empty() || mode == TEXT("0") || mode == TEXT("1")) {
+            core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, mode == TEXT("1") ? 1 : 0);
+            flags |= 0x01;
+            if (!mode.empty()) modeChange = true;
+            Log(log, "SetAuthenticationMode: set to " + std::string(mode == TEXT("1") ? "1" : "0"));
+        } else {
+            Log(log, "SetAuthenticationMode: refused");
+        }
+        RemoveKey(file, section, TEXT("SetAuthenticationMode"));
+    }
+    // 7. Pass the values on.
+    if (mask || modeChange) {
+        if (mask) {
+            if (flags & kKeyNetworkKeyEmpty) {
+                mask &= ~kItemNetworkKey;
+                SetText(ctx, sid::wdmAuthenticationNetworkKey, Text());
+                JobControlRequest512(ctx, kItemNetworkKey);
+            }
+            if (flags & kKeyUserNameEmpty) {
+                mask &= ~kItemAuthUserName;
+                JobControlNotify(ctx, 9);
+            }
+            JobControlRequest512(ctx, mask);
+            // The item store never writes the network key or a password.
+            StoreUserInfoItems(ctx, mask);
+        }
+        SetDrvInstSet(file, section, 1);
+        Log(log, "DrvInstSet: 1");
+    }
+    return anyPresent ? 1 : 0;
+}
+
+int PrepareBatchInstall(PrinterContext* ctx, InstallLog* log) {
+    const WCHAR* file = GetInstallIniPath(ctx);
+    if (!file || !core::CheckFileExists(file)) return 0;
+    const WCHAR* section = core::GetPrinterName(ctx);
+    if (!section) return 0;
+    const Text installIni = file;
+    int result = 1;
+    if (SectionHasBatchSettings(installIni.c_str(), section)) {
+        WCHAR rst[MAX_PATH + 1] = {};
+        if (GetInstallDefaultRst(rst, ctx)) {
+            CompletePath(rst, MAX_PATH, ctx);
+            // A settings file named by the ini is used only inside the driver
+            // and data directories.
+            if (rst[0] && core::IsInDriverOrDataDirectory(rst, ctx)) {
+                const WCHAR* language = core::GetLanguageListSection(ctx);
+                if (language)
+                    core::InstallDefaultPresets(rst, language, core::kInstallSyncFromDriver | core::kInstallFirstUse, ctx, 0, nullptr);
+                // Missing step: the default quality files of the settings file
+                // come with the default settings file installation.
+                Log(log, "DefaultRst: presets installed from " + Narrow(core::FileNamePart(rst)));
+            } else {
+                Log(log, "DefaultRst: refused, outside the driver and data directories");
+            }
+        } else {
+            result = 0;
+            SetBatchInstallDoneKey(installIni.c_str(), section, 1);
+            MarkBatchInstallDone(core::GetDataIniPath(ctx), section, 1, 1, ctx->printer);
+            Log(log, "BatchInstallDone: 1 (no default settings file)");
+        }
+    }
+    int found = 0;
+    ApplySetUserCode(installIni.c_str(), section, &found, ctx, log);
+    ApplySetUserKeys(installIni.c_str(), section, ctx, log);
+    // Missing step: the spool-directory keys of the driver ini and of the
+    // installation ini are applied by printer initialisation.
+    return result;
+}
+
+}  // namespace ui

@@ -1,0 +1,65 @@
+// File and folder operations of the installation: deleting by pattern and by
+// tree, the read-only attribute, copying a file only when needed, an ini write
+// that keeps the file's time, the folders the driver works in, and the owner
+// and access list of the printer's data directory.
+#pragma once
+
+#include "common/context/context.h"
+
+namespace ui {
+
+// Deletes every entry the pattern (a full path with a backslash, wildcards in
+// its last part) finds, read-only ones too; 1 when one was made deletable.
+int DeleteFilesByPattern(const WCHAR* pattern);
+// Clears the read-only attribute, keeping the others; 1.
+int ClearReadOnly(const WCHAR* path);
+// True when the directory was created or already existed.
+bool EnsureDirectory(const WCHAR* path);
+// Copies source to target when needed (both drive-letter paths). Mode 1 copies
+// only a missing target; other modes replace the target unless both have the
+// same last-write time. 1 when the target is current or was copied, else 0.
+int CopyFileIfNeeded(const WCHAR* target, const WCHAR* source, int mode);
+// An ini write (null value: the key removed) that leaves the file's last-write
+// time as it was before; a missing file is created.
+BOOL WriteIniKeepingFileTime(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// The data directory of a printer whose level-2 information is given (info
+// may be null: the handle says whether it is a connection); its length, 0
+// when the system directory cannot be read.
+DWORD GetDataDirOfPrinterInfo(WCHAR* buffer, DWORD size, HANDLE printer, const PRINTER_INFO_2W* info);
+// The system drive's root followed by "_vdlx"; its length or 0.
+DWORD GetSystemDriveWorkFolder(WCHAR* buffer, DWORD size);
+// Empties and removes that folder; the result of the removal, 0 otherwise.
+int RemoveSystemDriveWorkFolder(core::PrinterContext* ctx);
+// Deletes the files of a directory and, emptied first, its sub-directories;
+// true when the directory could be listed.
+bool DeleteTreeContents(const WCHAR* directory);
+// The LocalLow known folder of the user; 1 when it fits in size characters.
+int GetLocalLowFolder(WCHAR* buffer, DWORD size);
+// The user's profile folder, or the printer's data directory without one.
+int GetUserProfileDirOrDataDir(WCHAR* buffer, DWORD size, HANDLE printer);
+
+// Creates the printer's data directory (hidden), sets its owner and access
+// list on the directory alone; true when it exists afterwards.
+bool CreateDataDirectory(core::PrinterContext* ctx);
+bool CreateDataDirectoryOfPrinter(HANDLE printer);
+// Owner and access list on the data directory and on every file directly in
+// it; 1 when the access list could be built.
+int SecureDataDirectory(core::PrinterContext* ctx);
+
+// Flag of the two operations below: the path alone, not the files in it.
+inline constexpr int kSecurePathOnly = 1;
+// Owner: the Administrators group.
+int SetAdministratorsOwner(const WCHAR* path, int flags);
+// The access list of a shared application-data folder: SYSTEM and
+// Administrators full control, users may read and create, and whoever
+// creates a file has full control of it. Files directly in it get the same
+// without inheritance; the files every user of the printer writes (the data
+// ini, the bidirectional-settings ini and the user-code ini) keep write
+// access for users.
+int SetDataDirectoryAccess(const WCHAR* path, int flags);
+
+// The core's driver-file copy, reached from the installation.
+int SyncDriverFileForInstall(const WCHAR* target, const WCHAR* sourceName, int copyMode, core::PrinterContext* ctx,
+                             int timeMode);
+
+}  // namespace ui
