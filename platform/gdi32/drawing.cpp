@@ -106,6 +106,18 @@ WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
     return FALSE;
 }
 
+WINBASEAPI int WINAPI SaveDC(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return 0;
+}
+
+WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
+    (void)hdc, (void)nSavedDC;
+    UnknownHandle();
+    return FALSE;
+}
+
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     (void)hdc, (void)cx, (void)cy;
     UnknownHandle();

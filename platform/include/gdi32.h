@@ -162,6 +162,10 @@ WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
 WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc);
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc);
+// The DC's state kept on its stack (SaveDC answers the level, 0 on failure)
+// and restored by level.
+WINBASEAPI int WINAPI SaveDC(HDC hdc);
+WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 WINBASEAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,

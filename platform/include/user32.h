@@ -928,6 +928,7 @@ WINBASEAPI HWND WINAPI ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags);
 
 // Painting.
 WINBASEAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+WINBASEAPI BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect);
 WINBASEAPI BOOL WINAPI UpdateWindow(HWND hWnd);
 WINBASEAPI BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 WINBASEAPI HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);

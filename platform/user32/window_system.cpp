@@ -340,6 +340,12 @@ WINBASEAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase
     return FALSE;
 }
 
+WINBASEAPI BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
+    (void)hWnd, (void)lpRect;
+    NoWindow();
+    return FALSE;
+}
+
 WINBASEAPI BOOL WINAPI UpdateWindow(HWND hWnd) {
     (void)hWnd;
     NoWindow();

@@ -176,18 +176,6 @@ uint16_t CheckListSetting(const ControlDescriptor* control, int n) {
     return 0;
 }
 
-// The preset shown on a line of the preset list: the line's text is the
-// preset's key; field 1 reads its Name, 2 its Comment.
-void ReadPresetListString(PrinterContext* ctx, HWND list, int line, int field, WCHAR* out) {
-    WCHAR key[kTextChars + 8];
-    ReadItemText(kListMessages, list, line, key);
-    out[0] = 0;
-    if (!key[0]) return;
-    const WCHAR* suffix = field == 1 ? TEXT("Name") : TEXT("Comment");
-    const size_t n = core::WideLength(key);
-    std::memcpy(key + n, suffix, (core::WideLength(suffix) + 1) * sizeof(WCHAR));
-    core::IniReadString(core::GetPrinterSection(ctx), key, TEXT(""), out, kTextChars, core::GetDataIniPath(ctx));
-}
 
 // The settings as they were before a preset preview: the settings buffer, its
 // change marks and change word, kept apart from the settings history so a
@@ -223,6 +211,17 @@ private:
 };
 
 }  // namespace
+
+void ReadPresetListString(PrinterContext* ctx, HWND list, int line, int field, WCHAR* out) {
+    WCHAR key[kTextChars + 8];
+    ReadItemText(kListMessages, list, line, key);
+    out[0] = 0;
+    if (!key[0]) return;
+    const WCHAR* suffix = field == 1 ? TEXT("Name") : TEXT("Comment");
+    const size_t n = core::WideLength(key);
+    std::memcpy(key + n, suffix, (core::WideLength(suffix) + 1) * sizeof(WCHAR));
+    core::IniReadString(core::GetPrinterSection(ctx), key, TEXT(""), out, kTextChars, core::GetDataIniPath(ctx));
+}
 
 // ---- list box --------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/messages.h"
@@ -71,9 +72,6 @@ PrinterContext* ContextOf(HWND window) {
 }
 
 // ---- calls into the neighbouring areas of the engine ------------------------------
-
-// Hint popups are not built yet: the hint window has nothing painted by the engine.
-void PaintHint(PrinterContext* ctx) { (void)ctx; }
 
 // ---- small services -------------------------------------------------------------------
 
@@ -418,7 +416,7 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     HWND parent = GetParent(GetFocus());
     if (parent != GetParent(target) && parent != GetParent(GetParent(target))) return;
     ShowWindow(w->hintWindow, SW_SHOWNOACTIVATE);
-    PaintHint(ctx);
+    PaintHintPopup(ctx);
 }
 
 // Opens the help menu for a child when it is a shown control row with a help id.
