@@ -4,7 +4,7 @@
 // hint and for no control once shown, placed on the screen and painted
 // yellow; the lock icon's message on a mouse release and on the space bar,
 // the second message by the control's second flag word, and its capture of
-// the mouse. The page (dialog 4100) comes from the engine tests' resource
+// the mouse; the page hook's texts of the options dialog's feed radios. The page (dialog 4100) comes from the engine tests' resource
 // library.
 #include <gtest/gtest.h>
 
@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "common/settings/page_table.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
 #include "common/settings/setting_table.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
+#include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
 
 namespace {
@@ -259,6 +262,65 @@ TEST_F(HintWindows, LockIconCapturesThePointerWithTheHand) {
     EXPECT_EQ(SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)), 1);
     SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELPARAM(-1, 3));
     EXPECT_NE(GetCapture(), icon);
+}
+
+// The page hook on the options dialog (1011): its two feed radios take the
+// texts of the machine's feed direction when the page opens, and nothing
+// else changes them.
+class PageHookWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(TestLibrary(), nullptr) << "VxEngineTest.dll beside the test";
+        page_ = {1011, 0, 0, "OPTION", 0, nullptr, 0, 0};
+        table_.count = 1;
+        table_.items = &page_;
+        ctx_ = enginetest::MakeEngineContext(&table_);
+        ctx_->resourceModule = TestLibrary();
+        dialog_ = CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(4100), nullptr, PlainDialogProc, 0);
+        if (!dialog_ && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
+            GTEST_SKIP() << "windows need a display (run through CTest, or set DISPLAY to an X server such as Xvfb)";
+        ASSERT_NE(dialog_, nullptr) << GetLastError();
+        page_.window = dialog_;
+        for (int id : {2173, 2175})
+            ASSERT_NE(CreateWindowExW(0, L"BUTTON", L"-", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 80, 12, dialog_,
+                                      reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr),
+                      nullptr);
+    }
+    void TearDown() override {
+        if (dialog_) DestroyWindow(dialog_);
+        ctx_->resourceModule = nullptr;
+        enginetest::FreeEngineContext(ctx_);
+    }
+    std::wstring Text(int id) {
+        WCHAR text[64] = {};
+        GetWindowTextW(GetDlgItem(dialog_, id), text, 64);
+        return text;
+    }
+
+    PageDescriptor page_{};
+    PageTable table_{};
+    PrinterContext* ctx_ = nullptr;
+    HWND dialog_ = nullptr;
+};
+
+TEST_F(PageHookWindows, FeedRadiosFollowTheMachinesFeed) {
+    struct Case {
+        uint32_t feed;
+        const wchar_t* first;
+        const wchar_t* second;
+    } const cases[] = {{0, L"Short edge first", L"Long edge first"}, {1, L"Long edge first", L"Short edge first"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feed);
+        core::SetSettingValue(ctx_, core::sid::rdmMachineTypeFeed, core::SettingWord(c.feed));
+        EXPECT_EQ(ui::PageInitHook(ctx_, &page_, nullptr, WM_INITDIALOG, 0, 0), 0);
+        EXPECT_EQ(Text(2173), c.first);
+        EXPECT_EQ(Text(2175), c.second);
+    }
+    // The start of a document leaves the texts.
+    SetWindowTextW(GetDlgItem(dialog_, 2173), L"-");
+    core::SetSettingValue(ctx_, core::sid::rdmMachineTypeFeed, core::SettingWord(0));
+    EXPECT_EQ(ui::PageInitHook(ctx_, &page_, nullptr, 101, 0, 0), 0);
+    EXPECT_EQ(Text(2173), L"-");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_hints.h"
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/preset_slots.h"
 #include "ui64/engine/control_values.h"
@@ -316,7 +317,7 @@ LRESULT CtlComboDrawItem(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             GetWindowRect(window, &combo);
             POINT at{combo.right, item->rcItem.top + combo.bottom};
             ScreenToClient(page->window, &at);
-            ShowItemHint(ctx, page, control, GetItemHintId(control, uint16_t(item->itemData)), at);
+            ShowControlHint(ctx, control, page->window, at.x, at.y, int(item->itemID));
         }
         if (int(item->itemID) >= 0) ReadItemText(kComboMessages, window, int(item->itemID), text);
         DrawStateText(ctx, page, control, item, text, true);

@@ -3,7 +3,7 @@
 #include "ui64/engine/choice_shared.h"
 
 // Until the drawing helpers (pictures from the resource libraries, picture
-// placement, button faces, hint popups) are built, controls show their texts
+// placement, button faces) are built, controls show their texts
 // on plain faces and no pictures.
 namespace ui::choice {
 
@@ -40,10 +40,6 @@ void DrawItemPicture(PrinterContext*, PageDescriptor*, ControlDescriptor*, HDC, 
 
 void DrawPreviewArea(PrinterContext*, PageDescriptor*, ControlDescriptor*, HDC, const RECT*) {
     // The companion control's preview stays empty: picture areas are not built yet.
-}
-
-void ShowItemHint(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint16_t, POINT) {
-    // No hint is shown: hint popups are not built yet.
 }
 
 }  // namespace ui::choice
