@@ -71,20 +71,11 @@ PrinterContext* ContextOf(HWND window) {
     return reinterpret_cast<PrinterContext*>(GetWindowLongPtrW(window, DWLP_USER));
 }
 
-// ---- calls into the neighbouring areas of the engine ------------------------------
-
 // ---- small services -------------------------------------------------------------------
 
-// The hint popup goes away with its pending timer.
-void HideHint(PrinterContext* ctx, HWND dialog) {
-    EngineState* w = EngineStateOf(ctx);
-    if (!w) return;
-    if (w->hintTimer) {
-        KillTimer(dialog, w->hintTimer);
-        w->hintTimer = 0;
-    }
-    if (w->hintWindow) ShowWindow(w->hintWindow, SW_HIDE);
-}
+// Closes a shown hint popup (one still waiting for its timer stays: the
+// timer shows it only while the pointer is over its control).
+void HideHint(PrinterContext* ctx, HWND dialog) { UpdateItemHint(ctx, nullptr, dialog, 0, 0); }
 
 // The help id of a page is kept in the page row's template-id slot.
 uint16_t PageHelpId(const PageDescriptor* page) { return page ? uint16_t(page->dialogTemplateId) : 0; }

@@ -179,6 +179,8 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintWindow = nullptr;
     w->hintOwner = nullptr;
     w->hintTimer = 0;
+    w->hintControlId = 0;
+    w->hintKey = 0;
     core::FreeMemory(w->uiChapterBuffer);
     w->uiChapterBuffer = nullptr;
 }
