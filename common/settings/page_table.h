@@ -88,6 +88,9 @@ inline constexpr std::uint32_t kCtlFlagNoContextHelp = 0x20000000u;
 // A length control: its bound setting is in 1200-dpi dots shown in the
 // display unit; the page refresh refreshes it even while it is hidden.
 inline constexpr std::uint32_t kCtlFlagLength = 0x80000000u;
+// Bit of a control's second flag word: its lock icon shows the second lock
+// message.
+inline constexpr std::uint32_t kSecondFlagUseSecondLockMessage = 0x1u;
 
 // Page ids (template id = page id), named after the pages' symbols.
 namespace pid {
@@ -164,6 +167,7 @@ inline constexpr std::uint16_t kEditButtonPresetSave = 2080;
 inline constexpr std::uint16_t kEditChoiceDuplexType = 2085;
 inline constexpr std::uint16_t kEditChoiceNupType = 2087;
 inline constexpr std::uint16_t kEditChoiceStamp = 2088;
+inline constexpr std::uint16_t kEditStampSelector = 2089;  // the stamp list, re-filled when a stamp is chosen
 inline constexpr std::uint16_t kEditEditName = 2389;
 inline constexpr std::uint16_t kEditButtonStampDel = 2406;
 inline constexpr std::uint16_t kEditButtonOverlay = 2407;

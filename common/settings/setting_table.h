@@ -99,13 +99,17 @@ struct ControlDescriptor {
     std::uint16_t controlId;
     std::uint16_t kind = 0;
     std::uint16_t preparedId = 0;  // the control id, once the context is prepared
-    std::uint16_t stringId = 0;    // also the help id
+    std::uint16_t stringId = 0;    // the hint text id, also the help id
     std::uint16_t dialogId = 0;
+    // The lock message id (a message string id); nonzero lets the control
+    // carry a lock icon.
     std::uint16_t linkedId = 0;
     std::uint16_t companionId = 0;
-    std::uint16_t reserved1 = 0;
-    std::int16_t kindParameter = 0;  // refresh kind after a change
-    std::uint32_t reserved2 = 0;
+    std::uint16_t secondLockMessageId = 0;  // the lock message of the second kind
+    std::int16_t kindParameter = 0;         // refresh kind after a change
+    // The second flag word: bit 0 makes the lock icon show the second lock
+    // message.
+    std::uint32_t secondFlags = 0;
     FeatureNode* ruleNode = nullptr;
     SettingDescriptor* setting = nullptr;  // the bound setting
     void* savedWindowProc = nullptr;

@@ -112,6 +112,18 @@ WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInDa
     return -1;
 }
 
+WINBASEAPI int WINAPI SaveDC(HDC hdc) {
+    (void)hdc;
+    UnknownHandle();
+    return 0;
+}
+
+WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
+    (void)hdc, (void)nSavedDC;
+    UnknownHandle();
+    return FALSE;
+}
+
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     (void)hdc, (void)cx, (void)cy;
     UnknownHandle();

@@ -165,6 +165,11 @@ WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc);
 // A driver escape on a DC: the driver's answer (> 0), 0 when the escape is not
 // implemented, < 0 on failure. This machine has no DC: -1 (ERROR_INVALID_HANDLE).
 WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+
+// The DC's state kept on its stack (SaveDC answers the level, 0 on failure)
+// and restored by level.
+WINBASEAPI int WINAPI SaveDC(HDC hdc);
+WINBASEAPI BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 WINBASEAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 WINBASEAPI BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 WINBASEAPI BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,

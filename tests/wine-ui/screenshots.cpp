@@ -3,7 +3,8 @@
 // folder VDLX_SCREENSHOT_DIR names (a Unix path). The files are named
 // preferences-<page id>-<tab text>.png; besides them, a rule conflict's
 // message box over the sheet (conflict-*.png) and a dialog a page's button
-// opens (subdialog-<page>.png). Run through wine-run.sh on the display that
+// opens (subdialog-<page>.png), and a hint popup that real pointer moves
+// over a control bring up (hint-popup-basic.png). Run through wine-run.sh on the display that
 // wine-display.sh starts.
 #include <gtest/gtest.h>
 
@@ -156,6 +157,65 @@ TEST_F(Screenshots, NumericEdits) {
         << "the margin stays disabled with pages per sheet on";
     ASSERT_TRUE(s.RealType(s.Control(kMargin), "12.5"));
     Capture(s, dir, "numeric-edits-layout");
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The shown hint popup of the sheet's thread: a visible top-level STATIC
+// popup; null when there is none.
+HWND FindHintPopup(HWND sheet) {
+    struct Search {
+        HWND found;
+    } search{nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(sheet, nullptr),
+        [](HWND window, LPARAM param) -> BOOL {
+            WCHAR name[16] = {};
+            GetClassNameW(window, name, 16);
+            const LONG style = GetWindowLongW(window, GWL_STYLE);
+            if (lstrcmpiW(name, L"Static") == 0 && (style & WS_POPUP) && IsWindowVisible(window)) {
+                reinterpret_cast<Search*>(param)->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The pointer comes to rest on a combo box of the Basic page (real moves on
+// the display): after the one-second delay the hint popup shows the chosen
+// item's text below the box.
+TEST_F(Screenshots, HintPopup) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
+    HWND combo = nullptr;
+    for (const wineui::ControlView& c : s.Controls())
+        if (!combo && c.className == L"combobox" && !c.selectedText.empty() && IsWindowVisible(c.window) &&
+            IsWindowEnabled(c.window))
+            combo = c.window;
+    ASSERT_NE(combo, nullptr) << "no combo box with a choice on the page";
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(combo, &r));
+    const std::string x = std::to_string((r.left + r.right) / 2), y = std::to_string((r.top + r.bottom) / 2);
+    const std::string x2 = std::to_string((r.left + r.right) / 2 + 3);
+    std::string error;
+    ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove --sync " + x + " " + y + " mousemove --sync " + x2 + " " + y,
+                                       wineui::kStepTimeout, &error))
+        << error;
+    HWND popup = nullptr;
+    ASSERT_TRUE(wineui::WaitFor([&] { return (popup = FindHintPopup(s.Sheet())) != nullptr; }, 5000))
+        << "no hint popup came";
+    RECT p{};
+    ASSERT_TRUE(GetWindowRect(popup, &p));
+    // Below the box, from its left edge.
+    EXPECT_EQ(p.left, r.left);
+    EXPECT_EQ(p.top, r.bottom + 4);
+    Capture(popup, {s.Sheet(), popup}, dir, "hint-popup-basic");
+    ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove --sync 0 0", wineui::kStepTimeout, &error)) << error;
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

@@ -92,7 +92,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
 # The printing-preferences harness and its programs, and the engine's tests
 # with resource libraries of their own, are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|conflict_sheet_test)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|conflict_sheet_test|control_hints_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   vdlx_wine_tests(LOCK wine-display SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
@@ -154,6 +154,7 @@ endforeach()
 set(VDLX_WINE_UI_ENGINE_TESTS
   wine-ui/dialog_proc_test.cpp
   wine-ui/page_refresh_test.cpp
+  wine-ui/control_hints_ui_test.cpp
   wine-ui/choice_kinds_ui_test.cpp
   wine-ui/control_window_test.cpp
   wine-ui/rule_acceptance_test.cpp

@@ -108,6 +108,9 @@ extern const ButtonCaptionRow kButtonCaptionRows[];
 uint16_t GetItemPictureId(const ControlDescriptor* control, uint16_t itemValue);
 // Hint string of (control, item value); 0 when none.
 uint16_t GetItemHintId(const ControlDescriptor* control, uint16_t itemValue);
+// The preset shown on a line of the preset list into out (kTextChars): the
+// line's text is the preset's key; field 1 reads its Name, 2 its Comment.
+void ReadPresetListString(PrinterContext* ctx, HWND list, int line, int field, WCHAR* out);
 // buttonCaptionId := the control's caption id from the table, 0 when absent.
 void LoadButtonCaptionId(PrinterContext* ctx, const ControlDescriptor* control);
 void ClearButtonCaptionId(PrinterContext* ctx);

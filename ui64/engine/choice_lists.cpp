@@ -11,6 +11,7 @@
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_hints.h"
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/preset_slots.h"
 #include "ui64/engine/control_values.h"
@@ -176,18 +177,6 @@ uint16_t CheckListSetting(const ControlDescriptor* control, int n) {
     return 0;
 }
 
-// The preset shown on a line of the preset list: the line's text is the
-// preset's key; field 1 reads its Name, 2 its Comment.
-void ReadPresetListString(PrinterContext* ctx, HWND list, int line, int field, WCHAR* out) {
-    WCHAR key[kTextChars + 8];
-    ReadItemText(kListMessages, list, line, key);
-    out[0] = 0;
-    if (!key[0]) return;
-    const WCHAR* suffix = field == 1 ? TEXT("Name") : TEXT("Comment");
-    const size_t n = core::WideLength(key);
-    std::memcpy(key + n, suffix, (core::WideLength(suffix) + 1) * sizeof(WCHAR));
-    core::IniReadString(core::GetPrinterSection(ctx), key, TEXT(""), out, kTextChars, core::GetDataIniPath(ctx));
-}
 
 // The settings as they were before a preset preview: the settings buffer, its
 // change marks and change word, kept apart from the settings history so a
@@ -223,6 +212,17 @@ private:
 };
 
 }  // namespace
+
+void ReadPresetListString(PrinterContext* ctx, HWND list, int line, int field, WCHAR* out) {
+    WCHAR key[kTextChars + 8];
+    ReadItemText(kListMessages, list, line, key);
+    out[0] = 0;
+    if (!key[0]) return;
+    const WCHAR* suffix = field == 1 ? TEXT("Name") : TEXT("Comment");
+    const size_t n = core::WideLength(key);
+    std::memcpy(key + n, suffix, (core::WideLength(suffix) + 1) * sizeof(WCHAR));
+    core::IniReadString(core::GetPrinterSection(ctx), key, TEXT(""), out, kTextChars, core::GetDataIniPath(ctx));
+}
 
 // ---- list box --------------------------------------------------------------------------
 
@@ -317,7 +317,7 @@ LRESULT CtlComboDrawItem(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             GetWindowRect(window, &combo);
             POINT at{combo.right, item->rcItem.top + combo.bottom};
             ScreenToClient(page->window, &at);
-            ShowItemHint(ctx, page, control, GetItemHintId(control, uint16_t(item->itemData)), at);
+            ShowControlHint(ctx, control, page->window, at.x, at.y, int(item->itemID));
         }
         if (int(item->itemID) >= 0) ReadItemText(kComboMessages, window, int(item->itemID), text);
         DrawStateText(ctx, page, control, item, text, true);

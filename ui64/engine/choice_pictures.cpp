@@ -72,10 +72,4 @@ void DrawPreviewArea(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
     if (companion) DrawPictureArea(ctx, page, companion, dc, rect);
 }
 
-void ShowItemHint(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint16_t, POINT) {
-    // Hint popups belong to the control hints (a separate part of the
-    // engine); a combo item's hint is shown through them once they are wired
-    // in here. Nothing is shown until then.
-}
-
 }  // namespace ui::choice

@@ -61,9 +61,6 @@ void DrawItemPicture(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
 // The picture area of the companion control of a preset preview.
 void DrawPreviewArea(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HDC dc,
                      const RECT* rect);
-// The hint popup of a combo item at a point of the page's client area.
-void ShowItemHint(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint16_t hintId,
-                  POINT at);
 
 // ---- template body ----------------------------------------------------------------
 template <class Visit>

@@ -11,6 +11,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
@@ -386,9 +387,14 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         SetCursor(wa->savedCursor);
         wa->savedCursor = nullptr;
     }
-    // Here the item hint is to be told where the pointer rests (the hit area
-    // of a hot printer picture, the item cell of a preset list, else 4 pixels
-    // below the control's left edge); this procedure does not place hints yet.
+    if (page && page->window) {
+        // The hint, anchored below the control's left edge or at the pointer.
+        RECT rc{};
+        GetWindowRect(window, &rc);
+        POINT anchor = HintFollowsPointer(control) ? screen : POINT{rc.left, rc.bottom + 4};
+        ScreenToClient(page->window, &anchor);
+        UpdateItemHint(ctx, control, page->window, anchor.x, anchor.y);
+    }
     switch (control->kind) {
         case 1:
         case 2:

@@ -18,6 +18,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/messages.h"
@@ -70,23 +71,11 @@ PrinterContext* ContextOf(HWND window) {
     return reinterpret_cast<PrinterContext*>(GetWindowLongPtrW(window, DWLP_USER));
 }
 
-// ---- calls into the neighbouring areas of the engine ------------------------------
-
-// Hint popups are not built yet: the hint window has nothing painted by the engine.
-void PaintHint(PrinterContext* ctx) { (void)ctx; }
-
 // ---- small services -------------------------------------------------------------------
 
-// The hint popup goes away with its pending timer.
-void HideHint(PrinterContext* ctx, HWND dialog) {
-    EngineState* w = EngineStateOf(ctx);
-    if (!w) return;
-    if (w->hintTimer) {
-        KillTimer(dialog, w->hintTimer);
-        w->hintTimer = 0;
-    }
-    if (w->hintWindow) ShowWindow(w->hintWindow, SW_HIDE);
-}
+// Closes a shown hint popup (one still waiting for its timer stays: the
+// timer shows it only while the pointer is over its control).
+void HideHint(PrinterContext* ctx, HWND dialog) { UpdateItemHint(ctx, nullptr, dialog, 0, 0); }
 
 // The help id of a page is kept in the page row's template-id slot.
 uint16_t PageHelpId(const PageDescriptor* page) { return page ? uint16_t(page->dialogTemplateId) : 0; }
@@ -418,7 +407,7 @@ void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     HWND parent = GetParent(GetFocus());
     if (parent != GetParent(target) && parent != GetParent(GetParent(target))) return;
     ShowWindow(w->hintWindow, SW_SHOWNOACTIVATE);
-    PaintHint(ctx);
+    PaintHintPopup(ctx);
 }
 
 // Opens the help menu for a child when it is a shown control row with a help id.

@@ -45,6 +45,7 @@ struct EngineState {
     HDC paintDc;                  // where a control or item is composed while painted (borrowed)
     HWND hintWindow;              // the hint popup
     uint16_t hintControlId;
+    int32_t hintKey;              // the combo item index or the pointer coordinate of the hint
     // The hint timer runs on the dialog window and goes with it.
     UINT_PTR hintTimer;
     HWND hintOwner;               // the control window the hint belongs to (borrowed)
@@ -71,6 +72,14 @@ struct EngineState {
     // balance.
     int32_t adjustDelta[6];
     uint32_t colourAdjustRequest;  // the next placed picture goes through DrawAdjustedPicture
+    // The fix-up's translated copies of the extra data of the colour-balance
+    // picture (9 words) and the watermark preview (15 words): the context's
+    // own control rows point at them, so sheets of two contexts on two
+    // threads never share one.
+    uint16_t colorBalanceExtra[9];
+    uint16_t watermarkPreviewExtra[15];
+    uint8_t colorBalanceBuilt;
+    uint8_t watermarkPreviewBuilt;
 };
 
 // The engine's block of a context; null without a context, a work area or a

@@ -10,9 +10,12 @@
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "common/devmode/validation.h"
+#include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/preset_slots.h"
 
 namespace ui {
@@ -107,10 +110,8 @@ constexpr int kColorBalanceWords = 9;
 constexpr int kWatermarkPreviewWords = 15;
 constexpr uint16_t kColorBalanceTag = 1;
 constexpr uint16_t kWatermarkPreviewTag = 8;
-uint16_t g_colorBalance[kColorBalanceWords];
-uint16_t g_watermarkPreview[kWatermarkPreviewWords];
-bool g_colorBalanceBuilt = false;
-bool g_watermarkPreviewBuilt = false;
+static_assert(sizeof(EngineState::colorBalanceExtra) == kColorBalanceWords * sizeof(uint16_t));
+static_assert(sizeof(EngineState::watermarkPreviewExtra) == kWatermarkPreviewWords * sizeof(uint16_t));
 
 // The module's own extra data of a control (its static page table), else the
 // context row's when that is not already the module-wide copy.
@@ -138,43 +139,45 @@ uint16_t SettingIdOfSymbol(PrinterContext* ctx, uint16_t symbol) {
 // dialog): words 3-8 name the six slider controls and become the settings
 // they show; a word 0 stands for brightness, contrast, saturation and the
 // red, green and blue balance.
-void TranslateColorBalance(PrinterContext* ctx) {
-    const uint16_t* source = StaticExtra(ctx, pid::kDialogUserBalance, cid::kUserQualitySample, g_colorBalance);
+void TranslateColorBalance(PrinterContext* ctx, EngineState* w) {
+    uint16_t* copy = w->colorBalanceExtra;
+    const uint16_t* source = StaticExtra(ctx, pid::kDialogUserBalance, cid::kUserQualitySample, copy);
     ControlDescriptor* picture = ControlOn(ctx, pid::kDialogUserBalance, cid::kUserQualitySample);
     if (!source || source[0] != kColorBalanceTag || !picture) return;
-    for (int i = 0; i < kColorBalanceWords; ++i) g_colorBalance[i] = source[i];
+    for (int i = 0; i < kColorBalanceWords; ++i) copy[i] = source[i];
     static constexpr uint16_t kDefaults[6] = {sid::rdmBrightness, sid::rdmContrast, sid::rdmSaturation,
                                               sid::rdmColorBalanceR, sid::rdmColorBalanceG, sid::rdmColorBalanceB};
     for (int i = 3; i < kColorBalanceWords; ++i) {
-        const uint16_t slider = g_colorBalance[i];
+        const uint16_t slider = copy[i];
         if (slider == 0) {
-            g_colorBalance[i] = kDefaults[i - 3];
+            copy[i] = kDefaults[i - 3];
             continue;
         }
         ControlDescriptor* c = ControlOn(ctx, pid::kDialogUserBalance, slider);
         if (!c && ctx->pageTable) c = core::FindControl(ctx->pageTable, nullptr, int16_t(slider));
         SettingDescriptor* d = SettingOfRow(ctx, c);
-        g_colorBalance[i] = d ? uint16_t(d->id) : 0;
+        copy[i] = d ? uint16_t(d->id) : 0;
     }
-    g_colorBalanceBuilt = true;
-    picture->extraData = g_colorBalance;
+    w->colorBalanceBuilt = 1;
+    picture->extraData = copy;
 }
 
 // The watermark preview (cid::kBasicPagePreview): words 1-14 name model
 // symbols and become their settings; word 2 is the watermark font name.
-void TranslateWatermarkPreview(PrinterContext* ctx) {
-    const uint16_t* source = StaticExtra(ctx, pid::kBasic, cid::kBasicPagePreview, g_watermarkPreview);
+void TranslateWatermarkPreview(PrinterContext* ctx, EngineState* w) {
+    uint16_t* copy = w->watermarkPreviewExtra;
+    const uint16_t* source = StaticExtra(ctx, pid::kBasic, cid::kBasicPagePreview, copy);
     if (!source || source[0] != kWatermarkPreviewTag) return;
-    for (int i = 0; i < kWatermarkPreviewWords; ++i) g_watermarkPreview[i] = source[i];
+    for (int i = 0; i < kWatermarkPreviewWords; ++i) copy[i] = source[i];
     for (int i = 1; i < kWatermarkPreviewWords; ++i)
-        if (g_watermarkPreview[i] != 0) g_watermarkPreview[i] = SettingIdOfSymbol(ctx, g_watermarkPreview[i]);
-    g_watermarkPreview[2] = sid::wdmWmFontName;
-    g_watermarkPreviewBuilt = true;
-    if (ControlDescriptor* c = ControlOn(ctx, pid::kPreset, cid::kPresetIconList)) c->extraData = g_watermarkPreview;
+        if (copy[i] != 0) copy[i] = SettingIdOfSymbol(ctx, copy[i]);
+    copy[2] = sid::wdmWmFontName;
+    w->watermarkPreviewBuilt = 1;
+    if (ControlDescriptor* c = ControlOn(ctx, pid::kPreset, cid::kPresetIconList)) c->extraData = copy;
     if (ControlDescriptor* c = ControlOn(ctx, pid::kMaintenance, cid::kMaintenanceIconList))
-        c->extraData = g_watermarkPreview;
-    ForEachControl(ctx, [](PageDescriptor&, ControlDescriptor& c) {
-        if (c.controlId == cid::kBasicPagePreview) c.extraData = g_watermarkPreview;
+        c->extraData = copy;
+    ForEachControl(ctx, [copy](PageDescriptor&, ControlDescriptor& c) {
+        if (c.controlId == cid::kBasicPagePreview) c.extraData = copy;
     });
 }
 
@@ -223,11 +226,6 @@ void MarkSettings(PrinterContext* ctx) {
     if (!t || !t->items) return;
     for (int i = 0; i < t->count; ++i) t->items[i].notifyBits = NotifyBitsOf(uint16_t(t->items[i].id));
 }
-
-// The second lock message of a control row (its 16-bit word after the
-// companion id) and the bit of its second flag word (the 32-bit word after
-// the kind parameter) that chooses it.
-constexpr uint32_t kUseSecondLockMessage = 0x1;
 
 // The controls the fix-up gives flags, by control id. Ids without a name in
 // page_table.h are controls of pages the static table does not lay out (a
@@ -286,7 +284,7 @@ void MarkControls(PrinterContext* ctx) {
             c.flags |= kCtlFlagNoContextHelp;
         if (c.kind == kKindOwnerList && Listed(id, kPictureLists)) c.flags |= kCtlFlagPictureItems;
         if (IsListKind(c.kind) && Listed(id, kNeverRefilledLists)) c.flags |= kCtlFlagNeverRefill;
-        if (page.pageId == pid::kDialogLimitation && c.reserved1 != 0) c.reserved2 |= kUseSecondLockMessage;
+        if (page.pageId == pid::kDialogLimitation && c.secondLockMessageId != 0) c.secondFlags |= kSecondFlagUseSecondLockMessage;
     });
 }
 
@@ -428,6 +426,148 @@ void RefreshPresetSelectors(PrinterContext* ctx) {
 
 // ---- summary labels ------------------------------------------------------------------------------
 
+namespace {
+
+constexpr uint16_t kPageDialogInit = pid::kDialogInit;
+// The summary's paper and media lists, whose value maps name the trays'
+// paper and media.
+constexpr uint16_t kSummaryPaperList = 2168;
+constexpr uint16_t kSummaryMediaList = 2170;
+constexpr uint32_t kStringSummarySuffix = 854;
+constexpr uint16_t kPictureTrayPortrait = 6193;
+constexpr uint16_t kPictureTrayLandscape = 6194;
+// Trays 29-31 show their paper only.
+bool PaperOnlyTray(int tray) { return tray >= 29 && tray <= 31; }
+
+int TextWidth(HDC dc, const WCHAR* text) {
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text, int(core::WideLength(text)), &size);
+    return size.cx;
+}
+
+// The resource string of a tray setting's option value, read through the
+// value map of the setting a list control shows, into out (kTextChars).
+void TrayValueText(PrinterContext* ctx, const ControlDescriptor* list, uint16_t settingId, WCHAR* out) {
+    out[0] = 0;
+    if (!list || !list->setting) return;
+    const uint32_t stored = uint32_t(core::GetSettingValue(ctx, settingId));
+    core::LoadResourceString(ctx, core::StoredToOptionValue(ctx, list->setting, stored), out, kTextChars, 1);
+}
+
+}  // namespace
+
+LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event,
+                            int trayIndex, int mode) {
+    EngineState* w = EngineStateOf(ctx);
+    if (!w || !page || !control || !control->window) return 0;
+    HWND window = static_cast<HWND>(control->window);
+    if (event == WM_ERASEBKGND) {
+        PostMessageW(window, WM_PAINT, 0, 0);
+        return 1;
+    }
+    if (event != WM_PAINT) return 0;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (!dc) return 1;
+    const int saved = SaveDC(dc);
+    SetTextColor(dc, GetSysColor((control->state & 0xC) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(page->window, WM_GETFONT, 0, 0))) SelectObject(dc, font);
+    RECT r{};
+    GetClientRect(window, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+
+    WCHAR* text = w->scratchText;
+    text[0] = 0;
+    if (page->pageId == kPageDialogInit) {
+        GetWindowTextW(window, text, kTextChars);
+    } else {
+        core::LoadResourceString(ctx, GetControlValue(ctx, control), text, kTextChars, 1);
+        const int used = int(core::WideLength(text));
+        if (mode != 2 && used < kTextChars - 1)
+            core::LoadResourceString(ctx, kStringSummarySuffix, text + used, kTextChars - used, 1);
+    }
+    SIZE extent{0, 0};
+    const int length = int(core::WideLength(text));
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    const int lineHeight = extent.cy;
+    const int middle = r.top + (r.bottom - r.top - lineHeight) / 2;
+    ExtTextOutW(dc, r.left, middle, ETO_CLIPPED, &r, text, UINT(length), nullptr);
+
+    if (mode != 2) {
+        r.left += extent.cx;
+        const ControlDescriptor* paperList = core::FindControl(ctx->pageTable, page, int16_t(kSummaryPaperList));
+        const ControlDescriptor* mediaList = core::FindControl(ctx->pageTable, page, int16_t(kSummaryMediaList));
+        const bool paperOnly = PaperOnlyTray(trayIndex);
+        const bool withMedia = mode == 0 && mediaList && !paperOnly;
+        WCHAR media[kTextChars + 1] = {'/', 0};
+        if (withMedia) TrayValueText(ctx, mediaList, uint16_t(sid::rdmTray1Media + trayIndex), media + 1);
+        if (paperList) {
+            int reserve = paperOnly ? 0 : lineHeight + (withMedia ? TextWidth(dc, media) : 0);
+            WCHAR paper[kTextChars];
+            TrayValueText(ctx, paperList, uint16_t(sid::rdmTray1Paper + trayIndex), paper);
+            const int paperWidth = TextWidth(dc, paper);
+            const int room = r.right - r.left;
+            if (paperWidth < room - reserve) reserve = room - paperWidth;
+            RECT line{r.left, middle, r.right - reserve, r.bottom};
+            DrawTextW(dc, paper, -1, &line, DT_END_ELLIPSIS | DT_NOPREFIX);
+            r.left = line.right;
+        }
+        if (!paperOnly) {
+            const bool turned = core::GetSettingValue(ctx, uint16_t(sid::rdmTrayOrient0 + trayIndex)) != 0;
+            const bool secondFeed = uint32_t(core::GetSettingValue(ctx, sid::rdmMachineTypeFeed)) == 1;
+            const uint16_t picture = turned == secondFeed ? kPictureTrayLandscape : kPictureTrayPortrait;
+            RECT square{r.left, r.top, r.left + lineHeight, r.top + lineHeight};
+            choice::DrawItemPicture(ctx, page, control, dc, &square, picture, 1);
+            r.left += lineHeight;
+            if (withMedia)
+                ExtTextOutW(dc, r.left, middle, ETO_CLIPPED, &r, media, UINT(core::WideLength(media)), nullptr);
+        }
+    }
+    RestoreDC(dc, saved);
+    EndPaint(window, &ps);
+    return 1;
+}
+
+LRESULT PaintValueLabel(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event,
+                        int trayIndex) {
+    return PaintValueLabelMode(ctx, page, control, event, trayIndex, 0);
+}
+
+LRESULT PaintValueLabelNoSlash(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event,
+                               int trayIndex) {
+    return PaintValueLabelMode(ctx, page, control, event, trayIndex, 1);
+}
+
+LRESULT PaintValueLabelPlain(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event,
+                             int trayIndex) {
+    return PaintValueLabelMode(ctx, page, control, event, trayIndex, 2);
+}
+
+LRESULT PaintSummaryLabels(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event) {
+    if (!ctx || !page) return 0;
+    if (!control && event == WM_ERASEBKGND) {
+        for (const SummaryLabelRow* r = kSummaryLabels; r->controlId != 0 && !control; ++r) {
+            ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(r->controlId));
+            if (c && HideState(c) == 0) control = c;
+        }
+        event = WM_PAINT;
+    }
+    if (!control || HideState(control) != 0) return 0;
+    const SummaryLabelRow* row = FindSummaryLabel(control->controlId);
+    return row ? PaintValueLabel(ctx, page, control, event, row->trayIndex) : 0;
+}
+
+void RefreshStampSelector(PrinterContext* ctx) {
+    if (!ctx || !ctx->pageTable || core::GetCurrentStampIndex(ctx) == -1) return;
+    PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(pid::kEdit));
+    if (!page || !page->window) return;
+    ControlDescriptor* stamp = core::FindControl(ctx->pageTable, page, int16_t(cid::kEditStampSelector));
+    if (!stamp) return;
+    SendMessageW(static_cast<HWND>(stamp->window), CB_RESETCONTENT, 0, 0);
+    InitControl(ctx, page, stamp);
+}
+
 const SummaryLabelRow* GetSummaryLabelTable() { return kSummaryLabels; }
 
 const SummaryLabelRow* FindSummaryLabel(uint16_t controlId) {
@@ -478,8 +618,10 @@ void FixUpUiModel(PrinterContext* ctx) {
     CopySymbol(ctx, pid::kMaintenance, cid::kMaintenanceEditHelp, pid::kDialogSavePreset, cid::kSavePresetEditHelp);
     CopySymbol(ctx, pid::kDialogUserPqc, cid::kUserQualityEditName, pid::kDialogSaveUser, cid::kSaveUserEditName);
 
-    TranslateColorBalance(ctx);
-    TranslateWatermarkPreview(ctx);
+    if (EngineState* w = EngineStateOf(ctx)) {
+        TranslateColorBalance(ctx, w);
+        TranslateWatermarkPreview(ctx, w);
+    }
 
     // The TrueType pages' font pairs.
     CopySymbol(ctx, pid::kDialogUserTtf, cid::kTtfChoiceTtf2, pid::kDialogUserTtf, cid::kTtfSelectTtf);
@@ -511,7 +653,14 @@ void FixUpUiModel(PrinterContext* ctx) {
     AliasSetting(ctx, sid::wdmFreeSizeOrient, sid::wdmFreeSizeOrient3);
 }
 
-const uint16_t* ColorBalanceExtra() { return g_colorBalanceBuilt ? g_colorBalance : nullptr; }
-const uint16_t* WatermarkPreviewExtra() { return g_watermarkPreviewBuilt ? g_watermarkPreview : nullptr; }
+const uint16_t* ColorBalanceExtra(const PrinterContext* ctx) {
+    const EngineState* w = EngineStateOf(ctx);
+    return w && w->colorBalanceBuilt ? w->colorBalanceExtra : nullptr;
+}
+
+const uint16_t* WatermarkPreviewExtra(const PrinterContext* ctx) {
+    const EngineState* w = EngineStateOf(ctx);
+    return w && w->watermarkPreviewBuilt ? w->watermarkPreviewExtra : nullptr;
+}
 
 }  // namespace ui

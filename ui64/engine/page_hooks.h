@@ -45,6 +45,27 @@ struct SummaryLabelRow {
     uint16_t trayIndex;
 };
 inline constexpr int kSummaryLabelRows = 58;
+// Owner paint of a value label (events WM_ERASEBKGND: post WM_PAINT; WM_PAINT:
+// paint; others: 0). The label's value names a resource string; mode 0 and 1
+// add the tray's paper name (from the page's paper list 2168), its
+// orientation picture and, mode 0 only, "/" and its media name (from the
+// media list 2170); mode 2 shows the value's text alone. Trays 29-31 show
+// their paper name only.
+LRESULT PaintValueLabelMode(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
+                            UINT event, int trayIndex, int mode);
+LRESULT PaintValueLabel(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
+                        UINT event, int trayIndex);
+LRESULT PaintValueLabelNoSlash(core::PrinterContext* ctx, core::PageDescriptor* page,
+                               core::ControlDescriptor* control, UINT event, int trayIndex);
+LRESULT PaintValueLabelPlain(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
+                             UINT event, int trayIndex);
+// Owner paint of the summary labels: a label of the table painted with its
+// tray; without a control, WM_ERASEBKGND paints the first shown label.
+LRESULT PaintSummaryLabels(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
+                           UINT event);
+// The stamp selector of the layout page emptied and filled again, when a
+// stamp is selected.
+void RefreshStampSelector(core::PrinterContext* ctx);
 // The 58 rows and the terminator.
 const SummaryLabelRow* GetSummaryLabelTable();
 // The row of a control id; null when the control is not a summary label.
@@ -57,9 +78,11 @@ const SummaryLabelRow* FindSummaryLabel(uint16_t controlId);
 // watermark-preview pictures translated to setting ids.
 void FixUpUiModel(core::PrinterContext* ctx);
 
-// The module-wide translated copies of the two pictures' extra data (9 and
-// 15 words), rebuilt by every fix-up; null before the first.
-const uint16_t* ColorBalanceExtra();
-const uint16_t* WatermarkPreviewExtra();
+// The context's translated copies of the two pictures' extra data (9 and 15
+// words), rebuilt by every fix-up of the context from the module's own rows;
+// null before the first (or for a context without the engine's block).
+// Each context holds its own, so two sheets on two threads never race.
+const uint16_t* ColorBalanceExtra(const core::PrinterContext* ctx);
+const uint16_t* WatermarkPreviewExtra(const core::PrinterContext* ctx);
 
 }  // namespace ui

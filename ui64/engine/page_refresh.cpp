@@ -2,15 +2,18 @@
 #include "ui64/engine/page_refresh.h"
 
 #include "common/context/modules.h"
+#include "common/context/paths.h"
 #include "common/context/strings.h"
 #include "common/devmode/validation.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/preset_slots.h"
 
@@ -414,11 +417,112 @@ int RemoveLockIcon(PageDescriptor* page, ControlDescriptor* control) {
     return icon && DestroyWindow(icon) ? 1 : 0;
 }
 
-LRESULT CALLBACK LockIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The lock picture's painting (lock icons and hint popups) is not built
-    // yet: the icon window keeps its own painting.
+namespace {
+
+// The lock icon that last received the keyboard focus (its focus rectangle
+// is drawn once, at its next paint). Per thread: each sheet's thread has its
+// own dialogs.
+thread_local HWND t_focusedLockIcon = nullptr;
+
+// The lock picture of the second resource library.
+constexpr uint16_t kLockPicture = 7006;
+
+LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_lockIconSavedProc) return CallWindowProcW(g_lockIconSavedProc, window, message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The lock message of a control: the second one when its second flag word
+// asks for it or an administrator lock holds, else its lock message.
+uint16_t LockMessageOf(PrinterContext* ctx, ControlDescriptor* control) {
+    if ((control->secondFlags & kSecondFlagUseSecondLockMessage) || IsControlLockedByRule(ctx, control))
+        return control->secondLockMessageId;
+    return control->linkedId;
+}
+
+void ShowLockMessage(PrinterContext* ctx, ControlDescriptor* control) {
+    EngineState* w = EngineStateOf(ctx);
+    if (!w) return;
+    core::LoadResourceString(ctx, LockMessageOf(ctx, control), w->scratchText, kTextChars, 1);
+    EngineMessageBox(static_cast<HWND>(control->window), w->scratchText, core::GetPrinterName(ctx),
+                     MB_ICONINFORMATION);
+}
+
+// The picture of the lock into the icon's client area: the one call site of
+// the picture drawing for lock icons.
+void PaintLockPicture(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HDC dc,
+                      const RECT* area) {
+    choice::DrawItemPicture(ctx, page, control, dc, area, kLockPicture, 1);
+}
+
+}  // namespace
+
+LRESULT CALLBACK LockIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* control = reinterpret_cast<ControlDescriptor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* ctx = reinterpret_cast<PrinterContext*>(GetWindowLongPtrW(GetParent(window), DWLP_USER));
+    EngineState* w = EngineStateOf(ctx);
+    switch (message) {
+        case WM_NCPAINT: return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            if (message == WM_SETFOCUS) t_focusedLockIcon = window;
+            RECT r{};
+            GetWindowRect(window, &r);
+            MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+            InvalidateRect(GetParent(window), &r, TRUE);
+            break;
+        }
+        case WM_PAINT: {
+            PageDescriptor* page = ctx ? FindPageByWindow(ctx, GetParent(window)) : nullptr;
+            if (!page || !control || !w) break;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            RECT area{};
+            GetClientRect(window, &area);
+            if (dc) {
+                PaintLockPicture(ctx, page, control, dc, &area);
+                if (t_focusedLockIcon == window && GetFocus() == window) {
+                    DrawFocusRect(dc, &area);
+                    t_focusedLockIcon = nullptr;
+                }
+            }
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_NCHITTEST: {
+            RECT r{};
+            GetWindowRect(window, &r);
+            const POINT at{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            if (w && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
+                if (GetCursor() != w->handCursor) {
+                    w->savedCursor = GetCursor();
+                    SetCursor(w->handCursor);
+                    SetCapture(window);
+                }
+                return HTCLIENT;
+            }
+            break;
+        }
+        case WM_MOUSEMOVE: {
+            RECT r{};
+            GetClientRect(window, &r);
+            const int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
+            if (x >= 0 && x < r.right && y >= 0 && y < r.bottom) return 1;
+            ReleaseCapture();
+            break;
+        }
+        case WM_LBUTTONDOWN:
+            if (w && w->handCursor && GetCursor() == w->handCursor) SetCursor(w->pressedHandCursor);
+            break;
+        case WM_LBUTTONUP:
+        case WM_KEYUP:
+            if (message == WM_KEYUP && wParam != VK_SPACE) break;
+            if (w && w->pressedHandCursor && GetCursor() == w->pressedHandCursor) SetCursor(w->handCursor);
+            if (control) ShowLockMessage(ctx, control);
+            break;
+        default: break;
+    }
+    return PassOn(window, message, wParam, lParam);
 }
 
 WNDPROC LockIconSavedProc() { return g_lockIconSavedProc; }

@@ -58,5 +58,6 @@ using core::kCtlFlagReinitOnPaper2;
 using core::kCtlFlagReinitOnPaper3;
 using core::kCtlFlagSendsRegister;
 using core::kCtlFlagTextLimit260;
+using core::kSecondFlagUseSecondLockMessage;
 
 }  // namespace ui

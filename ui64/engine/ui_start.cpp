@@ -180,6 +180,8 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintWindow = nullptr;
     w->hintOwner = nullptr;
     w->hintTimer = 0;
+    w->hintControlId = 0;
+    w->hintKey = 0;
     core::FreeMemory(w->uiChapterBuffer);
     w->uiChapterBuffer = nullptr;
     // A composition left open and a picture handed over but never drawn.

@@ -9,6 +9,7 @@
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
+#include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
@@ -157,7 +158,8 @@ bool TakeDeferred(PrinterContext* ctx, ControlDescriptor* control, const AlertEn
 int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value,
                       int write) {
     if (!ctx || !page || !control) return 0;
-    // Hint popups are not built yet, so there is no open hint to close here.
+    // A shown hint popup goes before the value changes.
+    UpdateItemHint(ctx, nullptr, page->window, 0, 0);
     uint32_t oldValue = 0;
     if (write == 1) {
         oldValue = GetControlValue(ctx, control);

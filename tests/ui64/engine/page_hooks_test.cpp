@@ -65,8 +65,8 @@ TEST_F(PageHooks, ControlMarksById) {
     }
     // A lock-capable control of the limitation page with a second message
     // shows that message.
-    EXPECT_EQ(Row(4031, 2500)->reserved2 & 1u, 1u);
-    EXPECT_EQ(Row(4031, 2501)->reserved2 & 1u, 0u);
+    EXPECT_EQ(Row(4031, 2500)->secondFlags & 1u, 1u);
+    EXPECT_EQ(Row(4031, 2501)->secondFlags & 1u, 0u);
 }
 
 TEST_F(PageHooks, SharedSettingsAndAliases) {
@@ -97,7 +97,7 @@ TEST_F(PageHooks, SharedSettingsAndAliases) {
 
 TEST_F(PageHooks, PictureDataTranslatedToSettings) {
     ui::FixUpUiModel(ctx_);
-    const uint16_t* balance = ui::ColorBalanceExtra();
+    const uint16_t* balance = ui::ColorBalanceExtra(ctx_);
     ASSERT_NE(balance, nullptr);
     // Sliders 3001 (copies) and 3002 (scale); the zero words stand for
     // saturation and the three colour balances.
@@ -105,7 +105,7 @@ TEST_F(PageHooks, PictureDataTranslatedToSettings) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(balance[i], expectBalance[i]) << i;
     EXPECT_EQ(Row(1038, 2249)->extraData, balance);
 
-    const uint16_t* preview = ui::WatermarkPreviewExtra();
+    const uint16_t* preview = ui::WatermarkPreviewExtra(ctx_);
     ASSERT_NE(preview, nullptr);
     // Symbol 65 is wdmWmFontName, 710 rdmFuncSelectWaterMark; word 2 is
     // always the font name.
@@ -119,7 +119,26 @@ TEST_F(PageHooks, PictureDataTranslatedToSettings) {
 
     // A second context sees the same translation.
     ui::FixUpUiModel(ctx_);
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(ui::WatermarkPreviewExtra()[i], expectPreview[i]) << i;
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(ui::WatermarkPreviewExtra(ctx_)[i], expectPreview[i]) << i;
+}
+
+TEST_F(PageHooks, EachContextTranslatesIntoItsOwnCopies) {
+    core::PrinterContext* other = Context(printer_);
+    ASSERT_NE(other, nullptr);
+    ui::FixUpUiModel(ctx_);
+    ui::FixUpUiModel(other);
+    const uint16_t* mine = ui::WatermarkPreviewExtra(ctx_);
+    const uint16_t* theirs = ui::WatermarkPreviewExtra(other);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    // Two sheets on two threads never write one buffer.
+    EXPECT_NE(mine, theirs);
+    EXPECT_NE(ui::ColorBalanceExtra(ctx_), ui::ColorBalanceExtra(other));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(mine[i], theirs[i]) << i;
+    core::PageDescriptor* page = core::FindPage(other->pageTable, 1002);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(core::FindControl(other->pageTable, page, 2039)->extraData, theirs);
+    EXPECT_EQ(Row(1002, 2039)->extraData, mine);
 }
 
 TEST(SummaryLabels, TableAsShipped) {

@@ -42,7 +42,7 @@ inline core::PageTable* TestPages() {
         kBasicRows[3].companionId = 2010;  // the spinner of the copies edit
         kBasicRows[5].extraData = kWatermarkData;
         kBalanceRows[0].extraData = kColorBalanceData;
-        kLimitationRows[0].reserved1 = 13000;  // a second lock message
+        kLimitationRows[0].secondLockMessageId = 13000;  // a second lock message
         ready = true;
     }
     auto page = [](uint16_t id, uint16_t flags, core::ControlDescriptor* rows, uint16_t count) {

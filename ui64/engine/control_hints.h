@@ -1,0 +1,57 @@
+// Hint popups: a borderless yellow text box shown one second after the
+// pointer comes to rest over a control that has a hint text, over a combo
+// item or over a preset of the preset list, placed so that it stays on the
+// screen and off the taskbar. One popup per context, on the dialog's
+// user-interface thread.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/settings/setting_table.h"
+#include "platform/win32.h"
+
+namespace ui {
+
+// The dialog timer that shows a prepared popup, and its delay.
+inline constexpr UINT_PTR kHintTimerId = 1;
+inline constexpr UINT kHintDelayMs = 1000;
+// The popup's colours: pale yellow (0x00BBGGRR) behind black text.
+inline constexpr COLORREF kHintBackColor = 0xD8FFFF;
+
+// Replaces the hint state for a control and the pointer at (x, y) in the
+// dialog's client coordinates. item is a combo item index, or -1 for the
+// current selection. A new control or key closes the old popup and prepares
+// a hidden one with timer kHintTimerId on the dialog; a null control closes
+// a shown popup.
+void ShowControlHint(core::PrinterContext* ctx, core::ControlDescriptor* control, HWND dialog, int x, int y,
+                     int item);
+// ShowControlHint with the current selection.
+void UpdateItemHint(core::PrinterContext* ctx, core::ControlDescriptor* control, HWND dialog, int x, int y);
+// Paints the popup (yellow, black text inset by 2) and validates it; the
+// dialog calls it right after showing the popup.
+void PaintHintPopup(core::PrinterContext* ctx);
+// The font height the popup uses for a font of the given height: unchanged.
+int ScaleFontHeight(HDC dc, int height);
+
+// ---- the window-free pieces -----------------------------------------------------------
+
+// The key that tells two hover spots of one control apart: y for the printer
+// pictures (their trays lie one above the other), else x.
+int HintCoordinateKey(uint16_t controlId, int x, int y);
+// True when a control's hint is anchored at the pointer (the preset list, whose
+// hint moves to the preset's column, and the printer pictures); else it is
+// anchored 4 pixels below the control's bottom-left corner.
+bool HintFollowsPointer(const core::ControlDescriptor* control);
+
+// Where a popup may lie: the screen less a taskbar (null when there is none).
+// A taskbar whose left edge lies right of the screen's middle sets the right
+// limit, one whose right edge lies left of it the left limit; likewise for
+// top and bottom.
+RECT HintScreenLimits(int screenWidth, int screenHeight, const RECT* taskbar);
+// The popup's top-left corner for a text of size text at the anchor (screen
+// coordinates): moved left or up to end 16 or 12 pixels before the limits,
+// never closer than that to the left or top limit.
+POINT PlaceHintPopup(const RECT& limits, POINT anchor, SIZE text);
+
+}  // namespace ui
