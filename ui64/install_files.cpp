@@ -288,13 +288,8 @@ bool DeleteTreeContents(const WCHAR* directory) {
 int GetLocalLowFolder(WCHAR* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     // FOLDERID_LocalAppDataLow {A520A1A4-1780-4FF6-BD18-167343C5AF16}.
-    struct FolderId {
-        DWORD a;
-        WORD b, c;
-        BYTE d[8];
-    };
-    static const FolderId kLocalLow = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
-    using KnownFolderFn = HRESULT(WINAPI*)(const FolderId*, DWORD, HANDLE, LPWSTR*);
+    static const KNOWNFOLDERID kLocalLow = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
+    using KnownFolderFn = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, LPWSTR*);
     using MemFreeFn = void(WINAPI*)(LPVOID);
     int ok = 0;
     HMODULE shell = LoadLibraryW(TEXT("shell32.dll"));
@@ -303,7 +298,7 @@ int GetLocalLowFolder(WCHAR* buffer, DWORD size) {
         auto known = reinterpret_cast<KnownFolderFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
         auto release = reinterpret_cast<MemFreeFn>(reinterpret_cast<void*>(GetProcAddress(ole, "CoTaskMemFree")));
         LPWSTR path = nullptr;
-        if (known && release && known(&kLocalLow, 0, nullptr, &path) == S_OK && path) {
+        if (known && release && known(kLocalLow, 0, nullptr, &path) == S_OK && path) {
             if (DWORD(lstrlenW(path)) < size) {
                 lstrcpynW(buffer, path, int(size));
                 ok = 1;

@@ -35,12 +35,13 @@ WINBASEAPI HRESULT WINAPI SHGetFolderPathW(HWND hwnd, int csidl, HANDLE hToken, 
 // documented 16-byte GUID; the path comes back in memory the caller releases
 // with CoTaskMemFree (ole32.dll, loadable by name). Only the LocalLow folder
 // of the profile is known here; others answer E_INVALIDARG.
-struct VxKnownFolderId {
+typedef struct _GUID {
     DWORD Data1;
     WORD Data2;
     WORD Data3;
     BYTE Data4[8];
-};
-WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(const VxKnownFolderId* rfid, DWORD dwFlags, HANDLE hToken,
-                                               LPWSTR* ppszPath);
+} GUID;
+typedef GUID KNOWNFOLDERID;
+typedef const KNOWNFOLDERID& REFKNOWNFOLDERID;
+WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFlags, HANDLE hToken, LPWSTR* ppszPath);
 WINBASEAPI void WINAPI CoTaskMemFree(LPVOID pv);

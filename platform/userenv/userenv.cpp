@@ -73,13 +73,13 @@ WINBASEAPI HRESULT WINAPI SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWST
     return S_OK;
 }
 
-WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(const VxKnownFolderId* rfid, DWORD, HANDLE, LPWSTR* ppszPath) {
+WINBASEAPI HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD, HANDLE, LPWSTR* ppszPath) {
     if (!ppszPath) return E_INVALIDARG;
     *ppszPath = nullptr;
     // FOLDERID_LocalAppDataLow {A520A1A4-1780-4FF6-BD18-167343C5AF16}.
-    static const VxKnownFolderId kLocalLow = {0xA520A1A4, 0x1780, 0x4FF6,
-                                              {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
-    if (!rfid || std::memcmp(rfid, &kLocalLow, sizeof kLocalLow) != 0) return E_INVALIDARG;
+    static const KNOWNFOLDERID kLocalLow = {0xA520A1A4, 0x1780, 0x4FF6,
+                                            {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
+    if (std::memcmp(&rfid, &kLocalLow, sizeof kLocalLow) != 0) return E_INVALIDARG;
     if (ProfileFolder().empty()) return E_FAIL;
     const std::u16string path = ProfileFolder() + u"\\AppData\\LocalLow";
     auto* out = static_cast<WCHAR*>(std::malloc((path.size() + 1) * sizeof(WCHAR)));

@@ -27,6 +27,7 @@
 
 #include <windows.h>
 #include <winspool.h>
+#include <winsplp.h>
 #include <shlobj.h>
 #include <strsafe.h>
 #include <userenv.h>

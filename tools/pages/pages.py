@@ -436,6 +436,7 @@ STRINGS = {
     96: 'Stamp',
     370: 'On', 371: 'Off',
     372: 'Register', 373: 'Overwrite',
+    374: 'This settings file is read-only.',
     563: 'Stamp or overlay',
     854: ':',
     5005: 'Edit text stamp', 5006: 'Edit image stamp', 5007: 'Edit overlay',
@@ -444,10 +445,13 @@ STRINGS = {
     10019: 'Envelopes and transparencies cannot be printed on both sides. '
            'Click OK to print on both sides on plain paper (envelopes change to A4), '
            'or Cancel to print on one side.',
+    10023: 'The settings file %s was made for another driver and cannot be read.',
     10024: 'This preset cannot be changed.',
+    10026: 'The file name is too long.',
     10031: 'Type a name for the preset.',
     10032: 'A preset of this name exists. Overwrite it?',
     10043: 'The file cannot be used.',
+    12041: 'The settings file %s holds settings that the administrator locked to other values.',
     13187: 'Change...', 13189: 'Up', 13190: 'Down', 13191: 'Delete',
     13192: 'Print', 13193: 'Do not print', 13194: 'Add', 13195: 'Delete', 13196: 'Delete all',
     13500: 'Overlay',
