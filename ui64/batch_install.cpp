@@ -249,7 +249,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
     bool anyPresent = false;
     bool modeChange = false;
 
-    // 1. User id: letters and digits, at most 8 bytes.
+    // User id: letters and digits, at most 8 bytes.
     const Text userId = Read(file, section, TEXT("SetUserID"), TEXT(""), 10);
     if (!userId.empty()) {
         anyPresent = true;
@@ -262,7 +262,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         }
         RemoveKey(file, section, TEXT("SetUserID"));
     }
-    // 2. Owner name: at most 16 bytes.
+    // Owner name: at most 16 bytes.
     const Text owner = Read(file, section, TEXT("SetOwnerID"), TEXT(""), 18);
     if (!owner.empty()) {
         anyPresent = true;
@@ -275,7 +275,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         }
         RemoveKey(file, section, TEXT("SetOwnerID"));
     }
-    // 3. Network key: letters and digits, at most 32 bytes, or empty. Its
+    // Network key: letters and digits, at most 32 bytes, or empty. Its
     // value is never logged, and its entry is blanked before it is removed.
     const Text networkKey = Read(file, section, TEXT("SetAuthenticationNetworkKey"), kAbsentMark, 34);
     if (networkKey != kAbsentMark) {
@@ -301,7 +301,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         core::IniWriteString(section, TEXT("SetAuthenticationNetworkKey"), TEXT(" "), file);
         RemoveKey(file, section, TEXT("SetAuthenticationNetworkKey"));
     }
-    // 4. Secure mode: "0", "1" or empty (0).
+    // Secure mode: "0", "1" or empty (0).
     const Text secure = Read(file, section, TEXT("SetAuthenticationSecureMode"), kAbsentMark, 3);
     if (secure != kAbsentMark) {
         anyPresent = true;
@@ -317,7 +317,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         RemoveKey(file, section, TEXT("SetAuthenticationMode"));
         RemoveKey(file, section, TEXT("SetAuthenticationSecureMode"));
     }
-    // 5. Authentication user name: letters and digits, at most 128 bytes, or empty.
+    // Authentication user name: letters and digits, at most 128 bytes, or empty.
     const Text userName = Read(file, section, TEXT("SetAuthenticationUserName"), kAbsentMark, 130);
     if (userName != kAbsentMark) {
         anyPresent = true;
@@ -338,7 +338,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         RemoveKey(file, section, TEXT("SetAuthenticationMode"));
         RemoveKey(file, section, TEXT("SetAuthenticationUserName"));
     }
-    // 6. Authentication mode: "0", "1" or empty (0).
+    // Authentication mode: "0", "1" or empty (0).
     const Text mode = Read(file, section, TEXT("SetAuthenticationMode"), kAbsentMark, 3);
     if (mode != kAbsentMark) {
         anyPresent = true;
@@ -352,7 +352,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         }
         RemoveKey(file, section, TEXT("SetAuthenticationMode"));
     }
-    // 7. Pass the values on.
+    // The values are passed on.
     if (mask || modeChange) {
         if (mask) {
             if (flags & kKeyNetworkKeyEmpty) {
