@@ -53,13 +53,34 @@ HANDLE OpenFirst(LPWSTR name, std::initializer_list<ACCESS_MASK> rights) {
     return nullptr;
 }
 
+// The spooler's identity calls live in the spooler's own library, which is
+// only there inside the spooler: looked up by name, absent elsewhere (then
+// the work runs as the caller).
+HANDLE RevertToSpoolerIdentity() {
+    HMODULE spooler = GetModuleHandleW(TEXT("spoolss.dll"));
+    if (!spooler) return nullptr;
+    using RevertFn = HANDLE(WINAPI*)();
+    auto revert = reinterpret_cast<RevertFn>(reinterpret_cast<void*>(GetProcAddress(spooler, "RevertToPrinterSelf")));
+    return revert ? revert() : nullptr;
+}
+
+void ResumeClientIdentity(HANDLE token) {
+    if (!token) return;
+    HMODULE spooler = GetModuleHandleW(TEXT("spoolss.dll"));
+    if (!spooler) return;
+    using ImpersonateFn = BOOL(WINAPI*)(HANDLE);
+    auto impersonate =
+        reinterpret_cast<ImpersonateFn>(reinterpret_cast<void*>(GetProcAddress(spooler, "ImpersonatePrinterClient")));
+    if (impersonate) impersonate(token);
+}
+
 // The work of an event as the spooler's own identity; the client's identity
 // comes back afterwards.
 template <class Work>
 BOOL AsSpooler(Work&& work) {
-    HANDLE token = RevertToPrinterSelf();
+    HANDLE token = RevertToSpoolerIdentity();
     const BOOL result = work();
-    if (token) ImpersonatePrinterClient(token);
+    ResumeClientIdentity(token);
     return result;
 }
 
@@ -108,7 +129,7 @@ void RemovePrinterOrConnection(LPWSTR name, bool connection) {
 BOOL InitializeOnThisMachine(LPWSTR name) {
     HANDLE printer = OpenWithAccess(name, PRINTER_ALL_ACCESS);
     if (!printer) return FALSE;
-    HANDLE token = RevertToPrinterSelf();
+    HANDLE token = RevertToSpoolerIdentity();
     SetMachineInitialisation(1);
     BOOL result = TRUE;
     if (!IsBatchInstallDoneInPrinterData(printer)) {
@@ -122,7 +143,7 @@ BOOL InitializeOnThisMachine(LPWSTR name) {
         core::UnlockSettingsFiles(nullptr);
         // Not built yet: the install stamp of the machine's first use.
     }
-    if (token) ImpersonatePrinterClient(token);
+    ResumeClientIdentity(token);
     ClosePrinter(printer);
     SetMachineInitialisation(0);
     return result;

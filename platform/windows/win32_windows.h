@@ -27,7 +27,6 @@
 
 #include <windows.h>
 #include <winspool.h>
-#include <winsplp.h>
 #include <shlobj.h>
 #include <strsafe.h>
 #include <userenv.h>
