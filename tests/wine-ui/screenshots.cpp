@@ -139,24 +139,21 @@ TEST_F(Screenshots, SubDialog) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
-// Numeric edits as a user types into them: the Layout page with pages per
-// sheet on, so its margin (a length in the display unit) takes a typed value.
+// Numeric edits as a user types into them: the Basic page's scale and copies,
+// each with its spinner, after a scale is typed and the focus moves on.
 TEST_F(Screenshots, NumericEdits) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
-    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1003));
-    constexpr int kPagesPerSheet = 3406, kMargin = 3407;
-    ASSERT_NE(s.Control(kPagesPerSheet), nullptr);
-    ASSERT_NE(s.Control(kMargin), nullptr);
-    if (s.View(s.Control(kPagesPerSheet)).checked != BST_CHECKED) {
-        ASSERT_TRUE(s.ClickButton(s.Control(kPagesPerSheet)));
-    }
-    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(s.Control(kMargin)) != FALSE; }, wineui::kStepTimeout))
-        << "the margin stays disabled with pages per sheet on";
-    ASSERT_TRUE(s.RealType(s.Control(kMargin), "12.5"));
-    Capture(s, dir, "numeric-edits-layout");
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
+    constexpr int kScale = 3400, kCopies = 3402;
+    ASSERT_NE(s.Control(kScale), nullptr);
+    ASSERT_NE(s.Control(kCopies), nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(s.Control(kScale)) != FALSE; }, wineui::kStepTimeout))
+        << "the scale stays disabled";
+    ASSERT_TRUE(s.RealType(s.Control(kScale), "85"));
+    Capture(s, dir, "numeric-edits-basic");
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }
