@@ -107,7 +107,13 @@ DWORD PrinterTest::SetUpDriver(const DriverSetup& driver) {
     info.pHelpFile = const_cast<LPWSTR>(driver.helpFile);
     info.pDependentFiles = const_cast<LPWSTR>(driver.dependentFiles);
     info.pDefaultDataType = const_cast<LPWSTR>(L"RAW");
-    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return GetLastError();
+    if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) {
+        // Wine's spooler may still hold the same driver from the test before
+        // (its removal waits while a closing sheet's process has it open); its
+        // files were just replaced above, so it serves this test as well.
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) return error;
+    }
     drivers_.emplace_back(driver.name);
     return ERROR_SUCCESS;
 }

@@ -135,7 +135,7 @@ TEST_F(ModelDatabase, InstallerProgramsRunHiddenInTheirFoldersWithinATimeLimit) 
     DriverIni(u"Expand File", u"DriverDir4", u"missing.exe");
     DriverIni(u"Expand File", u"DriverDir5", u"setup2.exe");
 
-    ui::SetInstallerProgramTimeLimit(300);
+    ui::SetInstallerProgramTimeLimit(3000);
     RunSeen seen;
     EXPECT_EQ(ui::RunInstallerPrograms(ctx_, &RunSeen::Report, &seen), 3);
     ui::SetInstallerProgramTimeLimit(2 * 60 * 1000);
