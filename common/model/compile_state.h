@@ -126,6 +126,9 @@ int DispatchStatement(ModelCompileState& state, StatementTokens& tokens);
 // The first FileVersion value of the file into out (16 wide characters); out
 // is left as it was when there is none. Always 1.
 int ProbeFileVersion(const WCHAR* path, WCHAR* out);
+// The same with the data file already open at its start (its first bytes are
+// read from that handle; path serves a version further down).
+int ProbeOpenFileVersion(HANDLE file, const WCHAR* path, WCHAR* out);
 // Same over a text held in memory.
 int ProbeFileVersionInMemory(const void* bytes, std::size_t size, WCHAR* out);
 // The data file of the printer's driver (DRIVER_INFO_2W pDataFile) in a new

@@ -470,12 +470,9 @@ bool ProbeReader(ModelTextReader* reader, WCHAR* out) {
     return final;
 }
 
-// Up to kVersionProbePrefix bytes from the start of the file; *whole says the
-// file ended within them.
-bool ReadProbePrefix(const WCHAR* path, BYTE* buffer, DWORD* got, bool* whole) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+// Up to kVersionProbePrefix bytes from an open file's current position;
+// *whole says the file ended within them.
+bool ReadProbePrefixFrom(HANDLE file, BYTE* buffer, DWORD* got, bool* whole) {
     *got = 0;
     bool ok = true;
     while (*got < kVersionProbePrefix) {
@@ -488,20 +485,29 @@ bool ReadProbePrefix(const WCHAR* path, BYTE* buffer, DWORD* got, bool* whole) {
         *got += n;
     }
     *whole = *got < kVersionProbePrefix;
-    CloseHandle(file);
     return ok;
 }
 
-}  // namespace
-
-int ProbeFileVersion(const WCHAR* path, WCHAR* out) {
+// The version of the file at path, its first bytes read from file (open at
+// its start) or, with no file, from path. The first bytes usually settle it;
+// only a version further down (or none) needs the whole text.
+int ProbeVersion(HANDLE file, const WCHAR* path, WCHAR* out) {
     if (!path) return 1;
-    // The first bytes usually settle it; only a version further down (or
-    // none) needs the whole text.
     BYTE prefix[kVersionProbePrefix];
     DWORD got = 0;
     bool whole = false;
-    if (ReadProbePrefix(path, prefix, &got, &whole)) {
+    bool read = false;
+    if (file) {
+        read = ReadProbePrefixFrom(file, prefix, &got, &whole);
+    } else {
+        HANDLE own = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+        if (own != INVALID_HANDLE_VALUE) {
+            read = ReadProbePrefixFrom(own, prefix, &got, &whole);
+            CloseHandle(own);
+        }
+    }
+    if (read) {
         WCHAR found[kFileVersionChars] = {};
         if (out) std::memcpy(found, out, sizeof found);
         const bool final = ProbeReader(OpenModelTextReaderOnMemory(prefix, got), found);
@@ -514,28 +520,46 @@ int ProbeFileVersion(const WCHAR* path, WCHAR* out) {
     return 1;
 }
 
+}  // namespace
+
+int ProbeFileVersion(const WCHAR* path, WCHAR* out) { return ProbeVersion(nullptr, path, out); }
+
+int ProbeOpenFileVersion(HANDLE file, const WCHAR* path, WCHAR* out) {
+    return ProbeVersion(file && file != INVALID_HANDLE_VALUE ? file : nullptr, path, out);
+}
+
 int ProbeFileVersionInMemory(const void* bytes, std::size_t size, WCHAR* out) {
     ProbeReader(OpenModelTextReaderOnMemory(bytes, size), out);
     return 1;
 }
 
+namespace {
+
+// The data file of a DRIVER_INFO_2W record in a new block, or null.
+WCHAR* CopyDataFileName(const BYTE* info) {
+    const WCHAR* data = reinterpret_cast<const DRIVER_INFO_2W*>(info)->pDataFile;
+    if (!data) return nullptr;
+    std::size_t n = 0;
+    while (data[n]) ++n;
+    auto* result = static_cast<WCHAR*>(AllocZeroed((n + 1) * sizeof(WCHAR)));
+    if (result) std::memcpy(result, data, n * sizeof(WCHAR));
+    return result;
+}
+
+}  // namespace
+
 WCHAR* GetDataFileName(HANDLE printer) {
+    // A record of a few paths fits the buffer on the stack, so one call
+    // answers; a longer one is sized by the spooler first.
+    alignas(DRIVER_INFO_2W) BYTE local[2048];
     DWORD needed = 0;
-    if (GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed)) return nullptr;
+    if (GetPrinterDriverW(printer, nullptr, 2, local, sizeof local, &needed)) return CopyDataFileName(local);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(DRIVER_INFO_2W)) return nullptr;
     auto* info = static_cast<BYTE*>(AllocZeroed(needed));
     if (!info) return nullptr;
     WCHAR* result = nullptr;
     DWORD got = 0;
-    if (GetPrinterDriverW(printer, nullptr, 2, info, needed, &got)) {
-        const WCHAR* data = reinterpret_cast<DRIVER_INFO_2W*>(info)->pDataFile;
-        if (data) {
-            std::size_t n = 0;
-            while (data[n]) ++n;
-            result = static_cast<WCHAR*>(AllocZeroed((n + 1) * sizeof(WCHAR)));
-            if (result) std::memcpy(result, data, n * sizeof(WCHAR));
-        }
-    }
+    if (GetPrinterDriverW(printer, nullptr, 2, info, needed, &got)) result = CopyDataFileName(info);
     FreeMemory(info);
     return result;
 }

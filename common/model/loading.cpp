@@ -84,7 +84,7 @@ int MakeBcsFileName(WCHAR* buffer, std::size_t capacity, const WCHAR* path) {
     return 1;
 }
 
-BYTE* ReadBcsCache(const WCHAR* path) {
+BYTE* ReadBcsCache(const WCHAR* path, WCHAR* dataVersion) {
     WCHAR name[kBcsNameChars];
     if (!MakeBcsFileName(name, kBcsNameChars, path)) return nullptr;
     FileHandle data, cache;
@@ -110,6 +110,9 @@ BYTE* ReadBcsCache(const WCHAR* path) {
         FreeMemory(block);
         return nullptr;
     }
+    // The data file is still open at its start: its version is read there
+    // rather than by opening it again.
+    if (dataVersion) ProbeOpenFileVersion(data.h, path, dataVersion);
     return block;
 }
 
@@ -179,9 +182,8 @@ ModelDescriptionImage* LoadModelDescription(PrinterContext* ctx) {
     if (path) {
         image = FindLoadedDescription(path);
         if (!image) {
-            if (BYTE* block = ReadBcsCache(path)) {
-                WCHAR version[kFileVersionChars] = {};
-                ProbeFileVersion(path, version);
+            WCHAR version[kFileVersionChars] = {};
+            if (BYTE* block = ReadBcsCache(path, version)) {
                 const WCHAR* expected = ExpectedModelVersion(ctx);
                 if (!EqualNoCase(version, expected)) versionsMatch = 0;
                 if (IsCacheVersionCurrent(block, version, expected)) {

@@ -27,8 +27,10 @@ ModelDescriptionImage* CompileModelDescription(PrinterContext* ctx, const WCHAR*
 // differs from the stored length, or a FileVersion field without its
 // terminator. The block is not validated here: relocation validates it
 // before it is used (RelocateModelImage), so a malformed block is refused
-// there.
-BYTE* ReadBcsCache(const WCHAR* path);
+// there. With dataVersion, a block that is answered comes with the data
+// file's first FileVersion there (as ProbeFileVersion gives it), read from
+// the data file the cache was compared with.
+BYTE* ReadBcsCache(const WCHAR* path, WCHAR* dataVersion = nullptr);
 // 1 when the loader takes a cache block for a data file whose first
 // FileVersion is dataVersion, in a module that expects the version expected:
 // the data file's version is the expected one and the block's is the data

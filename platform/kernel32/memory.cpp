@@ -33,12 +33,13 @@ Table& Blocks() {
 
 void* NewBlock(size_t size, bool zero, bool moveable) {
     // malloc(0) may answer null; a zero-size block is still a live block.
-    void* p = std::malloc(size ? size : 1);
+    // A cleared block comes from calloc, which skips clearing pages the
+    // system hands over cleared (the large blocks of a context open).
+    void* p = zero ? std::calloc(size ? size : 1, 1) : std::malloc(size ? size : 1);
     if (!p) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (zero) std::memset(p, 0, size);
     Table& t = Blocks();
     std::lock_guard<std::mutex> g(t.lock);
     t.blocks[p] = Block{size, moveable, 0};

@@ -97,19 +97,19 @@ std::u16string ResourceSet::ResourceKey(WORD typeId, const std::u16string& typeN
 
 const ResourceEntry* ResourceSet::Find(WORD typeId, const std::u16string& typeName, WORD id,
                                        const std::u16string& name, WORD language, DWORD* error) const {
-    std::vector<const ResourceEntry*> found;  // every language of that type and name
-    const bool typeSeen = types.count(ResourceKey(typeId, typeName, 0, {}, true)) != 0;
-    if (auto it = byName.find(ResourceKey(typeId, typeName, id, name)); it != byName.end())
-        for (size_t i : it->second) found.push_back(&entries[i]);
+    // Every language of that type and name, as indexes into the entries.
+    static const std::vector<size_t> kNone;
+    const std::vector<size_t>* found = &kNone;
+    if (auto it = byName.find(ResourceKey(typeId, typeName, id, name)); it != byName.end()) found = &it->second;
     auto inLanguage = [&](WORD lang) -> const ResourceEntry* {
-        for (const ResourceEntry* e : found)
-            if (e->language == lang) return e;
+        for (size_t i : *found)
+            if (entries[i].language == lang) return &entries[i];
         return nullptr;
     };
     const ResourceEntry* best = nullptr;
     if (PRIMARYLANGID(language) != LANG_NEUTRAL) {
         best = inLanguage(language);  // a named language: that one only
-    } else if (!found.empty()) {
+    } else if (!found->empty()) {
         // A neutral request: the user's language, that language without its
         // sublanguage, a neutral resource, English, and else the first there is.
         const WORD user = GetUserDefaultUILanguage();
@@ -117,12 +117,14 @@ const ResourceEntry* ResourceSet::Find(WORD typeId, const std::u16string& typeNa
                               MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), MAKELANGID(LANG_ENGLISH, SUBLANG_NEUTRAL)};
         for (WORD lang : order)
             if (!best) best = inLanguage(lang);
-        if (!best) best = found.front();
+        if (!best) best = &entries[found->front()];
     }
-    if (!best && error)
+    if (!best && error) {
+        const bool typeSeen = types.count(ResourceKey(typeId, typeName, 0, {}, true)) != 0;
         *error = !typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                 : found.empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
-                                 : ERROR_RESOURCE_LANG_NOT_FOUND;
+                 : found->empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                  : ERROR_RESOURCE_LANG_NOT_FOUND;
+    }
     return best;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "../include/kernel32_text.h"
 #include "internal.h"
@@ -184,7 +185,29 @@ std::string ConfigValue(const char* key) {
     return d ? d : "";
 }
 
-long ConfigNumber(const char* key) { return std::strtol(ConfigValue(key).c_str(), nullptr, 10); }
+long ConfigNumber(const char* key) {
+    // Asked on every resource look-up (the user interface language) and for
+    // every locale answer: each thread keeps the numbers it was told, each with
+    // the configuration epoch it was read in, and asks again once it moved.
+    struct Kept {
+        std::string key;
+        uint64_t epoch;
+        long value;
+    };
+    thread_local std::vector<Kept> kept;
+    const uint64_t epoch = ConfigEpoch();
+    for (Kept& k : kept)
+        if (k.key == key) {
+            if (k.epoch != epoch) {
+                k.value = std::strtol(ConfigValue(key).c_str(), nullptr, 10);
+                k.epoch = epoch;
+            }
+            return k.value;
+        }
+    const long value = std::strtol(ConfigValue(key).c_str(), nullptr, 10);
+    kept.push_back(Kept{key, epoch, value});
+    return value;
+}
 
 DWORD TickCount() {
     {

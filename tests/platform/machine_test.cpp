@@ -1,6 +1,9 @@
 // The machine directory, Windows-path mapping, configuration and test clock.
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "tests/support/machine_fixture.h"
@@ -96,4 +99,46 @@ TEST_F(MachineTest, ConfigurationIsReadOncePerProcess) {
     EXPECT_EQ(GetACP(), 1252u);
     VxMachineSetRoot(Root().c_str());
     EXPECT_EQ(GetACP(), 932u);
+}
+
+// The configured numbers (the locale above all, asked on every resource
+// look-up) are kept per thread between questions: a set on any thread, a
+// reload after the file changed by hand, and a new machine directory each
+// reach every thread's next answer.
+TEST_F(MachineTest, KeptConfiguredNumbersFollowEveryChange) {
+    std::promise<void> asked, changed;
+    std::promise<LANGID> first, second;
+    std::thread other([&] {
+        first.set_value(GetUserDefaultUILanguage());
+        asked.set_value();
+        changed.get_future().wait();
+        second.set_value(GetUserDefaultUILanguage());
+    });
+    EXPECT_EQ(GetUserDefaultUILanguage(), 0x0409);
+    asked.get_future().wait();
+    ASSERT_TRUE(VxConfigSet("lcid", "1041"));
+    EXPECT_EQ(GetUserDefaultUILanguage(), 0x0411);
+    changed.set_value();
+    other.join();
+    EXPECT_EQ(first.get_future().get(), 0x0409);
+    EXPECT_EQ(second.get_future().get(), 0x0411);
+
+    std::string text = ReadHostFile(Root() + "/config.ini");
+    const size_t at = text.find("lcid=1041");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 9, "lcid=1031");
+    const std::string other2 = Root() + "/config.other";
+    WriteHostFile(other2, text);
+    ASSERT_EQ(std::rename(other2.c_str(), (Root() + "/config.ini").c_str()), 0);
+    EXPECT_EQ(GetUserDefaultUILanguage(), 0x0411);  // read once per process
+    VxConfigReload();
+    EXPECT_EQ(GetUserDefaultUILanguage(), 0x0407);
+    EXPECT_EQ(GetThreadLocale(), 1031u);
+
+    const std::string fresh = Root() + "/fresh";
+    ASSERT_TRUE(fs::create_directories(fresh));
+    VxMachineSetRoot(fresh.c_str());
+    EXPECT_EQ(GetUserDefaultUILanguage(), 0x0409);
+    VxMachineSetRoot(Root().c_str());
+    EXPECT_EQ(GetUserDefaultUILanguage(), 0x0407);
 }

@@ -287,6 +287,30 @@ TEST_F(ModelCompilerFiles, TheVersionProbeFindsTheFirstVersionWhereverItIs) {
     EXPECT_EQ(std::u16string(keep), u"unchanged");
 }
 
+// The probe of a file already open reads its first part from that handle
+// and answers as the probe by path, wherever the first version falls; with
+// no handle it opens the path itself.
+TEST_F(ModelCompilerFiles, TheVersionProbeOfAnOpenFileAnswersAsByItsPath) {
+    const std::string versions = "*FileVersion: 7.94\n*FileVersion: 8.00\n";
+    for (size_t pad : {size_t(0), size_t(4060), size_t(9000)}) {
+        const std::string text = "*% " + std::string(pad, 'x') + "\n" + versions;
+        WriteHostFile(Host(u"C:\\m\\OPEN.VDL"), text);
+        HANDLE file = CreateFileW(u"C:\\m\\OPEN.VDL", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        WCHAR out[16] = u"unchanged";
+        EXPECT_EQ(ProbeOpenFileVersion(file, u"C:\\m\\OPEN.VDL", out), 1);
+        EXPECT_EQ(std::u16string(out), u"7.94") << "padding " << pad;
+        CloseHandle(file);
+    }
+    WCHAR out[16] = u"unchanged";
+    EXPECT_EQ(ProbeOpenFileVersion(INVALID_HANDLE_VALUE, u"C:\\m\\OPEN.VDL", out), 1);
+    EXPECT_EQ(std::u16string(out), u"7.94");
+    WCHAR keep[16] = u"unchanged";
+    EXPECT_EQ(ProbeOpenFileVersion(nullptr, u"C:\\m\\MISSING.VDL", keep), 1);
+    EXPECT_EQ(std::u16string(keep), u"unchanged");
+}
+
 TEST_F(ModelCompilerFiles, DataFileNameNeedsAPrinter) {
     EXPECT_EQ(GetDataFileName(nullptr), nullptr);
 }

@@ -116,6 +116,22 @@ TEST_F(ModelLoading, DataFileWithoutFileVersionNeverGetsACache) {
     EXPECT_FALSE(fs::exists(Host(kCache)));
 }
 
+// A cache read that is asked for the data file's version answers it with
+// the block, as a probe of the data file does; a refused cache answers none.
+TEST_F(ModelLoading, CacheReadAnswersTheDataFileVersion) {
+    ASSERT_NE(LoadModelDescription(ctx_), nullptr);
+    ASSERT_FALSE(CacheBytes().empty());
+    WCHAR version[16] = {};
+    BYTE* block = ReadBcsCache(kData, version);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::u16string(version), u"7.94");
+    FreeMemory(block);
+    CacheTimeFromData(-10);
+    WCHAR none[16] = u"unchanged";
+    EXPECT_EQ(ReadBcsCache(kData, none), nullptr);  // older than the data file
+    EXPECT_EQ(std::u16string(none), u"unchanged");
+}
+
 TEST_F(ModelLoading, CacheSizeLimits) {
     // 16,360 bytes is never taken; 16,361 bytes with that stored length passes
     // the size tests (and is then refused as an image of another layout).
