@@ -221,3 +221,91 @@ TEST_F(BatchInstall, ASectionWithoutDefaultFileIsMarkedDone) {
 }
 
 }  // namespace
+
+namespace {
+
+class BatchDefaultFile : public BatchInstall {
+protected:
+    const WString kRsb = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Batch.rsb";
+    void SetUp() override {
+        BatchInstall::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ctx_ = Context(printer_);
+        ASSERT_NE(ctx_, nullptr);
+        lang_ = reinterpret_cast<const char16_t*>(core::GetContextLanguageSection(ctx_));
+        dataIni_ = reinterpret_cast<const char16_t*>(core::GetDataIniPath(ctx_));
+    }
+    WString KeyName(uint16_t id) {
+        return reinterpret_cast<const char16_t*>(core::GetSettingKeyName(ctx_->settingTable, id));
+    }
+    void PutRsb(const WString& key, const WString& value) {
+        ASSERT_TRUE(core::IniWriteString(P(lang_), P(key), P(value), P(kRsb)));
+    }
+    WString Data(const WString& key) {
+        WCHAR value[300] = {};
+        core::IniReadString(u"P1", P(key), u"<absent>", value, 300, P(dataIni_));
+        return WString(reinterpret_cast<const char16_t*>(value));
+    }
+    bool PrinterDataHas(const WString& name) {
+        DWORD type = 0, need = 0;
+        return GetPrinterDataW(printer_, const_cast<WCHAR*>(P(name)), &type, nullptr, 0, &need) != ERROR_FILE_NOT_FOUND;
+    }
+    core::PrinterContext* ctx_ = nullptr;
+    WString lang_, dataIni_;
+};
+
+TEST_F(BatchDefaultFile, TheBatchPathAppliesTheFileAndKeepsTheIniValues) {
+    PutRsb(KeyName(sid::rdmUserID), u"fromfile");
+    PutRsb(KeyName(sid::rdmUIModeChange), u"1");
+    PutRsb(KeyName(sid::rdmJOBPassword), u"secret");
+    PutRsb(u"rdmUserCode", u"123456789");  // more than 8 digits: not taken
+    Ini("[P1]\r\nDefaultRst=Batch.rsb\r\nSetUserID=given1\r\nSetAuthenticationUserName=Alice\r\n");
+    ui::InstallLog log;
+    EXPECT_EQ(ui::RunBatchInstallation(ctx_, ui::kInitMachine, 0, &log), 1);
+    EXPECT_EQ(SettingText(ctx_, sid::rdmUserID), u"given1");
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmPresentUIMode), 1u);
+    EXPECT_EQ(Key(u"DefaultRst"), u"<absent>");
+    EXPECT_EQ(Key(u"DefaultRstName"), kRsb);
+    EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Key(u"DrvInstSet"), u"1");
+    EXPECT_EQ(Key(u"SetUserID"), u"<absent>");
+    EXPECT_EQ(Data(u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Data(u"PackInstallDone"), u"1");
+    EXPECT_EQ(Data(u"DefaultRst"), kRsb);
+    EXPECT_EQ(Data(u"BatchInstRst"), kRsb);
+    EXPECT_TRUE(ui::IsBatchInstallDoneInPrinterData(printer_));
+    // The user-information items reach the printer's data, never a secret.
+    EXPECT_TRUE(PrinterDataHas(KeyName(sid::rdmUserID)));
+    for (uint16_t id : {sid::rdmJOBPassword, sid::rdmStoredPassword, sid::wdmAuthenticationPassword,
+                        sid::wdmAuthenticationNetworkKey})
+        EXPECT_FALSE(PrinterDataHas(KeyName(id))) << testsupport::Narrow(P(KeyName(id)));
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmPrintLog), 0u);  // from the user code key's absence
+}
+
+TEST_F(BatchDefaultFile, AFileThatCannotBeAppliedIsStillMarkedDone) {
+    Ini("[P1]\r\nDefaultRst=Missing.rsb\r\nSetOwnerID=Owner\r\n");
+    core::SetSettingText(ctx_, core::FindContextSetting(ctx_, sid::rdmUserID), u"before");
+    EXPECT_EQ(ui::ApplyBatchDefaultSettings(0, ctx_, 0), 0);
+    EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Key(u"DefaultRst"), u"<absent>");
+    EXPECT_EQ(Key(u"DefaultRstName"), kRsb.substr(0, kRsb.size() - 9) + u"Missing.rsb");
+    EXPECT_TRUE(ui::IsBatchInstallDoneInPrinterData(printer_));
+    EXPECT_EQ(SettingText(ctx_, sid::rdmUserID), u"before");
+    // Nothing due: no batch settings, no repeat.
+    Ini("[P1]\r\nOther=1\r\n");
+    EXPECT_EQ(ui::ApplyBatchDefaultSettings(0, ctx_, 0), 0);
+    EXPECT_EQ(Key(u"DefaultRstName"), u"<absent>");
+}
+
+TEST_F(BatchDefaultFile, AFileOutsideTheDriverAndDataDirectoriesIsRefused) {
+    CreateDirectoryW(u"C:\\Elsewhere", nullptr);
+    ASSERT_TRUE(core::IniWriteString(P(lang_), P(KeyName(sid::rdmUserID)), u"outside", u"C:\\Elsewhere\\x.rsb"));
+    Ini("[P1]\r\nDefaultRst=C:\\Elsewhere\\x.rsb\r\n");
+    core::SetSettingText(ctx_, core::FindContextSetting(ctx_, sid::rdmUserID), u"before");
+    ui::InstallLog log;
+    EXPECT_EQ(ui::ApplyBatchDefaultSettings(0, ctx_, 0, &log), 0);
+    EXPECT_EQ(SettingText(ctx_, sid::rdmUserID), u"before");
+    EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+}
+
+}  // namespace
