@@ -12,6 +12,7 @@
 #include "common/devmode/merge.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "ui64/batch_install.h"
 #include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/ui_context.h"
@@ -49,6 +50,9 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
         WritePrinterNameData(printer);
         WriteDriverNameData(printer);
     }
+    // The installation ini's batch settings for the printer, else the
+    // driver's default settings file.
+    if (kind != kInitConnection) RunBatchInstallation(ctx, kind, 0);
     // The printer's first use is done: a later default device mode or
     // printer initialisation does not run it again.
     if (kind != kInitConnection) {
