@@ -410,8 +410,12 @@ int PrepareBatchInstall(PrinterContext* ctx, InstallLog* log) {
     int found = 0;
     ApplySetUserCode(installIni.c_str(), section, &found, ctx, log);
     ApplySetUserKeys(installIni.c_str(), section, ctx, log);
-    // Missing step: the spool-directory keys of the driver ini and of the
-    // installation ini are applied by printer initialisation.
+    // The spool-directory keys, of the driver ini first.
+    if (const WCHAR* driverIni = core::GetDriverIniPath(ctx)) {
+        const Text path = driverIni;
+        ApplySpoolDirectory(section, path.c_str(), ctx);
+    }
+    ApplySpoolDirectory(section, installIni.c_str(), ctx);
     return result;
 }
 

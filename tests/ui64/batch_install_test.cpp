@@ -16,6 +16,7 @@
 #include "ui64/batch_install.h"
 #include "ui64/install_files.h"
 #include "ui64/printer_initialisation.h"
+#include "common/context/registry.h"
 
 namespace {
 
@@ -306,6 +307,121 @@ TEST_F(BatchDefaultFile, AFileOutsideTheDriverAndDataDirectoriesIsRefused) {
     EXPECT_EQ(ui::ApplyBatchDefaultSettings(0, ctx_, 0, &log), 0);
     EXPECT_EQ(SettingText(ctx_, sid::rdmUserID), u"before");
     EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+}
+
+}  // namespace
+
+namespace {
+
+class DirectoryKeys : public BatchInstall {
+protected:
+    WString Registry(const WString& name) {
+        WCHAR value[300] = {};
+        if (!core::ReadDriverRegistryText(P(name), reinterpret_cast<BYTE*>(value), sizeof value)) return u"<absent>";
+        return WString(reinterpret_cast<const char16_t*>(value));
+    }
+    WString PrinterText(const WString& name) {
+        WCHAR value[300] = {};
+        DWORD type = 0, need = 0;
+        if (GetPrinterDataW(printer_, const_cast<WCHAR*>(P(name)), &type, reinterpret_cast<BYTE*>(value), sizeof value,
+                            &need) != ERROR_SUCCESS)
+            return u"<absent>";
+        return WString(reinterpret_cast<const char16_t*>(value));
+    }
+    void ClearRegistry() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KAVRO\\VdlxDrv", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, u"_VDLXDirectory");
+            RegDeleteValueW(key, u"SpoolDirectory");
+            RegCloseKey(key);
+        }
+    }
+    uint64_t WriteTime() {
+        HANDLE h = CreateFileW(P(kInstallIni), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        FILETIME ft{};
+        GetFileTime(h, nullptr, nullptr, &ft);
+        CloseHandle(h);
+        return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    }
+    void OldTime() {
+        SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_NORMAL);
+        HANDLE h = CreateFileW(P(kInstallIni), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        FILETIME ft{0x10000000u, 0x01D00000u};
+        ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+        CloseHandle(h);
+        ASSERT_TRUE(SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_READONLY));
+    }
+};
+
+TEST_F(DirectoryKeys, DataDirectoryKeysByValue) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\data", nullptr));
+    struct Case {
+        const char* body;
+        const char16_t* registry;  // after the call, from "<absent>"
+        const char16_t* client;
+    };
+    const Case cases[] = {
+        {"VDLXDirectory=%SYSTEMDRIVE%\\data\r\n", u"C:\\data\\_vdlx", u"<absent>"},
+        {"VDLXDirectory=%systemroot%\\\r\n", u"C:\\Windows\\_vdlx", u"<absent>"},
+        {"VDLXDirectory=C:\\missing\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectory=C:\\data\\..\\Windows\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectory=\\\\server\\share\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectory=\r\n", u"", u"<absent>"},
+        {"Other=1\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectoryClient=D:\\client\r\n", u"<absent>", u"D:\\client"},
+        {"VDLXDirectoryClient=..\\client\r\n", u"<absent>", u"<absent>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ClearRegistry();
+        DeletePrinterDataW(printer_, const_cast<WCHAR*>(u"_VDLXDirectoryClient"));
+        Ini(std::string("[P1]\r\n") + c.body + "Keep=1\r\n");
+        OldTime();
+        const uint64_t time = WriteTime();
+        EXPECT_EQ(ui::ApplyDataDirectoryKeys(printer_, u"P1", P(kInstallIni)), 1);
+        EXPECT_EQ(Registry(u"_VDLXDirectory"), c.registry);
+        EXPECT_EQ(PrinterText(u"_VDLXDirectoryClient"), c.client);
+        EXPECT_EQ(Key(u"VDLXDirectory"), u"<absent>");
+        EXPECT_EQ(Key(u"VDLXDirectoryClient"), u"<absent>");
+        EXPECT_EQ(Key(u"Keep"), u"1");
+        EXPECT_EQ(WriteTime(), time);
+    }
+}
+
+TEST_F(DirectoryKeys, SpoolDirectoryForThePrinterOrForAll) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\spool", nullptr));
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    struct Case {
+        const char* body;
+        const char16_t* registry;
+        const char16_t* printerData;
+    };
+    const Case cases[] = {
+        {"SpoolDirectory=%SystemDrive%\\spool\r\n", u"<absent>", u"C:\\spool"},
+        {"SpoolDirectory=C:\\spool\r\nSpoolDirectoryAll=on\r\n", u"C:\\spool", u"<absent>"},
+        {"SpoolDirectory=C:\\spool\r\nSpoolDirectoryAll=OFF\r\n", u"<absent>", u"C:\\spool"},
+        {"SpoolDirectory=C:\\nothere\r\n", u"<absent>", u"<absent>"},
+        {"SpoolDirectory=\r\nSpoolDirectoryAll=ON\r\n", u"", u"<absent>"},
+        {"SpoolDirectory=\r\n", u"<absent>", u"<absent>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ClearRegistry();
+        DeletePrinterDataW(printer_, const_cast<WCHAR*>(u"SpoolDirectory"));
+        Ini(std::string("[P1]\r\n") + c.body + "Keep=1\r\n");
+        OldTime();
+        const uint64_t time = WriteTime();
+        EXPECT_EQ(ui::ApplySpoolDirectory(u"P1", P(kInstallIni), ctx), 1);
+        EXPECT_EQ(Registry(u"SpoolDirectory"), c.registry);
+        EXPECT_EQ(PrinterText(u"SpoolDirectory"), c.printerData);
+        EXPECT_EQ(Key(u"SpoolDirectory"), u"<absent>");
+        EXPECT_EQ(Key(u"SpoolDirectoryAll"), u"<absent>");
+        EXPECT_EQ(Key(u"Keep"), u"1");
+        EXPECT_EQ(WriteTime(), time);
+    }
 }
 
 }  // namespace
