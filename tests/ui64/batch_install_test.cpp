@@ -336,21 +336,10 @@ protected:
             RegCloseKey(key);
         }
     }
-    uint64_t WriteTime() {
-        HANDLE h = CreateFileW(P(kInstallIni), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return 0;
-        FILETIME ft{};
-        GetFileTime(h, nullptr, nullptr, &ft);
-        CloseHandle(h);
-        return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    }
+    uint64_t WriteTime() { return ui64test::LastWriteTime(kInstallIni); }
     void OldTime() {
         SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_NORMAL);
-        HANDLE h = CreateFileW(P(kInstallIni), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        FILETIME ft{0x10000000u, 0x01D00000u};
-        ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
-        CloseHandle(h);
+        ASSERT_TRUE(ui64test::SetLastWriteTime(kInstallIni, 0x01D0000010000000ull));
         ASSERT_TRUE(SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_READONLY));
     }
 };

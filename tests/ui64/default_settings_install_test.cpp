@@ -29,22 +29,9 @@ WString W(const WCHAR* s) { return s ? WString(reinterpret_cast<const char16_t*>
 const WString kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 const WString kInstallIni = u"C:\\Windows\\System32\\VDLX.ini";
 
-uint64_t WriteTime(const WString& path) {
-    HANDLE h = CreateFileW(P(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    FILETIME ft{};
-    GetFileTime(h, nullptr, nullptr, &ft);
-    CloseHandle(h);
-    return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
+uint64_t WriteTime(const WString& path) { return ui64test::LastWriteTime(path); }
 
-void SetWriteTime(const WString& path, uint64_t t) {
-    HANDLE h = CreateFileW(P(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    FILETIME ft{DWORD(t), DWORD(t >> 32)};
-    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
-    CloseHandle(h);
-}
+void SetWriteTime(const WString& path, uint64_t t) { ASSERT_TRUE(ui64test::SetLastWriteTime(path, t)); }
 
 class DefaultSettings : public ui64test::UiModulePrinter {
 protected:
