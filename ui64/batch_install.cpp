@@ -13,6 +13,8 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
+#include "common/context/hooks.h"
+#include "ui64/default_settings_install.h"
 #include "ui64/first_use.h"
 #include "ui64/install_files.h"
 #include "ui64/job_control_ui.h"
@@ -389,11 +391,12 @@ int PrepareBatchInstall(PrinterContext* ctx, InstallLog* log) {
             // and data directories.
             if (rst[0] && core::IsInDriverOrDataDirectory(rst, ctx)) {
                 const WCHAR* language = core::GetLanguageListSection(ctx);
-                if (language)
-                    core::InstallDefaultPresets(rst, language, core::kInstallSyncFromDriver | core::kInstallFirstUse, ctx, 0, nullptr);
-                // Missing step: the default quality files of the settings file
-                // come with the default settings file installation.
-                Log(log, "DefaultRst: presets installed from " + Narrow(core::FileNamePart(rst)));
+                if (language) {
+                    const uint32_t flags = core::kInstallSyncFromDriver | core::kInstallFirstUse;
+                    core::InstallDefaultPresets(rst, language, flags, ctx, 0, nullptr);
+                    InstallDefaultQualityFiles(rst, language, flags, ctx);
+                }
+                Log(log, "DefaultRst: presets and quality files installed from " + Narrow(core::FileNamePart(rst)));
             } else {
                 Log(log, "DefaultRst: refused, outside the driver and data directories");
             }
@@ -407,9 +410,146 @@ int PrepareBatchInstall(PrinterContext* ctx, InstallLog* log) {
     int found = 0;
     ApplySetUserCode(installIni.c_str(), section, &found, ctx, log);
     ApplySetUserKeys(installIni.c_str(), section, ctx, log);
-    // Missing step: the spool-directory keys of the driver ini and of the
-    // installation ini are applied by printer initialisation.
+    // The spool-directory keys, of the driver ini first.
+    if (const WCHAR* driverIni = core::GetDriverIniPath(ctx)) {
+        const Text path = driverIni;
+        ApplySpoolDirectory(section, path.c_str(), ctx);
+    }
+    ApplySpoolDirectory(section, installIni.c_str(), ctx);
     return result;
+}
+
+namespace {
+
+// What ApplyBatchDefaultSettings keeps of the settings while the default
+// settings file is applied.
+struct KeptSettings {
+    std::vector<BYTE> devmode;
+    Text userId, owner, networkKey, userName;
+    core::SettingWord authMode = 0, secureMode = 0;
+};
+
+Text SettingText(PrinterContext* ctx, uint16_t id) {
+    core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
+    if (!d) return Text();
+    std::vector<WCHAR> text(1024, 0);
+    core::GetSettingText(ctx, d, text.data());
+    return Text(text.data());
+}
+
+// The file's "rdmUserCode" when it is 1 to 8 digits (a longer one is
+// refused, never cut).
+bool FileHasUserCode(const WCHAR* file, const WCHAR* language) {
+    const Text code = Read(file, language, TEXT("rdmUserCode"), TEXT(""), 64);
+    return !code.empty() && code.size() <= 8 && IsDigits(code);
+}
+
+}  // namespace
+
+int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, InstallLog* log) {
+    if (!ctx || !ctx->workArea || !ctx->devmode) return 0;
+    const WCHAR* iniPath = GetInstallIniPath(ctx);
+    const WCHAR* section = core::GetPrinterName(ctx);
+    if (!iniPath || !section || !section[0]) return 0;
+    const Text installIni = iniPath;
+    const bool iniExists = core::CheckFileExists(installIni.c_str()) != 0;
+    const bool hasBatch = iniExists && SectionHasBatchSettings(installIni.c_str(), section);
+    const bool terminalServer = core::IsTerminalServerCached(ctx->printer) != 0;
+    const bool due = hasBatch || (repeat && terminalServer && iniExists &&
+                                  core::IniReadInt(section, TEXT("BatchInstallDone"), 0, installIni.c_str()) != 0);
+    if (!due) return 0;
+
+    WCHAR rst[MAX_PATH + 1] = {};
+    bool named;
+    if (terminalServer && !hasBatch) named = core::GetDefaultRst(rst, ctx) == 1;
+    else named = GetInstallDefaultRst(rst, ctx);
+    if (!named) {
+        WriteDefaultKeys(ctx, 4, nullptr);
+        Log(log, "DefaultRst: none, nothing applied");
+        return 0;
+    }
+    CompletePath(rst, MAX_PATH, ctx);
+    const WCHAR* language = core::GetContextLanguageSection(ctx);
+    int result = 0;
+    if (!core::IsInDriverOrDataDirectory(rst, ctx)) {
+        WriteDefaultKeys(ctx, 4, nullptr);
+        Log(log, "DefaultRst: refused, outside the driver and data directories");
+    } else if (language && language[0] && IsExistingSettingsFile(rst)) {
+        KeptSettings kept;
+        const size_t size = size_t(core::DevmodeWorkSize());
+        kept.devmode.assign(ctx->devmode, ctx->devmode + size);
+        kept.userId = SettingText(ctx, sid::rdmUserID);
+        kept.owner = SettingText(ctx, sid::rdmOwnerName);
+        kept.authMode = core::GetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode);
+        kept.secureMode = core::GetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode);
+        kept.networkKey = SettingText(ctx, sid::wdmAuthenticationNetworkKey);
+        kept.userName = SettingText(ctx, sid::wdmAuthenticationUserName);
+
+        ApplyDefaultSettingsFile(rst, language, ctx);
+        // Values the installation ini gave beat the file's.
+        const BYTE keyFlags = ctx->workArea->installKeyFlags;
+        if (!kept.userId.empty()) SetText(ctx, sid::rdmUserID, kept.userId);
+        if (!kept.owner.empty()) SetText(ctx, sid::rdmOwnerName, kept.owner);
+        if (keyFlags & kKeyNetworkKey) SetText(ctx, sid::wdmAuthenticationNetworkKey, kept.networkKey);
+        if (keyFlags & kKeyUserName) SetText(ctx, sid::wdmAuthenticationUserName, kept.userName);
+        if (!InstallDefaultLists(rst, language, flags | core::kInstallFirstUse, ctx)) {
+            std::memcpy(ctx->devmode, kept.devmode.data(), size);
+            Log(log, "DefaultRst: " + Narrow(core::FileNamePart(rst)) + " could not be installed, settings kept");
+        } else {
+            if (keyFlags & kKeyAuthMode)
+                core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, kept.authMode);
+            if (keyFlags & kKeySecureMode)
+                core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, kept.secureMode);
+            WriteDefaultKeys(ctx, 3, rst);
+            Log(log, "DefaultRst: " + Narrow(core::FileNamePart(rst)) + " applied");
+            result = 1;
+        }
+    } else {
+        WriteDefaultKeys(ctx, 4, nullptr);
+        Log(log, "DefaultRst: " + Narrow(core::FileNamePart(rst)) + " not found");
+    }
+
+    if (result) {
+        ImportFreeSizesFromFile(rst, language, ctx);
+        ImportStampsFromFile(rst, language, ctx);
+        // The user-information items go to job control and the printer's
+        // data; the item store never writes a password or the network key.
+        uint32_t mask = 0x789E;
+        WCHAR named2[MAX_PATH + 1] = {};
+        if (!ctx->workArea->installUserCodeFlag && GetInstallDefaultRst(named2, ctx) && FileHasUserCode(rst, language)) {
+            core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
+            mask |= kItemUserCode;
+        }
+        JobControlRequest512(ctx, mask);
+        StoreUserInfoItems(ctx, mask);
+        if (iniExists) SetDrvInstSet(installIni.c_str(), section, 1);
+        // Only whether a code is in use goes to the printer's data.
+        if (mask & kItemUserCode) WriteToPrinterData(ctx, sid::rdmLogCodeUse);
+    }
+    if (iniExists) {
+        SetBatchInstallDoneKey(installIni.c_str(), section, 1);
+        core::IniWriteString(section, TEXT("DefaultRstName"), rst, installIni.c_str());
+        RemoveKey(installIni.c_str(), section, TEXT("DefaultRst"));
+    }
+    MarkBatchInstallDone(core::GetDataIniPath(ctx), section, 1, 1, ctx->printer);
+    Log(log, "BatchInstallDone: 1");
+    return result;
+}
+
+int RunBatchInstallation(PrinterContext* ctx, int kind, int repeat, InstallLog* log) {
+    if (!ctx) return 0;
+    const bool hadBatch = HasBatchSettingsForName(core::GetPrinterName(ctx));
+    int done = PrepareBatchInstall(ctx, log);
+    if (done) done = ApplyBatchDefaultSettings(0, ctx, repeat, log);
+    if (!done) {
+        InstallDriverDefaultSettings(0, kind, ctx);
+        Log(log, "driver default settings file installed");
+    } else if (hadBatch) {
+        const WCHAR* dataIni = core::GetDataIniPath(ctx);
+        const WCHAR* name = core::GetPrinterName(ctx);
+        if (dataIni && name) core::IniWriteString(name, TEXT("PackInstallDone"), TEXT("1"), dataIni);
+    }
+    return done;
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // keep the work from running twice, and the consumption of the one-time keys.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,24 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, core::PrinterConte
 // was handled, 0 without the installation ini or when the printer was marked
 // done because there is no default file.
 int PrepareBatchInstall(core::PrinterContext* ctx, InstallLog* log = nullptr);
+
+// The default settings file of the section (or, repeating a terminal
+// server's batch installation for a user, the data ini's "DefaultRst")
+// applied: its settings, with the user id, owner and authentication values
+// the installation ini gave kept; its lists, free sizes and stamps; the
+// user-information items passed to job control and stored in the printer's
+// data (never a password or the network key). Whenever a file was named, the
+// printer is marked done ("BatchInstallDone" in the installation ini, the
+// data ini and the printer's data) and "DefaultRst" becomes
+// "DefaultRstName". 1 when applied; 0 when nothing was due, no file was
+// named or it could not be applied (the settings are then put back).
+int ApplyBatchDefaultSettings(uint32_t flags, core::PrinterContext* ctx, int repeat, InstallLog* log = nullptr);
+// The batch installation in its order: PrepareBatchInstall, then
+// ApplyBatchDefaultSettings; when either answers 0 the driver's default
+// settings file is installed instead. "PackInstallDone" marks a batch path
+// that succeeded for a section with batch settings. kind is the printer
+// initialisation's. The answer of the batch path.
+int RunBatchInstallation(core::PrinterContext* ctx, int kind, int repeat, InstallLog* log = nullptr);
 
 // Key flags of the work area's installKeyFlags.
 inline constexpr BYTE kKeyAuthMode = 0x01;

@@ -23,6 +23,24 @@ inline constexpr int kInitBatchConversion = 5;
 // module's machine-initialisation flag around it.
 int InitializePrinter(HANDLE printer, BYTE* output, int kind);
 
+// The data-directory keys of the printer's section of an ini (the driver ini
+// or the installation ini): "VDLXDirectory" (a leading "%SYSTEMDRIVE%" or
+// "%SYSTEMROOT%" expanded) names an existing folder whose "_vdlx" becomes
+// the machine's data directory (registry "_VDLXDirectory"); an empty value
+// clears it. For a local printer "VDLXDirectoryClient" becomes the printer
+// data "_VDLXDirectoryClient". Both keys are consumed, the file keeping its
+// time. A folder is taken only as a plain local path (a drive letter, a
+// backslash, parts that are neither empty, "." nor "..", no stream or
+// wildcard), never a share or a relative path. 1.
+int ApplyDataDirectoryKeys(HANDLE printer, const WCHAR* section, const WCHAR* file);
+// The spool-directory keys of the section: "SpoolDirectory" (a leading
+// "%SYSTEMDRIVE%" expanded) names an existing folder kept for every printer
+// (registry "SpoolDirectory") when "SpoolDirectoryAll" is "ON", else as this
+// printer's data "SpoolDirectory"; an empty value with "ON" clears the
+// registry value. Both keys are consumed, the file keeping its time; the
+// folder is taken only as a plain local path. 1.
+int ApplySpoolDirectory(const WCHAR* section, const WCHAR* file, core::PrinterContext* ctx);
+
 // The printer data "BatchInstallDone" can be read and is nonzero.
 int IsBatchInstallDoneInPrinterData(HANDLE printer);
 // "BatchInstallDone" := value in the file's section and, when asked, in the

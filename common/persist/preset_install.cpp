@@ -54,25 +54,8 @@ bool IsDriveAbsolute(const WCHAR* path) {
     return c >= TEXT('a') && c <= TEXT('z');
 }
 
-void DefaultFileKey(WCHAR* out, unsigned n) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Deficonfiles%u", n);
-    size_t i = 0;
-    for (; text[i]; ++i) out[i] = WCHAR(text[i]);
-    out[i] = 0;
-}
-
-// "Deficonfiles%u" of n, expanded as a stored driver file name; 0 when it is
-// empty or cannot be used, or lies outside the driver and data directories
-// (the default-settings file is outside input: a listed file is copied,
-// converted and may be deleted).
 int ReadDefaultFile(const WCHAR* file, const WCHAR* section, unsigned n, WCHAR* out, PrinterContext* ctx) {
-    WCHAR key[32];
-    DefaultFileKey(key, n);
-    out[0] = 0;
-    IniReadString(section, key, TEXT(""), out, kPresetPathChars - 1, file);
-    if (!out[0]) return 0;
-    return ExpandFileNameChecked(out, kPresetPathChars, ctx) && IsInDriverOrDataDirectory(out, ctx);
+    return ReadListedDefaultFile(file, section, TEXT("Deficonfiles"), n, out, ctx);
 }
 
 bool HasExtension(const WCHAR* path, const WCHAR* ext) {
@@ -89,6 +72,27 @@ bool HasAnyExtension(const WCHAR* path) {
 }
 
 }  // namespace
+
+void FormatListedFileKey(WCHAR* out, const WCHAR* base, unsigned n) {
+    size_t i = 0;
+    for (; base && base[i] && i < 20; ++i) out[i] = base[i];
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%u", n);
+    for (int d = 0; digits[d]; ++d) out[i++] = WCHAR(digits[d]);
+    out[i] = 0;
+}
+
+int ReadListedDefaultFile(const WCHAR* file, const WCHAR* section, const WCHAR* base, unsigned n, WCHAR* out,
+                          PrinterContext* ctx) {
+    if (!out) return 0;
+    out[0] = 0;
+    if (!file || !section || !base) return 0;
+    WCHAR key[40];
+    FormatListedFileKey(key, base, n);
+    IniReadString(section, key, TEXT(""), out, kPresetPathChars - 1, file);
+    if (!out[0]) return 0;
+    return ExpandFileNameChecked(out, kPresetPathChars, ctx) && IsInDriverOrDataDirectory(out, ctx);
+}
 
 BOOL IniWriteInt(const WCHAR* file, const WCHAR* section, int value, const WCHAR* key) {
     char text[16];

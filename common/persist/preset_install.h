@@ -83,6 +83,16 @@ int IsPresetListed(const WCHAR* companion, const WCHAR* name, int count, const P
 // when absent); 0 when an argument is missing.
 int ReadPresetNames(const WCHAR* file, const WCHAR* section, WCHAR* name, WCHAR* comment);
 
+// A key of the lists of a default-settings file: base followed by n in
+// decimal ("Deficonfiles3"); out holds at least 40 characters, base at most 20.
+void FormatListedFileKey(WCHAR* out, const WCHAR* base, unsigned n);
+// The key base and n of the section, expanded as a stored driver file name
+// into out (kPresetPathChars); 0 when it is empty or cannot be used, or lies
+// outside the driver and data directories (the default-settings file is
+// outside input: a listed file is copied, converted and may be deleted).
+int ReadListedDefaultFile(const WCHAR* file, const WCHAR* section, const WCHAR* base, unsigned n, WCHAR* out,
+                          PrinterContext* ctx);
+
 // The value in decimal under key.
 BOOL IniWriteInt(const WCHAR* file, const WCHAR* section, int value, const WCHAR* key);
 

@@ -649,6 +649,27 @@ void FormatQualityKey(WCHAR* out, int n) {
     std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));
 }
 
+int ClearQualityList(PrinterContext* ctx) {
+    if (!Usable(ctx)) return 0;
+    SettingsFilesLockScope lock(ctx);
+    return RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{TEXT("QualityCount"), TEXT("0")}});
+}
+
+int AppendQualityListEntry(PrinterContext* ctx, const WCHAR* path, const WCHAR* name) {
+    if (!Usable(ctx) || !path) return 0;
+    SettingsFilesLockScope lock(ctx);
+    const int n = ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("QualityCount"));
+    // A count beyond any list the installation builds is a damaged file.
+    if (n < 0 || n >= 0xFFFE) return 0;
+    WCHAR key[32], nameKey[40];
+    FormatQualityKey(key, n);
+    FormatQualityKey(nameKey, n);
+    WString withName = WString(nameKey) + TEXT("Name");
+    // The entry and the count that makes it part of the list in one rewrite.
+    return RewriteSectionKeys(ctx, GetPrinterSection(ctx),
+                              {{key, path}, {withName, name ? name : TEXT("")}, {TEXT("QualityCount"), Decimal(n + 1)}});
+}
+
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
     const WString name = ReadKey(ctx, GetPrinterSection(ctx), (WString(key) + TEXT("Name")).c_str());

@@ -90,6 +90,12 @@ int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
 // ---- quality entries ------------------------------------------------------------------------
 int GetQualityCount(PrinterContext* ctx);
 void FormatQualityKey(WCHAR* out, int n);
+// "QualityCount" := 0 (the entries' keys stay until overwritten).
+int ClearQualityList(PrinterContext* ctx);
+// Appends an entry (the file under "QualityList%d", the name under the same
+// key followed by "Name") and raises "QualityCount", in one rewrite under the
+// settings-file mutex.
+int AppendQualityListEntry(PrinterContext* ctx, const WCHAR* path, const WCHAR* name);
 int LoadQualityByIndex(PrinterContext* ctx, int index);
 // Restores the quality part of the settings file that the key of the
 // printer's section of the data ini names (an empty, missing or outside path

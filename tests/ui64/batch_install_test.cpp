@@ -16,6 +16,7 @@
 #include "ui64/batch_install.h"
 #include "ui64/install_files.h"
 #include "ui64/printer_initialisation.h"
+#include "common/context/registry.h"
 
 namespace {
 
@@ -218,6 +219,198 @@ TEST_F(BatchInstall, ASectionWithoutDefaultFileIsMarkedDone) {
     SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(P(kInstallIni));
     EXPECT_EQ(ui::PrepareBatchInstall(ctx), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class BatchDefaultFile : public BatchInstall {
+protected:
+    const WString kRsb = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Batch.rsb";
+    void SetUp() override {
+        BatchInstall::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ctx_ = Context(printer_);
+        ASSERT_NE(ctx_, nullptr);
+        lang_ = reinterpret_cast<const char16_t*>(core::GetContextLanguageSection(ctx_));
+        dataIni_ = reinterpret_cast<const char16_t*>(core::GetDataIniPath(ctx_));
+    }
+    WString KeyName(uint16_t id) {
+        return reinterpret_cast<const char16_t*>(core::GetSettingKeyName(ctx_->settingTable, id));
+    }
+    void PutRsb(const WString& key, const WString& value) {
+        ASSERT_TRUE(core::IniWriteString(P(lang_), P(key), P(value), P(kRsb)));
+    }
+    WString Data(const WString& key) {
+        WCHAR value[300] = {};
+        core::IniReadString(u"P1", P(key), u"<absent>", value, 300, P(dataIni_));
+        return WString(reinterpret_cast<const char16_t*>(value));
+    }
+    bool PrinterDataHas(const WString& name) {
+        DWORD type = 0, need = 0;
+        return GetPrinterDataW(printer_, const_cast<WCHAR*>(P(name)), &type, nullptr, 0, &need) != ERROR_FILE_NOT_FOUND;
+    }
+    core::PrinterContext* ctx_ = nullptr;
+    WString lang_, dataIni_;
+};
+
+TEST_F(BatchDefaultFile, TheBatchPathAppliesTheFileAndKeepsTheIniValues) {
+    PutRsb(KeyName(sid::rdmUserID), u"fromfile");
+    PutRsb(KeyName(sid::rdmUIModeChange), u"1");
+    PutRsb(KeyName(sid::rdmJOBPassword), u"secret");
+    PutRsb(u"rdmUserCode", u"123456789");  // more than 8 digits: not taken
+    Ini("[P1]\r\nDefaultRst=Batch.rsb\r\nSetUserID=given1\r\nSetAuthenticationUserName=Alice\r\n");
+    ui::InstallLog log;
+    EXPECT_EQ(ui::RunBatchInstallation(ctx_, ui::kInitMachine, 0, &log), 1);
+    EXPECT_EQ(SettingText(ctx_, sid::rdmUserID), u"given1");
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmPresentUIMode), 1u);
+    EXPECT_EQ(Key(u"DefaultRst"), u"<absent>");
+    EXPECT_EQ(Key(u"DefaultRstName"), kRsb);
+    EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Key(u"DrvInstSet"), u"1");
+    EXPECT_EQ(Key(u"SetUserID"), u"<absent>");
+    EXPECT_EQ(Data(u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Data(u"PackInstallDone"), u"1");
+    EXPECT_EQ(Data(u"DefaultRst"), kRsb);
+    EXPECT_EQ(Data(u"BatchInstRst"), kRsb);
+    EXPECT_TRUE(ui::IsBatchInstallDoneInPrinterData(printer_));
+    // The user-information items reach the printer's data, never a secret.
+    EXPECT_TRUE(PrinterDataHas(KeyName(sid::rdmUserID)));
+    for (uint16_t id : {sid::rdmJOBPassword, sid::rdmStoredPassword, sid::wdmAuthenticationPassword,
+                        sid::wdmAuthenticationNetworkKey})
+        EXPECT_FALSE(PrinterDataHas(KeyName(id))) << testsupport::Narrow(P(KeyName(id)));
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmPrintLog), 0u);  // from the user code key's absence
+}
+
+TEST_F(BatchDefaultFile, AFileThatCannotBeAppliedIsStillMarkedDone) {
+    Ini("[P1]\r\nDefaultRst=Missing.rsb\r\nSetOwnerID=Owner\r\n");
+    core::SetSettingText(ctx_, core::FindContextSetting(ctx_, sid::rdmUserID), u"before");
+    EXPECT_EQ(ui::ApplyBatchDefaultSettings(0, ctx_, 0), 0);
+    EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+    EXPECT_EQ(Key(u"DefaultRst"), u"<absent>");
+    EXPECT_EQ(Key(u"DefaultRstName"), kRsb.substr(0, kRsb.size() - 9) + u"Missing.rsb");
+    EXPECT_TRUE(ui::IsBatchInstallDoneInPrinterData(printer_));
+    EXPECT_EQ(SettingText(ctx_, sid::rdmUserID), u"before");
+    // Nothing due: no batch settings, no repeat.
+    Ini("[P1]\r\nOther=1\r\n");
+    EXPECT_EQ(ui::ApplyBatchDefaultSettings(0, ctx_, 0), 0);
+    EXPECT_EQ(Key(u"DefaultRstName"), u"<absent>");
+}
+
+TEST_F(BatchDefaultFile, AFileOutsideTheDriverAndDataDirectoriesIsRefused) {
+    CreateDirectoryW(u"C:\\Elsewhere", nullptr);
+    ASSERT_TRUE(core::IniWriteString(P(lang_), P(KeyName(sid::rdmUserID)), u"outside", u"C:\\Elsewhere\\x.rsb"));
+    Ini("[P1]\r\nDefaultRst=C:\\Elsewhere\\x.rsb\r\n");
+    core::SetSettingText(ctx_, core::FindContextSetting(ctx_, sid::rdmUserID), u"before");
+    ui::InstallLog log;
+    EXPECT_EQ(ui::ApplyBatchDefaultSettings(0, ctx_, 0, &log), 0);
+    EXPECT_EQ(SettingText(ctx_, sid::rdmUserID), u"before");
+    EXPECT_EQ(Key(u"BatchInstallDone"), u"1");
+}
+
+}  // namespace
+
+namespace {
+
+class DirectoryKeys : public BatchInstall {
+protected:
+    WString Registry(const WString& name) {
+        WCHAR value[300] = {};
+        if (!core::ReadDriverRegistryText(P(name), reinterpret_cast<BYTE*>(value), sizeof value)) return u"<absent>";
+        return WString(reinterpret_cast<const char16_t*>(value));
+    }
+    WString PrinterText(const WString& name) {
+        WCHAR value[300] = {};
+        DWORD type = 0, need = 0;
+        if (GetPrinterDataW(printer_, const_cast<WCHAR*>(P(name)), &type, reinterpret_cast<BYTE*>(value), sizeof value,
+                            &need) != ERROR_SUCCESS)
+            return u"<absent>";
+        return WString(reinterpret_cast<const char16_t*>(value));
+    }
+    void ClearRegistry() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KAVRO\\VdlxDrv", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, u"_VDLXDirectory");
+            RegDeleteValueW(key, u"SpoolDirectory");
+            RegCloseKey(key);
+        }
+    }
+    uint64_t WriteTime() { return ui64test::LastWriteTime(kInstallIni); }
+    void OldTime() {
+        SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(ui64test::SetLastWriteTime(kInstallIni, 0x01D0000010000000ull));
+        ASSERT_TRUE(SetFileAttributesW(P(kInstallIni), FILE_ATTRIBUTE_READONLY));
+    }
+};
+
+TEST_F(DirectoryKeys, DataDirectoryKeysByValue) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\data", nullptr));
+    struct Case {
+        const char* body;
+        const char16_t* registry;  // after the call, from "<absent>"
+        const char16_t* client;
+    };
+    const Case cases[] = {
+        {"VDLXDirectory=%SYSTEMDRIVE%\\data\r\n", u"C:\\data\\_vdlx", u"<absent>"},
+        {"VDLXDirectory=%systemroot%\\\r\n", u"C:\\Windows\\_vdlx", u"<absent>"},
+        {"VDLXDirectory=C:\\missing\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectory=C:\\data\\..\\Windows\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectory=\\\\server\\share\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectory=\r\n", u"", u"<absent>"},
+        {"Other=1\r\n", u"<absent>", u"<absent>"},
+        {"VDLXDirectoryClient=D:\\client\r\n", u"<absent>", u"D:\\client"},
+        {"VDLXDirectoryClient=..\\client\r\n", u"<absent>", u"<absent>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ClearRegistry();
+        DeletePrinterDataW(printer_, const_cast<WCHAR*>(u"_VDLXDirectoryClient"));
+        Ini(std::string("[P1]\r\n") + c.body + "Keep=1\r\n");
+        OldTime();
+        const uint64_t time = WriteTime();
+        EXPECT_EQ(ui::ApplyDataDirectoryKeys(printer_, u"P1", P(kInstallIni)), 1);
+        EXPECT_EQ(Registry(u"_VDLXDirectory"), c.registry);
+        EXPECT_EQ(PrinterText(u"_VDLXDirectoryClient"), c.client);
+        EXPECT_EQ(Key(u"VDLXDirectory"), u"<absent>");
+        EXPECT_EQ(Key(u"VDLXDirectoryClient"), u"<absent>");
+        EXPECT_EQ(Key(u"Keep"), u"1");
+        EXPECT_EQ(WriteTime(), time);
+    }
+}
+
+TEST_F(DirectoryKeys, SpoolDirectoryForThePrinterOrForAll) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\spool", nullptr));
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    struct Case {
+        const char* body;
+        const char16_t* registry;
+        const char16_t* printerData;
+    };
+    const Case cases[] = {
+        {"SpoolDirectory=%SystemDrive%\\spool\r\n", u"<absent>", u"C:\\spool"},
+        {"SpoolDirectory=C:\\spool\r\nSpoolDirectoryAll=on\r\n", u"C:\\spool", u"<absent>"},
+        {"SpoolDirectory=C:\\spool\r\nSpoolDirectoryAll=OFF\r\n", u"<absent>", u"C:\\spool"},
+        {"SpoolDirectory=C:\\nothere\r\n", u"<absent>", u"<absent>"},
+        {"SpoolDirectory=\r\nSpoolDirectoryAll=ON\r\n", u"", u"<absent>"},
+        {"SpoolDirectory=\r\n", u"<absent>", u"<absent>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ClearRegistry();
+        DeletePrinterDataW(printer_, const_cast<WCHAR*>(u"SpoolDirectory"));
+        Ini(std::string("[P1]\r\n") + c.body + "Keep=1\r\n");
+        OldTime();
+        const uint64_t time = WriteTime();
+        EXPECT_EQ(ui::ApplySpoolDirectory(u"P1", P(kInstallIni), ctx), 1);
+        EXPECT_EQ(Registry(u"SpoolDirectory"), c.registry);
+        EXPECT_EQ(PrinterText(u"SpoolDirectory"), c.printerData);
+        EXPECT_EQ(Key(u"SpoolDirectory"), u"<absent>");
+        EXPECT_EQ(Key(u"SpoolDirectoryAll"), u"<absent>");
+        EXPECT_EQ(Key(u"Keep"), u"1");
+        EXPECT_EQ(WriteTime(), time);
+    }
 }
 
 }  // namespace

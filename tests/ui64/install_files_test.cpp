@@ -21,22 +21,9 @@ using WString = std::u16string;
 
 const WCHAR* P(const WString& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 
-uint64_t WriteTime(const WString& path) {
-    HANDLE h = CreateFileW(P(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    FILETIME ft{};
-    GetFileTime(h, nullptr, nullptr, &ft);
-    CloseHandle(h);
-    return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
+uint64_t WriteTime(const WString& path) { return ui64test::LastWriteTime(path); }
 
-void SetWriteTime(const WString& path, uint64_t t) {
-    HANDLE h = CreateFileW(P(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    FILETIME ft{DWORD(t), DWORD(t >> 32)};
-    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
-    CloseHandle(h);
-}
+void SetWriteTime(const WString& path, uint64_t t) { ASSERT_TRUE(ui64test::SetLastWriteTime(path, t)); }
 
 // An ACE as read back: type, flags, mask and SID as "S-1-a-b-c".
 struct AceSeen {

@@ -3,6 +3,7 @@
 // resource library the model names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,26 @@
 #include "ui64/ui_context.h"
 
 namespace ui64test {
+
+// A file's last-write time (0 when it cannot be opened), and setting it.
+inline uint64_t LastWriteTime(const std::u16string& path) {
+    HANDLE h = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    FILETIME ft{};
+    GetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+    return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+inline bool SetLastWriteTime(const std::u16string& path, uint64_t t) {
+    HANDLE h = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FILETIME ft{DWORD(t), DWORD(t >> 32)};
+    const BOOL ok = SetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+    return ok != FALSE;
+}
 
 class InstalledSamplePrinter : public testsupport::SamplePrinterTest {
 protected:

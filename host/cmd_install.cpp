@@ -1,0 +1,187 @@
+// "vdlx install": a batch installation of one printer as an installer
+// prepares it: the installation ini is placed in the system directory as
+// VDLX.ini, and the printer's first default device mode is asked of the
+// driver's DrvConvertDevMode (the printer's first use runs the batch path
+// there) and stored with the printer as the spooler stores it. The tool then
+// says which keys of the printer's section were consumed and which printer
+// data values changed.
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/context/paths.h"
+#include "common/context/hooks.h"
+#include "host/cli.h"
+#include "host/text.h"
+#include "platform/win32.h"
+
+namespace {
+
+using WString = std::u16string;
+using Values = std::map<std::string, std::vector<BYTE>>;
+
+const WCHAR* P(const WString& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+
+Values PrinterDataValues(HANDLE printer) {
+    Values values;
+    DWORD maxName = 0, maxData = 0;
+    if (EnumPrinterDataW(printer, 0, nullptr, 0, &maxName, nullptr, nullptr, 0, &maxData) != ERROR_SUCCESS)
+        return values;
+    std::vector<WCHAR> name(maxName / 2 + 1);
+    std::vector<BYTE> data(maxData + 1);
+    for (DWORD i = 0;; ++i) {
+        DWORD cbName = 0, cbData = 0, type = 0;
+        const DWORD err = EnumPrinterDataW(printer, i, name.data(), DWORD(name.size() * 2), &cbName, &type,
+                                           data.data(), DWORD(data.size()), &cbData);
+        if (err == ERROR_MORE_DATA) {
+            name.resize(cbName / 2 + 1);
+            data.resize(cbData + 1);
+            --i;
+            continue;
+        }
+        if (err != ERROR_SUCCESS) break;
+        values[host::Narrow(name.data())] = std::vector<BYTE>(data.begin(), data.begin() + cbData);
+    }
+    return values;
+}
+
+// The key names of the section (text before "=" of each entry).
+std::vector<std::string> SectionKeys(const WString& file, const WString& section) {
+    std::vector<WCHAR> buffer(65536, 0);
+    const DWORD n = GetPrivateProfileSectionW(P(section), buffer.data(), DWORD(buffer.size()), P(file));
+    std::vector<std::string> keys;
+    for (DWORD i = 0; i < n;) {
+        const WCHAR* entry = buffer.data() + i;
+        DWORD len = 0;
+        while (i + len < n && entry[len]) ++len;
+        WString text(reinterpret_cast<const char16_t*>(entry), len);
+        keys.push_back(host::Narrow(text.substr(0, text.find(u'='))));
+        i += len + 1;
+    }
+    return keys;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+    for (const std::string& x : list)
+        if (x == s) return true;
+    return false;
+}
+
+int Run(const host::Args& args) {
+    const auto pos = args.Positional({"--ini"});
+    for (size_t i = 0; i < args.words.size(); ++i) {
+        const std::string& w = args.words[i];
+        if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
+            if (w != "--ini") return host::Fail("install: unknown option '" + w + "'");
+            if (i + 1 >= args.words.size()) return host::Fail("install: --ini needs a file");
+            ++i;
+        }
+    }
+    if (pos.size() != 1 || !args.Has("--ini")) return host::Fail("install: usage: vdlx install PRINTER --ini FILE");
+    const std::string iniFile = args.Option("--ini");
+    std::ifstream in(iniFile, std::ios::binary);
+    if (!in) return host::Fail("install: cannot read installation ini '" + iniFile + "'");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!host::UseMachine(args)) return 1;
+
+    const WString printerName = host::Widen(pos[0]);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(P(printerName)), &printer, &all))
+        return host::Fail("install: printer '" + pos[0] + "' not found");
+    struct Closer {
+        HANDLE h;
+        ~Closer() { ClosePrinter(h); }
+    } closer{printer};
+    const Values before = PrinterDataValues(printer);
+    if (before.count("BatchInstallDone")) {
+        const std::vector<BYTE>& v = before.at("BatchInstallDone");
+        bool set = false;
+        for (BYTE b : v) set = set || b;
+        if (set)
+            return host::Fail("install: printer '" + pos[0] +
+                              "' is already initialised (a batch installation applies at a printer's first use)");
+    }
+
+    // The installation ini in the system directory.
+    WCHAR path[MAX_PATH + 1] = {};
+    core::BuildSystemDirPath(path, MAX_PATH, TEXT("VDLX.ini"));
+    if (!path[0]) return host::Fail("install: the machine has no system directory");
+    const WString installIni = reinterpret_cast<const char16_t*>(path);
+    SetFileAttributesW(P(installIni), FILE_ATTRIBUTE_NORMAL);
+    {
+        HANDLE f = CreateFileW(P(installIni), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return host::Fail("install: cannot write " + host::Narrow(installIni));
+        const std::string bytes = text.str();
+        DWORD written = 0;
+        const BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+        CloseHandle(f);
+        if (!ok || written != bytes.size()) return host::Fail("install: cannot write " + host::Narrow(installIni));
+    }
+    const std::vector<std::string> keysBefore = SectionKeys(installIni, printerName);
+    if (keysBefore.empty())
+        std::printf("the installation ini has no section [%s]: the driver's default settings apply\n", pos[0].c_str());
+
+    // The printer's first default device mode, as the spooler asks for it.
+    HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
+    if (!module) return host::Fail("install: cannot load Ostrel.dll from the printer-driver directory");
+    using ConvertProc = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+    auto convert = reinterpret_cast<ConvertProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvConvertDevMode")));
+    if (!convert) {
+        FreeLibrary(module);
+        return host::Fail("install: Ostrel.dll has no DrvConvertDevMode");
+    }
+    std::vector<BYTE> devmode(core::kDevmodeTotalSize + 64, 0);
+    LONG size = LONG(devmode.size());
+    WString nameBuffer = printerName;
+    const BOOL converted = convert(const_cast<LPWSTR>(P(nameBuffer)), nullptr,
+                                   reinterpret_cast<PDEVMODEW>(devmode.data()), &size, 4 /* CDM_DRIVER_DEFAULT */);
+    const DWORD convertError = GetLastError();
+    FreeLibrary(module);
+    if (!converted)
+        return host::Fail("install: the driver's default device mode failed (error " + std::to_string(convertError) +
+                          ")");
+    // Stored with the printer as its default device mode.
+    DWORD need = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &need);
+    std::vector<BYTE> info(need ? need : 1);
+    if (!need || !GetPrinterW(printer, 2, info.data(), need, &need))
+        return host::Fail("install: cannot read printer '" + pos[0] + "'");
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<PDEVMODEW>(devmode.data());
+    if (!SetPrinterW(printer, 2, info.data(), 0))
+        return host::Fail("install: cannot store the device mode of printer '" + pos[0] + "' (error " +
+                          std::to_string(GetLastError()) + ")");
+
+    std::printf("installed %s from %s\n", pos[0].c_str(), iniFile.c_str());
+    const std::vector<std::string> keysAfter = SectionKeys(installIni, printerName);
+    for (const std::string& k : keysBefore)
+        if (!Contains(keysAfter, k)) std::printf("  consumed  %s\n", k.c_str());
+    for (const std::string& k : keysAfter)
+        if (!Contains(keysBefore, k)) std::printf("  written   %s\n", k.c_str());
+    const Values after = PrinterDataValues(printer);
+    for (const auto& [name, value] : after) {
+        auto it = before.find(name);
+        if (it == before.end()) std::printf("  printer data added    %s\n", name.c_str());
+        else if (it->second != value) std::printf("  printer data changed  %s\n", name.c_str());
+    }
+    for (const auto& [name, value] : before)
+        if (!after.count(name)) std::printf("  printer data removed  %s\n", name.c_str());
+    std::printf("  the printer's default device mode stored (see 'vdlx devmode show %s')\n", pos[0].c_str());
+    return 0;
+}
+
+}  // namespace
+
+VDLX_COMMAND("install", "apply an installation ini to a printer's first use as a batch installation does",
+             "usage: vdlx install PRINTER --ini FILE\n"
+             "           place FILE as the installation ini VDLX.ini of the system directory, run the\n"
+             "           printer's first use through the driver's default device mode (the printer's\n"
+             "           section of FILE is applied: default settings file, user code, user and\n"
+             "           authentication keys) and store that device mode with the printer; lists the\n"
+             "           keys consumed and the printer data values changed. A printer that was\n"
+             "           initialised already is refused.\n",
+             Run);

@@ -1,0 +1,65 @@
+// vdlx install: an installation ini applied to a fresh printer's first use,
+// seen through vdlx devmode show and vdlx printer data, and the one-line
+// errors of bad input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+
+class InstallCliTest : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        CliRun r = Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        ini_ = Quote(testsupport::FixturesDir() + "/install/VDLX.ini");
+    }
+    std::string ini_;
+};
+
+TEST_F(InstallCliTest, TheIniReachesTheDeviceModeAndThePrinterData) {
+    CliRun r = Vdlx("install P --ini " + ini_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* key : {"consumed  SetUserID", "consumed  SetOwnerID", "consumed  SetUserCode",
+                            "consumed  SetAuthenticationNetworkKey", "written   DrvInstSet",
+                            "printer data added    BatchInstallDone", "printer data added    rdmUserID"})
+        EXPECT_TRUE(Has(r.out, key)) << key << "\n" << r.out;
+    EXPECT_FALSE(Has(r.out, "Key42"));
+
+    r = Vdlx("devmode show P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "stored with the printer")) << r.out;
+    EXPECT_TRUE(Has(r.out, "rdmUserID                        \"abc123\"")) << r.out;
+    EXPECT_TRUE(Has(r.out, "rdmOwnerName                     \"Ann\"")) << r.out;
+
+    r = Vdlx("printer data P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "BatchInstallDone             REG_BINARY    01 00 00 00")) << r.out;
+    EXPECT_TRUE(Has(r.out, "rdmLogCodeUse                        1")) << r.out;
+    EXPECT_FALSE(Has(r.out, "wdmAuthenticationNetworkKey")) << r.out;
+    EXPECT_FALSE(Has(r.out, "4b 65 79 34 32")) << r.out;  // "Key42" in any value
+}
+
+TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
+    ASSERT_EQ(Vdlx("install P --ini " + ini_).status, 0);
+    ExpectErrors({
+        {"install P --ini " + ini_,
+         "vdlx: install: printer 'P' is already initialised (a batch installation applies at a printer's first use)\n"},
+        {"install P", "vdlx: install: usage: vdlx install PRINTER --ini FILE\n"},
+        {"install P --ini", "vdlx: install: --ini needs a file\n"},
+        {"install P --ini " + ini_ + " --force", "vdlx: install: unknown option '--force'\n"},
+        {"install Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
+        {"install P --ini " + Quote(File("missing.ini")),
+         "vdlx: install: cannot read installation ini '" + File("missing.ini") + "'\n"},
+    });
+}
+
+}  // namespace
