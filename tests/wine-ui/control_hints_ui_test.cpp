@@ -323,4 +323,47 @@ TEST_F(PageHookWindows, FeedRadiosFollowTheMachinesFeed) {
     EXPECT_EQ(Text(2173), L"-");
 }
 
+// The page hook's texts on the preset and basic pages (the billing code in
+// their status fields) and on the layout page (the stamp box's label while the
+// overlay button is shown); other pages leave those windows alone.
+TEST_F(PageHookWindows, BillingCodeAndStampLabelWhenTheirPageOpens) {
+    ControlDescriptor overlay{};
+    overlay.controlId = cid::kEditButtonOverlay;  // no rule: shown
+    page_.controls = &overlay;
+    page_.controlCount = 1;
+    for (int id : {int(cid::kPresetStatusBillingCode), int(cid::kBasicStatusBillingCode), int(cid::kEditChoiceStamp)})
+        ASSERT_NE(CreateWindowExW(0, L"STATIC", L"-", WS_CHILD, 0, 0, 80, 12, dialog_,
+                                  reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr),
+                  nullptr);
+    SettingDescriptor* billing = FindContextSetting(ctx_, sid::wdmBillingCode);
+    ASSERT_NE(billing, nullptr);
+    ASSERT_NE(SetSettingText(ctx_, billing, L"CC-4711"), nullptr);
+    struct Case {
+        uint16_t page;
+        const wchar_t* preset;  // texts of 3240, 3238 and 2088 afterwards
+        const wchar_t* basic;
+        const wchar_t* stamp;
+    } const cases[] = {
+        {pid::kPreset, L"CC-4711", L"-", L"-"},
+        {pid::kBasic, L"-", L"CC-4711", L"-"},
+        {pid::kEdit, L"-", L"-", L"Stamp or overlay"},
+        {pid::kFinish, L"-", L"-", L"-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        for (int id : {int(cid::kPresetStatusBillingCode), int(cid::kBasicStatusBillingCode), int(cid::kEditChoiceStamp)})
+            SetWindowTextW(GetDlgItem(dialog_, id), L"-");
+        page_.pageId = c.page;
+        EXPECT_EQ(ui::PageInitHook(ctx_, &page_, nullptr, WM_INITDIALOG, 0, 0), 0);
+        EXPECT_EQ(Text(cid::kPresetStatusBillingCode), c.preset);
+        EXPECT_EQ(Text(cid::kBasicStatusBillingCode), c.basic);
+        EXPECT_EQ(Text(cid::kEditChoiceStamp), c.stamp);
+    }
+    // A hook call for one of the page's controls changes nothing.
+    page_.pageId = pid::kPreset;
+    SetWindowTextW(GetDlgItem(dialog_, cid::kPresetStatusBillingCode), L"-");
+    EXPECT_EQ(ui::PageInitHook(ctx_, &page_, &overlay, WM_INITDIALOG, 0, 0), 0);
+    EXPECT_EQ(Text(cid::kPresetStatusBillingCode), L"-");
+}
+
 }  // namespace
