@@ -160,6 +160,10 @@ inline constexpr std::uint16_t kBasicStatusBillingCode = 3238;
 // The page-preview picture (watermark preview) of the Basic tab: not a row
 // of the static table, its extra data comes from a model's page table.
 inline constexpr std::uint16_t kBasicPagePreview = 2039;
+// The printer pictures whose trays a click selects: not rows of the static
+// table. The second one's hot spots are measured from its right edge.
+inline constexpr std::uint16_t kPrinterPicture = 2067;
+inline constexpr std::uint16_t kPrinterPictureFromRight = 3203;
 // Layout tab (pid::kEdit)
 inline constexpr std::uint16_t kEditChoicePresetName = 2078;
 inline constexpr std::uint16_t kEditButtonMaintenance = 2079;

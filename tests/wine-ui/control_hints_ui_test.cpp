@@ -323,4 +323,113 @@ TEST_F(PageHookWindows, FeedRadiosFollowTheMachinesFeed) {
     EXPECT_EQ(Text(2173), L"-");
 }
 
+// The page hook's texts on the preset and basic pages (the billing code in
+// their status fields) and on the layout page (the stamp box's label while the
+// overlay button is shown); other pages leave those windows alone.
+TEST_F(PageHookWindows, BillingCodeAndStampLabelWhenTheirPageOpens) {
+    ControlDescriptor overlay{};
+    overlay.controlId = cid::kEditButtonOverlay;  // no rule: shown
+    page_.controls = &overlay;
+    page_.controlCount = 1;
+    for (int id : {int(cid::kPresetStatusBillingCode), int(cid::kBasicStatusBillingCode), int(cid::kEditChoiceStamp)})
+        ASSERT_NE(CreateWindowExW(0, L"STATIC", L"-", WS_CHILD, 0, 0, 80, 12, dialog_,
+                                  reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr),
+                  nullptr);
+    SettingDescriptor* billing = FindContextSetting(ctx_, sid::wdmBillingCode);
+    ASSERT_NE(billing, nullptr);
+    ASSERT_NE(SetSettingText(ctx_, billing, L"CC-4711"), nullptr);
+    struct Case {
+        uint16_t page;
+        const wchar_t* preset;  // texts of 3240, 3238 and 2088 afterwards
+        const wchar_t* basic;
+        const wchar_t* stamp;
+    } const cases[] = {
+        {pid::kPreset, L"CC-4711", L"-", L"-"},
+        {pid::kBasic, L"-", L"CC-4711", L"-"},
+        {pid::kEdit, L"-", L"-", L"Stamp or overlay"},
+        {pid::kFinish, L"-", L"-", L"-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        for (int id : {int(cid::kPresetStatusBillingCode), int(cid::kBasicStatusBillingCode), int(cid::kEditChoiceStamp)})
+            SetWindowTextW(GetDlgItem(dialog_, id), L"-");
+        page_.pageId = c.page;
+        EXPECT_EQ(ui::PageInitHook(ctx_, &page_, nullptr, WM_INITDIALOG, 0, 0), 0);
+        EXPECT_EQ(Text(cid::kPresetStatusBillingCode), c.preset);
+        EXPECT_EQ(Text(cid::kBasicStatusBillingCode), c.basic);
+        EXPECT_EQ(Text(cid::kEditChoiceStamp), c.stamp);
+    }
+    // A hook call for one of the page's controls changes nothing.
+    page_.pageId = pid::kPreset;
+    SetWindowTextW(GetDlgItem(dialog_, cid::kPresetStatusBillingCode), L"-");
+    EXPECT_EQ(ui::PageInitHook(ctx_, &page_, &overlay, WM_INITDIALOG, 0, 0), 0);
+    EXPECT_EQ(Text(cid::kPresetStatusBillingCode), L"-");
+}
+
+// An import re-initialises the boxes of its group on every page that is
+// open: group A the paper source of the preset and basic pages, group C their
+// output boxes. Other boxes, and pages without a window, keep their items.
+TEST_F(PageHookWindows, ImportGroupsReinitialiseTheirBoxesOnOpenPages) {
+    struct Box {
+        uint16_t page;
+        uint16_t id;
+    } const boxes[] = {{pid::kPreset, cid::kPresetChoiceSourceTray},
+                       {pid::kBasic, cid::kPresetChoiceSourceTray},
+                       {pid::kPreset, cid::kPresetChoiceOutput},
+                       {pid::kBasic, cid::kBasicChoiceOutput},
+                       {pid::kPreset, cid::kPresetChoicePaperSize}};
+    constexpr int kBoxes = int(sizeof boxes / sizeof boxes[0]);
+    ControlDescriptor rows[2][kBoxes]{};
+    PageDescriptor pages[2]{};
+    pages[0].pageId = pid::kPreset;
+    pages[1].pageId = pid::kBasic;
+    SettingDescriptor* setting = FindContextSetting(ctx_, sid::dmDefaultSource);
+    ASSERT_NE(setting, nullptr);
+    HWND windows[kBoxes] = {};
+    for (int i = 0; i < kBoxes; ++i) {
+        const int p = boxes[i].page == pid::kPreset ? 0 : 1;
+        ControlDescriptor& row = rows[p][pages[p].controlCount++];
+        row.controlId = boxes[i].id;
+        row.kind = kKindCombo;
+        row.setting = setting;
+        windows[i] = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 80, 60, dialog_,
+                                     nullptr, nullptr, nullptr);
+        ASSERT_NE(windows[i], nullptr);
+        row.window = windows[i];
+    }
+    for (PageDescriptor& page : pages) {
+        page.controls = page.controlCount ? (&page == &pages[0] ? rows[0] : rows[1]) : nullptr;
+        page.window = dialog_;
+    }
+    PageTable table{2, pages};
+    ctx_->pageTable = &table;
+    auto stale = [&] {
+        for (HWND w : windows) {
+            SendMessageW(w, CB_RESETCONTENT, 0, 0);
+            SendMessageW(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"stale"));
+        }
+    };
+    auto kept = [&](int i) { return SendMessageW(windows[i], CB_GETCOUNT, 0, 0) == 1; };
+    struct Case {
+        void (*refresh)(PrinterContext*);
+        bool basicOpen;
+        bool keeps[kBoxes];
+    } const cases[] = {
+        {ui::RefreshImportGroupA, true, {false, false, true, true, true}},
+        {ui::RefreshImportGroupC, true, {true, true, false, false, true}},
+        {ui::RefreshImportGroupA, false, {false, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        stale();
+        pages[1].window = c.basicOpen ? dialog_ : nullptr;
+        c.refresh(ctx_);
+        for (int i = 0; i < kBoxes; ++i)
+            EXPECT_EQ(kept(i), c.keeps[i]) << "box " << boxes[i].id << " of page " << boxes[i].page
+                                           << (c.basicOpen ? "" : ", basic page closed");
+    }
+    // The boxes go before their rows do (their procedure reads the row).
+    for (HWND w : windows) DestroyWindow(w);
+    ctx_->pageTable = &table_;
+}
+
 }  // namespace

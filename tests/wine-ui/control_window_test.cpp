@@ -680,6 +680,143 @@ TEST_F(ControlWindowUi, OwnerScrollBarDrawsItsThumbAndSigns) {
     EXPECT_EQ(mirrored.rightAboveCentre, face);
 }
 
+// ---- the printer picture: trays chosen by a click ------------------------------------------
+
+// A printer picture (2067) beside the paper-source box (2007, trays 2-5) and
+// the output box (2066). The tray areas are the picture's hot-spot tables:
+// the paper source 4 at (135, 55)-(155, 70), the outside output tray 13922 at
+// (134, 19)-(153, 37) while its option is installed.
+class PrinterPictureUi : public ControlWindowUi {
+protected:
+    void SetUp() override {
+        ControlWindowUi::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        source_ = core::FindSetting(ctx_->settingTable, sid::dmDefaultSource);
+        ASSERT_NE(source_, nullptr);
+        picture_ = Add(L"STATIC", SS_LEFT, core::cid::kPrinterPicture, core::kKindPicture, RECT{0, 0, 180, 120});
+        picture_->setting = nullptr;
+        input_ = AddBox(core::cid::kPresetChoiceSourceTray, RECT{190, 0, 290, 100}, {2, 3, 4, 5}, source_);
+        output_ = AddBox(core::cid::kBasicChoiceOutput, RECT{190, 40, 290, 140}, {1, 13922},
+                         core::FindSetting(ctx_->settingTable, sid::rdmOutputTrayID));
+        OnUi([&] { core::SetSettingOptionValue(ctx_, sid::rdmOutputOptionTypeOutside, core::SettingWord(1u)); });
+        sheetChanged_ = 0;
+    }
+    ControlDescriptor* AddBox(uint16_t id, RECT place, std::initializer_list<int> values,
+                              core::SettingDescriptor* setting) {
+        ControlDescriptor* box = Add(L"COMBOBOX", CBS_DROPDOWNLIST, id, core::kKindCombo, place);
+        box->setting = setting;
+        OnUi([&] {
+            for (int v : values) {
+                const LRESULT i = SendMessageW(Window(box), CB_ADDSTRING, 0,
+                                               reinterpret_cast<LPARAM>(std::to_wstring(v).c_str()));
+                SendMessageW(Window(box), CB_SETITEMDATA, WPARAM(i), LPARAM(v));
+            }
+            SendMessageW(Window(box), CB_SETCURSEL, 0, 0);
+        });
+        return box;
+    }
+    LRESULT Release(int x, int y) { return Send(picture_, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
+    int Chosen(const ControlDescriptor* box) {
+        LRESULT data = -1;
+        OnUi([&] {
+            const LRESULT i = SendMessageW(Window(box), CB_GETCURSEL, 0, 0);
+            data = i < 0 ? -1 : SendMessageW(Window(box), CB_GETITEMDATA, WPARAM(i), 0);
+        });
+        return int(data);
+    }
+    void Option(uint16_t id, uint32_t value) {
+        OnUi([&] { core::SetSettingOptionValue(ctx_, id, core::SettingWord(value)); });
+    }
+
+    core::SettingDescriptor* source_ = nullptr;
+    ControlDescriptor* picture_ = nullptr;
+    ControlDescriptor* input_ = nullptr;
+    ControlDescriptor* output_ = nullptr;
+};
+
+TEST_F(PrinterPictureUi, ReleaseOnATrayChoosesItAndTellsTheSheet) {
+    struct Case {
+        int x, y;
+        int source, output;  // the boxes' choices after the release
+        int changed;         // PSM_CHANGED sent to the sheet
+    } const cases[] = {
+        {140, 60, 4, 1, 1},      // the paper source's tray 4
+        {135, 55, 4, 1, 1},      // its top-left corner is inside
+        {155, 60, 2, 1, 0},      // its right edge is not
+        {140, 20, 2, 13922, 1},  // the outside output tray
+        {10, 110, 2, 1, 0},      // no tray
+    };
+    for (const Case& c : cases) {
+        OnUi([&] {
+            SendMessageW(Window(input_), CB_SETCURSEL, 0, 0);
+            SendMessageW(Window(output_), CB_SETCURSEL, 0, 0);
+        });
+        sheetChanged_ = 0;
+        EXPECT_EQ(Release(c.x, c.y), 0) << c.x << "," << c.y;
+        EXPECT_EQ(Chosen(input_), c.source) << c.x << "," << c.y;
+        EXPECT_EQ(Chosen(output_), c.output) << c.x << "," << c.y;
+        EXPECT_EQ(sheetChanged_.load(), c.changed) << c.x << "," << c.y;
+    }
+}
+
+// The trays of a box that is locked are not chosen, nor output trays that
+// are not installed.
+TEST_F(PrinterPictureUi, LockedBoxOrMissingOptionChoosesNothing) {
+    input_->state = uint16_t(1 << 2);
+    Release(140, 60);
+    EXPECT_EQ(Chosen(input_), 2);
+    input_->state = 0;
+    Option(sid::rdmOutputOptionTypeOutside, 0);
+    Release(140, 20);
+    EXPECT_EQ(Chosen(output_), 1);
+    EXPECT_EQ(sheetChanged_.load(), 0);
+}
+
+// While the administrator locks the paper source, only the locked tray can
+// be chosen on the picture.
+TEST_F(PrinterPictureUi, TrayLockKeepsTheLockedTray) {
+    Option(sid::rdmLock000InfoBitTray, 1);
+    OnUi([&] {
+        core::SetSettingValue(ctx_, sid::wdmLock001Info,
+                              core::SettingWord(core::OptionToStoredValue(ctx_, source_, 3)));
+    });
+    Release(140, 60);
+    EXPECT_EQ(Chosen(input_), 2) << "a tray other than the locked one was chosen";
+    EXPECT_EQ(sheetChanged_.load(), 0);
+    OnUi([&] {
+        core::SetSettingValue(ctx_, sid::wdmLock001Info,
+                              core::SettingWord(core::OptionToStoredValue(ctx_, source_, 4)));
+    });
+    Release(140, 60);
+    EXPECT_EQ(Chosen(input_), 4) << "the locked tray itself is chosen";
+}
+
+// The pointer over a tray makes the picture hot: it keeps the tray's value
+// in its dialog id, and leaving the tray clears it.
+TEST_F(PrinterPictureUi, HitTestKeepsTheTrayUnderThePointer) {
+    RECT r{};
+    OnUi([&] { GetWindowRect(Window(picture_), &r); });
+    EXPECT_EQ(Send(picture_, WM_NCHITTEST, 0, MAKELPARAM(r.left + 140, r.top + 60)), HTCLIENT);
+    EXPECT_EQ(picture_->dialogId, 4);
+    Send(picture_, WM_NCHITTEST, 0, MAKELPARAM(r.left + 10, r.top + 110));
+    EXPECT_EQ(picture_->dialogId, 0);
+}
+
+// A real click of the display's pointer on tray 4 chooses it.
+TEST_F(PrinterPictureUi, RealClickOnATrayChoosesIt) {
+    RECT r{};
+    OnUi([&] { GetWindowRect(Window(picture_), &r); });
+    const POINT at{r.left + 140, r.top + 60};
+    std::string error;
+    ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove 1 1 mousemove --sync " + std::to_string(at.x) + " " +
+                                           std::to_string(at.y) + " click 1",
+                                       wineui::kStepTimeout, &error))
+        << error;
+    EXPECT_TRUE(wineui::WaitFor([&] { return Chosen(input_) == 4; }, wineui::kStepTimeout))
+        << "the click did not choose tray 4";
+    ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove 1 1", wineui::kStepTimeout, &error)) << error;
+}
+
 // ---- auto-repeat of a repeat button, by real presses ----------------------------------------
 
 class RepeatButtonUi : public ControlWindowUi {
@@ -804,6 +941,23 @@ TEST_F(RepeatButtonUi, QuitWhilePressedEndsTheLoopAndReachesTheThreadsLoop) {
     ASSERT_TRUE(Release());
     SetEvent(mayEnd_);
     ASSERT_EQ(WaitForSingleObject(thread_, wineui::kStepTimeout), WAIT_OBJECT_0);
+}
+
+// A held key sends WM_KEYDOWN again and again: the running loop goes on, and
+// the key's release ends it once.
+TEST_F(RepeatButtonUi, KeyRepeatsWhileHeldKeepTheLoopRunning) {
+    PostMessageW(Window(button_), WM_KEYDOWN, VK_SPACE, 0x00390001);
+    ASSERT_TRUE(ValueReaches(1));
+    for (int i = 0; i < 3; ++i) PostMessageW(Window(button_), WM_KEYDOWN, VK_SPACE, 0x40390001);
+    const int32_t before = Value();
+    ASSERT_TRUE(ValueReaches(before + 2)) << "the loop stopped repeating";
+    EXPECT_EQ(LoopsLeft(), 0) << "a repeated key press ended the loop";
+    PostMessageW(Window(button_), WM_KEYUP, VK_SPACE, 0xC0390001);
+    ASSERT_TRUE(LoopLeft(1)) << "releasing the key did not end the loop";
+    const int32_t after = Value();
+    Sleep(400);
+    EXPECT_EQ(Value(), after) << "steps after the key's release";
+    EXPECT_EQ(LoopsLeft(), 1);
 }
 
 TEST_F(RepeatButtonUi, SpaceKeyRunsTheLoopUntilItsRelease) {

@@ -16,9 +16,6 @@ using core::PrinterContext;
 
 namespace {
 
-// The printer pictures: their trays lie one above the other.
-constexpr uint16_t kPrinterPicture = 2067;
-constexpr uint16_t kPrinterPicture2 = 3203;
 // Distance a popup keeps from the right and bottom limits (and, when moved,
 // from the left and top limits).
 constexpr int kMarginX = 16;
@@ -161,12 +158,11 @@ int ScaleFontHeight(HDC dc, int height) {
 }
 
 int HintCoordinateKey(uint16_t controlId, int x, int y) {
-    return controlId == kPrinterPicture || controlId == kPrinterPicture2 ? y : x;
+    return controlId == cid::kPrinterPicture || controlId == cid::kPrinterPictureFromRight ? y : x;
 }
 
 bool HintFollowsPointer(const ControlDescriptor* control) {
-    return control && (control->kind == kKindPresetList || control->controlId == kPrinterPicture ||
-                       control->controlId == kPrinterPicture2);
+    return control && control->kind == kKindPresetList;
 }
 
 RECT HintScreenLimits(int screenWidth, int screenHeight, const RECT* taskbar) {

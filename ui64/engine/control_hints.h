@@ -40,8 +40,9 @@ int ScaleFontHeight(HDC dc, int height);
 // pictures (their trays lie one above the other), else x.
 int HintCoordinateKey(uint16_t controlId, int x, int y);
 // True when a control's hint is anchored at the pointer (the preset list, whose
-// hint moves to the preset's column, and the printer pictures); else it is
-// anchored 4 pixels below the control's bottom-left corner.
+// hint moves to the preset's column). A printer picture's hint sits at the
+// tray area under the pointer (the subclass procedure's hit test); any other
+// hint is anchored 4 pixels below the control's bottom-left corner.
 bool HintFollowsPointer(const core::ControlDescriptor* control);
 
 // Where a popup may lie: the screen less a taskbar (null when there is none).

@@ -3,11 +3,13 @@
 
 #include <cstring>
 
+#include "common/context/build_switches.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/model/model_records.h"
 #include "common/rulemods/cmm_module.h"
 #include "common/rulemods/free_size_module.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
@@ -16,6 +18,7 @@
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/drawing_helpers.h"
 #include "ui64/engine/picture_area.h"
 #include "ui64/engine/text_kinds.h"
 
@@ -243,8 +246,13 @@ void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
             if (!WaitMessage()) break;
             continue;
         }
-        // The button's own WM_APP+2 (from its release) ends the loop unseen.
-        if (msg.message == kMsgAutoRepeat && msg.hwnd == window) break;
+        // The button's own WM_APP+2 from its release ends the loop unseen. A
+        // start while the loop runs (the key's auto-repeat sends WM_KEYDOWN
+        // again and again while it is held) is dropped: the loop already runs.
+        if (msg.message == kMsgAutoRepeat && msg.hwnd == window) {
+            if (msg.wParam == 0) break;
+            continue;
+        }
         if (msg.message == WM_QUIT) {
             // The thread's loop must still see it.
             PostQuitMessage(int(msg.wParam));
@@ -312,15 +320,99 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
     return nullptr;
 }
 
+bool IsPrinterPicture(const ControlDescriptor* control) {
+    return control->kind == kKindPicture &&
+           (control->controlId == cid::kPrinterPicture || control->controlId == cid::kPrinterPictureFromRight);
+}
+
+// The tray box of the page a printer picture selects in (2007 paper source,
+// 2066 output tray), when it is there and not locked.
+ControlDescriptor* TrayBox(PrinterContext* ctx, PageDescriptor* page, uint16_t boxId) {
+    ControlDescriptor* box = core::FindControl(ctx->pageTable, page, int16_t(boxId));
+    return box && !IsLocked(box) ? box : nullptr;
+}
+
+// A tray of a printer picture under a point of its client area: the box it is
+// chosen in, the tray's option value and its area (client coordinates).
+struct TrayHit {
+    uint16_t boxId = 0;
+    uint16_t value = 0;
+    RECT area{};
+};
+
+// Hit-tests the printer picture's trays at a client point: the input trays
+// while the paper-source box is usable, then the output trays while the
+// output box is. The second picture measures from its right edge (negative x,
+// which the tables test mirrored). With input set to false only the output
+// trays are tested.
+bool HitTray(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, POINT client,
+             bool input, TrayHit* hit) {
+    RECT rc{};
+    GetClientRect(window, &rc);
+    POINT p = client;
+    if (control->controlId == cid::kPrinterPictureFromRight) p.x -= rc.right;
+    struct Table {
+        uint16_t boxId;
+        const HotSpotRow* rows;
+    } const tables[] = {{cid::kPresetChoiceSourceTray, GetInputTrayHotSpots(0)},
+                        {cid::kBasicChoiceOutput, GetOutputTrayHotSpots(0)}};
+    for (const Table& t : tables) {
+        if (!input && t.boxId == cid::kPresetChoiceSourceTray) continue;
+        if (!TrayBox(ctx, page, t.boxId)) continue;
+        RECT area{};
+        const HotSpotRow* row = FindHotSpot(ctx, &area, p, t.rows);
+        if (!row) continue;
+        if (control->controlId == cid::kPrinterPictureFromRight) {
+            // Back into client coordinates: the mirrored area runs right to left.
+            area = RECT{area.right + rc.right, area.top, area.left + rc.right, area.bottom};
+        }
+        *hit = TrayHit{t.boxId, row->value, area};
+        return true;
+    }
+    return false;
+}
+
+// While the administrator locks the paper source, only the locked tray may
+// be chosen.
+bool TrayLockRefuses(PrinterContext* ctx, uint16_t value) {
+    if (!core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks)) return false;
+    if (core::GetSettingOptionValue(ctx, core::sid::rdmLock000InfoBitTray) == 0) return false;
+    core::SettingDescriptor* source = core::FindContextSetting(ctx, core::sid::dmDefaultSource);
+    if (!source) return false;
+    const uint32_t locked =
+        core::StoredToOptionValue(ctx, source, uint32_t(core::GetSettingValue(ctx, core::sid::wdmLock001Info)));
+    return locked != value;
+}
+
+// Chooses a tray's value in its box and tells the sheet.
+void ChooseTray(PrinterContext* ctx, PageDescriptor* page, const TrayHit& hit) {
+    SelectComboItemByData(ctx, page, hit.boxId, LPARAM(hit.value));
+    RepaintPage(page);
+    if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+}
+
+// A release on a printer picture chooses the tray under the pointer: an
+// input tray in the paper-source box (unless the tray lock keeps another
+// one, which leaves the release to the picture's own procedure), then an
+// output tray in the output box. True when the release was taken.
+bool ClickPrinterPicture(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window,
+                         LPARAM lParam) {
+    const POINT client = PointOf(lParam);
+    TrayHit hit;
+    if (HitTray(ctx, page, control, window, client, true, &hit) && hit.boxId == cid::kPresetChoiceSourceTray) {
+        if (TrayLockRefuses(ctx, hit.value)) return false;
+        ChooseTray(ctx, page, hit);
+    }
+    if (HitTray(ctx, page, control, window, client, false, &hit)) ChooseTray(ctx, page, hit);
+    return true;
+}
+
 // A release of the left button on a picture, or on a control showing the
 // hand cursor: the click selects its target's value (the target kind's
 // Activate handler). True when the click was taken.
 bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM wParam,
                   LPARAM lParam) {
-    // The printer pictures (kind 2, the trays of the paper-source area) do
-    // not select the tray under the pointer: the tray hot-spot tables are not
-    // built yet, so a click on them goes to the picture's target like any
-    // other.
+    if (IsPrinterPicture(control)) return ClickPrinterPicture(ctx, page, control, WindowOf(control), lParam);
     PageDescriptor* targetPage = page;
     ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
     if (!target || IsHidden(target) || IsLocked(target)) return false;
@@ -371,12 +463,23 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     if (CoveredAt(page, control, screen)) return CallSaved(control, window, WM_NCHITTEST, wParam, lParam);
     EngineState* wa = EngineStateOf(ctx);
     bool hot = false;
+    bool onTray = false;
+    TrayHit tray;
+    if (IsPrinterPicture(control)) control->dialogId = 0;
     if (!IsHidden(control) && !IsLocked(control)) {
         if ((control->kind == kKindOwnerList && control->controlId != cid::kOptionChoiceOption) ||
             control->kind == kKindPresetList)
             hot = true;
-        // Pictures (kinds 2 and 3) are never hot: the tray hot-spot tables,
-        // picture placement and hint popups they need are not built yet.
+        // A printer picture is hot over a tray a click can choose; it keeps
+        // the tray's value in its dialog id.
+        if (IsPrinterPicture(control)) {
+            POINT client = screen;
+            ScreenToClient(window, &client);
+            if (HitTray(ctx, page, control, window, client, true, &tray)) {
+                control->dialogId = tray.value;
+                hot = onTray = true;
+            }
+        }
     }
     if (hot) {
         if (!ShowsHandCursor(wa) && wa->handCursor) {
@@ -392,6 +495,11 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         RECT rc{};
         GetWindowRect(window, &rc);
         POINT anchor = HintFollowsPointer(control) ? screen : POINT{rc.left, rc.bottom + 4};
+        if (onTray) {
+            // Beside the tray under the pointer.
+            anchor = POINT{tray.area.right, tray.area.top};
+            ClientToScreen(window, &anchor);
+        }
         ScreenToClient(page->window, &anchor);
         UpdateItemHint(ctx, control, page->window, anchor.x, anchor.y);
     }

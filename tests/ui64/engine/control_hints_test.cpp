@@ -16,7 +16,9 @@ TEST(ControlHints, KeyIsYOverThePrinterPicturesElseX) {
     for (const Case& c : cases) EXPECT_EQ(ui::HintCoordinateKey(c.control, 15, 40), c.key) << c.control;
 }
 
-TEST(ControlHints, AnchorFollowsThePointerOverPresetsAndPrinterPictures) {
+// A printer picture's hint sits at the tray under the pointer, not at the
+// pointer itself.
+TEST(ControlHints, AnchorFollowsThePointerOverPresetsOnly) {
     core::ControlDescriptor presets{};
     presets.kind = core::kKindPresetList;
     presets.controlId = 2001;
@@ -27,7 +29,7 @@ TEST(ControlHints, AnchorFollowsThePointerOverPresetsAndPrinterPictures) {
     combo.kind = core::kKindCombo;
     combo.controlId = 2007;
     EXPECT_TRUE(ui::HintFollowsPointer(&presets));
-    EXPECT_TRUE(ui::HintFollowsPointer(&printer));
+    EXPECT_FALSE(ui::HintFollowsPointer(&printer));
     EXPECT_FALSE(ui::HintFollowsPointer(&combo));
     EXPECT_FALSE(ui::HintFollowsPointer(nullptr));
 }
