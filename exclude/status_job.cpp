@@ -1,6 +1,7 @@
 // Status items for the job type with its identity and password fields (10),
 // the user ID alone (26) and the five job-action switches (29-33); the record
 // and setting text helpers and the writes that wait for an accepted set.
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "common/settings/values.h"
 #include "exclude/api.h"
 #include "exclude/caps.h"
+#include "exclude/include/vdlxapi.h"
 #include "exclude/status_procs.h"
 #include "platform/win32.h"
 
@@ -151,6 +153,21 @@ constexpr uint32_t kFlagUserId = 0x1, kFlagPassword4 = 0x2, kFlagStored4 = 0x4, 
 constexpr uint32_t kJcOwner = 2, kJcPassword = 4, kJcUserId = 8, kJcDocument = 16, kJcStored = 128;
 
 constexpr size_t kJobTypeSizes[] = {0, 392, 408, 484};
+
+// The public header's record has the same layout.
+static_assert(sizeof(VdlxJobTypeRecord) == 484);
+static_assert(offsetof(VdlxJobTypeRecord, userId) == kUserId && offsetof(VdlxJobTypeRecord, password) == kPassword4 &&
+              offsetof(VdlxJobTypeRecord, storedPassword) == kStored4 && offsetof(VdlxJobTypeRecord, owner) == kOwner &&
+              offsetof(VdlxJobTypeRecord, document) == kDocument && offsetof(VdlxJobTypeRecord, mergeFile) == kMerge &&
+              offsetof(VdlxJobTypeRecord, overlayPath) == kOverlay &&
+              offsetof(VdlxJobTypeRecord, password8) == kPassword8 &&
+              offsetof(VdlxJobTypeRecord, storedPassword8) == kStored8 &&
+              offsetof(VdlxJobTypeRecord, document8) == kDocument8 &&
+              offsetof(VdlxJobTypeRecord, document9) == kDocument9 &&
+              offsetof(VdlxJobTypeRecord, password9) == kPassword9 &&
+              offsetof(VdlxJobTypeRecord, document10) == kDocument10 &&
+              offsetof(VdlxJobTypeRecord, password10) == kPassword10 &&
+              offsetof(VdlxJobTypeRecord, sharedData) == kSharedData);
 
 bool IsAlphanumeric(const char* t) {
     for (; *t; ++t) {
