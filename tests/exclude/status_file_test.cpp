@@ -150,4 +150,26 @@ TEST_F(SettingsFileTest, RefusedWhileTheJobTypeHoldsTheSettings) {
     }
 }
 
+// While an administrator lock is set, a file whose locked setting differs
+// from the printer's is refused; the same file with the same value is taken.
+TEST_F(SettingsFileTest, LockedSettingMustMatchTheFile) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    core::SetSettingValue(ctx, rdmFuncSelectDuplex, 0);
+    SaveFile(h, 7, "x");
+    // The locked setting as the file holds it.
+    WritePrivateProfileStringW(u"P1", u"rdmFuncSelectDuplex", u"0", kFile);
+    vimbar::CallPrinter printer(ctx, 0);
+    FileRecord r("C:\\Settings\\job.rst");
+    core::SetSettingValue(ctx, rdmLock000InfoBitDuplex, 1);
+    core::SetSettingValue(ctx, rdmFuncSelectDuplex, 1);
+    EXPECT_EQ(vimbar::StatusItemRowOf(1)->set(ctx, 1, r.b, nullptr, 0), -1);
+    EXPECT_NE(core::GetSettingValue(ctx, dmCopies), 7u);
+    core::SetSettingValue(ctx, rdmFuncSelectDuplex, 0);
+    core::SetSettingValue(ctx, rdmLock000InfoBitDuplex, 1);
+    EXPECT_EQ(vimbar::StatusItemRowOf(1)->set(ctx, 1, r.b, nullptr, 0), 1);
+    EXPECT_EQ(core::GetSettingValue(ctx, dmCopies), 7u);
+}
+
 }  // namespace
