@@ -64,6 +64,11 @@ struct ApiHandleState {
     int32_t lastError;
     int32_t chapterIndex;
     int32_t ruleItems;  // the item count the rule-state table was allocated for
+    // Writes of a set in progress that wait for the set to be accepted.
+    int32_t deferring;             // 1 while a set runs
+    uint32_t pendingJobControl;    // job-control items to pass to the plug-in
+    int16_t pendingStores[4];      // settings to write to their stores
+    int32_t pendingStoreCount;
 };
 
 // The context of a live handle; null for 0, a stale or a forged handle.
@@ -205,6 +210,8 @@ int HasShiftMarginRange(PrinterContext* ctx);
 void MergeKeepingPaperDims(PrinterContext* ctx, const BYTE* devmode);
 void ReapplyDevmode(PrinterContext* ctx, const BYTE* devmode);
 int GetResolutionItemMode(PrinterContext* ctx);
+// Runs the rules of rdmDstResolutionBoth (with the work prompt raised).
+void RunResolutionRules(PrinterContext* ctx);
 int16_t MapToObjectSetting(int16_t setting, int object);
 int16_t ResolveAdjustSetting(PrinterContext* ctx, int16_t setting);
 

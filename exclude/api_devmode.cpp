@@ -44,12 +44,6 @@ void SetOsKind(PrinterContext* ctx) {
     core::SetCtxOSKind(ctx, 2);
 }
 
-void RunResolutionRules(PrinterContext* ctx) {
-    core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 1);
-    core::ApplyFeatureTransacts(FindControlFeatureNode(ctx, rdmDstResolutionBoth), ctx);
-    core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 0);
-}
-
 int IsPageWithinDotLimits(PrinterContext* ctx) {
     RederivePaperDims(ctx);
     if (core::GetSettingValue(ctx, dmPrintQuality) == 600) return 1;
@@ -103,6 +97,12 @@ int32_t CopyOut(PrinterContext* ctx, void* buffer) {
 }
 
 }  // namespace
+
+void RunResolutionRules(PrinterContext* ctx) {
+    core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 1);
+    core::ApplyFeatureTransacts(FindControlFeatureNode(ctx, rdmDstResolutionBoth), ctx);
+    core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 0);
+}
 
 uint32_t ReadApiJobControlItems(PrinterContext* ctx, uint32_t mask) { return core::ReadJobControlItems(ctx, mask); }
 uint32_t WriteApiJobControlItems(PrinterContext* ctx, uint32_t mask) { return core::WriteJobControlItems(ctx, mask); }

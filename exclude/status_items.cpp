@@ -35,13 +35,17 @@ namespace {
 #define OUTPAPER SetOutPaperSizeStatus, CheckOutPaperSizeStatus, GetOutPaperSizeStatus
 #define VALUE SetValueItemStatus, CheckValueItemStatus, GetValueItemStatus
 #define NONE nullptr, nullptr, nullptr
+#define JOBTYPE SetJobTypeStatus, CheckJobTypeStatus, GetJobTypeStatus
+#define USERID SetUserIdStatus, CheckAlwaysOk, GetUserIdStatus
+#define ACTION SetActionStatus, CheckActionStatus, GetActionStatus
+#define P(set, check, get) set, check, get
 
 // Items whose procedures are not part of this build keep their rows (for the
 // availability, the level limits and the watched settings of the mask), with
 // no procedures: a read answers -1, a write error 100.
 const StatusItemRow kFirstTable[] = {
     {0, 0, 0, 0, NONE, W(0)},
-    {1, 1, 1, 0, NONE, W(0)},
+    {1, 1, 1, 0, P(SetSettingsFileStatus, CheckAlwaysOk, GetSettingsFileStatus), W(0)},
     {2, 1, 1, dmDefaultSource, VALUE, W(dmDefaultSource)},
     {3, 1, 1, rdmMediaType, VALUE, W(rdmMediaType)},
     {4, 1, 1, rdmOutputTrayID, VALUE, W(rdmOutputTrayID)},
@@ -50,42 +54,42 @@ const StatusItemRow kFirstTable[] = {
     {7, 1, 2, dmPaperSize, PAPER, W(dmPaperSize, dmPaperWidth, dmPaperLength)},
     {8, 1, 3, rdmOutPaperSize, OUTPAPER, W(rdmOutPaperSize)},
     {9, 1, 1, dmCopies, VALUE, W(dmCopies)},
-    {10, 1, 3, rdmPrnMethod, NONE,
+    {10, 1, 3, rdmPrnMethod, JOBTYPE,
      W(rdmPrnMethod, rdmUserID, rdmJOBPassword, rdmStoredPassword, rdmOwnerName, rdmDocumentName, rdmMergeFileName,
        wdmOvlPath)},
-    {11, 1, 2, rdmFuncSelectScale, NONE, W(rdmFuncSelectScale, rdmScaleType, rdmScaleH, rdmScaleV)},
-    {12, 1, 1, rdmFuncSelectCover, NONE, W(rdmFuncSelectCover, rdmCoverType, rdmCoverInputTray)},
-    {13, 1, 1, rdmFuncSelectMark, NONE, W(rdmFuncSelectMark, rdmMarkPaperType, rdmMPInputTray)},
-    {14, 1, 2, rdmFuncSelectNup, NONE, W(rdmFuncSelectNup, rdmNUPPOSTKind, rdmNUPType)},
-    {15, 1, 1, rdmFuncSelectDuplex, NONE, W(rdmFuncSelectDuplex, rdmDuplexType)},
-    {16, 1, 3, rdmWmKind, NONE, W(0)},
-    {17, 1, 1, rdmFuncSelectWaterMark, NONE, W(rdmFuncSelectWaterMark, rdmWmID)},
-    {18, 1, 1, rdmFuncSelectMargin, NONE, W(rdmFuncSelectMargin, rdmShiftDir)},
-    {19, 1, 2, rdmFuncSelectSort, NONE,
+    {11, 1, 2, rdmFuncSelectScale, P(SetScaleStatus, CheckScaleStatus, GetScaleStatus), W(rdmFuncSelectScale, rdmScaleType, rdmScaleH, rdmScaleV)},
+    {12, 1, 1, rdmFuncSelectCover, P(SetSheetStatus, CheckSheetStatus, GetSheetStatus), W(rdmFuncSelectCover, rdmCoverType, rdmCoverInputTray)},
+    {13, 1, 1, rdmFuncSelectMark, P(SetSheetStatus, CheckSheetStatus, GetSheetStatus), W(rdmFuncSelectMark, rdmMarkPaperType, rdmMPInputTray)},
+    {14, 1, 2, rdmFuncSelectNup, P(SetNupStatus, CheckNupStatus, GetNupStatus), W(rdmFuncSelectNup, rdmNUPPOSTKind, rdmNUPType)},
+    {15, 1, 1, rdmFuncSelectDuplex, P(SetDuplexStatus, CheckEnablingSetting, GetDuplexStatus), W(rdmFuncSelectDuplex, rdmDuplexType)},
+    {16, 1, 3, rdmWmKind, P(SetWatermarkDefinitionStatus, CheckAlwaysOk, GetWatermarkDefinitionStatus), W(0)},
+    {17, 1, 1, rdmFuncSelectWaterMark, P(SetWatermarkSelectStatus, CheckAlwaysOk, GetWatermarkSelectStatus), W(rdmFuncSelectWaterMark, rdmWmID)},
+    {18, 1, 1, rdmFuncSelectMargin, P(SetMarginShiftStatus, CheckEnablingSetting, GetMarginShiftStatus), W(rdmFuncSelectMargin, rdmShiftDir)},
+    {19, 1, 2, rdmFuncSelectSort, P(SetSortStatus, CheckSortStatus, GetSortStatus),
      W(rdmFuncSelectSort, rdmSortType, rdmExtOutput2SeparationSheet, rdmSeparationSheetCycle)},
-    {20, 1, 1, rdmFuncSelectStaple, NONE, W(rdmFuncSelectStaple, rdmStapleType)},
-    {21, 1, 1, rdmFuncSelectPunch, NONE, W(rdmFuncSelectPunch, rdmPunchType)},
-    {22, 1, 1, rdmExtOutputDirection, NONE, W(rdmExtOutputDirection)},
-    {23, 1, 1, rdmExtOutputOrderly, NONE, W(rdmExtOutputOrderly)},
-    {24, 1, 1, rdmExtOutputWhitePaper, NONE, W(rdmExtOutputWhitePaper)},
+    {20, 1, 1, rdmFuncSelectStaple, P(SetFinishingStatus, CheckEnablingSetting, GetFinishingStatus), W(rdmFuncSelectStaple, rdmStapleType)},
+    {21, 1, 1, rdmFuncSelectPunch, P(SetFinishingStatus, CheckEnablingSetting, GetFinishingStatus), W(rdmFuncSelectPunch, rdmPunchType)},
+    {22, 1, 1, rdmExtOutputDirection, VALUE, W(rdmExtOutputDirection)},
+    {23, 1, 1, rdmExtOutputOrderly, VALUE, W(rdmExtOutputOrderly)},
+    {24, 1, 1, rdmExtOutputWhitePaper, VALUE, W(rdmExtOutputWhitePaper)},
     {25, 1, 1, rdmEmulation, VALUE, W(rdmEmulation)},
-    {26, 1, 1, rdmUserID, NONE, W(rdmUserID)},
-    {27, 1, 1, rdmExtPrintArea, NONE, W(rdmExtPrintArea)},
-    {28, 1, 3, rdmExtOutputPaperRotation, NONE,
+    {26, 1, 1, rdmUserID, USERID, W(rdmUserID)},
+    {27, 1, 1, rdmExtPrintArea, VALUE, W(rdmExtPrintArea)},
+    {28, 1, 3, rdmExtOutputPaperRotation, P(SetPaperRotationStatus, CheckPaperRotationStatus, GetPaperRotationStatus),
      W(rdmExtOutputPaperRotation, rdmRotationMode, rdmNupLayout, rdmBookLayout)},
-    {29, 1, 1, rdmActionMarge, NONE, W(rdmActionMarge)},
-    {30, 1, 1, rdmActionProof, NONE, W(rdmActionProof)},
-    {31, 1, 1, rdmActionSecurity, NONE, W(rdmActionSecurity)},
-    {32, 1, 1, rdmActionStored, NONE, W(rdmActionStored)},
-    {33, 1, 1, rdmActionOverlay, NONE, W(rdmActionOverlay)},
-    {34, 1, 1, rdmDstResolutionW, NONE, W(rdmDstResolutionW, rdmDstResolutionBoth)},
-    {35, 1, 1, rdmPlaneUseCMYKCyan, NONE,
+    {29, 1, 1, rdmActionMarge, ACTION, W(rdmActionMarge)},
+    {30, 1, 1, rdmActionProof, ACTION, W(rdmActionProof)},
+    {31, 1, 1, rdmActionSecurity, ACTION, W(rdmActionSecurity)},
+    {32, 1, 1, rdmActionStored, ACTION, W(rdmActionStored)},
+    {33, 1, 1, rdmActionOverlay, ACTION, W(rdmActionOverlay)},
+    {34, 1, 1, rdmDstResolutionW, P(SetResolutionStatus, CheckAlwaysOk, GetResolutionStatus), W(rdmDstResolutionW, rdmDstResolutionBoth)},
+    {35, 1, 1, rdmPlaneUseCMYKCyan, P(SetColourPlanesStatus, CheckColourPlanesStatus, GetColourPlanesStatus),
      W(rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKMagenta, rdmPlaneUseCMYKYellow, rdmPlaneUseCMYKBlack)},
     {36, 1, 1, 0, NONE, W(0)},
     {37, 0, 1, 0, NONE, W(0)},
     {38, 1, 1, rdmAdjustMode, VALUE, W(rdmAdjustMode)},
-    {39, 1, 1, rdmColorMode, NONE, W(rdmColorMode)},
-    {40, 1, 1, rdmBrightness, NONE, W(rdmBrightness)},
+    {39, 1, 1, rdmColorMode, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmColorMode)},
+    {40, 1, 1, rdmBrightness, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmBrightness)},
     {41, 1, 1, rdmContrast, NONE, W(rdmContrast)},
     {42, 1, 1, rdmSaturation, NONE, W(rdmSaturation)},
     {43, 1, 1, rdmColorBalanceR, NONE, W(rdmColorBalanceR, rdmColorBalanceG, rdmColorBalanceB)},
@@ -164,6 +168,10 @@ static_assert(sizeof kSecondTable / sizeof kSecondTable[0] == kStatusSecondMax -
 #undef OUTPAPER
 #undef VALUE
 #undef NONE
+#undef JOBTYPE
+#undef USERID
+#undef ACTION
+#undef P
 
 const ItemEnableRow kItemEnableTable[] = {
     {11, rdmFuncSelectScale, 0},      {12, rdmFuncSelectCover, 3},
@@ -459,9 +467,9 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     if (row->mainSetting) RunSettingRules(ctx, row->mainSetting);
     RunItemRules(ctx, row->id);
     // The print method (normal, secure, stored job...) is read from its store
-    // by the next open and by other programs: it is written at once.
-    if (core::SettingDescriptor* method = core::FindContextSetting(ctx, rdmPrnMethod))
-        core::WriteSettingToStore(ctx->printer, ctx, method, core::GetDataIniPath(ctx));
+    // by the next open and by other programs: it is written as soon as the
+    // set is accepted.
+    DeferStoreWrite(ctx, rdmPrnMethod);
     BYTE* dm = ctx->devmode;
     const bool custom = core::ReadLe16(dm + core::dmo::PaperSize) == 256;
     const uint16_t width = core::ReadLe16(dm + core::dmo::PaperWidth);
@@ -750,6 +758,7 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
     }
     int32_t result = -1;
     bool ok = false;
+    BeginDeferredWrites(ctx);
     int32_t error = SetGate(ctx, row, rec);
     if (error == 0) {
         const int32_t remembered = GetApiErrorOf(ctx);
@@ -775,5 +784,7 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
         std::memset(mask, 0, size_t(ChangedMaskBytes()));
     }
     ReleaseSnapshots(ctx, &snapshots, !ok);
+    // The stores and the job-control plug-in hear of an accepted set only.
+    EndDeferredWrites(ctx, ok);
     return result;
 }

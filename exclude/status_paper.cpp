@@ -1,6 +1,6 @@
 // Status items for paper, trays and copies: input tray, media type, output
-// tray, orientation, copies, colour, emulation and adjust mode (one value
-// each), the paper size with the custom paper size, and the output paper
+// tray, orientation, copies, colour, emulation, adjust mode and the output
+// direction, orderly output, white paper and print area (one value each), the paper size with the custom paper size, and the output paper
 // size with the custom print size.
 #include "common/devmode/devmode_buffer.h"
 #include "common/rules/paper_queries.h"
@@ -32,6 +32,8 @@ const ValueItem kValueItems[] = {
     {2, dmDefaultSource, core::kDmDefaultSource}, {3, rdmMediaType, 0}, {4, rdmOutputTrayID, 0},
     {6, dmOrientation, core::kDmOrientation},     {9, dmCopies, core::kDmCopies},
     {5, dmColor, core::kDmColor},                 {25, rdmEmulation, 0}, {38, rdmAdjustMode, 0},
+    {22, rdmExtOutputDirection, 0},               {23, rdmExtOutputOrderly, 0},
+    {24, rdmExtOutputWhitePaper, 0},              {27, rdmExtPrintArea, 0},
 };
 
 const ValueItem* FindValueItem(uint32_t item) {

@@ -2,6 +2,8 @@
 // api caps PRINTER [ITEM] [--json]: drive the driver's application interface
 // as an outside program does, by loading Vimbar.dll from the printer-driver
 // directory and calling its entry points.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,15 +228,28 @@ struct Api {
 };
 
 // The record of an item as text; "" when the item cannot be read.
-std::string StatusText(Api& api, uint32_t item) {
+std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* given = nullptr) {
     const int32_t size = api.getStatus(api.handle, item, nullptr, 0);
     if (size < 4) return std::string();
     std::vector<uint8_t> record(size_t(size), 0);
+    // A record that names a file (item 1) is read with the caller's path.
+    if (given) std::memcpy(record.data(), given->data(), std::min(record.size(), given->size()));
     if (api.getStatus(api.handle, item, record.data(), 0) < 0) return std::string();
     auto word = [&](size_t at) {
         uint32_t v = 0;
         if (at + 4 <= record.size()) std::memcpy(&v, record.data() + at, 4);
         return v;
+    };
+    auto text = [&](size_t at, size_t n) {
+        std::string t;
+        for (size_t i = at; i < at + n && i < record.size() && record[i]; ++i)
+            t += record[i] == '\r' ? std::string("\\r") : record[i] == '\n' ? std::string("\\n") : std::string(1, char(record[i]));
+        return "'" + t + "'";
+    };
+    auto shorts = [&](size_t at) {
+        int16_t v = 0;
+        if (at + 2 <= record.size()) std::memcpy(&v, record.data() + at, 2);
+        return std::to_string(v);
     };
     std::string t = "revision " + std::to_string(word(0));
     if (item == 7)
@@ -243,6 +258,28 @@ std::string StatusText(Api& api, uint32_t item) {
     else if (item == 8)
         t += ", output paper size " + std::to_string(word(4)) + ", width " + std::to_string(word(8)) + ", length " +
              std::to_string(word(12)) + ", orientation " + std::to_string(word(16));
+    else if (item == 1)
+        t += ", preset name " + text(264, 37) + ", comment " + text(301, 513);
+    else if (item == 10 || item == 26) {
+        if (item == 10) t += ", job type " + std::to_string(word(4));
+        t += ", flags 0x" + [&] {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X", unsigned(word(8)));
+            return std::string(hex);
+        }() + ", user ID " + text(12, 9);
+        // Passwords are never shown.
+        if (item == 10)
+            t += ", owner " + text(31, 17) + ", document " + text(48, 17) + ", merge file " + text(65, 65) +
+                 ", overlay " + text(130, 260);
+    } else if (item == 16)
+        t += ", kind " + std::to_string(word(4)) + ", position " + std::to_string(word(8)) + ", size " +
+             std::to_string(word(36)) + ", angle " + std::to_string(word(40)) + ", text " + text(44, 33) + ", font " +
+             text(77, 32) + ", file " + text(109, 263);
+    else if (item == 39 || item == 40)
+        t += ", value " + shorts(8) + ", text " + shorts(10) + ", line " + shorts(12) + ", image " + shorts(14);
+    else if ((item >= 11 && item <= 21) || item == 28 || item == 35)
+        t += ", values " + std::to_string(word(4)) + " " + std::to_string(word(8)) + " " + std::to_string(word(12)) +
+             " " + std::to_string(word(16)) + ", on " + std::to_string(word(28));
     else
         t += ", value " + std::to_string(word(4));
     return t;
@@ -275,25 +312,70 @@ int Status(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
-int Set(const host::Args& args, const std::vector<std::string>& pos) {
+// A field of a record given on the command line: OFFSET=NUMBER (32-bit),
+// OFFSET:TEXT (8-bit text); "" or the error.
+struct Field {
+    size_t offset;
+    bool isText;
+    uint32_t value;
+    std::string text;
+};
+std::string ParseField(const std::string& word, Field* f) {
+    const size_t cut = word.find_first_of("=:");
+    if (cut == 0 || cut == std::string::npos || word.find_first_not_of("0123456789") != cut)
+        return "'" + word + "' is not a whole number";
+    f->offset = size_t(std::strtoul(word.substr(0, cut).c_str(), nullptr, 10));
+    f->isText = word[cut] == ':';
+    if (f->isText) {
+        f->text = word.substr(cut + 1);
+        return std::string();
+    }
+    if (!ParseValue(word.substr(cut + 1), &f->value)) return "'" + word.substr(cut + 1) + "' is not a whole number";
+    return std::string();
+}
+
+int Set(const host::Args& args) {
+    const std::vector<std::string> pos = args.Positional({"--revision"});
     if (pos.size() < 4) return host::Fail("api: usage: vdlx api set PRINTER ITEM VALUE...");
     const uint32_t item = ParseItem(pos[2]);
     if (!item) return host::Fail("api: unknown status item '" + pos[2] + "'");
     std::vector<uint32_t> values;
+    std::vector<Field> fields;
     for (size_t i = 3; i < pos.size(); ++i) {
         uint32_t v = 0;
-        if (!ParseValue(pos[i], &v)) return host::Fail("api: '" + pos[i] + "' is not a whole number");
+        const std::string& w = pos[i];
+        if (w.find_first_of("=:") != std::string::npos && !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]))) {
+            Field f{};
+            if (std::string e = ParseField(w, &f); !e.empty()) return host::Fail("api: " + e);
+            fields.push_back(f);
+            continue;
+        }
+        // Colour mode and brightness take a signed 16-bit value.
+        if ((item == 39 || item == 40) && w.size() > 1 && w[0] == '-' && ParseValue(w.substr(1), &v) && v <= 32768) {
+            values.push_back(uint32_t(-int32_t(v)));
+            continue;
+        }
+        if (!ParseValue(w, &v)) return host::Fail("api: '" + w + "' is not a whole number");
         values.push_back(v);
     }
     // Record: the values at offsets 4, 8, ...; the paper items take the
     // revision that carries the values given (7: 1 or 2; 8: 1 to 3).
-    const size_t maxValues = (item == 7 || item == 8) ? 4 : 1;
-    if (values.size() > maxValues || ((item == 7 || item == 8) && values.size() == 2))
+    const bool paper = item == 7 || item == 8;
+    // Items whose records carry more than one value.
+    const bool manyValues = item == 1 || item == 10 || (item >= 11 && item <= 21) || item == 26 || item == 28 ||
+                        item == 35;
+    const size_t maxValues = paper ? 4 : manyValues ? 7 : 1;
+    if (values.size() > maxValues || (paper && values.size() == 2))
         return host::Fail("api: item " + ItemText(item) +
-                          ((item == 7 || item == 8) ? " takes SIZE [WIDTH LENGTH [ORIENTATION]]" : " takes one VALUE"));
+                          (paper ? " takes SIZE [WIDTH LENGTH [ORIENTATION]]"
+                                 : maxValues == 1 ? " takes one VALUE" : " takes at most 7 VALUEs"));
     uint32_t revision = 1;
     if (item == 7) revision = values.size() == 4 ? 2 : 1;
     if (item == 8) revision = values.size() == 4 ? 3 : values.size() == 3 ? 2 : 1;
+    if (const std::string r = args.Option("--revision"); !r.empty()) {
+        if (!ParseValue(r, &revision) || revision == 0 || revision > 3)
+            return host::Fail("api: --revision takes 1, 2 or 3");
+    }
     if (!host::UseMachine(args)) return 1;
     Api api;
     const std::string error = api.Open(pos[1]);
@@ -301,7 +383,23 @@ int Set(const host::Args& args, const std::vector<std::string>& pos) {
     const int32_t size = api.getStatus(api.handle, item, nullptr, revision);
     std::vector<uint8_t> record(size_t(size > 32 ? size : 32), 0);
     std::memcpy(record.data(), &revision, 4);
-    for (size_t i = 0; i < values.size(); ++i) std::memcpy(record.data() + 4 + 4 * i, &values[i], 4);
+    if (item == 39 || item == 40) {
+        if (!values.empty()) {
+            const uint16_t v = uint16_t(values[0]);
+            std::memcpy(record.data() + 8, &v, 2);
+        }
+    } else {
+        for (size_t i = 0; i < values.size(); ++i) std::memcpy(record.data() + 4 + 4 * i, &values[i], 4);
+    }
+    for (const Field& f : fields) {
+        const size_t need = f.isText ? f.text.size() + 1 : 4;
+        if (f.offset < 4 || f.offset + need > record.size())
+            return host::Fail("api: offset " + std::to_string(f.offset) + " lies outside the " +
+                              std::to_string(record.size()) + "-byte record of item " + ItemText(item));
+        if (f.isText) std::memcpy(record.data() + f.offset, f.text.c_str(), need);
+        else std::memcpy(record.data() + f.offset, &f.value, 4);
+    }
+    const std::vector<uint8_t> given = record;
     uint8_t mask[VDLX_MASK_BYTES] = {};
     const int32_t result = api.setStatus(api.handle, item, record.data(), mask, VDLX_SET_MODE_NORMAL);
     if (result < 0)
@@ -326,7 +424,7 @@ int Set(const host::Args& args, const std::vector<std::string>& pos) {
         const std::string t = StatusText(api, id);
         std::printf("  %s: %s\n", ItemText(id).c_str(), t.empty() ? "(cannot be read)" : t.c_str());
     }
-    const std::string now = StatusText(api, item);
+    const std::string now = StatusText(api, item, &given);
     if (!now.empty()) std::printf("%s: %s\n", ItemText(item).c_str(), now.c_str());
     return 0;
 }
@@ -485,7 +583,7 @@ int Caps(const host::Args& args, const std::vector<std::string>& pos) {
 int RunApi(const host::Args& args) {
     auto pos = args.Positional();
     if (!pos.empty() && pos[0] == "status") return Status(args, pos);
-    if (!pos.empty() && pos[0] == "set") return Set(args, pos);
+    if (!pos.empty() && pos[0] == "set") return Set(args);
     if (!pos.empty() && pos[0] == "caps") return Caps(args, pos);
     return host::Fail(
         "api: usage: vdlx api status PRINTER [ITEM] | vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER "
@@ -501,7 +599,12 @@ VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a 
              "       vdlx api set PRINTER ITEM VALUE...\n"
              "           sets a status item under the driver's rules: prints the result, the\n"
              "           items the rules changed as well (the changed-items mask) and their\n"
-             "           values; PaperSize and OutPaperSize take SIZE [WIDTH LENGTH [ORIENTATION]]\n"
+             "           values; PaperSize and OutPaperSize take SIZE [WIDTH LENGTH [ORIENTATION]];\n"
+             "           other items take the record's 32-bit words from offset 4 on, ColorMode and\n"
+             "           Brightness one signed VALUE; OFFSET=NUMBER puts a 32-bit word and\n"
+             "           OFFSET:TEXT an 8-bit text at a byte offset of the record (JobType,\n"
+             "           UserId, WatermarkDefinition, SettingsFile 4:PATH); --revision N picks\n"
+             "           the record's revision\n"
              "       vdlx api caps PRINTER [ITEM] [--json]\n"
              "           every capability item with its answer (values, names, sizes, pairs,\n"
              "           ranges), or one item (ITEM: a number, 0x30000 and the like, or a name\n"

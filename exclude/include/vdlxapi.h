@@ -95,6 +95,44 @@ typedef struct VdlxOutPaperSizeRecord {
     uint8_t reserved[12];
 } VdlxOutPaperSizeRecord;
 
+/* Items 10 (revisions 1-3: 392, 408, 484 bytes) and 26 (392 bytes): the job
+ * type with its identity fields. Texts are 8-bit and zero-terminated inside
+ * their fields; flags say which fields a set gives or a get filled. */
+#define VDLX_JOB_USER_ID 0x1
+#define VDLX_JOB_PASSWORD 0x2        /* 4 digits */
+#define VDLX_JOB_STORED_PASSWORD 0x4 /* 4 digits */
+#define VDLX_JOB_OWNER 0x8
+#define VDLX_JOB_DOCUMENT 0x10
+#define VDLX_JOB_MERGE_FILE 0x20
+#define VDLX_JOB_OVERLAY 0x40
+#define VDLX_JOB_PASSWORD8 0x80         /* revision 2: 4 to 8 digits */
+#define VDLX_JOB_STORED_PASSWORD8 0x100 /* revision 2: 4 to 8 digits */
+#define VDLX_JOB_SHARED_DATA 0x4000     /* revision 3 */
+typedef struct VdlxJobTypeRecord {
+    uint32_t revision;
+    uint32_t jobType;
+    uint32_t flags;
+    char userId[9];
+    char password[5];
+    char storedPassword[5];
+    char owner[17];
+    char document[17];
+    char mergeFile[65];
+    char overlayPath[260];
+    char password8[9];        /* revision 2 */
+    char storedPassword8[9];  /* revision 2 */
+    char document8[17];       /* revision 3: reported for job type 8 */
+    char document9[17];       /* job type 9 */
+    char password9[9];
+    char document10[17];      /* job type 10 */
+    char password10[9];
+    uint8_t reserved[3];
+    uint32_t sharedData;
+} VdlxJobTypeRecord;
+#define VDLX_JOB_TYPE_SIZE_1 392
+#define VDLX_JOB_TYPE_SIZE_2 408
+#define VDLX_JOB_TYPE_SIZE_3 484
+
 /* The changed-items mask: item n at byte (n-1)/8 under 0x80 >> ((n-1)%8);
  * 32 bytes below level 6, 64 from level 6 on. */
 #define VDLX_MASK_BYTES 64

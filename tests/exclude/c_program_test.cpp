@@ -38,6 +38,19 @@ TEST_F(CProgram, SetAndGetRoundTrip) {
     EXPECT_EQ(Run("P1 4", &out), 0) << out;
     EXPECT_EQ(out,
               "level 3 set 0 size 32 copies 4\n"
+              "job type refused at revision 1\n"
+              "sources 3 first 7 \"Auto Select\" colour 1 record freed\n");
+}
+
+// From level 10 the program holds the job with an 8-digit password and
+// reads it back.
+TEST_F(CProgram, HeldJobWithPassword) {
+    SetIniLevel("10");
+    std::string out;
+    EXPECT_EQ(Run("P1 4", &out), 0) << out;
+    EXPECT_EQ(out,
+              "level 10 set 0 size 32 copies 4\n"
+              "job type 1 user CUSER password read back\n"
               "sources 3 first 7 \"Auto Select\" colour 1 record freed\n");
 }
 

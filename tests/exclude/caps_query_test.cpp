@@ -391,3 +391,35 @@ TEST_F(CapsTest, UserQualityMacroWithoutItsSettingOnAPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Item 23 counts the paper sources other than automatic selection (7): more
+// than one of them, and the mark-sheet function offered, answers 1. The
+// sample's sources are automatic, tray 1 and the bypass tray.
+struct MarkCase {
+    const char* name;
+    bool markFeature;
+    int32_t answer;
+};
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkPaperPossible : public CapsTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkPaperPossible, CountsSourcesBesidesAutomatic) {
+    const MarkCase& c = GetParam();
+    if (c.markFeature)
+        ExtendModel("*OpenUI *ZKT_IDC_BASIC_CHOICE_MARKPAPER: Boolean\r\n"
+                    "*DefaultZKT_IDC_BASIC_CHOICE_MARKPAPER: False\r\n*CloseUI\r\n");
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(List(h, 2), (std::vector<uint32_t>{7, 1, 4}));
+    EXPECT_EQ(VDLXDrvGetCaps(h, 23, nullptr), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MarkPaperPossible,
+                         ::testing::Values(MarkCase{"two_trays_and_mark_sheets", true, 1},
+                                           MarkCase{"two_trays_without_mark_sheets", false, 0}),
+                         [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -46,7 +46,8 @@ TEST_F(ApiCli, StatusListsEveryReadableItem) {
     EXPECT_TRUE(Has(r.out, "6 Orientation: revision 1, value 1\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "7 PaperSize: revision 1, paper size 9,")) << r.out;
     EXPECT_TRUE(Has(r.out, "9 Copies: revision 1, value 1\n")) << r.out;
-    EXPECT_FALSE(Has(r.out, "\n15 ")) << r.out;  // no reading in this build
+    EXPECT_TRUE(Has(r.out, "\n15 Duplex: revision 1, values 3 0 0 0, on 0\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "\n1 SettingsFile")) << r.out;  // it needs a file to read
 }
 
 TEST_F(ApiCli, StatusOfOneItemByNameOrNumber) {
@@ -69,6 +70,23 @@ TEST_F(ApiCli, SetOfTheCustomSizeShowsTheExchange) {
     CliRun r = Vdlx("api set Office PaperSize 8");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "7 PaperSize: revision 1, paper size 8,")) << r.out;
+}
+
+// Records with texts: words and texts at byte offsets; passwords never shown.
+TEST_F(ApiCli, SetTakesTextsAtOffsets) {
+    SetLevel(19);
+    CliRun r = Vdlx("api set Office JobType 1 129 12:USER7 390:123456 --revision 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "result 0\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "10 JobType: revision 3, job type 1, flags 0x7FF9, user ID 'USER7'")) << r.out;
+    EXPECT_FALSE(Has(r.out, "123456")) << r.out;
+    EXPECT_TRUE(Has(r.out, "changed items: 26 UserId\n  26 UserId: revision 1, flags 0x1, user ID 'USER7'\n")) << r.out;
+    r = Vdlx("api set Office Staple 65 0 0 0 0 0 1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "20 Staple: revision 1, values 65 0 0 0, on 1\n")) << r.out;
+    r = Vdlx("api set Office Nup 34 28=1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "14 Nup: revision 2, values 34 0 0 0, on 1\n")) << r.out;
 }
 
 TEST_F(ApiCli, RefusedSetIsOneLine) {
@@ -198,6 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"api set Office Copies x", "vdlx: api: 'x' is not a whole number"},
         BadInput{"api set Office Copies 99999999999", "vdlx: api: '99999999999' is not a whole number"},
         BadInput{"api set Office Copies 1 2", "vdlx: api: item 9 Copies takes one VALUE"},
+        BadInput{"api set Office JobType 1 12=x", "vdlx: api: 'x' is not a whole number"},
+        BadInput{"api set Office JobType 1 500:abc", "vdlx: api: offset 500 lies outside the 392-byte record of item 10 JobType"},
+        BadInput{"api set Office JobType 1 --revision 4", "vdlx: api: --revision takes 1, 2 or 3"},
         BadInput{"api set Office PaperSize 256 2100",
                  "vdlx: api: item 7 PaperSize takes SIZE [WIDTH LENGTH [ORIENTATION]]"}));
 

@@ -2,6 +2,7 @@
  * An outside program of the application interface, written in C with only
  * the driver's public header: it loads Vimbar.dll by name, opens a handle on
  * the printer named on its command line, sets the copies, reads them back,
+ * holds the job with a user ID and a JOB password and reads them back,
  * asks the paper sources and their names as capability items, gathers the
  * all-capabilities record and hands it back, and closes the handle. Exit
  * status 0 when the round trip and the capability answers hold.
@@ -74,6 +75,40 @@ int main(int argc, char** argv) {
         VDLX_MASK_HAS(mask, VDLX_ITEM_INPUT_TRAY))
         status = 5;
     printf("level %d set %d size %d copies %u\n", (int)level, (int)set, (int)size, (unsigned)back.value);
+
+    /* A held job (type 1) with its user ID and a JOB password: from level 10
+     * the revision-2 record with a password of up to 8 digits; below it the
+     * revision-1 record, which a model with 8-digit passwords refuses. */
+    const uint32_t jobRevision = level >= 10 ? 2 : 1;
+    VdlxJobTypeRecord job;
+    memset(&job, 0, sizeof job);
+    job.revision = jobRevision;
+    job.jobType = 1;
+    strcpy(job.userId, "CUSER");
+    if (jobRevision == 2) {
+        job.flags = VDLX_JOB_USER_ID | VDLX_JOB_PASSWORD8;
+        strcpy(job.password8, "471108");
+    } else {
+        job.flags = VDLX_JOB_USER_ID | VDLX_JOB_PASSWORD;
+        strcpy(job.password, "4711");
+    }
+    int32_t held = setStatus(handle, VDLX_ITEM_JOB_TYPE, &job, NULL, VDLX_SET_MODE_NORMAL);
+    if (held != 0 && jobRevision == 1) {
+        printf("job type refused at revision 1\n");
+    } else {
+        VdlxJobTypeRecord jobBack;
+        memset(&jobBack, 0x5A, sizeof jobBack);
+        int32_t jobSize = getStatus(handle, VDLX_ITEM_JOB_TYPE, &jobBack, jobRevision);
+        const char* password = jobRevision == 2 ? jobBack.password8 : jobBack.password;
+        int jobOk = held == 0 && jobSize == (jobRevision == 2 ? VDLX_JOB_TYPE_SIZE_2 : VDLX_JOB_TYPE_SIZE_1) &&
+                    jobBack.jobType == 1 && strcmp(jobBack.userId, "CUSER") == 0 &&
+                    strcmp(password, jobRevision == 2 ? "471108" : "4711") == 0 &&
+                    /* the get stays within the revision's record */
+                    (jobRevision == 2 ? jobBack.document8[0] : jobBack.password8[0]) == 0x5A;
+        if (!jobOk) status = status ? status : 7;
+        printf("job type %u user %s password %s\n", (unsigned)jobBack.jobType, jobOk ? jobBack.userId : "?",
+               jobOk ? "read back" : "lost");
+    }
 
     /* The paper sources: the count, then the list and the names. */
     uint32_t sources[16];

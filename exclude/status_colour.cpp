@@ -1,0 +1,154 @@
+// Status items for resolution (34), colour planes (35), colour mode (39) and
+// brightness (40). Colour (5), emulation (25) and adjust mode (38) are
+// one-value items (status_paper.cpp).
+#include <cstring>
+
+#include "common/context/hooks.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/public_fields.h"
+#include "common/devmode/validation.h"
+#include "common/rules/capability_queries.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "exclude/api.h"
+#include "exclude/caps.h"
+#include "exclude/status_procs.h"
+
+namespace vimbar {
+
+using namespace core::sid;
+
+namespace {
+
+bool Allowed(PrinterContext* ctx, int16_t setting, int32_t value) {
+    return core::IsSettingValueAllowed(uint16_t(setting), value, ctx) == 1;
+}
+uint32_t Get(PrinterContext* ctx, int16_t setting) { return uint32_t(core::GetSettingValue(ctx, uint16_t(setting))); }
+
+constexpr int16_t kPlanes[] = {rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKMagenta, rdmPlaneUseCMYKYellow,
+                               rdmPlaneUseCMYKBlack};
+
+int16_t ReadShort(const BYTE* record, size_t offset) { return int16_t(core::ReadLe16(record + offset)); }
+void PutShort(BYTE* record, size_t offset, uint32_t value) { core::WriteLe16(record + offset, uint16_t(value)); }
+
+// The common setting of items 39 and 40.
+int16_t AdjustSettingOf(uint32_t item) { return item == 39 ? rdmColorMode : rdmBrightness; }
+
+// 1 when 255 is among the colour modes the capability lists; 0 when not or
+// when the list cannot be had.
+bool ColourModesList255(PrinterContext* ctx) {
+    const int32_t count = CapsProcOf(ctx, 61, nullptr);
+    if (count <= 0) return false;
+    uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
+    if (!values) return false;
+    const int32_t n = CapsProcOf(ctx, 61, values);
+    bool found = false;
+    for (int32_t i = 0; i < n && i < count; ++i) found = found || values[i] == 255;
+    core::FreeMemory(values);
+    return found;
+}
+
+}  // namespace
+
+// ---- 34 resolution ---------------------------------------------------------------------------
+
+int SetResolutionStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
+    const int mode = GetResolutionItemMode(ctx);
+    if (mode == 1) {
+        const uint32_t value = RecordWord(record, 4);
+        if (!Allowed(ctx, rdmDstResolutionBoth, int32_t(value))) return -1;
+        core::SetSettingValue(ctx, rdmDstResolutionBoth, value);
+        RunResolutionRules(ctx);
+        core::SpreadResolution(ctx);
+        return 1;
+    }
+    if (mode == 0) {
+        const core::ResolutionEntry* row = core::FindResolution(int16_t(core::ReadLe16(record + 4)));
+        if (!row) {
+            SetApiError(ctx, 100);
+            return -1;
+        }
+        if (!Allowed(ctx, rdmDstResolutionW, row->xDpi)) return -1;
+        core::SetSettingValue(ctx, rdmDstResolutionW, row->xDpi);
+        core::SpreadResolution(ctx);
+        return 1;
+    }
+    SetApiError(ctx, 100);
+    return -1;
+}
+
+int GetResolutionStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
+    if (!record) return 32;
+    const int mode = GetResolutionItemMode(ctx);
+    if (mode == 1) {
+        PutRecordWord(record, 4, Get(ctx, rdmDstResolutionBoth));
+        return 32;
+    }
+    if (mode == 0) {
+        const int32_t dpi = int32_t(Get(ctx, rdmDstResolutionW));
+        const int16_t code = core::FindResolutionByDpi(dpi, dpi);
+        if (code) {
+            PutRecordWord(record, 4, uint32_t(uint16_t(code)));
+            return 32;
+        }
+    }
+    SetApiError(ctx, 100);
+    return -1;
+}
+
+// ---- 35 colour planes ------------------------------------------------------------------------
+
+int SetColourPlanesStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
+    bool any = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const uint32_t v = RecordWord(record, 4 + 4 * i);
+        any = any || v != 0;
+        if (!Allowed(ctx, kPlanes[i], int32_t(v))) return -1;
+    }
+    if (!any) return -1;
+    for (size_t i = 0; i < 4; ++i) core::SetSettingValue(ctx, uint16_t(kPlanes[i]), RecordWord(record, 4 + 4 * i));
+    return 1;
+}
+
+int CheckColourPlanesStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
+    for (size_t i = 0; i < 4; ++i)
+        if (Get(ctx, kPlanes[i]) != RecordWord(record, 4 + 4 * i)) return -1;
+    return 1;
+}
+
+int GetColourPlanesStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
+    if (record)
+        for (size_t i = 0; i < 4; ++i) PutRecordWord(record, 4 + 4 * i, Get(ctx, kPlanes[i]));
+    return 32;
+}
+
+// ---- 39 colour mode and 40 brightness --------------------------------------------------------
+
+int SetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
+    const int16_t common = AdjustSettingOf(item);
+    const int32_t value = ReadShort(record, 8);
+    if (!Allowed(ctx, common, value)) return -1;
+    if (item == 39 && value == 255) {
+        if (!ColourModesList255(ctx)) return -1;
+        if (Get(ctx, rdmAdjustMode) == 1 && Get(ctx, rdmAdjustObject) != 2) return -1;
+    }
+    core::SetSettingValue(ctx, uint16_t(ResolveAdjustSetting(ctx, common)), uint32_t(value));
+    return 1;
+}
+
+int CheckAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
+    const int16_t setting = ResolveAdjustSetting(ctx, AdjustSettingOf(item));
+    return ReadShort(record, 8) == int16_t(uint16_t(Get(ctx, setting))) ? 1 : -1;
+}
+
+int GetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t) {
+    if (record) {
+        const int16_t common = AdjustSettingOf(item);
+        PutShort(record, 8, Get(ctx, common));
+        for (int object = 0; object < 3; ++object)
+            PutShort(record, 10 + 2 * size_t(object), Get(ctx, MapToObjectSetting(common, object)));
+    }
+    return 32;
+}
+
+}  // namespace vimbar

@@ -1,0 +1,255 @@
+// Status items for page layout and finishing through the dispatchers: off
+// requests, the enabling trial that leaves the settings as they were, N-up
+// kinds, duplex binding margins, margin shift, sort, staple, punch, the
+// one-value output items and paper rotation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/context/hooks.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "exclude/api.h"
+#include "exclude/status_procs.h"
+#include "tests/exclude/api_fixture.h"
+
+namespace {
+
+using apitest::ApiTest;
+using namespace core::sid;
+using core::PrinterContext;
+
+struct Rec {
+    uint32_t w[8] = {};
+    Rec(uint32_t revision, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0, uint32_t on = 0) {
+        w[0] = revision;
+        w[1] = a;
+        w[2] = b;
+        w[3] = c;
+        w[4] = d;
+        w[7] = on;
+    }
+};
+
+class LayoutTest : public ApiTest {
+protected:
+    // The sample model with the binding margins and the margin shift.
+    void InstallMarginModel() {
+        std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+        const std::string anchor = "*OpenUI *ZKT_IDC_FINISH_CHOICE_STAPLE: Boolean";
+        const size_t at = model.find(anchor);
+        ASSERT_NE(at, std::string::npos);
+        model.insert(at,
+                     "*OpenUI *ZKT_IDC_FINISH_CHOICE_MARGIN: Boolean\n*DefaultZKT_IDC_FINISH_CHOICE_MARGIN: False\n"
+                     "*CloseUI\n"
+                     "*OpenUI *ZKT_IDC_MARGIN_EDIT_FACE_MM: Numeric\n*NumericValue: \"0 0 0 2400\"\n*CloseUI\n"
+                     "*OpenUI *ZKT_IDC_MARGIN_EDIT_BACK_MM: Numeric\n*NumericValue: \"0 0 0 2400\"\n*CloseUI\n");
+        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
+    int32_t Set(int32_t h, uint32_t item, Rec r) { return VDLXDrvSetStatus(h, item, r.w, nullptr, 0); }
+    Rec Got(int32_t h, uint32_t item, uint32_t revision = 0) {
+        Rec r(0);
+        std::memset(r.w, 0x5A, sizeof r.w);
+        EXPECT_EQ(VDLXDrvGetStatus(h, item, r.w, revision), 32);
+        return r;
+    }
+};
+
+// Items 20 and 21: the on word switches, the type is checked and written;
+// an off request only switches off.
+struct FinishingCase {
+    uint32_t item;
+    uint16_t type, enabling;
+    uint32_t value;    // allowed by the sample model
+    uint32_t refused;  // not allowed
+};
+void PrintTo(const FinishingCase& c, std::ostream* os) { *os << "item " << c.item; }
+class FinishingItems : public LayoutTest, public ::testing::WithParamInterface<FinishingCase> {};
+
+TEST_P(FinishingItems, OnOffAndType) {
+    const FinishingCase& c = GetParam();
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    ASSERT_EQ(Set(h, c.item, Rec(1, c.value, 0, 0, 0, 1)), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, c.enabling), 1u);
+    EXPECT_EQ(core::GetSettingValue(ctx, c.type), c.value);
+    Rec got = Got(h, c.item);
+    EXPECT_EQ(got.w[1], c.value);
+    EXPECT_EQ(got.w[7], 1u);
+    // Off: the type stays, whatever the record says.
+    ASSERT_EQ(Set(h, c.item, Rec(1, c.refused, 0, 0, 0, 0)), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, c.enabling), 0u);
+    EXPECT_EQ(core::GetSettingValue(ctx, c.type), c.value);
+    // A type the model refuses.
+    EXPECT_EQ(Set(h, c.item, Rec(1, c.refused, 0, 0, 0, 1)), -1);
+    EXPECT_EQ(VDLXDrvGetLastError(h), 7);
+    EXPECT_EQ(core::GetSettingValue(ctx, c.enabling), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FinishingItems,
+                         ::testing::Values(FinishingCase{20, rdmStapleType, rdmFuncSelectStaple, 65, 51},
+                                           FinishingCase{21, rdmPunchType, rdmFuncSelectPunch, 19, 4}));
+
+// The enabling trial changes nothing in the end, byte for byte over every
+// area of the settings buffer, whether it succeeds or not.
+TEST_F(LayoutTest, EnablingTrialLeavesTheWholeBuffer) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    const size_t bytes = size_t(core::kDevmodeWorkSize);
+    std::vector<BYTE> before(ctx->devmode, ctx->devmode + bytes);
+    EXPECT_EQ(vimbar::TryEnableWithValue(ctx, 20, rdmFuncSelectStaple, rdmStapleType, 66), 1);
+    EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, bytes), 0);
+    EXPECT_EQ(vimbar::TryEnableWithValue(ctx, 14, rdmFuncSelectNup, rdmNUPType, 34), 1);
+    EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, bytes), 0);
+    EXPECT_EQ(vimbar::TryEnableWithValue(ctx, 20, rdmFuncSelectStaple, rdmStapleType, 7), 0);
+    EXPECT_EQ(std::memcmp(before.data(), ctx->devmode, bytes), 0);
+    // Already on: nothing to try.
+    core::SetSettingValue(ctx, rdmFuncSelectStaple, 1);
+    EXPECT_EQ(vimbar::TryEnableWithValue(ctx, 20, rdmFuncSelectStaple, rdmStapleType, 7), 1);
+}
+
+// Item 14: the kind follows the type; a revision-2 record carries the border
+// line; the type is the model's.
+TEST_F(LayoutTest, NupKindAndBorderLine) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    struct Case {
+        uint32_t type, kind;
+    } const cases[] = {{2, 1}, {34, 2}, {38, 2}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(Set(h, 14, Rec(2, c.type, c.type & 1, 0, 0, 1)), 0);
+        EXPECT_EQ(core::GetSettingValue(ctx, rdmNUPPOSTKind), c.kind);
+        EXPECT_EQ(core::GetSettingValue(ctx, rdmNUPType), c.type);
+        EXPECT_EQ(core::GetSettingValue(ctx, rdmNUPLine), c.type & 1);
+        EXPECT_EQ(core::GetSettingValue(ctx, rdmFuncSelectNup), 1u);
+        Rec got = Got(h, 14, 2);
+        EXPECT_EQ(got.w[1], c.type);
+        EXPECT_EQ(got.w[2], c.type & 1);
+    }
+    // A type outside the model's list leaves the kind as it was.
+    EXPECT_EQ(Set(h, 14, Rec(2, 65, 0, 0, 0, 1)), -1);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmNUPPOSTKind), 1u);
+    // Revision 1 leaves the line alone; revision 1 get does not report it.
+    core::SetSettingValue(ctx, rdmNUPLine, 1);
+    ASSERT_EQ(Set(h, 14, Rec(1, 34, 0, 0, 0, 1)), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmNUPLine), 1u);
+    Rec got = Got(h, 14, 1);
+    EXPECT_EQ(got.w[2], 0x5A5A5A5Au);
+}
+
+// Revision 2 of item 14 needs level 10.
+TEST_F(LayoutTest, NupRevisionNeedsItsLevel) {
+    const int32_t h = Open("P1", 9);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(Set(h, 14, Rec(2, 34, 0, 0, 0, 1)), -1);
+    EXPECT_EQ(Set(h, 14, Rec(1, 34, 0, 0, 0, 1)), 0);
+}
+
+// Item 15: binding margins in 0.1 mm for types 1 to 3 switch the margin on;
+// the get reports them back in 0.1 mm.
+TEST_F(LayoutTest, DuplexMarginsSwitchTheMarginOn) {
+    InstallMarginModel();
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    ASSERT_EQ(core::GetSettingValue(ctx, rdmFuncSelectMargin), 0u);
+    ASSERT_EQ(Set(h, 15, Rec(1, 2, 50, 30, 0, 1)), 0) << VDLXDrvGetLastError(h);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmFuncSelectMargin), 1u);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmDuplexType), 2u);
+    // 5 mm at 1200 dpi: 236.2 dots, the even count below: 236; 3 mm: 141.7 -> 140.
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmMarginOdd), 236u);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmMarginEven), 140u);
+    Rec got = Got(h, 15);
+    EXPECT_EQ(got.w[1], 2u);
+    EXPECT_EQ(got.w[2], 50u);
+    EXPECT_EQ(got.w[3], 30u);
+    EXPECT_EQ(got.w[7], 1u);
+    // A booklet type takes no margins and leaves the margin switch alone.
+    core::SetSettingValue(ctx, rdmFuncSelectMargin, 0);
+    ASSERT_EQ(Set(h, 15, Rec(1, 21, 50, 30, 0, 1)), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmFuncSelectMargin), 0u);
+    got = Got(h, 15);
+    EXPECT_EQ(got.w[2], 0u);
+    EXPECT_EQ(got.w[3], 0u);
+    // Off request: dmDuplex back to simplex.
+    ASSERT_EQ(Set(h, 15, Rec(1, 2, 0, 0, 0, 0)), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmFuncSelectDuplex), 0u);
+    EXPECT_EQ(core::ReadLe16(ctx->devmode + core::dmo::Duplex), 1);
+}
+
+// Item 12 and 13 on a model without cover or mark sheets: refused.
+TEST_F(LayoutTest, SheetsTheModelLacksAreRefused) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    for (uint32_t item : {12u, 13u}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(Set(h, item, Rec(1, 3, 1, 0, 0, 1)), -1);
+        Rec got = Got(h, item);
+        EXPECT_EQ(got.w[7], 0u);
+    }
+}
+
+// Item 11: scale type and horizontal scale; an off request only switches off.
+TEST_F(LayoutTest, ScaleTypeAndValue) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    ASSERT_EQ(Set(h, 11, Rec(1, 1, 75, 0, 0, 1)), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmScaleType), 1u);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmScaleH), 75u);
+    Rec got = Got(h, 11, 1);
+    EXPECT_EQ(got.w[1], 1u);
+    EXPECT_EQ(got.w[2], 75u);
+    EXPECT_EQ(got.w[4], 0x5A5A5A5Au) << "centering is revision 2";
+    EXPECT_EQ(Set(h, 11, Rec(1, 1, 24, 0, 0, 1)), -1);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmScaleH), 75u);
+    ASSERT_EQ(Set(h, 11, Rec(1, 7, 0, 0, 0, 0)), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmFuncSelectScale), 0u);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmScaleType), 1u);
+}
+
+// Item 19: the sort type; the separation sheet is ignored where the model
+// offers no cycle.
+TEST_F(LayoutTest, SortIgnoresTheSeparationSheetWithoutCycle) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    const uint32_t sheet = uint32_t(core::GetSettingValue(ctx, rdmExtOutput2SeparationSheet));
+    ASSERT_EQ(Set(h, 19, Rec(2, 4, 1, 9, 0, 1)), 0) << VDLXDrvGetLastError(h);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmSortType), 4u);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmExtOutput2SeparationSheet), sheet);
+    Rec got = Got(h, 19, 2);
+    EXPECT_EQ(got.w[1], 4u);
+    EXPECT_EQ(got.w[2], 0u);
+    EXPECT_EQ(got.w[3], 0u);
+    EXPECT_EQ(Set(h, 19, Rec(2, 5, 0, 0, 0, 1)), -1);
+}
+
+// Items the sample model does not offer refuse every value; their gets
+// report the settings.
+TEST_F(LayoutTest, ItemsWithoutTheirFeatureRefuse) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    for (uint32_t item : {18u, 22u, 23u, 24u, 27u}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(Set(h, item, Rec(1, 1, 10, 10, 0, 1)), -1);
+        Rec got = Got(h, item);
+        EXPECT_EQ(got.w[1], 0u);
+    }
+    // Paper rotation revision 3, mode 0: the model has no rotation modes.
+    EXPECT_EQ(Set(h, 28, Rec(3, 0, 0, 0, 0)), -1);
+    Rec got = Got(h, 28, 3);
+    EXPECT_EQ(got.w[0], 3u);
+    EXPECT_EQ(got.w[3], 0u);
+    EXPECT_EQ(got.w[4], 0u);
+    EXPECT_EQ(got.w[5], 0x5A5A5A5Au);
+}
+
+}  // namespace
