@@ -75,9 +75,14 @@ void Drive(Input* input) {
     RECT r{};
     GetWindowRect(field, &r);
     std::string error;
+    // The click leaves the caret after the initial name: the keys replace it.
     if (!wineui::ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, &error) ||
-        !wineui::RunUnixCommand("xdotool " + input->keys, wineui::kStepTimeout, &error)) {
+        !wineui::RunUnixCommand("xdotool key End shift+Home && xdotool " + input->keys, wineui::kStepTimeout, &error)) {
         input->error = error;
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    } else if (!wineui::WaitFor([&] { return !IsWindow(dialog); }, wineui::kStepTimeout)) {
+        // A dialog the keys did not close is cancelled, so the test never hangs.
+        input->error = "the dialog stayed open after the keys";
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }
     input->done = true;
