@@ -17,6 +17,7 @@
 #include "ui64/install_files.h"
 #include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
+#include "ui64/features/font_tables.h"
 #include "ui64/ui_context.h"
 
 namespace ui {
@@ -205,6 +206,14 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
     }
     if (kind == kInitFirstDefault || kind == kInitMachine) WriteDriverFileNames(printer, ctx);
     WriteLogFileNameData(kind != kInitConnection, ctx);
+    // The printer's data gets the font tables: the model's table under the
+    // default names when there is none yet, then the printer-level settings
+    // and the model's tables as the printer's own. A connection keeps the
+    // server's.
+    if (kind != kInitConnection) {
+        EnsureFontTables(printer, ctx);
+        InitPrinterSettingsData(printer, ctx);
+    }
     if (kind == kInitFirstDefault && output && ctx->devmode) {
         InitContextModelFlags(ctx);
         std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);

@@ -6,6 +6,7 @@
 #include "ui64/engine/page_table.h"
 #include "ui64/engine/ui_forms.h"
 #include "ui64/engine/ui_start.h"
+#include "ui64/features/feature_modules.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 
@@ -48,7 +49,13 @@ const core::ContextForms& UiForms() {
 }
 }  // namespace
 
-void InstallUiForms() { core::SetContextForms(&UiForms()); }
+// The core's context template; the module's table of feature modules.
+constexpr core::ModuleHooks kUiHooks{nullptr, UiFeatureModuleTable};
+
+void InstallUiForms() {
+    core::SetContextForms(&UiForms());
+    core::SetModuleHooks(&kUiHooks);
+}
 
 void SetMachineInitialisation(int on) { g_machineInitialisation = on ? 1 : 0; }
 int GetMachineInitialisation() { return g_machineInitialisation; }

@@ -27,23 +27,19 @@ namespace core {
 
 namespace {
 
-int EmptyAction(PrinterContext*, uint16_t, void*) { return 0; }
-int EmptyMessage(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint32_t, WPARAM, LPARAM, void*) { return 0; }
-int EmptyEvent(PrinterContext*, uint32_t, void*, void*) { return 0; }
-
 // Rows of the core's own table, numbered from 0 (row 1 stamps ... row 9
 // print type); each row's procedures come from its rules module.
 const FeatureModuleEntry kCoreModules[kFeatureModuleCount] = {
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // presets
-    {0, nullptr, StampRulesAction, EmptyMessage, EmptyEvent},     // stamps and overlays
-    {0, nullptr, CmmRulesAction, EmptyMessage, CmmRulesEvent},    // quality and colour matching
-    {0, nullptr, EmptyAction, EmptyMessage, FreeSizeRulesEvent},  // custom paper size
-    {8, nullptr, ChapterRulesAction, EmptyMessage, ChapterRulesEvent},  // covers and chapters
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // options
-    {0, nullptr, EmptyAction, EmptyMessage, TrueTypeModuleEvent}, // TrueType substitution
-    {0, nullptr, EmptyAction, EmptyMessage, EmptyEvent},          // status summary
-    {0, nullptr, LimitLockAction, EmptyMessage, LimitLockEvent},  // limitation locks
-    {0, nullptr, PrintTypeRulesAction, EmptyMessage, PrintTypeRulesEvent},  // print type
+    {0, nullptr, EmptyModuleAction, EmptyModuleMessage, EmptyModuleEvent},          // presets
+    {0, nullptr, StampRulesAction, EmptyModuleMessage, EmptyModuleEvent},     // stamps and overlays
+    {0, nullptr, CmmRulesAction, EmptyModuleMessage, CmmRulesEvent},    // quality and colour matching
+    {0, nullptr, EmptyModuleAction, EmptyModuleMessage, FreeSizeRulesEvent},  // custom paper size
+    {8, nullptr, ChapterRulesAction, EmptyModuleMessage, ChapterRulesEvent},  // covers and chapters
+    {0, nullptr, EmptyModuleAction, EmptyModuleMessage, EmptyModuleEvent},          // options
+    {0, nullptr, EmptyModuleAction, EmptyModuleMessage, TrueTypeModuleEvent}, // TrueType substitution
+    {0, nullptr, EmptyModuleAction, EmptyModuleMessage, EmptyModuleEvent},          // status summary
+    {0, nullptr, LimitLockAction, EmptyModuleMessage, LimitLockEvent},  // limitation locks
+    {0, nullptr, PrintTypeRulesAction, EmptyModuleMessage, PrintTypeRulesEvent},  // print type
 };
 
 void CopyHistory(ContextWorkArea* w, int to, int from) {
@@ -65,6 +61,12 @@ uint32_t HistoryReference(PrinterContext* ctx, int index, uint16_t id) {
 }
 
 }  // namespace
+
+int EmptyModuleAction(PrinterContext*, uint16_t, void*) { return 0; }
+int EmptyModuleMessage(PrinterContext*, PageDescriptor*, ControlDescriptor*, uint32_t, WPARAM, LPARAM, void*) {
+    return 0;
+}
+int EmptyModuleEvent(PrinterContext*, uint32_t, void*, void*) { return 0; }
 
 const FeatureModuleEntry* CoreFeatureModuleTable(int32_t* count) {
     if (count) *count = kFeatureModuleCount;

@@ -37,6 +37,11 @@ constexpr int kFeatureModuleCount = 10;
 // The core's own table (rows of the settings-rules build; the rules
 // procedures that later parts provide are reached through it).
 const FeatureModuleEntry* CoreFeatureModuleTable(int32_t* count);
+// The procedures of a row slot that answers nothing (always 0).
+int EmptyModuleAction(PrinterContext* ctx, uint16_t action, void* priv);
+int EmptyModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                       WPARAM wParam, LPARAM lParam, void* priv);
+int EmptyModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv);
 
 // Module events the core itself sends.
 constexpr uint32_t kEventModulesCreated = 1;

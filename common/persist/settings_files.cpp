@@ -62,7 +62,8 @@ constexpr uint32_t kLastCustomMedia = 1040;
 // The follow-ups of a whole restore: the user lists take what was read, the
 // colour-matching fields follow the system kind the settings were made on,
 // and the device mode is merged again.
-void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* specials, uint32_t rules) {
+void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* specials, uint32_t rules,
+                       WholeRestoreStep beforeMerge, const WCHAR* printerName, const WCHAR* usedName) {
     for (int i = 0; i < 16; ++i) SetSettingValue(ctx, uint16_t(sid::wdmSpecial1 + i), specials[i]);
     int slot = GetOutputPaperSlot(ctx);
     if (slot != -1) {
@@ -106,6 +107,12 @@ void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* spe
     // a module's rules may merge with the mode as the file left it.
     const bool adjust = !(rules & kRestoreKeepsAdjustMode) && Value(ctx, sid::rdmAdjustMode) == 1;
     if (adjust) SetSettingValue(ctx, sid::rdmAdjustMode, 0);
+    if (beforeMerge) {
+        ContextWorkArea* w = ctx->workArea;
+        PutName(w->printerName, printerName);
+        beforeMerge(ctx);
+        PutName(w->printerName, usedName);
+    }
     MergeDevmode(ctx, nullptr, 0, 0x10000008);
     if (adjust) SetSettingValue(ctx, sid::rdmAdjustMode, 1);
     BroadcastRevalidateEvent(ctx);
@@ -158,7 +165,8 @@ int RestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, Print
     return RestoreSettingsFileWith(printer, path, flags, ctx, 0);
 }
 
-int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t rules) {
+int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t rules,
+                            WholeRestoreStep beforeMerge) {
     if (!ctx || !ctx->workArea) return 0;
     WCHAR* names = static_cast<WCHAR*>(AllocZeroed(3 * kNameChars * sizeof(WCHAR)));
     if (!names) return 0;
@@ -201,7 +209,9 @@ int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, P
             if (GetRsqPath(rsq, path, MAX_PATH, ctx)) CopySettingsFile(path, rsq, kSettingsQuality, ctx);
         }
     }
-    if (whole && !refused) AfterWholeRestore(ctx, osKind, specials, rules);
+    if (whole && !refused)
+        AfterWholeRestore(ctx, osKind, specials, rules, beforeMerge, printerName,
+                          driverSection ? driverName : printerName);
     SetLoadStatus(ctx, status);
     if (driverSection) PutName(w->printerName, printerName);
     UnlockSettingsFiles(ctx);

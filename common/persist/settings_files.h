@@ -35,7 +35,11 @@ inline constexpr uint32_t kRestoreKeepsAdjustMode = 1;
 // nothing: no printer lock settings are read from it and no follow-up of a
 // whole restore runs (the quality companion copy still does).
 inline constexpr uint32_t kRestoreRefusesMismatch = 2;
-int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t rules);
+// beforeMerge (optional) runs in a whole restore just before the closing
+// merge, with the printer's own name in place as the context's printer name.
+using WholeRestoreStep = void (*)(PrinterContext* ctx);
+int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, uint32_t rules,
+                            WholeRestoreStep beforeMerge = nullptr);
 // Writes the context's settings into the section chosen by the flags; the
 // context's settings are the same afterwards. 1 or 0.
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);

@@ -561,6 +561,13 @@ int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key) {
     // directories is never read as a preset.
     if (!path.empty() && !IsInDriverOrDataDirectory(path.c_str(), ctx)) path.clear();
     const int result = RestoreSection(ctx, path.c_str(), kSettingsNotWhole | kSettingsPreset, nullptr);
+    RecheckPresetStamp(ctx);
+    CachePresetValues(ctx, key, 2);
+    BroadcastRevalidateEvent(ctx);
+    return result;
+}
+
+void RecheckPresetStamp(PrinterContext* ctx) {
     const SettingWord stamp = GetSettingOptionValue(ctx, sid::rdmWmID);
     if (GetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark) && stamp < SettingWord(GetStampCount(ctx))) {
         const SettingWord kind = GetSettingOptionValue(ctx, sid::rdmWmKind);
@@ -572,8 +579,30 @@ int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key) {
         SetSettingOptionValue(ctx, sid::rdmFuncSelectWaterMark, 0);
         SetSettingOptionValue(ctx, sid::rdmWmID, 0);
     }
-    CachePresetValues(ctx, key, 2);
-    BroadcastRevalidateEvent(ctx);
+}
+
+int ReadPresetPath(PrinterContext* ctx, const WCHAR* key, WCHAR* out, DWORD size) {
+    if (!out || size == 0) return 0;
+    out[0] = 0;
+    if (!Usable(ctx) || !key) return 0;
+    WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    if (path.empty()) {
+        WCHAR first[32];
+        FormatPresetKey(first, 0, 0);
+        path = ReadKey(ctx, GetPrinterSection(ctx), first);
+    }
+    // The list is outside input: a file elsewhere than the driver and data
+    // directories is never read as a preset.
+    if (path.empty() || !IsInDriverOrDataDirectory(path.c_str(), ctx) || path.size() >= size) return 0;
+    std::memcpy(out, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
+    return 1;
+}
+
+int ClearPresetPath(PrinterContext* ctx, const WCHAR* key) {
+    if (!Usable(ctx) || !key) return 0;
+    SettingsFilesLockScope lock(ctx);
+    const int result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, WString()}});
+    CachePresetValues(ctx, nullptr, 3);
     return result;
 }
 

@@ -83,6 +83,17 @@ int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD
 int ReadPresetEntry(PrinterContext* ctx, int n, int kind, WCHAR* out, DWORD size);
 int LoadPresetByIndex(PrinterContext* ctx, int n);
 int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key);
+// After a preset was read: the stamp its settings select is loaded again
+// when it is a listed stamp of kind 1-3; a stamp beyond the list (or none)
+// turns the stamp off.
+void RecheckPresetStamp(PrinterContext* ctx);
+// The settings file of a preset key as a load reads it: the key's path, or
+// the first preset's when the key has none; 0 (out empty) when there is none,
+// it does not fit, or it lies outside the driver and data directories.
+int ReadPresetPath(PrinterContext* ctx, const WCHAR* key, WCHAR* out, DWORD size);
+// Cuts a preset key loose from its file (its path empty), under the lock of
+// the settings files; frees the preset cache.
+int ClearPresetPath(PrinterContext* ctx, const WCHAR* key);
 // Mode 0 forgets the slots, 1 applies the key's slot to the settings (1 when
 // applied), 2 captures the settings into it, 3 frees every slot.
 int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);

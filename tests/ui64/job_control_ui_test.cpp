@@ -4,16 +4,20 @@
 // plug-in (which logs its calls, its attach and its detach).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/context/paths.h"
 #include "common/devcomm/job_control.h"
 #include "common/devmode/private_fields.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
 #include "common/persist/user_code.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/common/devcomm/devcomm_support.h"
+#include "ui64/features/settings_files_ui.h"
 #include "ui64/job_control_ui.h"
 #include "ui64/printer_data_values.h"
 
@@ -320,3 +324,23 @@ TEST_F(JobControlUiTest, ServerCodeIsSentWhenInUse) {
 }
 
 }  // namespace
+
+// A whole settings file read by the user interface ends with the job-control
+// requests on a session of their own, under the printer's own name.
+TEST_F(JobControlUiTest, AWholeSettingsFileReadAsksTheJobControlPlugIn) {
+    const std::u16string dir = u"C:\\_vdlx\\rst";
+    std::filesystem::create_directories(Host(dir));
+    const std::u16string file = dir + u"\\whole.rst";
+    ASSERT_EQ(core::SaveSettingsFile(printer_, file.c_str(), 0, ctx_), 1);
+    ClearLogs();
+    ui::UiRestoreSettingsFile(printer_, file.c_str(), 0, ctx_);
+    const Log log = JcLog();
+    EXPECT_TRUE(Contains(log, "open P1"));
+    EXPECT_EQ(Count(log, "attach"), 1);
+    EXPECT_EQ(Count(log, "close"), 1);
+    EXPECT_TRUE(Released());
+    // A part of a file is no whole file: the plug-in is not asked.
+    ClearLogs();
+    ui::UiRestoreSettingsFile(printer_, file.c_str(), core::kSettingsPreset, ctx_);
+    EXPECT_TRUE(JcLog().empty());
+}

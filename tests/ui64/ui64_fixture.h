@@ -66,6 +66,7 @@ protected:
         if (printer_) ClosePrinter(printer_);
         core::PurgeContextCache(1);
         core::SetContextForms(nullptr);
+        core::SetModuleHooks(nullptr);
         InstalledSamplePrinter::TearDown();
     }
     // A context of the module on a printer (released at the end of the test).

@@ -8,6 +8,7 @@
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "ui64/features/user_lists_ui.h"
 
 namespace ui {
 
@@ -51,7 +52,7 @@ void LoadPresetText(PrinterContext* ctx, const WCHAR* key) {
 
 void LoadPresetEntry(PrinterContext* ctx, const WCHAR* key) {
     if (!ctx || !key) return;
-    if (!core::CachePresetValues(ctx, key, 1)) core::LoadPresetByKey(ctx, key);
+    if (!core::CachePresetValues(ctx, key, 1)) UiLoadPresetByKey(ctx, key);
     LoadPresetText(ctx, key);
     // The cached values are the preset as it now stands, name and comment
     // included.

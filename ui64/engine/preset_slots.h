@@ -14,11 +14,11 @@ inline constexpr int kPresetSlotCount = 16;
 
 // Loads the preset of a "PresetList%d" key into the current settings: the
 // cached values of the key when the preset value cache holds them, else the
-// preset's settings file (through the core's loader, which caches them).
+// preset's settings file (UiLoadPresetByKey: a file that cannot be used
+// falls back to the first preset's, with its message).
 // Then wdmPresetName and wdmPresetComment take the key's "Name" and
 // "Comment" entries of the data ini; a text already equal is not written, so
-// a reload of the preset in force marks neither changed. A preset whose file
-// cannot be read leaves the settings as they were.
+// a reload of the preset in force marks neither changed.
 void LoadPresetEntry(PrinterContext* ctx, const WCHAR* key);
 
 // Loads preset slot n (0-15, rdmPresetNo 119 + n) with LoadPresetEntry; any

@@ -7,9 +7,17 @@
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
+#include "common/persist/settings_files.h"
 #include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/messages.h"
+#include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
+#include "ui64/features/file_dialogs.h"
+#include "ui64/features/settings_files_ui.h"
 #include "ui64/module_services.h"
 
 namespace ui {
@@ -22,6 +30,11 @@ constexpr uint32_t kEventSubDialogAccepted = 35;
 constexpr DWORD kSheetFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
 constexpr DWORD kNoContextHelp = 0x2000000;  // PSH_NOCONTEXTHELP
 constexpr uint32_t kSheetCaption = 5001;
+// The settings file saved from the save page reports why a save failed.
+constexpr uint16_t kPageSaveSettingsAs = 4009;
+// The page whose billing-code field shows the code an import brought.
+constexpr uint16_t kPageWithBillingCode = 1002;
+constexpr int kBillingCodeControl = 3238;
 
 INT_PTR RunNestedSheet(PrinterContext* ctx, HMODULE library, uint32_t tabFlags, PageDescriptor* asked, HWND owner) {
     const uint16_t mask = (asked->flags & kPageNestedSheet) ? kPageNestedSheet : uint16_t(tabFlags);
@@ -74,13 +87,51 @@ INT_PTR RunModal(PrinterContext* ctx, HMODULE library, uint16_t pageId, HWND own
     return result;
 }
 
-INT_PTR RunFileDialogPage(PrinterContext* ctx, PageDescriptor* page, HWND owner) {
-    // The file dialogs (save, import and delete of settings files) are not
-    // built yet: the page is not shown, it counts as cancelled and the
-    // settings roll back, so nothing is reported saved or imported.
-    (void)page, (void)owner;
-    if (EngineState* state = EngineStateOf(ctx)) state->fileDialogOutcome = 0;
-    return 0;
+// What an accepted file dialog asked for, done with the chosen file. The
+// result of a save is the result of the launcher.
+INT_PTR ActOnChosenFile(PrinterContext* ctx, PageDescriptor* page, const WCHAR* path, INT_PTR result) {
+    EngineState* state = EngineStateOf(ctx);
+    switch (state ? state->fileDialogOutcome : 0) {
+    case kFileOutcomeSave: {
+        const int saved = core::SaveSettingsFile(ctx->printer, path, 0, ctx);
+        ClearChangeMarks(ctx);
+        if (!saved && page->pageId == kPageSaveSettingsAs) ShowSystemError(ctx, core::GetLoadStatus(ctx), nullptr);
+        return saved;
+    }
+    case kFileOutcomeRestore: {
+        UiRestoreSettingsFile(ctx->printer, path, 0, ctx);
+        RefreshStampSelector(ctx);
+        RefreshLayoutGroup(ctx);
+        RefreshImportGroupA(ctx);
+        RefreshPresetSelectors(ctx);
+        RefreshImportGroupC(ctx);
+        RefreshImportGroupB(ctx);
+        PageDescriptor* basic = core::FindPage(ctx->pageTable, int16_t(kPageWithBillingCode));
+        core::SettingDescriptor* d = core::FindContextSetting(ctx, core::sid::wdmBillingCode);
+        if (basic && basic->window && d && GetDlgItem(basic->window, kBillingCodeControl)) {
+            std::vector<WCHAR> text(size_t(core::SettingSizeOf(d->typeWord)) * 2 + 8, 0);
+            core::GetSettingText(ctx, d, text.data());
+            SetDlgItemTextW(basic->window, kBillingCodeControl, text.data());
+        }
+        return result;
+    }
+    default:
+        return result;
+    }
+}
+
+// A file-dialog page: the common dialog of its kind, and what the chosen
+// file is for once it has been accepted.
+INT_PTR RunFileDialogPage(PrinterContext* ctx, HMODULE library, PageDescriptor* page, HWND owner) {
+    auto* block = static_cast<FileDialogBlock*>(core::AllocZeroed(sizeof(FileDialogBlock)));
+    if (!block) return 0;
+    InitFileDialogBlock(ctx, page, block, owner, library);
+    PrepareFileDialog(ctx, page, block);
+    if (EngineState* state = EngineStateOf(ctx)) state->fileDialogOutcome = kFileOutcomeNone;
+    INT_PTR result = RunFileDialogChecked(owner, ctx, page, block, block->fileName);
+    if (result) result = ActOnChosenFile(ctx, page, block->fileName, result);
+    core::FreeMemory(block);
+    return result;
 }
 
 }  // namespace
@@ -125,7 +176,7 @@ INT_PTR OpenSubDialog(PrinterContext* ctx, uint32_t tabFlags, uint16_t pageId, H
     w->dialogAccepted = 0;
     INT_PTR result;
     if (IsFileDialogPage(page))
-        result = RunFileDialogPage(ctx, page, owner);
+        result = RunFileDialogPage(ctx, library, page, owner);
     else if ((tabFlags & kTabGroups) || (page->flags & kPageNestedSheet))
         result = RunNestedSheet(ctx, library, tabFlags, page, owner);
     else

@@ -7,6 +7,7 @@
 #include "common/context/paths.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
+#include "ui64/features/user_lists_ui.h"
 
 namespace ui {
 
@@ -119,14 +120,9 @@ void RememberFileDialogFolder(core::PrinterContext* ctx, const PageDescriptor* p
 int CheckSaveSettingsChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name) {
     if (!name || !name[0]) return 0;
     if (!NameFitsForSave(owner, ctx, name)) return 0;
-    if (core::CheckFileExists(name)) {
-        WCHAR readOnly[8] = {};
-        const WCHAR* section = ctx ? core::GetPrinterName(ctx) : nullptr;
-        if (section) core::IniReadString(section, TEXT("Readonly"), TEXT(""), readOnly, 8, name);
-        if (lstrcmpW(readOnly, TEXT("1")) == 0) {
-            ShowMessage(ctx, owner, kMessageReadOnlyFile);
-            return 0;
-        }
+    if (IsSettingsFileReadOnly(ctx, name)) {
+        ShowMessage(ctx, owner, kMessageReadOnlyFile);
+        return 0;
     }
     return 1;
 }

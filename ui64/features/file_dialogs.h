@@ -102,3 +102,80 @@ int CountChosenFiles(const WCHAR* list, int capacity);
 int ChosenFilePath(const WCHAR* list, int capacity, int index, WCHAR* out, int outCapacity);
 
 }  // namespace ui
+
+// ---- running a dialog -------------------------------------------------------------------
+
+namespace ui {
+
+// The procedures that show the common open and save dialogs:
+// GetOpenFileNameW and GetSaveFileNameW unless a test replaced them (a
+// machine without a window system cannot show one).
+using FileNameDialogProc = BOOL(WINAPI*)(LPOPENFILENAMEW);
+struct FileDialogProcs {
+    FileNameDialogProc open;
+    FileNameDialogProc save;
+};
+// Replaces the procedures (a null member puts the system's back); returns
+// the ones it replaced.
+FileDialogProcs SetFileDialogProcs(FileDialogProcs procs);
+
+// The fixed fields of a dialog's record: size, owner, the resource library
+// as instance, the block's buffers, filter index 1, the default extension
+// (the page's pattern from its third character), the context as custom
+// data, FileDialogHook and the page id as template.
+void InitFileDialogBlock(core::PrinterContext* ctx, PageDescriptor* page, FileDialogBlock* block, HWND owner,
+                         HINSTANCE library);
+// Fills flags, title, filter, initial name and initial folder for the page's
+// kind; for the folder kind reads (creating them empty when missing) the
+// "SpoolDirectory" values and sets wdmSpoolDirectoryAll by where a folder
+// was found.
+void PrepareFileDialog(core::PrinterContext* ctx, PageDescriptor* page, FileDialogBlock* block);
+// Runs the dialog of the page's kind and checks the choice; nonzero when a
+// file was chosen, passed the check of its kind and the hook saw OK. Then
+// the folder is remembered and the names are kept for the presets module;
+// otherwise the dialog-accepted flag is cleared. The pending outcome is set
+// from the last command first (3242 restore, 3241 and 2705 save).
+int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* page, FileDialogBlock* block,
+                         WCHAR* fileName);
+// The hook of the dialogs: keeps the context (WM_INITDIALOG's custom data)
+// as the window's DWLP_USER value, sets the accepted flag at CDN_FILEOK,
+// and handles OK, Cancel, the default-folder button and the all-printers box
+// of the folder dialog.
+UINT_PTR CALLBACK FileDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The colour-profile dialog's hook: the same without the folder dialog's
+// commands.
+UINT_PTR CALLBACK ProfileFileDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The settings files chosen to restore or take as presets: each is restored
+// into the context for inspection (and rewritten in the current form when
+// the printer is not named as its driver), the settings coming back
+// afterwards; 0 at the first refused file, whose followers are not read.
+// The sheet flag holds the number of files chosen.
+int CheckChosenSettingsFiles(HWND owner, core::PrinterContext* ctx, PageDescriptor* page, const WCHAR* list);
+// A colour profile's header carries the printer maker's signatures, the
+// printer device class, the RGB colour space and the profile signature.
+int CheckColorProfileFile(const WCHAR* path);
+int CheckProfileChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name);
+// The file opens as a bitmap (a 40-byte information header).
+int CheckBitmapChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name);
+
+// The intermediate-files folder when none is stored: the Windows folder's
+// "temp", or the Windows folder itself when that does not exist.
+void DefaultSpoolFolder(WCHAR* buffer, UINT capacity);
+
+// The names of the last accepted dialog (1025 characters) and the offset of
+// its first name (kept for the process).
+WCHAR* GetChosenFileBuffer(core::PrinterContext* ctx);
+void SetChosenFileOffset(int offset);
+int GetChosenFileOffset();
+
+// The folder dialog's page (its template in the resource library) and its
+// controls: the name field, the folder list, the default-folder button and
+// the all-printers box.
+inline constexpr uint16_t kPageFolderDialog = 4015;
+inline constexpr int kFolderNameField = 1152;
+inline constexpr int kFolderList = 1121;
+inline constexpr int kFolderDefaultButton = 2887;
+inline constexpr int kFolderAllPrintersBox = 2897;
+
+}  // namespace ui

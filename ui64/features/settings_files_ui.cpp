@@ -5,10 +5,9 @@
 #include "common/persist/settings_files.h"
 #include "common/settings/units.h"
 #include "ui64/engine/messages.h"
+#include "ui64/job_control_ui.h"
 
 namespace ui {
-
-namespace {
 
 void ShowFileMessage(core::PrinterContext* ctx, uint16_t id, const WCHAR* path) {
     MessageRequest request{};
@@ -20,11 +19,24 @@ void ShowFileMessage(core::PrinterContext* ctx, uint16_t id, const WCHAR* path) 
     ShowMessageRequest(ctx, &request, GetActiveWindow());
 }
 
+namespace {
+
+// Job-control items a whole settings file read: the job-control plug-in
+// reads the user's item back (request 256, mask 1) and takes the items the
+// settings now hold (request 512, mask 30878), on a session of their own.
+void RefreshJobControlItems(core::PrinterContext* ctx) {
+    JobControlConnect(ctx);
+    JobControlRequest256(ctx, kWholeFileReadItems);
+    JobControlRequest512(ctx, kWholeFileWriteItems);
+    JobControlDisconnect(ctx);
+}
+
 }  // namespace
 
 int UiRestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, core::PrinterContext* ctx) {
     const int result = core::RestoreSettingsFileWith(printer, path, flags | core::kSettingsRead, ctx,
-                                                     core::kRestoreKeepsAdjustMode | core::kRestoreRefusesMismatch);
+                                                     core::kRestoreKeepsAdjustMode | core::kRestoreRefusesMismatch,
+                                                     RefreshJobControlItems);
     const uint32_t status = core::GetLoadStatus(ctx);
     if (status == core::kLoadStatusHeaderMismatch && !(flags & (core::kSettingsNotWhole | core::kSettingsQuality)))
         ShowFileMessage(ctx, kMessageForeignSettingsFile, path);

@@ -344,6 +344,7 @@ TEST(PageTable, EveryContextOfTheModuleGetsTheTable) {
     EXPECT_EQ(core::GetContextForms().pageTable, &ui::kModulePageTable);
     EXPECT_FALSE(core::GetContextForms().sharedPageTable);
     core::SetContextForms(nullptr);
+    core::SetModuleHooks(nullptr);
 }
 
 // ---- the dialog templates -------------------------------------------------------------

@@ -1,0 +1,192 @@
+// The user lists as the user interface keeps them: a preset whose file
+// cannot be used falls back to the first one with one message, the
+// read-only mark, the factory counts of the driver initialisation file and
+// the removal of a user stamp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "platform/win32.h"
+#include "tests/support/printer_fixture.h"
+#include "tests/ui64/ui64_fixture.h"
+#include "ui64/engine/messages.h"
+#include "ui64/engine/preset_slots.h"
+#include "ui64/features/user_lists_ui.h"
+
+namespace {
+
+namespace sid = core::sid;
+
+std::u16string Text(const WCHAR* w) { return w ? std::u16string(reinterpret_cast<const char16_t*>(w)) : u"<null>"; }
+const WCHAR* W(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+
+class UiUserLists : public ui64test::UiModulePrinter {
+protected:
+    void SetUp() override {
+        UiModulePrinter::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Dalvexus.dll"),
+                      ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
+        ctx_ = Context(printer_);
+        ASSERT_NE(ctx_, nullptr);
+        dataIni_ = Text(core::GetDataIniPath(ctx_));
+        dataDir_ = dataIni_.substr(0, dataIni_.rfind(u'\\'));
+        std::filesystem::create_directories(Host(dataDir_));
+        boxes_.clear();
+        previous_ = ui::SetMessageBoxProc(Record);
+    }
+    void TearDown() override {
+        ui::SetMessageBoxProc(previous_);
+        UiModulePrinter::TearDown();
+    }
+    static int Record(HWND, const WCHAR* text, const WCHAR*, UINT) {
+        boxes_.push_back(Text(text));
+        return IDOK;
+    }
+    uint32_t Value(uint16_t id) { return uint32_t(core::GetSettingValue(ctx_, id)); }
+    void PutKey(const WCHAR* section, const std::u16string& key, const std::u16string& value, const std::u16string& file) {
+        ASSERT_TRUE(core::IniWriteString(section, W(key), W(value), W(file)));
+    }
+    std::u16string Key(const WCHAR* section, const std::u16string& key, const std::u16string& file) {
+        WCHAR out[1025] = {};
+        core::IniReadString(section, W(key), TEXT("<none>"), out, 1025, W(file));
+        return Text(out);
+    }
+    // A preset file in the data directory with the context's settings.
+    std::u16string PresetFile(const char16_t* name) {
+        const std::u16string path = dataDir_ + u"\\" + name;
+        EXPECT_EQ(core::SaveSettingsFile(printer_, W(path), core::kSettingsPreset, ctx_), 1);
+        return path;
+    }
+    void MakeForeign(const std::u16string& path) {
+        std::string text = ReadHostFile(Host(path));
+        for (size_t at = text.find("RstVersion="); at != std::string::npos; at = text.find("RstVersion=", at + 1))
+            text.replace(at, text.find_first_of("\r\n", at) - at, "RstVersion=100");
+        WriteHostFile(Host(path), text);
+    }
+
+    core::PrinterContext* ctx_ = nullptr;
+    std::u16string dataIni_, dataDir_;
+    ui::MessageBoxProc previous_ = nullptr;
+    static std::vector<std::u16string> boxes_;
+};
+std::vector<std::u16string> UiUserLists::boxes_;
+
+TEST_F(UiUserLists, APresetOfAnotherDriverFallsBackToTheFirstWithOneMessage) {
+    const std::u16string first = PresetFile(u"user0000.rst");
+    const std::u16string foreign = PresetFile(u"user0001.rst");
+    MakeForeign(foreign);
+    const WCHAR* section = core::GetPrinterSection(ctx_);
+    PutKey(section, u"Count", u"2", dataIni_);
+    PutKey(section, u"PresetList0", first, dataIni_);
+    PutKey(section, u"PresetList1", foreign, dataIni_);
+    PutKey(section, u"PresetList1Name", u"Foreign", dataIni_);
+
+    // The first preset's file was read in its place.
+    EXPECT_EQ(ui::UiLoadPresetByKey(ctx_, TEXT("PresetList1")), 1);
+    EXPECT_EQ(core::GetLoadStatus(ctx_), 0u);
+    EXPECT_EQ(Key(section, u"PresetList1", dataIni_), u"");  // cut loose from its file
+    EXPECT_EQ(Key(section, u"PresetList0", dataIni_), first);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find(u"user0001.rst"), std::u16string::npos);
+
+    // Selected again, the preset reads the first file without a message.
+    core::CachePresetValues(ctx_, nullptr, 3);
+    ui::LoadPresetSlot(ctx_, 1);
+    EXPECT_EQ(core::GetLoadStatus(ctx_), 0u);
+    EXPECT_EQ(boxes_.size(), 1u);
+    // The first preset's own file of another driver: cut loose, nothing to
+    // fall back on, one message.
+    MakeForeign(first);
+    core::CachePresetValues(ctx_, nullptr, 3);
+    EXPECT_EQ(ui::UiLoadPresetByKey(ctx_, TEXT("PresetList0")), 0);
+    EXPECT_EQ(Key(section, u"PresetList0", dataIni_), u"");
+    EXPECT_EQ(boxes_.size(), 2u);
+}
+
+TEST_F(UiUserLists, APresetWithoutAnyFileKeepsTheSettings) {
+    core::SetSettingValue(ctx_, sid::dmCopies, 4);
+    EXPECT_EQ(ui::UiLoadPresetByKey(ctx_, TEXT("PresetList0")), 0);
+    EXPECT_EQ(Value(sid::dmCopies), 4u);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UiUserLists, OnlyAFileMarkedReadOnlyMakesAPresetUnwritable) {
+    const std::u16string marked = PresetFile(u"user0000.rst");
+    const std::u16string plain = PresetFile(u"user0001.rst");
+    const WCHAR* printer = core::GetPrinterName(ctx_);
+    PutKey(printer, u"Readonly", u"1", marked);
+    PutKey(printer, u"Readonly", u"2", plain);
+    const WCHAR* section = core::GetPrinterSection(ctx_);
+    PutKey(section, u"PresetList0", marked, dataIni_);
+    PutKey(section, u"PresetList1", plain, dataIni_);
+    PutKey(section, u"PresetList2", dataDir_ + u"\\missing.rst", dataIni_);
+    struct Row {
+        int slot;
+        int writable;
+    } const rows[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {-1, 0}, {16, 0}};
+    for (const Row& r : rows) EXPECT_EQ(ui::IsPresetWritable(ctx_, r.slot), r.writable) << "slot " << r.slot;
+}
+
+TEST_F(UiUserLists, FactoryFreeSizesCountOnlyWhenThereAreTen) {
+    const std::u16string driverIni = Text(core::GetDriverIniPath(ctx_));
+    const WCHAR* language = core::GetLanguageListSection(ctx_);
+    struct Row {
+        const char16_t* stored;
+        int count;
+    } const rows[] = {{u"10", 10}, {u"9", 0}, {u"11", 0}, {u"0", 0}, {u"-10", 0}};
+    for (const Row& r : rows) {
+        PutKey(language, u"FreeSizeCount", r.stored, driverIni);
+        EXPECT_EQ(ui::GetFreeSizeCount(ctx_), r.count) << std::string(r.stored, r.stored + 3).c_str();
+    }
+    // The user's count goes into the data initialisation file.
+    EXPECT_EQ(ui::SetFreeSizeCount(ctx_, 10), 1);
+    EXPECT_EQ(Key(language, u"FreeSizeCount", dataIni_), u"10");
+    // Factory stamps.
+    EXPECT_EQ(ui::UiGetStampCount(ctx_), 0);
+    PutKey(language, u"StampCount", u"4", driverIni);
+    EXPECT_EQ(ui::UiGetStampCount(ctx_), 4);
+    EXPECT_EQ(ui::ReadStampCount(W(driverIni), language, ctx_), 4);
+    EXPECT_EQ(ui::ReadStampCount(W(driverIni), TEXT("nowhere"), ctx_), 0);
+}
+
+TEST_F(UiUserLists, DeletingAStampShiftsTheLaterOnesDown) {
+    const uint32_t kinds[] = {1, 2, 3, 1};
+    for (int n = 0; n < 4; ++n) {
+        core::SetSettingValue(ctx_, sid::rdmWmKind, kinds[n]);
+        ASSERT_EQ(core::SaveStamp(ctx_, n), 1);
+    }
+    ASSERT_EQ(core::GetStampCount(ctx_), 4);
+    core::SetSettingValue(ctx_, sid::rdmWmKind, 2);
+    EXPECT_EQ(ui::DeleteStampEntry(ctx_, 1), 1);
+    EXPECT_EQ(core::GetStampCount(ctx_), 3);
+    EXPECT_EQ(Value(sid::rdmWmKind), 2u);  // the current settings as they were
+    const uint32_t after[] = {1, 3, 1};
+    for (int n = 0; n < 3; ++n) {
+        core::LoadStamp(ctx_, n);
+        EXPECT_EQ(Value(sid::rdmWmKind), after[n]) << "stamp " << n;
+    }
+    // The old last stamp's section stays beyond the count.
+    WCHAR section[64];
+    core::FormatStampSection(section, 3, ctx_);
+    std::u16string text;
+    for (char c : ReadHostFile(Host(dataIni_))) text.push_back(char16_t(static_cast<unsigned char>(c)));
+    EXPECT_NE(text.find(u"[" + Text(section) + u"]"), std::u16string::npos);
+    // Deleting the last stamp only lowers the count; no stamp beyond it.
+    EXPECT_EQ(ui::DeleteStampEntry(ctx_, 2), 1);
+    EXPECT_EQ(core::GetStampCount(ctx_), 2);
+    EXPECT_EQ(ui::DeleteStampEntry(ctx_, 2), 0);
+    EXPECT_EQ(ui::DeleteStampEntry(ctx_, -1), 0);
+}
+
+}  // namespace
