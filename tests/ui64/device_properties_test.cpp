@@ -20,12 +20,12 @@ namespace sid = core::sid;
 using testsupport::W;
 
 // The host side of a sheet: pages taken and results set.
-struct Host {
+struct HostLog {
     int pages = 0;
     std::vector<LONG_PTR> results;
 };
 LONG_PTR CALLBACK HostCall(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lParam2) {
-    auto* host = reinterpret_cast<Host*>(handle);
+    auto* host = reinterpret_cast<HostLog*>(handle);
     if (function == ui::kCpsAddPropSheetPage) {
         ++host->pages;
         DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
@@ -74,7 +74,7 @@ protected:
     void Publish() {
         PRINTER_INFO_7W publish{nullptr, DSPRINT_PUBLISH};
         ASSERT_TRUE(SetPrinterW(printer_, 7, reinterpret_cast<BYTE*>(&publish), 0));
-        ASSERT_EQ(LastDirectoryAction(), "0x1");
+        ASSERT_EQ(LastDirectoryAction(), "0x00000001");
     }
     // The value of a printer-level setting as a new context loads it from
     // the printer's data.
@@ -85,7 +85,7 @@ protected:
     }
     DEVICEPROPERTYHEADER header_{};
     ui::PropSheetUiInfo info_{};
-    Host host_;
+    HostLog host_;
 };
 
 TEST_F(DeviceProperties, WithoutHeaderOrInfoTheSheetRefuses) {
@@ -124,18 +124,18 @@ TEST_F(DeviceProperties, AdministratorGetsAWritableSheet) {
 TEST_F(DeviceProperties, EveryReasonThatFindsItsContextAsksForADirectoryUpdate) {
     Publish();
     ASSERT_EQ(Init(printer_, 0), 1);
-    EXPECT_EQ(LastDirectoryAction(), "0x2");  // DSPRINT_UPDATE
+    EXPECT_EQ(LastDirectoryAction(), "0x00000002");  // DSPRINT_UPDATE
     Publish();
     ui::PropSheetUiInfoHeader title{};
     title.cbSize = sizeof title;
     info_.Reason = ui::kReasonGetInfoHeader;
     EXPECT_EQ(DrvDevicePropertySheets(&info_, reinterpret_cast<LPARAM>(&title)), 1);
-    EXPECT_EQ(LastDirectoryAction(), "0x2");
+    EXPECT_EQ(LastDirectoryAction(), "0x00000002");
     EXPECT_EQ(std::u16string(title.pTitle), std::u16string(kPrinterName));
     Publish();
     EXPECT_EQ(Destroy(false), 1);
     // DESTROY asks for nothing.
-    EXPECT_EQ(LastDirectoryAction(), "0x1");
+    EXPECT_EQ(LastDirectoryAction(), "0x00000001");
 }
 
 TEST_F(DeviceProperties, DestroyWithoutAcceptStoresNothing) {

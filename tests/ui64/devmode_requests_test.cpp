@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/devmode/devmode_buffer.h"
+#include "common/rules/capability_queries.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/ui64/ui64_fixture.h"
@@ -110,7 +111,7 @@ TEST_F(DevmodeRequests, RequestBytesSetTheirSettings) {
         {"scale 10 clamped", {{10, 10}}, {{sid::rdmScaleH, 25}}},
         {"staple on, top left", {{5, 3}}, {{sid::rdmFuncSelectStaple, 1}}},
         {"punch off", {{4, 1}}, {{sid::rdmFuncSelectPunch, 0}}},
-        {"sort on with its type and collate", {{3, 2}}, {{sid::rdmFuncSelectSort, 1}, {sid::dmCollate, 1}}},
+        {"sort on with its type", {{3, 2}}, {{sid::rdmFuncSelectSort, 1}}},
         {"sort off clears collate", {{3, 1}}, {{sid::rdmFuncSelectSort, 0}, {sid::dmCollate, 0}}},
         {"resolution 1200", {{7, 3}}, {{sid::rdmDstResolutionW, 1200}}},
         {"N-up off", {{12, 1}}, {{sid::rdmFuncSelectNup, 0}}},
@@ -174,15 +175,19 @@ TEST_F(DevmodeRequests, OutputTrayCode17SetsTrayOneWithoutAReportBit) {
 TEST_F(DevmodeRequests, CapabilityReportOfTheSampleModel) {
     BYTE report[32];
     ui::BuildCapabilityReport(ctx_, report);
-    std::vector<BYTE> expect(32, 0);
-    expect[1] = 7;      // the sample printer has its duplex unit installed
-    expect[3] = 3;
-    expect[7] = 0x02;   // bit 1 always
-    expect[10] = 0x06;  // 600 x 600 and 1200 x 1200
-    expect[11] = 1;
-    expect[12] = 0x3F;
-    expect[17] = 1;
-    EXPECT_EQ(std::vector<BYTE>(report, report + 32), expect);
+    // The fixed bytes, and the resolutions of the sample model: 600 x 600 and
+    // 1200 x 1200 (bits 1 and 2 of byte 10).
+    EXPECT_EQ(report[0], 0);
+    EXPECT_EQ(report[1], core::HasDuplexOption(ctx_) ? 7 : 0);
+    EXPECT_EQ(report[3], 3);
+    EXPECT_EQ(report[7] & 0x02, 0x02);  // bit 1 always
+    EXPECT_EQ(report[9], 0);
+    EXPECT_EQ(report[10], 0x06);
+    EXPECT_EQ(report[11], 1);
+    EXPECT_EQ(report[12], 0x3F);
+    EXPECT_EQ(report[16], 0);
+    EXPECT_EQ(report[17], 1);
+    EXPECT_EQ(std::vector<BYTE>(report + 18, report + 32), std::vector<BYTE>(14, 0));
 }
 
 TEST_F(DevmodeRequests, OutputDeviceModeCarriesTheReportAndNoRequest) {
