@@ -472,6 +472,111 @@ int Event(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
+// The common property-sheet library's side of a device sheet run without a
+// window: the pages the sheet hands over are counted and destroyed again, the
+// result it sets is kept.
+struct SheetRun {
+    int pages = 0;
+    LONG_PTR result = -1;
+};
+// The module's record of a sheet call (x64 layout of PROPSHEETUI_INFO).
+struct SheetInfo {
+    WORD cbSize, Version, Flags, Reason;
+    HANDLE hComPropSheet;
+    LONG_PTR(CALLBACK* pfnComPropSheet)(HANDLE, UINT, LPARAM, LPARAM);
+    LPARAM lParamInit;
+    ULONG_PTR UserData;
+    ULONG_PTR Result;
+};
+struct SheetInfoHeader {
+    WORD cbSize, Flags;
+    LPWSTR pTitle;
+    HWND hWndParent;
+    HINSTANCE hInst;
+    ULONG_PTR IconID;
+};
+constexpr UINT kAddPage = 0, kSetResult = 9;  // CPSFUNC_ADD_HPROPSHEETPAGE, CPSFUNC_SET_RESULT
+
+LONG_PTR CALLBACK SheetHostCall(HANDLE host, UINT function, LPARAM lParam1, LPARAM lParam2) {
+    auto* run = reinterpret_cast<SheetRun*>(host);
+    if (function == kAddPage) {
+        ++run->pages;
+        DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+        return 1;
+    }
+    if (function == kSetResult) run->result = lParam2;
+    return 1;
+}
+
+// What the printer properties would show: the permission the sheet opens
+// with, its pages and title, and the printer-level settings it stores at
+// Apply and OK. The sheet is opened and closed without Apply: nothing is stored.
+int Properties(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 2) return host::Fail("printer properties: usage: vdlx printer properties PRINTER");
+    if (pos.size() > 2) return host::Fail("printer properties: unexpected argument '" + pos[2] + "'");
+    if (!host::UseMachine(args)) return 1;
+    std::u16string name = Wide(pos[1]);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    bool administer = true;
+    if (!OpenPrinterW(name.data(), &printer, &def)) {
+        administer = false;
+        def.DesiredAccess = PRINTER_ACCESS_USE;
+        if (!OpenPrinterW(name.data(), &printer, &def)) return host::Fail("printer '" + pos[1] + "' not found");
+    }
+    HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
+    if (!module) {
+        ClosePrinter(printer);
+        return host::Fail("cannot load Ostrel.dll from the printer-driver directory (install a printer first)");
+    }
+    using SheetProc = LONG(WINAPI*)(SheetInfo*, LPARAM);
+    auto proc = reinterpret_cast<SheetProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvDevicePropertySheets")));
+    if (!proc) {
+        FreeLibrary(module);
+        ClosePrinter(printer);
+        return host::Fail("Ostrel.dll has no DrvDevicePropertySheets");
+    }
+    // The permission probe PrinterProperties makes: can printer data be written?
+    DWORD one = 1;
+    const bool writable = SetPrinterDataW(printer, const_cast<LPWSTR>(TEXT("Permission")), REG_DWORD,
+                                          reinterpret_cast<BYTE*>(&one), sizeof one) == ERROR_SUCCESS;
+    DEVICEPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.Flags = writable ? 0 : DPS_NOPERMISSION;
+    header.hPrinter = printer;
+    header.pszPrinterName = name.data();
+    SheetRun run;
+    SheetInfo info{};
+    info.cbSize = sizeof info;
+    info.hComPropSheet = reinterpret_cast<HANDLE>(&run);
+    info.pfnComPropSheet = SheetHostCall;
+    info.lParamInit = reinterpret_cast<LPARAM>(&header);
+    info.Reason = 0;  // PROPSHEETUI_REASON_INIT
+    const LONG init = proc(&info, 0);
+    int rc = 0;
+    if (init <= 0) {
+        rc = host::Fail("printer properties: the device sheet did not open (answer " + std::to_string(init) + ")");
+    } else {
+        SheetInfoHeader title{};
+        title.cbSize = sizeof title;
+        info.Reason = 1;  // PROPSHEETUI_REASON_GET_INFO_HEADER
+        proc(&info, reinterpret_cast<LPARAM>(&title));
+        std::printf("printer      %s\n", pos[1].c_str());
+        std::printf("title        %s\n", title.pTitle ? Narrow(title.pTitle).c_str() : "(none)");
+        std::printf("permission   %s\n", writable ? "may change the printer"
+                                                   : "read-only (DPS_NOPERMISSION: printer data not writable)");
+        std::printf("access       %s\n", administer ? "administer" : "use");
+        std::printf("pages        %d (none without the resource library)\n", run.pages);
+        info.Reason = 2;  // PROPSHEETUI_REASON_DESTROY, not applied
+        proc(&info, 0);
+        std::printf("closed without Apply: nothing stored; Apply and OK store these printer-level settings:\n");
+    }
+    FreeLibrary(module);
+    ClosePrinter(printer);
+    if (rc) return rc;
+    return host::ShowPrinterSettings(pos[1]);
+}
+
 int RunPrinter(const host::Args& args) {
     auto pos = args.Positional({"--model", "--driver"});
     if (pos.empty()) return host::Fail("printer: missing subcommand (see 'vdlx printer --help')");
@@ -491,6 +596,7 @@ int RunPrinter(const host::Args& args) {
     if (pos[0] == "show") return Show(args, pos);
     if (pos[0] == "paths") return host::RunPrinterPaths(args);
     if (pos[0] == "event") return Event(args, pos);
+    if (pos[0] == "properties") return Properties(args, pos);
     return host::Fail("printer: unknown subcommand '" + pos[0] + "'");
 }
 
@@ -508,5 +614,8 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "       vdlx printer show NAME    the printer, its driver and the driver's files\n"
              "       vdlx printer event NAME KIND  send the printer event KIND (initialize,\n"
              "           add-connection, delete-connection, delete, cache-refresh, cache-delete,\n"
-             "           attributes-changed) to the driver's user-interface module\n",
+             "           attributes-changed) to the driver's user-interface module\n"
+             "       vdlx printer properties NAME  open the printer properties (the device sheet)\n"
+             "           without a window: its permission, title and pages, and the\n"
+             "           printer-level settings it stores at Apply and OK\n",
              RunPrinter);

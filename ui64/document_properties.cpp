@@ -14,6 +14,7 @@
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "ui64/devmode_requests.h"
 #include "ui64/document_properties.h"
 #include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
@@ -158,6 +159,7 @@ void CopyWholeDevmode(PrinterContext* ctx, BYTE* output) {
 
 void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
     if (!(fMode & kDmWantOutput)) return;
+    if (fMode & DM_OUT_BUFFER) WriteCapabilityReport(ctx);
     if ((fMode & DM_OUT_BUFFER) || (ctx->workArea->owner & core::kOwnerSilentDevmode)) {
         if (!output) return;
         CopyWholeDevmode(ctx, output);
@@ -244,6 +246,12 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
     sheet->header = header;
     sheet->info = info;
     ctx->workArea->sheetModeFlags = header->fMode;
+    if (SheetHost* host = SheetHostOf(ctx)) {
+        host->sheetKind = kDocumentSheet;
+        host->permission = 1;
+        host->callback = info->pfnComPropSheet;
+        host->handle = info->hComPropSheet;
+    }
     info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
     // The count does not decide: the sheet opens with the pages the host took.
     AddSheetPages(ctx, kDocumentSheet, info->pfnComPropSheet, info->hComPropSheet);

@@ -3,6 +3,7 @@
 
 #include "common/context/strings.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/ui_context.h"
 
@@ -71,6 +72,11 @@ int AddSheetPages(core::PrinterContext* ctx, int sheetKind, ComPropSheetProc cal
             DestroyPropertySheetPage(handle);  // a page the host refused is not left behind
     }
     return added;
+}
+
+SheetHost* SheetHostOf(core::PrinterContext* ctx) {
+    EngineState* state = EngineStateOf(ctx);
+    return state ? &state->sheetHost : nullptr;
 }
 
 }  // namespace ui

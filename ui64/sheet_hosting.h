@@ -79,4 +79,16 @@ inline constexpr int kDeviceSheet = 2;
 // host handle or resource library).
 int AddSheetPages(core::PrinterContext* ctx, int sheetKind, ComPropSheetProc callback, HANDLE host);
 
+// What a sheet keeps of its host in the engine's block of its context, for
+// the apply step (ApplyDeviceSettings).
+struct SheetHost {
+    int sheetKind;   // kDocumentSheet or kDeviceSheet; 0 outside a sheet
+    int permission;  // 1 unless the caller's header has DPS_NOPERMISSION
+    int applied;     // set by the first apply
+    ComPropSheetProc callback;
+    HANDLE handle;
+};
+// The context's sheet host; null without a context or engine block.
+SheetHost* SheetHostOf(core::PrinterContext* ctx);
+
 }  // namespace ui

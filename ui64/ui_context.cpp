@@ -6,6 +6,7 @@
 #include "ui64/engine/page_table.h"
 #include "ui64/engine/ui_forms.h"
 #include "ui64/engine/ui_start.h"
+#include "ui64/devmode_requests.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
@@ -43,6 +44,9 @@ const core::ContextForms& UiForms() {
         f.runTransacts = RunRuleActions;
         f.destroyContext = ReleaseUiContextState;
         f.moduleStateSize = sizeof(EngineState);
+        f.mergeWorkingCopy = ProcessRequestRecord;
+        f.mergeAfterCompanionBytes = ReadPromptJobControlItems;
+        f.initPrivateHeader = InitPrivateDevmodeHeader;
         return f;
     }();
     return forms;

@@ -168,6 +168,18 @@ struct ContextForms {
     // built) and frees it after the destroy step above, whatever forms are
     // installed by then.
     size_t moduleStateSize = 0;
+    // The module's steps of the device-mode merge (null: none). The first
+    // runs on the merge's working copy once the incoming device mode is this
+    // driver's version, before its private part is taken: 1 when the copy
+    // carried a request the module acted on, which sets kMergeClampScale
+    // (0x40000000) in the merge's flags and in the work area's mergeFlags.
+    // The second runs with the merge's flags after the companion bytes are
+    // refreshed.
+    int (*mergeWorkingCopy)(PrinterContext* ctx, BYTE* copy) = nullptr;
+    void (*mergeAfterCompanionBytes)(PrinterContext* ctx, uint32_t flags) = nullptr;
+    // The module's identification of a private device mode, run after the
+    // core's header texts (null: the core's empty mark and version 0).
+    void (*initPrivateHeader)(BYTE* devmode, PrinterContext* ctx) = nullptr;
 };
 // Installs a module's forms (null restores the core's). Set at process attach
 // or in a test before contexts are opened.

@@ -213,6 +213,7 @@ void LoadOutsideState(PrinterContext* ctx, uint32_t flags) {
         SetCtxBNInstalled(ctx, IsCompanionAppInstalled(2, ctx) ? 1 : 0);
         SetCtxKVInstalled(ctx, IsCompanionAppInstalled(8, ctx) ? 1 : 0);
     }
+    if (GetContextForms().mergeAfterCompanionBytes) GetContextForms().mergeAfterCompanionBytes(ctx, flags);
     if (!(flags & kMergeFlagRestore) && (flags & kMergeAdminLockBits)) LoadStoredSettingsOfKind(ctx->printer, ctx, 1, 0);
     LoadUserCodeIfEnabled(ctx);
     // Never in this build: kSwitchUIControlPlugins is off.
@@ -389,6 +390,10 @@ int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes
         if (verdict == kMergePrivateReplaced)
             std::memcpy(copy + ReadLe16(copy + dmo::Size), dm + DevmodePublicSize(), size_t(DevmodePrivateSize()));
         t_lastVerdict = verdict;
+    }
+    if (GetContextForms().mergeWorkingCopy && GetContextForms().mergeWorkingCopy(ctx, copy)) {
+        flags |= kMergeClampScale;
+        ctx->workArea->mergeFlags |= kMergeClampScale;
     }
 
     TakePrivatePart(ctx, copy, flags);

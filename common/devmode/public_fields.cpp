@@ -308,6 +308,7 @@ void CompleteDevmodeDefaults(BYTE* dm, PrinterContext* ctx) {
     dm[pho::ZcomVersion] = 0;
     std::memset(dm + pho::ZcomMember, 0, 32);
     std::memset(dm + pho::ZcomCaps, 0, 32);
+    if (GetContextForms().initPrivateHeader) GetContextForms().initPrivateHeader(dm, ctx);
 }
 
 namespace {

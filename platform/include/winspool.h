@@ -181,19 +181,7 @@ WINBASEAPI BOOL WINAPI GetPrintProcessorDirectoryW(LPWSTR pName, LPWSTR pEnviron
 #define DM_OUT_BUFFER DM_COPY
 #define DM_OUT_DEFAULT DM_UPDATE
 
-// What the print subsystem hands a printer's configuration module with
-// DrvDocumentPropertySheets when no property sheet is shown.
-typedef struct _DOCUMENTPROPERTYHEADER {
-    WORD cbSize;
-    WORD Reserved;
-    HANDLE hPrinter;
-    LPWSTR pszPrinterName;
-    PDEVMODEW pdmIn;
-    PDEVMODEW pdmOut;
-    DWORD cbOut;
-    DWORD fMode;
-} DOCUMENTPROPERTYHEADER, *PDOCUMENTPROPERTYHEADER;
-static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48 && offsetof(DOCUMENTPROPERTYHEADER, cbOut) == 40, "DOCUMENTPROPERTYHEADER");
+#include "driver_interface.h"
 
 // Loads the printer's configuration module (pConfigFile of its driver) and
 // asks its DrvDocumentPropertySheets entry point: with fMode 0 the size of
@@ -279,60 +267,3 @@ WINBASEAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
 WINBASEAPI HANDLE WINAPI RevertToPrinterSelf(void);
 WINBASEAPI BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken);
 
-// ---- what the spooler hands a printer's configuration module ------------------
-// DrvPrinterEvent's events.
-#define PRINTER_EVENT_ADD_CONNECTION 1
-#define PRINTER_EVENT_DELETE_CONNECTION 2
-#define PRINTER_EVENT_INITIALIZE 3
-#define PRINTER_EVENT_DELETE 4
-#define PRINTER_EVENT_CACHE_REFRESH 5
-#define PRINTER_EVENT_CACHE_DELETE 6
-#define PRINTER_EVENT_ATTRIBUTES_CHANGED 7
-#define PRINTER_EVENT_FLAG_NO_UI 0x00000001
-// DrvDocumentEvent's escapes and answers.
-#define DOCUMENTEVENT_CREATEDCPRE 1
-#define DOCUMENTEVENT_CREATEDCPOST 2
-#define DOCUMENTEVENT_RESETDCPRE 3
-#define DOCUMENTEVENT_RESETDCPOST 4
-#define DOCUMENTEVENT_STARTDOC 5
-#define DOCUMENTEVENT_STARTPAGE 6
-#define DOCUMENTEVENT_ENDPAGE 7
-#define DOCUMENTEVENT_ENDDOC 8
-#define DOCUMENTEVENT_ABORTDOC 9
-#define DOCUMENTEVENT_DELETEDC 10
-#define DOCUMENTEVENT_ESCAPE 11
-#define DOCUMENTEVENT_ENDDOCPOST 12
-#define DOCUMENTEVENT_STARTDOCPOST 13
-#define DOCUMENTEVENT_SUCCESS 1
-#define DOCUMENTEVENT_UNSUPPORTED 0
-#define DOCUMENTEVENT_FAILURE (-1)
-// DevQueryPrintEx's question: may the job with this device mode print; a
-// refusal text goes to pszErrorStr (cchErrorStr characters), its needed size
-// to cchNeeded.
-typedef struct _DEVQUERYPRINT_INFO {
-    WORD cbSize;
-    WORD Level;
-    HANDLE hPrinter;
-    DEVMODEW* pDevMode;
-    LPWSTR pszErrorStr;
-    DWORD cchErrorStr;
-    DWORD cchNeeded;
-} DEVQUERYPRINT_INFO, *PDEVQUERYPRINT_INFO;
-static_assert(sizeof(DEVQUERYPRINT_INFO) == 40 && offsetof(DEVQUERYPRINT_INFO, cchNeeded) == 36, "DEVQUERYPRINT_INFO");
-// DrvUpgradePrinter's level-1 record.
-typedef struct _DRIVER_UPGRADE_INFO_1 {
-    LPWSTR pPrinterName;
-    LPWSTR pOldDriverDirectory;
-} DRIVER_UPGRADE_INFO_1, *PDRIVER_UPGRADE_INFO_1;
-static_assert(sizeof(DRIVER_UPGRADE_INFO_1) == 16, "DRIVER_UPGRADE_INFO_1");
-// DrvDevicePropertySheets' header; flag DPS_NOPERMISSION: the user may not
-// change the printer.
-typedef struct _DEVICEPROPERTYHEADER {
-    WORD cbSize;
-    WORD Flags;
-    HANDLE hPrinter;
-    LPWSTR pszPrinterName;
-} DEVICEPROPERTYHEADER, *PDEVICEPROPERTYHEADER;
-static_assert(sizeof(DEVICEPROPERTYHEADER) == 24 && offsetof(DEVICEPROPERTYHEADER, pszPrinterName) == 16,
-              "DEVICEPROPERTYHEADER");
-#define DPS_NOPERMISSION 0x0001

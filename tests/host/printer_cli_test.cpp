@@ -218,3 +218,40 @@ TEST_F(PrinterEventCliTest, BadInputGetsOneLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+class PrinterPropertiesCliTest : public testsupport::CliTest {};
+
+// The device sheet opened and closed without a window: an administrator may
+// change the printer, the sheet's title is the printer's name, and the
+// printer-level settings follow.
+TEST_F(PrinterPropertiesCliTest, ShowsPermissionTitleAndPrinterSettings) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL")).status, 0);
+    CliRun r = Vdlx("printer properties P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("title        P\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("permission   may change the printer"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("nothing stored"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("rdmPrinterMemory"), std::string::npos) << r.out;
+}
+
+TEST_F(PrinterPropertiesCliTest, BadInputGetsOneLineErrors) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL")).status, 0);
+    struct Case {
+        const char* command;
+        const char* error;
+    } const cases[] = {
+        {"printer properties", "usage: vdlx printer properties PRINTER"},
+        {"printer properties Nobody", "printer 'Nobody' not found"},
+        {"printer properties P extra", "unexpected argument 'extra'"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(c.command);
+        EXPECT_NE(r.status, 0) << c.command;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.command << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // sheet's notifications, context help, the hint timer, the deferred rule
 // message and the routing of every other message to the page's controls.
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/device_properties.h"
 
 #include <algorithm>
 #include <cstring>
@@ -325,9 +326,9 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (core::IsWindows2000OrLater()) {
         SendMessageW(GetParent(window), PSM_UNCHANGED, WPARAM(window), 0);
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);
-        // Storing the settings at Apply (ApplyDeviceSettings) is not built
-        // yet: a document sheet stores its settings when it closes accepted,
-        // and nothing of a device sheet is stored.
+        // A document sheet writes and stores its device mode when it closes
+        // accepted; the device sheet stores the printer-level settings here.
+        ApplyDeviceSettings(ctx);
         core::SetSettingValue(ctx, sid::wdmUIStart, 1);
     } else {
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);

@@ -15,6 +15,7 @@
 
 #include "common/context/context.h"
 #include "platform/win32.h"
+#include "ui64/sheet_hosting.h"
 
 namespace ui {
 
@@ -85,6 +86,8 @@ struct EngineState {
     uint16_t watermarkPreviewExtra[15];
     uint8_t colorBalanceBuilt;
     uint8_t watermarkPreviewBuilt;
+    // The sheet the context shows and its host.
+    SheetHost sheetHost;
 };
 
 // The engine's block of a context; null without a context, a work area or a

@@ -1,0 +1,182 @@
+// The printer properties on the sample printer: the device sheet driven as the
+// common property-sheet library drives it (INIT, GET_INFO_HEADER, DESTROY),
+// its apply, and the permission probe of PrinterProperties.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "tests/ui64/ui64_fixture.h"
+#include "ui64/device_properties.h"
+#include "ui64/sheet_hosting.h"
+
+namespace {
+
+namespace sid = core::sid;
+using testsupport::W;
+
+// The host side of a sheet: pages taken and results set.
+struct HostLog {
+    int pages = 0;
+    std::vector<LONG_PTR> results;
+};
+LONG_PTR CALLBACK HostCall(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lParam2) {
+    auto* host = reinterpret_cast<HostLog*>(handle);
+    if (function == ui::kCpsAddPropSheetPage) {
+        ++host->pages;
+        DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+    } else if (function == ui::kCpsSetResult) {
+        host->results.push_back(lParam2);
+    }
+    return 1;
+}
+
+class DeviceProperties : public ui64test::UiModulePrinter {
+protected:
+    // Opens the device sheet on a printer handle; the header and info stay
+    // with the fixture.
+    LONG Init(HANDLE printer, WORD flags) {
+        header_ = DEVICEPROPERTYHEADER{};
+        header_.cbSize = sizeof header_;
+        header_.Flags = flags;
+        header_.hPrinter = printer;
+        header_.pszPrinterName = W(kPrinterName);
+        info_ = ui::PropSheetUiInfo{};
+        info_.cbSize = sizeof info_;
+        info_.hComPropSheet = reinterpret_cast<HANDLE>(&host_);
+        info_.pfnComPropSheet = HostCall;
+        info_.lParamInit = reinterpret_cast<LPARAM>(&header_);
+        info_.Reason = ui::kReasonInit;
+        return DrvDevicePropertySheets(&info_, 0);
+    }
+    core::PrinterContext* SheetContext() {
+        return info_.UserData ? reinterpret_cast<ui::DeviceSheet*>(info_.UserData)->ctx : nullptr;
+    }
+    LONG Destroy(bool accepted) {
+        if (core::PrinterContext* ctx = SheetContext()) ctx->workArea->dialogAccepted = accepted ? 1 : 0;
+        info_.Reason = ui::kReasonDestroy;
+        return DrvDevicePropertySheets(&info_, 0);
+    }
+    // The last directory action the spooler was asked for (SetPrinterW level 7).
+    std::string LastDirectoryAction() {
+        for (const auto& e : std::filesystem::directory_iterator(Root() + "/spooler/printers")) {
+            std::ifstream in(e.path());
+            std::string line;
+            while (std::getline(in, line))
+                if (line.rfind("dsaction ", 0) == 0) return line.substr(line.rfind(' ') + 1);
+        }
+        return "";
+    }
+    void Publish() {
+        PRINTER_INFO_7W publish{nullptr, DSPRINT_PUBLISH};
+        ASSERT_TRUE(SetPrinterW(printer_, 7, reinterpret_cast<BYTE*>(&publish), 0));
+        ASSERT_EQ(LastDirectoryAction(), "0x00000001");
+    }
+    // The value of a printer-level setting as a new context loads it from
+    // the printer's data.
+    core::SettingWord StoredValue(uint16_t id) {
+        core::PurgeContextCache(1);
+        core::PrinterContext* ctx = Context(printer_);
+        return ctx ? core::GetSettingValue(ctx, id) : ~core::SettingWord(0);
+    }
+    DEVICEPROPERTYHEADER header_{};
+    ui::PropSheetUiInfo info_{};
+    HostLog host_;
+};
+
+TEST_F(DeviceProperties, WithoutHeaderOrInfoTheSheetRefuses) {
+    EXPECT_EQ(DrvDevicePropertySheets(nullptr, 0), -1);
+    ui::PropSheetUiInfo info{};
+    info.Reason = ui::kReasonInit;
+    EXPECT_EQ(DrvDevicePropertySheets(&info, 0), -1);
+}
+
+TEST_F(DeviceProperties, UserWithoutWriteRightsGetsAReadOnlySheet) {
+    HANDLE user = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(user, nullptr);
+    handles_.push_back(user);
+    // The probe PrinterProperties makes: printer data cannot be written.
+    EXPECT_EQ(ui::ProbePrinterPermission(user), 0);
+    EXPECT_EQ(ui::ProbePrinterPermission(printer_), 1);
+    ASSERT_EQ(Init(user, DPS_NOPERMISSION), 1);
+    core::PrinterContext* ctx = SheetContext();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmNoPermission), 1u);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPropertyType), 1u);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmCallSrc), 1u);
+    ASSERT_NE(ui::SheetHostOf(ctx), nullptr);
+    EXPECT_EQ(ui::SheetHostOf(ctx)->permission, 0);
+    EXPECT_EQ(ui::SheetHostOf(ctx)->sheetKind, ui::kDeviceSheet);
+    EXPECT_EQ(Destroy(false), 1);
+}
+
+TEST_F(DeviceProperties, AdministratorGetsAWritableSheet) {
+    ASSERT_EQ(Init(printer_, 0), 1);
+    EXPECT_EQ(core::GetSettingValue(SheetContext(), sid::rdmNoPermission), 0u);
+    EXPECT_EQ(ui::SheetHostOf(SheetContext())->permission, 1);
+    EXPECT_EQ(Destroy(false), 1);
+}
+
+TEST_F(DeviceProperties, EveryReasonThatFindsItsContextAsksForADirectoryUpdate) {
+    Publish();
+    ASSERT_EQ(Init(printer_, 0), 1);
+    EXPECT_EQ(LastDirectoryAction(), "0x00000002");  // DSPRINT_UPDATE
+    Publish();
+    ui::PropSheetUiInfoHeader title{};
+    title.cbSize = sizeof title;
+    info_.Reason = ui::kReasonGetInfoHeader;
+    EXPECT_EQ(DrvDevicePropertySheets(&info_, reinterpret_cast<LPARAM>(&title)), 1);
+    EXPECT_EQ(LastDirectoryAction(), "0x00000002");
+    EXPECT_EQ(std::u16string(title.pTitle), std::u16string(kPrinterName));
+    Publish();
+    EXPECT_EQ(Destroy(false), 1);
+    // DESTROY asks for nothing.
+    EXPECT_EQ(LastDirectoryAction(), "0x00000001");
+}
+
+TEST_F(DeviceProperties, DestroyWithoutAcceptStoresNothing) {
+    ASSERT_EQ(Init(printer_, 0), 1);
+    const core::SettingWord before = core::GetSettingValue(SheetContext(), sid::rdmPrinterMemory);
+    core::SetSettingValue(SheetContext(), sid::rdmPrinterMemory, before + 7);
+    EXPECT_EQ(Destroy(false), 1);
+    EXPECT_TRUE(host_.results.empty());
+    EXPECT_EQ(StoredValue(sid::rdmPrinterMemory), before);
+}
+
+TEST_F(DeviceProperties, ApplyThenOkStoresTwice) {
+    ASSERT_EQ(Init(printer_, 0), 1);
+    core::PrinterContext* ctx = SheetContext();
+    const core::SettingWord before = core::GetSettingValue(ctx, sid::rdmPrinterMemory);
+    core::SetSettingValue(ctx, sid::rdmPrinterMemory, before + 1);
+    EXPECT_EQ(ui::ApplyDeviceSettings(ctx), 1);
+    EXPECT_EQ(ui::SheetHostOf(ctx)->applied, 1);
+    // Apply told the host its result.
+    EXPECT_EQ(host_.results, std::vector<LONG_PTR>{1});
+    // The apply reached the printer's data.
+    EXPECT_EQ(StoredValue(sid::rdmPrinterMemory), before + 1);
+    core::SetSettingValue(ctx, sid::rdmPrinterMemory, before + 2);
+    EXPECT_EQ(Destroy(true), 1);
+    EXPECT_EQ(host_.results, (std::vector<LONG_PTR>{1, 1}));
+    EXPECT_EQ(StoredValue(sid::rdmPrinterMemory), before + 2);
+}
+
+TEST_F(DeviceProperties, OkWithoutAuthenticationModeClearsSecureMode) {
+    ASSERT_EQ(Init(printer_, 0), 1);
+    core::PrinterContext* ctx = SheetContext();
+    core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode, 0);
+    core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, 1);
+    ASSERT_EQ(ui::ApplyDeviceSettings(ctx), 1);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode), 0u);
+    // With a mode the secure mode stays.
+    core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
+    core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, 1);
+    ASSERT_EQ(ui::ApplyDeviceSettings(ctx), 1);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode), 1u);
+    EXPECT_EQ(Destroy(false), 1);
+}
+
+}  // namespace

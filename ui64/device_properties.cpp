@@ -1,0 +1,208 @@
+// The printer properties (see device_properties.h).
+#include "ui64/device_properties.h"
+
+#include "common/context/environment.h"
+#include "common/devcomm/bidi_files.h"
+#include "common/devcomm/job_control.h"
+#include "common/devmode/public_fields.h"
+#include "common/persist/printer_data_store.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "ui64/document_properties.h"
+#include "ui64/engine/control_values.h"
+#include "ui64/features/font_tables.h"
+#include "ui64/job_control_ui.h"
+#include "ui64/ui_context.h"
+
+namespace ui {
+
+namespace sid = core::sid;
+using core::PrinterContext;
+
+namespace {
+
+// The device sheet's merge: DM_IN_BUFFER | DM_OUT_BUFFER with the device
+// sheet's tag.
+constexpr uint32_t kDeviceSheetMerge = 0x400000Au;
+// Job-control items of the device sheet: read at INIT, written at apply.
+constexpr uint32_t kDeviceItems = 8192;
+// Items written and read by the document sheet's apply.
+constexpr uint32_t kDocumentWriteItems = 22686;
+constexpr uint32_t kDocumentReadItems = 1;
+constexpr uint32_t kAllUserItems = 30879;
+// The network-key bit of the user-information presence.
+constexpr uint32_t kPresenceNetworkKey = 4;
+
+int NoPermission(const DEVICEPROPERTYHEADER* header) { return (header->Flags & DPS_NOPERMISSION) ? 1 : 0; }
+
+void SetSheetEnvironment(PrinterContext* ctx, const DEVICEPROPERTYHEADER* header) {
+    // A 64-bit system is always Windows 2000 or later.
+    core::SetSettingValue(ctx, sid::rdmOSKind, 2);
+    core::SetSettingValue(ctx, sid::rdmCallSrc, 1);
+    core::SetSettingValue(ctx, sid::rdmPropertyType, 1);
+    core::SetSettingValue(ctx, sid::rdmNoPermission, NoPermission(header));
+}
+
+// The user-information and job-control steps of the device sheet's apply and
+// OK: the plug-in gets the device items; a network key the user did not
+// enter is emptied; without an authentication mode there is no secure mode.
+void ApplyDeviceUserInfo(PrinterContext* ctx) {
+    const uint32_t presence = GetUserInfoPresence(ctx, kPresenceNetworkKey);
+    JobControlConnect(ctx);
+    if (!(presence & kPresenceNetworkKey)) {
+        if (core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::wdmAuthenticationNetworkKey))
+            core::SetSettingText(ctx, d, TEXT(""));
+    }
+    JobControlRequest512(ctx, kDeviceItems);
+    if (core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode) == 0)
+        core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, 0);
+    JobControlDisconnect(ctx);
+}
+
+void SetHostResult(const SheetHost* host, LONG_PTR result) {
+    if (host && host->callback && host->handle)
+        host->callback(host->handle, kCpsSetResult, reinterpret_cast<LPARAM>(host->handle), result);
+}
+
+LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const PRINTER_INFO_2W* printerInfo) {
+    PrinterContext* ctx = CreateContextWithInfo(header->hPrinter, nullptr, nullptr, core::kOwnerUserInterface,
+                                                printerInfo);
+    if (!ctx) return -1;
+    auto* sheet = static_cast<DeviceSheet*>(core::AllocZeroed(sizeof(DeviceSheet)));
+    SheetHost* host = SheetHostOf(ctx);
+    if (!ctx->modelImage || !ctx->devmode || !sheet || !host) {
+        core::FreeMemory(sheet);
+        DestroyContext(ctx);
+        return -1;
+    }
+    CheckDevmodeState(ctx);
+    SetSheetEnvironment(ctx, header);
+    core::ReadJobControlItems(ctx, kDeviceItems);
+    if (!MergeInputDevmode(ctx, nullptr, kDeviceSheetMerge)) {
+        core::FreeMemory(sheet);
+        DestroyContext(ctx);
+        return -1;
+    }
+    sheet->ctx = ctx;
+    sheet->header = header;
+    info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
+    RequestDirectoryUpdate(header->hPrinter);
+    SetSheetEnvironment(ctx, header);
+    host->sheetKind = kDeviceSheet;
+    host->permission = NoPermission(header) ? 0 : 1;
+    host->applied = 0;
+    host->callback = info->pfnComPropSheet;
+    host->handle = info->hComPropSheet;
+    // The count does not decide: the sheet opens with the pages the host took.
+    AddSheetPages(ctx, kDeviceSheet, info->pfnComPropSheet, info->hComPropSheet);
+    return 1;
+}
+
+LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
+    PrinterContext* ctx = sheet->ctx;
+    if (ctx->workArea && ctx->workArea->dialogAccepted == 1) {
+        ApplyDeviceUserInfo(ctx);
+        StorePrinterSettings(ctx);
+        if (core::IsPrinterDataWritable(ctx)) core::ClearBidiSettingsFile(ctx);
+        sheet->result = 1;
+        if (info->pfnComPropSheet)
+            info->pfnComPropSheet(info->hComPropSheet, kCpsSetResult, reinterpret_cast<LPARAM>(info->hComPropSheet),
+                                  1);
+    } else {
+        sheet->result = 0;
+    }
+    DestroyContext(ctx);
+    core::FreeMemory(sheet);
+    info->UserData = 0;
+    return 1;
+}
+
+}  // namespace
+
+void StorePrinterSettings(PrinterContext* ctx) {
+    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 3);
+    SavePrinterSettingsData(ctx->printer, ctx);
+}
+
+int ApplyDeviceSettings(PrinterContext* ctx) {
+    SheetHost* host = SheetHostOf(ctx);
+    if (!ctx || !host) return 0;
+    const core::SettingWord presentMode = core::GetSettingValue(ctx, sid::rdmPresentUIMode);
+    host->applied = 1;
+    if (host->sheetKind == kDeviceSheet) {
+        ApplyDeviceUserInfo(ctx);
+        StorePrinterSettings(ctx);
+    } else {
+        // The document sheet hands its items to the plug-in here; its
+        // device mode is written and stored when the sheet closes accepted.
+        JobControlConnect(ctx);
+        JobControlRequest512(ctx, kDocumentWriteItems);
+        JobControlRequest256(ctx, kDocumentReadItems);
+        JobControlDisconnect(ctx);
+    }
+    core::FreeSnapshotLists(ctx);
+    core::SnapshotSettings(ctx);
+    core::ReadJobControlItems(ctx, kAllUserItems);
+    core::SetSettingValue(ctx, sid::rdmPresentUIMode, presentMode);
+    if (host->callback && host->sheetKind == kDeviceSheet) {
+        RequestDirectoryUpdate(ctx->printer);
+        SetHostResult(host, 1);
+    }
+    return 1;
+}
+
+int ProbePrinterPermission(HANDLE printer) {
+    DWORD one = 1;
+    return SetPrinterDataW(printer, const_cast<LPWSTR>(TEXT("Permission")), REG_DWORD, reinterpret_cast<BYTE*>(&one),
+                           sizeof one) == ERROR_SUCCESS
+               ? 1
+               : 0;
+}
+
+void RequestDirectoryUpdate(HANDLE printer) {
+    PRINTER_INFO_7W update{};
+    update.pszObjectGUID = nullptr;
+    update.dwAction = DSPRINT_UPDATE;
+    SetPrinterW(printer, 7, reinterpret_cast<BYTE*>(&update), 0);
+}
+
+}  // namespace ui
+
+using ui::PropSheetUiInfo;
+
+extern "C" LONG WINAPI DrvDevicePropertySheets(PropSheetUiInfo* info, LPARAM lParam) {
+    if (!info) return -1;
+    auto* header = reinterpret_cast<DEVICEPROPERTYHEADER*>(info->lParamInit);
+    if (!header) return -1;
+    if (info->Reason == ui::kReasonDestroy) {
+        if (!info->UserData) return -1;
+        return ui::DeviceSheetDestroy(info, reinterpret_cast<ui::DeviceSheet*>(info->UserData));
+    }
+    // The opening checks of every other reason: the printer's information.
+    BYTE* printerInfo = core::GetPrinterInfo(header->hPrinter, 2);
+    if (!printerInfo) return -1;
+    LONG answer;
+    if (info->Reason == ui::kReasonInit) {
+        answer = ui::DeviceSheetInit(info, header, reinterpret_cast<const PRINTER_INFO_2W*>(printerInfo));
+    } else if (!info->UserData) {
+        answer = -1;
+    } else {
+        auto* sheet = reinterpret_cast<ui::DeviceSheet*>(info->UserData);
+        ui::RequestDirectoryUpdate(header->hPrinter);
+        answer = ui::AnswerCommonReason(info, lParam, header->pszPrinterName, &sheet->result);
+    }
+    core::FreeMemory(printerInfo);
+    return answer;
+}
+
+extern "C" BOOL WINAPI PrinterProperties(HWND window, HANDLE printer) {
+    DEVICEPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = nullptr;
+    if (!ui::ProbePrinterPermission(printer)) header.Flags |= DPS_NOPERMISSION;
+    DWORD result = 1;
+    ui::RunCommonPropertySheet(window, reinterpret_cast<ui::PropSheetUiProc>(&DrvDevicePropertySheets),
+                               reinterpret_cast<LPARAM>(&header), &result);
+    return result != 0 ? TRUE : FALSE;
+}
