@@ -98,6 +98,11 @@ LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const 
     return 1;
 }
 
+// The accepted mark of the device sheet PrinterProperties runs on this
+// thread: the answer does not depend on the common library passing the
+// sheet's set result back (Wine's hands back 0).
+thread_local LONG_PTR* t_deviceAccepted = nullptr;
+
 LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
     PrinterContext* ctx = sheet->ctx;
     if (ctx->workArea && ctx->workArea->dialogAccepted == 1) {
@@ -105,6 +110,7 @@ LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
         StorePrinterSettings(ctx);
         if (core::IsPrinterDataWritable(ctx)) core::ClearBidiSettingsFile(ctx);
         sheet->result = 1;
+        if (t_deviceAccepted) *t_deviceAccepted = 1;
         if (info->pfnComPropSheet)
             info->pfnComPropSheet(info->hComPropSheet, kCpsSetResult, reinterpret_cast<LPARAM>(info->hComPropSheet),
                                   1);
@@ -202,7 +208,11 @@ extern "C" BOOL WINAPI PrinterProperties(HWND window, HANDLE printer) {
     header.pszPrinterName = nullptr;
     if (!ui::ProbePrinterPermission(printer)) header.Flags |= DPS_NOPERMISSION;
     DWORD result = 1;
+    LONG_PTR accepted = 0;
+    LONG_PTR* const outer = ui::t_deviceAccepted;
+    ui::t_deviceAccepted = &accepted;
     ui::RunCommonPropertySheet(window, reinterpret_cast<ui::PropSheetUiProc>(&DrvDevicePropertySheets),
                                reinterpret_cast<LPARAM>(&header), &result);
-    return result != 0 ? TRUE : FALSE;
+    ui::t_deviceAccepted = outer;
+    return result != 0 || accepted != 0 ? TRUE : FALSE;
 }

@@ -128,11 +128,11 @@ DWORD PrinterTest::SetUpPrinter(LPCWSTR name, LPCWSTR driverName) {
     info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
     HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
     // A printer of the same name may outlive the test before for a moment:
-    // its deletion waits while a closing sheet still holds it. It is removed
-    // again and the add retried for a few seconds before the set-up fails.
+    // its deletion waits while a closing sheet still holds it, and Wine's
+    // spooler then refuses the add (not always with an error code of its
+    // own). It is removed again and the add retried for a few seconds before
+    // the set-up fails.
     for (int attempt = 0; !h && attempt < 50; ++attempt) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_PRINTER_ALREADY_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
         RemovePrinter(name);
         Sleep(100);
         h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
