@@ -9,6 +9,7 @@
 #include "common/context/paths.h"
 #include "common/context/registry.h"
 #include "common/context/strings.h"
+#include "common/devmode/paper_geometry.h"
 #include "common/devmode/validation.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/setting_ini.h"
@@ -288,7 +289,7 @@ int SetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
     if (core::IsSettingValueAllowed(rdmPrnMethod, int32_t(type), ctx) != 1) return -1;
     if (type == 3) {
         uint32_t paper = uint32_t(core::GetSettingValue(ctx, rdmOutPaperSize));
-        if (paper == 1024) paper = uint32_t(core::GetSettingValue(ctx, dmPaperSize));
+        if (paper == core::kSameAsJobPaper) paper = uint32_t(core::GetSettingValue(ctx, dmPaperSize));
         if (core::IsUserPaperId(paper) && IsAlertForValue(ctx, rdmPrnMethod, 10075, 3, 1)) return -1;
     }
     uint32_t flags = RecordWord(record, 8);
