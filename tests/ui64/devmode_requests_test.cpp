@@ -35,7 +35,7 @@ protected:
         ASSERT_NE(ctx_->devmode, nullptr);
     }
     // The context's device mode with a request record of version 1.
-    std::vector<BYTE> Request(std::initializer_list<std::pair<size_t, BYTE>> bytes, BYTE version = 1) {
+    std::vector<BYTE> Request(const std::vector<std::pair<size_t, BYTE>>& bytes, BYTE version = 1) {
         std::vector<BYTE> dm(ctx_->devmode, ctx_->devmode + kTotal);
         std::memset(dm.data() + kRecordAt, 0, 32);
         dm[kRecordAt + 1] = version;
@@ -95,7 +95,7 @@ TEST_F(DevmodeRequests, RequestBytesSetTheirSettings) {
     };
     struct Case {
         const char* what;
-        std::initializer_list<std::pair<size_t, BYTE>> bytes;
+        std::vector<std::pair<size_t, BYTE>> bytes;
         std::vector<Expect> expect;
     };
     const std::vector<Case> cases = {
