@@ -109,17 +109,10 @@ DWORD PrinterTest::SetUpDriver(const DriverSetup& driver) {
     info.pDefaultDataType = const_cast<LPWSTR>(L"RAW");
     if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) {
         // Wine's spooler may still hold the same driver from the test before
-        // (its removal waits while a closing sheet still has it open), and a
-        // driver half removed can no longer serve a new printer: it is removed
-        // and added again, and kept as it is only when it cannot be removed.
+        // (its removal waits while a closing sheet's process has it open); its
+        // files were just replaced above, so it serves this test as well.
         const DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_PRINTER_DRIVER_ALREADY_INSTALLED) return error;
-        bool added = false;
-        for (int attempt = 0; !added && attempt < 20; ++attempt) {
-            DeletePrinterDriverW(nullptr, const_cast<LPWSTR>(kEnvironment), const_cast<LPWSTR>(driver.name));
-            added = AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info)) != FALSE;
-            if (!added) Sleep(100);
-        }
     }
     drivers_.emplace_back(driver.name);
     return ERROR_SUCCESS;
@@ -135,11 +128,11 @@ DWORD PrinterTest::SetUpPrinter(LPCWSTR name, LPCWSTR driverName) {
     info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
     HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
     // A printer of the same name may outlive the test before for a moment:
-    // its deletion waits while a closing sheet still holds it, and Wine's
-    // spooler then refuses the add (not always with an error code of its
-    // own). It is removed again and the add retried for a few seconds before
-    // the set-up fails.
+    // its deletion waits while a closing sheet still holds it. It is removed
+    // again and the add retried for a few seconds before the set-up fails.
     for (int attempt = 0; !h && attempt < 50; ++attempt) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_PRINTER_ALREADY_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
         RemovePrinter(name);
         Sleep(100);
         h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));

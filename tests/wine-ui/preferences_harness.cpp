@@ -388,8 +388,14 @@ bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* erro
         DeleteFileW(script.c_str());
         return false;
     }
-    if (pi.hThread) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
+    // Wine runs a Unix program without a Windows process behind it, and the
+    // handles it then hands back name nothing of the program: they are left
+    // from whatever the call's memory held and may be the value of another
+    // handle of this process (closing one once closed the registry's own key
+    // of HKEY_LOCAL_MACHINE, and every later spooler call failed). Only a
+    // handle that names the started process or thread is closed.
+    if (pi.hThread && pi.dwThreadId && GetThreadId(pi.hThread) == pi.dwThreadId) CloseHandle(pi.hThread);
+    if (pi.hProcess && pi.dwProcessId && GetProcessId(pi.hProcess) == pi.dwProcessId) CloseHandle(pi.hProcess);
     const bool finished = WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout);
     std::string status, output;
     if (finished) {
