@@ -903,8 +903,10 @@ TEST_F(RepeatButtonUi, PointerMovedOffPausesAndAReleaseOutsideEndsTheLoop) {
     ASSERT_TRUE(Press());
     ASSERT_TRUE(ValueReaches(2));
     // Off the button (the press keeps the mouse captured by it).
-    ASSERT_TRUE(Xdo("mousemove --sync " + std::to_string(buttonRect_.right + 60) + " " +
-                    std::to_string(buttonRect_.bottom + 40)));
+    std::string error;
+    ASSERT_TRUE(wineui::RunUnixCommand(wineui::PointerMoveCommand(buttonRect_.right + 60, buttonRect_.bottom + 40),
+                                       wineui::kStepTimeout, &error))
+        << error;
     Value();  // the move has been handled once the page's thread answers
     Sleep(200);
     const int32_t paused = Value();

@@ -420,10 +420,14 @@ bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* erro
     return true;
 }
 
+std::string PointerMoveCommand(int x, int y) {
+    const std::string xs = std::to_string(x), ys = std::to_string(y);
+    return "{ eval \"$(xdotool getmouselocation --shell)\" && [ \"$X $Y\" = '" + xs + " " + ys +
+           "' ] || xdotool mousemove --sync " + xs + " " + ys + "; }";
+}
+
 bool ClickAt(POINT p, std::string* error) {
-    const std::string command =
-        "xdotool mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1";
-    return RunUnixCommand(command, kStepTimeout, error);
+    return RunUnixCommand(PointerMoveCommand(p.x, p.y) + " && xdotool click 1", kStepTimeout, error);
 }
 
 bool HasDisplay(std::string* why) {

@@ -95,6 +95,12 @@ bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* erro
 // other drives through Wine's own translation). Empty when there is none.
 std::string UnixPath(const WString& windowsPath);
 
+// A shell command that moves the display's pointer to X, Y and returns once
+// it is there. xdotool's synchronous move waits for the pointer to move, so
+// a pointer already at the point would hold it for about 16 seconds: the
+// move is then left out.
+std::string PointerMoveCommand(int x, int y);
+
 // A real left click at a point in screen coordinates (xdotool on the X
 // display; Wine's screen coordinates are the display's).
 bool ClickAt(POINT screen, std::string* error);

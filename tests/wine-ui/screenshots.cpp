@@ -197,11 +197,10 @@ TEST_F(Screenshots, HintPopup) {
     ASSERT_NE(combo, nullptr) << "no combo box with a choice on the page";
     RECT r{};
     ASSERT_TRUE(GetWindowRect(combo, &r));
-    const std::string x = std::to_string((r.left + r.right) / 2), y = std::to_string((r.top + r.bottom) / 2);
-    const std::string x2 = std::to_string((r.left + r.right) / 2 + 3);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
     std::string error;
-    ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove --sync " + x + " " + y + " mousemove --sync " + x2 + " " + y,
-                                       wineui::kStepTimeout, &error))
+    ASSERT_TRUE(wineui::RunUnixCommand(
+        wineui::PointerMoveCommand(x, y) + " && " + wineui::PointerMoveCommand(x + 3, y), wineui::kStepTimeout, &error))
         << error;
     HWND popup = nullptr;
     ASSERT_TRUE(wineui::WaitFor([&] { return (popup = FindHintPopup(s.Sheet())) != nullptr; }, 5000))
@@ -212,7 +211,7 @@ TEST_F(Screenshots, HintPopup) {
     EXPECT_EQ(p.left, r.left);
     EXPECT_EQ(p.top, r.bottom + 4);
     Capture(popup, {s.Sheet(), popup}, dir, "hint-popup-basic");
-    ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove --sync 0 0", wineui::kStepTimeout, &error)) << error;
+    ASSERT_TRUE(wineui::RunUnixCommand(wineui::PointerMoveCommand(0, 0), wineui::kStepTimeout, &error)) << error;
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }
