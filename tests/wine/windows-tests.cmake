@@ -121,6 +121,21 @@ if(TARGET vdlx_load_test)
   set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
 endif()
 
+# The application interface's outside program in C as a Windows program,
+# and the test that runs it on the sample printer installed in Wine's
+# spooler (it loads the build's Vimbar.dll beside it).
+add_executable(vdlx_api_c_program ${CMAKE_CURRENT_SOURCE_DIR}/exclude/c_program/api_round_trip.c)
+target_include_directories(vdlx_api_c_program PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(vdlx_api_c_program PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_link_options(vdlx_api_c_program PRIVATE -static)
+add_executable(wine_c_program_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/c_program_test.cpp)
+target_link_libraries(wine_c_program_test PRIVATE testsupport gtest_main)
+target_link_options(wine_c_program_test PRIVATE -static)
+set_target_properties(wine_c_program_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+add_dependencies(wine_c_program_test vdlx_api_c_program Dalvexus DalvCxXX ${vdlx_modules})
+add_test(NAME wine_c_program_test COMMAND wine_c_program_test)
+set_tests_properties(wine_c_program_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-spooler)
+
 # The printing-preferences tests (tests/wine-ui): Windows programs only, on
 # the tests' virtual X display, through the harness that opens the sample
 # printer's preferences as an application does. They install the sample

@@ -15,7 +15,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
-typedef FARPROC ProcAddress;
+#define MODULE_NAME L"Vimbar.dll"
 #else
 #include <uchar.h>
 /* The module loader of the platform (the stand-in for the Windows services). */
@@ -24,24 +24,29 @@ typedef void (*ProcAddress)(void);
 HMODULE LoadLibraryW(const char16_t* name);
 ProcAddress GetProcAddress(HMODULE module, const char* name);
 int FreeLibrary(HMODULE module);
-#define TEXT(s) u##s
+#define MODULE_NAME u"Vimbar.dll"
 #endif
+
+/* An entry point of the module as the type the header gives it (the loader's
+   own type says nothing of it, so the cast goes through the plain function
+   type). */
+#define ENTRY(type, name) ((type)(void (*)(void))GetProcAddress(module, name))
 
 int main(int argc, char** argv) {
     const char* printer = argc > 1 ? argv[1] : "P1";
     uint32_t copies = argc > 2 ? (uint32_t)strtoul(argv[2], NULL, 10) : 3;
-    HMODULE module = LoadLibraryW(TEXT("Vimbar.dll"));
+    HMODULE module = LoadLibraryW(MODULE_NAME);
     if (!module) {
         fprintf(stderr, "cannot load Vimbar.dll\n");
         return 2;
     }
-    VDLXDrvCheckAPIVerProc checkApiVer = (VDLXDrvCheckAPIVerProc)GetProcAddress(module, VDLX_PROC_CHECK_API_VER);
-    VDLXDrvEnableProc enable = (VDLXDrvEnableProc)GetProcAddress(module, VDLX_PROC_ENABLE);
-    VDLXDrvInitProc init = (VDLXDrvInitProc)GetProcAddress(module, VDLX_PROC_INIT);
-    VDLXDrvGetStatusProc getStatus = (VDLXDrvGetStatusProc)GetProcAddress(module, VDLX_PROC_GET_STATUS);
-    VDLXDrvSetStatusProc setStatus = (VDLXDrvSetStatusProc)GetProcAddress(module, VDLX_PROC_SET_STATUS);
-    VDLXDrvDisableProc disable = (VDLXDrvDisableProc)GetProcAddress(module, VDLX_PROC_DISABLE);
-    VDLXDrvGetCapsProc getCaps = (VDLXDrvGetCapsProc)GetProcAddress(module, VDLX_PROC_GET_CAPS);
+    VDLXDrvCheckAPIVerProc checkApiVer = ENTRY(VDLXDrvCheckAPIVerProc, VDLX_PROC_CHECK_API_VER);
+    VDLXDrvEnableProc enable = ENTRY(VDLXDrvEnableProc, VDLX_PROC_ENABLE);
+    VDLXDrvInitProc init = ENTRY(VDLXDrvInitProc, VDLX_PROC_INIT);
+    VDLXDrvGetStatusProc getStatus = ENTRY(VDLXDrvGetStatusProc, VDLX_PROC_GET_STATUS);
+    VDLXDrvSetStatusProc setStatus = ENTRY(VDLXDrvSetStatusProc, VDLX_PROC_SET_STATUS);
+    VDLXDrvDisableProc disable = ENTRY(VDLXDrvDisableProc, VDLX_PROC_DISABLE);
+    VDLXDrvGetCapsProc getCaps = ENTRY(VDLXDrvGetCapsProc, VDLX_PROC_GET_CAPS);
     if (!checkApiVer || !enable || !init || !getStatus || !setStatus || !disable || !getCaps) {
         fprintf(stderr, "an entry point is missing\n");
         FreeLibrary(module);
