@@ -24,14 +24,11 @@ namespace sid = core::sid;
 
 WString W(const WCHAR* s) { return s ? WString(reinterpret_cast<const char16_t*>(s)) : WString(); }
 
-class BidiOptions : public ui64test::UiModulePrinter {
+class BidiOptions : public ui64test::UiDataPrinter {
 protected:
     void SetUp() override {
-        ui64test::UiModulePrinter::SetUp();
+        ui64test::UiDataPrinter::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
         // As printer initialisation leaves them.
         ASSERT_TRUE(core::WriteBidiFlag(printer_, 0, ctx_));
         ASSERT_TRUE(core::WriteBidiExFlag(printer_, 0, ctx_));
@@ -54,12 +51,9 @@ protected:
         return v;
     }
     WString ChapterKey() {
-        WCHAR value[32] = {};
-        core::IniReadString(core::GetPrinterName(ctx_), core::GetSettingKeyName(ctx_->settingTable, sid::wdmChapterTray),
-                            u"<absent>", value, 32, core::GetDataIniPath(ctx_));
-        return W(value);
+        return Key(W(core::GetDataIniPath(ctx_)), W(core::GetPrinterName(ctx_)),
+                   W(core::GetSettingKeyName(ctx_->settingTable, sid::wdmChapterTray)));
     }
-    core::PrinterContext* ctx_ = nullptr;
     WString bidiFile_;
 };
 

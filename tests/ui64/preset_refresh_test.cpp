@@ -35,14 +35,11 @@ int CountBox(HWND, const WCHAR*, const WCHAR*, UINT) {
     return IDOK;
 }
 
-class PresetRefresh : public ui64test::UiModulePrinter {
+class PresetRefresh : public ui64test::UiDataPrinter {
 protected:
     void SetUp() override {
-        ui64test::UiModulePrinter::SetUp();
+        ui64test::UiDataPrinter::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
         dataIni_ = W(core::GetDataIniPath(ctx_));
         section_ = W(core::GetPrinterSection(ctx_));
         g_boxes = 0;
@@ -51,23 +48,16 @@ protected:
     void TearDown() override {
         ui::SetMessageBoxProc(previous_);
         core::ResetEnvironmentCaches();
-        ui64test::UiModulePrinter::TearDown();
+        ui64test::UiDataPrinter::TearDown();
     }
-    void Put(const WString& key, const WString& value) {
-        ASSERT_TRUE(core::IniWriteString(P(section_), P(key), P(value), P(dataIni_)));
-    }
-    WString Key(const WString& key) {
-        WCHAR value[64] = {};
-        core::IniReadString(P(section_), P(key), u"<absent>", value, 64, P(dataIni_));
-        return W(value);
-    }
+    void Put(const WString& key, const WString& value) { UiDataPrinter::Put(dataIni_, section_, key, value); }
+    WString Key(const WString& key) { return UiDataPrinter::Key(dataIni_, section_, key); }
     // The printer data "PresetRefresh" as a number; -1 when absent.
     long long Marked() {
         BYTE v[4] = {};
         if (!core::ReadPrinterDataValue(printer_, v, sizeof v, TEXT("PresetRefresh"))) return -1;
         return v[0] | (v[1] << 8) | (v[2] << 16) | (static_cast<long long>(v[3]) << 24);
     }
-    core::PrinterContext* ctx_ = nullptr;
     WString dataIni_, section_;
     ui::MessageBoxProc previous_ = nullptr;
 };

@@ -100,14 +100,11 @@ TEST(ScenarioCounter, ListFileBesideTheChosenFile) {
 
 // The sample printer with ten custom sizes and two stamps in its data ini,
 // eleven presets and two quality entries, each with its settings file.
-class Scenario : public ui64test::UiModulePrinter {
+class Scenario : public ui64test::UiDataPrinter {
 protected:
     void SetUp() override {
-        ui64test::UiModulePrinter::SetUp();
+        ui64test::UiDataPrinter::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
         lang_ = W(core::GetContextLanguageSection(ctx_));
         dataIni_ = W(core::GetDataIniPath(ctx_));
         WCHAR dir[MAX_PATH + 1] = {};
@@ -141,14 +138,6 @@ protected:
         }
         chosen_ = dataDir_ + u"\\Saved.rst";
     }
-    void Put(const WString& file, const WString& section, const WString& key, const WString& value) {
-        ASSERT_TRUE(core::IniWriteString(P(section), P(key), P(value), P(file)));
-    }
-    WString Key(const WString& file, const WString& section, const WString& key) {
-        WCHAR value[600] = {};
-        core::IniReadString(P(section), P(key), P(kAbsent), value, 600, P(file));
-        return W(value);
-    }
     bool Exists(const WString& path) { return GetFileAttributesW(P(path)) != INVALID_FILE_ATTRIBUTES; }
     // A work directory made at 2026-12-15 01:02:03.
     WString MakeWork() {
@@ -156,7 +145,6 @@ protected:
         EXPECT_TRUE(ui::CreateScenarioWorkDirectoryAt(P(chosen_), main, LocalTime(2026, 12, 15, 1, 2, 3), ctx_));
         return W(main);
     }
-    core::PrinterContext* ctx_ = nullptr;
     WString lang_, dataIni_, dataDir_, printerSection_, chosen_;
 };
 

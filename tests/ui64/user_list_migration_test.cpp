@@ -33,29 +33,18 @@ std::string N(const WString& s) { return std::string(s.begin(), s.end()); }
 const char16_t* const kFreeSizeKeys[] = {u"wdmFreeSizeName", u"wdmFreeSizeWidth", u"wdmFreeSizeLength",
                                          u"wdmFreeSizeTray", u"wdmFreeSizeOrient"};
 
-class UserLists : public ui64test::UiModulePrinter {
+class UserLists : public ui64test::UiDataPrinter {
 protected:
     void SetUp() override {
-        ui64test::UiModulePrinter::SetUp();
+        ui64test::UiDataPrinter::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
         lang_ = W(core::GetLanguageListSection(ctx_));
         ASSERT_FALSE(lang_.empty());
         dataIni_ = W(core::GetDataIniPath(ctx_));
         driverIni_ = W(core::GetDriverIniPath(ctx_));
     }
-    void Put(const WString& file, const WString& section, const WString& key, const WString& value) {
-        ASSERT_TRUE(core::IniWriteString(P(section), P(key), P(value), P(file)));
-    }
     void Remove(const WString& file, const WString& section, const WString& key) {
         core::IniWriteString(P(section), P(key), nullptr, P(file));
-    }
-    WString Key(const WString& file, const WString& section, const WString& key) {
-        WCHAR value[600] = {};
-        core::IniReadString(P(section), P(key), P(kAbsent), value, 600, P(file));
-        return W(value);
     }
     WString FreeSize(int n) {
         WCHAR s[64];
@@ -87,7 +76,6 @@ protected:
         // its key all the same.
         Put(file, Stamp(n), u"wdmWMPrinterStamp2PlanePrint", u"0");
     }
-    core::PrinterContext* ctx_ = nullptr;
     WString lang_, dataIni_, driverIni_;
 };
 
