@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/hooks.h"
+#include "common/persist/settings_files.h"
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/win32.h"
+#include "ui64/install_files.h"
+#include "ui64/scenario_export.h"
 
 namespace {
 
@@ -70,8 +75,47 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
     return false;
 }
 
+// "vdlx install scenario PRINTER DIR": the printer's current settings saved
+// as DIR\Settings.rst as the settings-file dialog saves them, with the
+// installation scenario beside it; the scenario's files are listed.
+int RunScenario(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() != 3) return host::Fail("install scenario: usage: vdlx install scenario PRINTER DIR");
+    const WString dir = host::Widen(pos[2]);
+    if (dir.size() < 3 || dir[1] != u':' || (dir[2] != u'\\' && dir[2] != u'/'))
+        return host::Fail("install scenario: DIR must be a folder of the machine such as C:\\Scenarios");
+    if (!host::UseMachine(args)) return 1;
+    host::PrinterContextHolder h;
+    const std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    if (!err.empty()) return host::Fail("install scenario: " + err);
+    if (!ui::EnsureDirectory(P(dir))) return host::Fail("install scenario: cannot create folder " + pos[2]);
+    WString chosen = dir;
+    if (chosen.back() != u'\\' && chosen.back() != u'/') chosen += u"\\";
+    chosen += u"Settings.rst";
+    if (!ui::SaveScenarioForChosenFile(P(chosen), h.ctx))
+        return host::Fail("install scenario: the scenario of printer '" + pos[1] +
+                          "' could not be written (its custom sizes or stamps, a preset or quality file missing?)");
+    if (!core::SaveSettingsFile(h.printer, P(chosen), 0, h.ctx))
+        return host::Fail("install scenario: cannot save the settings into " + host::Narrow(chosen));
+    WCHAR list[MAX_PATH + 1] = {};
+    ui::ScenarioListFilePath(P(chosen), list, MAX_PATH + 1);
+    std::printf("settings file   %s\n", host::Narrow(chosen).c_str());
+    std::printf("list file       %s\n", host::Narrow(reinterpret_cast<const char16_t*>(list)).c_str());
+    WCHAR value[MAX_PATH + 1] = {};
+    core::IniReadString(TEXT("ScenarioInstallData"), TEXT("DefaultRst"), TEXT(""), value, MAX_PATH, list);
+    std::printf("main file       %s\n", host::Narrow(reinterpret_cast<const char16_t*>(value)).c_str());
+    for (int n = 1;; ++n) {
+        WCHAR key[32];
+        wsprintfW(key, TEXT("OtherFiles%d"), n);
+        if (!core::IniReadString(TEXT("ScenarioInstallData"), key, TEXT(""), value, MAX_PATH, list)) break;
+        std::printf("%s %s\n", n == 1 ? "other files    " : "               ",
+                    host::Narrow(reinterpret_cast<const char16_t*>(value)).c_str());
+    }
+    return 0;
+}
+
 int Run(const host::Args& args) {
     const auto pos = args.Positional({"--ini"});
+    if (!pos.empty() && pos[0] == "scenario") return RunScenario(args, pos);
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
@@ -178,10 +222,15 @@ int Run(const host::Args& args) {
 
 VDLX_COMMAND("install", "apply an installation ini to a printer's first use as a batch installation does",
              "usage: vdlx install PRINTER --ini FILE\n"
+             "       vdlx install scenario PRINTER DIR\n"
              "           place FILE as the installation ini VDLX.ini of the system directory, run the\n"
              "           printer's first use through the driver's default device mode (the printer's\n"
              "           section of FILE is applied: default settings file, user code, user and\n"
              "           authentication keys) and store that device mode with the printer; lists the\n"
              "           keys consumed and the printer data values changed. A printer that was\n"
-             "           initialised already is refused.\n",
+             "           initialised already is refused.\n"
+             "           'scenario' saves the printer's settings as DIR\\Settings.rst (a folder of the\n"
+             "           machine) as the settings-file dialog does, with the installation scenario\n"
+             "           (default settings file, preset and quality files) written into a work folder\n"
+             "           of the data directory and the list file DIR\\Settings.lst naming them.\n",
              Run);

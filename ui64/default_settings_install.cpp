@@ -178,20 +178,20 @@ int ImportFreeSizesFromFile(const WCHAR* file, const WCHAR* section, PrinterCont
     int count = int(core::IniReadInt(section, TEXT("FreeSizeCount"), 0, file));
     // Only the user's entries can take a size: the file is outside input.
     if (count > core::kUserFreeSizeCount) count = core::kUserFreeSizeCount;
-    WCHAR entry[64];
-    for (int i = 0; i < count; ++i) {
-        for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id)
-            if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id)) core::WriteSettingValue(ctx, d, 0);
-        core::FormatFreeSizeSection(entry, i, ctx);
-        int read;
-        {
-            core::SettingsFilesLockScope lock(ctx);
-            read = core::TransferSettingsSectionAs(ctx->printer, file, core::kSettingsRead | core::kSettingsFreeSize,
-                                                   ctx, entry);
-        }
-        if (read) core::SaveFreeSize(ctx, i);
-    }
+    for (int i = 0; i < count; ++i)
+        if (ImportFreeSizeEntry(file, i, ctx)) core::SaveFreeSize(ctx, i);
     return 1;
+}
+
+int ImportFreeSizeEntry(const WCHAR* file, int n, PrinterContext* ctx) {
+    if (!ctx || !file) return 0;
+    for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id)
+        if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id)) core::WriteSettingValue(ctx, d, 0);
+    WCHAR entry[64];
+    core::FormatFreeSizeSection(entry, n, ctx);
+    core::SettingsFilesLockScope lock(ctx);
+    return core::TransferSettingsSectionAs(ctx->printer, file, core::kSettingsRead | core::kSettingsFreeSize, ctx,
+                                           entry);
 }
 
 int ImportStampEntry(const WCHAR* file, int n, PrinterContext* ctx) {

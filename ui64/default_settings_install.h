@@ -47,6 +47,9 @@ int ImportFreeSizesFromFile(const WCHAR* file, const WCHAR* section, core::Print
 int ImportStampsFromFile(const WCHAR* file, const WCHAR* section, core::PrinterContext* ctx);
 // Loads stamp n of the file ("Stamp%d%s") into the settings; the read's result.
 int ImportStampEntry(const WCHAR* file, int n, core::PrinterContext* ctx);
+// Loads custom size n of the file ("FreeSize%d%s") into the custom-size
+// settings, cleared first; the read's result.
+int ImportFreeSizeEntry(const WCHAR* file, int n, core::PrinterContext* ctx);
 // Splits the driver's default settings file's preset container
 // ("Deficonfiles0": sections "condition<name>", "disable<name>" and
 // "<language><name>") and quality container ("Defqualityfiles0": the

@@ -19,6 +19,7 @@
 #include "ui64/printer_data_values.h"
 #include "ui64/features/font_tables.h"
 #include "ui64/ui_context.h"
+#include "ui64/user_list_migration.h"
 
 namespace ui {
 
@@ -194,9 +195,13 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
         WritePrinterNameData(printer);
         WriteDriverNameData(printer);
     }
+    // The driver's custom sizes and stamps into the printer's data ini.
+    CopyDriverIniDefaults(printer, 1, ctx, kDefaultsToMachineDataIni);
     // The installation ini's batch settings for the printer, else the
     // driver's default settings file.
     if (kind != kInitConnection) RunBatchInstallation(ctx, kind, 0);
+    // Entries of those lists with a missing value rebuilt.
+    RepairUserListEntries(ctx);
     // The printer's first use is done: a later default device mode or
     // printer initialisation does not run it again.
     if (kind != kInitConnection) {

@@ -67,6 +67,20 @@ int WriteBidiFlag(HANDLE printer, DWORD value, PrinterContext*) {
     return WritePrinterDataBinary(printer, reinterpret_cast<const BYTE*>(&value), 4, TEXT("BidiFlag"));
 }
 
+int ReadBidiExFlag(HANDLE printer, DWORD* value, PrinterContext*) {
+    if (!value) return 0;
+    return ReadPrinterDataValue(printer, reinterpret_cast<BYTE*>(value), 4, TEXT("BidiExFlag"));
+}
+
+int IsBidiExFlagOn(HANDLE printer, PrinterContext* ctx) {
+    DWORD flag = 0;
+    return ReadBidiExFlag(printer, &flag, ctx) && (flag & 1) ? 1 : 0;
+}
+
+int WriteBidiExFlag(HANDLE printer, DWORD value, PrinterContext*) {
+    return WritePrinterDataBinary(printer, reinterpret_cast<const BYTE*>(&value), 4, TEXT("BidiExFlag"));
+}
+
 int WriteBidiFunc(HANDLE printer, BYTE value, PrinterContext*) {
     return WritePrinterDataBinary(printer, &value, 1, TEXT("BidiFunc"));
 }
@@ -105,17 +119,26 @@ int ClearBidiSettingsFile(PrinterContext* ctx) {
     return 1;
 }
 
-int HasBidiFileFlag(PrinterContext* ctx) {
+namespace {
+
+int HasFileFlag(PrinterContext* ctx, const WCHAR* key) {
     BidiPath path(ctx);
     if (!path.ok) return 0;
-    return IniReadInt(Section(ctx), TEXT("BidiFlag"), kAbsentMarker, path.text) != UINT(kAbsentMarker);
+    return IniReadInt(Section(ctx), key, kAbsentMarker, path.text) != UINT(kAbsentMarker);
 }
 
-int IsBidiFileFlagOn(PrinterContext* ctx) {
+int IsFileFlagOn(PrinterContext* ctx, const WCHAR* key) {
     BidiPath path(ctx);
     if (!path.ok) return 0;
-    return IniReadInt(Section(ctx), TEXT("BidiFlag"), 0, path.text) != 0;
+    return IniReadInt(Section(ctx), key, 0, path.text) != 0;
 }
+
+}  // namespace
+
+int HasBidiFileFlag(PrinterContext* ctx) { return HasFileFlag(ctx, TEXT("BidiFlag")); }
+int IsBidiFileFlagOn(PrinterContext* ctx) { return IsFileFlagOn(ctx, TEXT("BidiFlag")); }
+int HasBidiExFileFlag(PrinterContext* ctx) { return HasFileFlag(ctx, TEXT("BidiExFlag")); }
+int IsBidiExFileFlagOn(PrinterContext* ctx) { return IsFileFlagOn(ctx, TEXT("BidiExFlag")); }
 
 int WriteBidiFlagToFile(PrinterContext* ctx, int flag) { return WriteFlagText(ctx, TEXT("BidiFlag"), flag); }
 int WriteBidiExFlagToFile(PrinterContext* ctx, int flag) { return WriteFlagText(ctx, TEXT("BidiExFlag"), flag); }

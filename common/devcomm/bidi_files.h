@@ -20,6 +20,11 @@ int IsBidiFlagOn(HANDLE printer, PrinterContext* ctx);
 int ReadBidiFlag(HANDLE printer, DWORD* value, PrinterContext* ctx);
 int WriteBidiFlag(HANDLE printer, DWORD value, PrinterContext* ctx);
 int WriteBidiFunc(HANDLE printer, BYTE value, PrinterContext* ctx);
+// "BidiExFlag" (4 bytes): bit 0 once the device's tray defaults were copied
+// into the tray settings.
+int ReadBidiExFlag(HANDLE printer, DWORD* value, PrinterContext* ctx);
+int IsBidiExFlagOn(HANDLE printer, PrinterContext* ctx);
+int WriteBidiExFlag(HANDLE printer, DWORD value, PrinterContext* ctx);
 
 // ---- the per-user bidi file -----------------------------------------------------------------
 // Each answers 0 when the file's path cannot be built.
@@ -35,6 +40,9 @@ int ClearBidiSettingsFile(PrinterContext* ctx);
 int HasBidiFileFlag(PrinterContext* ctx);
 // "BidiFlag" reads non-zero.
 int IsBidiFileFlagOn(PrinterContext* ctx);
+// The same for "BidiExFlag".
+int HasBidiExFileFlag(PrinterContext* ctx);
+int IsBidiExFileFlagOn(PrinterContext* ctx);
 int WriteBidiFlagToFile(PrinterContext* ctx, int flag);
 int WriteBidiExFlagToFile(PrinterContext* ctx, int flag);
 // The low byte of value in decimal.

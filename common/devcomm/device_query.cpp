@@ -356,6 +356,13 @@ bool ModelListed(PrinterContext* ctx, const WCHAR* device) {
     return false;
 }
 
+// The driver ini lists the models the driver serves ("Models1" present).
+bool HasModelList(PrinterContext* ctx) {
+    WCHAR value[kDeviceModelChars + 1] = {};
+    IniReadString(GetDriverName(ctx), TEXT("Models1"), TEXT(""), value, kDeviceModelChars + 1, GetDriverIniPath(ctx));
+    return value[0] != 0;
+}
+
 }  // namespace
 
 // ---- tables ---------------------------------------------------------------------------------
@@ -478,7 +485,7 @@ int ReadDeviceConfig(const BidiInterface* bidi, HANDLE device, HANDLE query, Pri
     return 1;
 }
 
-int RunDeviceQuery(uint16_t flags, PrinterContext* ctx) {
+int RunDeviceQuery(uint16_t flags, PrinterContext* ctx, bool listNeedsModelCheck) {
     const WCHAR* models = ReadModelsKey(ctx);
     if (!models || !models[0]) return 0;
     BoundLibrary lib(ctx);
@@ -506,7 +513,8 @@ int RunDeviceQuery(uint16_t flags, PrinterContext* ctx) {
         RecordBidiError(ctx, bidi);
     } else if (!bidi->modelName || !bidi->modelName(device, 0, model, kDeviceModelChars)) {
         RecordBidiError(ctx, bidi);
-    } else if (model[kDeviceModelChars - 1] = 0, IsBidiSupportedByModel(ctx) && !ModelListed(ctx, model)) {
+    } else if (model[kDeviceModelChars - 1] = 0, IsBidiSupportedByModel(ctx) ? !ModelListed(ctx, model)
+                                                                              : listNeedsModelCheck && HasModelList(ctx)) {
         result = 0;
     } else if (!bidi->startQuery ||
                (!bidi->startQuery(device, &query, queryFlags, &reserved) && GetLastError() != kErrorStarted)) {

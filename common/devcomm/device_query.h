@@ -93,7 +93,11 @@ int QueryDeviceConfig(PrinterContext* ctx);
 int QueryDeviceConfigForState(PrinterContext* ctx, void* state);
 // 1 on success.
 int QueryDeviceConfigEx(PrinterContext* ctx, void* state, uint16_t flags);
-int RunDeviceQuery(uint16_t flags, PrinterContext* ctx);
+// The device is queried when the model check is on and its model is listed
+// ("Models%d" of the driver ini, or "Models" without a list), and always
+// with the check off; listNeedsModelCheck makes a list with the check off
+// match nothing (the user-interface module's rule).
+int RunDeviceQuery(uint16_t flags, PrinterContext* ctx, bool listNeedsModelCheck = false);
 int ReadDeviceConfig(const BidiInterface* bidi, HANDLE device, HANDLE query, PrinterContext* ctx);
 int ReadDeviceVersions(const BidiInterface* bidi, HANDLE device, HANDLE query, PrinterContext* ctx);
 // rdmBiDirect from "bIsBIDISupportForVDLX"; 1.

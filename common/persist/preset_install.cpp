@@ -263,7 +263,7 @@ int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flag
     return result;
 }
 
-int RefreshPresetList(PrinterContext* ctx) {
+int RefreshPresetList(PrinterContext* ctx, PresetDropConfirm confirmDrop) {
     if (!ctx || !ctx->workArea) return 0;
     const WCHAR* ini = GetDataIniPath(ctx);
     if (!ini) return 0;
@@ -318,6 +318,9 @@ int RefreshPresetList(PrinterContext* ctx) {
                 e.dropMark = 1;
         }
     }
+    bool dropping = false;
+    for (int i = 0; i < count; ++i) dropping = dropping || entries[size_t(i)].dropMark;
+    if (dropping && confirmDrop && !confirmDrop(ctx)) return 0;
     // The kept entries and their count in one rewrite of the list.
     std::vector<const WCHAR*> paths, names, comments;
     for (int i = 0; i < count; ++i) {

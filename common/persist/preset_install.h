@@ -57,8 +57,11 @@ int HasBatchInstRst(PrinterContext* ctx);
 // then adds the delivered presets that now apply (InstallDefaultPresets with
 // the refresh flags). 1 when the delivered presets were processed; 0 without a
 // "DefaultRst" or "NumDeficonfiles", or when one listed file name cannot be
-// used (the list is then unchanged).
-int RefreshPresetList(PrinterContext* ctx);
+// used (the list is then unchanged). When entries would leave the list and
+// confirmDrop is given, it is asked first: false keeps the list as it is
+// (result 0).
+using PresetDropConfirm = bool (*)(PrinterContext* ctx);
+int RefreshPresetList(PrinterContext* ctx, PresetDropConfirm confirmDrop = nullptr);
 
 // Installs the presets that section of the default-settings file lists, by
 // flags (above), under one hold of the settings-file mutex (as the refresh

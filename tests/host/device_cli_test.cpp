@@ -146,3 +146,30 @@ TEST_F(DeviceCliTest, ADeviceThatCannotBeReachedIsAOneLineError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceCliTest, OptionsShowTheDeviceTraysInTheSettings) {
+    Spill(File("device.txt"), kDevice);
+    CliRun r = Vdlx("device options Office --device " + Quote(File("device.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "printer            Office\n")) << r.out;
+    // Device code 3 fills tray slot 0: the tray field, its paper and media.
+    EXPECT_TRUE(Has(r.out, "  changed  rdmTrayField0 ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "0 -> 1\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  slot 0  paper 1 orientation 0 media 1 locked 1\n")) << r.out;
+    // The same answers again change nothing.
+    r = Vdlx("device options Office --device " + Quote(File("device.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  no setting changed\n")) << r.out;
+}
+
+TEST_F(DeviceCliTest, OptionsBadInputGivesOneLineErrors) {
+    ExpectErrors({
+        {"device options", "vdlx: device options: missing printer name\n"},
+        {"device options Office --all", "vdlx: device options: unknown option '--all'\n"},
+        {"device options Office", "vdlx: device options: printer 'Office' does not have bidirectional support enabled\n"},
+    });
+}
+
+}  // namespace

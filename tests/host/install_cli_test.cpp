@@ -63,3 +63,33 @@ TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallCliTest, ScenarioNamesItsFilesOnceTheCustomSizesAreThere) {
+    // The export needs the user's ten custom-size entries, as an installation
+    // gives them; a fresh sample printer has none.
+    CliRun r = Vdlx("install scenario P " + Quote("C:\\Scen"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: install scenario: the scenario of printer 'P' could not be written")) << r.err;
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Vdlx("customsize add P Size" + std::to_string(i) + " 100 200").status, 0);
+    ASSERT_EQ(Vdlx("preset save P Mine").status, 0);
+    r = Vdlx("install scenario P " + Quote("C:\\Scen"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "settings file   C:\\Scen\\Settings.rst")) << r.out;
+    EXPECT_TRUE(Has(r.out, "list file       C:\\Scen\\Settings.lst")) << r.out;
+    EXPECT_TRUE(Has(r.out, "main file       C:\\_vdlx\\vdlx\\")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Settings\\Z")) << r.out;
+    EXPECT_TRUE(Has(r.out, "0.rsd")) << r.out;
+}
+
+TEST_F(InstallCliTest, ScenarioBadInputGetsOneLineErrors) {
+    ExpectErrors({
+        {"install scenario P", "vdlx: install scenario: usage: vdlx install scenario PRINTER DIR\n"},
+        {"install scenario P /tmp", "vdlx: install scenario: DIR must be a folder of the machine such as C:\\Scenarios\n"},
+        {"install scenario Q " + Quote("C:\\Scen"), "vdlx: install scenario: printer 'Q' not found\n"},
+    });
+}
+
+}  // namespace

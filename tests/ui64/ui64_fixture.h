@@ -9,6 +9,8 @@
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
+#include "common/context/ini.h"
+#include "ui64/install_files.h"
 #include "tests/support/printer_fixture.h"
 #include "ui64/ui_context.h"
 
@@ -98,6 +100,32 @@ protected:
     HANDLE printer_ = nullptr;
     std::vector<core::PrinterContext*> contexts_;
     std::vector<HANDLE> handles_;
+};
+
+// The module's printer with its data directory made and a context of the
+// module on it, and the ini reads and writes the installation tests check.
+class UiDataPrinter : public UiModulePrinter {
+protected:
+    void SetUp() override {
+        UiModulePrinter::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
+        ctx_ = Context(printer_);
+        ASSERT_NE(ctx_, nullptr);
+    }
+    static const WCHAR* Wp(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+    void Put(const std::u16string& file, const std::u16string& section, const std::u16string& key,
+             const std::u16string& value) {
+        ASSERT_TRUE(core::IniWriteString(Wp(section), Wp(key), Wp(value), Wp(file)));
+    }
+    // The key's value, kIniAbsent when the file has none.
+    std::u16string Key(const std::u16string& file, const std::u16string& section, const std::u16string& key) {
+        WCHAR value[600] = {};
+        core::IniReadString(Wp(section), Wp(key), Wp(kIniAbsent), value, 600, Wp(file));
+        return std::u16string(reinterpret_cast<const char16_t*>(value));
+    }
+    static constexpr char16_t kIniAbsent[] = u"<absent>";
+    core::PrinterContext* ctx_ = nullptr;
 };
 
 }  // namespace ui64test

@@ -19,6 +19,7 @@
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/settings_files_ui.h"
 #include "ui64/module_services.h"
+#include "ui64/scenario_export.h"
 
 namespace ui {
 
@@ -93,6 +94,7 @@ INT_PTR ActOnChosenFile(PrinterContext* ctx, PageDescriptor* page, const WCHAR* 
     EngineState* state = EngineStateOf(ctx);
     switch (state ? state->fileDialogOutcome : 0) {
     case kFileOutcomeSave: {
+        SaveScenarioForChosenFile(path, ctx);
         const int saved = core::SaveSettingsFile(ctx->printer, path, 0, ctx);
         ClearChangeMarks(ctx);
         if (!saved && page->pageId == kPageSaveSettingsAs) ShowSystemError(ctx, core::GetLoadStatus(ctx), nullptr);

@@ -158,7 +158,15 @@ TEST_F(DeviceQueryTest, TheModelList) {
     DriverIni(u"Models1", u"A");
     Device("model C\n");
     EXPECT_EQ(RunDeviceQuery(0, ctx_), 1);
+    // The user interface's rule: a list with the check off matches nothing,
+    // even the listed model; without a list the device is queried.
+    Device("model A\n");
+    EXPECT_EQ(RunDeviceQuery(0, ctx_, true), 0);
+    DriverIni(u"Models1", nullptr);
+    EXPECT_EQ(RunDeviceQuery(0, ctx_, true), 1);
     ExpectReleased();
+    Log log = BidiLog();
+    EXPECT_EQ(Count(log, "attach"), 7);  // each query past the "Models" key loads it once
 }
 
 TEST_F(DeviceQueryTest, TraysPaperMediaAndLocks) {

@@ -171,6 +171,39 @@ TEST_F(PresetInstall, RefreshDropsKeepsAndAddsByItsRules) {
     EXPECT_EQ(GetPresetCount(ctx_), 4);
 }
 
+int g_confirmAsked = 0;
+bool g_confirmAnswer = false;
+bool Confirm(PrinterContext*) {
+    ++g_confirmAsked;
+    return g_confirmAnswer;
+}
+
+TEST_F(PresetInstall, RefreshAsksBeforeDroppingAndARefusalKeepsTheList) {
+    // a.rsr is delivered and its copy turns the watermark on, which the
+    // tint-block function refuses: it would leave the list.
+    for (const char16_t* n : {u"a", u"d"}) MakePresetFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + WString(n) + u".rsd", n);
+    ListDefaults({u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\a.rsd", u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\d.rsd"});
+    PutKey(GetPrinterName(ctx_), u"rdmFuncSelectWaterMark", u"1", Companion(u"a").c_str());
+    ASSERT_EQ(AddPreset(ctx_, Companion(u"a").c_str(), u"A", u"first"), 1);
+    ASSERT_EQ(AddPreset(ctx_, u"C:\\any\\noext", u"N", u""), 1);
+    Set(sid::rdmFunc2SelectTintBlockUI, 1);
+    const std::vector<WString> before{Companion(u"a"), u"C:\\any\\noext"};
+
+    g_confirmAsked = 0;
+    g_confirmAnswer = false;
+    EXPECT_EQ(RefreshPresetList(ctx_, Confirm), 0);
+    EXPECT_EQ(g_confirmAsked, 1);
+    EXPECT_EQ(ListedPaths(), before);  // d.rsd not added either
+
+    g_confirmAnswer = true;
+    EXPECT_EQ(RefreshPresetList(ctx_, Confirm), 1);
+    EXPECT_EQ(g_confirmAsked, 2);
+    EXPECT_EQ(ListedPaths(), (std::vector<WString>{u"C:\\any\\noext", Companion(u"d")}));
+    // Nothing leaves the list now: no question.
+    EXPECT_EQ(RefreshPresetList(ctx_, Confirm), 1);
+    EXPECT_EQ(g_confirmAsked, 2);
+}
+
 TEST_F(PresetInstall, RefreshGivesUpBeforeChangingAnything) {
     ASSERT_EQ(AddPreset(ctx_, Companion(u"x").c_str(), u"X", u""), 1);
     // No "DefaultRst".
