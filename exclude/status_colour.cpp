@@ -39,19 +39,9 @@ int16_t AdjustSettingOf(uint32_t item) {
     return row ? row->mainSetting : 0;
 }
 
-// 1 when 255 is among the colour modes the capability lists; 0 when not or
-// when the list cannot be had.
-bool ColourModesList255(PrinterContext* ctx) {
-    const int32_t count = CapsProcOf(ctx, 61, nullptr);
-    if (count <= 0) return false;
-    uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
-    if (!values) return false;
-    const int32_t n = CapsProcOf(ctx, 61, values);
-    bool found = false;
-    for (int32_t i = 0; i < n && i < count; ++i) found = found || values[i] == 255;
-    core::FreeMemory(values);
-    return found;
-}
+// 255 is among the colour modes the capability lists (false also when the
+// list cannot be had).
+bool ColourModesList255(PrinterContext* ctx) { return CapabilityListHas(ctx, CapsProcOf, 61, 255) == 1; }
 
 }  // namespace
 

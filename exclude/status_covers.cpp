@@ -275,13 +275,9 @@ int CheckChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, in
 }
 
 int GetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revision) {
-    const uint32_t asked = revision > 2 ? 2 : revision;
-    if (!RevisionAllowedAtLevel(67, asked)) {
-        SetApiError(ctx, 6);
-        return -1;
-    }
-    const int32_t size = int32_t(RevisionSize(67, asked));
-    if (!record) return size;
+    uint32_t asked = 0;
+    const int32_t size = AskedRevisionSize(ctx, 67, revision, 2, &asked);
+    if (size < 0 || !record) return size;
     const uint32_t count = ReloadChapters(ctx);
     const uint32_t number = RecordWord(record, kChNumber);
     if (number > count) {

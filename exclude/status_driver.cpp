@@ -77,23 +77,6 @@ bool IsDigitsOnly(const char* text, size_t limit, bool* badChar) {
     return true;
 }
 
-// The stamp number is among the numbers the stamp capability lists; 0 when
-// the list cannot be had (error 100 then set).
-bool IsListedStamp(PrinterContext* ctx, uint32_t number) {
-    const int32_t count = CapsStampNumbers(ctx, 32, nullptr);
-    if (count <= 0) return false;
-    uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
-    if (!values) {
-        SetApiError(ctx, 100);
-        return false;
-    }
-    const int32_t n = CapsStampNumbers(ctx, 32, values);
-    bool listed = false;
-    for (int32_t i = 0; i < n && i < count; ++i) listed = listed || values[i] == number;
-    core::FreeMemory(values);
-    return listed;
-}
-
 // The option names of the punch setting's command variable (NUL-separated,
 // one more NUL at the end), else those of the built-in setting 744: 1 with
 // the list, 0 when neither gives one, -1 on a failure.
@@ -178,7 +161,9 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
     }
     if (sub == 247 && level >= 12) {
         const uint32_t number = RecordWord(record, kWord);
-        if (number == kScratchStamp || !IsListedStamp(ctx, number)) return -1;
+        if (number == kScratchStamp) return -1;
+        const int listed = CapabilityListHas(ctx, CapsStampNumbers, 32, number);
+        if (listed != 1) return listed < 0 ? Refuse(ctx, 100) : -1;
         core::PushSettingsHistory(ctx);
         SetTextSettingA(ctx, wdmWmChar, "");
         SetTextSettingA(ctx, wdmWmImage, "");

@@ -171,23 +171,12 @@ constexpr int kTraySlots = 32;
 constexpr int kSecondManualSlot = 29;
 constexpr uint16_t kManualFeedOption = 8;
 
-bool IsOfferedTray(PrinterContext* ctx, uint32_t tray) {
-    const int32_t count = CapsBinNumbers(ctx, 2, nullptr);
-    if (count <= 0) return false;
-    uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
-    if (!values) return false;
-    const int32_t n = CapsBinNumbers(ctx, 2, values);
-    bool found = false;
-    for (int32_t i = 0; i < n && i < count; ++i) found = found || values[i] == tray;
-    core::FreeMemory(values);
-    return found;
-}
 }  // namespace
 
 int GetTrayPaperRangeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
     if (!record) return 56;
     const uint32_t tray = RecordWord(record, 4);
-    if (!IsOfferedTray(ctx, tray)) {
+    if (CapabilityListHas(ctx, CapsBinNumbers, 2, tray) != 1) {
         SetApiError(ctx, 7);
         return -1;
     }

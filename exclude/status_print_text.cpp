@@ -140,13 +140,9 @@ int CheckHeaderFooterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t
 }
 
 int GetHeaderFooterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revision) {
-    const uint32_t asked = revision > 2 ? 2 : revision;
-    if (!RevisionAllowedAtLevel(47, asked)) {
-        SetApiError(ctx, 6);
-        return -1;
-    }
-    const int32_t size = int32_t(RevisionSize(47, asked));
-    if (!record || size == 0) return size;
+    uint32_t asked = 0;
+    const int32_t size = AskedRevisionSize(ctx, 47, revision, 2, &asked);
+    if (size <= 0 || !record) return size;
     uint32_t parts = 0;
     for (const HfPart& p : kHfPartsTable) {
         if (StatusValue(ctx, p.on) != 0) parts |= p.bit;
@@ -154,13 +150,8 @@ int GetHeaderFooterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t 
         PutRecordWord(record, p.formAt, StatusValue(ctx, p.form));
     }
     PutRecordWord(record, kHfParts, parts);
-    char text[300];
-    GetTextSettingA(ctx, rdmHFString, text, kHfStringSize);
-    std::memset(record + kHfString, 0, kHfStringSize);
-    std::memcpy(record + kHfString, text, std::strlen(text));
-    GetTextSettingA(ctx, rdmHFFontName, text, kHfFontSize);
-    std::memset(record + kHfFont, 0, kHfFontSize);
-    std::memcpy(record + kHfFont, text, std::strlen(text));
+    PutTextSettingField(ctx, rdmHFString, record, kHfString, kHfStringSize);
+    PutTextSettingField(ctx, rdmHFFontName, record, kHfFont, kHfFontSize);
     PutRecordWord(record, kHfPoint, StatusValue(ctx, rdmHFFontPoint));
     if (asked > 1) PutRecordWord(record, kHfOrder, CapabilityAvailable(ctx, 79) ? StatusValue(ctx, rdmHFFuncSelectOrder) : 0);
     return size;
@@ -317,11 +308,8 @@ int GetCopyGuardStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
                   StatusValue(ctx, rdmCopyProtectFuncSelectOutline)           ? kEffectOutline
                   : StatusValue(ctx, rdmCopyProtectFuncSelectWhiteBackground) ? kEffectWhite
                                                                               : kEffectNone);
-    std::memset(record + kCgText, 0, kCgTextSize);
-    std::memcpy(record + kCgText, text, std::strlen(text));
-    GetTextSettingA(ctx, rdmCopyProtectFontName, text, kCgFontSize);
-    std::memset(record + kCgFont, 0, kCgFontSize);
-    std::memcpy(record + kCgFont, text, std::strlen(text));
+    PutTextSettingField(ctx, rdmCopyProtectChar, record, kCgText, kCgTextSize);
+    PutTextSettingField(ctx, rdmCopyProtectFontName, record, kCgFont, kCgFontSize);
     PutRecordWord(record, kCgPoint, StatusValue(ctx, rdmCopyProtectFontPoint));
     PutRecordWord(record, kCgStyle, StatusValue(ctx, rdmCopyProtectFontStyle));
     PutRecordWord(record, kCgAngle, StatusValue(ctx, rdmCopyProtectAngle));

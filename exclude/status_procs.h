@@ -111,11 +111,22 @@ void PutStatusValue(PrinterContext* ctx, int16_t setting, uint32_t value);
 int32_t AskCapability(PrinterContext* ctx, uint32_t id);
 // The answer is neither -1 nor 0.
 bool CapabilityAvailable(PrinterContext* ctx, uint32_t id);
+// Whether the value list of a capability procedure (32-bit entries) holds
+// the value: 1 yes, 0 no (or an empty list), -1 no memory for the list.
+int CapabilityListHas(PrinterContext* ctx, int32_t (*proc)(PrinterContext*, uint32_t, void*), uint32_t id,
+                      uint32_t value);
 // The revision table of the item lets the current level use the revision
 // (items without a table, and revisions beyond it, are let through).
 bool RevisionAllowedAtLevel(uint32_t item, uint32_t revision);
 // The size of a revision in the item's table (0 beyond the table).
 uint32_t RevisionSize(uint32_t item, uint32_t revision);
+// The revision a get asks (above the newest the table knows read as the
+// newest) into asked, and its size; -1 with error 6 when the current level
+// does not know it.
+int32_t AskedRevisionSize(PrinterContext* ctx, uint32_t item, uint32_t revision, uint32_t newest, uint32_t* asked);
+// A text setting into a fixed field of size bytes, zero-filled behind the
+// text (at most size - 1 characters).
+void PutTextSettingField(PrinterContext* ctx, int16_t setting, BYTE* record, size_t offset, size_t size);
 // Copies of the whole settings buffer for the trials of a set procedure.
 BYTE* CopySettingsBuffer(PrinterContext* ctx);
 void PutBackSettingsBuffer(PrinterContext* ctx, BYTE* copy);  // frees the copy

@@ -46,6 +46,19 @@ bool CapabilityAvailable(PrinterContext* ctx, uint32_t id) {
     return answer != -1 && answer != 0;
 }
 
+int CapabilityListHas(PrinterContext* ctx, int32_t (*proc)(PrinterContext*, uint32_t, void*), uint32_t id,
+                      uint32_t value) {
+    const int32_t count = proc(ctx, id, nullptr);
+    if (count <= 0) return 0;
+    uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
+    if (!values) return -1;
+    const int32_t n = proc(ctx, id, values);
+    int found = 0;
+    for (int32_t i = 0; i < n && i < count; ++i) found = found || values[i] == value;
+    core::FreeMemory(values);
+    return found;
+}
+
 bool RevisionAllowedAtLevel(uint32_t item, uint32_t revision) {
     int count = 0;
     const RevisionRow* rows = FindRevisionTable(item, &count);
@@ -56,6 +69,22 @@ uint32_t RevisionSize(uint32_t item, uint32_t revision) {
     int count = 0;
     const RevisionRow* rows = FindRevisionTable(item, &count);
     return rows && revision < uint32_t(count) ? rows[revision].size : 0;
+}
+
+int32_t AskedRevisionSize(PrinterContext* ctx, uint32_t item, uint32_t revision, uint32_t newest, uint32_t* asked) {
+    *asked = revision > newest ? newest : revision;
+    if (!RevisionAllowedAtLevel(item, *asked)) {
+        SetApiError(ctx, 6);
+        return -1;
+    }
+    return int32_t(RevisionSize(item, *asked));
+}
+
+void PutTextSettingField(PrinterContext* ctx, int16_t setting, BYTE* record, size_t offset, size_t size) {
+    char text[1100];
+    GetTextSettingA(ctx, setting, text, size < sizeof text ? size : sizeof text);
+    std::memset(record + offset, 0, size);
+    std::memcpy(record + offset, text, std::strlen(text));
 }
 
 BYTE* CopySettingsBuffer(PrinterContext* ctx) {

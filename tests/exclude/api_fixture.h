@@ -39,6 +39,29 @@ int32_t VDLXDrvDisable(int32_t handle);
 
 namespace apitest {
 
+// A status record of N bytes as a program fills it: revision at offset 0,
+// little-endian words and 16-bit values, 8-bit texts.
+template <size_t N>
+struct StatusRecord {
+    uint8_t b[N] = {};
+    explicit StatusRecord(uint32_t revision = 1) { Word(0, revision); }
+    void Word(size_t at, uint32_t v) { std::memcpy(b + at, &v, 4); }
+    uint32_t Word(size_t at) const {
+        uint32_t v;
+        std::memcpy(&v, b + at, 4);
+        return v;
+    }
+    void Short(size_t at, int16_t v) { std::memcpy(b + at, &v, 2); }
+    int16_t Short(size_t at) const {
+        int16_t v;
+        std::memcpy(&v, b + at, 2);
+        return v;
+    }
+    void Text(size_t at, const std::string& t) { std::memcpy(b + at, t.c_str(), t.size() + 1); }
+    std::string TextAt(size_t at) const { return reinterpret_cast<const char*>(b + at); }
+    BYTE* p() { return b; }
+};
+
 inline constexpr char16_t kDriverIni[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Drovet.ini";
 
 class ApiTest : public testsupport::MachineTest {

@@ -20,17 +20,7 @@ using namespace core::sid;
 using core::PrinterContext;
 
 template <size_t N>
-struct Rec {
-    uint8_t b[N] = {};
-    explicit Rec(uint32_t revision = 1) { Word(0, revision); }
-    void Word(size_t at, uint32_t v) { std::memcpy(b + at, &v, 4); }
-    uint32_t Word(size_t at) const {
-        uint32_t v;
-        std::memcpy(&v, b + at, 4);
-        return v;
-    }
-    BYTE* p() { return b; }
-};
+using Rec = apitest::StatusRecord<N>;
 
 class FinishingItemsTest : public ApiTest {
 protected:

@@ -19,23 +19,7 @@ using apitest::ApiTest;
 using namespace core::sid;
 using core::PrinterContext;
 
-struct Record32 {
-    uint8_t b[32] = {};
-    Record32() { b[0] = 1; }
-    void Short(size_t at, int16_t v) { std::memcpy(b + at, &v, 2); }
-    int16_t Short(size_t at) const {
-        int16_t v;
-        std::memcpy(&v, b + at, 2);
-        return v;
-    }
-    void Word(size_t at, uint32_t v) { std::memcpy(b + at, &v, 4); }
-    uint32_t Word(size_t at) const {
-        uint32_t v;
-        std::memcpy(&v, b + at, 4);
-        return v;
-    }
-    BYTE* p() { return b; }
-};
+using Record32 = apitest::StatusRecord<32>;
 
 class QualityItemsTest : public ApiTest {
 protected:

@@ -24,19 +24,7 @@ using namespace core::sid;
 using core::PrinterContext;
 
 template <size_t N>
-struct Rec {
-    uint8_t b[N] = {};
-    explicit Rec(uint32_t revision = 1) { Word(0, revision); }
-    void Word(size_t at, uint32_t v) { std::memcpy(b + at, &v, 4); }
-    uint32_t Word(size_t at) const {
-        uint32_t v;
-        std::memcpy(&v, b + at, 4);
-        return v;
-    }
-    void Text(size_t at, const std::string& t) { std::memcpy(b + at, t.c_str(), t.size() + 1); }
-    std::string TextAt(size_t at) const { return reinterpret_cast<const char*>(b + at); }
-    BYTE* p() { return b; }
-};
+using Rec = apitest::StatusRecord<N>;
 
 class TextItemsTest : public apitest::JobControlApiTest {
 protected:
@@ -175,26 +163,25 @@ TEST_F(TextItemsTest, DriverInfoSubRequestErrors) {
     }
 }
 
-// The user code: ten digits are refused, a letter among the first eight is
-// error 11, a caller without administrator rights error 14; below level 13
-// the sub-request changes nothing.
+// The user code needs the user-code control of the job page usable; this
+// build's page table has none, so from level 13 the sub-request is refused
+// before the rights or the digits are looked at. Below level 13 it is
+// accepted and changes nothing.
 TEST_F(TextItemsTest, UserCodeSubRequest) {
     struct Case {
         int32_t level;
         const char* code;
         bool admin;
         int32_t result, error;
-    } const cases[] = {{19, "0123456789", true, -1, 7}, {19, "12a", true, -1, 11}, {19, "", true, -1, 7},
-                       {19, "1234", false, -1, 14},     {12, "12a", true, 0, 0},   {19, "1234", true, 0, 0}};
+    } const cases[] = {{19, "1234", true, -1, 7}, {19, "1234", false, -1, 7}, {13, "12a", true, -1, 7},
+                       {12, "12a", true, 0, 0}, {12, "0123456789", false, 0, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        VxConfigSet("admin", c.admin ? "1" : "0");
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.code);
+        ASSERT_TRUE(VxConfigSet("admin", c.admin ? "1" : "0"));
         const int32_t h = Open("P1", c.level);
         PrinterContext* ctx = vimbar::ContextOfHandle(h);
-        if (!vimbar::IsControlUsable(ctx, 1010, 2570, 2)) {
-            VxConfigSet("admin", "1");
-            GTEST_SKIP() << "the sample's job page has no user-code control";
-        }
+        EXPECT_EQ(vimbar::IsControlUsable(ctx, 1010, 2570, 2), 0);
+        const std::string before = TextOf(ctx, rdmUserCode);
         Rec<300> r;
         r.Word(4, 246);
         r.Text(40, c.code);
@@ -202,9 +189,10 @@ TEST_F(TextItemsTest, UserCodeSubRequest) {
         if (c.result < 0) {
             EXPECT_EQ(VDLXDrvGetLastError(h), c.error);
         }
+        EXPECT_EQ(TextOf(ctx, rdmUserCode), before);
         Close(h);
     }
-    VxConfigSet("admin", "1");
+    ASSERT_TRUE(VxConfigSet("admin", "1"));
 }
 
 // The tracking identifier is cut to 20 characters; the read copies 20
@@ -305,6 +293,64 @@ TEST_F(TextItemsTest, AuthenticationModeWaitsForTheAcceptedSet) {
     EXPECT_EQ(vimbar::SetAuthenticationModeStatus(ctx, 60, r.p(), nullptr, 0), -1);
     EXPECT_EQ(vimbar::GetApiErrorOf(ctx), 14);
     VxConfigSet("admin", "1");
+}
+
+// ---- user name and password ----------------------------------------------------------------------
+
+// The user name holds 1 to the model's limit of characters, each tested as
+// an unsigned byte (so the accented letters the wide name switch allows
+// pass); at level 12 exactly an empty password is refused in secure mode.
+TEST_F(TextItemsTest, UserAuthentication) {
+    ExtendModel("*OpenUI *ZKT_IDC_ADVANCED_CHOICE_AUTHENTICATION: Boolean\n"
+                "*DefaultZKT_IDC_ADVANCED_CHOICE_AUTHENTICATION: False\n*CloseUI\n"
+                "*OpenUI *ZKT_IDC_AUTHENTICATION_EDIT_USER: String\n*StringValue: 4 MultiByte\n*CloseUI\n"
+                "*OpenUI *ZKT_IDC_AUTHENTICATION_EDIT_PASSWORD: String\n*StringValue: 6 MultiByte\n*CloseUI\n");
+    struct Case {
+        const char* name;
+        int32_t level;
+        uint32_t secure;
+        const char* user;
+        const char* password;
+        int result;
+        int32_t error;
+    } const cases[] = {
+        {"longest name", 19, 0, "abcd", "pw", 1, 0},
+        {"one character too many", 19, 0, "abcde", "pw", -1, 7},
+        {"empty name", 19, 0, "", "pw", -1, 7},
+        {"quote", 19, 0, "a\"b", "pw", -1, 11},
+        {"accented letter", 19, 0, "ab\xE9", "pw", 1, 0},
+        {"password too long", 19, 0, "abc", "1234567", -1, 7},
+        {"control character in the password", 19, 0, "abc", "p\x01", -1, 11},
+        {"empty password at level 12, secure", 12, 1, "abc", "", -1, 7},
+        {"empty password at level 12, not secure", 12, 0, "abc", "", 1, 0},
+        {"empty password at level 13, secure", 13, 1, "abc", "", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t h = Open("P1", c.level);
+        PrinterContext* ctx = vimbar::ContextOfHandle(h);
+        {
+            vimbar::CallPrinter printer(ctx, 0);
+            core::SetSettingValue(ctx, rdmPrnFuncAuthenticationMode, 1);
+            core::SetSettingValue(ctx, rdmPrnFuncAuthenticationSecureMode, c.secure);
+            ASSERT_EQ(vimbar::AskCapability(ctx, 90), 4);
+            Rec<524> r;
+            r.Text(8, c.user);
+            r.Text(265, c.password);
+            vimbar::SetApiError(ctx, 7);
+            EXPECT_EQ(vimbar::SetUserAuthenticationStatus(ctx, 59, r.p(), nullptr, 0), c.result);
+            if (c.result < 0) {
+                EXPECT_EQ(vimbar::GetApiErrorOf(ctx), c.error);
+            } else {
+                EXPECT_EQ(TextOf(ctx, wdmAuthenticationUserName), c.user);
+            }
+            Rec<524> got;
+            ASSERT_EQ(vimbar::GetUserAuthenticationStatus(ctx, 59, got.p(), 1), 524);
+            EXPECT_EQ(got.Word(4), c.secure ? 2u : 1u);
+            EXPECT_EQ(got.TextAt(8), "") << "names are never reported";
+        }
+        Close(h);
+    }
 }
 
 }  // namespace
