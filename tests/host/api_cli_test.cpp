@@ -72,6 +72,26 @@ TEST_F(ApiCli, SetOfTheCustomSizeShowsTheExchange) {
     EXPECT_TRUE(Has(r.out, "7 PaperSize: revision 1, paper size 8,")) << r.out;
 }
 
+// The later items by name: the driver information read with its
+// sub-request, a tray's paper range read for the tray given, and the
+// header and footer set with the parts word cleared.
+TEST_F(ApiCli, LaterItemsByName) {
+    SetLevel(19);
+    CliRun r = Vdlx("api status Office DriverInfo 4=0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "50 DriverInfo: revision 1, sub-request 0, driver version '7.94', core version '7.127'\n");
+    r = Vdlx("api status Office TrayPaperRange 4=9999");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: api: item 63 TrayPaperRange cannot be read (error 7)\n");
+    r = Vdlx("api set Office HeaderFooter 8 --revision 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "result 0\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "47 HeaderFooter: revision 2, parts 0,")) << r.out;
+    r = Vdlx("api set Office Contrast -3");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: api: the driver refused item 41 Contrast (error 7)\n");
+}
+
 // Records with texts: words and texts at byte offsets; passwords never shown.
 TEST_F(ApiCli, SetTakesTextsAtOffsets) {
     SetLevel(19);
