@@ -261,6 +261,44 @@ TEST_F(FinishingItemsTest, FoldingOff) {
     EXPECT_EQ(got.Word(8), 0u);
 }
 
+// The simple fold's word 0 switches the fold off and keeps the fold type;
+// the manual-tray orientation's function 0 switches it off and keeps the
+// orientation.
+TEST_F(FinishingItemsTest, OffWordsKeepTheirValues) {
+    const int32_t h = Open("P1", 19);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    vimbar::CallPrinter printer(ctx, 0);
+    core::SetSettingValue(ctx, rdmFuncSelectFold, 1);
+    core::SetSettingValue(ctx, rdmFoldType, 3);
+    Rec<32> fold;
+    fold.Word(4, 9);
+    ASSERT_EQ(vimbar::SetFoldStatus(ctx, 51, fold.p(), nullptr, 0), 1);
+    EXPECT_EQ(Get(ctx, rdmFuncSelectFold), 0u);
+    EXPECT_EQ(Get(ctx, rdmFoldType), 3u);
+    EXPECT_EQ(vimbar::CheckEnablingSetting(ctx, 51, fold.p(), nullptr, 0), 1);
+    Rec<32> got;
+    ASSERT_EQ(vimbar::GetFoldStatus(ctx, 51, got.p(), 1), 32);
+    EXPECT_EQ(got.Word(4), 3u);
+    EXPECT_EQ(got.Word(28), 0u);
+    // A fold type the model does not offer is refused with the word on.
+    fold.Word(28, 1);
+    EXPECT_EQ(vimbar::SetFoldStatus(ctx, 51, fold.p(), nullptr, 0), -1);
+
+    core::SetSettingValue(ctx, rdmExtOutput2OrientationManualTray, 1);
+    core::SetSettingValue(ctx, rdmOrientationManualTray, 2);
+    Rec<32> tray;
+    tray.Word(8, 5);
+    ASSERT_EQ(vimbar::SetManualTrayStatus(ctx, 58, tray.p(), nullptr, 0), 1);
+    EXPECT_EQ(Get(ctx, rdmExtOutput2OrientationManualTray), 0u);
+    EXPECT_EQ(Get(ctx, rdmOrientationManualTray), 2u);
+    EXPECT_EQ(vimbar::CheckManualTrayStatus(ctx, 58, tray.p(), nullptr, 0), 1);
+    ASSERT_EQ(vimbar::GetManualTrayStatus(ctx, 58, got.p(), 1), 32);
+    EXPECT_EQ(got.Word(4), 0u);
+    EXPECT_EQ(got.Word(8), 2u);
+    tray.Word(4, 1);
+    EXPECT_EQ(vimbar::SetManualTrayStatus(ctx, 58, tray.p(), nullptr, 0), -1) << "not in the sample model";
+}
+
 // Perfect binding lengths are in the display unit: 0.1 mm with rdmDspUnit
 // 0, 0.01 inch otherwise; 2400 dots are 508 tenths of a millimetre or 200
 // hundredths of an inch. The item is not offered (error 2).
