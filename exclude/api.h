@@ -73,6 +73,8 @@ struct ApiHandleState {
 
 // The context of a live handle; null for 0, a stale or a forged handle.
 PrinterContext* ContextOfHandle(int32_t handle);
+// The handle of a context that belongs to a live handle, or 0.
+int32_t HandleOfContext(const PrinterContext* ctx);
 // The state of a context that belongs to a live handle, or null.
 ApiHandleState* StateOfContext(const PrinterContext* ctx);
 // Number of live handles (tests).

@@ -378,13 +378,13 @@ PrinterContext* EnableWorker(const WCHAR* name) {
     return ctx;
 }
 
+}  // namespace
+
 int32_t HandleOfContext(const PrinterContext* ctx) {
     for (int i = 0; i < kHandleSlots; ++i)
         if (ctx && g_handles[i].ctx == ctx) return int32_t((uint32_t(g_handles[i].generation) << 16) | uint32_t(i + 1));
     return 0;
 }
-
-}  // namespace
 
 }  // namespace vimbar
 

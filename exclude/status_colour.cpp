@@ -1,5 +1,6 @@
-// Status items for resolution (34), colour planes (35), colour mode (39) and
-// brightness (40). Colour (5), emulation (25) and adjust mode (38) are
+// Status items for resolution (34), colour planes (35), and the per-object
+// adjust values: colour mode (39), brightness (40), contrast (41), saturation
+// (42) and colour revision (46). Colour (5), emulation (25) and adjust mode (38) are
 // one-value items (status_paper.cpp).
 #include <cstring>
 
@@ -31,22 +32,16 @@ constexpr int16_t kPlanes[] = {rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKMagenta, rdmP
 int16_t ReadShort(const BYTE* record, size_t offset) { return int16_t(core::ReadLe16(record + offset)); }
 void PutShort(BYTE* record, size_t offset, uint32_t value) { core::WriteLe16(record + offset, uint16_t(value)); }
 
-// The common setting of items 39 and 40.
-int16_t AdjustSettingOf(uint32_t item) { return item == 39 ? rdmColorMode : rdmBrightness; }
-
-// 1 when 255 is among the colour modes the capability lists; 0 when not or
-// when the list cannot be had.
-bool ColourModesList255(PrinterContext* ctx) {
-    const int32_t count = CapsProcOf(ctx, 61, nullptr);
-    if (count <= 0) return false;
-    uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
-    if (!values) return false;
-    const int32_t n = CapsProcOf(ctx, 61, values);
-    bool found = false;
-    for (int32_t i = 0; i < n && i < count; ++i) found = found || values[i] == 255;
-    core::FreeMemory(values);
-    return found;
+// The common setting of an adjust-value item (39, 40, 41, 42, 46, 267, 269):
+// its main setting.
+int16_t AdjustSettingOf(uint32_t item) {
+    const StatusItemRow* row = StatusItemRowOf(item);
+    return row ? row->mainSetting : 0;
 }
+
+// 255 is among the colour modes the capability lists (false also when the
+// list cannot be had).
+bool ColourModesList255(PrinterContext* ctx) { return CapabilityListHas(ctx, CapsProcOf, 61, 255) == 1; }
 
 }  // namespace
 
@@ -122,12 +117,12 @@ int GetColourPlanesStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t)
     return 32;
 }
 
-// ---- 39 colour mode and 40 brightness --------------------------------------------------------
+// ---- 39-42 and 46: the adjust values --------------------------------------------------------
 
 int SetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
     const int16_t common = AdjustSettingOf(item);
     const int32_t value = ReadShort(record, 8);
-    if (!Allowed(ctx, common, value)) return -1;
+    if (!common || !Allowed(ctx, common, value)) return -1;
     if (item == 39 && value == 255) {
         if (!ColourModesList255(ctx)) return -1;
         if (Get(ctx, rdmAdjustMode) == 1 && Get(ctx, rdmAdjustObject) != 2) return -1;
@@ -137,11 +132,13 @@ int SetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8
 }
 
 int CheckAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
+    if (!AdjustSettingOf(item)) return -1;
     const int16_t setting = ResolveAdjustSetting(ctx, AdjustSettingOf(item));
     return ReadShort(record, 8) == int16_t(uint16_t(Get(ctx, setting))) ? 1 : -1;
 }
 
 int GetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t) {
+    if (!AdjustSettingOf(item)) return -1;
     if (record) {
         const int16_t common = AdjustSettingOf(item);
         PutShort(record, 8, Get(ctx, common));

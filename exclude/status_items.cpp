@@ -38,11 +38,15 @@ namespace {
 #define JOBTYPE SetJobTypeStatus, CheckJobTypeStatus, GetJobTypeStatus
 #define USERID SetUserIdStatus, CheckAlwaysOk, GetUserIdStatus
 #define ACTION SetActionStatus, CheckActionStatus, GetActionStatus
+#define OFFERED SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus
+#define COVER SetCoverStatus, CheckCoverStatus, GetCoverStatus
+#define MARGIN SetMarginFunctionStatus, CheckMarginFunctionStatus, GetMarginFunctionStatus
 #define P(set, check, get) set, check, get
 
-// Items whose procedures are not part of this build keep their rows (for the
-// availability, the level limits and the watched settings of the mask), with
-// no procedures: a read answers -1, a write error 100.
+// Rows without procedures (36, 37, 44, 258-261) keep their place for the
+// availability, the level limits and the watched settings of the mask: a
+// read answers -1, a write error 100. Rows without a set procedure (54, 63,
+// 75) are read only.
 const StatusItemRow kFirstTable[] = {
     {0, 0, 0, 0, NONE, W(0)},
     {1, 1, 1, 0, P(SetSettingsFileStatus, CheckAlwaysOk, GetSettingsFileStatus), W(0)},
@@ -90,76 +94,76 @@ const StatusItemRow kFirstTable[] = {
     {38, 1, 1, rdmAdjustMode, VALUE, W(rdmAdjustMode)},
     {39, 1, 1, rdmColorMode, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmColorMode)},
     {40, 1, 1, rdmBrightness, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmBrightness)},
-    {41, 1, 1, rdmContrast, NONE, W(rdmContrast)},
-    {42, 1, 1, rdmSaturation, NONE, W(rdmSaturation)},
-    {43, 1, 1, rdmColorBalanceR, NONE, W(rdmColorBalanceR, rdmColorBalanceG, rdmColorBalanceB)},
+    {41, 1, 1, rdmContrast, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmContrast)},
+    {42, 1, 1, rdmSaturation, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmSaturation)},
+    {43, 1, 1, rdmColorBalanceR, P(SetColorBalanceStatus, CheckColorBalanceStatus, GetColorBalanceStatus), W(rdmColorBalanceR, rdmColorBalanceG, rdmColorBalanceB)},
     {44, 0, 1, 0, NONE, W(0)},
-    {45, 1, 1, rdmExtOutput2A4Fit, NONE, W(rdmExtOutput2A4Fit)},
-    {46, 1, 1, rdmQualityFuncColorRevision, NONE, W(rdmQualityFuncColorRevision)},
-    {47, 1, 2, rdmHFFuncSelectDate, NONE,
+    {45, 1, 1, rdmExtOutput2A4Fit, VALUE, W(rdmExtOutput2A4Fit)},
+    {46, 1, 1, rdmQualityFuncColorRevision, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmQualityFuncColorRevision)},
+    {47, 1, 2, rdmHFFuncSelectDate, P(SetHeaderFooterStatus, CheckHeaderFooterStatus, GetHeaderFooterStatus),
      W(rdmHFFuncSelectDate, rdmHFFuncSelectPage, rdmHFFuncSelectString, rdmHFDatePosi, rdmHFPagePosi, rdmHFStrPosi,
        rdmHFFuncSelectOrder, rdmHFString)},
-    {48, 1, 1, rdmExtOutputEMFSpool, NONE, W(rdmExtOutputEMFSpool)},
-    {49, 1, 1, rdmImagePrint, NONE, W(rdmImagePrint)},
-    {50, 1, 1, 0, NONE, W(0)},
-    {51, 1, 1, rdmFuncSelectFold, NONE, W(rdmFuncSelectFold, rdmFoldType)},
-    {52, 1, 1, rdmFunc2SelectJobComplete, NONE, W(rdmFunc2SelectJobComplete)},
-    {53, 1, 1, rdmFunc2SelectJobErr, NONE, W(rdmFunc2SelectJobErr)},
-    {54, 1, 1, rdmPrnFuncAuthenticationMode, NONE, W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode)},
-    {55, 1, 1, rdmFuncSelectCopyProtect, NONE, W(rdmFuncSelectCopyProtect)},
-    {56, 1, 2, rdmPresetNo, NONE, W(rdmPresetNo)},
-    {57, 1, 1, rdmPreviewPrint, NONE, W(rdmPreviewPrint)},
-    {58, 1, 1, rdmExtOutput2OrientationManualTray, NONE,
+    {48, 1, 1, rdmExtOutputEMFSpool, VALUE, W(rdmExtOutputEMFSpool)},
+    {49, 1, 1, rdmImagePrint, VALUE, W(rdmImagePrint)},
+    {50, 1, 1, 0, P(SetDriverInfoStatus, CheckDriverInfoStatus, GetDriverInfoStatus), W(0)},
+    {51, 1, 1, rdmFuncSelectFold, P(SetFoldStatus, CheckEnablingSetting, GetFoldStatus), W(rdmFuncSelectFold, rdmFoldType)},
+    {52, 1, 1, rdmFunc2SelectJobComplete, OFFERED, W(rdmFunc2SelectJobComplete)},
+    {53, 1, 1, rdmFunc2SelectJobErr, OFFERED, W(rdmFunc2SelectJobErr)},
+    {54, 1, 1, rdmPrnFuncAuthenticationMode, P(nullptr, nullptr, GetAuthenticationStateStatus), W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode)},
+    {55, 1, 1, rdmFuncSelectCopyProtect, P(SetCopyGuardStatus, CheckCopyGuardStatus, GetCopyGuardStatus), W(rdmFuncSelectCopyProtect)},
+    {56, 1, 2, rdmPresetNo, P(SetPresetStatus, CheckPresetStatus, GetPresetStatus), W(rdmPresetNo)},
+    {57, 1, 1, rdmPreviewPrint, P(SetPreviewStatus, CheckValueItemStatus, GetPreviewStatus), W(rdmPreviewPrint)},
+    {58, 1, 1, rdmExtOutput2OrientationManualTray, P(SetManualTrayStatus, CheckManualTrayStatus, GetManualTrayStatus),
      W(rdmExtOutput2OrientationManualTray, rdmOrientationManualTray)},
-    {59, 1, 1, rdmPrnFuncAuthenticationMode, NONE,
+    {59, 1, 1, rdmPrnFuncAuthenticationMode, P(SetUserAuthenticationStatus, CheckAlwaysOk, GetUserAuthenticationStatus),
      W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode, wdmAuthenticationUserName,
        wdmAuthenticationPassword)},
-    {60, 1, 1, rdmPrnFuncAuthenticationMode, NONE,
+    {60, 1, 1, rdmPrnFuncAuthenticationMode, P(SetAuthenticationModeStatus, CheckAuthenticationModeStatus, GetAuthenticationModeStatus),
      W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode, wdmAuthenticationNetworkKey)},
-    {61, 1, 1, rdmLoadShare, NONE, W(rdmLoadShare)},
-    {62, 1, 1, rdmExtOutputIndexRotation, NONE, W(rdmExtOutputIndexRotation, rdmExtOutputShiftPrint)},
-    {63, 1, 1, 0, NONE, W(0)},
-    {64, 1, 1, rdmFuncSelectBack, NONE, W(rdmFuncSelectBack, rdmBackCoverType, rdmBackCoverInputTray)},
-    {65, 1, 1, rdmFuncSelectReverseCover, NONE,
+    {61, 1, 1, rdmLoadShare, P(SetLoadShareStatus, CheckLoadShareStatus, GetLoadShareStatus), W(rdmLoadShare)},
+    {62, 1, 1, rdmExtOutputIndexRotation, P(SetIndexShiftStatus, CheckIndexShiftStatus, GetIndexShiftStatus), W(rdmExtOutputIndexRotation, rdmExtOutputShiftPrint)},
+    {63, 1, 1, 0, P(nullptr, nullptr, GetTrayPaperRangeStatus), W(0)},
+    {64, 1, 1, rdmFuncSelectBack, COVER, W(rdmFuncSelectBack, rdmBackCoverType, rdmBackCoverInputTray)},
+    {65, 1, 1, rdmFuncSelectReverseCover, COVER,
      W(rdmFuncSelectReverseCover, rdmReverseCoverType, rdmReverseCoverInputTray)},
-    {66, 1, 1, 0, NONE,
+    {66, 1, 1, 0, P(SetCoverMediaStatus, CheckAlwaysOk, GetCoverMediaStatus),
      W(rdmCoverMediaType, rdmBackCoverMediaType, rdmMPInputMediaType, rdmChapterMediaType, rdmReverseCoverMediaType)},
-    {67, 1, 2, rdmFuncSelectChapter, NONE,
+    {67, 1, 2, rdmFuncSelectChapter, P(SetChapterStatus, CheckChapterStatus, GetChapterStatus),
      W(rdmFuncSelectChapter, wdmChapterUseTray1, wdmChapterUseTray2, wdmChapterUseTray3, wdmChapterUseTray4,
        wdmChapterUseTray5, wdmChapterUseTray6, wdmChapterUseTray7)},
-    {68, 1, 1, rdmFunc2SelectEdgeCorner, NONE, W(rdmFunc2SelectEdgeCorner, rdmCornerPosi)},
-    {69, 1, 1, rdmFuncSelectMarginOverlap, NONE, W(rdmFuncSelectMarginOverlap)},
-    {70, 1, 1, rdmFuncSelectCrops, NONE, W(rdmFuncSelectCrops, rdmFuncSelectCropsFirst)},
-    {71, 1, 1, rdmCreepMarginInside, NONE, W(rdmCreepMarginInside, rdmCreepMarginOutside)},
-    {72, 1, 1, rdmExtOutput2PaperFace, NONE, W(rdmExtOutput2PaperFace)},
-    {73, 1, 1, rdmFunc2SelectPageSeparation, NONE, W(rdmFunc2SelectPageSeparation)},
-    {74, 1, 1, rdmExtOutput2NearStandard, NONE, W(rdmExtOutput2NearStandard)},
-    {75, 1, 1, rdmPrnFuncReduceFont, NONE, W(rdmPrnFuncReduceFont)},
-    {76, 1, 1, rdmActionPause, NONE, W(rdmActionPause)},
-    {77, 1, 1, rdmActionSave, NONE, W(rdmActionSave)},
-    {78, 1, 1, rdmActionPrintAndSave, NONE, W(rdmActionPrintAndSave)},
-    {79, 1, 1, rdmFunc2SelectFolding, NONE,
+    {68, 1, 1, rdmFunc2SelectEdgeCorner, MARGIN, W(rdmFunc2SelectEdgeCorner, rdmCornerPosi)},
+    {69, 1, 1, rdmFuncSelectMarginOverlap, MARGIN, W(rdmFuncSelectMarginOverlap)},
+    {70, 1, 1, rdmFuncSelectCrops, MARGIN, W(rdmFuncSelectCrops, rdmFuncSelectCropsFirst)},
+    {71, 1, 1, rdmCreepMarginInside, MARGIN, W(rdmCreepMarginInside, rdmCreepMarginOutside)},
+    {72, 1, 1, rdmExtOutput2PaperFace, VALUE, W(rdmExtOutput2PaperFace)},
+    {73, 1, 1, rdmFunc2SelectPageSeparation, P(SetPageSeparationStatus, CheckValueItemStatus, GetPageSeparationStatus), W(rdmFunc2SelectPageSeparation)},
+    {74, 1, 1, rdmExtOutput2NearStandard, VALUE, W(rdmExtOutput2NearStandard)},
+    {75, 1, 1, rdmPrnFuncReduceFont, P(nullptr, nullptr, GetValueItemStatus), W(rdmPrnFuncReduceFont)},
+    {76, 1, 1, rdmActionPause, ACTION, W(rdmActionPause)},
+    {77, 1, 1, rdmActionSave, ACTION, W(rdmActionSave)},
+    {78, 1, 1, rdmActionPrintAndSave, ACTION, W(rdmActionPrintAndSave)},
+    {79, 1, 1, rdmFunc2SelectFolding, P(SetFoldingStatus, CheckFoldingStatus, GetFoldingStatus),
      W(rdmFunc2SelectFolding, rdmFunc2SelectFoldingPunch, rdmFunc2SelectFoldingCorner, rdmFoldingType,
        rdmFoldingLongFanType, rdmFoldingCustomType, rdmFoldingProgramType)},
-    {80, 1, 1, rdmFunc2SelectPerfectBind, NONE, W(rdmFunc2SelectPerfectBind, rdmPerfectBindPos)},
+    {80, 1, 1, rdmFunc2SelectPerfectBind, P(SetPerfectBindStatus, CheckPerfectBindStatus, GetPerfectBindStatus), W(rdmFunc2SelectPerfectBind, rdmPerfectBindPos)},
 };
 static_assert(sizeof kFirstTable / sizeof kFirstTable[0] == kStatusFirstMax + 1);
 
 const StatusItemRow kSecondTable[] = {
     {256, 0, 0, 0, NONE, W(0)},
-    {257, 1, 1, rdmAdjustObject, NONE, W(rdmAdjustObject)},
+    {257, 1, 1, rdmAdjustObject, VALUE, W(rdmAdjustObject)},
     {258, 1, 1, rdmUseUserMacro, NONE, W(0)},
     {259, 1, 1, rdmPrintMacro, NONE, W(0)},
     {260, 1, 1, rdmBalanceMacro, NONE, W(0)},
     {261, 1, 1, rdmUserPrintMacro, NONE, W(0)},
-    {262, 1, 1, 0, NONE, W(rdmUseUserMacro, rdmPrintMacro, rdmBalanceMacro, rdmUserPrintMacro)},
-    {263, 1, 1, rdmQualityFuncEcoColor, NONE, W(rdmQualityFuncEcoColor)},
-    {264, 1, 1, rdmFuncSelectTonerSave, NONE, W(rdmFuncSelectTonerSave, rdmTonerSave)},
-    {265, 1, 1, rdmColorMatching, NONE, W(rdmColorMatching)},
-    {266, 1, 1, rdmICMType, NONE, W(rdmICMType)},
-    {267, 1, 1, rdmICMIntent, NONE, W(rdmICMIntent)},
-    {268, 1, 1, rdmExtOutputprinterSide, NONE, W(rdmExtOutputprinterSide)},
-    {269, 1, 1, rdmColorMatchingMode, NONE, W(rdmColorMatchingMode)},
+    {262, 1, 1, 0, P(SetQualityMacroStatus, CheckQualityMacroStatus, GetQualityMacroStatus), W(rdmUseUserMacro, rdmPrintMacro, rdmBalanceMacro, rdmUserPrintMacro)},
+    {263, 1, 1, rdmQualityFuncEcoColor, VALUE, W(rdmQualityFuncEcoColor)},
+    {264, 1, 1, rdmFuncSelectTonerSave, P(SetTonerSaveStatus, CheckTonerSaveStatus, GetTonerSaveStatus), W(rdmFuncSelectTonerSave, rdmTonerSave)},
+    {265, 1, 1, rdmColorMatching, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmColorMatching)},
+    {266, 1, 1, rdmICMType, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmICMType)},
+    {267, 1, 1, rdmICMIntent, P(SetColorMatchingAdjustStatus, CheckAdjustValueStatus, GetColorMatchingAdjustStatus), W(rdmICMIntent)},
+    {268, 1, 1, rdmExtOutputprinterSide, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmExtOutputprinterSide)},
+    {269, 1, 1, rdmColorMatchingMode, P(SetColorMatchingAdjustStatus, CheckAdjustValueStatus, GetColorMatchingAdjustStatus), W(rdmColorMatchingMode)},
 };
 static_assert(sizeof kSecondTable / sizeof kSecondTable[0] == kStatusSecondMax - 256 + 1);
 
@@ -171,6 +175,9 @@ static_assert(sizeof kSecondTable / sizeof kSecondTable[0] == kStatusSecondMax -
 #undef JOBTYPE
 #undef USERID
 #undef ACTION
+#undef OFFERED
+#undef COVER
+#undef MARGIN
 #undef P
 
 const ItemEnableRow kItemEnableTable[] = {

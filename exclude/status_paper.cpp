@@ -34,6 +34,14 @@ const ValueItem kValueItems[] = {
     {5, dmColor, core::kDmColor},                 {25, rdmEmulation, 0}, {38, rdmAdjustMode, 0},
     {22, rdmExtOutputDirection, 0},               {23, rdmExtOutputOrderly, 0},
     {24, rdmExtOutputWhitePaper, 0},              {27, rdmExtPrintArea, 0},
+    {45, rdmExtOutput2A4Fit, 0},                  {48, rdmExtOutputEMFSpool, 0},
+    {49, rdmImagePrint, 0},                       {72, rdmExtOutput2PaperFace, 0},
+    {74, rdmExtOutput2NearStandard, 0},           {257, rdmAdjustObject, 0},
+    {263, rdmQualityFuncEcoColor, 0},             {52, rdmFunc2SelectJobComplete, 0},
+    {53, rdmFunc2SelectJobErr, 0},                {265, rdmColorMatching, 0},
+    {266, rdmICMType, 0},                         {268, rdmExtOutputprinterSide, 0},
+    {57, rdmPreviewPrint, 0},                     {73, rdmFunc2SelectPageSeparation, 0},
+    {75, rdmPrnFuncReduceFont, 0},
 };
 
 const ValueItem* FindValueItem(uint32_t item) {

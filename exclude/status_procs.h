@@ -90,7 +90,8 @@ int GetWatermarkSelectStatus(PrinterContext* ctx, uint32_t item, BYTE* record, u
 int SetSettingsFileStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetSettingsFileStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 34, 35, 39 and 40: resolution, colour planes, colour mode, brightness.
+// Items 34, 35, 39 and 40: resolution, colour planes, colour mode, brightness;
+// the adjust-value procedures also serve 41, 42 and 46 (and the check and get 267 and 269).
 int SetResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 int SetColourPlanesStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
@@ -99,5 +100,115 @@ int GetColourPlanesStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint
 int SetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+
+// ---- shared by the item procedures --------------------------------------------------------
+// IsSettingValueAllowed answers 1 for the value.
+bool StatusAllowed(PrinterContext* ctx, int16_t setting, uint32_t value);
+uint32_t StatusValue(PrinterContext* ctx, int16_t setting);
+void PutStatusValue(PrinterContext* ctx, int16_t setting, uint32_t value);
+// VDLXDrvGetCaps on the context's handle for the capability, without a
+// buffer; the context's printer handle and its last error stay as they were.
+int32_t AskCapability(PrinterContext* ctx, uint32_t id);
+// The answer is neither -1 nor 0.
+bool CapabilityAvailable(PrinterContext* ctx, uint32_t id);
+// Whether the value list of a capability procedure (32-bit entries) holds
+// the value: 1 yes, 0 no (or an empty list), -1 no memory for the list.
+int CapabilityListHas(PrinterContext* ctx, int32_t (*proc)(PrinterContext*, uint32_t, void*), uint32_t id,
+                      uint32_t value);
+// The revision table of the item lets the current level use the revision
+// (items without a table, and revisions beyond it, are let through).
+bool RevisionAllowedAtLevel(uint32_t item, uint32_t revision);
+// The size of a revision in the item's table (0 beyond the table).
+uint32_t RevisionSize(uint32_t item, uint32_t revision);
+// The revision a get asks (above the newest the table knows read as the
+// newest) into asked, and its size; -1 with error 6 when the current level
+// does not know it.
+int32_t AskedRevisionSize(PrinterContext* ctx, uint32_t item, uint32_t revision, uint32_t newest, uint32_t* asked);
+// A text setting into a fixed field of size bytes, zero-filled behind the
+// text (at most size - 1 characters).
+void PutTextSettingField(PrinterContext* ctx, int16_t setting, BYTE* record, size_t offset, size_t size);
+// Copies of the whole settings buffer for the trials of a set procedure.
+BYTE* CopySettingsBuffer(PrinterContext* ctx);
+void PutBackSettingsBuffer(PrinterContext* ctx, BYTE* copy);  // frees the copy
+
+// Items 43, 262, 264-267 and 269: colour and quality adjustment.
+int SetColorBalanceStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckColorBalanceStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetColorBalanceStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetQualityMacroStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckQualityMacroStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetQualityMacroStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetTonerSaveStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckTonerSaveStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetTonerSaveStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+// One value behind a capability (52, 53, 265, 266, 268).
+int SetOfferedValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetOfferedValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetColorMatchingAdjustStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetColorMatchingAdjustStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+
+// Items 64-71: covers, chapters and margins.
+int SetCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);  // 64, 65
+int CheckCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetCoverMediaStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetCoverMediaStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetChapterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckChapterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetChapterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);  // 68-71
+int CheckMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+
+// Items 51, 58, 62, 79 and 80: finishing and output options.
+int SetFoldStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetFoldStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetManualTrayStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckManualTrayStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetManualTrayStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetIndexShiftStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckIndexShiftStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetIndexShiftStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetFoldingStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckFoldingStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetFoldingStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetPerfectBindStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckPerfectBindStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetPerfectBindStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+
+// Items 47 and 55: header and footer, copy guard.
+int SetHeaderFooterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckHeaderFooterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetHeaderFooterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetCopyGuardStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckCopyGuardStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetCopyGuardStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+
+// Items 50, 54, 59 and 60: driver information and authentication.
+// 1 when the process has size bytes of committed, writable memory at the
+// 32-bit address (so below 4 GB); the buffer a caller names in a record.
+int IsWritableCallerBuffer(uint32_t address, size_t size);
+int SetDriverInfoStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckDriverInfoStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetDriverInfoStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int GetAuthenticationStateStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetUserAuthenticationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetUserAuthenticationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetAuthenticationModeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckAuthenticationModeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetAuthenticationModeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+
+// Items 56, 57, 61, 63 and 73: presets, preview, load share, tray ranges, page separation.
+int SetPresetStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckPresetStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetPresetStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetPreviewStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetPreviewStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetLoadShareStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int CheckLoadShareStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetLoadShareStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int GetTrayPaperRangeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int SetPageSeparationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
+int GetPageSeparationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
 }  // namespace vimbar

@@ -35,8 +35,29 @@ const ItemName kItemNames[] = {
     {28, "PaperRotation"},    {29, "ActionMerge"},    {30, "ActionProof"},
     {31, "ActionSecurity"},   {32, "ActionStored"},   {33, "ActionOverlay"},
     {34, "Resolution"},       {35, "ColorPlanes"},    {38, "AdjustMode"},
-    {39, "ColorMode"},        {40, "Brightness"},
+    {39, "ColorMode"},        {40, "Brightness"},     {41, "Contrast"},
+    {42, "Saturation"},       {43, "ColorBalance"},   {45, "A4Fit"},
+    {46, "ColorRevision"},    {47, "HeaderFooter"},   {48, "EmfSpool"},
+    {49, "ImagePrint"},       {50, "DriverInfo"},     {51, "Fold"},
+    {52, "JobCompleteNotice"}, {53, "JobErrorNotice"}, {54, "AuthenticationState"},
+    {55, "CopyGuard"},        {56, "Preset"},         {57, "PreviewPrint"},
+    {58, "ManualTrayOrientation"}, {59, "UserAuthentication"}, {60, "AuthenticationMode"},
+    {61, "LoadShare"},        {62, "IndexShift"},     {63, "TrayPaperRange"},
+    {64, "BackCover"},        {65, "ReverseCover"},   {66, "CoverMedia"},
+    {67, "Chapter"},          {68, "EdgeCorner"},     {69, "MarginOverlap"},
+    {70, "Crops"},            {71, "CreepMargin"},    {72, "PaperFace"},
+    {73, "PageSeparation"},   {74, "NearStandard"},   {75, "ReduceFont"},
+    {76, "ActionPause"},      {77, "ActionSave"},     {78, "ActionPrintAndSave"},
+    {79, "Folding"},          {80, "PerfectBind"},    {257, "AdjustObject"},
+    {262, "QualityMacro"},    {263, "EcoColor"},      {264, "TonerSave"},
+    {265, "ColorMatching"},   {266, "IcmType"},       {267, "IcmIntent"},
+    {268, "PrinterSide"},     {269, "ColorMatchingMode"},
 };
+
+// Items whose value is a signed 16-bit word at offset 8 (per object kind).
+bool IsShortValueItem(uint32_t item) {
+    return item == 39 || item == 40 || item == 41 || item == 42 || item == 46 || item == 267 || item == 269;
+}
 
 // The capability items, their record forms and what they report.
 enum class Form { Value, Values, Names24, Names64, Names260, Sizes, ShortPair, LongPair, Range };
@@ -275,41 +296,61 @@ std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* give
         t += ", kind " + std::to_string(word(4)) + ", position " + std::to_string(word(8)) + ", size " +
              std::to_string(word(36)) + ", angle " + std::to_string(word(40)) + ", text " + text(44, 33) + ", font " +
              text(77, 32) + ", file " + text(109, 263);
-    else if (item == 39 || item == 40)
+    else if (IsShortValueItem(item))
         t += ", value " + shorts(8) + ", text " + shorts(10) + ", line " + shorts(12) + ", image " + shorts(14);
+    else if (item == 43)
+        t += ", red " + shorts(8) + ", green " + shorts(10) + ", blue " + shorts(12) + ", text " + shorts(14) + " " +
+             shorts(16) + " " + shorts(18) + ", line " + shorts(20) + " " + shorts(22) + " " + shorts(24) +
+             ", image " + shorts(26) + " " + shorts(28) + " " + shorts(30);
+    else if (item == 47) {
+        t += ", parts " + std::to_string(word(4)) + ", font " + text(8, 32) + ", size " + std::to_string(word(40)) +
+             ", date " + std::to_string(word(44)) + "/" + std::to_string(word(48)) + ", page " +
+             std::to_string(word(52)) + "/" + std::to_string(word(56)) + ", string " + std::to_string(word(60)) + "/" +
+             std::to_string(word(64)) + " " + text(68, 36);
+        if (record.size() >= 108) t += ", order " + std::to_string(word(104));
+    } else if (item == 50)
+        t += ", sub-request " + std::to_string(word(4)) + ", driver version " + text(8, 32) + ", core version " +
+             text(40, 260);
+    else if (item == 55)
+        t += ", mode " + std::to_string(word(4)) + ", colour " + std::to_string(word(8)) + ", density " +
+             std::to_string(word(12)) + ", mask " + std::to_string(word(16)) + ", switch " + std::to_string(word(20)) +
+             ", text " + text(24, 65) + ", font " + text(89, 35) + ", size " + std::to_string(word(124)) +
+             ", style " + std::to_string(word(128)) + ", angle " + std::to_string(word(132)) + ", position " +
+             std::to_string(word(136)) + ", pitch " + std::to_string(word(140)) + ", reverse " +
+             std::to_string(word(144)) + ", effect " + std::to_string(word(148));
+    else if (item == 56)
+        t += ", preset " + std::to_string(word(816)) + ", name " + text(264, 37) + ", comment " + text(301, 513);
+    else if (item == 63)
+        t += ", tray " + std::to_string(word(4)) + ", paper " + std::to_string(word(8)) + ", orientation " +
+             std::to_string(word(12)) + ", media " + std::to_string(word(16)) + ", lock " + std::to_string(word(20)) +
+             ", orientation 1 width " + std::to_string(word(24)) + "-" + std::to_string(word(28)) + " length " +
+             std::to_string(word(32)) + "-" + std::to_string(word(36)) + ", orientation 2 width " +
+             std::to_string(word(40)) + "-" + std::to_string(word(44)) + " length " + std::to_string(word(48)) + "-" +
+             std::to_string(word(52));
+    else if (item == 67) {
+        t += ", on " + std::to_string(word(4)) + ", chapters " + std::to_string(word(12)) + ", chapter " +
+             std::to_string(word(16)) + ", first page " + std::to_string(word(20)) + ", kind " +
+             std::to_string(word(24)) + ", tray " + std::to_string(word(28)) + ", print " + std::to_string(word(32));
+        if (record.size() >= 40) t += ", last page " + std::to_string(word(36));
+    } else if (item == 59 || item == 54 || item == 60)
+        t += ", state " + std::to_string(word(4));
+    else if (item == 80)
+        t += ", on " + std::to_string(word(4)) + ", body " + std::to_string(word(8)) + ", position " +
+             std::to_string(word(12)) + ", option " + std::to_string(word(16)) + ", size " + std::to_string(word(20)) +
+             ", tray " + std::to_string(word(24)) + ", lengths " + std::to_string(int32_t(word(28))) + " " +
+             std::to_string(int32_t(word(32))) + " " + std::to_string(int32_t(word(36))) + " " +
+             std::to_string(int32_t(word(40))) + " " + std::to_string(int32_t(word(44))) + " " +
+             std::to_string(int32_t(word(48))) + " " + std::to_string(int32_t(word(52)));
+    else if (item == 51 || item == 58 || item == 62 || (item >= 64 && item <= 71) || item == 79 || item == 262 ||
+             item == 264)
+        t += ", values " + std::to_string(word(4)) + " " + std::to_string(word(8)) + " " + std::to_string(word(12)) +
+             " " + std::to_string(word(16)) + ", on " + std::to_string(word(28));
     else if ((item >= 11 && item <= 21) || item == 28 || item == 35)
         t += ", values " + std::to_string(word(4)) + " " + std::to_string(word(8)) + " " + std::to_string(word(12)) +
              " " + std::to_string(word(16)) + ", on " + std::to_string(word(28));
     else
         t += ", value " + std::to_string(word(4));
     return t;
-}
-
-int Status(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2 || pos.size() > 3) return host::Fail("api: usage: vdlx api status PRINTER [ITEM]");
-    uint32_t only = 0;
-    if (pos.size() == 3 && !(only = ParseItem(pos[2]))) return host::Fail("api: unknown status item '" + pos[2] + "'");
-    if (!host::UseMachine(args)) return 1;
-    Api api;
-    const std::string error = api.Open(pos[1]);
-    if (!error.empty()) return host::Fail("api: " + error);
-    if (only) {
-        const std::string t = StatusText(api, only);
-        if (t.empty())
-            return host::Fail("api: item " + ItemText(only) + " cannot be read (" +
-                              ErrorText(api.getLastError(api.handle), api.level) + ")");
-        std::printf("%s: %s\n", ItemText(only).c_str(), t.c_str());
-        return 0;
-    }
-    std::printf("printer %s, interface level %d\n", pos[1].c_str(), api.level);
-    std::vector<uint32_t> ids;
-    for (uint32_t id = 1; id <= 80; ++id) ids.push_back(id);
-    for (uint32_t id = 257; id <= 269; ++id) ids.push_back(id);
-    for (uint32_t id : ids) {
-        const std::string t = StatusText(api, id);
-        if (!t.empty()) std::printf("%s: %s\n", ItemText(id).c_str(), t.c_str());
-    }
-    return 0;
 }
 
 // A field of a record given on the command line: OFFSET=NUMBER (32-bit),
@@ -334,6 +375,48 @@ std::string ParseField(const std::string& word, Field* f) {
     return std::string();
 }
 
+int Status(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 2) return host::Fail("api: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...]");
+    uint32_t only = 0;
+    if (pos.size() >= 3 && !(only = ParseItem(pos[2]))) return host::Fail("api: unknown status item '" + pos[2] + "'");
+    // Fields the record carries into the read (the tray of TrayPaperRange,
+    // the preset of Preset, the sub-request of DriverInfo...).
+    std::vector<uint8_t> given(1024, 0);
+    size_t givenEnd = 0;
+    for (size_t i = 3; i < pos.size(); ++i) {
+        Field f{};
+        if (std::string e = ParseField(pos[i], &f); !e.empty()) return host::Fail("api: " + e);
+        const size_t need = f.isText ? f.text.size() + 1 : 4;
+        if (f.offset < 4 || f.offset + need > given.size())
+            return host::Fail("api: offset " + std::to_string(f.offset) + " lies outside a status record");
+        if (f.isText) std::memcpy(given.data() + f.offset, f.text.c_str(), need);
+        else std::memcpy(given.data() + f.offset, &f.value, 4);
+        givenEnd = std::max(givenEnd, f.offset + need);
+    }
+    if (!host::UseMachine(args)) return 1;
+    Api api;
+    const std::string error = api.Open(pos[1]);
+    if (!error.empty()) return host::Fail("api: " + error);
+    if (only) {
+        given.resize(givenEnd);
+        const std::string t = StatusText(api, only, givenEnd ? &given : nullptr);
+        if (t.empty())
+            return host::Fail("api: item " + ItemText(only) + " cannot be read (" +
+                              ErrorText(api.getLastError(api.handle), api.level) + ")");
+        std::printf("%s: %s\n", ItemText(only).c_str(), t.c_str());
+        return 0;
+    }
+    std::printf("printer %s, interface level %d\n", pos[1].c_str(), api.level);
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= 80; ++id) ids.push_back(id);
+    for (uint32_t id = 257; id <= 269; ++id) ids.push_back(id);
+    for (uint32_t id : ids) {
+        const std::string t = StatusText(api, id);
+        if (!t.empty()) std::printf("%s: %s\n", ItemText(id).c_str(), t.c_str());
+    }
+    return 0;
+}
+
 int Set(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional({"--revision"});
     if (pos.size() < 4) return host::Fail("api: usage: vdlx api set PRINTER ITEM VALUE...");
@@ -350,8 +433,8 @@ int Set(const host::Args& args) {
             fields.push_back(f);
             continue;
         }
-        // Colour mode and brightness take a signed 16-bit value.
-        if ((item == 39 || item == 40) && w.size() > 1 && w[0] == '-' && ParseValue(w.substr(1), &v) && v <= 32768) {
+        // The per-object items take signed 16-bit values.
+        if ((IsShortValueItem(item) || item == 43) && w.size() > 1 && w[0] == '-' && ParseValue(w.substr(1), &v) && v <= 32768) {
             values.push_back(uint32_t(-int32_t(v)));
             continue;
         }
@@ -363,7 +446,9 @@ int Set(const host::Args& args) {
     const bool paper = item == 7 || item == 8;
     // Items whose records carry more than one value.
     const bool manyValues = item == 1 || item == 10 || (item >= 11 && item <= 21) || item == 26 || item == 28 ||
-                        item == 35;
+                        item == 35 || item == 43 || item == 47 || item == 50 || item == 51 || item == 55 ||
+                        item == 58 || (item >= 64 && item <= 71) || item == 79 || item == 80 || item == 262 ||
+                        item == 264;
     const size_t maxValues = paper ? 4 : manyValues ? 7 : 1;
     if (values.size() > maxValues || (paper && values.size() == 2))
         return host::Fail("api: item " + ItemText(item) +
@@ -383,10 +468,11 @@ int Set(const host::Args& args) {
     const int32_t size = api.getStatus(api.handle, item, nullptr, revision);
     std::vector<uint8_t> record(size_t(size > 32 ? size : 32), 0);
     std::memcpy(record.data(), &revision, 4);
-    if (item == 39 || item == 40) {
-        if (!values.empty()) {
-            const uint16_t v = uint16_t(values[0]);
-            std::memcpy(record.data() + 8, &v, 2);
+    if (IsShortValueItem(item) || item == 43) {
+        // Signed 16-bit values from offset 8 on.
+        for (size_t i = 0; i < values.size(); ++i) {
+            const uint16_t v = uint16_t(values[i]);
+            std::memcpy(record.data() + 8 + 2 * i, &v, 2);
         }
     } else {
         for (size_t i = 0; i < values.size(); ++i) std::memcpy(record.data() + 4 + 4 * i, &values[i], 4);
@@ -586,25 +672,29 @@ int RunApi(const host::Args& args) {
     if (!pos.empty() && pos[0] == "set") return Set(args);
     if (!pos.empty() && pos[0] == "caps") return Caps(args, pos);
     return host::Fail(
-        "api: usage: vdlx api status PRINTER [ITEM] | vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER "
+        "api: usage: vdlx api status PRINTER [ITEM [FIELD]...] | vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER "
         "[ITEM] [--json]");
 }
 
 }  // namespace
 
 VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a program does",
-             "usage: vdlx api status PRINTER [ITEM]\n"
+             "usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...]\n"
              "           every status item the printer offers with its value, or one item\n"
-             "           (ITEM: a number, or a name such as PaperSize or Copies)\n"
+             "           (ITEM: a number, or a name such as PaperSize or Copies); fields put\n"
+             "           into the record first say what to read (TrayPaperRange 4=TRAY,\n"
+             "           Preset 816=N, DriverInfo 4=SUB-REQUEST, Chapter 16=N)\n"
              "       vdlx api set PRINTER ITEM VALUE...\n"
              "           sets a status item under the driver's rules: prints the result, the\n"
              "           items the rules changed as well (the changed-items mask) and their\n"
              "           values; PaperSize and OutPaperSize take SIZE [WIDTH LENGTH [ORIENTATION]];\n"
-             "           other items take the record's 32-bit words from offset 4 on, ColorMode and\n"
-             "           Brightness one signed VALUE; OFFSET=NUMBER puts a 32-bit word and\n"
-             "           OFFSET:TEXT an 8-bit text at a byte offset of the record (JobType,\n"
-             "           UserId, WatermarkDefinition, SettingsFile 4:PATH); --revision N picks\n"
-             "           the record's revision\n"
+             "           other items take the record's 32-bit words from offset 4 on; the per-object\n"
+             "           items (ColorMode, Brightness, Contrast, Saturation, ColorRevision,\n"
+             "           IcmIntent, ColorMatchingMode) one signed VALUE, ColorBalance three (red,\n"
+             "           green, blue); OFFSET=NUMBER puts a 32-bit word and OFFSET:TEXT an 8-bit\n"
+             "           text at a byte offset of the record (JobType, UserId, HeaderFooter,\n"
+             "           CopyGuard, DriverInfo, UserAuthentication, Preset 816=N, SettingsFile\n"
+             "           4:PATH); --revision N picks the record's revision\n"
              "       vdlx api caps PRINTER [ITEM] [--json]\n"
              "           every capability item with its answer (values, names, sizes, pairs,\n"
              "           ranges), or one item (ITEM: a number, 0x30000 and the like, or a name\n"

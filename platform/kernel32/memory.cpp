@@ -5,11 +5,13 @@
 // was never allocated here, or was already freed, gets ERROR_INVALID_HANDLE
 // (or a FALSE/NULL answer) instead of corrupting memory. A "moveable" block's
 // handle is its address; its lock count is kept for GlobalUnlock's answer.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 
+#include "../include/kernel32_memory.h"
 #include "../include/kernel32_system.h"
 #include "../machine/internal.h"
 
@@ -242,4 +244,62 @@ WINBASEAPI SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem) {
         return static_cast<SIZE_T>(-1);
     }
     return b.size;
+}
+
+// ---- VirtualQuery ---------------------------------------------------------------------------
+// The process's mappings as the system lists them (/proc/self/maps): a
+// mapped range is committed memory with the protection of its permissions;
+// an address between mappings lies in a free region up to the next mapping.
+
+namespace {
+
+constexpr uintptr_t kPageSize = 4096;
+constexpr uintptr_t kUserLimit = uintptr_t(1) << 47;
+
+DWORD ProtectionOf(const char* perms) {
+    const bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
+    if (x) return w ? PAGE_EXECUTE_READWRITE : r ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
+    if (w) return PAGE_READWRITE;
+    return r ? PAGE_READONLY : PAGE_NOACCESS;
+}
+
+}  // namespace
+
+SIZE_T WINAPI VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATION lpBuffer, SIZE_T dwLength) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(lpAddress) & ~(kPageSize - 1);
+    if (!lpBuffer || dwLength < sizeof(MEMORY_BASIC_INFORMATION) || at >= kUserLimit) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::memset(lpBuffer, 0, sizeof(MEMORY_BASIC_INFORMATION));
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    uintptr_t freeEnd = kUserLimit;
+    bool found = false;
+    if (maps) {
+        char line[512];
+        while (std::fgets(line, sizeof line, maps)) {
+            unsigned long long start = 0, end = 0;
+            char perms[8] = {};
+            if (std::sscanf(line, "%llx-%llx %7s", &start, &end, perms) != 3) continue;
+            if (at >= start && at < end) {
+                lpBuffer->BaseAddress = reinterpret_cast<PVOID>(at);
+                lpBuffer->AllocationBase = reinterpret_cast<PVOID>(uintptr_t(start));
+                lpBuffer->Protect = lpBuffer->AllocationProtect = ProtectionOf(perms);
+                lpBuffer->RegionSize = SIZE_T(end - at);
+                lpBuffer->State = MEM_COMMIT;
+                lpBuffer->Type = MEM_PRIVATE;
+                found = true;
+                break;
+            }
+            if (start > at && start < freeEnd) freeEnd = uintptr_t(start);
+        }
+        std::fclose(maps);
+    }
+    if (!found) {
+        lpBuffer->BaseAddress = reinterpret_cast<PVOID>(at);
+        lpBuffer->RegionSize = SIZE_T(freeEnd - at);
+        lpBuffer->State = MEM_FREE;
+        lpBuffer->Protect = PAGE_NOACCESS;
+    }
+    return sizeof(MEMORY_BASIC_INFORMATION);
 }

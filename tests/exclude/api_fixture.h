@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/context/context.h"
 #include "common/context/environment.h"
@@ -25,6 +28,7 @@ int32_t VDLXDrvEnable(const char* printerName);
 int32_t VDLXDrvInit(int32_t flag, const void* info);
 int32_t VDLXDrvGetDevmode(int32_t handle, int32_t flags, void* devmode);
 int32_t VDLXDrvGetDevmodeEx(int32_t handle, int32_t flags, void* devmode, const void* callerDevmode);
+int32_t VDLXDrvGetCaps(int32_t handle, int32_t id, void* buffer);
 int32_t VDLXDrvGetStatus(int32_t handle, uint32_t item, void* record, uint32_t revision);
 int32_t VDLXDrvSetStatus(int32_t handle, uint32_t item, void* record, uint8_t* changedMask, int32_t mode);
 int32_t VDLXDrvSaveQualityData(int32_t handle);
@@ -34,6 +38,29 @@ int32_t VDLXDrvDisable(int32_t handle);
 }
 
 namespace apitest {
+
+// A status record of N bytes as a program fills it: revision at offset 0,
+// little-endian words and 16-bit values, 8-bit texts.
+template <size_t N>
+struct StatusRecord {
+    uint8_t b[N] = {};
+    explicit StatusRecord(uint32_t revision = 1) { Word(0, revision); }
+    void Word(size_t at, uint32_t v) { std::memcpy(b + at, &v, 4); }
+    uint32_t Word(size_t at) const {
+        uint32_t v;
+        std::memcpy(&v, b + at, 4);
+        return v;
+    }
+    void Short(size_t at, int16_t v) { std::memcpy(b + at, &v, 2); }
+    int16_t Short(size_t at) const {
+        int16_t v;
+        std::memcpy(&v, b + at, 2);
+        return v;
+    }
+    void Text(size_t at, const std::string& t) { std::memcpy(b + at, t.c_str(), t.size() + 1); }
+    std::string TextAt(size_t at) const { return reinterpret_cast<const char*>(b + at); }
+    BYTE* p() { return b; }
+};
 
 inline constexpr char16_t kDriverIni[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Drovet.ini";
 
@@ -68,6 +95,14 @@ protected:
         const size_t at = model.find(anchor);
         ASSERT_NE(at, std::string::npos);
         model.insert(at, "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"@PJL SET PAPER=CUSTOM<0D0A>\"\n");
+        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
+    // The sample model with text inserted before its end.
+    void ExtendModel(const std::string& text) {
+        std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+        const size_t at = model.find("*% End of file");
+        ASSERT_NE(at, std::string::npos);
+        model.insert(at, text);
         WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
     }
     // The interface level in the driver initialisation file; "" removes the key.
@@ -105,6 +140,51 @@ protected:
         return r;
     }
     std::vector<int32_t> handles_;
+};
+
+// The interface tests with the job-control plug-in of the fixtures: the
+// plug-in logs every call to a file and answers from a script file (both
+// named by the environment), and InstallJobControl puts it into the driver
+// directory.
+class JobControlApiTest : public ApiTest {
+protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        log_ = Root() + "/talvren.log";
+        script_ = Root() + "/talvren.script";
+        ::setenv("VDLX_TALVREN_LOG", log_.c_str(), 1);
+        ::setenv("VDLX_TALVREN_SCRIPT", script_.c_str(), 1);
+        WriteHostFile(script_, "");
+    }
+    void TearDown() override {
+        ApiTest::TearDown();
+        ::unsetenv("VDLX_TALVREN_LOG");
+        ::unsetenv("VDLX_TALVREN_SCRIPT");
+    }
+    void InstallJobControl() {
+        const std::string to = Host(std::u16string(coretest::kDriverDirectory) + u"Talvren.DLL");
+        std::filesystem::create_directories(std::filesystem::path(to).parent_path());
+        std::filesystem::copy_file(testsupport::BinDir() + "/Talvren.DLL", to,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // The plug-in's log, one call a line.
+    std::vector<std::string> Log() const {
+        std::vector<std::string> out;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    bool Logged(const std::string& prefix) const {
+        for (const std::string& l : Log())
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    bool LogMentions(const std::string& text) const {
+        for (const std::string& l : Log())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string log_, script_;
 };
 
 }  // namespace apitest

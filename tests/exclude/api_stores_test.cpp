@@ -17,42 +17,12 @@
 
 namespace {
 
-using apitest::ApiTest;
 using namespace core::sid;
 using core::PrinterContext;
 namespace fs = std::filesystem;
 
-class ApiStoresTest : public ApiTest {
+class ApiStoresTest : public apitest::JobControlApiTest {
 protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        log_ = Root() + "/talvren.log";
-        script_ = Root() + "/talvren.script";
-        ::setenv("VDLX_TALVREN_LOG", log_.c_str(), 1);
-        ::setenv("VDLX_TALVREN_SCRIPT", script_.c_str(), 1);
-        WriteHostFile(script_, "");
-    }
-    void TearDown() override {
-        ApiTest::TearDown();
-        ::unsetenv("VDLX_TALVREN_LOG");
-        ::unsetenv("VDLX_TALVREN_SCRIPT");
-    }
-    void InstallJobControl() {
-        const std::string to = Host(std::u16string(coretest::kDriverDirectory) + u"Talvren.DLL");
-        fs::create_directories(fs::path(to).parent_path());
-        fs::copy_file(testsupport::BinDir() + "/Talvren.DLL", to, fs::copy_options::overwrite_existing);
-    }
-    std::vector<std::string> Log() const {
-        std::vector<std::string> out;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-    bool Logged(const std::string& prefix) const {
-        for (const std::string& l : Log())
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
     static std::string Text(PrinterContext* ctx, uint16_t id) {
         core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
         if (!d) return "<no setting>";
@@ -62,7 +32,6 @@ protected:
         for (const WCHAR* p = buf.data(); *p; ++p) out += char(*p);
         return out;
     }
-    std::string log_, script_;
 };
 
 // The device-mode requests that rebuild the settings take the identity

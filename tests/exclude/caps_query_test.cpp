@@ -21,7 +21,6 @@
 #include "exclude/caps.h"
 #include "tests/exclude/api_fixture.h"
 
-extern "C" int32_t VDLXDrvGetCaps(int32_t handle, int32_t id, void* buffer);
 
 namespace {
 
@@ -31,14 +30,6 @@ namespace sid = core::sid;
 
 class CapsTest : public ApiTest {
 protected:
-    // The sample model with text inserted before its end.
-    void ExtendModel(const std::string& text) {
-        std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
-        const size_t at = model.find("*% End of file");
-        ASSERT_NE(at, std::string::npos);
-        model.insert(at, text);
-        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
-    }
     // A list item asked as a program does: the count, then the fill.
     std::vector<uint32_t> List(int32_t h, int32_t id) {
         const int32_t n = VDLXDrvGetCaps(h, id, nullptr);

@@ -9,7 +9,6 @@
 #include "exclude/caps.h"
 #include "tests/exclude/api_fixture.h"
 
-extern "C" int32_t VDLXDrvGetCaps(int32_t handle, int32_t id, void* buffer);
 
 namespace {
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-using apitest::ApiTest;
 using namespace core::sid;
 using core::PrinterContext;
 namespace fs = std::filesystem;
@@ -33,24 +32,12 @@ struct FileRecord {
     std::string TextAt(size_t at) const { return reinterpret_cast<const char*>(b + at); }
 };
 
-class SettingsFileTest : public ApiTest {
+class SettingsFileTest : public apitest::JobControlApiTest {
 protected:
     void SetUp() override {
-        ApiTest::SetUp();
-        log_ = Root() + "/talvren.log";
-        script_ = Root() + "/talvren.script";
-        ::setenv("VDLX_TALVREN_LOG", log_.c_str(), 1);
-        ::setenv("VDLX_TALVREN_SCRIPT", script_.c_str(), 1);
-        WriteHostFile(script_, "");
-        const std::string to = Host(std::u16string(coretest::kDriverDirectory) + u"Talvren.DLL");
-        fs::create_directories(fs::path(to).parent_path());
-        fs::copy_file(testsupport::BinDir() + "/Talvren.DLL", to, fs::copy_options::overwrite_existing);
+        JobControlApiTest::SetUp();
+        InstallJobControl();
         fs::create_directories(Host(u"C:\\Settings"));
-    }
-    void TearDown() override {
-        ApiTest::TearDown();
-        ::unsetenv("VDLX_TALVREN_LOG");
-        ::unsetenv("VDLX_TALVREN_SCRIPT");
     }
     // A settings file saved from the handle's settings with copies set, and
     // the preset texts added to its printer section.
@@ -66,13 +53,7 @@ protected:
         WritePrivateProfileStringW(u"P1", u"wdmPresetName", u"Monthly", kFile);
         WritePrivateProfileStringW(u"P1", u"wdmPresetComment", wide.c_str(), kFile);
     }
-    bool PluginWasCalled() const {
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("set ", 0) == 0) return true;
-        return false;
-    }
-    std::string log_, script_;
+    bool PluginWasCalled() const { return Logged("set "); }
 };
 
 TEST_F(SettingsFileTest, SetAppliesTheFile) {

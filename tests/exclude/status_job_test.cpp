@@ -21,7 +21,6 @@
 
 namespace {
 
-using apitest::ApiTest;
 using namespace core::sid;
 using core::PrinterContext;
 namespace fs = std::filesystem;
@@ -45,26 +44,8 @@ struct JobRecord {
     std::string TextAt(size_t at) const { return std::string(reinterpret_cast<const char*>(b + at)); }
 };
 
-class JobTypeTest : public ApiTest {
+class JobTypeTest : public apitest::JobControlApiTest {
 protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        log_ = Root() + "/talvren.log";
-        script_ = Root() + "/talvren.script";
-        ::setenv("VDLX_TALVREN_LOG", log_.c_str(), 1);
-        ::setenv("VDLX_TALVREN_SCRIPT", script_.c_str(), 1);
-        WriteHostFile(script_, "");
-    }
-    void TearDown() override {
-        ApiTest::TearDown();
-        ::unsetenv("VDLX_TALVREN_LOG");
-        ::unsetenv("VDLX_TALVREN_SCRIPT");
-    }
-    void InstallJobControl() {
-        const std::string to = Host(std::u16string(coretest::kDriverDirectory) + u"Talvren.DLL");
-        fs::create_directories(fs::path(to).parent_path());
-        fs::copy_file(testsupport::BinDir() + "/Talvren.DLL", to, fs::copy_options::overwrite_existing);
-    }
     // The sample model with a JOB password of at most 4 digits.
     void InstallShortPasswordModel() {
         std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
@@ -74,28 +55,11 @@ protected:
         model.replace(at, from.size(), "*StringValue: 4 Numeric | Password");
         WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
     }
-    std::vector<std::string> Log() const {
-        std::vector<std::string> out;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-    bool Logged(const std::string& prefix) const {
-        for (const std::string& l : Log())
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-    bool LogMentions(const std::string& text) const {
-        for (const std::string& l : Log())
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
     static std::string TextOf(PrinterContext* ctx, int16_t id) {
         char t[300];
         vimbar::GetTextSettingA(ctx, id, t, sizeof t);
         return t;
     }
-    std::string log_, script_;
 };
 
 // ---- the validation table ----------------------------------------------------------------------

@@ -72,6 +72,26 @@ TEST_F(ApiCli, SetOfTheCustomSizeShowsTheExchange) {
     EXPECT_TRUE(Has(r.out, "7 PaperSize: revision 1, paper size 8,")) << r.out;
 }
 
+// The later items by name: the driver information read with its
+// sub-request, a tray's paper range read for the tray given, and the
+// header and footer set with the parts word cleared.
+TEST_F(ApiCli, LaterItemsByName) {
+    SetLevel(19);
+    CliRun r = Vdlx("api status Office DriverInfo 4=0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "50 DriverInfo: revision 1, sub-request 0, driver version '7.94', core version '7.127'\n");
+    r = Vdlx("api status Office TrayPaperRange 4=9999");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: api: item 63 TrayPaperRange cannot be read (error 7)\n");
+    r = Vdlx("api set Office HeaderFooter 8 --revision 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "result 0\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "47 HeaderFooter: revision 2, parts 0,")) << r.out;
+    r = Vdlx("api set Office Contrast -3");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: api: the driver refused item 41 Contrast (error 7)\n");
+}
+
 // Records with texts: words and texts at byte offsets; passwords never shown.
 TEST_F(ApiCli, SetTakesTextsAtOffsets) {
     SetLevel(19);
@@ -200,18 +220,20 @@ TEST_P(ApiCliErrors, OneLineErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ApiCliErrors,
     ::testing::Values(
-        BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM] | vdlx api set PRINTER ITEM VALUE... | "
+        BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM [FIELD]...] | vdlx api set PRINTER ITEM VALUE... | "
                         "vdlx api caps PRINTER [ITEM] [--json]"},
         BadInput{"api caps", "vdlx: api: usage: vdlx api caps PRINTER [ITEM] [--json]"},
         BadInput{"api caps Office Foo", "vdlx: api: unknown capability item 'Foo'"},
         BadInput{"api caps Office 58", "vdlx: api: unknown capability item '58'"},
         BadInput{"api caps Office 0x60000", "vdlx: api: unknown capability item '0x60000'"},
         BadInput{"api caps Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
-        BadInput{"api status", "vdlx: api: usage: vdlx api status PRINTER [ITEM]"},
+        BadInput{"api status", "vdlx: api: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...]"},
+        BadInput{"api status Office TrayPaperRange 4=x", "vdlx: api: 'x' is not a whole number"},
+        BadInput{"api status Office Preset 2000=1", "vdlx: api: offset 2000 lies outside a status record"},
         BadInput{"api status Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
         BadInput{"api status Office Foo", "vdlx: api: unknown status item 'Foo'"},
         BadInput{"api status Office 300", "vdlx: api: unknown status item '300'"},
-        BadInput{"api status Office 80", "vdlx: api: item 80 cannot be read (no error code at interface level 3)"},
+        BadInput{"api status Office 80", "vdlx: api: item 80 PerfectBind cannot be read (no error code at interface level 3)"},
         BadInput{"api set Office Copies", "vdlx: api: usage: vdlx api set PRINTER ITEM VALUE..."},
         BadInput{"api set Office Copies x", "vdlx: api: 'x' is not a whole number"},
         BadInput{"api set Office Copies 99999999999", "vdlx: api: '99999999999' is not a whole number"},

@@ -1,0 +1,356 @@
+// Status items for header and footer and the copy-guard pattern, and the
+// driver information item with its sub-requests and the authentication mode.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/persist/printer_data_store.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "exclude/api.h"
+#include "exclude/status_procs.h"
+#include "platform/machine.h"
+#include "tests/exclude/api_fixture.h"
+
+
+
+namespace {
+
+using apitest::ApiTest;
+using namespace core::sid;
+using core::PrinterContext;
+
+template <size_t N>
+using Rec = apitest::StatusRecord<N>;
+
+class TextItemsTest : public apitest::JobControlApiTest {
+protected:
+    static uint32_t Get(PrinterContext* ctx, uint16_t s) { return uint32_t(core::GetSettingValue(ctx, s)); }
+    static std::string TextOf(PrinterContext* ctx, int16_t id) {
+        char t[300];
+        vimbar::GetTextSettingA(ctx, id, t, sizeof t);
+        return t;
+    }
+};
+
+// ---- header and footer -------------------------------------------------------------------------------
+
+// A parts word without a valid bit is cleared in the caller's record and
+// switches every part off.
+TEST_F(TextItemsTest, HeaderFooterPartsWordWithoutValidBits) {
+    const int32_t h = Open("P1", 10);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    for (uint16_t s : {rdmHFFuncSelectDate, rdmHFFuncSelectPage, rdmHFFuncSelectString}) core::SetSettingValue(ctx, s, 1);
+    Rec<108> r(1);
+    r.Word(4, 8);
+    ASSERT_EQ(VDLXDrvSetStatus(h, 47, r.p(), nullptr, 0), 0);
+    EXPECT_EQ(r.Word(4), 0u);
+    for (uint16_t s : {rdmHFFuncSelectDate, rdmHFFuncSelectPage, rdmHFFuncSelectString}) EXPECT_EQ(Get(ctx, s), 0u);
+}
+
+// The get answers the size of the revision asked (0 for revision 0) and
+// leaves the print order alone for revision 1; revision 2 needs level 10.
+TEST_F(TextItemsTest, HeaderFooterRevisions) {
+    const int32_t h = Open("P1", 9);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    vimbar::CallPrinter printer(ctx, 0);
+    EXPECT_EQ(vimbar::GetHeaderFooterStatus(ctx, 47, nullptr, 0), 0);
+    Rec<108> r;
+    r.Word(104, 0xABCD);
+    EXPECT_EQ(vimbar::GetHeaderFooterStatus(ctx, 47, r.p(), 1), 104);
+    EXPECT_EQ(r.Word(104), 0xABCDu);
+    EXPECT_EQ(vimbar::GetHeaderFooterStatus(ctx, 47, r.p(), 2), -1);
+    EXPECT_EQ(vimbar::GetApiErrorOf(ctx), 6);
+    // Revision 2 in a set below level 10: refused.
+    Rec<108> two(2);
+    EXPECT_EQ(vimbar::SetHeaderFooterStatus(ctx, 47, two.p(), nullptr, 0), -1);
+}
+
+// ---- copy guard ---------------------------------------------------------------------------------------
+
+class CopyGuardTest : public TextItemsTest {
+protected:
+    void SetUp() override {
+        TextItemsTest::SetUp();
+        ExtendModel("*OpenUI *ZKT_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT: Boolean\n"
+                    "*DefaultZKT_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT: False\n*CloseUI\n");
+    }
+};
+
+// The text holds at most 64 characters; a font that names no installed
+// TrueType family is error 8; an empty font name an ordinary refusal.
+TEST_F(CopyGuardTest, TextAndFontChecks) {
+    const int32_t h = Open("P1", 19);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    vimbar::CallPrinter printer(ctx, 0);
+    struct Case {
+        size_t textLength;
+        const char* font;
+        int32_t error;  // after the refusal; 7 the dispatcher's default
+    } const cases[] = {{65, "No Such Family", 7}, {64, "No Such Family", 8}, {0, "No Such Family", 8}, {10, "", 7}};
+    for (const Case& c : cases) {
+        Rec<172> r;
+        r.Word(4, 3);
+        r.Text(24, std::string(c.textLength, 'x').substr(0, 64));
+        if (c.textLength == 65) std::memset(r.b + 24, 'x', 65);  // no terminator in the field
+        r.Text(89, c.font);
+        vimbar::SetApiError(ctx, 7);
+        EXPECT_EQ(vimbar::SetCopyGuardStatus(ctx, 55, r.p(), nullptr, 0), -1) << c.textLength;
+        EXPECT_EQ(vimbar::GetApiErrorOf(ctx), c.error) << c.textLength;
+    }
+}
+
+// Mode 1 empties the copy-guard text; the get then reports mode 1. Mode 0
+// switches the function off.
+TEST_F(CopyGuardTest, ModeOneEmptiesTheText) {
+    const int32_t h = Open("P1", 19);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    vimbar::CallPrinter printer(ctx, 0);
+    ASSERT_TRUE(vimbar::SetTextSettingA(ctx, rdmCopyProtectChar, "COPY"));
+    Rec<172> r;
+    r.Word(4, 1);
+    ASSERT_EQ(vimbar::SetCopyGuardStatus(ctx, 55, r.p(), nullptr, 0), 1);
+    EXPECT_EQ(TextOf(ctx, rdmCopyProtectChar), "");
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectCopyGuard), 1u);
+    EXPECT_EQ(vimbar::CheckCopyGuardStatus(ctx, 55, r.p(), nullptr, 0), 1);
+    Rec<172> got;
+    ASSERT_EQ(vimbar::GetCopyGuardStatus(ctx, 55, got.p(), 1), 172);
+    EXPECT_EQ(got.Word(4), 1u);
+    r.Word(4, 0);
+    ASSERT_EQ(vimbar::SetCopyGuardStatus(ctx, 55, r.p(), nullptr, 0), 1);
+    ASSERT_EQ(vimbar::GetCopyGuardStatus(ctx, 55, got.p(), 1), 172);
+    EXPECT_EQ(got.Word(4), 0u);
+    r.Word(4, 4);
+    EXPECT_EQ(vimbar::SetCopyGuardStatus(ctx, 55, r.p(), nullptr, 0), -1);
+}
+
+// ---- driver information -----------------------------------------------------------------------------
+
+TEST_F(TextItemsTest, DriverVersions) {
+    const int32_t h = Open("P1", 19);
+    Rec<300> r;
+    std::memset(r.b + 8, 'z', 200);
+    ASSERT_EQ(VDLXDrvGetStatus(h, 50, r.p(), 0), 300);
+    EXPECT_EQ(r.TextAt(8), "7.94");
+    EXPECT_EQ(r.TextAt(40), "7.127");
+}
+
+// Sub-requests that only read (248-253) refuse a set with error 12; 247
+// refuses the scratch stamp and, in a read, reports error 13.
+TEST_F(TextItemsTest, DriverInfoSubRequestErrors) {
+    const int32_t h = Open("P1", 19);
+    struct Case {
+        uint32_t sub;
+        bool set;
+        uint32_t word;
+        int32_t result, error;
+    } const cases[] = {{248, true, 0, -1, 12}, {253, true, 0, -1, 12}, {247, true, 256, -1, 7},
+                       {247, false, 1, -1, 13}, {248, false, 2, -1, 7},  {999, true, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Rec<300> r;
+        r.Word(4, c.sub);
+        r.Word(24, c.word);
+        const int32_t result = c.set ? VDLXDrvSetStatus(h, 50, r.p(), nullptr, 0) : VDLXDrvGetStatus(h, 50, r.p(), 0);
+        EXPECT_EQ(result, c.result) << c.sub;
+        if (c.result < 0) {
+            EXPECT_EQ(VDLXDrvGetLastError(h), c.error) << c.sub;
+        }
+    }
+}
+
+// The user code needs the user-code control of the job page usable; this
+// build's page table has none, so from level 13 the sub-request is refused
+// before the rights or the digits are looked at. Below level 13 it is
+// accepted and changes nothing.
+TEST_F(TextItemsTest, UserCodeSubRequest) {
+    struct Case {
+        int32_t level;
+        const char* code;
+        bool admin;
+        int32_t result, error;
+    } const cases[] = {{19, "1234", true, -1, 7}, {19, "1234", false, -1, 7}, {13, "12a", true, -1, 7},
+                       {12, "12a", true, 0, 0}, {12, "0123456789", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.code);
+        ASSERT_TRUE(VxConfigSet("admin", c.admin ? "1" : "0"));
+        const int32_t h = Open("P1", c.level);
+        PrinterContext* ctx = vimbar::ContextOfHandle(h);
+        EXPECT_EQ(vimbar::IsControlUsable(ctx, 1010, 2570, 2), 0);
+        const std::string before = TextOf(ctx, rdmUserCode);
+        Rec<300> r;
+        r.Word(4, 246);
+        r.Text(40, c.code);
+        EXPECT_EQ(VDLXDrvSetStatus(h, 50, r.p(), nullptr, 0), c.result);
+        if (c.result < 0) {
+            EXPECT_EQ(VDLXDrvGetLastError(h), c.error);
+        }
+        EXPECT_EQ(TextOf(ctx, rdmUserCode), before);
+        Close(h);
+    }
+    ASSERT_TRUE(VxConfigSet("admin", "1"));
+}
+
+// The tracking identifier is cut to 20 characters; the read copies 20
+// bytes without a terminator.
+TEST_F(TextItemsTest, TrackingIdentifier) {
+    const int32_t h = Open("P1", 19);
+    Rec<300> r;
+    r.Word(4, 256);
+    r.Text(40, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    ASSERT_EQ(VDLXDrvSetStatus(h, 50, r.p(), nullptr, 0), 0);
+    Rec<300> got;
+    got.Word(4, 256);
+    std::memset(got.b + 40, '#', 30);
+    ASSERT_EQ(VDLXDrvGetStatus(h, 50, got.p(), 0), 300);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.b + 40), 21), "ABCDEFGHIJKLMNOPQRST#");
+}
+
+// Sub-request 248: the questions other than 0 and 1, and a list question
+// without a buffer, are error 7. The sample's punch switch has no
+// option-command values (and no built-in setting 744 either): the record
+// stays as given.
+TEST_F(TextItemsTest, OptionListQuestions) {
+    const int32_t h = Open("P1", 19);
+    struct Case {
+        uint32_t question, address;
+        int32_t result;
+    } const cases[] = {{2, 0, -1}, {1, 0, -1}, {0, 77, 300}, {1, 4096, 300}};
+    for (const Case& c : cases) {
+        Rec<300> r;
+        r.Word(4, 248);
+        r.Word(24, c.question);
+        r.Word(28, c.address);
+        EXPECT_EQ(VDLXDrvGetStatus(h, 50, r.p(), 0), c.result) << c.question;
+        if (c.result < 0) {
+            EXPECT_EQ(VDLXDrvGetLastError(h), 7);
+        } else {
+            EXPECT_EQ(r.Word(28), c.address);
+        }
+    }
+}
+
+// The list goes only to memory the process has committed and writable
+// below 4 GB, for the whole list.
+TEST(CallerBufferTest, OnlyWritableLowMemory) {
+    void* low = mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    ASSERT_NE(low, MAP_FAILED);
+    const uint32_t at = uint32_t(reinterpret_cast<uintptr_t>(low));
+    ASSERT_EQ(uintptr_t(at), reinterpret_cast<uintptr_t>(low));
+    ASSERT_EQ(mprotect(static_cast<uint8_t*>(low) + 4096, 4096, PROT_READ), 0);
+    struct Case {
+        const char* name;
+        uint32_t address;
+        size_t size;
+        int ok;
+    } const cases[] = {{"writable page", at, 4096, 1},
+                       {"end of the writable page", at + 4000, 96, 1},
+                       {"into the read-only page", at + 4000, 97, 0},
+                       {"read-only page", at + 4096, 8, 0},
+                       {"null", 0, 8, 0},
+                       {"past 4 GB", 0xFFFFFFF0u, 32, 0}};
+    for (const Case& c : cases) EXPECT_EQ(vimbar::IsWritableCallerBuffer(c.address, c.size), c.ok) << c.name;
+    munmap(low, 8192);
+    EXPECT_EQ(vimbar::IsWritableCallerBuffer(at, 8), 0) << "unmapped";
+}
+
+// ---- authentication mode ----------------------------------------------------------------------------
+
+// The mode reaches the printer's data only once the set is accepted.
+TEST_F(TextItemsTest, AuthenticationModeWaitsForTheAcceptedSet) {
+    ExtendModel("*OpenUI *ZKT_IDC_ADVANCED_CHOICE_AUTHENTICATION: Boolean\n"
+                "*DefaultZKT_IDC_ADVANCED_CHOICE_AUTHENTICATION: False\n*CloseUI\n");
+    const int32_t h = Open("P1", 19);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    ASSERT_GT(VDLXDrvGetCaps(h, 82, nullptr), 0);
+    vimbar::CallPrinter printer(ctx, PRINTER_ALL_ACCESS);
+    auto stored = [&] {
+        DWORD type = 0, value = 0, needed = 0;
+        core::SettingDescriptor* d = core::FindContextSetting(ctx, rdmPrnFuncAuthenticationMode);
+        const DWORD r = GetPrinterDataW(ctx->printer, const_cast<LPWSTR>(d->valueName), &type, reinterpret_cast<BYTE*>(&value),
+                                        sizeof value, &needed);
+        return r == ERROR_SUCCESS ? value : 0xFFFFFFFFu;
+    };
+    const DWORD before = stored();
+    Rec<44> r;
+    r.Word(4, 1);
+    for (bool accepted : {false, true}) {
+        vimbar::BeginDeferredWrites(ctx);
+        ASSERT_EQ(vimbar::SetAuthenticationModeStatus(ctx, 60, r.p(), nullptr, 0), 1);
+        EXPECT_EQ(stored(), before) << "nothing written during the set";
+        vimbar::EndDeferredWrites(ctx, accepted);
+        EXPECT_EQ(stored(), accepted ? 1u : before);
+    }
+    // Mode 2 needs the secure mode offered; a key character above 0x7E is error 11.
+    r.Word(4, 2);
+    EXPECT_EQ(vimbar::SetAuthenticationModeStatus(ctx, 60, r.p(), nullptr, 0), -1);
+    VxConfigSet("admin", "0");
+    r.Word(4, 1);
+    EXPECT_EQ(vimbar::SetAuthenticationModeStatus(ctx, 60, r.p(), nullptr, 0), -1);
+    EXPECT_EQ(vimbar::GetApiErrorOf(ctx), 14);
+    VxConfigSet("admin", "1");
+}
+
+// ---- user name and password ----------------------------------------------------------------------
+
+// The user name holds 1 to the model's limit of characters, each tested as
+// an unsigned byte (so the accented letters the wide name switch allows
+// pass); at level 12 exactly an empty password is refused in secure mode.
+TEST_F(TextItemsTest, UserAuthentication) {
+    ExtendModel("*OpenUI *ZKT_IDC_ADVANCED_CHOICE_AUTHENTICATION: Boolean\n"
+                "*DefaultZKT_IDC_ADVANCED_CHOICE_AUTHENTICATION: False\n*CloseUI\n"
+                "*OpenUI *ZKT_IDC_AUTHENTICATION_EDIT_USER: String\n*StringValue: 4 MultiByte\n*CloseUI\n"
+                "*OpenUI *ZKT_IDC_AUTHENTICATION_EDIT_PASSWORD: String\n*StringValue: 6 MultiByte\n*CloseUI\n");
+    struct Case {
+        const char* name;
+        int32_t level;
+        uint32_t secure;
+        const char* user;
+        const char* password;
+        int result;
+        int32_t error;
+    } const cases[] = {
+        {"longest name", 19, 0, "abcd", "pw", 1, 0},
+        {"one character too many", 19, 0, "abcde", "pw", -1, 7},
+        {"empty name", 19, 0, "", "pw", -1, 7},
+        {"quote", 19, 0, "a\"b", "pw", -1, 11},
+        {"accented letter", 19, 0, "ab\xE9", "pw", 1, 0},
+        {"password too long", 19, 0, "abc", "1234567", -1, 7},
+        {"control character in the password", 19, 0, "abc", "p\x01", -1, 11},
+        {"empty password at level 12, secure", 12, 1, "abc", "", -1, 7},
+        {"empty password at level 12, not secure", 12, 0, "abc", "", 1, 0},
+        {"empty password at level 13, secure", 13, 1, "abc", "", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t h = Open("P1", c.level);
+        PrinterContext* ctx = vimbar::ContextOfHandle(h);
+        {
+            vimbar::CallPrinter printer(ctx, 0);
+            core::SetSettingValue(ctx, rdmPrnFuncAuthenticationMode, 1);
+            core::SetSettingValue(ctx, rdmPrnFuncAuthenticationSecureMode, c.secure);
+            ASSERT_EQ(vimbar::AskCapability(ctx, 90), 4);
+            Rec<524> r;
+            r.Text(8, c.user);
+            r.Text(265, c.password);
+            vimbar::SetApiError(ctx, 7);
+            EXPECT_EQ(vimbar::SetUserAuthenticationStatus(ctx, 59, r.p(), nullptr, 0), c.result);
+            if (c.result < 0) {
+                EXPECT_EQ(vimbar::GetApiErrorOf(ctx), c.error);
+            } else {
+                EXPECT_EQ(TextOf(ctx, wdmAuthenticationUserName), c.user);
+            }
+            Rec<524> got;
+            ASSERT_EQ(vimbar::GetUserAuthenticationStatus(ctx, 59, got.p(), 1), 524);
+            EXPECT_EQ(got.Word(4), c.secure ? 2u : 1u);
+            EXPECT_EQ(got.TextAt(8), "") << "names are never reported";
+        }
+        Close(h);
+    }
+}
+
+}  // namespace
