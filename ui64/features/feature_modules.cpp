@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/context/modules.h"
+#include "ui64/features/free_size_ui.h"
 
 namespace ui {
 
@@ -21,6 +22,9 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     const core::FeatureModuleEntry* rows = core::CoreFeatureModuleTable(&count);
     std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> table{};
     for (int i = 0; i < core::kFeatureModuleCount && i < count; ++i) table[size_t(i)] = rows[i];
+    // The module's own procedures, one row at a time.
+    table[kFreeSizeModuleRow - 1].actionProc = FreeSizeModuleAction;
+    table[kFreeSizeModuleRow - 1].messageProc = FreeSizeModuleMessage;
     return table;
 }
 

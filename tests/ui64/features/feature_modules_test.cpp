@@ -14,6 +14,7 @@
 #include "common/rulemods/stamp_module.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/free_size_ui.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         {ui::kPresetModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
         {ui::kStampModuleRow, 0, core::StampRulesAction, core::EmptyModuleEvent},
         {ui::kQualityModuleRow, 0, core::CmmRulesAction, core::CmmRulesEvent},
-        {ui::kFreeSizeModuleRow, 0, core::EmptyModuleAction, core::FreeSizeRulesEvent},
+        {ui::kFreeSizeModuleRow, 0, ui::FreeSizeModuleAction, core::FreeSizeRulesEvent},
         {ui::kChapterModuleRow, 8, core::ChapterRulesAction, core::ChapterRulesEvent},
         {ui::kOptionModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
         {ui::kTrueTypeModuleRow, 0, core::EmptyModuleAction, core::TrueTypeModuleEvent},
