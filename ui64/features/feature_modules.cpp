@@ -5,6 +5,7 @@
 
 #include "common/context/modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/stamps_ui.h"
 
 namespace ui {
 
@@ -23,6 +24,8 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> table{};
     for (int i = 0; i < core::kFeatureModuleCount && i < count; ++i) table[size_t(i)] = rows[i];
     // The module's own procedures, one row at a time.
+    table[kStampModuleRow - 1].messageProc = StampModuleMessage;
+    table[kStampModuleRow - 1].eventProc = StampModuleEvent;
     table[kFreeSizeModuleRow - 1].actionProc = FreeSizeModuleAction;
     table[kFreeSizeModuleRow - 1].messageProc = FreeSizeModuleMessage;
     return table;
