@@ -6,6 +6,7 @@
 #include "common/context/modules.h"
 #include "ui64/features/free_size_ui.h"
 #include "ui64/features/stamps_ui.h"
+#include "ui64/features/ttfont_ui.h"
 
 namespace ui {
 
@@ -26,6 +27,7 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     // The module's own procedures, one row at a time.
     table[kStampModuleRow - 1].messageProc = StampModuleMessage;
     table[kStampModuleRow - 1].eventProc = StampModuleEvent;
+    table[kTrueTypeModuleRow - 1].messageProc = TTFontModuleMessage;
     table[kFreeSizeModuleRow - 1].actionProc = FreeSizeModuleAction;
     table[kFreeSizeModuleRow - 1].messageProc = FreeSizeModuleMessage;
     return table;
