@@ -5,6 +5,7 @@
 
 #include "common/context/modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/quality_ui.h"
 #include "ui64/features/stamps_ui.h"
 #include "ui64/features/ttfont_ui.h"
 
@@ -28,6 +29,8 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     table[kStampModuleRow - 1].messageProc = StampModuleMessage;
     table[kStampModuleRow - 1].eventProc = StampModuleEvent;
     table[kTrueTypeModuleRow - 1].messageProc = TTFontModuleMessage;
+    table[kQualityModuleRow - 1].actionProc = QualityModuleAction;
+    table[kQualityModuleRow - 1].messageProc = QualityModuleMessage;
     table[kFreeSizeModuleRow - 1].actionProc = FreeSizeModuleAction;
     table[kFreeSizeModuleRow - 1].messageProc = FreeSizeModuleMessage;
     return table;

@@ -15,6 +15,7 @@
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/quality_ui.h"
 #include "ui64/features/stamps_ui.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
     } const expected[] = {
         {ui::kPresetModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
         {ui::kStampModuleRow, 0, core::StampRulesAction, ui::StampModuleEvent},
-        {ui::kQualityModuleRow, 0, core::CmmRulesAction, core::CmmRulesEvent},
+        {ui::kQualityModuleRow, 0, ui::QualityModuleAction, core::CmmRulesEvent},
         {ui::kFreeSizeModuleRow, 0, ui::FreeSizeModuleAction, core::FreeSizeRulesEvent},
         {ui::kChapterModuleRow, 8, core::ChapterRulesAction, core::ChapterRulesEvent},
         {ui::kOptionModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
