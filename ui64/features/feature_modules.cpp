@@ -38,6 +38,17 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
 
 }  // namespace
 
+HWND PageItem(const core::PageDescriptor* page, uint16_t controlId) {
+    return page && page->window ? GetDlgItem(page->window, controlId) : nullptr;
+}
+
+void DrawCentredText(HDC dc, const RECT& area, const WCHAR* text, int length, UINT options) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    const int y = area.top + ((area.bottom - area.top) - size.cy) / 2;
+    ExtTextOutW(dc, area.left, y, options, &area, text, UINT(length), nullptr);
+}
+
 const core::FeatureModuleEntry* UiFeatureModuleTable(int32_t* count) {
     static const auto table = BuildUiModuleTable();
     if (count) *count = core::kFeatureModuleCount;

@@ -19,6 +19,7 @@
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/ui_forms.h"
+#include "ui64/features/feature_modules.h"
 
 namespace ui {
 
@@ -123,9 +124,7 @@ PageDescriptor* InputPage(PrinterContext* ctx) {
 
 // ---- the free-size list (page 1017)
 
-HWND ControlWindow(const PageDescriptor* page, uint16_t id) {
-    return page && page->window ? GetDlgItem(page->window, id) : nullptr;
-}
+HWND ControlWindow(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
 
 void RepaintList(const PageDescriptor* page) {
     if (HWND list = ControlWindow(page, cid::kFreeSizeChoiceEntry)) InvalidateRect(list, nullptr, TRUE);
@@ -183,13 +182,9 @@ int DrawEntry(PrinterContext* ctx, ControlDescriptor* control, const DRAWITEMSTR
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(back));
     WCHAR label[64] = {};
     core::LoadResourceString(ctx, uint32_t(item->itemData), label, 64, 0);
-    SIZE size{};
-    GetTextExtentPoint32W(item->hDC, label, lstrlenW(label), &size);
     SetTextColor(item->hDC, GetSysColor(fore));
     SetBkColor(item->hDC, GetSysColor(back));
-    const RECT& r = item->rcItem;
-    const int y = r.top + ((r.bottom - r.top) - size.cy) / 2;
-    ExtTextOutW(item->hDC, r.left, y, ETO_CLIPPED, &r, label, UINT(lstrlenW(label)), nullptr);
+    DrawCentredText(item->hDC, item->rcItem, label, lstrlenW(label), ETO_CLIPPED);
     if (item->itemState & ODS_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
     return 1;
 }

@@ -23,6 +23,7 @@
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/picture_area.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/feature_modules.h"
 
 namespace ui {
 
@@ -109,9 +110,7 @@ ControlDescriptor* AnyControl(PrinterContext* ctx, uint16_t control) {
     return ctx->pageTable ? core::FindControl(ctx->pageTable, nullptr, int16_t(control)) : nullptr;
 }
 
-HWND ItemOf(const PageDescriptor* page, uint16_t id) {
-    return page && page->window ? GetDlgItem(page->window, id) : nullptr;
-}
+HWND ItemOf(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
 
 HWND WindowOf(PrinterContext* ctx, uint16_t control) {
     for (int16_t i = 0; ctx->pageTable && i < ctx->pageTable->count; ++i) {
@@ -256,12 +255,9 @@ int DrawUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     core::PopSettingsHistory(ctx, 1);
     RECT text = item->rcItem;
     text.left = picture.right;
-    SIZE size{};
-    GetTextExtentPoint32W(item->hDC, name, lstrlenW(name), &size);
     SetTextColor(item->hDC, GetSysColor(fore));
     SetBkMode(item->hDC, TRANSPARENT);
-    const int y = text.top + ((text.bottom - text.top) - size.cy) / 2;
-    ExtTextOutW(item->hDC, text.left, y, ETO_CLIPPED, &text, name, UINT(lstrlenW(name)), nullptr);
+    DrawCentredText(item->hDC, text, name, lstrlenW(name), ETO_CLIPPED);
     if (focus) DrawFocusRect(item->hDC, &item->rcItem);
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "ui64/engine/previews.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/feature_modules.h"
 #include "ui64/features/font_faces.h"
 #include "ui64/features/user_lists_ui.h"
 
@@ -60,9 +61,7 @@ constexpr uint16_t kMsgDeleteLockedOverlay = 10063;
 // Tab flags of the stamp dialogs.
 constexpr uint32_t kStampDialogTabs = 4;
 
-HWND ItemOf(const PageDescriptor* page, uint16_t id) {
-    return page && page->window ? GetDlgItem(page->window, id) : nullptr;
-}
+HWND ItemOf(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
 
 ControlDescriptor* ControlOf(PrinterContext* ctx, PageDescriptor* page, uint16_t id) {
     return ctx->pageTable ? core::FindControl(ctx->pageTable, page, int16_t(id)) : nullptr;

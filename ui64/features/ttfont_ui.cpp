@@ -9,6 +9,7 @@
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
+#include "ui64/features/feature_modules.h"
 #include "ui64/features/font_faces.h"
 #include "ui64/features/font_tables.h"
 
@@ -45,9 +46,7 @@ void CopyName(WCHAR* out, const std::u16string& name) {
     out[n] = 0;
 }
 
-HWND ItemOf(const PageDescriptor* page, uint16_t id) {
-    return page && page->window ? GetDlgItem(page->window, id) : nullptr;
-}
+HWND ItemOf(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
 
 std::u16string ListRow(HWND list, LRESULT row) {
     const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, WPARAM(row), 0);
@@ -114,10 +113,7 @@ int InitDeviceFontList(PrinterContext* ctx, PageDescriptor* page) {
 }
 
 void DrawText(HDC dc, const RECT& area, const std::u16string& text) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, W(text), int(text.size()), &size);
-    const int y = area.top + ((area.bottom - area.top) - size.cy) / 2;
-    ExtTextOutW(dc, area.left, y, ETO_OPAQUE | ETO_CLIPPED, &area, W(text), UINT(text.size()), nullptr);
+    DrawCentredText(dc, area, W(text), int(text.size()), ETO_OPAQUE | ETO_CLIPPED);
 }
 
 int DrawRow(ControlDescriptor* control, const DRAWITEMSTRUCT* item, bool twoColumns) {
