@@ -191,9 +191,15 @@ int GetFreeSizeRange(PrinterContext* ctx, int tray, int orientation, int32_t* ma
 }
 
 int GetFreeSizeControlRange(PrinterContext* ctx, const ControlDescriptor* control, int32_t* maximum, int32_t* minimum) {
+    if (!ctx) return 0;
+    return GetFreeSizeControlRangeOnPage(ctx, uint16_t(ctx->activeDialogId & 0xFFFF), control, maximum, minimum);
+}
+
+int GetFreeSizeControlRangeOnPage(PrinterContext* ctx, uint16_t pageId, const ControlDescriptor* control,
+                                  int32_t* maximum, int32_t* minimum) {
     if (!ctx || !control) return 0;
     uint16_t traySetting, orientSetting;
-    switch (uint16_t(ctx->activeDialogId & 0xFFFF)) {
+    switch (pageId) {
         case pid::kDialogFreeSize:
             traySetting = sid::wdmFreeSizeTray;
             orientSetting = sid::wdmFreeSizeOrient;

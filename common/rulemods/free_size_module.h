@@ -58,6 +58,10 @@ struct ControlRulesEvent {
 // Range of a custom-size control in 1200-dpi dots: 1 when the control has
 // one (a length or width control of page 1017 or 1041, the active dialog).
 int GetFreeSizeControlRange(PrinterContext* ctx, const ControlDescriptor* control, int32_t* maximum, int32_t* minimum);
+// The same for a control of the given page (1017 or 1041), whichever dialog
+// is active.
+int GetFreeSizeControlRangeOnPage(PrinterContext* ctx, uint16_t pageId, const ControlDescriptor* control,
+                                  int32_t* maximum, int32_t* minimum);
 // Range of a tray and orientation for the length (lengthFlag 1) or width (0)
 // in the display unit system, in dots moved inward to values the display unit
 // can show; 1 when the range table has a row.

@@ -218,6 +218,10 @@ inline constexpr std::uint16_t kFreeSizeEditWidthMisc = 2398;
 inline constexpr std::uint16_t kFreeSizeSpinWidthMisc = 2399;
 inline constexpr std::uint16_t kFreeSizeEditLengthMisc = 2400;
 inline constexpr std::uint16_t kFreeSizeSpinLengthMisc = 2401;
+inline constexpr std::uint16_t kFreeSizeChoiceEntry = 2364;
+inline constexpr std::uint16_t kFreeSizeEditName = 2365;
+inline constexpr std::uint16_t kFreeSizeChoiceSourceTray = 2217;
+inline constexpr std::uint16_t kFreeSizeButtonDefault = 2227;
 // Custom size input (pid::kDialogFreeSizeInput): three edit and spin pairs
 // for each dimension, ids consecutive from the first.
 inline constexpr std::uint16_t kFreeEditLength1 = 2682;
@@ -225,6 +229,10 @@ inline constexpr std::uint16_t kFreeSpinLength1 = 2685;
 inline constexpr std::uint16_t kFreeEditWidth1 = 2689;
 inline constexpr std::uint16_t kFreeSpinWidth1 = 2692;
 inline constexpr std::uint16_t kFreeSizeInputPairs = 3;
+inline constexpr std::uint16_t kFreeChoiceSourceTray = 2697;
+inline constexpr std::uint16_t kFreeRadioPortrait = 2701;  // ZKT_RADIOLIST_19
+inline constexpr std::uint16_t kFreeRadioLandscape = 2702;
+inline constexpr std::uint16_t kFreeButtonDefault = 2704;
 // Print type (pid::kDialogPrintType)
 inline constexpr std::uint16_t kPrintTypeEditName = 2243;
 inline constexpr std::uint16_t kPrintTypeEditOwner = 2423;

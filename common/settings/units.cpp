@@ -169,8 +169,14 @@ int GetCustomSizeLimitsInUnit(PrinterContext* ctx, uint16_t id, int unitKind, in
 }
 
 void GetCustomSizeRange(PrinterContext* ctx, ControlDescriptor* control, int32_t* minimum, int32_t* maximum) {
+    if (!ctx) return;
+    GetCustomSizeRangeOnPage(ctx, uint16_t(ctx->activeDialogId & 0xFFFF), control, minimum, maximum);
+}
+
+void GetCustomSizeRangeOnPage(PrinterContext* ctx, uint16_t pageId, ControlDescriptor* control, int32_t* minimum,
+                              int32_t* maximum) {
     int32_t lo = 0, hi = 0;
-    if (GetFreeSizeControlRange(ctx, control, &hi, &lo)) {
+    if (GetFreeSizeControlRangeOnPage(ctx, pageId, control, &hi, &lo)) {
         if (minimum) *minimum = GetLengthInUserUnit(ctx, 0, lo);
         if (maximum) *maximum = GetLengthInUserUnit(ctx, 0, hi);
         return;

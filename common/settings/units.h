@@ -43,6 +43,10 @@ int GetCustomSizeLimitsInUnit(PrinterContext* ctx, uint16_t id, int unitKind, in
 // control's feature in the model description, rounded inward; without either
 // the outputs are untouched.
 void GetCustomSizeRange(PrinterContext* ctx, ControlDescriptor* control, int32_t* minimum, int32_t* maximum);
+// The same with the custom-size rules' range of the control on the given
+// page (1017 or 1041) instead of the active dialog.
+void GetCustomSizeRangeOnPage(PrinterContext* ctx, uint16_t pageId, ControlDescriptor* control, int32_t* minimum,
+                              int32_t* maximum);
 
 // ---- load status and change word ----------------------------------------------------
 void SetLoadStatus(PrinterContext* ctx, uint32_t status);

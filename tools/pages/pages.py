@@ -231,8 +231,10 @@ dialog(1009, 'ZKT_IDD_TTF', 'Font substitution', [
     ('hidden', C(2380, I + 'TTF_CHOICE_TTF', LABEL), C(2382, I + 'TTF_CHOICE_DEVICEFONT', LABEL)),
     ('text', 'TrueType fonts:'),
     ('tall', C(2385, I + 'TTF_SELECT_TTF', OWNERLIST, flags=0x4000000), 5),
-    ('row', 'Printer font:', C(2384, I + 'TTF_STATIC_DEVICE', OWNERCOMBO, flags=0x4000000)),
-    ('buttons', C(None, I + 'TTF_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ('row', 'Selected:', C(2383, I + 'TTF_STATIC_TTF', LABEL)),
+    ('text', 'Printer fonts:'),
+    ('tall', C(2384, I + 'TTF_STATIC_DEVICE', OWNERLIST, flags=0x4000000), 3),
+    ('buttons', C(2386, I + 'TTF_BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 dialog(1010, 'ZKT_IDD_DIALOG_INIT', 'Printer configuration', [
     ('row', 'Print area:', C(2152, I + 'INIT_CHOICE_PRINTAREA', COMBO)),
@@ -382,7 +384,9 @@ dialog(4004, 'ZKT_IDD_DIALOG_USER_TTF', 'TrueType fonts', [
     ('hidden', C(2289, I + 'TTF_CHOICE_TTF2', LABEL), C(2290, I + 'TTF_CHOICE_DEVICEFONT2', LABEL)),
     ('text', 'TrueType fonts:'),
     ('tall', C(2385, UT + 'SELECT_TTF', OWNERLIST, flags=0x4000000), 4),
-    ('row', 'Printer font:', C(2384, UT + 'STATIC_DEVICE', OWNERCOMBO, flags=0x4000000)),
+    ('row', 'Selected:', C(2291, UT + 'STATIC_TTF', LABEL)),
+    ('text', 'Printer fonts:'),
+    ('tall', C(2384, UT + 'STATIC_DEVICE', OWNERLIST, flags=0x4000000), 3),
     ('buttons', C(2287, UT + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 CP = I + 'ILLEGALCOPY_PROTECT_'

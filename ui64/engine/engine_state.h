@@ -36,6 +36,7 @@ struct EngineState {
     uint16_t lastCommand;         // last WM_COMMAND id that reached an engine dialog
     uint32_t lastCommandMapped;   // the same after the preset-registration mapping
     uint8_t hideOptionsCancel;    // 1: the Cancel button of the installable-options dialog is hidden
+    int32_t freeSizeSlot;         // the slot (0-9) the custom-size list has selected
     // Shared cursors of the resource library (LoadCursorW): never destroyed.
     HCURSOR handCursor;           // cursor 8000
     HCURSOR pressedHandCursor;    // cursor 8001

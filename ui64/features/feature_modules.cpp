@@ -4,6 +4,10 @@
 #include <array>
 
 #include "common/context/modules.h"
+#include "ui64/features/free_size_ui.h"
+#include "ui64/features/quality_ui.h"
+#include "ui64/features/stamps_ui.h"
+#include "ui64/features/ttfont_ui.h"
 
 namespace ui {
 
@@ -21,10 +25,29 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     const core::FeatureModuleEntry* rows = core::CoreFeatureModuleTable(&count);
     std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> table{};
     for (int i = 0; i < core::kFeatureModuleCount && i < count; ++i) table[size_t(i)] = rows[i];
+    // The module's own procedures, one row at a time.
+    table[kStampModuleRow - 1].messageProc = StampModuleMessage;
+    table[kStampModuleRow - 1].eventProc = StampModuleEvent;
+    table[kTrueTypeModuleRow - 1].messageProc = TTFontModuleMessage;
+    table[kQualityModuleRow - 1].actionProc = QualityModuleAction;
+    table[kQualityModuleRow - 1].messageProc = QualityModuleMessage;
+    table[kFreeSizeModuleRow - 1].actionProc = FreeSizeModuleAction;
+    table[kFreeSizeModuleRow - 1].messageProc = FreeSizeModuleMessage;
     return table;
 }
 
 }  // namespace
+
+HWND PageItem(const core::PageDescriptor* page, uint16_t controlId) {
+    return page && page->window ? GetDlgItem(page->window, controlId) : nullptr;
+}
+
+void DrawCentredText(HDC dc, const RECT& area, const WCHAR* text, int length, UINT options) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    const int y = area.top + ((area.bottom - area.top) - size.cy) / 2;
+    ExtTextOutW(dc, area.left, y, options, &area, text, UINT(length), nullptr);
+}
 
 const core::FeatureModuleEntry* UiFeatureModuleTable(int32_t* count) {
     static const auto table = BuildUiModuleTable();

@@ -19,6 +19,8 @@
 #include <cstdint>
 
 #include "common/context/modules.h"
+#include "common/settings/setting_table.h"
+#include "platform/win32.h"
 
 namespace ui {
 
@@ -37,5 +39,12 @@ inline constexpr int kPrintTypeModuleRow = 10;
 // The module's table and its count (10), the feature-module hook of the
 // core (installed by InstallUiForms).
 const core::FeatureModuleEntry* UiFeatureModuleTable(int32_t* count);
+
+// Helpers the modules share.
+// The window of a control of a page while the page is shown; null otherwise.
+HWND PageItem(const core::PageDescriptor* page, uint16_t controlId);
+// Text at the area's left edge, vertically centred, clipped to the area
+// (options: ETO_CLIPPED, with ETO_OPAQUE to fill the area too).
+void DrawCentredText(HDC dc, const RECT& area, const WCHAR* text, int length, UINT options);
 
 }  // namespace ui

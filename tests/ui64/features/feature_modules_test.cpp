@@ -14,6 +14,9 @@
 #include "common/rulemods/stamp_module.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/free_size_ui.h"
+#include "ui64/features/quality_ui.h"
+#include "ui64/features/stamps_ui.h"
 
 namespace {
 
@@ -30,9 +33,9 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         core::ModuleEventProc event;
     } const expected[] = {
         {ui::kPresetModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
-        {ui::kStampModuleRow, 0, core::StampRulesAction, core::EmptyModuleEvent},
-        {ui::kQualityModuleRow, 0, core::CmmRulesAction, core::CmmRulesEvent},
-        {ui::kFreeSizeModuleRow, 0, core::EmptyModuleAction, core::FreeSizeRulesEvent},
+        {ui::kStampModuleRow, 0, core::StampRulesAction, ui::StampModuleEvent},
+        {ui::kQualityModuleRow, 0, ui::QualityModuleAction, core::CmmRulesEvent},
+        {ui::kFreeSizeModuleRow, 0, ui::FreeSizeModuleAction, core::FreeSizeRulesEvent},
         {ui::kChapterModuleRow, 8, core::ChapterRulesAction, core::ChapterRulesEvent},
         {ui::kOptionModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
         {ui::kTrueTypeModuleRow, 0, core::EmptyModuleAction, core::TrueTypeModuleEvent},

@@ -1,0 +1,55 @@
+// The quality and colour module of the user interface (row 3 of the module's
+// feature-module table): the quality tab with its user quality sets, the
+// colour adjustments made for all objects or for text, line art and images
+// separately, the colour-matching list, and the density dialog. The row's
+// event procedure is the core's colour-matching rules event; the list
+// operations of actions 111-124 are the core's (CmmRulesAction), which this
+// module's action procedure hands them to.
+#pragma once
+
+#include <cstdint>
+
+#include "common/context/context.h"
+#include "common/settings/setting_table.h"
+#include "platform/win32.h"
+
+namespace ui {
+
+// The adjustment a control shows: the common setting (all objects at once)
+// or the one of text, line art or images.
+enum class AdjustColumn { kCommon = 0, kText = 1, kLine = 2, kImage = 3 };
+
+// One row of the colour-adjustment binding table: a control of a page and
+// its four settings.
+struct AdjustBinding {
+    uint16_t page;
+    uint16_t control;
+    uint16_t settings[4];  // common, text, line, image
+};
+// The table's rows (the sample picture's row holds no settings).
+const AdjustBinding* AdjustBindings(size_t* count);
+
+// Binds every control of the table found on its page to the column's
+// setting (marked changed) and gives the sample picture the column's six
+// colour-balance settings.
+void BindAdjustControls(core::PrinterContext* ctx, AdjustColumn column);
+
+// Actions 100-110, 308, 310, 311 and 325; 111-124 go to the core's
+// colour-matching rules. 1 for these codes, 0 for every other.
+int QualityModuleAction(core::PrinterContext* ctx, uint16_t code, void* priv);
+
+int QualityModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
+                         uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
+
+// Writes 200 + n into the colour-matching list's setting, or its first row's
+// value when n is negative or not below "CmmCount"; 0 without the list.
+int SelectCmmModeValue(core::PrinterContext* ctx, int n);
+
+// The user quality sets: option value of set n in the user-set list, the
+// save dialog's slot value, and the stored rdmUserPrintMacro.
+inline constexpr uint32_t kUserSetOptionBase = 135;
+inline constexpr uint32_t kUserSetSlotBase = 6137;
+inline constexpr uint32_t kUserSetStoredBase = 32;
+inline constexpr int kUserSets = 8;
+
+}  // namespace ui
