@@ -4,6 +4,8 @@
 #include <array>
 
 #include "common/context/modules.h"
+#include "ui64/features/chapter_feature.h"
+#include "ui64/features/print_type_feature.h"
 
 namespace ui {
 
@@ -21,6 +23,14 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     const core::FeatureModuleEntry* rows = core::CoreFeatureModuleTable(&count);
     std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> table{};
     for (int i = 0; i < core::kFeatureModuleCount && i < count; ++i) table[size_t(i)] = rows[i];
+    // Covers and chapters.
+    table[kChapterModuleRow - 1].actionProc = ChapterModuleAction;
+    table[kChapterModuleRow - 1].messageProc = ChapterModuleMessage;
+    table[kChapterModuleRow - 1].eventProc = ChapterModuleEvent;
+    // Print type and miscellaneous dialogs.
+    table[kPrintTypeModuleRow - 1].actionProc = PrintTypeModuleAction;
+    table[kPrintTypeModuleRow - 1].messageProc = PrintTypeModuleMessage;
+    table[kPrintTypeModuleRow - 1].eventProc = PrintTypeModuleEvent;
     return table;
 }
 
