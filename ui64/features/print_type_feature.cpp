@@ -23,6 +23,7 @@
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/job_control_ui.h"
 
 namespace ui {
 
@@ -159,6 +160,33 @@ void VersionDialogInit(PrinterContext* ctx, EngineState* kept) {
     }
 }
 
+int AuthenticationMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                          WPARAM wParam) {
+    if (!core::IsFunctionAvailable(ctx, core::kFunctionJobControl)) return 0;
+    if (!control) {
+        if (page->pageId == kPageAuthentication && msg == WM_COMMAND && LOWORD(wParam) == IDOK)
+            return AuthenticationOk(ctx, page);
+        return 0;
+    }
+    const uint16_t id = control->controlId;
+    if (msg == WM_CHAR) return AuthenticationCharAccepted(id, WCHAR(wParam)) ? 0 : 1;
+    if (msg == WM_PASTE && page->pageId == kPageAuthentication) {
+        if (id == kCtlAuthPassword) return 1;
+        if (id != kCtlAuthUserName || !OpenClipboard(page->window)) return 0;
+        bool accepted = true;
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+                for (size_t i = 0; i < 128 && text[i]; ++i)
+                    if (IsDBCSLeadByte(BYTE(text[i])) || !core::IsValidNameChar(BYTE(text[i]), 1)) accepted = false;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        return accepted ? 0 : 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // ---- pure parts ----------------------------------------------------------------------------
@@ -262,6 +290,16 @@ uint16_t CheckJobFileName(PrinterContext* ctx, const WCHAR* name) {
     return core::CheckFileExists(path) ? kMsgJobFileExists : 0;
 }
 
+bool AuthenticationCharAccepted(uint16_t control, WCHAR c) {
+    switch (control) {
+        case kCtlAuthUserName: return core::IsValidNameChar(uint16_t(c), 1) != 0;
+        case kCtlAuthPassword:
+        case kCtlAuthPasswordConfirm: return core::IsValidNameChar(uint16_t(c), 2) != 0;
+        case kCtlNetworkKeyConfirm: return uint32_t(c) == kCharBackspace || (c >= 32 && c <= 126);
+        default: return true;
+    }
+}
+
 SubDialogOpener SetSubDialogOpener(SubDialogOpener opener) {
     SubDialogOpener previous = g_opener;
     g_opener = opener ? opener : OpenWithEngine;
@@ -332,6 +370,56 @@ int PrintTypeDialogOk(PrinterContext* ctx, PageDescriptor* page) {
     return 0;
 }
 
+int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
+    ControlDescriptor* ok = page && ctx->pageTable ? core::FindControl(ctx->pageTable, page, IDOK) : nullptr;
+    if (ok && ApplyControlValue(ctx, page, ok, 0, 0)) return 1;
+    core::SettingDescriptor* password = core::FindContextSetting(ctx, sid::wdmAuthenticationPassword);
+    core::SettingDescriptor* check = core::FindContextSetting(ctx, sid::wdmChkAuthenticationPassword);
+    if (!password) return 0;
+    WCHAR first[kAuthTextChars + 1] = {};
+    ReadSettingTextCut(ctx, password, first, kAuthTextChars + 1);
+    if (core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode) != 0 && first[0] && check) {
+        core::SetSettingText(ctx, check, TEXT(""));
+        const INT_PTR answer = g_opener(ctx, kPageAuthPasswordInput, page ? page->window : nullptr);
+        WCHAR second[kAuthTextChars + 1] = {};
+        ReadSettingTextCut(ctx, check, second, kAuthTextChars + 1);
+        const bool same = answer == IDOK && lstrcmpW(first, second) == 0;
+        // The confirmation is only compared: it does not stay in the settings.
+        core::SetSettingText(ctx, check, TEXT(""));
+        Wipe(second, kAuthTextChars + 1);
+        if (!same) {
+            Wipe(first, kAuthTextChars + 1);
+            if (answer == IDOK) Warn(ctx, page, kMsgAuthPasswordsDiffer);
+            core::SetSettingText(ctx, password, TEXT(""));
+            if (HWND w = DialogItem(page, kCtlAuthPassword)) {
+                SetWindowTextW(w, TEXT(""));
+                SetFocus(w);
+            }
+            return 1;
+        }
+    }
+    Wipe(first, kAuthTextChars + 1);
+    const uint32_t present = GetUserInfoPresence(ctx, 3);
+    JobControlConnect(ctx);
+    if (present & 1) {
+        JobControlRequest512(ctx, 0x800);
+        core::SetAuthCharsetSettings(ctx, 1);
+    } else {
+        JobControlNotify(ctx, 9);
+        if (core::SettingDescriptor* name = core::FindContextSetting(ctx, sid::wdmAuthenticationUserName))
+            core::SetSettingText(ctx, name, TEXT(""));
+    }
+    if (present & 2) {
+        JobControlRequest512(ctx, 0x1000);
+        core::SetAuthCharsetSettings(ctx, 2);
+    } else {
+        core::SetSettingText(ctx, password, TEXT(""));
+        JobControlRequest512(ctx, 0x1000);
+    }
+    JobControlDisconnect(ctx);
+    return 0;
+}
+
 int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page) {
     struct Value {
         uint16_t setting;
@@ -394,6 +482,13 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
     const uint16_t id = control ? control->controlId : 0;
     if (msg == kEventRolledBack) {
         if (page->pageId == pid::kDialogPrintType) return FocusAfterRefusal(ctx, page, wParam);
+        if (page->pageId == kPageAuthentication) {
+            const core::MessageEntry* entry = core::FindMessage(uint16_t(wParam));
+            const uint16_t message = entry ? entry->stringId : 0;
+            const uint16_t target = message == 12015 ? kCtlAuthUserName : message == 12016 ? kCtlAuthPassword : 0;
+            if (HWND w = target ? DialogItem(page, target) : nullptr) SetFocus(w);
+            return 1;
+        }
         return 0;
     }
     switch (page->pageId) {
@@ -405,6 +500,9 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
                     GetDlgItemTextW(page->window, kCtlPasswordConfirm, entry, kJobPasswordChars + 1);
             }
             return 0;
+        case kPageAuthentication:
+        case kPageAuthPasswordInput:
+        case kPageNetworkKeyInput: return AuthenticationMessage(ctx, page, control, msg, wParam);
         case kPageHiddenFunc:
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) return HiddenFunctionOk(ctx, page);
             return 0;

@@ -87,6 +87,31 @@ int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page);
 // "DiskLimit" written as REG_DWORD and 0.
 int DiskLimitOk(PrinterContext* ctx, PageDescriptor* page);
 
+// Authentication dialog (4022) and its confirmation (4020).
+inline constexpr uint16_t kPageAuthentication = 4022;
+inline constexpr uint16_t kPageAuthPasswordInput = 4020;
+inline constexpr uint16_t kPageNetworkKeyInput = 4021;
+inline constexpr uint16_t kCtlAuthUserName = 3003;
+inline constexpr uint16_t kCtlAuthPassword = 3006;
+inline constexpr uint16_t kCtlAuthPasswordConfirm = 2996;
+inline constexpr uint16_t kCtlNetworkKeyConfirm = 2999;
+inline constexpr uint16_t kMsgAuthPasswordsDiffer = 12013;
+// Authentication texts: 192 characters.
+inline constexpr int kAuthTextChars = 192;
+// Whether a typed character is taken by a control of the authentication
+// dialogs: the user name (kind 1 of the name check), the password and its
+// confirmation (kind 2), the network key's confirmation (32-126 and
+// backspace). Other controls take anything.
+bool AuthenticationCharAccepted(uint16_t control, WCHAR c);
+// OK of the authentication dialog (with the job-control function): an
+// authentication password is confirmed in dialog 4020 (12013 when the two
+// differ; a difference or Cancel empties it and keeps the dialog open, 1);
+// then the user information goes to the job-control plug-in on a session of
+// its own: the user name (item mask 0x800, its character set stored) or, when
+// empty, notice 9; the password (mask 0x1000, its character set stored) or,
+// when empty, the emptied password item (mask 0x1000). 0: the dialog closes.
+int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page);
+
 // How the module opens a dialog of its own (OpenSubDialog); tests replace
 // it. Returns the one it replaced; null puts OpenSubDialog back.
 using SubDialogOpener = INT_PTR (*)(PrinterContext* ctx, uint16_t pageId, HWND owner);

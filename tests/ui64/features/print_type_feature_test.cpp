@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,106 @@ TEST_F(HiddenFunctionTest, DiskLimitOfMinusOneKeepsTheDialogOpen) {
     EXPECT_EQ(DiskLimitOk(ctx, nullptr), 0);
     ASSERT_TRUE(Value(u"DiskLimit", &v));
     EXPECT_EQ(v, 500u);
+}
+
+// ---- the authentication dialog --------------------------------------------------------------
+
+TEST(AuthenticationFilters, CharactersByControl) {
+    EXPECT_TRUE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR(8)));
+    EXPECT_TRUE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR('~')));
+    EXPECT_FALSE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR(127)));
+    EXPECT_FALSE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR(31)));
+    EXPECT_EQ(AuthenticationCharAccepted(kCtlAuthUserName, WCHAR('a')), core::IsValidNameChar('a', 1) != 0);
+    EXPECT_EQ(AuthenticationCharAccepted(kCtlAuthPassword, WCHAR('"')), core::IsValidNameChar('"', 2) != 0);
+    EXPECT_TRUE(AuthenticationCharAccepted(2017, WCHAR('"')));
+}
+
+class AuthenticationTest : public ui64test::UiModulePrinter {
+protected:
+    void SetUp() override {
+        UiModulePrinter::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        log_ = Root() + "/talvren.log";
+        ::setenv("VDLX_TALVREN_LOG", log_.c_str(), 1);
+        ::unsetenv("VDLX_TALVREN_SCRIPT");
+        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Talvren.DLL"),
+                      ReadHostFile(testsupport::BinDir() + "/Talvren.DLL"));
+        g_confirm = {};
+        previous_ = SetSubDialogOpener(Confirm);
+        previousBox_ = SetMessageBoxProc(enginetest::ScriptedMessageBox);
+        enginetest::ShownBoxes().clear();
+    }
+    void TearDown() override {
+        SetSubDialogOpener(previous_);
+        SetMessageBoxProc(previousBox_);
+        ::unsetenv("VDLX_TALVREN_LOG");
+        UiModulePrinter::TearDown();
+    }
+    // The scripted confirmation dialog types its entry into the check setting.
+    static INT_PTR Confirm(PrinterContext* ctx, uint16_t pageId, HWND) {
+        ++g_confirm.opened;
+        g_confirm.lastPage = pageId;
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::wdmChkAuthenticationPassword),
+                             g_confirm.entry.c_str());
+        return g_confirm.answer;
+    }
+    std::vector<std::string> Log() const {
+        std::vector<std::string> out;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    bool Logged(const std::string& start) const {
+        for (const std::string& line : Log())
+            if (line.rfind(start, 0) == 0) return true;
+        return false;
+    }
+    std::u16string Text(PrinterContext* ctx, uint16_t id) {
+        WCHAR buffer[200] = {};
+        core::GetSettingText(ctx, core::FindContextSetting(ctx, id), buffer);
+        return buffer;
+    }
+    void Put(PrinterContext* ctx, uint16_t id, const std::u16string& text) {
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, id), text.c_str());
+    }
+    std::string log_;
+    SubDialogOpener previous_ = nullptr;
+    MessageBoxProc previousBox_ = nullptr;
+};
+
+TEST_F(AuthenticationTest, ConfirmedUserInformationGoesToTheJobControlPlugIn) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    if (!core::IsFunctionAvailable(ctx, core::kFunctionJobControl)) GTEST_SKIP() << "no job-control function";
+    core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
+    Put(ctx, sid::wdmAuthenticationUserName, u"alice");
+    Put(ctx, sid::wdmAuthenticationPassword, u"s3cret");
+    g_confirm.entry = u"s3cret";
+    EXPECT_EQ(AuthenticationOk(ctx, nullptr), 0);
+    EXPECT_EQ(g_confirm.lastPage, kPageAuthPasswordInput);
+    EXPECT_EQ(Text(ctx, sid::wdmChkAuthenticationPassword), u"") << "the confirmation does not stay";
+    EXPECT_TRUE(Logged("set 9 ")) << "user name, mask 0x800";
+    EXPECT_TRUE(Logged("set 10 ")) << "password, mask 0x1000";
+    EXPECT_FALSE(Logged("notify 9"));
+    EXPECT_TRUE(enginetest::ShownBoxes().empty());
+}
+
+TEST_F(AuthenticationTest, MissingUserNameIsNotifiedAndADifferentConfirmationRefused) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    if (!core::IsFunctionAvailable(ctx, core::kFunctionJobControl)) GTEST_SKIP() << "no job-control function";
+    core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
+    Put(ctx, sid::wdmAuthenticationPassword, u"s3cret");
+    g_confirm.entry = u"other";
+    EXPECT_EQ(AuthenticationOk(ctx, nullptr), 1) << "the dialog stays";
+    ASSERT_EQ(enginetest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(Text(ctx, sid::wdmAuthenticationPassword), u"");
+    EXPECT_FALSE(Logged("set 10 ")) << "nothing handed over";
+    // Without a password nothing is confirmed; the empty user name is notified.
+    EXPECT_EQ(AuthenticationOk(ctx, nullptr), 0);
+    EXPECT_TRUE(Logged("notify 9"));
+    EXPECT_TRUE(Logged("set 10 ")) << "the emptied password item";
+    EXPECT_EQ(g_confirm.opened, 1);
 }
 
 }  // namespace
