@@ -156,13 +156,48 @@ constexpr TrayIndexRow kTrayIndex[] = {
 };
 static_assert(sizeof kTrayIndex / sizeof kTrayIndex[0] == 33);
 
-// The tray slots of step "tray slots" of the merge: 1 when the list can be
-// served (distinct trays within wdmChapterTrayMax, no duplex point on the
-// tray of a printed one).
-bool AssignTraySlots(PrinterContext* ctx, const ChapterRecord* list, int32_t count) {
+// The eight slots of each kind and their counts, as one block of values a
+// refused merge puts back.
+constexpr int kTraySlots = 8;
+struct TraySlotValues {
+    SettingWord chapterNum, designNum;
+    SettingWord chapter[kTraySlots], design[kTraySlots];
+};
+TraySlotValues SaveTraySlots(PrinterContext* ctx) {
+    TraySlotValues v{GetSettingValue(ctx, sid::wdmChapterTrayNum), GetSettingValue(ctx, sid::wdmDesignTrayNum), {}, {}};
+    for (int k = 0; k < kTraySlots; ++k) {
+        v.chapter[k] = GetSettingValue(ctx, kUseTray[k]);
+        v.design[k] = GetSettingValue(ctx, kDesignTray[k]);
+    }
+    return v;
+}
+void RestoreTraySlots(PrinterContext* ctx, const TraySlotValues& v) {
+    SetSettingValue(ctx, sid::wdmChapterTrayNum, v.chapterNum);
+    SetSettingValue(ctx, sid::wdmDesignTrayNum, v.designNum);
+    for (int k = 0; k < kTraySlots; ++k) {
+        SetSettingValue(ctx, kUseTray[k], v.chapter[k]);
+        SetSettingValue(ctx, kDesignTray[k], v.design[k]);
+    }
+}
+
+// The trays of the list's kind-0 points go into the chapter slots and those
+// of its range points into the design slots, each distinct tray once, in list
+// order. There are eight slots of each kind: a ninth distinct tray of a kind
+// (possible only with wdmChapterTrayMax above 8) takes no slot and the count
+// stays at 8. With check, the list is also judged: more distinct trays than
+// wdmChapterTrayMax, or a duplex point on the tray of a printed one, refuse
+// it (the slots written so far are the caller's to put back). Without check
+// the counts are written at the end even when no slot was filled.
+ChapterRefusal AssignTraySlots(PrinterContext* ctx, const ChapterRecord* list, int32_t count, bool check) {
     const int32_t maxTrays = Option32(ctx, sid::wdmChapterTrayMax);
     uint32_t chapterSet = 0, designSet = 0;
     int32_t distinct = 0, chapters = 0, designs = 0;
+    auto fill = [&](const uint16_t* slots, uint16_t numId, int32_t* used, int16_t tray) {
+        if (*used >= kTraySlots) return;
+        SetSettingValue(ctx, slots[*used], SettingWord(uint32_t(int32_t(tray))));
+        ++*used;
+        if (check) SetSettingValue(ctx, numId, SettingWord(uint32_t(*used)));
+    };
     for (int32_t k = 0; k < count && list[k].page != 0; ++k) {
         const ChapterRecord& r = list[k];
         const uint32_t bit = 1u << GetChapterTrayIndex(ctx, r.tray);
@@ -170,41 +205,41 @@ bool AssignTraySlots(PrinterContext* ctx, const ChapterRecord* list, int32_t cou
             ++distinct;
         if (r.kind == kChapterKindCopy && !(chapterSet & bit)) {
             chapterSet |= bit;
-            ++chapters;
-            if (distinct > maxTrays) return false;
-            SetSettingValue(ctx, sid::wdmChapterTrayNum, SettingWord(uint32_t(chapters)));
-            SetSettingValue(ctx, kUseTray[chapters <= 8 ? chapters - 1 : 0], SettingWord(uint32_t(int32_t(r.tray))));
+            if (check && distinct > maxTrays) return kChapterRefusedTrays;
+            fill(kUseTray, sid::wdmChapterTrayNum, &chapters, r.tray);
         } else if (r.kind == kChapterKindRange && !(designSet & bit)) {
             designSet |= bit;
-            ++designs;
-            if (distinct > maxTrays) return false;
-            SetSettingValue(ctx, sid::wdmDesignTrayNum, SettingWord(uint32_t(designs)));
-            SetSettingValue(ctx, kDesignTray[designs <= 8 ? designs - 1 : 0], SettingWord(uint32_t(int32_t(r.tray))));
+            if (check && distinct > maxTrays) return kChapterRefusedTrays;
+            fill(kDesignTray, sid::wdmDesignTrayNum, &designs, r.tray);
         }
-        if (r.print == 2)
+        if (check && r.print == 2)
             for (int32_t q = 0; q < count && list[q].page != 0; ++q)
-                if (list[q].print == 1 && list[q].tray == r.tray) return false;
+                if (list[q].print == 1 && list[q].tray == r.tray) return kChapterRefusedDuplex;
     }
-    return true;
+    if (!check) {
+        SetSettingValue(ctx, sid::wdmChapterTrayNum, SettingWord(uint32_t(chapters)));
+        SetSettingValue(ctx, sid::wdmDesignTrayNum, SettingWord(uint32_t(designs)));
+    }
+    return kChapterAccepted;
 }
 
 // The checks of a new point f..t against the live record at the output
-// position; true when the point may go there.
-bool RangeFits(PrinterContext* ctx, const ChapterRecord& live, uint8_t kind, int32_t f, int32_t t) {
+// position: accepted when the point may go there.
+ChapterRefusal RangeFits(PrinterContext* ctx, const ChapterRecord& live, uint8_t kind, int32_t f, int32_t t) {
     if (live.page != 0) {
         if (live.kind == kChapterKindRange) {
             const int32_t cf = live.page;
             int32_t ct = LastPageOf(live.range);
             if (ct < cf) ct = cf;
-            if ((f >= cf && f <= ct) || (t >= cf && t <= ct) || (f < cf && t > ct)) return false;
+            if ((f >= cf && f <= ct) || (t >= cf && t <= ct) || (f < cf && t > ct)) return kChapterRefusedOverlap;
         } else if (kind == kChapterKindRange && live.page >= f && live.page <= t) {
-            return false;
+            return kChapterRefusedOverlap;
         }
     }
     if (kind == kChapterKindRange && GetSettingValue(ctx, sid::rdmFuncSelectCover) != 0 &&
         Value32(ctx, sid::rdmCoverType) != 1 && f == 1)
-        return false;  // a printed cover takes page 1
-    return true;
+        return kChapterRefusedCover;  // a printed cover takes page 1
+    return kChapterAccepted;
 }
 
 }  // namespace
@@ -325,8 +360,13 @@ int SaveChapters(PrinterContext* ctx, const WCHAR* file) {
 // ---- operations of the application interface -----------------------------------------------
 
 int ValidateChapterList(PrinterContext* ctx, const uint32_t* pages, const WCHAR (*ranges)[kChapterRangeChars]) {
+    return MergeChapterPoints(ctx, pages, ranges) == kChapterAccepted ? 0 : 1;
+}
+
+ChapterRefusal MergeChapterPoints(PrinterContext* ctx, const uint32_t* pages,
+                                  const WCHAR (*ranges)[kChapterRangeChars]) {
     ChapterListBlock* block = ReachList(ctx);
-    if (!block || !pages) return 1;
+    if (!block || !pages) return kChapterRefusedInput;
     const uint8_t kind = uint8_t(GetSettingValue(ctx, sid::wdmChapterKind));
     const uint8_t print = uint8_t(GetSettingValue(ctx, sid::wdmChapterPrint));
     const int16_t tray = int16_t(Value32(ctx, sid::wdmChapterTray));
@@ -335,25 +375,28 @@ int ValidateChapterList(PrinterContext* ctx, const uint32_t* pages, const WCHAR 
     // before it; every range text of a range point is terminated and names a
     // last page from its first page on.
     for (size_t i = 0, previous = 0; pages[i] != 0; ++i) {
-        if (pages[i] > uint32_t(kChapterPageLimit) || pages[i] < previous) return 1;
+        if (pages[i] > uint32_t(kChapterPageLimit) || pages[i] < previous) return kChapterRefusedInput;
         previous = pages[i];
-        if (ranges && RangeLength(ranges[i]) < 0) return 1;
+        if (ranges && RangeLength(ranges[i]) < 0) return kChapterRefusedInput;
         if (ranges && kind == kChapterKindRange) {
             const int32_t last = LastPageOf(ranges[i]);
-            if (last < int32_t(pages[i])) return 1;
+            if (last < int32_t(pages[i])) return kChapterRefusedInput;
         }
     }
 
     const int32_t capacity = block->capacity;
     const size_t bytes = sizeof(ChapterRecord) * (size_t(capacity) + 1);
     auto* copy = static_cast<ChapterRecord*>(AllocZeroed(bytes));
-    if (!copy) return 1;
+    if (!copy) return kChapterRefusedMemory;
     ChapterRecord* live = RecordsOf(block);
     std::memcpy(copy, live, bytes);
-    auto refuse = [&] {
+    // A refusal leaves the records and the tray slots as they were.
+    const TraySlotValues slots = SaveTraySlots(ctx);
+    auto refuse = [&](ChapterRefusal why) {
         std::memcpy(live, copy, bytes);
         FreeMemory(copy);
-        return 1;
+        RestoreTraySlots(ctx, slots);
+        return why;
     };
 
     size_t i = 0;
@@ -363,11 +406,12 @@ int ValidateChapterList(PrinterContext* ctx, const uint32_t* pages, const WCHAR 
         const bool oldEmpty = old.page == 0;
         const int32_t page = int32_t(pages[i]);
         if (oldEmpty && page == 0) break;
-        if (j == capacity) return refuse();
+        if (j == capacity) return refuse(kChapterRefusedFull);
         if (page != 0 && ranges) {
             int32_t last = page;
             if (kind == kChapterKindRange) last = LastPageOf(ranges[i]);
-            if (!RangeFits(ctx, live[j], kind, page, last)) return refuse();
+            const ChapterRefusal fits = RangeFits(ctx, live[j], kind, page, last);
+            if (fits != kChapterAccepted) return refuse(fits);
         }
         if (j > 0 && live[j - 1].page == page) {
             ++i;
@@ -395,10 +439,17 @@ int ValidateChapterList(PrinterContext* ctx, const uint32_t* pages, const WCHAR 
     // The list is exactly the j records written; nothing of the old list
     // lingers behind them.
     for (int32_t k = j; k < capacity; ++k) EmptyRecord(&live[k]);
-    if (!AssignTraySlots(ctx, live, j)) return refuse();
+    const ChapterRefusal trays = AssignTraySlots(ctx, live, j, true);
+    if (trays != kChapterAccepted) return refuse(trays);
     FreeMemory(copy);
     SetCount(ctx, j);
-    return 0;
+    return kChapterAccepted;
+}
+
+void FillChapterTraySlots(PrinterContext* ctx) {
+    ChapterListBlock* block = ReachList(ctx);
+    if (!block) return;
+    AssignTraySlots(ctx, RecordsOf(block), ListCount(ctx, block), false);
 }
 
 int DeleteChapterRecord(PrinterContext* ctx, int index) {
@@ -492,12 +543,15 @@ int ChapterRecordsDiffer(PrinterContext* ctx, const ChapterRecord* a, const Chap
 
 // ---- trays ---------------------------------------------------------------------------------
 
-int GetChapterTrayIndex(PrinterContext* ctx, int tray) {
-    SettingDescriptor* d = FindContextSetting(ctx, sid::wdmChapterTray);
-    const uint32_t option = d ? StoredToOptionValue(ctx, d, uint32_t(tray)) : uint32_t(tray);
+int LookupChapterTray(uint32_t option) {
     for (const TrayIndexRow& row : kTrayIndex)
         if (row.option == option) return row.index;
     return 0;
+}
+
+int GetChapterTrayIndex(PrinterContext* ctx, int tray) {
+    SettingDescriptor* d = FindContextSetting(ctx, sid::wdmChapterTray);
+    return LookupChapterTray(d ? StoredToOptionValue(ctx, d, uint32_t(tray)) : uint32_t(tray));
 }
 
 int IsChapterListSetting(uint32_t id) { return id >= sid::wdmChapterNum && id <= sid::wdmChapterUseTray8; }

@@ -105,6 +105,29 @@ int SaveChapters(PrinterContext* ctx, const WCHAR* file);
 // The answer is 0 or 1, never a message number: a caller that reports the
 // refusal to its user chooses the message itself.
 int ValidateChapterList(PrinterContext* ctx, const uint32_t* pages, const WCHAR (*ranges)[kChapterRangeChars]);
+// Why a merge refused its points.
+enum ChapterRefusal : int {
+    kChapterAccepted = 0,
+    kChapterRefusedInput,    // a page or range text the records cannot hold, or pages out of order
+    kChapterRefusedMemory,   // no memory for the copy of the list
+    kChapterRefusedFull,     // more points than wdmChapterMax
+    kChapterRefusedOverlap,  // a point inside a range point, or a range around a point
+    kChapterRefusedCover,    // a range from page 1 while a printed front cover is selected
+    kChapterRefusedTrays,    // more distinct trays than wdmChapterTrayMax
+    kChapterRefusedDuplex,   // a duplex point on the tray of a printed point
+};
+// The merge of ValidateChapterList, answering why it refused. A refusal
+// leaves the records, wdmChapterNum and the tray slots (wdmChapterUseTray1-8,
+// wdmChapterTrayNum, wdmDesignUseTray1-8, wdmDesignTrayNum) as they were.
+// Without ranges the points are not checked against the list (the caller
+// checked them); a caller that passes ranges for kinds 0-2 gets the checks
+// with each point's last page equal to its first.
+ChapterRefusal MergeChapterPoints(PrinterContext* ctx, const uint32_t* pages,
+                                  const WCHAR (*ranges)[kChapterRangeChars]);
+// The tray slots from the list as it stands (the distinct trays of kind-0
+// points into wdmChapterUseTray1-8, of range points into wdmDesignUseTray1-8,
+// at most eight each) and their counts, without judging the list.
+void FillChapterTraySlots(PrinterContext* ctx);
 // Removes record index from the list (the later ones move up). 0 when done,
 // 1 when no memory or the context's page table lacks the chapter dialog
 // (page 1044 with control 2800).
@@ -134,6 +157,8 @@ int ClearStoredChapterList(PrinterContext* ctx, int* before);
 // 0..31: the tray index of a tray value (its option value of wdmChapterTray
 // looked up in the chapter tray table; 0 when not listed).
 int GetChapterTrayIndex(PrinterContext* ctx, int tray);
+// 0..31: the tray index of a tray's option value (0 when not listed).
+int LookupChapterTray(uint32_t option);
 int IsChapterListSetting(uint32_t id);      // 1017..1030
 int IsNotChapterTraySetting(uint32_t id);   // not 1031..1039
 // Each of the five cover media types other than source := source's value.

@@ -130,6 +130,7 @@ ControlDescriptor kRows1042[] = {
     Row(763 /*ZKT_IDC_CVRMARK_BUTTON_BACKCOVER*/, 3416, kKindButton, 0, 0, 0, 0x0),
     Row(766 /*ZKT_IDC_CVRMARK_CHOICE_CHAPTER*/, 2726, kKindCheck, 0, 0, 0, 0x0),
     Row(767 /*ZKT_IDC_CVRMARK_BUTTON_CHAPTER*/, 3417, kKindButton, 0, 0, 0, 0x0),
+    Row(777 /*ZKT_IDC_CVRMARK_CHOICE_CHAPTERLIST*/, 2813, kKindOwnerList, 0, 0, 0, 0x0),
     Row(768 /*ZKT_IDC_BASIC_CHOICE_MARKPAPER2*/, 3418, kKindCheck, 0, 0, 0, 0x0),
     Row(769 /*ZKT_IDC_CVRMARK_BUTTON_MARKPAPER*/, 3419, kKindButton, 0, 0, 0, 0x0),
     Row(779 /*ZKT_IDC_CVRMARK_BUTTON_DEFAULT*/, 3420, kKindButton, 0, 0, 0, 0x0),
@@ -405,17 +406,40 @@ ControlDescriptor kRows1044[] = {
     Row(1478 /*ZKT_IDC_CHAPTER_CHOICE_KIND*/, 3441, kKindCombo, 0, 0, 0, 0x0),
     Row(1481 /*ZKT_IDC_CHAPTER_CHOICE_TRAY*/, 2771, kKindCombo, 0, 0, 0, 0x0),
     Row(1491 /*ZKT_IDC_CHAPTER_CHOICE_PRINT*/, 3442, kKindCombo, 0, 0, 0, 0x0),
-    Row(1492 /*ZKT_IDC_CHAPTER_BUTTON_ADD*/, 3443, kKindButton, 0, 0, 0, 0x0),
+    Row(1492 /*ZKT_IDC_CHAPTER_BUTTON_ADD*/, 2792, kKindButton, 0, 0, 300, 0x0),
     Row(1500 /*ZKT_IDC_CHAPTER_CHOICE_CHAPTER*/, 2800, kKindOwnerList, 0, 0, 0, 0x0),
     Row(1498 /*ZKT_IDC_CHAPTER_STATIC_TRAY*/, 2772, kKindLabel, 0, 0, 0, 0x0),
     Row(1499 /*ZKT_IDC_CHAPTER_STATIC_PRINT*/, 2782, kKindLabel, 0, 0, 0, 0x0),
     Row(1482 /*ZKT_IDC_CHAPTER_STATIC_TRAY1_COVER*/, 2462, kKindLabel, 0, 0, 0, 0x0),
     Row(1483 /*ZKT_IDC_CHAPTER_STATIC_TRAY2_COVER*/, 2463, kKindLabel, 0, 0, 0, 0x0),
-    Row(1502 /*ZKT_IDC_CHAPTER_BUTTON_DELL*/, 3444, kKindButton, 0, 0, 0, 0x0),
-    Row(1503 /*ZKT_IDC_CHAPTER_BUTTON_DELLALL*/, 3445, kKindButton, 0, 0, 0, 0x0),
+    Row(1502 /*ZKT_IDC_CHAPTER_BUTTON_DELL*/, 2802, kKindButton, 0, 0, 301, 0x0),
+    Row(1503 /*ZKT_IDC_CHAPTER_BUTTON_DELLALL*/, 2803, kKindButton, 0, 0, 302, 0x0),
     Row(1504 /*ZKT_IDD_DIALOG_CHAPTER_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1505 /*ZKT_IDD_DIALOG_CHAPTER_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(1506 /*ZKT_IDD_DIALOG_CHAPTER_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4005 ZKT_IDD_DIALOG_PASSWORD_INPUT
+ControlDescriptor kRows4005[] = {
+    Row(1557 /*ZKT_IDC_PASSWORD_INPUT_EDIT_PASSWORD*/, 2527, kKindEdit, 0, 0, 0, 0x0),
+    Row(1558 /*ZKT_IDD_DIALOG_PASSWORD_INPUT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1559 /*ZKT_IDD_DIALOG_PASSWORD_INPUT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1065 ZKT_IDD_DIALOG_HIDDEN_FUNC
+ControlDescriptor kRows1065[] = {
+    Row(307 /*ZKT_HiddenFunc35*/, 3443, kKindCheck, 0, 0, 0, 0x0),
+    Row(308 /*ZKT_HiddenFunc36*/, 3444, kKindCheck, 0, 0, 0, 0x0),
+    Row(309 /*ZKT_HiddenFunc37*/, 3445, kKindCheck, 0, 0, 0, 0x0),
+    Row(1510 /*ZKT_IDD_DIALOG_HIDDEN_FUNC_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1511 /*ZKT_IDD_DIALOG_HIDDEN_FUNC_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4029 ZKT_IDD_DIALOG_DISKLIMIT
+ControlDescriptor kRows4029[] = {
+    Row(1850 /*ZKT_IDC_DISKLIMIT_EDIT_DISKLIMIT*/, 3110, kKindNumber, 0, 0, 0, 0x0),
+    Row(1851 /*ZKT_IDD_DIALOG_DISKLIMIT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1852 /*ZKT_IDD_DIALOG_DISKLIMIT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
 };
 
 // 4004 ZKT_IDD_DIALOG_USER_TTF
@@ -546,6 +570,9 @@ PageDescriptor kPages[] = {
     {1038, 519 /*ZKT_IDD_DIALOG_USER_BALANCE*/, 0, "ZKT_IDD_DIALOG_USER_BALANCE", 1038, kRows1038, 0, std::uint16_t(std::size(kRows1038))},
     {1039, 533 /*ZKT_IDD_DIALOG_INPUT_HFSTRING*/, 0, "ZKT_IDD_DIALOG_INPUT_HFSTRING", 1039, kRows1039, 0, std::uint16_t(std::size(kRows1039))},
     {1044, 539 /*ZKT_IDD_DIALOG_CHAPTER*/, 0, "ZKT_IDD_DIALOG_CHAPTER", 1044, kRows1044, 0, std::uint16_t(std::size(kRows1044))},
+    {4005, 547 /*ZKT_IDD_DIALOG_PASSWORD_INPUT*/, 0, "ZKT_IDD_DIALOG_PASSWORD_INPUT", 4005, kRows4005, 0, std::uint16_t(std::size(kRows4005))},
+    {1065, 540 /*ZKT_IDD_DIALOG_HIDDEN_FUNC*/, 0, "ZKT_IDD_DIALOG_HIDDEN_FUNC", 1065, kRows1065, 0, std::uint16_t(std::size(kRows1065))},
+    {4029, 570 /*ZKT_IDD_DIALOG_DISKLIMIT*/, 0, "ZKT_IDD_DIALOG_DISKLIMIT", 4029, kRows4029, 0, std::uint16_t(std::size(kRows4029))},
     {4004, 523 /*ZKT_IDD_DIALOG_USER_TTF*/, 0, "ZKT_IDD_DIALOG_USER_TTF", 4004, kRows4004, 0, std::uint16_t(std::size(kRows4004))},
     {4017, 558 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT*/, 0, "ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT", 4017, kRows4017, 0, std::uint16_t(std::size(kRows4017))},
     {4024, 565 /*ZKT_IDD_DIALOG_DENSITY*/, 0, "ZKT_IDD_DIALOG_DENSITY", 4024, kRows4024, 0, std::uint16_t(std::size(kRows4024))},

@@ -276,6 +276,15 @@ inline constexpr std::uint16_t kCvrMarkChoicePresetName = 2713;
 inline constexpr std::uint16_t kCvrMarkButtonMaintenance = 2714;
 inline constexpr std::uint16_t kCvrMarkButtonPresetSave = 2715;
 inline constexpr std::uint16_t kCvrMarkEditName = 2733;
+inline constexpr std::uint16_t kCvrMarkChoiceChapter = 2726;  // chapters on or off
+inline constexpr std::uint16_t kCvrMarkChapterList = 2813;    // the chapter list, shown greyed
+// Chapters (pid::kDialogChapter)
+inline constexpr std::uint16_t kChapterChoiceTray = 2771;
+inline constexpr std::uint16_t kChapterEditPage = 2776;  // the page list typed by the user
+inline constexpr std::uint16_t kChapterButtonAdd = 2792;
+inline constexpr std::uint16_t kChapterList = 2800;
+inline constexpr std::uint16_t kChapterButtonDelete = 2802;
+inline constexpr std::uint16_t kChapterButtonDeleteAll = 2803;
 // Master printing (pid::kMasterPrint, pid::kMasterPrint2)
 inline constexpr std::uint16_t kMasterPrintChoicePresetName = 2921;
 inline constexpr std::uint16_t kMasterPrintButtonMaintenance = 2922;

@@ -884,6 +884,12 @@ WINBASEAPI HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPC
                                        HINSTANCE hInstance, LPVOID lpParam);
 WINBASEAPI BOOL WINAPI DestroyWindow(HWND hWnd);
 
+// The clipboard (none on this machine: OpenClipboard fails).
+#define CF_TEXT 1
+WINBASEAPI BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
+WINBASEAPI BOOL WINAPI CloseClipboard(void);
+WINBASEAPI HANDLE WINAPI GetClipboardData(UINT uFormat);
+
 // Dialog items.
 WINBASEAPI HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem);
 WINBASEAPI int WINAPI GetDlgCtrlID(HWND hWnd);

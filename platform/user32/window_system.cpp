@@ -661,3 +661,22 @@ WINBASEAPI BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT u
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }
+
+// The clipboard: the machine has none, so it cannot be opened and holds no
+// data.
+WINBASEAPI BOOL WINAPI OpenClipboard(HWND hWndNewOwner) {
+    (void)hWndNewOwner;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+WINBASEAPI BOOL WINAPI CloseClipboard(void) {
+    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+    return FALSE;
+}
+
+WINBASEAPI HANDLE WINAPI GetClipboardData(UINT uFormat) {
+    (void)uFormat;
+    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+    return nullptr;
+}

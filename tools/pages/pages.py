@@ -156,6 +156,7 @@ PAGES = [
          C(None, I + 'CVRMARK_BUTTON_BACKCOVER', BUTTON, 'Settings...', w=60)),
         ('row', None, C(2726, I + 'CVRMARK_CHOICE_CHAPTER', CHECK, 'Chapters'),
          C(None, I + 'CVRMARK_BUTTON_CHAPTER', BUTTON, 'Settings...', w=60)),
+        ('tall', C(2813, I + 'CVRMARK_CHOICE_CHAPTERLIST', OWNERLIST), 3),
         ('row', None, C(None, I + 'BASIC_CHOICE_MARKPAPER2', CHECK, 'Slip sheets'),
          C(None, I + 'CVRMARK_BUTTON_MARKPAPER', BUTTON, 'Settings...', w=60)),
         ('buttons', C(None, I + 'CVRMARK_BUTTON_DEFAULT', BUTTON, 'Defaults')),
@@ -369,12 +370,26 @@ dialog(1044, 'ZKT_IDD_DIALOG_CHAPTER', 'Chapters', [
     ('row', 'Kind:', C(None, CH_ + 'CHOICE_KIND', COMBO)),
     ('row', 'Tray:', C(2771, CH_ + 'CHOICE_TRAY', COMBO)),
     ('row', 'Print:', C(None, CH_ + 'CHOICE_PRINT', COMBO)),
-    ('row', None, C(None, CH_ + 'BUTTON_ADD', BUTTON, 'Add', w=50)),
+    ('row', None, C(2792, CH_ + 'BUTTON_ADD', BUTTON, 'Add', w=50, refresh=300)),
     ('tall', C(2800, CH_ + 'CHOICE_CHAPTER', OWNERLIST), 4),
     ('row', None, C(2772, CH_ + 'STATIC_TRAY', LABEL), C(2782, CH_ + 'STATIC_PRINT', LABEL)),
     ('row', None, C(2462, CH_ + 'STATIC_TRAY1_COVER', LABEL), C(2463, CH_ + 'STATIC_TRAY2_COVER', LABEL)),
-    ('row', None, C(None, CH_ + 'BUTTON_DELL', BUTTON, 'Delete'), C(None, CH_ + 'BUTTON_DELLALL', BUTTON, 'Delete all')),
+    ('row', None, C(2802, CH_ + 'BUTTON_DELL', BUTTON, 'Delete', refresh=301),
+     C(2803, CH_ + 'BUTTON_DELLALL', BUTTON, 'Delete all', refresh=302)),
 ], width=260)
+# The print type's confirmation and the hidden functions.
+dialog(4005, 'ZKT_IDD_DIALOG_PASSWORD_INPUT', 'Confirm password', [
+    ('text', 'Type the password again.'),
+    ('row', 'Password:', C(2527, I + 'PASSWORD_INPUT_EDIT_PASSWORD', EDIT, style=PASSWORD)),
+], help=False)
+dialog(1065, 'ZKT_IDD_DIALOG_HIDDEN_FUNC', 'Hidden functions', [
+    ('check', C(None, 'ZKT_HiddenFunc35', CHECK, 'Keep stored job files')),
+    ('check', C(None, 'ZKT_HiddenFunc36', CHECK, 'Keep device files')),
+    ('check', C(None, 'ZKT_HiddenFunc37', CHECK, 'Limit the disk space')),
+], help=False)
+dialog(4029, 'ZKT_IDD_DIALOG_DISKLIMIT', 'Disk limit', [
+    ('row', 'Disk space:', C(3110, I + 'DISKLIMIT_EDIT_DISKLIMIT', NUMBER, w=40)),
+], help=False)
 UT = I + 'USER_TTF_'
 dialog(4004, 'ZKT_IDD_DIALOG_USER_TTF', 'TrueType fonts', [
     ('group', 'Send TrueType fonts as', [
@@ -469,3 +484,20 @@ STRINGS = {
     10055: 'A poster spreads one page over several sheets. Print a poster?',
     13814: 'Finishing',
 }
+# Covers, slip sheets and chapters.
+STRINGS.update({
+    906: 'Tray', 907: 'Chapter', 908: 'Separator', 13770: 'Page range',
+    909: 'One side', 910: 'Both sides', 915: 'Blank',
+    911: '(default slip-sheet tray)', 912: '(chapter tray 1)', 913: '(chapter tray 2)', 914: '(chapter tray 3)',
+    916: '(default cover tray)', 919: '(default reverse-cover tray)',
+    10064: 'Delete the selected chapter?',
+    12001: 'Delete all chapters?',
+    10065: 'There are more chapter pages than the printer can take.',
+    10066: 'The chapters use more trays than the printer can take.',
+    10068: 'A chapter printed on both sides cannot share a tray with a chapter printed on one side.',
+    10073: 'Type pages as numbers from 1 to 30000, separated by commas; a range as first-last.',
+    10074: 'The paper source is also a chapter tray.',
+    12045: 'The pages overlap a page range of the list.',
+    12046: 'A page range cannot start on page 1 while a printed front cover is selected.',
+    12049: 'Type only digits, commas and hyphens.',
+})

@@ -44,8 +44,6 @@ constexpr uint32_t kChangeOverwriteButton = 0x40000000u;
 constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
 constexpr uint32_t kChangePresetSheet = 0x800000u;
 constexpr uint32_t kChangeFreeSizeEdited = 0x4000000u;
-constexpr uint32_t kEventDebugDump = 14;
-constexpr uint32_t kEventPageClosed = 25;
 constexpr uint32_t kEventDocumentApplied = 28;
 constexpr uint32_t kEventResolutionLock = 60;
 constexpr uint32_t kEventLocksToFiles = 59;
@@ -53,18 +51,6 @@ constexpr uint32_t kEventDefaultLockWritten = 61;
 constexpr uint32_t kEventDefaultLockNotWritten = 62;
 constexpr uint16_t kActionSheetApply = 326;
 constexpr UINT kHtmlHelpDisplayTopic = 0;  // HH_DISPLAY_TOPIC
-
-// Parameter of module event 14: the page and the control under the pointer.
-struct PageControlEvent {
-    PageDescriptor* page;
-    ControlDescriptor* control;
-};
-// Parameter of module event 25: a page closed by a button.
-struct PageClosedEvent {
-    PageDescriptor* page;
-    ControlDescriptor* control;
-    int64_t command;
-};
 
 core::ContextWorkArea* Work(PrinterContext* ctx) { return ctx ? ctx->workArea : nullptr; }
 

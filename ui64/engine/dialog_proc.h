@@ -9,6 +9,24 @@
 
 namespace ui {
 
+// Module event 14: Ctrl+Shift and a right double click on a control that
+// shows no context help (the hidden functions).
+inline constexpr uint32_t kEventDebugDump = 14;
+struct PageControlEvent {
+    PageDescriptor* page;
+    ControlDescriptor* control;
+};
+// Module event 25: a dialog closed by a button (command: the button's id),
+// before its windows are forgotten. Not sent for the dialogs the engine
+// closes itself (custom sizes, options, maintenance, stamps, overlay, print
+// type).
+inline constexpr uint32_t kEventPageClosed = 25;
+struct PageClosedEvent {
+    PageDescriptor* page;
+    ControlDescriptor* control;
+    int64_t command;
+};
+
 // The dialog procedure of modal dialogs and, through PageDialogProc, of
 // property pages. The context is the window's DWLP_USER value; at
 // WM_INITDIALOG lParam is the context and the page is the context's active

@@ -64,6 +64,13 @@ struct EngineState {
     // while its OK is handled.
     WCHAR chosenFiles[kTextChars];
     WCHAR folderName[kTextChars];
+    // The entry typed into a confirmation dialog (a job password), kept from
+    // that dialog's OK until the dialog that opened it compared it, then
+    // wiped.
+    WCHAR confirmEntry[193];
+    // The real driver version while a version dialog shows the replacement
+    // of the driver ini ("DummyVersion"); empty when nothing is kept.
+    WCHAR keptDriverVersion[9];
     // The picture composition: an off-screen buffer a picture area is built
     // in layer by layer (pictures.h), open from BeginPictureComposition to
     // EndPictureComposition.

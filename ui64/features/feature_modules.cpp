@@ -1,13 +1,15 @@
 // The module's table of feature modules.
-#include "ui64/features/feature_modules.h"
 
-#include <array>
 
 #include "common/context/modules.h"
+#include "ui64/features/chapter_feature.h"
+#include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
 #include "ui64/features/stamps_ui.h"
 #include "ui64/features/ttfont_ui.h"
+#include <array>
 
 namespace ui {
 
@@ -33,6 +35,14 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     table[kQualityModuleRow - 1].messageProc = QualityModuleMessage;
     table[kFreeSizeModuleRow - 1].actionProc = FreeSizeModuleAction;
     table[kFreeSizeModuleRow - 1].messageProc = FreeSizeModuleMessage;
+    // Covers and chapters.
+    table[kChapterModuleRow - 1].actionProc = ChapterModuleAction;
+    table[kChapterModuleRow - 1].messageProc = ChapterModuleMessage;
+    table[kChapterModuleRow - 1].eventProc = ChapterModuleEvent;
+    // Print type and miscellaneous dialogs.
+    table[kPrintTypeModuleRow - 1].actionProc = PrintTypeModuleAction;
+    table[kPrintTypeModuleRow - 1].messageProc = PrintTypeModuleMessage;
+    table[kPrintTypeModuleRow - 1].eventProc = PrintTypeModuleEvent;
     return table;
 }
 

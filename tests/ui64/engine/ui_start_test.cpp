@@ -112,6 +112,8 @@ TEST_F(UiStartModulePages, EveryValueControlOfTheDocumentSheetHasItsSettingAndOp
             const core::ControlDescriptor& c = page.controls[i];
             if (c.kind != 42 && c.kind != 43 && c.kind != 47 && c.kind != 48) continue;
             SCOPED_TRACE(testing::Message() << page.pageId << "/" << c.controlId << " symbol " << c.symbol);
+            // The Covers tab's chapter list draws the chapter records: no setting.
+            if (page.pageId == 1042 && c.controlId == 2813) continue;
             EXPECT_NE(c.setting, nullptr);
             bool exempt = false;
             for (const Exempt& e : filledElsewhere) exempt |= e.page == page.pageId && e.control == c.controlId;

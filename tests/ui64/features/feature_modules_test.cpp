@@ -13,8 +13,10 @@
 #include "common/rulemods/print_type_module.h"
 #include "common/rulemods/stamp_module.h"
 #include "tests/ui64/ui64_fixture.h"
+#include "ui64/features/chapter_feature.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
 #include "ui64/features/stamps_ui.h"
 
@@ -36,12 +38,12 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         {ui::kStampModuleRow, 0, core::StampRulesAction, ui::StampModuleEvent},
         {ui::kQualityModuleRow, 0, ui::QualityModuleAction, core::CmmRulesEvent},
         {ui::kFreeSizeModuleRow, 0, ui::FreeSizeModuleAction, core::FreeSizeRulesEvent},
-        {ui::kChapterModuleRow, 8, core::ChapterRulesAction, core::ChapterRulesEvent},
+        {ui::kChapterModuleRow, 8, ui::ChapterModuleAction, ui::ChapterModuleEvent},
         {ui::kOptionModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
         {ui::kTrueTypeModuleRow, 0, core::EmptyModuleAction, core::TrueTypeModuleEvent},
         {ui::kStatusModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
         {ui::kLimitationModuleRow, 0, core::LimitLockAction, core::LimitLockEvent},
-        {ui::kPrintTypeModuleRow, 0, core::PrintTypeRulesAction, core::PrintTypeRulesEvent},
+        {ui::kPrintTypeModuleRow, 0, ui::PrintTypeModuleAction, ui::PrintTypeModuleEvent},
     };
     for (const Row& r : expected) {
         const FeatureModuleEntry& row = rows[r.row - 1];

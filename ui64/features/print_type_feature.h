@@ -1,0 +1,123 @@
+// The print-type and miscellaneous module (row 10 of the feature-module
+// table): the print-type dialog (user ID, job passwords confirmed in a second
+// dialog, owner and document names, the job file of a stored job), the
+// hidden-function and disk-limit dialogs, the version dialogs, the preset and
+// basic pages' paper lists, and the rule actions and engine events no other
+// module carries out. The settings side of its actions and events (clamps,
+// separation-sheet cycle, colour-matching selections, default answers) is the
+// core's print-type row, whose answers this row repeats.
+//
+// Passwords typed here live only in the device-mode fields the job needs
+// (rdmJOBPassword, rdmStoredPassword); a confirmation is compared with its own
+// entry and then wiped, and no password is ever logged, shown again or
+// written to a file or the printer's data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ui64/engine/engine.h"
+
+namespace ui {
+
+// The row's procedures.
+int PrintTypeModuleAction(PrinterContext* ctx, uint16_t action, void* priv);
+int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                           WPARAM wParam, LPARAM lParam, void* priv);
+int PrintTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv);
+
+// Dialog and page ids of the module not in the engine's list.
+inline constexpr uint16_t kPageHiddenFunc = 1065;
+inline constexpr uint16_t kPagePasswordInput = 4005;
+inline constexpr uint16_t kPageDiskLimit = 4029;
+// Controls of the print-type dialog.
+inline constexpr uint16_t kCtlUserId = 2241;
+inline constexpr uint16_t kCtlJobFileName = 2243;
+inline constexpr uint16_t kCtlJobPassword = 2245;
+inline constexpr uint16_t kCtlStoredPassword = 2533;
+inline constexpr uint16_t kCtlStoredPassword9 = 3060;
+inline constexpr uint16_t kCtlStoredPassword10 = 3108;
+inline constexpr uint16_t kCtlOwnerName = 2423;
+inline constexpr uint16_t kCtlDocumentName = 2532;
+inline constexpr uint16_t kCtlBillingCode = 3235;
+inline constexpr uint16_t kCtlPasswordConfirm = 2527;  // in the password-input dialog
+inline constexpr uint16_t kCtlDiskLimit = 3110;
+// Warnings of the module (resource strings).
+inline constexpr uint16_t kMsgPasswordsDiffer = 10034;
+inline constexpr uint16_t kMsgJobFileExists = 10050;
+inline constexpr uint16_t kMsgJobFileBadName = 10051;
+// Change-word bit of an edited job password.
+inline constexpr uint32_t kChangeJobPasswordEdited = 0x8000000u;
+// Job passwords: 8 characters.
+inline constexpr int kJobPasswordChars = 8;
+
+// The password control of a print method (rdmPrnMethod).
+uint16_t PasswordControlOfMethod(int method);
+// 1 for the four password controls of the print-type dialog.
+int IsPasswordControl(uint16_t control);
+// Whether a typed character is taken by a control of the print-type dialog
+// (strictBilling: feature switch 22, the billing code takes only letters,
+// digits, backspace, '-' and DEL).
+bool PrintTypeCharAccepted(uint16_t control, WCHAR c, bool strictBilling);
+// Whether a paste of the clipboard's 8-bit text (len bytes, the ANSI code
+// page) is taken by a control of the print-type dialog: the first n bytes of
+// the text are checked (8 for the user ID, 16 for the owner and document
+// names, 65 for the job file, 32 for the billing code); a paste into a
+// password control is always refused. Other controls take any paste.
+bool PrintTypePasteAccepted(uint16_t control, const char* text, size_t len, bool strictBilling);
+// The folder of the stored job files from the data ini's "DrvDefJobMergePath"
+// (default "<OS>\Temp\Zmp"): "<OS>" is the Windows directory, "<OSDRIVE>"
+// its drive. Cut to size characters.
+void ExpandJobFolder(const WCHAR* folder, WCHAR* out, size_t size);
+// The check of a stored job's file name: 0, kMsgJobFileBadName for a name
+// with \ / : ; , * ? " < > |, kMsgJobFileExists when the file is in the job
+// folder. An empty name passes.
+uint16_t CheckJobFileName(PrinterContext* ctx, const WCHAR* name);
+
+// OK of the print-type dialog: the confirmation of an edited job password,
+// the job file of a stored job and the character set of the names. 1 when
+// the dialog stays open (a message was shown or the confirmation cancelled),
+// 0 when it may close.
+int PrintTypeDialogOk(PrinterContext* ctx, PageDescriptor* page);
+// OK of the hidden-function dialog: "ZMFSave" and "ZDFSave" written (nonzero
+// REG_DWORD) or deleted from the printer's data, then the disk-limit dialog
+// when rdmHidden2Func5 is on. 1 when the dialog stays (that dialog cancelled).
+int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page);
+// OK of the disk-limit dialog: 1 (stays) while rdmDiskSpace is -1, else
+// "DiskLimit" written as REG_DWORD and 0.
+int DiskLimitOk(PrinterContext* ctx, PageDescriptor* page);
+
+// Authentication dialog (4022) and its confirmation (4020).
+inline constexpr uint16_t kPageAuthentication = 4022;
+inline constexpr uint16_t kPageAuthPasswordInput = 4020;
+inline constexpr uint16_t kPageNetworkKeyInput = 4021;
+inline constexpr uint16_t kCtlAuthUserName = 3003;
+inline constexpr uint16_t kCtlAuthPassword = 3006;
+inline constexpr uint16_t kCtlAuthPasswordConfirm = 2996;
+inline constexpr uint16_t kCtlNetworkKeyConfirm = 2999;
+inline constexpr uint16_t kMsgAuthPasswordsDiffer = 12013;
+// Authentication texts: 192 characters.
+inline constexpr int kAuthTextChars = 192;
+// Whether a typed character is taken by a control of the authentication
+// dialogs: the user name (kind 1 of the name check), the password and its
+// confirmation (kind 2), the network key's confirmation (32-126 and
+// backspace). Other controls take anything.
+bool AuthenticationCharAccepted(uint16_t control, WCHAR c);
+// OK of the authentication dialog (with the job-control function): an
+// authentication password is confirmed in dialog 4020 (12013 when the two
+// differ; a difference or Cancel empties it and keeps the dialog open, 1);
+// then the user information goes to the job-control plug-in on a session of
+// its own: the user name (item mask 0x800, its character set stored) or, when
+// empty, notice 9; the password (mask 0x1000, its character set stored) or,
+// when empty, the emptied password item (mask 0x1000). 0: the dialog closes.
+int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page);
+
+// How the module opens a dialog of its own (OpenSubDialog); tests replace
+// it. Returns the one it replaced; null puts OpenSubDialog back.
+using SubDialogOpener = INT_PTR (*)(PrinterContext* ctx, uint16_t pageId, HWND owner);
+SubDialogOpener SetSubDialogOpener(SubDialogOpener opener);
+// The entry typed into the password-input dialog, kept from its OK until
+// the print-type dialog compared it (wiped then).
+WCHAR* ConfirmationEntry(PrinterContext* ctx);
+
+}  // namespace ui
