@@ -254,6 +254,8 @@ void ApplyModelDefaults(PrinterContext* ctx) {
     // from the model.
     SetLanguageIds(ctx);
     SettingTable* t = ctx->settingTable;
+    const bool locksHold = !GetContextForms().resetLockedSettings;
+    const AllowedValueList* skipped = GetAllowedValuesByIndex(kIndexedSkippedPrinterSettings);
     for (int i = 0; i < t->count; ++i) {
         SettingDescriptor* d = &t->items[i];
         uint16_t id = uint16_t(d->id);
@@ -262,9 +264,11 @@ void ApplyModelDefaults(PrinterContext* ctx) {
             WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx) - kFirstPresetOption)));
             continue;
         }
-        if (IsValueAllowedByIndex(kIndexedSkippedPrinterSettings, id)) continue;
-        if (!GetContextForms().resetLockedSettings && SkippedByLock(ctx, id)) continue;
-        SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+        if (IsInValueList(skipped, id)) continue;
+        if (locksHold && SkippedByLock(ctx, id)) continue;
+        // The table's descriptor is the one its id names (checked by the
+        // setting table's tests), so it is written without a look-up.
+        WriteSettingFromModel(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
     }
     WCHAR face[64] = {};
     GetDefaultFontFace(ctx, face);
@@ -290,7 +294,9 @@ void InitDevmodeEnvironment(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return;
     SetCtxCallSrc(ctx, 1);
     SetCtxOSKind(ctx, IsWindows2000OrLater() ? 2 : 1);
-    SetCtxTSE(ctx, IsTerminalServer(ctx->printer) ? 1 : 0);
+    // The answer the data paths of this open were built on (one check per
+    // process until the environment caches are reset).
+    SetCtxTSE(ctx, IsTerminalServerCached(ctx->printer) ? 1 : 0);
     SetCtxAdmin(ctx, IsAdminForContext(ctx) ? 1 : 0);
     SetCtxBatchInst(ctx, 1);
     SetCtxPrintLog(ctx, 0);
@@ -348,8 +354,7 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
             for (int i = kFirstWorkBlockPosition; t && i < t->count; ++i) {
                 SettingDescriptor* d = &t->items[i];
                 if (SettingAreaOf(d->typeWord) != kAreaWork) continue;
-                uint16_t id = uint16_t(d->id);
-                SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+                WriteSettingFromModel(ctx, d, SettingWord(uint32_t(GetFeatureDefault(uint16_t(d->id), ctx))));
             }
             SetDriverVersionText(ctx);
         }
