@@ -32,6 +32,20 @@ bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcar
     return true;
 }
 
+bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, PathLook* look) {
+    if (!path) {
+        SetError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    DWORD e = ParseWinPath(std::u16string_view(path, WideLength(path)), wp, false);
+    if (e) {
+        SetError(e);
+        return false;
+    }
+    host = HostPathOf(wp, look);
+    return true;
+}
+
 bool StatPath(const std::string& host, struct stat& st) { return ::lstat(host.c_str(), &st) == 0; }
 
 std::string ParentOf(const std::string& host) {
