@@ -106,7 +106,9 @@ TEST_F(FileOpsTest, AttributesAndOpensOfAPathAskedAgainFollowItsFolders) {
             SCOPED_TRACE(step + (round ? " (asked again)" : ""));
             SetLastError(0);
             EXPECT_EQ(GetFileAttributesW(path.c_str()), c.attributes);
-            if (c.attributes == INVALID_FILE_ATTRIBUTES) EXPECT_EQ(GetLastError(), c.error);
+            if (c.attributes == INVALID_FILE_ATTRIBUTES) {
+                EXPECT_EQ(GetLastError(), c.error);
+            }
             SetLastError(0);
             HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
             if (c.attributes == INVALID_FILE_ATTRIBUTES || c.attributes == FILE_ATTRIBUTE_DIRECTORY) {
