@@ -78,6 +78,20 @@ bool SkippedByLock(PrinterContext* ctx, uint16_t id) {
     }
 }
 
+// A value list with its bounds, so that a value outside them is answered
+// without walking the list (the model defaults ask for every setting).
+struct BoundedValueList {
+    const AllowedValueList* list;
+    int32_t low = 0, high = -1;
+    explicit BoundedValueList(const AllowedValueList* l) : list(l) {
+        for (int32_t i = 0; l && l->values && i < l->count; ++i) {
+            if (i == 0 || l->values[i] < low) low = l->values[i];
+            if (i == 0 || l->values[i] > high) high = l->values[i];
+        }
+    }
+    bool Has(int32_t v) const { return v >= low && v <= high && IsInValueList(list, v); }
+};
+
 void SetDriverVersionText(PrinterContext* ctx) {
     SettingDescriptor* d = FindContextSetting(ctx, sid::wdmDriverVersion);
     if (d) SetSettingText(ctx, d, DefaultText(ctx, kDefDriverVersionText));
@@ -255,7 +269,7 @@ void ApplyModelDefaults(PrinterContext* ctx) {
     SetLanguageIds(ctx);
     SettingTable* t = ctx->settingTable;
     const bool locksHold = !GetContextForms().resetLockedSettings;
-    const AllowedValueList* skipped = GetAllowedValuesByIndex(kIndexedSkippedPrinterSettings);
+    const BoundedValueList skipped(GetAllowedValuesByIndex(kIndexedSkippedPrinterSettings));
     for (int i = 0; i < t->count; ++i) {
         SettingDescriptor* d = &t->items[i];
         uint16_t id = uint16_t(d->id);
@@ -264,7 +278,7 @@ void ApplyModelDefaults(PrinterContext* ctx) {
             WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx) - kFirstPresetOption)));
             continue;
         }
-        if (IsInValueList(skipped, id)) continue;
+        if (skipped.Has(id)) continue;
         if (locksHold && SkippedByLock(ctx, id)) continue;
         // The table's descriptor is the one its id names (checked by the
         // setting table's tests), so it is written without a look-up.

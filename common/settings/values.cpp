@@ -253,13 +253,14 @@ uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, ui
 }
 
 uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option) {
+    const TraySubstitute* map = GetTraySubstituteMap();
+    const bool substitutes = d && map && map->tray != 0 && IsTraySetting(uint16_t(d->id));
     // Option 0 ends every block of a map, so no entry translates it: outside
     // the tray substitutes it is stored as it is (most model defaults are 0).
-    if (option == 0 && d && !IsTraySetting(uint16_t(d->id))) return 0;
+    if (option == 0 && !substitutes) return 0;
     const ValueMapEntry* e = ActiveBlock(ctx, d);
     if (!e) return option;
-    const TraySubstitute* map = GetTraySubstituteMap();
-    if (map && map->tray != 0 && IsTraySetting(uint16_t(d->id))) {
+    if (substitutes) {
         for (const TraySubstitute* r = map; r->tray != 0; ++r)
             if (r->substitute == option) {
                 option = r->tray;
