@@ -18,7 +18,10 @@ FileObject::~FileObject() {
     }
 }
 
-bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards, bool* missing) {
+namespace {
+
+// Parses PATH into WP; false with the last error set when it is no path.
+bool ParsePath(LPCWSTR path, WinPath& wp, bool allowWildcards) {
     if (!path) {
         SetError(ERROR_INVALID_PARAMETER);
         return false;
@@ -28,20 +31,19 @@ bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcar
         SetError(e);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards, bool* missing) {
+    if (!ParsePath(path, wp, allowWildcards)) return false;
     host = HostPathOf(wp, missing);
     return true;
 }
 
 bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, PathLook* look) {
-    if (!path) {
-        SetError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    DWORD e = ParseWinPath(std::u16string_view(path, WideLength(path)), wp, false);
-    if (e) {
-        SetError(e);
-        return false;
-    }
+    if (!ParsePath(path, wp, false)) return false;
     host = HostPathOf(wp, look);
     return true;
 }
