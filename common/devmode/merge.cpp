@@ -78,6 +78,20 @@ bool SkippedByLock(PrinterContext* ctx, uint16_t id) {
     }
 }
 
+// A value list with its bounds, so that a value outside them is answered
+// without walking the list (the model defaults ask for every setting).
+struct BoundedValueList {
+    const AllowedValueList* list;
+    int32_t low = 0, high = -1;
+    explicit BoundedValueList(const AllowedValueList* l) : list(l) {
+        for (int32_t i = 0; l && l->values && i < l->count; ++i) {
+            if (i == 0 || l->values[i] < low) low = l->values[i];
+            if (i == 0 || l->values[i] > high) high = l->values[i];
+        }
+    }
+    bool Has(int32_t v) const { return v >= low && v <= high && IsInValueList(list, v); }
+};
+
 void SetDriverVersionText(PrinterContext* ctx) {
     SettingDescriptor* d = FindContextSetting(ctx, sid::wdmDriverVersion);
     if (d) SetSettingText(ctx, d, DefaultText(ctx, kDefDriverVersionText));
@@ -254,6 +268,8 @@ void ApplyModelDefaults(PrinterContext* ctx) {
     // from the model.
     SetLanguageIds(ctx);
     SettingTable* t = ctx->settingTable;
+    const bool locksHold = !GetContextForms().resetLockedSettings;
+    const BoundedValueList skipped(GetAllowedValuesByIndex(kIndexedSkippedPrinterSettings));
     for (int i = 0; i < t->count; ++i) {
         SettingDescriptor* d = &t->items[i];
         uint16_t id = uint16_t(d->id);
@@ -262,9 +278,11 @@ void ApplyModelDefaults(PrinterContext* ctx) {
             WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx) - kFirstPresetOption)));
             continue;
         }
-        if (IsValueAllowedByIndex(kIndexedSkippedPrinterSettings, id)) continue;
-        if (!GetContextForms().resetLockedSettings && SkippedByLock(ctx, id)) continue;
-        SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+        if (skipped.Has(id)) continue;
+        if (locksHold && SkippedByLock(ctx, id)) continue;
+        // The table's descriptor is the one its id names (checked by the
+        // setting table's tests), so it is written without a look-up.
+        WriteSettingFromModel(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
     }
     WCHAR face[64] = {};
     GetDefaultFontFace(ctx, face);
@@ -290,7 +308,9 @@ void InitDevmodeEnvironment(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return;
     SetCtxCallSrc(ctx, 1);
     SetCtxOSKind(ctx, IsWindows2000OrLater() ? 2 : 1);
-    SetCtxTSE(ctx, IsTerminalServer(ctx->printer) ? 1 : 0);
+    // The answer the data paths of this open were built on (one check per
+    // process until the environment caches are reset).
+    SetCtxTSE(ctx, IsTerminalServerCached(ctx->printer) ? 1 : 0);
     SetCtxAdmin(ctx, IsAdminForContext(ctx) ? 1 : 0);
     SetCtxBatchInst(ctx, 1);
     SetCtxPrintLog(ctx, 0);
@@ -348,8 +368,7 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
             for (int i = kFirstWorkBlockPosition; t && i < t->count; ++i) {
                 SettingDescriptor* d = &t->items[i];
                 if (SettingAreaOf(d->typeWord) != kAreaWork) continue;
-                uint16_t id = uint16_t(d->id);
-                SetSettingFromModel(ctx, id, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+                WriteSettingFromModel(ctx, d, SettingWord(uint32_t(GetFeatureDefault(uint16_t(d->id), ctx))));
             }
             SetDriverVersionText(ctx);
         }

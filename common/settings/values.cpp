@@ -1,7 +1,9 @@
 // Setting values: typed reads and writes through the setting table.
 #include "common/settings/values.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
@@ -119,12 +121,12 @@ BYTE* AddressIn(BYTE* buffer, const SettingDescriptor* d) {
 }  // namespace
 
 int IsTraySetting(uint16_t id) {
+    // In ascending order: every write through a value map asks.
     static constexpr uint16_t kTrays[] = {13,   123,  125,  127,  342,  346,  408,  939,  944,  1018, 1019,
                                           1020, 1024, 1026, 1027, 1028, 1029, 1030, 1152, 1156, 1160, 1164,
                                           1168, 1172, 1176, 1180, 1184, 1188, 10276, 10277, 10278, 10279, 10280, 10288};
-    for (uint16_t t : kTrays)
-        if (t == id) return 1;
-    return 0;
+    static_assert(std::is_sorted(std::begin(kTrays), std::end(kTrays)));
+    return std::binary_search(std::begin(kTrays), std::end(kTrays), id) ? 1 : 0;
 }
 
 SettingDescriptor* FindContextSetting(const PrinterContext* ctx, uint16_t id) {
@@ -214,7 +216,10 @@ int SetSnapshotSettingValue(PrinterContext* ctx, uint16_t id, SettingWord value)
 }
 
 int SetSettingFromModel(PrinterContext* ctx, uint16_t id, SettingWord value) {
-    SettingDescriptor* d = FindContextSetting(ctx, id);
+    return WriteSettingFromModel(ctx, FindContextSetting(ctx, id), value);
+}
+
+int WriteSettingFromModel(PrinterContext* ctx, SettingDescriptor* d, SettingWord value) {
     if (!d) return 0;
     unsigned type = SettingTypeOf(d->typeWord);
     if (type == kTypeText8Secret || type == kTypeText8 || type == kTypeTextWide) {
@@ -248,10 +253,14 @@ uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, ui
 }
 
 uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option) {
+    const TraySubstitute* map = GetTraySubstituteMap();
+    const bool substitutes = d && map && map->tray != 0 && IsTraySetting(uint16_t(d->id));
+    // Option 0 ends every block of a map, so no entry translates it: outside
+    // the tray substitutes it is stored as it is (most model defaults are 0).
+    if (option == 0 && !substitutes) return 0;
     const ValueMapEntry* e = ActiveBlock(ctx, d);
     if (!e) return option;
-    const TraySubstitute* map = GetTraySubstituteMap();
-    if (map && map->tray != 0 && IsTraySetting(uint16_t(d->id))) {
+    if (substitutes) {
         for (const TraySubstitute* r = map; r->tray != 0; ++r)
             if (r->substitute == option) {
                 option = r->tray;

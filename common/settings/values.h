@@ -51,6 +51,7 @@ int WriteSnapshotSettingValue(PrinterContext* ctx, const SettingDescriptor* d, S
 // A value from the model description: text settings take the text of string
 // id value from the resource library, the others an option value.
 int SetSettingFromModel(PrinterContext* ctx, uint16_t id, SettingWord value);
+int WriteSettingFromModel(PrinterContext* ctx, SettingDescriptor* d, SettingWord value);
 
 // Translations through the setting's value map (its second block for
 // rdmNUPType/rdmDuplexType in landscape and for rdmPunchType/rdmStapleType

@@ -18,7 +18,10 @@ FileObject::~FileObject() {
     }
 }
 
-bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards, bool* missing) {
+namespace {
+
+// Parses PATH into WP; false with the last error set when it is no path.
+bool ParsePath(LPCWSTR path, WinPath& wp, bool allowWildcards) {
     if (!path) {
         SetError(ERROR_INVALID_PARAMETER);
         return false;
@@ -28,7 +31,20 @@ bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcar
         SetError(e);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards, bool* missing) {
+    if (!ParsePath(path, wp, allowWildcards)) return false;
     host = HostPathOf(wp, missing);
+    return true;
+}
+
+bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, PathLook* look) {
+    if (!ParsePath(path, wp, false)) return false;
+    host = HostPathOf(wp, look);
     return true;
 }
 

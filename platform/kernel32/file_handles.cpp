@@ -102,7 +102,8 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
         return Fail(ERROR_INVALID_PARAMETER);
     vx::WinPath wp;
     std::string host;
-    if (!vx::ResolvePath(lpFileName, wp, host)) return INVALID_HANDLE_VALUE;
+    vx::PathLook look;
+    if (!vx::ResolvePath(lpFileName, wp, host, &look)) return INVALID_HANDLE_VALUE;
 
     auto f = std::make_shared<FileObject>();
     f->canRead = (dwDesiredAccess & kReadRights) != 0;
@@ -118,8 +119,10 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
     const bool writes = f->canWrite || dwCreationDisposition != OPEN_EXISTING || f->deleteOnClose;
     if (writes && !vx::InsideMachine(host, true)) return Fail(ERROR_ACCESS_DENIED);
 
-    struct stat st;
-    const bool exists = ::stat(host.c_str(), &st) == 0;
+    // The mapping has just looked at the path: what it found is used as it
+    // would be by a stat of our own (the open below checks the file again).
+    struct stat st = look.st;
+    const bool exists = look.statted || (!look.missing && ::stat(host.c_str(), &st) == 0);
     // Only files and folders open: a FIFO or a device in a file's place
     // would block or read without end.
     if (exists && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
@@ -164,7 +167,7 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
     }
     // The name does not exist (or its folder does not).
     if (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)
-        return Fail(vx::MissingError(host));
+        return Fail(look.missing ? look.missingError : vx::MissingError(host));
     if (!vx::ParentExists(host)) return Fail(ERROR_PATH_NOT_FOUND);
     if (wp.parts.empty()) return Fail(ERROR_ACCESS_DENIED);
     f->fd = ::open(host.c_str(), rw | O_CREAT | O_EXCL | O_CLOEXEC, makeReadOnly ? 0444 : 0644);

@@ -28,6 +28,8 @@ struct FileObject : KObject {
 // false. A null path is ERROR_INVALID_PARAMETER. *MISSING (when given) says
 // whether the mapping found a component missing: no such file or folder.
 bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards = false, bool* missing = nullptr);
+// The same, with what the mapping learned of the host path in *LOOK.
+bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, PathLook* look);
 
 // lstat that follows nothing; false when the entry does not exist.
 bool StatPath(const std::string& host, struct stat& st);

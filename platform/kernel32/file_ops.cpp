@@ -54,12 +54,13 @@ std::string LastComponentSpelling(const vx::WinPath& wp) {
 WINBASEAPI DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
     vx::WinPath wp;
     std::string host;
-    // A path the mapping did not find is not looked at again.
-    bool missing = false;
-    if (!vx::ResolvePath(lpFileName, wp, host, false, &missing)) return INVALID_FILE_ATTRIBUTES;
-    struct stat st;
-    if (missing || ::stat(host.c_str(), &st) != 0) {
-        vx::SetError(vx::MissingError(host));
+    // A path the mapping did not find, or has just looked at, is not looked
+    // at again.
+    vx::PathLook look;
+    if (!vx::ResolvePath(lpFileName, wp, host, &look)) return INVALID_FILE_ATTRIBUTES;
+    struct stat st = look.st;
+    if (look.missing || (!look.statted && ::stat(host.c_str(), &st) != 0)) {
+        vx::SetError(look.missing ? look.missingError : vx::MissingError(host));
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD attributes = vx::AttributesOf(st);

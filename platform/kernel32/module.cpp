@@ -374,10 +374,12 @@ HMODULE LoadLibraryCommon(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
         vx::SetError(err);
         return nullptr;
     }
-    bool missing = false;
-    std::string host = vx::HostPathOf(parsed, &missing);
-    struct stat st {};
-    if (missing || !IsRegularFile(host, &st)) {
+    // The stat the mapping made of the file, when it made one, is the file's.
+    vx::PathLook look;
+    std::string host = vx::HostPathOf(parsed, &look);
+    struct stat st = look.st;
+    const bool regular = look.statted ? S_ISREG(st.st_mode) : !look.missing && IsRegularFile(host, &st);
+    if (!regular) {
         vx::SetError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }

@@ -101,15 +101,26 @@ const ResourceEntry* ResourceSet::Find(WORD typeId, const std::u16string& typeNa
     static const std::vector<size_t> kNone;
     const std::vector<size_t>* found = &kNone;
     if (auto it = byName.find(ResourceKey(typeId, typeName, id, name)); it != byName.end()) found = &it->second;
+    const ResourceEntry* best = Choose(*found, language);
+    if (!best && error) {
+        const bool typeSeen = types.count(ResourceKey(typeId, typeName, 0, {}, true)) != 0;
+        *error = !typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                 : found->empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                  : ERROR_RESOURCE_LANG_NOT_FOUND;
+    }
+    return best;
+}
+
+const ResourceEntry* ResourceSet::Choose(const std::vector<size_t>& found, WORD language) const {
     auto inLanguage = [&](WORD lang) -> const ResourceEntry* {
-        for (size_t i : *found)
+        for (size_t i : found)
             if (entries[i].language == lang) return &entries[i];
         return nullptr;
     };
     const ResourceEntry* best = nullptr;
     if (PRIMARYLANGID(language) != LANG_NEUTRAL) {
         best = inLanguage(language);  // a named language: that one only
-    } else if (!found->empty()) {
+    } else if (!found.empty()) {
         // A neutral request: the user's language, that language without its
         // sublanguage, a neutral resource, English, and else the first there is.
         const WORD user = GetUserDefaultUILanguage();
@@ -117,13 +128,7 @@ const ResourceEntry* ResourceSet::Find(WORD typeId, const std::u16string& typeNa
                               MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), MAKELANGID(LANG_ENGLISH, SUBLANG_NEUTRAL)};
         for (WORD lang : order)
             if (!best) best = inLanguage(lang);
-        if (!best) best = &entries[found->front()];
-    }
-    if (!best && error) {
-        const bool typeSeen = types.count(ResourceKey(typeId, typeName, 0, {}, true)) != 0;
-        *error = !typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                 : found->empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
-                                  : ERROR_RESOURCE_LANG_NOT_FOUND;
+        if (!best) best = &entries[found.front()];
     }
     return best;
 }
@@ -186,6 +191,7 @@ std::shared_ptr<const ResourceSet> ParseResources(std::vector<BYTE> file, std::s
         const ResourceEntry& e = set->entries[i];
         set->byName[ResourceSet::ResourceKey(e.typeId, e.typeName, e.id, e.name)].push_back(i);
         set->types.insert(ResourceSet::ResourceKey(e.typeId, e.typeName, 0, {}, true));
+        if (e.typeId == 6 && e.id != 0) set->stringBlocks[e.id].push_back(i);
     }
     return set;
 }
@@ -272,7 +278,11 @@ bool FindString(HINSTANCE h, UINT id, const char16_t*& text, WORD& len) {
         return false;
     }
     DWORD error = 0;
-    const vx::ResourceEntry* block = set->Find(6, u"", static_cast<WORD>((id >> 4) + 1), u"", 0, &error);
+    const WORD blockId = static_cast<WORD>((id >> 4) + 1);
+    const auto kept = set->stringBlocks.find(blockId);
+    const vx::ResourceEntry* block = kept == set->stringBlocks.end() ? nullptr : set->Choose(kept->second, 0);
+    // Without a block, the general look-up says which error it is.
+    if (!block) block = set->Find(6, u"", blockId, u"", 0, &error);
     if (!block) {
         vx::SetError(error);
         return false;

@@ -33,6 +33,9 @@ struct ResourceSet {
     // are (keys from ResourceKey), so a lookup does not walk every entry.
     std::unordered_map<std::u16string, std::vector<size_t>> byName;
     std::unordered_set<std::u16string> types;
+    // The string-table blocks (type 6) by number, as byName holds them: the
+    // look-up every LoadString makes, without building a key.
+    std::unordered_map<WORD, std::vector<size_t>> stringBlocks;
     static std::u16string ResourceKey(WORD typeId, const std::u16string& typeName, WORD id, const std::u16string& name,
                                       bool typeOnly = false);
     // The resource of that type and name in LANGUAGE. A neutral LANGUAGE
@@ -41,6 +44,9 @@ struct ResourceSet {
     // such resource, with *error (when given) the error to report.
     const ResourceEntry* Find(WORD typeId, const std::u16string& typeName, WORD id, const std::u16string& name,
                               WORD language, DWORD* error = nullptr) const;
+    // The entry of FOUND (entries of one type and name) that a request in
+    // LANGUAGE takes, as Find chooses; null when none fits.
+    const ResourceEntry* Choose(const std::vector<size_t>& found, WORD language) const;
     bool Owns(const void* entry) const;
     const BYTE* Data(const ResourceEntry& e) const { return file.data() + e.offset; }
 };

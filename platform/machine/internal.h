@@ -46,7 +46,13 @@ bool DecodeUtf8Char(std::string_view s, size_t& i, uint32_t& cp);
 // Ordinal case folding used for file names, registry keys and profile names:
 // the simple upper-case mapping of Basic Latin, Latin-1, Latin Extended-A,
 // Greek and Cyrillic (enough for the names this system handles).
-char16_t UpperChar(char16_t c);
+// Basic Latin is folded in line: nearly every name is ASCII, and the folding
+// runs for each character of every name compared or hashed.
+char16_t UpperCharBeyondAscii(char16_t c);
+inline char16_t UpperChar(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    return UpperCharBeyondAscii(c);
+}
 bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 size_t WideLength(const WCHAR* s);  // length of a NUL-terminated wide string
@@ -71,6 +77,15 @@ DWORD ParseWinPath(std::u16string_view path, WinPath& out, bool allowWildcards =
 // *MISSING (when given) is set when the lookup found that some component does
 // not exist, so the path names nothing yet.
 std::string HostPathOf(const WinPath& p, bool* missing = nullptr);
+// What a mapping learned of its host path while it made or confirmed itself,
+// so the caller need not look at the file system again for the same facts.
+struct PathLook {
+    bool missing = false;     // a component was not found
+    DWORD missingError = 0;   // then ERROR_FILE_NOT_FOUND (the last one) or ERROR_PATH_NOT_FOUND
+    bool statted = false;     // the host path exists and st is its stat (links followed)
+    struct stat st {};
+};
+std::string HostPathOf(const WinPath& p, PathLook* look);
 // Convenience: parse and map; on failure returns "" with *err set.
 std::string MapPath(std::u16string_view path, DWORD* err = nullptr, bool* missing = nullptr);
 std::u16string CurrentDirectory();

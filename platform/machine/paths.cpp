@@ -136,6 +136,7 @@ struct MappedPath {
     std::string host;
     bool complete = false;  // every component exists
     bool missing = false;   // a component was not found
+    bool lastMissing = false;  // and it was the last one: its folder exists
     std::string folder;     // otherwise: the folder where the lookup stopped
     FileVersion version;    // and its version
 };
@@ -161,14 +162,24 @@ std::u16string MapKey(const WinPath& p) {
     return key;
 }
 
-bool StillValid(const MappedPath& m) {
+// Confirms a kept mapping; the stat of a complete one's host path goes to
+// *LOOK when given.
+bool StillValid(const MappedPath& m, PathLook* look) {
     struct stat st;
-    if (m.complete) return ::stat(m.host.c_str(), &st) == 0;
+    if (m.complete) {
+        if (::stat(m.host.c_str(), &st) != 0) return false;
+        if (look) {
+            look->statted = true;
+            look->st = st;
+        }
+        return true;
+    }
     return ::stat(m.folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && VersionOf(st) == m.version;
 }
 
-// The component-by-component lookup; fills M with what the mapping rests on.
-void Walk(const WinPath& p, MappedPath& m, const timespec& start, bool& keep) {
+// The component-by-component lookup; fills M with what the mapping rests on,
+// and *LOOK with the stat of the host path when it exists.
+void Walk(const WinPath& p, MappedPath& m, const timespec& start, bool& keep, PathLook* look) {
     std::string host = RootDir();
     host += "/drive_";
     host += p.drive;
@@ -185,12 +196,19 @@ void Walk(const WinPath& p, MappedPath& m, const timespec& start, bool& keep) {
             host += name;
             struct stat entry;
             bool found = ::lstat(host.c_str(), &entry) == 0;
-            exists = found && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            const bool statted = found && ::stat(host.c_str(), &st) == 0;
+            exists = statted && S_ISDIR(st.st_mode);
+            const bool last = &part == &p.parts.back();
+            if (last && statted && complete && look) {
+                look->statted = true;
+                look->st = st;
+            }
             if (!exists && complete) {
                 // The lookup stops in FOLDER unless this is the last component.
-                if (&part != &p.parts.back() || !found) {
+                if (!last || !found) {
                     complete = false;
                     m.missing = !found;
+                    m.lastMissing = !found && last;
                     m.folder = folder;
                     m.version = version;
                     keep = Settled(version, start);
@@ -210,7 +228,7 @@ void Walk(const WinPath& p, MappedPath& m, const timespec& start, bool& keep) {
 namespace {
 
 // The mapping kept under KEY when it still holds.
-std::shared_ptr<const MappedPath> FindMapped(const std::u16string& key, uint64_t root) {
+std::shared_ptr<const MappedPath> FindMapped(const std::u16string& key, uint64_t root, PathLook* look = nullptr) {
     MappedPaths& mapped = Mapped();
     std::shared_ptr<const MappedPath> m;
     {
@@ -223,7 +241,8 @@ std::shared_ptr<const MappedPath> FindMapped(const std::u16string& key, uint64_t
         if (it == mapped.paths.end()) return nullptr;
         m = it->second;
     }
-    if (StillValid(*m)) return m;
+    if (StillValid(*m, look)) return m;
+    if (look) *look = PathLook{};
     std::lock_guard<std::mutex> g(mapped.lock);
     auto it = mapped.paths.find(key);
     if (it != mapped.paths.end() && it->second == m) mapped.paths.erase(it);
@@ -239,15 +258,16 @@ void KeepMapped(const std::u16string& key, uint64_t root, const std::shared_ptr<
 }
 
 // The mapping of P, kept or made; *KEPT says whether it may be kept.
-std::shared_ptr<const MappedPath> MapParsed(const WinPath& p, uint64_t root, bool* kept) {
+std::shared_ptr<const MappedPath> MapParsed(const WinPath& p, uint64_t root, bool* kept, PathLook* look = nullptr) {
     const std::u16string key = MapKey(p);
-    if (auto m = FindMapped(key, root)) {
+    if (auto m = FindMapped(key, root, look)) {
         *kept = true;
         return m;
     }
+    if (look) *look = PathLook{};
     const timespec start = CoarseNow();
     auto m = std::make_shared<MappedPath>();
-    Walk(p, *m, start, *kept);
+    Walk(p, *m, start, *kept, look);
     if (*kept) KeepMapped(key, root, m);
     return m;
 }
@@ -264,6 +284,18 @@ std::string HostPathOf(const WinPath& p, bool* missing) {
     bool kept = false;
     std::shared_ptr<const MappedPath> m = MapParsed(p, RootGeneration(), &kept);
     if (missing) *missing = m->missing;
+    return m->host;
+}
+
+std::string HostPathOf(const WinPath& p, PathLook* look) {
+    if (!look) return HostPathOf(p, static_cast<bool*>(nullptr));
+    *look = PathLook{};
+    bool kept = false;
+    std::shared_ptr<const MappedPath> m = MapParsed(p, RootGeneration(), &kept, look);
+    look->missing = m->missing;
+    // The folder the lookup stopped in was confirmed just now: a missing last
+    // component lies in an existing folder, an earlier one does not.
+    if (m->missing) look->missingError = m->lastMissing ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     return m->host;
 }
 

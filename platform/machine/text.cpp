@@ -78,8 +78,8 @@ std::u16string FromUtf8(std::string_view s) {
     return out;
 }
 
-char16_t UpperChar(char16_t c) {
-    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+char16_t UpperCharBeyondAscii(char16_t c) {
+    if (c < 0x80) return UpperChar(c);
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);  // Latin-1
     if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17F) {  // Latin Extended-A: pairs

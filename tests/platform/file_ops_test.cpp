@@ -4,9 +4,11 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/support/machine_fixture.h"
 
@@ -69,6 +71,60 @@ TEST_F(FileOpsTest, GetFileAttributesReportsKindsAndMissingNames) {
         EXPECT_EQ(GetLastError(), c.error);
     }
     EXPECT_EQ(GetFileAttributesW(nullptr), INVALID_FILE_ATTRIBUTES);
+}
+
+// A path asked for again is answered from its kept mapping and what that
+// mapping saw of the file system; every change of the folders between the
+// questions is seen. Each step waits until the folders' change times lie
+// behind the clock, so the second question finds the mapping kept.
+TEST_F(FileOpsTest, AttributesAndOpensOfAPathAskedAgainFollowItsFolders) {
+    const std::u16string path = u"C:\\Seen\\a.txt";
+    const struct {
+        const char* step;
+        DWORD attributes;  // INVALID_FILE_ATTRIBUTES: missing, with error
+        DWORD error;
+    } steps[] = {
+        {"no folder", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+        {"folder", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+        {"file", FILE_ATTRIBUTE_NORMAL, 0},
+        {"read-only file", FILE_ATTRIBUTE_READONLY, 0},
+        {"file removed", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+        {"a folder of that name", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"all removed", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+    };
+    const std::string folder = Host(u"C:\\Seen"), file = Host(path);
+    for (const auto& c : steps) {
+        const std::string step = c.step;
+        if (step == "folder") fs::create_directories(folder);
+        if (step == "file") Put(path, "x");
+        if (step == "read-only file") MakeReadOnly(path);
+        if (step == "file removed") fs::remove(file);
+        if (step == "a folder of that name") fs::create_directory(file);
+        if (step == "all removed") fs::remove_all(folder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(step + (round ? " (asked again)" : ""));
+            SetLastError(0);
+            EXPECT_EQ(GetFileAttributesW(path.c_str()), c.attributes);
+            if (c.attributes == INVALID_FILE_ATTRIBUTES) {
+                EXPECT_EQ(GetLastError(), c.error);
+            }
+            SetLastError(0);
+            HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (c.attributes == INVALID_FILE_ATTRIBUTES || c.attributes == FILE_ATTRIBUTE_DIRECTORY) {
+                // A folder opens only with backup semantics.
+                EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+                EXPECT_EQ(GetLastError(), c.attributes == INVALID_FILE_ATTRIBUTES ? c.error : DWORD(ERROR_ACCESS_DENIED));
+            } else {
+                ASSERT_NE(h, INVALID_HANDLE_VALUE);
+                char byte = 0;
+                DWORD got = 0;
+                EXPECT_TRUE(ReadFile(h, &byte, 1, &got, nullptr));
+                EXPECT_EQ(byte, 'x');
+                CloseHandle(h);
+            }
+        }
+    }
 }
 
 // A name found missing is found once it exists, whoever made it (the host

@@ -212,11 +212,14 @@ TEST_F(LandscapeDevmode, OptionInNeitherBlockIsStoredAsGiven) {
         EXPECT_EQ(Stored(kDuplexType), option);
         EXPECT_EQ(Mapped(kDuplexType), 0);
     }
+    // 0, which ends each block of a map, is no option of either block.
+    EXPECT_EQ(OptionToStoredValue(open_, FindContextSetting(open_, kDuplexType), 0), 0u);
     // A setting with one block keeps the plain translation.
     const SettingDescriptor* d = FindContextSetting(open_, 95);  // rdmShiftDir
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(OptionToStoredValue(open_, d, 552), 2u);
     EXPECT_EQ(OptionToStoredValue(open_, d, 6327), 6327u);
+    EXPECT_EQ(OptionToStoredValue(open_, d, 0), 0u);
 }
 
 }  // namespace
