@@ -63,6 +63,10 @@ struct EngineState {
     // while its OK is handled.
     WCHAR chosenFiles[kTextChars];
     WCHAR folderName[kTextChars];
+    // The presets module: printer-level values saved by the maintenance
+    // dialog's refresh, pairs {setting position, option value} ended by a
+    // zero pair (owned; null when none).
+    uint32_t* savedPrinterValues;
     // The picture composition: an off-screen buffer a picture area is built
     // in layer by layer (pictures.h), open from BeginPictureComposition to
     // EndPictureComposition.

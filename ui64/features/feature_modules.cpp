@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/context/modules.h"
+#include "ui64/features/presets_module.h"
 
 namespace ui {
 
@@ -21,6 +22,8 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     const core::FeatureModuleEntry* rows = core::CoreFeatureModuleTable(&count);
     std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> table{};
     for (int i = 0; i < core::kFeatureModuleCount && i < count; ++i) table[size_t(i)] = rows[i];
+    table[kPresetModuleRow - 1].messageProc = PresetModuleMessage;
+    table[kPresetModuleRow - 1].eventProc = PresetModuleEvent;
     return table;
 }
 

@@ -14,6 +14,7 @@
 #include "common/rulemods/stamp_module.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/presets_module.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         core::ModuleActionProc action;
         core::ModuleEventProc event;
     } const expected[] = {
-        {ui::kPresetModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
+        {ui::kPresetModuleRow, 0, core::EmptyModuleAction, ui::PresetModuleEvent},
         {ui::kStampModuleRow, 0, core::StampRulesAction, core::EmptyModuleEvent},
         {ui::kQualityModuleRow, 0, core::CmmRulesAction, core::CmmRulesEvent},
         {ui::kFreeSizeModuleRow, 0, core::EmptyModuleAction, core::FreeSizeRulesEvent},
@@ -49,6 +50,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         // No slot is empty: every broadcast reaches every row.
         EXPECT_NE(row.messageProc, nullptr) << "row " << r.row;
     }
+    EXPECT_EQ(rows[ui::kPresetModuleRow - 1].messageProc, ui::PresetModuleMessage);
 }
 
 class FeatureModulesOfContext : public ui64test::UiModulePrinter {};
