@@ -22,7 +22,6 @@
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
-#include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
@@ -30,8 +29,6 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
-#include "ui64/features/presets_module.h"
-#include "ui64/features/user_lists_ui.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"
@@ -246,23 +243,10 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             SetFocus(close);
             if (GetFocus() != close) return 1;
         }
-        // Two presets of one name keep the dialog open on the later one.
-        if (ControlDescriptor* list = RowOf(page, cid::kMaintenanceIconList)) {
-            const int n = NotifyPresetNameMatch(ctx, window, -1);
-            if (n >= 0) {
-                SendMessageW(WindowOf(list), LB_SETCURSEL, WPARAM(n), 0);
-                if (HWND edit = GetDlgItem(window, cid::kMaintenanceEditPresetName)) {
-                    SetFocus(edit);
-                    SendMessageW(edit, EM_SETSEL, 0, -1);
-                }
-                LoadPresetSlot(ctx, n);
-                if (list->setting) core::WriteSettingOptionValue(ctx, list->setting, uint32_t(n + kFirstPresetOption));
-                ApplyControlValue(ctx, page, list, 0, 0);
-                RefreshPage(ctx, page, 1);
-                w->dialogAccepted = 0;
-                return 0;
-            }
-        }
+        // A typed name equal to another preset's does not keep the dialog
+        // open on that preset: the maintenance dialog's own preset slots
+        // (their names compared, the match selected) are not built yet, and
+        // this dialog saves no preset either.
         break;
     case pid::kDialogStampImage:
         if (accepting && !NamesBitmap(window, cid::kStampImageEditFile)) {
@@ -311,69 +295,16 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 
 // ---- preset registration ----------------------------------------------------------------
 
-// Registration of the nested preset sheet's settings (commands 11111 and
-// 22222): a new preset through the save-preset dialog, or the selected one
-// overwritten after its name was checked. The sheet is then pressed OK.
-
-// Refuses the registration: the control-event chain hears of it.
-INT_PTR RefuseRegistration(PrinterContext* ctx, PageDescriptor* page) {
-    DispatchControlEvent(ctx, page, nullptr, kEventRolledBack, 0, 0);
-    return 0;
-}
+// Saving a preset needs the presets module (preset names, files and the
+// preset list), which is not built yet. Until it is, the sheet offers no
+// preset buttons, the preset sheet's Apply applies like any sheet's, and a
+// registration command that still arrives (a control row that sends it) is
+// refused: nothing is saved and the dialog is not pressed OK as if it had been.
+constexpr bool kPresetRegistrationAvailable = false;
 
 INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT command) {
-    if (command == kCmdRegisterPreset) core::RaiseChangeFlags(ctx, kChangeRegisterRequested);
-    if (PageRuleRefuses(ctx, page)) {
-        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
-        RefreshPage(ctx, page, 0);
-        return 0;
-    }
-    const uint32_t presetNo = uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo));
-    if (command == kCmdOverwritePreset) {
-        WCHAR name[kTextChars];
-        GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
-        if (!name[0]) {
-            ShowMessage(ctx, window, 10031);
-            return RefuseRegistration(ctx, page);
-        }
-        const int n = FindPresetByName(ctx, name, int(presetNo) - kFirstPresetOption);
-        if (n == 0 || (n > 0 && IsPresetWritable(ctx, n) != 1)) {
-            ShowMessage(ctx, window, 10024);
-            return RefuseRegistration(ctx, page);
-        }
-        if (n > 0 && uint32_t(n + kFirstPresetOption) != presetNo) {
-            if (ShowMessageStyled(ctx, window, 10032, MB_ICONWARNING, MB_YESNO) != IDYES)
-                return RefuseRegistration(ctx, page);
-            core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
-        }
-    } else if (OpenSubDialog(ctx, 4, pid::kDialogSavePreset, window) == IDCANCEL ||
-               !Work(ctx)->dialogAccepted) {
-        return 0;
-    }
-    HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    WCHAR name[kTextChars], comment[kTextChars];
-    GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
-    GetControlText(ctx, cid::kMaintenanceEditHelp, comment, kTextChars);
-    int n = int(core::GetSettingOptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
-    if (n >= 0) {
-        core::AssignPresetFileName(ctx, n);
-    } else {
-        // A new preset gets a user file no entry names; with none free (or
-        // the list full) nothing is saved and the user is told.
-        WCHAR path[kTextChars];
-        if (!core::MakeUserPresetFileName(ctx, path, kTextChars) || !core::AddPreset(ctx, path, name, comment)) {
-            SetCursor(cursor);
-            ShowMessage(ctx, window, 10049);
-            return RefuseRegistration(ctx, page);
-        }
-        n = core::GetPresetCount(ctx) - 1;
-    }
-    if (n >= 1 && n < kPresetSlotCount) core::SavePresetSlot(ctx, n, name, comment);
-    RefreshPresetSelectors(ctx);
-    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
-    core::ClearChangeFlags(ctx, kChangePresetSheet);
-    PostMessageW(window, WM_COMMAND, kCmdPressOk, 0);
-    SetCursor(cursor);
+    (void)window, (void)command;
+    core::ClearChangeFlags(ctx, kChangeRegisterRequested | kChangePresetSheet);
     RefreshPage(ctx, page, 0);
     return 0;
 }
@@ -429,7 +360,7 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     EngineState* state = EngineStateOf(ctx);
     state->applyInProgress = 1;
     HWND sheet = GetParent(window);
-    if (core::GetChangeFlags(ctx) & kChangePresetSheet) {
+    if (kPresetRegistrationAvailable && (core::GetChangeFlags(ctx) & kChangePresetSheet)) {
         // The nested preset sheet registers instead of applying.
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
         const UINT command = GetDlgItem(sheet, kCmdOverwritePreset) ? kCmdOverwritePreset : kCmdRegisterPreset;
@@ -551,6 +482,11 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
 // Widens the sheet's OK button and gives the sheet the preset buttons that
 // the presets module asked for (change bits 31 and 30).
 void PreparePresetButtons(PrinterContext* ctx, HWND page) {
+    if (!kPresetRegistrationAvailable) {
+        // No preset can be saved yet (see RegisterPreset): no preset buttons.
+        core::ClearChangeFlags(ctx, kChangeNewPresetButton | kChangeOverwriteButton);
+        return;
+    }
     const uint32_t change = core::GetChangeFlags(ctx);
     HWND sheet = GetParent(page);
     HWND ok = GetDlgItem(sheet, IDOK);
