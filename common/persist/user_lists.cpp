@@ -478,6 +478,67 @@ int DeletePreset(PrinterContext* ctx, int n) {
     return result;
 }
 
+namespace {
+
+// The file a listed preset is stored into: its own file, or a new user file
+// when it has none, its file lies outside the driver and data directories or
+// it was delivered (its name ends in "r": the user's version gets a file of
+// its own). "" when no user file name is free; kListChangeReadOnly in status
+// when the file is marked "Readonly". The caller holds the mutex.
+WString PresetFileForSave(PrinterContext* ctx, const std::vector<ListedPreset>& list, int n, int* status) {
+    *status = kListChangeDone;
+    WString file = list[size_t(n)].path;
+    if (!IsInDriverOrDataDirectory(file.c_str(), ctx)) file.clear();
+    WCHAR readOnly[8] = {};
+    if (!file.empty()) IniReadString(GetPrinterName(ctx), TEXT("Readonly"), TEXT(""), readOnly, 8, file.c_str());
+    if (WString(readOnly) == TEXT("1")) {
+        *status = kListChangeReadOnly;
+        return WString();
+    }
+    if (file.size() < 3 || file.back() == TEXT('r') || file.back() == TEXT('R')) file.clear();
+    if (file.empty()) file = NewUserPresetFile(ctx, list);
+    if (file.empty()) *status = kListChangeNoFileName;
+    return file;
+}
+
+// Saves the context's preset settings into listed slot n (or appends a new
+// entry when n is -1) under that name and comment. The caller holds the mutex.
+int SavePresetInto(PrinterContext* ctx, const std::vector<ListedPreset>& list, int n, const WCHAR* name,
+                   const WCHAR* comment, WCHAR* path, DWORD pathChars, int* index) {
+    WString file;
+    if (n >= 0) {
+        int status = kListChangeDone;
+        file = PresetFileForSave(ctx, list, n, &status);
+        if (status != kListChangeDone) return status;
+    } else {
+        if (int(list.size()) >= kPresetListLimit) return kListChangeFull;
+        file = NewUserPresetFile(ctx, list);
+        if (file.empty()) return kListChangeNoFileName;
+    }
+    CopyOut(file, path, pathChars);
+    if (SettingDescriptor* d = FindContextSetting(ctx, sid::wdmPresetName)) SetSettingText(ctx, d, name);
+    if (SettingDescriptor* d = FindContextSetting(ctx, sid::wdmPresetComment)) SetSettingText(ctx, d, comment);
+    if (!SaveSettingsFile(ctx->printer, file.c_str(), kSettingsPreset | kSettingsNotWhole, ctx))
+        return kListChangeFileFailed;
+    int written;
+    if (n >= 0) {
+        // The entry keeps its place; its path, name and comment are rewritten.
+        WCHAR key[32], nameKey[32], commentKey[32];
+        FormatPresetKey(key, n, 0);
+        FormatPresetKey(nameKey, n, 1);
+        FormatPresetKey(commentKey, n, 2);
+        written = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, file}, {nameKey, name}, {commentKey, comment}});
+        CachePresetValues(ctx, nullptr, 3);
+    } else {
+        written = AddPreset(ctx, file.c_str(), name, comment);
+    }
+    if (!written) return kListChangeListFailed;
+    if (index) *index = n >= 0 ? n : int(list.size());
+    return kListChangeDone;
+}
+
+}  // namespace
+
 int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment, WCHAR* path, DWORD pathChars,
                     int* index) {
     if (path && pathChars) path[0] = 0;
@@ -485,44 +546,66 @@ int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment
     if (!comment) comment = TEXT("");
     SettingsFilesLockScope lock(ctx);
     const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
-    const int found = FindListedPreset(list, name);
-    WString file;
-    if (found >= 0) {
-        file = list[size_t(found)].path;
-        // A listed file outside the driver and data directories is never
-        // opened: the preset gets a file of its own.
-        if (!IsInDriverOrDataDirectory(file.c_str(), ctx)) file.clear();
-        WCHAR readOnly[8] = {};
-        if (!file.empty()) IniReadString(GetPrinterName(ctx), TEXT("Readonly"), TEXT(""), readOnly, 8, file.c_str());
-        if (WString(readOnly) == TEXT("1")) return kListChangeReadOnly;
-        // A delivered preset (its companion ends in "r") is never overwritten:
-        // the user's version gets a file of its own.
-        if (file.size() < 3 || file.back() == TEXT('r') || file.back() == TEXT('R')) file.clear();
-    } else if (int(list.size()) >= kPresetListLimit) {
-        return kListChangeFull;
+    return SavePresetInto(ctx, list, FindListedPreset(list, name), name, comment, path, pathChars, index);
+}
+
+int SavePresetSlot(PrinterContext* ctx, int n, const WCHAR* name, const WCHAR* comment) {
+    if (!Usable(ctx) || !name || !name[0] || n < 0) return kListChangeListFailed;
+    if (!comment) comment = TEXT("");
+    SettingsFilesLockScope lock(ctx);
+    const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
+    if (n >= int(list.size()) || n >= kPresetListLimit) return kListChangeNotFound;
+    return SavePresetInto(ctx, list, n, name, comment, nullptr, 0, nullptr);
+}
+
+int MakeUserPresetFileName(PrinterContext* ctx, WCHAR* out, DWORD size) {
+    if (out && size) out[0] = 0;
+    if (!Usable(ctx) || !out || size == 0) return 0;
+    SettingsFilesLockScope lock(ctx);
+    const WString file = NewUserPresetFile(ctx, ReadFreshPresets(ctx));
+    if (file.empty() || file.size() >= size) return 0;
+    CopyOut(file, out, size);
+    return 1;
+}
+
+int AssignPresetFileName(PrinterContext* ctx, int n) {
+    if (!Usable(ctx) || n < 0 || n >= kPresetListLimit) return 0;
+    SettingsFilesLockScope lock(ctx);
+    const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
+    if (n >= int(list.size())) return 0;
+    const WString& path = list[size_t(n)].path;
+    const bool delivered = path.size() >= 3 && (path.back() == TEXT('r') || path.back() == TEXT('R'));
+    if (!path.empty() && !delivered) return 1;
+    const WString file = NewUserPresetFile(ctx, list);
+    if (file.empty()) return 0;
+    WCHAR key[32];
+    FormatPresetKey(key, n, 0);
+    const int written = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, file}});
+    CachePresetValues(ctx, nullptr, 3);
+    return written;
+}
+
+int SwapPresetEntries(PrinterContext* ctx, int a, int b) {
+    if (!Usable(ctx) || a < 0 || b < 0 || a == b) return 0;
+    int result;
+    {
+        SettingsFilesLockScope lock(ctx);
+        const int count = BoundedCount(ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count")), kPresetListLimit);
+        if (a >= count || b >= count) return 0;
+        const WCHAR* section = GetPrinterSection(ctx);
+        const std::vector<SectionLine> lines = ReadFreshSection(ctx, section);
+        std::vector<KeyEdit> edits;
+        for (int kind = 0; kind < 3; ++kind) {
+            WCHAR keyA[32], keyB[32];
+            FormatPresetKey(keyA, a, kind);
+            FormatPresetKey(keyB, b, kind);
+            edits.push_back({keyA, LineValue(lines, keyB)});
+            edits.push_back({keyB, LineValue(lines, keyA)});
+        }
+        result = RewriteSectionKeys(ctx, section, edits);
     }
-    if (file.empty()) file = NewUserPresetFile(ctx, list);
-    if (file.empty()) return kListChangeNoFileName;
-    CopyOut(file, path, pathChars);
-    if (SettingDescriptor* d = FindContextSetting(ctx, sid::wdmPresetName)) SetSettingText(ctx, d, name);
-    if (SettingDescriptor* d = FindContextSetting(ctx, sid::wdmPresetComment)) SetSettingText(ctx, d, comment);
-    if (!SaveSettingsFile(ctx->printer, file.c_str(), kSettingsPreset | kSettingsNotWhole, ctx))
-        return kListChangeFileFailed;
-    int written;
-    if (found >= 0) {
-        // The entry keeps its place; its path, name and comment are rewritten.
-        WCHAR key[32], nameKey[32], commentKey[32];
-        FormatPresetKey(key, found, 0);
-        FormatPresetKey(nameKey, found, 1);
-        FormatPresetKey(commentKey, found, 2);
-        written = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, file}, {nameKey, name}, {commentKey, comment}});
-        CachePresetValues(ctx, nullptr, 3);
-    } else {
-        written = AddPreset(ctx, file.c_str(), name, comment);
-    }
-    if (!written) return kListChangeListFailed;
-    if (index) *index = found >= 0 ? found : int(list.size());
-    return kListChangeDone;
+    CachePresetValues(ctx, nullptr, 3);
+    return result;
 }
 
 int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD pathChars) {

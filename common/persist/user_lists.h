@@ -75,6 +75,21 @@ int DeletePreset(PrinterContext* ctx, int n);
 // the file and index the entry's place when given. kListChange*.
 int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment, WCHAR* path, DWORD pathChars,
                     int* index);
+// Saves the context's preset settings into listed slot n as SavePresetEntry
+// saves into a listed preset (its own file, a new user file when it has none
+// or was delivered; refused when marked "Readonly"), with this name and
+// comment, whatever name the slot had. kListChange*.
+int SavePresetSlot(PrinterContext* ctx, int n, const WCHAR* name, const WCHAR* comment);
+// The user preset file a new preset would get ("userNNNN.rst" beside the data
+// initialisation file, neither listed nor written by a save); 0 (out empty)
+// when none is free or it does not fit.
+int MakeUserPresetFileName(PrinterContext* ctx, WCHAR* out, DWORD size);
+// Gives listed slot n a user file name of its own when its path is empty or
+// names a delivered file (ending in "r"); 1 when the slot has a usable name.
+int AssignPresetFileName(PrinterContext* ctx, int n);
+// Exchanges the path, "Name" and "Comment" entries of two listed slots in
+// place, under the lock of the settings files; frees the preset cache.
+int SwapPresetEntries(PrinterContext* ctx, int a, int b);
 // Removes the preset of that name (the later entries move up; its file is
 // kept), looked up and removed under one hold of the mutex. path (pathChars)
 // receives the entry's file when given. kListChange*.

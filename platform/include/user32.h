@@ -1002,6 +1002,12 @@ WINBASEAPI BOOL WINAPI AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem
 WINBASEAPI BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                                       const RECT* prcRect);
 WINBASEAPI BOOL WINAPI DestroyMenu(HMENU hMenu);
+// A menu resource cannot be loaded either: null.
+WINBASEAPI HMENU WINAPI LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName);
+// Null: no menu has a submenu.
+WINBASEAPI HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos);
+// (DWORD)-1: the item does not exist.
+WINBASEAPI BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 
 // Help: FALSE, there is no help viewer.
 WINBASEAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);

@@ -636,6 +636,23 @@ WINBASEAPI BOOL WINAPI DestroyMenu(HMENU hMenu) {
     return FALSE;
 }
 
+WINBASEAPI HMENU WINAPI LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName) {
+    (void)hInstance, (void)lpMenuName;
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return nullptr;
+}
+
+WINBASEAPI HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos) {
+    (void)hMenu, (void)nPos;
+    return nullptr;
+}
+
+WINBASEAPI BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
+    (void)hMenu, (void)uIDEnableItem, (void)uEnable;
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return BOOL(-1);
+}
+
 WINBASEAPI BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) {
     (void)hWndMain, (void)lpszHelp, (void)uCommand, (void)dwData;
     SetLastError(ERROR_NOT_SUPPORTED);

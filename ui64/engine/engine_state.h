@@ -71,6 +71,10 @@ struct EngineState {
     // The real driver version while a version dialog shows the replacement
     // of the driver ini ("DummyVersion"); empty when nothing is kept.
     WCHAR keptDriverVersion[9];
+    // The presets module: printer-level values saved by the maintenance
+    // dialog's refresh, pairs {setting position, option value} ended by a
+    // zero pair (owned; null when none).
+    uint32_t* savedPrinterValues;
     // The picture composition: an off-screen buffer a picture area is built
     // in layer by layer (pictures.h), open from BeginPictureComposition to
     // EndPictureComposition.

@@ -16,6 +16,8 @@
 #include "ui64/engine/preset_slots.h"
 #include "ui64/engine/value_change.h"
 
+#include "ui64/features/presets_module.h"
+
 namespace ui {
 
 namespace sid = core::sid;
@@ -184,6 +186,7 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintKey = 0;
     core::FreeMemory(w->uiChapterBuffer);
     w->uiChapterBuffer = nullptr;
+    FreePrinterLevelValues(ctx);
     // A composition left open and a picture handed over but never drawn.
     EndPictureComposition(ctx, nullptr, nullptr);
     if (w->handedBitmap) DeleteObject(w->handedBitmap);

@@ -1,15 +1,16 @@
 // The module's table of feature modules.
+#include "ui64/features/feature_modules.h"
 
+#include <array>
 
 #include "common/context/modules.h"
 #include "ui64/features/chapter_feature.h"
-#include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
 #include "ui64/features/stamps_ui.h"
 #include "ui64/features/ttfont_ui.h"
-#include <array>
 
 namespace ui {
 
@@ -43,6 +44,9 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     table[kPrintTypeModuleRow - 1].actionProc = PrintTypeModuleAction;
     table[kPrintTypeModuleRow - 1].messageProc = PrintTypeModuleMessage;
     table[kPrintTypeModuleRow - 1].eventProc = PrintTypeModuleEvent;
+    // Presets.
+    table[kPresetModuleRow - 1].messageProc = PresetModuleMessage;
+    table[kPresetModuleRow - 1].eventProc = PresetModuleEvent;
     return table;
 }
 

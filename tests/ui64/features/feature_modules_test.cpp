@@ -16,6 +16,7 @@
 #include "ui64/features/chapter_feature.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
 #include "ui64/features/stamps_ui.h"
@@ -34,7 +35,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         core::ModuleActionProc action;
         core::ModuleEventProc event;
     } const expected[] = {
-        {ui::kPresetModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
+        {ui::kPresetModuleRow, 0, core::EmptyModuleAction, ui::PresetModuleEvent},
         {ui::kStampModuleRow, 0, core::StampRulesAction, ui::StampModuleEvent},
         {ui::kQualityModuleRow, 0, ui::QualityModuleAction, core::CmmRulesEvent},
         {ui::kFreeSizeModuleRow, 0, ui::FreeSizeModuleAction, core::FreeSizeRulesEvent},
@@ -54,6 +55,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         // No slot is empty: every broadcast reaches every row.
         EXPECT_NE(row.messageProc, nullptr) << "row " << r.row;
     }
+    EXPECT_EQ(rows[ui::kPresetModuleRow - 1].messageProc, ui::PresetModuleMessage);
 }
 
 class FeatureModulesOfContext : public ui64test::UiModulePrinter {};
