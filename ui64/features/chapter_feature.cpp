@@ -33,6 +33,21 @@ constexpr uint16_t kPageCover = 1030;
 constexpr uint16_t kPageSlipSheet = 1031;
 constexpr uint16_t kPageBackCover = 1043;
 constexpr uint16_t kPageReverseCover = 4014;
+// The tray labels of the cover dialogs and of the chapter dialog, by how
+// each shows the name of its control's tray: with a slash, without one, or
+// plain.
+constexpr uint16_t kCoverLabelsWithSlash[] = {2458, 2462, 2518, 2754, 2847};
+constexpr uint16_t kCoverLabelsWithoutSlash[] = {2459, 2519, 2760, 2848};
+constexpr uint16_t kChapterLabelsWithSlash[] = {2772, 2462};
+constexpr uint16_t kChapterLabelsWithoutSlash[] = {2782};
+constexpr uint16_t kLabelPlain = 2463;  // both kinds of dialog
+
+template <size_t N>
+bool OneOf(const uint16_t (&ids)[N], uint16_t id) {
+    for (uint16_t x : ids)
+        if (x == id) return true;
+    return false;
+}
 constexpr int kItemTextChars = 1025;
 
 // The history copy behind the row's private block: the number of records it
@@ -354,24 +369,13 @@ int ChapterModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         }
     }
     // The tray labels.
-    if (IsCoverDialog(pageId)) {
-        switch (id) {
-            case 2458: case 2462: case 2518: case 2754: case 2847:
-                return int(PaintValueLabel(ctx, page, control, msg, LabelTray(ctx, control)));
-            case 2459: case 2519: case 2760: case 2848:
-                return int(PaintValueLabelNoSlash(ctx, page, control, msg, LabelTray(ctx, control)));
-            case 2463: return int(PaintValueLabelPlain(ctx, page, control, msg, LabelTray(ctx, control)));
-            default: return 0;
-        }
-    }
-    if (chapterDialog) {
-        switch (id) {
-            case 2772: case 2462: return int(PaintValueLabel(ctx, page, control, msg, LabelTray(ctx, control)));
-            case 2782: return int(PaintValueLabelNoSlash(ctx, page, control, msg, LabelTray(ctx, control)));
-            case 2463: return int(PaintValueLabelPlain(ctx, page, control, msg, LabelTray(ctx, control)));
-            default: return 0;
-        }
-    }
+    const bool cover = IsCoverDialog(pageId);
+    if (!cover && !chapterDialog) return 0;
+    if (cover ? OneOf(kCoverLabelsWithSlash, id) : OneOf(kChapterLabelsWithSlash, id))
+        return int(PaintValueLabel(ctx, page, control, msg, LabelTray(ctx, control)));
+    if (cover ? OneOf(kCoverLabelsWithoutSlash, id) : OneOf(kChapterLabelsWithoutSlash, id))
+        return int(PaintValueLabelNoSlash(ctx, page, control, msg, LabelTray(ctx, control)));
+    if (id == kLabelPlain) return int(PaintValueLabelPlain(ctx, page, control, msg, LabelTray(ctx, control)));
     return 0;
 }
 
