@@ -36,6 +36,9 @@ constexpr uint32_t kCharBackspace = 8;
 constexpr uint32_t kCharDelete = 127;
 constexpr uint16_t kActionDeviceOptions = 250;
 constexpr uint16_t kActionRuleMessage = 324;
+// The messages (resource strings) about the user ID: the focus goes back to
+// it after them.
+constexpr uint16_t kUserIdMessages[] = {10003, 10004, 12025, 12026, 12031};
 
 INT_PTR OpenWithEngine(PrinterContext* ctx, uint16_t pageId, HWND owner) {
     return OpenSubDialog(ctx, 0, pageId, owner);
@@ -52,9 +55,9 @@ bool IsNameControl(uint16_t control) {
         case kCtlOwnerName:
         case kCtlDocumentName:
         case kCtlJobFileName:
-        case 3058:
-        case 3059:
-        case 3107: return true;
+        case kCtlDocumentName8:
+        case kCtlDocumentName9:
+        case kCtlDocumentName10: return true;
         default: return false;
     }
 }
@@ -128,19 +131,14 @@ int PrintTypeDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
 int FocusAfterRefusal(PrinterContext* ctx, PageDescriptor* page, WPARAM wParam) {
     const core::MessageEntry* entry = core::FindMessage(uint16_t(wParam));
     const uint16_t message = entry ? entry->stringId : 0;
-    switch (message) {
-        case 10003:
-        case 10004:
-        case 12025:
-        case 12026:
-        case 12031:
+    for (uint16_t userIdMessage : kUserIdMessages) {
+        if (message == userIdMessage) {
             if (HWND w = DialogItem(page, kCtlUserId)) SetFocus(w);
             return 1;
-        default:
-            EmptyAndFocus(ctx, page,
-                          PasswordControlOfMethod(int(core::GetSettingValue(ctx, sid::rdmPrnMethod))));
-            return 1;
+        }
     }
+    EmptyAndFocus(ctx, page, PasswordControlOfMethod(int(core::GetSettingValue(ctx, sid::rdmPrnMethod))));
+    return 1;
 }
 
 // The driver version a version dialog replaces while it shows ("DummyVersion"
@@ -353,8 +351,8 @@ int PrintTypeDialogOk(PrinterContext* ctx, PageDescriptor* page) {
         uint16_t controls[2];
     };
     static const MethodNames kNames[] = {{3, {kCtlOwnerName, kCtlDocumentName}}, {5, {kCtlJobFileName, 0}},
-                                         {8, {3058, 0}},                          {9, {3059, 0}},
-                                         {10, {3107, 0}}};
+                                         {8, {kCtlDocumentName8, 0}},             {9, {kCtlDocumentName9, 0}},
+                                         {10, {kCtlDocumentName10, 0}}};
     for (const MethodNames& row : kNames) {
         if (row.method != method) continue;
         for (uint16_t control : row.controls) {
