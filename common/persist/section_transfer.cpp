@@ -409,20 +409,30 @@ int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, P
     return TransferSection(printer, path, flags, ctx, nullptr);
 }
 
-namespace {
-
-// The transfer with section standing in the printer-name buffer for the call.
-int TransferSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
-                      const SectionLines* more) {
-    if (!ctx || !ctx->workArea || !section) return 0;
+PrinterNameAsSection::PrinterNameAsSection(PrinterContext* ctx, const WCHAR* section) {
+    if (!ctx || !ctx->workArea || !section) return;
     ContextWorkArea* w = ctx->workArea;
     GetPrinterName(ctx);  // the printer's own name is cached before it is set aside
     std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
     std::memset(w->printerName, 0, sizeof w->printerName);
     CopyName(w->printerName, section);
-    int result = TransferSection(printer, path, flags, ctx, more);
+    ctx_ = ctx;
+}
+
+PrinterNameAsSection::~PrinterNameAsSection() {
+    if (!ctx_) return;
+    ContextWorkArea* w = ctx_->workArea;
     std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
-    return result;
+}
+
+namespace {
+
+// The transfer with section standing in the printer-name buffer for the call.
+int TransferSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
+                      const SectionLines* more) {
+    PrinterNameAsSection as(ctx, section);
+    if (!as.active()) return 0;
+    return TransferSection(printer, path, flags, ctx, more);
 }
 
 }  // namespace

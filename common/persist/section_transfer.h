@@ -59,6 +59,21 @@ using SectionLines = std::function<int(IniSectionBuffer*)>;
 // was written and more answered 1.
 int SaveSettingsSectionWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
                             const WCHAR* section, const SectionLines& more);
+// While it lives, section stands in the context's printer-name buffer, so
+// the transfers and readers treat that section as the printer's own; the
+// name is put back when it ends. Not nested: one stands at a time.
+class PrinterNameAsSection {
+public:
+    PrinterNameAsSection(PrinterContext* ctx, const WCHAR* section);
+    ~PrinterNameAsSection();
+    PrinterNameAsSection(const PrinterNameAsSection&) = delete;
+    PrinterNameAsSection& operator=(const PrinterNameAsSection&) = delete;
+    bool active() const { return ctx_ != nullptr; }
+
+private:
+    PrinterContext* ctx_ = nullptr;
+};
+
 // TransferSettingsSection with section standing in the printer-name buffer
 // for the call (a section other than the printer's own).
 int TransferSettingsSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,

@@ -324,7 +324,7 @@ int PresetCacheSlotOf(const WCHAR* key) {
 
 void SetSlotText(FreeSizeSlot& slot, PrinterContext* ctx, int n) {
     WCHAR label[128] = {};
-    LoadResourceString(ctx, uint32_t(109 + n), label, 128, 0);
+    LoadResourceString(ctx, uint32_t(kFreeSizeLabelBase + n), label, 128, 0);
     char narrow[64] = {};
     WideToAnsi(narrow, label, sizeof narrow);
     CutDoubleByteText(narrow, sizeof narrow);

@@ -28,6 +28,8 @@ constexpr int kPresetCacheSlots = 16;
 // more, nor does a save).
 constexpr int kPresetListLimit = 16;
 constexpr int kUserFreeSizeCount = 10;
+// Slot n's label is the resource string kFreeSizeLabelBase + n.
+constexpr int kFreeSizeLabelBase = 109;
 // The stamp number that is stored without being counted; the counted stamps
 // are numbered below it, so no stamp count exceeds it.
 constexpr int kUncountedStamp = 256;

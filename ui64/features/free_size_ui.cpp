@@ -20,6 +20,7 @@
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/ui_forms.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/user_lists_ui.h"
 
 namespace ui {
 
@@ -32,8 +33,8 @@ using core::PrinterContext;
 
 namespace {
 
-// The entry list's rows carry 109 + n: the label string id of slot n.
-constexpr int kSlotLabelBase = 109;
+// The entry list's rows carry the label string id of slot n.
+constexpr int kSlotLabelBase = core::kFreeSizeLabelBase;
 constexpr int kListSlots = 10;
 
 struct ControlBinding {
@@ -225,10 +226,12 @@ int EntryListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
     }
 }
 
-// The defaults button: every slot is given the button's defaults in turn,
-// then the first slot is selected and edited.
+// The defaults button: the slots are seeded again from the factory entries,
+// every slot is given the button's defaults in turn, then the first slot is
+// selected and edited.
 int ResetAllSlots(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
                   LPARAM lParam) {
+    SeedFreeSizeSlots(ctx);
     for (int n = 0; n < kListSlots; ++n) {
         core::SelectFreeSizeSlot(ctx, n);
         CommandControl(ctx, page, control, wParam, lParam);

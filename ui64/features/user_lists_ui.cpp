@@ -1,15 +1,24 @@
 // The user lists as the user interface keeps them (see user_lists_ui.h).
 #include "ui64/features/user_lists_ui.h"
 
+#include <cstring>
+
+#include "common/context/environment.h"
 #include "common/context/ini.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devmode/validation.h"
 #include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
+#include "common/context/strings.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
+#include "common/settings/values.h"
 #include "ui64/features/file_dialogs.h"
+#include "ui64/features/font_tables.h"
+#include "ui64/first_use.h"
 #include "ui64/features/settings_files_ui.h"
 
 namespace ui {
@@ -105,6 +114,134 @@ int SetFreeSizeCount(core::PrinterContext* ctx, int count) {
     wsprintfW(text, TEXT("%d"), count);
     core::SettingsFilesLockScope lock(ctx);
     return core::IniWriteString(section, TEXT("FreeSizeCount"), text, file) ? 1 : 0;
+}
+
+namespace {
+
+// Factory custom-size values for a key the driver initialisation file lacks.
+constexpr int kFactoryWidth = 9921;
+constexpr int kFactoryLength = 14031;
+constexpr int kFactoryTray = 4;
+constexpr int kFactoryOrientation = 1;
+
+// The key of a custom-size setting in the driver initialisation file: the
+// setting's own key name, else its symbol's name.
+const WCHAR* FreeSizeKey(core::PrinterContext* ctx, uint16_t id, const WCHAR* symbol) {
+    const WCHAR* name = core::GetSettingKeyName(ctx->settingTable, id);
+    return name && name[0] ? name : symbol;
+}
+
+void NarrowLabel(char (&out)[64], const WCHAR* text) {
+    char narrow[64] = {};
+    core::WideToAnsi(narrow, text, sizeof narrow);
+    core::CutDoubleByteText(narrow, sizeof narrow);
+    std::memcpy(out, narrow, sizeof narrow);
+}
+
+}  // namespace
+
+void SeedFreeSizeSlots(core::PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return;
+    const WCHAR* file = core::GetDriverIniPath(ctx);
+    if (!file) file = TEXT("");
+    const WCHAR* widthKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeWidth, TEXT("wdmFreeSizeWidth"));
+    const WCHAR* lengthKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeLength, TEXT("wdmFreeSizeLength"));
+    const WCHAR* trayKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeTray, TEXT("wdmFreeSizeTray"));
+    const WCHAR* orientKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeOrient, TEXT("wdmFreeSizeOrient"));
+    for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
+        core::FreeSizeSlot& slot = ctx->workArea->freeSizeSlots[n];
+        WCHAR plain[128] = {};
+        core::LoadResourceString(ctx, uint32_t(core::kFreeSizeLabelBase + n), plain, 128, 0);
+        NarrowLabel(slot.label, plain);
+        NarrowLabel(slot.userName, plain);
+        WCHAR section[64];
+        core::FormatFreeSizeSection(section, n, ctx);
+        // A missing file reads every key's default.
+        slot.width = int32_t(core::IniReadInt(section, widthKey, kFactoryWidth, file));
+        slot.length = int32_t(core::IniReadInt(section, lengthKey, kFactoryLength, file));
+        slot.tray = int16_t(core::IniReadInt(section, trayKey, kFactoryTray, file));
+        slot.orientation = int16_t(core::IniReadInt(section, orientKey, kFactoryOrientation, file));
+        // The decorated label names the slot's size, so it is made last.
+        WCHAR decorated[128] = {};
+        core::LoadResourceString(ctx, uint32_t(core::kFreeSizeLabelBase + n), decorated, 128, 1);
+        NarrowLabel(slot.label2, decorated);
+    }
+}
+
+namespace {
+
+constexpr int kReadOnlyChars = 17;
+
+// Rewrites every listed preset's file from its settings: the companion in
+// the data directory when there is one (a delivered preset's own values),
+// else the file itself. A "Readonly" mark survives the rewrite.
+void RefreshPresetFiles(core::PrinterContext* ctx) {
+    const int count = core::GetPresetCount(ctx);
+    for (int n = 0; n < count; ++n) {
+        WCHAR path[kPathChars] = {};
+        if (!core::ReadPresetEntry(ctx, n, 0, path, kPathChars) || !core::IsInDriverOrDataDirectory(path, ctx))
+            continue;
+        WCHAR readOnly[kReadOnlyChars] = {};
+        core::IniReadString(core::GetPrinterName(ctx), TEXT("Readonly"), TEXT(""), readOnly, kReadOnlyChars, path);
+        WCHAR companion[kPathChars] = {};
+        if (core::MakeCompanionPathInDataDir(companion, path, kPathChars, core::kSettingsPreset, ctx) &&
+            core::CheckFileExists(companion)) {
+            // The companion keeps the preset under the language section.
+            core::PrinterNameAsSection as(ctx, core::GetLanguageListSection(ctx));
+            UiRestoreSettingsFile(ctx->printer, companion, core::kSettingsNotWhole | core::kSettingsPreset, ctx);
+        } else {
+            WCHAR key[32];
+            core::FormatPresetKey(key, n, 0);
+            UiLoadPresetByKey(ctx, key);
+        }
+        WCHAR name[64] = {}, comment[520] = {};
+        core::ReadPresetEntry(ctx, n, 1, name, 64);
+        core::ReadPresetEntry(ctx, n, 2, comment, 520);
+        if (core::SettingDescriptor* d = core::FindContextSetting(ctx, core::sid::wdmPresetName))
+            core::SetSettingText(ctx, d, name);
+        if (core::SettingDescriptor* d = core::FindContextSetting(ctx, core::sid::wdmPresetComment))
+            core::SetSettingText(ctx, d, comment);
+        core::SaveSettingsFile(ctx->printer, path, core::kSettingsNotWhole | core::kSettingsPreset, ctx);
+        if (readOnly[0]) core::IniWriteString(core::GetPrinterName(ctx), TEXT("Readonly"), readOnly, path);
+    }
+    core::CachePresetValues(ctx, nullptr, 3);
+}
+
+}  // namespace
+
+int RefreshUserListFiles(core::PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    core::SettingsFilesLockScope lock(ctx);
+    core::PushSettingsHistory(ctx);
+    RefreshPresetFiles(ctx);
+    core::PopSettingsHistory(ctx, 1);
+
+    core::PushSettingsHistory(ctx);
+    for (int n = 0, count = core::GetQualityCount(ctx); n < count; ++n)
+        if (core::LoadQualityByIndex(ctx, n)) core::SaveQualityByIndex(ctx, n);
+    core::PopSettingsHistory(ctx, 1);
+
+    core::PushSettingsHistory(ctx);
+    for (int n = 0, count = core::GetStampCount(ctx); n < count; ++n) {
+        core::LoadStamp(ctx, n);
+        core::SaveStamp(ctx, n);
+    }
+    core::PopSettingsHistory(ctx, 1);
+
+    core::PushSettingsHistory(ctx);
+    for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
+        core::LoadFreeSize(ctx, n);
+        core::SaveFreeSize(ctx, n);
+    }
+    core::PopSettingsHistory(ctx, 1);
+    return 1;
+}
+
+int RefreshUserLists(HANDLE printer, core::PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    if (!core::IsRemotePrinter(ctx)) SavePrinterSettingsData(printer, ctx);
+    WriteDefaultKeys(ctx, 2, nullptr);
+    return RefreshUserListFiles(ctx);
 }
 
 }  // namespace ui

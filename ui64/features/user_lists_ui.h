@@ -44,4 +44,23 @@ int GetFreeSizeCount(core::PrinterContext* ctx);
 // "FreeSizeCount" of the language section of the data initialisation file.
 int SetFreeSizeCount(core::PrinterContext* ctx, int count);
 
+// Seeds the ten custom-size slots of the work area from the factory entries
+// of the driver initialisation file: labels and name from the slot's
+// resource string (the second label decorated), width, length, tray and
+// orientation from the slot's section, 9921 x 14031, tray 4 and orientation
+// 1 for a missing key.
+void SeedFreeSizeSlots(core::PrinterContext* ctx);
+
+// Rewrites every listed preset, quality set, user stamp and custom size in
+// the current format, each list under one settings-history push and pop so
+// the current settings are unchanged afterwards. A preset file marked
+// "Readonly" keeps its mark. Always 1 for a usable context.
+int RefreshUserListFiles(core::PrinterContext* ctx);
+
+// The lists' refresh when the printer is initialised for a user or the
+// user's data were migrated: for a local printer the printer-level settings
+// and font tables go into the printer's data, the per-printer default keys
+// are written, then RefreshUserListFiles. 1, or 0 for an unusable context.
+int RefreshUserLists(HANDLE printer, core::PrinterContext* ctx);
+
 }  // namespace ui

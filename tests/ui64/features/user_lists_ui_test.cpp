@@ -1,7 +1,8 @@
 // The user lists as the user interface keeps them: a preset whose file
 // cannot be used falls back to the first one with one message, the
 // read-only mark, the factory counts of the driver initialisation file and
-// the removal of a user stamp.
+// the removal of a user stamp, the seeding of the custom-size slots, the
+// lists' refresh and the in-use question of a settings file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "common/context/strings.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
@@ -21,6 +23,7 @@
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/preset_slots.h"
+#include "ui64/features/file_dialogs.h"
 #include "ui64/features/user_lists_ui.h"
 
 namespace {
@@ -187,6 +190,100 @@ TEST_F(UiUserLists, DeletingAStampShiftsTheLaterOnesDown) {
     EXPECT_EQ(core::GetStampCount(ctx_), 2);
     EXPECT_EQ(ui::DeleteStampEntry(ctx_, 2), 0);
     EXPECT_EQ(ui::DeleteStampEntry(ctx_, -1), 0);
+}
+
+TEST_F(UiUserLists, FreeSizeSlotsAreSeededFromTheFactoryEntries) {
+    const std::u16string driverIni = Text(core::GetDriverIniPath(ctx_));
+    WCHAR section[64];
+    core::FormatFreeSizeSection(section, 0, ctx_);
+    PutKey(section, u"wdmFreeSizeWidth", u"5000", driverIni);
+    PutKey(section, u"wdmFreeSizeLength", u"7000", driverIni);
+    PutKey(section, u"wdmFreeSizeTray", u"2", driverIni);
+    PutKey(section, u"wdmFreeSizeOrient", u"2", driverIni);
+    core::FormatFreeSizeSection(section, 3, ctx_);
+    PutKey(section, u"wdmFreeSizeLength", u"8000", driverIni);  // the other keys missing
+    ui::SeedFreeSizeSlots(ctx_);
+
+    struct Row {
+        int slot;
+        int32_t width, length;
+        int16_t tray, orientation;
+    } const rows[] = {{0, 5000, 7000, 2, 2}, {3, 9921, 8000, 4, 1}, {9, 9921, 14031, 4, 1}};
+    for (const Row& r : rows) {
+        const core::FreeSizeSlot& slot = ctx_->workArea->freeSizeSlots[r.slot];
+        EXPECT_EQ(slot.width, r.width) << "slot " << r.slot;
+        EXPECT_EQ(slot.length, r.length) << "slot " << r.slot;
+        EXPECT_EQ(slot.tray, r.tray) << "slot " << r.slot;
+        EXPECT_EQ(slot.orientation, r.orientation) << "slot " << r.slot;
+        // The labels and the name are the slot's resource string; the second
+        // label in its decorated form.
+        WCHAR plain[128] = {}, decorated[128] = {};
+        core::LoadResourceString(ctx_, uint32_t(core::kFreeSizeLabelBase + r.slot), plain, 128, 0);
+        core::LoadResourceString(ctx_, uint32_t(core::kFreeSizeLabelBase + r.slot), decorated, 128, 1);
+        char narrow[64] = {}, narrowDecorated[64] = {};
+        core::WideToAnsi(narrow, plain, 64);
+        core::WideToAnsi(narrowDecorated, decorated, 64);
+        ASSERT_NE(narrow[0], 0) << "slot " << r.slot;
+        EXPECT_STREQ(slot.label, narrow);
+        EXPECT_STREQ(slot.userName, narrow);
+        EXPECT_STREQ(slot.label2, narrowDecorated);
+    }
+}
+
+TEST_F(UiUserLists, TheRefreshRewritesPresetFilesAndKeepsTheirMarks) {
+    core::SetSettingValue(ctx_, sid::dmCopies, 3);
+    const std::u16string marked = PresetFile(u"user0000.rst");
+    const std::u16string plain = PresetFile(u"user0001.rst");
+    const WCHAR* printer = core::GetPrinterName(ctx_);
+    PutKey(printer, u"Readonly", u"1", marked);
+    const WCHAR* section = core::GetPrinterSection(ctx_);
+    PutKey(section, u"Count", u"2", dataIni_);
+    PutKey(section, u"PresetList0", marked, dataIni_);
+    PutKey(section, u"PresetList1", plain, dataIni_);
+    PutKey(section, u"PresetList1Name", u"Plain", dataIni_);
+    // A preset file that lost a key of its settings gets it back.
+    PutKey(printer, u"dmCopies", u"", plain);
+    std::string text = ReadHostFile(Host(plain));
+    const size_t at = text.find("dmCopies=");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    WriteHostFile(Host(plain), text);
+    ASSERT_EQ(Key(printer, u"dmCopies", plain), u"<none>");
+
+    core::SetSettingValue(ctx_, sid::dmCopies, 7);
+    EXPECT_EQ(ui::RefreshUserListFiles(ctx_), 1);
+    EXPECT_EQ(Value(sid::dmCopies), 7u);  // the current settings as they were
+    EXPECT_NE(Key(printer, u"dmCopies", plain), u"<none>");
+    EXPECT_EQ(Key(printer, u"Readonly", marked), u"1");
+    EXPECT_EQ(Key(printer, u"Readonly", plain), u"<none>");
+    EXPECT_EQ(Key(section, u"PresetList1Name", dataIni_), u"Plain");
+}
+
+TEST_F(UiUserLists, ARefreshOfEmptyListsWritesNoPresetOrQuality) {
+    EXPECT_EQ(ui::RefreshUserListFiles(ctx_), 1);
+    const WCHAR* section = core::GetPrinterSection(ctx_);
+    EXPECT_EQ(Key(section, u"PresetList0", dataIni_), u"<none>");
+    EXPECT_EQ(Key(section, u"QualityList0", dataIni_), u"<none>");
+    EXPECT_EQ(ui::RefreshUserListFiles(nullptr), 0);
+}
+
+TEST_F(UiUserLists, OnlyAListedSettingsFileIsInUse) {
+    const std::u16string preset = PresetFile(u"user0000.rst");
+    const std::u16string quality = PresetFile(u"quality0.rst");
+    const std::u16string loose = PresetFile(u"user0002.rst");
+    const WCHAR* section = core::GetPrinterSection(ctx_);
+    PutKey(section, u"Count", u"1", dataIni_);
+    PutKey(section, u"PresetList0", preset, dataIni_);
+    PutKey(section, u"QualityCount", u"1", dataIni_);
+    PutKey(section, u"QualityList0", quality, dataIni_);
+    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(preset)), 1);
+    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(quality)), 1);
+    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(loose)), 0);
+    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(dataDir_ + u"\\missing.rst")), 0);
+    // Every listed file keeps the mark cleared; the unlisted one has none.
+    EXPECT_EQ(Key(TEXT("VDLX"), u"USED", preset), u"0");
+    EXPECT_EQ(Key(TEXT("VDLX"), u"USED", quality), u"0");
+    EXPECT_EQ(Key(TEXT("VDLX"), u"USED", loose), u"<none>");
 }
 
 }  // namespace
