@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "ui64/engine/messages.h"
 #include "ui64/install_files.h"
 #include "tests/support/printer_fixture.h"
 #include "ui64/ui_context.h"
@@ -126,6 +129,51 @@ protected:
     }
     static constexpr char16_t kIniAbsent[] = u"<absent>";
     core::PrinterContext* ctx_ = nullptr;
+};
+
+// The module's printer with the pages' resource library (its strings and
+// messages) in the driver directory, a context of the module on it, its data
+// directory made, and the message boxes recorded (answered OK) instead of
+// shown.
+class UiFeaturePrinter : public UiModulePrinter {
+protected:
+    void SetUp() override {
+        UiModulePrinter::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Dalvexus.dll"),
+                      ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
+        ctx_ = Context(printer_);
+        ASSERT_NE(ctx_, nullptr);
+        dataIni_ = reinterpret_cast<const char16_t*>(core::GetDataIniPath(ctx_));
+        dataDir_ = dataIni_.substr(0, dataIni_.rfind(u'\\'));
+        std::filesystem::create_directories(Host(dataDir_));
+        Boxes().clear();
+        previousBox_ = ui::SetMessageBoxProc(RecordBox);
+    }
+    void TearDown() override {
+        ui::SetMessageBoxProc(previousBox_);
+        UiModulePrinter::TearDown();
+    }
+    // The texts of the message boxes shown since the test began.
+    static std::vector<std::u16string>& Boxes() {
+        static std::vector<std::u16string> boxes;
+        return boxes;
+    }
+    static int RecordBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
+        Boxes().push_back(text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string());
+        return IDOK;
+    }
+    // The settings file's "RstVersion" keys changed, which makes it another
+    // driver's.
+    void MakeForeign(const std::u16string& path) {
+        std::string text = ReadHostFile(Host(path));
+        for (size_t at = text.find("RstVersion="); at != std::string::npos; at = text.find("RstVersion=", at + 1))
+            text.replace(at, text.find_first_of("\r\n", at) - at, "RstVersion=100");
+        WriteHostFile(Host(path), text);
+    }
+    core::PrinterContext* ctx_ = nullptr;
+    std::u16string dataIni_, dataDir_;
+    ui::MessageBoxProc previousBox_ = nullptr;
 };
 
 }  // namespace ui64test

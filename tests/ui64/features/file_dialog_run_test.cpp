@@ -77,22 +77,13 @@ PageDescriptor Page(uint16_t id, uint16_t flags) {
     return p;
 }
 
-class FileDialogRun : public ui64test::UiModulePrinter {
+class FileDialogRun : public ui64test::UiFeaturePrinter {
 protected:
     void SetUp() override {
-        UiModulePrinter::SetUp();
+        UiFeaturePrinter::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Dalvexus.dll"),
-                      ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
         state_ = ui::EngineStateOf(ctx_);
         ASSERT_NE(state_, nullptr);
-        // The data directory exists once the printer was set up for a user.
-        std::u16string dir = Text(core::GetDataIniPath(ctx_));
-        std::filesystem::create_directories(Host(dir.substr(0, dir.rfind(u'\\'))));
-        boxes_.clear();
-        previousBox_ = ui::SetMessageBoxProc(Record);
         g_script = &script_;
         previousProcs_ = ui::SetFileDialogProcs({ScriptedOpen, ScriptedSave});
         std::filesystem::create_directories(Host(u"C:\\Sets"));
@@ -100,12 +91,7 @@ protected:
     void TearDown() override {
         ui::SetFileDialogProcs(previousProcs_);
         g_script = nullptr;
-        ui::SetMessageBoxProc(previousBox_);
-        UiModulePrinter::TearDown();
-    }
-    static int Record(HWND, const WCHAR* text, const WCHAR*, UINT) {
-        boxes_.push_back(Text(text));
-        return IDOK;
+        UiFeaturePrinter::TearDown();
     }
     // Prepares and runs the page's dialog as the launcher does.
     int Run(PageDescriptor* page, uint16_t lastCommand = 0) {
@@ -124,23 +110,12 @@ protected:
     }
     // A settings file of the context's settings at path.
     void SaveFile(const char16_t* path) { ASSERT_EQ(core::SaveSettingsFile(printer_, W(path), 0, ctx_), 1); }
-    // The file's "RstVersion" keys changed, which makes it another driver's.
-    void MakeForeign(const char16_t* path) {
-        std::string text = ReadHostFile(Host(path));
-        for (size_t at = text.find("RstVersion="); at != std::string::npos; at = text.find("RstVersion=", at + 1))
-            text.replace(at, text.find_first_of("\r\n", at) - at, "RstVersion=100");
-        WriteHostFile(Host(path), text);
-    }
 
-    core::PrinterContext* ctx_ = nullptr;
     ui::EngineState* state_ = nullptr;
     ui::FileDialogBlock block_{};
     Script script_;
     ui::FileDialogProcs previousProcs_{};
-    ui::MessageBoxProc previousBox_ = nullptr;
-    static std::vector<std::u16string> boxes_;
 };
-std::vector<std::u16string> FileDialogRun::boxes_;
 
 TEST_F(FileDialogRun, TheRecordOfASettingsDialog) {
     PageDescriptor open = Page(4001, ui::kFileOpenSettings);
@@ -188,7 +163,7 @@ TEST_F(FileDialogRun, TheProfileKindTakesItsOwnPatternHookAndCheck) {
     EXPECT_EQ(script_.initialFolder, u"C:\\Sets");
     EXPECT_EQ(script_.filter, u"Colour profiles|*.zcm|All files|*.*|");
     EXPECT_EQ(script_.title, u"Colour profile");
-    ASSERT_EQ(boxes_.size(), 1u);  // the profile's message, not the bitmap's
+    ASSERT_EQ(Boxes().size(), 1u);  // the profile's message, not the bitmap's
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
 
     // A profile with the maker's signatures passes.
@@ -201,7 +176,7 @@ TEST_F(FileDialogRun, TheProfileKindTakesItsOwnPatternHookAndCheck) {
     WriteHostFile(Host(u"C:\\Sets\\good.zcm"), header);
     script_.names = u"C:\\Sets\\good.zcm";
     EXPECT_EQ(Run(&profile), 1);
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Remembered(u"RefFile2Path"), u"C:\\Sets");
     EXPECT_EQ(Remembered(u"RefFilePath"), u"C:\\Bitmaps");
     // One byte off in the manufacturer's signature.
@@ -217,10 +192,10 @@ TEST_F(FileDialogRun, ABitmapIsCheckedByItsHeader) {
     script_.names = u"C:\\Sets\\not.bmp";
     script_.offset = 8;
     EXPECT_EQ(Run(&bitmap), 0);
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     script_.names = u"C:\\Sets\\tiny.bmp";
     EXPECT_EQ(Run(&bitmap), 1);
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Remembered(u"RefFilePath"), u"C:\\Sets");
 }
 
@@ -251,13 +226,13 @@ TEST_F(FileDialogRun, SaveNamesOf258AreTakenAnd259Refused) {
     script_.offset = 8;
     EXPECT_EQ(Run(&saveAs), 1);
     EXPECT_EQ(state_->fileDialogOutcome, ui::kFileOutcomeSave);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes().empty());
     script_.names = u"C:\\Sets\\x" + name.substr(8);
     ASSERT_EQ(script_.names.size(), 259u);
     EXPECT_EQ(Run(&saveAs), 0);
     EXPECT_EQ(state_->fileDialogOutcome, 0u);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], u"The file name is too long.");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], u"The file name is too long.");
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
 }
 
@@ -293,8 +268,8 @@ TEST_F(FileDialogRun, AMultipleChoiceStopsAtTheFirstRefusedFile) {
     script_.offset = 8;
     EXPECT_EQ(Run(&open, 2142), 0);
     EXPECT_EQ(state_->sheetState, 3u);          // the count of files chosen
-    ASSERT_EQ(boxes_.size(), 1u);               // b.rst's message, once
-    EXPECT_NE(boxes_[0].find(u"b.rst"), std::u16string::npos);
+    ASSERT_EQ(Boxes().size(), 1u);               // b.rst's message, once
+    EXPECT_NE(Boxes()[0].find(u"b.rst"), std::u16string::npos);
     EXPECT_EQ(ReadHostFile(Host(u"C:\\Sets\\c.rst")), third);  // never read nor rewritten
     // The settings are those from before the check.
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmCopies), 2u);
@@ -306,7 +281,7 @@ TEST_F(FileDialogRun, AMultipleChoiceStopsAtTheFirstRefusedFile) {
     EXPECT_EQ(state_->sheetState, 3u);
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmCopies), 2u);
     EXPECT_EQ(Remembered(u"OpenFilePath"), u"C:\\Sets");
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(FileDialogRun, TheFolderDialogStartsInTheStoredOrDefaultFolder) {

@@ -130,46 +130,14 @@ TEST(FileDialogSelection, SingleAndMultipleChoicesGiveTheirPaths) {
     EXPECT_EQ(ui::CountChosenFiles(empty.data(), int(empty.size())), 0);
 }
 
-class FileDialogFiles : public ui64test::UiModulePrinter {
+class FileDialogFiles : public ui64test::UiFeaturePrinter {
 protected:
-    void SetUp() override {
-        UiModulePrinter::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        // The library with the pages' strings, the messages of the checks among them.
-        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Dalvexus.dll"),
-                      ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
-        // The data directory exists once the printer was set up for a user.
-        WCHAR dir[MAX_PATH] = {};
-        lstrcpynW(dir, core::GetDataIniPath(ctx_), MAX_PATH);
-        for (int i = lstrlenW(dir); i > 0; --i)
-            if (dir[i] == TEXT('\\')) {
-                dir[i] = 0;
-                break;
-            }
-        CreateDirectoryW(dir, nullptr);
-        boxes_.clear();
-        previous_ = ui::SetMessageBoxProc(Record);
-    }
-    void TearDown() override {
-        ui::SetMessageBoxProc(previous_);
-        UiModulePrinter::TearDown();
-    }
-    static int Record(HWND, const WCHAR* text, const WCHAR*, UINT) {
-        boxes_.push_back(Text(text));
-        return IDOK;
-    }
     std::u16string Remembered(const WCHAR* key) {
         WCHAR buffer[260] = {};
         core::IniReadString(core::GetPrinterName(ctx_), key, TEXT("<none>"), buffer, 260, core::GetDataIniPath(ctx_));
         return Text(buffer);
     }
-    core::PrinterContext* ctx_ = nullptr;
-    ui::MessageBoxProc previous_ = nullptr;
-    static std::vector<std::u16string> boxes_;
 };
-std::vector<std::u16string> FileDialogFiles::boxes_;
 
 TEST_F(FileDialogFiles, ADriveRootKeepsItsBackslashAFolderLosesIt) {
     const PageDescriptor open = Page(0x100);
@@ -207,28 +175,28 @@ TEST_F(FileDialogFiles, ASaveNameOf258IsAcceptedAnd259RefusedWithItsOwnText) {
     EXPECT_EQ(ui::CheckSaveSettingsChoice(nullptr, ctx_, okName), 1);
     EXPECT_EQ(ui::CheckFileSaveChoice(nullptr, ctx_, okName), 1);
     EXPECT_EQ(ui::EngineStateOf(ctx_)->fileDialogOutcome, ui::kFileOutcomeSave);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes().empty());
 
     ui::EngineStateOf(ctx_)->fileDialogOutcome = 0;
     EXPECT_EQ(ui::CheckSaveSettingsChoice(nullptr, ctx_, longName), 0);
     EXPECT_EQ(ui::CheckFileSaveChoice(nullptr, ctx_, longName), 0);
     EXPECT_EQ(ui::EngineStateOf(ctx_)->fileDialogOutcome, 0u);
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0], u"The file name is too long.");
-    EXPECT_NE(boxes_[0], u"This preset cannot be changed.");
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0], u"The file name is too long.");
+    EXPECT_NE(Boxes()[0], u"This preset cannot be changed.");
 
-    boxes_.clear();
+    Boxes().clear();
     EXPECT_EQ(ui::CheckSaveSettingsChoice(nullptr, ctx_, W(TEXT(""))), 0);
     EXPECT_EQ(ui::CheckFileSaveChoice(nullptr, ctx_, nullptr), 0);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(FileDialogFiles, AReadOnlySettingsFileIsNotSavedInto) {
     const WCHAR* file = TEXT("C:\\ro.rst");
     ASSERT_TRUE(core::IniWriteString(core::GetPrinterName(ctx_), TEXT("Readonly"), TEXT("1"), file));
     EXPECT_EQ(ui::CheckSaveSettingsChoice(nullptr, ctx_, file), 0);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], u"This settings file is read-only.");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], u"This settings file is read-only.");
     ASSERT_TRUE(core::IniWriteString(core::GetPrinterName(ctx_), TEXT("Readonly"), TEXT("0"), file));
     EXPECT_EQ(ui::CheckSaveSettingsChoice(nullptr, ctx_, file), 1);
     // A file that does not exist yet may be saved into.

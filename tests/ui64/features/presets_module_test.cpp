@@ -31,26 +31,13 @@ namespace sid = core::sid;
 std::u16string Text(const WCHAR* w) { return w ? std::u16string(reinterpret_cast<const char16_t*>(w)) : u"<null>"; }
 const WCHAR* W(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 
-class UiPresetsModule : public ui64test::UiModulePrinter {
+class UiPresetsModule : public ui64test::UiFeaturePrinter {
 protected:
     void SetUp() override {
-        UiModulePrinter::SetUp();
+        UiFeaturePrinter::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Dalvexus.dll"),
-                      ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
-        dataIni_ = Text(core::GetDataIniPath(ctx_));
-        dataDir_ = dataIni_.substr(0, dataIni_.rfind(u'\\'));
         section_ = core::GetPrinterSection(ctx_);
-        std::filesystem::create_directories(Host(dataDir_));
-        previous_ = ui::SetMessageBoxProc(Silent);
     }
-    void TearDown() override {
-        ui::SetMessageBoxProc(previous_);
-        UiModulePrinter::TearDown();
-    }
-    static int Silent(HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; }
     void PutKey(const WCHAR* section, const std::u16string& key, const std::u16string& value, const std::u16string& file) {
         ASSERT_TRUE(core::IniWriteString(section, W(key), W(value), W(file)));
     }
@@ -93,10 +80,7 @@ protected:
         return path;
     }
 
-    core::PrinterContext* ctx_ = nullptr;
-    std::u16string dataIni_, dataDir_;
     const WCHAR* section_ = nullptr;
-    ui::MessageBoxProc previous_ = nullptr;
 };
 
 TEST_F(UiPresetsModule, NamesAreFoundExactlyWithTheGivenSlotPreferred) {

@@ -33,29 +33,8 @@ namespace sid = core::sid;
 std::u16string Text(const WCHAR* w) { return w ? std::u16string(reinterpret_cast<const char16_t*>(w)) : u"<null>"; }
 const WCHAR* W(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 
-class UiUserLists : public ui64test::UiModulePrinter {
+class UiUserLists : public ui64test::UiFeaturePrinter {
 protected:
-    void SetUp() override {
-        UiModulePrinter::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Dalvexus.dll"),
-                      ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
-        ctx_ = Context(printer_);
-        ASSERT_NE(ctx_, nullptr);
-        dataIni_ = Text(core::GetDataIniPath(ctx_));
-        dataDir_ = dataIni_.substr(0, dataIni_.rfind(u'\\'));
-        std::filesystem::create_directories(Host(dataDir_));
-        boxes_.clear();
-        previous_ = ui::SetMessageBoxProc(Record);
-    }
-    void TearDown() override {
-        ui::SetMessageBoxProc(previous_);
-        UiModulePrinter::TearDown();
-    }
-    static int Record(HWND, const WCHAR* text, const WCHAR*, UINT) {
-        boxes_.push_back(Text(text));
-        return IDOK;
-    }
     uint32_t Value(uint16_t id) { return uint32_t(core::GetSettingValue(ctx_, id)); }
     void PutKey(const WCHAR* section, const std::u16string& key, const std::u16string& value, const std::u16string& file) {
         ASSERT_TRUE(core::IniWriteString(section, W(key), W(value), W(file)));
@@ -71,19 +50,7 @@ protected:
         EXPECT_EQ(core::SaveSettingsFile(printer_, W(path), core::kSettingsPreset, ctx_), 1);
         return path;
     }
-    void MakeForeign(const std::u16string& path) {
-        std::string text = ReadHostFile(Host(path));
-        for (size_t at = text.find("RstVersion="); at != std::string::npos; at = text.find("RstVersion=", at + 1))
-            text.replace(at, text.find_first_of("\r\n", at) - at, "RstVersion=100");
-        WriteHostFile(Host(path), text);
-    }
-
-    core::PrinterContext* ctx_ = nullptr;
-    std::u16string dataIni_, dataDir_;
-    ui::MessageBoxProc previous_ = nullptr;
-    static std::vector<std::u16string> boxes_;
 };
-std::vector<std::u16string> UiUserLists::boxes_;
 
 TEST_F(UiUserLists, APresetOfAnotherDriverFallsBackToTheFirstWithOneMessage) {
     const std::u16string first = PresetFile(u"user0000.rst");
@@ -100,28 +67,28 @@ TEST_F(UiUserLists, APresetOfAnotherDriverFallsBackToTheFirstWithOneMessage) {
     EXPECT_EQ(core::GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Key(section, u"PresetList1", dataIni_), u"");  // cut loose from its file
     EXPECT_EQ(Key(section, u"PresetList0", dataIni_), first);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_NE(boxes_[0].find(u"user0001.rst"), std::u16string::npos);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find(u"user0001.rst"), std::u16string::npos);
 
     // Selected again, the preset reads the first file without a message.
     core::CachePresetValues(ctx_, nullptr, 3);
     ui::LoadPresetSlot(ctx_, 1);
     EXPECT_EQ(core::GetLoadStatus(ctx_), 0u);
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Boxes().size(), 1u);
     // The first preset's own file of another driver: cut loose, nothing to
     // fall back on, one message.
     MakeForeign(first);
     core::CachePresetValues(ctx_, nullptr, 3);
     EXPECT_EQ(ui::UiLoadPresetByKey(ctx_, TEXT("PresetList0")), 0);
     EXPECT_EQ(Key(section, u"PresetList0", dataIni_), u"");
-    EXPECT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(UiUserLists, APresetWithoutAnyFileKeepsTheSettings) {
     core::SetSettingValue(ctx_, sid::dmCopies, 4);
     EXPECT_EQ(ui::UiLoadPresetByKey(ctx_, TEXT("PresetList0")), 0);
     EXPECT_EQ(Value(sid::dmCopies), 4u);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(UiUserLists, OnlyAFileMarkedReadOnlyMakesAPresetUnwritable) {
@@ -242,7 +209,6 @@ TEST_F(UiUserLists, TheRefreshRewritesPresetFilesAndKeepsTheirMarks) {
     PutKey(section, u"PresetList1", plain, dataIni_);
     PutKey(section, u"PresetList1Name", u"Plain", dataIni_);
     // A preset file that lost a key of its settings gets it back.
-    PutKey(printer, u"dmCopies", u"", plain);
     std::string text = ReadHostFile(Host(plain));
     const size_t at = text.find("dmCopies=");
     ASSERT_NE(at, std::string::npos);
