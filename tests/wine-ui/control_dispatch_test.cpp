@@ -13,6 +13,7 @@
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_window.h"
 #include "ui64/engine/engine_state.h"
+#include "tests/wine-ui/hidden_dialog.h"
 
 namespace {
 
@@ -20,19 +21,7 @@ using core::ControlDescriptor;
 using core::PageDescriptor;
 using core::PrinterContext;
 
-INT_PTR CALLBACK EmptyDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// A hidden, modeless dialog without controls, from a template in memory.
-HWND CreateHiddenDialog() {
-    struct alignas(4) Template {
-        DLGTEMPLATE header;
-        WORD menu, windowClass, title;
-    } t{};
-    t.header.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-    t.header.cx = 200;
-    t.header.cy = 120;
-    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &t.header, nullptr, EmptyDialogProc, 0);
-}
+using wineui::CreateHiddenDialog;
 
 struct Seen {
     int commands = 0;

@@ -11,25 +11,14 @@
 #include "common/context/modules.h"
 #include "ui64/features/font_faces.h"
 #include "ui64/features/stamps_ui.h"
+#include "tests/wine-ui/hidden_dialog.h"
 
 namespace {
 
 using core::ControlDescriptor;
 using core::PageDescriptor;
 
-INT_PTR CALLBACK EmptyDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// A hidden, modeless dialog without controls, from a template in memory.
-HWND CreateHiddenDialog() {
-    struct alignas(4) Template {
-        DLGTEMPLATE header;
-        WORD menu, windowClass, title;
-    } t{};
-    t.header.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-    t.header.cx = 200;
-    t.header.cy = 120;
-    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &t.header, nullptr, EmptyDialogProc, 0);
-}
+using wineui::CreateHiddenDialog;
 
 HWND Child(HWND dialog, const wchar_t* cls, DWORD style, int id) {
     return CreateWindowExW(0, cls, L"", WS_CHILD | style, 0, 0, 100, 100, dialog, HMENU(INT_PTR(id)),
