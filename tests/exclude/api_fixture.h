@@ -15,6 +15,7 @@
 
 #include "common/context/context.h"
 #include "common/context/environment.h"
+#include "common/context/hooks.h"
 #include "common/context/paths.h"
 #include "common/model/loading.h"
 #include "exclude/api.h"
@@ -72,6 +73,7 @@ protected:
         core::PurgeContextCache(1);
         core::ResetEnvironmentCaches();
         vimbar::ResetApiGlobals();
+        vimbar::InstallApiForms();
         ASSERT_EQ(coretest::InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
         ASSERT_EQ(coretest::AddVdlxPrinter(u"P1"), DWORD(ERROR_SUCCESS));
         ASSERT_EQ(coretest::AddVdlxPrinter(u"P2"), DWORD(ERROR_SUCCESS));
@@ -86,6 +88,7 @@ protected:
         core::FreeModelDescriptionCache();
         core::ResetEnvironmentCaches();
         vimbar::ResetApiGlobals();
+        core::SetContextForms(nullptr);
         MachineTest::TearDown();
     }
     // The sample model with the custom paper size among the paper sizes.

@@ -299,18 +299,36 @@ TEST_F(ListRequests, UnknownRequests) {
 
 // The user colour-matching list: its count, and an entry made the current
 // one with its name handed out in the code page of the caller.
+// The module's page table has no page for adding a colour profile: the
+// tests that need its name control give the context a table of their own
+// for the test's length.
 class CmmListRequests : public ListRequests {
 protected:
+    void TearDown() override {
+        if (withPages_) {
+            withPages_->pageTable = modulePages_;
+            for (int i = 0; i < ownPages_->count; ++i) core::FreeMemory(ownPages_->items[i].controls);
+            core::FreeMemory(ownPages_->items);
+            core::FreeMemory(ownPages_);
+        }
+        ListRequests::TearDown();
+    }
     core::PrinterContext* OpenWithCmmPage(bool withPage) {
         core::PrinterContext* ctx = ContextOfHandle(Open("P1", 19));
         MakeDataFolder(ctx);
-        if (withPage && !ctx->pageTable) {
+        if (withPage) {
             const int16_t symbol = int16_t(core::FindContextSetting(ctx, core::kSettingCmmName)->symbol);
-            ctx->pageTable = rulemodstest::MakePageTable(
+            ownPages_ = rulemodstest::MakePageTable(
                 {{uint16_t(core::kPageCmmAddProfile), 0, {rulemodstest::Control(symbol, core::kControlCmmName)}}});
+            modulePages_ = ctx->pageTable;
+            withPages_ = ctx;
+            ctx->pageTable = ownPages_;
         }
         return ctx;
     }
+    core::PrinterContext* withPages_ = nullptr;
+    core::PageTable* modulePages_ = nullptr;
+    core::PageTable* ownPages_ = nullptr;
     void Entries(core::PrinterContext* ctx, const std::u16string& count, std::initializer_list<std::u16string> names) {
         CallPrinter printer(ctx, 0);
         const WCHAR* ini = core::GetDataIniPath(ctx);
@@ -353,7 +371,6 @@ TEST_F(CmmListRequests, CountAndNames) {
 
 TEST_F(CmmListRequests, NameWithoutTheModeControlFails) {
     core::PrinterContext* ctx = OpenWithCmmPage(false);
-    if (ctx->pageTable) GTEST_SKIP() << "the context has a page table of its own";
     Entries(ctx, u"2", {u"Vivid", u"Soft"});
     CallPrinter printer(ctx, 0);
     EXPECT_EQ(GetCmmEntryCount(ctx), 2);

@@ -175,10 +175,9 @@ TEST_F(CapsTest, PairsAndSingleValues) {
     // Levels above 9 and 12.
     EXPECT_EQ(VDLXDrvGetCaps(h, 74, nullptr), 1);
     EXPECT_EQ(VDLXDrvGetCaps(h, 95, nullptr), 1);
-    // Colour model; the colour setting is not on a page of this model.
+    // Colour model; the colour choice is on the basic page.
     EXPECT_EQ(VDLXDrvGetCaps(h, 0x30000, nullptr), 1);
-    EXPECT_EQ(VDLXDrvGetCaps(h, 8, nullptr), 0);
-    EXPECT_EQ(CapsProcOf(Ctx(h), 8, nullptr), 1) << "the procedure itself, without the guard";
+    EXPECT_EQ(VDLXDrvGetCaps(h, 8, nullptr), 1);
 }
 
 TEST_F(CapsTest, FillWithoutOrBeyondTheSizeCallIsRefused) {
