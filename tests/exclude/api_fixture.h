@@ -108,6 +108,19 @@ protected:
         model.insert(at, text);
         WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
     }
+    // The sample model with one feature's block (from "*OpenUI *SYMBOL:" to
+    // its "*CloseUI") replaced by text; "" removes the feature.
+    void ReplaceModelFeature(const std::string& symbol, const std::string& text) {
+        std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+        const size_t at = model.find("*OpenUI *" + symbol + ":");
+        ASSERT_NE(at, std::string::npos) << symbol;
+        const std::string close = "*CloseUI";
+        const size_t end = model.find(close, at);
+        ASSERT_NE(end, std::string::npos) << symbol;
+        const size_t lineEnd = model.find('\n', end);
+        model.replace(at, (lineEnd == std::string::npos ? model.size() : lineEnd + 1) - at, text);
+        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
     // The interface level in the driver initialisation file; "" removes the key.
     void SetIniLevel(const std::string& level) {
         WriteHostFile(Host(kDriverIni), level.empty() ? "[VDLXAPI]\r\n" : "[VDLXAPI]\r\nVDLXAPIVer=" + level + "\r\n");
