@@ -108,18 +108,30 @@ protected:
         model.insert(at, text);
         WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
     }
-    // The sample model with one feature's block (from "*OpenUI *SYMBOL:" to
-    // its "*CloseUI") replaced by text; "" removes the feature.
-    void ReplaceModelFeature(const std::string& symbol, const std::string& text) {
-        std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    // The text of the sample model, and a model text installed as the
+    // printers' model.
+    static std::string SampleModelText() {
+        return ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    }
+    void InstallModelText(const std::string& model) {
+        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
+    // In a model text, one feature's block (from "*OpenUI *SYMBOL:" to its
+    // "*CloseUI" line) replaced by text; "" removes the feature. false when
+    // the model has no such feature.
+    static bool ReplaceFeatureIn(std::string& model, const std::string& symbol, const std::string& text) {
         const size_t at = model.find("*OpenUI *" + symbol + ":");
-        ASSERT_NE(at, std::string::npos) << symbol;
-        const std::string close = "*CloseUI";
-        const size_t end = model.find(close, at);
-        ASSERT_NE(end, std::string::npos) << symbol;
+        const size_t end = at == std::string::npos ? at : model.find("*CloseUI", at);
+        if (end == std::string::npos) return false;
         const size_t lineEnd = model.find('\n', end);
         model.replace(at, (lineEnd == std::string::npos ? model.size() : lineEnd + 1) - at, text);
-        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+        return true;
+    }
+    // The sample model with one feature's block replaced by text.
+    void ReplaceModelFeature(const std::string& symbol, const std::string& text) {
+        std::string model = SampleModelText();
+        ASSERT_TRUE(ReplaceFeatureIn(model, symbol, text)) << symbol;
+        InstallModelText(model);
     }
     // The interface level in the driver initialisation file; "" removes the key.
     void SetIniLevel(const std::string& level) {
