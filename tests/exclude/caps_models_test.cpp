@@ -103,6 +103,19 @@ TEST_F(CapsModelTest, UserQualityMacrosOfTheStoredEntries) {
     EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmUserPrintMacro), 36u) << "the settings are put back";
 }
 
+// The guard of item 8: the colour choice must be on a page (the sample has
+// it on the basic page). A model without it answers 0 from the query,
+// while the procedure itself still finds a colour machine.
+TEST_F(CapsModelTest, ColourItemNeedsItsChoiceOnAPage) {
+    ReplaceModelFeature("ZKT_IDC_PRESET_CHOICE_COLOR", "");
+    const int32_t without = Open("P1", 19);
+    ASSERT_NE(without, 0);
+    EXPECT_EQ(VDLXDrvGetCaps(without, 8, nullptr), 0);
+    PrinterContext* ctx = ContextOfHandle(without);
+    CallPrinter printer(ctx, 0);
+    EXPECT_EQ(CapsProcOf(ctx, 8, nullptr), 1);
+}
+
 // Shown modes {0, 1} and two user colour-matching entries: item 281 gives
 // {0, 1, 200, 201}; item 282 the names of the two modes ("None"; string 97
 // is not in the sample's resource library) and then the entries' own names.
