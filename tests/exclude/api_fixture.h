@@ -20,6 +20,7 @@
 #include "common/model/loading.h"
 #include "exclude/api.h"
 #include "exclude/include/vdlxapi.h"
+#include "tests/common/rulemods/rulemods_support.h"
 #include "tests/support/context_support.h"
 #include "tests/support/machine_fixture.h"
 
@@ -83,6 +84,12 @@ protected:
                       ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
     }
     void TearDown() override {
+        if (ownPagesOf_) {
+            ownPagesOf_->pageTable = modulePages_;
+            for (int i = 0; i < ownPages_->count; ++i) core::FreeMemory(ownPages_->items[i].controls);
+            core::FreeMemory(ownPages_->items);
+            core::FreeMemory(ownPages_);
+        }
         for (int32_t h : handles_) VDLXDrvDisable(h);
         core::PurgeContextCache(1);
         core::FreeModelDescriptionCache();
@@ -161,6 +168,34 @@ protected:
         std::filesystem::create_directories(
             std::filesystem::path(Host(std::u16string(reinterpret_cast<const char16_t*>(ini)))).parent_path());
     }
+    // The context's pages replaced by a table of the test's own for the
+    // test's length (the module's table lacks some pages and controls: the
+    // colour-profile dialog, the toner-save choices); the first page may be
+    // given a name.
+    void UseOwnPages(core::PrinterContext* ctx, const std::vector<rulemodstest::PageSpec>& pages,
+                     const char* firstPageName = nullptr) {
+        ASSERT_EQ(ownPagesOf_, nullptr);
+        ownPages_ = rulemodstest::MakePageTable(pages);
+        if (firstPageName && ownPages_->count > 0) ownPages_->items[0].name = firstPageName;
+        modulePages_ = ctx->pageTable;
+        ownPagesOf_ = ctx;
+        ctx->pageTable = ownPages_;
+    }
+    static int16_t SymbolOf(core::PrinterContext* ctx, uint16_t setting) {
+        return int16_t(core::FindContextSetting(ctx, setting)->symbol);
+    }
+    // A TrueType family installed on the machine, as the fonts key lists it.
+    static void InstallTrueTypeFamily(const char16_t* family, const char16_t* file) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  LONG(ERROR_SUCCESS));
+        const std::u16string name = std::u16string(family) + u" (TrueType)";
+        const std::u16string value(file);
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       DWORD((value.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
     static VdlxValueRecord Value(uint32_t v) {
         VdlxValueRecord r{};
         r.revision = 1;
@@ -168,6 +203,9 @@ protected:
         return r;
     }
     std::vector<int32_t> handles_;
+    core::PrinterContext* ownPagesOf_ = nullptr;
+    core::PageTable* modulePages_ = nullptr;
+    core::PageTable* ownPages_ = nullptr;
 };
 
 // The interface tests with the job-control plug-in of the fixtures: the

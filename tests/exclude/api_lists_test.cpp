@@ -299,36 +299,18 @@ TEST_F(ListRequests, UnknownRequests) {
 
 // The user colour-matching list: its count, and an entry made the current
 // one with its name handed out in the code page of the caller.
-// The module's page table has no page for adding a colour profile: the
-// tests that need its name control give the context a table of their own
-// for the test's length.
 class CmmListRequests : public ListRequests {
 protected:
-    void TearDown() override {
-        if (withPages_) {
-            withPages_->pageTable = modulePages_;
-            for (int i = 0; i < ownPages_->count; ++i) core::FreeMemory(ownPages_->items[i].controls);
-            core::FreeMemory(ownPages_->items);
-            core::FreeMemory(ownPages_);
-        }
-        ListRequests::TearDown();
-    }
+    // The module's page table has no page for adding a colour profile: the
+    // tests that need its name control give the context one of their own.
     core::PrinterContext* OpenWithCmmPage(bool withPage) {
         core::PrinterContext* ctx = ContextOfHandle(Open("P1", 19));
         MakeDataFolder(ctx);
-        if (withPage) {
-            const int16_t symbol = int16_t(core::FindContextSetting(ctx, core::kSettingCmmName)->symbol);
-            ownPages_ = rulemodstest::MakePageTable(
-                {{uint16_t(core::kPageCmmAddProfile), 0, {rulemodstest::Control(symbol, core::kControlCmmName)}}});
-            modulePages_ = ctx->pageTable;
-            withPages_ = ctx;
-            ctx->pageTable = ownPages_;
-        }
+        if (withPage)
+            UseOwnPages(ctx, {{uint16_t(core::kPageCmmAddProfile), 0,
+                               {rulemodstest::Control(SymbolOf(ctx, core::kSettingCmmName), core::kControlCmmName)}}});
         return ctx;
     }
-    core::PrinterContext* withPages_ = nullptr;
-    core::PageTable* modulePages_ = nullptr;
-    core::PageTable* ownPages_ = nullptr;
     void Entries(core::PrinterContext* ctx, const std::u16string& count, std::initializer_list<std::u16string> names) {
         CallPrinter printer(ctx, 0);
         const WCHAR* ini = core::GetDataIniPath(ctx);
