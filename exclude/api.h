@@ -32,6 +32,11 @@ struct ApiGlobals {
 ApiGlobals& Globals();
 // Back to the process start values (tests).
 void ResetApiGlobals();
+// The module's context forms: its contexts refer to the static page table
+// (the items ask whether a setting's control is on a page of the printing
+// preferences; nothing in this module changes the table). Installed when
+// the module is loaded, or by a test.
+void InstallApiForms();
 
 // A level as an index of the per-level tables: below 0 gives row 0, above 19 row 19.
 int ClampLevel(int32_t level);

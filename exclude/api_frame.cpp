@@ -12,6 +12,7 @@
 #include "common/devmode/merge.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
@@ -114,6 +115,16 @@ void ResetApiGlobals() {
     std::memset(&g_api, 0, sizeof g_api);
     g_api.currentLevel = 3;
     g_api.requestedLevel = 19;
+}
+
+void InstallApiForms() {
+    static const core::ContextForms forms = [] {
+        core::ContextForms f{};
+        f.sharedPageTable = true;
+        f.pageTable = &core::kModulePageTable;
+        return f;
+    }();
+    core::SetContextForms(&forms);
 }
 
 int ClampLevel(int32_t level) { return level < 0 ? 0 : level >= kLevelCount ? kLevelCount - 1 : int(level); }

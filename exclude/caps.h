@@ -54,6 +54,10 @@ int32_t CallCapabilityProc(int32_t handle, uint32_t id, void* buffer);
 // Where the option numbers and names of CapsNameList come from.
 enum OptionSource { kOptionsOfBins, kOptionsOfPapers, kOptionsOfList };
 int32_t CapsValueList(PrinterContext* ctx, uint32_t id, uint32_t* buffer, int16_t setting);
+// The output trays' list over the n tray values: 0 first, then the nonzero
+// values in their order; with at most one nonzero value, the 0 entry alone.
+// Returns the count; the entries are written only with a buffer.
+int32_t OutputTrayList(const int32_t* values, int n, uint32_t* buffer);
 int32_t CapsNameList(PrinterContext* ctx, uint32_t id, char* buffer, int16_t setting, int width, OptionSource source);
 int32_t CapsShownValues(PrinterContext* ctx, uint32_t id, uint32_t* buffer, int16_t setting);
 int32_t CapsValueMapNames(PrinterContext* ctx, uint32_t id, char* buffer, int16_t setting, int width, int mode);

@@ -383,6 +383,19 @@ int PutAnsiSlot(char* slot, int width, const WCHAR* text) {
     return 1;
 }
 
+int32_t OutputTrayList(const int32_t* values, int n, uint32_t* buffer) {
+    int32_t count = 1;
+    for (int i = 0; i < n; ++i) count += values[i] != 0 ? 1 : 0;
+    if (count <= 2) count = 1;
+    if (buffer) {
+        buffer[0] = 0;
+        int at = 1;
+        for (int i = 0; i < n && count > 1; ++i)
+            if (values[i] != 0) buffer[at++] = uint32_t(values[i]);
+    }
+    return count;
+}
+
 int32_t CapsValueList(PrinterContext* ctx, uint32_t, uint32_t* buffer, int16_t setting) {
     int n = 0;
     const int reply = core::GetPjlVariableValues(ctx, uint16_t(setting), 0, nullptr, &n);
@@ -397,17 +410,7 @@ int32_t CapsValueList(PrinterContext* ctx, uint32_t, uint32_t* buffer, int16_t s
             if (buffer) std::memcpy(buffer, values, size_t(n) * 4);
             count = n;
         } else {
-            // The output trays start with 0, followed by the nonzero values;
-            // with at most one of those, the 0 entry alone.
-            count = 1;
-            for (int i = 0; i < n; ++i) count += values[i] != 0 ? 1 : 0;
-            if (count <= 2) count = 1;
-            if (buffer) {
-                buffer[0] = 0;
-                int at = 1;
-                for (int i = 0; i < n && count > 1; ++i)
-                    if (values[i] != 0) buffer[at++] = uint32_t(values[i]);
-            }
+            count = OutputTrayList(values, n, buffer);
         }
     }
     core::FreeMemory(values);

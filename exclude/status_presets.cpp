@@ -10,6 +10,7 @@
 #include "common/context/strings.h"
 #include "common/model/loaded.h"
 #include "common/persist/printer_data_store.h"
+#include "common/persist/section_transfer.h"
 #include "common/persist/setting_ini.h"
 #include "common/persist/user_lists.h"
 #include "common/rulemods/free_size_module.h"
@@ -58,7 +59,12 @@ int SetPresetStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32
     if (number == 0 || int64_t(number) > core::GetPresetCount(ctx) || number > uint32_t(core::kPresetCacheSlots))
         return -1;
     PutStatusValue(ctx, rdmPresetNo, number - 1);
-    if (!core::LoadPresetByIndex(ctx, int(number) - 1)) return -1;
+    // The load answers 0 for a preset file that lacks a key of the preset
+    // settings (a password is never written, for one), which still applies
+    // what the file holds; only a file that could not be read at all, or
+    // whose header or locked settings refuse it, leaves the preset unapplied.
+    core::LoadPresetByIndex(ctx, int(number) - 1);
+    if (core::GetLoadStatus(ctx) != core::kLoadStatusLoaded) return -1;
     PutStatusValue(ctx, rdmPresetNo, number - 1);
     core::SavePrinterDataSettings(ctx);
     return 1;

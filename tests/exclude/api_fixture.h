@@ -15,10 +15,12 @@
 
 #include "common/context/context.h"
 #include "common/context/environment.h"
+#include "common/context/hooks.h"
 #include "common/context/paths.h"
 #include "common/model/loading.h"
 #include "exclude/api.h"
 #include "exclude/include/vdlxapi.h"
+#include "tests/common/rulemods/rulemods_support.h"
 #include "tests/support/context_support.h"
 #include "tests/support/machine_fixture.h"
 
@@ -72,6 +74,7 @@ protected:
         core::PurgeContextCache(1);
         core::ResetEnvironmentCaches();
         vimbar::ResetApiGlobals();
+        vimbar::InstallApiForms();
         ASSERT_EQ(coretest::InstallVdlxDriver(), DWORD(ERROR_SUCCESS));
         ASSERT_EQ(coretest::AddVdlxPrinter(u"P1"), DWORD(ERROR_SUCCESS));
         ASSERT_EQ(coretest::AddVdlxPrinter(u"P2"), DWORD(ERROR_SUCCESS));
@@ -81,11 +84,18 @@ protected:
                       ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
     }
     void TearDown() override {
+        if (ownPagesOf_) {
+            ownPagesOf_->pageTable = modulePages_;
+            for (int i = 0; i < ownPages_->count; ++i) core::FreeMemory(ownPages_->items[i].controls);
+            core::FreeMemory(ownPages_->items);
+            core::FreeMemory(ownPages_);
+        }
         for (int32_t h : handles_) VDLXDrvDisable(h);
         core::PurgeContextCache(1);
         core::FreeModelDescriptionCache();
         core::ResetEnvironmentCaches();
         vimbar::ResetApiGlobals();
+        core::SetContextForms(nullptr);
         MachineTest::TearDown();
     }
     // The sample model with the custom paper size among the paper sizes.
@@ -104,6 +114,31 @@ protected:
         ASSERT_NE(at, std::string::npos);
         model.insert(at, text);
         WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
+    // The text of the sample model, and a model text installed as the
+    // printers' model.
+    static std::string SampleModelText() {
+        return ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    }
+    void InstallModelText(const std::string& model) {
+        WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
+    }
+    // In a model text, one feature's block (from "*OpenUI *SYMBOL:" to its
+    // "*CloseUI" line) replaced by text; "" removes the feature. false when
+    // the model has no such feature.
+    static bool ReplaceFeatureIn(std::string& model, const std::string& symbol, const std::string& text) {
+        const size_t at = model.find("*OpenUI *" + symbol + ":");
+        const size_t end = at == std::string::npos ? at : model.find("*CloseUI", at);
+        if (end == std::string::npos) return false;
+        const size_t lineEnd = model.find('\n', end);
+        model.replace(at, (lineEnd == std::string::npos ? model.size() : lineEnd + 1) - at, text);
+        return true;
+    }
+    // The sample model with one feature's block replaced by text.
+    void ReplaceModelFeature(const std::string& symbol, const std::string& text) {
+        std::string model = SampleModelText();
+        ASSERT_TRUE(ReplaceFeatureIn(model, symbol, text)) << symbol;
+        InstallModelText(model);
     }
     // The interface level in the driver initialisation file; "" removes the key.
     void SetIniLevel(const std::string& level) {
@@ -133,6 +168,34 @@ protected:
         std::filesystem::create_directories(
             std::filesystem::path(Host(std::u16string(reinterpret_cast<const char16_t*>(ini)))).parent_path());
     }
+    // The context's pages replaced by a table of the test's own for the
+    // test's length (the module's table lacks some pages and controls: the
+    // colour-profile dialog, the toner-save choices); the first page may be
+    // given a name.
+    void UseOwnPages(core::PrinterContext* ctx, const std::vector<rulemodstest::PageSpec>& pages,
+                     const char* firstPageName = nullptr) {
+        ASSERT_EQ(ownPagesOf_, nullptr);
+        ownPages_ = rulemodstest::MakePageTable(pages);
+        if (firstPageName && ownPages_->count > 0) ownPages_->items[0].name = firstPageName;
+        modulePages_ = ctx->pageTable;
+        ownPagesOf_ = ctx;
+        ctx->pageTable = ownPages_;
+    }
+    static int16_t SymbolOf(core::PrinterContext* ctx, uint16_t setting) {
+        return int16_t(core::FindContextSetting(ctx, setting)->symbol);
+    }
+    // A TrueType family installed on the machine, as the fonts key lists it.
+    static void InstallTrueTypeFamily(const char16_t* family, const char16_t* file) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  LONG(ERROR_SUCCESS));
+        const std::u16string name = std::u16string(family) + u" (TrueType)";
+        const std::u16string value(file);
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       DWORD((value.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
     static VdlxValueRecord Value(uint32_t v) {
         VdlxValueRecord r{};
         r.revision = 1;
@@ -140,6 +203,9 @@ protected:
         return r;
     }
     std::vector<int32_t> handles_;
+    core::PrinterContext* ownPagesOf_ = nullptr;
+    core::PageTable* modulePages_ = nullptr;
+    core::PageTable* ownPages_ = nullptr;
 };
 
 // The interface tests with the job-control plug-in of the fixtures: the

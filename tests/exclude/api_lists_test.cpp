@@ -301,14 +301,14 @@ TEST_F(ListRequests, UnknownRequests) {
 // one with its name handed out in the code page of the caller.
 class CmmListRequests : public ListRequests {
 protected:
+    // The module's page table has no page for adding a colour profile: the
+    // tests that need its name control give the context one of their own.
     core::PrinterContext* OpenWithCmmPage(bool withPage) {
         core::PrinterContext* ctx = ContextOfHandle(Open("P1", 19));
         MakeDataFolder(ctx);
-        if (withPage && !ctx->pageTable) {
-            const int16_t symbol = int16_t(core::FindContextSetting(ctx, core::kSettingCmmName)->symbol);
-            ctx->pageTable = rulemodstest::MakePageTable(
-                {{uint16_t(core::kPageCmmAddProfile), 0, {rulemodstest::Control(symbol, core::kControlCmmName)}}});
-        }
+        if (withPage)
+            UseOwnPages(ctx, {{uint16_t(core::kPageCmmAddProfile), 0,
+                               {rulemodstest::Control(SymbolOf(ctx, core::kSettingCmmName), core::kControlCmmName)}}});
         return ctx;
     }
     void Entries(core::PrinterContext* ctx, const std::u16string& count, std::initializer_list<std::u16string> names) {
@@ -353,7 +353,6 @@ TEST_F(CmmListRequests, CountAndNames) {
 
 TEST_F(CmmListRequests, NameWithoutTheModeControlFails) {
     core::PrinterContext* ctx = OpenWithCmmPage(false);
-    if (ctx->pageTable) GTEST_SKIP() << "the context has a page table of its own";
     Entries(ctx, u"2", {u"Vivid", u"Soft"});
     CallPrinter printer(ctx, 0);
     EXPECT_EQ(GetCmmEntryCount(ctx), 2);

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ResolutionCodes,
                                            ResolutionCase{7, -1, 100, 600, 3},   // no such code
                                            ResolutionCase{0, -1, 100, 600, 3})); //
 
-// The planes need their feature on a page, so does the colour mode.
+// The planes need their feature on a page: the sample has none. The colour
+// mode's control is on the quality page, so its set is accepted.
 TEST_F(ApiTest, PlanesAndColourModeNeedTheirPage) {
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
@@ -64,8 +65,7 @@ TEST_F(ApiTest, PlanesAndColourModeNeedTheirPage) {
     EXPECT_EQ(VDLXDrvSetStatus(h, 35, planes, nullptr, 0), -1);
     EXPECT_EQ(VDLXDrvGetLastError(h), 2);
     uint8_t mode[32] = {1};
-    EXPECT_EQ(VDLXDrvSetStatus(h, 39, mode, nullptr, 0), -1);
-    EXPECT_EQ(VDLXDrvGetLastError(h), 2);
+    EXPECT_EQ(VDLXDrvSetStatus(h, 39, mode, nullptr, 0), 0);
 }
 
 // All four plane switches off is refused before any switch is tested.

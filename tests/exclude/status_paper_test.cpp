@@ -78,9 +78,10 @@ TEST_F(ApiTest, ColourEmulationAndAdjustModeAreValueItems) {
         EXPECT_EQ(got.revision, 1u);
         EXPECT_EQ(got.value, uint32_t(core::GetSettingValue(ctx, setting)));
     }
+    // The colour choice is on the basic page: monochrome (1) is accepted.
     VdlxValueRecord mono = Value(1);
-    EXPECT_EQ(VDLXDrvSetStatus(h, 5, &mono, nullptr, 0), -1);
-    EXPECT_EQ(VDLXDrvGetLastError(h), 2);
+    EXPECT_EQ(VDLXDrvSetStatus(h, 5, &mono, nullptr, 0), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, sid::dmColor), 1u);
 }
 
 // The sample model ties duplex to the media: transparencies drop duplex.

@@ -1,4 +1,5 @@
-// Status items for header and footer and the copy-guard pattern, and the
+// Status items for header and footer and the copy-guard pattern (also with
+// an installed font on models made for them), and the
 // driver information item with its sub-requests and the authentication mode.
 #include <gtest/gtest.h>
 
@@ -350,6 +351,220 @@ TEST_F(TextItemsTest, UserAuthentication) {
             EXPECT_EQ(got.TextAt(8), "") << "names are never reported";
         }
         Close(h);
+    }
+}
+
+// ---- 47 header and footer with an installed font -------------------------------------------------------
+
+class HeaderFooterTest : public TextItemsTest {
+protected:
+    void SetUp() override {
+        TextItemsTest::SetUp();
+        InstallTrueTypeFamily(u"Arial", u"arial.ttf");
+        ExtendModel("*OpenUI *ZKT_IDC_HF_CHOICE_DATE_POS: PickOne\n"
+                    "*ZKT_IDC_HF_CHOICE_DATE_POS: IDList { IDS_HF_POS_TR IDS_HF_POS_TL }\n"
+                    "*DefaultZKT_IDC_HF_CHOICE_DATE_POS: IDS_HF_POS_TR\n*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_HF_CHOICE_DATE_FORM: PickOne\n"
+                    "*ZKT_IDC_HF_CHOICE_DATE_FORM: IDList { IDS_HF_DATE_FORM_MDY_SLASH IDS_HF_DATE_FORM_DMY_DOT }\n"
+                    "*DefaultZKT_IDC_HF_CHOICE_DATE_FORM: IDS_HF_DATE_FORM_MDY_SLASH\n*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_HF_EDIT_SIZE: Numeric\n*NumericValue: \"0 10 6 72\"\n*CloseUI\n");
+    }
+    // The date part at the top left in the day.month.year form, in Arial of
+    // the given size.
+    static Rec<108> DateRecord(const char* font, uint32_t size) {
+        Rec<108> r(1);
+        r.Word(4, 1);
+        r.Text(8, font);
+        r.Word(40, size);
+        r.Word(44, 2);
+        r.Word(48, 3);
+        return r;
+    }
+};
+
+TEST_F(HeaderFooterTest, DateInAnInstalledFont) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    Rec<108> r = DateRecord("Arial", 12);
+    ASSERT_EQ(VDLXDrvSetStatus(h, 47, r.p(), nullptr, 0), 0) << VDLXDrvGetLastError(h);
+    EXPECT_EQ(Get(ctx, rdmHFFuncSelectDate), 1u);
+    EXPECT_EQ(Get(ctx, rdmHFFuncSelectPage), 0u);
+    EXPECT_EQ(Get(ctx, rdmHFDatePosi), 2u);
+    EXPECT_EQ(Get(ctx, rdmHFDateForm), 3u);
+    EXPECT_EQ(Get(ctx, rdmHFFontPoint), 12u);
+    EXPECT_EQ(Get(ctx, rdmFuncSelectMargin), 1u);
+    Rec<108> got(0);
+    ASSERT_EQ(VDLXDrvGetStatus(h, 47, got.p(), 1), 104);
+    EXPECT_EQ(got.Word(4), 1u);
+    EXPECT_EQ(got.TextAt(8), "Arial");
+    EXPECT_EQ(got.Word(40), 12u);
+    EXPECT_EQ(got.Word(44), 2u);
+    EXPECT_EQ(got.Word(48), 3u);
+}
+
+// The font is tested after the parts: a font that is not installed is error
+// 8, an empty one an ordinary refusal, a size outside the model's range a
+// refusal; nothing is written.
+TEST_F(HeaderFooterTest, FontChecks) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    struct Case {
+        const char* font;
+        uint32_t size;
+        int32_t error;
+    } const cases[] = {{"Missing Sans", 12, 8}, {"", 12, 7}, {"Arial", 80, 7}, {"Arial", 5, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        Rec<108> r = DateRecord(c.font, c.size);
+        EXPECT_EQ(VDLXDrvSetStatus(h, 47, r.p(), nullptr, 0), -1);
+        EXPECT_EQ(VDLXDrvGetLastError(h), c.error);
+        EXPECT_EQ(Get(ctx, rdmHFFuncSelectDate), 0u);
+    }
+}
+
+// ---- 55 copy guard with text ------------------------------------------------------------------------------
+
+class CopyGuardTextTest : public TextItemsTest {
+protected:
+    void SetUp() override {
+        TextItemsTest::SetUp();
+        InstallTrueTypeFamily(u"Arial", u"arial.ttf");
+        ExtendModel("*OpenUI *ZKT_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT: Boolean\n"
+                    "*DefaultZKT_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT: False\n*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_SIZE: Numeric\n*NumericValue: \"0 24 8 72\"\n*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE: PickOne\n"
+                    "*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE: IDList { IDS_ILLEGALCOPY_PROTECT_FONTSTYLE_NORMAL "
+                    "IDS_ILLEGALCOPY_PROTECT_FONTSTYLE_BOLD }\n"
+                    "*DefaultZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONTSTYLE: IDS_ILLEGALCOPY_PROTECT_FONTSTYLE_NORMAL\n"
+                    "*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION: PickOne\n"
+                    "*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION: IDList { IDS_ILLEGALCOPY_PROTECT_POS_CENTER_TILE "
+                    "IDS_ILLEGALCOPY_PROTECT_POS_TL_TILE IDS_ILLEGALCOPY_PROTECT_POS_TC_TILE }\n"
+                    "*DefaultZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_POSITION: IDS_ILLEGALCOPY_PROTECT_POS_CENTER_TILE\n"
+                    "*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_ANGLE: Numeric\n*NumericValue: \"0 0 0 90\"\n*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE: Numeric\n*NumericValue: \"0 10 5 50\"\n*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR: PickOne\n"
+                    "*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR: IDList { IDS_ILLEGALCOPY_PROTECT_COLOR_BLACK }\n"
+                    "*DefaultZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR: IDS_ILLEGALCOPY_PROTECT_COLOR_BLACK\n*CloseUI\n"
+                    "*OpenUI *ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY: Numeric\n*NumericValue: \"0 2 1 4\"\n*CloseUI\n");
+    }
+    // Text in Arial 24 bold at the top left, no effect.
+    static Rec<172> Guard(uint32_t mode, const char* text) {
+        Rec<172> r;
+        r.Word(4, mode);
+        r.Text(24, text);
+        r.Text(89, "Arial");
+        r.Word(124, 24);
+        r.Word(128, 1);
+        r.Word(136, 1);
+        return r;
+    }
+};
+
+// Mode 3: the copy guard with its text; the pattern settings are left
+// alone. The read reports mode 3 with the text and font.
+TEST_F(CopyGuardTextTest, ModeThreeCopyGuardWithText) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    core::SetSettingValue(ctx, rdmCopyProtectDensity, 3);
+    Rec<172> r = Guard(3, "CONFIDENTIAL");
+    ASSERT_EQ(VDLXDrvSetStatus(h, 55, r.p(), nullptr, 0), 0) << VDLXDrvGetLastError(h);
+    EXPECT_EQ(Get(ctx, rdmFuncSelectCopyProtect), 1u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectCopyGuard), 1u);
+    EXPECT_EQ(TextOf(ctx, rdmCopyProtectChar), "CONFIDENTIAL");
+    EXPECT_EQ(TextOf(ctx, rdmCopyProtectFontName), "Arial");
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFontPoint), 24u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFontStyle), 1u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectPosi), 1u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectRepeat), 0u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectAngle), 0u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectDensity), 3u);
+    Rec<172> got;
+    ASSERT_EQ(VDLXDrvGetStatus(h, 55, got.p(), 0), 172);
+    EXPECT_EQ(got.Word(4), 3u);
+    EXPECT_EQ(got.TextAt(24), "CONFIDENTIAL");
+    EXPECT_EQ(got.TextAt(89), "Arial");
+    EXPECT_EQ(got.Word(124), 24u);
+    EXPECT_EQ(got.Word(128), 1u);
+    EXPECT_EQ(got.Word(136), 1u);
+    EXPECT_EQ(got.Word(148), 0u);
+}
+
+// Mode 2: the pattern with text, its colour, density and mask; repeated
+// text (position 64) with its line pitch, angle and reverse; the white
+// background effect. The read gives them back as set.
+TEST_F(CopyGuardTextTest, ModeTwoPatternWithRepeatedText) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    Rec<172> r = Guard(2, "COPY");
+    r.Word(8, 0);     // black
+    r.Word(12, 4);    // density
+    r.Word(16, 0);    // no mask
+    r.Word(20, 1);    // switch pattern
+    r.Word(132, 45);  // angle
+    r.Word(136, 64);  // repeated
+    r.Word(140, 20);  // line pitch
+    r.Word(144, 1);   // reversed
+    r.Word(148, 255); // white background
+    ASSERT_EQ(VDLXDrvSetStatus(h, 55, r.p(), nullptr, 0), 0) << VDLXDrvGetLastError(h);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectCopyGuard), 0u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectDensity), 4u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectMaskPattern), 0u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectSwitchPattern), 1u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectRepeat), 1u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectReverse), 1u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectLinePitch), 20u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectAngle), 45u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectWhiteBackground), 1u);
+    EXPECT_EQ(Get(ctx, rdmCopyProtectFuncSelectOutline), 0u);
+    Rec<172> got;
+    ASSERT_EQ(VDLXDrvGetStatus(h, 55, got.p(), 0), 172);
+    EXPECT_EQ(got.Word(4), 2u);
+    EXPECT_EQ(got.Word(12), 4u);
+    EXPECT_EQ(got.Word(16), 0u);
+    EXPECT_EQ(got.Word(20), 1u);
+    EXPECT_EQ(got.Word(132), 45u);
+    EXPECT_EQ(got.Word(136), 64u);
+    EXPECT_EQ(got.Word(140), 20u);
+    EXPECT_EQ(got.Word(144), 1u);
+    EXPECT_EQ(got.Word(148), 255u);
+    EXPECT_EQ(got.TextAt(24), "COPY");
+}
+
+// What modes 2 and 3 refuse: each case changes one field of an accepted
+// record. Nothing is written.
+TEST_F(CopyGuardTextTest, TextModeRefusals) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        size_t offset;  // 0: the font name
+        uint32_t value;
+        int32_t error;
+    } const cases[] = {
+        {"size above the range", 3, 124, 80, 7},    {"style not offered", 3, 128, 3, 7},
+        {"position not offered", 3, 136, 4, 7},     {"pitch outside the range", 3, 140, 60, 7},
+        {"angle outside the range", 3, 132, 100, 7}, {"effect 1", 3, 148, 1, 7},
+        {"density not offered", 2, 12, 9, 7},        {"switch pattern 2", 2, 20, 2, 7},
+        {"font not installed", 3, 0, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rec<172> r = Guard(c.mode, "COPY");
+        if (std::string(c.name) == "pitch outside the range" || std::string(c.name) == "angle outside the range")
+            r.Word(136, 64);  // repeated text: pitch and angle are tested
+        if (c.offset) r.Word(c.offset, c.value);
+        else r.Text(89, "Missing Sans");
+        EXPECT_EQ(VDLXDrvSetStatus(h, 55, r.p(), nullptr, 0), -1);
+        EXPECT_EQ(VDLXDrvGetLastError(h), c.error);
+        EXPECT_EQ(Get(ctx, rdmFuncSelectCopyProtect), 0u);
     }
 }
 

@@ -42,13 +42,7 @@ class WatermarkTest : public ApiTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
-                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const char16_t file[] = u"arial.ttf";
-        RegSetValueExW(key, u"Arial (TrueType)", 0, REG_SZ, reinterpret_cast<const BYTE*>(file), sizeof file);
-        RegCloseKey(key);
+        InstallTrueTypeFamily(u"Arial", u"arial.ttf");
         std::string bmp(64, '\0');
         bmp[0] = 'B';
         bmp[1] = 'M';
