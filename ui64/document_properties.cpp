@@ -4,6 +4,7 @@
 // DrvAdvancedDocumentProperties.
 #include <cstring>
 
+#include "common/context/build_switches.h"
 #include "common/context/environment.h"
 #include "common/context/block_refs.h"
 #include "common/context/hooks.h"
@@ -16,6 +17,7 @@
 #include "common/settings/values.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/document_properties.h"
+#include "ui64/server_sync.h"
 #include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
 
@@ -195,6 +197,7 @@ LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info) {
         return -1;
     }
     CheckDevmodeState(ctx);
+    if (core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) TakeOverServerUserLists(ctx);
     SetEnvironmentBytes(ctx, fMode);
     core::SetSettingValue(ctx, sid::rdmServerClientMode, core::IsRemotePrinter(ctx) == 1 ? 1 : 0);
     const KeptBytes kept = KeepBytes(ctx);
@@ -224,6 +227,7 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         return -1;
     }
     CheckDevmodeState(ctx);
+    if (core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) TakeOverServerUserLists(ctx);
     SetEnvironmentBytes(ctx, header->fMode);
     core::SetSettingValue(ctx, sid::rdmPropertyType, 0);
     const KeptBytes kept = KeepBytes(ctx);

@@ -9,6 +9,7 @@
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "platform/win32.h"
+#include "ui64/bidi_options.h"
 
 namespace ui {
 
@@ -331,9 +332,7 @@ int SecureDataDirectory(core::PrinterContext* ctx) {
     if (!core::GetDataDirOfPrinter(dir, kPathChars, ctx->printer)) return 0;
     // Before Windows 2000 the data directory is the system directory: only
     // the bidirectional-settings file is secured there.
-    // Missing step: that file's own set-up comes with the bidirectional
-    // device options; until then the older systems secure nothing.
-    if (!core::IsWindows2000OrLater()) return 0;
+    if (!core::IsWindows2000OrLater()) return EnsureBidiSettingsFile(ctx);
     SetAdministratorsOwner(dir, 0);
     return SetDataDirectoryAccess(dir, 0);
 }

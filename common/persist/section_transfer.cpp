@@ -415,17 +415,29 @@ namespace {
 int TransferSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
                       const SectionLines* more) {
     if (!ctx || !ctx->workArea || !section) return 0;
-    ContextWorkArea* w = ctx->workArea;
-    GetPrinterName(ctx);  // the printer's own name is cached before it is set aside
-    std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
-    std::memset(w->printerName, 0, sizeof w->printerName);
-    CopyName(w->printerName, section);
-    int result = TransferSection(printer, path, flags, ctx, more);
-    std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
-    return result;
+    PrinterNameStandIn standIn(ctx, section);
+    return TransferSection(printer, path, flags, ctx, more);
 }
 
 }  // namespace
+
+PrinterNameStandIn::PrinterNameStandIn(PrinterContext* ctx, const WCHAR* name) {
+    if (!ctx || !ctx->workArea || !name) return;
+    work_ = ctx->workArea;
+    GetPrinterName(ctx);  // the printer's own name is cached before it is set aside
+    static_assert(sizeof name_ == sizeof work_->printerName && sizeof saved_ == sizeof work_->savedPrinterName);
+    std::memcpy(name_, work_->printerName, sizeof name_);
+    std::memcpy(saved_, work_->savedPrinterName, sizeof saved_);
+    std::memcpy(work_->savedPrinterName, work_->printerName, sizeof work_->printerName);
+    std::memset(work_->printerName, 0, sizeof work_->printerName);
+    CopyName(work_->printerName, name);
+}
+
+PrinterNameStandIn::~PrinterNameStandIn() {
+    if (!work_) return;
+    std::memcpy(work_->printerName, name_, sizeof name_);
+    std::memcpy(work_->savedPrinterName, saved_, sizeof saved_);
+}
 
 int SaveSettingsSectionWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
                             const WCHAR* section, const SectionLines& more) {

@@ -59,6 +59,24 @@ using SectionLines = std::function<int(IniSectionBuffer*)>;
 // was written and more answered 1.
 int SaveSettingsSectionWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
                             const WCHAR* section, const SectionLines& more);
+// The context's printer name replaced by another name (a section other than
+// the printer's own) for the life of the scope; the printer's own name is set
+// aside in the work area and put back at the end (stand-ins nest). Without a work area or a
+// name nothing changes.
+class PrinterNameStandIn {
+public:
+    PrinterNameStandIn(PrinterContext* ctx, const WCHAR* name);
+    ~PrinterNameStandIn();
+    PrinterNameStandIn(const PrinterNameStandIn&) = delete;
+    PrinterNameStandIn& operator=(const PrinterNameStandIn&) = delete;
+    bool active() const { return work_ != nullptr; }
+
+private:
+    ContextWorkArea* work_ = nullptr;
+    // Both names as they were, so stand-ins may nest.
+    WCHAR name_[261] = {};
+    WCHAR saved_[261] = {};
+};
 // TransferSettingsSection with section standing in the printer-name buffer
 // for the call (a section other than the printer's own).
 int TransferSettingsSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
