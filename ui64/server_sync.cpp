@@ -613,8 +613,9 @@ int MergeServerUserLists(ServerConfigLibrary* b, PrinterContext* ctx) {
     const Text local = localPath, lang = language, printerSection = section;
     // The machine's own data ini is not the user's to merge into.
     if (SamePath(local.c_str(), (Text(machineDir) + TEXT("\\") + core::FileNamePart(local.c_str())).c_str())) return 0;
+    // The user's data directory may not be there yet.
     const Text dataFolder = ContextDataFolder(ctx);
-    if (dataFolder.empty()) return 0;
+    if (dataFolder.empty() || !EnsureDirectory(dataFolder.c_str())) return 0;
     const WCHAR* server = b->serverPrinter;
     {
         core::SettingsFilesLockScope lock(ctx);
@@ -624,6 +625,8 @@ int MergeServerUserLists(ServerConfigLibrary* b, PrinterContext* ctx) {
         MergeList(downloaded, local.c_str(), server, printerSection.c_str(), dataFolder, TEXT("QualityCount"), false,
                   kQualityListLimit);
     }
+    // Nothing could be written: the lists are not taken over.
+    if (!core::CheckFileExists(local.c_str())) return 0;
     core::CachePresetValues(ctx, nullptr, 3);
     // Each listed preset and quality restored from its downloaded file (the
     // server printer's section) and saved into its own file.
