@@ -16,7 +16,6 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "ui64/engine/messages.h"
-#include "ui64/install_files.h"
 
 namespace ui {
 
@@ -132,26 +131,6 @@ int ApplyDeviceTrayDefaultsOnce(PrinterContext* ctx) {
         wsprintfW(text, TEXT("%u"), unsigned(chapter));
         core::IniWriteString(core::GetPrinterName(ctx), key, text, ini);
     }
-    return 1;
-}
-
-int EnsureBidiSettingsFile(PrinterContext* ctx) {
-    WCHAR path[MAX_PATH + 1] = {};
-    if (!ctx || !core::GetBidiFilePath(path, MAX_PATH, ctx)) return 0;
-    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        static const char kFirstLine[] = "\r\n";
-        DWORD written = 0;
-        const BOOL ok = WriteFile(h, kFirstLine, 2, &written, nullptr);
-        CloseHandle(h);
-        if (!ok || written != 2) {
-            DeleteFileW(path);
-            return 0;
-        }
-    }
-    if (!core::CheckFileExists(path)) return 0;
-    SetDataDirectoryAccess(path, kSecurePathOnly);
     return 1;
 }
 

@@ -59,10 +59,4 @@ int SetBidiExFlag(core::PrinterContext* ctx);
 // ini under its key). 1 when copied.
 int ApplyDeviceTrayDefaultsOnce(core::PrinterContext* ctx);
 
-// The bidi file Brenic.ini of the data directory made ready for every user
-// of the printer: a missing file is created (first line CR LF) and the file
-// gets the access list of the data directory's shared files (users may
-// change it, not its access list). 1 when the file exists afterwards.
-int EnsureBidiSettingsFile(core::PrinterContext* ctx);
-
 }  // namespace ui

@@ -8,8 +8,8 @@
 #include "common/context/environment.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "common/devcomm/bidi_files.h"
 #include "platform/win32.h"
-#include "ui64/bidi_options.h"
 
 namespace ui {
 
@@ -335,6 +335,26 @@ int SecureDataDirectory(core::PrinterContext* ctx) {
     if (!core::IsWindows2000OrLater()) return EnsureBidiSettingsFile(ctx);
     SetAdministratorsOwner(dir, 0);
     return SetDataDirectoryAccess(dir, 0);
+}
+
+int EnsureBidiSettingsFile(core::PrinterContext* ctx) {
+    WCHAR path[MAX_PATH + 1] = {};
+    if (!ctx || !core::GetBidiFilePath(path, MAX_PATH, ctx)) return 0;
+    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        static const char kFirstLine[] = "\r\n";
+        DWORD written = 0;
+        const BOOL ok = WriteFile(h, kFirstLine, 2, &written, nullptr);
+        CloseHandle(h);
+        if (!ok || written != 2) {
+            DeleteFileW(path);
+            return 0;
+        }
+    }
+    if (!core::CheckFileExists(path)) return 0;
+    SetDataDirectoryAccess(path, kSecurePathOnly);
+    return 1;
 }
 
 int SetAdministratorsOwner(const WCHAR* path, int flags) { return ApplyToPathAndFiles(path, flags, true); }
