@@ -72,7 +72,8 @@ BOOL ModelDefaults(HANDLE printer, BYTE* output) {
 // one is upgraded first, a newer one not taken) and the context's device mode
 // is handed out.
 void TakeServerDevmode(HANDLE printer, BYTE* output) {
-    if (!core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) return;
+    if (!core::IsFeatureEnabled(core::kSwitchPendraPortMonitor) || !IsServerSyncAvailableForPrinter(printer))
+        return;
     PrinterContext* ctx = CreateContextMode(printer, nullptr, nullptr, kFirstUseOpenFlags, core::kOwnerUserInterface);
     if (!ctx) return;
     BYTE* server = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));

@@ -118,18 +118,6 @@ bool ToAnsiExactly(char* out, int capacity, const WCHAR* text) {
     return true;
 }
 
-bool StartsNoCase(const WCHAR* text, const WCHAR* prefix) {
-    const size_t n = core::WideLength(prefix);
-    if (core::WideLength(text) < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        WCHAR a = text[i], b = prefix[i];
-        if (a >= TEXT('a') && a <= TEXT('z')) a = WCHAR(a - 32);
-        if (b >= TEXT('a') && b <= TEXT('z')) b = WCHAR(b - 32);
-        if (a != b) return false;
-    }
-    return true;
-}
-
 // A file name part from the server: non-empty, neither "." nor "..", without
 // a stream, a wildcard or a character a file name cannot hold.
 bool IsPlainFileName(const WCHAR* name) {
@@ -189,6 +177,31 @@ bool TakeServerPrinterName(ServerConfigLibrary* b) {
     if (!b->serverPrinter[0] || !core::IsIniSectionText(b->serverPrinter)) return false;
     return ToAnsiExactly(b->printerText, int(sizeof b->printerText), b->serverPrinter);
 }
+
+// One use of the library for the context's printer: its local name kept and
+// the library loaded (b null when either failed), freed on every way out.
+struct LibraryUse {
+    Text local;
+    LoadedLibrary lib;
+    ServerConfigLibrary* b = nullptr;
+    explicit LibraryUse(PrinterContext* ctx) {
+        const WCHAR* name = ctx ? core::GetPrinterName(ctx) : nullptr;
+        if (!name || !name[0] || !lib.block) return;
+        local = name;
+        if (LoadServerConfigLibrary(lib.block, ctx)) b = lib.block;
+    }
+    // The server type of a sync: 17 or 18 (19 is taken as 17 and sets
+    // clearOnly), with the server printer name taken; 0 for any other type
+    // or a server printer name that cannot be used.
+    BYTE SyncType(bool* clearOnly) {
+        BYTE type = AskServerType(b, local.c_str());
+        *clearOnly = type == kServerTypeClearOnly;
+        if (*clearOnly) type = kServerTypeFiles;
+        if (type != kServerTypeFiles && type != kServerTypeDevmode) return 0;
+        b->serverType = type;
+        return TakeServerPrinterName(b) ? type : 0;
+    }
+};
 
 void Disconnect(ServerConfigLibrary* b, int* result) {
     if (!b->session) return;
@@ -321,6 +334,12 @@ int DownloadListFiles(ServerConfigLibrary* b, const WCHAR* dataIni, const WCHAR*
 
 // ---- the merge ----------------------------------------------------------------------------
 
+// A device mode whose public and private sizes add up to this module's.
+bool OwnSizes(const BYTE* dm) {
+    const size_t claimed = size_t(core::ReadLe16(dm + core::dmo::Size)) + core::ReadLe16(dm + core::dmo::DriverExtra);
+    return claimed == size_t(core::kDevmodeTotalSize);
+}
+
 bool SamePath(const WCHAR* a, const WCHAR* b) { return a && b && lstrcmpiW(a, b) == 0; }
 
 // The context's data directory: the folder of the data ini it uses.
@@ -382,7 +401,9 @@ bool LoadServerConfigLibrary(ServerConfigLibrary* block, PrinterContext* ctx) {
     return LibraryPath(path, ctx) && LoadFromPath(block, path);
 }
 
-bool LoadServerConfigLibraryOfPrinter(ServerConfigLibrary* block, HANDLE) { return LoadServerConfigLibrary(block, nullptr); }
+bool LoadServerConfigLibraryOfPrinter(ServerConfigLibrary* block, HANDLE) {
+    return LoadServerConfigLibrary(block, nullptr);
+}
 
 void FreeServerConfigLibrary(ServerConfigLibrary* block) {
     if (!block || !block->module) return;
@@ -425,19 +446,15 @@ int SyncServerConfiguration(PrinterContext* ctx) {
 }
 
 int DownloadServerConfiguration(PrinterContext* ctx) {
-    const WCHAR* localName = ctx ? core::GetPrinterName(ctx) : nullptr;
-    if (!localName || !localName[0]) return 0;
-    const Text local = localName;
-    LoadedLibrary lib;
-    ServerConfigLibrary* b = lib.block;
-    if (!b || !LoadServerConfigLibrary(b, ctx)) return 0;
+    LibraryUse use(ctx);
+    ServerConfigLibrary* b = use.b;
+    if (!b) return 0;
+    const Text& local = use.local;
     int result = 0;
-    BYTE type = AskServerType(b, local.c_str());
-    const bool clearOnly = type == kServerTypeClearOnly;
-    if (clearOnly) type = kServerTypeFiles;
-    if (type != kServerTypeFiles && type != kServerTypeDevmode) return 0;
-    b->serverType = type;
-    if (TakeServerPrinterName(b) && b->saveInformationClear(local.c_str(), type) == 0 && !clearOnly) {
+    bool clearOnly = false;
+    const BYTE type = use.SyncType(&clearOnly);
+    if (!type) return 0;
+    if (b->saveInformationClear(local.c_str(), type) == 0 && !clearOnly) {
         DWORD connectValue = 0;
         void* connection = nullptr;
         if (b->connectEx(type, &connection, b->connectionBlock, b->serverReference, &connectValue) == 0) {
@@ -500,12 +517,12 @@ int DownloadServerFile(ServerConfigLibrary* b, const WCHAR* source, const WCHAR*
     if (!ToAnsiExactly(b->sourcePath, int(sizeof b->sourcePath), source) || !b->sourcePath[0] ||
         !ToAnsiExactly(b->targetPath, int(sizeof b->targetPath), target) || !b->targetPath[0])
         return 0;
-    const char* printer = StartsNoCase(source, TEXT("%%Driver%%")) ? b->printerText : nullptr;
+    const char* printer = core::StartsNoCase(source, TEXT("%%Driver%%")) ? b->printerText : nullptr;
     DWORD size = 0;
     if (b->regFileGetSize(b->session, b->serverType, b->sourcePath, 1, printer, &size) != 0) return 0;
     if (size == 0) {
         // The server has no such file: a bidi file is then empty locally.
-        if (StartsNoCase(core::FileNamePart(target), core::kBidiFileName)) return MakeEmptyFile(target) ? 1 : 0;
+        if (core::StartsNoCase(core::FileNamePart(target), core::kBidiFileName)) return MakeEmptyFile(target) ? 1 : 0;
         return 1;
     }
     if (size > kServerFileLimit) return 0;
@@ -526,31 +543,21 @@ int LoadServerPrinterData(ServerConfigLibrary* b, PrinterContext* ctx) {
 }
 
 int RegisterServerClient(PrinterContext* ctx) {
-    const WCHAR* localName = ctx ? core::GetPrinterName(ctx) : nullptr;
-    if (!localName || !localName[0]) return 0;
-    const Text local = localName;
-    LoadedLibrary lib;
-    ServerConfigLibrary* b = lib.block;
-    if (!b || !LoadServerConfigLibrary(b, ctx)) return 0;
-    BYTE type = AskServerType(b, local.c_str());
-    const bool clearOnly = type == kServerTypeClearOnly;
-    if (clearOnly) type = kServerTypeFiles;
-    if (type != kServerTypeFiles && type != kServerTypeDevmode) return 0;
-    b->serverType = type;
-    if (!TakeServerPrinterName(b)) return 0;
-    const int answer = b->saveInformationClear(local.c_str(), type);
+    LibraryUse use(ctx);
+    if (!use.b) return 0;
+    bool clearOnly = false;
+    const BYTE type = use.SyncType(&clearOnly);
+    if (!type) return 0;
+    const int answer = use.b->saveInformationClear(use.local.c_str(), type);
     return answer == 0 && !clearOnly ? 1 : 0;
 }
 
 int FetchServerDevmode(PrinterContext* ctx, BYTE* devmode, BYTE* typeOut) {
     if (!ctx || !devmode || !IsServerSyncAvailable(ctx)) return 0;
-    const WCHAR* localName = core::GetPrinterName(ctx);
-    if (!localName || !localName[0]) return 0;
-    const Text local = localName;
-    LoadedLibrary lib;
-    ServerConfigLibrary* b = lib.block;
-    if (!b || !LoadServerConfigLibrary(b, ctx)) return 0;
-    const BYTE type = AskServerType(b, local.c_str());
+    LibraryUse use(ctx);
+    ServerConfigLibrary* b = use.b;
+    if (!b) return 0;
+    const BYTE type = AskServerType(b, use.local.c_str());
     if (typeOut) *typeOut = type;
     if (type != kServerTypeDevmode) return 0;
     b->serverType = type;
@@ -565,8 +572,7 @@ int FetchServerDevmode(PrinterContext* ctx, BYTE* devmode, BYTE* typeOut) {
             BYTE* incoming = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
             // Taken only when the device mode's own sizes are this module's.
             if (incoming && b->devmode(b->session, type, b->printerText, size, incoming) == 0 &&
-                size_t(core::ReadLe16(incoming + core::dmo::Size)) + core::ReadLe16(incoming + core::dmo::DriverExtra) ==
-                    core::kDevmodeTotalSize) {
+                OwnSizes(incoming)) {
                 std::memcpy(devmode, incoming, core::kDevmodeTotalSize);
                 result = 1;
             }
@@ -581,15 +587,15 @@ int FetchServerDevmode(PrinterContext* ctx, BYTE* devmode, BYTE* typeOut) {
 
 int TakeOverServerUserLists(PrinterContext* ctx) {
     if (!ctx || core::GetPortMonitorBidiState(ctx) != 1) return 0;
+    // One process takes the lists over: the marks are read and written under
+    // the settings-file mutex.
+    core::SettingsFilesLockScope lock(ctx);
     DWORD halvoIni = 0;
     if (!ReadDword(ctx->printer, TEXT("HalvoIni"), &halvoIni) || halvoIni != 1) return 0;
-    const WCHAR* localName = core::GetPrinterName(ctx);
-    if (!localName || !localName[0]) return 0;
-    const Text local = localName;
-    LoadedLibrary lib;
-    ServerConfigLibrary* b = lib.block;
-    if (!b || !LoadServerConfigLibrary(b, ctx)) return 0;
-    b->serverType = AskServerType(b, local.c_str());
+    LibraryUse use(ctx);
+    ServerConfigLibrary* b = use.b;
+    if (!b) return 0;
+    b->serverType = AskServerType(b, use.local.c_str());
     if (!TakeServerPrinterName(b)) return 0;
     WCHAR dataIni[kPathChars + 1] = {};
     if (!DownloadedDataIni(dataIni, ctx)) return 0;
