@@ -25,6 +25,7 @@
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/bidi_options.h"
 #include "ui64/document_properties.h"
+#include "ui64/module_services.h"
 #include "ui64/printer_initialisation.h"
 #include "ui64/server_sync.h"
 #include "ui64/ui_context.h"
@@ -338,6 +339,20 @@ TEST_F(ServerSync, TheServerTypeOfAPrinterIsAsked) {
     Describe("type 274\nprinter ServerP\n");  // the low byte counts
     EXPECT_EQ(ui::GetServerTypeOfPrinter(printer_, TEXT("P1"), &type), 1);
     EXPECT_EQ(type, 18);
+}
+
+TEST_F(ServerSync, AServerOfTypeSeventeenMakesThePrinterNoClient) {
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = const_cast<LPWSTR>(TEXT("P1"));
+    struct Case {
+        int type;
+        int client;
+    } const cases[] = {{17, 0}, {18, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Describe("type " + std::to_string(c.type) + "\nprinter ServerP\n");
+        EXPECT_EQ(ui::IsClientPrinter(printer_, &info), c.client);
+    }
 }
 
 TEST_F(ServerSync, AClientRegistersWithTheServer) {
