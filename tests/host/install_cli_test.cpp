@@ -120,8 +120,8 @@ TEST_F(ServerSyncCliTest, TheFirstInitialisationTakesTheServersConfiguration) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"  ZMGetServerType P 520 512", "  ZMSaveInformationClear P 17",
                              "  ZMRegFileGetSize %SystemDrive%\\_vdlx\\Brenic.ini 1 -", "ZMGetDataFile",
-                             "C:\\_vdlx\\P\\Marlit.ini", "values asked)", "  ZMPrintConfigDisConnect 17", "HalvoConnection 1",
-                             "HalvoIni        1"})
+                             "C:\\_vdlx\\P\\Marlit.ini", "values asked)", "  ZMPrintConfigDisConnect 17",
+                             "HalvoConnection 1", "HalvoIni        1"})
         EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
 }
 
