@@ -17,6 +17,7 @@
 #include "common/context/hooks.h"
 #include "common/persist/settings_files.h"
 #include "host/cli.h"
+#include "host/install_server_sync.h"
 #include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/win32.h"
@@ -116,6 +117,7 @@ int RunScenario(const host::Args& args, const std::vector<std::string>& pos) {
 int Run(const host::Args& args) {
     const auto pos = args.Positional({"--ini"});
     if (!pos.empty() && pos[0] == "scenario") return RunScenario(args, pos);
+    if (!pos.empty() && pos[0] == "server-sync") return host::RunServerSyncInstall(args);
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
@@ -223,6 +225,7 @@ int Run(const host::Args& args) {
 VDLX_COMMAND("install", "apply an installation ini to a printer's first use as a batch installation does",
              "usage: vdlx install PRINTER --ini FILE\n"
              "       vdlx install scenario PRINTER DIR\n"
+             "       vdlx install server-sync PRINTER --server FILE\n"
              "           place FILE as the installation ini VDLX.ini of the system directory, run the\n"
              "           printer's first use through the driver's default device mode (the printer's\n"
              "           section of FILE is applied: default settings file, user code, user and\n"
@@ -232,5 +235,10 @@ VDLX_COMMAND("install", "apply an installation ini to a printer's first use as a
              "           'scenario' saves the printer's settings as DIR\\Settings.rst (a folder of the\n"
              "           machine) as the settings-file dialog does, with the installation scenario\n"
              "           (default settings file, preset and quality files) written into a work folder\n"
-             "           of the data directory and the list file DIR\\Settings.lst naming them.\n",
+             "           of the data directory and the list file DIR\\Settings.lst naming them.\n"
+             "           'server-sync' makes the machine a terminal server whose print server the\n"
+             "           fixture library DARADORU.dll plays from the description FILE (type, printer,\n"
+             "           version, tree, data, devmode lines), runs the printer's first initialisation\n"
+             "           (which takes the printer's configuration from that server) and lists the\n"
+             "           library calls and the printer's sync marks.\n",
              Run);

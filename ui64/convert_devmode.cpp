@@ -2,6 +2,7 @@
 // versions, to the NT 3.51 layout) and the driver's default device mode.
 #include <cstring>
 
+#include "common/context/build_switches.h"
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/paths.h"
@@ -13,6 +14,7 @@
 #include "ui64/document_properties.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/printer_initialisation.h"
+#include "ui64/server_sync.h"
 #include "ui64/ui_context.h"
 
 namespace ui {
@@ -64,6 +66,29 @@ BOOL ModelDefaults(HANDLE printer, BYTE* output) {
     return ok;
 }
 
+// The print server's device mode of the printer, when it serves one, as the
+// printer's first default: it is outside input, so it is merged into a
+// context (which checks it as it checks any device mode it is given; an older
+// one is upgraded first, a newer one not taken) and the context's device mode
+// is handed out.
+void TakeServerDevmode(HANDLE printer, BYTE* output) {
+    if (!core::IsFeatureEnabled(core::kSwitchPendraPortMonitor) || !IsServerSyncAvailableForPrinter(printer))
+        return;
+    PrinterContext* ctx = CreateContextMode(printer, nullptr, nullptr, kFirstUseOpenFlags, core::kOwnerUserInterface);
+    if (!ctx) return;
+    BYTE* server = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
+    BYTE type = 0;
+    if (server && ctx->devmode && FetchServerDevmode(ctx, server, &type)) {
+        const int version = core::CompareDevmodeVersion(server);
+        if (version == 1) core::UpgradeDevmodeVersion(server, ctx);
+        if ((version == 0 || version == 1) &&
+            MergeInputDevmode(ctx, reinterpret_cast<const DEVMODEW*>(server), kMergeUpgrade))
+            std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
+    }
+    core::FreeMemory(server);
+    DestroyContext(ctx);
+}
+
 // Clears the machine-initialisation flag on every way out.
 struct MachineInitialisation {
     MachineInitialisation() { SetMachineInitialisation(1); }
@@ -78,6 +103,7 @@ BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
     HANDLE printer = OpenForConversion(printerName);
     if (!printer) return FALSE;
     BOOL ok = FALSE;
+    bool initialised = false;
     {
         MachineInitialisation init;
         if (core::IsPrinterConnection(printer) ||
@@ -86,12 +112,16 @@ BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
         } else {
             // Another process may finish the first use while this one waits.
             core::LockSettingsFiles(nullptr);
-            ok = IsBatchInstallDoneInPrinterData(printer) && HasStoredDevmode(printer)
-                     ? ModelDefaults(printer, output)
-                     : InitializePrinter(printer, output, kInitFirstDefault) ? TRUE : FALSE;
+            if (IsBatchInstallDoneInPrinterData(printer) && HasStoredDevmode(printer)) {
+                ok = ModelDefaults(printer, output);
+            } else {
+                ok = InitializePrinter(printer, output, kInitFirstDefault) ? TRUE : FALSE;
+                initialised = ok != FALSE;
+            }
             core::UnlockSettingsFiles(nullptr);
         }
     }
+    if (initialised) TakeServerDevmode(printer, output);
     ClosePrinter(printer);
     if (ok) core::PutDevmodeDeviceName(output, printerName);
     return ok;

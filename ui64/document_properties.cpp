@@ -4,9 +4,11 @@
 // DrvAdvancedDocumentProperties.
 #include <cstring>
 
+#include "common/context/build_switches.h"
 #include "common/context/environment.h"
 #include "common/context/block_refs.h"
 #include "common/context/hooks.h"
+#include "common/devcomm/bidi_files.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/upgrade.h"
@@ -14,8 +16,10 @@
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "ui64/bidi_options.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/document_properties.h"
+#include "ui64/server_sync.h"
 #include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
 
@@ -46,6 +50,12 @@ struct DocumentSheet {
     // only): what Cancel leaves in the caller's output, so the buffer holds a
     // valid device mode whatever the window system answers the application.
     BYTE* cancelOutput;
+    // The device's tray defaults were taken into this sheet's settings for
+    // the first time (bidirectional data present, "BidiExFlag" not set): the
+    // settings as they were then, kept so that a cancelled sheet still
+    // stores them once.
+    int traysApplied;
+    BYTE* traySettings;
 };
 
 // The answer of a sheet DocumentPropertiesCore shows on this thread: the
@@ -90,6 +100,21 @@ void PutBackBytes(PrinterContext* ctx, const KeptBytes& kept) {
     const core::SettingWord code = kept.userCodeGet == 1 ? 1 : 0;
     core::SetSettingValue(ctx, sid::rdmUserCodeGet, code);
     core::SetSettingValue(ctx, sid::rdmUserCodeDLL, code);
+}
+
+// The bidirectional state when the sheet opens; true when the device's tray
+// defaults are to be taken into the settings for the first time (they then
+// are, once before the merge of the input and once after it).
+bool OpenBidiState(PrinterContext* ctx) {
+    const bool client = core::GetSettingValue(ctx, sid::rdmServerClientMode) == 1;
+    if (!client && core::IsBidiFileFlagOn(ctx)) core::LoadBidiSettingsFile(ctx);
+    RefreshBidiOnOpen(ctx, 0);
+    const bool traysDone = IsBidiExFlagSet(ctx) != 0;
+    const bool bidiOn = !client && core::HasBidiFileFlag(ctx) ? core::IsBidiFileFlagOn(ctx) != 0
+                                                               : core::IsBidiFlagOn(ctx->printer, ctx) != 0;
+    if (!bidiOn || traysDone) return false;
+    ApplyDeviceTrayDefaultsOnce(ctx);
+    return true;
 }
 
 void SetCollate(BYTE* dm, PrinterContext* ctx) {
@@ -195,6 +220,7 @@ LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info) {
         return -1;
     }
     CheckDevmodeState(ctx);
+    if (core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) TakeOverServerUserLists(ctx);
     SetEnvironmentBytes(ctx, fMode);
     core::SetSettingValue(ctx, sid::rdmServerClientMode, core::IsRemotePrinter(ctx) == 1 ? 1 : 0);
     const KeptBytes kept = KeepBytes(ctx);
@@ -223,24 +249,33 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         DestroyContext(ctx);
         return -1;
     }
-    CheckDevmodeState(ctx);
-    SetEnvironmentBytes(ctx, header->fMode);
-    core::SetSettingValue(ctx, sid::rdmPropertyType, 0);
-    const KeptBytes kept = KeepBytes(ctx);
-    if (!MergeInputDevmode(ctx, header->pdmIn, kSheetMergeTag | header->fMode)) {
+    auto fail = [&] {
+        core::FreeMemory(sheet->traySettings);
+        core::FreeMemory(sheet->cancelOutput);
         core::FreeMemory(sheet);
         DestroyContext(ctx);
-        return -1;
+        return LONG(-1);
+    };
+    CheckDevmodeState(ctx);
+    if (core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) TakeOverServerUserLists(ctx);
+    SetEnvironmentBytes(ctx, header->fMode);
+    core::SetSettingValue(ctx, sid::rdmPropertyType, 0);
+    if (OpenBidiState(ctx)) {
+        sheet->traysApplied = 1;
+        sheet->traySettings = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
+        if (!sheet->traySettings) return fail();
     }
+    const KeptBytes kept = KeepBytes(ctx);
+    if (!MergeInputDevmode(ctx, header->pdmIn, kSheetMergeTag | header->fMode)) return fail();
     PutBackBytes(ctx, kept);
     if ((header->fMode & DM_OUT_BUFFER) && header->pdmOut) {
         sheet->cancelOutput = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
-        if (!sheet->cancelOutput) {
-            core::FreeMemory(sheet);
-            DestroyContext(ctx);
-            return -1;
-        }
+        if (!sheet->cancelOutput) return fail();
         WriteOutputDevmode(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), sheet->cancelOutput, DM_OUT_BUFFER);
+    }
+    if (sheet->traysApplied) {
+        ApplyDeviceTrayDefaultsOnce(ctx);
+        std::memcpy(sheet->traySettings, ctx->devmode, core::kDevmodeWorkSize);
     }
     sheet->ctx = ctx;
     sheet->header = header;
@@ -267,10 +302,19 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
         if (header->fMode & kDmWantOutput)
             StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
                           header->fMode);
+        if (sheet->traysApplied) SetBidiExFlag(ctx);
         sheet->result = 1;
     } else {
         if (sheet->cancelOutput)
             std::memcpy(sheet->header->pdmOut, sheet->cancelOutput, core::kDevmodeTotalSize);
+        // The device's tray defaults taken at the opening are kept once even
+        // when the sheet is cancelled; the sheet still answers Cancel.
+        if (sheet->traysApplied) {
+            std::memcpy(ctx->devmode, sheet->traySettings, core::kDevmodeWorkSize);
+            core::SyncDevmodeFromSettings(ctx->devmode, ctx, 3);
+            core::SaveDocumentSettings(ctx->printer, ctx);
+            SetBidiExFlag(ctx);
+        }
         sheet->result = 0;
     }
     // The host learns the sheet's result (CPSUI_OK or CPSUI_CANCEL) from this
@@ -282,6 +326,7 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
     if (t_sheetOutcome && t_sheetOutcome->header == sheet->header) t_sheetOutcome->result = LONG(sheet->result);
     DestroyContext(ctx);
     core::FreeMemory(sheet->cancelOutput);
+    core::FreeMemory(sheet->traySettings);
     core::FreeMemory(sheet);
     info->UserData = 0;
     return 1;

@@ -8,6 +8,7 @@
 #include "common/context/environment.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "common/devcomm/bidi_files.h"
 #include "platform/win32.h"
 
 namespace ui {
@@ -331,11 +332,29 @@ int SecureDataDirectory(core::PrinterContext* ctx) {
     if (!core::GetDataDirOfPrinter(dir, kPathChars, ctx->printer)) return 0;
     // Before Windows 2000 the data directory is the system directory: only
     // the bidirectional-settings file is secured there.
-    // Missing step: that file's own set-up comes with the bidirectional
-    // device options; until then the older systems secure nothing.
-    if (!core::IsWindows2000OrLater()) return 0;
+    if (!core::IsWindows2000OrLater()) return EnsureBidiSettingsFile(ctx);
     SetAdministratorsOwner(dir, 0);
     return SetDataDirectoryAccess(dir, 0);
+}
+
+int EnsureBidiSettingsFile(core::PrinterContext* ctx) {
+    WCHAR path[MAX_PATH + 1] = {};
+    if (!ctx || !core::GetBidiFilePath(path, MAX_PATH, ctx)) return 0;
+    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        static const char kFirstLine[] = "\r\n";
+        DWORD written = 0;
+        const BOOL ok = WriteFile(h, kFirstLine, 2, &written, nullptr);
+        CloseHandle(h);
+        if (!ok || written != 2) {
+            DeleteFileW(path);
+            return 0;
+        }
+    }
+    if (!core::CheckFileExists(path)) return 0;
+    SetDataDirectoryAccess(path, kSecurePathOnly);
+    return 1;
 }
 
 int SetAdministratorsOwner(const WCHAR* path, int flags) { return ApplyToPathAndFiles(path, flags, true); }

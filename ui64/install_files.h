@@ -46,6 +46,12 @@ bool CreateDataDirectoryOfPrinter(HANDLE printer);
 // it; 1 when the access list could be built.
 int SecureDataDirectory(core::PrinterContext* ctx);
 
+// The bidi file Brenic.ini of the data directory made ready for every user
+// of the printer: a missing file is created (first line CR LF) and the file
+// gets the access list of the data directory's shared files (users may
+// change it, not its access list). 1 when the file exists afterwards.
+int EnsureBidiSettingsFile(core::PrinterContext* ctx);
+
 // Flag of the two operations below: the path alone, not the files in it.
 inline constexpr int kSecurePathOnly = 1;
 // Owner: the Administrators group.

@@ -15,6 +15,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "ui64/printer_data_values.h"
+#include "ui64/server_sync.h"
 
 namespace ui {
 
@@ -54,18 +55,14 @@ constexpr int kClassNameChars = 48;
 
 int ContextByte(PrinterContext* ctx, uint16_t settingId) { return int(uint8_t(core::GetSettingValue(ctx, settingId))); }
 
-// The print-server management library reports server type 17 for the printer.
-// It is consulted only on a terminal server whose driver key enables it, and
-// only through the print-server configuration library, which this module
-// binds for the print-server sync.
+// The print-server management library reports server type 17 for the printer
+// (asked only on a terminal server whose driver key enables the library).
 int IsServerType17(HANDLE printer) {
-    if (!core::IsTerminalServerCached(printer)) return 0;
-    DWORD flag = 0;
-    if (!core::ReadHklmValue(TEXT("Software\\KAVRO\\Pelmora Printer Driver"), TEXT("PENDRA_FLG"),
-                             reinterpret_cast<BYTE*>(&flag), sizeof flag) ||
-        flag != 1)
-        return 0;
-    return 0;
+    WCHAR* name = core::GetPrinterNameOfHandle(printer);
+    BYTE type = 0;
+    const int asked = name && GetServerTypeOfPrinter(printer, name, &type);
+    core::FreeMemory(name);
+    return asked && type == kServerTypeFiles ? 1 : 0;
 }
 
 bool HasClientName(HANDLE printer) {

@@ -30,12 +30,7 @@ int LowByteOfKey(PrinterContext* ctx, const WCHAR* key) {
     return int(core::IniReadInt(core::GetPrinterSection(ctx), key, 0, ini) & 0xFF);
 }
 
-void MarkRefreshed(PrinterContext* ctx) {
-    if (const WCHAR* ini = core::GetDataIniPath(ctx))
-        core::IniWriteString(core::GetPrinterSection(ctx), TEXT("PresetRefresh"), TEXT("1"), ini);
-    const BYTE one[4] = {1, 0, 0, 0};
-    core::WritePrinterDataBinary(ctx->printer, one, sizeof one, TEXT("PresetRefresh"));
-}
+void MarkRefreshed(PrinterContext* ctx) { core::MarkPresetRefresh(ctx); }
 
 bool ConfirmDrop(PrinterContext* ctx) { return AskOkCancel(ctx, nullptr, kMessageConfirmPresetDrop) == IDOK; }
 

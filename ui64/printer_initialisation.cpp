@@ -9,6 +9,7 @@
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "common/devcomm/bidi_files.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/settings/setting_ids.h"
@@ -17,6 +18,7 @@
 #include "ui64/install_files.h"
 #include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
+#include "ui64/server_sync.h"
 #include "ui64/features/font_tables.h"
 #include "ui64/ui_context.h"
 #include "ui64/user_list_migration.h"
@@ -223,6 +225,10 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
         InitContextModelFlags(ctx);
         std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
     }
+    // On a terminal server the printer's configuration comes from its print
+    // server; a connection already synced registers with the server.
+    if (kind == kInitMachine) RunServerConfigSync(kServerSyncFeature, 0, ctx);
+    else if (kind == kInitConnection && core::GetPortMonitorBidiState(ctx) == 1) RegisterServerClient(ctx);
     DestroyContextCore(ctx, core::kReleaseDestroyKeepFonts);
     return 1;
 }

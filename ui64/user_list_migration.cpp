@@ -146,14 +146,19 @@ int MigrateUserLists(const WCHAR* dataIni, const WCHAR* driverIni, PrinterContex
         return 1;
     }
     core::SettingsFilesLockScope lock(ctx);
-    CopyList(dataIni, driverIni, language.c_str(), TEXT("FreeSizeCount"), core::FormatFreeSizeSection, kFreeSizeKeys,
-             std::size(kFreeSizeKeys), ctx);
-    CopyList(dataIni, driverIni, language.c_str(), TEXT("StampCount"), core::FormatStampSection, kStampKeys,
-             std::size(kStampKeys), ctx);
+    CopyUserListEntries(dataIni, driverIni, language.c_str(), ctx);
     SendDataIniCopied(ctx, driverIni, dataIni, 0);
     for (const WCHAR* key : kFinalListKeys)
         core::IniWriteString(language.c_str(), key, Read(driverIni, language.c_str(), key).c_str(), dataIni);
     return 1;
+}
+
+void CopyUserListEntries(const WCHAR* target, const WCHAR* source, const WCHAR* language, PrinterContext* ctx) {
+    if (!target || !source || !language || !ctx) return;
+    CopyList(target, source, language, TEXT("FreeSizeCount"), core::FormatFreeSizeSection, kFreeSizeKeys,
+             std::size(kFreeSizeKeys), ctx);
+    CopyList(target, source, language, TEXT("StampCount"), core::FormatStampSection, kStampKeys,
+             std::size(kStampKeys), ctx);
 }
 
 bool CopyRstVersion(const WCHAR* dataIni, const WCHAR* driverIni, PrinterContext* ctx) {

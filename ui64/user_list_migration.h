@@ -20,6 +20,12 @@ bool DataIniNeedsDefaults(const WCHAR* dataIni, const WCHAR* driverIni, int* abs
 // when the data ini was current. 1, or 0 without a printer name or a
 // language section.
 int MigrateUserLists(const WCHAR* dataIni, const WCHAR* driverIni, core::PrinterContext* ctx);
+// The custom sizes and stamps of the language section of source into
+// target: "FreeSizeCount" and "StampCount" as they stand, then each counted
+// entry section ("FreeSize%d%s", "Stamp%d%s") with its "RstVersion" when not
+// empty and every key of its settings, empty ones too. The caller holds the
+// settings-file mutex.
+void CopyUserListEntries(const WCHAR* target, const WCHAR* source, const WCHAR* language, core::PrinterContext* ctx);
 // "RstVersion" of the language section from the driver ini into the data
 // ini; true when it was written (an empty value included).
 bool CopyRstVersion(const WCHAR* dataIni, const WCHAR* driverIni, core::PrinterContext* ctx);

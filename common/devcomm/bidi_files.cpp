@@ -11,6 +11,7 @@
 #include "common/context/registry.h"
 #include "common/devmode/private_fields.h"
 #include "common/persist/section_transfer.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 
@@ -39,13 +40,15 @@ int WriteFlagText(PrinterContext* ctx, const WCHAR* key, int flag) {
 
 bool IsClientConnection(PrinterContext* ctx) { return GetSettingValue(ctx, sid::rdmServerClientMode) == 1; }
 
-// Restores the printer-level settings of the section standing in the
-// context's printer name, then rdmBidiFunc.
-int RestoreSection(const WCHAR* path, PrinterContext* ctx) {
+// Restores the printer-level settings of a section (null: the printer's
+// own), then rdmBidiFunc from it.
+int RestoreSection(const WCHAR* path, PrinterContext* ctx, const WCHAR* section = nullptr) {
     LockSettingsFiles(ctx);
-    const int result = TransferSettingsSection(ctx->printer, path, kSettingsRead | kSettingsPrinterLevel, ctx);
+    const uint32_t flags = kSettingsRead | kSettingsPrinterLevel;
+    const int result = section ? TransferSettingsSectionAs(ctx->printer, path, flags, ctx, section)
+                               : TransferSettingsSection(ctx->printer, path, flags, ctx);
     UnlockSettingsFiles(ctx);
-    SetCtxBidiFunc(ctx, IniReadInt(Section(ctx), TEXT("BidiFunc"), 0, path) & 0xFF);
+    SetCtxBidiFunc(ctx, IniReadInt(section ? section : Section(ctx), TEXT("BidiFunc"), 0, path) & 0xFF);
     return result;
 }
 
@@ -227,5 +230,15 @@ int GetPortMonitorBidiState(PrinterContext* ctx) {
 }
 
 // ---- a bidi file fetched from a server --------------------------------------------------------
+
+int ApplyDownloadedBidiFile(const WCHAR* path, const WCHAR* serverPrinter, PrinterContext* ctx) {
+    if (!path || !serverPrinter || !serverPrinter[0] || !ctx || !ctx->workArea) return 0;
+    if (IniReadInt(serverPrinter, TEXT("BidiFlag"), kAbsentMarker, path) == UINT(kAbsentMarker))
+        return ClearBidiSettingsFile(ctx) ? 1 : 0;
+    RestoreSection(path, ctx, serverPrinter);
+    SaveBidiSettingsFile(ctx);
+    MarkPresetRefresh(ctx);
+    return 1;
+}
 
 }  // namespace core

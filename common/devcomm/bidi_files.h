@@ -62,4 +62,14 @@ int ReadPortConnection(HANDLE printer, DWORD* value, PrinterContext* ctx);
 // 0 not a terminal server or no port monitor; 1 connected; 2 otherwise.
 int GetPortMonitorBidiState(PrinterContext* ctx);
 
+// ---- a bidi file fetched from a server --------------------------------------------------------
+// A bidi file downloaded from a print server, whose section serverPrinter
+// holds the server printer's state: without "BidiFlag" there the printer's
+// section of the local bidi file is removed; otherwise the section's
+// printer-level settings and rdmBidiFunc are restored into the context and
+// saved into the local bidi file (SaveBidiSettingsFile), and the preset list
+// is marked for a refresh (MarkPresetRefresh). 1, or 0 without a path, a
+// name or a context (or when the local section cannot be removed).
+int ApplyDownloadedBidiFile(const WCHAR* path, const WCHAR* serverPrinter, PrinterContext* ctx);
+
 }  // namespace core

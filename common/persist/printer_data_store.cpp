@@ -791,12 +791,14 @@ int ReadServerPrinterData(HANDLE printer, const WCHAR* valueName, DWORD* type, B
     if (reader->getPrinterDataSize(reader->session, reader->serverType, reader->printerText, reader->keyName,
                                    reader->valueName, &got) != 0)
         return 0;
-    BYTE* block = static_cast<BYTE*>(AllocZeroed(got ? got : 1));
+    // The server's answer is outside input: a value of another size than the
+    // setting's is neither fetched nor stored.
+    if (got != expectedSize || got == 0) return 0;
+    BYTE* block = static_cast<BYTE*>(AllocZeroed(got));
     if (!block) return 0;
     int result = 0;
     if (reader->getPrinterData(reader->session, reader->serverType, reader->printerText, reader->keyName,
-                               reader->valueName, got, block) == 0 &&
-        got == expectedSize) {
+                               reader->valueName, got, block) == 0) {
         if (MayWriteBack()) SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), storeType, block, got);
         if (type) *type = storeType;
         if (buffer && got) std::memcpy(buffer, block, got);

@@ -15,28 +15,71 @@
 
 namespace core {
 
-// ---- print-server configuration reader ------------------------------------------------------
-// Both operations return 0 for success. Get-size gives the value's size;
-// get-data fills size bytes of buffer.
+// ---- print-server configuration library ------------------------------------------------------
+// The entry points of the maker's print-server management library, bound by
+// name. Every one but the server-type query answers 0 for success. Strings are
+// 8-bit in the ANSI code page unless they are WCHAR.
+using ServerFileSizeProc = int (*)(void* connection, BYTE serverType, const char* source, DWORD kind,
+                                   const char* serverPrinter, DWORD* size);
 using ServerGetDataProc = int (*)(void* session, BYTE serverType, const char* printer, const char* key,
                                   const char* valueName, DWORD size, BYTE* buffer);
 using ServerGetSizeProc = int (*)(void* session, BYTE serverType, const char* printer, const char* key,
                                   const char* valueName, DWORD* size);
+using ServerDevmodeProc = int (*)(void* connection, BYTE serverType, const char* printer, DWORD size, BYTE* buffer);
+using ServerDevmodeSizeProc = int (*)(void* connection, BYTE serverType, const char* printer, DWORD* size);
+using ServerSetDevmodeProc = int (*)(BYTE serverType, const WCHAR* printer, const WCHAR* modulePath,
+                                     const WCHAR* entryName, DWORD reserved1, DWORD reserved2);
+using ServerGetFileProc = int (*)(void* connection, BYTE serverType, const char* source, const char* target,
+                                  DWORD reserved1, DWORD reserved2, DWORD size);
+using ServerDisconnectProc = int (*)(void* connection, BYTE* connectionBlock, BYTE serverType);
+using ServerConnectExProc = int (*)(BYTE serverType, void** connection, BYTE* connectionBlock,
+                                    const char* serverReference, DWORD* reserved);
+using ServerClearProc = int (*)(const WCHAR* printer, BYTE serverType);
+using ServerOsTypeProc = int (*)(void* connection, BYTE serverType, OSVERSIONINFOW* version);
+// Answers the server type; fills the server's name of the printer (nameBytes
+// bytes) and the server reference (referenceBytes bytes).
+using ServerTypeProc = int (*)(const WCHAR* printer, DWORD nameBytes, DWORD referenceBytes, WCHAR* serverPrinter,
+                               char* serverReference);
 
-// The part of the print-server management library's block that the store
-// uses: its third and fourth entries, the session, the server type, the text
-// naming the printer to the library and two 8-bit scratch fields that receive
-// the key and value names of a read.
+inline constexpr int kServerLibraryEntryCount = 15;
+inline constexpr DWORD kServerNameChars = 260;
+inline constexpr DWORD kServerReferenceBytes = 512;
+inline constexpr DWORD kServerConnectionBlockBytes = 514;
+
+// One use of the library: zero-filled before the library is loaded, owned and
+// freed by the routine that loaded it. The entry points come first, in the
+// order they are bound.
 struct ServerConfigLibrary {
-    void* firstEntries[2];
+    ServerFileSizeProc regFileGetSize;     // ZMRegFileGetSize
+    void* regFileGetData;                  // ZMRegFileGetData (bound, never called)
     ServerGetDataProc getPrinterData;      // ZMGetPrinterData
     ServerGetSizeProc getPrinterDataSize;  // ZMGetPrinterDataSize
-    void* laterEntries[11];
-    void* session;
+    ServerDevmodeProc devmode;             // ZMDevmode
+    ServerDevmodeSizeProc devmodeSize;     // ZMDevmodeSize
+    ServerSetDevmodeProc setDevmode;       // ZMSetDevmode
+    void* saveDevmodeClear;                // ZMSaveDevmodeClear (bound, never called)
+    ServerGetFileProc getDataFile;         // ZMGetDataFile
+    ServerDisconnectProc disconnect;       // ZMPrintConfigDisConnect
+    void* connect;                         // ZMPrintConfigConnect (bound, never called)
+    ServerConnectExProc connectEx;         // ZMPrintConfigConnectEx
+    ServerClearProc saveInformationClear;  // ZMSaveInformationClear
+    ServerOsTypeProc clientOsType;         // ZMClientOSType
+    ServerTypeProc getServerType;          // ZMGetServerType
+    HMODULE module;
     BYTE serverType;
-    char printerText[260];
-    char keyName[260];
-    char valueName[260];
+    WCHAR serverPrinter[kServerNameChars];  // the printer's name on the server
+    char printerText[kServerNameChars];     // the same in the ANSI code page
+    char serverReference[kServerReferenceBytes];
+    BYTE connectionBlock[kServerConnectionBlockBytes];
+    void* session;  // the connection; null when not connected
+    OSVERSIONINFOW serverVersion;
+    char sourcePath[kServerNameChars];
+    char targetPath[kServerNameChars];
+    WCHAR workSource[kServerNameChars];
+    WCHAR workTarget[kServerNameChars];
+    // Scratch of a printer-data read: the key and value names handed over.
+    char keyName[kServerNameChars];
+    char valueName[kServerNameChars];
 };
 
 // Reads "PrinterDriverData\<valueName>" through the reader. Only a value of

@@ -409,33 +409,35 @@ int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, P
     return TransferSection(printer, path, flags, ctx, nullptr);
 }
 
-PrinterNameAsSection::PrinterNameAsSection(PrinterContext* ctx, const WCHAR* section) {
-    if (!ctx || !ctx->workArea || !section) return;
-    ContextWorkArea* w = ctx->workArea;
-    GetPrinterName(ctx);  // the printer's own name is cached before it is set aside
-    std::memcpy(w->savedPrinterName, w->printerName, sizeof w->printerName);
-    std::memset(w->printerName, 0, sizeof w->printerName);
-    CopyName(w->printerName, section);
-    ctx_ = ctx;
-}
-
-PrinterNameAsSection::~PrinterNameAsSection() {
-    if (!ctx_) return;
-    ContextWorkArea* w = ctx_->workArea;
-    std::memcpy(w->printerName, w->savedPrinterName, sizeof w->printerName);
-}
-
 namespace {
 
 // The transfer with section standing in the printer-name buffer for the call.
 int TransferSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx, const WCHAR* section,
                       const SectionLines* more) {
-    PrinterNameAsSection as(ctx, section);
-    if (!as.active()) return 0;
+    if (!ctx || !ctx->workArea || !section) return 0;
+    PrinterNameStandIn standIn(ctx, section);
     return TransferSection(printer, path, flags, ctx, more);
 }
 
 }  // namespace
+
+PrinterNameStandIn::PrinterNameStandIn(PrinterContext* ctx, const WCHAR* name) {
+    if (!ctx || !ctx->workArea || !name) return;
+    work_ = ctx->workArea;
+    GetPrinterName(ctx);  // the printer's own name is cached before it is set aside
+    static_assert(sizeof name_ == sizeof work_->printerName && sizeof saved_ == sizeof work_->savedPrinterName);
+    std::memcpy(name_, work_->printerName, sizeof name_);
+    std::memcpy(saved_, work_->savedPrinterName, sizeof saved_);
+    std::memcpy(work_->savedPrinterName, work_->printerName, sizeof work_->printerName);
+    std::memset(work_->printerName, 0, sizeof work_->printerName);
+    CopyName(work_->printerName, name);
+}
+
+PrinterNameStandIn::~PrinterNameStandIn() {
+    if (!work_) return;
+    std::memcpy(work_->printerName, name_, sizeof name_);
+    std::memcpy(work_->savedPrinterName, saved_, sizeof saved_);
+}
 
 int SaveSettingsSectionWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
                             const WCHAR* section, const SectionLines& more) {

@@ -59,21 +59,24 @@ using SectionLines = std::function<int(IniSectionBuffer*)>;
 // was written and more answered 1.
 int SaveSettingsSectionWith(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,
                             const WCHAR* section, const SectionLines& more);
-// While it lives, section stands in the context's printer-name buffer, so
-// the transfers and readers treat that section as the printer's own; the
-// name is put back when it ends. Not nested: one stands at a time.
-class PrinterNameAsSection {
+// The context's printer name replaced by another name (a section other than
+// the printer's own) for the life of the scope; the printer's own name is set
+// aside in the work area and put back at the end (stand-ins nest). Without a work area or a
+// name nothing changes.
+class PrinterNameStandIn {
 public:
-    PrinterNameAsSection(PrinterContext* ctx, const WCHAR* section);
-    ~PrinterNameAsSection();
-    PrinterNameAsSection(const PrinterNameAsSection&) = delete;
-    PrinterNameAsSection& operator=(const PrinterNameAsSection&) = delete;
-    bool active() const { return ctx_ != nullptr; }
+    PrinterNameStandIn(PrinterContext* ctx, const WCHAR* name);
+    ~PrinterNameStandIn();
+    PrinterNameStandIn(const PrinterNameStandIn&) = delete;
+    PrinterNameStandIn& operator=(const PrinterNameStandIn&) = delete;
+    bool active() const { return work_ != nullptr; }
 
 private:
-    PrinterContext* ctx_ = nullptr;
+    ContextWorkArea* work_ = nullptr;
+    // Both names as they were, so stand-ins may nest.
+    WCHAR name_[261] = {};
+    WCHAR saved_[261] = {};
 };
-
 // TransferSettingsSection with section standing in the printer-name buffer
 // for the call (a section other than the printer's own).
 int TransferSettingsSectionAs(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx,

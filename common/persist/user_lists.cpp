@@ -12,6 +12,7 @@
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/context/printer_data.h"
 #include "common/context/strings.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/devmode/validation.h"
@@ -436,6 +437,16 @@ int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths,
     }
     CachePresetValues(ctx, nullptr, 3);
     return result;
+}
+
+void MarkPresetRefresh(PrinterContext* ctx) {
+    if (!ctx) return;
+    if (Usable(ctx)) {
+        SettingsFilesLockScope lock(ctx);
+        RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{TEXT("PresetRefresh"), TEXT("1")}});
+    }
+    const BYTE one[4] = {1, 0, 0, 0};
+    WritePrinterDataBinary(ctx->printer, one, sizeof one, TEXT("PresetRefresh"));
 }
 
 int ClearPresets(PrinterContext* ctx) {

@@ -58,6 +58,9 @@ void FormatPresetKey(WCHAR* out, int n, int kind);
 // 0 when the list already holds kPresetListLimit entries.
 int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
 int ClearPresets(PrinterContext* ctx);
+// "PresetRefresh" := "1" in the printer's section of the data ini and 1 in
+// the printer data (4 bytes).
+void MarkPresetRefresh(PrinterContext* ctx);
 // Replaces the whole list by these count entries (their path, name and
 // comment; a null name or comment is empty) and the count in one rewrite, so
 // a crash leaves the old list or the new one.

@@ -3,6 +3,8 @@
 // errors of bad input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/host/cli_fixture.h"
@@ -90,6 +92,54 @@ TEST_F(InstallCliTest, ScenarioBadInputGetsOneLineErrors) {
         {"install scenario P /tmp", "vdlx: install scenario: DIR must be a folder of the machine such as C:\\Scenarios\n"},
         {"install scenario Q " + Quote("C:\\Scen"), "vdlx: install scenario: printer 'Q' not found\n"},
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A print server played by the fixture library: type 17, the printer's name
+// on the server, and a tree with its bidi file and data ini.
+class ServerSyncCliTest : public InstallCliTest {
+protected:
+    void WriteHostFile(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    void SetUp() override {
+        InstallCliTest::SetUp();
+        if (HasFatalFailure()) return;
+        WriteHostFile(File("server/tree/SystemDrive/_vdlx/Brenic.ini"), "[SrvP]\r\nBidiFlag=1\r\n");
+        WriteHostFile(File("server/tree/SystemDrive/_vdlx/Marlit.ini"), "[SrvP]\r\nCount=0\r\n");
+        WriteHostFile(File("server/server.txt"), "type 17\nprinter SrvP\ntree tree\n");
+    }
+};
+
+TEST_F(ServerSyncCliTest, TheFirstInitialisationTakesTheServersConfiguration) {
+    CliRun r = Vdlx("install server-sync P --server " + Quote(File("server/server.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"  ZMGetServerType P 520 512", "  ZMSaveInformationClear P 17",
+                             "  ZMRegFileGetSize %SystemDrive%\\_vdlx\\Brenic.ini 1 -", "ZMGetDataFile",
+                             "C:\\_vdlx\\P\\Marlit.ini", "values asked)", "  ZMPrintConfigDisConnect 17",
+                             "HalvoConnection 1", "HalvoIni        1"})
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+}
+
+TEST_F(ServerSyncCliTest, BadInputGetsOneLineErrors) {
+    const std::string server = Quote(File("server/server.txt"));
+    ExpectErrors({
+        {"install server-sync P", "vdlx: install server-sync: usage: vdlx install server-sync PRINTER --server FILE\n"},
+        {"install server-sync P --server", "vdlx: install server-sync: --server needs a file\n"},
+        {"install server-sync P --server " + server + " --now", "vdlx: install server-sync: unknown option '--now'\n"},
+        {"install server-sync Q --server " + server, "vdlx: install server-sync: printer 'Q' not found\n"},
+    });
+    CliRun r = Vdlx("install server-sync P --server " + Quote(File("none.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: install server-sync: cannot read server description '")) << r.err;
+    ASSERT_EQ(Vdlx("install server-sync P --server " + server).status, 0);
+    r = Vdlx("install server-sync P --server " + server);
+    EXPECT_EQ(r.err, "vdlx: install server-sync: printer 'P' is already initialised (the sync runs at a printer's "
+                     "first initialisation)\n");
 }
 
 }  // namespace

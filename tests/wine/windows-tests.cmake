@@ -237,6 +237,24 @@ add_dependencies(wine_ui_preset_list_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_preset_list_test COMMAND wine_ui_preset_list_test)
 set_tests_properties(wine_ui_preset_list_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 
+# The print-server management library (fixtures/libs/daradoru.cpp) as Windows
+# DLLs beside the test programs, whole and without one entry point, and the
+# test that binds it by its full path in Wine's system directory and fetches
+# files through it with the real file calls.
+foreach(variant DARADORU DARADORU_Partial)
+  add_library(${variant} SHARED ${VDLX_FIXTURES_DIR}/libs/daradoru.cpp)
+  set_target_properties(${variant} PROPERTIES PREFIX "" OUTPUT_NAME ${variant})
+  target_link_options(${variant} PRIVATE -static)
+endforeach()
+target_compile_definitions(DARADORU_Partial PRIVATE DARADORU_WITHOUT_DISCONNECT)
+add_executable(wine_server_sync_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/server_sync_test.cpp)
+target_link_libraries(wine_server_sync_test PRIVATE ostrel_code testsupport gtest_main)
+target_link_options(wine_server_sync_test PRIVATE -static)
+set_target_properties(wine_server_sync_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+add_dependencies(wine_server_sync_test DARADORU DARADORU_Partial)
+add_test(NAME wine_server_sync_test COMMAND wine_server_sync_test)
+set_tests_properties(wine_server_sync_test PROPERTIES TIMEOUT 300)
+
 # Every Wine test runs on the tests' display (the fixture's set-up comes first).
 get_property(vdlx_wine_all DIRECTORY PROPERTY TESTS)
 list(REMOVE_ITEM vdlx_wine_all wine_display_start wine_display_stop)

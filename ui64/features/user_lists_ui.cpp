@@ -187,7 +187,7 @@ void RefreshPresetFiles(core::PrinterContext* ctx) {
         if (core::MakeCompanionPathInDataDir(companion, path, kPathChars, core::kSettingsPreset, ctx) &&
             core::CheckFileExists(companion)) {
             // The companion keeps the preset under the language section.
-            core::PrinterNameAsSection as(ctx, core::GetLanguageListSection(ctx));
+            core::PrinterNameStandIn as(ctx, core::GetLanguageListSection(ctx));
             UiRestoreSettingsFile(ctx->printer, companion, core::kSettingsNotWhole | core::kSettingsPreset, ctx);
         } else {
             WCHAR key[32];
