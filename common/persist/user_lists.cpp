@@ -858,9 +858,22 @@ int LoadStampSection(PrinterContext* ctx, const WCHAR* section) {
     return RestoreSection(ctx, GetDataIniPath(ctx), kSettingsStamp, section);
 }
 
+void FormatLockedStampSection(WCHAR* out, int n, PrinterContext* ctx) {
+    WCHAR section[64];
+    FormatStampSection(section, n, ctx);
+    const WString name = WString(section) + TEXT("Lock");
+    lstrcpynW(out, name.c_str(), 64);
+}
+
 int LoadStamp(PrinterContext* ctx, int n) {
     WCHAR section[64];
     FormatStampSection(section, n, ctx);
+    if (Usable(ctx) && n != kUncountedStamp && IsFunctionAvailable(ctx, kFunctionAdminLocks) && IsDefaultLocked(ctx)) {
+        WCHAR locked[64];
+        FormatLockedStampSection(locked, n, ctx);
+        WCHAR probe[4] = {};
+        if (GetPrivateProfileSectionW(locked, probe, 4, GetDataIniPath(ctx)) > 0) lstrcpynW(section, locked, 64);
+    }
     const int result = LoadStampSection(ctx, section);
     SetSettingOptionValue(ctx, sid::rdmWmID, SettingWord(uint32_t(n)));
     return result;
