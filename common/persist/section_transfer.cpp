@@ -290,14 +290,14 @@ int ReadUnderLocks(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* secti
     const uint16_t id = uint16_t(d->id);
     if (!LockBitOfSetting(id) || !IsFunctionAvailable(ctx, kFunctionAdminLocks)) return 0;
     if (IsSettingLocked(ctx, id)) {
-        if (id == sid::rdmNUPPOSTKind && IsNupKindAllLocked(ctx)) {
-            const SettingWord kept = ReadSettingValue(ctx, d);
-            uint32_t position = 0;
-            if (ReadSettingFromIni(ctx, d, path, sectionText, &position, false)) {
-                const SettingWord kind = ReadSettingValue(ctx, d);
-                if (kind < 1 || kind > 4) WriteSettingValue(ctx, d, kept);
-            }
-        }
+        // Only the N-up kind may take a file's value while locked (for all
+        // kinds): read, and put back unless the value read may stand.
+        if (id != sid::rdmNUPPOSTKind || !IsNupKindAllLocked(ctx)) return 1;
+        const SettingWord kept = ReadSettingValue(ctx, d);
+        uint32_t position = 0;
+        if (ReadSettingFromIni(ctx, d, path, sectionText, &position, false) &&
+            !MayReplaceLockedValue(ctx, id, ReadSettingValue(ctx, d)))
+            WriteSettingValue(ctx, d, kept);
         return 1;
     }
     WCHAR mark[kNameChars] = {};

@@ -730,10 +730,23 @@ int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode) {
     }
     const BYTE* at = slots[n];
     if (!at) return 0;
+    // A value cached before a lock was accepted never replaces a locked one.
+    const bool locks = IsFunctionAvailable(ctx, kFunctionAdminLocks) != 0;
     ForEachCachedSetting(ctx, [&](SettingDescriptor* d) {
         const unsigned size = SettingSizeOf(d->typeWord);
         const unsigned code = SettingTypeOf(d->typeWord);
         BYTE* dst = GetContextSettingAddress(ctx, d);
+        if (locks && IsSettingLocked(ctx, uint16_t(d->id)) && !IsBitType(code) && size <= 8) {
+            uint64_t cached = 0;
+            std::memcpy(&cached, at, size);
+            if (!MayReplaceLockedValue(ctx, uint16_t(d->id), cached)) {
+                at += size;
+                return;
+            }
+        } else if (locks && IsSettingLocked(ctx, uint16_t(d->id))) {
+            at += size;
+            return;
+        }
         if (dst && !IsBitType(code)) {
             std::memcpy(dst, at, size);
         } else if (dst && size <= 8) {

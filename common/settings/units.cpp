@@ -362,6 +362,11 @@ int IsSettingLocked(PrinterContext* ctx, uint16_t id) {
     return bit && GetSettingValue(ctx, bit) != 0 ? 1 : 0;
 }
 
+int MayReplaceLockedValue(PrinterContext* ctx, uint16_t id, uint64_t value) {
+    if (!IsSettingLocked(ctx, id)) return 1;
+    return id == 91 && IsNupKindAllLocked(ctx) && value >= 1 && value <= 4 ? 1 : 0;  // rdmNUPPOSTKind
+}
+
 int IsLockMarkRestored(uint16_t id) { return LockBitOfSetting(id) != 0 && id != 114 ? 1 : 0; }
 
 int IsAnyLockSet(PrinterContext* ctx) {

@@ -231,8 +231,8 @@ int LimitationModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
 int LimitationModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                             WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
-    // The status dialog's list (4032, control 3164) shows the settings
-    // summary, which the summary module paints.
+    // The status dialog (4032) answers nothing here: its list (control 3164)
+    // is to show the settings summary, which this module does not build.
     if (page->pageId == pid::kDialogLimitation) return LimitationDialogMessage(ctx, page, control, msg, wParam, lParam);
     return 0;
 }

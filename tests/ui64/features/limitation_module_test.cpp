@@ -14,6 +14,8 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
 #include "common/rulemods/limitation_lock_module.h"
 #include "common/settings/setting_ids.h"
@@ -181,6 +183,30 @@ TEST_F(LimitationModule, AMissingLockedStampReadsNothing) {
     EXPECT_EQ(ui::LimitationModuleAction(ctx_, 320, nullptr), 1);
     EXPECT_EQ(StampText(), u"kept");
     EXPECT_EQ(core::GetSettingOptionValue(ctx_, sid::rdmWmID), 2u);
+}
+
+// ---- presets under the locks ---------------------------------------------------------------
+
+TEST_F(LimitationModule, APresetLoadedOrTakenFromTheCacheKeepsTheLockedTray) {
+    WCHAR dirText[MAX_PATH + 1] = {};
+    ASSERT_GT(core::GetDataDirOfContext(dirText, MAX_PATH, ctx_), 0u);
+    const WString file = W(dirText) + u"\\tray3.rst";
+    SetValue(sid::dmDefaultSource, 3);
+    ASSERT_EQ(core::SaveSettingsFile(printer_, P(file), core::kSettingsPreset, ctx_), 1);
+    ASSERT_EQ(core::AddPreset(ctx_, P(file), u"Tray 3", u""), 1);
+    SetValue(sid::dmDefaultSource, 7);
+    core::LoadPresetByIndex(ctx_, 0);
+    EXPECT_EQ(Value(sid::dmDefaultSource), 3u) << "unlocked: the preset's tray";
+
+    SetValue(sid::dmDefaultSource, 7);
+    SetValue(sid::rdmLock000InfoBitTray, 1);
+    EXPECT_EQ(core::CachePresetValues(ctx_, TEXT("PresetList0"), 1), 1);
+    EXPECT_EQ(Value(sid::dmDefaultSource), 7u) << "the cached value was taken before the lock";
+    core::LoadPresetByIndex(ctx_, 0);
+    EXPECT_EQ(Value(sid::dmDefaultSource), 7u);
+    SetValue(sid::rdmLock000InfoBitTray, 0);
+    core::LoadPresetByIndex(ctx_, 0);
+    EXPECT_EQ(Value(sid::dmDefaultSource), 3u) << "the lock lifted: the preset's tray again";
 }
 
 // ---- exported files -------------------------------------------------------------------------
