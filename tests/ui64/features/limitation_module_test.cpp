@@ -21,6 +21,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
+#include "tests/ui64/engine/engine_box_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
@@ -35,20 +36,6 @@ using WString = std::u16string;
 const WCHAR* P(const WString& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 WString W(const WCHAR* s) { return s ? WString(reinterpret_cast<const char16_t*>(s)) : WString(); }
 std::string N(const WString& s) { return std::string(s.begin(), s.end()); }
-
-struct Box {
-    WString text, caption;
-    UINT style;
-};
-std::vector<Box> g_boxes;
-std::vector<int> g_answers;
-int Scripted(HWND, const WCHAR* text, const WCHAR* caption, UINT style) {
-    g_boxes.push_back({W(text), W(caption), style});
-    if (g_answers.empty()) return IDOK;
-    const int answer = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    return answer;
-}
 
 class LimitationModule : public ui64test::UiDataPrinter {
 protected:
@@ -65,9 +52,9 @@ protected:
         dataIni_ = W(core::GetDataIniPath(ctx_));
         lang_ = W(core::GetContextLanguageSection(ctx_));
         for (uint16_t bit = 10418; bit <= 10433; ++bit) core::SetSettingValue(ctx_, bit, 0);
-        g_boxes.clear();
-        g_answers.clear();
-        previous_ = ui::SetMessageBoxProc(Scripted);
+        enginetest::ShownBoxes().clear();
+        enginetest::ScriptedAnswers().clear();
+        previous_ = ui::SetMessageBoxProc(enginetest::ScriptedMessageBox);
     }
     void TearDown() override {
         ui::SetMessageBoxProc(previous_);
@@ -317,16 +304,17 @@ TEST_F(LimitationModule, CancelOfTheConfirmationKeepsTheDialogAndTheSettings) {
     state->lockDataPending = 0;
     SetValue(sid::rdmLockDstResolutionBoth, 4);
     SetValue(sid::wdmLock007Info, 1);
-    g_answers = {IDCANCEL};
+    enginetest::ScriptedAnswers() = {IDCANCEL};
     EXPECT_EQ(ui::ConfirmLimitations(ctx_, nullptr), 1) << "the dialog stays open";
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].style & 0xFFu, UINT(MB_ICONWARNING | MB_OKCANCEL));
-    EXPECT_EQ(g_boxes[0].caption, W(core::GetPrinterName(ctx_)));
-    EXPECT_EQ(N(g_boxes[0].text).rfind("The locked settings will apply", 0), 0u) << N(g_boxes[0].text);
+    ASSERT_EQ(enginetest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(enginetest::ShownBoxes()[0].style & 0xFFu, UINT(MB_ICONWARNING | MB_OKCANCEL));
+    EXPECT_EQ(enginetest::ShownBoxes()[0].caption, W(core::GetPrinterName(ctx_)));
+    const std::string text = N(enginetest::ShownBoxes()[0].text);
+    EXPECT_EQ(text.rfind("The locked settings will apply", 0), 0u) << text;
     EXPECT_EQ(Value(sid::wdmLock007Info), 1u);
     EXPECT_EQ(state->lockDataPending, 0u);
 
-    g_answers = {IDOK};
+    enginetest::ScriptedAnswers() = {IDOK};
     EXPECT_EQ(ui::ConfirmLimitations(ctx_, nullptr), 0) << "the engine closes the dialog";
     EXPECT_EQ(Value(sid::wdmLock007Info), 4u);
     EXPECT_EQ(state->lockDataPending, 1u);
@@ -339,12 +327,12 @@ TEST_F(LimitationModule, OnlyTheLimitationDialogIsAnswered) {
     core::PageDescriptor status{};
     status.pageId = 4032;
     EXPECT_EQ(ui::LimitationModuleMessage(ctx_, &status, nullptr, WM_PAINT, 0, 0, nullptr), 0);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(enginetest::ShownBoxes().empty());
     core::PageDescriptor limitation{};
     limitation.pageId = 4031;
-    g_answers = {IDCANCEL};
+    enginetest::ScriptedAnswers() = {IDCANCEL};
     EXPECT_EQ(ui::LimitationModuleMessage(ctx_, &limitation, nullptr, WM_COMMAND, IDOK, 0, nullptr), 1);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(enginetest::ShownBoxes().size(), 1u);
 }
 
 }  // namespace
