@@ -411,4 +411,57 @@ TEST_F(EngineDialogTest, SheetOkLeavesTheAcceptedFlag) {
     EXPECT_EQ(ui::EngineStateOf(ctx_)->rootDialogId, 1600);
 }
 
+// The device sheet's apply sends the lock events (resolution 60, files 59,
+// then 62 without the default lock) only after the limitation dialog's OK
+// marked the locks accepted, and while the printer's lock information is 0;
+// the mark is cleared then. Other applies leave the locked files alone.
+std::vector<uint32_t>& SentEvents() {
+    static std::vector<uint32_t> events;
+    return events;
+}
+int RecordEvent(core::PrinterContext*, uint32_t event, void*, void*) {
+    SentEvents().push_back(event);
+    return 0;
+}
+
+TEST_F(EngineDialogTest, DeviceApplySendsTheLockEventsOnlyForAcceptedLocks) {
+    static core::FeatureModuleEntry row{0, nullptr, core::EmptyModuleAction, nullptr, RecordEvent};
+    static core::FeatureModuleList list{&row, 1};
+    ctx_->workArea->moduleList = &list;
+    // The device page (1700) shown in the template of page 1502.
+    ctx_->activeDialogId = 1700;
+    HWND dialog = CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(1502), nullptr, ui::EngineDialogProc,
+                                     reinterpret_cast<LPARAM>(ctx_));
+    ASSERT_NE(dialog, nullptr);
+    PumpMessages();
+    ui::EngineState* state = ui::EngineStateOf(ctx_);
+    auto lockEvents = [] {
+        std::vector<uint32_t> out;
+        for (uint32_t e : SentEvents())
+            if (e >= 59 && e <= 62) out.push_back(e);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        uint32_t pending, lockInfo;
+        std::vector<uint32_t> events;
+        uint32_t pendingAfter;
+    } const cases[] = {
+        {"no locks accepted", 0, 0, {}, 0},
+        {"accepted", 1, 0, {60, 59, 62}, 0},
+        {"the printer's lock information set", 1, 1, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SentEvents().clear();
+        state->lockDataPending = c.pending;
+        core::SetSettingValue(ctx_, sid::rdmLockInfoLockInfo, c.lockInfo);
+        NMHDR header{dialog, 0, UINT(PSN_APPLY)};
+        SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(lockEvents(), c.events) << c.name;
+        EXPECT_EQ(state->lockDataPending, c.pendingAfter) << c.name;
+    }
+    DestroyWindow(dialog);
+    ctx_->workArea->moduleList = nullptr;
+}
+
 }  // namespace
