@@ -245,34 +245,7 @@ const uint16_t* LockableSettings(int* count) {
 int CompareLockedSettingWithFile(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const WCHAR* key,
                                  uint32_t id) {
     if (!ctx || !path || !section || !key) return 0;
-    int locked;
-    switch (id) {
-        case 13: locked = IsTrayLocked(ctx); break;
-        case 15:
-        case 697: locked = IsColorLocked(ctx); break;
-        case 38:
-        case 39:
-        case 152: locked = IsResolutionLocked(ctx); break;
-        case 54: locked = IsMediaLocked(ctx); break;
-        case 56:
-        case 91: locked = IsNupKindLocked(ctx); break;
-        case 58: locked = IsDuplexLocked(ctx); break;
-        case 209: locked = IsPrintTypeLocked(ctx); break;
-        case 67:
-        case 100:
-        case 101:
-        case 102:
-        case 108:
-        case 109:
-        case 111:
-        case 112:
-        case 113:
-        case 114:
-        case 115:
-        case 116:
-        case 1009: locked = IsHeaderFooterLocked(ctx); break;
-        default: locked = 0; break;
-    }
+    const int locked = IsSettingLocked(ctx, uint16_t(id));
     if (!locked) return 1;
     WCHAR text[260] = {};
     IniReadString(section, key, TEXT(""), text, 260, path);
@@ -302,6 +275,43 @@ int CheckLockedSettingsInFile(PrinterContext* ctx, const WCHAR* path, const WCHA
 }
 
 namespace {
+
+// Administrator locks hold whatever reads a file: a whole settings file, a
+// preset, a quality entry or a stamp, from the printing preferences, a
+// settings file or the application interface. A setting of a locked group
+// keeps the value the administrator locked (under the N-up lock for all kinds
+// a file's own kind 1-4 is taken); a setting of an unlocked group whose file
+// still carries a lock mark (key + "Lock": the file's own value, kept while a
+// lock was written into the file) gets that value back, as lifting the lock
+// does to the listed files. 1 when the setting was decided here (read or
+// kept), 0 when the ordinary read goes on.
+int ReadUnderLocks(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* section, const WCHAR* key,
+                   const WCHAR* path, const char* sectionText) {
+    const uint16_t id = uint16_t(d->id);
+    if (!LockBitOfSetting(id) || !IsFunctionAvailable(ctx, kFunctionAdminLocks)) return 0;
+    if (IsSettingLocked(ctx, id)) {
+        // Only the N-up kind may take a file's value while locked (for all
+        // kinds): read, and put back unless the value read may stand.
+        if (id != sid::rdmNUPPOSTKind || !IsNupKindAllLocked(ctx)) return 1;
+        const SettingWord kept = ReadSettingValue(ctx, d);
+        uint32_t position = 0;
+        if (ReadSettingFromIni(ctx, d, path, sectionText, &position, false) &&
+            !MayReplaceLockedValue(ctx, id, ReadSettingValue(ctx, d)))
+            WriteSettingValue(ctx, d, kept);
+        return 1;
+    }
+    WCHAR mark[kNameChars] = {};
+    const int n = lstrlenW(key);
+    if (!IsLockMarkRestored(id) || n + 5 > int(kNameChars)) return 0;
+    std::memcpy(mark, key, size_t(n) * sizeof(WCHAR));
+    std::memcpy(mark + n, TEXT("Lock"), 5 * sizeof(WCHAR));
+    BorrowedNames names(d, section, mark);
+    uint32_t position = 0;
+    if (!ReadSettingFromIni(ctx, d, path, sectionText, &position, false)) return 0;
+    d->flags = (d->flags & ~kFlagChangeMark) | 1u;
+    ctx->workArea->dirty = 1;
+    return 1;
+}
 
 // The section transfer; a write hands the section's text to more (when given)
 // before the text replaces the section in the file.
@@ -371,6 +381,7 @@ int TransferSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterCo
         if (!keyOwner || !KeyOf(ctx, keyOwner, key)) continue;
 
         BorrowedNames names(d, section, key);
+        if (read && ReadUnderLocks(ctx, d, section, key, path, sectionText)) continue;
         if (read) {
             // A stamp's text may be empty: an empty value in the file is
             // read as such, and only a missing key leaves the setting unread.

@@ -741,10 +741,23 @@ int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode) {
     }
     const BYTE* at = slots[n];
     if (!at) return 0;
+    // A value cached before a lock was accepted never replaces a locked one.
+    const bool locks = IsFunctionAvailable(ctx, kFunctionAdminLocks) != 0;
     ForEachCachedSetting(ctx, [&](SettingDescriptor* d) {
         const unsigned size = SettingSizeOf(d->typeWord);
         const unsigned code = SettingTypeOf(d->typeWord);
         BYTE* dst = GetContextSettingAddress(ctx, d);
+        if (locks && IsSettingLocked(ctx, uint16_t(d->id)) && !IsBitType(code) && size <= 8) {
+            uint64_t cached = 0;
+            std::memcpy(&cached, at, size);
+            if (!MayReplaceLockedValue(ctx, uint16_t(d->id), cached)) {
+                at += size;
+                return;
+            }
+        } else if (locks && IsSettingLocked(ctx, uint16_t(d->id))) {
+            at += size;
+            return;
+        }
         if (dst && !IsBitType(code)) {
             std::memcpy(dst, at, size);
         } else if (dst && size <= 8) {
@@ -869,9 +882,22 @@ int LoadStampSection(PrinterContext* ctx, const WCHAR* section) {
     return RestoreSection(ctx, GetDataIniPath(ctx), kSettingsStamp, section);
 }
 
+void FormatLockedStampSection(WCHAR* out, int n, PrinterContext* ctx) {
+    WCHAR section[64];
+    FormatStampSection(section, n, ctx);
+    const WString name = WString(section) + TEXT("Lock");
+    lstrcpynW(out, name.c_str(), 64);
+}
+
 int LoadStamp(PrinterContext* ctx, int n) {
     WCHAR section[64];
     FormatStampSection(section, n, ctx);
+    if (Usable(ctx) && n != kUncountedStamp && IsFunctionAvailable(ctx, kFunctionAdminLocks) && IsDefaultLocked(ctx)) {
+        WCHAR locked[64];
+        FormatLockedStampSection(locked, n, ctx);
+        WCHAR probe[4] = {};
+        if (GetPrivateProfileSectionW(locked, probe, 4, GetDataIniPath(ctx)) > 0) lstrcpynW(section, locked, 64);
+    }
     const int result = LoadStampSection(ctx, section);
     SetSettingOptionValue(ctx, sid::rdmWmID, SettingWord(uint32_t(n)));
     return result;

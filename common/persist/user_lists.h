@@ -146,6 +146,12 @@ int GetStampCount(PrinterContext* ctx);
 int SetStampCount(PrinterContext* ctx, int count);
 // "Stamp%d%s" of n and the language code; out holds at least 64 characters.
 void FormatStampSection(WCHAR* out, int n, PrinterContext* ctx);
+// "Stamp%d%s" + "Lock": the stamp as it was when the administrator locks
+// were accepted with the default lock (out: 64 characters).
+void FormatLockedStampSection(WCHAR* out, int n, PrinterContext* ctx);
+// Stamp n into the settings, rdmWmID := n. While the default lock is set and
+// the stamp has a locked section, that section is read instead of the
+// user's, whatever loads the stamp.
 int LoadStamp(PrinterContext* ctx, int n);
 int LoadStampSection(PrinterContext* ctx, const WCHAR* section);
 int SaveStamp(PrinterContext* ctx, int n);

@@ -4,6 +4,9 @@
 #include "common/rulemods/limitation_lock_module.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
@@ -112,12 +115,6 @@ void ApplyIntegerRule(const WCHAR* section, const WCHAR* key, const WCHAR* lockK
         IniWriteString(section, lockKey, nullptr, path);
     }
 }
-
-struct LockTarget {
-    uint16_t lockSwitch;
-    uint16_t setting;
-    int text;  // 0 integer, 1 text kept on unlock, 2 text restored on unlock
-};
 
 }  // namespace
 
@@ -235,11 +232,10 @@ int WriteTextLockEntry(PrinterContext* ctx, uint16_t setting, int locked, int re
     return 1;
 }
 
-int WriteLocksToSettingsFiles(PrinterContext* ctx) {
-    if (!ctx) return 1;
+const LockTarget* PresetLockTargets(int* count) {
     // dmColor in this build: kSwitchPrivateColor is off.
-    const uint16_t color = IsFeatureEnabled(kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor;
-    const LockTarget targets[] = {
+    static const uint16_t color = IsFeatureEnabled(kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor;
+    static const LockTarget targets[] = {
         {sid::rdmLock000InfoBitTray, sid::dmDefaultSource, 0},
         {sid::rdmLock000InfoBitMedia, sid::rdmMediaType, 0},
         {sid::rdmLock000InfoBitNupKind, sid::rdmFuncSelectNup, 0},
@@ -263,7 +259,16 @@ int WriteLocksToSettingsFiles(PrinterContext* ctx) {
         {sid::rdmLock001InfoBitHeaderFooter, sid::rdmHFFontName, 2},
         {sid::rdmLock001InfoBitHeaderFooter, sid::rdmHFFontPoint, 0},
     };
-    for (const LockTarget& t : targets) {
+    if (count) *count = int(std::size(targets));
+    return targets;
+}
+
+int WriteLocksToSettingsFiles(PrinterContext* ctx) {
+    if (!ctx) return 1;
+    int count = 0;
+    const LockTarget* targets = PresetLockTargets(&count);
+    for (int i = 0; i < count; ++i) {
+        const LockTarget& t = targets[i];
         const int locked = GetSettingValue(ctx, t.lockSwitch) != 0;
         if (t.text) WriteTextLockEntry(ctx, t.setting, locked, t.text == 2);
         else WriteLockEntry(ctx, t.setting, locked, kLockListPresets);
@@ -324,6 +329,52 @@ int WriteResolutionLockToFiles(PrinterContext* ctx) {
     if (result) return 1;
     WriteLockEntry(ctx, sid::rdmDstResolutionW, locked, kLockListQuality);
     return WriteLockEntry(ctx, sid::rdmDstResolutionH, locked, kLockListQuality);
+}
+
+int RemoveLockMarks(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, int list) {
+    if (!ctx || !ctx->settingTable || !path || !section || !CheckFileExists(path)) return 0;
+    // The marks of the locked groups.
+    std::vector<std::basic_string<WCHAR>> marks;
+    auto add = [&](uint16_t lockSwitch, uint16_t setting) {
+        const WCHAR* key = GetSettingKeyName(ctx->settingTable, setting);
+        WCHAR mark[kValueChars];
+        if (GetSettingValue(ctx, lockSwitch) && key && key[0] && LockKeyOf(key, mark)) marks.emplace_back(mark);
+    };
+    if (list == kLockListQuality) {
+        for (uint16_t s : {sid::rdmDstResolutionBoth, sid::rdmDstResolutionW, sid::rdmDstResolutionH})
+            add(sid::rdmLock000InfoBitResolution, s);
+    } else {
+        int count = 0;
+        const LockTarget* targets = PresetLockTargets(&count);
+        for (int i = 0; i < count; ++i) add(targets[i].lockSwitch, targets[i].setting);
+    }
+    if (marks.empty()) return 1;
+    // The section's lines without the marks, written back in one rewrite.
+    constexpr DWORD kSectionChars = 32767;
+    std::vector<WCHAR> lines(kSectionChars + 1, 0), kept(kSectionChars + 2, 0);
+    const DWORD n = GetPrivateProfileSectionW(section, lines.data(), kSectionChars, path);
+    if (n == 0) return 1;
+    if (n >= kSectionChars - 2) return 0;  // a section too long to read whole is left as it is
+    size_t out = 0;
+    bool removed = false;
+    for (const WCHAR* line = lines.data(); *line; line += lstrlenW(line) + 1) {
+        const int length = lstrlenW(line);
+        int keyLength = 0;
+        while (keyLength < length && line[keyLength] != TEXT('=')) ++keyLength;
+        const std::basic_string<WCHAR> key(line, size_t(keyLength));
+        bool mark = false;
+        for (const auto& m : marks)
+            if (lstrcmpiW(key.c_str(), m.c_str()) == 0) mark = true;
+        if (mark) {
+            removed = true;
+            continue;
+        }
+        std::memcpy(kept.data() + out, line, size_t(length + 1) * sizeof(WCHAR));
+        out += size_t(length) + 1;
+    }
+    kept[out] = 0;
+    if (!removed) return 1;
+    return WritePrivateProfileSectionW(section, kept.data(), path) ? 1 : 0;
 }
 
 int LimitLockAction(PrinterContext* ctx, uint16_t action, void*) {

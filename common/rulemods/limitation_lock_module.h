@@ -59,6 +59,22 @@ int WriteLocksToSettingsFiles(PrinterContext* ctx);
 // result of the last pass.
 int WriteResolutionLockToFiles(PrinterContext* ctx);
 
+// The settings whose values the locks write into the preset files, each
+// with the lock bit of its group and its kind: 0 an integer, 1 a text that
+// keeps the locked text when the lock is lifted, 2 a text given back.
+struct LockTarget {
+    uint16_t lockSwitch;
+    uint16_t setting;
+    int text;
+};
+const LockTarget* PresetLockTargets(int* count);
+// Deletes the lock marks (key + "Lock") of the settings whose group is
+// locked from one section of a settings file, in one rewrite of the file:
+// with kLockListPresets every setting of PresetLockTargets, with
+// kLockListQuality rdmDstResolutionBoth, W and H. A missing file is left
+// missing. 1 when nothing had to go or the section was rewritten.
+int RemoveLockMarks(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, int list);
+
 // The feature-module row. Events 59 and 60 run the writers under the
 // settings-file mutex.
 int LimitLockAction(PrinterContext* ctx, uint16_t action, void* priv);

@@ -325,6 +325,50 @@ int IsResolutionLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10425)
 int IsColorLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10426) != 0; }
 int IsHeaderFooterLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10427) != 0; }
 
+uint16_t LockBitOfSetting(uint16_t id) {
+    switch (id) {
+        case 13: return 10419;  // dmDefaultSource
+        case 54: return 10420;  // rdmMediaType
+        case 56:                // rdmFuncSelectNup
+        case 91:                // rdmNUPPOSTKind
+        case 92: return 10421;  // rdmNUPType
+        case 58:                // rdmFuncSelectDuplex
+        case 94: return 10423;  // rdmDuplexType
+        case 209: return 10424;  // rdmPrnMethod
+        case 38:                 // rdmDstResolutionW
+        case 39:                 // rdmDstResolutionH
+        case 152: return 10425;  // rdmDstResolutionBoth
+        case 15:                 // dmColor
+        case 697: return 10426;  // rdmColor
+        case 67:                 // rdmFuncSelectMargin and the header and footer
+        case 100:
+        case 101:
+        case 102:
+        case 108:
+        case 109:
+        case 111:
+        case 112:
+        case 113:
+        case 114:
+        case 115:
+        case 116:
+        case 1009: return 10427;
+        default: return 0;
+    }
+}
+
+int IsSettingLocked(PrinterContext* ctx, uint16_t id) {
+    const uint16_t bit = LockBitOfSetting(id);
+    return bit && GetSettingValue(ctx, bit) != 0 ? 1 : 0;
+}
+
+int MayReplaceLockedValue(PrinterContext* ctx, uint16_t id, uint64_t value) {
+    if (!IsSettingLocked(ctx, id)) return 1;
+    return id == 91 && IsNupKindAllLocked(ctx) && value >= 1 && value <= 4 ? 1 : 0;  // rdmNUPPOSTKind
+}
+
+int IsLockMarkRestored(uint16_t id) { return LockBitOfSetting(id) != 0 && id != 114 ? 1 : 0; }
+
 int IsAnyLockSet(PrinterContext* ctx) {
     for (uint16_t id = 10418; id <= 10433; ++id)
         if (GetSettingValue(ctx, id)) return 1;

@@ -82,6 +82,21 @@ int IsPrintTypeLocked(PrinterContext* ctx);
 int IsResolutionLocked(PrinterContext* ctx);
 int IsColorLocked(PrinterContext* ctx);
 int IsHeaderFooterLocked(PrinterContext* ctx);
+// The lock bit (10419-10427) of the group a setting belongs to: the tray,
+// media, N-up kind (rdmFuncSelectNup, rdmNUPPOSTKind, rdmNUPType), duplex,
+// print type, colour, resolution and header-and-footer settings; 0 for any
+// other setting.
+uint16_t LockBitOfSetting(uint16_t id);
+// 1 while the group of the setting is locked.
+int IsSettingLocked(PrinterContext* ctx, uint16_t id);
+// Whether a stored value from a file or a cache may replace the setting's
+// current one under the locks: its group is unlocked, or it is an N-up kind
+// of 1 to 4 while the N-up kind is locked for all kinds.
+int MayReplaceLockedValue(PrinterContext* ctx, uint16_t id, uint64_t value);
+// Whether lifting a lock gives a saved file its own value back from the lock
+// mark (key + "Lock") kept beside the locked value: every setting of a lock
+// group but rdmHFString, whose locked text stays.
+int IsLockMarkRestored(uint16_t id);
 
 // ---- languages -----------------------------------------------------------------------
 int IsDecimalCommaLanguage(PrinterContext* ctx);

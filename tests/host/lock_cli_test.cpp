@@ -63,6 +63,36 @@ TEST_F(LockCliTest, SetShowAndClearAGroup) {
     EXPECT_EQ(Line(r.out, "duplex"), "");  // only the group asked for
 }
 
+// A preset applied while its group is locked leaves the locked setting as
+// it is; once the lock is lifted a lock mark in the file gives the file's
+// own value.
+TEST_F(LockCliTest, APresetAppliedHoldsTheLockedGroup) {
+    CliRun r = Vdlx("preset save P Trays --set dmDefaultSource=3");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Vdlx("preset apply P Trays");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(testsupport::Has(r.out, "dmDefaultSource              7 -> 3")) << r.out;
+
+    ASSERT_EQ(Vdlx("lock set P tray").status, 0);
+    r = Vdlx("preset apply P Trays");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(testsupport::Has(r.out, "dmDefaultSource")) << r.out;
+    EXPECT_TRUE(testsupport::Has(r.out, "changed settings: 1")) << r.out;
+
+    // The file as the lock writers leave it: the locked 7 with its own 3 kept
+    // beside it.
+    const std::string file = machine_ + "/drive_c/_vdlx/user0000.rst";
+    std::string text = testsupport::Slurp(file);
+    const size_t at = text.find("dmDefaultSource=3");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 17, "dmDefaultSource=7\r\ndmDefaultSourceLock=3");
+    testsupport::Spill(file, text);
+    ASSERT_EQ(Vdlx("lock clear P tray").status, 0);
+    r = Vdlx("preset apply P Trays");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(testsupport::Has(r.out, "dmDefaultSource              7 -> 3")) << r.out;
+}
+
 TEST_F(LockCliTest, AUserMayLookButNotChange) {
     ASSERT_EQ(Vdlx("lock set P duplex").status, 0);
     Administrator(false);

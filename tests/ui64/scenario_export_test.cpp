@@ -11,6 +11,7 @@
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
+#include "common/settings/values.h"
 #include "platform/win32.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/install_files.h"
@@ -212,6 +213,42 @@ TEST_F(Scenario, ExportWritesEveryFileWithItsKeys) {
     ASSERT_EQ(ui::DeleteScenario(P(chosen_), ctx_), 1);
     EXPECT_FALSE(Exists(work));
     EXPECT_FALSE(Exists(list));
+}
+
+// The lock marks the listed files carry stay out of the exported ones while
+// their groups are locked; the module's events take them out after the copy.
+TEST_F(Scenario, ExportedFilesLoseTheLockMarksOfTheLockedGroups) {
+    // A twelfth preset: its file takes index "B".
+    const WString twelfth = dataDir_ + u"\\presetl.rst";
+    Put(twelfth, printerSection_, u"rdmCopies", u"1");
+    ASSERT_EQ(core::AddPreset(ctx_, P(twelfth), u"Preset L", u"note"), 1);
+    for (int i = 0; i < 12; ++i) {
+        const WString file = i == 11 ? twelfth : dataDir_ + u"\\preset" + WString(1, char16_t(u'a' + i)) + u".rst";
+        Put(file, printerSection_, u"dmDefaultSourceLock", u"7");
+        Put(file, printerSection_, u"rdmMediaTypeLock", u"3");
+    }
+    for (int i = 0; i < 2; ++i)
+        Put(dataDir_ + u"\\quality" + WString(1, char16_t(u'0' + i)) + u".rsq", printerSection_,
+            u"rdmDstResolutionBothLock", u"1");
+    core::SetSettingValue(ctx_, 10419, 1);  // the tray and the resolution locked, the media not
+    core::SetSettingValue(ctx_, 10425, 1);
+    const WString main = MakeWork();
+    ASSERT_EQ(core::SaveSettingsFile(printer_, P(main), core::kSettingsSaveLanguage, ctx_), 1);
+    ASSERT_EQ(ui::ExportScenario(P(chosen_), P(main), ctx_), 1);
+    const WString work = dataDir_ + u"\\vdlx\\20261215010203Saved\\";
+    for (const char16_t index : std::u16string(u"0123456789AB")) {
+        const WString file = work + u"ZU9V9JF" + WString(1, index) + u".rsd";
+        EXPECT_EQ(Key(file, lang_, u"rdmCopies"), u"1") << N(file);
+        EXPECT_EQ(Key(file, lang_, u"dmDefaultSourceLock"), kAbsent) << N(file);
+        EXPECT_EQ(Key(file, lang_, u"rdmMediaTypeLock"), u"3") << N(file);
+    }
+    for (const char16_t index : std::u16string(u"01")) {
+        const WString file = work + u"ZU9V9JG" + WString(1, index) + u".rsq";
+        EXPECT_EQ(Key(file, lang_, u"wdmQualityLevel"), u"3") << N(file);
+        EXPECT_EQ(Key(file, lang_, u"rdmDstResolutionBothLock"), kAbsent) << N(file);
+    }
+    // The listed files keep theirs.
+    EXPECT_EQ(Key(twelfth, printerSection_, u"dmDefaultSourceLock"), u"7");
 }
 
 TEST_F(Scenario, AMissingCustomSizeFailsAndTheCleanUpLeavesNothing) {

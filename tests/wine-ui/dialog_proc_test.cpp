@@ -8,16 +8,20 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "common/context/modules.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/engine_state.h"
+#include "ui64/engine/messages.h"
 #include "ui64/engine/sub_dialog.h"
+#include "ui64/features/limitation_module.h"
 #include "ui64/sheet_hosting.h"
 
 namespace {
@@ -409,6 +413,136 @@ TEST_F(EngineDialogTest, SheetOkLeavesTheAcceptedFlag) {
     EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
     // The first page shown is the root page of the context.
     EXPECT_EQ(ui::EngineStateOf(ctx_)->rootDialogId, 1600);
+}
+
+// The device sheet's apply sends the lock events (resolution 60, files 59,
+// then 62 without the default lock) only after the limitation dialog's OK
+// marked the locks accepted, and while the printer's lock information is 0;
+// the mark is cleared then. Other applies leave the locked files alone.
+std::vector<uint32_t>& SentEvents() {
+    static std::vector<uint32_t> events;
+    return events;
+}
+int RecordEvent(core::PrinterContext*, uint32_t event, void*, void*) {
+    SentEvents().push_back(event);
+    return 0;
+}
+
+TEST_F(EngineDialogTest, DeviceApplySendsTheLockEventsOnlyForAcceptedLocks) {
+    static core::FeatureModuleEntry row{0, nullptr, core::EmptyModuleAction, nullptr, RecordEvent};
+    static core::FeatureModuleList list{&row, 1};
+    ctx_->workArea->moduleList = &list;
+    // The device page (1700) shown in the template of page 1502.
+    ctx_->activeDialogId = 1700;
+    HWND dialog = CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(1502), nullptr, ui::EngineDialogProc,
+                                     reinterpret_cast<LPARAM>(ctx_));
+    ASSERT_NE(dialog, nullptr);
+    PumpMessages();
+    ui::EngineState* state = ui::EngineStateOf(ctx_);
+    auto lockEvents = [] {
+        std::vector<uint32_t> out;
+        for (uint32_t e : SentEvents())
+            if (e >= 59 && e <= 62) out.push_back(e);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        uint32_t pending, lockInfo;
+        std::vector<uint32_t> events;
+        uint32_t pendingAfter;
+    } const cases[] = {
+        {"no locks accepted", 0, 0, {}, 0},
+        {"accepted", 1, 0, {60, 59, 62}, 0},
+        {"the printer's lock information set", 1, 1, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SentEvents().clear();
+        state->lockDataPending = c.pending;
+        core::SetSettingValue(ctx_, sid::rdmLockInfoLockInfo, c.lockInfo);
+        NMHDR header{dialog, 0, UINT(PSN_APPLY)};
+        SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(lockEvents(), c.events) << c.name;
+        EXPECT_EQ(state->lockDataPending, c.pendingAfter) << c.name;
+    }
+    DestroyWindow(dialog);
+    ctx_->workArea->moduleList = nullptr;
+}
+
+// The limitation dialog of the sample resource library on the real window
+// system, with the limitation-locks module as the context's only row: the
+// all-kinds box ticked and cleared by clicks turns the lock bit over and
+// back, with the N-up text following; Cancel in the confirmation of OK keeps
+// the dialog open, OK in it lets the dialog close with the locks accepted.
+TEST_F(EngineDialogTest, LimitationDialogTogglesTheAllKindsLockAndConfirmsItsOk) {
+    HMODULE library = LoadLibraryW(L"Dalvexus.dll");
+    ASSERT_NE(library, nullptr) << "Dalvexus.dll beside the test";
+    static core::ControlDescriptor controls[] = {core::ControlDescriptor{0, 3150, core::kKindLabel},
+                                                 core::ControlDescriptor{0, 3151, core::kKindCheck}};
+    static PageDescriptor page[] = {{4031, 0, 0, "LIMITATION", 4031, controls, 0, 2}};
+    static core::PageTable pages{};
+    pages.count = 1;
+    pages.items = page;
+    static core::FeatureModuleEntry row{0, nullptr, ui::LimitationModuleAction, ui::LimitationModuleMessage,
+                                        ui::LimitationModuleEvent};
+    static core::FeatureModuleList list{&row, 1};
+    // The box is bound to the lock bit, as the page table binds it by symbol.
+    controls[1].symbol = 1898;
+    controls[1].setting = core::FindContextSetting(ctx_, sid::rdmLock000InfoBitNupKindAll);
+    ASSERT_NE(controls[1].setting, nullptr);
+    core::PageTable* own = ctx_->pageTable;
+    ctx_->pageTable = &pages;
+    ctx_->workArea->moduleList = &list;
+    ctx_->resourceModule = library;
+    // The locked kind is stored value 2, which the bare context names by the
+    // resource string of that number.
+    core::SetSettingValue(ctx_, sid::wdmLock003Info, 2);
+    core::SetSettingValue(ctx_, sid::rdmLock000InfoBitNupKindAll, 0);
+    ctx_->activeDialogId = 4031;
+    HWND dialog = CreateDialogParamW(library, MAKEINTRESOURCEW(4031), nullptr, ui::EngineDialogProc,
+                                     reinterpret_cast<LPARAM>(ctx_));
+    ASSERT_NE(dialog, nullptr);
+    PumpMessages();
+    auto nupText = [&] {
+        WCHAR text[256] = {};
+        GetDlgItemTextW(dialog, 3150, text, 256);
+        return std::wstring(text);
+    };
+    const std::wstring single = nupText();
+    EXPECT_FALSE(single.empty());
+    SendDlgItemMessageW(dialog, 3151, BM_CLICK, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmLock000InfoBitNupKindAll), 1u);
+    EXPECT_NE(nupText(), single);
+    SendDlgItemMessageW(dialog, 3151, BM_CLICK, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmLock000InfoBitNupKindAll), 0u);
+    EXPECT_EQ(nupText(), single);
+
+    static std::vector<int> answers;
+    static int asked = 0;
+    answers = {IDCANCEL, IDOK};
+    asked = 0;
+    ui::MessageBoxProc previous = ui::SetMessageBoxProc([](HWND, const WCHAR*, const WCHAR*, UINT) {
+        const int answer = answers[size_t(asked) % answers.size()];
+        ++asked;
+        return answer;
+    });
+    ui::EngineState* state = ui::EngineStateOf(ctx_);
+    state->lockDataPending = 0;
+    ctx_->workArea->dialogAccepted = 0;
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(state->lockDataPending, 0u);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u) << "Cancel: the dialog stays";
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(state->lockDataPending, 1u);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u) << "OK: the engine closes the dialog";
+    ui::SetMessageBoxProc(previous);
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    ctx_->workArea->moduleList = nullptr;
+    ctx_->pageTable = own;
+    ctx_->resourceModule = TestLibrary();
 }
 
 }  // namespace

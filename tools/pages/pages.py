@@ -487,6 +487,11 @@ STRINGS = {
     10055: 'A poster spreads one page over several sheets. Print a poster?',
     13814: 'Finishing',
 }
+# Limitation locks.
+STRINGS.update({
+    12034: 'The locked settings will apply to every document printed with this printer, '
+           'and to the presets, quality settings and stamps stored for it. Apply the limitations?',
+})
 # Covers, slip sheets and chapters.
 STRINGS.update({
     906: 'Tray', 907: 'Chapter', 908: 'Separator', 13770: 'Page range',

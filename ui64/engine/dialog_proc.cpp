@@ -322,11 +322,13 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     ClearChangeMarks(ctx);
     RefreshPage(ctx, page, 1);
     if (document) core::DispatchModuleEvent(ctx, kEventDocumentApplied, page);
-    if (device && buildTwo) {
-        if (w->lockDataPending) {
-            core::DispatchModuleEvent(ctx, kEventResolutionLock, nullptr);
-            core::DispatchModuleEvent(ctx, kEventLocksToFiles, nullptr);
-        }
+    // The locks accepted in the limitation dialog go into the user's files,
+    // the locked defaults and stamps and the printer's data once, at the
+    // apply that follows; an apply without accepted locks leaves the locked
+    // stamps and defaults as the administrator accepted them.
+    if (device && buildTwo && w->lockDataPending && core::GetSettingValue(ctx, sid::rdmLockInfoLockInfo) == 0) {
+        core::DispatchModuleEvent(ctx, kEventResolutionLock, nullptr);
+        core::DispatchModuleEvent(ctx, kEventLocksToFiles, nullptr);
         if (core::IsDefaultLocked(ctx)) {
             core::WriteLockDefaultData(ctx->printer, ctx);
             core::SaveDefaultSection(ctx);

@@ -455,11 +455,82 @@ TEST_F(TransferTest, LockedDifferenceRefusesTheWholeRead) {
     TransferSettingsSection(nullptr, kFile, kSettingsRead, ctx_);
     EXPECT_EQ(GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Value(sid::dmCopies), 2u);
-    // Only whole reads are checked.
+    // Only whole reads are refused; any other read keeps the locked value.
     PutFile(std::string("[").append(Lang()) + "]\r\ndmCopies=4\r\ndmDefaultSource=8\r\n");
     TransferSettingsSection(nullptr, kFile, kSettingsRead | kSettingsLanguage, ctx_);
     EXPECT_EQ(GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Value(sid::dmCopies), 4u);
+    EXPECT_EQ(Value(sid::dmDefaultSource), 7u);
+}
+
+// A read of part of a file (a preset, a quality entry, a section): a locked
+// group keeps its locked value, an unlocked one takes the file's own value
+// from a lock mark the file still carries.
+TEST_F(TransferTest, PartialReadsHoldTheLocksAndHonourLockMarks) {
+    struct Case {
+        const char* name;
+        uint16_t lock;  // lock bit set (10422 with 10421), 0 none
+        uint16_t id;
+        uint32_t current;
+        std::string lines;  // the file's lines for the setting
+        uint32_t after;
+    } const cases[] = {
+        {"tray locked: the file's value is not taken", 10419, 13, 7, "dmDefaultSource=8", 7},
+        {"tray locked: the mark changes nothing", 10419, 13, 7, "dmDefaultSource=8\r\ndmDefaultSourceLock=3", 7},
+        {"tray unlocked: the mark is the file's own value", 0, 13, 7, "dmDefaultSource=8\r\ndmDefaultSourceLock=3", 3},
+        {"tray unlocked, no mark: the file's value", 0, 13, 7, "dmDefaultSource=8", 8},
+        {"duplex type locked", 10423, 94, 2, "rdmDuplexType=1", 2},
+        {"N-up type locked with the kind", 10421, 92, 1, "rdmNUPType=4", 1},
+        {"all N-up kinds: a kind of 1-4 is taken", 10422, 91, 2, "rdmNUPPOSTKind=3", 3},
+        {"all N-up kinds: another kind is not", 10422, 91, 2, "rdmNUPPOSTKind=6", 2},
+        {"resolution locked", 10425, 152, 3, "rdmDstResolutionBoth=1", 3},
+        {"another setting is never held", 10419, sid::dmCopies, 1, "dmCopies=3\r\ndmCopiesLock=2", 3},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t l = 10418; l <= 10433; ++l) SetSettingValue(ctx_, l, 0);
+        if (c.lock) SetSettingValue(ctx_, c.lock, 1);
+        if (c.lock == 10422) SetSettingValue(ctx_, 10421, 1);
+        SetSettingValue(ctx_, c.id, c.current);
+        PutFile(std::string("[").append(Lang()) + "]\r\n" + c.lines + "\r\n");
+        TransferSettingsSection(nullptr, kFile, kSettingsRead | kSettingsLanguage, ctx_);
+        EXPECT_EQ(GetLoadStatus(ctx_), 0u) << c.name;
+        EXPECT_EQ(Value(c.id), c.after) << c.name;
+    }
+}
+
+TEST_F(TransferTest, TheLockedHeaderTextStaysAfterTheLockWhileTheFontComesBack) {
+    for (uint16_t l = 10418; l <= 10433; ++l) SetSettingValue(ctx_, l, 0);
+    PutFile(std::string("[").append(Lang()) +
+            "]\r\nrdmHFString=Locked\r\nrdmHFStringLock=Own\r\nrdmHFFontName=Arial\r\nrdmHFFontNameLock=Courier\r\n");
+    TransferSettingsSection(nullptr, kFile, kSettingsRead | kSettingsLanguage, ctx_);
+    WCHAR text[300] = {};
+    GetSettingText(ctx_, D(114), text);
+    EXPECT_EQ(std::u16string(text), u"Locked");
+    GetSettingText(ctx_, D(115), text);
+    EXPECT_EQ(std::u16string(text), u"Courier");
+    // While locked neither is read.
+    SetSettingValue(ctx_, 10427, 1);
+    SetSettingText(ctx_, D(114), u"Admin");
+    TransferSettingsSection(nullptr, kFile, kSettingsRead | kSettingsLanguage, ctx_);
+    GetSettingText(ctx_, D(114), text);
+    EXPECT_EQ(std::u16string(text), u"Admin");
+    GetSettingText(ctx_, D(115), text);
+    EXPECT_EQ(std::u16string(text), u"Courier");
+}
+
+// A whole file whose checked settings match still cannot bring a locked
+// setting outside the check's list (the duplex type) in.
+TEST_F(TransferTest, AWholeReadKeepsALockedSettingTheCheckDoesNotCompare) {
+    for (uint16_t l = 10418; l <= 10433; ++l) SetSettingValue(ctx_, l, 0);
+    SetSettingValue(ctx_, 10423, 1);
+    SetSettingValue(ctx_, sid::rdmFuncSelectDuplex, 1);
+    SetSettingValue(ctx_, 94, 2);
+    const std::string head = "[P1]\r\nRstVersion=332\r\nRstMachine=117\r\nRstLanguage=0\r\n";
+    PutFile(head + "rdmFuncSelectDuplex=1\r\nrdmDuplexType=1\r\ndmCopies=6\r\n");
+    TransferSettingsSection(nullptr, kFile, kSettingsRead, ctx_);
+    EXPECT_EQ(GetLoadStatus(ctx_), 0u);
+    EXPECT_EQ(Value(sid::dmCopies), 6u);
+    EXPECT_EQ(Value(94), 2u);
 }
 
 TEST_F(TransferTest, CompareLockedSettingTable) {

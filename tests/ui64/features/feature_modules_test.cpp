@@ -16,6 +16,7 @@
 #include "ui64/features/chapter_feature.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/limitation_module.h"
 #include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
@@ -43,7 +44,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         {ui::kOptionModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
         {ui::kTrueTypeModuleRow, 0, core::EmptyModuleAction, core::TrueTypeModuleEvent},
         {ui::kStatusModuleRow, 0, core::EmptyModuleAction, core::EmptyModuleEvent},
-        {ui::kLimitationModuleRow, 0, core::LimitLockAction, core::LimitLockEvent},
+        {ui::kLimitationModuleRow, 0, ui::LimitationModuleAction, ui::LimitationModuleEvent},
         {ui::kPrintTypeModuleRow, 0, ui::PrintTypeModuleAction, ui::PrintTypeModuleEvent},
     };
     for (const Row& r : expected) {
@@ -56,6 +57,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         EXPECT_NE(row.messageProc, nullptr) << "row " << r.row;
     }
     EXPECT_EQ(rows[ui::kPresetModuleRow - 1].messageProc, ui::PresetModuleMessage);
+    EXPECT_EQ(rows[ui::kLimitationModuleRow - 1].messageProc, ui::LimitationModuleMessage);
 }
 
 class FeatureModulesOfContext : public ui64test::UiModulePrinter {};
