@@ -77,6 +77,16 @@ protected:
     }
 };
 
+// On the tests' display Wine places a box or dialog away from the sheet:
+// the picture has it over the sheet's centre.
+bool CentreOver(HWND sheet, HWND window) {
+    RECT outer{}, r{};
+    if (!GetWindowRect(sheet, &outer) || !GetWindowRect(window, &r)) return false;
+    const int x = std::max(0L, (outer.left + outer.right - (r.right - r.left)) / 2);
+    const int y = std::max(0L, (outer.top + outer.bottom - (r.bottom - r.top)) / 2);
+    return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
 TEST_F(Screenshots, EveryPage) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
@@ -109,13 +119,7 @@ TEST_F(Screenshots, ConflictMessage) {
     ASSERT_TRUE(wineui::PostClick(duplex));
     HWND box = wineui::WaitForSheetDialog(s.Sheet());
     ASSERT_NE(box, nullptr) << "no message box came";
-    // On the tests' display Wine places the box away from the sheet: the
-    // picture has it over the sheet's centre.
-    RECT sheet{}, r{};
-    ASSERT_TRUE(GetWindowRect(s.Sheet(), &sheet) && GetWindowRect(box, &r));
-    const int x = std::max(0L, (sheet.left + sheet.right - (r.right - r.left)) / 2);
-    const int y = std::max(0L, (sheet.top + sheet.bottom - (r.bottom - r.top)) / 2);
-    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(CentreOver(s.Sheet(), box));
     Capture(box, {s.Sheet(), box}, dir, "conflict-duplex-envelope");
     ASSERT_TRUE(wineui::PressDialogButton(box, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
@@ -156,6 +160,10 @@ TEST_F(Screenshots, PresetMaintenanceSummary) {
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(wineui::WaitFor([&] { return GetWindowTextLengthW(summary) > 0; }, wineui::kStepTimeout))
         << "the summary stays empty";
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    // The summary from its first line, without the selection the focus gave it.
+    PreferencesSession::Send(summary, EM_SETSEL, 0, 0);
+    PreferencesSession::Send(summary, WM_VSCROLL, SB_TOP, 0);
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-maintenance-summary");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCLOSE));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
