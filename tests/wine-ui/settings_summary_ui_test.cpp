@@ -13,6 +13,7 @@
 #include "common/settings/summary_lines.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
+#include "tests/wine-ui/sample_library.h"
 #include "ui64/features/settings_summary.h"
 
 namespace {
@@ -34,12 +35,7 @@ class SettingsSummaryWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         ctx_ = enginetest::MakeEngineContext(&pages_);
-        WCHAR path[MAX_PATH];
-        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        ASSERT_GT(n, 0u);
-        std::wstring dir(path, n);
-        dir.resize(dir.find_last_of(L"\\/") + 1);
-        library_ = LoadLibraryExW((dir + L"Dalvexus.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        library_ = wineui::LoadSampleResourceLibrary();
         ASSERT_NE(library_, nullptr) << "the sample resource library is missing";
         ctx_->resourceModule = library_;
         multi_ = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 0, 300, 200,

@@ -1,6 +1,7 @@
 // The settings summary (see settings_summary.h).
 #include "ui64/features/settings_summary.h"
 
+#include <initializer_list>
 #include <iterator>
 
 #include "common/context/registry.h"
@@ -357,7 +358,14 @@ void ExpandLineBreaks(WCHAR* text) {
 }  // namespace
 
 const SummaryLineList* GetSummaryLineList(const core::ControlDescriptor* control) {
-    return GetControlExtra<SummaryLineList>(control);
+    // Tag 4 also marks other records (a list's refusal data), and a model's
+    // page table may bring extras of its own: only the module's own lists
+    // are walked.
+    const SummaryLineList* list = GetControlExtra<SummaryLineList>(control);
+    for (const SummaryLineList* own : {&core::kPresetSummaryLines, &core::kStatusSummaryLines,
+                                       &core::kVersionSummaryLines, &core::kLimitationSummaryLines})
+        if (list == own) return list;
+    return nullptr;
 }
 
 const SummaryLineList* SummaryLineListOfPage(uint16_t pageId) {

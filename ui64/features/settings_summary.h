@@ -25,7 +25,8 @@ inline constexpr int kSummaryReserve = 256;
 // Five KATAKANA MIDDLE DOTs and "etc".
 inline constexpr WCHAR kSummaryCutMark[] = {0x30FB, 0x30FB, 0x30FB, 0x30FB, 0x30FB, 'e', 't', 'c', 0};
 
-// The line list a summary control carries; null for any other control.
+// The line list a summary control carries (one of the four lists above);
+// null for any other control or record.
 const core::SummaryLineList* GetSummaryLineList(const core::ControlDescriptor* control);
 // The line list of a summary dialog by page id (1007, 1020, 4027, 4032), as
 // the static page table gives it; null for another page.

@@ -377,6 +377,11 @@ TEST_F(SettingsSummaryTest, NothingWithoutAList) {
     EXPECT_EQ(text[0], 0);
     ControlDescriptor plain{};
     EXPECT_EQ(ui::GetSummaryLineList(&plain), nullptr);
+    // A record of the same tag that is not one of the module's lists.
+    const SummaryLine lines[] = {{1001, 0, 0}};
+    const SummaryLineList foreign{SummaryLineList::kTag, 1, 0, lines};
+    plain.extraData = const_cast<SummaryLineList*>(&foreign);
+    EXPECT_EQ(ui::GetSummaryLineList(&plain), nullptr);
     // Without a window nothing is built (and nothing fails).
     ControlDescriptor status{};
     status.controlId = 2248;
