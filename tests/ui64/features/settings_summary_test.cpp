@@ -360,6 +360,23 @@ TEST_F(SettingsSummaryTest, FullBufferEndsWithTheCutMark) {
     EXPECT_EQ(Summary(&shorter).find(kCut), std::u16string::npos);
 }
 
+TEST_F(SettingsSummaryTest, ALongValueIsCutToTheRoomLeft) {
+    // 237 rule lines leave 10240 - 9954 = 286 characters: the image stamp's
+    // caption (13) and 272 of its 520 characters fill the buffer up to its
+    // terminator; neither the line break nor the cut mark fits after it.
+    const uint16_t imageSymbol = uint16_t(D(sid::wdmWmImage)->symbol);
+    std::vector<SummaryLine> lines(237, SummaryLine{1202, 0, 0});
+    lines.push_back(SummaryLine{13406, 0, imageSymbol});
+    lines.push_back(SummaryLine{1001, 0, 0});
+    const SummaryLineList list{SummaryLineList::kTag, int16_t(lines.size()), 0, lines.data()};
+    const std::u16string image(520, u'x');
+    SetText(sid::wdmWmImage, reinterpret_cast<const WCHAR*>(image.c_str()));
+    std::u16string expected;
+    for (int i = 0; i < 237; ++i) expected += kRule + u"\r\n";
+    expected += u"Image Stamp: " + std::u16string(272, u'x');
+    EXPECT_EQ(Summary(&list), expected);
+}
+
 TEST_F(SettingsSummaryTest, OccurrencesBeyondTheTableAreUnconditioned) {
     // 1021 has conditions for two occurrences (stamp kinds 1 and 2).
     const SummaryLine lines[] = {{1021, 0, 0}, {1021, 0, 0}, {1021, 0, 0}, {13424, 0, 0}};
