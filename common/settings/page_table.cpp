@@ -8,6 +8,8 @@
 
 #include <iterator>
 
+#include "common/settings/summary_lines.h"
+
 namespace core {
 
 namespace {
@@ -32,6 +34,12 @@ constexpr ControlDescriptor Row(std::int16_t symbol, std::uint16_t id, std::uint
 constexpr ControlDescriptor Lockable(ControlDescriptor c, std::int16_t lockBit) {
     c.lockItem = lockBit;
     c.lockBitItem = lockBit;
+    return c;
+}
+
+// A control with a typed extra record (a settings summary's line list).
+constexpr ControlDescriptor WithExtra(ControlDescriptor c, const void* extra) {
+    c.extraData = const_cast<void*>(extra);
     return c;
 }
 
@@ -186,7 +194,7 @@ ControlDescriptor kRows1007[] = {
     Row(944 /*ZKT_IDC_MAINTENANCE_BUTTON_REFRESH*/, 2141, kKindButton, 0, 0, 0, 0x0),
     Row(952 /*ZKT_IDC_MAINTENANCE_BUTTON_MOVEBACK*/, 2143, kKindButton, 0, 0, 0, 0x0),
     Row(953 /*ZKT_IDC_MAINTENANCE_BUTTON_MOVENEXT*/, 2144, kKindButton, 0, 0, 0, 0x0),
-    Row(954 /*ZKT_IDC_MAINTENANCE_STATUS*/, 2148, kKindLabel, 0, 0, 0, 0x0),
+    WithExtra(Row(954 /*ZKT_IDC_MAINTENANCE_STATUS*/, 2148, kKindEdit, 0, 0, 0, 0x0), &kPresetSummaryLines),
     Row(950 /*ZKT_IDD_MAINTENANCE_CLOSE*/, 8, kKindButton, 0, 0, 0, 0x0),
     Row(951 /*ZKT_IDD_MAINTENANCE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
 };
@@ -490,8 +498,14 @@ ControlDescriptor kRows4024[] = {
 
 // 4027 ZKT_IDD_DIALOG_VERSION2
 ControlDescriptor kRows4027[] = {
-    Row(1828 /*ZKT_IDC_VERSION2_STATUS_LIST*/, 3086, kKindLabel, 0, 0, 0, 0x0),
+    WithExtra(Row(1828 /*ZKT_IDC_VERSION2_STATUS_LIST*/, 3086, kKindEdit, 0, 0, 0, 0x0), &kVersionSummaryLines),
     Row(1829 /*ZKT_IDD_DIALOG_VERSION2_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1020 ZKT_IDD_DIALOG_STATUS
+ControlDescriptor kRows1020[] = {
+    WithExtra(Row(1073 /*ZKT_IDC_STATUS_LIST*/, 2248, kKindEdit, 0, 0, 0, 0x0), &kStatusSummaryLines),
+    Row(1074 /*ZKT_IDD_DIALOG_STATUS_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
 };
 
 // 4031 ZKT_IDD_DIALOG_LIMITATION
@@ -521,7 +535,7 @@ ControlDescriptor kRows4031[] = {
 
 // 4032 ZKT_IDD_DIALOG_LIMITATION_STATUS
 ControlDescriptor kRows4032[] = {
-    Row(1911 /*ZKT_IDC_LIMITATION_STATUS_EDIT_LIST*/, 3164, kKindEdit, 0, 0, 0, 0x0),
+    WithExtra(Row(1911 /*ZKT_IDC_LIMITATION_STATUS_EDIT_LIST*/, 3164, kKindEdit, 0, 0, 0, 0x0), &kLimitationSummaryLines),
     Row(1912 /*ZKT_IDD_DIALOG_LIMITATION_STATUS_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
 };
 
@@ -577,6 +591,7 @@ PageDescriptor kPages[] = {
     {4017, 558 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT*/, 0, "ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT", 4017, kRows4017, 0, std::uint16_t(std::size(kRows4017))},
     {4024, 565 /*ZKT_IDD_DIALOG_DENSITY*/, 0, "ZKT_IDD_DIALOG_DENSITY", 4024, kRows4024, 0, std::uint16_t(std::size(kRows4024))},
     {4027, 568 /*ZKT_IDD_DIALOG_VERSION2*/, 0, "ZKT_IDD_DIALOG_VERSION2", 4027, kRows4027, 0, std::uint16_t(std::size(kRows4027))},
+    {1020, 517 /*ZKT_IDD_DIALOG_STATUS*/, 0, "ZKT_IDD_DIALOG_STATUS", 1020, kRows1020, 0, std::uint16_t(std::size(kRows1020))},
     {4031, 572 /*ZKT_IDD_DIALOG_LIMITATION*/, 0, "ZKT_IDD_DIALOG_LIMITATION", 4031, kRows4031, 0, std::uint16_t(std::size(kRows4031))},
     {4032, 573 /*ZKT_IDD_DIALOG_LIMITATION_STATUS*/, 0, "ZKT_IDD_DIALOG_LIMITATION_STATUS", 4032, kRows4032, 0, std::uint16_t(std::size(kRows4032))},
     {4016, 557 /*ZKT_IDD_MASTERPRINT*/, 0, "ZKT_IDD_MASTERPRINT", 4016, kRows4016, 0, std::uint16_t(std::size(kRows4016))},

@@ -201,7 +201,8 @@ TEST_F(PageRefreshWindows, AnEmptyListWithoutOptionsIsGreyed) {
 // value control whose row names a setting the model does not describe (this
 // context has no model), and a push button without a rule (it opens
 // nothing). A rule node brings the rules back; a row that names no setting,
-// a dialog's own button and a label stay as the rules leave them.
+// a dialog's own button, a label and a read-only edit (it only shows a text)
+// stay as the rules leave them.
 TEST_F(PageRefreshWindows, ControlsOutsideTheModelAreGreyed) {
     ExclusiveRow open{};
     FeatureNode openNode{};
@@ -218,9 +219,11 @@ TEST_F(PageRefreshWindows, ControlsOutsideTheModelAreGreyed) {
         const char* symbol;  // null: the row names no setting
         bool rule;
         bool enabled;
+        bool readOnly = false;
     } const cases[] = {
         {"numeric edit outside the model", kEdit, 0, 63, "ZKT_IDC_EDIT_EDIT_MARGIN", false, false},
         {"text edit outside the model", kEdit, 0, 61, "ZKT_IDC_FREESIZE_EDIT_NAME", false, false},
+        {"read-only edit outside the model", kEdit, 0, 61, "ZKT_IDC_FREESIZE_EDIT_NAME", false, true, true},
         {"check box outside the model", kFirst, 0, 22, "ZKT_IDC_FINISH_CHOICE_SORT", false, false},
         {"radio button outside the model", kFirst, 0, 41, "ZKT_RADIOLIST_6", false, false},
         {"spinner outside the model", kEdit, 0, 23, "ZKT_IDC_BASIC_SPIN_SCALE", false, false},
@@ -247,6 +250,7 @@ TEST_F(PageRefreshWindows, ControlsOutsideTheModelAreGreyed) {
         row.ruleNode = c.rule ? &openNode : nullptr;
         HWND window = GetDlgItem(dialog_, row.controlId);
         ASSERT_NE(window, nullptr);
+        if (c.readOnly) SendMessageW(window, EM_SETREADONLY, TRUE, 0);
         ui::RefreshPage(ctx_, &page_, 1);
         EXPECT_EQ(IsWindowEnabled(window) != 0, c.enabled);
         EXPECT_NE(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE, 0);  // greyed, not hidden
@@ -260,6 +264,7 @@ TEST_F(PageRefreshWindows, ControlsOutsideTheModelAreGreyed) {
         }
         row = saved;
         EnableWindow(window, TRUE);
+        if (c.readOnly) SendMessageW(window, EM_SETREADONLY, FALSE, 0);
     }
     DestroyWindow(ok);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/engine_context.h"
+#include "tests/wine-ui/sample_library.h"
 #include "ui64/engine/drawing_helpers.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/pictures.h"
@@ -61,12 +62,7 @@ protected:
     void SetUp() override {
         ctx_ = enginetest::MakeEngineContext(&pages_);
         // The sample driver's resource library, beside the test program.
-        WCHAR path[MAX_PATH];
-        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        ASSERT_GT(n, 0u);
-        std::wstring dir(path, n);
-        dir.resize(dir.find_last_of(L"\\/") + 1);
-        library_ = LoadLibraryExW((dir + L"Dalvexus.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        library_ = wineui::LoadSampleResourceLibrary();
         ASSERT_NE(library_, nullptr) << "the sample resource library is missing";
         ctx_->resourceModule = library_;
         state_ = ui::EngineStateOf(ctx_);

@@ -2,8 +2,9 @@
 // preferences, as the tests' virtual display shows the sheet, into the
 // folder VDLX_SCREENSHOT_DIR names (a Unix path). The files are named
 // preferences-<page id>-<tab text>.png; besides them, a rule conflict's
-// message box over the sheet (conflict-*.png) and a dialog a page's button
-// opens (subdialog-<page>.png), and a hint popup that real pointer moves
+// message box over the sheet (conflict-*.png) and dialogs a page's button
+// opens (subdialog-*.png: the print-type dialog, the preset maintenance
+// dialog with its settings summary), and a hint popup that real pointer moves
 // over a control bring up (hint-popup-basic.png). Run through wine-run.sh on the display that
 // wine-display.sh starts.
 #include <gtest/gtest.h>
@@ -76,6 +77,16 @@ protected:
     }
 };
 
+// On the tests' display Wine places a box or dialog away from the sheet:
+// the picture has it over the sheet's centre.
+bool CentreOver(HWND sheet, HWND window) {
+    RECT outer{}, r{};
+    if (!GetWindowRect(sheet, &outer) || !GetWindowRect(window, &r)) return false;
+    const int x = std::max(0L, (outer.left + outer.right - (r.right - r.left)) / 2);
+    const int y = std::max(0L, (outer.top + outer.bottom - (r.bottom - r.top)) / 2);
+    return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
 TEST_F(Screenshots, EveryPage) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
@@ -108,13 +119,7 @@ TEST_F(Screenshots, ConflictMessage) {
     ASSERT_TRUE(wineui::PostClick(duplex));
     HWND box = wineui::WaitForSheetDialog(s.Sheet());
     ASSERT_NE(box, nullptr) << "no message box came";
-    // On the tests' display Wine places the box away from the sheet: the
-    // picture has it over the sheet's centre.
-    RECT sheet{}, r{};
-    ASSERT_TRUE(GetWindowRect(s.Sheet(), &sheet) && GetWindowRect(box, &r));
-    const int x = std::max(0L, (sheet.left + sheet.right - (r.right - r.left)) / 2);
-    const int y = std::max(0L, (sheet.top + sheet.bottom - (r.bottom - r.top)) / 2);
-    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(CentreOver(s.Sheet(), box));
     Capture(box, {s.Sheet(), box}, dir, "conflict-duplex-envelope");
     ASSERT_TRUE(wineui::PressDialogButton(box, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
@@ -135,6 +140,32 @@ TEST_F(Screenshots, SubDialog) {
     ASSERT_NE(dialog, nullptr) << "no dialog came";
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-basic");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The preset maintenance dialog that the Presets page's "Edit..." opens
+// through its rule, with the settings summary at its foot.
+TEST_F(Screenshots, PresetMaintenanceSummary) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1001));
+    constexpr int kMaintenanceButton = 2002, kSummary = 2148;
+    ASSERT_TRUE(wineui::PostClick(s.Control(kMaintenanceButton)));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no dialog came";
+    HWND summary = GetDlgItem(dialog, kSummary);
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return GetWindowTextLengthW(summary) > 0; }, wineui::kStepTimeout))
+        << "the summary stays empty";
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    // The summary from its first line, without the selection the focus gave it.
+    PreferencesSession::Send(summary, EM_SETSEL, 0, 0);
+    PreferencesSession::Send(summary, WM_VSCROLL, SB_TOP, 0);
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-maintenance-summary");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCLOSE));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

@@ -246,6 +246,8 @@ def write_cpp(pages):
            '',
            '#include <iterator>',
            '',
+           '#include "common/settings/summary_lines.h"',
+           '',
            'namespace core {',
            '',
            'namespace {',
@@ -273,6 +275,12 @@ def write_cpp(pages):
            '    c.lockBitItem = lockBit;',
            '    return c;',
            '}',
+           '',
+           '// A control with a typed extra record (a settings summary\'s line list).',
+           'constexpr ControlDescriptor WithExtra(ControlDescriptor c, const void* extra) {',
+           '    c.extraData = const_cast<void*>(extra);',
+           '    return c;',
+           '}',
            '']
     for page in pages:
         rows = [k.row for k in page.kids if k.row is not None]
@@ -284,6 +292,8 @@ def write_cpp(pages):
                 sym, r.sym, r.cid, KIND_NAME[r.kind], r.help, r.companion, r.refresh, r.flags)
             if r.lock:
                 row = 'Lockable(%s, %d /*%s*/)' % (row, SETTING_IDS[r.lock], r.lock)
+            if r.extra:
+                row = 'WithExtra(%s, &%s)' % (row, r.extra)
             out.append('    %s,' % row)
         out.append('};')
         out.append('')

@@ -18,13 +18,17 @@ HELP_BASE = 14000        # help ids of the controls: 14000 + n within the help f
 
 
 class C:
-    def __init__(self, cid, sym, kind, text='', w=0, companion=0, refresh=0, flags=0, style=0, help=0, lock=None):
+    def __init__(self, cid, sym, kind, text='', w=0, companion=0, refresh=0, flags=0, style=0, help=0, lock=None,
+                 extra=None):
         self.cid = next(_free) if cid is None else cid
         self.sym, self.kind, self.text, self.w = sym, kind, text, w
         self.companion, self.refresh, self.flags, self.style, self.help = companion, refresh, flags, style, help
         # The administrator lock the control falls under: the name of its
         # lock-bit setting, which lets the control carry a lock icon.
         self.lock = lock
+        # The name of the control's typed extra record in the core (a
+        # settings summary's line list), or None.
+        self.extra = extra
 
 
 class Page:
@@ -212,7 +216,7 @@ PAGES = [
             ('row', None, C(2143, I + 'MAINTENANCE_BUTTON_MOVEBACK', BUTTON, 'Up'),
              C(2144, I + 'MAINTENANCE_BUTTON_MOVENEXT', BUTTON, 'Down')),
         ]),
-        ('row', None, C(2148, I + 'MAINTENANCE_STATUS', LABEL, style=SUNKEN)),
+        ('tall', C(2148, I + 'MAINTENANCE_STATUS', EDIT, style=MULTILINE | READONLY, extra='kPresetSummaryLines'), 4),
     ], buttons=[C(8, 'ZKT_IDD_MAINTENANCE_CLOSE', BUTTON, 'Close'), C(9, 'ZKT_IDD_MAINTENANCE_HELP', BUTTON, 'Help')],
         size=(300, None)),
     Page(1032, 'ZKT_IDD_DIALOG_SAVE_PRESET', 'Save preset', 0, [
@@ -424,8 +428,11 @@ dialog(4024, 'ZKT_IDD_DIALOG_DENSITY', 'Density', [
     ('buttons', C(None, D + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 dialog(4027, 'ZKT_IDD_DIALOG_VERSION2', 'About', [
-    ('tall', C(3086, I + 'VERSION2_STATUS_LIST', LABEL, style=SUNKEN), 5),
+    ('tall', C(3086, I + 'VERSION2_STATUS_LIST', EDIT, style=MULTILINE | READONLY, extra='kVersionSummaryLines'), 8),
 ], cancel=False, help=False)
+dialog(1020, 'ZKT_IDD_DIALOG_STATUS', 'Quality status', [
+    ('tall', C(2248, I + 'STATUS_LIST', EDIT, style=MULTILINE | READONLY, extra='kStatusSummaryLines'), 12),
+], cancel=False, help=False, width=260)
 L = I + 'LIMITATION_'
 dialog(4031, 'ZKT_IDD_DIALOG_LIMITATION', 'Limitations', [
     ('row', None, C(3141, L + 'CHOICE_SOURCETRAY', CHECK, 'Paper source'), C(3142, L + 'EDIT_SOURCETRAY', LABEL, style=SUNKEN)),
@@ -440,7 +447,8 @@ dialog(4031, 'ZKT_IDD_DIALOG_LIMITATION', 'Limitations', [
     ('buttons', C(3157, L + 'BUTTON_STATUS', BUTTON, 'Status...'), C(3158, L + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ], width=280)
 dialog(4032, 'ZKT_IDD_DIALOG_LIMITATION_STATUS', 'Limitation status', [
-    ('tall', C(3164, I + 'LIMITATION_STATUS_EDIT_LIST', EDIT, style=MULTILINE | READONLY), 6),
+    ('tall', C(3164, I + 'LIMITATION_STATUS_EDIT_LIST', EDIT, style=MULTILINE | READONLY,
+               extra='kLimitationSummaryLines'), 12),
 ], cancel=False, help=False)
 for pid, name, prefix, ids in ((4016, 'ZKT_IDD_MASTERPRINT', 'MASTERPRINT', (2921, 2924, 2922, 2923)),
                                (4030, 'ZKT_IDD_MASTERPRINT2', 'MASTERPRINT2', (3112, 3113, 3114, 3115))):

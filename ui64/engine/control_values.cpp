@@ -97,10 +97,14 @@ void FormatNumericValue(PrinterContext* ctx, const core::FeatureNode* feature, c
 }
 
 // Settings shown without a model feature: the stamp kind and the stamp's
-// name, else the number.
+// name, a text setting's text (nothing for a secret), else the number.
 void FormatModelessValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t value, WCHAR* buffer, int size) {
     const auto id = d ? uint16_t(d->id) : uint16_t(0);
-    if (id == sid::rdmWmKind) {
+    const unsigned type = d ? core::SettingTypeOf(d->typeWord) : 0;
+    if (type == core::kTypeText8Secret) return;
+    if (core::IsTextType(type)) {
+        ReadSettingTextCut(ctx, d, buffer, size_t(size));
+    } else if (id == sid::rdmWmKind) {
         if (value >= 1 && value <= 3) CopyCut(buffer, size, kStampKindTexts[value - 1]);
         else core::LoadResourceString(ctx, kNoValueString, buffer, size, 0);
     } else if (id == sid::rdmWmID) {

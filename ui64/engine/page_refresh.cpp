@@ -160,9 +160,13 @@ bool IsOutsideTheModel(PrinterContext* ctx, const ControlDescriptor* control, HW
         case kKindOwnerCombo: count = CB_GETCOUNT; break;
         case kKindButton:
         case kKindTextButton: return control->controlId < IDOK || control->controlId > IDHELP;
+        case kKindEdit:
+            // A read-only edit only shows a text (a settings summary), as a
+            // label does.
+            if (GetWindowLongW(window, GWL_STYLE) & ES_READONLY) return false;
+            [[fallthrough]];
         case kKindCheck:
         case kKindRadio:
-        case kKindEdit:
         case kKindPassword:
         case kKindNumber:
         case kKindSpinner:

@@ -10,6 +10,7 @@
 #include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
+#include "ui64/features/settings_summary.h"
 #include "ui64/features/stamps_ui.h"
 #include "ui64/features/ttfont_ui.h"
 
@@ -52,6 +53,8 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     // Presets.
     table[kPresetModuleRow - 1].messageProc = PresetModuleMessage;
     table[kPresetModuleRow - 1].eventProc = PresetModuleEvent;
+    // The status dialog's settings summary.
+    table[kStatusModuleRow - 1].messageProc = StatusModuleMessage;
     return table;
 }
 

@@ -28,6 +28,7 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/value_change.h"
 #include "ui64/features/file_dialogs.h"
+#include "ui64/features/settings_summary.h"
 #include "ui64/features/user_lists_ui.h"
 
 namespace ui {
@@ -465,7 +466,11 @@ int MaintenanceDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescript
         return 0;
     }
     if (!list || control == list) return 0;
-    if (control->controlId == kMaintenanceStatus) return 0;
+    if (control->controlId == kMaintenanceStatus) {
+        // The summary of the settings follows every refresh and paint.
+        if (msg == WM_PAINT) BuildSettingsSummary(ctx, page, control);
+        return 0;
+    }
     if (msg != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;
     switch (control->controlId) {
     case cid::kMaintenanceButtonMoveBack:

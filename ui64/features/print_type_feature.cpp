@@ -23,6 +23,7 @@
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/settings_summary.h"
 #include "ui64/job_control_ui.h"
 
 namespace ui {
@@ -36,6 +37,8 @@ constexpr uint32_t kCharBackspace = 8;
 constexpr uint32_t kCharDelete = 127;
 constexpr uint16_t kActionDeviceOptions = 250;
 constexpr uint16_t kActionRuleMessage = 324;
+// The version dialog's settings summary.
+constexpr uint16_t kCtlVersionSummary = 3086;
 // The messages (resource strings) about the user ID: the focus goes back to
 // it after them.
 constexpr uint16_t kUserIdMessages[] = {10003, 10004, 12025, 12026, 12031};
@@ -511,6 +514,8 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
         case pid::kDialogVersion:
         case pid::kDialogVersion2: {
             EngineState* state = EngineStateOf(ctx);
+            if (control && msg == WM_PAINT && id == kCtlVersionSummary && page->pageId == pid::kDialogVersion2)
+                BuildSettingsSummary(ctx, page, control);
             if (!state || control) return 0;
             if (msg == WM_INITDIALOG) VersionDialogInit(ctx, state);
             if (msg == WM_COMMAND && LOWORD(wParam) == IDOK && state->keptDriverVersion[0]) {

@@ -95,12 +95,12 @@ const std::set<int> kValueKinds = {22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 8
 // gives them the symbol of another control (the preset name edits and boxes
 // of the dialogs and master-printing tabs, the TrueType lists), or a feature
 // module fills and reads them itself (the custom-size entries, the chapter
-// list, the density page, the limitation status list).
+// list, the density page, the four settings summaries).
 const std::set<std::pair<int, int>> kBoundElsewhere = {
     {1001, 2408}, {1032, 2453}, {4016, 2921}, {4016, 2924}, {4030, 3112}, {4030, 3113},
     {1009, 2384}, {1009, 2385}, {4004, 2384}, {4004, 2385}, {1017, 2364}, {1044, 2800},
     {4024, 3029}, {4024, 3031}, {4024, 3032}, {4024, 3034}, {4024, 3035}, {4024, 3037}, {4024, 3038},
-    {4032, 3164}, {1042, 2813},
+    {4032, 3164}, {1042, 2813}, {1007, 2148}, {1020, 2248}, {4027, 3086},
 };
 
 // Every page id named in page_table.h with its page symbol.
@@ -118,6 +118,7 @@ const std::vector<std::pair<std::uint16_t, const char*>> kNamedPages = {
     {pid::kDialogUnit, "ZKT_IDD_DIALOG_UNIT"},
     {pid::kDialogFreeSize, "ZKT_IDD_DIALOG_FREESIZE"},
     {pid::kDialogPrintType, "ZKT_IDD_DIALOG_PRINTTYPE"},
+    {pid::kDialogStatus, "ZKT_IDD_DIALOG_STATUS"},
     {pid::kDialogUserPqc, "ZKT_IDD_DIALOG_USER_PQC"},
     {pid::kDialogStampChar, "ZKT_IDD_DIALOG_STAMP_CHAR"},
     {pid::kDialogStampImage, "ZKT_IDD_DIALOG_STAMP_IMAGE"},

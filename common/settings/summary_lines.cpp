@@ -1,0 +1,387 @@
+// The settings summaries' line lists: data, written out line by line in
+// display order. Each row is {caption string, switch symbol, detail symbol};
+// the comment names the settings the symbols stand for (switch -> detail).
+// Which rows are shown under which settings is the summary builder's
+// condition table (ui64/features/settings_summary.cpp), kept by label.
+#include "common/settings/summary_lines.h"
+
+#include <iterator>
+
+namespace core {
+
+namespace {
+
+// Preset maintenance dialog (1007, control 2148).
+constexpr SummaryLine kPresetLines[] = {
+    {1001, 0, 583},  // 1: dmDefaultSource
+    {1002, 0, 581},  // 2: rdmMediaType
+    {1004, 0, 602},  // 3: rdmPrnMethod
+    {1005, 0, 608},  // 4: dmColor
+    {253, 644, 645},  // 5: rdmFuncSelectScale -> rdmScaleType
+    {1006, 0, 1032},  // 6: rdmScaleV
+    {1007, 0, 592},  // 7: rdmScaleH
+    {1008, 0, 592},  // 8: rdmScaleH
+    {13404, 0, 661},  // 9: rdmScaleCentering
+    {254, 0, 699},  // 10: rdmFuncSelectNup
+    {1201, 0, 702},  // 11: rdmNUPPOSTKind
+    {1201, 0, 701},  // 12: wdmNUPType
+    {1020, 0, 703},  // 13: rdmNUPLine
+    {256, 0, 710},  // 14: rdmFuncSelectWaterMark
+    {1021, 0, 711},  // 15: rdmWmID
+    {1022, 0, 1197},  // 16: wdmWmChar
+    {1023, 0, 65},  // 17: wdmWmFontName
+    {1024, 0, 1201},  // 18: wdmWmFontStyle
+    {1025, 0, 1203},  // 19: wdmWmEffect
+    {1026, 0, 1205},  // 20: wdmWmColor
+    {1027, 0, 1207},  // 21: wdmWmDensity
+    {1028, 0, 1210},  // 22: wdmWmFontPoint
+    {1029, 0, 1213},  // 23: wdmWmAngle
+    {1030, 0, 1188},  // 24: wdmWmPosi
+    {1031, 0, 1189},  // 25: wdmWmPosiTile
+    {1032, 0, 1190},  // 26: wdmWmOpaque
+    {1033, 0, 1191},  // 27: wdmWmPage
+    {13075, 0, 1192},  // 28: wdmWMFuncSelectOrder
+    {1021, 0, 711},  // 29: rdmWmID
+    {1030, 0, 1188},  // 30: wdmWmPosi
+    {1034, 0, 1232},  // 31: wdmWmFontScale
+    {1031, 0, 1189},  // 32: wdmWmPosiTile
+    {1032, 0, 1190},  // 33: wdmWmOpaque
+    {1033, 0, 1191},  // 34: wdmWmPage
+    {13076, 0, 1192},  // 35: wdmWMFuncSelectOrder
+    {1035, 0, 711},  // 36: rdmWmID
+    {1036, 0, 1190},  // 37: wdmWmOpaque
+    {1033, 0, 1191},  // 38: wdmWmPage
+    {258, 0, 688},  // 39: rdmFuncSelectMargin
+    {1037, 0, 0},  // 40: caption
+    {1038, 0, 120},  // 41: rdmHFFontName
+    {1039, 0, 1245},  // 42: rdmHFFontPoint
+    {1040, 0, 1248},  // 43: rdmHFFuncSelectDate
+    {1043, 0, 1250},  // 44: rdmHFDatePosi
+    {1044, 0, 1252},  // 45: rdmHFDateForm
+    {1041, 0, 1253},  // 46: rdmHFFuncSelectPage
+    {1043, 0, 1255},  // 47: rdmHFPagePosi
+    {1044, 0, 1257},  // 48: rdmHFPageForm
+    {1042, 0, 1258},  // 49: rdmHFFuncSelectString
+    {1043, 0, 1260},  // 50: rdmHFStrPosi
+    {1044, 0, 1262},  // 51: rdmHFStrForm
+    {1045, 0, 0},  // 52: caption
+    {1046, 0, 1274},  // 53: rdmShiftDir
+    {1047, 0, 1276},  // 54: rdmShiftMarginX
+    {1048, 0, 1276},  // 55: rdmShiftMarginX
+    {1049, 0, 1280},  // 56: rdmShiftMarginY
+    {1050, 0, 1280},  // 57: rdmShiftMarginY
+    {13077, 0, 1247},  // 58: rdmHFFuncSelectOrder
+    {13163, 0, 718},  // 59: rdmFuncSelectCopyProtect
+    {13164, 0, 1694},  // 60: rdmCopyProtectDensity
+    {13165, 0, 1692},  // 61: rdmCopyProtectColor
+    {13167, 1696, 1697},  // 62: rdmCopyProtectFuncSelectMaskPattern -> wdmCopyProtectTileMask
+    {13166, 0, 1699},  // 63: rdmCopyProtectFuncSelectSwitchPattern
+    {13179, 0, 1700},  // 64: rdmCopyProtectFuncSelectCopyGuard
+    {13168, 0, 1703},  // 65: rdmCopyProtectChar
+    {13169, 0, 250},  // 66: rdmCopyProtectFontName
+    {13170, 0, 1707},  // 67: rdmCopyProtectFontStyle
+    {13173, 0, 1709},  // 68: rdmCopyProtectPosi
+    {13171, 0, 1711},  // 69: rdmCopyProtectFontPoint
+    {13172, 0, 1714},  // 70: rdmCopyProtectAngle
+    {13178, 0, 1717},  // 71: rdmCopyProtectLinePitch
+    {13176, 0, 1720},  // 72: rdmCopyProtectFuncSelectRepeat
+    {13177, 0, 1721},  // 73: rdmCopyProtectFuncSelectReverse
+    {13174, 0, 1722},  // 74: rdmCopyProtectFuncSelectOutline
+    {13175, 0, 1723},  // 75: rdmCopyProtectFuncSelectWhiteBackground
+    {1054, 0, 787},  // 76: rdmExtOutputDirection
+    {1055, 0, 788},  // 77: rdmExtOutputOrderly
+    {1056, 0, 793},  // 78: rdmExtOutputWhitePaper
+    {13040, 0, 794},  // 79: rdmExtOutput2WhitePaperSuppress
+    {1057, 0, 792},  // 80: rdmExtOutputEMFSpool
+};
+
+// Status dialog (1020, control 2248).
+constexpr SummaryLine kStatusLines[] = {
+    {1136, 0, 1137},  // 1: rdmExtOutputprinterSide
+    {240, 0, 1100},  // 2: rdmDstResolutionBoth
+    {241, 0, 1103},  // 3: rdmResBorder
+    {1101, 0, 1095},  // 4: rdmCharBlack
+    {1102, 0, 1098},  // 5: rdmAutoCorrectPhoto
+    {1103, 0, 1090},  // 6: rdmColorMatching
+    {1104, 0, 1094},  // 7: rdmICMIntent
+    {1105, 0, 1171},  // 8: rdmImagePrint
+    {1106, 0, 1172},  // 9: rdmColorProcess
+    {13041, 0, 1182},  // 10: rdmQualityFuncTextBitmap
+    {1149, 0, 819},  // 11: rdmFuncSelectTonerSave
+    {1202, 0, 0},  // 12: caption
+    {1112, 0, 0},  // 13: caption
+    {243, 0, 1085},  // 14: rdmColorMatchingMode
+    {1113, 0, 1092},  // 15: rdmICMType
+    {1125, 0, 1094},  // 16: rdmICMIntent
+    {244, 0, 1105},  // 17: rdmDitherType
+    {245, 0, 1087},  // 18: rdmColorMode
+    {1137, 0, 1089},  // 19: rdmQualityFuncColorRevision
+    {1114, 0, 1112},  // 20: rdmBrightness
+    {1115, 0, 1115},  // 21: rdmContrast
+    {1116, 0, 1118},  // 22: rdmSaturation
+    {1117, 0, 0},  // 23: caption
+    {1118, 0, 1121},  // 24: rdmColorBalanceR
+    {1119, 0, 1123},  // 25: rdmColorBalanceG
+    {1120, 0, 1125},  // 26: rdmColorBalanceB
+    {1121, 0, 0},  // 27: caption
+    {1122, 0, 0},  // 28: caption
+    {243, 0, 261},  // 29: wdmColorMatchingText
+    {1113, 0, 1092},  // 30: rdmICMType
+    {1125, 0, 258},  // 31: wdmICMIntentText
+    {244, 0, 127},  // 32: wdmDitherTypeText
+    {245, 0, 264},  // 33: wdmColorModeText
+    {1137, 0, 279},  // 34: wdmQualityFuncTextColorRevision
+    {1114, 0, 130},  // 35: wdmBrightnessText
+    {1115, 0, 133},  // 36: wdmContrastText
+    {1116, 0, 267},  // 37: wdmSaturationText
+    {1117, 0, 0},  // 38: caption
+    {1118, 0, 270},  // 39: wdmColorBalanceRText
+    {1119, 0, 273},  // 40: wdmColorBalanceGText
+    {1120, 0, 276},  // 41: wdmColorBalanceBText
+    {1123, 0, 0},  // 42: caption
+    {243, 0, 262},  // 43: wdmColorMatchingLine
+    {1113, 0, 1092},  // 44: rdmICMType
+    {1125, 0, 259},  // 45: wdmICMIntentLine
+    {244, 0, 128},  // 46: wdmDitherTypeLine
+    {245, 0, 265},  // 47: wdmColorModeLine
+    {1137, 0, 280},  // 48: wdmQualityFuncLineColorRevision
+    {1114, 0, 131},  // 49: wdmBrightnessLine
+    {1115, 0, 134},  // 50: wdmContrastLine
+    {1116, 0, 268},  // 51: wdmSaturationLine
+    {1117, 0, 0},  // 52: caption
+    {1118, 0, 271},  // 53: wdmColorBalanceRLine
+    {1119, 0, 274},  // 54: wdmColorBalanceGLine
+    {1120, 0, 277},  // 55: wdmColorBalanceBLine
+    {1124, 0, 0},  // 56: caption
+    {243, 0, 263},  // 57: wdmColorMatchingImage
+    {1113, 0, 1092},  // 58: rdmICMType
+    {1125, 0, 260},  // 59: wdmICMIntentImage
+    {244, 0, 129},  // 60: wdmDitherTypeImage
+    {245, 0, 266},  // 61: wdmColorModeImage
+    {1137, 0, 281},  // 62: wdmQualityFuncImageColorRevision
+    {1114, 0, 132},  // 63: wdmBrightnessImage
+    {1115, 0, 135},  // 64: wdmContrastImage
+    {1116, 0, 269},  // 65: wdmSaturationImage
+    {1117, 0, 0},  // 66: caption
+    {1118, 0, 272},  // 67: wdmColorBalanceRImage
+    {1119, 0, 275},  // 68: wdmColorBalanceGImage
+    {1120, 0, 278},  // 69: wdmColorBalanceBImage
+};
+
+// Version dialog (4027, control 3086).
+constexpr SummaryLine kVersionLines[] = {
+    {13331, 0, 0},  // 1: caption
+    {13332, 0, 1531},  // 2: wdmDriverVersion
+    {1202, 0, 0},  // 3: caption
+    {13001, 0, 0},  // 4: caption
+    {13002, 0, 0},  // 5: caption
+    {1202, 0, 0},  // 6: caption
+    {1202, 0, 0},  // 7: caption
+    {13333, 0, 1539},  // 8: rdmSystemVersion
+    {13334, 0, 1540},  // 9: rdmEmulationVersion
+    {13335, 0, 917},  // 10: rdmUserCode
+};
+
+// Limitation-status dialog (4032, control 3164).
+constexpr SummaryLine kLimitationLines[] = {
+    {1001, 0, 583},  // 1: dmDefaultSource
+    {1002, 0, 581},  // 2: rdmMediaType
+    {1004, 0, 602},  // 3: rdmPrnMethod
+    {1005, 0, 608},  // 4: dmColor
+    {13377, 0, 596},  // 5: dmOrientation
+    {13378, 0, 590},  // 6: dmPaperSize
+    {13379, 0, 0},  // 7: caption
+    {13380, 0, 1394},  // 8: rdmPaperFreeSizeTray
+    {13381, 0, 1402},  // 9: rdmPaperFreeSizeOrient
+    {13382, 0, 594},  // 10: rdmOutPaperSize
+    {13383, 0, 0},  // 11: caption
+    {13384, 0, 124},  // 12: rdmPrintFreeSizeTray
+    {13385, 0, 125},  // 13: rdmPrintFreeSizeOrient
+    {13617, 0, 599},  // 14: dmCopies
+    {13400, 0, 1046},  // 15: rdmMergeFileName
+    {13386, 0, 875},  // 16: rdmUserID
+    {13387, 0, 875},  // 17: rdmUserID
+    {13391, 0, 1071},  // 18: rdmOwnerName
+    {13392, 0, 1066},  // 19: rdmDocumentName
+    {13388, 0, 875},  // 20: rdmUserID
+    {13393, 0, 1066},  // 21: rdmDocumentName
+    {13389, 0, 875},  // 22: rdmUserID
+    {13394, 0, 1066},  // 23: rdmDocumentName
+    {13401, 0, 1065},  // 24: rdmSharedPrnData
+    {13390, 0, 875},  // 25: rdmUserID
+    {13395, 0, 1066},  // 26: rdmDocumentName
+    {13402, 0, 1065},  // 27: rdmSharedPrnData
+    {13786, 0, 1061},  // 28: wdmBillingCode
+    {253, 644, 645},  // 29: rdmFuncSelectScale -> rdmScaleType
+    {1006, 0, 1032},  // 30: rdmScaleV
+    {1007, 0, 592},  // 31: rdmScaleH
+    {1008, 0, 592},  // 32: rdmScaleH
+    {13404, 0, 661},  // 33: rdmScaleCentering
+    {254, 0, 699},  // 34: rdmFuncSelectNup
+    {1201, 0, 702},  // 35: rdmNUPPOSTKind
+    {1201, 0, 701},  // 36: wdmNUPType
+    {1020, 0, 703},  // 37: rdmNUPLine
+    {256, 0, 710},  // 38: rdmFuncSelectWaterMark
+    {1021, 0, 711},  // 39: rdmWmID
+    {1022, 0, 1197},  // 40: wdmWmChar
+    {1023, 0, 65},  // 41: wdmWmFontName
+    {1024, 0, 1201},  // 42: wdmWmFontStyle
+    {1025, 0, 1203},  // 43: wdmWmEffect
+    {1026, 0, 1205},  // 44: wdmWmColor
+    {1027, 0, 1207},  // 45: wdmWmDensity
+    {1028, 0, 1210},  // 46: wdmWmFontPoint
+    {1029, 0, 1213},  // 47: wdmWmAngle
+    {1030, 0, 1188},  // 48: wdmWmPosi
+    {1031, 0, 1189},  // 49: wdmWmPosiTile
+    {1032, 0, 1190},  // 50: wdmWmOpaque
+    {1033, 0, 1191},  // 51: wdmWmPage
+    {13405, 0, 1192},  // 52: wdmWMFuncSelectOrder
+    {1034, 0, 1232},  // 53: wdmWmFontScale
+    {13406, 0, 1230},  // 54: wdmWmImage
+    {1035, 0, 711},  // 55: rdmWmID
+    {1036, 0, 1190},  // 56: wdmWmOpaque
+    {1033, 0, 1191},  // 57: wdmWmPage
+    {258, 0, 688},  // 58: rdmFuncSelectMargin
+    {1037, 0, 0},  // 59: caption
+    {1038, 0, 120},  // 60: rdmHFFontName
+    {1039, 0, 1245},  // 61: rdmHFFontPoint
+    {1040, 0, 1248},  // 62: rdmHFFuncSelectDate
+    {1043, 0, 1250},  // 63: rdmHFDatePosi
+    {1044, 0, 1252},  // 64: rdmHFDateForm
+    {1041, 0, 1253},  // 65: rdmHFFuncSelectPage
+    {1043, 0, 1255},  // 66: rdmHFPagePosi
+    {1044, 0, 1257},  // 67: rdmHFPageForm
+    {1042, 0, 1258},  // 68: rdmHFFuncSelectString
+    {1043, 0, 1260},  // 69: rdmHFStrPosi
+    {1044, 0, 1262},  // 70: rdmHFStrForm
+    {1045, 0, 0},  // 71: caption
+    {1046, 0, 1274},  // 72: rdmShiftDir
+    {1047, 0, 1276},  // 73: rdmShiftMarginX
+    {1048, 0, 1276},  // 74: rdmShiftMarginX
+    {1049, 0, 1280},  // 75: rdmShiftMarginY
+    {1050, 0, 1280},  // 76: rdmShiftMarginY
+    {13405, 0, 1247},  // 77: rdmHFFuncSelectOrder
+    {13163, 0, 718},  // 78: rdmFuncSelectCopyProtect
+    {13165, 0, 1692},  // 79: rdmCopyProtectColor
+    {13164, 0, 1694},  // 80: rdmCopyProtectDensity
+    {13167, 1696, 1697},  // 81: rdmCopyProtectFuncSelectMaskPattern -> wdmCopyProtectTileMask
+    {13166, 0, 1699},  // 82: rdmCopyProtectFuncSelectSwitchPattern
+    {13179, 0, 1700},  // 83: rdmCopyProtectFuncSelectCopyGuard
+    {13168, 0, 1703},  // 84: rdmCopyProtectChar
+    {13169, 0, 250},  // 85: rdmCopyProtectFontName
+    {13170, 0, 1707},  // 86: rdmCopyProtectFontStyle
+    {13173, 0, 1709},  // 87: rdmCopyProtectPosi
+    {13171, 0, 1711},  // 88: rdmCopyProtectFontPoint
+    {13172, 0, 1714},  // 89: rdmCopyProtectAngle
+    {13178, 0, 1717},  // 90: rdmCopyProtectLinePitch
+    {13176, 0, 1720},  // 91: rdmCopyProtectFuncSelectRepeat
+    {13177, 0, 1721},  // 92: rdmCopyProtectFuncSelectReverse
+    {13174, 0, 1722},  // 93: rdmCopyProtectFuncSelectOutline
+    {13175, 0, 1723},  // 94: rdmCopyProtectFuncSelectWhiteBackground
+    {1054, 0, 787},  // 95: rdmExtOutputDirection
+    {1055, 0, 788},  // 96: rdmExtOutputOrderly
+    {1056, 0, 793},  // 97: rdmExtOutputWhitePaper
+    {13040, 0, 794},  // 98: rdmExtOutput2WhitePaperSuppress
+    {1057, 0, 792},  // 99: rdmExtOutputEMFSpool
+    {1202, 0, 0},  // 100: caption
+    {13410, 0, 865},  // 101: rdmUIModeChange
+    {13411, 0, 875},  // 102: rdmUserID
+    {13412, 0, 1762},  // 103: wdmAuthenticationUserName
+    {13414, 0, 1830},  // 104: rdmRotationMode
+    {13415, 0, 1832},  // 105: rdmExtOutputPaperRotation
+    {13416, 0, 1841},  // 106: rdmNupLayout
+    {13418, 0, 1371},  // 107: rdmLoadShare
+    {13419, 0, 0},  // 108: caption
+    {13420, 0, 978},  // 109: rdmActionMarge
+    {13424, 0, 982},  // 110: rdmActionOverlay
+    {13428, 0, 970},  // 111: rdmSortType
+    {13439, 1637, 1642},  // 112: rdmExtOutput2OrientationManualTray -> rdmOrientationManualTray
+    {13441, 0, 832},  // 113: rdmExtPrintArea
+    {13619, 0, 833},  // 114: rdmExtOutput2NearStandard
+    {13442, 0, 0},  // 115: caption
+    {13443, 0, 884},  // 116: rdmPrinterMemory
+    {13449, 0, 1773},  // 117: rdmFunc2SelectJobComplete
+    {13450, 0, 1774},  // 118: rdmFunc2SelectJobErr
+    {13455, 0, 1777},  // 119: rdmPreviewPrint
+    {13456, 0, 1738},  // 120: rdmPrnFuncAuthenticationMode
+    {13457, 0, 1739},  // 121: rdmPrnFuncAuthenticationSecureMode
+    {13458, 0, 1745},  // 122: rdmPrnFuncTakeOver
+    {13571, 0, 1746},  // 123: rdmPrnFuncReduceFont
+    {1202, 0, 0},  // 124: caption
+    {13459, 0, 809},  // 125: rdmPrintMacro
+    {13460, 0, 818},  // 126: rdmBalanceMacro
+    {13461, 0, 1077},  // 127: wdmUserSetName
+    {1136, 0, 1137},  // 128: rdmExtOutputprinterSide
+    {240, 0, 1100},  // 129: rdmDstResolutionBoth
+    {241, 0, 1103},  // 130: rdmResBorder
+    {1101, 0, 1095},  // 131: rdmCharBlack
+    {1102, 0, 1098},  // 132: rdmAutoCorrectPhoto
+    {1103, 0, 1090},  // 133: rdmColorMatching
+    {1104, 0, 1094},  // 134: rdmICMIntent
+    {1105, 0, 1171},  // 135: rdmImagePrint
+    {1106, 0, 1172},  // 136: rdmColorProcess
+    {13041, 0, 1182},  // 137: rdmQualityFuncTextBitmap
+    {1149, 0, 819},  // 138: rdmFuncSelectTonerSave
+    {1112, 0, 0},  // 139: caption
+    {243, 0, 1085},  // 140: rdmColorMatchingMode
+    {1113, 0, 1092},  // 141: rdmICMType
+    {244, 0, 1105},  // 142: rdmDitherType
+    {245, 0, 1087},  // 143: rdmColorMode
+    {13462, 0, 1089},  // 144: rdmQualityFuncColorRevision
+    {1114, 0, 1112},  // 145: rdmBrightness
+    {1115, 0, 1115},  // 146: rdmContrast
+    {1116, 0, 1118},  // 147: rdmSaturation
+    {1117, 0, 0},  // 148: caption
+    {1118, 0, 1121},  // 149: rdmColorBalanceR
+    {1119, 0, 1123},  // 150: rdmColorBalanceG
+    {1120, 0, 1125},  // 151: rdmColorBalanceB
+    {1121, 0, 0},  // 152: caption
+    {1122, 0, 0},  // 153: caption
+    {243, 0, 261},  // 154: wdmColorMatchingText
+    {1113, 0, 1092},  // 155: rdmICMType
+    {244, 0, 127},  // 156: wdmDitherTypeText
+    {245, 0, 264},  // 157: wdmColorModeText
+    {13462, 0, 279},  // 158: wdmQualityFuncTextColorRevision
+    {1114, 0, 130},  // 159: wdmBrightnessText
+    {1115, 0, 133},  // 160: wdmContrastText
+    {1116, 0, 267},  // 161: wdmSaturationText
+    {1117, 0, 0},  // 162: caption
+    {1118, 0, 270},  // 163: wdmColorBalanceRText
+    {1119, 0, 273},  // 164: wdmColorBalanceGText
+    {1120, 0, 276},  // 165: wdmColorBalanceBText
+    {1123, 0, 0},  // 166: caption
+    {243, 0, 262},  // 167: wdmColorMatchingLine
+    {1113, 0, 1092},  // 168: rdmICMType
+    {244, 0, 128},  // 169: wdmDitherTypeLine
+    {245, 0, 265},  // 170: wdmColorModeLine
+    {13462, 0, 280},  // 171: wdmQualityFuncLineColorRevision
+    {1114, 0, 131},  // 172: wdmBrightnessLine
+    {1115, 0, 134},  // 173: wdmContrastLine
+    {1116, 0, 268},  // 174: wdmSaturationLine
+    {1117, 0, 0},  // 175: caption
+    {1118, 0, 271},  // 176: wdmColorBalanceRLine
+    {1119, 0, 274},  // 177: wdmColorBalanceGLine
+    {1120, 0, 277},  // 178: wdmColorBalanceBLine
+    {1124, 0, 0},  // 179: caption
+    {243, 0, 263},  // 180: wdmColorMatchingImage
+    {1113, 0, 1092},  // 181: rdmICMType
+    {244, 0, 129},  // 182: wdmDitherTypeImage
+    {245, 0, 266},  // 183: wdmColorModeImage
+    {13462, 0, 281},  // 184: wdmQualityFuncImageColorRevision
+    {1114, 0, 132},  // 185: wdmBrightnessImage
+    {1115, 0, 135},  // 186: wdmContrastImage
+    {1116, 0, 269},  // 187: wdmSaturationImage
+    {1117, 0, 0},  // 188: caption
+    {1118, 0, 272},  // 189: wdmColorBalanceRImage
+    {1119, 0, 275},  // 190: wdmColorBalanceGImage
+    {1120, 0, 278},  // 191: wdmColorBalanceBImage
+};
+
+}  // namespace
+
+const SummaryLineList kPresetSummaryLines{SummaryLineList::kTag, std::int16_t(std::size(kPresetLines)), 0, kPresetLines};
+const SummaryLineList kStatusSummaryLines{SummaryLineList::kTag, std::int16_t(std::size(kStatusLines)), 0, kStatusLines};
+const SummaryLineList kVersionSummaryLines{SummaryLineList::kTag, std::int16_t(std::size(kVersionLines)), 0, kVersionLines};
+const SummaryLineList kLimitationSummaryLines{SummaryLineList::kTag, std::int16_t(std::size(kLimitationLines)), 0, kLimitationLines};
+
+}  // namespace core

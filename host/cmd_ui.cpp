@@ -1,0 +1,81 @@
+// vdlx ui: what the user interface shows without its windows. "ui summary"
+// prints the settings summary of one of the four dialogs that carry one, as
+// the dialog's multi-line text shows it under the printer's settings.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/context/strings.h"
+#include "common/settings/page_table.h"
+#include "host/cli.h"
+#include "host/printer_context.h"
+#include "host/text.h"
+#include "ui64/features/settings_summary.h"
+
+namespace {
+
+using host::PrinterContextHolder;
+
+constexpr const char* kUsage =
+    "usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]";
+
+struct DialogName {
+    const char* name;
+    uint16_t page;
+};
+constexpr DialogName kDialogs[] = {
+    {"presets", core::pid::kMaintenance},
+    {"status", core::pid::kDialogStatus},
+    {"version", core::pid::kDialogVersion2},
+    {"limits", core::pid::kDialogLimitationStatus},
+};
+
+int Summary(const host::Args& args) {
+    const auto pos = args.Positional({"--dialog"});
+    if (pos.size() != 2) return host::Fail(kUsage);
+    const std::string dialog = args.Option("--dialog");
+    if (dialog.empty()) return host::Fail("ui summary: --dialog is missing (presets, status, version or limits)");
+    const core::SummaryLineList* list = nullptr;
+    for (const DialogName& d : kDialogs)
+        if (dialog == d.name) list = ui::SummaryLineListOfPage(d.page);
+    if (!list)
+        return host::Fail("ui summary: unknown dialog '" + dialog + "' (presets, status, version or limits)");
+    PrinterContextHolder h;
+    const std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    if (!err.empty()) return host::Fail("ui summary: " + err);
+    if (!core::LoadResourceDll(h.ctx)) return host::Fail("ui summary: the printer's resource library cannot be loaded");
+    std::vector<WCHAR> text(ui::kSummaryChars, 0);
+    ui::ComposeSettingsSummary(h.ctx, list, !args.Has("--single-line"), text.data());
+    // One line of output per line of the text.
+    std::u16string lines;
+    for (const WCHAR* c = text.data(); *c; ++c)
+        if (*c != '\r') lines += char16_t(*c);
+    std::printf("%s\n", host::Narrow(lines).c_str());
+    return 0;
+}
+
+int Run(const host::Args& args) {
+    if (!host::UseMachine(args)) return 1;
+    const std::string verb = args.words.empty() ? std::string() : args.words[0];
+    for (size_t i = 0; i < args.words.size(); ++i) {
+        const std::string& w = args.words[i];
+        if (w.rfind("--", 0) != 0) continue;
+        if (w == "--dialog") {
+            if (i + 1 >= args.words.size()) return host::Fail("ui summary: --dialog needs a value");
+            ++i;
+        } else if (w != "--single-line") {
+            return host::Fail("ui " + verb + ": unknown option '" + w + "'");
+        }
+    }
+    if (verb == "summary") return Summary(args);
+    return host::Fail(kUsage);
+}
+
+}  // namespace
+
+VDLX_COMMAND("ui", "what the printing preferences show: the settings summary of a dialog",
+             "vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"
+             "    the settings summary of the preset maintenance, quality status, version or\n"
+             "    limitation-status dialog under the printer's settings, one line per line\n"
+             "    (--single-line: as a single-line control shows it, a caption's \"\\n\" kept)\n",
+             Run);

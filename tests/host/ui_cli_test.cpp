@@ -1,0 +1,63 @@
+// vdlx ui summary: the settings summary of a dialog under the sample
+// printer's settings (its resource library carries the captions of
+// fixtures/resources/core/VxCoreus.rc), and one-line errors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Quote;
+
+class UiCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        CliRun add = Vdlx("printer add Office --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        ASSERT_EQ(add.status, 0) << add.err;
+    }
+};
+
+// The sample printer: driver version 7.94, no system or emulation version,
+// no user code (three empty lines, the last one ending the text).
+TEST_F(UiCli, VersionSummary) {
+    const std::string rule(40, '-');
+    CliRun multi = Vdlx("ui summary Office --dialog version");
+    ASSERT_EQ(multi.status, 0) << multi.err;
+    EXPECT_EQ(multi.out, "VDLX Printer Driver\nDriver Version: 7.94\n" + rule +
+                             "\nCopyright (C) 2026 VDLX Printing\nAll rights reserved.\n"
+                             "Printer driver for VDLX office printers\n" +
+                             rule + "\n" + rule + "\n\n\n\n\n");
+    CliRun single = Vdlx("ui summary Office --dialog version --single-line");
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_NE(single.out.find("Copyright (C) 2026 VDLX Printing\\nAll rights reserved.\n"), std::string::npos)
+        << single.out;
+}
+
+TEST_F(UiCli, EveryDialogHasASummary) {
+    for (const char* dialog : {"presets", "status", "limits"}) {
+        CliRun run = Vdlx(std::string("ui summary Office --dialog ") + dialog);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("Paper Source: ", 0) == 0, std::string(dialog) != "status") << run.out;
+        EXPECT_EQ(run.out.rfind("Printer Side: ", 0) == 0, std::string(dialog) == "status") << run.out;
+    }
+}
+
+TEST_F(UiCli, Errors) {
+    ExpectErrors({
+        {"ui summary Office --dialog about",
+         "vdlx: ui summary: unknown dialog 'about' (presets, status, version or limits)\n"},
+        {"ui summary Office", "vdlx: ui summary: --dialog is missing (presets, status, version or limits)\n"},
+        {"ui summary Office --dialog", "vdlx: ui summary: --dialog needs a value\n"},
+        {"ui summary Office --dialog status --wide", "vdlx: ui summary: unknown option '--wide'\n"},
+        {"ui summary Missing --dialog status", "vdlx: ui summary: printer 'Missing' not found\n"},
+        {"ui show Office",
+         "vdlx: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"},
+    });
+}
+
+}  // namespace
