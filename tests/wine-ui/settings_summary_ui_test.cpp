@@ -14,6 +14,7 @@
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "tests/wine-ui/sample_library.h"
+#include "ui64/features/limitation_module.h"
 #include "ui64/features/settings_summary.h"
 
 namespace {
@@ -124,6 +125,16 @@ TEST_F(SettingsSummaryWindows, StatusModuleBuildsOnPaintOfItsControl) {
     EXPECT_EQ(WindowText(multi_), L"") << "built only on WM_PAINT of 2248 on 1020";
     EXPECT_EQ(ui::StatusModuleMessage(ctx_, &status, &list, WM_PAINT, 0, 0, nullptr), 0);
     EXPECT_EQ(WindowText(multi_).rfind(L"Printer Side: 0\r\n", 0), 0u) << "the status dialog's first line";
+}
+
+TEST_F(SettingsSummaryWindows, LimitationStatusDialogBuildsOnPaintOfItsList) {
+    PageDescriptor status{};
+    status.pageId = 4032;
+    ControlDescriptor list = Summary(3164, multi_, &kLimitationSummaryLines);
+    EXPECT_EQ(ui::LimitationModuleMessage(ctx_, &status, &list, WM_COMMAND, 0, 0, nullptr), 0);
+    EXPECT_EQ(WindowText(multi_), L"") << "built only on WM_PAINT";
+    EXPECT_EQ(ui::LimitationModuleMessage(ctx_, &status, &list, WM_PAINT, 0, 0, nullptr), 0);
+    EXPECT_NE(WindowText(multi_), L"");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/settings_summary.h"
 #include "ui64/scenario_export.h"
 
 namespace ui {
@@ -231,9 +232,12 @@ int LimitationModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
 int LimitationModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                             WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
-    // The status dialog (4032) answers nothing here: its list (control 3164)
-    // is to show the settings summary, which this module does not build.
     if (page->pageId == pid::kDialogLimitation) return LimitationDialogMessage(ctx, page, control, msg, wParam, lParam);
+    // The status dialog's list shows the settings summary, built afresh on
+    // every paint; the message goes on to the other modules.
+    if (page->pageId == pid::kDialogLimitationStatus && control && control->controlId == kCtlStatusList &&
+        msg == WM_PAINT)
+        BuildSettingsSummary(ctx, page, control);
     return 0;
 }
 
