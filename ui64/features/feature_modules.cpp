@@ -6,6 +6,7 @@
 #include "common/context/modules.h"
 #include "ui64/features/chapter_feature.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/option_module.h"
 #include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
@@ -44,6 +45,8 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     table[kPrintTypeModuleRow - 1].actionProc = PrintTypeModuleAction;
     table[kPrintTypeModuleRow - 1].messageProc = PrintTypeModuleMessage;
     table[kPrintTypeModuleRow - 1].eventProc = PrintTypeModuleEvent;
+    // Installable options and trays.
+    table[kOptionModuleRow - 1].messageProc = OptionModuleMessage;
     // Presets.
     table[kPresetModuleRow - 1].messageProc = PresetModuleMessage;
     table[kPresetModuleRow - 1].eventProc = PresetModuleEvent;

@@ -16,6 +16,7 @@
 #include "ui64/features/chapter_feature.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
+#include "ui64/features/option_module.h"
 #include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
@@ -56,6 +57,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
         EXPECT_NE(row.messageProc, nullptr) << "row " << r.row;
     }
     EXPECT_EQ(rows[ui::kPresetModuleRow - 1].messageProc, ui::PresetModuleMessage);
+    EXPECT_EQ(rows[ui::kOptionModuleRow - 1].messageProc, ui::OptionModuleMessage);
 }
 
 class FeatureModulesOfContext : public ui64test::UiModulePrinter {};
