@@ -172,6 +172,7 @@ ControlDescriptor kRows4019[] = {
     Row(1741 /*ZKT_IDC_ADVANCED_EDIT_NETWORK_KEY*/, 2988, kKindEdit, 0, 0, 0, 0x800000),
     Row(1745 /*ZKT_IDC_ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE*/, 3426, kKindCheck, 0, 0, 0, 0x0),
     Row(1746 /*ZKT_IDC_ADVANCED_CHOICE_REDUCE_FONT*/, 3427, kKindCheck, 0, 0, 0, 0x0),
+    Row(850 /*ZKT_IDC_INIT_BUTTON_OPTION*/, 2112, kKindButton, 0, 0, 0, 0x0),
     Row(1748 /*ZKT_IDC_ADVANCED_BUTTON_DEFAULT*/, 3428, kKindButton, 0, 0, 0, 0x0),
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/wine-ui/preferences_harness.h"
 
@@ -11,32 +12,12 @@ namespace {
 
 using wineui::PreferencesSession;
 using wineui::SheetButton;
-using wineui::WString;
 
 class DeviceSheet : public wineui::PreferencesTest {
 protected:
-    void SetUp() override {
-        PreferencesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        WCHAR path[MAX_PATH];
-        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        WString folder(path, n);
-        folder = folder.substr(0, folder.find_last_of(L'\\'));
-        ostrel_ = LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
-        ASSERT_NE(ostrel_, nullptr);
-        entry_ = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel_, "PrinterProperties")));
-        ASSERT_NE(entry_, nullptr);
-    }
-    void TearDown() override {
-        if (ostrel_) FreeLibrary(ostrel_);
-        PreferencesTest::TearDown();
-    }
     ::testing::AssertionResult Open(PreferencesSession& s) {
-        return s.OpenWith([this] { return LONG(entry_(nullptr, printer_)); }, kPrinterName);
+        return wineui::OpenPrinterProperties(s, printer_, kPrinterName);
     }
-    using Entry = BOOL(WINAPI*)(HWND, HANDLE);
-    HMODULE ostrel_ = nullptr;
-    Entry entry_ = nullptr;
 };
 
 // The sheet opens with the device sheet's pages; OK closes it and the entry
@@ -61,6 +42,72 @@ TEST_F(DeviceSheet, ApplyKeepsTheSheetOpen) {
     ASSERT_GT(s.PageCount(), 0);
     ASSERT_TRUE(s.Press(SheetButton::Apply));
     EXPECT_FALSE(s.Closed());
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+
+// ---- the installable-options dialog (Advanced page, Options...)
+
+constexpr int kAdvancedPage = 4019;
+constexpr int kOptionsButton = 2112;
+constexpr int kOptionList = 2164;
+constexpr int kTrayList = 2166;
+constexpr LPARAM kPaperBank = 144;
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    LRESULT answer = -1;
+    return PreferencesSession::Send(window, message, wParam, lParam, &answer) ? answer : -1;
+}
+
+// Opens the options dialog from the Advanced page; null when it did not come.
+HWND OpenOptionsDialog(PreferencesSession& s, const std::vector<wineui::DialogTemplate>& templates) {
+    if (!wineui::SelectPageById(s, templates, kAdvancedPage)) return nullptr;
+    if (!wineui::PostClick(s.Control(kOptionsButton))) return nullptr;
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    return dialog && PreferencesSession::WaitLaidOut(dialog) ? dialog : nullptr;
+}
+
+// A real click on the option list's row that carries the paper bank.
+::testing::AssertionResult ClickPaperBank(HWND list) {
+    const LRESULT rows = Ask(list, LB_GETCOUNT);
+    for (LRESULT i = 0; i < rows; ++i) {
+        if (Ask(list, LB_GETITEMDATA, WPARAM(i)) != kPaperBank) continue;
+        RECT r{};
+        if (Ask(list, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            return ::testing::AssertionFailure() << "no rectangle for row " << i;
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(list, &p);
+        std::string error;
+        if (!wineui::ClickAt(p, &error)) return ::testing::AssertionFailure() << error;
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no row of the paper bank among " << rows;
+}
+
+// Clicking the paper bank switches it on and then off again: each click runs
+// the rules, and the tray list is filled again with tray 3 shown or hidden,
+// its first tray current after every fill.
+TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
+    PreferencesSession s;
+    ASSERT_TRUE(Open(s));
+    HWND dialog = OpenOptionsDialog(s, Templates());
+    ASSERT_NE(dialog, nullptr) << "the options dialog did not open";
+    HWND list = GetDlgItem(dialog, kOptionList);
+    HWND trays = GetDlgItem(dialog, kTrayList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(trays, nullptr);
+    EXPECT_EQ(Ask(list, LB_GETCOUNT), 3);
+    // Trays 1, 2 and the bypass tray; tray 3 needs the bank.
+    EXPECT_EQ(Ask(trays, LVM_GETITEMCOUNT), 3);
+    EXPECT_EQ(Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
+    for (int expected : {4, 3}) {
+        ASSERT_TRUE(ClickPaperBank(list));
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETITEMCOUNT) == expected; }, wineui::kStepTimeout))
+            << "the tray list holds " << Ask(trays, LVM_GETITEMCOUNT) << " trays, not " << expected;
+        EXPECT_EQ(Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0) << "the first tray is current";
+    }
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

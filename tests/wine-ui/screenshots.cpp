@@ -3,7 +3,8 @@
 // folder VDLX_SCREENSHOT_DIR names (a Unix path). The files are named
 // preferences-<page id>-<tab text>.png; besides them, a rule conflict's
 // message box over the sheet (conflict-*.png) and a dialog a page's button
-// opens (subdialog-<page>.png), and a hint popup that real pointer moves
+// opens (subdialog-<page>.png, the options dialog of the printer
+// properties among them), and a hint popup that real pointer moves
 // over a control bring up (hint-popup-basic.png). Run through wine-run.sh on the display that
 // wine-display.sh starts.
 #include <gtest/gtest.h>
@@ -134,6 +135,26 @@ TEST_F(Screenshots, SubDialog) {
     HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
     ASSERT_NE(dialog, nullptr) << "no dialog came";
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-basic");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The installable-options dialog that the printer properties' Advanced page
+// opens (Options...), over the sheet: the option list, the trays with the
+// paper they hold and the current tray's controls.
+TEST_F(Screenshots, OptionsDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 4019));
+    constexpr int kOptionsButton = 2112;
+    ASSERT_TRUE(wineui::PostClick(s.Control(kOptionsButton)));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no dialog came";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-options");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());

@@ -196,7 +196,8 @@ PAGES = [
         ]),
         ('check', C(None, I + 'ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE', CHECK, 'Applications may change the status'),
          C(None, I + 'ADVANCED_CHOICE_REDUCE_FONT', CHECK, 'Reduce fonts')),
-        ('buttons', C(None, I + 'ADVANCED_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+        ('buttons', C(2112, I + 'INIT_BUTTON_OPTION', BUTTON, 'Options...'),
+         C(None, I + 'ADVANCED_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]),
     # ---- dialogs ---------------------------------------------------------------------------
     Page(1007, 'ZKT_IDD_MAINTENANCE', 'Presets', 0, [

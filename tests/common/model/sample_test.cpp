@@ -233,9 +233,9 @@ TEST_F(ModelSample, HasRules) {
         for (; r; r = r->next) ++n;
         return n;
     };
-    EXPECT_EQ(count(state_->items), 4);
-    EXPECT_EQ(count(state_->actions), 8);
-    EXPECT_EQ(count(state_->transacts), 7);
+    EXPECT_EQ(count(state_->items), 5);
+    EXPECT_EQ(count(state_->actions), 9);
+    EXPECT_EQ(count(state_->transacts), 8);
     EXPECT_EQ(count(state_->alertActions), 2);
     EXPECT_EQ(count(state_->alerts), 4);
     int rows = 0;
