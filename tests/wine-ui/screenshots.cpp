@@ -141,8 +141,8 @@ TEST_F(Screenshots, SubDialog) {
 }
 
 // The installable-options dialog that the printer properties' Advanced page
-// opens (Options...), over the sheet: the option list, the trays with the
-// paper they hold and the current tray's controls.
+// opens (Options...): the option list, the trays with the paper they hold
+// and the current tray's controls.
 TEST_F(Screenshots, OptionsDialog) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
@@ -154,7 +154,7 @@ TEST_F(Screenshots, OptionsDialog) {
     HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
     ASSERT_NE(dialog, nullptr) << "no dialog came";
     ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
-    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-options");
+    Capture(dialog, {dialog}, dir, "subdialog-options");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
