@@ -85,9 +85,22 @@ HWND OpenOptionsDialog(PreferencesSession& s, const std::vector<wineui::DialogTe
     return ::testing::AssertionFailure() << "no row of the paper bank among " << rows;
 }
 
+// A real click on row INDEX of the tray list.
+::testing::AssertionResult ClickTray(HWND trays, int index) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!Ask(trays, LVM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)))
+        return ::testing::AssertionFailure() << "no rectangle for tray row " << index;
+    POINT p{r.left + 10, (r.top + r.bottom) / 2};
+    ClientToScreen(trays, &p);
+    std::string error;
+    if (!wineui::ClickAt(p, &error)) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
 // Clicking the paper bank switches it on and then off again: each click runs
 // the rules, and the tray list is filled again with tray 3 shown or hidden,
-// its first tray current after every fill.
+// its first tray current after every fill even when another tray was chosen.
 TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
     PreferencesSession s;
     ASSERT_TRUE(Open(s));
@@ -101,11 +114,26 @@ TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
     // Trays 1, 2 and the bypass tray; tray 3 needs the bank.
     EXPECT_EQ(Ask(trays, LVM_GETITEMCOUNT), 3);
     EXPECT_EQ(Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
+    constexpr int kPaperSizeBox = 2168;
+    HWND paper = GetDlgItem(dialog, kPaperSizeBox);
+    ASSERT_NE(paper, nullptr);
     for (int expected : {4, 3}) {
+        // Tray 2 chosen: its paper (A3 in the sample printer's defaults) shows.
+        ASSERT_TRUE(ClickTray(trays, 1));
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 1; },
+                                    wineui::kStepTimeout));
+        EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(paper).selectedText == L"A3"; },
+                                    wineui::kStepTimeout))
+            << "tray 2's paper box shows " << PreferencesSession::View(paper).Describe();
         ASSERT_TRUE(ClickPaperBank(list));
         EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETITEMCOUNT) == expected; }, wineui::kStepTimeout))
             << "the tray list holds " << Ask(trays, LVM_GETITEMCOUNT) << " trays, not " << expected;
-        EXPECT_EQ(Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0) << "the first tray is current";
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 0; },
+                                    wineui::kStepTimeout))
+            << "the first tray is current after the fill";
+        EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(paper).selectedText == L"A4"; },
+                                    wineui::kStepTimeout))
+            << "tray 1's paper box shows " << PreferencesSession::View(paper).Describe();
     }
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));

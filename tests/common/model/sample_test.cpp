@@ -227,7 +227,7 @@ TEST_F(ModelSample, HasDeviceFontsAndSubstitutions) {
 TEST_F(ModelSample, HasRules) {
     int judges = 0;
     for (const JudgeRecord* j = state_->judges; j; j = j->next) ++judges;
-    EXPECT_EQ(judges, 22);
+    EXPECT_EQ(judges, 23);
     auto count = [](const RuleRecord* r) {
         int n = 0;
         for (; r; r = r->next) ++n;
@@ -243,7 +243,7 @@ TEST_F(ModelSample, HasRules) {
         ++rows;
         EXPECT_NE(r->symbol, 0);
     }
-    EXPECT_EQ(rows, 10);
+    EXPECT_EQ(rows, 12);
     // The first row governs duplex: hidden without the duplex unit (Judge 22),
     // disabled when blocked (Judge 16), with Alert 1 and Transacts 1 and 5.
     const ExclusiveRow* duplex = state_->exclusiveRows;
