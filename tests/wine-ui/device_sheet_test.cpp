@@ -100,7 +100,8 @@ HWND OpenOptionsDialog(PreferencesSession& s, const std::vector<wineui::DialogTe
 
 // Clicking the paper bank switches it on and then off again: each click runs
 // the rules, and the tray list is filled again with tray 3 shown or hidden,
-// its first tray current after every fill even when another tray was chosen.
+// its first tray current after every fill even when another tray was chosen;
+// the space key does what the click does.
 TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
     PreferencesSession s;
     ASSERT_TRUE(Open(s));
@@ -134,6 +135,15 @@ TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
         EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(paper).selectedText == L"A4"; },
                                     wineui::kStepTimeout))
             << "tray 1's paper box shows " << PreferencesSession::View(paper).Describe();
+    }
+    // The space key on the list (which the last click left with the focus)
+    // switches the selected row like a click.
+    for (int expected : {4, 3}) {
+        std::string error;
+        ASSERT_TRUE(wineui::RunUnixCommand("xdotool key space", wineui::kStepTimeout, &error)) << error;
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETITEMCOUNT) == expected; }, wineui::kStepTimeout))
+            << "after the space key the tray list holds " << Ask(trays, LVM_GETITEMCOUNT) << " trays, not "
+            << expected;
     }
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
