@@ -180,6 +180,7 @@ ControlDescriptor kRows4019[] = {
     Row(1741 /*ZKT_IDC_ADVANCED_EDIT_NETWORK_KEY*/, 2988, kKindEdit, 0, 0, 0, 0x800000),
     Row(1745 /*ZKT_IDC_ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE*/, 3426, kKindCheck, 0, 0, 0, 0x0),
     Row(1746 /*ZKT_IDC_ADVANCED_CHOICE_REDUCE_FONT*/, 3427, kKindCheck, 0, 0, 0, 0x0),
+    Row(850 /*ZKT_IDC_INIT_BUTTON_OPTION*/, 2112, kKindButton, 0, 0, 0, 0x0),
     Row(1748 /*ZKT_IDC_ADVANCED_BUTTON_DEFAULT*/, 3428, kKindButton, 0, 0, 0, 0x0),
 };
 
@@ -242,13 +243,13 @@ ControlDescriptor kRows1010[] = {
 // 1011 ZKT_IDD_DIALOG_OPTION
 ControlDescriptor kRows1011[] = {
     Row(882 /*ZKT_IDC_OPTION_CHOICE_OPTION*/, 2164, kKindOwnerList, 0, 0, 0, 0x4000000),
-    Row(889 /*ZKT_IDC_OPTION_CHOICE_SOURCE*/, 2617, kKindCombo, 0, 0, 0, 0x0),
-    Row(891 /*ZKT_IDC_OPTION_CHOICE_PAPERSIZE*/, 2168, kKindCombo, 0, 0, 0, 0x0),
-    Row(893 /*ZKT_IDC_OPTION_CHOICE_PAPERMEDIA*/, 2170, kKindCombo, 0, 0, 0, 0x0),
+    Row(889 /*ZKT_IDC_OPTION_CHOICE_SOURCE*/, 2166, kKindListView, 0, 0, 0, 0x0),
+    Row(891 /*ZKT_IDC_OPTION_CHOICE_PAPERSIZE*/, 2168, kKindOwnerCombo, 0, 0, 0, 0x0),
+    Row(893 /*ZKT_IDC_OPTION_CHOICE_PAPERMEDIA*/, 2170, kKindOwnerCombo, 0, 0, 0, 0x0),
     Row(896 /*ZKT_RADIOLIST_5*/, 2173, kKindRadio, 0, 0, 0, 0x0),
     Row(896 /*ZKT_RADIOLIST_5*/, 2175, kKindRadio, 0, 0, 0, 0x0),
     Row(903 /*ZKT_IDC_OPTION_CHOICE_TRAYLOCK*/, 2551, kKindCheck, 0, 0, 0, 0x0),
-    Row(900 /*ZKT_IDC_OPTION_BUTTON_DEFAULT*/, 3429, kKindButton, 0, 0, 0, 0x0),
+    Row(900 /*ZKT_IDC_OPTION_BUTTON_DEFAULT*/, 2176, kKindButton, 0, 0, 0, 0x0),
     Row(897 /*ZKT_IDD_DIALOG_OPTION_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(898 /*ZKT_IDD_DIALOG_OPTION_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(901 /*ZKT_IDD_DIALOG_OPTION_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -274,7 +275,7 @@ ControlDescriptor kRows1017[] = {
     Row(993 /*ZKT_IDC_FREESIZE_CHOICE_SOURCETRAY*/, 2217, kKindCombo, 0, 0, 0, 0x0),
     Row(1001 /*ZKT_RADIOLIST_18*/, 2679, kKindRadio, 0, 0, 0, 0x0),
     Row(1001 /*ZKT_RADIOLIST_18*/, 2680, kKindRadio, 0, 0, 0, 0x0),
-    Row(1015 /*ZKT_IDC_FREESIZE_BUTTON_UNIT*/, 3430, kKindButton, 0, 0, 0, 0x0),
+    Row(1015 /*ZKT_IDC_FREESIZE_BUTTON_UNIT*/, 3429, kKindButton, 0, 0, 0, 0x0),
     Row(1010 /*ZKT_IDC_FREESIZE_BUTTON_DEFAULT*/, 2227, kKindButton, 0, 0, 0, 0x0),
     Row(1016 /*ZKT_IDD_DIALOG_FREESIZE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1017 /*ZKT_IDD_DIALOG_FREESIZE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -290,7 +291,7 @@ ControlDescriptor kRows1041[] = {
     Row(1394 /*ZKT_IDC_FREE_CHOICE_SOURCETRAY*/, 2697, kKindCombo, 0, 0, 0, 0x0),
     Row(1402 /*ZKT_RADIOLIST_19*/, 2701, kKindRadio, 0, 0, 0, 0x0),
     Row(1402 /*ZKT_RADIOLIST_19*/, 2702, kKindRadio, 0, 0, 0, 0x0),
-    Row(1392 /*ZKT_IDC_FREE_BUTTON_UNIT*/, 3431, kKindButton, 0, 0, 0, 0x0),
+    Row(1392 /*ZKT_IDC_FREE_BUTTON_UNIT*/, 3430, kKindButton, 0, 0, 0, 0x0),
     Row(1406 /*ZKT_IDC_FREE_BUTTON_DEFAULT*/, 2704, kKindButton, 0, 0, 0, 0x0),
     Row(1407 /*ZKT_IDD_DIALOG_FREESIZE_INPUT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1408 /*ZKT_IDD_DIALOG_FREESIZE_INPUT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -306,7 +307,7 @@ ControlDescriptor kRows1019[] = {
     Row(1071 /*ZKT_IDC_PRINTTYPE_EDIT_OWNER*/, 2423, kKindEdit, 0, 0, 0, 0x800000),
     Row(1066 /*ZKT_IDC_PRINTTYPE_EDIT_DOCUMENT*/, 2532, kKindEdit, 0, 0, 0, 0x800000),
     Row(1061 /*ZKT_IDC_PRINTTYPE_EDIT_BILLINGCODE*/, 3235, kKindEdit, 0, 0, 0, 0x800000),
-    Row(1052 /*ZKT_IDC_PRINTTYPE_BUTTON_DEFAULT*/, 3432, kKindButton, 0, 0, 0, 0x0),
+    Row(1052 /*ZKT_IDC_PRINTTYPE_BUTTON_DEFAULT*/, 3431, kKindButton, 0, 0, 0, 0x0),
     Row(1049 /*ZKT_IDD_DIALOG_PRINTTYPE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1050 /*ZKT_IDD_DIALOG_PRINTTYPE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(1051 /*ZKT_IDD_DIALOG_PRINTTYPE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -321,7 +322,7 @@ ControlDescriptor kRows1021[] = {
     Row(1087 /*ZKT_IDC_USER_QUALITY_CHOICE_GLAYMODE*/, 2260, kKindCombo, 0, 0, 0, 0x0),
     Row(1094 /*ZKT_IDC_ICM_CHOICE_INTENT*/, 2574, kKindCombo, 0, 0, 0, 0x0),
     Row(1089 /*ZKT_IDC_USER_OTHERS_CHOICE_COLORREVISION*/, 2820, kKindCheck, 0, 0, 0, 0x0),
-    Row(1106 /*ZKT_IDC_USER_QUALITY_BUTTON_DEFAULT*/, 3433, kKindButton, 0, 0, 0, 0x0),
+    Row(1106 /*ZKT_IDC_USER_QUALITY_BUTTON_DEFAULT*/, 3432, kKindButton, 0, 0, 0, 0x0),
     Row(1 /*IDOKBUTTON*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(2 /*IDCANCELBUTTON*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(9 /*IDHELPBUTTON*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -332,9 +333,9 @@ ControlDescriptor kRows1022[] = {
     Row(1195 /*ZKT_IDC_STAMP_CHAR_EDIT_NAME*/, 2310, kKindEdit, 0, 0, 0, 0x0),
     Row(1197 /*ZKT_IDC_STAMP_CHAR_EDIT_CHAR*/, 2312, kKindEdit, 0, 0, 0, 0x0),
     Row(1199 /*ZKT_IDC_STAMP_CHAR_CHOICE_FONT*/, 2314, kKindCombo, 0, 0, 0, 0x0),
-    Row(1188 /*ZKT_IDC_STAMP_CHAR_CHOICE_POSITION*/, 3434, kKindCombo, 0, 0, 0, 0x0),
-    Row(1210 /*ZKT_IDC_STAMP_CHAR_EDIT_SIZE*/, 3435, kKindNumber, 0, 0, 0, 0x0),
-    Row(1211 /*ZKT_IDC_STAMP_CHAR_SCROLLBAR_SIZE*/, 3436, kKindScroll, 0, 0, 0, 0x0),
+    Row(1188 /*ZKT_IDC_STAMP_CHAR_CHOICE_POSITION*/, 3433, kKindCombo, 0, 0, 0, 0x0),
+    Row(1210 /*ZKT_IDC_STAMP_CHAR_EDIT_SIZE*/, 3434, kKindNumber, 0, 0, 0, 0x0),
+    Row(1211 /*ZKT_IDC_STAMP_CHAR_SCROLLBAR_SIZE*/, 3435, kKindScroll, 0, 0, 0, 0x0),
     Row(1217 /*ZKT_IDC_STAMP_CHAR_BUTTON_DEFAULT*/, 2330, kKindButton, 0, 0, 0, 0x0),
     Row(1215 /*ZKT_IDD_DIALOG_STAMP_CHAR_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1216 /*ZKT_IDD_DIALOG_STAMP_CHAR_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -345,8 +346,8 @@ ControlDescriptor kRows1022[] = {
 ControlDescriptor kRows1023[] = {
     Row(1228 /*ZKT_IDC_STAMP_IMAGE_EDIT_NAME*/, 2339, kKindEdit, 0, 0, 0, 0x0),
     Row(1230 /*ZKT_IDC_STAMP_IMAGE_EDIT_FILE*/, 2341, kKindEdit, 0, 0, 0, 0x400000),
-    Row(1238 /*ZKT_IDC_STAMP_IMAGE_BUTTON_REFERENCE*/, 3437, kKindButton, 0, 0, 0, 0x0),
-    Row(1221 /*ZKT_IDC_STAMP_IMAGE_CHOICE_POSITION*/, 3438, kKindCombo, 0, 0, 0, 0x0),
+    Row(1238 /*ZKT_IDC_STAMP_IMAGE_BUTTON_REFERENCE*/, 3436, kKindButton, 0, 0, 0, 0x0),
+    Row(1221 /*ZKT_IDC_STAMP_IMAGE_CHOICE_POSITION*/, 3437, kKindCombo, 0, 0, 0, 0x0),
     Row(1236 /*ZKT_IDC_STAMP_IMAGE_BUTTON_DEFAULT*/, 2347, kKindButton, 0, 0, 0, 0x0),
     Row(1234 /*ZKT_IDD_DIALOG_STAMP_IMAGE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1235 /*ZKT_IDD_DIALOG_STAMP_IMAGE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -373,8 +374,8 @@ ControlDescriptor kRows1033[] = {
 ControlDescriptor kRows1037[] = {
     Row(1358 /*ZKT_IDC_OVERLAY_EDIT_NAME*/, 2584, kKindEdit, 0, 0, 0, 0x0),
     Row(1360 /*ZKT_IDC_OVERLAY_EDIT_FILE*/, 2586, kKindEdit, 0, 0, 0, 0x400000),
-    Row(1361 /*ZKT_IDC_OVERLAY_BUTTON_REFERENCE*/, 3439, kKindButton, 0, 0, 0, 0x0),
-    Row(1355 /*ZKT_IDC_OVERLAY_CHOICE_FRONT*/, 3440, kKindCheck, 0, 0, 0, 0x0),
+    Row(1361 /*ZKT_IDC_OVERLAY_BUTTON_REFERENCE*/, 3438, kKindButton, 0, 0, 0, 0x0),
+    Row(1355 /*ZKT_IDC_OVERLAY_CHOICE_FRONT*/, 3439, kKindCheck, 0, 0, 0, 0x0),
     Row(1364 /*ZKT_IDC_OVERLAY_BUTTON_DEFAULT*/, 2581, kKindButton, 0, 0, 0, 0x0),
     Row(1362 /*ZKT_IDD_DIALOG_OVERLAY_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1363 /*ZKT_IDD_DIALOG_OVERLAY_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -411,9 +412,9 @@ ControlDescriptor kRows1039[] = {
 // 1044 ZKT_IDD_DIALOG_CHAPTER
 ControlDescriptor kRows1044[] = {
     Row(1475 /*ZKT_IDC_CHAPTER_PAGE*/, 2776, kKindEdit, 0, 0, 0, 0x0),
-    Row(1478 /*ZKT_IDC_CHAPTER_CHOICE_KIND*/, 3441, kKindCombo, 0, 0, 0, 0x0),
+    Row(1478 /*ZKT_IDC_CHAPTER_CHOICE_KIND*/, 3440, kKindCombo, 0, 0, 0, 0x0),
     Row(1481 /*ZKT_IDC_CHAPTER_CHOICE_TRAY*/, 2771, kKindCombo, 0, 0, 0, 0x0),
-    Row(1491 /*ZKT_IDC_CHAPTER_CHOICE_PRINT*/, 3442, kKindCombo, 0, 0, 0, 0x0),
+    Row(1491 /*ZKT_IDC_CHAPTER_CHOICE_PRINT*/, 3441, kKindCombo, 0, 0, 0, 0x0),
     Row(1492 /*ZKT_IDC_CHAPTER_BUTTON_ADD*/, 2792, kKindButton, 0, 0, 300, 0x0),
     Row(1500 /*ZKT_IDC_CHAPTER_CHOICE_CHAPTER*/, 2800, kKindOwnerList, 0, 0, 0, 0x0),
     Row(1498 /*ZKT_IDC_CHAPTER_STATIC_TRAY*/, 2772, kKindLabel, 0, 0, 0, 0x0),
@@ -436,9 +437,9 @@ ControlDescriptor kRows4005[] = {
 
 // 1065 ZKT_IDD_DIALOG_HIDDEN_FUNC
 ControlDescriptor kRows1065[] = {
-    Row(307 /*ZKT_HiddenFunc35*/, 3443, kKindCheck, 0, 0, 0, 0x0),
-    Row(308 /*ZKT_HiddenFunc36*/, 3444, kKindCheck, 0, 0, 0, 0x0),
-    Row(309 /*ZKT_HiddenFunc37*/, 3445, kKindCheck, 0, 0, 0, 0x0),
+    Row(307 /*ZKT_HiddenFunc35*/, 3442, kKindCheck, 0, 0, 0, 0x0),
+    Row(308 /*ZKT_HiddenFunc36*/, 3443, kKindCheck, 0, 0, 0, 0x0),
+    Row(309 /*ZKT_HiddenFunc37*/, 3444, kKindCheck, 0, 0, 0, 0x0),
     Row(1510 /*ZKT_IDD_DIALOG_HIDDEN_FUNC_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1511 /*ZKT_IDD_DIALOG_HIDDEN_FUNC_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
 };
@@ -468,12 +469,12 @@ ControlDescriptor kRows4004[] = {
 
 // 4017 ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT
 ControlDescriptor kRows4017[] = {
-    Row(1700 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD*/, 3446, kKindCheck, 0, 0, 0, 0x0),
+    Row(1700 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD*/, 3445, kKindCheck, 0, 0, 0, 0x0),
     Row(1696 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN*/, 2941, kKindOwnerList, 0, 0, 0, 0x8000000),
-    Row(1692 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR*/, 3447, kKindCombo, 0, 0, 0, 0x0),
+    Row(1692 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR*/, 3446, kKindCombo, 0, 0, 0, 0x0),
     Row(1694 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY*/, 2935, kKindNumber, 0, 0, 0, 0x200000),
-    Row(1695 /*ZKT_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY*/, 3448, kKindOwnerScroll, 0, 0, 0, 0x0),
-    Row(1703 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR*/, 3449, kKindEdit, 0, 0, 0, 0x0),
+    Row(1695 /*ZKT_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY*/, 3447, kKindOwnerScroll, 0, 0, 0, 0x0),
+    Row(1703 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR*/, 3448, kKindEdit, 0, 0, 0, 0x0),
     Row(1705 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT*/, 2948, kKindCombo, 0, 0, 0, 0x0),
     Row(1727 /*ZKT_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT*/, 2973, kKindButton, 0, 0, 0, 0x0),
     Row(1724 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
@@ -490,7 +491,7 @@ ControlDescriptor kRows4024[] = {
     Row(1792 /*ZKT_IDC_DENSITY_SCROLLBAR_LINE*/, 3035, kKindOwnerScroll, 0, 0, 0, 0x0),
     Row(1794 /*ZKT_IDC_DENSITY_EDIT_PHOTO*/, 3037, kKindNumber, 0, 0, 0, 0x200000),
     Row(1795 /*ZKT_IDC_DENSITY_SCROLLBAR_PHOTO*/, 3038, kKindOwnerScroll, 0, 0, 0, 0x0),
-    Row(1796 /*ZKT_IDC_DENSITY_BUTTON_DEFAULT*/, 3450, kKindButton, 0, 0, 0, 0x0),
+    Row(1796 /*ZKT_IDC_DENSITY_BUTTON_DEFAULT*/, 3449, kKindButton, 0, 0, 0, 0x0),
     Row(1797 /*ZKT_IDD_DIALOG_DENSITY_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1798 /*ZKT_IDD_DIALOG_DENSITY_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(1799 /*ZKT_IDD_DIALOG_DENSITY_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -545,7 +546,7 @@ ControlDescriptor kRows4016[] = {
     Row(1659 /*ZKT_IDC_MASTERPRINT_EDIT_NAME*/, 2924, kKindEdit, 0, 0, 0, 0x0),
     Row(1660 /*ZKT_IDC_MASTERPRINT_BUTTON_MAINTENANCE*/, 2922, kKindButton, 0, 0, 0, 0x0),
     Row(1661 /*ZKT_IDC_MASTERPRINT_BUTTON_PRESETSAVE*/, 2923, kKindButton, 0, 0, 0, 0x0),
-    Row(1677 /*ZKT_IDC_MASTERPRINT_BUTTON_DEFAULT*/, 3451, kKindButton, 0, 0, 0, 0x0),
+    Row(1677 /*ZKT_IDC_MASTERPRINT_BUTTON_DEFAULT*/, 3450, kKindButton, 0, 0, 0, 0x0),
 };
 
 // 4030 ZKT_IDD_MASTERPRINT2
@@ -554,7 +555,7 @@ ControlDescriptor kRows4030[] = {
     Row(1855 /*ZKT_IDC_MASTERPRINT2_EDIT_NAME*/, 3113, kKindEdit, 0, 0, 0, 0x0),
     Row(1856 /*ZKT_IDC_MASTERPRINT2_BUTTON_MAINTENANCE*/, 3114, kKindButton, 0, 0, 0, 0x0),
     Row(1857 /*ZKT_IDC_MASTERPRINT2_BUTTON_PRESETSAVE*/, 3115, kKindButton, 0, 0, 0, 0x0),
-    Row(1882 /*ZKT_IDC_MASTERPRINT2_BUTTON_DEFAULT*/, 3452, kKindButton, 0, 0, 0, 0x0),
+    Row(1882 /*ZKT_IDC_MASTERPRINT2_BUTTON_DEFAULT*/, 3451, kKindButton, 0, 0, 0, 0x0),
 };
 
 PageDescriptor kPages[] = {

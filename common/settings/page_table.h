@@ -56,6 +56,10 @@ inline constexpr std::uint16_t kKindOwnerScroll = 84;
 inline constexpr std::uint16_t kKindTrackbar = 85;
 inline constexpr std::uint16_t kKindTab = 104;
 inline constexpr std::uint16_t kKindTree = 105;
+// A list view that a feature module fills, draws and reads itself (the tray
+// list of the installable-options dialog). It is no kind of the control-kind
+// table: the engine gives it no handlers and does not subclass it.
+inline constexpr std::uint16_t kKindListView = 106;
 // The list kinds, 42 to 49: list and combo boxes, plain and owner-drawn.
 inline constexpr bool IsListKind(std::uint16_t kind) { return kind >= kKindList && kind <= kKindCheckList; }
 
@@ -202,8 +206,13 @@ inline constexpr std::uint16_t kMaintenanceEditHelp = 2146;
 // Installable options (pid::kDialogOption); the two radio buttons of
 // ZKT_RADIOLIST_5 (their ids are their values)
 inline constexpr std::uint16_t kOptionChoiceOption = 2164;
+inline constexpr std::uint16_t kOptionChoiceSource = 2166;  // the tray list (a list view)
+inline constexpr std::uint16_t kOptionChoicePaperSize = 2168;
+inline constexpr std::uint16_t kOptionChoicePaperMedia = 2170;
 inline constexpr std::uint16_t kOptionRadioPortrait = 2173;
 inline constexpr std::uint16_t kOptionRadioLandscape = 2175;
+inline constexpr std::uint16_t kOptionButtonDefault = 2176;
+inline constexpr std::uint16_t kOptionChoiceTrayLock = 2551;
 // Custom size (pid::kDialogFreeSize); the inch fields are not rows of the
 // static table
 inline constexpr std::uint16_t kFreeSizeEditLengthMm = 2220;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/wine-ui/preferences_harness.h"
 
@@ -11,32 +12,12 @@ namespace {
 
 using wineui::PreferencesSession;
 using wineui::SheetButton;
-using wineui::WString;
 
 class DeviceSheet : public wineui::PreferencesTest {
 protected:
-    void SetUp() override {
-        PreferencesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        WCHAR path[MAX_PATH];
-        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        WString folder(path, n);
-        folder = folder.substr(0, folder.find_last_of(L'\\'));
-        ostrel_ = LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
-        ASSERT_NE(ostrel_, nullptr);
-        entry_ = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel_, "PrinterProperties")));
-        ASSERT_NE(entry_, nullptr);
-    }
-    void TearDown() override {
-        if (ostrel_) FreeLibrary(ostrel_);
-        PreferencesTest::TearDown();
-    }
     ::testing::AssertionResult Open(PreferencesSession& s) {
-        return s.OpenWith([this] { return LONG(entry_(nullptr, printer_)); }, kPrinterName);
+        return wineui::OpenPrinterProperties(s, printer_, kPrinterName);
     }
-    using Entry = BOOL(WINAPI*)(HWND, HANDLE);
-    HMODULE ostrel_ = nullptr;
-    Entry entry_ = nullptr;
 };
 
 // The sheet opens with the device sheet's pages; OK closes it and the entry
@@ -61,6 +42,110 @@ TEST_F(DeviceSheet, ApplyKeepsTheSheetOpen) {
     ASSERT_GT(s.PageCount(), 0);
     ASSERT_TRUE(s.Press(SheetButton::Apply));
     EXPECT_FALSE(s.Closed());
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+
+// ---- the installable-options dialog (Advanced page, Options...)
+
+constexpr int kAdvancedPage = 4019;
+constexpr int kOptionsButton = 2112;
+constexpr int kOptionList = 2164;
+constexpr int kTrayList = 2166;
+constexpr LPARAM kPaperBank = 144;
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    LRESULT answer = -1;
+    return PreferencesSession::Send(window, message, wParam, lParam, &answer) ? answer : -1;
+}
+
+// Opens the options dialog from the Advanced page; null when it did not come.
+HWND OpenOptionsDialog(PreferencesSession& s, const std::vector<wineui::DialogTemplate>& templates) {
+    if (!wineui::SelectPageById(s, templates, kAdvancedPage)) return nullptr;
+    if (!wineui::PostClick(s.Control(kOptionsButton))) return nullptr;
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    return dialog && PreferencesSession::WaitLaidOut(dialog) ? dialog : nullptr;
+}
+
+// A real click on the option list's row that carries the paper bank.
+::testing::AssertionResult ClickPaperBank(HWND list) {
+    const LRESULT rows = Ask(list, LB_GETCOUNT);
+    for (LRESULT i = 0; i < rows; ++i) {
+        if (Ask(list, LB_GETITEMDATA, WPARAM(i)) != kPaperBank) continue;
+        RECT r{};
+        if (Ask(list, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+            return ::testing::AssertionFailure() << "no rectangle for row " << i;
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(list, &p);
+        std::string error;
+        if (!wineui::ClickAt(p, &error)) return ::testing::AssertionFailure() << error;
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no row of the paper bank among " << rows;
+}
+
+// A real click on row INDEX of the tray list.
+::testing::AssertionResult ClickTray(HWND trays, int index) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!Ask(trays, LVM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)))
+        return ::testing::AssertionFailure() << "no rectangle for tray row " << index;
+    POINT p{r.left + 10, (r.top + r.bottom) / 2};
+    ClientToScreen(trays, &p);
+    std::string error;
+    if (!wineui::ClickAt(p, &error)) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
+// Clicking the paper bank switches it on and then off again: each click runs
+// the rules, and the tray list is filled again with tray 3 shown or hidden,
+// its first tray current after every fill even when another tray was chosen;
+// the space key does what the click does.
+TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
+    PreferencesSession s;
+    ASSERT_TRUE(Open(s));
+    HWND dialog = OpenOptionsDialog(s, Templates());
+    ASSERT_NE(dialog, nullptr) << "the options dialog did not open";
+    HWND list = GetDlgItem(dialog, kOptionList);
+    HWND trays = GetDlgItem(dialog, kTrayList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(trays, nullptr);
+    EXPECT_EQ(Ask(list, LB_GETCOUNT), 3);
+    // Trays 1, 2 and the bypass tray; tray 3 needs the bank.
+    EXPECT_EQ(Ask(trays, LVM_GETITEMCOUNT), 3);
+    EXPECT_EQ(Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
+    constexpr int kPaperSizeBox = 2168;
+    HWND paper = GetDlgItem(dialog, kPaperSizeBox);
+    ASSERT_NE(paper, nullptr);
+    for (int expected : {4, 3}) {
+        // Tray 2 chosen: its paper (A3 in the sample printer's defaults) shows.
+        ASSERT_TRUE(ClickTray(trays, 1));
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 1; },
+                                    wineui::kStepTimeout));
+        EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(paper).selectedText == L"A3"; },
+                                    wineui::kStepTimeout))
+            << "tray 2's paper box shows " << PreferencesSession::View(paper).Describe();
+        ASSERT_TRUE(ClickPaperBank(list));
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETITEMCOUNT) == expected; }, wineui::kStepTimeout))
+            << "the tray list holds " << Ask(trays, LVM_GETITEMCOUNT) << " trays, not " << expected;
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 0; },
+                                    wineui::kStepTimeout))
+            << "the first tray is current after the fill";
+        EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(paper).selectedText == L"A4"; },
+                                    wineui::kStepTimeout))
+            << "tray 1's paper box shows " << PreferencesSession::View(paper).Describe();
+    }
+    // The space key on the list (which the last click left with the focus)
+    // switches the selected row like a click.
+    for (int expected : {4, 3}) {
+        std::string error;
+        ASSERT_TRUE(wineui::RunUnixCommand("xdotool key space", wineui::kStepTimeout, &error)) << error;
+        EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETITEMCOUNT) == expected; }, wineui::kStepTimeout))
+            << "after the space key the tray list holds " << Ask(trays, LVM_GETITEMCOUNT) << " trays, not "
+            << expected;
+    }
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

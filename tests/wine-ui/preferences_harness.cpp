@@ -1167,6 +1167,17 @@ RECT UnionOfWindows(const std::vector<HWND>& windows) {
     return all;
 }
 
+AssertionResult OpenPrinterProperties(PreferencesSession& s, HANDLE printer, LPCWSTR printerName) {
+    using Entry = BOOL(WINAPI*)(HWND, HANDLE);
+    static Entry entry = [] {
+        HMODULE ostrel = LoadLibraryW((ProgramFolder() + L"\\Ostrel.dll").c_str());
+        return ostrel ? reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "PrinterProperties")))
+                      : nullptr;
+    }();
+    if (!entry) return AssertionFailure() << "Ostrel.dll beside the program gives no PrinterProperties";
+    return s.OpenWith([printer] { return LONG(entry(nullptr, printer)); }, printerName);
+}
+
 AssertionResult SelectPageById(PreferencesSession& s, const std::vector<DialogTemplate>& templates, int pageId) {
     std::vector<PageView> pages;
     if (!s.ListPages(templates, &pages)) return AssertionFailure() << "the pages cannot be listed";

@@ -335,6 +335,11 @@ WString MessageBoxText(HWND box);
 ::testing::AssertionResult PostClick(HWND button);
 // The screen rectangle that holds all of WINDOWS.
 RECT UnionOfWindows(const std::vector<HWND>& windows);
+// Opens PRINTER's printer properties as the printer folder does: Ostrel.dll
+// from the program's own folder (loaded once, kept for the program's life),
+// its PrinterProperties entry run on the session's thread with HANDLE. The
+// sheet is found by the printer's name in its caption.
+::testing::AssertionResult OpenPrinterProperties(PreferencesSession& s, HANDLE printer, LPCWSTR printerName);
 // Selects the page of the sheet made from template PAGEID.
 ::testing::AssertionResult SelectPageById(PreferencesSession& s, const std::vector<DialogTemplate>& templates,
                                           int pageId);

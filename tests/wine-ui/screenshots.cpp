@@ -4,7 +4,8 @@
 // preferences-<page id>-<tab text>.png; besides them, a rule conflict's
 // message box over the sheet (conflict-*.png) and dialogs a page's button
 // opens (subdialog-*.png: the print-type dialog, the preset maintenance
-// dialog with its settings summary), and a hint popup that real pointer moves
+// dialog with its settings summary, the options dialog of the printer
+// properties), and a hint popup that real pointer moves
 // over a control bring up (hint-popup-basic.png). Run through wine-run.sh on the display that
 // wine-display.sh starts.
 #include <gtest/gtest.h>
@@ -166,6 +167,26 @@ TEST_F(Screenshots, PresetMaintenanceSummary) {
     PreferencesSession::Send(summary, WM_VSCROLL, SB_TOP, 0);
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-maintenance-summary");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCLOSE));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The installable-options dialog that the printer properties' Advanced page
+// opens (Options...): the option list, the trays with the paper they hold
+// and the current tray's controls.
+TEST_F(Screenshots, OptionsDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 4019));
+    constexpr int kOptionsButton = 2112;
+    ASSERT_TRUE(wineui::PostClick(s.Control(kOptionsButton)));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no dialog came";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+    Capture(dialog, {dialog}, dir, "subdialog-options");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

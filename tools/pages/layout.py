@@ -49,12 +49,14 @@ KIND_CLASS = {
     82: ('SCROLLBAR', 0x0 | WS_TABSTOP, 0),      # SBS_HORZ
     84: ('SCROLLBAR', 0x0 | WS_TABSTOP, 0),
     105: ('SysTreeView32', 0x1 | 0x2 | 0x4 | WS_BORDER | WS_TABSTOP, 0),
+    # LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER
+    106: ('SysListView32', 0x1 | 0x4 | 0x8 | 0x400 | 0x8000 | WS_BORDER | WS_TABSTOP, 0),
 }
 KIND_NAME = {1: 'kKindLabel', 2: 'kKindPicture', 4: 'kKindValueLabel', 21: 'kKindButton', 22: 'kKindCheck',
              23: 'kKindSpinner', 41: 'kKindRadio', 42: 'kKindList', 43: 'kKindCombo', 47: 'kKindOwnerList',
              48: 'kKindOwnerCombo', 49: 'kKindCheckList', 50: 'kKindPresetList', 61: 'kKindEdit',
              63: 'kKindNumber', 81: 'kKindScrollSpinner', 82: 'kKindScroll', 84: 'kKindOwnerScroll',
-             105: 'kKindTree'}
+             105: 'kKindTree', 106: 'kKindListView'}
 
 SPINNERS = (23, 81)  # the scroll-bar spinners beside numeric edits
 

@@ -9,6 +9,7 @@ _free = itertools.count(3400)
 # Control kinds (the kind table's numbers).
 LABEL, PICTURE, BUTTON, CHECK, SPIN, RADIO, LIST, COMBO = 1, 2, 21, 22, 23, 41, 42, 43
 OWNERLIST, OWNERCOMBO, CHECKLIST, PRESETLIST, EDIT, NUMBER, SCROLL, OWNERSCROLL = 47, 48, 49, 50, 61, 63, 82, 84
+LISTVIEW = 106           # a list view a feature module fills and draws
 LENGTH = 0x80000000      # bound setting is a length in 1200-dpi dots
 READONLY = 0x800         # ES_READONLY
 MULTILINE = 0x4 | 0x1000 | 0x200000  # ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL
@@ -199,7 +200,8 @@ PAGES = [
         ]),
         ('check', C(None, I + 'ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE', CHECK, 'Applications may change the status'),
          C(None, I + 'ADVANCED_CHOICE_REDUCE_FONT', CHECK, 'Reduce fonts')),
-        ('buttons', C(None, I + 'ADVANCED_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+        ('buttons', C(2112, I + 'INIT_BUTTON_OPTION', BUTTON, 'Options...'),
+         C(None, I + 'ADVANCED_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]),
     # ---- dialogs ---------------------------------------------------------------------------
     Page(1007, 'ZKT_IDD_MAINTENANCE', 'Presets', 0, [
@@ -259,15 +261,15 @@ dialog(1010, 'ZKT_IDD_DIALOG_INIT', 'Printer configuration', [
 ], width=260)
 dialog(1011, 'ZKT_IDD_DIALOG_OPTION', 'Installable options', [
     ('tall', C(2164, I + 'OPTION_CHOICE_OPTION', OWNERLIST, flags=0x4000000), 4),
-    ('row', 'Tray:', C(2617, I + 'OPTION_CHOICE_SOURCE', COMBO)),
-    ('row', 'Paper size:', C(2168, I + 'OPTION_CHOICE_PAPERSIZE', COMBO)),
-    ('row', 'Media type:', C(2170, I + 'OPTION_CHOICE_PAPERMEDIA', COMBO)),
+    ('tall', C(2166, I + 'OPTION_CHOICE_SOURCE', LISTVIEW), 5),
+    ('row', 'Paper size:', C(2168, I + 'OPTION_CHOICE_PAPERSIZE', OWNERCOMBO)),
+    ('row', 'Media type:', C(2170, I + 'OPTION_CHOICE_PAPERMEDIA', OWNERCOMBO)),
     ('group', 'Paper orientation', [
         ('radios', C(2173, 'ZKT_RADIOLIST_5', RADIO, 'Portrait'), C(2175, 'ZKT_RADIOLIST_5', RADIO, 'Landscape')),
     ]),
     ('check', C(2551, I + 'OPTION_CHOICE_TRAYLOCK', CHECK, 'Lock the tray')),
-    ('buttons', C(None, I + 'OPTION_BUTTON_DEFAULT', BUTTON, 'Defaults')),
-])
+    ('buttons', C(2176, I + 'OPTION_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+], width=260)
 dialog(1013, 'ZKT_IDD_DIALOG_UNIT', 'Unit', [
     ('group', 'Unit', [
         ('radios', C(2182, 'ZKT_RADIOLIST_6', RADIO, 'Millimetres'), C(2183, 'ZKT_RADIOLIST_6', RADIO, 'Inches')),
@@ -499,6 +501,13 @@ STRINGS = {
 STRINGS.update({
     12034: 'The locked settings will apply to every document printed with this printer, '
            'and to the presets, quality settings and stamps stored for it. Apply the limitations?',
+})
+# Installable options and trays: the tray list's column captions and the
+# options' captions (by their option values).
+STRINGS.update({
+    6001: 'Tray', 6002: 'Paper size', 6003: 'Orientation', 6004: 'Media type',
+    144: 'Paper bank (tray 3)', 273: 'Bank tray', 365: 'Tray 3 only',
+    285: 'Remote output 1', 286: 'Remote output 2', 287: 'Remote output 3', 288: 'Remote output 4',
 })
 # Covers, slip sheets and chapters.
 STRINGS.update({

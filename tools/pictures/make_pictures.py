@@ -144,6 +144,25 @@ def lock():
     return c
 
 
+def sheet_in_tray(long_edge_first):
+    """The paper loaded in a tray, as the tray list's orientation column shows
+    it: 24 x 16, a sheet with its long edge across (or upright) and an arrow
+    of the feed direction."""
+    c = Canvas(24, 16)
+    if long_edge_first:
+        c.rect(3, 3, 21, 14, fill=2, line=1)
+        for k in range(6, 12, 2):
+            c.hline(6, 18, k, 3)
+    else:
+        c.rect(7, 1, 18, 15, fill=2, line=1)
+        for k in range(4, 13, 2):
+            c.hline(9, 16, k, 3)
+    c.vline(1, 4, 12, 5)
+    c.put(0, 5, 5)
+    c.put(2, 5, 5)
+    return c
+
+
 # Resource library pictures (page preview): number -> (name, canvas).
 RESOURCE = {
     6001: ("page 1-up colour portrait", page(False, 1, True)),
@@ -158,6 +177,8 @@ RESOURCE = {
     6016: ("page 2-up mono landscape", page(True, 2, False)),
     6017: ("page 4-up mono portrait", page(False, 4, False)),
     6018: ("page 4-up mono landscape", page(True, 4, False)),
+    6193: ("paper in the tray, long edge first", sheet_in_tray(True)),
+    6194: ("paper in the tray, short edge first", sheet_in_tray(False)),
 }
 
 # Second library pictures: staple positions, check boxes, the lock icon.

@@ -26,6 +26,7 @@ using core::kKindCombo;
 using core::kKindComboLabel;
 using core::kKindEdit;
 using core::kKindLabel;
+using core::kKindListView;
 using core::kKindList;
 using core::kKindNumber;
 using core::kKindOwnerCombo;

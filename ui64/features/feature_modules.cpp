@@ -7,6 +7,7 @@
 #include "ui64/features/chapter_feature.h"
 #include "ui64/features/free_size_ui.h"
 #include "ui64/features/limitation_module.h"
+#include "ui64/features/option_module.h"
 #include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
@@ -50,6 +51,8 @@ std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTab
     table[kLimitationModuleRow - 1].actionProc = LimitationModuleAction;
     table[kLimitationModuleRow - 1].messageProc = LimitationModuleMessage;
     table[kLimitationModuleRow - 1].eventProc = LimitationModuleEvent;
+    // Installable options and trays.
+    table[kOptionModuleRow - 1].messageProc = OptionModuleMessage;
     // Presets.
     table[kPresetModuleRow - 1].messageProc = PresetModuleMessage;
     table[kPresetModuleRow - 1].eventProc = PresetModuleEvent;

@@ -50,7 +50,8 @@ const std::vector<std::pair<int, int>> kNamedIds = {
     {1009, 2380}, {1009, 2382}, {1009, 2384}, {1009, 2385},
     {1010, 2152}, {1010, 2410}, {1010, 2411}, {1010, 2412}, {1010, 2413}, {1010, 2112}, {1010, 2160},
     {1010, 2570}, {1010, 2241},
-    {1011, 1}, {1011, 2164}, {1011, 2168}, {1011, 2170}, {1011, 2173}, {1011, 2175}, {1011, 2551},
+    {1011, 1}, {1011, 2164}, {1011, 2166}, {1011, 2168}, {1011, 2170}, {1011, 2173}, {1011, 2175}, {1011, 2176},
+    {1011, 2551},
     {1013, 2182}, {1013, 2183},
     {1017, 1}, {1017, 2217}, {1017, 2220}, {1017, 2221}, {1017, 2224}, {1017, 2225}, {1017, 2227},
     {1017, 2364}, {1017, 2365}, {1017, 2679}, {1017, 2680},
@@ -86,10 +87,11 @@ const std::vector<std::pair<int, int>> kNamedIds = {
 // The kinds of the control-kind table, less those no row of the static table
 // may use (the label kinds 5, 6, 44-46, 64, 65, 83, 101, 102, the picture
 // kind 3, the text button 24, the password edit 62, the trackbar 85 and the
-// tab control 104).
-const std::set<int> kUsableKinds = {1, 2, 4, 21, 22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 81, 82, 84, 105};
+// tab control 104), and the list view a feature module fills (106, no kind
+// of the table).
+const std::set<int> kUsableKinds = {1, 2, 4, 21, 22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 81, 82, 84, 105, 106};
 // Kinds that show and change a setting: their symbol must lead to one.
-const std::set<int> kValueKinds = {22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 81, 82, 84};
+const std::set<int> kValueKinds = {22, 41, 42, 43, 47, 48, 49, 50, 61, 63, 23, 81, 82, 84, 106};
 
 // Value controls whose own symbol stands for no setting: the model fix-up
 // gives them the symbol of another control (the preset name edits and boxes
@@ -190,6 +192,11 @@ const std::vector<std::tuple<std::uint16_t, std::uint16_t, const char*>> kNamedC
     {pid::kMaintenance, cid::kMaintenanceEditPresetName, "ZKT_IDC_MAINTENANCE_EDIT_PRESETNAME"},
     {pid::kMaintenance, cid::kMaintenanceEditHelp, "ZKT_IDC_MAINTENANCE_EDIT_HELP"},
     {pid::kDialogOption, cid::kOptionChoiceOption, "ZKT_IDC_OPTION_CHOICE_OPTION"},
+    {pid::kDialogOption, cid::kOptionChoiceSource, "ZKT_IDC_OPTION_CHOICE_SOURCE"},
+    {pid::kDialogOption, cid::kOptionChoicePaperSize, "ZKT_IDC_OPTION_CHOICE_PAPERSIZE"},
+    {pid::kDialogOption, cid::kOptionChoicePaperMedia, "ZKT_IDC_OPTION_CHOICE_PAPERMEDIA"},
+    {pid::kDialogOption, cid::kOptionButtonDefault, "ZKT_IDC_OPTION_BUTTON_DEFAULT"},
+    {pid::kDialogOption, cid::kOptionChoiceTrayLock, "ZKT_IDC_OPTION_CHOICE_TRAYLOCK"},
     {pid::kDialogOption, cid::kOptionRadioPortrait, "ZKT_RADIOLIST_5"},
     {pid::kDialogOption, cid::kOptionRadioLandscape, "ZKT_RADIOLIST_5"},
     {pid::kDialogFreeSize, cid::kFreeSizeEditLengthMm, "ZKT_IDC_FREESIZE_EDIT_LENGTH_MM"},

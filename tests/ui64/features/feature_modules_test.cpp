@@ -17,6 +17,7 @@
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/free_size_ui.h"
 #include "ui64/features/limitation_module.h"
+#include "ui64/features/option_module.h"
 #include "ui64/features/presets_module.h"
 #include "ui64/features/print_type_feature.h"
 #include "ui64/features/quality_ui.h"
@@ -58,6 +59,7 @@ TEST(FeatureModuleTable, TenRowsWithTheirRulesProcedures) {
     }
     EXPECT_EQ(rows[ui::kPresetModuleRow - 1].messageProc, ui::PresetModuleMessage);
     EXPECT_EQ(rows[ui::kLimitationModuleRow - 1].messageProc, ui::LimitationModuleMessage);
+    EXPECT_EQ(rows[ui::kOptionModuleRow - 1].messageProc, ui::OptionModuleMessage);
 }
 
 class FeatureModulesOfContext : public ui64test::UiModulePrinter {};
