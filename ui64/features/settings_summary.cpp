@@ -13,6 +13,7 @@
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/features/option_module.h"
 
 namespace ui {
 
@@ -291,27 +292,6 @@ LineTest TestLine(PrinterContext* ctx, const LineCondition* c, int occurrence) {
     return LineTest::Shown;
 }
 
-// ---- installed options ------------------------------------------------------------------
-
-// The option rows the installed-options lines list: a caption and the
-// setting (with an optional second one) whose option value says the option
-// is installed. The options dialog's rule table has one row, the paper bank.
-struct InstalledOptionLine {
-    uint16_t caption;
-    uint16_t setting;
-    int32_t value;
-    uint16_t secondSetting;  // 0: none
-    int32_t secondValue;
-};
-constexpr InstalledOptionLine kInstalledOptionLines[] = {
-    {144, sid::rdmSourceOptionTypeBank, 1, 0, 0},
-};
-
-bool OptionInstalled(PrinterContext* ctx, const InstalledOptionLine& row) {
-    if (int32_t(core::GetSettingOptionValue(ctx, row.setting)) != row.value) return false;
-    return row.secondSetting == 0 || int32_t(core::GetSettingOptionValue(ctx, row.secondSetting)) == row.secondValue;
-}
-
 // ---- composing -----------------------------------------------------------------------------
 
 // The text being built: every piece is cut to the room left.
@@ -396,9 +376,10 @@ int ComposeSettingsSummary(PrinterContext* ctx, const SummaryLineList* list, boo
         if (line.label == kOptionRulesLabel) {
             out.Caption(ctx, line.label);
             out.Append(kLineBreak);
-            for (const InstalledOptionLine& row : kInstalledOptionLines) {
-                if (!OptionInstalled(ctx, row)) continue;
-                out.Caption(ctx, row.caption);
+            // The options dialog's rules: each installed option by its caption.
+            for (const OptionRuleRow* row = GetOptionRuleTable(OptionModelClass(ctx)); row && row->key; ++row) {
+                if (!IsOptionRuleOn(ctx, row)) continue;
+                out.Caption(ctx, row->key);
                 out.Append(kLineBreak);
             }
             continue;
