@@ -72,8 +72,9 @@ struct MachineInitialisation {
 
 // The driver's default device mode. A printer's first use on this machine
 // runs here when the spooler asks for the default before (or without) the
-// printer event; once done ("BatchInstallDone" and a stored device mode) or
-// for a connection, the answer is the model's defaults.
+// printer event; after the event (the mark "BatchInstallDone") the answer is
+// the first-use device mode without a second initialisation; once the
+// spooler stored a default, or for a connection, the model's defaults.
 BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
     HANDLE printer = OpenForConversion(printerName);
     if (!printer) return FALSE;
@@ -85,11 +86,15 @@ BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
             ok = ModelDefaults(printer, output);
         } else {
             // Another process may finish the first use while this one waits.
-            core::LockSettingsFiles(nullptr);
-            ok = IsBatchInstallDoneInPrinterData(printer) && HasStoredDevmode(printer)
-                     ? ModelDefaults(printer, output)
-                     : InitializePrinter(printer, output, kInitFirstDefault) ? TRUE : FALSE;
-            core::UnlockSettingsFiles(nullptr);
+            PrinterInitialisationScope scope;
+            // Initialised by the printer event already: its first-use
+            // device mode, without a second initialisation.
+            if (!IsBatchInstallDoneInPrinterData(printer))
+                ok = InitializePrinter(printer, output, kInitFirstDefault) ? TRUE : FALSE;
+            else if (HasStoredDevmode(printer))
+                ok = ModelDefaults(printer, output);
+            else
+                ok = FirstUseDevmode(printer, output) ? TRUE : FALSE;
         }
     }
     ClosePrinter(printer);

@@ -19,6 +19,7 @@
 #include "ui64/printer_data_values.h"
 #include "ui64/printer_initialisation.h"
 #include "ui64/ui_context.h"
+#include "ui64/user_data_check.h"
 
 namespace ui {
 
@@ -87,14 +88,16 @@ BOOL AsSpooler(Work&& work) {
 BOOL AddConnection(LPWSTR name) {
     HANDLE printer = OpenFirst(name, {PRINTER_ALL_ACCESS, PRINTER_READ});
     if (!printer) return FALSE;
-    SetMachineInitialisation(1);
-    core::LockSettingsFiles(nullptr);
-    const BOOL result = InitializePrinter(printer, nullptr, kInitConnection) ? TRUE : FALSE;
-    core::UnlockSettingsFiles(nullptr);
-    SetMachineInitialisation(0);
-    // Not built yet: the per-user installation steps of a new connection
-    // (install stamp, list files and user data copied to the user's folder,
-    // batch set-up of the user).
+    BOOL result = FALSE;
+    {
+        PrinterInitialisationScope scope;
+        result = InitializePrinter(printer, nullptr, kInitConnection) ? TRUE : FALSE;
+    }
+    // The user's own copy of the new connection's data.
+    if (result) {
+        StampInstall(printer, kStampPrinterEvent, kStampMachine);
+        if (CopyListFilesToUserFolder(printer) && RefreshUserData(printer, 1)) CopyBatchInstallToUser(printer, nullptr);
+    }
     ClosePrinter(printer);
     return result;
 }
@@ -130,22 +133,24 @@ BOOL InitializeOnThisMachine(LPWSTR name) {
     HANDLE printer = OpenWithAccess(name, PRINTER_ALL_ACCESS);
     if (!printer) return FALSE;
     HANDLE token = RevertToSpoolerIdentity();
-    SetMachineInitialisation(1);
     BOOL result = TRUE;
     if (!IsBatchInstallDoneInPrinterData(printer)) {
         // Not built yet: printers with batch settings in the installation
         // initialisation file are set up by the batch installation instead.
-        core::LockSettingsFiles(nullptr);
-        // The driver's default conversion may have done the first use while
-        // this process waited for the lock.
-        if (!IsBatchInstallDoneInPrinterData(printer) && !InitializePrinter(printer, nullptr, kInitMachine))
-            result = FALSE;
-        core::UnlockSettingsFiles(nullptr);
-        // Not built yet: the install stamp of the machine's first use.
+        bool initialised = false;
+        {
+            PrinterInitialisationScope scope;
+            // The driver's default conversion may have done the first use
+            // while this process waited for the lock.
+            if (!IsBatchInstallDoneInPrinterData(printer)) {
+                initialised = InitializePrinter(printer, nullptr, kInitMachine) != 0;
+                if (!initialised) result = FALSE;
+            }
+        }
+        if (initialised) StampInstall(printer, kStampPrinterEvent, kStampMachineFirst);
     }
     ResumeClientIdentity(token);
     ClosePrinter(printer);
-    SetMachineInitialisation(0);
     return result;
 }
 

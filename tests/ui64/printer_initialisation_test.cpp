@@ -1,0 +1,174 @@
+// A printer's initialisation on this machine as a whole: what the files, the
+// printer's data and the registry hold afterwards (against a snapshot
+// reviewed by hand), both orders of the spooler's first calls, installer
+// programs started without the settings mutex, two processes at a fresh
+// printer at once, and the repair after a printer was renamed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "tests/support/install_snapshot.h"
+#include "tests/ui64/ui64_fixture.h"
+#include "ui64/convert_devmode.h"
+#include "ui64/model_database.h"
+#include "ui64/printer_data_values.h"
+#include "ui64/printer_events.h"
+#include "ui64/printer_initialisation.h"
+
+namespace {
+
+using WString = std::u16string;
+const WCHAR* P(const WString& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+WCHAR* W(const char16_t* s) { return const_cast<WCHAR*>(reinterpret_cast<const WCHAR*>(s)); }
+
+const WString kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+
+class PrinterInitialisation : public ui64test::UiModulePrinter {
+protected:
+    void TearDown() override {
+        ui::SetInstallerProgramTimeLimit(2 * 60 * 1000);
+        UiModulePrinter::TearDown();
+    }
+    std::string Snapshot() {
+        testsupport::SnapshotScope scope;
+        scope.folders.push_back({u"C:\\_vdlx", {}, true});
+        scope.folders.push_back({u"C:\\Windows\\System32", {u"VDLX.ini", u"drusk.ini"}, false});
+        scope.folders.push_back({kDriverDir, {u"*.ini", u"*.rs?"}, false});
+        scope.printer = printer_;
+        scope.hklmKeys.push_back(u"SOFTWARE\\KAVRO");
+        return testsupport::TakeSnapshot(scope);
+    }
+    static std::string Golden(const std::string& name, const std::string& actual) {
+        return testsupport::GoldenSnapshot(testsupport::FixturesDir() + "/snapshots/" + name, actual);
+    }
+    std::vector<BYTE> DefaultDevmode() {
+        std::vector<BYTE> out(1236, 0);
+        LONG size = 1236;
+        EXPECT_TRUE(DrvConvertDevMode(W(u"P1"), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), &size,
+                                      4));
+        return out;
+    }
+    // An installer program in the driver directory, listed in "Expand File".
+    void ListInstaller(const char16_t* name) {
+        const std::string host = Host(kDriverDir + u"\\" + name);
+        WriteHostFile(host, ReadHostFile(testsupport::BinDir() + "/VxInstaller"));
+        ::chmod(host.c_str(), 0755);
+        const WString ini = kDriverDir + u"\\Drovet.ini";
+        ASSERT_TRUE(core::IniWriteString(P(u"Expand File"), P(u"DriverDirfiles"), P(u"1"), P(ini)));
+        ASSERT_TRUE(core::IniWriteString(P(u"Expand File"), P(u"DriverDir1"), reinterpret_cast<const WCHAR*>(name),
+                                         P(ini)));
+    }
+    std::vector<std::string> InstallerRuns() {
+        std::vector<std::string> lines;
+        std::string text = ReadHostFile(Root() + "/installer-runs.log");
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    }
+};
+
+// The spooler's initialise event on a fresh printer: the data directory with
+// the printer's data ini, the model database, the printer's data values and
+// the driver's registry key as reviewed.
+TEST_F(PrinterInitialisation, FreshPrinterMatchesTheReviewedSnapshot) {
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    const std::string actual = Snapshot();
+    EXPECT_EQ(actual, Golden("initialise_event.txt", actual));
+}
+
+// Either order of the spooler's first calls (the initialise event, the
+// driver's default device mode) ends in the same state and the same device
+// mode, and the initialisation runs once.
+TEST_F(PrinterInitialisation, BothOrdersReachTheSameState) {
+    ListInstaller(u"setup.exe");
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    const std::vector<BYTE> devmode = DefaultDevmode();
+    const std::string eventFirst = Snapshot();
+    EXPECT_EQ(InstallerRuns().size(), 1u);
+    EXPECT_EQ(eventFirst, Golden("first_use.txt", eventFirst));
+    const std::string expected = ReadHostFile(testsupport::FixturesDir() + "/snapshots/first_use.devmode");
+    EXPECT_EQ(std::string(devmode.begin(), devmode.end()), expected);
+}
+
+TEST_F(PrinterInitialisation, DefaultFirstReachesTheSameState) {
+    ListInstaller(u"setup.exe");
+    const std::vector<BYTE> devmode = DefaultDevmode();
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    const std::string defaultFirst = Snapshot();
+    EXPECT_EQ(InstallerRuns().size(), 1u);
+    EXPECT_EQ(defaultFirst, Golden("first_use.txt", defaultFirst));
+    // The device mode the other order answers is compared with this one.
+    if (std::getenv("VDLX_UPDATE_GOLDEN"))
+        WriteHostFile(testsupport::FixturesDir() + "/snapshots/first_use.devmode",
+                      std::string(devmode.begin(), devmode.end()));
+}
+
+// The callers of the initialisation hold the settings mutex; an installer
+// program (another process) finds it free, and one that hangs is stopped at
+// its time limit.
+TEST_F(PrinterInitialisation, InstallerProgramsRunWithTheSettingsMutexFree) {
+    ListInstaller(u"hang.exe");
+    ui::SetInstallerProgramTimeLimit(500);
+    DefaultDevmode();
+    const std::vector<std::string> runs = InstallerRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NE(runs[0].find("mutex=free"), std::string::npos) << runs[0];
+}
+
+// Two processes ask a fresh printer for its first device mode at once: one
+// initialisation, and the state afterwards is whole.
+TEST_F(PrinterInitialisation, TwoProcessesAtAFreshPrinterInitialiseItOnce) {
+    ListInstaller(u"setup.exe");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const BOOL ok = DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0);
+        ::_exit(ok ? 0 : 1);
+    }
+    EXPECT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(InstallerRuns().size(), 1u);
+    const std::string actual = Snapshot();
+    EXPECT_EQ(actual, Golden("two_processes.txt", actual));
+}
+
+// A printer renamed from "Old name" to P1: the first sheet opening copies the
+// bidirectional settings of the old name and stores the new name; the next
+// opening repairs nothing.
+TEST_F(PrinterInitialisation, RenamedPrinterIsRepairedOnce) {
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    const WString old = u"Old name";
+    ASSERT_EQ(SetPrinterDataW(printer_, W(u"VDLXPrinterName"), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(old.c_str())),
+                              DWORD((old.size() + 1) * 2)),
+              DWORD(ERROR_SUCCESS));
+    const WString bidi = u"C:\\_vdlx\\Brenic.ini";
+    ASSERT_TRUE(core::IniWriteString(P(old), P(u"BidiFlag"), P(u"1"), P(bidi)));
+    ASSERT_TRUE(core::IniWriteString(P(old), P(u"TrayCount"), P(u"4"), P(bidi)));
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ui::RepairRenamedPrinter(ctx), 1);
+    WCHAR value[64] = {};
+    core::IniReadString(P(u"P1"), P(u"TrayCount"), P(u""), value, 64, P(bidi));
+    EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(value)), u"4");
+    WCHAR stored[261] = {};
+    ASSERT_TRUE(ui::ReadPrinterNameData(printer_, stored));
+    EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(stored)), u"P1");
+    const std::string before = Snapshot();
+    EXPECT_EQ(ui::RepairRenamedPrinter(ctx), 0);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
