@@ -93,11 +93,12 @@ BOOL AddConnection(LPWSTR name) {
         PrinterInitialisationScope scope;
         result = InitializePrinter(printer, nullptr, kInitConnection) ? TRUE : FALSE;
     }
-    // The user's own copy of the new connection's data.
-    if (result) {
-        StampInstall(printer, kStampPrinterEvent, kStampMachine);
-        if (CopyListFilesToUserFolder(printer) && RefreshUserData(printer, 1)) CopyBatchInstallToUser(printer, nullptr);
-    }
+    // The user's own copy of the new connection's data, each step only
+    // after the one before succeeded.
+    if (!StampInstall(printer, kStampPrinterEvent, kStampMachine)) result = FALSE;
+    if (result && (!CopyListFilesToUserFolder(printer) || !RefreshUserData(printer, 1) ||
+                   CopyBatchInstallToUser(printer, nullptr) != 0))
+        result = FALSE;
     ClosePrinter(printer);
     return result;
 }
@@ -147,7 +148,7 @@ BOOL InitializeOnThisMachine(LPWSTR name) {
                 if (!initialised) result = FALSE;
             }
         }
-        if (initialised) StampInstall(printer, kStampPrinterEvent, kStampMachineFirst);
+        if (initialised && !StampInstall(printer, kStampPrinterEvent, kStampMachine)) result = FALSE;
     }
     ResumeClientIdentity(token);
     ClosePrinter(printer);
@@ -254,8 +255,11 @@ extern "C" BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // Not built yet: the check of the user's data for the printer.
     BOOL result = FALSE;
+    if (!ui::CheckUserDataForPrinter(printer)) {
+        ClosePrinter(printer);
+        return FALSE;
+    }
     if (core::PrinterContext* ctx =
             ui::CreateContextMode(printer, nullptr, nullptr, 0, core::kOwnerUserInterface)) {
         result = ui::WriteDriverFileNames(printer, ctx);
@@ -273,11 +277,12 @@ extern "C" INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT escape, ULONG
     case DOCUMENTEVENT_CREATEDCPOST:
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTDOC:
-        // Not built yet: the check of the user's data for the printer.
+        // The check's answer does not stop the document.
+        ui::CheckUserDataForPrinter(printer);
         ui::SendStringTableToGraphics(printer, dc);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTPAGE:
-        // Not built yet: the check of the user's data for the printer.
+        ui::CheckUserDataForPrinter(printer);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTDOCPOST:
         ui::PageInitHook(nullptr, nullptr, nullptr, ui::kPageEventStartDoc, reinterpret_cast<WPARAM>(printer),
@@ -291,9 +296,9 @@ extern "C" INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT escape, ULONG
 extern "C" BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO info) {
     if (!info) return FALSE;
     if (!info->pDevMode) return TRUE;
-    // Not built yet: the check of the user's data for the printer (the merge
-    // test runs as when it answers 1). The job's form never decides: no job
-    // is refused for its form.
+    // The job's form never decides: no job is refused for its form.
+    // A user whose data cannot be brought up to date still prints.
+    if (!ui::CheckUserDataForPrinter(info->hPrinter)) return TRUE;
     core::PrinterContext* ctx = ui::CreateContextMode(info->hPrinter, nullptr, nullptr, 0, core::kOwnerUserInterface);
     if (!ctx) return FALSE;
     const int merged = ui::MergeInputDevmode(ctx, info->pDevMode, ui::kJobQueryMergeFlags);
