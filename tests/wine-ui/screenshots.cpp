@@ -4,7 +4,8 @@
 // preferences-<page id>-<tab text>.png; besides them, a rule conflict's
 // message box over the sheet (conflict-*.png) and a dialog a page's button
 // opens (subdialog-<page>.png), and a hint popup that real pointer moves
-// over a control bring up (hint-popup-basic.png). Run through wine-run.sh on the display that
+// over a control bring up (hint-popup-basic.png), and the pages of the
+// printer properties (properties-<page id>-<tab text>.png). Run through wine-run.sh on the display that
 // wine-display.sh starts.
 #include <gtest/gtest.h>
 
@@ -137,6 +138,38 @@ TEST_F(Screenshots, SubDialog) {
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
+}
+
+// The printer properties as the printer folder opens them (Ostrel's
+// PrinterProperties with the device sheet's pages): one picture per page,
+// properties-<page id>-<tab text>.png.
+TEST_F(Screenshots, PrinterPropertiesPages) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    WCHAR path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    WString folder(path, n);
+    folder = folder.substr(0, folder.find_last_of(L'\\'));
+    HMODULE ostrel = LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
+    ASSERT_NE(ostrel, nullptr);
+    using Entry = BOOL(WINAPI*)(HWND, HANDLE);
+    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "PrinterProperties")));
+    ASSERT_NE(entry, nullptr);
+    {
+        PreferencesSession s;
+        ASSERT_TRUE(s.OpenWith([&] { return LONG(entry(nullptr, printer_)); }, kPrinterName));
+        ASSERT_GT(s.PageCount(), 0) << "the device sheet shows no pages";
+        std::vector<PageView> pages;
+        ASSERT_TRUE(s.ListPages(Templates(), &pages));
+        for (const PageView& p : pages) {
+            ASSERT_TRUE(s.SelectPage(p.index));
+            const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
+            Capture(s, dir, "properties-" + id + "-" + ShortName(p.title));
+        }
+        ASSERT_TRUE(s.Press(SheetButton::Cancel));
+        ASSERT_TRUE(s.WaitClosed());
+    }
+    FreeLibrary(ostrel);
 }
 
 // Numeric edits as a user types into them: the Basic page's scale and copies,
