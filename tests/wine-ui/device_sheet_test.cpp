@@ -18,11 +18,7 @@ protected:
     void SetUp() override {
         PreferencesTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        WCHAR path[MAX_PATH];
-        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        WString folder(path, n);
-        folder = folder.substr(0, folder.find_last_of(L'\\'));
-        ostrel_ = LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
+        ostrel_ = wineui::LoadOstrelBesideProgram();
         ASSERT_NE(ostrel_, nullptr);
         entry_ = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel_, "PrinterProperties")));
         ASSERT_NE(entry_, nullptr);

@@ -146,11 +146,7 @@ TEST_F(Screenshots, SubDialog) {
 TEST_F(Screenshots, PrinterPropertiesPages) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
-    WCHAR path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    WString folder(path, n);
-    folder = folder.substr(0, folder.find_last_of(L'\\'));
-    HMODULE ostrel = LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
+    HMODULE ostrel = wineui::LoadOstrelBesideProgram();
     ASSERT_NE(ostrel, nullptr);
     using Entry = BOOL(WINAPI*)(HWND, HANDLE);
     auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "PrinterProperties")));
