@@ -14,6 +14,19 @@
 #include "ui64/printer_data_values.h"
 #include "ui64/printer_initialisation.h"
 #include "ui64/ui_context.h"
+#include "common/model/loaded.h"
+#include "common/persist/preset_install.h"
+#include "common/persist/printer_data_store.h"
+#include "common/settings/setting_helpers.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "ui64/batch_install.h"
+#include "ui64/install_files.h"
+#include "ui64/job_control_ui.h"
+#include "ui64/model_database.h"
+#include "ui64/user_data_check.h"
+#include "ui64/user_list_migration.h"
 
 namespace ui {
 
@@ -115,17 +128,52 @@ BOOL ConversionStage(LPWSTR printerName, const BYTE* input, BYTE* output, DWORD 
         MachineInitialisation init;
         PrinterContext* ctx =
             CreateContextMode(printer, nullptr, nullptr, kFirstUseOpenFlags, core::kOwnerUserInterface);
-        if (ctx) WritePrinterNameData(printer);
+        if (ctx) {
+            JobControlSync(ctx);
+            WritePrinterNameData(printer);
+        }
+        const WCHAR* name = ctx ? core::GetPrinterName(ctx) : nullptr;
+        int stamp = kStampStoredSettings;
         if (!ctx || !ctx->devmode) {
             ok = FALSE;
-        } else if (version == 1) {
-            const auto* converted = reinterpret_cast<const DEVMODEW*>(output);
-            if (MergeInputDevmode(ctx, converted, kMergeUpgrade) && SizeOf(ctx->devmode) <= outputSize)
-                CopyContextDevmode(ctx, output, output);
-            else
-                ok = FALSE;
+        } else if (HasBatchSettingsForName(name) || DriverIniHasBatchSettings(name, printer)) {
+            // Set-up keys for the printer: initialised with them.
+            PrinterInitialisationScope scope;
+            ok = InitializePrinter(printer, output, kInitBatchConversion) ? TRUE : FALSE;
+            stamp = kStampBatchSettings;
+        } else if (version == 2) {
+            // Another major version: the printer is initialised again.
+            {
+                PrinterInitialisationScope scope;
+                ok = InitializePrinter(printer, nullptr, kInitMachine) ? TRUE : FALSE;
+            }
+            if (ok && SizeOf(ctx->devmode) <= outputSize) {
+                core::InitDefaultSettings(ctx);
+                core::QueryPrintNotification(ctx, 0);
+                std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
+            }
+            stamp = kStampPrinterEvent;
+        } else {
+            // The same or an older version of this driver: the data files
+            // brought up to date, an older device mode converted.
+            if (!core::IsRemotePrinter(ctx)) CheckModelDatabase(ctx);
+            InstallDriverDataFiles(ctx, core::kInstallKeepCompanion);
+            core::SetSettingValue(ctx, core::sid::wdmCustomFunc1, core::GetFeatureDefault(core::sid::wdmCustomFunc1, ctx));
+            core::SaveSettingsToStore(printer, ctx, 2, core::kSaveForce | core::kSaveCustomFunctions);
+            if (version == 1) {
+                const auto* converted = reinterpret_cast<const DEVMODEW*>(output);
+                if (MergeInputDevmode(ctx, converted, kMergeUpgrade) && SizeOf(ctx->devmode) <= outputSize)
+                    CopyContextDevmode(ctx, output, output);
+                else
+                    ok = FALSE;
+            }
+            CopyDriverIniDefaults(printer, 0, ctx, kDefaultsToMachineDataIni);
+            SecureDataDirectory(ctx);
+            if (version == 1 && core::IsDefaultLocked(ctx)) core::EstablishPrinterDefaults(ctx);
         }
+        const bool opened = ctx != nullptr;
         if (ctx) DestroyContext(ctx);
+        if (ok && opened && !StampInstall(printer, stamp, kStampMachine)) ok = FALSE;
     }
     ClosePrinter(printer);
     return ok;

@@ -144,6 +144,24 @@ TEST_F(PrinterInitialisation, TwoProcessesAtAFreshPrinterInitialiseItOnce) {
     EXPECT_EQ(actual, Golden("two_processes.txt", actual));
 }
 
+// A device mode of an older version of this driver (settings version 331)
+// converted after the printer was initialised: the data files brought up
+// to date and the device mode upgraded to 332, as reviewed.
+TEST_F(PrinterInitialisation, UpgradeFromAnOlderDriverVersion) {
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    std::vector<BYTE> older = DefaultDevmode();
+    const size_t versionAt = size_t(older[68] | older[69] << 8) + 137;
+    ASSERT_EQ(older[versionAt] | older[versionAt + 1] << 8, 332);
+    std::vector<BYTE> out = older;
+    older[versionAt] = BYTE(331 & 0xFF);
+    LONG size = 1236;
+    ASSERT_TRUE(DrvConvertDevMode(W(u"P1"), reinterpret_cast<DEVMODEW*>(older.data()),
+                                  reinterpret_cast<DEVMODEW*>(out.data()), &size, 1));
+    EXPECT_EQ(out[versionAt] | out[versionAt + 1] << 8, 332);
+    const std::string actual = Snapshot();
+    EXPECT_EQ(actual, Golden("upgrade.txt", actual));
+}
+
 // A printer renamed from "Old name" to P1: the first sheet opening copies the
 // bidirectional settings of the old name and stores the new name; the next
 // opening repairs nothing.
