@@ -553,7 +553,16 @@ int CheckTerminalServerUser(HANDLE printer, const PRINTER_INFO_2W* info) {
     if (kind < 0 && !CompareInstallStamps(printer, &kind, info)) return 0;
     if (kind == 1) {
         if (!CopyListFilesToUserFolder(printer) || !RefreshUserData(printer, 1)) return 0;
-        return CopyBatchInstallToUser(printer, info) == 0 ? 1 : 0;
+        if (CopyBatchInstallToUser(printer, info) != 0) return 0;
+        // The user's copy was rebuilt from the machine's: its lists need no
+        // correction. Without the mark a copy without a preset list would
+        // be rebuilt at every later check (every page printed).
+        const PrinterFiles f = FilesOf(printer, info);
+        if (f.ok) {
+            core::SettingsFilesLockScope lock(nullptr);
+            core::IniWriteString(f.section.c_str(), TEXT("TSIniCorrectDone"), TEXT("1"), f.user.c_str());
+        }
+        return 1;
     }
     if (kind == 2 || kind == 3) {
         if (!RefreshUserData(printer, kind)) return 0;

@@ -175,3 +175,38 @@ TEST_F(UserDataCheck, ClientFolderVersionTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal-server user without a copy of the printer's data: the list
+// files are copied into the user's folder, the user's copy is built (one
+// initialisation of the user's data) and stamped; a second check finds the
+// copy current and does nothing. Outside a terminal server the same check
+// touches nothing.
+TEST_F(UserDataCheck, TerminalServerUserIsSetUpOnceAndTheSwitchOffLeavesFilesAlone) {
+    ListInstaller();
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    WriteHostFile(Host(u"C:\\_vdlx\\Mine.rsd"), "[P1]\r\nrdmCopies=2\r\n");
+    Put(kMachineIni, u"P1", u"Count", u"1");
+    Put(kMachineIni, u"P1", u"PresetList0", u"C:\\_vdlx\\Mine.rsp");
+    Put(kMachineIni, u"P1", u"PresetList0Name", u"Mine");
+
+    TerminalServer(false);
+    const std::string before = Snapshot();
+    EXPECT_EQ(ui::CheckUserData(printer_, 0, nullptr), 1);
+    EXPECT_EQ(Snapshot(), before);
+
+    TerminalServer(true);
+    const size_t runs = InstallerRuns();
+    EXPECT_EQ(ui::CheckUserData(printer_, 0, nullptr), 1);
+    EXPECT_EQ(InstallerRuns(), runs + 1);
+    EXPECT_EQ(ReadHostFile(Host(u"C:\\Users\\user\\_vdlx\\Mine.rsd")), "[P1]\r\nrdmCopies=2\r\n");
+    EXPECT_EQ(Key(kUserIni, u"P1", u"DrvInstTime").size(), 14u);
+
+    const std::string afterFirst = Snapshot();
+    EXPECT_EQ(ui::CheckUserData(printer_, 0, nullptr), 1);
+    EXPECT_EQ(InstallerRuns(), runs + 1);
+    EXPECT_EQ(Snapshot(), afterFirst);
+}
+
+}  // namespace
