@@ -210,3 +210,51 @@ TEST_F(UserDataCheck, TerminalServerUserIsSetUpOnceAndTheSwitchOffLeavesFilesAlo
 }
 
 }  // namespace
+
+namespace {
+
+// Data a user kept in the older LocalLow folder moves into the user's data
+// directory once: the printer's section with its list entries re-pointed
+// and their files' sections, the language section with its stamp sections,
+// and the default settings file's "%sysdir%" entries copied by plain file
+// name only (a name that climbs out of the folder is not copied).
+TEST_F(UserDataCheck, LocalLowDataMovesOnceByPlainNames) {
+    TerminalServer(true);
+    VxConfigSet("version.major", "6");
+    core::ResetEnvironmentCaches();
+    const WString low = u"C:\\Users\\user\\AppData\\LocalLow\\_vdlx";
+    const WString oldIni = low + u"\\Marlit.ini";
+    const WString rsb = kDriverDir + u"\\Def.rsb";
+    std::filesystem::create_directories(Host(low));
+    Put(oldIni, u"P1", u"Count", u"1");
+    Put(oldIni, u"P1", u"PresetList0", low + u"\\Old.rsd");
+    Put(oldIni, u"P1", u"PresetList0Name", u"Old");
+    Put(oldIni, u"P1", u"DefaultRst", rsb);
+    Put(oldIni, u"us", u"StampCount", u"1");
+    Put(oldIni, u"Stamp0us", u"StampString", u"DRAFT");
+    Put(low + u"\\Old.rsd", u"P1", u"rdmCopies", u"3");
+    Put(low + u"\\Old.rsd", u"condition", u"c1", u"x");
+    WriteHostFile(Host(low + u"\\Good.rsd"), "good");
+    WriteHostFile(Host(u"C:\\Users\\user\\AppData\\LocalLow\\evil.txt"), "evil");
+    Put(rsb, u"us", u"NumDeficonfiles", u"2");
+    Put(rsb, u"us", u"Deficonfiles1", u"%sysdir%Good.rsd");
+    Put(rsb, u"us", u"Deficonfiles2", u"%sysdir%..\\evil.txt");
+
+    EXPECT_EQ(ui::MoveLocalLowUserData(printer_, nullptr), 1);
+    const WString userDir = u"C:\\Users\\user\\_vdlx";
+    EXPECT_EQ(Key(kUserIni, u"P1", u"PresetList0"), userDir + u"\\Old.rsd");
+    EXPECT_EQ(Key(userDir + u"\\Old.rsd", u"P1", u"rdmCopies"), u"3");
+    EXPECT_EQ(Key(userDir + u"\\Old.rsd", u"condition", u"c1"), u"x");
+    EXPECT_EQ(Key(kUserIni, u"Stamp0us", u"StampString"), u"DRAFT");
+    EXPECT_EQ(Key(kUserIni, u"P1", u"LocalLowCorrectDone"), u"1");
+    EXPECT_EQ(Key(kUserIni, u"us", u"LocalLowCorrectDone"), u"1");
+    EXPECT_EQ(ReadHostFile(Host(userDir + u"\\Good.rsd")), "good");
+    EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\Users\\user\\evil.txt")));
+
+    // Done: a second call moves nothing again.
+    Put(oldIni, u"Stamp0us", u"StampString", u"CHANGED");
+    EXPECT_EQ(ui::MoveLocalLowUserData(printer_, nullptr), 1);
+    EXPECT_EQ(Key(kUserIni, u"Stamp0us", u"StampString"), u"DRAFT");
+}
+
+}  // namespace
