@@ -89,6 +89,13 @@ PrinterFiles FilesOf(HANDLE printer, const PRINTER_INFO_2W* info) {
     return f;
 }
 
+// The data ini of the mode (0 the machine's, 1 the user's) and the printer's
+// section; false when either cannot be had.
+bool IniAndSection(HANDLE printer, int mode, WCHAR (&file)[MAX_PATH + 1], WCHAR (&name)[MAX_PATH + 1]) {
+    if (!core::GetDataIniPathOfPrinter(file, mode, printer) || !file[0]) return false;
+    return GetPrinterNameOfPrinter(printer, name, MAX_PATH) && name[0];
+}
+
 // The folder part of a path (without the last separator).
 Text FolderOf(const Text& path) {
     const WCHAR* name = core::FileNamePart(path.c_str());
@@ -176,8 +183,7 @@ int StampInstall(HANDLE printer, int type, int mode) {
     if (!core::IsTerminalServerCached(printer)) return 1;
     WCHAR file[MAX_PATH + 1] = {};
     WCHAR name[MAX_PATH + 1] = {};
-    if (!core::GetDataIniPathOfPrinter(file, mode == kStampUser ? 1 : 0, printer) || !file[0]) return 0;
-    if (!GetPrinterNameOfPrinter(printer, name, MAX_PATH) || !name[0]) return 0;
+    if (!IniAndSection(printer, mode == kStampUser ? 1 : 0, file, name)) return 0;
     SYSTEMTIME t{};
     GetLocalTime(&t);
     WCHAR stamp[kStampChars + 2] = {};
@@ -445,8 +451,7 @@ int MoveLocalLowUserData(HANDLE printer, const PRINTER_INFO_2W* info) {
 int RefreshClientFolderData(HANDLE printer) {
     WCHAR file[MAX_PATH + 1] = {};
     WCHAR name[MAX_PATH + 1] = {};
-    if (!core::GetDataIniPathOfPrinter(file, 0, printer) || !file[0]) return 0;
-    if (!GetPrinterNameOfPrinter(printer, name, MAX_PATH) || !name[0]) return 0;
+    if (!IniAndSection(printer, 0, file, name)) return 0;
     const UINT stored = core::IniReadInt(name, TEXT("RstVersion"), kAbsent, file);
     const int c = stored == UINT(kAbsent) ? 2 : core::CompareVersionNumbers(stored, DriverSettingsVersion());
     PrinterContext* ctx = nullptr;

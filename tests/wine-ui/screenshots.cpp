@@ -52,6 +52,17 @@ protected:
         Capture(s.Sheet(), {s.Sheet()}, dir, name);
     }
 
+    // Every page of the sheet to DIR/<prefix><page id>-<tab text>.png.
+    void CaptureEveryPage(PreferencesSession& s, const std::string& dir, const std::string& prefix) {
+        std::vector<PageView> pages;
+        ASSERT_TRUE(s.ListPages(Templates(), &pages));
+        for (const PageView& p : pages) {
+            ASSERT_TRUE(s.SelectPage(p.index));
+            const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
+            Capture(s, dir, prefix + id + "-" + ShortName(p.title));
+        }
+    }
+
     // Writes the part of the screen that holds WINDOWS to DIR/NAME.png, once
     // the thread of window OWNER has painted.
     void Capture(HWND owner, const std::vector<HWND>& windows, const std::string& dir, const std::string& name) {
@@ -83,13 +94,7 @@ TEST_F(Screenshots, EveryPage) {
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
     ASSERT_GT(s.PageCount(), 0) << "the sheet shows no pages";
-    std::vector<PageView> pages;
-    ASSERT_TRUE(s.ListPages(Templates(), &pages));
-    for (const PageView& p : pages) {
-        ASSERT_TRUE(s.SelectPage(p.index));
-        const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
-        Capture(s, dir, "preferences-" + id + "-" + ShortName(p.title));
-    }
+    CaptureEveryPage(s, dir, "preferences-");
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }
@@ -155,13 +160,7 @@ TEST_F(Screenshots, PrinterPropertiesPages) {
         PreferencesSession s;
         ASSERT_TRUE(s.OpenWith([&] { return LONG(entry(nullptr, printer_)); }, kPrinterName));
         ASSERT_GT(s.PageCount(), 0) << "the device sheet shows no pages";
-        std::vector<PageView> pages;
-        ASSERT_TRUE(s.ListPages(Templates(), &pages));
-        for (const PageView& p : pages) {
-            ASSERT_TRUE(s.SelectPage(p.index));
-            const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
-            Capture(s, dir, "properties-" + id + "-" + ShortName(p.title));
-        }
+        CaptureEveryPage(s, dir, "properties-");
         ASSERT_TRUE(s.Press(SheetButton::Cancel));
         ASSERT_TRUE(s.WaitClosed());
     }
