@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,38 @@ TEST_F(PrinterInitialisation, UpgradeFromAnOlderDriverVersion) {
     EXPECT_EQ(out[versionAt] | out[versionAt + 1] << 8, 332);
     const std::string actual = Snapshot();
     EXPECT_EQ(actual, Golden("upgrade.txt", actual));
+}
+
+// When the printer's data moves to a folder of its own, only its sections
+// leave the default folder at the system drive's root: another printer's
+// data there stays, and so does the folder.
+TEST_F(PrinterInitialisation, LeavingTheDefaultFolderKeepsOtherPrintersData) {
+    const WString folder = u"C:\\_vdlx";
+    std::filesystem::create_directories(Host(folder));
+    for (const char16_t* file : {u"\\Marlit.ini", u"\\Brenic.ini", u"\\Tolvar.ini"}) {
+        ASSERT_TRUE(core::IniWriteString(P(u"P1"), P(u"Key"), P(u"mine"), P(folder + file)));
+        ASSERT_TRUE(core::IniWriteString(P(u"Other"), P(u"Key"), P(u"theirs"), P(folder + file)));
+    }
+    WriteHostFile(Host(folder + u"\\Other.rsd"), "theirs");
+    std::filesystem::create_directories(Host(u"C:\\Shared"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, P(u"SOFTWARE\\KAVRO\\VdlxDrv"), &key), ERROR_SUCCESS);
+    const WString shared = u"C:\\Shared";
+    ASSERT_EQ(RegSetValueExW(key, P(u"_VDLXDirectory"), 0, REG_SZ, reinterpret_cast<const BYTE*>(shared.c_str()),
+                             DWORD((shared.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ui::RemovePrinterFromSystemDriveWorkFolder(ctx), 1);
+    for (const char16_t* file : {u"\\Marlit.ini", u"\\Brenic.ini", u"\\Tolvar.ini"}) {
+        WCHAR value[16] = {};
+        core::IniReadString(P(u"P1"), P(u"Key"), P(u"gone"), value, 16, P(folder + file));
+        EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(value)), u"gone");
+        core::IniReadString(P(u"Other"), P(u"Key"), P(u"gone"), value, 16, P(folder + file));
+        EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(value)), u"theirs");
+    }
+    EXPECT_EQ(ReadHostFile(Host(folder + u"\\Other.rsd")), "theirs");
 }
 
 // A printer renamed from "Old name" to P1: the first sheet opening copies the

@@ -258,3 +258,42 @@ TEST_F(UserDataCheck, LocalLowDataMovesOnceByPlainNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two users of a terminal server each get a copy of their own; a user
+// without a profile folder passes without one.
+TEST_F(UserDataCheck, EachIdentityGetsItsOwnCopy) {
+    ListInstaller();
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    WriteHostFile(Host(u"C:\\_vdlx\\Mine.rsd"), "mine");
+    Put(kMachineIni, u"P1", u"Count", u"1");
+    Put(kMachineIni, u"P1", u"PresetList0", u"C:\\_vdlx\\Mine.rsd");
+    Put(kMachineIni, u"P1", u"PresetList0Name", u"Mine");
+    TerminalServer(true);
+    const size_t runs = InstallerRuns();
+    EXPECT_EQ(ui::CheckUserData(printer_, 0, nullptr), 1);
+    EXPECT_EQ(ReadHostFile(Host(u"C:\\Users\\user\\_vdlx\\Mine.rsd")), "mine");
+    const std::string firstUser = ReadHostFile(Host(kUserIni));
+
+    ASSERT_TRUE(VxConfigSet("user", "anna"));
+    ASSERT_TRUE(VxConfigSet("profile", "C:\\Users\\anna"));
+    std::filesystem::create_directories(Host(u"C:\\Users\\anna"));
+    core::ResetEnvironmentCaches();
+    core::PurgeContextCache(1);
+    EXPECT_EQ(ui::CheckUserData(printer_, 0, nullptr), 1);
+    EXPECT_EQ(ReadHostFile(Host(u"C:\\Users\\anna\\_vdlx\\Mine.rsd")), "mine");
+    EXPECT_EQ(Key(u"C:\\Users\\anna\\_vdlx\\Marlit.ini", u"P1", u"TSIniCorrectDone"), u"1");
+    EXPECT_EQ(InstallerRuns(), runs + 2);
+    EXPECT_EQ(ReadHostFile(Host(kUserIni)), firstUser);
+
+    ASSERT_TRUE(VxConfigSet("profile", ""));
+    core::ResetEnvironmentCaches();
+    core::PurgeContextCache(1);
+    EXPECT_EQ(ui::CheckUserData(printer_, 0, nullptr), 1);
+    EXPECT_EQ(InstallerRuns(), runs + 2);
+    VxConfigSet("user", "user");
+    VxConfigSet("profile", "C:\\Users\\user");
+}
+
+}  // namespace
