@@ -163,6 +163,32 @@ TEST_F(PrinterInitialisation, UpgradeFromAnOlderDriverVersion) {
     EXPECT_EQ(actual, Golden("upgrade.txt", actual));
 }
 
+// A user's repeated initialisation (kind 6) leaves out the one-time steps:
+// no version mark, no log file name, no lock bytes. Without a printer there
+// is no context: 0 and nothing written.
+TEST_F(PrinterInitialisation, RepeatKindLeavesOutTheOneTimeSteps) {
+    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+    ASSERT_EQ(DeletePrinterDataW(printer_, W(u"LogFileName")), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(DeletePrinterDataW(printer_, W(u"rdmLock000InfoBit")), DWORD(ERROR_SUCCESS));
+    {
+        ui::PrinterInitialisationScope scope;
+        EXPECT_EQ(ui::InitializePrinter(printer_, nullptr, ui::kInitUserRepeat), 1);
+    }
+    DWORD type = 0, needed = 0;
+    BYTE probe[8];
+    EXPECT_EQ(GetPrinterDataW(printer_, W(u"LogFileName"), &type, probe, sizeof probe, &needed),
+              DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(GetPrinterDataW(printer_, W(u"rdmLock000InfoBit"), &type, probe, sizeof probe, &needed),
+              DWORD(ERROR_FILE_NOT_FOUND));
+    WCHAR value[16] = {};
+    core::IniReadString(P(u"P1"), P(u"DrvInstVersion"), P(u"absent"), value, 16, P(u"C:\\_vdlx\\Marlit.ini"));
+    EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(value)), u"absent");
+
+    const std::string before = Snapshot();
+    EXPECT_EQ(ui::InitializePrinter(nullptr, nullptr, ui::kInitMachine), 0);
+    EXPECT_EQ(Snapshot(), before);
+}
+
 // When the printer's data moves to a folder of its own, only its sections
 // leave the default folder at the system drive's root: another printer's
 // data there stays, and so does the folder.
