@@ -53,6 +53,16 @@ protected:
         Put(kDriverDir + u"\\Drovet.ini", u"Expand File", u"DriverDirfiles", u"1");
         Put(kDriverDir + u"\\Drovet.ini", u"Expand File", u"DriverDir1", u"setup.exe");
     }
+    // The printer initialised (with an installer program that counts the
+    // initialisations) and one preset in its list, whose file holds content.
+    void InitialisedWithOnePreset(const std::string& content) {
+        ListInstaller();
+        ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
+        WriteHostFile(Host(u"C:\\_vdlx\\Mine.rsd"), content);
+        Put(kMachineIni, u"P1", u"Count", u"1");
+        Put(kMachineIni, u"P1", u"PresetList0", u"C:\\_vdlx\\Mine.rsd");
+        Put(kMachineIni, u"P1", u"PresetList0Name", u"Mine");
+    }
     size_t InstallerRuns() {
         const std::string log = ReadHostFile(Root() + "/installer-runs.log");
         size_t n = 0;
@@ -184,12 +194,7 @@ namespace {
 // copy current and does nothing. Outside a terminal server the same check
 // touches nothing.
 TEST_F(UserDataCheck, TerminalServerUserIsSetUpOnceAndTheSwitchOffLeavesFilesAlone) {
-    ListInstaller();
-    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
-    WriteHostFile(Host(u"C:\\_vdlx\\Mine.rsd"), "[P1]\r\nrdmCopies=2\r\n");
-    Put(kMachineIni, u"P1", u"Count", u"1");
-    Put(kMachineIni, u"P1", u"PresetList0", u"C:\\_vdlx\\Mine.rsp");
-    Put(kMachineIni, u"P1", u"PresetList0Name", u"Mine");
+    InitialisedWithOnePreset("[P1]\r\nrdmCopies=2\r\n");
 
     TerminalServer(false);
     const std::string before = Snapshot();
@@ -264,12 +269,7 @@ namespace {
 // Two users of a terminal server each get a copy of their own; a user
 // without a profile folder passes without one.
 TEST_F(UserDataCheck, EachIdentityGetsItsOwnCopy) {
-    ListInstaller();
-    ASSERT_TRUE(DrvPrinterEvent(W(u"P1"), PRINTER_EVENT_INITIALIZE, 0, 0));
-    WriteHostFile(Host(u"C:\\_vdlx\\Mine.rsd"), "mine");
-    Put(kMachineIni, u"P1", u"Count", u"1");
-    Put(kMachineIni, u"P1", u"PresetList0", u"C:\\_vdlx\\Mine.rsd");
-    Put(kMachineIni, u"P1", u"PresetList0Name", u"Mine");
+    InitialisedWithOnePreset("mine");
     TerminalServer(true);
     const size_t runs = InstallerRuns();
     EXPECT_EQ(ui::CheckUserData(printer_, 0, nullptr), 1);
