@@ -9,7 +9,8 @@
 #                       and run under wine64 in a private Wine prefix, on a virtual
 #                       X display (Xvfb) for the printing-preferences tests
 #   make screenshots    a PNG of every page of the sample printer's printing
-#                       preferences (Wine on Xvfb) in docs/screenshots/
+#                       preferences and printer properties (Wine on Xvfb)
+#                       in docs/screenshots/
 #   make test-windows-load  loads those DLLs under Wine and checks their exports
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -78,7 +79,7 @@ windows:
 screenshots: windows
 	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
 	mkdir -p $(SCREENSHOT_DIR)
-	rm -f $(SCREENSHOT_DIR)/preferences-*.png $(SCREENSHOT_DIR)/conflict-*.png $(SCREENSHOT_DIR)/subdialog-*.png $(SCREENSHOT_DIR)/numeric-*.png $(SCREENSHOT_DIR)/hint-*.png
+	rm -f $(SCREENSHOT_DIR)/preferences-*.png $(SCREENSHOT_DIR)/conflict-*.png $(SCREENSHOT_DIR)/subdialog-*.png $(SCREENSHOT_DIR)/numeric-*.png $(SCREENSHOT_DIR)/hint-*.png $(SCREENSHOT_DIR)/properties-*.png
 	$(WIN_BUILD)/wine-display.sh start
 	VDLX_SCREENSHOT_DIR=$(abspath $(SCREENSHOT_DIR)) $(WIN_BUILD)/wine-run.sh $(WIN_BUILD)/bin/wine_ui_screenshots.exe; \
 	  rc=$$?; $(WIN_BUILD)/wine-display.sh stop; exit $$rc

@@ -1,21 +1,35 @@
 // DrvConvertDevMode: the spooler's device-mode conversions (between driver
 // versions, to the NT 3.51 layout) and the driver's default device mode.
+#include "ui64/convert_devmode.h"
+
 #include <cstring>
 
 #include "common/context/build_switches.h"
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
+#include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/upgrade.h"
-#include "ui64/convert_devmode.h"
-#include "common/context/locks.h"
+#include "common/model/loaded.h"
+#include "common/persist/preset_install.h"
+#include "common/persist/printer_data_store.h"
+#include "common/settings/setting_helpers.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/values.h"
+#include "ui64/batch_install.h"
 #include "ui64/document_properties.h"
+#include "ui64/install_files.h"
+#include "ui64/job_control_ui.h"
+#include "ui64/model_database.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/printer_initialisation.h"
 #include "ui64/server_sync.h"
 #include "ui64/ui_context.h"
+#include "ui64/user_data_check.h"
+#include "ui64/user_list_migration.h"
 
 namespace ui {
 
@@ -97,8 +111,9 @@ struct MachineInitialisation {
 
 // The driver's default device mode. A printer's first use on this machine
 // runs here when the spooler asks for the default before (or without) the
-// printer event; once done ("BatchInstallDone" and a stored device mode) or
-// for a connection, the answer is the model's defaults.
+// printer event; after the event (the mark "BatchInstallDone") the answer is
+// the first-use device mode without a second initialisation; once the
+// spooler stored a default, or for a connection, the model's defaults.
 BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
     HANDLE printer = OpenForConversion(printerName);
     if (!printer) return FALSE;
@@ -111,14 +126,17 @@ BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
             ok = ModelDefaults(printer, output);
         } else {
             // Another process may finish the first use while this one waits.
-            core::LockSettingsFiles(nullptr);
-            if (IsBatchInstallDoneInPrinterData(printer) && HasStoredDevmode(printer)) {
-                ok = ModelDefaults(printer, output);
-            } else {
+            PrinterInitialisationScope scope;
+            // Initialised by the printer event already: its first-use
+            // device mode, without a second initialisation.
+            if (!IsBatchInstallDoneInPrinterData(printer)) {
                 ok = InitializePrinter(printer, output, kInitFirstDefault) ? TRUE : FALSE;
                 initialised = ok != FALSE;
+            } else if (HasStoredDevmode(printer)) {
+                ok = ModelDefaults(printer, output);
+            } else {
+                ok = FirstUseDevmode(printer, output) ? TRUE : FALSE;
             }
-            core::UnlockSettingsFiles(nullptr);
         }
     }
     if (initialised) TakeServerDevmode(printer, output);
@@ -140,17 +158,52 @@ BOOL ConversionStage(LPWSTR printerName, const BYTE* input, BYTE* output, DWORD 
         MachineInitialisation init;
         PrinterContext* ctx =
             CreateContextMode(printer, nullptr, nullptr, kFirstUseOpenFlags, core::kOwnerUserInterface);
-        if (ctx) WritePrinterNameData(printer);
+        if (ctx) {
+            JobControlSync(ctx);
+            WritePrinterNameData(printer);
+        }
+        const WCHAR* name = ctx ? core::GetPrinterName(ctx) : nullptr;
+        int stamp = kStampStoredSettings;
         if (!ctx || !ctx->devmode) {
             ok = FALSE;
-        } else if (version == 1) {
-            const auto* converted = reinterpret_cast<const DEVMODEW*>(output);
-            if (MergeInputDevmode(ctx, converted, kMergeUpgrade) && SizeOf(ctx->devmode) <= outputSize)
-                CopyContextDevmode(ctx, output, output);
-            else
-                ok = FALSE;
+        } else if (HasBatchSettingsForName(name) || DriverIniHasBatchSettings(name, printer)) {
+            // Set-up keys for the printer: initialised with them.
+            PrinterInitialisationScope scope;
+            ok = InitializePrinter(printer, output, kInitBatchConversion) ? TRUE : FALSE;
+            stamp = kStampBatchSettings;
+        } else if (version == 2) {
+            // Another major version: the printer is initialised again.
+            {
+                PrinterInitialisationScope scope;
+                ok = InitializePrinter(printer, nullptr, kInitMachine) ? TRUE : FALSE;
+            }
+            if (ok && SizeOf(ctx->devmode) <= outputSize) {
+                core::InitDefaultSettings(ctx);
+                core::QueryPrintNotification(ctx, 0);
+                std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
+            }
+            stamp = kStampPrinterEvent;
+        } else {
+            // The same or an older version of this driver: the data files
+            // brought up to date, an older device mode converted.
+            if (!core::IsRemotePrinter(ctx)) CheckModelDatabase(ctx);
+            InstallDriverDataFiles(ctx, core::kInstallKeepCompanion);
+            core::SetSettingValue(ctx, core::sid::wdmCustomFunc1, core::GetFeatureDefault(core::sid::wdmCustomFunc1, ctx));
+            core::SaveSettingsToStore(printer, ctx, 2, core::kSaveForce | core::kSaveCustomFunctions);
+            if (version == 1) {
+                const auto* converted = reinterpret_cast<const DEVMODEW*>(output);
+                if (MergeInputDevmode(ctx, converted, kMergeUpgrade) && SizeOf(ctx->devmode) <= outputSize)
+                    CopyContextDevmode(ctx, output, output);
+                else
+                    ok = FALSE;
+            }
+            CopyDriverIniDefaults(printer, 0, ctx, kDefaultsToMachineDataIni);
+            SecureDataDirectory(ctx);
+            if (version == 1 && core::IsDefaultLocked(ctx)) core::EstablishPrinterDefaults(ctx);
         }
+        const bool opened = ctx != nullptr;
         if (ctx) DestroyContext(ctx);
+        if (ok && opened && !StampInstall(printer, stamp, kStampMachine)) ok = FALSE;
     }
     ClosePrinter(printer);
     return ok;

@@ -13,6 +13,11 @@
 #include "ui64/features/font_tables.h"
 #include "ui64/job_control_ui.h"
 #include "ui64/ui_context.h"
+#include "ui64/bidi_options.h"
+#include "ui64/first_use.h"
+#include "ui64/module_services.h"
+#include "ui64/printer_initialisation.h"
+#include "ui64/user_data_check.h"
 
 namespace ui {
 
@@ -76,8 +81,25 @@ LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const 
         return -1;
     }
     CheckDevmodeState(ctx);
+    // A renamed or copied printer is repaired, and the user's copy of its
+    // data must be usable.
+    if (IsClientPrinter(header->hPrinter, printerInfo)) {
+        RepairRenamedPrinter(ctx);
+        if (!CheckUserData(header->hPrinter, kCheckConnection, printerInfo)) {
+            core::FreeMemory(sheet);
+            DestroyContext(ctx);
+            return -1;
+        }
+    }
+    ApplySheetFirstUseValues(ctx);
+    core::SetSettingValue(ctx, sid::rdmTSE, core::IsTerminalServerCached(header->hPrinter) ? 1 : 0);
+    core::SetSettingValue(ctx, sid::rdmAdmin, core::IsAdminForContext(ctx) ? 1 : 0);
+    if (core::GetSettingValue(ctx, sid::rdmServerClientMode) != 1 && core::IsBidiFileFlagOn(ctx))
+        core::LoadBidiSettingsFile(ctx);
+    DispatchBidiRefreshEvent(ctx, 0);
     SetSheetEnvironment(ctx, header);
     core::ReadJobControlItems(ctx, kDeviceItems);
+
     if (!MergeInputDevmode(ctx, nullptr, kDeviceSheetMerge)) {
         core::FreeMemory(sheet);
         DestroyContext(ctx);

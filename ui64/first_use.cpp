@@ -208,6 +208,19 @@ void ApplyFirstUseValues(PrinterContext* ctx) {
     core::SetSettingValue(ctx, sid::rdmBodyPrint, v.paper);
 }
 
+void ApplySheetFirstUseValues(PrinterContext* ctx) {
+    if (!ctx) return;
+    const Text file = UserCodeIniPath(ctx);
+    const WCHAR* section = core::GetPrinterName(ctx);
+    if (file.empty() || !section || !core::CheckFileExists(file.c_str())) return;
+    const int done = int(core::IniReadInt(section, TEXT("VdlxInstDone"), -1, file.c_str()));
+    if (done == 1)
+        core::SetSettingValue(ctx, sid::rdmLanguageID,
+                              core::IniReadInt(section, TEXT("DispLang"), 0, file.c_str()) & 0xFF);
+    else if (done == 0)
+        ApplyFirstUseValues(ctx);
+}
+
 int SaveFirstUseValues(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     if (UserCodeIniPath(ctx).empty()) return 0;

@@ -17,6 +17,9 @@ int ComputeRegionalFirstUseValues(core::PrinterContext* ctx);
 // Waiting values (or the regional ones, then stored as the printer's) into
 // the context's settings, after the help file's language and the model class.
 void ApplyFirstUseValues(core::PrinterContext* ctx);
+// At a sheet's opening, when the user-code ini exists: "VdlxInstDone" 1
+// takes the language of "DispLang", 0 applies the waiting values.
+void ApplySheetFirstUseValues(core::PrinterContext* ctx);
 // The context's language, paper and unit stored as waiting values and taken
 // straight back; 1.
 int SaveFirstUseValues(core::PrinterContext* ctx);

@@ -18,6 +18,8 @@ namespace {
 using Text = std::basic_string<WCHAR>;
 
 constexpr DWORD kPathChars = MAX_PATH;
+// A section copied between files: at most this many characters.
+constexpr DWORD kSectionCopyChars = 30720;
 
 bool HasDriveLetter(const WCHAR* path) { return path && path[0] && path[1] == TEXT(':'); }
 
@@ -93,9 +95,11 @@ struct AceSpec {
 
 // The files that every user of the printer writes: they keep write access
 // for users when the files of the directory are secured.
+constexpr const WCHAR* kSharedWritableFiles[] = {TEXT("Marlit.ini"), TEXT("Brenic.ini"), TEXT("Tolvar.ini")};
+
 bool IsSharedWritableFile(const WCHAR* path) {
     const WCHAR* name = core::FileNamePart(path);
-    for (const WCHAR* shared : {TEXT("Marlit.ini"), TEXT("Brenic.ini"), TEXT("Tolvar.ini")})
+    for (const WCHAR* shared : kSharedWritableFiles)
         if (lstrcmpiW(name, shared) == 0) return true;
     return false;
 }
@@ -261,6 +265,39 @@ int RemoveSystemDriveWorkFolder(core::PrinterContext*) {
     if (!GetSystemDriveWorkFolder(folder, kPathChars)) return 0;
     if (!DeleteTreeContents(folder)) return 0;
     return RemoveDirectoryW(folder) ? 1 : 0;
+}
+
+int RemovePrinterFromSystemDriveWorkFolder(core::PrinterContext* ctx) {
+    const WCHAR* name = ctx ? core::GetPrinterName(ctx) : nullptr;
+    if (!name || !name[0]) return 0;
+    const Text printer = name;
+    WCHAR folder[kPathChars + 1] = {};
+    WCHAR current[kPathChars + 1] = {};
+    if (!GetSystemDriveWorkFolder(folder, kPathChars)) return 0;
+    // The printer's data already lives there: nothing to move away from.
+    if (core::GetDataDirOfPrinter(current, kPathChars, ctx->printer) && lstrcmpiW(current, folder) == 0) return 0;
+    int removed = 0;
+    for (const WCHAR* file : kSharedWritableFiles) {
+        const Text path = Text(folder) + TEXT("\\") + file;
+        if (!core::CheckFileExists(path.c_str())) continue;
+        ClearReadOnly(path.c_str());
+        if (core::IniWriteString(printer.c_str(), nullptr, nullptr, path.c_str())) removed = 1;
+    }
+    return removed;
+}
+
+bool CopyIniSection(const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR* toFile, const WCHAR* toSection) {
+    if (!fromFile || !fromSection || !toFile || !toSection || !core::CheckFileExists(fromFile)) return false;
+    WCHAR from[kPathChars + 1] = {};
+    WCHAR to[kPathChars + 1] = {};
+    lstrcpynW(from, fromSection, kPathChars);
+    lstrcpynW(to, toSection, kPathChars);
+    core::SanitizeSectionName(from);
+    core::SanitizeSectionName(to);
+    std::vector<WCHAR> text(kSectionCopyChars + 2, 0);
+    const DWORD n = GetPrivateProfileSectionW(from, text.data(), kSectionCopyChars, fromFile);
+    if (n == 0 || n >= kSectionCopyChars - 2) return false;
+    return WritePrivateProfileSectionW(to, text.data(), toFile) != FALSE;
 }
 
 bool DeleteTreeContents(const WCHAR* directory) {

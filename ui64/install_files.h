@@ -30,6 +30,15 @@ DWORD GetDataDirOfPrinterInfo(WCHAR* buffer, DWORD size, HANDLE printer, const P
 DWORD GetSystemDriveWorkFolder(WCHAR* buffer, DWORD size);
 // Empties and removes that folder; the result of the removal, 0 otherwise.
 int RemoveSystemDriveWorkFolder(core::PrinterContext* ctx);
+// The printer's own sections of the shared files (data ini, bidirectional
+// settings, user codes) in that folder deleted, when the printer's data
+// directory lies elsewhere; other printers' data there stays. 1 when a
+// section was removed.
+int RemovePrinterFromSystemDriveWorkFolder(core::PrinterContext* ctx);
+// The keys of a section written as a section of another file (or name),
+// replacing it; a missing, empty or overlong section is not copied. true
+// when written.
+bool CopyIniSection(const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR* toFile, const WCHAR* toSection);
 // Deletes the files of a directory and, emptied first, its sub-directories;
 // true when the directory could be listed.
 bool DeleteTreeContents(const WCHAR* directory);

@@ -55,6 +55,8 @@ constexpr int kClassNameChars = 48;
 
 int ContextByte(PrinterContext* ctx, uint16_t settingId) { return int(uint8_t(core::GetSettingValue(ctx, settingId))); }
 
+}  // namespace
+
 // The print-server management library reports server type 17 for the printer
 // (asked only on a terminal server whose driver key enables the library).
 int IsServerType17(HANDLE printer) {
@@ -65,13 +67,13 @@ int IsServerType17(HANDLE printer) {
     return asked && type == kServerTypeFiles ? 1 : 0;
 }
 
-bool HasClientName(HANDLE printer) {
+int HasClientNamePrinterData(HANDLE printer) {
     WCHAR name[kClientNameBytes / sizeof(WCHAR) + 1] = {};
     return core::ReadPrinterDataText(printer, reinterpret_cast<BYTE*>(name), kClientNameBytes, TEXT("ClientName")) &&
-           name[0] != 0;
+                   name[0] != 0
+               ? 1
+               : 0;
 }
-
-}  // namespace
 
 const WCHAR* GetHelpTopicPath(uint16_t helpId) {
     for (const HelpTopicRow* r = GetHelpTopicTable(); r->id; ++r)
@@ -116,7 +118,7 @@ int IsShellProcess() {
 int HasServerName(const PRINTER_INFO_2W* info) { return info && info->pServerName ? 1 : 0; }
 
 int IsClientPrinter(HANDLE printer, const PRINTER_INFO_2W* info) {
-    if (!info || HasServerName(info) || HasClientName(printer) || IsServerType17(printer)) return 0;
+    if (!info || HasServerName(info) || HasClientNamePrinterData(printer) || IsServerType17(printer)) return 0;
     auto* stored = static_cast<WCHAR*>(core::AllocZeroed(kPrinterNameDataBytes));
     if (!stored) return 0;
     int client = 1;

@@ -19,6 +19,7 @@
 #include "ui64/printer_data_values.h"
 #include "ui64/printer_initialisation.h"
 #include "ui64/ui_context.h"
+#include "ui64/user_data_check.h"
 
 namespace ui {
 
@@ -87,14 +88,17 @@ BOOL AsSpooler(Work&& work) {
 BOOL AddConnection(LPWSTR name) {
     HANDLE printer = OpenFirst(name, {PRINTER_ALL_ACCESS, PRINTER_READ});
     if (!printer) return FALSE;
-    SetMachineInitialisation(1);
-    core::LockSettingsFiles(nullptr);
-    const BOOL result = InitializePrinter(printer, nullptr, kInitConnection) ? TRUE : FALSE;
-    core::UnlockSettingsFiles(nullptr);
-    SetMachineInitialisation(0);
-    // Not built yet: the per-user installation steps of a new connection
-    // (install stamp, list files and user data copied to the user's folder,
-    // batch set-up of the user).
+    BOOL result = FALSE;
+    {
+        PrinterInitialisationScope scope;
+        result = InitializePrinter(printer, nullptr, kInitConnection) ? TRUE : FALSE;
+    }
+    // The user's own copy of the new connection's data, each step only
+    // after the one before succeeded.
+    if (!StampInstall(printer, kStampPrinterEvent, kStampMachine)) result = FALSE;
+    if (result && (!CopyListFilesToUserFolder(printer) || !RefreshUserData(printer, 1) ||
+                   CopyBatchInstallToUser(printer, nullptr) != 0))
+        result = FALSE;
     ClosePrinter(printer);
     return result;
 }
@@ -130,22 +134,24 @@ BOOL InitializeOnThisMachine(LPWSTR name) {
     HANDLE printer = OpenWithAccess(name, PRINTER_ALL_ACCESS);
     if (!printer) return FALSE;
     HANDLE token = RevertToSpoolerIdentity();
-    SetMachineInitialisation(1);
     BOOL result = TRUE;
     if (!IsBatchInstallDoneInPrinterData(printer)) {
         // Not built yet: printers with batch settings in the installation
         // initialisation file are set up by the batch installation instead.
-        core::LockSettingsFiles(nullptr);
-        // The driver's default conversion may have done the first use while
-        // this process waited for the lock.
-        if (!IsBatchInstallDoneInPrinterData(printer) && !InitializePrinter(printer, nullptr, kInitMachine))
-            result = FALSE;
-        core::UnlockSettingsFiles(nullptr);
-        // Not built yet: the install stamp of the machine's first use.
+        bool initialised = false;
+        {
+            PrinterInitialisationScope scope;
+            // The driver's default conversion may have done the first use
+            // while this process waited for the lock.
+            if (!IsBatchInstallDoneInPrinterData(printer)) {
+                initialised = InitializePrinter(printer, nullptr, kInitMachine) != 0;
+                if (!initialised) result = FALSE;
+            }
+        }
+        if (initialised && !StampInstall(printer, kStampPrinterEvent, kStampMachine)) result = FALSE;
     }
     ResumeClientIdentity(token);
     ClosePrinter(printer);
-    SetMachineInitialisation(0);
     return result;
 }
 
@@ -249,8 +255,11 @@ extern "C" BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // Not built yet: the check of the user's data for the printer.
     BOOL result = FALSE;
+    if (!ui::CheckUserDataForPrinter(printer)) {
+        ClosePrinter(printer);
+        return FALSE;
+    }
     if (core::PrinterContext* ctx =
             ui::CreateContextMode(printer, nullptr, nullptr, 0, core::kOwnerUserInterface)) {
         result = ui::WriteDriverFileNames(printer, ctx);
@@ -268,11 +277,12 @@ extern "C" INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT escape, ULONG
     case DOCUMENTEVENT_CREATEDCPOST:
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTDOC:
-        // Not built yet: the check of the user's data for the printer.
+        // The check's answer does not stop the document.
+        ui::CheckUserDataForPrinter(printer);
         ui::SendStringTableToGraphics(printer, dc);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTPAGE:
-        // Not built yet: the check of the user's data for the printer.
+        ui::CheckUserDataForPrinter(printer);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTDOCPOST:
         ui::PageInitHook(nullptr, nullptr, nullptr, ui::kPageEventStartDoc, reinterpret_cast<WPARAM>(printer),
@@ -286,9 +296,9 @@ extern "C" INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT escape, ULONG
 extern "C" BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO info) {
     if (!info) return FALSE;
     if (!info->pDevMode) return TRUE;
-    // Not built yet: the check of the user's data for the printer (the merge
-    // test runs as when it answers 1). The job's form never decides: no job
-    // is refused for its form.
+    // The job's form never decides: no job is refused for its form.
+    // A user whose data cannot be brought up to date still prints.
+    if (!ui::CheckUserDataForPrinter(info->hPrinter)) return TRUE;
     core::PrinterContext* ctx = ui::CreateContextMode(info->hPrinter, nullptr, nullptr, 0, core::kOwnerUserInterface);
     if (!ctx) return FALSE;
     const int merged = ui::MergeInputDevmode(ctx, info->pDevMode, ui::kJobQueryMergeFlags);

@@ -3,8 +3,20 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/context/environment.h"
+#include "common/context/locks.h"
+#include "common/context/modules.h"
+#include "common/context/registry.h"
+#include "common/devcomm/bidi_files.h"
+#include "common/model/loaded.h"
+#include "common/persist/admin_locks.h"
+#include "common/persist/preset_install.h"
+#include "common/persist/printer_data_store.h"
+#include "common/rulemods/limitation_lock_module.h"
+#include "common/settings/setting_helpers.h"
+#include "common/settings/units.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
@@ -15,6 +27,12 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "ui64/batch_install.h"
+#include "ui64/default_settings_install.h"
+#include "ui64/first_use.h"
+#include "ui64/job_control_ui.h"
+#include "ui64/model_database.h"
+#include "ui64/module_services.h"
+#include "ui64/user_data_check.h"
 #include "ui64/install_files.h"
 #include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
@@ -35,6 +53,7 @@ using Text = std::basic_string<WCHAR>;
 constexpr WCHAR kAbsentMark[] = TEXT("*");
 constexpr size_t kDataDirectoryReserve = 46;
 constexpr size_t kSpoolDirectoryReserve = 21;
+
 
 Text ReadKey(const WCHAR* file, const WCHAR* section, const WCHAR* key, const WCHAR* def, DWORD chars) {
     Text buffer(chars + 1, 0);
@@ -157,6 +176,80 @@ int ApplySpoolDirectory(const WCHAR* section, const WCHAR* file, PrinterContext*
     return 1;
 }
 
+PrinterInitialisationScope::PrinterInitialisationScope()
+    : lock_(CreateMutexW(nullptr, FALSE, TEXT("Global\\VdlxPrinterInitialisation"))),
+      previousFlag_(GetMachineInitialisation()) {
+    if (lock_) WaitForSingleObject(lock_, INFINITE);
+    core::LockSettingsFiles(nullptr);
+    SetMachineInitialisation(1);
+}
+
+PrinterInitialisationScope::~PrinterInitialisationScope() {
+    SetMachineInitialisation(previousFlag_);
+    core::UnlockSettingsFiles(nullptr);
+    if (lock_) {
+        ReleaseMutex(lock_);
+        CloseHandle(lock_);
+    }
+}
+
+int InstallListedFiles(const WCHAR* driverIni, const WCHAR* section, PrinterContext* ctx) {
+    if (!driverIni || !section || !ctx) return 1;
+    const UINT count = core::IniReadInt(section, TEXT("NumInstallfiles"), 0xFFFF, driverIni);
+    if (count == 0 || count >= 0xFFFF) return 1;
+    WCHAR system[MAX_PATH + 1] = {};
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    for (UINT i = 1; i <= count; ++i) {
+        WCHAR key[32] = {};
+        wsprintfW(key, TEXT("Installfiles%u"), i);
+        WCHAR path[MAX_PATH + 1] = {};
+        if (!core::IniReadString(section, key, TEXT(""), path, MAX_PATH, driverIni) || !path[0]) continue;
+        if (!ExpandStoredPathToSystemDir(path, MAX_PATH, ctx) || !path[0]) continue;
+        // A listed file lands in the system directory or the driver's own
+        // folders; a name that climbs out or points elsewhere is skipped.
+        const bool inSystem = n && n < MAX_PATH && core::IsPathInside(path, system);
+        if (!inSystem && !core::IsInDriverOrDataDirectory(path, ctx)) continue;
+        core::SyncDriverFile(path, core::FileNamePart(path), 2, ctx);
+    }
+    return 1;
+}
+
+int InstallDriverDataFiles(PrinterContext* ctx, uint32_t flags) {
+    if (!ctx) return 0;
+    const WCHAR* language = core::GetContextLanguageSection(ctx);
+    if (!language) return 0;
+    const Text section = language;
+    ExpandDefaultContainers(ctx);
+    // The driver ini: named with a drive it is brought up to date in place;
+    // otherwise it is used in the printer-driver directory (before Windows
+    // 2000, from a copy in the system directory).
+    const WCHAR* driverIniName = core::DefaultText(ctx, core::kDefDriverIniName);
+    if (driverIniName && driverIniName[0]) {
+        if (core::IsAbsolutePath(driverIniName)) core::SyncDriverFile(driverIniName, nullptr, 2, ctx);
+        else if (!core::IsWindows2000OrLater()) core::InstallDriverFile(driverIniName, nullptr, 2, ctx);
+    }
+    if (const WCHAR* driverIni = core::GetDriverIniPath(ctx)) {
+        const Text path = driverIni;
+        InstallListedFiles(path.c_str(), section.c_str(), ctx);
+    }
+    WCHAR rst[MAX_PATH + 1] = {};
+    if (GetDriverDefaultRst(rst, ctx)) {
+        if (core::IsAbsolutePath(rst)) {
+            core::SyncDriverFile(rst, nullptr, 2, ctx);
+        } else if (!core::IsWindows2000OrLater()) {
+            core::InstallDriverFile(rst, nullptr, 2, ctx);
+            core::BuildSystemDirPath(rst, MAX_PATH, Text(rst).c_str());
+        } else {
+            core::BuildDriverDirPath(rst, MAX_PATH, Text(rst).c_str(), ctx->printer);
+        }
+        if (rst[0]) {
+            core::InstallDefaultPresets(rst, section.c_str(), flags | core::kInstallSyncFromDriver, ctx, 0, nullptr);
+            InstallDefaultQualityFiles(rst, section.c_str(), flags | core::kInstallSyncFromDriver, ctx);
+        }
+    }
+    return 1;
+}
+
 int IsBatchInstallDoneInPrinterData(HANDLE printer) {
     BYTE value[4] = {};
     if (!core::ReadPrinterDataValue(printer, value, sizeof value, TEXT("BatchInstallDone"))) return 0;
@@ -171,13 +264,189 @@ void MarkBatchInstallDone(const WCHAR* file, const WCHAR* section, int value, in
     }
 }
 
+namespace {
+
+// Feature-module events of the initialisation: a connection's models may be
+// registered (the pair {kind, register}); the printer was initialised.
+constexpr uint32_t kEventRegisterModels = 49;
+constexpr uint32_t kEventPrinterInitialised = 48;
+// Job-control items written for a new connection, and the user-information
+// items kept in the printer's data after a machine's initialisation.
+constexpr uint32_t kConnectionItemBits = 0x409E;
+constexpr uint32_t kInitialItemBits = 0x789F;
+
+const WCHAR* DriverVersionText(PrinterContext* ctx) {
+    const WCHAR* v = core::DefaultText(ctx, core::kDefDriverVersionText);
+    return v ? v : TEXT("");
+}
+
+// The context works on the machine's data directory (not a user's) for the
+// length of a scope; its data-ini path is built afresh and put back after.
+class MachineDataPaths {
+public:
+    explicit MachineDataPaths(PrinterContext* ctx) : w_(ctx->workArea), owner_(w_->owner), name_(w_->dataIniPathName) {
+        std::memcpy(path_, w_->dataIniPath, sizeof path_);
+        w_->owner |= core::kOwnerSharedDataPaths;
+        w_->dataIniPathName = nullptr;
+    }
+    ~MachineDataPaths() {
+        w_->owner = owner_;
+        w_->dataIniPathName = name_;
+        std::memcpy(w_->dataIniPath, path_, sizeof path_);
+    }
+    MachineDataPaths(const MachineDataPaths&) = delete;
+    MachineDataPaths& operator=(const MachineDataPaths&) = delete;
+
+private:
+    core::ContextWorkArea* w_;
+    uint32_t owner_;
+    const WCHAR* name_;
+    WCHAR path_[sizeof(core::ContextWorkArea::dataIniPath) / sizeof(WCHAR)];
+};
+
+// A registry or printer-data folder value names an existing folder.
+bool RedirectedFolderExists(const Text& value) { return !value.empty() && FolderExists(value); }
+
+Text ReadDataText(HANDLE printer, const WCHAR* name) {
+    WCHAR value[MAX_PATH + 1] = {};
+    if (!core::ReadPrinterDataText(printer, reinterpret_cast<BYTE*>(value), sizeof value - sizeof(WCHAR), name))
+        return Text();
+    return value;
+}
+
+// The printer's data moves to a folder of its own (a connection's client
+// folder, or a machine folder named in the registry): its sections in the
+// default folder at the system drive's root go. Other printers keep theirs.
+void LeaveDefaultDataFolder(PrinterContext* ctx, int kind, bool repeat) {
+    if (!core::GetSettingValue(ctx, sid::wdmCustomFunc1) && !core::GetSettingValue(ctx, sid::rdmHidden2Func7)) return;
+    bool moved = false;
+    if (kind == kInitConnection && !repeat) {
+        moved = RedirectedFolderExists(ReadDataText(ctx->printer, TEXT("_VDLXDirectoryClient")));
+    } else if (kind == kInitFirstDefault) {
+        WCHAR value[MAX_PATH + 1] = {};
+        moved = core::ReadHklmValue(TEXT("SOFTWARE\\KAVRO\\VdlxDrv"), TEXT("_VDLXDirectory"),
+                                    reinterpret_cast<BYTE*>(value), sizeof value - sizeof(WCHAR)) &&
+                value[0] != 0;
+    }
+    if (moved) RemovePrinterFromSystemDriveWorkFolder(ctx);
+}
+
+// The steps of a successful data-file installation (kinds as InitializePrinter's).
+void AfterDataFiles(PrinterContext* ctx, int kind, bool repeat, bool packPending) {
+    JobControlSync(ctx);
+    if (kind == kInitConnection && !repeat) {
+        JobControlConnect(ctx);
+        JobControlRequest512(ctx, kConnectionItemBits);
+        JobControlDisconnect(ctx);
+    }
+    const bool batchSession = HasPrinterBatchSettings(ctx);
+    if (batchSession) JobControlConnect(ctx);
+    // The installation ini's batch settings for the printer, else the
+    // driver's default settings file.
+    if (!RunBatchInstallation(ctx, kind, repeat ? 1 : 0)) packPending = false;
+    WriteDefaultKeys(ctx, 0, nullptr);
+    const WCHAR* dataIni = core::GetDataIniPath(ctx);
+    const WCHAR* name = core::GetPrinterName(ctx);
+    if (dataIni && name) {
+        const Text file = dataIni, section = name;
+        if (packPending) core::IniWriteString(section.c_str(), TEXT("PackInstallDone"), TEXT("1"), file.c_str());
+        if (kind == kInitConnection && !repeat)
+            core::IniWriteString(section.c_str(), TEXT("DrvInstVersion"), DriverVersionText(ctx), file.c_str());
+    }
+    if (kind == kInitFirstDefault || kind == kInitMachine) {
+        if (!core::IsRemotePrinter(ctx)) RegisterModels(ctx);
+    } else if (kind == kInitConnection) {
+        int32_t pair[2] = {kind, 0};
+        core::DispatchModuleEvent(ctx, kEventRegisterModels, pair);
+        if (pair[1] == 1) RegisterModels(ctx);
+    }
+    if (batchSession) JobControlDisconnect(ctx);
+}
+
+// Kinds 0 and 1: what the printer's data holds for every later context.
+void StoreMachinePrinterData(HANDLE printer, PrinterContext* ctx) {
+    core::QueryPrintNotification(ctx, 0);
+    StoreUserInfoItems(ctx, kInitialItemBits);
+    // The printer's data gets the font tables: through the port monitor only
+    // the model's defaults, else the printer-level settings and the model's
+    // tables as the printer's own.
+    if (core::GetPortMonitorBidiState(ctx) == 1) SaveDefaultFontTables(printer, ctx);
+    else InitPrinterSettingsData(printer, ctx);
+    if (core::IsDefaultLocked(ctx) && ctx->devmode && ctx->workArea) {
+        core::ContextWorkArea* w = ctx->workArea;
+        if (!w->lockDefaultImage) w->lockDefaultImage = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
+        if (w->lockDefaultImage) {
+            std::memcpy(w->lockDefaultImage, ctx->devmode, core::kDevmodeWorkSize);
+            core::WriteLockDefaultData(printer, ctx);
+        }
+    }
+    WriteDriverFileNames(printer, ctx);
+    core::WriteBidiFlag(printer, 0, ctx);
+    core::WriteBidiExFlag(printer, 0, ctx);
+    core::WriteBidiFunc(printer, 0, ctx);
+}
+
+}  // namespace
+
+int RepairRenamedPrinter(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    HANDLE printer = ctx->printer;
+    if (core::IsRemotePrinter(ctx) || HasClientNamePrinterData(printer) || IsServerType17(printer)) return 0;
+    const WCHAR* current = core::GetPrinterName(ctx);
+    if (!current || !current[0]) return 0;
+    const Text name = current;
+    WCHAR stored[kPrinterNameDataBytes / sizeof(WCHAR) + 1] = {};
+    const bool known = ReadPrinterNameData(printer, stored) != FALSE;
+    if (known && lstrcmpiW(stored, name.c_str()) == 0) return 0;
+    {
+        core::SettingsFilesLockScope lock(nullptr);
+        MachineDataPaths machine(ctx);
+        WriteDefaultKeys(ctx, 0, nullptr);
+        if (known && stored[0]) {
+            WCHAR bidi[MAX_PATH + 1] = {};
+            if (core::GetBidiFilePath(bidi, MAX_PATH, ctx) && bidi[0]) CopyIniSection(bidi, stored, bidi, name.c_str());
+        }
+        InstallDriverDefaultSettings(16, kDefaultSettingsAfterRename, ctx);
+        RepairUserListEntries(ctx);
+        SaveFirstUseValues(ctx);
+    }
+    if (!StampInstall(printer, kStampPrinterEvent, kStampMachineFirst)) return 0;
+    WritePrinterNameData(printer);
+    WriteDriverNameData(printer);
+    return 1;
+}
+
+int FirstUseDevmode(HANDLE printer, BYTE* output) {
+    if (!output) return 0;
+    PrinterContext* ctx = CreateContextMode(
+        printer, nullptr, nullptr, uint16_t(1 | core::kContextNoMutex | core::kContextNoAdminTest),
+        core::kOwnerUserInterface);
+    if (!ctx) return 0;
+    int ok = 0;
+    if (ctx->devmode) {
+        core::SetSettingValue(ctx, sid::rdmOSKind, core::IsWindows2000OrLater() ? 2 : 1);
+        ApplyFirstUseValues(ctx);
+        InitContextModelFlags(ctx);
+        std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
+        ok = 1;
+    }
+    DestroyContextCore(ctx, core::kReleaseDestroyKeepFonts);
+    return ok;
+}
+
 int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
+    // Kind 6 repeats a connection's initialisation for a user, kind 7 is a
+    // terminal-server user's first use: both run as kind 2 with fewer steps.
+    const bool repeat = kind == kInitUserRepeat;
+    const bool firstUser = kind == kInitFirstUser;
+    if (repeat || firstUser) kind = kInitConnection;
     const uint16_t openKind = kind == kInitMachine ? 3 : 1;
     uint16_t flags = uint16_t(openKind | core::kContextNoMutex | core::kContextNoAdminTest);
     if (kind == kInitBatchConversion) flags |= core::kContextLoadPrinterData;
     PrinterContext* ctx = CreateContextMode(printer, nullptr, nullptr, flags, core::kOwnerUserInterface);
     if (!ctx) return 0;
     if (kind == kInitBatchConversion) kind = kInitFirstDefault;
+    const bool win2000 = core::IsWindows2000OrLater() != 0;
     // The data-directory keys of the driver ini, then of the installation ini.
     if (const WCHAR* name = core::GetPrinterName(ctx)) {
         const Text section = name;
@@ -190,20 +459,33 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
             ApplyDataDirectoryKeys(printer, section.c_str(), path.c_str());
         }
     }
-
-    core::SetSettingValue(ctx, sid::rdmOSKind, 2);
-    if (kind != kInitConnection) {
-        WriteHelpFileNameData(ctx);
-        WritePrinterNameData(printer);
-        WriteDriverNameData(printer);
+    if (win2000) CreateDataDirectoryOfPrinter(printer);
+    core::SetSettingValue(ctx, sid::wdmCustomFunc1, core::GetFeatureDefault(sid::wdmCustomFunc1, ctx));
+    core::SaveSettingsToStore(printer, ctx, 2, core::kSaveCustomFunctions);
+    if (win2000) LeaveDefaultDataFolder(ctx, kind, repeat);
+    bool packPending = HasBatchSettingsForName(core::GetPrinterName(ctx));
+    {
+        // Installer programs run without the settings-file mutex: one that
+        // hangs until its time limit keeps no other process waiting. The
+        // callers' initialisation lock keeps a second initialisation out.
+        core::SettingsFilesReleasedScope released;
+        RunInstallerPrograms(ctx);
     }
+    core::SetSettingValue(ctx, sid::rdmOSKind, win2000 ? 2 : 1);
+    if (kind != kInitConnection) WriteHelpFileNameData(ctx);
+    ApplyFirstUseValues(ctx);
     // The driver's custom sizes and stamps into the printer's data ini.
     CopyDriverIniDefaults(printer, 1, ctx, kDefaultsToMachineDataIni);
-    // The installation ini's batch settings for the printer, else the
-    // driver's default settings file.
-    if (kind != kInitConnection) RunBatchInstallation(ctx, kind, 0);
+    if (kind != kInitConnection) {
+        WritePrinterNameData(printer);
+        WriteDriverNameData(printer);
+        EnsureFontTables(printer, ctx);
+    }
+    core::ClearBidiSettingsFile(ctx);
+    if (InstallDriverDataFiles(ctx, 0)) AfterDataFiles(ctx, kind, repeat, packPending);
     // Entries of those lists with a missing value rebuilt.
     RepairUserListEntries(ctx);
+    core::DispatchModuleEvent(ctx, kEventPrinterInitialised, nullptr);
     // The printer's first use is done: a later default device mode or
     // printer initialisation does not run it again.
     if (kind != kInitConnection) {
@@ -211,24 +493,23 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
         const WCHAR* name = core::GetPrinterName(ctx);
         MarkBatchInstallDone(dataIni, name, 1, 1, printer);
     }
-    if (kind == kInitFirstDefault || kind == kInitMachine) WriteDriverFileNames(printer, ctx);
-    WriteLogFileNameData(kind != kInitConnection, ctx);
-    // The printer's data gets the font tables: the model's table under the
-    // default names when there is none yet, then the printer-level settings
-    // and the model's tables as the printer's own. A connection keeps the
-    // server's.
-    if (kind != kInitConnection) {
-        EnsureFontTables(printer, ctx);
-        InitPrinterSettingsData(printer, ctx);
-    }
+    if (kind == kInitFirstDefault || kind == kInitMachine) StoreMachinePrinterData(printer, ctx);
+    if (!repeat) WriteLogFileNameData(kind != kInitConnection, ctx);
     if (kind == kInitFirstDefault && output && ctx->devmode) {
         InitContextModelFlags(ctx);
         std::memcpy(output, ctx->devmode, core::kDevmodeTotalSize);
     }
+    SecureDataDirectory(ctx);
     // On a terminal server the printer's configuration comes from its print
     // server; a connection already synced registers with the server.
     if (kind == kInitMachine) RunServerConfigSync(kServerSyncFeature, 0, ctx);
     else if (kind == kInitConnection && core::GetPortMonitorBidiState(ctx) == 1) RegisterServerClient(ctx);
+    if (kind == kInitConnection && !repeat && core::IsRemotePrinter(ctx)) {
+        core::LoadAdminLockBytes(printer, ctx);
+        core::ApplyAdminLocks(printer, ctx);
+        core::DispatchModuleEvent(ctx, core::kEventWriteResolutionLock, nullptr);
+        core::DispatchModuleEvent(ctx, core::kEventWriteLocksToFiles, nullptr);
+    }
     DestroyContextCore(ctx, core::kReleaseDestroyKeepFonts);
     return 1;
 }

@@ -16,12 +16,59 @@ inline constexpr int kInitFirstDefault = 0;
 inline constexpr int kInitMachine = 1;
 inline constexpr int kInitConnection = 2;
 inline constexpr int kInitBatchConversion = 5;
+// Kinds of the per-user check: 6 a user's re-initialisation after the
+// settings version changed (a connection's steps without the one-time ones),
+// 7 a terminal-server user's first use (without the client registration).
+inline constexpr int kInitUserRepeat = 6;
+inline constexpr int kInitFirstUser = 7;
 
 // Puts in place what the printer needs; output (kinds 0 and 5) receives the
 // initialised device mode (1236 bytes). 1, or 0 when no context could be
 // opened on the printer. Callers hold the settings-file mutex and set the
 // module's machine-initialisation flag around it.
 int InitializePrinter(HANDLE printer, BYTE* output, int kind);
+// The first default device mode of a printer the initialise event has
+// already initialised: the printer's settings with the first-use values, as
+// InitializePrinter kind 0 answers it, without initialising again. 1, or 0
+// without a context.
+int FirstUseDevmode(HANDLE printer, BYTE* output);
+
+// Holds the printer-initialisation lock (a machine-wide named mutex taken
+// before the settings-file mutex), then the settings-file mutex, and sets
+// the module's machine-initialisation flag, for the length of a scope. The
+// initialisation gives the settings-file mutex up while installer programs
+// run; the initialisation lock keeps a second initialisation out meanwhile.
+// Nothing takes the initialisation lock while holding the settings mutex.
+class PrinterInitialisationScope {
+public:
+    PrinterInitialisationScope();
+    ~PrinterInitialisationScope();
+    PrinterInitialisationScope(const PrinterInitialisationScope&) = delete;
+    PrinterInitialisationScope& operator=(const PrinterInitialisationScope&) = delete;
+
+private:
+    HANDLE lock_;
+    int previousFlag_;
+};
+
+// The driver's data files for the context's language: the default
+// containers split, the driver ini brought up to date where it is named with
+// a drive, the files the driver ini lists, and the presets and quality files
+// of its default settings file (flags | 2). Single failures are ignored. 1,
+// or 0 without a language section.
+int InstallDriverDataFiles(core::PrinterContext* ctx, uint32_t flags);
+// "Installfiles1" .. "Installfiles<NumInstallfiles>" of the driver ini's
+// language section, expanded (bare names into the system directory), each
+// brought up to date from the driver directory's file of the same name.
+// Only targets inside the system directory or the driver's own folders. 1.
+int InstallListedFiles(const WCHAR* driverIni, const WCHAR* section, core::PrinterContext* ctx);
+// After the printer's name changed ("VDLXPrinterName" names another or
+// none): the default keys, the bidirectional-settings section copied to the
+// new name, the default settings file, the list repair and the first-use
+// values on the machine's data, then the install stamps; the name values
+// stored again. 1 when repaired; 0 for a remote printer, a terminal-server
+// client printer or a printer whose name is current.
+int RepairRenamedPrinter(core::PrinterContext* ctx);
 
 // The data-directory keys of the printer's section of an ini (the driver ini
 // or the installation ini): "VDLXDirectory" (a leading "%SYSTEMDRIVE%" or

@@ -19,6 +19,8 @@ std::mutex g_sectionCreate;  // serialises the lazy creation of a section
 HANDLE g_settingsMutex = nullptr;
 std::mutex g_mutexCreate;  // two threads creating the handle at once keep one
 std::atomic<unsigned> g_mutexWaits{0};
+// How often this thread holds the settings mutex (taken and not yet given back).
+thread_local unsigned t_settingsDepth = 0;
 
 void CreateCacheSection(int i) {
     std::lock_guard<std::mutex> lock(g_sectionCreate);
@@ -91,7 +93,8 @@ void LockSettingsFiles(const PrinterContext* ctx) {
     }
     if (!m) return;  // carry on without the mutex; the next lock tries again
     ++g_mutexWaits;
-    WaitForSingleObject(m, INFINITE);
+    const DWORD wait = WaitForSingleObject(m, INFINITE);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) ++t_settingsDepth;
 }
 
 void UnlockSettingsFiles(const PrinterContext* ctx) {
@@ -101,7 +104,17 @@ void UnlockSettingsFiles(const PrinterContext* ctx) {
         std::lock_guard<std::mutex> lock(g_mutexCreate);
         m = g_settingsMutex;
     }
-    if (m) ReleaseMutex(m);
+    if (m && ReleaseMutex(m) && t_settingsDepth) --t_settingsDepth;
+}
+
+unsigned SettingsFilesHeldDepth() { return t_settingsDepth; }
+
+SettingsFilesReleasedScope::SettingsFilesReleasedScope() : depth_(t_settingsDepth) {
+    for (unsigned i = 0; i < depth_; ++i) UnlockSettingsFiles(nullptr);
+}
+
+SettingsFilesReleasedScope::~SettingsFilesReleasedScope() {
+    for (unsigned i = 0; i < depth_; ++i) LockSettingsFiles(nullptr);
 }
 
 unsigned SettingsMutexWaitCount() { return g_mutexWaits.load(); }

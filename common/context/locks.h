@@ -40,4 +40,22 @@ private:
     const PrinterContext* ctx_;
 };
 
+// How often the calling thread holds the settings-file mutex.
+unsigned SettingsFilesHeldDepth();
+
+// Gives the settings-file mutex back for the length of a scope, as often as
+// the calling thread holds it, and takes it again as often at the end: for
+// work that must not keep other processes waiting (a program started and
+// waited for). Callers keep their own consistency across the gap.
+class SettingsFilesReleasedScope {
+public:
+    SettingsFilesReleasedScope();
+    ~SettingsFilesReleasedScope();
+    SettingsFilesReleasedScope(const SettingsFilesReleasedScope&) = delete;
+    SettingsFilesReleasedScope& operator=(const SettingsFilesReleasedScope&) = delete;
+
+private:
+    unsigned depth_;
+};
+
 }  // namespace core

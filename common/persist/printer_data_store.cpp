@@ -818,4 +818,18 @@ int IsPrinterDataWritable(PrinterContext* ctx) {
     return WritePrinterDataBinary(ctx->printer, flag, 4, TEXT("BidiFlag"));
 }
 
+int LoadAdminLockBytes(HANDLE printer, PrinterContext* ctx) {
+    if (!ctx) return 0;
+    int ok = 1;
+    for (const PackedRun& r : kLockRuns) {
+        if (r.first == sid::rdmLockInfoLockInfo) continue;
+        SettingDescriptor* d = FindContextSetting(ctx, r.first);
+        if (!d || !LoadPackedSettings(printer, ctx, d, kPackedInPrinterData, r.typeCode, r.valueName, r.first, r.last))
+            ok = 0;
+    }
+    SettingDescriptor* resolution = FindContextSetting(ctx, sid::rdmLockDstResolutionBoth);
+    if (!resolution || !ReadSettingFromPrinterData(printer, ctx, resolution, 0, nullptr)) ok = 0;
+    return ok;
+}
+
 }  // namespace core

@@ -169,6 +169,11 @@ int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d
 int WritePackedSetting(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int store, unsigned typeCode,
                        const WCHAR* valueName);
 
+// The administrator's lock bytes of a remote printer: the two packed words
+// of lock bits and the locked resolution, from the printer's data. 1 when
+// all three were read.
+int LoadAdminLockBytes(HANDLE printer, PrinterContext* ctx);
+
 // ---- font lists ------------------------------------------------------------------------------
 constexpr size_t kFontRecordSize = 68;
 constexpr size_t kFontNameSize = 64;

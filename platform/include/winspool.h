@@ -132,6 +132,14 @@ static_assert(sizeof(DRIVER_INFO_1W) == 8, "DRIVER_INFO_1W");
 // an unknown printer gives ERROR_INVALID_PRINTER_NAME. *phPrinter is NULL on failure.
 WINBASEAPI BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 WINBASEAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter);
+// A printer added on this machine (pName NULL or empty; level 2 with printer,
+// driver and port names): a handle with full access, after the driver's
+// configuration module was told (DrvPrinterEvent, PRINTER_EVENT_INITIALIZE).
+// NULL with the last error of the addition otherwise.
+WINBASEAPI HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+// The printer of the handle deleted, after the configuration module was told
+// (PRINTER_EVENT_DELETE). The handle stays to be closed.
+WINBASEAPI BOOL WINAPI DeletePrinter(HANDLE hPrinter);
 
 // Printer information: levels 1, 2, 4, 5, 6, 7, 8 and 9. The record is written at
 // the start of pPrinter and every string (and the device mode) packed after it

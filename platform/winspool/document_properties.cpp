@@ -2,6 +2,7 @@
 // into a printer's configuration module, for its device mode and for what
 // the printer offers.
 #include "platform/win32.h"
+#include "spooler_internal.h"
 
 namespace {
 
@@ -21,31 +22,6 @@ bool ConfigFileOf(HANDLE printer, WCHAR* path, DWORD capacity) {
     }
     delete[] buffer;
     return ok;
-}
-
-// Loads the configuration module of the printer and looks up one entry
-// point of it; null (the module freed again) when either is missing, with
-// ERROR_NOT_SUPPORTED for a missing entry point.
-HMODULE LoadConfigEntry(HANDLE printer, const char* entry, FARPROC* proc) {
-    *proc = nullptr;
-    if (!printer) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    WCHAR config[MAX_PATH + 1];
-    if (!ConfigFileOf(printer, config, MAX_PATH)) {
-        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    HMODULE module = LoadLibraryW(config);
-    if (!module) return nullptr;
-    *proc = GetProcAddress(module, entry);
-    if (!*proc) {
-        FreeLibrary(module);
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
-    return module;
 }
 
 using DocumentPropertySheetsProc = LONG(WINAPI*)(void* propertySheetInfo, LPARAM lParam);
@@ -73,6 +49,37 @@ LONG ShowSheet(HWND hWnd, DocumentPropertySheetsProc sheet, DOCUMENTPROPERTYHEAD
 }
 
 }  // namespace
+
+namespace vx::spool {
+
+// Loads the configuration module of the printer and looks up one entry
+// point of it; null (the module freed again) when either is missing, with
+// ERROR_NOT_SUPPORTED for a missing entry point.
+HMODULE LoadConfigEntry(HANDLE printer, const char* entry, FARPROC* proc) {
+    *proc = nullptr;
+    if (!printer) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    WCHAR config[MAX_PATH + 1];
+    if (!ConfigFileOf(printer, config, MAX_PATH)) {
+        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    HMODULE module = LoadLibraryW(config);
+    if (!module) return nullptr;
+    *proc = GetProcAddress(module, entry);
+    if (!*proc) {
+        FreeLibrary(module);
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    return module;
+}
+
+}  // namespace vx::spool
+
+using vx::spool::LoadConfigEntry;
 
 WINBASEAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                            PDEVMODEW pDevModeInput, DWORD fMode) {

@@ -283,4 +283,9 @@ BOOL PackBlock(size_t recordBytes, LPBYTE buf, DWORD cbBuf, LPDWORD pcbNeeded, F
     return TRUE;
 }
 
+// Loads the configuration module of the printer's driver and looks up one
+// entry point of it; null (the module freed again) when either is missing,
+// with ERROR_NOT_SUPPORTED for a missing entry point.
+HMODULE LoadConfigEntry(HANDLE printer, const char* entry, FARPROC* proc);
+
 }  // namespace vx::spool

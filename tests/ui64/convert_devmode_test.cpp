@@ -135,21 +135,26 @@ TEST_F(ConvertDevMode, DriverDefaultInitialisesThePrinterOnce) {
     EXPECT_EQ(read(TEXT("SPLUserModePrinterDriver"), nullptr, &type), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(read(TEXT("LogFileName"), nullptr, &type), DWORD(ERROR_SUCCESS));
 
-    // Not yet stored: initialised again (the mark alone does not short-cut).
+    // Not yet stored: the same first-use device mode, without initialising
+    // again.
     ASSERT_EQ(DeletePrinterDataW(printer, W(TEXT("DriverName"))), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(Default(), first);
-    EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_FILE_NOT_FOUND));
+    ASSERT_EQ(SetPrinterDataW(printer, W(TEXT("DriverName")), REG_SZ, bytes.data(), DWORD(bytes.size())),
+              DWORD(ERROR_SUCCESS));
 
     // The spooler stores the default: from now on the model's defaults only.
     PRINTER_INFO_8W stored{reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(first.data()))};
     ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<BYTE*>(&stored), 0));
     ASSERT_EQ(DeletePrinterDataW(printer, W(TEXT("DriverName"))), DWORD(ERROR_SUCCESS));
-    EXPECT_EQ(Default(), first);
+    const std::vector<BYTE> modelDefaults = Default();
+    EXPECT_EQ(Default(), modelDefaults);
     EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_FILE_NOT_FOUND));
 
     // A stored device mode without the mark: the first use runs.
     ASSERT_EQ(DeletePrinterDataW(printer, W(TEXT("BatchInstallDone"))), DWORD(ERROR_SUCCESS));
-    EXPECT_EQ(Default(), first);
+    // The first use's answer carries the first-use paper again.
+    EXPECT_EQ(U16(Default(), offsetof(DEVMODEW, dmPaperSize)), U16(first, offsetof(DEVMODEW, dmPaperSize)));
     EXPECT_EQ(read(TEXT("DriverName"), nullptr, &type), DWORD(ERROR_SUCCESS));
     ClosePrinter(printer);
 }

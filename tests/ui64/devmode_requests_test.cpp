@@ -3,6 +3,8 @@
 // identification, on the sample printer through the module's merge.
 #include <gtest/gtest.h>
 
+#include "common/devmode/public_fields.h"
+
 #include <cstring>
 #include <vector>
 
@@ -121,6 +123,17 @@ TEST_F(DevmodeRequests, RequestBytesSetTheirSettings) {
         ASSERT_EQ(Merge(dm), 1) << c.what;
         for (const Expect& e : c.expect) EXPECT_EQ(Get(e.id), e.value) << c.what << ": setting " << e.id;
     }
+}
+
+// A request for sorting collates only where the model can collate (it offers
+// sort types): the merge's public fields allow no collation otherwise. The
+// sample model offers none, so its collate field stays 0.
+TEST_F(DevmodeRequests, SortRequestCollatesOnlyWhereTheModelCan) {
+    std::vector<BYTE> dm = Request({{3, 2}});
+    ASSERT_EQ(Merge(dm), 1);
+    EXPECT_EQ(Get(sid::rdmFuncSelectSort), 1u);
+    EXPECT_EQ(Get(sid::dmCollate), core::IsCollateSupported(ctx_) ? 1u : 0u);
+    EXPECT_EQ(core::IsCollateSupported(ctx_), 0);
 }
 
 TEST_F(DevmodeRequests, StapleOffKeepsTheStapleType) {

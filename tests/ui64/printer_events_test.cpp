@@ -211,3 +211,37 @@ TEST_F(PrinterEventsTest, TextsStayEmptyWithoutTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printer added through the spooler is initialised by the module as the
+// spooler tells it; deleting it tells the module before it goes.
+TEST_F(PrinterEventsTest, SpoolerAddAndDeleteSendTheEvents) {
+    InstallJobControl();
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = Name(u"P2");
+    info.pDriverName = Name(u"VDLX Office Printer");
+    info.pPortName = Name(u"LPT1:");
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    ASSERT_NE(added, nullptr);
+    BYTE done[4] = {};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(added, Name(u"BatchInstallDone"), &type, done, sizeof done, &needed),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(done[0], 1);
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINTER_ALREADY_EXISTS));
+    EXPECT_EQ(AddPrinterW(nullptr, 1, reinterpret_cast<BYTE*>(&info)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_LEVEL));
+
+    ASSERT_TRUE(DeletePrinter(added));
+    ClosePrinter(added);
+    HANDLE gone = nullptr;
+    EXPECT_FALSE(OpenPrinterW(Name(u"P2"), &gone, nullptr));
+    std::vector<std::string> notes;
+    for (const std::string& line : JcLog())
+        if (line.rfind("notify 25", 0) == 0) notes.push_back(line);
+    EXPECT_EQ(notes, (std::vector<std::string>{"notify 256", "notify 257", "notify 258"}));
+}
+
+}  // namespace

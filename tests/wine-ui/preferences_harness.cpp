@@ -320,6 +320,15 @@ std::vector<DialogTemplate> ReadDialogTemplates(const WString& modulePath) {
 // ---------------------------------------------------------------------------
 // Unix side and display
 
+HMODULE LoadOstrelBesideProgram() {
+    WCHAR path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    WString folder(path, n);
+    folder = folder.substr(0, folder.find_last_of(L'\\'));
+    return LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
+}
+
 std::string UnixPath(const WString& windowsPath) {
     using ToUnix = char*(CDECL*)(LPCWSTR);
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
@@ -1170,7 +1179,7 @@ RECT UnionOfWindows(const std::vector<HWND>& windows) {
 AssertionResult OpenPrinterProperties(PreferencesSession& s, HANDLE printer, LPCWSTR printerName) {
     using Entry = BOOL(WINAPI*)(HWND, HANDLE);
     static Entry entry = [] {
-        HMODULE ostrel = LoadLibraryW((ProgramFolder() + L"\\Ostrel.dll").c_str());
+        HMODULE ostrel = LoadOstrelBesideProgram();
         return ostrel ? reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "PrinterProperties")))
                       : nullptr;
     }();

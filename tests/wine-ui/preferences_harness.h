@@ -95,6 +95,10 @@ bool RunUnixCommand(const std::string& command, DWORD timeout, std::string* erro
 // other drives through Wine's own translation). Empty when there is none.
 std::string UnixPath(const WString& windowsPath);
 
+// Ostrel.dll of the folder this test program runs from, loaded (FreeLibrary);
+// null when it cannot be loaded.
+HMODULE LoadOstrelBesideProgram();
+
 // A shell command that moves the display's pointer to X, Y and returns once
 // it is there. xdotool's synchronous move waits for the pointer to move, so
 // a pointer already at the point would hold it for about 16 seconds: the

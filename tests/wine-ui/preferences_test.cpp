@@ -122,11 +122,7 @@ TEST_F(Preferences, OpensAndCancelLeavesTheDeviceMode) {
 // reports, so the entry is called here directly.
 TEST_F(Preferences, TheDriverAnswersFromTheSheet) {
     using Entry = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-    WCHAR path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    WString folder(path, n);
-    folder = folder.substr(0, folder.find_last_of(L'\\'));
-    HMODULE ostrel = LoadLibraryW((folder + L"\\Ostrel.dll").c_str());
+    HMODULE ostrel = wineui::LoadOstrelBesideProgram();
     ASSERT_NE(ostrel, nullptr);
     auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "DrvDocumentProperties")));
     ASSERT_NE(entry, nullptr);

@@ -5,8 +5,9 @@
 // message box over the sheet (conflict-*.png) and dialogs a page's button
 // opens (subdialog-*.png: the print-type dialog, the preset maintenance
 // dialog with its settings summary, the options dialog of the printer
-// properties), and a hint popup that real pointer moves
-// over a control bring up (hint-popup-basic.png). Run through wine-run.sh on the display that
+// properties), a hint popup that real pointer moves over a control bring up
+// (hint-popup-basic.png), and the pages of the printer properties
+// (properties-<page id>-<tab text>.png). Run through wine-run.sh on the display that
 // wine-display.sh starts.
 #include <gtest/gtest.h>
 
@@ -53,6 +54,17 @@ protected:
         Capture(s.Sheet(), {s.Sheet()}, dir, name);
     }
 
+    // Every page of the sheet to DIR/<prefix><page id>-<tab text>.png.
+    void CaptureEveryPage(PreferencesSession& s, const std::string& dir, const std::string& prefix) {
+        std::vector<PageView> pages;
+        ASSERT_TRUE(s.ListPages(Templates(), &pages));
+        for (const PageView& p : pages) {
+            ASSERT_TRUE(s.SelectPage(p.index));
+            const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
+            Capture(s, dir, prefix + id + "-" + ShortName(p.title));
+        }
+    }
+
     // Writes the part of the screen that holds WINDOWS to DIR/NAME.png, once
     // the thread of window OWNER has painted.
     void Capture(HWND owner, const std::vector<HWND>& windows, const std::string& dir, const std::string& name) {
@@ -94,13 +106,7 @@ TEST_F(Screenshots, EveryPage) {
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
     ASSERT_GT(s.PageCount(), 0) << "the sheet shows no pages";
-    std::vector<PageView> pages;
-    ASSERT_TRUE(s.ListPages(Templates(), &pages));
-    for (const PageView& p : pages) {
-        ASSERT_TRUE(s.SelectPage(p.index));
-        const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
-        Capture(s, dir, "preferences-" + id + "-" + ShortName(p.title));
-    }
+    CaptureEveryPage(s, dir, "preferences-");
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }
@@ -187,6 +193,20 @@ TEST_F(Screenshots, OptionsDialog) {
     ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
     Capture(dialog, {dialog}, dir, "subdialog-options");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The printer properties as the printer folder opens them (Ostrel's
+// PrinterProperties with the device sheet's pages): one picture per page,
+// properties-<page id>-<tab text>.png.
+TEST_F(Screenshots, PrinterPropertiesPages) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_GT(s.PageCount(), 0) << "the device sheet shows no pages";
+    CaptureEveryPage(s, dir, "properties-");
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }
