@@ -622,6 +622,7 @@ STRINGS = {
 }
 # Covers, slip sheets and chapters.
 STRINGS.update({
+    900: 'Start on other paper', 901: 'Start a new sheet', 903: 'Blank', 904: 'Printed',
     906: 'Tray', 907: 'Chapter', 908: 'Separator', 13770: 'Page range',
     909: 'One side', 910: 'Both sides', 915: 'Blank',
     911: '(default slip-sheet tray)', 912: '(chapter tray 1)', 913: '(chapter tray 2)', 914: '(chapter tray 3)',

@@ -234,8 +234,8 @@ TEST_F(ModelSample, HasRules) {
         return n;
     };
     EXPECT_EQ(count(state_->items), 4);
-    EXPECT_EQ(count(state_->actions), 8);
-    EXPECT_EQ(count(state_->transacts), 7);
+    EXPECT_EQ(count(state_->actions), 9);
+    EXPECT_EQ(count(state_->transacts), 8);
     EXPECT_EQ(count(state_->alertActions), 2);
     EXPECT_EQ(count(state_->alerts), 4);
     int rows = 0;
@@ -243,7 +243,7 @@ TEST_F(ModelSample, HasRules) {
         ++rows;
         EXPECT_NE(r->symbol, 0);
     }
-    EXPECT_EQ(rows, 10);
+    EXPECT_EQ(rows, 11);
     // The first row governs duplex: hidden without the duplex unit (Judge 22),
     // disabled when blocked (Judge 16), with Alert 1 and Transacts 1 and 5.
     const ExclusiveRow* duplex = state_->exclusiveRows;
