@@ -2,7 +2,9 @@
 // page's chapter button opens the dialog through its rule, the page list is
 // typed with real keys on the display, Add puts it into the chapter list,
 // and the dialog's and the sheet's OK keep the list in the printer's data
-// initialisation file, where the rendering module's job commands read it.
+// initialisation file, where the rendering module's job commands read it
+// (tests/host/chapter_cli_test.cpp prints such a list and reads the job's
+// chapter lines back).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,13 @@ TEST_F(ChapterEntryUi, PagesTypedWithRealKeysReachTheChapterList) {
     ASSERT_TRUE(limits.Set(printer_, 10, 3));
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    // Chapters on, so that the job takes the list.
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kCoversPage));
+    HWND chapters = s.Control(kChaptersCheck);
+    ASSERT_NE(chapters, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(chapters) != FALSE; }, wineui::kStepTimeout));
+    ASSERT_TRUE(s.ClickButton(chapters));
+    EXPECT_EQ(PreferencesSession::View(chapters).checked, BST_CHECKED);
     HWND dialog = wineui::OpenDialogFromRow(s, Templates(), kCoversPage, kChaptersCheck);
     ASSERT_NE(dialog, nullptr) << "no chapter dialog came";
     HWND pages = GetDlgItem(dialog, kPageList);

@@ -197,8 +197,8 @@ TEST_F(ModelSample, HasCommandGroupsForJobAndPage) {
         conditional += n->kind == kNodeConditional;
         font += n->kind == kNodeDeviceFont;
     }
-    EXPECT_EQ(nodes, 12);
-    EXPECT_EQ(conditional, 3);
+    EXPECT_EQ(nodes, 13);
+    EXPECT_EQ(conditional, 4);
     EXPECT_EQ(font, 1);
     int strings = 0;
     for (const CommandStringEntry* c = state_->commandStrings; c; c = c->next) ++strings;
@@ -227,7 +227,7 @@ TEST_F(ModelSample, HasDeviceFontsAndSubstitutions) {
 TEST_F(ModelSample, HasRules) {
     int judges = 0;
     for (const JudgeRecord* j = state_->judges; j; j = j->next) ++judges;
-    EXPECT_EQ(judges, 22);
+    EXPECT_EQ(judges, 23);
     auto count = [](const RuleRecord* r) {
         int n = 0;
         for (; r; r = r->next) ++n;
