@@ -299,7 +299,7 @@ TEST_F(Screenshots, DialogTemplates) {
     library = library.substr(0, library.find_last_of(L'\\')) + L"\\Dalvexus.dll";
     HMODULE module = LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
-    for (int id : {1009, 1010, 1015, 1017, 1024, 1027, 1028, 1038, 4010, 4011, 4012, 4020, 4021, 4022, 4035}) {
+    for (int id : {1009, 1010, 1015, 1017, 1024, 1027, 1041, 1028, 1038, 4010, 4011, 4012, 4020, 4021, 4022, 4035}) {
         HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), nullptr, PlainDialogProc, 0);
         ASSERT_NE(dialog, nullptr) << "template " << id;
         SetWindowPos(dialog, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -283,9 +283,9 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
     ], [
         ('row', 'Name:', C(2365, F + 'EDIT_NAME', EDIT)),
         ('row', 'Length:', C(2220, F + 'EDIT_LENGTH_MM', NUMBER, flags=LENGTH),
-         C(2221, F + 'SPIN_LENGTH_MM', SPIN, flags=LENGTH)),
+         C(2221, F + 'SPIN_LENGTH_MM', SPIN, w=10, flags=LENGTH)),
         ('row', 'Width:', C(2224, F + 'EDIT_WIDTH_MM', NUMBER, flags=LENGTH),
-         C(2225, F + 'SPIN_WIDTH_MM', SPIN, flags=LENGTH)),
+         C(2225, F + 'SPIN_WIDTH_MM', SPIN, w=10, flags=LENGTH)),
         ('row', 'Tray:', C(2217, F + 'CHOICE_SOURCETRAY', COMBO)),
         ('group', 'Orientation', [
             ('radios', C(2679, 'ZKT_RADIOLIST_18', RADIO, 'Portrait'), C(2680, 'ZKT_RADIOLIST_18', RADIO, 'Landscape')),
@@ -295,8 +295,8 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
 ], width=300)
 FI = I + 'FREE_'
 dialog(1041, 'ZKT_IDD_DIALOG_FREESIZE_INPUT', 'Custom size', [
-    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, flags=LENGTH)),
-    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, flags=LENGTH)),
+    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, w=10, flags=LENGTH)),
+    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, w=10, flags=LENGTH)),
     ('row', 'Tray:', C(2697, FI + 'CHOICE_SOURCETRAY', COMBO)),
     ('group', 'Orientation', [
         ('radios', C(2701, 'ZKT_RADIOLIST_19', RADIO, 'Portrait'), C(2702, 'ZKT_RADIOLIST_19', RADIO, 'Landscape')),
