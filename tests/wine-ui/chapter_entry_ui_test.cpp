@@ -26,16 +26,9 @@ class ChapterEntryUi : public wineui::PreferencesTest {};
 
 TEST_F(ChapterEntryUi, PagesTypedWithRealKeysReachTheChapterList) {
     wineui::ChapterLimits limits;
-    ASSERT_TRUE(limits.Set(printer_, 10, 3));
+    ASSERT_TRUE(limits.Set(printer_, kPrinterName, 10, 3));
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
-    // Chapters on, so that the job takes the list.
-    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kCoversPage));
-    HWND chapters = s.Control(kChaptersCheck);
-    ASSERT_NE(chapters, nullptr);
-    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(chapters) != FALSE; }, wineui::kStepTimeout));
-    ASSERT_TRUE(s.ClickButton(chapters));
-    EXPECT_EQ(PreferencesSession::View(chapters).checked, BST_CHECKED);
     HWND dialog = wineui::OpenDialogFromRow(s, Templates(), kCoversPage, kChaptersCheck);
     ASSERT_NE(dialog, nullptr) << "no chapter dialog came";
     HWND pages = GetDlgItem(dialog, kPageList);

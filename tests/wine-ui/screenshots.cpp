@@ -255,7 +255,7 @@ TEST_F(Screenshots, ChapterDialog) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
     wineui::ChapterLimits limits;
-    ASSERT_TRUE(limits.Set(printer_, 10, 3));
+    ASSERT_TRUE(limits.Set(printer_, kPrinterName, 10, 3));
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
     constexpr int kChaptersCheck = 2726, kPageList = 2776, kAddButton = 2792;
