@@ -228,13 +228,19 @@ ControlDescriptor kRows1010[] = {
     Row(868 /*ZKT_IDC_INIT_STATIC_TRAY1*/, 2410, kKindLabel, 0, 0, 0, 0x0),
     Row(872 /*ZKT_IDC_INIT_STATIC_TRAY2*/, 2412, kKindLabel, 0, 0, 0, 0x0),
     Row(873 /*ZKT_IDC_INIT_STATIC_TRAY3*/, 2413, kKindLabel, 0, 0, 0, 0x0),
+    Row(860 /*ZKT_IDC_INIT_STATIC_TRAY4*/, 2538, kKindLabel, 0, 0, 0, 0x0),
+    Row(870 /*ZKT_IDC_INIT_STATIC_TRAY5*/, 2566, kKindLabel, 0, 0, 0, 0x0),
+    Row(861 /*ZKT_IDC_INIT_STATIC_LCTTRAY*/, 2539, kKindLabel, 0, 0, 0, 0x0),
     Row(862 /*ZKT_IDC_INIT_STATIC_MANUALTRAY*/, 2411, kKindLabel, 0, 0, 0, 0x0),
+    Row(869 /*ZKT_IDC_INIT_STATIC_MULTITRAY*/, 2540, kKindLabel, 0, 0, 0, 0x0),
+    Row(871 /*ZKT_IDC_INIT_STATIC_NTRAY5*/, 2770, kKindLabel, 0, 0, 0, 0x0),
     Row(865 /*ZKT_RADIOLIST_12*/, 2514, kKindRadio, 0, 0, 0, 0x0),
     Row(865 /*ZKT_RADIOLIST_12*/, 2515, kKindRadio, 0, 0, 0, 0x0),
     Row(875 /*ZKT_IDC_PRINTTYPE_EDIT_USERID*/, 2241, kKindEdit, 0, 0, 0, 0x0),
+    Row(843 /*ZKT_IDC_INIT_CHOICE_A4FIT*/, 2877, kKindLabel, 0, 0, 0, 0x0),
     Row(850 /*ZKT_IDC_INIT_BUTTON_OPTION*/, 2112, kKindButton, 0, 0, 0, 0x0),
-    Row(845 /*ZKT_IDC_INIT_BUTTON_FREESIZE*/, 2160, kKindButton, 0, 0, 0, 0x0),
-    Row(854 /*ZKT_IDC_INIT_BUTTON_DEFAULT*/, 2570, kKindButton, 0, 0, 0, 0x0),
+    Row(844 /*ZKT_IDC_INIT_BUTTON_ACTION*/, 2160, kKindButton, 0, 0, 0, 0x0),
+    Row(834 /*ZKT_IDC_INIT_BUTTON_USERCODE*/, 2570, kKindButton, 0, 0, 0, 0x0),
     Row(851 /*ZKT_IDD_DIALOG_INIT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(853 /*ZKT_IDD_DIALOG_INIT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(866 /*ZKT_IDD_DIALOG_INIT_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -558,6 +564,163 @@ ControlDescriptor kRows4030[] = {
     Row(1882 /*ZKT_IDC_MASTERPRINT2_BUTTON_DEFAULT*/, 3451, kKindButton, 0, 0, 0, 0x0),
 };
 
+// 1015 ZKT_IDD_DIALOG_PRINTPOST
+ControlDescriptor kRows1015[] = {
+    Row(921 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME1*/, 2193, kKindEdit, 0, 0, 0, 0x0),
+    Row(923 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME2*/, 2195, kKindEdit, 0, 0, 0, 0x0),
+    Row(925 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME3*/, 2197, kKindEdit, 0, 0, 0, 0x0),
+    Row(927 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME4*/, 2199, kKindEdit, 0, 0, 0, 0x0),
+    Row(929 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME5*/, 2201, kKindEdit, 0, 0, 0, 0x0),
+    Row(931 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME6*/, 2203, kKindEdit, 0, 0, 0, 0x0),
+    Row(933 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME7*/, 2205, kKindEdit, 0, 0, 0, 0x0),
+    Row(935 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME8*/, 2207, kKindEdit, 0, 0, 0, 0x0),
+    Row(937 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME9*/, 2209, kKindEdit, 0, 0, 0, 0x0),
+    Row(941 /*ZKT_IDC_PRINTPOST_BUTTON_DEFAULT*/, 3452, kKindButton, 0, 0, 0, 0x0),
+    Row(938 /*ZKT_IDD_DIALOG_PRINTPOST_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(939 /*ZKT_IDD_DIALOG_PRINTPOST_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(940 /*ZKT_IDD_DIALOG_PRINTPOST_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1024 ZKT_IDD_DIALOG_MARGIN
+ControlDescriptor kRows1024[] = {
+    Row(1243 /*ZKT_IDC_HF_CHOICE_FONT*/, 2647, kKindCombo, 0, 0, 0, 0x0),
+    Row(1245 /*ZKT_IDC_HF_EDIT_SIZE*/, 3453, kKindNumber, 0, 0, 0, 0x0),
+    Row(1246 /*ZKT_IDC_HF_SCROLLBAR_SIZE*/, 3454, kKindScroll, 0, 0, 0, 0x0),
+    Row(1248 /*ZKT_IDC_HF_CHOICE_DATE*/, 3455, kKindCheck, 0, 0, 0, 0x0),
+    Row(1253 /*ZKT_IDC_HF_CHOICE_PAGE*/, 3456, kKindCheck, 0, 0, 0, 0x0),
+    Row(1274 /*ZKT_IDC_MARGIN_CHOICE_POSITION*/, 3457, kKindCombo, 0, 0, 0, 0x0),
+    Row(1276 /*ZKT_IDC_MARGIN_EDIT_MARGIN*/, 2352, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1277 /*ZKT_IDC_MARGIN_SPIN_MARGIN*/, 3458, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1280 /*ZKT_IDC_MARGIN_EDIT_MARGIN_TB*/, 2355, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1281 /*ZKT_IDC_MARGIN_SPIN_MARGIN_TB*/, 3459, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1287 /*ZKT_IDC_MARGIN_EDIT_FACE_MM*/, 2396, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1288 /*ZKT_IDC_MARGIN_SPIN_FACE_MM*/, 3460, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1291 /*ZKT_IDC_MARGIN_EDIT_BACK_MM*/, 2605, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1292 /*ZKT_IDC_MARGIN_SPIN_BACK_MM*/, 3461, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1278 /*ZKT_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE*/, 2664, kKindLabel, 0, 0, 0, 0x0),
+    Row(1285 /*ZKT_IDC_MARGIN_BUTTON_UNIT*/, 2505, kKindButton, 0, 0, 0, 0x0),
+    Row(1305 /*ZKT_IDC_MARGIN_STATIC_POINT*/, 3199, kKindLabel, 0, 0, 0, 0x0),
+    Row(1263 /*ZKT_IDC_MARGIN_GROUP_EDGECORNER*/, 3181, kKindLabel, 0, 0, 0, 0x0),
+    Row(1264 /*ZKT_IDC_MARGIN_CHOICE_EDGE_CORNER*/, 3182, kKindLabel, 0, 0, 0, 0x0),
+    Row(1265 /*ZKT_IDC_MARGIN_BMP_EDGECORNER*/, 3183, kKindLabel, 0, 0, 0, 0x0),
+    Row(1266 /*ZKT_IDC_MARGIN_CHOICE_EDGECORNER*/, 3184, kKindLabel, 0, 0, 0, 0x0),
+    Row(1267 /*ZKT_IDC_MARGIN_CHOICE_COMMBO_EDGECORNER*/, 3185, kKindLabel, 0, 0, 0, 0x0),
+    Row(1268 /*ZKT_IDC_MARGIN_CHOICE_CROPS*/, 3186, kKindLabel, 0, 0, 0, 0x0),
+    Row(1269 /*ZKT_IDC_MARGIN_CHOICE_CROPS_FIRST_PAGE*/, 3187, kKindLabel, 0, 0, 0, 0x0),
+    Row(1294 /*ZKT_IDC_MARGIN_GROUP_CREEP*/, 3188, kKindLabel, 0, 0, 0, 0x0),
+    Row(1295 /*ZKT_IDC_MARGIN_BMP_CREEP*/, 3189, kKindLabel, 0, 0, 0, 0x0),
+    Row(1296 /*ZKT_IDC_MARGIN_STATIC_CREEP_INSIDE_PAGE*/, 3190, kKindLabel, 0, 0, 0, 0x0),
+    Row(1297 /*ZKT_IDC_MARGIN_EDIT_CREEP_INSIDE_PAGE*/, 3191, kKindLabel, 0, 0, 0, 0x0),
+    Row(1298 /*ZKT_IDC_MARGIN_SPIN_CREEP_INSIDE_PAGE*/, 3192, kKindLabel, 0, 0, 0, 0x0),
+    Row(1299 /*ZKT_IDC_MARGIN_STATIC_RANGE_CREEP_INSIDE_PAGE*/, 3193, kKindLabel, 0, 0, 0, 0x0),
+    Row(1300 /*ZKT_IDC_MARGIN_STATIC_CREEP_OUTSIDE_PAGE*/, 3194, kKindLabel, 0, 0, 0, 0x0),
+    Row(1301 /*ZKT_IDC_MARGIN_EDIT_CREEP_OUTSIDE_PAGE*/, 3195, kKindLabel, 0, 0, 0, 0x0),
+    Row(1302 /*ZKT_IDC_MARGIN_SPIN_CREEP_OUTSIDE_PAGE*/, 3198, kKindLabel, 0, 0, 0, 0x0),
+    Row(1303 /*ZKT_IDC_MARGIN_STATIC_RANGE_CREEP_OUTSIDE_PAGE*/, 3209, kKindLabel, 0, 0, 0, 0x0),
+    Row(1304 /*ZKT_IDC_MARGIN_BUTTON_DEFAULT*/, 2357, kKindButton, 0, 0, 0, 0x0),
+    Row(1272 /*ZKT_IDD_DIALOG_MARGIN_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1273 /*ZKT_IDD_DIALOG_MARGIN_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1306 /*ZKT_IDD_DIALOG_MARGIN_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4010 ZKT_IDD_DIALOG_USER_ICMMODE
+ControlDescriptor kRows4010[] = {
+    Row(1133 /*ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2*/, 2256, kKindCombo, 0, 0, 0, 0x0),
+    Row(1140 /*ZKT_IDC_ICM_CHOICE_TYPE2*/, 3462, kKindCombo, 0, 0, 0, 0x0),
+    Row(1142 /*ZKT_IDC_ICM_CHOICE_INTENT2*/, 2574, kKindCombo, 0, 0, 0, 0x0),
+    Row(1134 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_ADD*/, 3463, kKindButton, 0, 0, 0, 0x0),
+    Row(1136 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_MOD*/, 3464, kKindButton, 0, 0, 0, 0x0),
+    Row(1135 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_DELL*/, 3465, kKindButton, 0, 0, 0, 0x0),
+    Row(1143 /*ZKT_IDC_USER_QUALITY_ICMMODE_DEFAULT*/, 3466, kKindButton, 0, 0, 0, 0x0),
+    Row(1 /*IDOKBUTTON*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(2 /*IDCANCELBUTTON*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(9 /*IDHELPBUTTON*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4011 ZKT_IDD_CMMADDPROFILE
+ControlDescriptor kRows4011[] = {
+    Row(1145 /*ZKT_IDC_CMM_EDIT_NAME*/, 2823, kKindEdit, 0, 0, 0, 0x0),
+    Row(1147 /*ZKT_IDC_CMM_EDIT_FILE*/, 2825, kKindEdit, 0, 0, 0, 0x0),
+    Row(1148 /*ZKT_IDC_CMM_BUTTON_REFERENCE*/, 2826, kKindButton, 0, 0, 0, 0x0),
+    Row(1149 /*ZKT_IDD_CMMADDPROFILE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1150 /*ZKT_IDD_CMMADDPROFILE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1151 /*ZKT_IDD_CMMADDPROFILE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4012 ZKT_IDD_CMMMODPROFILE
+ControlDescriptor kRows4012[] = {
+    Row(1153 /*ZKT_IDC_CMM_EDIT_NAME2*/, 2823, kKindEdit, 0, 0, 0, 0x0),
+    Row(1155 /*ZKT_IDC_CMM_EDIT_FILE2*/, 2825, kKindEdit, 0, 0, 0, 0x0),
+    Row(1156 /*ZKT_IDC_CMM_BUTTON_REFERENCE2*/, 2826, kKindButton, 0, 0, 0, 0x0),
+    Row(1157 /*ZKT_IDD_CMMMODPROFILE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1158 /*ZKT_IDD_CMMMODPROFILE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1159 /*ZKT_IDD_CMMMODPROFILE_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1027 ZKT_IDD_DIALOG_USERCODE_INPUT
+ControlDescriptor kRows1027[] = {
+    Row(1546 /*ZKT_IDC_USERCODE_INPUT_EDIT_USERCODE*/, 3467, kKindEdit, 0, 0, 0, 0x0),
+    Row(1548 /*ZKT_IDD_DIALOG_USERCODE_INPUT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1549 /*ZKT_IDD_DIALOG_USERCODE_INPUT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1028 ZKT_IDD_DIALOG_USERCODE_CONFIRMATION
+ControlDescriptor kRows1028[] = {
+    Row(1553 /*ZKT_IDD_DIALOG_USERCODE_CONFIRMATION_YES*/, 6, kKindButton, 0, 0, 0, 0x0),
+    Row(1554 /*ZKT_IDD_DIALOG_USERCODE_CONFIRMATION_NO*/, 7, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4022 ZKT_IDD_DIALOG_AUTHENTICATION
+ControlDescriptor kRows4022[] = {
+    Row(1759 /*ZKT_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION*/, 3468, kKindCheck, 0, 0, 0, 0x0),
+    Row(1762 /*ZKT_IDC_AUTHENTICATION_EDIT_USER*/, 3003, kKindEdit, 0, 0, 0, 0x0),
+    Row(1765 /*ZKT_IDC_AUTHENTICATION_EDIT_PASSWORD*/, 3006, kKindEdit, 0, 0, 0, 0x0),
+    Row(1767 /*ZKT_IDC_AUTHENTICATION_BUTTON_DEFAULT*/, 3469, kKindButton, 0, 0, 0, 0x0),
+    Row(1768 /*ZKT_IDD_DIALOG_AUTHENTICATION_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1769 /*ZKT_IDD_DIALOG_AUTHENTICATION_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1770 /*ZKT_IDD_DIALOG_AUTHENTICATION_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4020 ZKT_IDD_DIALOG_ATPASSWORD_INPUT
+ControlDescriptor kRows4020[] = {
+    Row(1750 /*ZKT_IDC_ATPASSWORD_INPUT_EDIT_PASSWORD*/, 2996, kKindEdit, 0, 0, 0, 0x0),
+    Row(1752 /*ZKT_IDD_DIALOG_ATPASSWORD_INPUT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1753 /*ZKT_IDD_DIALOG_ATPASSWORD_INPUT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4021 ZKT_IDD_DIALOG_NETWORK_KEY_INPUT
+ControlDescriptor kRows4021[] = {
+    Row(1755 /*ZKT_IDC_NETWORK_KEY_INPUT_EDIT_KEY*/, 2999, kKindEdit, 0, 0, 0, 0x0),
+    Row(1757 /*ZKT_IDD_DIALOG_NETWORK_KEY_INPUT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1758 /*ZKT_IDD_DIALOG_NETWORK_KEY_INPUT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 4035 ZKT_IDD_DIALOG_PERFECTBIND
+ControlDescriptor kRows4035[] = {
+    Row(1931 /*ZKT_IDC_PERFECTBIND_EDIT_STATIC_PAPERSIZE*/, 3470, kKindLabel, 0, 0, 0, 0x0),
+    Row(1933 /*ZKT_IDC_PERFECTBIND_CHOICE_PRINTSIZE*/, 3471, kKindCombo, 0, 0, 0, 0x0),
+    Row(1937 /*ZKT_IDC_PERFECTBIND_CHOICE_BINDPOSITION*/, 3472, kKindCombo, 0, 0, 0, 0x0),
+    Row(1945 /*ZKT_IDC_PERFECTBIND_EDIT_MARGIN_TB*/, 3273, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1946 /*ZKT_IDC_PERFECTBIND_SPIN_MARGIN_TB*/, 3473, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1948 /*ZKT_IDC_PERFECTBIND_EDIT_MARGIN_LR*/, 3275, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1949 /*ZKT_IDC_PERFECTBIND_SPIN_MARGIN_LR*/, 3474, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1953 /*ZKT_IDC_PERFECTBIND_EDIT_HEAD*/, 3278, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1954 /*ZKT_IDC_PERFECTBIND_SPIN_HEAD*/, 3475, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1957 /*ZKT_IDC_PERFECTBIND_EDIT_TAIL*/, 3280, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1958 /*ZKT_IDC_PERFECTBIND_SPIN_TAIL*/, 3476, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1961 /*ZKT_IDC_PERFECTBIND_EDIT_FORE*/, 3282, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1962 /*ZKT_IDC_PERFECTBIND_SPIN_FORE*/, 3477, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1965 /*ZKT_IDC_PERFECTBIND_EDIT_WIDTH*/, 3284, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1966 /*ZKT_IDC_PERFECTBIND_SPIN_WIDTH*/, 3478, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1970 /*ZKT_IDC_PERFECTBIND_EDIT_CUT_V*/, 3287, kKindNumber, 0, 0, 0, 0x80000000),
+    Row(1971 /*ZKT_IDC_PERFECTBIND_SPIN_CUT_V*/, 3479, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1972 /*ZKT_IDC_PERFECTBIND_BUTTON_UNIT*/, 3480, kKindButton, 0, 0, 0, 0x0),
+    Row(1976 /*ZKT_IDC_PERFECTBIND_BUTTON_DEFAULT*/, 3481, kKindButton, 0, 0, 0, 0x0),
+    Row(1973 /*ZKT_IDD_DIALOG_PERFECTBIND_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1974 /*ZKT_IDD_DIALOG_PERFECTBIND_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1975 /*ZKT_IDD_DIALOG_PERFECTBIND_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
 PageDescriptor kPages[] = {
     {1001, 497 /*ZKT_IDD_PRESET*/, kPageDocumentSheet, "ZKT_IDD_PRESET", 1001, kRows1001, 0, std::uint16_t(std::size(kRows1001))},
     {1002, 498 /*ZKT_IDD_BASIC*/, kPageDocumentSheet, "ZKT_IDD_BASIC", 1002, kRows1002, 0, std::uint16_t(std::size(kRows1002))},
@@ -597,6 +760,17 @@ PageDescriptor kPages[] = {
     {4032, 573 /*ZKT_IDD_DIALOG_LIMITATION_STATUS*/, 0, "ZKT_IDD_DIALOG_LIMITATION_STATUS", 4032, kRows4032, 0, std::uint16_t(std::size(kRows4032))},
     {4016, 557 /*ZKT_IDD_MASTERPRINT*/, 0, "ZKT_IDD_MASTERPRINT", 4016, kRows4016, 0, std::uint16_t(std::size(kRows4016))},
     {4030, 571 /*ZKT_IDD_MASTERPRINT2*/, 0, "ZKT_IDD_MASTERPRINT2", 4030, kRows4030, 0, std::uint16_t(std::size(kRows4030))},
+    {1015, 508 /*ZKT_IDD_DIALOG_PRINTPOST*/, 0, "ZKT_IDD_DIALOG_PRINTPOST", 1015, kRows1015, 0, std::uint16_t(std::size(kRows1015))},
+    {1024, 527 /*ZKT_IDD_DIALOG_MARGIN*/, 0, "ZKT_IDD_DIALOG_MARGIN", 1024, kRows1024, 0, std::uint16_t(std::size(kRows1024))},
+    {4010, 520 /*ZKT_IDD_DIALOG_USER_ICMMODE*/, 0, "ZKT_IDD_DIALOG_USER_ICMMODE", 4010, kRows4010, 0, std::uint16_t(std::size(kRows4010))},
+    {4011, 521 /*ZKT_IDD_CMMADDPROFILE*/, 0, "ZKT_IDD_CMMADDPROFILE", 4011, kRows4011, 0, std::uint16_t(std::size(kRows4011))},
+    {4012, 522 /*ZKT_IDD_CMMMODPROFILE*/, 0, "ZKT_IDD_CMMMODPROFILE", 4012, kRows4012, 0, std::uint16_t(std::size(kRows4012))},
+    {1027, 545 /*ZKT_IDD_DIALOG_USERCODE_INPUT*/, 0, "ZKT_IDD_DIALOG_USERCODE_INPUT", 1027, kRows1027, 0, std::uint16_t(std::size(kRows1027))},
+    {1028, 546 /*ZKT_IDD_DIALOG_USERCODE_CONFIRMATION*/, 0, "ZKT_IDD_DIALOG_USERCODE_CONFIRMATION", 1028, kRows1028, 0, std::uint16_t(std::size(kRows1028))},
+    {4022, 563 /*ZKT_IDD_DIALOG_AUTHENTICATION*/, 0, "ZKT_IDD_DIALOG_AUTHENTICATION", 4022, kRows4022, 0, std::uint16_t(std::size(kRows4022))},
+    {4020, 561 /*ZKT_IDD_DIALOG_ATPASSWORD_INPUT*/, 0, "ZKT_IDD_DIALOG_ATPASSWORD_INPUT", 4020, kRows4020, 0, std::uint16_t(std::size(kRows4020))},
+    {4021, 562 /*ZKT_IDD_DIALOG_NETWORK_KEY_INPUT*/, 0, "ZKT_IDD_DIALOG_NETWORK_KEY_INPUT", 4021, kRows4021, 0, std::uint16_t(std::size(kRows4021))},
+    {4035, 576 /*ZKT_IDD_DIALOG_PERFECTBIND*/, 0, "ZKT_IDD_DIALOG_PERFECTBIND", 4035, kRows4035, 0, std::uint16_t(std::size(kRows4035))},
 };
 
 }  // namespace

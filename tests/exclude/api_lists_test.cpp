@@ -306,9 +306,13 @@ protected:
     core::PrinterContext* OpenWithCmmPage(bool withPage) {
         core::PrinterContext* ctx = ContextOfHandle(Open("P1", 19));
         MakeDataFolder(ctx);
+        // Without the page: a table of one other page, since the module's own
+        // table has the colour-profile page.
         if (withPage)
             UseOwnPages(ctx, {{uint16_t(core::kPageCmmAddProfile), 0,
                                {rulemodstest::Control(SymbolOf(ctx, core::kSettingCmmName), core::kControlCmmName)}}});
+        else
+            UseOwnPages(ctx, {{uint16_t(1001), 0, {}}});
         return ctx;
     }
     void Entries(core::PrinterContext* ctx, const std::u16string& count, std::initializer_list<std::u16string> names) {

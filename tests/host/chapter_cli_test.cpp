@@ -52,6 +52,27 @@ TEST_F(ChapterCli, AddedPointsAreKeptAndListed) {
     EXPECT_EQ(Vdlx("chapter list Office").out, "limits       4 chapter points, 2 trays\nchapter points: 0\n");
 }
 
+// The printer's chapter points reach the job: with chapters on, the job's
+// start carries the chapter switch and a page number and kind line for each
+// point, which the stream dump reads back.
+TEST_F(ChapterCli, ChapterPointsReachThePrintedJob) {
+    ASSERT_EQ(Vdlx("chapter limits Office 10 3").status, 0);
+    ASSERT_EQ(Vdlx("chapter add Office 3,5,6 --kind break").status, 0);
+    const std::string job = Quote(File("job.vdlx"));
+    CliRun print = Vdlx("print Office --pages 6 --set rdmFuncSelectChapter=1 --out " + job);
+    ASSERT_EQ(print.status, 0) << print.err;
+    CliRun dump = Vdlx("stream dump " + job);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    for (const char* line : {"(CHAPTER = ON)", "(CHAPTERPAGENUMBER1 = 3)", "(CHAPTERPAGE1 = BREAK)",
+                             "(CHAPTERPAGENUMBER2 = 5)", "(CHAPTERPAGENUMBER3 = 6)", "(CHAPTERPAGE3 = BREAK)"})
+        EXPECT_TRUE(Has(dump.out, line)) << line << "\n" << dump.out;
+    EXPECT_FALSE(Has(dump.out, "CHAPTERPAGENUMBER4"));
+    // Chapters off: no chapter lines at all.
+    print = Vdlx("print Office --pages 6 --out " + job);
+    ASSERT_EQ(print.status, 0) << print.err;
+    EXPECT_FALSE(Has(Vdlx("stream dump " + job).out, "CHAPTER"));
+}
+
 TEST_F(ChapterCli, RefusedMergesLeaveTheListUnchanged) {
     ASSERT_EQ(Vdlx("chapter limits Office 2 1").status, 0);
     ASSERT_EQ(Vdlx("chapter add Office 5-9 --kind range --tray 2").status, 0);

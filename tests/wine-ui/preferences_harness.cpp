@@ -1195,4 +1195,17 @@ AssertionResult SelectPageById(PreferencesSession& s, const std::vector<DialogTe
     return AssertionFailure() << "the sheet has no page " << pageId;
 }
 
+HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>& templates, int pageId, int rowOf) {
+    if (!SelectPageById(s, templates, pageId)) return nullptr;
+    HWND control = s.Control(rowOf);
+    RECT row{};
+    if (!control || !GetWindowRect(control, &row)) return nullptr;
+    HWND button = nullptr;
+    for (const ControlView& c : s.Controls())
+        if (c.IsPushButton() && c.screen.top < row.bottom && c.screen.bottom > row.top) button = c.window;
+    if (!button || !WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, kStepTimeout) || !PostClick(button))
+        return nullptr;
+    return WaitForSheetDialog(s.Sheet());
+}
+
 }  // namespace wineui

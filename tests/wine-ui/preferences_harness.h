@@ -348,5 +348,10 @@ RECT UnionOfWindows(const std::vector<HWND>& windows);
 ::testing::AssertionResult SelectPageById(PreferencesSession& s, const std::vector<DialogTemplate>& templates,
                                           int pageId);
 
+// Selects page PAGEID and clicks the push button in the row of its control
+// ROWOF (a button whose rule opens a dialog); the dialog that came, null
+// when none did.
+HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>& templates, int pageId, int rowOf);
+
 }  // namespace wineui
 

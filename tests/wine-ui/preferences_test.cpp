@@ -326,7 +326,8 @@ TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
         {L"Finishing", L"Z-fold", 0, false},
         {L"Covers", L"Front cover", 0, false},
         {L"Covers", L"Front cover", 1, false},  // its Settings... button
-        {L"Covers", L"Chapters", 0, false},
+        {L"Covers", L"Chapters", 0, true},
+        {L"Covers", L"Chapters", 1, true},  // its Settings... button opens the chapter dialog
         {L"Covers", L"Slip sheets", 0, false},
         {L"Quality", L"Standard", 0, true},
         {L"Quality", L"Fine", 0, false},

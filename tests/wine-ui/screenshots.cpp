@@ -7,8 +7,12 @@
 // dialog with its settings summary, the options dialog of the printer
 // properties), a hint popup that real pointer moves over a control bring up
 // (hint-popup-basic.png), and the pages of the printer properties
-// (properties-<page id>-<tab text>.png). Run through wine-run.sh on the display that
-// wine-display.sh starts.
+// (properties-<page id>-<tab text>.png), besides the dialogs that the Layout
+// page's text-stamp button and the Covers page's chapter button open
+// (subdialog-stamp-text.png, subdialog-chapters.png), and the templates of the
+// resource library's dialogs that no page of the sample printer opens, as the
+// templates lay them out (template-<id>-<caption>.png). Run through
+// wine-run.sh on the display that wine-display.sh starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine-ui/chapter_limits.h"
 #include "tests/wine-ui/preferences_harness.h"
 
 namespace {
@@ -286,6 +291,95 @@ TEST_F(Screenshots, HintPopup) {
     ASSERT_TRUE(wineui::RunUnixCommand(wineui::PointerMoveCommand(0, 0), wineui::kStepTimeout, &error)) << error;
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
+}
+
+// The Layout page's text-stamp button (with stamps on) opens the text stamp
+// dialog.
+TEST_F(Screenshots, StampDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1003));
+    constexpr int kStampOnOff = 2088, kNewTextStamp = 2091;
+    ASSERT_NE(s.Control(kStampOnOff), nullptr);
+    ASSERT_TRUE(s.ClickButton(s.Control(kStampOnOff)));
+    HWND button = s.Control(kNewTextStamp);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, wineui::kStepTimeout));
+    ASSERT_TRUE(wineui::PostClick(button));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no stamp dialog came";
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-stamp-text");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The Covers page's chapter button (the push button in the row of the
+// chapters check box) opens the chapter dialog through its rule; pages typed
+// with real keys and added show in its chapter list.
+TEST_F(Screenshots, ChapterDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    wineui::ChapterLimits limits;
+    ASSERT_TRUE(limits.Set(printer_, kPrinterName, 10, 3));
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    constexpr int kChaptersCheck = 2726, kPageList = 2776, kAddButton = 2792;
+    HWND dialog = wineui::OpenDialogFromRow(s, Templates(), 1042, kChaptersCheck);
+    ASSERT_NE(dialog, nullptr) << "no chapter dialog came";
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    HWND pages = GetDlgItem(dialog, kPageList);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(pages) != FALSE; }, wineui::kStepTimeout));
+    ASSERT_TRUE(s.RealType(pages, "3,5-6"));
+    ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, kAddButton)));
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-chapters");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// Handles the messages of this thread's windows for MS milliseconds.
+void Pump(DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    while (int(end - GetTickCount()) > 0) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        Sleep(10);
+    }
+}
+
+// The dialogs no page of the sample printer opens, from the resource
+// library's templates with a dialog procedure of their own: how each
+// template lays out its labels and controls (lists and edits stay empty).
+TEST_F(Screenshots, DialogTemplates) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    WCHAR self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    WString library(self);
+    library = library.substr(0, library.find_last_of(L'\\')) + L"\\Dalvexus.dll";
+    HMODULE module = LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    for (int id : {1009, 1010, 1015, 1017, 1024, 1027, 1041, 1028, 1038, 4010, 4011, 4012, 4020, 4021, 4022, 4035}) {
+        HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), nullptr, PlainDialogProc, 0);
+        ASSERT_NE(dialog, nullptr) << "template " << id;
+        SetWindowPos(dialog, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        Pump(300);
+        WCHAR caption[80] = {};
+        GetWindowTextW(dialog, caption, 80);
+        Capture(dialog, {dialog}, dir, "template-" + std::to_string(id) + "-" + ShortName(caption));
+        DestroyWindow(dialog);
+        Pump(50);
+    }
+    FreeLibrary(module);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
 # The printing-preferences harness and its programs, and the engine's tests
 # with resource libraries of their own, are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   vdlx_wine_tests(LOCK wine-display SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
@@ -219,7 +219,7 @@ endforeach()
 # pictures a change is committed with show what that change does; make
 # screenshots takes them alone.
 add_executable(wine_ui_screenshots ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/screenshots.cpp)
-target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness gtest_main)
+target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness common gtest_main)
 target_link_options(wine_ui_screenshots PRIVATE -static)
 set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
 add_dependencies(wine_ui_screenshots Dalvexus DalvCxXX ${vdlx_modules})
@@ -255,6 +255,16 @@ set_target_properties(wine_server_sync_test PROPERTIES CROSSCOMPILING_EMULATOR $
 add_dependencies(wine_server_sync_test DARADORU DARADORU_Partial)
 add_test(NAME wine_server_sync_test COMMAND wine_server_sync_test)
 set_tests_properties(wine_server_sync_test PROPERTIES TIMEOUT 300)
+
+# Chapter points typed into the real chapter dialog: the harness and the core
+# (the test gives the sample printer its chapter limits in its data file).
+add_executable(wine_ui_chapter_entry_ui_test ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/chapter_entry_ui_test.cpp)
+target_link_libraries(wine_ui_chapter_entry_ui_test PRIVATE wine_ui_harness common gtest_main)
+target_link_options(wine_ui_chapter_entry_ui_test PRIVATE -static)
+set_target_properties(wine_ui_chapter_entry_ui_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+add_dependencies(wine_ui_chapter_entry_ui_test Dalvexus DalvCxXX ${vdlx_modules})
+add_test(NAME wine_ui_chapter_entry_ui_test COMMAND wine_ui_chapter_entry_ui_test)
+set_tests_properties(wine_ui_chapter_entry_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 
 # Every Wine test runs on the tests' display (the fixture's set-up comes first).
 get_property(vdlx_wine_all DIRECTORY PROPERTY TESTS)

@@ -249,15 +249,22 @@ dialog(1010, 'ZKT_IDD_DIALOG_INIT', 'Printer configuration', [
         ('row', 'Tray 1:', C(2410, I + 'INIT_STATIC_TRAY1', LABEL)),
         ('row', 'Tray 2:', C(2412, I + 'INIT_STATIC_TRAY2', LABEL)),
         ('row', 'Tray 3:', C(2413, I + 'INIT_STATIC_TRAY3', LABEL)),
+        ('row', 'Tray 4:', C(2538, I + 'INIT_STATIC_TRAY4', LABEL)),
+        ('row', 'Tray 5:', C(2566, I + 'INIT_STATIC_TRAY5', LABEL)),
+        ('row', 'Large tray:', C(2539, I + 'INIT_STATIC_LCTTRAY', LABEL)),
         ('row', 'Bypass tray:', C(2411, I + 'INIT_STATIC_MANUALTRAY', LABEL)),
+        ('row', 'Multi-purpose tray:', C(2540, I + 'INIT_STATIC_MULTITRAY', LABEL)),
+        ('row', 'Tray 5 (second):', C(2770, I + 'INIT_STATIC_NTRAY5', LABEL)),
     ]),
     ('group', 'Show the settings as', [
         ('radios', C(2514, 'ZKT_RADIOLIST_12', RADIO, 'Presets'), C(2515, 'ZKT_RADIOLIST_12', RADIO, 'Tabs')),
     ]),
     ('row', 'User ID:', C(2241, I + 'PRINTTYPE_EDIT_USERID', EDIT)),
+    # its text (A4 on Letter or Letter on A4) follows the region when it paints
+    ('row', None, C(2877, I + 'INIT_CHOICE_A4FIT', LABEL, 'Print A4 on Letter paper')),
     ('row', None, C(2112, I + 'INIT_BUTTON_OPTION', BUTTON, 'Options...'),
-     C(2160, I + 'INIT_BUTTON_FREESIZE', BUTTON, 'Custom sizes...'),
-     C(2570, I + 'INIT_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+     C(2160, I + 'INIT_BUTTON_ACTION', BUTTON, 'Query printer'),
+     C(2570, I + 'INIT_BUTTON_USERCODE', BUTTON, 'User code...')),
 ], width=260)
 dialog(1011, 'ZKT_IDD_DIALOG_OPTION', 'Installable options', [
     ('tall', C(2164, I + 'OPTION_CHOICE_OPTION', OWNERLIST, flags=0x4000000), 4),
@@ -282,9 +289,9 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
     ], [
         ('row', 'Name:', C(2365, F + 'EDIT_NAME', EDIT)),
         ('row', 'Length:', C(2220, F + 'EDIT_LENGTH_MM', NUMBER, flags=LENGTH),
-         C(2221, F + 'SPIN_LENGTH_MM', SPIN, flags=LENGTH)),
+         C(2221, F + 'SPIN_LENGTH_MM', SPIN, w=10, flags=LENGTH)),
         ('row', 'Width:', C(2224, F + 'EDIT_WIDTH_MM', NUMBER, flags=LENGTH),
-         C(2225, F + 'SPIN_WIDTH_MM', SPIN, flags=LENGTH)),
+         C(2225, F + 'SPIN_WIDTH_MM', SPIN, w=10, flags=LENGTH)),
         ('row', 'Tray:', C(2217, F + 'CHOICE_SOURCETRAY', COMBO)),
         ('group', 'Orientation', [
             ('radios', C(2679, 'ZKT_RADIOLIST_18', RADIO, 'Portrait'), C(2680, 'ZKT_RADIOLIST_18', RADIO, 'Landscape')),
@@ -294,8 +301,8 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
 ], width=300)
 FI = I + 'FREE_'
 dialog(1041, 'ZKT_IDD_DIALOG_FREESIZE_INPUT', 'Custom size', [
-    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, flags=LENGTH)),
-    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, flags=LENGTH)),
+    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, w=10, flags=LENGTH)),
+    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, w=10, flags=LENGTH)),
     ('row', 'Tray:', C(2697, FI + 'CHOICE_SOURCETRAY', COMBO)),
     ('group', 'Orientation', [
         ('radios', C(2701, 'ZKT_RADIOLIST_19', RADIO, 'Portrait'), C(2702, 'ZKT_RADIOLIST_19', RADIO, 'Landscape')),
@@ -460,6 +467,132 @@ for pid, name, prefix, ids in ((4016, 'ZKT_IDD_MASTERPRINT', 'MASTERPRINT', (292
         ('buttons', C(None, I + prefix + '_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]))
 
+# The print-post tray names: nine edits 2193, 2195, ... 2209, each with its label.
+PP = I + 'PRINTPOST_'
+dialog(1015, 'ZKT_IDD_DIALOG_PRINTPOST', 'Print-post trays', [
+    ('text', 'Names of the output trays as the printer shows them:'),
+] + [('row', 'Tray %d:' % n, C(2193 + 2 * (n - 1), PP + 'EDIT_TRAYNAME%d' % n, EDIT)) for n in range(1, 10)] + [
+    ('buttons', C(None, PP + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+])
+
+# The margin dialog: header and footer, the binding margins, and below the
+# marker 3199 the edge, corner and creep groups, which the stamps module folds
+# away at its opening (the dialog then ends at the marker and its buttons move up).
+MG = I + 'MARGIN_'
+HF = I + 'HF_'
+MARGIN_FOLDED = [
+    # The model binds no setting to these: they are shown as labels only.
+    ('row', None, C(3181, MG + 'GROUP_EDGECORNER', LABEL, 'Edges and corners'),
+     C(3182, MG + 'CHOICE_EDGE_CORNER', LABEL, 'Marks'), C(3183, MG + 'BMP_EDGECORNER', LABEL)),
+    ('row', None, C(3184, MG + 'CHOICE_EDGECORNER', LABEL, style=SUNKEN),
+     C(3185, MG + 'CHOICE_COMMBO_EDGECORNER', LABEL, style=SUNKEN)),
+    ('row', None, C(3186, MG + 'CHOICE_CROPS', LABEL, 'Crop marks'),
+     C(3187, MG + 'CHOICE_CROPS_FIRST_PAGE', LABEL, 'First page only')),
+    ('row', None, C(3188, MG + 'GROUP_CREEP', LABEL, 'Creep'), C(3189, MG + 'BMP_CREEP', LABEL)),
+    ('row', None, C(3190, MG + 'STATIC_CREEP_INSIDE_PAGE', LABEL, 'Inside:'),
+     C(3191, MG + 'EDIT_CREEP_INSIDE_PAGE', LABEL, style=SUNKEN), C(3192, MG + 'SPIN_CREEP_INSIDE_PAGE', LABEL),
+     C(3193, MG + 'STATIC_RANGE_CREEP_INSIDE_PAGE', LABEL)),
+    ('row', None, C(3194, MG + 'STATIC_CREEP_OUTSIDE_PAGE', LABEL, 'Outside:'),
+     C(3195, MG + 'EDIT_CREEP_OUTSIDE_PAGE', LABEL, style=SUNKEN), C(3198, MG + 'SPIN_CREEP_OUTSIDE_PAGE', LABEL),
+     C(3209, MG + 'STATIC_RANGE_CREEP_OUTSIDE_PAGE', LABEL)),
+]
+PAGES.append(Page(1024, 'ZKT_IDD_DIALOG_MARGIN', 'Margins', 0, [
+    ('group', 'Header and footer', [
+        ('row', 'Font:', C(2647, HF + 'CHOICE_FONT', COMBO)),
+        ('row', 'Size:', C(None, HF + 'EDIT_SIZE', NUMBER, w=40), C(None, HF + 'SCROLLBAR_SIZE', SCROLL)),
+        ('check', C(None, HF + 'CHOICE_DATE', CHECK, 'Print the date'),
+         C(None, HF + 'CHOICE_PAGE', CHECK, 'Print the page number')),
+    ]),
+    ('group', 'Binding margin', [
+        ('row', 'Edge:', C(None, MG + 'CHOICE_POSITION', COMBO)),
+        ('row', 'Width:', C(2352, MG + 'EDIT_MARGIN', NUMBER, flags=LENGTH), C(None, MG + 'SPIN_MARGIN', SPIN, w=10)),
+        ('row', 'Top and bottom:', C(2355, MG + 'EDIT_MARGIN_TB', NUMBER, flags=LENGTH),
+         C(None, MG + 'SPIN_MARGIN_TB', SPIN, w=10)),
+        ('row', 'Front side:', C(2396, MG + 'EDIT_FACE_MM', NUMBER, flags=LENGTH),
+         C(None, MG + 'SPIN_FACE_MM', SPIN, w=10)),
+        ('row', 'Back side:', C(2605, MG + 'EDIT_BACK_MM', NUMBER, flags=LENGTH),
+         C(None, MG + 'SPIN_BACK_MM', SPIN, w=10)),
+    ]),
+    ('row', None, C(2664, MG + 'STATIC_MARGIN_WIDTHRANGE', LABEL, 'Lengths in the unit chosen:'),
+     C(2505, MG + 'BUTTON_UNIT', BUTTON, 'Unit...', w=50)),
+    ('row', None, C(3199, MG + 'STATIC_POINT', LABEL)),
+] + MARGIN_FOLDED, buttons=[C(2357, MG + 'BUTTON_DEFAULT', BUTTON, 'Defaults')] + dialog_buttons('ZKT_IDD_DIALOG_MARGIN'),
+    size=(260, None)))
+
+# Colour matching: the list of modes and profiles, and the add and modify dialogs
+# of an entry (a name and a colour-profile file).
+dialog(4010, 'ZKT_IDD_DIALOG_USER_ICMMODE', 'Colour matching', [
+    ('row', 'Colour matching:', C(2256, I + 'USER_QUALITY_CHOICE_ICMMODE2', COMBO)),
+    ('row', 'Method:', C(None, I + 'ICM_CHOICE_TYPE2', COMBO)),
+    ('row', 'Intent:', C(2574, I + 'ICM_CHOICE_INTENT2', COMBO)),
+    ('buttons', C(None, I + 'EDIT_BUTTON_ICMMODE_ADD', BUTTON, 'Add...'),
+     C(None, I + 'EDIT_BUTTON_ICMMODE_MOD', BUTTON, 'Change...'),
+     C(None, I + 'EDIT_BUTTON_ICMMODE_DELL', BUTTON, 'Delete')),
+    ('buttons', C(None, I + 'USER_QUALITY_ICMMODE_DEFAULT', BUTTON, 'Defaults')),
+], width=260)
+for pid, name, title, suffix in ((4011, 'ZKT_IDD_CMMADDPROFILE', 'Add colour profile', ''),
+                                 (4012, 'ZKT_IDD_CMMMODPROFILE', 'Change colour profile', '2')):
+    dialog(pid, name, title, [
+        ('row', 'Name:', C(2823, I + 'CMM_EDIT_NAME' + suffix, EDIT)),
+        ('row', 'Profile:', C(2825, I + 'CMM_EDIT_FILE' + suffix, EDIT),
+         C(2826, I + 'CMM_BUTTON_REFERENCE' + suffix, BUTTON, 'Browse...', w=50)),
+    ], width=260)
+
+# The user code typed and confirmed.
+dialog(1027, 'ZKT_IDD_DIALOG_USERCODE_INPUT', 'User code', [
+    ('text', 'Type the user code (up to eight digits).'),
+    ('row', 'User code:', C(None, I + 'USERCODE_INPUT_EDIT_USERCODE', EDIT, style=PASSWORD)),
+], help=False)
+PAGES.append(Page(1028, 'ZKT_IDD_DIALOG_USERCODE_CONFIRMATION', 'User code', 0, [
+    ('text', 'Print with this user code?'),
+], buttons=[C(6, 'ZKT_IDD_DIALOG_USERCODE_CONFIRMATION_YES', BUTTON, 'Yes'),
+            C(7, 'ZKT_IDD_DIALOG_USERCODE_CONFIRMATION_NO', BUTTON, 'No')], size=(200, None)))
+
+# Authentication: the user name and password, their confirmations and the
+# network key's. Every secret is typed into a password edit.
+AU = I + 'AUTHENTICATION_'
+dialog(4022, 'ZKT_IDD_DIALOG_AUTHENTICATION', 'Authentication', [
+    ('check', C(None, AU + 'CHOICE_AUTHENTICATION', CHECK, 'Authenticate at the printer')),
+    ('row', 'User name:', C(3003, AU + 'EDIT_USER', EDIT)),
+    ('row', 'Password:', C(3006, AU + 'EDIT_PASSWORD', EDIT, style=PASSWORD)),
+    ('buttons', C(None, AU + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+], width=250)
+dialog(4020, 'ZKT_IDD_DIALOG_ATPASSWORD_INPUT', 'Confirm password', [
+    ('text', 'Type the password again.'),
+    ('row', 'Password:', C(2996, I + 'ATPASSWORD_INPUT_EDIT_PASSWORD', EDIT, style=PASSWORD)),
+], help=False)
+dialog(4021, 'ZKT_IDD_DIALOG_NETWORK_KEY_INPUT', 'Confirm network key', [
+    ('text', 'Type the network key again.'),
+    ('row', 'Network key:', C(2999, I + 'NETWORK_KEY_INPUT_EDIT_KEY', EDIT, style=PASSWORD)),
+], help=False)
+
+# Perfect binding: the body's paper and the margins and cut positions, whose
+# numeric edits the stamps module's margin handling serves.
+PB = I + 'PERFECTBIND_'
+dialog(4035, 'ZKT_IDD_DIALOG_PERFECTBIND', 'Perfect binding', [
+    ('group', 'Body pages', [
+        ('row', 'Paper size:', C(None, PB + 'EDIT_STATIC_PAPERSIZE', LABEL, style=SUNKEN)),
+        ('row', 'Print size:', C(None, PB + 'CHOICE_PRINTSIZE', COMBO)),
+        ('row', 'Binding edge:', C(None, PB + 'CHOICE_BINDPOSITION', COMBO)),
+    ]),
+    ('group', 'Margins', [
+        ('row', 'Top and bottom:', C(3273, PB + 'EDIT_MARGIN_TB', NUMBER, flags=LENGTH),
+         C(None, PB + 'SPIN_MARGIN_TB', SPIN, w=10)),
+        ('row', 'Left and right:', C(3275, PB + 'EDIT_MARGIN_LR', NUMBER, flags=LENGTH),
+         C(None, PB + 'SPIN_MARGIN_LR', SPIN, w=10)),
+    ]),
+    ('group', 'Cut positions', [
+        ('row', 'Head:', C(3278, PB + 'EDIT_HEAD', NUMBER, flags=LENGTH), C(None, PB + 'SPIN_HEAD', SPIN, w=10)),
+        ('row', 'Tail:', C(3280, PB + 'EDIT_TAIL', NUMBER, flags=LENGTH), C(None, PB + 'SPIN_TAIL', SPIN, w=10)),
+        ('row', 'Fore edge:', C(3282, PB + 'EDIT_FORE', NUMBER, flags=LENGTH), C(None, PB + 'SPIN_FORE', SPIN, w=10)),
+        ('row', 'Spine width:', C(3284, PB + 'EDIT_WIDTH', NUMBER, flags=LENGTH),
+         C(None, PB + 'SPIN_WIDTH', SPIN, w=10)),
+        ('row', 'Vertical cut:', C(3287, PB + 'EDIT_CUT_V', NUMBER, flags=LENGTH),
+         C(None, PB + 'SPIN_CUT_V', SPIN, w=10)),
+    ]),
+    ('buttons', C(None, PB + 'BUTTON_UNIT', BUTTON, 'Unit...'), C(None, PB + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+], width=260)
+
 # Strings the pages and the engine load by id.
 STRINGS = {
     96: 'Stamp',
@@ -511,6 +644,7 @@ STRINGS.update({
 })
 # Covers, slip sheets and chapters.
 STRINGS.update({
+    900: 'Start on other paper', 901: 'Start a new sheet', 903: 'Blank', 904: 'Printed',
     906: 'Tray', 907: 'Chapter', 908: 'Separator', 13770: 'Page range',
     909: 'One side', 910: 'Both sides', 915: 'Blank',
     911: '(default slip-sheet tray)', 912: '(chapter tray 1)', 913: '(chapter tray 2)', 914: '(chapter tray 3)',
@@ -525,4 +659,19 @@ STRINGS.update({
     12045: 'The pages overlap a page range of the list.',
     12046: 'A page range cannot start on page 1 while a printed front cover is selected.',
     12049: 'Type only digits, commas and hyphens.',
+})
+# Warnings of the stamps, quality, print-type and authentication dialogs.
+STRINGS.update({
+    10029: 'Delete the selected stamp?',
+    10034: 'The two passwords differ. Type the password again.',
+    10041: 'The first five stamps cannot be deleted.',
+    10050: 'A stored job file of this name exists. Type another name.',
+    10051: 'A file name cannot hold a backslash or any of the characters / : ; , * ? " < > |.',
+    10056: 'The print area changes the position of everything on the page.',
+    10063: 'Delete the selected stamp? Overlays are locked and cannot be made again.',
+    10079: 'The colour-matching list is full. Delete an entry first.',
+    10100: 'Print A4 on Letter paper',
+    10101: 'Print Letter on A4 paper',
+    12013: 'The two authentication passwords differ. Type the password again.',
+    12014: 'The two network keys differ. Type the network key again.',
 })

@@ -2,15 +2,19 @@
 #include "ui64/features/print_type_feature.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/context/build_switches.h"
+#include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "common/context/strings.h"
 #include "common/devcomm/device_query.h"
 #include "common/persist/user_lists.h"
 #include "common/devcomm/job_control.h"
+#include "common/rules/evaluator.h"
 #include "common/rulemods/print_type_module.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_tables.h"
@@ -20,11 +24,14 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/messages.h"
+#include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/value_change.h"
 #include "ui64/features/settings_summary.h"
+#include "ui64/features/stamps_ui.h"
 #include "ui64/job_control_ui.h"
+#include "ui64/bidi_options.h"
 
 namespace ui {
 
@@ -188,6 +195,163 @@ int AuthenticationMessage(PrinterContext* ctx, PageDescriptor* page, ControlDesc
     return 0;
 }
 
+// The installed options read from the device, then the job-control items of
+// mask 1: action 250 and the printer-configuration dialog's options button.
+void ReadDeviceOptions(PrinterContext* ctx) {
+    core::QueryDeviceConfig(ctx);
+    core::ReadJobControlItems(ctx, 1);
+}
+
+// A check box whose command runs only when its state differs from its
+// setting's value: 1 when it ran.
+int CheckBoxChanged(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
+                    LPARAM lParam) {
+    HWND box = DialogItem(page, control->controlId);
+    const bool checked = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (checked == (GetControlValue(ctx, control) != 0)) return 0;
+    CommandControl(ctx, page, control, wParam, lParam);
+    return 1;
+}
+
+// The advanced page: the network key's edit, the two check boxes and the
+// sheet's apply and reset.
+int AdvancedPageMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                        WPARAM wParam, LPARAM lParam) {
+    if (!core::IsFunctionAvailable(ctx, core::kFunctionJobControl)) return 0;
+    if (!control) {
+        if (msg != WM_NOTIFY || !lParam) return 0;
+        const int code = int(reinterpret_cast<const NMHDR*>(lParam)->code);
+        if (code == int(PSN_RESET)) core::ClearChangeFlags(ctx, kChangeNetworkKeyEdited);
+        if (code != int(PSN_APPLY) || !(core::GetChangeFlags(ctx) & kChangeNetworkKeyEdited)) return 0;
+        const LONG_PTR answer = NetworkKeyApply(ctx, page);
+        // An accepted key leaves the apply to the engine.
+        if (answer == PSNRET_NOERROR) return 0;
+        if (page->window) SetWindowLongPtrW(page->window, DWLP_MSGRESULT, answer);
+        return 1;
+    }
+    const uint16_t id = control->controlId;
+    if (id == kCtlNetworkKey) {
+        switch (msg) {
+            case WM_SETFOCUS: core::RaiseChangeFlags(ctx, kChangeNetworkKeyEdited); return 0;
+            case WM_CHAR: return AuthenticationCharAccepted(id, WCHAR(wParam)) ? 0 : 1;
+            case WM_PASTE: return 1;
+            case WM_COMMAND:
+                if (LOWORD(wParam) != id || (HIWORD(wParam) != EN_CHANGE && HIWORD(wParam) != EN_UPDATE)) return 0;
+                CommandControl(ctx, page, control, wParam, lParam);
+                return 1;
+            default: return 0;
+        }
+    }
+    if ((id == kCtlAuthenticationCheck || id == kCtlNetworkCheck) && msg == WM_COMMAND && LOWORD(wParam) == id)
+        return CheckBoxChanged(ctx, page, control, wParam, lParam);
+    return 0;
+}
+
+// The printer-configuration dialog's controls.
+int PrinterConfigMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                         WPARAM wParam) {
+    if (!control) {
+        if (msg == WM_INITDIALOG && core::DefaultNumber(ctx, core::kDefModelClass) == kModelClassSharedBypass) {
+            HWND manual = DialogItem(page, kCtlManualTrayLabel), multi = DialogItem(page, kCtlMultiTrayLabel);
+            RECT r{};
+            if (manual && multi && GetWindowRect(multi, &r)) {
+                MapWindowPoints(nullptr, page->window, reinterpret_cast<POINT*>(&r), 2);
+                MoveWindow(manual, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+            }
+        }
+        return 0;
+    }
+    const uint16_t id = control->controlId;
+    if (msg == WM_COMMAND && LOWORD(wParam) != id) return 0;
+    switch (id) {
+        case kCtlPrintArea:
+            if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+                HWND combo = DialogItem(page, id);
+                const LRESULT row = combo ? SendMessageW(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+                const LRESULT data = row >= 0 ? SendMessageW(combo, CB_GETITEMDATA, WPARAM(row), 0) : CB_ERR;
+                if (data != CB_ERR && uint32_t(data) != GetControlValue(ctx, control))
+                    Warn(ctx, page, kMsgPrintAreaChanged);
+            }
+            return 0;
+        case kCtlQueryDevice:
+            if (msg != WM_COMMAND) return 0;
+            if (!core::QueryDeviceConfigForState(ctx, nullptr)) {
+                core::SetSettingValue(ctx, sid::rdmBiDirect, 1);
+                ShowBidiProgress(ctx, page->window);
+            }
+            return 1;
+        case kCtlDeviceOptions:
+            if (msg != WM_COMMAND) return 0;
+            ReadDeviceOptions(ctx);
+            return 0;
+        case kCtlUserCodeButton:
+            if (msg != WM_COMMAND) return 0;
+            JobControlConnect(ctx);
+            JobControlSetLanguage(ctx);
+            JobControlDisconnect(ctx);
+            return 0;
+        case kCtlPaperFit:
+            if (msg == WM_PAINT) {
+                HWND box = DialogItem(page, id);
+                WCHAR text[kTextChars] = {};
+                if (box && IsWindowVisible(box)) core::LoadResourceString(ctx, PaperFitString(ctx), text, kTextChars, 0);
+                if (text[0]) {
+                    WCHAR shown[kTextChars] = {};
+                    GetWindowTextW(box, shown, kTextChars);
+                    if (lstrcmpW(shown, text) != 0) SetWindowTextW(box, text);
+                }
+            }
+            return 0;
+        case kCtlUserId:
+            return msg == WM_PASTE ? (ClipboardPasteAccepted(page, id) ? 0 : 1) : 0;
+        default:
+            // The tray labels (and whatever else the page holds) paint the
+            // trays' paper as the summary does.
+            return int(PaintSummaryLabels(ctx, page, control, msg));
+    }
+}
+
+// The print-post tray names: the focused edit's tray is the one the
+// picture shows.
+int PrintPostMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                     WPARAM wParam, LPARAM lParam) {
+    const int tray = control ? PrintPostTrayOfControl(control->controlId) : 0;
+    if (!tray) return 0;
+    switch (msg) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            core::SetSettingOptionValue(ctx, sid::wdmPrintPostTrayNo, msg == WM_SETFOCUS ? uint32_t(tray) : 0u);
+            RefreshPage(ctx, page, 0);
+            return 1;
+        case WM_COMMAND:
+            if (LOWORD(wParam) != control->controlId || HIWORD(wParam) != EN_CHANGE) return 0;
+            CommandControl(ctx, page, control, wParam, lParam);
+            RefreshImportGroupC(ctx);
+            return 1;
+        default: return 0;
+    }
+}
+
+// The finishing page's button: under the default lock, the staple and punch
+// lists' transactions run again after its command.
+int FinishingButton(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
+                    WPARAM wParam, LPARAM lParam) {
+    if (!control || control->controlId != kCtlFinishFolding || msg != WM_COMMAND ||
+        LOWORD(wParam) != kCtlFinishFolding || !core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks))
+        return 0;
+    CommandControl(ctx, page, control, wParam, lParam);
+    if (core::IsDefaultLocked(ctx)) {
+        const std::pair<uint16_t, uint16_t> lists[] = {{kCtlStapleList, sid::rdmFuncSelectStaple},
+                                                       {kCtlPunchList, sid::rdmFuncSelectPunch}};
+        for (const auto& [list, on] : lists) {
+            ControlDescriptor* row = core::FindControl(ctx->pageTable, page, int16_t(list));
+            if (row && row->ruleNode && core::GetSettingValue(ctx, on) != 0)
+                core::ApplyFeatureTransacts(row->ruleNode, ctx);
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 // ---- pure parts ----------------------------------------------------------------------------
@@ -296,9 +460,20 @@ bool AuthenticationCharAccepted(uint16_t control, WCHAR c) {
         case kCtlAuthUserName: return core::IsValidNameChar(uint16_t(c), 1) != 0;
         case kCtlAuthPassword:
         case kCtlAuthPasswordConfirm: return core::IsValidNameChar(uint16_t(c), 2) != 0;
+        case kCtlNetworkKey:
         case kCtlNetworkKeyConfirm: return uint32_t(c) == kCharBackspace || (c >= 32 && c <= 126);
         default: return true;
     }
+}
+
+int PrintPostTrayOfControl(uint16_t control) {
+    const int offset = int(control) - int(kCtlFirstPrintPostName);
+    if (offset < 0 || offset % 2 || offset / 2 >= kPrintPostTrays) return 0;
+    return offset / 2 + 1;
+}
+
+uint16_t PaperFitString(PrinterContext* ctx) {
+    return core::IsLetterRegion(ctx) ? kStringFitLetterOnA4 : kStringFitA4OnLetter;
 }
 
 SubDialogOpener SetSubDialogOpener(SubDialogOpener opener) {
@@ -421,6 +596,48 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
     return 0;
 }
 
+LONG_PTR NetworkKeyApply(PrinterContext* ctx, PageDescriptor* page) {
+    if (PageRuleRefuses(ctx, page)) {
+        core::ClearChangeFlags(ctx, kChangeNetworkKeyEdited);
+        RefreshPage(ctx, page, 1);
+        return PSNRET_INVALID_NOCHANGEPAGE;
+    }
+    core::SettingDescriptor* key = core::FindContextSetting(ctx, sid::wdmAuthenticationNetworkKey);
+    core::SettingDescriptor* check = core::FindContextSetting(ctx, sid::wdmChkAuthenticationNetworkKey);
+    LONG_PTR answer = PSNRET_NOERROR;
+    if (key && check && core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode) != 0 &&
+        core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode) != 0) {
+        WCHAR first[kNetworkKeyChars + 1] = {};
+        ReadSettingTextCut(ctx, key, first, kNetworkKeyChars + 1);
+        if (first[0]) {
+            core::SetSettingText(ctx, check, TEXT(""));
+            const INT_PTR confirmed = g_opener(ctx, kPageNetworkKeyInput, page ? page->window : nullptr);
+            WCHAR second[kNetworkKeyChars + 1] = {};
+            ReadSettingTextCut(ctx, check, second, kNetworkKeyChars + 1);
+            const bool same = confirmed == IDOK && lstrcmpW(first, second) == 0;
+            // The confirmation is only compared: it does not stay in the settings.
+            core::SetSettingText(ctx, check, TEXT(""));
+            Wipe(second, kNetworkKeyChars + 1);
+            if (!same) {
+                if (confirmed == IDOK) Warn(ctx, page, kMsgNetworkKeysDiffer);
+                core::SetSettingText(ctx, key, TEXT(""));
+                HWND sheet = page && page->window ? GetParent(page->window) : nullptr;
+                HWND current = sheet ? reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0))
+                                     : nullptr;
+                if (HWND edit = DialogItem(page, kCtlNetworkKey)) {
+                    SetWindowTextW(edit, TEXT(""));
+                    if (current && current == page->window) SetFocus(edit);
+                }
+                RefreshPage(ctx, page, 1);
+                answer = PSNRET_INVALID_NOCHANGEPAGE;
+            }
+        }
+        Wipe(first, kNetworkKeyChars + 1);
+    }
+    core::ClearChangeFlags(ctx, kChangeNetworkKeyEdited);
+    return answer;
+}
+
 int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page) {
     struct Value {
         uint16_t setting;
@@ -463,8 +680,7 @@ int PrintTypeModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
     PageDescriptor* active = ctx->pageTable ? core::FindPage(ctx->pageTable, int16_t(ctx->activeDialogId)) : nullptr;
     switch (action) {
         case kActionDeviceOptions:
-            core::QueryDeviceConfig(ctx);
-            core::ReadJobControlItems(ctx, 1);
+            ReadDeviceOptions(ctx);
             return 1;
         case kActionRuleMessage: {
             EngineState* state = EngineStateOf(ctx);
@@ -525,6 +741,18 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
             }
             return 0;
         }
+        case pid::kAdvanced: return AdvancedPageMessage(ctx, page, control, msg, wParam, lParam);
+        case pid::kDialogInit: return PrinterConfigMessage(ctx, page, control, msg, wParam);
+        case kPagePrintPost: return PrintPostMessage(ctx, page, control, msg, wParam, lParam);
+        case pid::kFinish: return FinishingButton(ctx, page, control, msg, wParam, lParam);
+        case kPageUserCodeInput:
+            // A No to the confirmation keeps the input open.
+            if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK)
+                return g_opener(ctx, kPageUserCodeConfirm, page->window) == IDNO ? 1 : 0;
+            return 0;
+        case kPagePerfectBind:
+            if (!control || (msg == WM_COMMAND && LOWORD(wParam) != id)) return 0;
+            return MarginDialogControlMessage(ctx, page, control, msg, wParam, lParam) == 1 ? 1 : 0;
         case pid::kPreset:
         case pid::kBasic:
             if (control && msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == id &&

@@ -115,6 +115,61 @@ bool AuthenticationCharAccepted(uint16_t control, WCHAR c);
 // when empty, the emptied password item (mask 0x1000). 0: the dialog closes.
 int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page);
 
+// The advanced page (4019) of the device sheet: its network key, confirmed
+// in dialog 4021 when the sheet applies.
+inline constexpr uint16_t kCtlAuthenticationCheck = 2985;
+inline constexpr uint16_t kCtlNetworkCheck = 2986;
+inline constexpr uint16_t kCtlNetworkKey = 2988;
+inline constexpr uint16_t kMsgNetworkKeysDiffer = 12014;
+// Change-word bit of an edited network key (from its edit's focus to the
+// sheet's apply or reset).
+inline constexpr uint32_t kChangeNetworkKeyEdited = 0x400000u;
+inline constexpr int kNetworkKeyChars = 32;
+// The apply of the advanced page with an edited network key: the page's rule
+// check, then, with authentication and its secure mode on and a key typed,
+// the key confirmed in dialog 4021 (12014 when the two differ). A refusal, a
+// cancelled confirmation or a difference empties the key and keeps the sheet
+// open (PSNRET_INVALID_NOCHANGEPAGE); otherwise PSNRET_NOERROR. The edited
+// bit is cleared either way, and the confirmation never stays in the
+// settings.
+LONG_PTR NetworkKeyApply(PrinterContext* ctx, PageDescriptor* page);
+
+// The printer-configuration dialog (1010).
+inline constexpr uint16_t kCtlPrintArea = 2152;
+inline constexpr uint16_t kCtlDeviceOptions = 2112;
+inline constexpr uint16_t kCtlQueryDevice = 2160;
+inline constexpr uint16_t kCtlUserCodeButton = 2570;
+inline constexpr uint16_t kCtlPaperFit = 2877;
+inline constexpr uint16_t kCtlManualTrayLabel = 2411;
+inline constexpr uint16_t kCtlMultiTrayLabel = 2540;
+inline constexpr uint16_t kMsgPrintAreaChanged = 10056;
+inline constexpr uint16_t kStringFitA4OnLetter = 10100;
+inline constexpr uint16_t kStringFitLetterOnA4 = 10101;
+// The model class whose manual-tray label takes the multi-purpose tray's place.
+inline constexpr int64_t kModelClassSharedBypass = 140;
+// The text of the paper-fit check box: Letter on A4 in a Letter region.
+uint16_t PaperFitString(PrinterContext* ctx);
+
+// The print-post tray names (1015): edits 2193, 2195, ... 2209.
+inline constexpr uint16_t kPagePrintPost = 1015;
+inline constexpr uint16_t kCtlFirstPrintPostName = 2193;
+inline constexpr int kPrintPostTrays = 9;
+// The tray (1-9) of a tray-name edit; 0 for any other control, the labels
+// between the edits too.
+int PrintPostTrayOfControl(uint16_t control);
+
+// The finishing page's button whose command runs the staple and punch
+// transactions again under the administrator's default lock.
+inline constexpr uint16_t kCtlFinishFolding = 2107;
+inline constexpr uint16_t kCtlStapleList = 2100;
+inline constexpr uint16_t kCtlPunchList = 2102;
+// The user code typed (1027) and its Yes/No confirmation (1028).
+inline constexpr uint16_t kPageUserCodeInput = 1027;
+inline constexpr uint16_t kPageUserCodeConfirm = 1028;
+// The perfect-binding dialog, whose controls the stamps module's margin
+// handling serves.
+inline constexpr uint16_t kPagePerfectBind = 4035;
+
 // How the module opens a dialog of its own (OpenSubDialog); tests replace
 // it. Returns the one it replaced; null puts OpenSubDialog back.
 using SubDialogOpener = INT_PTR (*)(PrinterContext* ctx, uint16_t pageId, HWND owner);

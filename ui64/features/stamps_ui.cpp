@@ -135,8 +135,11 @@ int FontListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
     return 0;
 }
 
+}  // namespace
+
 int MarginDialogControlMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                                WPARAM wParam, LPARAM lParam) {
+    if (!ctx || !page || !control) return 0;
     const uint16_t id = control->controlId;
     if (std::find(std::begin(kMarginEdits), std::end(kMarginEdits), id) != std::end(kMarginEdits)) {
         if (msg != WM_COMMAND || !IsEditNotice(wParam)) return 0;
@@ -151,6 +154,8 @@ int MarginDialogControlMessage(PrinterContext* ctx, PageDescriptor* page, Contro
     if (id == kHfFont) return FontListMessage(ctx, page, control, msg, wParam, lParam, sid::rdmHFFontName);
     return 0;
 }
+
+namespace {
 
 int CopyProtectDialogControlMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control,
                                     uint32_t msg, WPARAM wParam, LPARAM lParam) {

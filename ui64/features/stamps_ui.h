@@ -38,6 +38,13 @@ inline constexpr uint32_t kEventDrawPreview = 7;
 
 int StampModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                        uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
+// The margin dialog's controls (and the perfect-binding dialog's numeric
+// edits, which the print-type module hands over): a numeric edit's kill-focus
+// or change runs its command and refreshes the page; the defaults button puts
+// the default face into the header and footer font list; that list is filled
+// at its initialisation and takes the chosen face. 1 when handled.
+int MarginDialogControlMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
+                               uint32_t msg, WPARAM wParam, LPARAM lParam);
 // Event 3: the delete button is disabled while the selected stamp is one of
 // the fixed ones (or none), the three new-stamp buttons while the list holds
 // the most stamps; 1 for these four buttons (decided only when disabled), 0

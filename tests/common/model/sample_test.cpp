@@ -197,8 +197,8 @@ TEST_F(ModelSample, HasCommandGroupsForJobAndPage) {
         conditional += n->kind == kNodeConditional;
         font += n->kind == kNodeDeviceFont;
     }
-    EXPECT_EQ(nodes, 12);
-    EXPECT_EQ(conditional, 3);
+    EXPECT_EQ(nodes, 13);
+    EXPECT_EQ(conditional, 4);
     EXPECT_EQ(font, 1);
     int strings = 0;
     for (const CommandStringEntry* c = state_->commandStrings; c; c = c->next) ++strings;
@@ -227,15 +227,15 @@ TEST_F(ModelSample, HasDeviceFontsAndSubstitutions) {
 TEST_F(ModelSample, HasRules) {
     int judges = 0;
     for (const JudgeRecord* j = state_->judges; j; j = j->next) ++judges;
-    EXPECT_EQ(judges, 23);
+    EXPECT_EQ(judges, 24);
     auto count = [](const RuleRecord* r) {
         int n = 0;
         for (; r; r = r->next) ++n;
         return n;
     };
     EXPECT_EQ(count(state_->items), 5);
-    EXPECT_EQ(count(state_->actions), 10);
-    EXPECT_EQ(count(state_->transacts), 9);
+    EXPECT_EQ(count(state_->actions), 11);
+    EXPECT_EQ(count(state_->transacts), 10);
     EXPECT_EQ(count(state_->alertActions), 2);
     EXPECT_EQ(count(state_->alerts), 4);
     int rows = 0;
@@ -243,7 +243,7 @@ TEST_F(ModelSample, HasRules) {
         ++rows;
         EXPECT_NE(r->symbol, 0);
     }
-    EXPECT_EQ(rows, 13);
+    EXPECT_EQ(rows, 14);
     // The first row governs duplex: hidden without the duplex unit (Judge 22),
     // disabled when blocked (Judge 16), with Alert 1 and Transacts 1 and 5.
     const ExclusiveRow* duplex = state_->exclusiveRows;

@@ -104,6 +104,9 @@ const std::set<std::pair<int, int>> kBoundElsewhere = {
     {4024, 3029}, {4024, 3031}, {4024, 3032}, {4024, 3034}, {4024, 3035}, {4024, 3037}, {4024, 3038},
     {4032, 3164}, {1042, 2813}, {1007, 2148}, {1020, 2248}, {4027, 3086},
 };
+// Pages of a feature the sample model lacks: their symbols stand for no
+// setting of the core's table (the perfect-binding dialog).
+const std::set<int> kPagesWithoutSettings = {4035};
 
 // Every page id named in page_table.h with its page symbol.
 const std::vector<std::pair<std::uint16_t, const char*>> kNamedPages = {
@@ -330,7 +333,8 @@ TEST(PageTable, RowsHaveUniqueIdsUsableKindsAndKnownSymbols) {
             EXPECT_TRUE(kUsableKinds.count(c.kind));
             const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(c.symbol));
             ASSERT_NE(s, nullptr);
-            if (kValueKinds.count(c.kind) && !kBoundElsewhere.count({p.pageId, c.controlId})) {
+            if (kValueKinds.count(c.kind) && !kBoundElsewhere.count({p.pageId, c.controlId}) &&
+                !kPagesWithoutSettings.count(p.pageId)) {
                 EXPECT_NE(s->settingId, 0) << s->name;
                 EXPECT_NE(core::FindStaticSetting(std::uint16_t(s->settingId)), nullptr) << s->name;
             }
@@ -491,8 +495,8 @@ TEST_F(PageTemplates, EveryRowHasItsChildInThePageTemplate) {
             EXPECT_EQ(children[p.controls[n].controlId], 1)
                 << "page " << p.pageId << " control " << p.controls[n].controlId;
         const bool modelTab = p.pageId == 4016 || p.pageId == 4030;  // tabs only some models add
-        if (!(p.flags & 0x3) && !modelTab) {  // a dialog closes with its OK or Close button
-            EXPECT_TRUE(children.count(1) || children.count(8)) << p.pageId;
+        if (!(p.flags & 0x3) && !modelTab) {  // a dialog closes with its OK, Close or Yes button
+            EXPECT_TRUE(children.count(1) || children.count(8) || children.count(6)) << p.pageId;
         } else {
             EXPECT_EQ(tpl.w, 252) << p.pageId;
             EXPECT_EQ(tpl.h, 218) << p.pageId;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/settings/setting_ids.h"
@@ -232,6 +233,127 @@ TEST_F(PrintTypeDialogTest, CancelForgetsTheEditedPassword) {
     core::RaiseChangeFlags(ctx_, kChangeJobPasswordEdited);
     EXPECT_EQ(PrintTypeModuleMessage(ctx_, &page_, nullptr, WM_COMMAND, IDCANCEL, 0, nullptr), 0);
     EXPECT_EQ(core::GetChangeFlags(ctx_) & kChangeJobPasswordEdited, 0u);
+}
+
+// ---- the user code, the print-post trays and the advanced page ------------------------------
+
+TEST_F(PrintTypeDialogTest, UserCodeInputStaysOpenOnlyWhenTheConfirmationSaysNo) {
+    core::PageDescriptor input{};
+    input.pageId = kPageUserCodeInput;
+    for (const auto& [answer, stays] : {std::pair<INT_PTR, int>{IDNO, 1}, {IDYES, 0}, {IDCANCEL, 0}}) {
+        g_confirm.answer = answer;
+        EXPECT_EQ(PrintTypeModuleMessage(ctx_, &input, nullptr, WM_COMMAND, IDOK, 0, nullptr), stays) << answer;
+        EXPECT_EQ(g_confirm.lastPage, kPageUserCodeConfirm);
+    }
+    EXPECT_EQ(g_confirm.opened, 3);
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &input, nullptr, WM_COMMAND, IDCANCEL, 0, nullptr), 0);
+    EXPECT_EQ(g_confirm.opened, 3) << "only OK asks";
+}
+
+TEST(PrintPostTrays, EveryOtherControlFromTheFirstNameIsATray) {
+    const std::pair<uint16_t, int> cases[] = {{2193, 1}, {2195, 2}, {2201, 5}, {2209, 9}, {2194, 0},
+                                              {2208, 0}, {2211, 0}, {2191, 0}, {2192, 0}, {0, 0}};
+    for (const auto& [control, tray] : cases) EXPECT_EQ(PrintPostTrayOfControl(control), tray) << control;
+}
+
+TEST_F(PrintTypeDialogTest, TheFocusedTrayNameNamesItsTray) {
+    core::PageDescriptor post{};
+    post.pageId = kPagePrintPost;
+    core::ControlDescriptor name{};
+    name.controlId = 2197;
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &post, &name, WM_SETFOCUS, 0, 0, nullptr), 1);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::wdmPrintPostTrayNo), 3);
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &post, &name, WM_KILLFOCUS, 0, 0, nullptr), 1);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::wdmPrintPostTrayNo), 0);
+    name.controlId = 2198;  // the label beside the fourth name
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &post, &name, WM_SETFOCUS, 0, 0, nullptr), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx_, sid::wdmPrintPostTrayNo), 0);
+}
+
+TEST(AuthenticationFilters, NetworkKeyTakesPrintableAsciiAndBackspace) {
+    const std::pair<char16_t, bool> cases[] = {{u'a', true}, {u' ', true},  {u'~', true},     {8, true},
+                                               {31, false},  {127, false}, {u'\u00e9', false}, {13, false}};
+    for (const auto& [c, accepted] : cases)
+        EXPECT_EQ(AuthenticationCharAccepted(kCtlNetworkKey, WCHAR(c)), accepted) << int(c);
+}
+
+// The network key confirmed in dialog 4021: the scripted dialog types its
+// entry into the confirmation setting.
+class NetworkKeyTest : public PrintTypeDialogTest {
+protected:
+    void SetUp() override {
+        PrintTypeDialogTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetSubDialogOpener(TypeConfirmation);
+        advanced_.pageId = core::pid::kAdvanced;
+        core::SetSettingValue(ctx_, sid::rdmPrnFuncAuthenticationMode, 1);
+        core::SetSettingValue(ctx_, sid::rdmPrnFuncAuthenticationSecureMode, 1);
+        Type(sid::wdmAuthenticationNetworkKey, u"key-1");
+        core::RaiseChangeFlags(ctx_, kChangeNetworkKeyEdited);
+    }
+    static INT_PTR TypeConfirmation(PrinterContext* ctx, uint16_t pageId, HWND) {
+        ++g_confirm.opened;
+        g_confirm.lastPage = pageId;
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::wdmChkAuthenticationNetworkKey),
+                             g_confirm.entry.c_str());
+        return g_confirm.answer;
+    }
+    core::PageDescriptor advanced_{};
+};
+
+TEST_F(NetworkKeyTest, EqualConfirmationKeepsTheKey) {
+    g_confirm.entry = u"key-1";
+    EXPECT_EQ(NetworkKeyApply(ctx_, &advanced_), LONG_PTR(PSNRET_NOERROR));
+    EXPECT_EQ(g_confirm.lastPage, kPageNetworkKeyInput);
+    EXPECT_EQ(Text(sid::wdmAuthenticationNetworkKey), u"key-1");
+    EXPECT_EQ(Text(sid::wdmChkAuthenticationNetworkKey), u"") << "the confirmation does not stay";
+    EXPECT_EQ(core::GetChangeFlags(ctx_) & kChangeNetworkKeyEdited, 0u);
+    EXPECT_TRUE(enginetest::ShownBoxes().empty());
+}
+
+TEST_F(NetworkKeyTest, DifferentOrCancelledConfirmationEmptiesTheKeyAndKeepsTheSheet) {
+    struct Case {
+        INT_PTR answer;
+        size_t boxes;
+    };
+    for (const Case& c : {Case{IDOK, 1u}, Case{IDCANCEL, 0u}}) {
+        enginetest::ShownBoxes().clear();
+        Type(sid::wdmAuthenticationNetworkKey, u"key-1");
+        core::RaiseChangeFlags(ctx_, kChangeNetworkKeyEdited);
+        g_confirm.entry = u"key-2";
+        g_confirm.answer = c.answer;
+        EXPECT_EQ(NetworkKeyApply(ctx_, &advanced_), LONG_PTR(PSNRET_INVALID_NOCHANGEPAGE)) << c.answer;
+        EXPECT_EQ(enginetest::ShownBoxes().size(), c.boxes) << "12014 only for a difference";
+        EXPECT_EQ(Text(sid::wdmAuthenticationNetworkKey), u"");
+        EXPECT_EQ(Text(sid::wdmChkAuthenticationNetworkKey), u"");
+        EXPECT_EQ(core::GetChangeFlags(ctx_) & kChangeNetworkKeyEdited, 0u);
+    }
+}
+
+TEST_F(NetworkKeyTest, NoConfirmationWithoutTheSecureModeOrAKey) {
+    core::SetSettingValue(ctx_, sid::rdmPrnFuncAuthenticationSecureMode, 0);
+    EXPECT_EQ(NetworkKeyApply(ctx_, &advanced_), LONG_PTR(PSNRET_NOERROR));
+    core::SetSettingValue(ctx_, sid::rdmPrnFuncAuthenticationSecureMode, 1);
+    Type(sid::wdmAuthenticationNetworkKey, u"");
+    EXPECT_EQ(NetworkKeyApply(ctx_, &advanced_), LONG_PTR(PSNRET_NOERROR));
+    EXPECT_EQ(g_confirm.opened, 0);
+    EXPECT_EQ(core::GetChangeFlags(ctx_) & kChangeNetworkKeyEdited, 0u);
+}
+
+TEST_F(NetworkKeyTest, TheKeysFocusMarksItEditedAndTheSheetsResetForgetsIt) {
+    if (!core::IsFunctionAvailable(ctx_, core::kFunctionJobControl)) GTEST_SKIP() << "no job-control function";
+    core::ClearChangeFlags(ctx_, kChangeNetworkKeyEdited);
+    core::ControlDescriptor key{};
+    key.controlId = kCtlNetworkKey;
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &advanced_, &key, WM_SETFOCUS, 0, 0, nullptr), 0);
+    EXPECT_NE(core::GetChangeFlags(ctx_) & kChangeNetworkKeyEdited, 0u);
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &advanced_, &key, WM_PASTE, 0, 0, nullptr), 1) << "no paste";
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &advanced_, &key, WM_CHAR, 0x7F, 0, nullptr), 1);
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &advanced_, &key, WM_CHAR, 'k', 0, nullptr), 0);
+    NMHDR reset{};
+    reset.code = UINT(PSN_RESET);
+    EXPECT_EQ(PrintTypeModuleMessage(ctx_, &advanced_, nullptr, WM_NOTIFY, 0, LPARAM(&reset), nullptr), 0);
+    EXPECT_EQ(core::GetChangeFlags(ctx_) & kChangeNetworkKeyEdited, 0u);
 }
 
 // ---- event 14 and the actions ---------------------------------------------------------------
