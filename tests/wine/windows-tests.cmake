@@ -191,7 +191,7 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   set(name wine_ui_${stem})
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   target_link_libraries(${name} PRIVATE ostrel_code testsupport gtest_main)
-  if(stem STREQUAL "rule_acceptance_test")
+  if(stem STREQUAL "rule_acceptance_test" OR stem STREQUAL "dialog_proc_test")
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/message_box_answer.cpp)
   endif()
   # Real presses of the display's pointer go through the harness's xdotool runner.
