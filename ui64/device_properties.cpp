@@ -12,6 +12,7 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/features/font_tables.h"
 #include "ui64/job_control_ui.h"
+#include "ui64/preset_refresh.h"
 #include "ui64/ui_context.h"
 
 namespace ui {
@@ -108,6 +109,8 @@ LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
     if (ctx->workArea && ctx->workArea->dialogAccepted == 1) {
         ApplyDeviceUserInfo(ctx);
         StorePrinterSettings(ctx);
+        // The saved printer-level settings decide which presets apply.
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSaved);
         if (core::IsPrinterDataWritable(ctx)) core::ClearBidiSettingsFile(ctx);
         sheet->result = 1;
         if (t_deviceAccepted) *t_deviceAccepted = 1;
@@ -137,6 +140,7 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
     host->applied = 1;
     if (host->sheetKind == kDeviceSheet) {
         ApplyDeviceUserInfo(ctx);
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSaved);
         StorePrinterSettings(ctx);
     } else {
         // The document sheet hands its items to the plug-in here; its

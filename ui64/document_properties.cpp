@@ -16,6 +16,7 @@
 #include "common/settings/values.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/document_properties.h"
+#include "ui64/preset_refresh.h"
 #include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
 
@@ -227,6 +228,10 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
     SetEnvironmentBytes(ctx, header->fMode);
     core::SetSettingValue(ctx, sid::rdmPropertyType, 0);
     const KeptBytes kept = KeepBytes(ctx);
+    // The printer's own printing preferences (not an application's) with the
+    // right to change them refresh the preset list once after installation.
+    if (core::GetSettingValue(ctx, sid::rdmCallSrc) == 1 && core::GetSettingValue(ctx, sid::rdmNoPermission) == 0)
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDocumentSheet);
     if (!MergeInputDevmode(ctx, header->pdmIn, kSheetMergeTag | header->fMode)) {
         core::FreeMemory(sheet);
         DestroyContext(ctx);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context/printer_data.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/ui64/ui64_fixture.h"
@@ -162,6 +163,24 @@ TEST_F(DeviceProperties, ApplyThenOkStoresTwice) {
     EXPECT_EQ(Destroy(true), 1);
     EXPECT_EQ(host_.results, (std::vector<LONG_PTR>{1, 1}));
     EXPECT_EQ(StoredValue(sid::rdmPrinterMemory), before + 2);
+}
+
+// The printer-level settings saved by OK or Apply run the preset list's
+// refresh after installation (marked done in the printer's data); Cancel
+// does not.
+TEST_F(DeviceProperties, SavedSettingsRefreshThePresetListOnce) {
+    auto refreshed = [&] {
+        BYTE v[4] = {};
+        return core::ReadPrinterDataValue(printer_, v, sizeof v, TEXT("PresetRefresh")) ? int(v[0]) : -1;
+    };
+    ASSERT_EQ(Init(printer_, 0), 1);
+    EXPECT_EQ(Destroy(false), 1);
+    EXPECT_EQ(refreshed(), -1);
+    ASSERT_EQ(Init(printer_, 0), 1);
+    ASSERT_EQ(ui::ApplyDeviceSettings(SheetContext()), 1);
+    EXPECT_EQ(refreshed(), 1);
+    EXPECT_EQ(Destroy(true), 1);
+    EXPECT_EQ(refreshed(), 1);
 }
 
 TEST_F(DeviceProperties, OkWithoutAuthenticationModeClearsSecureMode) {

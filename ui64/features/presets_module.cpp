@@ -29,6 +29,7 @@
 #include "ui64/engine/value_change.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/user_lists_ui.h"
+#include "ui64/preset_refresh.h"
 
 namespace ui {
 
@@ -434,7 +435,8 @@ int MaintenanceTextEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 int RefreshFromDevice(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* list) {
     core::QueryDeviceConfigForState(ctx, nullptr);
     SavePrinterLevelValues(ctx);
-    core::RefreshPresetList(ctx);
+    // Entries that no longer apply leave the list only after the user agreed.
+    ImportPresetList(ctx, 1);
     int j = NotifyPresetNameMatch(ctx, page->window, -1);
     if (j < 0) j = 0;
     RefreshPresetSelectors(ctx);
