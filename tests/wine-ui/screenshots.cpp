@@ -2,8 +2,8 @@
 // preferences, as the tests' virtual display shows the sheet, into the
 // folder VDLX_SCREENSHOT_DIR names (a Unix path). The files are named
 // preferences-<page id>-<tab text>.png; besides them, a rule conflict's
-// message box over the sheet (conflict-*.png) and a dialog a page's button
-// opens (subdialog-<page>.png), and a hint popup that real pointer moves
+// message box over the sheet (conflict-*.png), dialogs a page's button
+// opens (subdialog-<page>.png, subdialog-preset-maintenance.png), and a hint popup that real pointer moves
 // over a control bring up (hint-popup-basic.png). Run through wine-run.sh on the display that
 // wine-display.sh starts.
 #include <gtest/gtest.h>
@@ -38,10 +38,10 @@ std::string ShortName(const WString& title) {
     return out.empty() ? "page" : out;
 }
 
-class Screenshots : public wineui::PreferencesTest {
+class Screenshots : public wineui::ModelVariantTest {
 protected:
     void SetUp() override {
-        wineui::PreferencesTest::SetUp();
+        wineui::ModelVariantTest::SetUp();
         // A caret that does not blink is drawn the same in every picture.
         SetCaretBlinkTime(INFINITE);
     }
@@ -135,6 +135,43 @@ TEST_F(Screenshots, SubDialog) {
     ASSERT_NE(dialog, nullptr) << "no dialog came";
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-basic");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The preset maintenance dialog, opened by the Presets page's "Edit..."
+// button and closed with its Close button. The sample model gives that
+// button no rule; a variant of it does, whose action opens the dialog.
+TEST_F(Screenshots, PresetMaintenance) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    std::string model = wineui::SampleModelText();
+    ASSERT_FALSE(model.empty()) << "the sample model cannot be read";
+    const std::string lastTransact = "*Transact 7=ShowPrintType: { NULL PrintTypeDialog }\r\n";
+    ASSERT_TRUE(wineui::ReplaceOnce(&model, lastTransact,
+                                    lastTransact +
+                                        "*Action 9=MaintenanceDialog: { ZKT_IDD_MAINTENANCE 0 }\r\n"
+                                        "*Transact 8=ShowMaintenance: { NULL MaintenanceDialog }\r\n"));
+    const std::string button = "*OpenUI *ZKT_IDC_BASIC_BUTTON_PRINT_TYPE: Boolean\r\n*CloseUI\r\n";
+    ASSERT_TRUE(wineui::ReplaceOnce(&model, button,
+                                    button + "*OpenUI *ZKT_IDC_PRESET_BUTTON_MAINTENANCE: Boolean\r\n*CloseUI\r\n"));
+    const std::string rule = "  ZKT_IDC_BASIC_BUTTON_PRINT_TYPE NULL NULL NULL NULL ShowPrintType NULL NULL\r\n";
+    ASSERT_TRUE(wineui::ReplaceOnce(
+        &model, rule, rule + "  ZKT_IDC_PRESET_BUTTON_MAINTENANCE NULL NULL NULL NULL ShowMaintenance NULL NULL\r\n"));
+    constexpr const WCHAR* kPrinter = L"Maintenance";
+    ASSERT_TRUE(InstallVariant(kPrinter, L"VDLX Maintenance Shot", L"VDLXMNT.VDL", model));
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinter, wineui::PrinterDefaults(kPrinter)));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1001));
+    constexpr int kMaintenanceButton = 2002;
+    constexpr int kMaintenanceList = 2139;
+    ASSERT_TRUE(wineui::PostClick(s.Control(kMaintenanceButton)));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no dialog came";
+    ASSERT_NE(GetDlgItem(dialog, kMaintenanceList), nullptr) << "not the maintenance dialog";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-preset-maintenance");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCLOSE));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

@@ -391,6 +391,8 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
         ShowMessage(ctx, window, ListChangeMessage(change));
         return RefuseRegistration(ctx, page);
     }
+    // The selectors are filled with the stored preset selected.
+    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
     RefreshPresetSelectors(ctx);
     core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
     core::ClearChangeFlags(ctx, kChangePresetSheet);
