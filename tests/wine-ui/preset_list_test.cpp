@@ -40,6 +40,10 @@ struct PresetPrinter {
 };
 constexpr PresetPrinter kAlertPrinter{L"VDLX Preset Printer", L"VDLXPRE.VDL", L"PP"};
 constexpr PresetPrinter kSavePrinter{L"VDLX Preset Save Printer", L"VDLXPSV.VDL", L"PS"};
+constexpr PresetPrinter kRefreshPrinter{L"VDLX Preset Refresh Printer", L"VDLXPRF.VDL", L"PR"};
+constexpr int kMaintenanceButton = 2002;
+constexpr int kMaintenanceList = 2139;
+constexpr int kMaintenanceRefresh = 2141;
 constexpr int kPresetList = 2001;
 constexpr int kChangeButton = 2003;
 constexpr int kRegisterButton = 11111;
@@ -49,8 +53,10 @@ constexpr uint32_t kTransparency = 13;   // IDS_MEDIATYPE_TRANSPARENCY
 
 // The sample model with features for the presets page's list and its Change
 // button: the list's options are the first preset slots (KEYS of them); with
-// ALERT choosing one runs the duplex alert.
-std::string PresetModelText(int keys, bool alert) {
+// ALERT choosing one runs the duplex alert; with MAINTENANCE the Presets
+// page's Edit... button opens the maintenance dialog through its rule and
+// that dialog's Refresh button is offered.
+std::string PresetModelText(int keys, bool alert, bool maintenance = false) {
     // The fixture folder as Wine's drive Z: sees it.
     WString path = L"Z:";
     for (char c : testsupport::FixturesDir() + "/models/VDLXOF1.VDL") path += c == '/' ? L'\\' : WCHAR(c);
@@ -78,8 +84,26 @@ std::string PresetModelText(int keys, bool alert) {
     const size_t judges = model.find("*Judge 1=");
     const size_t commands = model.find("*% ---------------------------------------------------------------- commands");
     if (judges == std::string::npos || commands == std::string::npos || commands < judges) return std::string();
+    const std::string maintenanceFeatures =
+        "*OpenUI *ZKT_IDC_PRESET_BUTTON_MAINTENANCE: Boolean\r\n*CloseUI\r\n"
+        "*OpenUI *ZKT_IDC_MAINTENANCE_BUTTON_REFRESH: Boolean\r\n*CloseUI\r\n";
+    const std::string maintenanceRule =
+        "*Exclusive: {\r\n"
+        "  ZKT_IDC_PRESET_BUTTON_MAINTENANCE NULL NULL NULL NULL ShowMaintenance NULL NULL\r\n"
+        "}\r\n";
+    const std::string lastTransact = "*Transact 7=ShowPrintType: { NULL PrintTypeDialog }\r\n";
+    const size_t transacts = model.find(lastTransact);
+    if (maintenance && (transacts == std::string::npos || transacts < judges || transacts > commands))
+        return std::string();
+    // From the end, so the places found stay valid.
     if (alert) model.insert(commands, rule);
-    model.insert(judges, feature);
+    if (maintenance) {
+        model.insert(commands, maintenanceRule);
+        model.insert(transacts + lastTransact.size(),
+                     "*Action 9=MaintenanceDialog: { ZKT_IDD_MAINTENANCE 0 }\r\n"
+                     "*Transact 8=ShowMaintenance: { NULL MaintenanceDialog }\r\n");
+    }
+    model.insert(judges, maintenance ? feature + maintenanceFeatures : feature);
     return model;
 }
 
@@ -114,8 +138,9 @@ protected:
         uint32_t media;
         uint32_t duplex;
     };
-    PresetPrinterTest(const PresetPrinter& p, int keys, bool alert, std::vector<Preset> presets)
-        : p_(p), keys_(keys), alert_(alert), presets_(std::move(presets)) {}
+    PresetPrinterTest(const PresetPrinter& p, int keys, bool alert, std::vector<Preset> presets,
+                      bool maintenance = false)
+        : p_(p), keys_(keys), alert_(alert), maintenance_(maintenance), presets_(std::move(presets)) {}
 
     void SetUp() override {
         PreferencesTest::SetUp();
@@ -130,7 +155,7 @@ protected:
         ASSERT_EQ(SetUpDriver(d), DWORD(ERROR_SUCCESS));
         // The model goes where the spooler keeps the driver's files, before
         // a printer of the driver ever reads it.
-        const std::string model = PresetModelText(keys_, alert_);
+        const std::string model = PresetModelText(keys_, alert_, maintenance_);
         ASSERT_FALSE(model.empty()) << "the sample model lost the markers the rule goes between";
         WCHAR folder[MAX_PATH] = {};
         DWORD need = 0;
@@ -228,6 +253,7 @@ protected:
     const PresetPrinter p_;
     const int keys_;
     const bool alert_;
+    const bool maintenance_;
     const std::vector<Preset> presets_;
     WString dataIni_;
     WString section_;
@@ -389,6 +415,88 @@ TEST_F(PresetSave, APresetStoredFromTheSheetComesBackWhenChosenAgain) {
     ASSERT_NE(ReadStored(defaults, media_), storedMedia_[0]) << "the first preset must differ in its paper";
     EXPECT_EQ(ReadStored(out, media_), ReadStored(defaults, media_));
     EXPECT_EQ(ReadStored(out, preset_), 1u) << "the new preset is in force";
+}
+
+// The presets of PresetList with the maintenance dialog reachable and a
+// list of delivered presets that names none: its Refresh re-imports the
+// list, in which the second preset (its settings raise the duplex alert)
+// no longer applies.
+class PresetRefreshAsks : public PresetPrinterTest {
+protected:
+    PresetRefreshAsks()
+        : PresetPrinterTest(kRefreshPrinter, 2, true, {{L"Standard", kNormalMedia, 0}, {L"Slides", kTransparency, 1}},
+                            true) {}
+    void SetUp() override {
+        PresetPrinterTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        HANDLE printer = Open(p_.printer, PRINTER_ACCESS_USE);
+        ASSERT_NE(printer, nullptr);
+        core::PrinterContext* ctx =
+            core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        ASSERT_NE(ctx, nullptr);
+        const WString language = core::GetLanguageListSection(ctx);
+        core::ReleaseContext(ctx, core::kReleaseDestroy);
+        ClosePrinter(printer);
+        defaults_ = dataIni_.substr(0, dataIni_.rfind(L'\\')) + L"\\refresh-defaults.rsb";
+        ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), L"NumDeficonfiles", L"0", defaults_.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(section_.c_str(), L"DefaultRst", defaults_.c_str(), dataIni_.c_str()));
+    }
+    void TearDown() override {
+        if (!defaults_.empty()) DeleteFileW(defaults_.c_str());
+        PresetPrinterTest::TearDown();
+    }
+    int ListedCount() { return int(GetPrivateProfileIntW(section_.c_str(), L"Count", -1, dataIni_.c_str())); }
+    // Presses Refresh in the maintenance dialog and answers the message box
+    // it shows with BUTTON; the box's text.
+    WString RefreshAnswering(HWND sheet, HWND dialog, int button) {
+        EXPECT_TRUE(wineui::PostClick(GetDlgItem(dialog, kMaintenanceRefresh)));
+        HWND box = nullptr;
+        wineui::WaitFor(
+            [&] {
+                for (HWND d : wineui::SheetDialogs(sheet))
+                    if (d != dialog && GetDlgItem(d, 0xFFFF)) box = d;
+                return box != nullptr;
+            },
+            wineui::kStepTimeout);
+        if (!box) {
+            ADD_FAILURE() << "no message box came";
+            return WString();
+        }
+        const WString text = wineui::MessageBoxText(box);
+        EXPECT_TRUE(wineui::PressDialogButton(box, button));
+        // The dialog takes the refresh's end before the next step.
+        EXPECT_TRUE(PreferencesSession::Send(dialog, WM_NULL, 0, 0));
+        return text;
+    }
+    WString defaults_;
+};
+
+TEST_F(PresetRefreshAsks, CancelKeepsTheListOkDropsThePresetThatNoLongerApplies) {
+    PreferencesSession session;
+    HWND list = nullptr;
+    OpenPresetsPage(&session, &list);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(wineui::PostClick(session.Control(kMaintenanceButton)));
+    HWND dialog = WaitForDialogWith(session.Sheet(), kMaintenanceList);
+    ASSERT_NE(dialog, nullptr) << "no maintenance dialog";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kMaintenanceRefresh)));
+
+    EXPECT_EQ(RefreshAnswering(session.Sheet(), dialog, IDCANCEL),
+              L"Presets that no longer suit the printer's options would be removed. Continue?");
+    EXPECT_EQ(ListedCount(), 2) << "Cancel keeps the list";
+    WCHAR name[64] = {};
+    GetPrivateProfileStringW(section_.c_str(), L"PresetList1Name", L"", name, 64, dataIni_.c_str());
+    EXPECT_EQ(WString(name), L"Slides");
+
+    RefreshAnswering(session.Sheet(), dialog, IDOK);
+    EXPECT_EQ(ListedCount(), 1) << "OK drops the preset that raises the alert";
+    GetPrivateProfileStringW(section_.c_str(), L"PresetList0Name", L"", name, 64, dataIni_.c_str());
+    EXPECT_EQ(WString(name), L"Standard");
+
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCLOSE));
+    ASSERT_TRUE(session.Press(wineui::SheetButton::Cancel));
+    ASSERT_TRUE(session.WaitClosed());
 }
 
 }  // namespace

@@ -481,6 +481,10 @@ STRINGS = {
     10052: 'Another preset has this name. Type a different name.',
     564: 'Copy of ',
     10043: 'The file cannot be used.',
+    # The preset list's refresh: the options are asked for first, and entries leave the list only
+    # after the user agreed.
+    7004: 'Set the options installed in the printer before the presets are brought up to date.',
+    10017: 'Presets that no longer suit the printer\'s options would be removed. Continue?',
     12041: 'The settings file %s holds settings that the administrator locked to other values.',
     13187: 'Change...', 13189: 'Up', 13190: 'Down', 13191: 'Delete',
     13192: 'Print', 13193: 'Do not print', 13194: 'Add', 13195: 'Delete', 13196: 'Delete all',
