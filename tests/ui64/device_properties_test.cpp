@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "common/context/ini.h"
+#include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/device_properties.h"
+#include "ui64/document_properties.h"
+#include "ui64/install_files.h"
 #include "ui64/sheet_hosting.h"
 
 namespace {
@@ -181,6 +186,40 @@ TEST_F(DeviceProperties, SavedSettingsRefreshThePresetListOnce) {
     EXPECT_EQ(refreshed(), 1);
     EXPECT_EQ(Destroy(true), 1);
     EXPECT_EQ(refreshed(), 1);
+}
+
+// The printer's own printing preferences (DM_USER_DEFAULT) with permission
+// refresh the preset list at INIT; an application's (without the flag) do
+// not. With "PackInstallDone" the options are known and nothing is asked.
+TEST_F(DeviceProperties, ThePrintersOwnPreferencesRefreshThePresetListOnce) {
+    ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_TRUE(core::IniWriteString(core::GetPrinterSection(ctx), TEXT("PackInstallDone"), TEXT("1"),
+                                     core::GetDataIniPath(ctx)));
+    auto refreshed = [&] {
+        BYTE v[4] = {};
+        return core::ReadPrinterDataValue(printer_, v, sizeof v, TEXT("PresetRefresh")) ? int(v[0]) : -1;
+    };
+    for (const DWORD fMode : {DWORD(DM_IN_PROMPT | DM_OUT_BUFFER), DWORD(DM_IN_PROMPT | DM_OUT_BUFFER | 0x40)}) {
+        std::vector<BYTE> out(4096, 0);
+        DOCUMENTPROPERTYHEADER header{};
+        header.cbSize = sizeof header;
+        header.hPrinter = printer_;
+        header.pszPrinterName = W(kPrinterName);
+        header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+        header.fMode = fMode;
+        ui::PropSheetUiInfo info{};
+        info.cbSize = sizeof info;
+        info.hComPropSheet = reinterpret_cast<HANDLE>(&host_);
+        info.pfnComPropSheet = HostCall;
+        info.lParamInit = reinterpret_cast<LPARAM>(&header);
+        info.Reason = ui::kReasonInit;
+        ASSERT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+        EXPECT_EQ(refreshed(), (fMode & 0x40) ? 1 : -1) << fMode;
+        info.Reason = ui::kReasonDestroy;
+        EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+    }
 }
 
 TEST_F(DeviceProperties, OkWithoutAuthenticationModeClearsSecureMode) {
