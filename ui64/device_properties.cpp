@@ -79,6 +79,11 @@ LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const 
     CheckDevmodeState(ctx);
     SetSheetEnvironment(ctx, header);
     core::ReadJobControlItems(ctx, kDeviceItems);
+    // Once after installation a user with the right to change the printer
+    // is asked for its options (unless the device answers) and the preset
+    // list is brought up to date.
+    if (core::GetSettingValue(ctx, sid::rdmNoPermission) == 0 && core::GetSettingValue(ctx, sid::rdmBiDirect) == 0)
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSheet);
     if (!MergeInputDevmode(ctx, nullptr, kDeviceSheetMerge)) {
         core::FreeMemory(sheet);
         DestroyContext(ctx);

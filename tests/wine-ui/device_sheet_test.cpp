@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "common/context/context.h"
+#include "common/context/hooks.h"
+#include "common/context/paths.h"
+#include "common/persist/user_lists.h"
 #include "tests/wine-ui/preferences_harness.h"
 
 namespace {
@@ -26,6 +30,23 @@ protected:
         ASSERT_NE(ostrel_, nullptr);
         entry_ = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel_, "PrinterProperties")));
         ASSERT_NE(entry_, nullptr);
+        MarkPresetsRefreshed();
+    }
+    // The first opening of a printer's properties asks for its installable
+    // options before the sheet shows; these tests open a printer whose
+    // preset list was brought up to date already.
+    void MarkPresetsRefreshed() {
+        core::PrinterContext* ctx =
+            core::BuildContext(printer_, printer_, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        ASSERT_NE(ctx, nullptr);
+        const WString ini = core::GetDataIniPath(ctx);
+        const WString section = core::GetPrinterSection(ctx);
+        core::ReleaseContext(ctx, core::kReleaseDestroy);
+        const WString folder = ini.substr(0, ini.rfind(L'\\'));
+        for (size_t at = folder.find(L'\\', 3); at != WString::npos; at = folder.find(L'\\', at + 1))
+            CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), L"PresetRefresh", L"1", ini.c_str()));
     }
     void TearDown() override {
         if (ostrel_) FreeLibrary(ostrel_);

@@ -226,6 +226,9 @@ add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
 set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
   ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_SOURCE_DIR}/docs/screenshots)
 
+# The device sheet's tests mark the printer's preset list refreshed with the core.
+target_link_libraries(wine_ui_device_sheet_test PRIVATE common)
+
 # The preset list through the printing preferences: the harness and the core
 # (the test stores presets for its printer as the product does). It installs
 # printers and answers real message boxes on the display.
