@@ -12,6 +12,7 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/features/font_tables.h"
 #include "ui64/job_control_ui.h"
+#include "ui64/preset_refresh.h"
 #include "ui64/ui_context.h"
 #include "ui64/bidi_options.h"
 #include "ui64/first_use.h"
@@ -99,7 +100,11 @@ LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const 
     DispatchBidiRefreshEvent(ctx, 0);
     SetSheetEnvironment(ctx, header);
     core::ReadJobControlItems(ctx, kDeviceItems);
-
+    // Once after installation a user with the right to change the printer
+    // is asked for its options (unless the device answers) and the preset
+    // list is brought up to date.
+    if (core::GetSettingValue(ctx, sid::rdmNoPermission) == 0 && core::GetSettingValue(ctx, sid::rdmBiDirect) == 0)
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSheet);
     if (!MergeInputDevmode(ctx, nullptr, kDeviceSheetMerge)) {
         core::FreeMemory(sheet);
         DestroyContext(ctx);
@@ -130,6 +135,8 @@ LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
     if (ctx->workArea && ctx->workArea->dialogAccepted == 1) {
         ApplyDeviceUserInfo(ctx);
         StorePrinterSettings(ctx);
+        // The saved printer-level settings decide which presets apply.
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSaved);
         if (core::IsPrinterDataWritable(ctx)) core::ClearBidiSettingsFile(ctx);
         sheet->result = 1;
         if (t_deviceAccepted) *t_deviceAccepted = 1;
@@ -159,6 +166,7 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
     host->applied = 1;
     if (host->sheetKind == kDeviceSheet) {
         ApplyDeviceUserInfo(ctx);
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSaved);
         StorePrinterSettings(ctx);
     } else {
         // The document sheet hands its items to the plug-in here; its

@@ -19,6 +19,7 @@
 #include "ui64/bidi_options.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/document_properties.h"
+#include "ui64/preset_refresh.h"
 #include "ui64/server_sync.h"
 #include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
@@ -266,6 +267,10 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         if (!sheet->traySettings) return fail();
     }
     const KeptBytes kept = KeepBytes(ctx);
+    // The printer's own printing preferences (not an application's) with the
+    // right to change them refresh the preset list once after installation.
+    if (core::GetSettingValue(ctx, sid::rdmCallSrc) == 1 && core::GetSettingValue(ctx, sid::rdmNoPermission) == 0)
+        RefreshPresetsAfterInstall(ctx, kPresetRefreshDocumentSheet);
     if (!MergeInputDevmode(ctx, header->pdmIn, kSheetMergeTag | header->fMode)) return fail();
     PutBackBytes(ctx, kept);
     if ((header->fMode & DM_OUT_BUFFER) && header->pdmOut) {

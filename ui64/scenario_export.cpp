@@ -377,4 +377,10 @@ int DeleteScenario(const WCHAR* chosenFile, PrinterContext* ctx) {
     return 1;
 }
 
+int DeleteSettingsFileAndScenario(const WCHAR* chosenFile, PrinterContext* ctx) {
+    if (!chosenFile || !chosenFile[0] || !DeleteFileW(chosenFile)) return 0;
+    DeleteScenario(chosenFile, ctx);
+    return 1;
+}
+
 }  // namespace ui

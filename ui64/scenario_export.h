@@ -59,6 +59,10 @@ int DeleteScenarioFiles(const WCHAR* mainFile, core::PrinterContext* ctx);
 // removed (only a work directory as above) and the list file with it. 1 (0
 // without a path).
 int DeleteScenario(const WCHAR* chosenFile, core::PrinterContext* ctx);
+// The settings-file dialog's delete: the chosen file, then, once it is gone,
+// its scenario (DeleteScenario). 1 when the file was deleted; 0 leaves the
+// scenario alone.
+int DeleteSettingsFileAndScenario(const WCHAR* chosenFile, core::PrinterContext* ctx);
 // The list file of a chosen file: its path with what follows the last dot
 // replaced by "lst"; false when the name has no dot or it does not fit.
 bool ScenarioListFilePath(const WCHAR* chosenFile, WCHAR* out, DWORD size);

@@ -723,12 +723,12 @@ ControlDescriptor kRows4035[] = {
 
 PageDescriptor kPages[] = {
     {1001, 497 /*ZKT_IDD_PRESET*/, kPageDocumentSheet, "ZKT_IDD_PRESET", 1001, kRows1001, 0, std::uint16_t(std::size(kRows1001))},
-    {1002, 498 /*ZKT_IDD_BASIC*/, kPageDocumentSheet, "ZKT_IDD_BASIC", 1002, kRows1002, 0, std::uint16_t(std::size(kRows1002))},
-    {1003, 499 /*ZKT_IDD_EDIT*/, kPageDocumentSheet, "ZKT_IDD_EDIT", 1003, kRows1003, 0, std::uint16_t(std::size(kRows1003))},
-    {1004, 500 /*ZKT_IDD_FINISH*/, kPageDocumentSheet, "ZKT_IDD_FINISH", 1004, kRows1004, 0, std::uint16_t(std::size(kRows1004))},
-    {1042, 501 /*ZKT_IDD_CVRMARK*/, kPageDocumentSheet, "ZKT_IDD_CVRMARK", 1042, kRows1042, 0, std::uint16_t(std::size(kRows1042))},
+    {1002, 498 /*ZKT_IDD_BASIC*/, kPageDocumentSheet | kPagePresetSheet, "ZKT_IDD_BASIC", 1002, kRows1002, 0, std::uint16_t(std::size(kRows1002))},
+    {1003, 499 /*ZKT_IDD_EDIT*/, kPageDocumentSheet | kPagePresetSheet, "ZKT_IDD_EDIT", 1003, kRows1003, 0, std::uint16_t(std::size(kRows1003))},
+    {1004, 500 /*ZKT_IDD_FINISH*/, kPageDocumentSheet | kPagePresetSheet, "ZKT_IDD_FINISH", 1004, kRows1004, 0, std::uint16_t(std::size(kRows1004))},
+    {1042, 501 /*ZKT_IDD_CVRMARK*/, kPageDocumentSheet | kPagePresetSheet, "ZKT_IDD_CVRMARK", 1042, kRows1042, 0, std::uint16_t(std::size(kRows1042))},
     {1006, 503 /*ZKT_IDD_PRINTQUALITY*/, kPageDocumentSheet, "ZKT_IDD_PRINTQUALITY", 1006, kRows1006, 0, std::uint16_t(std::size(kRows1006))},
-    {1005, 502 /*ZKT_IDD_OTHERS*/, kPageDocumentSheet, "ZKT_IDD_OTHERS", 1005, kRows1005, 0, std::uint16_t(std::size(kRows1005))},
+    {1005, 502 /*ZKT_IDD_OTHERS*/, kPageDocumentSheet | kPagePresetSheet, "ZKT_IDD_OTHERS", 1005, kRows1005, 0, std::uint16_t(std::size(kRows1005))},
     {4019, 560 /*ZKT_IDD_ADVANCED*/, kPageDeviceSheet, "ZKT_IDD_ADVANCED", 4019, kRows4019, 0, std::uint16_t(std::size(kRows4019))},
     {1007, 509 /*ZKT_IDD_MAINTENANCE*/, 0, "ZKT_IDD_MAINTENANCE", 1007, kRows1007, 0, std::uint16_t(std::size(kRows1007))},
     {1032, 541 /*ZKT_IDD_DIALOG_SAVE_PRESET*/, 0, "ZKT_IDD_DIALOG_SAVE_PRESET", 1032, kRows1032, 0, std::uint16_t(std::size(kRows1032))},

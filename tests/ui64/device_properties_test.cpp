@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "common/context/ini.h"
+#include "common/context/paths.h"
+#include "common/context/printer_data.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/device_properties.h"
+#include "ui64/document_properties.h"
+#include "ui64/engine/messages.h"
+#include "ui64/install_files.h"
 #include "ui64/sheet_hosting.h"
 
 namespace {
@@ -82,6 +89,11 @@ protected:
         core::PurgeContextCache(1);
         core::PrinterContext* ctx = Context(printer_);
         return ctx ? core::GetSettingValue(ctx, id) : ~core::SettingWord(0);
+    }
+    // The printer data "PresetRefresh" (low byte), -1 when absent.
+    int PresetRefreshMark() {
+        BYTE v[4] = {};
+        return core::ReadPrinterDataValue(printer_, v, sizeof v, TEXT("PresetRefresh")) ? int(v[0]) : -1;
     }
     DEVICEPROPERTYHEADER header_{};
     ui::PropSheetUiInfo info_{};
@@ -162,6 +174,75 @@ TEST_F(DeviceProperties, ApplyThenOkStoresTwice) {
     EXPECT_EQ(Destroy(true), 1);
     EXPECT_EQ(host_.results, (std::vector<LONG_PTR>{1, 1}));
     EXPECT_EQ(StoredValue(sid::rdmPrinterMemory), before + 2);
+}
+
+// The printer-level settings saved by OK or Apply run the preset list's
+// refresh after installation (marked done in the printer's data); Cancel
+// does not. A user without the right to change the printer is not asked
+// at INIT, so only the saves mark it.
+TEST_F(DeviceProperties, SavedSettingsRefreshThePresetListOnce) {
+    ASSERT_EQ(Init(printer_, DPS_NOPERMISSION), 1);
+    EXPECT_EQ(Destroy(false), 1);
+    EXPECT_EQ(PresetRefreshMark(), -1);
+    ASSERT_EQ(Init(printer_, DPS_NOPERMISSION), 1);
+    ASSERT_EQ(ui::ApplyDeviceSettings(SheetContext()), 1);
+    EXPECT_EQ(PresetRefreshMark(), 1);
+    EXPECT_EQ(Destroy(true), 1);
+    EXPECT_EQ(PresetRefreshMark(), 1);
+}
+
+int g_optionMessages = 0;
+int CountOptionMessage(HWND, const WCHAR*, const WCHAR*, UINT) {
+    ++g_optionMessages;
+    return IDOK;
+}
+
+// The first opening with permission asks for the installable options
+// (message 7004) and refreshes the list; later openings do not ask again.
+TEST_F(DeviceProperties, TheFirstOpeningAsksForTheOptionsOnce) {
+    ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
+    g_optionMessages = 0;
+    const ui::MessageBoxProc previous = ui::SetMessageBoxProc(CountOptionMessage);
+    ASSERT_EQ(Init(printer_, DPS_NOPERMISSION), 1);
+    EXPECT_EQ(Destroy(false), 1);
+    EXPECT_EQ(g_optionMessages, 0) << "no permission: not asked";
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_EQ(Init(printer_, 0), 1);
+        EXPECT_EQ(Destroy(false), 1);
+    }
+    EXPECT_EQ(g_optionMessages, 1);
+    EXPECT_EQ(PresetRefreshMark(), 1);
+    ui::SetMessageBoxProc(previous);
+}
+
+// The printer's own printing preferences (DM_USER_DEFAULT) with permission
+// refresh the preset list at INIT; an application's (without the flag) do
+// not. With "PackInstallDone" the options are known and nothing is asked.
+TEST_F(DeviceProperties, ThePrintersOwnPreferencesRefreshThePresetListOnce) {
+    ASSERT_TRUE(ui::CreateDataDirectoryOfPrinter(printer_));
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_TRUE(core::IniWriteString(core::GetPrinterSection(ctx), TEXT("PackInstallDone"), TEXT("1"),
+                                     core::GetDataIniPath(ctx)));
+    for (const DWORD fMode : {DWORD(DM_IN_PROMPT | DM_OUT_BUFFER), DWORD(DM_IN_PROMPT | DM_OUT_BUFFER | 0x40)}) {
+        std::vector<BYTE> out(4096, 0);
+        DOCUMENTPROPERTYHEADER header{};
+        header.cbSize = sizeof header;
+        header.hPrinter = printer_;
+        header.pszPrinterName = W(kPrinterName);
+        header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+        header.fMode = fMode;
+        ui::PropSheetUiInfo info{};
+        info.cbSize = sizeof info;
+        info.hComPropSheet = reinterpret_cast<HANDLE>(&host_);
+        info.pfnComPropSheet = HostCall;
+        info.lParamInit = reinterpret_cast<LPARAM>(&header);
+        info.Reason = ui::kReasonInit;
+        ASSERT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+        EXPECT_EQ(PresetRefreshMark(), (fMode & 0x40) ? 1 : -1) << fMode;
+        info.Reason = ui::kReasonDestroy;
+        EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+    }
 }
 
 TEST_F(DeviceProperties, OkWithoutAuthenticationModeClearsSecureMode) {

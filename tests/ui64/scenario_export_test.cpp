@@ -209,10 +209,27 @@ TEST_F(Scenario, ExportWritesEveryFileWithItsKeys) {
     EXPECT_EQ(Key(list, u"ScenarioInstallData", u"OtherFiles13"), work + u"ZU9V9JG1.rsq");
     EXPECT_EQ(Key(list, u"ScenarioInstallData", u"OtherFiles14"), kAbsent);
 
-    // Deleting the chosen file's scenario removes the work directory and the list.
-    ASSERT_EQ(ui::DeleteScenario(P(chosen_), ctx_), 1);
+    // Deleting the chosen file from the settings-file dialog removes its
+    // scenario: the work directory and the list file.
+    ASSERT_TRUE(Exists(chosen_));
+    ASSERT_EQ(ui::DeleteSettingsFileAndScenario(P(chosen_), ctx_), 1);
+    EXPECT_FALSE(Exists(chosen_));
     EXPECT_FALSE(Exists(work));
     EXPECT_FALSE(Exists(list));
+    // A file that is gone already deletes nothing.
+    EXPECT_EQ(ui::DeleteSettingsFileAndScenario(P(chosen_), ctx_), 0);
+}
+
+// A delete that fails (the file is gone) leaves the scenario alone.
+TEST_F(Scenario, AFailedDeleteLeavesTheScenario) {
+    const WString main = MakeWork();
+    ASSERT_EQ(ui::ExportScenario(P(chosen_), P(main), ctx_), 1);
+    const WString list = dataDir_ + u"\\Saved.lst";
+    ASSERT_TRUE(Exists(list));
+    DeleteFileW(P(chosen_));
+    EXPECT_EQ(ui::DeleteSettingsFileAndScenario(P(chosen_), ctx_), 0);
+    EXPECT_TRUE(Exists(main));
+    EXPECT_TRUE(Exists(list));
 }
 
 // The lock marks the listed files carry stay out of the exported ones while

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/wine-ui/preferences_harness.h"
+#include "tests/wine-ui/presets_refreshed.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ using wineui::SheetButton;
 
 class DeviceSheet : public wineui::PreferencesTest {
 protected:
+    void SetUp() override {
+        PreferencesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(wineui::MarkPresetsRefreshed(printer_));
+    }
     ::testing::AssertionResult Open(PreferencesSession& s) {
         return wineui::OpenPrinterProperties(s, printer_, kPrinterName);
     }

@@ -17,6 +17,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
+#include "tests/wine-ui/message_box_answer.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
@@ -195,9 +196,10 @@ TEST_F(EngineDialogTest, ApplyWithoutRefusalAcceptsTheSheet) {
     DestroyWindow(dialog);
 }
 
-// No preset can be saved while the presets module is missing: the preset
-// sheet's Apply is an ordinary apply, not a registration.
-TEST_F(EngineDialogTest, ApplyOnThePresetSheetAppliesWhilePresetsCannotBeSaved) {
+// The preset sheet's Apply registers instead of applying: the page stays
+// and the registration command (a new preset: the sheet has no overwrite
+// button) is posted to it.
+TEST_F(EngineDialogTest, ApplyOnThePresetSheetPostsTheRegistration) {
     HWND dialog = OpenDialog(1502);
     ASSERT_NE(dialog, nullptr);
     PumpMessages();
@@ -205,26 +207,38 @@ TEST_F(EngineDialogTest, ApplyOnThePresetSheetAppliesWhilePresetsCannotBeSaved) 
     ctx_->workArea->dialogAccepted = 0;
     NMHDR header{dialog, 0, UINT(PSN_APPLY)};
     SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), PSNRET_NOERROR);
-    EXPECT_EQ(ctx_->workArea->dialogAccepted, 1u);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), PSNRET_INVALID_NOCHANGEPAGE);
+    EXPECT_EQ(ctx_->workArea->dialogAccepted, 0u);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->applyInProgress, 0u);
     MSG posted;
-    EXPECT_FALSE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(posted.wParam), 11111);
     DestroyWindow(dialog);
 }
 
-// A registration command is refused: nothing is pressed OK as if a preset
-// had been saved, and the preset selection stays.
-TEST_F(EngineDialogTest, PresetRegistrationIsRefusedWhilePresetsCannotBeSaved) {
+// A registration that cannot store leaves the sheet open: the overwrite
+// command without a typed name shows the real message box and stores
+// nothing; a new preset whose save dialog never opened stores nothing.
+// Neither presses the sheet's OK button (32771).
+TEST_F(EngineDialogTest, RefusedRegistrationsLeaveTheSheetOpen) {
     HWND dialog = OpenDialog(1502);
     ASSERT_NE(dialog, nullptr);
     PumpMessages();
     core::RaiseChangeFlags(ctx_, 0x800000);
-    for (WPARAM command : {WPARAM(11111), WPARAM(22222)}) {
-        SendMessageW(dialog, WM_COMMAND, command, 0);
-        MSG posted;
-        EXPECT_FALSE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << command;
-        EXPECT_EQ(core::GetChangeFlags(ctx_) & 0x10800000u, 0u) << command;
+    {
+        winui::MessageBoxAnswer answer(IDOK);
+        SendMessageW(dialog, WM_COMMAND, 22222, 0);
+        ASSERT_EQ(answer.Boxes().size(), 1u);
+        EXPECT_EQ(answer.Boxes()[0].text, L"Type a name.");
+        EXPECT_EQ(answer.Boxes()[0].owner, dialog);
     }
+    MSG posted;
+    EXPECT_FALSE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(core::GetChangeFlags(ctx_) & 0x800000u, 0x800000u) << "still the preset sheet";
+
+    SendMessageW(dialog, WM_COMMAND, 11111, 0);
+    EXPECT_FALSE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(core::GetChangeFlags(ctx_) & 0x10000000u, 0u) << "the request went with the dialog";
     DestroyWindow(dialog);
 }
 

@@ -23,6 +23,7 @@
 
 #include "tests/wine-ui/chapter_limits.h"
 #include "tests/wine-ui/preferences_harness.h"
+#include "tests/wine-ui/presets_refreshed.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ class Screenshots : public wineui::PreferencesTest {
 protected:
     void SetUp() override {
         wineui::PreferencesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The printer properties open without the first opening's question.
+        ASSERT_TRUE(wineui::MarkPresetsRefreshed(printer_));
         // A caret that does not blink is drawn the same in every picture.
         SetCaretBlinkTime(INFINITE);
     }

@@ -192,7 +192,7 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   set(name wine_ui_${stem})
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   target_link_libraries(${name} PRIVATE ostrel_code testsupport gtest_main)
-  if(stem STREQUAL "rule_acceptance_test")
+  if(stem STREQUAL "rule_acceptance_test" OR stem STREQUAL "dialog_proc_test")
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/message_box_answer.cpp)
   endif()
   # Real presses of the display's pointer go through the harness's xdotool runner.
@@ -226,6 +226,9 @@ add_dependencies(wine_ui_screenshots Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
 set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
   ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_SOURCE_DIR}/docs/screenshots)
+
+# The device sheet's tests mark the printer's preset list refreshed with the core.
+target_link_libraries(wine_ui_device_sheet_test PRIVATE common)
 
 # The preset list through the printing preferences: the harness and the core
 # (the test stores presets for its printer as the product does). It installs

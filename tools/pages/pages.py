@@ -45,6 +45,8 @@ class Page:
             names.append('kPageDocumentSheet')
         if self.flags & 0x2:
             names.append('kPageDeviceSheet')
+        if self.flags & 0x10:
+            names.append('kPagePresetSheet')
         return ' | '.join(names) if names else '0'
 
 
@@ -73,6 +75,7 @@ def preset_area(prefix, box, name, maint, save):
 I = 'ZKT_IDC_'
 PAGES = [
     # ---- document sheet ------------------------------------------------------------------
+    # 0x10: the tab is also a page of the preset sheet that the Change button opens.
     Page(1001, 'ZKT_IDD_PRESET', 'Presets', 0x1, [
         ('tall', C(2001, I + 'PRESET_ICONLIST', PRESETLIST), 5),
         ('row', 'Preset name:', C(2408, I + 'PRESET_EDIT_PRESETNAME', EDIT)),
@@ -95,7 +98,7 @@ PAGES = [
             ]),
         ]),
     ]),
-    Page(1002, 'ZKT_IDD_BASIC', 'Basic', 0x1, [
+    Page(1002, 'ZKT_IDD_BASIC', 'Basic', 0x11, [
         preset_area(I + 'BASIC', 2036, 2388, 2037, 2038),
         ('cols', [
             ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE', COMBO, refresh=1)),
@@ -118,7 +121,7 @@ PAGES = [
              C(None, I + 'BASIC_BUTTON_DEFAULT', BUTTON, 'Defaults')),
         ]),
     ]),
-    Page(1003, 'ZKT_IDD_EDIT', 'Layout', 0x1, [
+    Page(1003, 'ZKT_IDD_EDIT', 'Layout', 0x11, [
         preset_area(I + 'EDIT', 2078, 2389, 2079, 2080),
         ('cols', [
             ('check', C(None, I + 'EDIT_CHOICE_DUPLEX', CHECK, 'Print on both sides', lock='rdmLock000InfoBitDuplex')),
@@ -139,7 +142,7 @@ PAGES = [
             ('check', C(None, I + 'EDIT_CHOICE_ILLEGALCOPY_PROTECT', CHECK, 'Copy protection')),
         ]),
     ]),
-    Page(1004, 'ZKT_IDD_FINISH', 'Finishing', 0x1, [
+    Page(1004, 'ZKT_IDD_FINISH', 'Finishing', 0x11, [
         preset_area(I + 'FINISH', 2095, 2390, 2096, 2097),
         ('cols', [
             ('check', C(None, I + 'FINISH_CHOICE_SORT', CHECK, 'Collate')),
@@ -153,7 +156,7 @@ PAGES = [
         ('buttons', C(2107, I + 'FINISH_BUTTON_FOLDING', BUTTON, 'Folding...'),
          C(None, I + 'FINISH_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]),
-    Page(1042, 'ZKT_IDD_CVRMARK', 'Covers', 0x1, [
+    Page(1042, 'ZKT_IDD_CVRMARK', 'Covers', 0x11, [
         preset_area(I + 'CVRMARK', 2713, 2733, 2714, 2715),
         ('row', None, C(None, I + 'BASIC_CHOICE_COVER2', CHECK, 'Front cover'),
          C(None, I + 'CVRMARK_BUTTON_COVER', BUTTON, 'Settings...', w=60)),
@@ -179,7 +182,7 @@ PAGES = [
         ('buttons', C(2136, I + 'PRINTQUALITY_BUTTON_USER', BUTTON, 'Settings...'),
          C(None, I + 'PRINTQUALITY_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]),
-    Page(1005, 'ZKT_IDD_OTHERS', 'Others', 0x1, [
+    Page(1005, 'ZKT_IDD_OTHERS', 'Others', 0x11, [
         preset_area(I + 'OTHERS', 2109, 2391, 2114, 2115),
         ('check', C(None, I + 'OTHERS_CHOICE_REVERSAL', CHECK, 'Print in reverse order'),
          C(None, I + 'OTHERS_CHOICE_EMFSPOOL', CHECK, 'Spool in EMF'),
@@ -621,6 +624,10 @@ STRINGS = {
     10052: 'Another preset has this name. Type a different name.',
     564: 'Copy of ',
     10043: 'The file cannot be used.',
+    # The preset list's refresh: the options are asked for first, and entries leave the list only
+    # after the user agreed.
+    7004: 'Set the options installed in the printer before the presets are brought up to date.',
+    10017: 'Presets that no longer suit the printer\'s options would be removed. Continue?',
     12041: 'The settings file %s holds settings that the administrator locked to other values.',
     13187: 'Change...', 13189: 'Up', 13190: 'Down', 13191: 'Delete',
     13192: 'Print', 13193: 'Do not print', 13194: 'Add', 13195: 'Delete', 13196: 'Delete all',

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -22,6 +23,7 @@
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
+#include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
@@ -29,6 +31,7 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/presets_module.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"
@@ -229,10 +232,23 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
             SetFocus(close);
             if (GetFocus() != close) return 1;
         }
-        // A typed name equal to another preset's does not keep the dialog
-        // open on that preset: the maintenance dialog's own preset slots
-        // (their names compared, the match selected) are not built yet, and
-        // this dialog saves no preset either.
+        // Two presets of one name keep the dialog open on the later one.
+        if (ControlDescriptor* list = RowOf(page, cid::kMaintenanceIconList)) {
+            const int n = NotifyPresetNameMatch(ctx, window, -1);
+            if (n >= 0) {
+                SendMessageW(WindowOf(list), LB_SETCURSEL, WPARAM(n), 0);
+                if (HWND edit = GetDlgItem(window, cid::kMaintenanceEditPresetName)) {
+                    SetFocus(edit);
+                    SendMessageW(edit, EM_SETSEL, 0, -1);
+                }
+                LoadPresetSlot(ctx, n);
+                if (list->setting) core::WriteSettingOptionValue(ctx, list->setting, uint32_t(n + kFirstPresetOption));
+                ApplyControlValue(ctx, page, list, 0, 0);
+                RefreshPage(ctx, page, 1);
+                w->dialogAccepted = 0;
+                return 0;
+            }
+        }
         break;
     case pid::kDialogStampImage:
         if (accepting && !NamesBitmap(window, cid::kStampImageEditFile)) {
@@ -281,16 +297,107 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 
 // ---- preset registration ----------------------------------------------------------------
 
-// Saving a preset needs the presets module (preset names, files and the
-// preset list), which is not built yet. Until it is, the sheet offers no
-// preset buttons, the preset sheet's Apply applies like any sheet's, and a
-// registration command that still arrives (a control row that sends it) is
-// refused: nothing is saved and the dialog is not pressed OK as if it had been.
-constexpr bool kPresetRegistrationAvailable = false;
+// Registration of the nested preset sheet's settings (commands 11111 and
+// 22222): a new preset through the save-preset dialog, or the selected one
+// overwritten after its name was checked. Both take the name through the
+// presets module's one check (CheckPresetSaveName). The sheet is then
+// pressed OK; a refusal leaves it open and tells the control-event chain.
+
+// Refuses the registration: the control-event chain hears of it.
+INT_PTR RefuseRegistration(PrinterContext* ctx, PageDescriptor* page) {
+    DispatchControlEvent(ctx, page, nullptr, kEventRolledBack, 0, 0);
+    return 0;
+}
+
+// The message that tells why a list change failed.
+uint16_t ListChangeMessage(int change) {
+    switch (change) {
+    case core::kListChangeReadOnly: return 10024;
+    case core::kListChangeFull: return 10049;
+    default: return 10043;  // no file name free, or the file or the list could not be written
+    }
+}
+
+// Stores the current settings as the preset of rdmPresetNo (a new one at the
+// end of the list for 118) under name and comment, under one hold of the
+// settings-file mutex so that no other writer slips between the entry and
+// its file. A new entry whose file could not be written is taken back.
+// The slot stored, or -1 with *change telling why.
+int StoreRegisteredPreset(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment, int* change) {
+    core::SettingsFilesLockScope lock(ctx);
+    int n = int(core::GetSettingOptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
+    const bool added = n < 0;
+    if (added) {
+        // A new preset gets a user file no entry names.
+        WCHAR path[kTextChars];
+        if (core::GetPresetCount(ctx) >= kPresetSlotCount) {
+            *change = core::kListChangeFull;
+            return -1;
+        }
+        if (!core::MakeUserPresetFileName(ctx, path, kTextChars)) {
+            *change = core::kListChangeNoFileName;
+            return -1;
+        }
+        if (!core::AddPreset(ctx, path, name, comment)) {
+            *change = core::kListChangeListFailed;
+            return -1;
+        }
+        n = core::GetPresetCount(ctx) - 1;
+    } else {
+        core::AssignPresetFileName(ctx, n);
+    }
+    *change = n >= 1 && n < kPresetSlotCount ? core::SavePresetSlot(ctx, n, name, comment) : core::kListChangeReadOnly;
+    if (*change == core::kListChangeDone) return n;
+    if (added) core::DeletePreset(ctx, n);
+    return -1;
+}
 
 INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT command) {
-    (void)window, (void)command;
-    core::ClearChangeFlags(ctx, kChangeRegisterRequested | kChangePresetSheet);
+    if (command == kCmdRegisterPreset) core::RaiseChangeFlags(ctx, kChangeRegisterRequested);
+    if (PageRuleRefuses(ctx, page)) {
+        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
+        RefreshPage(ctx, page, 0);
+        return 0;
+    }
+    if (command == kCmdOverwritePreset) {
+        WCHAR name[kTextChars];
+        GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
+        int slot = -1;
+        const int outcome =
+            CheckPresetSaveName(ctx, name, uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo)), &slot);
+        if (outcome == kPresetSaveAsk) {
+            if (ShowMessageStyled(ctx, window, 10032, MB_ICONWARNING, MB_YESNO) != IDYES)
+                return RefuseRegistration(ctx, page);
+        } else if (outcome != kPresetSaveClose) {
+            ShowMessage(ctx, window, uint16_t(outcome));
+            return RefuseRegistration(ctx, page);
+        }
+        core::SetSettingValue(ctx, sid::rdmPresetNo,
+                              slot < 0 ? uint32_t(kPresetNoneOption) : uint32_t(slot + kFirstPresetOption));
+    } else if (OpenSubDialog(ctx, 4, pid::kDialogSavePreset, window) == IDCANCEL ||
+               !Work(ctx)->dialogAccepted) {
+        // The request goes with a dialog that was cancelled or never opened.
+        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
+        return 0;
+    }
+    HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    WCHAR name[kTextChars], comment[kTextChars];
+    GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
+    GetControlText(ctx, cid::kMaintenanceEditHelp, comment, kTextChars);
+    int change = core::kListChangeDone;
+    const int n = StoreRegisteredPreset(ctx, name, comment, &change);
+    if (n < 0) {
+        SetCursor(cursor);
+        ShowMessage(ctx, window, ListChangeMessage(change));
+        return RefuseRegistration(ctx, page);
+    }
+    // The selectors are filled with the stored preset selected.
+    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
+    RefreshPresetSelectors(ctx);
+    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
+    core::ClearChangeFlags(ctx, kChangePresetSheet);
+    PostMessageW(window, WM_COMMAND, kCmdPressOk, 0);
+    SetCursor(cursor);
     RefreshPage(ctx, page, 0);
     return 0;
 }
@@ -348,7 +455,7 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     EngineState* state = EngineStateOf(ctx);
     state->applyInProgress = 1;
     HWND sheet = GetParent(window);
-    if (kPresetRegistrationAvailable && (core::GetChangeFlags(ctx) & kChangePresetSheet)) {
+    if (core::GetChangeFlags(ctx) & kChangePresetSheet) {
         // The nested preset sheet registers instead of applying.
         SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
         const UINT command = GetDlgItem(sheet, kCmdOverwritePreset) ? kCmdOverwritePreset : kCmdRegisterPreset;
@@ -470,11 +577,6 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
 // Widens the sheet's OK button and gives the sheet the preset buttons that
 // the presets module asked for (change bits 31 and 30).
 void PreparePresetButtons(PrinterContext* ctx, HWND page) {
-    if (!kPresetRegistrationAvailable) {
-        // No preset can be saved yet (see RegisterPreset): no preset buttons.
-        core::ClearChangeFlags(ctx, kChangeNewPresetButton | kChangeOverwriteButton);
-        return;
-    }
     const uint32_t change = core::GetChangeFlags(ctx);
     HWND sheet = GetParent(page);
     HWND ok = GetDlgItem(sheet, IDOK);

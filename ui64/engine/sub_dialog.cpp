@@ -117,6 +117,9 @@ INT_PTR ActOnChosenFile(PrinterContext* ctx, PageDescriptor* page, const WCHAR* 
         }
         return result;
     }
+    case kFileOutcomeDelete:
+        DeleteSettingsFileAndScenario(path, ctx);
+        return result;
     default:
         return result;
     }

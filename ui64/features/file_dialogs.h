@@ -48,6 +48,7 @@ static_assert(sizeof(FileDialogBlock) == 8352);
 inline constexpr uint32_t kFileOutcomeNone = 0;
 inline constexpr uint32_t kFileOutcomeSave = 5001;
 inline constexpr uint32_t kFileOutcomeRestore = 5002;
+inline constexpr uint32_t kFileOutcomeDelete = 5003;  // delete the chosen file and its scenario
 
 // Longest name a settings file to save may have (characters); one more is
 // refused with kMessageNameTooLong.

@@ -30,6 +30,7 @@
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/settings_summary.h"
 #include "ui64/features/user_lists_ui.h"
+#include "ui64/preset_refresh.h"
 
 namespace ui {
 
@@ -435,7 +436,8 @@ int MaintenanceTextEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 int RefreshFromDevice(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* list) {
     core::QueryDeviceConfigForState(ctx, nullptr);
     SavePrinterLevelValues(ctx);
-    core::RefreshPresetList(ctx);
+    // Entries that no longer apply leave the list only after the user agreed.
+    ImportPresetList(ctx, 1);
     int j = NotifyPresetNameMatch(ctx, page->window, -1);
     if (j < 0) j = 0;
     RefreshPresetSelectors(ctx);
@@ -690,18 +692,20 @@ int AddChosenPresetFiles(PrinterContext* ctx, const WCHAR* list, int capacity) {
 }
 
 int CheckPresetSaveName(PrinterContext* ctx, const WCHAR* name, uint32_t presetNo, int* slot) {
-    const int selected = int(presetNo) - kFirstPresetOption;
-    int found = FindPresetByName(ctx, name, selected);
-    if (presetNo > kPresetNoneOption) {
-        if (found < 0) found = selected;
-        else if (found != selected) return kMsgNameUsed;
+    if (!name || !name[0]) return kMsgNameEmpty;
+    const int selected = presetNo > kPresetNoneOption ? int(presetNo) - kFirstPresetOption : -1;
+    const int found = FindPresetByName(ctx, name, selected);
+    // A name no preset has renames the selected preset, or makes a new one.
+    const int target = found >= 0 ? found : selected;
+    if (target < 0) {
+        if (core::GetPresetCount(ctx) >= kPresetSlotCount) return kMsgListFull;
+        *slot = -1;
+        return kPresetSaveClose;
     }
-    if (core::GetPresetCount(ctx) >= kPresetSlotCount && found < 0) return kMsgListFull;
-    if (found < 0 || IsPresetWritable(ctx, found) == 1) {
-        *slot = found;
-        return found > 0 && presetNo == kPresetNoneOption ? kPresetSaveAsk : kPresetSaveClose;
-    }
-    return kMsgReadOnly;
+    // The first preset is fixed: nothing is ever stored over it.
+    if (target == 0 || IsPresetWritable(ctx, target) != 1) return kMsgReadOnly;
+    *slot = target;
+    return target == selected ? kPresetSaveClose : kPresetSaveAsk;
 }
 
 // ---- the saved printer-level values -----------------------------------------------------------------

@@ -64,10 +64,16 @@ int AddPresetFromFile(core::PrinterContext* ctx, const WCHAR* path);
 // The number of presets added.
 int AddChosenPresetFiles(core::PrinterContext* ctx, const WCHAR* list, int capacity);
 
-// What OK of the save-preset dialog does with name (rdmPresetNo presetNo):
-inline constexpr int kPresetSaveClose = 0;  // close; *slot names the slot to store (-1 a new preset)
-inline constexpr int kPresetSaveAsk = 1;    // ask 10032 (overwrite?) first; Yes closes as kPresetSaveClose
-// otherwise the message id of the refusal (10052, 10049, 10024).
+// Where the settings may be stored under name, with rdmPresetNo presetNo
+// (118: no preset selected). Both ways of storing use it: OK of the
+// save-preset dialog and the overwrite command of the preset sheet. A name
+// no preset has renames the selected preset, or makes a new one (refused
+// with 10049 when the list is full); another preset's name asks first.
+// The first preset and read-only presets are never stored over (10024); an
+// empty name is refused with 10031.
+inline constexpr int kPresetSaveClose = 0;  // store; *slot names the slot (-1 a new preset)
+inline constexpr int kPresetSaveAsk = 1;    // ask 10032 (overwrite?) first; Yes stores into *slot
+// otherwise the message id of the refusal (10031, 10049, 10024).
 int CheckPresetSaveName(core::PrinterContext* ctx, const WCHAR* name, uint32_t presetNo, int* slot);
 
 // The saved list of printer-level values the maintenance dialog's refresh

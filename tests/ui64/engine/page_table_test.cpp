@@ -308,8 +308,22 @@ TEST(PageTable, PagesAreUniqueAndNamedBySymbol) {
         ASSERT_NE(s, nullptr) << p.pageId;
         EXPECT_STREQ(s->name, p.name);
         EXPECT_EQ(std::strncmp(p.name, "ZKT_IDD_", 8), 0) << p.name;
-        EXPECT_EQ(p.flags & ~0x3u, 0u) << p.pageId;
+        // The sheets a page is added to, and the preset sheet.
+        EXPECT_EQ(p.flags & ~(0x3u | core::kPagePresetSheet), 0u) << p.pageId;
     }
+}
+
+// The preset sheet that the Presets page's Change button opens holds the
+// document tabs with a preset area.
+TEST(PageTable, ThePresetSheetHoldsTheTabsWithAPresetArea) {
+    std::vector<int> presetSheet;
+    const core::PageTable& t = ui::kModulePageTable;
+    for (int i = 0; i < t.count; ++i)
+        if (t.items[i].flags & core::kPagePresetSheet) {
+            EXPECT_TRUE(t.items[i].flags & core::kPageDocumentSheet) << t.items[i].pageId;
+            presetSheet.push_back(t.items[i].pageId);
+        }
+    EXPECT_EQ(presetSheet, (std::vector<int>{1002, 1003, 1004, 1042, 1005}));
 }
 
 TEST(PageTable, DocumentSheetHoldsThePagesAUserExpects) {

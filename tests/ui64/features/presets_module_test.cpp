@@ -237,10 +237,12 @@ TEST_F(UiPresetsModule, ASeveralFileLoadStopsAtSixteenPresets) {
     EXPECT_EQ(Key(u"PresetList1Name"), u"B");
 }
 
+// One check serves the save-preset dialog (no preset selected: 118) and the
+// overwrite command of the preset sheet (a preset selected).
 TEST_F(UiPresetsModule, TheSaveDialogDecidesByNameSlotAndList) {
     const std::u16string readOnly = SettingsFile(u"ro.rst", u"Locked", nullptr);
     PutKey(core::GetPrinterName(ctx_), u"Readonly", u"1", readOnly);
-    MakeList({u"Standard", u"Mine", u"Locked"});
+    MakeList({u"Standard", u"Mine", u"Locked", u"Other"});
     PutKey(section_, u"PresetList2", readOnly, dataIni_);
     constexpr uint32_t kNone = 118;
     struct Row {
@@ -250,13 +252,19 @@ TEST_F(UiPresetsModule, TheSaveDialogDecidesByNameSlotAndList) {
         int slot;
     } const rows[] = {
         {u"New", kNone, ui::kPresetSaveClose, -1},  // a new preset
+        {u"mine", kNone, ui::kPresetSaveClose, -1}, // names compare case-sensitively
         {u"Mine", kNone, ui::kPresetSaveAsk, 1},    // overwrite another? asked
-        {u"Standard", kNone, ui::kPresetSaveClose, 0},
+        {u"Standard", kNone, 10024, -1},             // the first preset is fixed
         {u"Locked", kNone, 10024, -1},               // read-only
+        {u"", kNone, 10031, -1},                     // no name
         {u"Renamed", 120, ui::kPresetSaveClose, 1},  // a new name keeps the selected slot
         {u"Mine", 120, ui::kPresetSaveClose, 1},
-        {u"Standard", 120, 10052, -1},               // another slot's name
+        {u"Other", 120, ui::kPresetSaveAsk, 3},      // another writable preset's name: asked
+        {u"Standard", 120, 10024, -1},               // the first preset's name
+        {u"Renamed", 119, 10024, -1},                // the first preset selected
         {u"Locked", 121, 10024, -1},
+        {u"Renamed", 121, 10024, -1},                // a read-only preset selected
+        {u"", 120, 10031, -1},
     };
     for (const Row& r : rows) {
         int slot = -1;
