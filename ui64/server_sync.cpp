@@ -22,6 +22,7 @@
 #include "ui64/features/settings_files_ui.h"
 #include "ui64/install_files.h"
 #include "ui64/user_list_migration.h"
+#include "ui64/user_data_check.h"
 
 namespace ui {
 
@@ -586,7 +587,14 @@ int FetchServerDevmode(PrinterContext* ctx, BYTE* devmode, BYTE* typeOut) {
 // ---- the take-over ----------------------------------------------------------------------------
 
 int TakeOverServerUserLists(PrinterContext* ctx) {
-    if (!ctx || core::GetPortMonitorBidiState(ctx) != 1) return 0;
+    if (!ctx) return 0;
+    // The user's copy of the printer's data first: a full copy is made and
+    // must be usable; a copy the machine's reinstallation outdated waits.
+    int kind = 0;
+    if (!CompareInstallStamps(ctx->printer, &kind, nullptr)) return 0;
+    if (kind == 1 && CheckUserData(ctx->printer, 0, nullptr) != 1) return 0;
+    if (kind == 2 || kind == 3) return 0;
+    if (core::GetPortMonitorBidiState(ctx) != 1) return 0;
     // One process takes the lists over: the marks are read and written under
     // the settings-file mutex.
     core::SettingsFilesLockScope lock(ctx);
