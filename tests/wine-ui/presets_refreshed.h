@@ -18,14 +18,19 @@ namespace wineui {
 inline bool MarkPresetsRefreshed(HANDLE printer) {
     core::PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
     if (!ctx) return false;
+    // The mark goes into the data ini (its folder made first) and the
+    // printer's data, where the initialisation's default keys take it from.
     const std::wstring ini = reinterpret_cast<const wchar_t*>(core::GetDataIniPath(ctx));
-    const std::wstring section = reinterpret_cast<const wchar_t*>(core::GetPrinterSection(ctx));
-    core::ReleaseContext(ctx, core::kReleaseDestroy);
     const std::wstring folder = ini.substr(0, ini.rfind(L'\\'));
     for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
         CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
     CreateDirectoryW(folder.c_str(), nullptr);
-    return WritePrivateProfileStringW(section.c_str(), L"PresetRefresh", L"1", ini.c_str()) != FALSE;
+    core::MarkPresetRefresh(ctx);
+    WCHAR mark[4] = {};
+    GetPrivateProfileStringW(reinterpret_cast<const wchar_t*>(core::GetPrinterSection(ctx)), L"PresetRefresh", L"",
+                             mark, 4, ini.c_str());
+    core::ReleaseContext(ctx, core::kReleaseDestroy);
+    return mark[0] == L'1';
 }
 
 }  // namespace wineui
