@@ -5,10 +5,15 @@
 
 #include "common/devmode/public_fields.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "common/context/build_switches.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/rules/capability_queries.h"
 #include "common/settings/setting_ids.h"
@@ -561,6 +566,95 @@ TEST_F(DevmodeRequests, OutputDeviceModeCarriesTheWholeReport) {
     EXPECT_EQ(std::vector<BYTE>(out.begin() + 285, out.begin() + 317), std::vector<BYTE>(32, 0));
     EXPECT_EQ(std::memcmp(out.data() + 276, "ZCOMMON\0", 8), 0);
     EXPECT_EQ(out[284], 5);
+}
+
+// ---- the prompting merge and the job-control plug-in ---------------------------------
+
+// The merge of a caller that prompts (DM_IN_PROMPT) reads the user-information
+// items of mask 30879 from the job-control plug-in (the fixture Talvren.DLL,
+// which logs its calls and answers items from its script), besides applying
+// the input's request record.
+class PromptMerge : public DevmodeRequests {
+protected:
+    void SetUp() override {
+        DevmodeRequests::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        jcLog_ = Root() + "/talvren.log";
+        jcScript_ = Root() + "/talvren.script";
+        ::setenv("VDLX_TALVREN_LOG", jcLog_.c_str(), 1);
+        ::setenv("VDLX_TALVREN_SCRIPT", jcScript_.c_str(), 1);
+        WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Talvren.DLL"),
+                      ReadHostFile(testsupport::BinDir() + "/Talvren.DLL"));
+        // Items 1-11 and 16, each with a text of its own.
+        std::string script;
+        for (int item : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 16})
+            script += "item " + std::to_string(item) + " text T" + std::to_string(item) + "\n";
+        WriteHostFile(jcScript_, script);
+    }
+    void TearDown() override {
+        ::unsetenv("VDLX_TALVREN_LOG");
+        ::unsetenv("VDLX_TALVREN_SCRIPT");
+        DevmodeRequests::TearDown();
+    }
+    std::vector<std::string> JcLog() const {
+        std::vector<std::string> out;
+        std::ifstream in(jcLog_);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    // The items the plug-in was asked for, in the order first asked.
+    std::vector<int> ItemsAsked() const {
+        std::vector<int> items;
+        for (const std::string& line : JcLog()) {
+            if (line.rfind("get ", 0) != 0) continue;
+            const int item = std::stoi(line.substr(4));
+            if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+        }
+        return items;
+    }
+    std::string Text(uint16_t id) {
+        WCHAR buffer[300] = {};
+        core::GetSettingText(ctx_, core::FindContextSetting(ctx_, id), buffer);
+        std::string out;
+        for (const WCHAR* c = buffer; *c; ++c) out += char(*c);
+        return out;
+    }
+    std::string jcLog_, jcScript_;
+};
+
+TEST_F(PromptMerge, ReadsTheUserItemsOfTheMaskAndAppliesTheRecord) {
+    std::vector<BYTE> dm = Request({{2, 2}, {5, 9}, {13, 2}});
+    ASSERT_EQ(Merge(dm, kSheetMerge | DM_IN_PROMPT), 1);
+    // Mask 30879 = 0x789F: items 1-5 (bits 0-4), 8 (bit 7), 9-11 (bits
+    // 11-13) and 16 (bit 14), in the order of the item table; not 6 (bit 5)
+    // nor 7 (bit 6).
+    // Items 9-11 only where the authentication function is built in (it
+    // is).
+    ASSERT_EQ(core::IsFunctionAvailable(ctx_, core::kFunctionJobControl), 1);
+    EXPECT_EQ(ItemsAsked(), (std::vector<int>{1, 2, 3, 4, 5, 8, 16, 9, 10, 11}));
+    EXPECT_EQ(Text(sid::rdmUserCode), "T1");
+    EXPECT_EQ(Text(sid::rdmOwnerName), "T2");
+    EXPECT_EQ(Text(sid::rdmUserID), "T4");
+    EXPECT_EQ(Text(sid::rdmDocumentName), "T5");
+    EXPECT_NE(Text(sid::rdmTelNo), "T6");
+    // The plug-in is loaded, opened, closed and unloaded within the merge.
+    const std::vector<std::string> log = JcLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "attach");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "close"), 1);
+    EXPECT_EQ(log.back(), "detach");
+    // The record's bytes 2, 5 and 13 took effect as well.
+    EXPECT_EQ(Get(sid::rdmFuncSelectDuplex), 1u);
+    EXPECT_EQ(Get(sid::rdmFuncSelectStaple), 1u);
+    EXPECT_EQ(Get(sid::rdmOutPaperSize), 9u);
+}
+
+TEST_F(PromptMerge, WithoutPromptThePlugInIsNotAsked) {
+    std::vector<BYTE> dm = Request({{2, 2}});
+    ASSERT_EQ(Merge(dm, kSheetMerge), 1);
+    EXPECT_TRUE(JcLog().empty());
+    EXPECT_NE(Text(sid::rdmUserCode), "T1");
+    EXPECT_EQ(Get(sid::rdmFuncSelectDuplex), 1u);
 }
 
 TEST_F(DevmodeRequests, EnvironmentByteSetters) {
