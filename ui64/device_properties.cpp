@@ -35,7 +35,6 @@ constexpr uint32_t kDeviceItems = 8192;
 // Items written and read by the document sheet's apply.
 constexpr uint32_t kDocumentWriteItems = 22686;
 constexpr uint32_t kDocumentReadItems = 1;
-constexpr uint32_t kAllUserItems = 30879;
 // The network-key bit of the user-information presence.
 constexpr uint32_t kPresenceNetworkKey = 4;
 
@@ -178,7 +177,7 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
     }
     core::FreeSnapshotLists(ctx);
     core::SnapshotSettings(ctx);
-    core::ReadJobControlItems(ctx, kAllUserItems);
+    core::ReadJobControlItems(ctx, core::kJobUserInfoItems);
     core::SetSettingValue(ctx, sid::rdmPresentUIMode, presentMode);
     if (host->callback && host->sheetKind == kDeviceSheet) {
         RequestDirectoryUpdate(ctx->printer);

@@ -38,8 +38,6 @@ constexpr BYTE kActionOptionRefresh = 3;
 constexpr BYTE kActionResetAndRefresh = 4;
 constexpr BYTE kRecordVersion = 1;
 
-// Job-control items the merge reads for a prompting caller.
-constexpr uint32_t kPromptItemMask = 30879;
 // The printer-level group of the stored settings.
 constexpr int kPrinterLevelGroup = 2;
 
@@ -304,8 +302,9 @@ int ProcessRequestRecord(PrinterContext* ctx, BYTE* copy) {
         if (RefreshDeviceOptions(ctx)) std::memcpy(copy, ctx->devmode, TotalSize());
         return 1;
     default:
-        ApplyOnCopy(ctx, copy, record);
-        return 1;
+        // Without memory for the context's own device mode the record is
+        // left unapplied, and reported as not acted upon.
+        return ApplyOnCopy(ctx, copy, record);
     }
 }
 
@@ -350,7 +349,7 @@ void InitPrivateDevmodeHeader(BYTE* devmode, PrinterContext*) {
 }
 
 void ReadPromptJobControlItems(PrinterContext* ctx, uint32_t flags) {
-    if (flags & DM_IN_PROMPT) core::ReadJobControlItems(ctx, kPromptItemMask);
+    if (flags & DM_IN_PROMPT) core::ReadJobControlItems(ctx, core::kJobUserInfoItems);
 }
 
 void SetCallSrcOff(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmCallSrc, 0); }

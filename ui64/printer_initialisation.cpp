@@ -10,6 +10,7 @@
 #include "common/context/modules.h"
 #include "common/context/registry.h"
 #include "common/devcomm/bidi_files.h"
+#include "common/devcomm/job_control.h"
 #include "common/model/loaded.h"
 #include "common/persist/admin_locks.h"
 #include "common/persist/preset_install.h"
@@ -22,6 +23,7 @@
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
 #include "common/devcomm/bidi_files.h"
+#include "common/devcomm/job_control.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/settings/setting_ids.h"
@@ -270,10 +272,8 @@ namespace {
 // registered (the pair {kind, register}); the printer was initialised.
 constexpr uint32_t kEventRegisterModels = 49;
 constexpr uint32_t kEventPrinterInitialised = 48;
-// Job-control items written for a new connection, and the user-information
-// items kept in the printer's data after a machine's initialisation.
+// Job-control items written for a new connection.
 constexpr uint32_t kConnectionItemBits = 0x409E;
-constexpr uint32_t kInitialItemBits = 0x789F;
 
 const WCHAR* DriverVersionText(PrinterContext* ctx) {
     const WCHAR* v = core::DefaultText(ctx, core::kDefDriverVersionText);
@@ -366,7 +366,7 @@ void AfterDataFiles(PrinterContext* ctx, int kind, bool repeat, bool packPending
 // Kinds 0 and 1: what the printer's data holds for every later context.
 void StoreMachinePrinterData(HANDLE printer, PrinterContext* ctx) {
     core::QueryPrintNotification(ctx, 0);
-    StoreUserInfoItems(ctx, kInitialItemBits);
+    StoreUserInfoItems(ctx, core::kJobUserInfoItems);
     // The printer's data gets the font tables: through the port monitor only
     // the model's defaults, else the printer-level settings and the model's
     // tables as the printer's own.

@@ -74,6 +74,9 @@ inline constexpr uint32_t kJobWriteOnce = 0x30080;
 // Mask bits of the authentication items, carried only with function switch 0.
 inline constexpr uint32_t kJobAuthenticationBits = 0x3800;
 inline constexpr uint32_t kJobAllItems = 0x7FFF;
+// The user-information items a user enters (1-5, 8, 9-11 and 16): what the
+// sheets read back and a new printer keeps in its data.
+inline constexpr uint32_t kJobUserInfoItems = 0x789F;
 
 // One row of the item table.
 struct JobControlItem {
