@@ -12,7 +12,9 @@
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
+#include "common/context/paths.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/setting_tables.h"
 #include "common/settings/values.h"
@@ -141,6 +143,105 @@ TEST_F(QualitySizeUi, ACustomSizeTypedWithRealKeysReachesTheOutput) {
     ASSERT_EQ(s.Result(), IDOK);
     EXPECT_EQ(ReadAt(s.Output(), length), 12000u);
     EXPECT_EQ(ReadAt(s.Output(), width), 8400u);
+}
+
+// ---- the colour-matching list
+
+constexpr const WCHAR* kCmmDriver = TEXT("VDLX Office Printer (colour-matching list)");
+constexpr const WCHAR* kCmmPrinter = TEXT("P1 colour matching");
+constexpr const WCHAR* kCmmModel = TEXT("VDLXOF1C.VDL");
+constexpr int kCmmList = 2256;
+
+// The list offers no matching and four user entries of the data file.
+constexpr const char* kCmmFeatures =
+    "*OpenUI *ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2: PickOne\r\n"
+    "*ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2: IDList { IDS_MATCHING_NONE IDS_CMM_KEY1 IDS_CMM_KEY2 IDS_CMM_KEY3 "
+    "IDS_CMM_KEY4 }\r\n"
+    "*DefaultZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2: IDS_MATCHING_NONE\r\n"
+    "*CloseUI\r\n";
+
+// The user entries of the printer's data initialisation file: their count in
+// the language's section, each entry's name in a section of its own. What
+// the test wrote is removed when it ends.
+class CmmEntries {
+public:
+    ::testing::AssertionResult Write(LPCWSTR printer, const std::vector<WString>& names) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
+        core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        if (ctx) {
+            const WCHAR* path = core::GetDataIniPath(ctx);
+            const WCHAR* countSection = core::GetContextLanguageCode(ctx);
+            const WCHAR* code = core::GetLanguageCode(ctx);
+            if (path && countSection) {
+                ini_ = path;
+                countSection_ = countSection;
+                code_ = code ? code : L"";
+            }
+            core::ReleaseContext(ctx, core::kReleaseDestroy);
+        }
+        ClosePrinter(h);
+        if (ini_.empty()) return ::testing::AssertionFailure() << "no data file";
+        const WString folder = ini_.substr(0, ini_.rfind(L'\\'));
+        for (size_t at = folder.find(L'\\', 3); at != WString::npos; at = folder.find(L'\\', at + 1))
+            CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        count_ = int(names.size());
+        bool ok = WritePrivateProfileStringW(countSection_.c_str(), L"CmmCount", std::to_wstring(count_).c_str(),
+                                             ini_.c_str()) != FALSE;
+        for (int n = 0; n < count_; ++n)
+            ok = ok && WritePrivateProfileStringW(Section(n).c_str(), L"rdmColorMatchingMode", names[size_t(n)].c_str(),
+                                                  ini_.c_str());
+        return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the data file cannot be written";
+    }
+    ~CmmEntries() {
+        if (ini_.empty()) return;
+        WritePrivateProfileStringW(countSection_.c_str(), L"CmmCount", nullptr, ini_.c_str());
+        for (int n = 0; n < count_; ++n) WritePrivateProfileStringW(Section(n).c_str(), nullptr, nullptr, ini_.c_str());
+    }
+
+private:
+    WString Section(int n) const { return L"ColorMatching" + std::to_wstring(n) + code_; }
+    WString ini_, countSection_, code_;
+    int count_ = 0;
+};
+
+WString ComboText(HWND combo, int row) {
+    LRESULT length = 0;
+    if (!PreferencesSession::Send(combo, CB_GETLBTEXTLEN, WPARAM(row), 0, &length) || length < 0) return WString();
+    WString text(size_t(length) + 1, L'\0');
+    PreferencesSession::Send(combo, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(size_t(length));
+    return text;
+}
+
+// The colour-matching dialog lists the model's fixed entry and as many user
+// entries as the data file counts, each by the name the file gives it; the
+// model's fourth user entry, beyond the count, is left out.
+TEST_F(QualitySizeUi, TheColourMatchingListShowsTheDataFileEntries) {
+    const std::string model = DetailsOpens("ZKT_IDD_DIALOG_USER_ICMMODE", kCmmFeatures);
+    ASSERT_FALSE(model.empty()) << "the sample model lost the places the variant changes";
+    ASSERT_TRUE(InstallVariant(kCmmPrinter, kCmmDriver, kCmmModel, model));
+    CmmEntries entries;
+    ASSERT_TRUE(entries.Write(kCmmPrinter, {L"Office proof", L"Press coated", L"Newsprint"}));
+
+    PreferencesSession s;
+    HWND dialog = OpenDetailsDialog(s, kCmmPrinter);
+    ASSERT_NE(dialog, nullptr) << "no colour-matching dialog came";
+    HWND list = GetDlgItem(dialog, kCmmList);
+    ASSERT_NE(list, nullptr);
+    LRESULT count = 0;
+    ASSERT_TRUE(PreferencesSession::Send(list, CB_GETCOUNT, 0, 0, &count));
+    std::vector<WString> rows;
+    for (int row = 0; row < int(count); ++row) rows.push_back(ComboText(list, row));
+    ASSERT_EQ(rows.size(), 4u) << PreferencesSession::View(list).Describe();
+    EXPECT_FALSE(rows[0].empty()) << "the fixed entry has its string";
+    EXPECT_EQ(rows[1], L"Office proof");
+    EXPECT_EQ(rows[2], L"Press coated");
+    EXPECT_EQ(rows[3], L"Newsprint");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 }  // namespace
