@@ -13,6 +13,9 @@
 #include "common/context/context.h"
 #include "common/context/hooks.h"
 #include "common/context/paths.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/setting_table.h"
@@ -81,6 +84,40 @@ uint32_t ReadAt(const std::vector<BYTE>& dm, const SettingPlace& place) {
     return value;
 }
 
+// The printer's data initialisation file as a test found it: its folder is
+// made for the test's keys, and a file the test made is removed again when
+// the test ends, as a fresh machine has none (the test removes its own keys
+// from a file that was there).
+class DataFile {
+public:
+    // The file of PRINTER (an open handle), found without a context of the
+    // driver's, whose first use may write the file.
+    bool UseOf(HANDLE printer) {
+        WCHAR path[MAX_PATH + 1] = {};
+        if (!core::GetDataIniPathOfPrinter(path, 0, printer) || !path[0]) return false;
+        Use(path);
+        return true;
+    }
+    void Use(const WString& path) {
+        path_ = path;
+        const WString folder = Folder();
+        for (size_t at = folder.find(L'\\', 3); at != WString::npos; at = folder.find(L'\\', at + 1))
+            CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        made_ = GetFileAttributesW(path_.c_str()) == INVALID_FILE_ATTRIBUTES;
+    }
+    ~DataFile() {
+        if (made_) DeleteFileW(path_.c_str());
+    }
+    const WString& Path() const { return path_; }
+    WString Folder() const { return path_.substr(0, path_.rfind(L'\\')); }
+    bool Made() const { return made_; }
+
+private:
+    WString path_;
+    bool made_ = false;
+};
+
 class QualitySizeUi : public wineui::ModelVariantTest {
 protected:
     // Opens PRINTER's preferences and its dialog behind the Details... button.
@@ -145,6 +182,158 @@ TEST_F(QualitySizeUi, ACustomSizeTypedWithRealKeysReachesTheOutput) {
     EXPECT_EQ(ReadAt(s.Output(), width), 8400u);
 }
 
+// ---- user quality sets
+
+constexpr const WCHAR* kSetsDriver = TEXT("VDLX Office Printer (user quality sets)");
+constexpr const WCHAR* kSetsPrinter = TEXT("P1 quality sets");
+constexpr const WCHAR* kSetsModel = TEXT("VDLXOF1Q.VDL");
+constexpr int kQualityPage = 1006;
+constexpr int kUserSetList = 2134, kUserSetButton = 2136;
+constexpr int kSaveName = 2455, kSaveSlots = 2457;
+constexpr uint32_t kGrayK = 99, kGrayCmyk = 100;  // the colour mode's options
+constexpr uint32_t kStoredCmyk = 2;
+
+// Three user sets on the quality page, the page's Settings... button opening
+// the dialog that saves the settings in force as one of them.
+constexpr const char* kSetsFeatures =
+    "*OpenUI *ZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE: PickOne\r\n"
+    "*ZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE: IDList { IDS_QUALITY_KEY1 IDS_QUALITY_KEY2 IDS_QUALITY_KEY3 }\r\n"
+    "*DefaultZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE: IDS_QUALITY_KEY1\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_PRINTQUALITY_BUTTON_USER: Boolean\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_SAVE_USER_EDIT_NAME: String\r\n"
+    "*StringValue: 63 MultiByte\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_SAVE_USER_CHOICE_USER_TYPE: PickOne\r\n"
+    "*ZKT_IDC_SAVE_USER_CHOICE_USER_TYPE: IDList { IDB_Q_E_CUS_1 IDB_Q_E_CUS_2 IDB_Q_E_CUS_3 }\r\n"
+    "*DefaultZKT_IDC_SAVE_USER_CHOICE_USER_TYPE: IDB_Q_E_CUS_1\r\n"
+    "*CloseUI\r\n";
+
+std::string SetsModel() {
+    std::string model = wineui::SampleModelText();
+    const std::string chapterAction = "*Action 10=ChapterDialog: { ZKT_IDD_DIALOG_CHAPTER 0 }\r\n";
+    const std::string chapterTransact = "*Transact 10=ShowChapters: { NULL ChapterDialog }\r\n";
+    const std::string chapterRow = "  ZKT_IDC_CVRMARK_BUTTON_CHAPTER NULL NULL NULL NULL ShowChapters NULL NULL\r\n";
+    if (model.empty() || !wineui::ReplaceOnce(&model, kFirstJudge, std::string(kSetsFeatures) + kFirstJudge) ||
+        !wineui::ReplaceOnce(&model, chapterAction,
+                             chapterAction + "*Action 30=SaveUserDialog: { ZKT_IDD_DIALOG_SAVE_USER 0 }\r\n") ||
+        !wineui::ReplaceOnce(&model, chapterTransact,
+                             chapterTransact + "*Transact 30=ShowSaveUser: { NULL SaveUserDialog }\r\n") ||
+        !wineui::ReplaceOnce(&model, chapterRow,
+                             chapterRow + "  ZKT_IDC_PRINTQUALITY_BUTTON_USER NULL NULL NULL NULL ShowSaveUser NULL NULL\r\n"))
+        return std::string();
+    return model;
+}
+
+// The printer's quality list: three sets saved as the product saves one (the
+// quality part of the settings into a file of the data directory, then the
+// list entry), the first in CMYK grey, the others in black. The files are
+// removed and the data file is left as the test found it.
+class QualitySets {
+public:
+    ::testing::AssertionResult Store(LPCWSTR printer) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
+        printer_ = printer;
+        ::testing::AssertionResult r = ::testing::AssertionSuccess();
+        if (!ini_.UseOf(h)) r = ::testing::AssertionFailure() << "no data file";
+        core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        if (!ctx) r = ::testing::AssertionFailure() << "no context";
+        if (ctx && r) {
+            section_ = core::GetPrinterSection(ctx);
+            const WString folder = ini_.Folder();
+            for (int n = 0; n < 3 && r; ++n) {
+                const WString file = folder + L"\\vdlxq" + WCHAR(L'0' + n) + L".rsq";
+                files_.push_back(file);
+                core::SetSettingOptionValue(ctx, sid::rdmColorMode, n == 0 ? kGrayCmyk : kGrayK);
+                if (core::SaveSettingsFile(h, file.c_str(), core::kSettingsQuality | core::kSettingsNotWhole, ctx) != 1)
+                    r = ::testing::AssertionFailure() << "set " << n << " was not saved";
+                else if (core::AppendQualityListEntry(ctx, file.c_str(), (L"Set " + std::to_wstring(n + 1)).c_str()) != 1)
+                    r = ::testing::AssertionFailure() << "set " << n << " was not listed";
+            }
+            core::ReleaseContext(ctx, core::kReleaseDestroy);
+        }
+        ClosePrinter(h);
+        return r;
+    }
+    // The colour mode (stored value) that set N gives.
+    uint32_t ColourModeOf(int n) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer_.c_str()), &h, nullptr)) return 0xFFFFFFFFu;
+        uint32_t mode = 0xFFFFFFFFu;
+        if (core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr)) {
+            if (core::LoadQualityByIndex(ctx, n) == 1) mode = uint32_t(core::GetSettingValue(ctx, sid::rdmColorMode));
+            core::ReleaseContext(ctx, core::kReleaseDestroy);
+        }
+        ClosePrinter(h);
+        return mode;
+    }
+    ~QualitySets() {
+        for (const WString& file : files_) DeleteFileW(file.c_str());
+        if (ini_.Path().empty() || ini_.Made()) return;
+        const WCHAR* ini = ini_.Path().c_str();
+        WritePrivateProfileStringW(section_.c_str(), L"QualityCount", nullptr, ini);
+        for (int n = 0; n < 3; ++n) {
+            const WString key = L"QualityList" + std::to_wstring(n);
+            WritePrivateProfileStringW(section_.c_str(), key.c_str(), nullptr, ini);
+            WritePrivateProfileStringW(section_.c_str(), (key + L"Name").c_str(), nullptr, ini);
+        }
+    }
+
+private:
+    DataFile ini_;
+    WString printer_, section_;
+    std::vector<WString> files_;
+};
+
+// The user chooses the first set (CMYK grey) on the quality page, then saves
+// the settings in force through the Settings... dialog as the third set, its
+// name typed with real keys. The third set then gives CMYK grey, and a later
+// session that chooses it has CMYK grey and the third set in its output.
+TEST_F(QualitySizeUi, AUserSetSavedThroughTheDialogIsChosenAgain) {
+    const std::string model = SetsModel();
+    ASSERT_FALSE(model.empty()) << "the sample model lost the places the variant changes";
+    ASSERT_TRUE(InstallVariant(kSetsPrinter, kSetsDriver, kSetsModel, model));
+    QualitySets sets;
+    ASSERT_TRUE(sets.Store(kSetsPrinter));
+    ASSERT_EQ(sets.ColourModeOf(2), 0u) << "the third set starts in black";
+    SettingPlace colourMode, userSet;
+    ASSERT_TRUE(PlaceOf(kSetsPrinter, sid::rdmColorMode, &colourMode));
+    ASSERT_TRUE(PlaceOf(kSetsPrinter, sid::rdmUserPrintMacro, &userSet));
+    {
+        PreferencesSession s;
+        ASSERT_TRUE(s.Open(kSetsPrinter, wineui::PrinterDefaults(kSetsPrinter)));
+        ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+        HWND list = s.Control(kUserSetList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(PreferencesSession::View(list).itemCount, 3);
+        ASSERT_TRUE(s.SelectListItem(list, 0));
+        ASSERT_TRUE(wineui::PostClick(s.Control(kUserSetButton)));
+        HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+        ASSERT_NE(dialog, nullptr) << "no save dialog came";
+        ASSERT_TRUE(s.RealType(GetDlgItem(dialog, kSaveName), "Proof copy"));
+        ASSERT_TRUE(s.SelectListItem(GetDlgItem(dialog, kSaveSlots), 2));
+        ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+        ASSERT_EQ(s.Result(), IDOK);
+        EXPECT_EQ(ReadAt(s.Output(), colourMode), kStoredCmyk);
+    }
+    EXPECT_EQ(sets.ColourModeOf(2), kStoredCmyk) << "the third set was not saved";
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kSetsPrinter, wineui::PrinterDefaults(kSetsPrinter)));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+    HWND list = s.Control(kUserSetList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(s.SelectListItem(list, 2));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(ReadAt(s.Output(), colourMode), kStoredCmyk);
+    EXPECT_EQ(ReadAt(s.Output(), userSet), 34u) << "the third set is the one in force";
+}
+
 // ---- the colour-matching list
 
 constexpr const WCHAR* kCmmDriver = TEXT("VDLX Office Printer (colour-matching list)");
@@ -161,48 +350,47 @@ constexpr const char* kCmmFeatures =
     "*CloseUI\r\n";
 
 // The user entries of the printer's data initialisation file: their count in
-// the language's section, each entry's name in a section of its own. What
-// the test wrote is removed when it ends.
+// the language's section, each entry's name in a section of its own. The
+// data file is left as the test found it.
 class CmmEntries {
 public:
     ::testing::AssertionResult Write(LPCWSTR printer, const std::vector<WString>& names) {
         HANDLE h = nullptr;
         if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
-        core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        const bool found = ini_.UseOf(h);
+        core::PrinterContext* ctx = found ? core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr)
+                                          : nullptr;
         if (ctx) {
-            const WCHAR* path = core::GetDataIniPath(ctx);
             const WCHAR* countSection = core::GetContextLanguageCode(ctx);
             const WCHAR* code = core::GetLanguageCode(ctx);
-            if (path && countSection) {
-                ini_ = path;
+            if (countSection) {
                 countSection_ = countSection;
                 code_ = code ? code : L"";
             }
             core::ReleaseContext(ctx, core::kReleaseDestroy);
         }
         ClosePrinter(h);
-        if (ini_.empty()) return ::testing::AssertionFailure() << "no data file";
-        const WString folder = ini_.substr(0, ini_.rfind(L'\\'));
-        for (size_t at = folder.find(L'\\', 3); at != WString::npos; at = folder.find(L'\\', at + 1))
-            CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        if (countSection_.empty()) return ::testing::AssertionFailure() << "no data file or language section";
+        const WCHAR* ini = ini_.Path().c_str();
         count_ = int(names.size());
         bool ok = WritePrivateProfileStringW(countSection_.c_str(), L"CmmCount", std::to_wstring(count_).c_str(),
-                                             ini_.c_str()) != FALSE;
+                                             ini) != FALSE;
         for (int n = 0; n < count_; ++n)
             ok = ok && WritePrivateProfileStringW(Section(n).c_str(), L"rdmColorMatchingMode", names[size_t(n)].c_str(),
-                                                  ini_.c_str());
+                                                  ini);
         return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the data file cannot be written";
     }
     ~CmmEntries() {
-        if (ini_.empty()) return;
-        WritePrivateProfileStringW(countSection_.c_str(), L"CmmCount", nullptr, ini_.c_str());
-        for (int n = 0; n < count_; ++n) WritePrivateProfileStringW(Section(n).c_str(), nullptr, nullptr, ini_.c_str());
+        if (countSection_.empty() || ini_.Made()) return;
+        const WCHAR* ini = ini_.Path().c_str();
+        WritePrivateProfileStringW(countSection_.c_str(), L"CmmCount", nullptr, ini);
+        for (int n = 0; n < count_; ++n) WritePrivateProfileStringW(Section(n).c_str(), nullptr, nullptr, ini);
     }
 
 private:
     WString Section(int n) const { return L"ColorMatching" + std::to_wstring(n) + code_; }
-    WString ini_, countSection_, code_;
+    DataFile ini_;
+    WString countSection_, code_;
     int count_ = 0;
 };
 
