@@ -92,7 +92,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
 # The printing-preferences harness and its programs, and the engine's tests
 # with resource libraries of their own, are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|quality_size_ui_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   vdlx_wine_tests(LOCK wine-display SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
@@ -268,6 +268,18 @@ set_target_properties(wine_ui_chapter_entry_ui_test PROPERTIES CROSSCOMPILING_EM
 add_dependencies(wine_ui_chapter_entry_ui_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_chapter_entry_ui_test COMMAND wine_ui_chapter_entry_ui_test)
 set_tests_properties(wine_ui_chapter_entry_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
+
+# The custom paper size and quality dialogs through the printing preferences:
+# the harness and the core (the test reads the custom size's place in the
+# printer's device mode). It installs printers of model variants and types
+# on the display.
+add_executable(wine_ui_quality_size_ui_test ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/quality_size_ui_test.cpp)
+target_link_libraries(wine_ui_quality_size_ui_test PRIVATE wine_ui_harness common gtest_main)
+target_link_options(wine_ui_quality_size_ui_test PRIVATE -static)
+set_target_properties(wine_ui_quality_size_ui_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+add_dependencies(wine_ui_quality_size_ui_test Dalvexus DalvCxXX ${vdlx_modules})
+add_test(NAME wine_ui_quality_size_ui_test COMMAND wine_ui_quality_size_ui_test)
+set_tests_properties(wine_ui_quality_size_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
 
 # Every Wine test runs on the tests' display (the fixture's set-up comes first).
 get_property(vdlx_wine_all DIRECTORY PROPERTY TESTS)

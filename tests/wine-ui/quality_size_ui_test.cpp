@@ -1,0 +1,435 @@
+// The custom paper size and quality modules on the real printing preferences
+// under Wine: printers of model variants whose rules open the module's
+// dialogs from a button of a page, the dialogs driven as a user drives them
+// (real keys on the display where the user types), and the result read from
+// the output device mode.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/context/context.h"
+#include "common/context/hooks.h"
+#include "common/context/paths.h"
+#include "common/persist/section_transfer.h"
+#include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
+#include "common/settings/values.h"
+#include "tests/wine-ui/preferences_harness.h"
+
+namespace {
+
+namespace sid = core::sid;
+using wineui::PreferencesSession;
+using wineui::SheetButton;
+using wineui::WString;
+
+constexpr int kBasicPage = 1002;
+constexpr int kDetailsButton = 2042;  // the Basic page's Details... button
+
+// The Details... button's rule opens the print-type dialog in the sample
+// model; a variant's rule opens another dialog instead.
+constexpr const char* kDetailsAction = "*Action 8=PrintTypeDialog: { ZKT_IDD_DIALOG_PRINTTYPE 0 }\r\n";
+constexpr const char* kFirstJudge = "*Judge 1=IsExport: (ZKT_DriverType == RDMDRIVERTYPE_EXP)\r\n";
+
+// The sample model whose Details... button opens dialog DIALOG, with
+// FEATURES added before the rules; empty when the sample lost the places.
+std::string DetailsOpens(const std::string& dialog, const std::string& features) {
+    std::string model = wineui::SampleModelText();
+    if (model.empty()) return model;
+    if (!wineui::ReplaceOnce(&model, kDetailsAction, "*Action 8=PrintTypeDialog: { " + dialog + " 0 }\r\n") ||
+        !wineui::ReplaceOnce(&model, kFirstJudge, features + kFirstJudge))
+        return std::string();
+    return model;
+}
+
+// Where a setting lies in the printer's device modes (the private part is
+// laid out by the model, the same for every device mode of the printer).
+struct SettingPlace {
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+::testing::AssertionResult PlaceOf(LPCWSTR printer, uint16_t id, SettingPlace* place) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
+    core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+    ::testing::AssertionResult r = ::testing::AssertionFailure() << "no context";
+    if (ctx && ctx->devmode) {
+        const core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
+        const BYTE* at = d ? core::GetSettingAddress(ctx->devmode, core::kDevmodeWorkSize, d) : nullptr;
+        if (at) {
+            place->offset = size_t(at - ctx->devmode);
+            place->size = core::SettingSizeOf(d->typeWord);
+            r = ::testing::AssertionSuccess();
+        } else {
+            r = ::testing::AssertionFailure() << "setting " << id << " has no place";
+        }
+    }
+    if (ctx) core::ReleaseContext(ctx, core::kReleaseDestroy);
+    ClosePrinter(h);
+    return r;
+}
+
+uint32_t ReadAt(const std::vector<BYTE>& dm, const SettingPlace& place) {
+    if (place.size == 0 || place.size > 4 || place.offset + place.size > dm.size()) return 0xFFFFFFFFu;
+    uint32_t value = 0;
+    for (size_t i = 0; i < place.size; ++i) value |= uint32_t(dm[place.offset + i]) << (8 * i);
+    return value;
+}
+
+// The printer's data initialisation file as a test found it: its folder is
+// made for the test's keys, and a file the test made is removed again when
+// the test ends, as a fresh machine has none (the test removes its own keys
+// from a file that was there).
+class DataFile {
+public:
+    // The file of PRINTER (an open handle), found without a context of the
+    // driver's, whose first use may write the file.
+    bool UseOf(HANDLE printer) {
+        WCHAR path[MAX_PATH + 1] = {};
+        if (!core::GetDataIniPathOfPrinter(path, 0, printer) || !path[0]) return false;
+        Use(path);
+        return true;
+    }
+    void Use(const WString& path) {
+        path_ = path;
+        const WString folder = Folder();
+        for (size_t at = folder.find(L'\\', 3); at != WString::npos; at = folder.find(L'\\', at + 1))
+            CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        made_ = GetFileAttributesW(path_.c_str()) == INVALID_FILE_ATTRIBUTES;
+    }
+    ~DataFile() {
+        if (made_) DeleteFileW(path_.c_str());
+    }
+    const WString& Path() const { return path_; }
+    WString Folder() const { return path_.substr(0, path_.rfind(L'\\')); }
+    bool Made() const { return made_; }
+
+private:
+    WString path_;
+    bool made_ = false;
+};
+
+class QualitySizeUi : public wineui::ModelVariantTest {
+protected:
+    // Opens PRINTER's preferences and its dialog behind the Details... button.
+    HWND OpenDetailsDialog(PreferencesSession& s, LPCWSTR printer) {
+        EXPECT_TRUE(s.Open(printer, wineui::PrinterDefaults(printer)));
+        if (!s.Sheet()) return nullptr;
+        EXPECT_TRUE(wineui::SelectPageById(s, Templates(), kBasicPage));
+        HWND button = s.Control(kDetailsButton);
+        EXPECT_NE(button, nullptr) << "the Basic page has no Details... button";
+        if (!button) return nullptr;
+        EXPECT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, wineui::kStepTimeout));
+        EXPECT_TRUE(wineui::PostClick(button));
+        return wineui::WaitForSheetDialog(s.Sheet());
+    }
+};
+
+// ---- the custom paper size
+
+constexpr const WCHAR* kSizeDriver = TEXT("VDLX Office Printer (custom size dialog)");
+constexpr const WCHAR* kSizePrinter = TEXT("P1 custom size");
+constexpr const WCHAR* kSizeModel = TEXT("VDLXOF1F.VDL");
+constexpr int kLengthEdit = 2682, kWidthEdit = 2689;
+
+// The custom size's length and width in dots of 1200 dpi: up to five
+// characters typed, 25.4 mm to 500 mm, A4 by default.
+constexpr const char* kSizeFeatures =
+    "*OpenUI *ZKT_IDC_FREE_EDIT_LENGTH1: Numeric\r\n"
+    "*NumericValue: \"5 14032 1200 23622 1 1\"\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_FREE_EDIT_WIDTH1: Numeric\r\n"
+    "*NumericValue: \"5 9920 1200 23622 1 1\"\r\n"
+    "*CloseUI\r\n";
+
+// A length and width typed in millimetres in the custom-size dialog reach
+// the custom size of the output device mode: 254 mm and 177.8 mm are 12000
+// and 8400 dots at 1200 dpi.
+TEST_F(QualitySizeUi, ACustomSizeTypedWithRealKeysReachesTheOutput) {
+    const std::string model = DetailsOpens("ZKT_IDD_DIALOG_FREESIZE_INPUT", kSizeFeatures);
+    ASSERT_FALSE(model.empty()) << "the sample model lost the places the variant changes";
+    ASSERT_TRUE(InstallVariant(kSizePrinter, kSizeDriver, kSizeModel, model));
+    SettingPlace length, width;
+    ASSERT_TRUE(PlaceOf(kSizePrinter, sid::rdmPaperFreeSizeLength, &length));
+    ASSERT_TRUE(PlaceOf(kSizePrinter, sid::rdmPaperFreeSizeWidth, &width));
+
+    PreferencesSession s;
+    HWND dialog = OpenDetailsDialog(s, kSizePrinter);
+    ASSERT_NE(dialog, nullptr) << "no custom-size dialog came";
+    HWND lengthEdit = GetDlgItem(dialog, kLengthEdit), widthEdit = GetDlgItem(dialog, kWidthEdit);
+    ASSERT_NE(lengthEdit, nullptr);
+    ASSERT_NE(widthEdit, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(lengthEdit) != FALSE; }, wineui::kStepTimeout))
+        << "the length stays disabled";
+    // 14032 dots are 297.01 mm, shown rounded up to the tenth.
+    EXPECT_EQ(PreferencesSession::View(lengthEdit).text, L"297.1") << "the A4 default in millimetres";
+    ASSERT_TRUE(s.RealType(lengthEdit, "254"));
+    ASSERT_TRUE(s.RealType(widthEdit, "177.8"));
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(ReadAt(s.Output(), length), 12000u);
+    EXPECT_EQ(ReadAt(s.Output(), width), 8400u);
+}
+
+// ---- user quality sets
+
+constexpr const WCHAR* kSetsDriver = TEXT("VDLX Office Printer (user quality sets)");
+constexpr const WCHAR* kSetsPrinter = TEXT("P1 quality sets");
+constexpr const WCHAR* kSetsModel = TEXT("VDLXOF1Q.VDL");
+constexpr int kQualityPage = 1006;
+constexpr int kUserSetList = 2134, kUserSetButton = 2136;
+constexpr int kSaveName = 2455, kSaveSlots = 2457;
+constexpr uint32_t kGrayK = 99, kGrayCmyk = 100;  // the colour mode's options
+constexpr uint32_t kStoredCmyk = 2;
+
+// Three user sets on the quality page, the page's Settings... button opening
+// the dialog that saves the settings in force as one of them.
+constexpr const char* kSetsFeatures =
+    "*OpenUI *ZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE: PickOne\r\n"
+    "*ZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE: IDList { IDS_QUALITY_KEY1 IDS_QUALITY_KEY2 IDS_QUALITY_KEY3 }\r\n"
+    "*DefaultZKT_IDC_PRINTQUALITY_CHOICE_USER_TYPE: IDS_QUALITY_KEY1\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_PRINTQUALITY_BUTTON_USER: Boolean\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_SAVE_USER_EDIT_NAME: String\r\n"
+    "*StringValue: 63 MultiByte\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_SAVE_USER_CHOICE_USER_TYPE: PickOne\r\n"
+    "*ZKT_IDC_SAVE_USER_CHOICE_USER_TYPE: IDList { IDB_Q_E_CUS_1 IDB_Q_E_CUS_2 IDB_Q_E_CUS_3 }\r\n"
+    "*DefaultZKT_IDC_SAVE_USER_CHOICE_USER_TYPE: IDB_Q_E_CUS_1\r\n"
+    "*CloseUI\r\n";
+
+std::string SetsModel() {
+    std::string model = wineui::SampleModelText();
+    const std::string chapterAction = "*Action 10=ChapterDialog: { ZKT_IDD_DIALOG_CHAPTER 0 }\r\n";
+    const std::string chapterTransact = "*Transact 10=ShowChapters: { NULL ChapterDialog }\r\n";
+    const std::string chapterRow = "  ZKT_IDC_CVRMARK_BUTTON_CHAPTER NULL NULL NULL NULL ShowChapters NULL NULL\r\n";
+    if (model.empty() || !wineui::ReplaceOnce(&model, kFirstJudge, std::string(kSetsFeatures) + kFirstJudge) ||
+        !wineui::ReplaceOnce(&model, chapterAction,
+                             chapterAction + "*Action 30=SaveUserDialog: { ZKT_IDD_DIALOG_SAVE_USER 0 }\r\n") ||
+        !wineui::ReplaceOnce(&model, chapterTransact,
+                             chapterTransact + "*Transact 30=ShowSaveUser: { NULL SaveUserDialog }\r\n") ||
+        !wineui::ReplaceOnce(&model, chapterRow,
+                             chapterRow + "  ZKT_IDC_PRINTQUALITY_BUTTON_USER NULL NULL NULL NULL ShowSaveUser NULL NULL\r\n"))
+        return std::string();
+    return model;
+}
+
+// The printer's quality list: three sets saved as the product saves one (the
+// quality part of the settings into a file of the data directory, then the
+// list entry), the first in CMYK grey, the others in black. The files are
+// removed and the data file is left as the test found it.
+class QualitySets {
+public:
+    ::testing::AssertionResult Store(LPCWSTR printer) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
+        printer_ = printer;
+        ::testing::AssertionResult r = ::testing::AssertionSuccess();
+        if (!ini_.UseOf(h)) r = ::testing::AssertionFailure() << "no data file";
+        core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        if (!ctx) r = ::testing::AssertionFailure() << "no context";
+        if (ctx && r) {
+            section_ = core::GetPrinterSection(ctx);
+            const WString folder = ini_.Folder();
+            for (int n = 0; n < 3 && r; ++n) {
+                const WString file = folder + L"\\vdlxq" + WCHAR(L'0' + n) + L".rsq";
+                files_.push_back(file);
+                core::SetSettingOptionValue(ctx, sid::rdmColorMode, n == 0 ? kGrayCmyk : kGrayK);
+                if (core::SaveSettingsFile(h, file.c_str(), core::kSettingsQuality | core::kSettingsNotWhole, ctx) != 1)
+                    r = ::testing::AssertionFailure() << "set " << n << " was not saved";
+                else if (core::AppendQualityListEntry(ctx, file.c_str(), (L"Set " + std::to_wstring(n + 1)).c_str()) != 1)
+                    r = ::testing::AssertionFailure() << "set " << n << " was not listed";
+            }
+            core::ReleaseContext(ctx, core::kReleaseDestroy);
+        }
+        ClosePrinter(h);
+        return r;
+    }
+    // The colour mode (stored value) that set N gives.
+    uint32_t ColourModeOf(int n) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer_.c_str()), &h, nullptr)) return 0xFFFFFFFFu;
+        uint32_t mode = 0xFFFFFFFFu;
+        if (core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr)) {
+            if (core::LoadQualityByIndex(ctx, n) == 1) mode = uint32_t(core::GetSettingValue(ctx, sid::rdmColorMode));
+            core::ReleaseContext(ctx, core::kReleaseDestroy);
+        }
+        ClosePrinter(h);
+        return mode;
+    }
+    ~QualitySets() {
+        for (const WString& file : files_) DeleteFileW(file.c_str());
+        if (ini_.Path().empty() || ini_.Made()) return;
+        const WCHAR* ini = ini_.Path().c_str();
+        WritePrivateProfileStringW(section_.c_str(), L"QualityCount", nullptr, ini);
+        for (int n = 0; n < 3; ++n) {
+            const WString key = L"QualityList" + std::to_wstring(n);
+            WritePrivateProfileStringW(section_.c_str(), key.c_str(), nullptr, ini);
+            WritePrivateProfileStringW(section_.c_str(), (key + L"Name").c_str(), nullptr, ini);
+        }
+    }
+
+private:
+    DataFile ini_;
+    WString printer_, section_;
+    std::vector<WString> files_;
+};
+
+// The user chooses the first set (CMYK grey) on the quality page, then saves
+// the settings in force through the Settings... dialog as the third set, its
+// name typed with real keys. The third set then gives CMYK grey, and a later
+// session that chooses it has CMYK grey and the third set in its output.
+TEST_F(QualitySizeUi, AUserSetSavedThroughTheDialogIsChosenAgain) {
+    const std::string model = SetsModel();
+    ASSERT_FALSE(model.empty()) << "the sample model lost the places the variant changes";
+    ASSERT_TRUE(InstallVariant(kSetsPrinter, kSetsDriver, kSetsModel, model));
+    QualitySets sets;
+    ASSERT_TRUE(sets.Store(kSetsPrinter));
+    ASSERT_EQ(sets.ColourModeOf(2), 0u) << "the third set starts in black";
+    SettingPlace colourMode, userSet;
+    ASSERT_TRUE(PlaceOf(kSetsPrinter, sid::rdmColorMode, &colourMode));
+    ASSERT_TRUE(PlaceOf(kSetsPrinter, sid::rdmUserPrintMacro, &userSet));
+    {
+        PreferencesSession s;
+        ASSERT_TRUE(s.Open(kSetsPrinter, wineui::PrinterDefaults(kSetsPrinter)));
+        ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+        HWND list = s.Control(kUserSetList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(PreferencesSession::View(list).itemCount, 3);
+        ASSERT_TRUE(s.SelectListItem(list, 0));
+        ASSERT_TRUE(wineui::PostClick(s.Control(kUserSetButton)));
+        HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+        ASSERT_NE(dialog, nullptr) << "no save dialog came";
+        ASSERT_TRUE(s.RealType(GetDlgItem(dialog, kSaveName), "Proof copy"));
+        ASSERT_TRUE(s.SelectListItem(GetDlgItem(dialog, kSaveSlots), 2));
+        ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+        ASSERT_EQ(s.Result(), IDOK);
+        EXPECT_EQ(ReadAt(s.Output(), colourMode), kStoredCmyk);
+    }
+    EXPECT_EQ(sets.ColourModeOf(2), kStoredCmyk) << "the third set was not saved";
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kSetsPrinter, wineui::PrinterDefaults(kSetsPrinter)));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+    HWND list = s.Control(kUserSetList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(s.SelectListItem(list, 2));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(ReadAt(s.Output(), colourMode), kStoredCmyk);
+    EXPECT_EQ(ReadAt(s.Output(), userSet), 34u) << "the third set is the one in force";
+}
+
+// ---- the colour-matching list
+
+constexpr const WCHAR* kCmmDriver = TEXT("VDLX Office Printer (colour-matching list)");
+constexpr const WCHAR* kCmmPrinter = TEXT("P1 colour matching");
+constexpr const WCHAR* kCmmModel = TEXT("VDLXOF1C.VDL");
+constexpr int kCmmList = 2256;
+
+// The list offers no matching and four user entries of the data file.
+constexpr const char* kCmmFeatures =
+    "*OpenUI *ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2: PickOne\r\n"
+    "*ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2: IDList { IDS_MATCHING_NONE IDS_CMM_KEY1 IDS_CMM_KEY2 IDS_CMM_KEY3 "
+    "IDS_CMM_KEY4 }\r\n"
+    "*DefaultZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2: IDS_MATCHING_NONE\r\n"
+    "*CloseUI\r\n";
+
+// The user entries of the printer's data initialisation file: their count in
+// the language's section, each entry's name in a section of its own. The
+// data file is left as the test found it.
+class CmmEntries {
+public:
+    ::testing::AssertionResult Write(LPCWSTR printer, const std::vector<WString>& names) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
+        const bool found = ini_.UseOf(h);
+        core::PrinterContext* ctx = found ? core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr)
+                                          : nullptr;
+        if (ctx) {
+            const WCHAR* countSection = core::GetContextLanguageCode(ctx);
+            const WCHAR* code = core::GetLanguageCode(ctx);
+            if (countSection) {
+                countSection_ = countSection;
+                code_ = code ? code : L"";
+            }
+            core::ReleaseContext(ctx, core::kReleaseDestroy);
+        }
+        ClosePrinter(h);
+        if (countSection_.empty()) return ::testing::AssertionFailure() << "no data file or language section";
+        const WCHAR* ini = ini_.Path().c_str();
+        count_ = int(names.size());
+        bool ok = WritePrivateProfileStringW(countSection_.c_str(), L"CmmCount", std::to_wstring(count_).c_str(),
+                                             ini) != FALSE;
+        for (int n = 0; n < count_; ++n)
+            ok = ok && WritePrivateProfileStringW(Section(n).c_str(), L"rdmColorMatchingMode", names[size_t(n)].c_str(),
+                                                  ini);
+        return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the data file cannot be written";
+    }
+    ~CmmEntries() {
+        if (countSection_.empty() || ini_.Made()) return;
+        const WCHAR* ini = ini_.Path().c_str();
+        WritePrivateProfileStringW(countSection_.c_str(), L"CmmCount", nullptr, ini);
+        for (int n = 0; n < count_; ++n) WritePrivateProfileStringW(Section(n).c_str(), nullptr, nullptr, ini);
+    }
+
+private:
+    WString Section(int n) const { return L"ColorMatching" + std::to_wstring(n) + code_; }
+    DataFile ini_;
+    WString countSection_, code_;
+    int count_ = 0;
+};
+
+WString ComboText(HWND combo, int row) {
+    LRESULT length = 0;
+    if (!PreferencesSession::Send(combo, CB_GETLBTEXTLEN, WPARAM(row), 0, &length) || length < 0) return WString();
+    WString text(size_t(length) + 1, L'\0');
+    PreferencesSession::Send(combo, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(size_t(length));
+    return text;
+}
+
+// The colour-matching dialog lists the model's fixed entry and as many user
+// entries as the data file counts, each by the name the file gives it; the
+// model's fourth user entry, beyond the count, is left out.
+TEST_F(QualitySizeUi, TheColourMatchingListShowsTheDataFileEntries) {
+    const std::string model = DetailsOpens("ZKT_IDD_DIALOG_USER_ICMMODE", kCmmFeatures);
+    ASSERT_FALSE(model.empty()) << "the sample model lost the places the variant changes";
+    ASSERT_TRUE(InstallVariant(kCmmPrinter, kCmmDriver, kCmmModel, model));
+    CmmEntries entries;
+    ASSERT_TRUE(entries.Write(kCmmPrinter, {L"Office proof", L"Press coated", L"Newsprint"}));
+
+    PreferencesSession s;
+    HWND dialog = OpenDetailsDialog(s, kCmmPrinter);
+    ASSERT_NE(dialog, nullptr) << "no colour-matching dialog came";
+    HWND list = GetDlgItem(dialog, kCmmList);
+    ASSERT_NE(list, nullptr);
+    LRESULT count = 0;
+    ASSERT_TRUE(PreferencesSession::Send(list, CB_GETCOUNT, 0, 0, &count));
+    std::vector<WString> rows;
+    for (int row = 0; row < int(count); ++row) rows.push_back(ComboText(list, row));
+    ASSERT_EQ(rows.size(), 4u) << PreferencesSession::View(list).Describe();
+    EXPECT_FALSE(rows[0].empty()) << "the fixed entry has its string";
+    EXPECT_EQ(rows[1], L"Office proof");
+    EXPECT_EQ(rows[2], L"Press coated");
+    EXPECT_EQ(rows[3], L"Newsprint");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+}  // namespace
