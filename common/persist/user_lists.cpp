@@ -857,6 +857,17 @@ int SaveQualityByIndex(PrinterContext* ctx, int index) {
     return SaveQualityByKey(ctx, key);
 }
 
+int SaveQualityEntry(PrinterContext* ctx, int index) {
+    if (!Usable(ctx) || index < 0) return 0;
+    WCHAR key[32];
+    FormatQualityKey(key, index);
+    SettingsFilesLockScope lock(ctx);
+    if (!SaveQualityByKey(ctx, key)) return 0;
+    WCHAR name[260] = {};
+    if (SettingDescriptor* d = FindContextSetting(ctx, sid::wdmUserSetName)) GetSettingText(ctx, d, name);
+    return RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{WString(key) + TEXT("Name"), name}});
+}
+
 // ---- stamps -------------------------------------------------------------------------------------
 
 int GetStampCount(PrinterContext* ctx) {

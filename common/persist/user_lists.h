@@ -139,6 +139,10 @@ int LoadQualityFile(PrinterContext* ctx, const WCHAR* key, int readName);
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key);
 int SaveQualityByIndex(PrinterContext* ctx, int index);
 int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key);
+// A user quality set stored as the user names it: the settings into entry
+// n's file (SaveQualityByIndex) and wdmUserSetName as the entry's "Name",
+// under one hold of the settings-file mutex. 1, or 0 when either failed.
+int SaveQualityEntry(PrinterContext* ctx, int index);
 
 // ---- stamps -------------------------------------------------------------------------------------
 // "StampCount" of the language section, held to 0 .. kUncountedStamp.

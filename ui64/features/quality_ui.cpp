@@ -289,7 +289,7 @@ int SaveUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* bu
     if (n < 0 || n >= kUserSets) return 1;
     if (ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(kUserSetList)))
         SetControlValue(ctx, c, kUserSetOptionBase + uint32_t(n));
-    core::SaveQualityByIndex(ctx, n);
+    core::SaveQualityEntry(ctx, n);
     InvalidateRect(list, nullptr, TRUE);
     return 1;
 }

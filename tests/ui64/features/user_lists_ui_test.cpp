@@ -252,4 +252,22 @@ TEST_F(UiUserLists, OnlyAListedSettingsFileIsInUse) {
     EXPECT_EQ(Key(TEXT("VDLX"), u"USED", loose), u"<none>");
 }
 
+TEST_F(UiUserLists, AStoredQualitySetKeepsTheNameTheUserGaveIt) {
+    const WCHAR* section = core::GetPrinterSection(ctx_);
+    const std::u16string file = dataDir_ + u"\\quality2.rsq";
+    PutKey(section, u"QualityCount", u"3", dataIni_);
+    PutKey(section, u"QualityList2", file, dataIni_);
+    PutKey(section, u"QualityList2Name", u"Set 3", dataIni_);
+    core::SettingDescriptor* name = core::FindContextSetting(ctx_, sid::wdmUserSetName);
+    ASSERT_NE(name, nullptr);
+    core::SetSettingText(ctx_, name, W(u"Proof copy"));
+    EXPECT_EQ(core::SaveQualityEntry(ctx_, 2), 1);
+    EXPECT_EQ(Key(section, u"QualityList2Name", dataIni_), u"Proof copy");
+    EXPECT_TRUE(std::filesystem::exists(Host(file)));
+    // An entry without a file of its own keeps its name.
+    PutKey(section, u"QualityList1Name", u"Set 2", dataIni_);
+    EXPECT_EQ(core::SaveQualityEntry(ctx_, 1), 0);
+    EXPECT_EQ(Key(section, u"QualityList1Name", dataIni_), u"Set 2");
+}
+
 }  // namespace
