@@ -598,7 +598,6 @@ dialog(4035, 'ZKT_IDD_DIALOG_PERFECTBIND', 'Perfect binding', [
 
 # Strings the pages and the engine load by id.
 STRINGS = {
-    96: 'Stamp',
     370: 'On', 371: 'Off',
     372: 'Register', 373: 'Overwrite',
     374: 'This settings file is read-only.',
