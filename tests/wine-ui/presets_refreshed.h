@@ -19,13 +19,22 @@ inline bool MarkPresetsRefreshed(HANDLE printer) {
     core::PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
     if (!ctx) return false;
     const std::wstring ini = reinterpret_cast<const wchar_t*>(core::GetDataIniPath(ctx));
-    const std::wstring section = reinterpret_cast<const wchar_t*>(core::GetPrinterSection(ctx));
-    core::ReleaseContext(ctx, core::kReleaseDestroy);
     const std::wstring folder = ini.substr(0, ini.rfind(L'\\'));
     for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
         CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
     CreateDirectoryW(folder.c_str(), nullptr);
-    return WritePrivateProfileStringW(section.c_str(), L"PresetRefresh", L"1", ini.c_str()) != FALSE;
+    // As the product marks it: the data ini's key and the printer's data,
+    // from which the device sheet's opening writes the key again.
+    core::MarkPresetRefresh(ctx);
+    const std::wstring section = reinterpret_cast<const wchar_t*>(core::GetPrinterSection(ctx));
+    BYTE data[4] = {};
+    DWORD type = 0, got = 0;
+    const bool marked = GetPrivateProfileIntW(section.c_str(), L"PresetRefresh", 0, ini.c_str()) == 1 &&
+                        GetPrinterDataW(printer, const_cast<LPWSTR>(L"PresetRefresh"), &type, data, sizeof data,
+                                        &got) == ERROR_SUCCESS &&
+                        data[0] == 1;
+    core::ReleaseContext(ctx, core::kReleaseDestroy);
+    return marked;
 }
 
 }  // namespace wineui
