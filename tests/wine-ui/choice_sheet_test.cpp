@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine-ui/bypass_duplex_variant.h"
 #include "tests/wine-ui/preferences_harness.h"
 
 namespace {
@@ -18,19 +19,9 @@ using wineui::PreferencesSession;
 using wineui::SheetButton;
 using wineui::WString;
 
-// The sample model with one rule of a printer that cannot print both sides
-// of paper fed from the bypass tray: while the bypass tray is the source the
-// both-sides check box is disabled and locked (its row's third condition).
-constexpr const char* kDuplexRow =
-    "  ZKT_IDC_EDIT_CHOICE_DUPLEX NoDuplexUnit DuplexBlocked NULL DuplexWarning DropDuplex LeaveBypass NULL\r\n";
-constexpr const char* kDuplexRowFromBypass =
-    "  ZKT_IDC_EDIT_CHOICE_DUPLEX NoDuplexUnit NoDuplexHere NULL DuplexWarning DropDuplex LeaveBypass BypassTray\r\n";
-constexpr const char* kLastJudge = "*Judge 22=NoDuplexUnit: (ZKT_OptSupportDuplex == 0)\r\n";
-constexpr const char* kBypassJudge = "*Judge 23=NoDuplexHere: (DuplexBlocked || BypassTray)\r\n";
-
-constexpr const WCHAR* kBypassDriver = TEXT("VDLX Office Printer (no duplex from the bypass tray)");
-constexpr const WCHAR* kBypassPrinter = TEXT("P1 bypass");
-constexpr const WCHAR* kBypassModel = TEXT("VDLXOF1B.VDL");
+using wineui::kBypassDriver;
+using wineui::kBypassModel;
+using wineui::kBypassPrinter;
 
 constexpr int kBasicPage = 1002, kLayoutPage = 1003, kFinishingPage = 1004, kQualityPage = 1006;
 constexpr int kSourceCombo = 2007;
@@ -85,10 +76,8 @@ class ChoiceSheet : public wineui::ModelVariantTest {};
 // left of it; another tray frees it again and removes the icon; OK gives the
 // chosen source in the output device mode.
 TEST_F(ChoiceSheet, ASourceChoiceMarksTheSheetAndLocksItsDependant) {
-    std::string model = wineui::SampleModelText();
-    ASSERT_FALSE(model.empty()) << "the sample model cannot be read";
-    ASSERT_TRUE(wineui::ReplaceOnce(&model, kDuplexRow, kDuplexRowFromBypass)) << "the sample's duplex rule changed";
-    ASSERT_TRUE(wineui::ReplaceOnce(&model, kLastJudge, std::string(kLastJudge) + kBypassJudge));
+    std::string model;
+    ASSERT_TRUE(wineui::BypassDuplexModel(&model));
     ASSERT_TRUE(InstallVariant(kBypassPrinter, kBypassDriver, kBypassModel, model));
     const WString bypass = wineui::BinName(kBypassPrinter, DMBIN_MANUAL);
     const WString tray = wineui::BinName(kBypassPrinter, DMBIN_UPPER);

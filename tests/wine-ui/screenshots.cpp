@@ -9,7 +9,8 @@
 // (hint-popup-basic.png), and the pages of the printer properties
 // (properties-<page id>-<tab text>.png), besides the dialogs that the Layout
 // page's text-stamp button and the Covers page's chapter button open
-// (subdialog-stamp-text.png, subdialog-chapters.png), and the templates of the
+// (subdialog-stamp-text.png, subdialog-chapters.png), a locked control with
+// its lock icon (lock-icon-layout.png), and the templates of the
 // resource library's dialogs that no page of the sample printer opens, as the
 // templates lay them out (template-<id>-<caption>.png). Run through
 // wine-run.sh on the display that wine-display.sh starts.
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine-ui/bypass_duplex_variant.h"
 #include "tests/wine-ui/chapter_limits.h"
 #include "tests/wine-ui/preferences_harness.h"
 #include "tests/wine-ui/presets_refreshed.h"
@@ -47,7 +49,7 @@ std::string ShortName(const WString& title) {
     return out.empty() ? "page" : out;
 }
 
-class Screenshots : public wineui::PreferencesTest {
+class Screenshots : public wineui::ModelVariantTest {
 protected:
     void SetUp() override {
         wineui::PreferencesTest::SetUp();
@@ -341,6 +343,44 @@ TEST_F(Screenshots, ChapterDialog) {
     ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, kAddButton)));
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-chapters");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// A locked control: on the printer that cannot print both sides from the
+// bypass tray, the bypass tray chosen on the Basic page locks the Layout
+// page's both-sides check box, which shows the lock icon left of it.
+TEST_F(Screenshots, LockIcon) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    std::string model;
+    ASSERT_TRUE(wineui::BypassDuplexModel(&model));
+    ASSERT_TRUE(InstallVariant(wineui::kBypassPrinter, wineui::kBypassDriver, wineui::kBypassModel, model));
+    const WString bypass = wineui::BinName(wineui::kBypassPrinter, DMBIN_MANUAL);
+    ASSERT_FALSE(bypass.empty()) << "the printer lists no bypass tray";
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(wineui::kBypassPrinter, wineui::PrinterDefaults(wineui::kBypassPrinter)));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
+    constexpr int kSourceCombo = 2007;
+    HWND source = s.Control(kSourceCombo);
+    ASSERT_NE(source, nullptr);
+    LRESULT item = CB_ERR;
+    ASSERT_TRUE(PreferencesSession::Send(source, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                         reinterpret_cast<LPARAM>(bypass.c_str()), &item));
+    ASSERT_GE(item, 0) << "the source list has no bypass tray";
+    ASSERT_TRUE(s.SelectComboItem(source, int(item)));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1003));
+    HWND duplex = nullptr;
+    for (const wineui::ControlView& c : s.Controls())
+        if (c.IsCheckBox() && c.text == L"Print on both sides") duplex = c.window;
+    ASSERT_NE(duplex, nullptr);
+    ASSERT_FALSE(IsWindowEnabled(duplex)) << "both sides is not locked with the bypass tray";
+    // The lock icon follows its control in z-order: a visible bitmap static.
+    HWND icon = GetWindow(duplex, GW_HWNDNEXT);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(GetWindowLongW(icon, GWL_STYLE) & SS_TYPEMASK, SS_BITMAP) << "no lock icon beside both sides";
+    ASSERT_TRUE(IsWindowVisible(icon));
+    Capture(s, dir, "lock-icon-layout");
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }
