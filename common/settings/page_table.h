@@ -158,6 +158,7 @@ inline constexpr std::uint16_t kBasicButtonMaintenance = 2037;
 inline constexpr std::uint16_t kBasicButtonPresetSave = 2038;
 inline constexpr std::uint16_t kBasicChoicePrintType = 2041;
 inline constexpr std::uint16_t kBasicChoicePrintSize = 2053;
+inline constexpr std::uint16_t kBasicChoiceScaleType = 2070;
 inline constexpr std::uint16_t kBasicChoiceOutput = 2066;
 inline constexpr std::uint16_t kBasicEditName = 2388;
 inline constexpr std::uint16_t kBasicStatusBillingCode = 3238;

@@ -352,7 +352,7 @@ uint16_t LockBitOfSetting(uint16_t id) {
         case 114:
         case 115:
         case 116:
-        case 1009: return 10427;
+        case 1009: return 10427;  // wdmHFFont
         default: return 0;
     }
 }

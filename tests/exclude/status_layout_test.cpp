@@ -301,8 +301,8 @@ TEST_F(LayoutModelTest, PosterTypeSetsKindNineAndLeavesTheLine) {
     EXPECT_EQ(Value(ctx, rdmNUPType), 0x8002u);
 }
 
-// Types 129-130 and 161-163 belong to kinds 11 and 10, which need level
-// 15. No option of the settings' tables carries those types, so no model
+// Types 129-130 and 161-163 belong to kinds 11 and 10, which need level 15.
+// No option of the settings' tables carries those types, so no model
 // offers them: the type test refuses them at every level, and the kind is
 // left as it was.
 TEST_F(LayoutModelTest, LevelFifteenTypesAreNotOffered) {

@@ -39,6 +39,7 @@ namespace {
 
 namespace sid = core::sid;
 namespace pid = core::pid;
+namespace cid = core::cid;
 
 constexpr uint32_t kCharBackspace = 8;
 constexpr uint32_t kCharDelete = 127;
@@ -702,7 +703,9 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
         if (page->pageId == kPageAuthentication) {
             const core::MessageEntry* entry = core::FindMessage(uint16_t(wParam));
             const uint16_t message = entry ? entry->stringId : 0;
-            const uint16_t target = message == 12015 ? kCtlAuthUserName : message == 12016 ? kCtlAuthPassword : 0;
+            const uint16_t target = message == kMsgAuthUserNameRefused   ? kCtlAuthUserName
+                                    : message == kMsgAuthPasswordRefused ? kCtlAuthPassword
+                                                                         : 0;
             if (HWND w = target ? DialogItem(page, target) : nullptr) SetFocus(w);
             return 1;
         }
@@ -756,7 +759,8 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
         case pid::kPreset:
         case pid::kBasic:
             if (control && msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == id &&
-                (id == 2007 || id == 2017 || id == 2023 || id == 2053 || id == 2070)) {
+                (id == cid::kPresetChoiceSourceTray || id == cid::kPresetChoicePaperSize || id == cid::kPresetChoicePrintSize ||
+                 id == cid::kBasicChoicePrintSize || id == cid::kBasicChoiceScaleType)) {
                 CommandControl(ctx, page, control, wParam, lParam);
                 if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, WPARAM(page->window), 0);
                 RefreshPage(ctx, page, 1);

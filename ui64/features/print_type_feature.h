@@ -99,6 +99,9 @@ inline constexpr uint16_t kCtlAuthPassword = 3006;
 inline constexpr uint16_t kCtlAuthPasswordConfirm = 2996;
 inline constexpr uint16_t kCtlNetworkKeyConfirm = 2999;
 inline constexpr uint16_t kMsgAuthPasswordsDiffer = 12013;
+// The refusals that send the focus back to the user name and the password.
+inline constexpr uint16_t kMsgAuthUserNameRefused = 12015;
+inline constexpr uint16_t kMsgAuthPasswordRefused = 12016;
 // Authentication texts: 192 characters.
 inline constexpr int kAuthTextChars = 192;
 // Whether a typed character is taken by a control of the authentication
