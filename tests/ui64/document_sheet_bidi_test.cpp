@@ -20,7 +20,12 @@ namespace {
 
 namespace sid = core::sid;
 
-LONG_PTR CALLBACK TakeEverything(HANDLE, UINT, LPARAM, LPARAM) { return 1; }
+// The host takes every page, and like a host that never shows them frees
+// each page it was given.
+LONG_PTR CALLBACK TakeEverything(HANDLE, UINT function, LPARAM lParam1, LPARAM) {
+    if (function == ui::kCpsAddPropSheetPage) DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+    return 1;
+}
 
 class DocumentSheetBidi : public ui64test::UiDataPrinter {
 protected:
