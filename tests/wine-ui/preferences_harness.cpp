@@ -671,13 +671,22 @@ std::vector<ControlView> PreferencesSession::Controls() const {
 }
 
 AssertionResult PreferencesSession::SelectComboItem(HWND combo, int index) {
-    LRESULT r = 0;
-    if (!Send(combo, CB_SETCURSEL, WPARAM(index), 0, &r) || r != index)
-        return AssertionFailure() << "CB_SETCURSEL " << index << " failed on combo box " << GetDlgCtrlID(combo);
     const int id = GetDlgCtrlID(combo);
-    if (!Send(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo)))
-        return AssertionFailure() << "the page did not take CBN_SELCHANGE of combo box " << id;
-    return AssertionSuccess();
+    // A combo box sets its selection and tells its page in one step on the
+    // page's thread. From this thread they are two messages, and the page may
+    // handle a refresh it posted itself between them, which puts the old
+    // selection back before the notification reads it; the pair is sent
+    // again then (the page took the old value, so nothing changed yet).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        LRESULT r = 0;
+        if (!Send(combo, CB_SETCURSEL, WPARAM(index), 0, &r) || r != index)
+            return AssertionFailure() << "CB_SETCURSEL " << index << " failed on combo box " << id;
+        if (!Send(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo)))
+            return AssertionFailure() << "the page did not take CBN_SELCHANGE of combo box " << id;
+        LRESULT now = CB_ERR;
+        if (Send(combo, CB_GETCURSEL, 0, 0, &now) && now == index) return AssertionSuccess();
+    }
+    return AssertionSuccess();  // the page refused the choice; the caller checks what it shows
 }
 
 AssertionResult PreferencesSession::SelectComboText(HWND combo, const WString& text) {
