@@ -17,6 +17,7 @@
 #include "common/persist/user_lists.h"
 #include "common/context/environment.h"
 #include "common/rules/evaluator.h"
+#include "common/rulemods/limitation_lock_module.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -31,6 +32,7 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/limitation_module.h"
 #include "ui64/features/presets_module.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
@@ -42,16 +44,9 @@ namespace sid = core::sid;
 
 namespace {
 
-constexpr uint32_t kChangeNewPresetButton = 0x80000000u;
-constexpr uint32_t kChangeOverwriteButton = 0x40000000u;
-constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
 constexpr uint32_t kChangePresetSheet = 0x800000u;
 constexpr uint32_t kChangeFreeSizeEdited = 0x4000000u;
 constexpr uint32_t kEventDocumentApplied = 28;
-constexpr uint32_t kEventResolutionLock = 60;
-constexpr uint32_t kEventLocksToFiles = 59;
-constexpr uint32_t kEventDefaultLockWritten = 61;
-constexpr uint32_t kEventDefaultLockNotWritten = 62;
 constexpr uint16_t kActionSheetApply = 326;
 constexpr UINT kHtmlHelpDisplayTopic = 0;  // HH_DISPLAY_TOPIC
 
@@ -434,14 +429,14 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     // apply that follows; an apply without accepted locks leaves the locked
     // stamps and defaults as the administrator accepted them.
     if (device && buildTwo && w->lockDataPending && core::GetSettingValue(ctx, sid::rdmLockInfoLockInfo) == 0) {
-        core::DispatchModuleEvent(ctx, kEventResolutionLock, nullptr);
-        core::DispatchModuleEvent(ctx, kEventLocksToFiles, nullptr);
+        core::DispatchModuleEvent(ctx, core::kEventWriteResolutionLock, nullptr);
+        core::DispatchModuleEvent(ctx, core::kEventWriteLocksToFiles, nullptr);
         if (core::IsDefaultLocked(ctx)) {
             core::WriteLockDefaultData(ctx->printer, ctx);
             core::SaveDefaultSection(ctx);
-            core::DispatchModuleEvent(ctx, kEventDefaultLockWritten, nullptr);
+            core::DispatchModuleEvent(ctx, kEventStoreLockedStamps, nullptr);
         } else {
-            core::DispatchModuleEvent(ctx, kEventDefaultLockNotWritten, nullptr);
+            core::DispatchModuleEvent(ctx, kEventRemoveLockedStamps, nullptr);
         }
         if (!core::IsRemotePrinter(ctx)) SaveAdminLocks(ctx->printer, ctx);
         w->lockDataPending = 0;

@@ -75,11 +75,8 @@ constexpr UINT kMenuMaintenance = 20003;
 // Focus return to a page's key control.
 constexpr uint32_t kMsgFocusReturn = 0x8000 + 7;
 // The change word's bits around the PRESET tab's change button.
-constexpr uint32_t kChangeOverwriteOnly = 0x40000000u;
-constexpr uint32_t kChangeNewAndOverwrite = 0xC0000000u;
-constexpr uint32_t kChangeNewOnly = 0x80000000u;
+constexpr uint32_t kChangeNewAndOverwrite = kChangeNewPresetButton | kChangeOverwriteButton;
 constexpr uint32_t kChangeRuleDialogOnPreset = 0x20000000u;
-constexpr uint32_t kChangeNewPreset = 0x10000000u;
 // Sub-dialog mode of the nested preset sheet (the Layout tab as a dialog).
 constexpr uint32_t kOpenAsNestedSheet = 16;
 // Messages.
@@ -274,9 +271,9 @@ int ChangePreset(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* c
     const int count = core::GetPresetCount(ctx);
     const int slot = PresetNo(ctx) - kFirstPresetOption;
     if (IsPresetWritable(ctx, slot) == 1)
-        core::RaiseChangeFlags(ctx, count == kPresetSlotCount ? kChangeOverwriteOnly : kChangeNewAndOverwrite);
+        core::RaiseChangeFlags(ctx, count == kPresetSlotCount ? kChangeOverwriteButton : kChangeNewAndOverwrite);
     else
-        core::RaiseChangeFlags(ctx, kChangeNewOnly);
+        core::RaiseChangeFlags(ctx, kChangeNewPresetButton);
     ControlDescriptor* list = RowOn(page, cid::kPresetIconList);
     if (PresetNo(ctx) == kPresetNoneOption && list) OpenRuleDialog(ctx, page, list->ruleNode, list->kindParameter);
     OpenSubDialog(ctx, kOpenAsNestedSheet, pid::kEdit, page->window);
@@ -324,9 +321,9 @@ int PresetPageMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescript
 // ---- the save-preset dialog ------------------------------------------------------------------------
 
 int SavePresetDialog(PrinterContext* ctx, PageDescriptor* page, uint32_t msg, WPARAM wParam) {
-    if (core::GetChangeFlags(ctx) & kChangeNewPreset) {
+    if (core::GetChangeFlags(ctx) & kChangeRegisterRequested) {
         SetPresetNo(ctx, kPresetNoneOption);
-        core::ClearChangeFlags(ctx, kChangeNewPreset);
+        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
     }
     HWND dialog = page->window;
     if (msg == WM_INITDIALOG) {

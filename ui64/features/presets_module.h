@@ -20,6 +20,12 @@
 
 namespace ui {
 
+// The change word's bits of the preset sheet: its new-preset and overwrite
+// buttons are offered, and a registration was asked for.
+inline constexpr uint32_t kChangeNewPresetButton = 0x80000000u;
+inline constexpr uint32_t kChangeOverwriteButton = 0x40000000u;
+inline constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
+
 int PresetModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                         uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 // Event 3 for the maintenance buttons 2143, 2144, 2140, 2142 and 2705 on a
