@@ -3,6 +3,7 @@
 // snapshots, the rules pass, rollback and the changed-items mask).
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
@@ -463,6 +464,25 @@ void RunItemRules(PrinterContext* ctx, uint32_t item) {
 }
 
 // Runs the rules after a set, brings the device mode in step and fills the mask.
+// A setting's bytes as a set left them, for a setting waiting to be written
+// to its store.
+struct PendingStoreBytes {
+    BYTE* address;
+    std::vector<BYTE> bytes;
+};
+
+std::vector<PendingStoreBytes> KeepPendingStores(PrinterContext* ctx, const ApiHandleState* state) {
+    std::vector<PendingStoreBytes> kept;
+    if (!state) return kept;
+    for (int i = 0; i < state->pendingStoreCount; ++i) {
+        const core::SettingDescriptor* d = core::FindContextSetting(ctx, uint16_t(state->pendingStores[i]));
+        BYTE* at = d ? core::GetContextSettingAddress(ctx, d) : nullptr;
+        const unsigned size = d ? core::SettingSizeOf(d->typeWord) : 0;
+        if (at && size) kept.push_back({at, std::vector<BYTE>(at, at + size)});
+    }
+    return kept;
+}
+
 void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record, uint8_t* mask,
                      ApiHandleState* state) {
     if (!ctx->workArea || !ctx->workArea->snapshotBuffer) return;
@@ -502,7 +522,11 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     };
     syncPublicFields();
     if (GetApiLevel() < 6 && row->id == 35) core::SetSettingValue(ctx, rdmUseUserMacro, 1);
+    // The merge reads the printer's stores again, while the values this set
+    // writes there wait for the set to be accepted: they are kept over it.
+    std::vector<PendingStoreBytes> pending = KeepPendingStores(ctx, state);
     ReapplyDevmode(ctx, nullptr);
+    for (const PendingStoreBytes& p : pending) std::memcpy(p.address, p.bytes.data(), p.bytes.size());
     // The merge runs the rules again and may change private settings that a
     // public field mirrors (duplex off for transparencies): the public fields
     // follow them.

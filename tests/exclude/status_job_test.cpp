@@ -234,6 +234,28 @@ TEST_F(JobTypeTest, RefusedSetLeavesStoresAndPluginAlone) {
     EXPECT_EQ(file.find("1234"), std::string::npos) << file;
 }
 
+// A printer installed with its data folder keeps the print method in the data
+// initialisation file from the start. The set's merge reads that store again
+// before the set's own value is written there; the set's value still wins.
+TEST_F(JobTypeTest, StoredPrintMethodDoesNotUndoTheSet) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    PrinterContext* ctx = vimbar::ContextOfHandle(h);
+    MakeDataFolder(ctx);
+    const WCHAR* ini = core::GetDataIniPath(ctx);
+    ASSERT_TRUE(WritePrivateProfileStringW(TEXT("P1"), TEXT("PrnMethod"), TEXT("0"), ini));
+    JobRecord r(2, 1, 0x81);
+    r.Text(12, "USER1");
+    r.Text(390, "123456");
+    ASSERT_EQ(VDLXDrvSetStatus(h, 10, r.b, nullptr, 0), 0);
+    EXPECT_EQ(core::GetSettingValue(ctx, rdmPrnMethod), 1u);
+    EXPECT_EQ(int(GetPrivateProfileIntW(TEXT("P1"), TEXT("PrnMethod"), -1, ini)), 1);
+    JobRecord back(2);
+    EXPECT_EQ(VDLXDrvGetStatus(h, 10, back.b, 2), 408);
+    EXPECT_EQ(back.Word(4), 1u);
+    EXPECT_EQ(back.TextAt(390), "123456");
+}
+
 // What a set procedure stores and hands to the plug-in waits for the set to
 // be accepted: dropped, nothing happened; carried out, both are written.
 TEST_F(JobTypeTest, WritesWaitForTheAcceptedSet) {
