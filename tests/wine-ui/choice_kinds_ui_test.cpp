@@ -24,6 +24,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
+#include "tests/wine-ui/test_feature.h"
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/engine_state.h"
@@ -39,8 +40,6 @@ constexpr uint16_t kPageId = 4242;
 // A 16-bit setting without a value map holds the option values.
 constexpr uint16_t kValueSetting = core::sid::dmLogPixels;
 
-const core::ConditionCell kTrue[] = {{core::kCellPushConstant, 1}, {core::kCellOperator, core::kOpEnd}};
-
 std::wstring WindowText(HWND window) {
     wchar_t text[512] = {};
     GetWindowTextW(window, text, 512);
@@ -49,31 +48,7 @@ std::wstring WindowText(HWND window) {
 
 bool HasVisibleStyle(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// A pick-one feature over a list of option values; Item rules hide or
-// disable the options named.
-struct TestFeature {
-    explicit TestFeature(std::vector<uint16_t> values, uint16_t hidden = 0, uint16_t disabled = 0) {
-        options.resize(values.size());
-        for (size_t i = 0; i < values.size(); ++i) {
-            options[i].option = values[i];
-            options[i].next = i + 1 < values.size() ? &options[i + 1] : nullptr;
-        }
-        items[0].option = hidden;
-        items[0].hideJudge.target = kTrue;
-        items[0].next = &items[1];
-        items[1].option = disabled;
-        items[1].disableJudge.target = kTrue;
-        row.item.target = &items[0];
-        node.ruleRow = &row;
-        node.optionData = options.data();
-        node.type = core::kTypePickOne;
-    }
-    TestFeature(const TestFeature&) = delete;
-    std::vector<core::OptionEntry> options;
-    core::ExclusiveItem items[2]{};
-    core::ExclusiveRow row{};
-    core::FeatureNode node{};
-};
+using wineui::TestFeature;
 
 class ChoiceUi : public ::testing::Test {
 protected:

@@ -28,6 +28,8 @@
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "tests/wine-ui/preferences_harness.h"
+#include "tests/wine-ui/sample_library.h"
+#include "tests/wine-ui/test_feature.h"
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_window.h"
 #include "ui64/engine/engine.h"
@@ -815,6 +817,146 @@ TEST_F(PrinterPictureUi, RealClickOnATrayChoosesIt) {
     EXPECT_TRUE(wineui::WaitFor([&] { return Chosen(input_) == 4; }, wineui::kStepTimeout))
         << "the click did not choose tray 4";
     ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove 1 1", wineui::kStepTimeout, &error)) << error;
+}
+
+// ---- a picture that hands its click to a radio group ------------------------------------
+
+// A picture (kind 2) whose rule node lists one page picture, 6001 (placed at
+// the picture's top left corner, 108 x 91), and whose companion id names the
+// group symbol of three radio buttons; the second radio is disabled. The
+// hand cursor shows while the pointer is over an option's picture that a
+// click can act on, and a click selects the group's next enabled radio.
+class CompanionPictureUi : public ControlWindowUi {
+protected:
+    static constexpr uint16_t kPortraitPage = 6001;
+    static constexpr uint16_t kGroup = 3430;  // no control has this id
+    static constexpr uint16_t kFirst = 3421, kSecond = 3422, kThird = 3423;
+
+    void SetUp() override {
+        ControlWindowUi::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        library_ = wineui::LoadSampleResourceLibrary();
+        ASSERT_NE(library_, nullptr) << "the sample resource library is missing";
+        ctx_->resourceModule = library_;
+        state_ = ui::EngineStateOf(ctx_);
+        state_->handCursor = LoadCursorW(nullptr, IDC_HAND);
+        state_->pressedHandCursor = LoadCursorW(nullptr, IDC_CROSS);
+        arrow_ = LoadCursorW(nullptr, IDC_ARROW);
+        picture_ = Add(L"STATIC", SS_LEFT, 3420, core::kKindPicture, RECT{10, 10, 190, 130});
+        picture_->setting = nullptr;
+        picture_->ruleNode = &feature_.node;
+        picture_->companionId = kGroup;
+        for (uint16_t id : {kFirst, kSecond, kThird}) {
+            ControlDescriptor* radio = Add(L"BUTTON", BS_RADIOBUTTON, id, core::kKindRadio,
+                                           RECT{200, 10 + 25 * (id - kFirst), 300, 30 + 25 * (id - kFirst)});
+            radio->symbol = int16_t(kGroup);
+            radios_.push_back(radio);
+        }
+        radios_[1]->state = uint16_t(1 << 2);  // disabled by the rules
+        SetValue(kFirst);
+        OnUi([&] { GetWindowRect(Window(picture_), &rect_); });
+        ASSERT_TRUE(MoveTo(POINT{1, 1}));
+    }
+    void TearDown() override {
+        Xdo("mousemove 1 1");
+        if (ctx_) ctx_->resourceModule = nullptr;
+        ControlWindowUi::TearDown();
+        if (library_) FreeLibrary(library_);
+    }
+
+    ::testing::AssertionResult Xdo(const std::string& arguments) {
+        std::string error;
+        if (!wineui::RunUnixCommand("xdotool " + arguments, wineui::kStepTimeout, &error))
+            return ::testing::AssertionFailure() << "xdotool " << arguments << ": " << error;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult MoveTo(POINT p) {
+        std::string error;
+        if (!wineui::RunUnixCommand(wineui::PointerMoveCommand(p.x, p.y), wineui::kStepTimeout, &error))
+            return ::testing::AssertionFailure() << error;
+        return ::testing::AssertionSuccess();
+    }
+    // The cursor the window system shows for the page's thread.
+    HCURSOR UiCursor() {
+        HCURSOR cursor = nullptr;
+        OnUi([&] {
+            CURSORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetCursorInfo(&info)) cursor = info.hCursor;
+        });
+        return cursor;
+    }
+    bool CursorBecomes(HCURSOR cursor) {
+        return wineui::WaitFor([&] { return UiCursor() == cursor; }, wineui::kStepTimeout);
+    }
+    // WM_NCHITTEST at a point of the picture (client coordinates), as the
+    // window system sends it, and whether the hand shows afterwards.
+    bool HotAt(int x, int y) {
+        OnUi([&] { SetCursor(arrow_); });
+        Send(picture_, WM_NCHITTEST, 0, MAKELPARAM(rect_.left + x, rect_.top + y));
+        HCURSOR now = nullptr;
+        OnUi([&] { now = GetCursor(); });
+        Send(picture_, WM_NCHITTEST, 0, MAKELPARAM(rect_.right + 5, rect_.bottom + 5));
+        return now == state_->handCursor;
+    }
+    POINT Screen(int x, int y) const { return POINT{rect_.left + x, rect_.top + y}; }
+
+    HMODULE library_ = nullptr;
+    ui::EngineState* state_ = nullptr;
+    HCURSOR arrow_ = nullptr;
+    wineui::TestFeature feature_{{kPortraitPage}};
+    ControlDescriptor* picture_ = nullptr;
+    std::vector<ControlDescriptor*> radios_;
+    RECT rect_{};
+};
+
+// Real pointer movement: the hand over the option's picture, the arrow
+// beside it within the control and off the control.
+TEST_F(CompanionPictureUi, HandCursorOverTheOptionsPictureArrowOffIt) {
+    ASSERT_TRUE(MoveTo(Screen(40, 40)));
+    EXPECT_TRUE(CursorBecomes(state_->handCursor)) << "no hand over the picture of an option";
+    ASSERT_TRUE(MoveTo(Screen(150, 105)));  // in the control, beside the 108 x 91 picture
+    EXPECT_TRUE(CursorBecomes(arrow_)) << "the hand stayed beside the picture";
+    ASSERT_TRUE(MoveTo(Screen(100, 80)));
+    EXPECT_TRUE(CursorBecomes(state_->handCursor));
+    ASSERT_TRUE(MoveTo(Screen(60, 150)));  // below the control, on the page
+    EXPECT_TRUE(CursorBecomes(arrow_)) << "the hand stayed off the control";
+}
+
+// A real click on the picture selects the group's next enabled radio (the
+// disabled second one is passed over), and from the last one the first.
+TEST_F(CompanionPictureUi, RealClickSelectsTheNextEnabledRadioAndWraps) {
+    ASSERT_TRUE(MoveTo(Screen(40, 40)));
+    ASSERT_TRUE(CursorBecomes(state_->handCursor));
+    ASSERT_TRUE(Xdo("click 1"));
+    EXPECT_TRUE(wineui::WaitFor([&] { return Value() == kThird; }, wineui::kStepTimeout))
+        << "the click chose " << Value();
+    ASSERT_TRUE(Xdo("click 1"));
+    EXPECT_TRUE(wineui::WaitFor([&] { return Value() == kFirst; }, wineui::kStepTimeout))
+        << "the click chose " << Value();
+    EXPECT_TRUE(CursorBecomes(state_->handCursor)) << "the hand did not come back after the release";
+}
+
+// The picture is hot only over an option the rules show and enable, and
+// only while its click has an enabled radio to select.
+TEST_F(CompanionPictureUi, HotOnlyOverAUsableOptionWithSomewhereToGo) {
+    EXPECT_TRUE(HotAt(40, 40));
+    EXPECT_TRUE(HotAt(107, 90));  // the picture's last pixel
+    EXPECT_FALSE(HotAt(108, 40));
+    EXPECT_FALSE(HotAt(40, 91));
+    wineui::TestFeature hidden({kPortraitPage}, kPortraitPage);
+    picture_->ruleNode = &hidden.node;
+    EXPECT_FALSE(HotAt(40, 40)) << "a hidden option";
+    wineui::TestFeature disabled({kPortraitPage}, 0, kPortraitPage);
+    picture_->ruleNode = &disabled.node;
+    EXPECT_FALSE(HotAt(40, 40)) << "a disabled option";
+    picture_->ruleNode = &feature_.node;
+    for (ControlDescriptor* radio : radios_) radio->state = uint16_t(1 << 2);
+    EXPECT_FALSE(HotAt(40, 40)) << "every radio of the group disabled";
+    radios_[2]->state = 0;
+    EXPECT_TRUE(HotAt(40, 40));
+    picture_->companionId = 0;
+    EXPECT_FALSE(HotAt(40, 40)) << "no companion";
 }
 
 // ---- auto-repeat of a repeat button, by real presses ----------------------------------------

@@ -92,7 +92,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
 # The printing-preferences harness and its programs, and the engine's tests
 # with resource libraries of their own, are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|quality_size_ui_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|quality_size_ui_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test|summary_labels_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   vdlx_wine_tests(LOCK wine-display SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
@@ -177,6 +177,7 @@ set(VDLX_WINE_UI_ENGINE_TESTS
   wine-ui/picture_drawing_test.cpp
   wine-ui/file_dialog_test.cpp
   wine-ui/settings_summary_ui_test.cpp
+  wine-ui/summary_labels_ui_test.cpp
   ui64/engine/choice_kinds_test.cpp
 )
 file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
@@ -203,7 +204,8 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
   add_dependencies(${name} EngineDialogs ChoiceStrings VxEngineTest)
   # The pictures are the sample resource library's.
-  if(stem STREQUAL "picture_drawing_test" OR stem STREQUAL "settings_summary_ui_test")
+  if(stem STREQUAL "picture_drawing_test" OR stem STREQUAL "settings_summary_ui_test" OR
+     stem STREQUAL "summary_labels_ui_test" OR stem STREQUAL "control_window_test")
     add_dependencies(${name} Dalvexus)
   endif()
   add_test(NAME ${name} COMMAND ${name})

@@ -13,6 +13,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
@@ -451,6 +452,42 @@ bool CoveredAt(PageDescriptor* page, ControlDescriptor* control, POINT screen) {
     return false;
 }
 
+// Where an option's picture lies in its control (client coordinates): at the
+// offset of its placement row, as large as the row or the bitmap says.
+bool OptionPictureArea(PrinterContext* ctx, uint16_t picture, RECT* area) {
+    SIZE size{};
+    if (!GetPlacedPictureSize(ctx, picture, &size)) return false;
+    const PicturePlacementRow* row = FindPicturePlacement(picture);
+    const LONG x = row ? row->dx : 0, y = row ? row->dy : 0;
+    *area = RECT{x, y, x + size.cx, y + size.cy};
+    return true;
+}
+
+// A picture that hands its click on (a companion id, a rule node listing
+// options; not the page preview nor a control without an id) is hot over the
+// picture of an option the rules neither hide nor disable. A picture of kind
+// 2 is not hot while the control its click would select is hidden or
+// disabled, or there is none: the click would do nothing.
+bool OverCompanionOption(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, POINT client) {
+    if (control->companionId == 0 || control->controlId == 0 || control->controlId == cid::kBasicPagePreview)
+        return false;
+    const FeatureNode* node = control->ruleNode;
+    if (!node || !node->optionData) return false;
+    if (control->kind == kKindPicture) {
+        PageDescriptor* targetPage = page;
+        const ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
+        if (!target || IsHidden(target) || IsLocked(target)) return false;
+    }
+    bool over = false;
+    choice::ForEachOption(ctx, node, [&](const choice::ChoiceOption& option) {
+        if (!option.shown || choice::IsChoiceDisabled(ctx, node, option.value)) return true;
+        RECT area{};
+        over = OptionPictureArea(ctx, option.value, &area) && PtInRect(&area, client);
+        return !over;
+    });
+    return over;
+}
+
 bool ShowsHandCursor(const EngineState* wa) {
     HCURSOR now = GetCursor();
     return now && (now == wa->handCursor || now == wa->pressedHandCursor);
@@ -479,11 +516,15 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
                 control->dialogId = tray.value;
                 hot = onTray = true;
             }
+        } else if (control->kind == kKindPicture || control->kind == kKindPictureRefresh) {
+            POINT client = screen;
+            ScreenToClient(window, &client);
+            hot = OverCompanionOption(ctx, page, control, client);
         }
     }
     if (hot) {
         if (!ShowsHandCursor(wa) && wa->handCursor) {
-            wa->savedCursor = GetCursor();
+            wa->savedCursor = CursorBeforeHand();
             SetCursor(wa->handCursor);
         }
     } else if (wa->savedCursor) {
@@ -574,6 +615,11 @@ int NumericCharAllowed(PrinterContext* ctx, WPARAM character) {
     if (c == (core::IsDecimalCommaLanguage(ctx) ? unsigned(',') : unsigned('.'))) return 1;
     if (c == '-' && AllowsNegativeNumbers(ctx)) return 1;
     return 0;
+}
+
+HCURSOR CursorBeforeHand() {
+    HCURSOR now = GetCursor();
+    return now ? now : LoadCursorW(nullptr, IDC_ARROW);
 }
 
 LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -24,4 +24,10 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // length setting is marked.
 int NumericCharAllowed(PrinterContext* ctx, WPARAM character);
 
+// The cursor to remember when the hand cursor replaces the current one: the
+// thread's cursor, or the arrow while the thread has none (the pointer came
+// from outside its windows). The remembered cursor is shown again when the
+// pointer leaves the hot part; without one the hand would stay.
+HCURSOR CursorBeforeHand();
+
 }  // namespace ui

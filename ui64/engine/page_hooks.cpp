@@ -445,13 +445,22 @@ int TextWidth(HDC dc, const WCHAR* text) {
     return size.cx;
 }
 
+// A list of the trays' paper or media: on the page, else on the page that
+// carries it (the summary shows the trays the options dialog sets up).
+const ControlDescriptor* SummaryList(PrinterContext* ctx, PageDescriptor* page, uint16_t controlId) {
+    if (const ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(controlId))) return c;
+    return core::FindControl(ctx->pageTable, nullptr, int16_t(controlId));
+}
+
 // The resource string of a tray setting's option value, read through the
-// value map of the setting a list control shows, into out (kTextChars).
+// value map of the setting a list control shows, into out (kTextChars). The
+// tray setting's own map gives the option value (its stored value is a
+// device-mode value, not a string id).
 void TrayValueText(PrinterContext* ctx, const ControlDescriptor* list, uint16_t settingId, WCHAR* out) {
     out[0] = 0;
     if (!list || !list->setting) return;
-    const uint32_t stored = uint32_t(core::GetSettingValue(ctx, settingId));
-    core::LoadResourceString(ctx, core::StoredToOptionValue(ctx, list->setting, stored), out, kTextChars, 1);
+    const uint32_t option = uint32_t(core::GetSettingOptionValue(ctx, settingId));
+    core::LoadResourceString(ctx, core::StoredToOptionValue(ctx, list->setting, option), out, kTextChars, 1);
 }
 
 }  // namespace
@@ -496,8 +505,8 @@ LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDe
 
     if (mode != 2) {
         r.left += extent.cx;
-        const ControlDescriptor* paperList = core::FindControl(ctx->pageTable, page, int16_t(kSummaryPaperList));
-        const ControlDescriptor* mediaList = core::FindControl(ctx->pageTable, page, int16_t(kSummaryMediaList));
+        const ControlDescriptor* paperList = SummaryList(ctx, page, kSummaryPaperList);
+        const ControlDescriptor* mediaList = SummaryList(ctx, page, kSummaryMediaList);
         const bool paperOnly = PaperOnlyTray(trayIndex);
         const bool withMedia = mode == 0 && mediaList && !paperOnly;
         WCHAR media[kTextChars + 1] = {'/', 0};

@@ -12,6 +12,7 @@
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
+#include "ui64/engine/control_window.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
@@ -499,7 +500,7 @@ LRESULT CALLBACK LockIconWndProc(HWND window, UINT message, WPARAM wParam, LPARA
             const POINT at{short(LOWORD(lParam)), short(HIWORD(lParam))};
             if (w && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
                 if (GetCursor() != w->handCursor) {
-                    w->savedCursor = GetCursor();
+                    w->savedCursor = CursorBeforeHand();
                     SetCursor(w->handCursor);
                     SetCapture(window);
                 }
