@@ -163,8 +163,133 @@ def sheet_in_tray(long_edge_first):
     return c
 
 
-# Resource library pictures (page preview): number -> (name, canvas).
-RESOURCE = {
+def preview_sheet(landscape):
+    """Where page() puts the sheet: left, top, width, height."""
+    pw, ph = (68, 50) if landscape else (50, 69)
+    return (108 - pw) // 2, (91 - ph) // 2, pw, ph
+
+
+def along(start, length, count, spacing):
+    """count positions spaced evenly about the middle of start..start+length."""
+    middle = start + length // 2
+    first = middle - spacing * (count - 1) // 2
+    return [first + i * spacing for i in range(count)]
+
+
+def binding_bar(c, sheet, side, thick):
+    """A thick dark bar along the bound edge, covering the sheet's outline."""
+    x0, y0, pw, ph = sheet
+    x1, y1 = x0 + pw, y0 + ph
+    if side == "L":
+        c.rect(x0 - thick + 1, y0, x0 + 1, y1, fill=1)
+    elif side == "R":
+        c.rect(x1 - 1, y0, x1 + thick - 1, y1, fill=1)
+    else:
+        c.rect(x0, y0 - thick + 1, x1, y0 + 1, fill=1)
+
+
+def staples(c, sheet, where, length, inset):
+    """Staples of 2-pixel wire: one slanted across a top corner ("1L", "1R",
+    3 pixels wide there to read as well as the straight ones) or two along an
+    edge ("2L", "2R", "2T")."""
+    x0, y0, pw, ph = sheet
+    x1 = x0 + pw
+    if where in ("1L", "1R"):
+        for d in range(length):
+            y = y0 + inset + length - 1 - d
+            x = x0 + inset + d if where == "1L" else x1 - 1 - inset - d
+            step = 1 if where == "1L" else -1
+            for k in range(3):
+                c.put(x + k * step, y, 1)
+        return
+    count, edge = 2, where[1]
+    if edge in "LR":
+        x = x0 + inset if edge == "L" else x1 - inset - 2
+        for y in along(y0, ph, count, ph // 3):
+            c.rect(x, y - length // 2, x + 2, y - length // 2 + length, fill=1)
+    else:
+        for x in along(x0, pw, count, pw // 3):
+            c.rect(x - length // 2, y0 + inset, x - length // 2 + length, y0 + inset + 2, fill=1)
+
+
+def holes(c, sheet, edge, count, spacing, inset, big):
+    """Punched holes along an edge: round 5 x 5 discs (big) or 3 x 3 dots."""
+    x0, y0, pw, ph = sheet
+    r = 2 if big else 1
+    if edge in "LR":
+        cx = x0 + inset + r if edge == "L" else x0 + pw - 1 - inset - r
+        centres = [(cx, y) for y in along(y0, ph, count, spacing)]
+    else:
+        centres = [(x, y0 + inset + r) for x in along(x0, pw, count, spacing)]
+    for cx, cy in centres:
+        for dy in range(-r, r + 1):
+            for dx in range(-r, r + 1):
+                if not (big and abs(dx) == r and abs(dy) == r):
+                    c.put(cx + dx, cy + dy, 1)
+
+
+def preview_layer(landscape, draw):
+    """A layer of the page preview: the size of the base page pictures, all
+    key colour but the marks, which sit on the base picture's sheet."""
+    c = Canvas(108, 91)
+    draw(c, preview_sheet(landscape))
+    return c
+
+
+# Hole spacing on the preview by number of holes.
+PREVIEW_HOLE_SPACING = {2: 16, 3: 13, 4: 11}
+
+
+def preview_layers():
+    """The page preview's layers: binding edge, staples, punched holes, each
+    for a portrait (_P) and a landscape (_L) sheet."""
+    table = {}
+    sides = {"L": "left", "R": "right", "T": "top"}
+    for number, side in ((6098, "L"), (6100, "R"), (6102, "T")):
+        for k, landscape in enumerate((False, True)):
+            table[number + k] = (
+                "preview layer: binding on the %s edge, %s" % (sides[side], "landscape" if landscape else "portrait"),
+                preview_layer(landscape, lambda c, s, side=side: binding_bar(c, s, side, 5)))
+    staple_rows = ((6909, "1L", "one staple in the top left corner"), (6911, "1R", "one staple in the top right corner"),
+                   (6116, "2L", "two staples on the left edge"), (6118, "2R", "two staples on the right edge"),
+                   (6120, "2T", "two staples on the top edge"))
+    for number, where, what in staple_rows:
+        for k, landscape in enumerate((False, True)):
+            table[number + k] = (
+                "preview layer: %s, %s" % (what, "landscape" if landscape else "portrait"),
+                preview_layer(landscape, lambda c, s, where=where: staples(c, s, where, 9, 3)))
+    punch_rows = [(6124, 2, "L"), (6126, 2, "R"), (6128, 2, "T"),
+                  (6913, 3, "L"), (6915, 3, "R"), (6917, 3, "T"),
+                  (6919, 4, "L"), (6921, 4, "R"), (6923, 4, "T")]
+    for number, count, edge in punch_rows:
+        for k, landscape in enumerate((False, True)):
+            table[number + k] = (
+                "preview layer: %d punched holes on the %s edge, %s"
+                % (count, sides[edge], "landscape" if landscape else "portrait"),
+                preview_layer(landscape, lambda c, s, count=count, edge=edge:
+                              holes(c, s, edge, count, PREVIEW_HOLE_SPACING[count], 3, True)))
+    return table
+
+
+# Which library holds a picture number: the engine's picture-number ranges
+# (first matching row wins; numbers outside every row belong to neither).
+RANGES = [
+    (8213, 10000, "second"), (6001, 6228, "resource"), (6239, 6400, "resource"),
+    (7955, 7972, "resource"), (7983, 7999, "resource"), (8101, 8169, "resource"),
+    (8184, 8212, "resource"), (6229, 6238, "second"), (6401, 7954, "second"),
+    (7973, 7982, "second"), (8000, 8100, "second"), (8170, 8183, "second"),
+]
+
+
+def library_of(number):
+    for low, high, library in RANGES:
+        if low <= number <= high:
+            return library
+    raise SystemExit("picture %d is in no library's range" % number)
+
+
+# Every picture: number -> (what it shows, canvas).
+PICTURES = {
     6001: ("page 1-up colour portrait", page(False, 1, True)),
     6002: ("page 1-up colour landscape", page(True, 1, True)),
     6003: ("page 2-up colour portrait", page(False, 2, True)),
@@ -179,10 +304,6 @@ RESOURCE = {
     6018: ("page 4-up mono landscape", page(True, 4, False)),
     6193: ("paper in the tray, long edge first", sheet_in_tray(True)),
     6194: ("paper in the tray, short edge first", sheet_in_tray(False)),
-}
-
-# Second library pictures: staple positions, check boxes, the lock icon.
-SECOND = {
     6361: ("staple two left", staple([("v", 8, 8), ("v", 8, 20)])),
     6362: ("staple two top", staple([("h", 9, 3), ("h", 18, 3)])),
     6363: ("staple two right", staple([("v", 22, 8), ("v", 22, 20)])),
@@ -194,6 +315,7 @@ SECOND = {
     7004: ("check box checked grey", check(True, True)),
     7006: ("lock icon", lock()),
 }
+PICTURES.update(preview_layers())
 
 
 def write_all(table, rc_path, rel):
@@ -211,8 +333,13 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     res = os.path.join(ROOT, "fixtures", "resources")
     os.makedirs(os.path.join(res, "second"), exist_ok=True)
-    write_all(RESOURCE, os.path.join(res, "core", "pictures.rc"), "../pictures/ui")
-    write_all(SECOND, os.path.join(res, "second", "DalvCxXX.rc"), "../pictures/ui")
+    for name in os.listdir(OUT):
+        if name.endswith(".bmp"):
+            os.remove(os.path.join(OUT, name))
+    resource = {n: p for n, p in PICTURES.items() if library_of(n) == "resource"}
+    second = {n: p for n, p in PICTURES.items() if library_of(n) == "second"}
+    write_all(resource, os.path.join(res, "core", "pictures.rc"), "../pictures/ui")
+    write_all(second, os.path.join(res, "second", "DalvCxXX.rc"), "../pictures/ui")
 
 
 if __name__ == "__main__":
