@@ -104,26 +104,6 @@ def page(landscape, up, colour):
     return c
 
 
-def staple(positions):
-    """A staple choice: a small portrait sheet with the staples drawn."""
-    c = Canvas(32, 32)
-    c.rect(7, 2, 25, 30, fill=2, line=1)
-    for k in range(9, 28, 4):
-        c.hline(10, 22, k, 3)
-    for kind, x, y in positions:
-        if kind == "h":
-            c.hline(x, x + 5, y, 1)
-            c.hline(x, x + 5, y + 1, 1)
-        elif kind == "v":
-            c.vline(x, y, y + 5, 1)
-            c.vline(x + 1, y, y + 5, 1)
-        else:  # diagonal
-            for d in range(5):
-                c.put(x + d, y + d, 1)
-                c.put(x + d + 1, y + d, 1)
-    return c
-
-
 def check(checked, grey):
     c = Canvas(16, 16)
     c.rect(1, 1, 14, 14, fill=4 if grey else 2, line=3 if grey else 9)
@@ -271,6 +251,167 @@ def preview_layers():
     return table
 
 
+# ---- the picture lists' items ------------------------------------------------------------
+# Each is drawn at the item size of its owner-drawn list: duplex type 77 x 78,
+# pages per sheet 91 x 51, staple and punch 49 x 42.
+
+DIGITS = {
+    1: (".#.", "##.", ".#.", ".#.", "###"),
+    2: ("###", "..#", "###", "#..", "###"),
+    3: ("###", "..#", "###", "..#", "###"),
+    4: ("#.#", "#.#", "###", "..#", "..#"),
+}
+
+
+def digit(c, x, y, n, colour, scale=2):
+    """A digit of a 3 x 5 pixel font, scaled, its top-left at (x, y)."""
+    for j, row in enumerate(DIGITS[n]):
+        for i, on in enumerate(row):
+            if on == "#":
+                c.rect(x + i * scale, y + j * scale, x + (i + 1) * scale, y + (j + 1) * scale, fill=colour)
+
+
+def list_sheet(c, sheet, lines=True):
+    """A sheet with its shadow, outline and grey text lines."""
+    x0, y0, pw, ph = sheet
+    c.rect(x0 + 2, y0 + 2, x0 + pw + 2, y0 + ph + 2, fill=3)
+    c.rect(x0, y0, x0 + pw, y0 + ph, fill=2, line=1)
+    if lines:
+        for k in range(y0 + 5, y0 + ph - 3, 3):
+            c.hline(x0 + 4, x0 + pw - 4, k, 4)
+
+
+def centred_sheet(w, h, pw, ph):
+    return (w - pw - 2) // 2, (h - ph - 2) // 2, pw, ph
+
+
+def finishing_item(landscape, draw):
+    """A staple or punch item (49 x 42): one sheet with the marks."""
+    c = Canvas(49, 42)
+    sheet = centred_sheet(49, 42, 36, 26) if landscape else centred_sheet(49, 42, 26, 36)
+    list_sheet(c, sheet)
+    draw(c, sheet)
+    return c
+
+
+# Hole spacing on a list item by number of holes.
+ITEM_HOLE_SPACING = {2: 12, 3: 8, 4: 6}
+
+
+def duplex_item(side, landscape):
+    """A two-sided item (77 x 78): the back sheet behind the front one, both
+    bound by a thick bar on the bound edge, the page numbers 1 and 2."""
+    c = Canvas(77, 78)
+    pw, ph = (50, 36) if landscape else (36, 50)
+    x0, y0 = (77 - pw) // 2, (78 - ph) // 2
+    dx, dy = {"L": (5, -5), "R": (-5, -5), "T": (5, 5)}[side]
+    back = (x0 + dx, y0 + dy, pw, ph)
+    front = (x0 - dx // 2 - (dx > 0), y0 - dy // 2, pw, ph) if side != "T" else (x0 - 3, y0 - 5, pw, ph)
+    for sheet, number in ((back, 2), (front, 1)):
+        list_sheet(c, sheet, lines=False)
+        sx, sy, _, _ = sheet
+        digit(c, sx + pw // 2 - 3, sy + ph // 2 - 5, number, 5)
+        binding_bar(c, sheet, side, 4)
+    return c
+
+
+def arrow(c, x0, x1, y, colour):
+    """A horizontal arrow from x0 to x1 (the head at x1), 2 pixels thick."""
+    lo, hi = min(x0, x1), max(x0, x1)
+    c.rect(lo, y, hi + 1, y + 2, fill=colour)
+    step = 1 if x1 > x0 else -1
+    for k in range(1, 5):
+        c.vline(x1 - k * step, y - k, y + 2 + k, colour)
+
+
+def booklet_item(opens_left):
+    """A booklet item (77 x 78): the open booklet, its fold in the middle,
+    the pages 1 and 2 in reading order and an arrow of the page turning."""
+    c = Canvas(77, 78)
+    pw, ph = 30, 42
+    left = (7, 22, pw, ph)
+    right = (7 + pw - 1, 22, pw, ph)
+    for sheet in (left, right):
+        list_sheet(c, sheet)
+    c.rect(7 + pw - 2, 20, 7 + pw + 1, 22 + ph + 2, fill=1)  # the fold
+    first, second = (left, right) if opens_left else (right, left)
+    for sheet, number in ((first, 1), (second, 2)):
+        digit(c, sheet[0] + pw // 2 - 3, 22 + ph // 2 - 5, number, 5)
+    if opens_left:
+        arrow(c, 52, 24, 9, 6)
+    else:
+        arrow(c, 24, 52, 9, 6)
+    return c
+
+
+# Pages per sheet: the order of the pages 1-4 in the cells of the sheet,
+# row by row.
+NUP_ORDER = {
+    "2A": (1, 2), "2B": (2, 1),
+    "4A": (1, 2, 3, 4), "4B": (2, 1, 4, 3), "4C": (1, 3, 2, 4), "4D": (3, 1, 4, 2),
+}
+
+
+def nup_item(layout, landscape):
+    """A pages-per-sheet item (91 x 51): the sheet that takes the pages, its
+    cells numbered in the order the pages fill them. Two portrait pages go
+    side by side on a landscape sheet; four pages keep the page's
+    orientation."""
+    c = Canvas(91, 51)
+    order = NUP_ORDER[layout]
+    wide = landscape or len(order) == 2
+    pw, ph = (60, 43) if wide else (34, 47)
+    sheet = centred_sheet(91, 51, pw, ph)
+    list_sheet(c, sheet, lines=False)
+    x0, y0 = sheet[0], sheet[1]
+    cols, rows = (2, 1) if len(order) == 2 else (2, 2)
+    cw, ch = (pw - 4) // cols, (ph - 4) // rows
+    for k, number in enumerate(order):
+        cx, cy = x0 + 2 + (k % cols) * cw, y0 + 2 + (k // cols) * ch
+        c.rect(cx + 1, cy + 1, cx + cw - 1, cy + ch - 1, fill=10, line=5)
+        digit(c, cx + cw // 2 - 3, cy + ch // 2 - 5, number, 5)
+    return c
+
+
+def list_items():
+    """The items of the duplex, pages-per-sheet, staple and punch lists: the
+    portrait options (_P) and the landscape options (_L) that share their
+    stored value."""
+    table = {}
+    orient = lambda landscape: "landscape" if landscape else "portrait"
+    sides = {"L": "left", "R": "right", "T": "top"}
+    for number, side, landscape in ((6327, "L", False), (6328, "R", False), (6329, "T", False),
+                                    (6341, "L", True), (6342, "R", True), (6343, "T", True)):
+        table[number] = ("two-sided, bound on the %s edge, %s" % (sides[side], orient(landscape)),
+                         duplex_item(side, landscape))
+    table[6330] = ("booklet bound on the left: pages 1 and 2 left to right, turning to the left", booklet_item(True))
+    table[6331] = ("booklet bound on the right: pages 1 and 2 right to left, turning to the right", booklet_item(False))
+    for number, layout, landscape in ((6245, "2A", False), (6246, "2B", False), (6249, "4A", False),
+                                      (6250, "4B", False), (6248, "4C", False), (6247, "4D", False),
+                                      (6292, "4A", True), (6293, "4B", True), (6294, "4C", True),
+                                      (6295, "4D", True)):
+        table[number] = ("pages per sheet %s, pages in the order %s, %s"
+                         % (layout, "-".join(str(n) for n in NUP_ORDER[layout]), orient(landscape)),
+                         nup_item(layout, landscape))
+    staple_rows = ((6901, 6902, "1L", "one staple in the top left corner"),
+                   (6903, 6904, "1R", "one staple in the top right corner"),
+                   (6361, 6381, "2L", "two staples on the left edge"),
+                   (6362, 6384, "2T", "two staples on the top edge"),
+                   (6363, 6383, "2R", "two staples on the right edge"))
+    for portrait, landscape, where, what in staple_rows:
+        for number, turned in ((portrait, False), (landscape, True)):
+            table[number] = ("%s, %s" % (what, orient(turned)),
+                             finishing_item(turned, lambda c, s, where=where: staples(c, s, where, 7, 2)))
+    punch_rows = ((6395, 6401, 2, "L"), (6396, 6403, 2, "T"), (6397, 6402, 2, "R"),
+                  (6931, 6937, 3, "L"), (6943, 6949, 4, "L"))
+    for portrait, landscape, count, edge in punch_rows:
+        for number, turned in ((portrait, False), (landscape, True)):
+            table[number] = ("%d punched holes on the %s edge, %s" % (count, sides[edge], orient(turned)),
+                             finishing_item(turned, lambda c, s, count=count, edge=edge:
+                                            holes(c, s, edge, count, ITEM_HOLE_SPACING[count], 2, False)))
+    return table
+
+
 # Which library holds a picture number: the engine's picture-number ranges
 # (first matching row wins; numbers outside every row belong to neither).
 RANGES = [
@@ -304,11 +445,6 @@ PICTURES = {
     6018: ("page 4-up mono landscape", page(True, 4, False)),
     6193: ("paper in the tray, long edge first", sheet_in_tray(True)),
     6194: ("paper in the tray, short edge first", sheet_in_tray(False)),
-    6361: ("staple two left", staple([("v", 8, 8), ("v", 8, 20)])),
-    6362: ("staple two top", staple([("h", 9, 3), ("h", 18, 3)])),
-    6363: ("staple two right", staple([("v", 22, 8), ("v", 22, 20)])),
-    6901: ("staple one top left", staple([("d", 8, 3)])),
-    6903: ("staple one top right", staple([("d", 19, 3)])),
     7001: ("check box unchecked", check(False, False)),
     7002: ("check box unchecked grey", check(False, True)),
     7003: ("check box checked", check(True, False)),
@@ -316,6 +452,7 @@ PICTURES = {
     7006: ("lock icon", lock()),
 }
 PICTURES.update(preview_layers())
+PICTURES.update(list_items())
 
 
 def write_all(table, rc_path, rel):
