@@ -3,6 +3,7 @@
 // previews, the placement table, and the refusal of malformed .bmp files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -618,6 +619,67 @@ TEST_F(SamplePrinterPictures, EveryPictureLoadsFromItsLibraryAtItsSize) {
                 drawn += ((x & 1) ? (b & 0x0F) : (b >> 4)) != keyIndex;
             }
         EXPECT_GT(drawn, 20) << "nothing to see";
+    }
+}
+
+// The colour-table index of pixel (x, y), counted from the top left, of a
+// 4-bit picture.
+int PixelIndex(const PackedDib& dib, int x, int y) {
+    const size_t row = ((size_t(dib.header->biWidth) * 4 + 31) / 32) * 4;
+    const BYTE b = dib.bits[row * size_t(dib.header->biHeight - 1 - y) + size_t(x / 2)];
+    return (x & 1) ? (b & 0x0F) : (b >> 4);
+}
+
+// The page preview's base pictures draw their sheet, outlined in black, at
+// the page size the preview tells the stamp module (portrait 50 x 69,
+// landscape 68 x 50; two pages per sheet turn it), centred; every mark of a
+// layer lies on the sheet of its orientation or at most 4 pixels outside
+// its edge.
+TEST_F(SamplePrinterPictures, PreviewLayersSitOnTheSheetOfTheirBase) {
+    constexpr int kW = 108, kH = 91;
+    auto sheetOf = [](int w, int h) { return RECT{(kW - w) / 2, (kH - h) / 2, (kW - w) / 2 + w, (kH - h) / 2 + h}; };
+    for (uint16_t number : {6001, 6002, 6003, 6004, 6005, 6006, 6013, 6014, 6015, 6016, 6017, 6018}) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        int w = 0, h = 0;
+        ASSERT_TRUE(GetPagePreviewSize(number, &w, &h));
+        PackedDib dib;
+        ASSERT_TRUE(LoadPictureResource(ctx_, number, &dib));
+        RECT outline{kW, kH, 0, 0};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const RGBQUAD q = dib.colours[PixelIndex(dib, x, y)];
+                if (RGB(q.rgbRed, q.rgbGreen, q.rgbBlue) != RGB(0, 0, 0)) continue;
+                outline = RECT{std::min<LONG>(outline.left, x), std::min<LONG>(outline.top, y),
+                               std::max<LONG>(outline.right, x + 1), std::max<LONG>(outline.bottom, y + 1)};
+            }
+        const RECT sheet = sheetOf(w, h);
+        EXPECT_TRUE(outline.left == sheet.left && outline.top == sheet.top && outline.right == sheet.right &&
+                    outline.bottom == sheet.bottom)
+            << "outline " << outline.left << "," << outline.top << " - "
+                                                 << outline.right << "," << outline.bottom;
+    }
+    struct Layer {
+        uint16_t first, last;  // numbers alternate portrait, landscape
+    } const layers[] = {{6098, 6103}, {6909, 6912}, {6116, 6121}, {6124, 6129}, {6913, 6924}};
+    for (const Layer& l : layers) {
+        for (uint16_t number = l.first; number <= l.last; ++number) {
+            SCOPED_TRACE("layer " + std::to_string(number));
+            const bool landscape = (number - l.first) % 2 == 1;
+            RECT near = landscape ? sheetOf(68, 50) : sheetOf(50, 69);
+            InflateRect(&near, 4, 4);
+            PackedDib dib;
+            ASSERT_TRUE(LoadPictureResource(ctx_, number, &dib));
+            const int key = PixelIndex(dib, 0, kH - 1);
+            int marks = 0, away = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    if (PixelIndex(dib, x, y) == key) continue;
+                    ++marks;
+                    away += !(x >= near.left && x < near.right && y >= near.top && y < near.bottom);
+                }
+            EXPECT_GT(marks, 0);
+            EXPECT_EQ(away, 0) << "marks off the sheet";
+        }
     }
 }
 
