@@ -125,10 +125,10 @@ PAGES = [
         preset_area(I + 'EDIT', 2078, 2389, 2079, 2080),
         ('cols', [
             ('check', C(None, I + 'EDIT_CHOICE_DUPLEX', CHECK, 'Print on both sides', lock='rdmLock000InfoBitDuplex')),
-            ('tall', C(2085, I + 'EDIT_CHOICE_DUPLEX_TYPE', OWNERLIST, flags=0x8000000), 3),
+            ('tall', C(2085, I + 'EDIT_CHOICE_DUPLEX_TYPE', OWNERLIST, flags=0x8000000), 4),
             ('check', C(None, I + 'EDIT_CHOICE_NUP', CHECK, 'Pages per sheet')),
             ('row', 'Layout:', C(2083, I + 'EDIT_CHOICE_NUP_KIND', COMBO)),
-            ('tall', C(2087, I + 'EDIT_CHOICE_NUP_TYPE', OWNERLIST, flags=0x8000000), 2),
+            ('tall', C(2087, I + 'EDIT_CHOICE_NUP_TYPE', OWNERLIST, flags=0x8000000), 3),
             ('row', 'Margin:', C(None, I + 'EDIT_EDIT_MARGIN', NUMBER, flags=LENGTH)),
         ], [
             ('check', C(2088, I + 'EDIT_CHOICE_STAMP', CHECK, 'Stamp')),
