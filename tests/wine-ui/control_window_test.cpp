@@ -32,6 +32,7 @@
 #include "tests/wine-ui/test_feature.h"
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_window.h"
+#include "ui64/engine/ui_start.h"
 #include "ui64/engine/engine.h"
 #include "ui64/engine/text_kinds.h"
 
@@ -839,8 +840,11 @@ protected:
         ASSERT_NE(library_, nullptr) << "the sample resource library is missing";
         ctx_->resourceModule = library_;
         state_ = ui::EngineStateOf(ctx_);
-        state_->handCursor = LoadCursorW(nullptr, IDC_HAND);
-        state_->pressedHandCursor = LoadCursorW(nullptr, IDC_CROSS);
+        // The resource library's own hand cursors, as the engine loads them.
+        state_->handCursor = LoadCursorW(library_, MAKEINTRESOURCEW(ui::kHandCursorId));
+        state_->pressedHandCursor = LoadCursorW(library_, MAKEINTRESOURCEW(ui::kPressedHandCursorId));
+        ASSERT_NE(state_->handCursor, nullptr) << "no hand cursor in the resource library";
+        ASSERT_NE(state_->pressedHandCursor, nullptr) << "no pressing hand cursor in the resource library";
         arrow_ = LoadCursorW(nullptr, IDC_ARROW);
         picture_ = Add(L"STATIC", SS_LEFT, 3420, core::kKindPicture, RECT{10, 10, 190, 130});
         picture_->setting = nullptr;

@@ -35,6 +35,15 @@ protected:
     }
     void TearDown() override {
         if (!driverIni_.empty()) DeleteFileW(driverIni_.c_str());
+        // The held job's print method is stored in the printer's data
+        // initialisation file when the data folder exists (a test before this
+        // one may have made it): a printer of the same name installed by a
+        // later test would find it there.
+        WCHAR drive[MAX_PATH] = {};
+        if (GetEnvironmentVariableW(L"SystemDrive", drive, MAX_PATH)) {
+            const WString dataIni = WString(drive) + L"\\_vdlx\\Marlit.ini";
+            WritePrivateProfileStringW(kPrinterName, L"PrnMethod", nullptr, dataIni.c_str());
+        }
         SamplePrinterTest::TearDown();
     }
 

@@ -80,6 +80,29 @@ class Canvas:
         head = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
         return head + info + table + bytes(data)
 
+    def cur(self, hot_x, hot_y):
+        """A one-bit cursor file: background pixels are transparent, black
+        stays black and every other colour is white."""
+        row = ((self.w + 31) // 32) * 4
+        xor, mask = bytearray(), bytearray()
+        for y in range(self.h - 1, -1, -1):  # bottom-up
+            x_line, m_line = bytearray(row), bytearray(row)
+            for x in range(self.w):
+                c = self.px[y][x]
+                bit = 0x80 >> (x % 8)
+                if c == 0:
+                    m_line[x // 8] |= bit
+                elif c != 1:
+                    x_line[x // 8] |= bit
+            xor += x_line
+            mask += m_line
+        table = struct.pack("<BBBBBBBB", 0, 0, 0, 0, 255, 255, 255, 0)
+        info = struct.pack("<IiiHHIIiiII", 40, self.w, 2 * self.h, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 0)
+        image = info + table + bytes(xor) + bytes(mask)
+        head = struct.pack("<HHH", 0, 2, 1)
+        entry = struct.pack("<BBBBHHII", self.w % 256, self.h % 256, 0, 0, hot_x, hot_y, len(image), 6 + 16)
+        return head + entry + image
+
 
 def preview_sheet(landscape):
     """Where page() puts the sheet: left, top, width, height."""
@@ -425,6 +448,30 @@ RANGES = [
 ]
 
 
+def hand(pressed):
+    """The hand shown over a control a click acts on: the index finger points
+    up; pressed, the finger is bent down onto the palm."""
+    c = Canvas(32, 32)
+    top = 5 if pressed else 0
+    c.rect(6, 13, 21, 23, fill=2, line=1)           # palm
+    c.rect(8, 22, 19, 26, fill=2, line=1)           # wrist
+    c.rect(2, 13, 7, 19, fill=2, line=1)            # thumb
+    c.rect(6, top, 10, 15, fill=2, line=1)          # index finger
+    c.rect(9, 7, 13, 15, fill=2, line=1)            # middle finger
+    c.rect(12, 8, 16, 15, fill=2, line=1)           # ring finger
+    c.rect(15, 10, 19, 15, fill=2, line=1)          # little finger
+    c.hline(7, 20, 14, 2)                            # the knuckles open into the palm
+    c.vline(6, 14, 18, 2)                            # the thumb joins the palm
+    return c, (8, top)
+
+
+# The cursors of the resource library: number -> (what it shows, (canvas, hot spot)).
+CURSORS = {
+    8000: ("hand", hand(False)),
+    8001: ("hand pressing", hand(True)),
+}
+
+
 def library_of(number):
     for low, high, library in RANGES:
         if low <= number <= high:
@@ -458,13 +505,18 @@ PICTURES.update(preview_layers())
 PICTURES.update(list_items())
 
 
-def write_all(table, rc_path, rel):
+def write_all(table, rc_path, rel, cursors=None):
     lines = ["// Written by tools/pictures/make_pictures.py: the driver's own pictures.\n"]
     for number, (name, canvas) in sorted(table.items()):
         file_name = "p%d.bmp" % number
         with open(os.path.join(OUT, file_name), "wb") as f:
             f.write(canvas.bmp())
         lines.append('%d BITMAP "%s/%s"  // %s\n' % (number, rel, file_name, name))
+    for number, (name, (canvas, (hot_x, hot_y))) in sorted((cursors or {}).items()):
+        file_name = "c%d.cur" % number
+        with open(os.path.join(OUT, file_name), "wb") as f:
+            f.write(canvas.cur(hot_x, hot_y))
+        lines.append('%d CURSOR "%s/%s"  // %s\n' % (number, rel, file_name, name))
     with open(rc_path, "w") as f:
         f.writelines(lines)
 
@@ -474,11 +526,11 @@ def main():
     res = os.path.join(ROOT, "fixtures", "resources")
     os.makedirs(os.path.join(res, "second"), exist_ok=True)
     for name in os.listdir(OUT):
-        if name.endswith(".bmp"):
+        if name.endswith((".bmp", ".cur")):
             os.remove(os.path.join(OUT, name))
     resource = {n: p for n, p in PICTURES.items() if library_of(n) == "resource"}
     second = {n: p for n, p in PICTURES.items() if library_of(n) == "second"}
-    write_all(resource, os.path.join(res, "core", "pictures.rc"), "../pictures/ui")
+    write_all(resource, os.path.join(res, "core", "pictures.rc"), "../pictures/ui", CURSORS)
     write_all(second, os.path.join(res, "second", "DalvCxXX.rc"), "../pictures/ui")
 
 

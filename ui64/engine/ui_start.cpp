@@ -31,8 +31,6 @@ namespace {
 constexpr size_t kChapterRecordBytes = 38;
 // wdmChapterMax as stored; a value beyond this is taken as this.
 constexpr uint32_t kChapterMaxLimit = 0xFFFF;
-constexpr int kHandCursorId = 8000;
-constexpr int kPressedHandCursorId = 8001;
 constexpr COLORREF kPresetBackground = 0xFFFFFF;
 
 // Whether the rows were bound before: a row with a rule node, or with the

@@ -12,6 +12,11 @@
 
 namespace ui {
 
+// The resource library's cursors over controls a click acts on: the hand, and
+// the hand while the button is down.
+inline constexpr int kHandCursorId = 8000;
+inline constexpr int kPressedHandCursorId = 8001;
+
 // page: the page being initialised, or null for the first page of the page
 // table. When the rows are already bound (a context prepared before, or taken
 // back from the cache; every bound row carries its control id), answers the
