@@ -104,26 +104,6 @@ def page(landscape, up, colour):
     return c
 
 
-def staple(positions):
-    """A staple choice: a small portrait sheet with the staples drawn."""
-    c = Canvas(32, 32)
-    c.rect(7, 2, 25, 30, fill=2, line=1)
-    for k in range(9, 28, 4):
-        c.hline(10, 22, k, 3)
-    for kind, x, y in positions:
-        if kind == "h":
-            c.hline(x, x + 5, y, 1)
-            c.hline(x, x + 5, y + 1, 1)
-        elif kind == "v":
-            c.vline(x, y, y + 5, 1)
-            c.vline(x + 1, y, y + 5, 1)
-        else:  # diagonal
-            for d in range(5):
-                c.put(x + d, y + d, 1)
-                c.put(x + d + 1, y + d, 1)
-    return c
-
-
 def check(checked, grey):
     c = Canvas(16, 16)
     c.rect(1, 1, 14, 14, fill=4 if grey else 2, line=3 if grey else 9)
@@ -163,8 +143,294 @@ def sheet_in_tray(long_edge_first):
     return c
 
 
-# Resource library pictures (page preview): number -> (name, canvas).
-RESOURCE = {
+def preview_sheet(landscape):
+    """Where page() puts the sheet: left, top, width, height."""
+    pw, ph = (68, 50) if landscape else (50, 69)
+    return (108 - pw) // 2, (91 - ph) // 2, pw, ph
+
+
+def along(start, length, count, spacing):
+    """count positions spaced evenly about the middle of start..start+length."""
+    middle = start + length // 2
+    first = middle - spacing * (count - 1) // 2
+    return [first + i * spacing for i in range(count)]
+
+
+def binding_bar(c, sheet, side, thick):
+    """A thick dark bar along the bound edge, covering the sheet's outline."""
+    x0, y0, pw, ph = sheet
+    x1, y1 = x0 + pw, y0 + ph
+    if side == "L":
+        c.rect(x0 - thick + 1, y0, x0 + 1, y1, fill=1)
+    elif side == "R":
+        c.rect(x1 - 1, y0, x1 + thick - 1, y1, fill=1)
+    else:
+        c.rect(x0, y0 - thick + 1, x1, y0 + 1, fill=1)
+
+
+def staples(c, sheet, where, length, inset):
+    """Staples of 2-pixel wire: one slanted across a top corner ("1L", "1R",
+    3 pixels wide there to read as well as the straight ones) or two along an
+    edge ("2L", "2R", "2T")."""
+    x0, y0, pw, ph = sheet
+    x1 = x0 + pw
+    if where in ("1L", "1R"):
+        for d in range(length):
+            y = y0 + inset + length - 1 - d
+            x = x0 + inset + d if where == "1L" else x1 - 1 - inset - d
+            step = 1 if where == "1L" else -1
+            for k in range(3):
+                c.put(x + k * step, y, 1)
+        return
+    count, edge = 2, where[1]
+    if edge in "LR":
+        x = x0 + inset if edge == "L" else x1 - inset - 2
+        for y in along(y0, ph, count, ph // 3):
+            c.rect(x, y - length // 2, x + 2, y - length // 2 + length, fill=1)
+    else:
+        for x in along(x0, pw, count, pw // 3):
+            c.rect(x - length // 2, y0 + inset, x - length // 2 + length, y0 + inset + 2, fill=1)
+
+
+def holes(c, sheet, edge, count, spacing, inset, big):
+    """Punched holes along an edge: round 5 x 5 discs (big) or 3 x 3 dots."""
+    x0, y0, pw, ph = sheet
+    r = 2 if big else 1
+    if edge in "LR":
+        cx = x0 + inset + r if edge == "L" else x0 + pw - 1 - inset - r
+        centres = [(cx, y) for y in along(y0, ph, count, spacing)]
+    else:
+        centres = [(x, y0 + inset + r) for x in along(x0, pw, count, spacing)]
+    for cx, cy in centres:
+        for dy in range(-r, r + 1):
+            for dx in range(-r, r + 1):
+                if not (big and abs(dx) == r and abs(dy) == r):
+                    c.put(cx + dx, cy + dy, 1)
+
+
+def preview_layer(landscape, draw):
+    """A layer of the page preview: the size of the base page pictures, all
+    key colour but the marks, which sit on the base picture's sheet."""
+    c = Canvas(108, 91)
+    draw(c, preview_sheet(landscape))
+    return c
+
+
+# Hole spacing on the preview by number of holes.
+PREVIEW_HOLE_SPACING = {2: 16, 3: 13, 4: 11}
+
+
+def preview_layers():
+    """The page preview's layers: binding edge, staples, punched holes, each
+    for a portrait (_P) and a landscape (_L) sheet."""
+    table = {}
+    sides = {"L": "left", "R": "right", "T": "top"}
+    for number, side in ((6098, "L"), (6100, "R"), (6102, "T")):
+        for k, landscape in enumerate((False, True)):
+            table[number + k] = (
+                "preview layer: binding on the %s edge, %s" % (sides[side], "landscape" if landscape else "portrait"),
+                preview_layer(landscape, lambda c, s, side=side: binding_bar(c, s, side, 5)))
+    staple_rows = ((6909, "1L", "one staple in the top left corner"), (6911, "1R", "one staple in the top right corner"),
+                   (6116, "2L", "two staples on the left edge"), (6118, "2R", "two staples on the right edge"),
+                   (6120, "2T", "two staples on the top edge"))
+    for number, where, what in staple_rows:
+        for k, landscape in enumerate((False, True)):
+            table[number + k] = (
+                "preview layer: %s, %s" % (what, "landscape" if landscape else "portrait"),
+                preview_layer(landscape, lambda c, s, where=where: staples(c, s, where, 9, 3)))
+    punch_rows = [(6124, 2, "L"), (6126, 2, "R"), (6128, 2, "T"),
+                  (6913, 3, "L"), (6915, 3, "R"), (6917, 3, "T"),
+                  (6919, 4, "L"), (6921, 4, "R"), (6923, 4, "T")]
+    for number, count, edge in punch_rows:
+        for k, landscape in enumerate((False, True)):
+            table[number + k] = (
+                "preview layer: %d punched holes on the %s edge, %s"
+                % (count, sides[edge], "landscape" if landscape else "portrait"),
+                preview_layer(landscape, lambda c, s, count=count, edge=edge:
+                              holes(c, s, edge, count, PREVIEW_HOLE_SPACING[count], 3, True)))
+    return table
+
+
+# ---- the picture lists' items ------------------------------------------------------------
+# Each is drawn at the item size of its owner-drawn list: duplex type 77 x 78,
+# pages per sheet 91 x 51, staple and punch 49 x 42.
+
+DIGITS = {
+    1: (".#.", "##.", ".#.", ".#.", "###"),
+    2: ("###", "..#", "###", "#..", "###"),
+    3: ("###", "..#", "###", "..#", "###"),
+    4: ("#.#", "#.#", "###", "..#", "..#"),
+}
+
+
+def digit(c, x, y, n, colour, scale=2):
+    """A digit of a 3 x 5 pixel font, scaled, its top-left at (x, y)."""
+    for j, row in enumerate(DIGITS[n]):
+        for i, on in enumerate(row):
+            if on == "#":
+                c.rect(x + i * scale, y + j * scale, x + (i + 1) * scale, y + (j + 1) * scale, fill=colour)
+
+
+def list_sheet(c, sheet, lines=True):
+    """A sheet with its shadow, outline and grey text lines."""
+    x0, y0, pw, ph = sheet
+    c.rect(x0 + 2, y0 + 2, x0 + pw + 2, y0 + ph + 2, fill=3)
+    c.rect(x0, y0, x0 + pw, y0 + ph, fill=2, line=1)
+    if lines:
+        for k in range(y0 + 5, y0 + ph - 3, 3):
+            c.hline(x0 + 4, x0 + pw - 4, k, 4)
+
+
+def centred_sheet(w, h, pw, ph):
+    return (w - pw - 2) // 2, (h - ph - 2) // 2, pw, ph
+
+
+def finishing_item(landscape, draw):
+    """A staple or punch item (49 x 42): one sheet with the marks."""
+    c = Canvas(49, 42)
+    sheet = centred_sheet(49, 42, 36, 26) if landscape else centred_sheet(49, 42, 26, 36)
+    list_sheet(c, sheet)
+    draw(c, sheet)
+    return c
+
+
+# Hole spacing on a list item by number of holes.
+ITEM_HOLE_SPACING = {2: 12, 3: 8, 4: 6}
+
+
+def duplex_item(side, landscape):
+    """A two-sided item (77 x 78): the back sheet behind the front one, both
+    bound by a thick bar on the bound edge, the page numbers 1 and 2."""
+    c = Canvas(77, 78)
+    pw, ph = (50, 36) if landscape else (36, 50)
+    x0, y0 = (77 - pw) // 2, (78 - ph) // 2
+    dx, dy = {"L": (5, -5), "R": (-5, -5), "T": (5, 5)}[side]
+    back = (x0 + dx, y0 + dy, pw, ph)
+    front = (x0 - dx // 2 - (dx > 0), y0 - dy // 2, pw, ph) if side != "T" else (x0 - 3, y0 - 5, pw, ph)
+    for sheet, number in ((back, 2), (front, 1)):
+        list_sheet(c, sheet, lines=False)
+        sx, sy, _, _ = sheet
+        digit(c, sx + pw // 2 - 3, sy + ph // 2 - 5, number, 5)
+        binding_bar(c, sheet, side, 4)
+    return c
+
+
+def arrow(c, x0, x1, y, colour):
+    """A horizontal arrow from x0 to x1 (the head at x1), 2 pixels thick."""
+    lo, hi = min(x0, x1), max(x0, x1)
+    c.rect(lo, y, hi + 1, y + 2, fill=colour)
+    step = 1 if x1 > x0 else -1
+    for k in range(1, 5):
+        c.vline(x1 - k * step, y - k, y + 2 + k, colour)
+
+
+def booklet_item(opens_left):
+    """A booklet item (77 x 78): the open booklet, its fold in the middle,
+    the pages 1 and 2 in reading order and an arrow of the page turning."""
+    c = Canvas(77, 78)
+    pw, ph = 30, 42
+    left = (7, 22, pw, ph)
+    right = (7 + pw - 1, 22, pw, ph)
+    for sheet in (left, right):
+        list_sheet(c, sheet)
+    c.rect(7 + pw - 2, 20, 7 + pw + 1, 22 + ph + 2, fill=1)  # the fold
+    first, second = (left, right) if opens_left else (right, left)
+    for sheet, number in ((first, 1), (second, 2)):
+        digit(c, sheet[0] + pw // 2 - 3, 22 + ph // 2 - 5, number, 5)
+    if opens_left:
+        arrow(c, 52, 24, 9, 6)
+    else:
+        arrow(c, 24, 52, 9, 6)
+    return c
+
+
+# Pages per sheet: the order of the pages 1-4 in the cells of the sheet,
+# row by row.
+NUP_ORDER = {
+    "2A": (1, 2), "2B": (2, 1),
+    "4A": (1, 2, 3, 4), "4B": (2, 1, 4, 3), "4C": (1, 3, 2, 4), "4D": (3, 1, 4, 2),
+}
+
+
+def nup_item(layout, landscape):
+    """A pages-per-sheet item (91 x 51): the sheet that takes the pages, its
+    cells numbered in the order the pages fill them. Two portrait pages go
+    side by side on a landscape sheet; four pages keep the page's
+    orientation."""
+    c = Canvas(91, 51)
+    order = NUP_ORDER[layout]
+    wide = landscape or len(order) == 2
+    pw, ph = (60, 43) if wide else (34, 47)
+    sheet = centred_sheet(91, 51, pw, ph)
+    list_sheet(c, sheet, lines=False)
+    x0, y0 = sheet[0], sheet[1]
+    cols, rows = (2, 1) if len(order) == 2 else (2, 2)
+    cw, ch = (pw - 4) // cols, (ph - 4) // rows
+    for k, number in enumerate(order):
+        cx, cy = x0 + 2 + (k % cols) * cw, y0 + 2 + (k // cols) * ch
+        c.rect(cx + 1, cy + 1, cx + cw - 1, cy + ch - 1, fill=10, line=5)
+        digit(c, cx + cw // 2 - 3, cy + ch // 2 - 5, number, 5)
+    return c
+
+
+def list_items():
+    """The items of the duplex, pages-per-sheet, staple and punch lists: the
+    portrait options (_P) and the landscape options (_L) that share their
+    stored value."""
+    table = {}
+    orient = lambda landscape: "landscape" if landscape else "portrait"
+    sides = {"L": "left", "R": "right", "T": "top"}
+    for number, side, landscape in ((6327, "L", False), (6328, "R", False), (6329, "T", False),
+                                    (6341, "L", True), (6342, "R", True), (6343, "T", True)):
+        table[number] = ("two-sided, bound on the %s edge, %s" % (sides[side], orient(landscape)),
+                         duplex_item(side, landscape))
+    table[6330] = ("booklet bound on the left: pages 1 and 2 left to right, turning to the left", booklet_item(True))
+    table[6331] = ("booklet bound on the right: pages 1 and 2 right to left, turning to the right", booklet_item(False))
+    for number, layout, landscape in ((6245, "2A", False), (6246, "2B", False), (6249, "4A", False),
+                                      (6250, "4B", False), (6248, "4C", False), (6247, "4D", False),
+                                      (6292, "4A", True), (6293, "4B", True), (6294, "4C", True),
+                                      (6295, "4D", True)):
+        table[number] = ("pages per sheet %s, pages in the order %s, %s"
+                         % (layout, "-".join(str(n) for n in NUP_ORDER[layout]), orient(landscape)),
+                         nup_item(layout, landscape))
+    staple_rows = ((6901, 6902, "1L", "one staple in the top left corner"),
+                   (6903, 6904, "1R", "one staple in the top right corner"),
+                   (6361, 6381, "2L", "two staples on the left edge"),
+                   (6362, 6384, "2T", "two staples on the top edge"),
+                   (6363, 6383, "2R", "two staples on the right edge"))
+    for portrait, landscape, where, what in staple_rows:
+        for number, turned in ((portrait, False), (landscape, True)):
+            table[number] = ("%s, %s" % (what, orient(turned)),
+                             finishing_item(turned, lambda c, s, where=where: staples(c, s, where, 7, 2)))
+    punch_rows = ((6395, 6401, 2, "L"), (6396, 6403, 2, "T"), (6397, 6402, 2, "R"),
+                  (6931, 6937, 3, "L"), (6943, 6949, 4, "L"))
+    for portrait, landscape, count, edge in punch_rows:
+        for number, turned in ((portrait, False), (landscape, True)):
+            table[number] = ("%d punched holes on the %s edge, %s" % (count, sides[edge], orient(turned)),
+                             finishing_item(turned, lambda c, s, count=count, edge=edge:
+                                            holes(c, s, edge, count, ITEM_HOLE_SPACING[count], 2, False)))
+    return table
+
+
+# Which library holds a picture number: the engine's picture-number ranges
+# (first matching row wins; numbers outside every row belong to neither).
+RANGES = [
+    (8213, 10000, "second"), (6001, 6228, "resource"), (6239, 6400, "resource"),
+    (7955, 7972, "resource"), (7983, 7999, "resource"), (8101, 8169, "resource"),
+    (8184, 8212, "resource"), (6229, 6238, "second"), (6401, 7954, "second"),
+    (7973, 7982, "second"), (8000, 8100, "second"), (8170, 8183, "second"),
+]
+
+
+def library_of(number):
+    for low, high, library in RANGES:
+        if low <= number <= high:
+            return library
+    raise SystemExit("picture %d is in no library's range" % number)
+
+
+# Every picture: number -> (what it shows, canvas).
+PICTURES = {
     6001: ("page 1-up colour portrait", page(False, 1, True)),
     6002: ("page 1-up colour landscape", page(True, 1, True)),
     6003: ("page 2-up colour portrait", page(False, 2, True)),
@@ -179,21 +445,14 @@ RESOURCE = {
     6018: ("page 4-up mono landscape", page(True, 4, False)),
     6193: ("paper in the tray, long edge first", sheet_in_tray(True)),
     6194: ("paper in the tray, short edge first", sheet_in_tray(False)),
-}
-
-# Second library pictures: staple positions, check boxes, the lock icon.
-SECOND = {
-    6361: ("staple two left", staple([("v", 8, 8), ("v", 8, 20)])),
-    6362: ("staple two top", staple([("h", 9, 3), ("h", 18, 3)])),
-    6363: ("staple two right", staple([("v", 22, 8), ("v", 22, 20)])),
-    6901: ("staple one top left", staple([("d", 8, 3)])),
-    6903: ("staple one top right", staple([("d", 19, 3)])),
     7001: ("check box unchecked", check(False, False)),
     7002: ("check box unchecked grey", check(False, True)),
     7003: ("check box checked", check(True, False)),
     7004: ("check box checked grey", check(True, True)),
     7006: ("lock icon", lock()),
 }
+PICTURES.update(preview_layers())
+PICTURES.update(list_items())
 
 
 def write_all(table, rc_path, rel):
@@ -211,8 +470,13 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     res = os.path.join(ROOT, "fixtures", "resources")
     os.makedirs(os.path.join(res, "second"), exist_ok=True)
-    write_all(RESOURCE, os.path.join(res, "core", "pictures.rc"), "../pictures/ui")
-    write_all(SECOND, os.path.join(res, "second", "DalvCxXX.rc"), "../pictures/ui")
+    for name in os.listdir(OUT):
+        if name.endswith(".bmp"):
+            os.remove(os.path.join(OUT, name))
+    resource = {n: p for n, p in PICTURES.items() if library_of(n) == "resource"}
+    second = {n: p for n, p in PICTURES.items() if library_of(n) == "second"}
+    write_all(resource, os.path.join(res, "core", "pictures.rc"), "../pictures/ui")
+    write_all(second, os.path.join(res, "second", "DalvCxXX.rc"), "../pictures/ui")
 
 
 if __name__ == "__main__":
