@@ -13,6 +13,7 @@
 #include "tests/support/model_image_support.h"
 #include "tests/ui64/engine/engine_model_fixture.h"
 #include "ui64/engine/choice_shared.h"
+#include "ui64/engine/previews.h"
 
 using namespace core;
 
@@ -178,6 +179,34 @@ TEST(PagePreviewRecord, NamesTheWatermarkSettingsInOrder) {
         ASSERT_NE(c, nullptr) << page;
         EXPECT_EQ(c->kind, kKindPicture);
         EXPECT_EQ(c->extraData, &kWatermarkPreviewSymbols) << page;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The previews' paper scale: the printed paper's smaller measure, the job's
+// paper's when the printer sets no print size (both printed measures 0).
+TEST_F(PagePreviewModel, PaperScaleFallsBackToTheJobsPaperWithoutAPrintSize) {
+    struct Case {
+        const char* what;
+        uint32_t printedWidth, printedLength, jobWidth, jobLength, scale;
+    };
+    const Case cases[] = {
+        {"the printed paper's shorter side", 7016, 4961, 9921, 14031, 4961},
+        {"no print size: the job's paper", 0, 0, 9921, 14031, 9921},
+        {"one printed measure known is no fallback", 0, 4961, 9921, 14031, 0},
+        {"nothing known", 0, 0, 0, 0, 0},
+        {"measures compared unsigned", 0xFFFFFFF0u, 4961, 0, 0, 4961},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(sid::rdmDstPaperWidthDot, int32_t(c.printedWidth));
+        Set(sid::rdmDstPaperLengthDot, int32_t(c.printedLength));
+        Set(sid::rdmSrcPaperWidthDot, int32_t(c.jobWidth));
+        Set(sid::rdmSrcPaperLengthDot, int32_t(c.jobLength));
+        EXPECT_EQ(ui::PreviewPaperScale(ctx_), c.scale);
     }
 }
 
