@@ -830,7 +830,7 @@ AssertionResult PreferencesSession::CaptureWindow(HWND window, const WString& pa
     return CaptureScreen(r, path);
 }
 
-AssertionResult CaptureScreen(const RECT& r, const WString& path) {
+AssertionResult ReadScreen(const RECT& r, ScreenPixels* pixels) {
     const int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return AssertionFailure() << "the window has no size";
     HDC screen = GetDC(nullptr);
@@ -838,9 +838,9 @@ AssertionResult CaptureScreen(const RECT& r, const WString& path) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;  // bottom-up, as a BMP file stores it
+    bi.bmiHeader.biHeight = -height;  // top-down: row 0 is the top
     bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -851,23 +851,52 @@ AssertionResult CaptureScreen(const RECT& r, const WString& path) {
         GdiFlush();
         SelectObject(memory, old);
     }
-    const DWORD stride = (DWORD(width) * 3 + 3) & ~3u;
-    const DWORD imageSize = stride * DWORD(height);
     if (ok) {
-        BITMAPFILEHEADER fh{};
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-        fh.bfSize = fh.bfOffBits + imageSize;
-        std::ofstream f(path.c_str(), std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-        f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-        f.write(static_cast<const char*>(bits), std::streamsize(imageSize));
-        ok = f.good();
+        pixels->width = width;
+        pixels->height = height;
+        pixels->colours.resize(size_t(width) * size_t(height));
+        const auto* bgrx = static_cast<const BYTE*>(bits);
+        for (size_t i = 0; i < pixels->colours.size(); ++i)
+            pixels->colours[i] = RGB(bgrx[i * 4 + 2], bgrx[i * 4 + 1], bgrx[i * 4]);
     }
     if (bitmap) DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    if (!ok) return AssertionFailure() << "the picture of the screen could not be written to " << Utf8(path);
+    if (!ok) return AssertionFailure() << "the screen could not be read";
+    return AssertionSuccess();
+}
+
+AssertionResult CaptureScreen(const RECT& r, const WString& path) {
+    ScreenPixels pixels;
+    AssertionResult read = ReadScreen(r, &pixels);
+    if (!read) return read;
+    // A 24-bit BMP stores its rows bottom-up, each padded to four bytes.
+    const DWORD stride = (DWORD(pixels.width) * 3 + 3) & ~3u;
+    std::vector<BYTE> image(size_t(stride) * size_t(pixels.height));
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const COLORREF c = pixels.At(x, y);
+            BYTE* at = image.data() + size_t(pixels.height - 1 - y) * stride + size_t(x) * 3;
+            at[0] = GetBValue(c);
+            at[1] = GetGValue(c);
+            at[2] = GetRValue(c);
+        }
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = pixels.width;
+    ih.biHeight = pixels.height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biCompression = BI_RGB;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + DWORD(image.size());
+    std::ofstream f(path.c_str(), std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&ih), sizeof ih);
+    f.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    if (!f.good()) return AssertionFailure() << "the picture of the screen could not be written to " << Utf8(path);
     return AssertionSuccess();
 }
 

@@ -323,6 +323,14 @@ protected:
 // They run a modal loop on the sheet's thread, so whatever opens them is
 // posted, never sent, and they are answered from the test's thread.
 
+// The colours of the screen's rectangle R as it shows now, row by row from
+// the top.
+struct ScreenPixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> colours;
+    COLORREF At(int x, int y) const { return colours[size_t(y) * size_t(width) + size_t(x)]; }
+};
+::testing::AssertionResult ReadScreen(const RECT& r, ScreenPixels* pixels);
 // A picture of the screen's rectangle R (a 24-bit BMP) at the Windows path PATH.
 ::testing::AssertionResult CaptureScreen(const RECT& r, const WString& path);
 // The visible dialogs (class "#32770") of the sheet's thread other than the
