@@ -1246,4 +1246,38 @@ HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>&
     return WaitForSheetDialog(s.Sheet());
 }
 
+AssertionResult MakeTextStamp(PreferencesSession& s, const std::vector<DialogTemplate>& templates,
+                              const std::string& name, const std::string& text, const WString& colour) {
+    constexpr int kLayoutPage = 1003, kStampOnOff = 2088, kNewTextStamp = 2091;
+    constexpr int kStampName = 2310, kStampText = 2312;
+    AssertionResult done = SelectPageById(s, templates, kLayoutPage);
+    if (!done) return done;
+    HWND onOff = s.Control(kStampOnOff), newText = s.Control(kNewTextStamp);
+    if (!onOff || !newText) return AssertionFailure() << "the Layout page has no stamp check box or Text... button";
+    if (PreferencesSession::View(onOff).checked != BST_CHECKED && !(done = s.RealClick(onOff))) return done;
+    if (!WaitFor([&] { return IsWindowEnabled(newText) != FALSE; }, kStepTimeout))
+        return AssertionFailure() << "the Text... button stayed disabled";
+    if (!(done = s.RealClick(newText))) return done;
+    HWND dialog = WaitForSheetDialog(s.Sheet());
+    if (!dialog) return AssertionFailure() << "no text-stamp dialog came";
+    HWND nameEdit = GetDlgItem(dialog, kStampName), textEdit = GetDlgItem(dialog, kStampText);
+    if (!nameEdit || !textEdit) return AssertionFailure() << "the text-stamp dialog has no name or text edit";
+    if (!(done = s.RealType(nameEdit, name)) || !(done = s.RealType(textEdit, text))) return done;
+    // The colour box follows its label.
+    HWND colourBox = nullptr;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (PreferencesSession::View(c).text == TEXT("Colour:")) colourBox = GetWindow(c, GW_HWNDNEXT);
+    LRESULT item = CB_ERR;
+    if (!colourBox ||
+        !PreferencesSession::Send(colourBox, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(colour.c_str()),
+                                  &item) ||
+        item < 0)
+        return AssertionFailure() << "the text-stamp dialog offers no colour " << Utf8(colour);
+    if (!(done = s.RealSelectComboItem(colourBox, int(item)))) return done;
+    if (!(done = PressDialogButton(dialog, IDOK))) return done;
+    if (!WaitFor([&] { return !IsWindow(dialog); }, kStepTimeout))
+        return AssertionFailure() << "the text-stamp dialog stayed open after OK";
+    return AssertionSuccess();
+}
+
 }  // namespace wineui

@@ -361,5 +361,12 @@ RECT UnionOfWindows(const std::vector<HWND>& windows);
 // when none did.
 HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>& templates, int pageId, int rowOf);
 
+// With real clicks and keys: turns stamps on on the Layout page, makes a new
+// text stamp NAME writing TEXT in colour COLOUR (the text of the dialog's
+// colour box) in the dialog that the page's Text... button opens, and
+// closes the dialog with OK. The Layout page stays selected.
+::testing::AssertionResult MakeTextStamp(PreferencesSession& s, const std::vector<DialogTemplate>& templates,
+                                         const std::string& name, const std::string& text, const WString& colour);
+
 }  // namespace wineui
 

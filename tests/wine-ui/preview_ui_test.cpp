@@ -25,8 +25,6 @@ using wineui::WString;
 constexpr int kBasicPage = 1002, kLayoutPage = 1003, kFinishingPage = 1004;
 constexpr int kPreview = 2039;
 constexpr int kLandscapeRadio = 2027;
-constexpr int kStampOnOff = 2088, kNewTextStamp = 2091;
-constexpr int kStampName = 2310, kStampText = 2312;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kTitleRed = RGB(208, 48, 48);
 // A green text stamp of density 50: every channel starts at half of 255
@@ -249,33 +247,7 @@ TEST_F(PagePreview, ShowsTheChosenWatermark) {
     ASSERT_TRUE(Preview(s, &plain));
     ASSERT_EQ(Count(plain, Box{0, 0, plain.width, plain.height}, kWatermarkGreen), 0);
 
-    Show(s, kLayoutPage);
-    HWND onOff = s.Control(kStampOnOff);
-    ASSERT_NE(onOff, nullptr);
-    ASSERT_TRUE(s.RealClick(onOff));
-    HWND newText = s.Control(kNewTextStamp);
-    ASSERT_NE(newText, nullptr);
-    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(newText) != FALSE; }, wineui::kStepTimeout));
-    ASSERT_TRUE(s.RealClick(newText));
-    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
-    ASSERT_NE(dialog, nullptr) << "no text-stamp dialog came";
-    HWND name = GetDlgItem(dialog, kStampName), text = GetDlgItem(dialog, kStampText);
-    ASSERT_NE(name, nullptr);
-    ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(s.RealType(name, "Preview"));
-    ASSERT_TRUE(s.RealType(text, "WWW"));
-    // The colour box follows its label in the dialog.
-    HWND colour = nullptr;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (PreferencesSession::View(c).text == TEXT("Colour:")) colour = GetWindow(c, GW_HWNDNEXT);
-    ASSERT_NE(colour, nullptr);
-    LRESULT green = CB_ERR;
-    ASSERT_TRUE(PreferencesSession::Send(colour, CB_FINDSTRINGEXACT, WPARAM(-1),
-                                         reinterpret_cast<LPARAM>(TEXT("Green")), &green));
-    ASSERT_GE(green, 0);
-    ASSERT_TRUE(s.RealSelectComboItem(colour, int(green)));
-    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
-    ASSERT_TRUE(wineui::WaitFor([&] { return !IsWindow(dialog); }, wineui::kStepTimeout));
+    ASSERT_TRUE(wineui::MakeTextStamp(s, Templates(), "Preview", "WWW", TEXT("Green")));
 
     Show(s, kBasicPage);
     ScreenPixels marked;
