@@ -229,6 +229,105 @@ TEST_F(Preferences, EveryPageOpens) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
+// The pixels of a rectangle of the screen, row by row from the top, as
+// COLORREF values (0x00BBGGRR); empty when they cannot be read.
+std::vector<COLORREF> ScreenPixels(const RECT& r) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    std::vector<COLORREF> out;
+    if (width <= 0 || height <= 0) return out;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        if (BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY)) {
+            GdiFlush();
+            const auto* px = static_cast<const DWORD*>(bits);
+            for (int i = 0; i < width * height; ++i)
+                out.push_back(RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF));
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// The picture lists show a picture in every item: each item has the height
+// of its list's pictures (duplex type 78, pages per sheet 51, staple and
+// punch 42 pixels), and scrolled to the top of its list it shows the
+// picture's marks over the item's background, with no pixel left in the
+// pictures' transparent key colour.
+TEST_F(Preferences, ThePictureListsShowAPictureInEveryItem) {
+    struct List {
+        int id;
+        const char* name;
+        int itemHeight;
+    } const lists[] = {
+        {2085, "duplex type", 78}, {2087, "pages per sheet", 51}, {2100, "staple", 42}, {2102, "punch", 42}};
+    constexpr COLORREF kKeyColour = RGB(0xCC, 0x00, 0x33);
+    PreferencesSession s;
+    OPEN(s, WithPaper(DMPAPER_A4, DMORIENT_PORTRAIT));
+    int listsSeen = 0;
+    for (int page = 0; page < s.PageCount(); ++page) {
+        ASSERT_TRUE(s.SelectPage(page));
+        for (const List& l : lists) {
+            HWND list = s.Control(l.id);
+            if (!list) continue;
+            SCOPED_TRACE(std::string("the ") + l.name + " list");
+            ++listsSeen;
+            LRESULT count = 0;
+            ASSERT_TRUE(PreferencesSession::Send(list, LB_GETCOUNT, 0, 0, &count));
+            ASSERT_GT(count, 0);
+            RECT client{};
+            ASSERT_TRUE(GetClientRect(list, &client));
+            for (int i = 0; i < int(count); ++i) {
+                SCOPED_TRACE("item " + std::to_string(i));
+                ASSERT_TRUE(PreferencesSession::Send(list, LB_SETTOPINDEX, WPARAM(i), 0));
+                // Painted at once (WM_PAINT sent to the sheet's thread).
+                ASSERT_TRUE(RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW));
+                RECT item{};
+                LRESULT ok = LB_ERR;
+                ASSERT_TRUE(PreferencesSession::Send(list, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&item),
+                                                     &ok));
+                ASSERT_NE(ok, LB_ERR);
+                EXPECT_EQ(item.bottom - item.top, l.itemHeight);
+                RECT shown{};
+                ASSERT_TRUE(IntersectRect(&shown, &item, &client)) << "the item is not in view";
+                ASSERT_GE(shown.bottom - shown.top, 20);
+                MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&shown), 2);
+                const std::vector<COLORREF> px = ScreenPixels(shown);
+                ASSERT_FALSE(px.empty());
+                const int width = shown.right - shown.left;
+                const int height = shown.bottom - shown.top;
+                // Inside the item's edge, where a focus rectangle is drawn.
+                const COLORREF background = px[size_t(width) + 1];
+                int marks = 0, key = 0;
+                for (int y = 1; y < height - 1; ++y)
+                    for (int x = 1; x < width - 1; ++x) {
+                        const COLORREF c = px[size_t(y) * size_t(width) + size_t(x)];
+                        marks += c != background;
+                        key += c == kKeyColour;
+                    }
+                EXPECT_GT(marks, 100) << "no picture on the background " << std::hex << background;
+                EXPECT_EQ(key, 0) << "pixels in the key colour";
+            }
+        }
+    }
+    EXPECT_EQ(listsSeen, 4) << "not every picture list was found";
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
 // Every control shows its setting's value: every list and combo box a user
 // can use holds items and has the one of its setting selected, by name
 // unless its items are pictures; the paper and the source of the device mode

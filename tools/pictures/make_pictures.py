@@ -81,12 +81,21 @@ class Canvas:
         return head + info + table + bytes(data)
 
 
+def preview_sheet(landscape):
+    """Where page() puts the sheet: left, top, width, height."""
+    pw, ph = (68, 50) if landscape else (50, 69)
+    return (108 - pw) // 2, (91 - ph) // 2, pw, ph
+
+
 def page(landscape, up, colour):
     """A page of the page preview: 108 x 91, the sheet centred, with 1, 2 or
-    4 page images on it."""
+    4 page images of the document's orientation on it. Two pages go side by
+    side on a turned sheet (two portrait pages on a landscape sheet, two
+    landscape pages one above the other on a portrait sheet), so the sheet is
+    the page size the preview tells the stamp module for the picture."""
     c = Canvas(108, 91)
-    pw, ph = (68, 50) if landscape else (50, 69)
-    x0, y0 = (108 - pw) // 2, (91 - ph) // 2
+    x0, y0, pw, ph = preview_sheet(landscape != (up == 2))
+    landscape = pw > ph
     c.rect(x0 + 3, y0 + 3, x0 + pw + 3, y0 + ph + 3, fill=3)  # shadow
     c.rect(x0, y0, x0 + pw, y0 + ph, fill=2, line=1)
     ink = 5 if colour else 9
@@ -141,12 +150,6 @@ def sheet_in_tray(long_edge_first):
     c.put(0, 5, 5)
     c.put(2, 5, 5)
     return c
-
-
-def preview_sheet(landscape):
-    """Where page() puts the sheet: left, top, width, height."""
-    pw, ph = (68, 50) if landscape else (50, 69)
-    return (108 - pw) // 2, (91 - ph) // 2, pw, ph
 
 
 def along(start, length, count, spacing):

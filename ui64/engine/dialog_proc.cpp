@@ -25,6 +25,7 @@
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/drawing_helpers.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
@@ -734,8 +735,17 @@ void LayoutDialog(PrinterContext* ctx, HWND window) {
 INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MEASUREITEM) {
         if (DispatchControlEvent(nullptr, nullptr, nullptr, message, wParam, lParam) == 1) return 1;
-        // The item geometry of owner-drawn items comes from the drawing
-        // helpers, which are not built yet: the list keeps its own item size.
+        // Owner-drawn lists measure their items while the dialog is being
+        // created, before it has a context: the item size of a control comes
+        // from the fixed item-geometry table (the picture lists' items are
+        // their pictures' size). A control without a row keeps the size the
+        // control gives its items.
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (const ItemGeometryRow* row = measure ? FindItemGeometry(uint16_t(measure->CtlID)) : nullptr) {
+            if (row->width > 0) measure->itemWidth = UINT(row->width);
+            if (row->height > 0) measure->itemHeight = UINT(row->height);
+            return 1;
+        }
     }
     PrinterContext* ctx;
     PageDescriptor* page;

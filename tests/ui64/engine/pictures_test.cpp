@@ -3,6 +3,7 @@
 // previews, the placement table, and the refusal of malformed .bmp files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "common/settings/setting_ids.h"
 #include "tests/ui64/engine/engine_model_fixture.h"
+#include "ui64/engine/choice_shared.h"
 #include "ui64/engine/drawing_helpers.h"
 #include "ui64/engine/picture_area.h"
 #include "ui64/engine/pictures.h"
@@ -463,7 +465,8 @@ TEST(PackedDib, ChecksTableAndBitsAgainstTheBlock) {
 
 namespace {
 
-// The sample driver's two resource libraries with their pictures.
+// The sample driver's two resource libraries with their pictures, under a
+// model of the test's choice.
 class PictureLibraryTest : public enginetest::EngineModelTest {
 protected:
     void SetUp() override {
@@ -473,8 +476,9 @@ protected:
         WriteHostFile(Host(dir + coretest::kSampleResourceLibrary),
                       ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
         WriteHostFile(Host(dir + u"DalvCxXX.dll"), ReadHostFile(testsupport::BinDir() + "/DalvCxXX.dll"));
-        UseModel(kModel);
+        UseModel(ModelText());
     }
+    virtual std::string ModelText() const { return kModel; }
     static bool Holds(HMODULE module, uint16_t number) {
         return module && FindResourceW(module, MAKEINTRESOURCEW(number), RT_BITMAP) != nullptr;
     }
@@ -514,6 +518,168 @@ TEST_F(PictureLibraryTest, PagePicturesHaveTheKeyColourAtTheBottomLeft) {
         ASSERT_TRUE(GetPlacedPictureSize(ctx_, number, &size));
         EXPECT_EQ(size.cx, dib.header->biWidth);
         EXPECT_EQ(size.cy, dib.header->biHeight);
+    }
+}
+
+// The pictures the sample printer shows: the items of its four picture
+// lists (the model's options and the landscape options that share a stored
+// value with them) and the page preview's base pages and layers. Each comes
+// from the library its number's range names, has the size its list's items or
+// the preview has, the key colour at the bottom left and something drawn on it.
+class SamplePrinterPictures : public PictureLibraryTest {
+protected:
+    std::string ModelText() const override {
+        return ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    }
+    struct Expected {
+        uint16_t number;
+        SIZE size;
+        std::string from;  // what names it
+    };
+    // The options of a picture list's rule node and their landscape pairs.
+    void AddListPictures(const char* symbol, uint16_t setting, uint16_t list, std::vector<Expected>* out) {
+        core::FeatureNode* feature = Feature(symbol);
+        ASSERT_NE(feature, nullptr) << symbol;
+        const ItemGeometryRow* geometry = FindItemGeometry(list);
+        ASSERT_NE(geometry, nullptr) << list;
+        const SIZE item{geometry->width, geometry->height};
+        std::vector<uint32_t> options;
+        choice::ForEachOption(ctx_, feature, [&](const choice::ChoiceOption& o) {
+            options.push_back(o.value);
+            return true;
+        });
+        ASSERT_FALSE(options.empty()) << symbol;
+        const core::SettingDescriptor* d = D(setting);
+        ASSERT_NE(d, nullptr) << setting;
+        Set(sid::dmOrientation, 2);
+        int turned = 0;
+        for (uint32_t option : options) {
+            out->push_back({uint16_t(option), item, std::string(symbol)});
+            const uint32_t landscape = core::StoredToOptionValue(ctx_, d, core::OptionToStoredValue(ctx_, d, option));
+            if (landscape == option) continue;
+            out->push_back({uint16_t(landscape), item, std::string(symbol) + " on a landscape page"});
+            ++turned;
+        }
+        Set(sid::dmOrientation, 1);
+        EXPECT_GT(turned, 0) << symbol << " has no landscape options";
+    }
+};
+
+TEST_F(SamplePrinterPictures, EveryPictureLoadsFromItsLibraryAtItsSize) {
+    std::vector<Expected> pictures;
+    AddListPictures("ZKT_IDC_EDIT_CHOICE_DUPLEX_TYPE", sid::rdmDuplexType, core::cid::kEditChoiceDuplexType, &pictures);
+    AddListPictures("ZKT_IDC_EDIT_CHOICE_NUP_TYPE", sid::rdmNUPType, core::cid::kEditChoiceNupType, &pictures);
+    AddListPictures("ZKT_IDC_FINISH_CHOICE_STAPLE_TYPE", sid::rdmStapleType, core::cid::kFinishChoiceStapleType,
+                    &pictures);
+    AddListPictures("ZKT_IDC_FINISH_CHOICE_PUNCH_TYPE", sid::rdmPunchType, core::cid::kFinishChoicePunchType,
+                    &pictures);
+    if (HasFatalFailure()) return;
+    // Duplex 5 options, 3 turned; pages per sheet 6, 4 turned; staple 5, 5;
+    // punch 5, 5.
+    EXPECT_EQ(pictures.size(), 8u + 10u + 10u + 10u);
+    // The page preview: the pages in colour and in grey for 1, 2 and 4 pages
+    // per sheet, and the layers drawn over them (binding edge, staples,
+    // punched holes), portrait and landscape.
+    const SIZE preview{108, 91};
+    const uint16_t previewPictures[] = {
+        6001, 6002, 6003, 6004, 6005, 6006, 6013, 6014, 6015, 6016, 6017, 6018,  // pages
+        6098, 6099, 6100, 6101, 6102, 6103,                                      // binding edge
+        6909, 6910, 6911, 6912, 6116, 6117, 6118, 6119, 6120, 6121,              // staples
+        6124, 6125, 6126, 6127, 6128, 6129, 6913, 6914, 6915, 6916, 6917, 6918,  // 2 and 3 holes
+        6919, 6920, 6921, 6922, 6923, 6924,                                      // 4 holes
+    };
+    for (uint16_t n : previewPictures) pictures.push_back({n, preview, "the page preview"});
+
+    HMODULE second = LoadSecondResourceDll(ctx_);
+    ASSERT_NE(second, nullptr);
+    for (const Expected& e : pictures) {
+        SCOPED_TRACE("picture " + std::to_string(e.number) + " of " + e.from);
+        const PictureLibrary library = FindPictureLibrary(e.number);
+        ASSERT_NE(library, PictureLibrary::kNone);
+        HMODULE home = library == PictureLibrary::kSecond ? second : ctx_->resourceModule;
+        HMODULE other = library == PictureLibrary::kSecond ? ctx_->resourceModule : second;
+        EXPECT_TRUE(Holds(home, e.number));
+        EXPECT_FALSE(Holds(other, e.number)) << "also in the library its range does not name";
+        PackedDib dib;
+        ASSERT_TRUE(LoadPictureResource(ctx_, e.number, &dib));
+        EXPECT_EQ(dib.header->biWidth, e.size.cx);
+        EXPECT_EQ(dib.header->biHeight, e.size.cy);
+        ASSERT_EQ(dib.header->biBitCount, 4);
+        ASSERT_EQ(dib.header->biCompression, DWORD(BI_RGB));
+        // Bottom-up rows of 4-bit pixels: the first byte's high nibble is the
+        // bottom-left pixel, whose colour the engine makes transparent.
+        const int keyIndex = dib.bits[0] >> 4;
+        const RGBQUAD key = dib.colours[keyIndex];
+        EXPECT_EQ(RGB(key.rgbRed, key.rgbGreen, key.rgbBlue), kPictureKeyColour);
+        const size_t row = ((size_t(dib.header->biWidth) * 4 + 31) / 32) * 4;
+        int drawn = 0;
+        for (int y = 0; y < dib.header->biHeight; ++y)
+            for (int x = 0; x < dib.header->biWidth; ++x) {
+                const BYTE b = dib.bits[row * size_t(y) + size_t(x / 2)];
+                drawn += ((x & 1) ? (b & 0x0F) : (b >> 4)) != keyIndex;
+            }
+        EXPECT_GT(drawn, 20) << "nothing to see";
+    }
+}
+
+// The colour-table index of pixel (x, y), counted from the top left, of a
+// 4-bit picture.
+int PixelIndex(const PackedDib& dib, int x, int y) {
+    const size_t row = ((size_t(dib.header->biWidth) * 4 + 31) / 32) * 4;
+    const BYTE b = dib.bits[row * size_t(dib.header->biHeight - 1 - y) + size_t(x / 2)];
+    return (x & 1) ? (b & 0x0F) : (b >> 4);
+}
+
+// The page preview's base pictures draw their sheet, outlined in black, at
+// the page size the preview tells the stamp module (portrait 50 x 69,
+// landscape 68 x 50; two pages per sheet turn it), centred; every mark of a
+// layer lies on the sheet of its orientation or at most 4 pixels outside
+// its edge.
+TEST_F(SamplePrinterPictures, PreviewLayersSitOnTheSheetOfTheirBase) {
+    constexpr int kW = 108, kH = 91;
+    auto sheetOf = [](int w, int h) { return RECT{(kW - w) / 2, (kH - h) / 2, (kW - w) / 2 + w, (kH - h) / 2 + h}; };
+    for (uint16_t number : {6001, 6002, 6003, 6004, 6005, 6006, 6013, 6014, 6015, 6016, 6017, 6018}) {
+        SCOPED_TRACE("page " + std::to_string(number));
+        int w = 0, h = 0;
+        ASSERT_TRUE(GetPagePreviewSize(number, &w, &h));
+        PackedDib dib;
+        ASSERT_TRUE(LoadPictureResource(ctx_, number, &dib));
+        RECT outline{kW, kH, 0, 0};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const RGBQUAD q = dib.colours[PixelIndex(dib, x, y)];
+                if (RGB(q.rgbRed, q.rgbGreen, q.rgbBlue) != RGB(0, 0, 0)) continue;
+                outline = RECT{std::min<LONG>(outline.left, x), std::min<LONG>(outline.top, y),
+                               std::max<LONG>(outline.right, x + 1), std::max<LONG>(outline.bottom, y + 1)};
+            }
+        const RECT sheet = sheetOf(w, h);
+        EXPECT_TRUE(outline.left == sheet.left && outline.top == sheet.top && outline.right == sheet.right &&
+                    outline.bottom == sheet.bottom)
+            << "outline " << outline.left << "," << outline.top << " - "
+                                                 << outline.right << "," << outline.bottom;
+    }
+    struct Layer {
+        uint16_t first, last;  // numbers alternate portrait, landscape
+    } const layers[] = {{6098, 6103}, {6909, 6912}, {6116, 6121}, {6124, 6129}, {6913, 6924}};
+    for (const Layer& l : layers) {
+        for (uint16_t number = l.first; number <= l.last; ++number) {
+            SCOPED_TRACE("layer " + std::to_string(number));
+            const bool landscape = (number - l.first) % 2 == 1;
+            RECT near = landscape ? sheetOf(68, 50) : sheetOf(50, 69);
+            InflateRect(&near, 4, 4);
+            PackedDib dib;
+            ASSERT_TRUE(LoadPictureResource(ctx_, number, &dib));
+            const int key = PixelIndex(dib, 0, kH - 1);
+            int marks = 0, away = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    if (PixelIndex(dib, x, y) == key) continue;
+                    ++marks;
+                    away += !(x >= near.left && x < near.right && y >= near.top && y < near.bottom);
+                }
+            EXPECT_GT(marks, 0);
+            EXPECT_EQ(away, 0) << "marks off the sheet";
+        }
     }
 }
 
