@@ -740,6 +740,32 @@ AssertionResult PreferencesSession::RealClick(HWND control) {
     return RealClickAt(p);
 }
 
+AssertionResult PreferencesSession::ClickListItem(HWND list, int index) {
+    // An item out of view is first scrolled into it, as a user scrolls.
+    Send(list, LB_SETTOPINDEX, WPARAM(index), 0);
+    RECT item{};
+    LRESULT ok = 0;
+    if (!Send(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || ok == LB_ERR)
+        return AssertionFailure() << "the list has no item " << index;
+    // The middle of the item's part that the list shows.
+    RECT client{};
+    GetClientRect(list, &client);
+    IntersectRect(&item, &item, &client);
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    MapWindowPoints(list, nullptr, &p, 1);
+    return RealClickAt(p);
+}
+
+AssertionResult PreferencesSession::RealSelectListItem(HWND list, int index) {
+    AssertionResult clicked = ClickListItem(list, index);
+    if (!clicked) return AssertionFailure() << "list box " << GetDlgCtrlID(list) << ": " << clicked.message();
+    LRESULT selection = -1;
+    if (!WaitFor([&] { return Send(list, LB_GETCURSEL, 0, 0, &selection) && selection == index; }, kStepTimeout))
+        return AssertionFailure() << "list box " << GetDlgCtrlID(list) << " shows item " << selection << ", not "
+                                  << index << ", after the click";
+    return AssertionSuccess();
+}
+
 AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
     LRESULT dropped = 0;
     AssertionResult clicked = RealClick(combo);
@@ -750,16 +776,8 @@ AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
     info.cbSize = sizeof info;
     if (!GetComboBoxInfo(combo, &info) || !info.hwndList)
         return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " shows no list";
-    // An item out of view is first scrolled into it, as a user scrolls.
-    Send(info.hwndList, LB_SETTOPINDEX, WPARAM(index), 0);
-    RECT item{};
-    LRESULT ok = 0;
-    if (!Send(info.hwndList, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || ok == LB_ERR)
-        return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " has no item " << index;
-    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    MapWindowPoints(info.hwndList, nullptr, &p, 1);
-    clicked = RealClickAt(p);
-    if (!clicked) return clicked;
+    clicked = ClickListItem(info.hwndList, index);
+    if (!clicked) return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << ": " << clicked.message();
     if (!WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && !dropped; }, kStepTimeout))
         return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " stayed dropped down";
     LRESULT selection = -1;

@@ -182,6 +182,8 @@ public:
     ::testing::AssertionResult RealClickAt(POINT screen);
     // Drops the combo box down with a click and clicks item INDEX of its list.
     ::testing::AssertionResult RealSelectComboItem(HWND combo, int index);
+    // Clicks item INDEX of list box LIST (scrolled into view first).
+    ::testing::AssertionResult RealSelectListItem(HWND list, int index);
     // Clicks into the edit, selects its text and types TEXT, then Tab.
     ::testing::AssertionResult RealType(HWND edit, const std::string& text);
 
@@ -209,6 +211,8 @@ public:
     static bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer = nullptr);
 
 private:
+    // Scrolls item INDEX of LIST into view and clicks the middle of its shown part.
+    ::testing::AssertionResult ClickListItem(HWND list, int index);
     static DWORD WINAPI ThreadMain(void* self);
     HWND FindSheet() const;
 

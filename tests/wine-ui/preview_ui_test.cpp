@@ -25,6 +25,11 @@ using wineui::WString;
 constexpr int kBasicPage = 1002, kLayoutPage = 1003, kFinishingPage = 1004;
 constexpr int kPreview = 2039;
 constexpr int kLandscapeRadio = 2027;
+// The Layout page's binding list and the Finishing page's staple list, and
+// the options clicked there: binding on the top edge and two staples on the
+// left edge of a portrait page.
+constexpr int kBindingList = 2085, kStapleList = 2100;
+constexpr LRESULT kBindTopPortrait = 6329, kTwoStaplesLeftPortrait = 6361;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kTitleRed = RGB(208, 48, 48);
 // A green text stamp of density 50: every channel starts at half of 255
@@ -143,6 +148,22 @@ protected:
     ::testing::AssertionResult Preview(PreferencesSession& s, ScreenPixels* out) {
         return Preview(s, [](const ScreenPixels&) { return true; }, out);
     }
+    // Clicks the item of picture list LIST whose option is OPTION.
+    void PickOption(PreferencesSession& s, int list, LRESULT option) {
+        HWND window = s.Control(list);
+        ASSERT_NE(window, nullptr) << list;
+        LRESULT count = 0;
+        ASSERT_TRUE(PreferencesSession::Send(window, LB_GETCOUNT, 0, 0, &count));
+        for (int i = 0; i < int(count); ++i) {
+            LRESULT data = 0;
+            ASSERT_TRUE(PreferencesSession::Send(window, LB_GETITEMDATA, WPARAM(i), 0, &data));
+            if (data == option) {
+                ASSERT_TRUE(s.RealSelectListItem(window, i));
+                return;
+            }
+        }
+        FAIL() << "list " << list << " has no option " << option;
+    }
     // A control of the current page by its text.
     HWND ByText(PreferencesSession& s, const WString& text) {
         for (const ControlView& c : s.Controls())
@@ -234,6 +255,50 @@ TEST_F(PagePreview, ShowsTheBindingEdgeAndTheStaple) {
     const Box mark = Changes(bound, stapled);
     EXPECT_LT(mark.right, sheet.left + sheet.Width() / 2) << "staple " << Describe(mark) << ", sheet " << Describe(sheet);
     EXPECT_LT(mark.bottom, sheet.top + sheet.Height() / 3) << "staple " << Describe(mark) << ", sheet "
+                                                           << Describe(sheet);
+    Close(s);
+}
+
+// Other choices of the picture lists, clicked: binding on the top edge puts
+// the bar along the sheet's top; two staples on the left edge put marks down
+// the sheet's left side, not only in its corner.
+TEST_F(PagePreview, FollowsTheBindingAndStaplesClickedInTheirLists) {
+    PreferencesSession s;
+    Open(s);
+    ScreenPixels plain;
+    ASSERT_TRUE(Preview(s, &plain));
+    const Box sheet = SheetBox(plain);
+
+    Show(s, kLayoutPage);
+    HWND duplex = ByText(s, TEXT("Print on both sides"));
+    ASSERT_NE(duplex, nullptr);
+    ASSERT_TRUE(s.RealClick(duplex));
+    PickOption(s, kBindingList, kBindTopPortrait);
+    Show(s, kBasicPage);
+    ScreenPixels bound;
+    // The left binding may show for a moment before the top one.
+    auto topBar = [&](const ScreenPixels& p) {
+        const Box b = Changes(plain, p);
+        return !b.Empty() && b.bottom < sheet.top + sheet.Height() / 4;
+    };
+    ASSERT_TRUE(Preview(s, topBar, &bound));
+    const Box bar = Changes(plain, bound);
+    EXPECT_GT(bar.Width(), sheet.Width() / 2) << "bar " << Describe(bar) << ", sheet " << Describe(sheet);
+
+    Show(s, kFinishingPage);
+    HWND staple = ByText(s, TEXT("Staple"));
+    ASSERT_NE(staple, nullptr);
+    ASSERT_TRUE(s.RealClick(staple));
+    PickOption(s, kStapleList, kTwoStaplesLeftPortrait);
+    Show(s, kBasicPage);
+    ScreenPixels stapled;
+    auto leftSide = [&](const ScreenPixels& p) {
+        const Box m = Changes(bound, p);
+        return !m.Empty() && m.Height() > sheet.Height() / 4;
+    };
+    ASSERT_TRUE(Preview(s, leftSide, &stapled));
+    const Box marks = Changes(bound, stapled);
+    EXPECT_LT(marks.right, sheet.left + sheet.Width() / 3) << "staples " << Describe(marks) << ", sheet "
                                                            << Describe(sheet);
     Close(s);
 }
