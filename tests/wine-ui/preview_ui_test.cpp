@@ -224,6 +224,29 @@ TEST_F(PagePreview, ShowsTwoPagesPerSheet) {
     Close(s);
 }
 
+// The Layout and Finishing pages show the preview too: the Layout page's
+// follows a choice made on the page itself, and the Finishing page's shows
+// it when that page comes.
+TEST_F(PagePreview, LayoutAndFinishingPagesShowItToo) {
+    PreferencesSession s;
+    Open(s);
+    Show(s, kLayoutPage);
+    ScreenPixels one;
+    ASSERT_TRUE(Preview(s, &one));
+    EXPECT_EQ(TitleBars(one), 1);
+    ExpectWhole(one, SheetBox(one));
+    HWND nup = ByText(s, TEXT("Pages per sheet"));
+    ASSERT_NE(nup, nullptr);
+    ASSERT_TRUE(s.RealClick(nup));
+    ScreenPixels two;
+    ASSERT_TRUE(Preview(s, [](const ScreenPixels& p) { return TitleBars(p) == 2; }, &two));
+    Show(s, kFinishingPage);
+    ScreenPixels finishing;
+    ASSERT_TRUE(Preview(s, [](const ScreenPixels& p) { return TitleBars(p) == 2; }, &finishing));
+    ExpectWhole(finishing, SheetBox(finishing));
+    Close(s);
+}
+
 // Both sides bound on the left (the binding the sheet starts with) put a
 // bar along the sheet's left edge; one staple at the top left (the staple the
 // sheet starts with) a mark in its top left corner.
