@@ -8,6 +8,7 @@
 
 #include <iterator>
 
+#include "common/settings/picture_extras.h"
 #include "common/settings/summary_lines.h"
 
 namespace core {
@@ -37,7 +38,8 @@ constexpr ControlDescriptor Lockable(ControlDescriptor c, std::int16_t lockBit) 
     return c;
 }
 
-// A control with a typed extra record (a settings summary's line list).
+// A control with a typed extra record (a settings summary's line list, the
+// page preview's watermark settings).
 constexpr ControlDescriptor WithExtra(ControlDescriptor c, const void* extra) {
     c.extraData = const_cast<void*>(extra);
     return c;
@@ -85,6 +87,7 @@ ControlDescriptor kRows1002[] = {
     Row(629 /*ZKT_IDC_BASIC_STATUS_BILLINGCODE*/, 3238, kKindLabel, 0, 0, 0, 0x0),
     Row(627 /*ZKT_IDC_BASIC_BUTTON_PRINT_TYPE*/, 2042, kKindButton, 0, 0, 0, 0x0),
     Row(668 /*ZKT_IDC_BASIC_BUTTON_DEFAULT*/, 3404, kKindButton, 0, 0, 0, 0x0),
+    WithExtra(Row(624 /*ZKT_IDC_BASIC_STATIC_PREVIEW*/, 2039, kKindPicture, 0, 0, 0, 0x0), &kWatermarkPreviewSymbols),
 };
 
 // 1003 ZKT_IDD_EDIT
@@ -108,6 +111,7 @@ ControlDescriptor kRows1003[] = {
     Row(714 /*ZKT_IDC_EDIT_BUTTON_OVERLAY*/, 2407, kKindButton, 0, 0, 0, 0x0),
     Row(681 /*ZKT_IDC_EDIT_BUTTON_DEFAULT*/, 2093, kKindButton, 0, 0, 0, 0x0),
     Row(718 /*ZKT_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT*/, 3408, kKindCheck, 0, 0, 0, 0x0),
+    WithExtra(Row(624 /*ZKT_IDC_BASIC_STATIC_PREVIEW*/, 2039, kKindPicture, 0, 0, 0, 0x0), &kWatermarkPreviewSymbols),
 };
 
 // 1004 ZKT_IDD_FINISH
@@ -119,6 +123,7 @@ ControlDescriptor kRows1004[] = {
     Row(730 /*ZKT_IDC_FINISH_CHOICE_SORT*/, 3409, kKindCheck, 0, 0, 0, 0x0),
     Row(735 /*ZKT_IDC_FINISH_CHOICE_STAPLE*/, 2101, kKindCheck, 0, 0, 0, 0x0),
     Row(737 /*ZKT_IDC_FINISH_CHOICE_STAPLE_TYPE*/, 2100, kKindOwnerList, 0, 0, 0, 0x8010000),
+    WithExtra(Row(624 /*ZKT_IDC_BASIC_STATIC_PREVIEW*/, 2039, kKindPicture, 0, 0, 0, 0x0), &kWatermarkPreviewSymbols),
     Row(739 /*ZKT_IDC_FINISH_CHOICE_PUNCH*/, 3410, kKindCheck, 0, 0, 0, 0x0),
     Row(741 /*ZKT_IDC_FINISH_CHOICE_PUNCH_TYPE*/, 2102, kKindOwnerList, 0, 0, 0, 0x8020000),
     Row(743 /*ZKT_IDC_FINISH_CHOICE_Z_FOLD*/, 3411, kKindCheck, 0, 0, 0, 0x0),
@@ -339,9 +344,10 @@ ControlDescriptor kRows1022[] = {
     Row(1195 /*ZKT_IDC_STAMP_CHAR_EDIT_NAME*/, 2310, kKindEdit, 0, 0, 0, 0x0),
     Row(1197 /*ZKT_IDC_STAMP_CHAR_EDIT_CHAR*/, 2312, kKindEdit, 0, 0, 0, 0x0),
     Row(1199 /*ZKT_IDC_STAMP_CHAR_CHOICE_FONT*/, 2314, kKindCombo, 0, 0, 0, 0x0),
-    Row(1188 /*ZKT_IDC_STAMP_CHAR_CHOICE_POSITION*/, 3433, kKindCombo, 0, 0, 0, 0x0),
-    Row(1210 /*ZKT_IDC_STAMP_CHAR_EDIT_SIZE*/, 3434, kKindNumber, 0, 0, 0, 0x0),
-    Row(1211 /*ZKT_IDC_STAMP_CHAR_SCROLLBAR_SIZE*/, 3435, kKindScroll, 0, 0, 0, 0x0),
+    Row(1205 /*ZKT_IDC_STAMP_CHAR_CHOICE_COLOR*/, 3433, kKindCombo, 0, 0, 0, 0x0),
+    Row(1188 /*ZKT_IDC_STAMP_CHAR_CHOICE_POSITION*/, 3434, kKindCombo, 0, 0, 0, 0x0),
+    Row(1210 /*ZKT_IDC_STAMP_CHAR_EDIT_SIZE*/, 3435, kKindNumber, 0, 0, 0, 0x0),
+    Row(1211 /*ZKT_IDC_STAMP_CHAR_SCROLLBAR_SIZE*/, 3436, kKindScroll, 0, 0, 0, 0x0),
     Row(1217 /*ZKT_IDC_STAMP_CHAR_BUTTON_DEFAULT*/, 2330, kKindButton, 0, 0, 0, 0x0),
     Row(1215 /*ZKT_IDD_DIALOG_STAMP_CHAR_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1216 /*ZKT_IDD_DIALOG_STAMP_CHAR_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -352,8 +358,8 @@ ControlDescriptor kRows1022[] = {
 ControlDescriptor kRows1023[] = {
     Row(1228 /*ZKT_IDC_STAMP_IMAGE_EDIT_NAME*/, 2339, kKindEdit, 0, 0, 0, 0x0),
     Row(1230 /*ZKT_IDC_STAMP_IMAGE_EDIT_FILE*/, 2341, kKindEdit, 0, 0, 0, 0x400000),
-    Row(1238 /*ZKT_IDC_STAMP_IMAGE_BUTTON_REFERENCE*/, 3436, kKindButton, 0, 0, 0, 0x0),
-    Row(1221 /*ZKT_IDC_STAMP_IMAGE_CHOICE_POSITION*/, 3437, kKindCombo, 0, 0, 0, 0x0),
+    Row(1238 /*ZKT_IDC_STAMP_IMAGE_BUTTON_REFERENCE*/, 3437, kKindButton, 0, 0, 0, 0x0),
+    Row(1221 /*ZKT_IDC_STAMP_IMAGE_CHOICE_POSITION*/, 3438, kKindCombo, 0, 0, 0, 0x0),
     Row(1236 /*ZKT_IDC_STAMP_IMAGE_BUTTON_DEFAULT*/, 2347, kKindButton, 0, 0, 0, 0x0),
     Row(1234 /*ZKT_IDD_DIALOG_STAMP_IMAGE_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1235 /*ZKT_IDD_DIALOG_STAMP_IMAGE_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -380,8 +386,8 @@ ControlDescriptor kRows1033[] = {
 ControlDescriptor kRows1037[] = {
     Row(1358 /*ZKT_IDC_OVERLAY_EDIT_NAME*/, 2584, kKindEdit, 0, 0, 0, 0x0),
     Row(1360 /*ZKT_IDC_OVERLAY_EDIT_FILE*/, 2586, kKindEdit, 0, 0, 0, 0x400000),
-    Row(1361 /*ZKT_IDC_OVERLAY_BUTTON_REFERENCE*/, 3438, kKindButton, 0, 0, 0, 0x0),
-    Row(1355 /*ZKT_IDC_OVERLAY_CHOICE_FRONT*/, 3439, kKindCheck, 0, 0, 0, 0x0),
+    Row(1361 /*ZKT_IDC_OVERLAY_BUTTON_REFERENCE*/, 3439, kKindButton, 0, 0, 0, 0x0),
+    Row(1355 /*ZKT_IDC_OVERLAY_CHOICE_FRONT*/, 3440, kKindCheck, 0, 0, 0, 0x0),
     Row(1364 /*ZKT_IDC_OVERLAY_BUTTON_DEFAULT*/, 2581, kKindButton, 0, 0, 0, 0x0),
     Row(1362 /*ZKT_IDD_DIALOG_OVERLAY_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1363 /*ZKT_IDD_DIALOG_OVERLAY_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -418,9 +424,9 @@ ControlDescriptor kRows1039[] = {
 // 1044 ZKT_IDD_DIALOG_CHAPTER
 ControlDescriptor kRows1044[] = {
     Row(1475 /*ZKT_IDC_CHAPTER_PAGE*/, 2776, kKindEdit, 0, 0, 0, 0x0),
-    Row(1478 /*ZKT_IDC_CHAPTER_CHOICE_KIND*/, 3440, kKindCombo, 0, 0, 0, 0x0),
+    Row(1478 /*ZKT_IDC_CHAPTER_CHOICE_KIND*/, 3441, kKindCombo, 0, 0, 0, 0x0),
     Row(1481 /*ZKT_IDC_CHAPTER_CHOICE_TRAY*/, 2771, kKindCombo, 0, 0, 0, 0x0),
-    Row(1491 /*ZKT_IDC_CHAPTER_CHOICE_PRINT*/, 3441, kKindCombo, 0, 0, 0, 0x0),
+    Row(1491 /*ZKT_IDC_CHAPTER_CHOICE_PRINT*/, 3442, kKindCombo, 0, 0, 0, 0x0),
     Row(1492 /*ZKT_IDC_CHAPTER_BUTTON_ADD*/, 2792, kKindButton, 0, 0, 300, 0x0),
     Row(1500 /*ZKT_IDC_CHAPTER_CHOICE_CHAPTER*/, 2800, kKindOwnerList, 0, 0, 0, 0x0),
     Row(1498 /*ZKT_IDC_CHAPTER_STATIC_TRAY*/, 2772, kKindLabel, 0, 0, 0, 0x0),
@@ -443,9 +449,9 @@ ControlDescriptor kRows4005[] = {
 
 // 1065 ZKT_IDD_DIALOG_HIDDEN_FUNC
 ControlDescriptor kRows1065[] = {
-    Row(307 /*ZKT_HiddenFunc35*/, 3442, kKindCheck, 0, 0, 0, 0x0),
-    Row(308 /*ZKT_HiddenFunc36*/, 3443, kKindCheck, 0, 0, 0, 0x0),
-    Row(309 /*ZKT_HiddenFunc37*/, 3444, kKindCheck, 0, 0, 0, 0x0),
+    Row(307 /*ZKT_HiddenFunc35*/, 3443, kKindCheck, 0, 0, 0, 0x0),
+    Row(308 /*ZKT_HiddenFunc36*/, 3444, kKindCheck, 0, 0, 0, 0x0),
+    Row(309 /*ZKT_HiddenFunc37*/, 3445, kKindCheck, 0, 0, 0, 0x0),
     Row(1510 /*ZKT_IDD_DIALOG_HIDDEN_FUNC_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1511 /*ZKT_IDD_DIALOG_HIDDEN_FUNC_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
 };
@@ -475,12 +481,12 @@ ControlDescriptor kRows4004[] = {
 
 // 4017 ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT
 ControlDescriptor kRows4017[] = {
-    Row(1700 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD*/, 3445, kKindCheck, 0, 0, 0, 0x0),
+    Row(1700 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD*/, 3446, kKindCheck, 0, 0, 0, 0x0),
     Row(1696 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN*/, 2941, kKindOwnerList, 0, 0, 0, 0x8000000),
-    Row(1692 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR*/, 3446, kKindCombo, 0, 0, 0, 0x0),
+    Row(1692 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR*/, 3447, kKindCombo, 0, 0, 0, 0x0),
     Row(1694 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY*/, 2935, kKindNumber, 0, 0, 0, 0x200000),
-    Row(1695 /*ZKT_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY*/, 3447, kKindOwnerScroll, 0, 0, 0, 0x0),
-    Row(1703 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR*/, 3448, kKindEdit, 0, 0, 0, 0x0),
+    Row(1695 /*ZKT_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY*/, 3448, kKindOwnerScroll, 0, 0, 0, 0x0),
+    Row(1703 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR*/, 3449, kKindEdit, 0, 0, 0, 0x0),
     Row(1705 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT*/, 2948, kKindCombo, 0, 0, 0, 0x0),
     Row(1727 /*ZKT_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT*/, 2973, kKindButton, 0, 0, 0, 0x0),
     Row(1724 /*ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
@@ -497,7 +503,7 @@ ControlDescriptor kRows4024[] = {
     Row(1792 /*ZKT_IDC_DENSITY_SCROLLBAR_LINE*/, 3035, kKindOwnerScroll, 0, 0, 0, 0x0),
     Row(1794 /*ZKT_IDC_DENSITY_EDIT_PHOTO*/, 3037, kKindNumber, 0, 0, 0, 0x200000),
     Row(1795 /*ZKT_IDC_DENSITY_SCROLLBAR_PHOTO*/, 3038, kKindOwnerScroll, 0, 0, 0, 0x0),
-    Row(1796 /*ZKT_IDC_DENSITY_BUTTON_DEFAULT*/, 3449, kKindButton, 0, 0, 0, 0x0),
+    Row(1796 /*ZKT_IDC_DENSITY_BUTTON_DEFAULT*/, 3450, kKindButton, 0, 0, 0, 0x0),
     Row(1797 /*ZKT_IDD_DIALOG_DENSITY_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1798 /*ZKT_IDD_DIALOG_DENSITY_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(1799 /*ZKT_IDD_DIALOG_DENSITY_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -552,7 +558,7 @@ ControlDescriptor kRows4016[] = {
     Row(1659 /*ZKT_IDC_MASTERPRINT_EDIT_NAME*/, 2924, kKindEdit, 0, 0, 0, 0x0),
     Row(1660 /*ZKT_IDC_MASTERPRINT_BUTTON_MAINTENANCE*/, 2922, kKindButton, 0, 0, 0, 0x0),
     Row(1661 /*ZKT_IDC_MASTERPRINT_BUTTON_PRESETSAVE*/, 2923, kKindButton, 0, 0, 0, 0x0),
-    Row(1677 /*ZKT_IDC_MASTERPRINT_BUTTON_DEFAULT*/, 3450, kKindButton, 0, 0, 0, 0x0),
+    Row(1677 /*ZKT_IDC_MASTERPRINT_BUTTON_DEFAULT*/, 3451, kKindButton, 0, 0, 0, 0x0),
 };
 
 // 4030 ZKT_IDD_MASTERPRINT2
@@ -561,7 +567,7 @@ ControlDescriptor kRows4030[] = {
     Row(1855 /*ZKT_IDC_MASTERPRINT2_EDIT_NAME*/, 3113, kKindEdit, 0, 0, 0, 0x0),
     Row(1856 /*ZKT_IDC_MASTERPRINT2_BUTTON_MAINTENANCE*/, 3114, kKindButton, 0, 0, 0, 0x0),
     Row(1857 /*ZKT_IDC_MASTERPRINT2_BUTTON_PRESETSAVE*/, 3115, kKindButton, 0, 0, 0, 0x0),
-    Row(1882 /*ZKT_IDC_MASTERPRINT2_BUTTON_DEFAULT*/, 3451, kKindButton, 0, 0, 0, 0x0),
+    Row(1882 /*ZKT_IDC_MASTERPRINT2_BUTTON_DEFAULT*/, 3452, kKindButton, 0, 0, 0, 0x0),
 };
 
 // 1015 ZKT_IDD_DIALOG_PRINTPOST
@@ -575,7 +581,7 @@ ControlDescriptor kRows1015[] = {
     Row(933 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME7*/, 2205, kKindEdit, 0, 0, 0, 0x0),
     Row(935 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME8*/, 2207, kKindEdit, 0, 0, 0, 0x0),
     Row(937 /*ZKT_IDC_PRINTPOST_EDIT_TRAYNAME9*/, 2209, kKindEdit, 0, 0, 0, 0x0),
-    Row(941 /*ZKT_IDC_PRINTPOST_BUTTON_DEFAULT*/, 3452, kKindButton, 0, 0, 0, 0x0),
+    Row(941 /*ZKT_IDC_PRINTPOST_BUTTON_DEFAULT*/, 3453, kKindButton, 0, 0, 0, 0x0),
     Row(938 /*ZKT_IDD_DIALOG_PRINTPOST_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(939 /*ZKT_IDD_DIALOG_PRINTPOST_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(940 /*ZKT_IDD_DIALOG_PRINTPOST_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -584,19 +590,19 @@ ControlDescriptor kRows1015[] = {
 // 1024 ZKT_IDD_DIALOG_MARGIN
 ControlDescriptor kRows1024[] = {
     Row(1243 /*ZKT_IDC_HF_CHOICE_FONT*/, 2647, kKindCombo, 0, 0, 0, 0x0),
-    Row(1245 /*ZKT_IDC_HF_EDIT_SIZE*/, 3453, kKindNumber, 0, 0, 0, 0x0),
-    Row(1246 /*ZKT_IDC_HF_SCROLLBAR_SIZE*/, 3454, kKindScroll, 0, 0, 0, 0x0),
-    Row(1248 /*ZKT_IDC_HF_CHOICE_DATE*/, 3455, kKindCheck, 0, 0, 0, 0x0),
-    Row(1253 /*ZKT_IDC_HF_CHOICE_PAGE*/, 3456, kKindCheck, 0, 0, 0, 0x0),
-    Row(1274 /*ZKT_IDC_MARGIN_CHOICE_POSITION*/, 3457, kKindCombo, 0, 0, 0, 0x0),
+    Row(1245 /*ZKT_IDC_HF_EDIT_SIZE*/, 3454, kKindNumber, 0, 0, 0, 0x0),
+    Row(1246 /*ZKT_IDC_HF_SCROLLBAR_SIZE*/, 3455, kKindScroll, 0, 0, 0, 0x0),
+    Row(1248 /*ZKT_IDC_HF_CHOICE_DATE*/, 3456, kKindCheck, 0, 0, 0, 0x0),
+    Row(1253 /*ZKT_IDC_HF_CHOICE_PAGE*/, 3457, kKindCheck, 0, 0, 0, 0x0),
+    Row(1274 /*ZKT_IDC_MARGIN_CHOICE_POSITION*/, 3458, kKindCombo, 0, 0, 0, 0x0),
     Row(1276 /*ZKT_IDC_MARGIN_EDIT_MARGIN*/, 2352, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1277 /*ZKT_IDC_MARGIN_SPIN_MARGIN*/, 3458, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1277 /*ZKT_IDC_MARGIN_SPIN_MARGIN*/, 3459, kKindSpinner, 0, 0, 0, 0x0),
     Row(1280 /*ZKT_IDC_MARGIN_EDIT_MARGIN_TB*/, 2355, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1281 /*ZKT_IDC_MARGIN_SPIN_MARGIN_TB*/, 3459, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1281 /*ZKT_IDC_MARGIN_SPIN_MARGIN_TB*/, 3460, kKindSpinner, 0, 0, 0, 0x0),
     Row(1287 /*ZKT_IDC_MARGIN_EDIT_FACE_MM*/, 2396, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1288 /*ZKT_IDC_MARGIN_SPIN_FACE_MM*/, 3460, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1288 /*ZKT_IDC_MARGIN_SPIN_FACE_MM*/, 3461, kKindSpinner, 0, 0, 0, 0x0),
     Row(1291 /*ZKT_IDC_MARGIN_EDIT_BACK_MM*/, 2605, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1292 /*ZKT_IDC_MARGIN_SPIN_BACK_MM*/, 3461, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1292 /*ZKT_IDC_MARGIN_SPIN_BACK_MM*/, 3462, kKindSpinner, 0, 0, 0, 0x0),
     Row(1278 /*ZKT_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE*/, 2664, kKindLabel, 0, 0, 0, 0x0),
     Row(1285 /*ZKT_IDC_MARGIN_BUTTON_UNIT*/, 2505, kKindButton, 0, 0, 0, 0x0),
     Row(1305 /*ZKT_IDC_MARGIN_STATIC_POINT*/, 3199, kKindLabel, 0, 0, 0, 0x0),
@@ -626,12 +632,12 @@ ControlDescriptor kRows1024[] = {
 // 4010 ZKT_IDD_DIALOG_USER_ICMMODE
 ControlDescriptor kRows4010[] = {
     Row(1133 /*ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE2*/, 2256, kKindCombo, 0, 0, 0, 0x0),
-    Row(1140 /*ZKT_IDC_ICM_CHOICE_TYPE2*/, 3462, kKindCombo, 0, 0, 0, 0x0),
+    Row(1140 /*ZKT_IDC_ICM_CHOICE_TYPE2*/, 3463, kKindCombo, 0, 0, 0, 0x0),
     Row(1142 /*ZKT_IDC_ICM_CHOICE_INTENT2*/, 2574, kKindCombo, 0, 0, 0, 0x0),
-    Row(1134 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_ADD*/, 3463, kKindButton, 0, 0, 0, 0x0),
-    Row(1136 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_MOD*/, 3464, kKindButton, 0, 0, 0, 0x0),
-    Row(1135 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_DELL*/, 3465, kKindButton, 0, 0, 0, 0x0),
-    Row(1143 /*ZKT_IDC_USER_QUALITY_ICMMODE_DEFAULT*/, 3466, kKindButton, 0, 0, 0, 0x0),
+    Row(1134 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_ADD*/, 3464, kKindButton, 0, 0, 0, 0x0),
+    Row(1136 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_MOD*/, 3465, kKindButton, 0, 0, 0, 0x0),
+    Row(1135 /*ZKT_IDC_EDIT_BUTTON_ICMMODE_DELL*/, 3466, kKindButton, 0, 0, 0, 0x0),
+    Row(1143 /*ZKT_IDC_USER_QUALITY_ICMMODE_DEFAULT*/, 3467, kKindButton, 0, 0, 0, 0x0),
     Row(1 /*IDOKBUTTON*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(2 /*IDCANCELBUTTON*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(9 /*IDHELPBUTTON*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -659,7 +665,7 @@ ControlDescriptor kRows4012[] = {
 
 // 1027 ZKT_IDD_DIALOG_USERCODE_INPUT
 ControlDescriptor kRows1027[] = {
-    Row(1546 /*ZKT_IDC_USERCODE_INPUT_EDIT_USERCODE*/, 3467, kKindEdit, 0, 0, 0, 0x0),
+    Row(1546 /*ZKT_IDC_USERCODE_INPUT_EDIT_USERCODE*/, 3468, kKindEdit, 0, 0, 0, 0x0),
     Row(1548 /*ZKT_IDD_DIALOG_USERCODE_INPUT_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1549 /*ZKT_IDD_DIALOG_USERCODE_INPUT_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
 };
@@ -672,10 +678,10 @@ ControlDescriptor kRows1028[] = {
 
 // 4022 ZKT_IDD_DIALOG_AUTHENTICATION
 ControlDescriptor kRows4022[] = {
-    Row(1759 /*ZKT_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION*/, 3468, kKindCheck, 0, 0, 0, 0x0),
+    Row(1759 /*ZKT_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION*/, 3469, kKindCheck, 0, 0, 0, 0x0),
     Row(1762 /*ZKT_IDC_AUTHENTICATION_EDIT_USER*/, 3003, kKindEdit, 0, 0, 0, 0x0),
     Row(1765 /*ZKT_IDC_AUTHENTICATION_EDIT_PASSWORD*/, 3006, kKindEdit, 0, 0, 0, 0x0),
-    Row(1767 /*ZKT_IDC_AUTHENTICATION_BUTTON_DEFAULT*/, 3469, kKindButton, 0, 0, 0, 0x0),
+    Row(1767 /*ZKT_IDC_AUTHENTICATION_BUTTON_DEFAULT*/, 3470, kKindButton, 0, 0, 0, 0x0),
     Row(1768 /*ZKT_IDD_DIALOG_AUTHENTICATION_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1769 /*ZKT_IDD_DIALOG_AUTHENTICATION_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(1770 /*ZKT_IDD_DIALOG_AUTHENTICATION_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -697,25 +703,25 @@ ControlDescriptor kRows4021[] = {
 
 // 4035 ZKT_IDD_DIALOG_PERFECTBIND
 ControlDescriptor kRows4035[] = {
-    Row(1931 /*ZKT_IDC_PERFECTBIND_EDIT_STATIC_PAPERSIZE*/, 3470, kKindLabel, 0, 0, 0, 0x0),
-    Row(1933 /*ZKT_IDC_PERFECTBIND_CHOICE_PRINTSIZE*/, 3471, kKindCombo, 0, 0, 0, 0x0),
-    Row(1937 /*ZKT_IDC_PERFECTBIND_CHOICE_BINDPOSITION*/, 3472, kKindCombo, 0, 0, 0, 0x0),
+    Row(1931 /*ZKT_IDC_PERFECTBIND_EDIT_STATIC_PAPERSIZE*/, 3471, kKindLabel, 0, 0, 0, 0x0),
+    Row(1933 /*ZKT_IDC_PERFECTBIND_CHOICE_PRINTSIZE*/, 3472, kKindCombo, 0, 0, 0, 0x0),
+    Row(1937 /*ZKT_IDC_PERFECTBIND_CHOICE_BINDPOSITION*/, 3473, kKindCombo, 0, 0, 0, 0x0),
     Row(1945 /*ZKT_IDC_PERFECTBIND_EDIT_MARGIN_TB*/, 3273, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1946 /*ZKT_IDC_PERFECTBIND_SPIN_MARGIN_TB*/, 3473, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1946 /*ZKT_IDC_PERFECTBIND_SPIN_MARGIN_TB*/, 3474, kKindSpinner, 0, 0, 0, 0x0),
     Row(1948 /*ZKT_IDC_PERFECTBIND_EDIT_MARGIN_LR*/, 3275, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1949 /*ZKT_IDC_PERFECTBIND_SPIN_MARGIN_LR*/, 3474, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1949 /*ZKT_IDC_PERFECTBIND_SPIN_MARGIN_LR*/, 3475, kKindSpinner, 0, 0, 0, 0x0),
     Row(1953 /*ZKT_IDC_PERFECTBIND_EDIT_HEAD*/, 3278, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1954 /*ZKT_IDC_PERFECTBIND_SPIN_HEAD*/, 3475, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1954 /*ZKT_IDC_PERFECTBIND_SPIN_HEAD*/, 3476, kKindSpinner, 0, 0, 0, 0x0),
     Row(1957 /*ZKT_IDC_PERFECTBIND_EDIT_TAIL*/, 3280, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1958 /*ZKT_IDC_PERFECTBIND_SPIN_TAIL*/, 3476, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1958 /*ZKT_IDC_PERFECTBIND_SPIN_TAIL*/, 3477, kKindSpinner, 0, 0, 0, 0x0),
     Row(1961 /*ZKT_IDC_PERFECTBIND_EDIT_FORE*/, 3282, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1962 /*ZKT_IDC_PERFECTBIND_SPIN_FORE*/, 3477, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1962 /*ZKT_IDC_PERFECTBIND_SPIN_FORE*/, 3478, kKindSpinner, 0, 0, 0, 0x0),
     Row(1965 /*ZKT_IDC_PERFECTBIND_EDIT_WIDTH*/, 3284, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1966 /*ZKT_IDC_PERFECTBIND_SPIN_WIDTH*/, 3478, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1966 /*ZKT_IDC_PERFECTBIND_SPIN_WIDTH*/, 3479, kKindSpinner, 0, 0, 0, 0x0),
     Row(1970 /*ZKT_IDC_PERFECTBIND_EDIT_CUT_V*/, 3287, kKindNumber, 0, 0, 0, 0x80000000),
-    Row(1971 /*ZKT_IDC_PERFECTBIND_SPIN_CUT_V*/, 3479, kKindSpinner, 0, 0, 0, 0x0),
-    Row(1972 /*ZKT_IDC_PERFECTBIND_BUTTON_UNIT*/, 3480, kKindButton, 0, 0, 0, 0x0),
-    Row(1976 /*ZKT_IDC_PERFECTBIND_BUTTON_DEFAULT*/, 3481, kKindButton, 0, 0, 0, 0x0),
+    Row(1971 /*ZKT_IDC_PERFECTBIND_SPIN_CUT_V*/, 3480, kKindSpinner, 0, 0, 0, 0x0),
+    Row(1972 /*ZKT_IDC_PERFECTBIND_BUTTON_UNIT*/, 3481, kKindButton, 0, 0, 0, 0x0),
+    Row(1976 /*ZKT_IDC_PERFECTBIND_BUTTON_DEFAULT*/, 3482, kKindButton, 0, 0, 0, 0x0),
     Row(1973 /*ZKT_IDD_DIALOG_PERFECTBIND_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1974 /*ZKT_IDD_DIALOG_PERFECTBIND_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(1975 /*ZKT_IDD_DIALOG_PERFECTBIND_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),

@@ -1,6 +1,7 @@
 // vdlx ui summary: the settings summary of a dialog under the sample
 // printer's settings (its resource library carries the captions of
-// fixtures/resources/core/VxCoreus.rc), and one-line errors.
+// fixtures/resources/core/VxCoreus.rc); vdlx ui preview: the pictures of the
+// page preview; one-line errors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,25 @@ TEST_F(UiCli, EveryDialogHasASummary) {
     }
 }
 
+// The sample printer's page preview: one portrait page in colour by
+// default; landscape, both sides (bound on the left) and stapled (one staple
+// at the top left) by its settings' key names.
+TEST_F(UiCli, PagePreview) {
+    CliRun plain = Vdlx("ui preview Office");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out,
+              "page preview of 'Office': 1 picture, bottom to top\n"
+              "  6001 IDB_I_1_C_P (page; watermark preview 50 x 69)\n");
+    CliRun chosen =
+        Vdlx("ui preview Office --set dmOrientation=2 --set rdmFuncSelectDuplex=1 --set rdmFuncSelectStaple=1");
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(chosen.out,
+              "page preview of 'Office': 3 pictures, bottom to top\n"
+              "  6002 IDB_I_1_C_L (page; watermark preview 68 x 50)\n"
+              "  6099 IDB_I_DUP_L_L\n"
+              "  6910 IDB_I_STP_1L_L\n");
+}
+
 TEST_F(UiCli, Errors) {
     ExpectErrors({
         {"ui summary Office --dialog about",
@@ -56,7 +76,14 @@ TEST_F(UiCli, Errors) {
         {"ui summary Office --dialog status --wide", "vdlx: ui summary: unknown option '--wide'\n"},
         {"ui summary Missing --dialog status", "vdlx: ui summary: printer 'Missing' not found\n"},
         {"ui show Office",
-         "vdlx: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"},
+         "vdlx: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]"
+         " | vdlx ui preview PRINTER [--set NAME=VALUE]...\n"},
+        {"ui preview", "vdlx: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]"
+                       " | vdlx ui preview PRINTER [--set NAME=VALUE]...\n"},
+        {"ui preview Office --set", "vdlx: ui preview: --set needs NAME=VALUE\n"},
+        {"ui preview Office --set dmNothing=1", "vdlx: ui preview: unknown setting 'dmNothing'\n"},
+        {"ui preview Office --set dmOrientation=up", "vdlx: ui preview: 'up' is not a number for dmOrientation\n"},
+        {"ui preview Missing", "vdlx: ui preview: printer 'Missing' not found\n"},
     });
 }
 

@@ -740,6 +740,32 @@ AssertionResult PreferencesSession::RealClick(HWND control) {
     return RealClickAt(p);
 }
 
+AssertionResult PreferencesSession::ClickListItem(HWND list, int index) {
+    // An item out of view is first scrolled into it, as a user scrolls.
+    Send(list, LB_SETTOPINDEX, WPARAM(index), 0);
+    RECT item{};
+    LRESULT ok = 0;
+    if (!Send(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || ok == LB_ERR)
+        return AssertionFailure() << "the list has no item " << index;
+    // The middle of the item's part that the list shows.
+    RECT client{};
+    GetClientRect(list, &client);
+    IntersectRect(&item, &item, &client);
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    MapWindowPoints(list, nullptr, &p, 1);
+    return RealClickAt(p);
+}
+
+AssertionResult PreferencesSession::RealSelectListItem(HWND list, int index) {
+    AssertionResult clicked = ClickListItem(list, index);
+    if (!clicked) return AssertionFailure() << "list box " << GetDlgCtrlID(list) << ": " << clicked.message();
+    LRESULT selection = -1;
+    if (!WaitFor([&] { return Send(list, LB_GETCURSEL, 0, 0, &selection) && selection == index; }, kStepTimeout))
+        return AssertionFailure() << "list box " << GetDlgCtrlID(list) << " shows item " << selection << ", not "
+                                  << index << ", after the click";
+    return AssertionSuccess();
+}
+
 AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
     LRESULT dropped = 0;
     AssertionResult clicked = RealClick(combo);
@@ -750,16 +776,8 @@ AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
     info.cbSize = sizeof info;
     if (!GetComboBoxInfo(combo, &info) || !info.hwndList)
         return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " shows no list";
-    // An item out of view is first scrolled into it, as a user scrolls.
-    Send(info.hwndList, LB_SETTOPINDEX, WPARAM(index), 0);
-    RECT item{};
-    LRESULT ok = 0;
-    if (!Send(info.hwndList, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || ok == LB_ERR)
-        return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " has no item " << index;
-    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    MapWindowPoints(info.hwndList, nullptr, &p, 1);
-    clicked = RealClickAt(p);
-    if (!clicked) return clicked;
+    clicked = ClickListItem(info.hwndList, index);
+    if (!clicked) return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << ": " << clicked.message();
     if (!WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE, 0, 0, &dropped) && !dropped; }, kStepTimeout))
         return AssertionFailure() << "combo box " << GetDlgCtrlID(combo) << " stayed dropped down";
     LRESULT selection = -1;
@@ -830,7 +848,7 @@ AssertionResult PreferencesSession::CaptureWindow(HWND window, const WString& pa
     return CaptureScreen(r, path);
 }
 
-AssertionResult CaptureScreen(const RECT& r, const WString& path) {
+AssertionResult ReadScreen(const RECT& r, ScreenPixels* pixels) {
     const int width = r.right - r.left, height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return AssertionFailure() << "the window has no size";
     HDC screen = GetDC(nullptr);
@@ -838,9 +856,9 @@ AssertionResult CaptureScreen(const RECT& r, const WString& path) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;  // bottom-up, as a BMP file stores it
+    bi.bmiHeader.biHeight = -height;  // top-down: row 0 is the top
     bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -851,23 +869,52 @@ AssertionResult CaptureScreen(const RECT& r, const WString& path) {
         GdiFlush();
         SelectObject(memory, old);
     }
-    const DWORD stride = (DWORD(width) * 3 + 3) & ~3u;
-    const DWORD imageSize = stride * DWORD(height);
     if (ok) {
-        BITMAPFILEHEADER fh{};
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-        fh.bfSize = fh.bfOffBits + imageSize;
-        std::ofstream f(path.c_str(), std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-        f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-        f.write(static_cast<const char*>(bits), std::streamsize(imageSize));
-        ok = f.good();
+        pixels->width = width;
+        pixels->height = height;
+        pixels->colours.resize(size_t(width) * size_t(height));
+        const auto* bgrx = static_cast<const BYTE*>(bits);
+        for (size_t i = 0; i < pixels->colours.size(); ++i)
+            pixels->colours[i] = RGB(bgrx[i * 4 + 2], bgrx[i * 4 + 1], bgrx[i * 4]);
     }
     if (bitmap) DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    if (!ok) return AssertionFailure() << "the picture of the screen could not be written to " << Utf8(path);
+    if (!ok) return AssertionFailure() << "the screen could not be read";
+    return AssertionSuccess();
+}
+
+AssertionResult CaptureScreen(const RECT& r, const WString& path) {
+    ScreenPixels pixels;
+    AssertionResult read = ReadScreen(r, &pixels);
+    if (!read) return read;
+    // A 24-bit BMP stores its rows bottom-up, each padded to four bytes.
+    const DWORD stride = (DWORD(pixels.width) * 3 + 3) & ~3u;
+    std::vector<BYTE> image(size_t(stride) * size_t(pixels.height));
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const COLORREF c = pixels.At(x, y);
+            BYTE* at = image.data() + size_t(pixels.height - 1 - y) * stride + size_t(x) * 3;
+            at[0] = GetBValue(c);
+            at[1] = GetGValue(c);
+            at[2] = GetRValue(c);
+        }
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = pixels.width;
+    ih.biHeight = pixels.height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biCompression = BI_RGB;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + DWORD(image.size());
+    std::ofstream f(path.c_str(), std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&ih), sizeof ih);
+    f.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    if (!f.good()) return AssertionFailure() << "the picture of the screen could not be written to " << Utf8(path);
     return AssertionSuccess();
 }
 
@@ -1215,6 +1262,40 @@ HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>&
     if (!button || !WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, kStepTimeout) || !PostClick(button))
         return nullptr;
     return WaitForSheetDialog(s.Sheet());
+}
+
+AssertionResult MakeTextStamp(PreferencesSession& s, const std::vector<DialogTemplate>& templates,
+                              const std::string& name, const std::string& text, const WString& colour) {
+    constexpr int kLayoutPage = 1003, kStampOnOff = 2088, kNewTextStamp = 2091;
+    constexpr int kStampName = 2310, kStampText = 2312;
+    AssertionResult done = SelectPageById(s, templates, kLayoutPage);
+    if (!done) return done;
+    HWND onOff = s.Control(kStampOnOff), newText = s.Control(kNewTextStamp);
+    if (!onOff || !newText) return AssertionFailure() << "the Layout page has no stamp check box or Text... button";
+    if (PreferencesSession::View(onOff).checked != BST_CHECKED && !(done = s.RealClick(onOff))) return done;
+    if (!WaitFor([&] { return IsWindowEnabled(newText) != FALSE; }, kStepTimeout))
+        return AssertionFailure() << "the Text... button stayed disabled";
+    if (!(done = s.RealClick(newText))) return done;
+    HWND dialog = WaitForSheetDialog(s.Sheet());
+    if (!dialog) return AssertionFailure() << "no text-stamp dialog came";
+    HWND nameEdit = GetDlgItem(dialog, kStampName), textEdit = GetDlgItem(dialog, kStampText);
+    if (!nameEdit || !textEdit) return AssertionFailure() << "the text-stamp dialog has no name or text edit";
+    if (!(done = s.RealType(nameEdit, name)) || !(done = s.RealType(textEdit, text))) return done;
+    // The colour box follows its label.
+    HWND colourBox = nullptr;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (PreferencesSession::View(c).text == TEXT("Colour:")) colourBox = GetWindow(c, GW_HWNDNEXT);
+    LRESULT item = CB_ERR;
+    if (!colourBox ||
+        !PreferencesSession::Send(colourBox, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(colour.c_str()),
+                                  &item) ||
+        item < 0)
+        return AssertionFailure() << "the text-stamp dialog offers no colour " << Utf8(colour);
+    if (!(done = s.RealSelectComboItem(colourBox, int(item)))) return done;
+    if (!(done = PressDialogButton(dialog, IDOK))) return done;
+    if (!WaitFor([&] { return !IsWindow(dialog); }, kStepTimeout))
+        return AssertionFailure() << "the text-stamp dialog stayed open after OK";
+    return AssertionSuccess();
 }
 
 }  // namespace wineui

@@ -182,6 +182,8 @@ public:
     ::testing::AssertionResult RealClickAt(POINT screen);
     // Drops the combo box down with a click and clicks item INDEX of its list.
     ::testing::AssertionResult RealSelectComboItem(HWND combo, int index);
+    // Clicks item INDEX of list box LIST (scrolled into view first).
+    ::testing::AssertionResult RealSelectListItem(HWND list, int index);
     // Clicks into the edit, selects its text and types TEXT, then Tab.
     ::testing::AssertionResult RealType(HWND edit, const std::string& text);
 
@@ -209,6 +211,8 @@ public:
     static bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer = nullptr);
 
 private:
+    // Scrolls item INDEX of LIST into view and clicks the middle of its shown part.
+    ::testing::AssertionResult ClickListItem(HWND list, int index);
     static DWORD WINAPI ThreadMain(void* self);
     HWND FindSheet() const;
 
@@ -323,6 +327,14 @@ protected:
 // They run a modal loop on the sheet's thread, so whatever opens them is
 // posted, never sent, and they are answered from the test's thread.
 
+// The colours of the screen's rectangle R as it shows now, row by row from
+// the top.
+struct ScreenPixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> colours;
+    COLORREF At(int x, int y) const { return colours[size_t(y) * size_t(width) + size_t(x)]; }
+};
+::testing::AssertionResult ReadScreen(const RECT& r, ScreenPixels* pixels);
 // A picture of the screen's rectangle R (a 24-bit BMP) at the Windows path PATH.
 ::testing::AssertionResult CaptureScreen(const RECT& r, const WString& path);
 // The visible dialogs (class "#32770") of the sheet's thread other than the
@@ -352,6 +364,13 @@ RECT UnionOfWindows(const std::vector<HWND>& windows);
 // ROWOF (a button whose rule opens a dialog); the dialog that came, null
 // when none did.
 HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>& templates, int pageId, int rowOf);
+
+// With real clicks and keys: turns stamps on on the Layout page, makes a new
+// text stamp NAME writing TEXT in colour COLOUR (the text of the dialog's
+// colour box) in the dialog that the page's Text... button opens, and
+// closes the dialog with OK. The Layout page stays selected.
+::testing::AssertionResult MakeTextStamp(PreferencesSession& s, const std::vector<DialogTemplate>& templates,
+                                         const std::string& name, const std::string& text, const WString& colour);
 
 }  // namespace wineui
 

@@ -9,7 +9,8 @@
 // (hint-popup-basic.png), and the pages of the printer properties
 // (properties-<page id>-<tab text>.png), besides the dialogs that the Layout
 // page's text-stamp button and the Covers page's chapter button open
-// (subdialog-stamp-text.png, subdialog-chapters.png), a locked control with
+// (subdialog-stamp-text.png, subdialog-chapters.png), the Basic page's page
+// preview after choices on the other pages (preview-basic.png), a locked control with
 // its lock icon (lock-icon-layout.png), and the templates of the
 // resource library's dialogs that no page of the sample printer opens, as the
 // templates lay them out (template-<id>-<caption>.png). Run through
@@ -319,6 +320,33 @@ TEST_F(Screenshots, StampDialog) {
     ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-stamp-text");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The Basic page's page preview after choices made with real clicks on the
+// pages: landscape documents two to a sheet, printed on both sides and
+// stapled, under a red text stamp.
+TEST_F(Screenshots, PagePreview) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    auto click = [&](int pageId, const WString& text) {
+        ASSERT_TRUE(wineui::SelectPageById(s, Templates(), pageId));
+        HWND control = nullptr;
+        for (const wineui::ControlView& c : s.Controls())
+            if (c.text == text) control = c.window;
+        ASSERT_NE(control, nullptr) << testsupport::Narrow(text);
+        ASSERT_TRUE(s.RealClick(control));
+    };
+    click(1002, L"Landscape");
+    click(1003, L"Pages per sheet");
+    click(1003, L"Print on both sides");
+    click(1004, L"Staple");
+    ASSERT_TRUE(wineui::MakeTextStamp(s, Templates(), "Draft", "DRAFT", L"Red"));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
+    Capture(s, dir, "preview-basic");
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

@@ -148,6 +148,11 @@ def layout(page):
                 c, n = it[1], it[2]
                 kids.append(ctl_child(c, x0, y, width, n * LINE - 2))
                 y += n * LINE
+            elif kind == 'picture':
+                # a picture of a fixed size (w x h DLU), centred in its column
+                c, pw, ph = it[1], it[2], it[3]
+                kids.append(ctl_child(c, x0 + (width - pw) // 2, y, pw, ph))
+                y += ph + (LINE - CH)
             elif kind == 'hidden':
                 # rows that only carry a symbol for other controls: invisible, no area
                 for c in it[1:]:
@@ -248,6 +253,7 @@ def write_cpp(pages):
            '',
            '#include <iterator>',
            '',
+           '#include "common/settings/picture_extras.h"',
            '#include "common/settings/summary_lines.h"',
            '',
            'namespace core {',
@@ -278,7 +284,8 @@ def write_cpp(pages):
            '    return c;',
            '}',
            '',
-           '// A control with a typed extra record (a settings summary\'s line list).',
+           '// A control with a typed extra record (a settings summary\'s line list, the',
+           '// page preview\'s watermark settings).',
            'constexpr ControlDescriptor WithExtra(ControlDescriptor c, const void* extra) {',
            '    c.extraData = const_cast<void*>(extra);',
            '    return c;',

@@ -73,6 +73,9 @@ def preset_area(prefix, box, name, maint, save):
 
 
 I = 'ZKT_IDC_'
+# The page preview (a picture of 108 x 91 pixels in a sunken frame) of the Basic,
+# Layout and Finishing pages; its typed extra record names the watermark settings.
+PREVIEW = ('picture', C(2039, I + 'BASIC_STATIC_PREVIEW', PICTURE, extra='kWatermarkPreviewSymbols'), 76, 58)
 PAGES = [
     # ---- document sheet ------------------------------------------------------------------
     # 0x10: the tab is also a page of the preset sheet that the Change button opens.
@@ -120,6 +123,7 @@ PAGES = [
             ('row', None, C(2042, I + 'BASIC_BUTTON_PRINT_TYPE', BUTTON, 'Details...'),
              C(None, I + 'BASIC_BUTTON_DEFAULT', BUTTON, 'Defaults')),
         ]),
+        PREVIEW,
     ]),
     Page(1003, 'ZKT_IDD_EDIT', 'Layout', 0x11, [
         preset_area(I + 'EDIT', 2078, 2389, 2079, 2080),
@@ -140,6 +144,7 @@ PAGES = [
             ('row', None, C(2407, I + 'EDIT_BUTTON_OVERLAY', BUTTON, 'Overlay...'),
              C(2093, I + 'EDIT_BUTTON_DEFAULT', BUTTON, 'Defaults')),
             ('check', C(None, I + 'EDIT_CHOICE_ILLEGALCOPY_PROTECT', CHECK, 'Copy protection')),
+            PREVIEW,
         ]),
     ]),
     Page(1004, 'ZKT_IDD_FINISH', 'Finishing', 0x11, [
@@ -148,6 +153,7 @@ PAGES = [
             ('check', C(None, I + 'FINISH_CHOICE_SORT', CHECK, 'Collate')),
             ('check', C(2101, I + 'FINISH_CHOICE_STAPLE', CHECK, 'Staple')),
             ('tall', C(2100, I + 'FINISH_CHOICE_STAPLE_TYPE', OWNERLIST, flags=0x10000 | 0x8000000), 3),
+            PREVIEW,
         ], [
             ('check', C(None, I + 'FINISH_CHOICE_PUNCH', CHECK, 'Punch')),
             ('tall', C(2102, I + 'FINISH_CHOICE_PUNCH_TYPE', OWNERLIST, flags=0x20000 | 0x8000000), 3),
@@ -338,6 +344,7 @@ dialog(1022, 'ZKT_IDD_DIALOG_STAMP_CHAR', 'Text stamp', [
     ('row', 'Name:', C(2310, SC + 'EDIT_NAME', EDIT)),
     ('row', 'Text:', C(2312, SC + 'EDIT_CHAR', EDIT)),
     ('row', 'Font:', C(2314, SC + 'CHOICE_FONT', COMBO)),
+    ('row', 'Colour:', C(None, SC + 'CHOICE_COLOR', COMBO)),
     ('row', 'Position:', C(None, SC + 'CHOICE_POSITION', COMBO)),
     ('row', 'Size:', C(None, SC + 'EDIT_SIZE', NUMBER, w=40), C(None, SC + 'SCROLLBAR_SIZE', SCROLL)),
     ('buttons', C(2330, SC + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),

@@ -66,8 +66,7 @@ bool MakeFrame(PrinterContext* ctx, int width, int height, const RECT* rect, boo
     f->w = width - 2;
     f->h = height - 2;
     if (f->w <= 0 || f->h <= 0 || !rect) return false;
-    f->paper = uint32_t(std::min(uint64_t(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmDstPaperWidthDot))),
-                                 uint64_t(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmDstPaperLengthDot)))));
+    f->paper = PreviewPaperScale(ctx);
     f->resolution = uint32_t(core::GetSettingValue(ctx, sid::rdmDstResolutionW));
     const int cx = (rect->left + rect->right) / 2;
     const int cy = (rect->top + rect->bottom) / 2;
@@ -337,6 +336,14 @@ int PreviewFontHeight(int points, uint32_t paperDots, uint32_t resolution, int a
     if (height < 3 && angle != 0) height = 3;
     else if (height < 2) height = 2;
     return height;
+}
+
+uint32_t PreviewPaperScale(PrinterContext* ctx) {
+    auto measure = [ctx](uint16_t id) { return uint32_t(core::GetSettingOptionValue(ctx, id)); };
+    const uint32_t width = measure(sid::rdmDstPaperWidthDot), length = measure(sid::rdmDstPaperLengthDot);
+    if (width == 0 && length == 0)
+        return std::min(measure(sid::rdmSrcPaperWidthDot), measure(sid::rdmSrcPaperLengthDot));
+    return std::min(width, length);
 }
 
 int DrawWatermarkPreview(PrinterContext* ctx, ControlDescriptor* control, int width, int height, HDC,

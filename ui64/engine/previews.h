@@ -26,6 +26,12 @@ COLORREF StampColour(int density, int full, int code);
 // measure or the resolution would divide by zero.
 int PreviewFontHeight(int points, uint32_t paperDots, uint32_t resolution, int angle);
 
+// The paper scale P of both previews: the smaller measure in dots of the
+// paper the pages print on (compared unsigned). A printer whose model sets no
+// print size of its own (both destination measures 0) prints on the job's
+// paper: its measures stand in. 0 when neither is known.
+uint32_t PreviewPaperScale(PrinterContext* ctx);
+
 // The control's watermark preview (typed extra data 8); nonzero after
 // drawing, 0 without data, with watermarks off, without an open composition
 // or with a page measure too small to scale.

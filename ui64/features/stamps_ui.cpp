@@ -14,6 +14,7 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
+#include "ui64/engine/picture_area.h"
 #include "ui64/engine/previews.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/value_change.h"
@@ -521,10 +522,12 @@ int StampModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 
 int StampModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
     if (!ctx || !param) return 0;
-    if (event == kEventDrawPreview) {
-        auto* e = static_cast<StampPreviewEvent*>(param);
-        DrawWatermarkPreview(ctx, e->control, e->width, e->height, e->target, e->rect);
-        DrawStampPreview(ctx, e->control, e->width, e->height, e->target, e->rect);
+    if (event == kEventPagePreview) {
+        // The page-picture area's record: its sizes are pointer-sized words.
+        auto* e = static_cast<PagePreviewEvent*>(param);
+        const int width = int(e->width), height = int(e->height);
+        DrawWatermarkPreview(ctx, e->control, width, height, e->dc, e->rect);
+        DrawStampPreview(ctx, e->control, width, height, e->dc, e->rect);
         return 1;
     }
     if (event != 3) return 0;

@@ -26,16 +26,6 @@ inline constexpr int kMostStamps = 32;
 inline constexpr uint32_t kRequestNewStamp = 0x20000000u;
 inline constexpr uint32_t kRequestEditStamp = 0x2000000u;
 
-// Parameter of module event 7: the preview to draw on a page picture.
-struct StampPreviewEvent {
-    core::ControlDescriptor* control;
-    int width;
-    int height;
-    HDC target;
-    const RECT* rect;
-};
-inline constexpr uint32_t kEventDrawPreview = 7;
-
 int StampModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                        uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 // The margin dialog's controls (and the perfect-binding dialog's numeric
