@@ -75,6 +75,14 @@ bool PrinterDataValues::Fetch(HANDLE printer) {
         if (!block) return false;
         err = EnumPrinterDataExW(printer, kDriverDataKey, block, need, &need, &count);
     }
+    // A printer whose values were never written may have no such key yet
+    // (Wine): then every single read would find nothing too.
+    if (err == ERROR_FILE_NOT_FOUND) {
+        FreeMemory(block);
+        block = nullptr;
+        count = 0;
+        err = ERROR_SUCCESS;
+    }
     if (err != ERROR_SUCCESS || (count && !block) || (block && count > need / sizeof(PRINTER_ENUM_VALUESW))) {
         FreeMemory(block);
         return false;

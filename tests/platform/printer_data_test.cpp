@@ -230,7 +230,8 @@ TEST_F(PrinterDataTest, EnumPrinterDataOrderProbeAndEnd) {
 // EnumPrinterDataExW: every value of one key in one call, none of another key
 // or of a subkey; a size probe with an empty buffer; a missing key. A new
 // printer may already hold values of its own (Windows), so what the test set
-// is compared with what was there before, without regard to order.
+// is compared with what was there before, without regard to order; on Wine a
+// new printer has no driver-data key until a value is written.
 TEST_F(PrinterDataTest, EnumPrinterDataExListsOneKeyInOneCall) {
     HANDLE h = Open(TEXT("P1"), PRINTER_ALL_ACCESS);
     ASSERT_NE(h, nullptr);
@@ -274,6 +275,7 @@ TEST_F(PrinterDataTest, EnumPrinterDataExListsOneKeyInOneCall) {
     };
     DWORD error = 0;
     std::vector<Value> expect = list(TEXT("PrinterDriverData"), &error);
+    if (testsupport::OnWine() && error == ERROR_FILE_NOT_FOUND) error = ERROR_SUCCESS;
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
 
     DWORD v = 0x01020304;
