@@ -223,6 +223,9 @@ int WriteSettingFromModel(PrinterContext* ctx, SettingDescriptor* d, SettingWord
     return ModelDefaultWriter(ctx).Write(d, value);
 }
 
+static_assert(sizeof(ContextWorkArea::textScratch) == sizeof(WCHAR) * ModelDefaultWriter::kTextChars,
+              "the writer's kept text is as long as the scratch");
+
 ModelDefaultWriter::ModelDefaultWriter(PrinterContext* ctx) : ctx_(ctx) {
     const TraySubstitute* map = GetTraySubstituteMap();
     trays_ = map && map->tray != 0 ? map : nullptr;

@@ -60,11 +60,11 @@ int WriteSettingFromModel(PrinterContext* ctx, SettingDescriptor* d, SettingWord
 // loaded again while the resource library stays loaded.
 class ModelDefaultWriter {
 public:
+    static constexpr int kTextChars = 1025;  // the work area's text scratch
     explicit ModelDefaultWriter(PrinterContext* ctx);
     int Write(SettingDescriptor* d, SettingWord value);
 
 private:
-    static constexpr int kTextChars = 1025;  // the work area's text scratch
     void LoadText(uint32_t id, WCHAR* scratch);
     PrinterContext* ctx_;
     const TraySubstitute* trays_ = nullptr;  // null when the module has none
