@@ -249,14 +249,21 @@ bool LoadModelAndSettings(PrinterContext* ctx, uint16_t flags) {
 
 }  // namespace
 
-void* AllocZeroed(size_t bytes) {
+namespace {
+
+void* Alloc(size_t bytes, UINT flags) {
     if (t_allocationsLeft >= 0) {
         if (t_allocationsLeft == 0) return nullptr;
         --t_allocationsLeft;
     }
-    // GMEM_ZEROINIT hands the block out zero-filled.
-    return GlobalAlloc(GMEM_ZEROINIT, bytes ? bytes : 1);
+    return GlobalAlloc(flags, bytes ? bytes : 1);
 }
+
+}  // namespace
+
+// GMEM_ZEROINIT hands the block out zero-filled.
+void* AllocZeroed(size_t bytes) { return Alloc(bytes, GMEM_ZEROINIT); }
+void* AllocUncleared(size_t bytes) { return Alloc(bytes, GMEM_FIXED); }
 
 void FreeMemory(void* block) {
     if (block) GlobalFree(block);

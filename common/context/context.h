@@ -224,7 +224,11 @@ constexpr DWORD kContextCacheLifetimeMs = 500;
 // A zero-filled block from the global allocator, or null. Every record of the
 // core comes from here and is freed by its owner with FreeMemory.
 void* AllocZeroed(size_t bytes);
-// Frees a block from AllocZeroed; null is accepted.
+// A block whose bytes the caller writes in full before anything reads them
+// (a file read into it), spared the clearing; counted as AllocZeroed is by
+// FailAllocationsAfter.
+void* AllocUncleared(size_t bytes);
+// Frees a block from AllocZeroed or AllocUncleared; null is accepted.
 void FreeMemory(void* block);
 
 // ---- contexts ----------------------------------------------------------------
@@ -288,7 +292,7 @@ const WCHAR* GetContextLanguageCode(PrinterContext* ctx);
 // ---- test support --------------------------------------------------------------
 // Counts every context destroyed in this process (tests observe destructions).
 uint64_t DestroyedContextCount();
-// On this thread, AllocZeroed succeeds count more times and then answers null
+// On this thread, AllocZeroed and AllocUncleared succeed count more times and then answer null
 // until the switch is turned off with -1 (tests of the out-of-memory paths).
 void FailAllocationsAfter(int count);
 

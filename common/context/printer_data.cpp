@@ -1,6 +1,7 @@
 // The printer's data values, stored device mode and work folder (see printer_data.h).
 #include "common/context/printer_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/context/environment.h"
@@ -37,6 +38,102 @@ int ReadPrinterDataText(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* n
 int ReadPrinterDataValue(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name) {
     DWORD type = 0;
     return QueryPrinterData(printer, buffer, size, name, &type) ? 1 : 0;
+}
+
+namespace {
+
+constexpr WCHAR kDriverDataKey[] = TEXT("PrinterDriverData");
+
+bool IsPlainAscii(const WCHAR* s) {
+    for (; *s; ++s)
+        if (*s >= 0x80) return false;
+    return true;
+}
+
+WCHAR FoldAscii(WCHAR c) { return (c >= 'a' && c <= 'z') ? WCHAR(c - 'a' + 'A') : c; }
+
+// Plain ASCII names compared without regard to case: <0, 0 or >0.
+int CompareFolded(const WCHAR* a, const WCHAR* b) {
+    for (;; ++a, ++b) {
+        const WCHAR x = FoldAscii(*a), y = FoldAscii(*b);
+        if (x != y || !x) return int(x) - int(y);
+    }
+}
+
+}  // namespace
+
+bool PrinterDataValues::Fetch(HANDLE printer) {
+    Forget();
+    DWORD need = 0, count = 0;
+    DWORD err = EnumPrinterDataExW(printer, kDriverDataKey, nullptr, 0, &need, &count);
+    BYTE* block = nullptr;
+    // A value written between the probe and the fetch may make the block
+    // larger: the probe is made again, a few times.
+    for (int attempt = 0; err == ERROR_MORE_DATA && attempt < 4; ++attempt) {
+        FreeMemory(block);
+        block = static_cast<BYTE*>(AllocZeroed(need));
+        if (!block) return false;
+        err = EnumPrinterDataExW(printer, kDriverDataKey, block, need, &need, &count);
+    }
+    // A printer whose values were never written may have no such key yet
+    // (Wine): then every single read would find nothing too.
+    if (err == ERROR_FILE_NOT_FOUND) {
+        FreeMemory(block);
+        block = nullptr;
+        count = 0;
+        err = ERROR_SUCCESS;
+    }
+    if (err != ERROR_SUCCESS || (count && !block) || (block && count > need / sizeof(PRINTER_ENUM_VALUESW))) {
+        FreeMemory(block);
+        return false;
+    }
+    if (!block) {
+        block = static_cast<BYTE*>(AllocZeroed(1));  // no values: fetched all the same
+        if (!block) return false;
+    }
+    const auto* values = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block);
+    auto* order = static_cast<DWORD*>(AllocZeroed(sizeof(DWORD) * (count ? count : 1)));
+    bool usable = order != nullptr;
+    for (DWORD i = 0; usable && i < count; ++i) {
+        usable = values[i].pValueName && IsPlainAscii(values[i].pValueName);
+        order[i] = i;
+    }
+    if (!usable) {
+        FreeMemory(order);
+        FreeMemory(block);
+        return false;
+    }
+    std::sort(order, order + count,
+              [&](DWORD a, DWORD b) { return CompareFolded(values[a].pValueName, values[b].pValueName) < 0; });
+    block_ = block;
+    values_ = values;
+    order_ = order;
+    count_ = count;
+    return true;
+}
+
+void PrinterDataValues::Forget() {
+    FreeMemory(order_);
+    FreeMemory(block_);
+    block_ = nullptr;
+    values_ = nullptr;
+    order_ = nullptr;
+    count_ = 0;
+}
+
+int PrinterDataValues::Read(const WCHAR* name, BYTE* buffer, DWORD size) const {
+    if (!block_ || !name || !IsPlainAscii(name)) return -1;
+    if (!buffer || !size) return 0;
+    const DWORD* end = order_ + count_;
+    const DWORD* at = std::lower_bound(static_cast<const DWORD*>(order_), end, name, [&](DWORD i, const WCHAR* n) {
+        return CompareFolded(values_[i].pValueName, n) < 0;
+    });
+    if (at == end || CompareFolded(values_[*at].pValueName, name) != 0) return 0;
+    const PRINTER_ENUM_VALUESW& v = values_[*at];
+    // GetPrinterDataW answers ERROR_MORE_DATA for a value larger than the buffer.
+    if (v.cbData > size) return 0;
+    if (v.cbData) std::memcpy(buffer, v.pData, v.cbData);
+    return 1;
 }
 
 int WritePrinterDataBinary(HANDLE printer, const BYTE* data, DWORD size, const WCHAR* name) {

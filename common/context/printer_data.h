@@ -7,6 +7,36 @@
 namespace core {
 
 int ReadPrinterDataValue(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name);
+
+// The printer's data values (the key GetPrinterDataW reads) fetched with one
+// EnumPrinterDataExW call, for a pass that reads many of them: a read answers
+// as ReadPrinterDataValue would, as long as nothing writes the printer's data
+// in between (the pass forgets the values after a step that may write, and
+// fetches them again when it next reads). Value names compare without regard
+// to case; values whose names are not plain ASCII are not fetched this way.
+class PrinterDataValues {
+public:
+    PrinterDataValues() = default;
+    ~PrinterDataValues() { Forget(); }
+    PrinterDataValues(const PrinterDataValues&) = delete;
+    PrinterDataValues& operator=(const PrinterDataValues&) = delete;
+
+    // Fetches the values; false (nothing kept) when the call fails or a name
+    // is not plain ASCII: the caller then reads the values one by one.
+    bool Fetch(HANDLE printer);
+    bool Fetched() const { return block_ != nullptr; }
+    void Forget();
+    // 1 when the value exists and fits size bytes (copied to the start of
+    // buffer), else 0; -1 when the name cannot be answered from the fetched
+    // values (not plain ASCII) and must be read from the printer.
+    int Read(const WCHAR* name, BYTE* buffer, DWORD size) const;
+
+private:
+    BYTE* block_ = nullptr;
+    const PRINTER_ENUM_VALUESW* values_ = nullptr;
+    DWORD* order_ = nullptr;  // value indexes in the order of their folded names
+    DWORD count_ = 0;
+};
 // A value that must be text (REG_SZ or REG_EXPAND_SZ): 0, with the buffer
 // cleared, for a value of another type. The caller leaves room for a
 // terminator, since a stored text may have none.

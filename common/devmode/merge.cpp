@@ -270,6 +270,7 @@ void ApplyModelDefaults(PrinterContext* ctx) {
     SettingTable* t = ctx->settingTable;
     const bool locksHold = !GetContextForms().resetLockedSettings;
     const BoundedValueList skipped(GetAllowedValuesByIndex(kIndexedSkippedPrinterSettings));
+    ModelDefaultWriter writer(ctx);
     for (int i = 0; i < t->count; ++i) {
         SettingDescriptor* d = &t->items[i];
         uint16_t id = uint16_t(d->id);
@@ -282,7 +283,7 @@ void ApplyModelDefaults(PrinterContext* ctx) {
         if (locksHold && SkippedByLock(ctx, id)) continue;
         // The table's descriptor is the one its id names (checked by the
         // setting table's tests), so it is written without a look-up.
-        WriteSettingFromModel(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+        writer.Write(d, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
     }
     WCHAR face[64] = {};
     GetDefaultFontFace(ctx, face);
@@ -365,10 +366,11 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
         // The rendering module takes the work block as the new buffer has it.
         if (!GetContextForms().keepStoredWorkValues) {
             SettingTable* t = ctx->settingTable;
+            ModelDefaultWriter writer(ctx);
             for (int i = kFirstWorkBlockPosition; t && i < t->count; ++i) {
                 SettingDescriptor* d = &t->items[i];
                 if (SettingAreaOf(d->typeWord) != kAreaWork) continue;
-                WriteSettingFromModel(ctx, d, SettingWord(uint32_t(GetFeatureDefault(uint16_t(d->id), ctx))));
+                writer.Write(d, SettingWord(uint32_t(GetFeatureDefault(uint16_t(d->id), ctx))));
             }
             SetDriverVersionText(ctx);
         }

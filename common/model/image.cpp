@@ -471,6 +471,13 @@ BYTE* AllocImageBlock(std::uint64_t length) {
     return static_cast<BYTE*>(AllocZeroed(std::size_t(length) + kImageGuardBytes));
 }
 
+BYTE* AllocImageBlockToRead(std::uint64_t length) {
+    if (length >= kImageMaxLength) return nullptr;
+    auto* block = static_cast<BYTE*>(AllocUncleared(std::size_t(length) + kImageGuardBytes));
+    if (block) std::memset(block + length, 0, kImageGuardBytes);
+    return block;
+}
+
 // ---------------------------------------------------------------------------
 // Validation and relocation.
 

@@ -74,5 +74,9 @@ ModelDescriptionImage* RelocateModelImage(BYTE* block, std::uint64_t length);
 
 // A new zeroed block of length + kImageGuardBytes bytes (FreeMemory), or null.
 BYTE* AllocImageBlock(std::uint64_t length);
+// The same block for a cache file read into it: only the guard bytes are
+// cleared; the caller fills the length bytes before using them (a short read
+// frees the block).
+BYTE* AllocImageBlockToRead(std::uint64_t length);
 
 }  // namespace core

@@ -100,7 +100,7 @@ BYTE* ReadBcsCache(const WCHAR* path, WCHAR* dataVersion) {
     if (!GetFileSizeEx(cache.h, &size)) return nullptr;
     const auto length = std::uint64_t(size.QuadPart);
     if (size.QuadPart <= LONGLONG(kImageHeaderSize) || length >= kImageMaxLength) return nullptr;
-    BYTE* block = AllocImageBlock(length);
+    BYTE* block = AllocImageBlockToRead(length);
     if (!block) return nullptr;
     // One open file read with ordinary reads: a file cut short meanwhile gives
     // a short read, never a fault.

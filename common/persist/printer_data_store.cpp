@@ -91,12 +91,16 @@ int WriteIniSetting(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* file
 // Printer data of exactly size bytes into buffer (zeroed first, so a shorter
 // stored value leaves zeros behind it); 1 when read.
 int ReadValueBytes(HANDLE printer, const SettingDescriptor* d, BYTE* buffer, DWORD size, int mode,
-                   ServerConfigLibrary* reader) {
+                   ServerConfigLibrary* reader, const PrinterDataValues* values) {
     std::memset(buffer, 0, size);
     if (mode & kStoreLoadViaServer) {
         DWORD type = 0, got = 0;
         const DWORD storeType = IdOf(d) == sid::rdmLogging ? REG_DWORD : REG_BINARY;
         return ReadServerPrinterData(printer, d->valueName, &type, buffer, size, &got, storeType, reader);
+    }
+    if (values) {
+        const int read = values->Read(d->valueName, buffer, size);
+        if (read >= 0) return read;
     }
     return ReadPrinterDataValue(printer, buffer, size, d->valueName);
 }
@@ -181,12 +185,12 @@ private:
 // ---- one setting ----------------------------------------------------------------------------
 
 int ReadSettingFromPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int mode,
-                               ServerConfigLibrary* reader) {
+                               ServerConfigLibrary* reader, const PrinterDataValues* values) {
     if (!ctx || !d) return 0;
     if (!d->valueName) return 1;
     if (IsBitType(TypeCodeOf(d))) {
         BYTE word[4];
-        if (!ReadValueBytes(printer, d, word, 4, mode, reader)) return 0;
+        if (!ReadValueBytes(printer, d, word, 4, mode, reader, values)) return 0;
         uint32_t v = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
         WriteSettingValue(ctx, d, v != 0 ? 1 : 0);
         return 1;
@@ -201,7 +205,7 @@ int ReadSettingFromPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescr
         buffer = static_cast<BYTE*>(AllocZeroed(n));
         if (!buffer) return 0;
     }
-    int read = ReadValueBytes(printer, d, buffer, n, mode, reader);
+    int read = ReadValueBytes(printer, d, buffer, n, mode, reader, values);
     if (read) std::memcpy(place, buffer, n);
     if (buffer != scratch) FreeMemory(buffer);
     return read;
@@ -244,7 +248,7 @@ int WriteSettingToStore(HANDLE printer, PrinterContext* ctx, SettingDescriptor* 
 // ---- packed words ----------------------------------------------------------------------------
 
 int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int store, unsigned typeCode,
-                       const WCHAR* valueName, uint16_t firstId, uint16_t lastId) {
+                       const WCHAR* valueName, uint16_t firstId, uint16_t lastId, const PrinterDataValues* values) {
     if (!ctx || !d) return 0;
     const bool fromIni = store == 1 || store == 3;
     // A data initialisation file that cannot be opened holds neither the word
@@ -254,7 +258,7 @@ int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d
     auto readOne = [&](SettingDescriptor* s) {
         if (fromIni) return iniAbsent ? 0 : ReadIniSetting(ctx, s, dataIni);
         if (!s->valueName) return 0;
-        return ReadSettingFromPrinterData(printer, ctx, s, 0, nullptr);
+        return ReadSettingFromPrinterData(printer, ctx, s, 0, nullptr, values);
     };
     Rebinding bind(d, valueName, typeCode);
     if (readOne(d)) return 1;
@@ -265,8 +269,9 @@ int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d
         if (s && s->valueName) readOne(s);
     }
     bind.Apply(valueName, typeCode);
-    if (MayWriteBack()) WriteSettingToStore(printer, ctx, d, nullptr);
-    return 1;
+    if (!MayWriteBack()) return 1;
+    WriteSettingToStore(printer, ctx, d, nullptr);
+    return 2;
 }
 
 int WritePackedSetting(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int store, unsigned typeCode,
@@ -289,6 +294,14 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
     const bool mediaList = IsCustomMediaInUse(ctx) != 0;  // never in this build (kSwitchCustomMedia off)
     SettingDescriptor* actions = nullptr;
     bool userFunctions = false;
+    // The printer's values are fetched in one call for the reads of this pass
+    // (about a hundred), and forgotten after every step that may write them.
+    PrinterDataValues stored;
+    bool fetchFailed = (mode & kStoreLoadViaServer) != 0;
+    auto storedValues = [&]() -> const PrinterDataValues* {
+        if (!stored.Fetched() && !fetchFailed) fetchFailed = !stored.Fetch(printer);
+        return stored.Fetched() ? &stored : nullptr;
+    };
 
     SettingTable* table = ctx->settingTable;
     for (int i = 0; i < table->count; ++i) {
@@ -297,7 +310,9 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
         if (id < 35 || InRange(id, 718, 743)) continue;
         if (mode == kStoreLoadBindToIni) {
             StoreFilterEvent e{mode, d, 0};
-            if (DispatchModuleEvent(ctx, kEventStoreLoadFilter, &e) == 1) continue;
+            const int filtered = DispatchModuleEvent(ctx, kEventStoreLoadFilter, &e);
+            stored.Forget();
+            if (filtered == 1) continue;
             BindToDataIni(d);
         }
         const unsigned a = AreaOf(d);
@@ -308,7 +323,10 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
             continue;
         }
         if (packLocks && InRange(id, sid::wdmLock000Info, sid::wdmLock015Info)) {
-            if (id == sid::wdmLock000Info) DispatchModuleAction(ctx, 312);
+            if (id == sid::wdmLock000Info) {
+                DispatchModuleAction(ctx, 312);
+                stored.Forget();
+            }
             continue;
         }
         if (InRange(id, sid::wdmSpecial1Func0, sid::wdmSpecial2Func7)) {
@@ -333,17 +351,22 @@ int LoadSettingsFromStore(HANDLE printer, PrinterContext* ctx, int area, int mod
         if (d->storeKind != 1) continue;
         if (packLocks) {
             if (const PackedRun* run = LockRunOf(id)) {
-                if (id == run->first)
-                    LoadPackedSettings(printer, ctx, d, kPackedInPrinterData, run->typeCode, run->valueName,
-                                       run->first, run->last);
+                // The word written back changes the printer's values.
+                if (id == run->first && LoadPackedSettings(printer, ctx, d, kPackedInPrinterData, run->typeCode,
+                                                           run->valueName, run->first, run->last,
+                                                           storedValues()) == 2)
+                    stored.Forget();
                 continue;
             }
         }
         if (mediaList && InRange(id, sid::wdmCustomMediaDataNum, sid::wdmMedia16NameCharSet)) {
-            if (id == sid::wdmCustomMediaDataNum) LoadCustomMediaList(printer, ctx);
+            if (id == sid::wdmCustomMediaDataNum) {
+                LoadCustomMediaList(printer, ctx);
+                stored.Forget();
+            }
             continue;
         }
-        ReadSettingFromPrinterData(printer, ctx, d, mode, reader);
+        ReadSettingFromPrinterData(printer, ctx, d, mode, reader, d->valueName ? storedValues() : nullptr);
     }
     if (actions)
         LoadPackedSettings(printer, ctx, actions, kPackedInIni, kActionRun.typeCode, kActionRun.valueName,

@@ -15,6 +15,8 @@
 
 namespace core {
 
+class PrinterDataValues;  // common/context/printer_data.h
+
 // ---- print-server configuration library ------------------------------------------------------
 // The entry points of the maker's print-server management library, bound by
 // name. Every one but the server-type query answers 0 for success. Strings are
@@ -146,8 +148,10 @@ int SavePrinterDataSettings(PrinterContext* ctx);
 
 // ---- one setting ----------------------------------------------------------------------------
 // 1 when the value was read (or the setting has no value name), else 0.
+// values (optional): the printer's data values fetched for a pass, read in
+// place of the printer's when they answer for the name (not via the server).
 int ReadSettingFromPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int mode,
-                               ServerConfigLibrary* reader);
+                               ServerConfigLibrary* reader, const PrinterDataValues* values = nullptr);
 // 1 when written (or nothing to write), 0 when SetPrinterDataW failed (its
 // error is left in GetLastError).
 int WriteSettingToPrinterData(HANDLE printer, PrinterContext* ctx, const SettingDescriptor* d);
@@ -162,9 +166,12 @@ constexpr int kPackedInPrinterData = 2;
 // Reads the word of a run of one-bit settings through the run's first
 // descriptor, rebound to valueName and typeCode for the call. When it is
 // missing, the singles are read under their own value names and the packed
-// value is written. 0 without descriptor, else 1.
+// value is written. 0 without descriptor, 2 when the packed value was missing
+// and the module may write it back (it was written), else 1. values: as for
+// ReadSettingFromPrinterData, for the read of the packed word.
 int LoadPackedSettings(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int store, unsigned typeCode,
-                       const WCHAR* valueName, uint16_t firstId, uint16_t lastId);
+                       const WCHAR* valueName, uint16_t firstId, uint16_t lastId,
+                       const PrinterDataValues* values = nullptr);
 // Writes the word through the rebound descriptor; the write's result.
 int WritePackedSetting(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, int store, unsigned typeCode,
                        const WCHAR* valueName);

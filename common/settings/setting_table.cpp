@@ -67,19 +67,6 @@ Desc* FindIn(Desc* items, int count, std::uint16_t wanted) {
     return nullptr;
 }
 
-template <class Desc>
-BYTE* AddressIn(BYTE* buffer, std::size_t bufferSize, const Desc* setting) {
-    if (buffer == nullptr || setting == nullptr) return nullptr;
-    unsigned area = SettingAreaOf(setting->typeWord);
-    if (area == kAreaNone) return nullptr;
-    std::size_t field = kAreaOffsetField[area - 1];
-    if (bufferSize < field + 2) return nullptr;
-    std::size_t base = std::size_t(buffer[field]) | (std::size_t(buffer[field + 1]) << 8);
-    std::size_t at = base + std::size_t(setting->offset);
-    if (at + SettingSizeOf(setting->typeWord) > bufferSize) return nullptr;
-    return buffer + at;
-}
-
 }  // namespace
 
 const StaticSettingTable& GetStaticSettingTable() {
@@ -314,14 +301,6 @@ const MessageEntry* FindMessageByName(const char* name) {
     for (const MessageEntry& e : kMessageTable)
         if (SameText(e.name, name)) return &e;
     return nullptr;
-}
-
-BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const SettingDescriptor* setting) {
-    return AddressIn(buffer, bufferSize, setting);
-}
-
-BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const StaticSettingDescriptor* setting) {
-    return AddressIn(buffer, bufferSize, setting);
 }
 
 PageDescriptor* FindPage(const PageTable* pages, std::int16_t pageId) {

@@ -86,9 +86,26 @@ const MessageEntry* FindMessageByName(const char* name);
 // bytes 361, 363 and 365 for areas 1, 2 and 3) plus the setting's offset.
 // Null for a null buffer or descriptor, area 0, a buffer too short for its
 // header, or a value that would not lie wholly inside bufferSize bytes.
+// Inline: every setting read and write asks it.
 inline constexpr std::size_t kAreaOffsetField[3] = {361, 363, 365};
-BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const SettingDescriptor* setting);
-BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const StaticSettingDescriptor* setting);
+template <class Desc>
+inline BYTE* SettingAddressIn(BYTE* buffer, std::size_t bufferSize, const Desc* setting) {
+    if (buffer == nullptr || setting == nullptr) return nullptr;
+    unsigned area = SettingAreaOf(setting->typeWord);
+    if (area == kAreaNone) return nullptr;
+    std::size_t field = kAreaOffsetField[area - 1];
+    if (bufferSize < field + 2) return nullptr;
+    std::size_t base = std::size_t(buffer[field]) | (std::size_t(buffer[field + 1]) << 8);
+    std::size_t at = base + std::size_t(setting->offset);
+    if (at + SettingSizeOf(setting->typeWord) > bufferSize) return nullptr;
+    return buffer + at;
+}
+inline BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const SettingDescriptor* setting) {
+    return SettingAddressIn(buffer, bufferSize, setting);
+}
+inline BYTE* GetSettingAddress(BYTE* buffer, std::size_t bufferSize, const StaticSettingDescriptor* setting) {
+    return SettingAddressIn(buffer, bufferSize, setting);
+}
 
 // Pages and controls of a context's page table. The lookups use the leading
 // fields; the user-interface engine fills the rest when it binds the controls

@@ -220,14 +220,47 @@ int SetSettingFromModel(PrinterContext* ctx, uint16_t id, SettingWord value) {
 }
 
 int WriteSettingFromModel(PrinterContext* ctx, SettingDescriptor* d, SettingWord value) {
-    if (!d) return 0;
-    unsigned type = SettingTypeOf(d->typeWord);
-    if (type == kTypeText8Secret || type == kTypeText8 || type == kTypeTextWide) {
-        WCHAR* scratch = ctx->workArea->textScratch;
-        LoadResourceString(ctx, uint32_t(value), scratch, 1025, 0);
-        return SetSettingText(ctx, d, scratch) != nullptr;
+    return ModelDefaultWriter(ctx).Write(d, value);
+}
+
+static_assert(sizeof(ContextWorkArea::textScratch) == sizeof(WCHAR) * ModelDefaultWriter::kTextChars,
+              "the writer's kept text is as long as the scratch");
+
+ModelDefaultWriter::ModelDefaultWriter(PrinterContext* ctx) : ctx_(ctx) {
+    const TraySubstitute* map = GetTraySubstituteMap();
+    trays_ = map && map->tray != 0 ? map : nullptr;
+}
+
+void ModelDefaultWriter::LoadText(uint32_t id, WCHAR* scratch) {
+    if (textKept_ && textId_ == id) {
+        std::memcpy(scratch, text_, (size_t(textLength_) + 1) * sizeof(WCHAR));
+        return;
     }
-    return WriteSettingOptionValue(ctx, d, value);
+    LoadResourceString(ctx_, id, scratch, kTextChars, 0);
+    // Kept only while a resource library is loaded: a context whose library
+    // is missing asks again (and gets the empty text at once).
+    textKept_ = ctx_->resourceModule != nullptr;
+    if (!textKept_) return;
+    textId_ = id;
+    textLength_ = 0;
+    while (textLength_ < kTextChars - 1 && scratch[textLength_]) ++textLength_;
+    std::memcpy(text_, scratch, size_t(textLength_) * sizeof(WCHAR));
+    text_[textLength_] = 0;
+}
+
+int ModelDefaultWriter::Write(SettingDescriptor* d, SettingWord value) {
+    if (!d) return 0;
+    const unsigned type = SettingTypeOf(d->typeWord);
+    if (type == kTypeText8Secret || type == kTypeText8 || type == kTypeTextWide) {
+        WCHAR* scratch = ctx_->workArea->textScratch;
+        LoadText(uint32_t(value), scratch);
+        return SetSettingText(ctx_, d, scratch) != nullptr;
+    }
+    if (IsTextType(type)) return 0;  // as WriteSettingOptionValue answers
+    // Option 0 outside the tray substitutes is stored as it is (see
+    // OptionToStoredValue): most model defaults are 0.
+    const bool plainZero = uint32_t(value) == 0 && (!trays_ || !IsTraySetting(uint16_t(d->id)));
+    return WriteSettingValue(ctx_, d, plainZero ? 0 : OptionToStoredValue(ctx_, d, uint32_t(value)));
 }
 
 uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored) {

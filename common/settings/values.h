@@ -16,6 +16,7 @@
 namespace core {
 
 using SettingWord = uint64_t;
+struct TraySubstitute;  // common/context/hooks.h
 
 // Where a setting lies in the context's current, snapshot and printer-default
 // buffers (null when the buffer or the setting's storage is missing).
@@ -52,6 +53,26 @@ int WriteSnapshotSettingValue(PrinterContext* ctx, const SettingDescriptor* d, S
 // id value from the resource library, the others an option value.
 int SetSettingFromModel(PrinterContext* ctx, uint16_t id, SettingWord value);
 int WriteSettingFromModel(PrinterContext* ctx, SettingDescriptor* d, SettingWord value);
+
+// WriteSettingFromModel for a run of settings, one after another: what stays
+// the same through the run is looked at once (the module's tray substitutes),
+// and a text default that the one before it loaded is copied rather than
+// loaded again while the resource library stays loaded.
+class ModelDefaultWriter {
+public:
+    static constexpr int kTextChars = 1025;  // the work area's text scratch
+    explicit ModelDefaultWriter(PrinterContext* ctx);
+    int Write(SettingDescriptor* d, SettingWord value);
+
+private:
+    void LoadText(uint32_t id, WCHAR* scratch);
+    PrinterContext* ctx_;
+    const TraySubstitute* trays_ = nullptr;  // null when the module has none
+    bool textKept_ = false;
+    uint32_t textId_ = 0;
+    int textLength_ = 0;
+    WCHAR text_[kTextChars];
+};
 
 // Translations through the setting's value map (its second block for
 // rdmNUPType/rdmDuplexType in landscape and for rdmPunchType/rdmStapleType

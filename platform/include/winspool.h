@@ -166,6 +166,25 @@ WINBASEAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, 
 WINBASEAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
                                          LPDWORD pcbData);
+// One value of EnumPrinterDataExW: its name (cbValueName bytes with the
+// terminator), type and data, all inside the caller's buffer.
+typedef struct _PRINTER_ENUM_VALUESW {
+    LPWSTR pValueName;
+    DWORD cbValueName;
+    DWORD dwType;
+    LPBYTE pData;
+    DWORD cbData;
+} PRINTER_ENUM_VALUESW, *PPRINTER_ENUM_VALUESW;
+static_assert(sizeof(PRINTER_ENUM_VALUESW) == 32 && offsetof(PRINTER_ENUM_VALUESW, pData) == 16 &&
+              offsetof(PRINTER_ENUM_VALUESW, cbData) == 24, "PRINTER_ENUM_VALUESW layout");
+// Every value of one key (not of its subkeys) in one call: an array of
+// *pnEnumValues records followed by their names and data. ERROR_MORE_DATA with
+// the size needed in *pcbEnumValues when the buffer is too small;
+// ERROR_FILE_NOT_FOUND for a key that does not exist ("PrinterDriverData", the
+// key of the plain calls, always exists); ERROR_INVALID_PARAMETER for a null
+// or empty key name.
+WINBASEAPI DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
+                                           LPDWORD pcbEnumValues, LPDWORD pnEnumValues);
 
 // ---- drivers -----------------------------------------------------------------
 // Levels 1, 2 and 3; pEnvironment NULL or "Windows x64". File names are full

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -178,20 +180,33 @@ struct MutexObject : std::enable_shared_from_this<MutexObject> {
     bool abandoned = false;
     int fd = -1;
     pid_t fdPid = 0;
+    // The lock file's first 64-bit word, mapped shared: the process id of the
+    // owner while a process holds the mutex, 0 once it released it. A process
+    // that dies holding the mutex leaves its id there, and the next owner
+    // learns of the abandonment. Read and written in memory, so taking and
+    // releasing the mutex cost one file lock call each.
+    uint64_t* ownerWord = nullptr;
 
     ~MutexObject() {
         if (fd >= 0 && fdPid == vx::ProcessId()) {
             if (owned) {
-                if (::ftruncate(fd, 0) != 0) {
-                }
+                StoreOwner(0);
                 ::flock(fd, LOCK_UN);
             }
             ::close(fd);
         }
+        Unmap();
+    }
+
+    void StoreOwner(uint64_t pid) { __atomic_store_n(ownerWord, pid, __ATOMIC_SEQ_CST); }
+    void Unmap() {
+        if (ownerWord) ::munmap(ownerWord, sizeof(uint64_t));
+        ownerWord = nullptr;
     }
 
     // Opens the lock file (again in a child process after fork, where the
-    // inherited descriptor shares the parent's lock and state).
+    // inherited descriptor shares the parent's lock and state) and maps its
+    // owner word; a file shorter than the word (new) is grown to it.
     bool EnsureFile() {
         if (lockPath.empty()) return true;
         pid_t me = vx::ProcessId();
@@ -201,30 +216,34 @@ struct MutexObject : std::enable_shared_from_this<MutexObject> {
             owned = claimed = false;
             recursion = 0;
         }
+        Unmap();
         fd = vx::OpenLockFile(lockPath, everyone);
         fdPid = me;
-        return fd >= 0;
+        if (fd < 0) return false;
+        struct stat st;
+        bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      (static_cast<uint64_t>(st.st_size) >= sizeof(uint64_t) || ::ftruncate(fd, sizeof(uint64_t)) == 0);
+        void* p = usable ? ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+        if (p == MAP_FAILED) {
+            ::close(fd);
+            fd = -1;
+            return false;
+        }
+        ownerWord = static_cast<uint64_t*>(p);
+        return true;
     }
 
     // After the file lock was taken: was it left by an owner that died
     // holding it? Then marks this process as the owner.
     bool ClaimFileContents() {
-        char buf[32];
-        ssize_t n = ::pread(fd, buf, sizeof buf, 0);
-        bool left = n > 0;
-        char pid[32];
-        int len = std::snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(vx::ProcessId()));
-        // An empty file (the usual case: its last owner released it) needs no
-        // cut before this owner's line.
-        if ((n != 0 && ::ftruncate(fd, 0) != 0) || ::pwrite(fd, pid, static_cast<size_t>(len), 0) != len) {
-        }
-        return left;
+        const uint64_t left = __atomic_load_n(ownerWord, __ATOMIC_SEQ_CST);
+        StoreOwner(static_cast<uint64_t>(vx::ProcessId()));
+        return left != 0;
     }
 
     void ReleaseFile(bool clear) {
         if (fd < 0) return;
-        if (clear && ::ftruncate(fd, 0) != 0) {
-        }
+        if (clear) StoreOwner(0);
         ::flock(fd, LOCK_UN);
     }
 

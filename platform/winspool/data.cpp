@@ -129,6 +129,15 @@ const DataValue* DataTable::AtIn(std::u16string_view key, size_t i) const {
     return it == byKey_.end() || i >= it->second.size() ? nullptr : &slots_[it->second[i]].value;
 }
 
+std::vector<const DataValue*> DataTable::ValuesIn(std::u16string_view key) const {
+    std::vector<const DataValue*> out;
+    auto it = byKey_.find(Fold(key));
+    if (it == byKey_.end()) return out;
+    out.reserve(it->second.size());
+    for (size_t slot : it->second) out.push_back(&slots_[slot].value);
+    return out;
+}
+
 }  // namespace vx::spool
 
 using namespace vx;
@@ -263,6 +272,54 @@ WINBASEAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) {
 
 WINBASEAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName) {
     return DeleteData(hPrinter, pKeyName, pValueName);
+}
+
+WINBASEAPI DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
+                                           LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
+    std::shared_ptr<PrinterHandle> h;
+    PrinterRef p;
+    if (DWORD err = ResolvePrinter(hPrinter, h, p, true, Confirm::ByCounter)) return Ret(err);
+    if (!(h->granted & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE |
+                        SERVER_ACCESS_ADMINISTER)))
+        return Ret(ERROR_ACCESS_DENIED);
+    if (!pKeyName || !*pKeyName || !pcbEnumValues || !pnEnumValues) return Ret(ERROR_INVALID_PARAMETER);
+    *pcbEnumValues = 0;
+    *pnEnumValues = 0;
+    // The key's values in creation order: the server's few, or the printer's
+    // through its index.
+    std::vector<DataValue> server;
+    std::vector<const DataValue*> values;
+    if (h->server) {
+        server = ServerValues();
+        for (const auto& v : server)
+            if (EqualNoCase(v.key, pKeyName)) values.push_back(&v);
+    } else {
+        values = p->data.ValuesIn(pKeyName);
+    }
+    if (values.empty() && !EqualNoCase(pKeyName, kDefaultKey)) return Ret(ERROR_FILE_NOT_FOUND);
+    auto fill = [&](Packer& k) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const DataValue& v = *values[i];
+            auto* r = k.Record<PRINTER_ENUM_VALUESW>(i);
+            r->pValueName = k.Str(v.name);
+            r->cbValueName = static_cast<DWORD>((v.name.size() + 1) * sizeof(WCHAR));
+            r->dwType = v.type;
+            r->pData = static_cast<LPBYTE>(k.Bytes(v.bytes));
+            r->cbData = static_cast<DWORD>(v.bytes.size());
+        }
+    };
+    const size_t records = values.size() * sizeof(PRINTER_ENUM_VALUESW);
+    Packer measure(nullptr, records);
+    fill(measure);
+    *pcbEnumValues = static_cast<DWORD>(measure.Size());
+    if (measure.Size() > cbEnumValues || (measure.Size() && !pEnumValues)) return Ret(ERROR_MORE_DATA);
+    if (measure.Size()) {
+        std::memset(pEnumValues, 0, measure.Size());
+        Packer write(pEnumValues, records);
+        fill(write);
+    }
+    *pnEnumValues = static_cast<DWORD>(values.size());
+    return Ret(ERROR_SUCCESS);
 }
 
 WINBASEAPI DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,

@@ -39,6 +39,8 @@ public:
     // The values of one key in creation order: their number and the i-th.
     size_t CountIn(std::u16string_view key) const;
     const DataValue* AtIn(std::u16string_view key, size_t i) const;
+    // All values of one key in creation order (one look-up of the key).
+    std::vector<const DataValue*> ValuesIn(std::u16string_view key) const;
     template <class F>
     void ForEach(F f) const {
         for (const auto& s : slots_)

@@ -3,6 +3,7 @@
 // size probes, the driver's information levels and the driver directories. The
 // printers are installed as an administrator installs them, so the same tests
 // run on the stand-in and on Windows' own spooler.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -223,6 +224,93 @@ TEST_F(PrinterDataTest, EnumPrinterDataOrderProbeAndEnd) {
     EXPECT_EQ(EnumPrinterDataW(h, 1, name, sizeof name, &need, &type, data, 39, &needData),
               static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_EQ(needData, 40u);
+    ClosePrinter(h);
+}
+
+// EnumPrinterDataExW: every value of one key in one call, none of another key
+// or of a subkey; a size probe with an empty buffer; a missing key. A new
+// printer may already hold values of its own (Windows), so what the test set
+// is compared with what was there before, without regard to order; on Wine a
+// new printer has no driver-data key until a value is written.
+TEST_F(PrinterDataTest, EnumPrinterDataExListsOneKeyInOneCall) {
+    HANDLE h = Open(TEXT("P1"), PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    struct Value {
+        WString name;
+        DWORD type;
+        std::string bytes;
+        bool operator<(const Value& o) const { return Folded(name) < Folded(o.name); }
+        bool operator==(const Value& o) const {
+            return Folded(name) == Folded(o.name) && type == o.type && bytes == o.bytes;
+        }
+    };
+    auto list = [&](const WCHAR* key, DWORD* error) {
+        std::vector<Value> out;
+        DWORD need = 0, count = 7;
+        *error = EnumPrinterDataExW(h, key, nullptr, 0, &need, &count);
+        if (*error == ERROR_SUCCESS) return out;  // nothing in the key
+        if (*error != ERROR_MORE_DATA) return out;
+        std::vector<BYTE> block(need + 16, 0xCC);
+        DWORD need2 = 0;
+        *error = EnumPrinterDataExW(h, key, block.data(), need - 1, &need2, &count);
+        EXPECT_EQ(*error, static_cast<DWORD>(ERROR_MORE_DATA));
+        EXPECT_EQ(need2, need);
+        *error = EnumPrinterDataExW(h, key, block.data(), need, &need2, &count);
+        if (*error != ERROR_SUCCESS) return out;
+        EXPECT_GE(need, count * sizeof(PRINTER_ENUM_VALUESW));
+        block.resize(need);
+        const auto* r = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block.data());
+        for (DWORD i = 0; i < count; ++i) {
+            EXPECT_TRUE(StrInside(r[i].pValueName, block));
+            EXPECT_EQ(r[i].cbValueName, (WString(r[i].pValueName).size() + 1) * sizeof(WCHAR));
+            if (r[i].cbData) {
+                EXPECT_TRUE(Inside(r[i].pData, block));
+                EXPECT_TRUE(Inside(r[i].pData + r[i].cbData - 1, block));
+            }
+            out.push_back({r[i].pValueName, r[i].dwType,
+                           std::string(reinterpret_cast<const char*>(r[i].pData), r[i].cbData)});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    DWORD error = 0;
+    std::vector<Value> expect = list(TEXT("PrinterDriverData"), &error);
+    if (testsupport::OnWine() && error == ERROR_FILE_NOT_FOUND) error = ERROR_SUCCESS;
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+
+    DWORD v = 0x01020304;
+    const std::string three("\x00\x01\x02", 3);
+    ASSERT_EQ(SetPrinterDataW(h, W(TEXT("Number")), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), 0u);
+    ASSERT_EQ(SetPrinterDataW(h, W(TEXT("Bytes")), REG_BINARY, reinterpret_cast<LPBYTE>(const_cast<char*>(three.data())), 3),
+              0u);
+    ASSERT_EQ(SetPrinterDataW(h, W(TEXT("Empty")), REG_BINARY, nullptr, 0), 0u);
+    ASSERT_EQ(SetPrinterDataExW(h, TEXT("PrinterDriverData"), TEXT("ThroughEx"), REG_SZ,
+                                reinterpret_cast<LPBYTE>(const_cast<WCHAR*>(TEXT("ab"))), 6),
+              0u);
+    ASSERT_EQ(SetPrinterDataExW(h, TEXT("OtherKey"), TEXT("Elsewhere"), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4),
+              0u);
+    ASSERT_EQ(SetPrinterDataExW(h, TEXT("PrinterDriverData\\Sub"), TEXT("InASubkey"), REG_DWORD,
+                                reinterpret_cast<LPBYTE>(&v), 4),
+              0u);
+    const char abBytes[6] = {'a', 0, 'b', 0, 0, 0};
+    expect.push_back({TEXT("Number"), REG_DWORD, std::string("\x04\x03\x02\x01", 4)});
+    expect.push_back({TEXT("Bytes"), REG_BINARY, three});
+    expect.push_back({TEXT("Empty"), REG_BINARY, std::string()});
+    expect.push_back({TEXT("ThroughEx"), REG_SZ, std::string(abBytes, 6)});
+    std::sort(expect.begin(), expect.end());
+    EXPECT_TRUE(list(TEXT("printerdriverdata"), &error) == expect);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+
+    const std::vector<Value> other = list(TEXT("OtherKey"), &error);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].name, WString(TEXT("Elsewhere")));
+
+    DWORD need = 0, count = 0;
+    EXPECT_EQ(EnumPrinterDataExW(h, TEXT("NoSuchKey"), nullptr, 0, &need, &count),
+              static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(EnumPrinterDataExW(h, TEXT(""), nullptr, 0, &need, &count), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(EnumPrinterDataExW(h, nullptr, nullptr, 0, &need, &count), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     ClosePrinter(h);
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/context/context.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
+#include "common/model/loaded.h"
 #include "common/model/loading.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
@@ -61,6 +63,71 @@ TEST_F(SampleDevmode, OwnDevmodeRoundTripsThroughTheMerge) {
     ASSERT_EQ(MergeDevmode(open_, reinterpret_cast<const BYTE*>(own.data()), own.size(), kMergeApplicationDevmode), 1);
     EXPECT_EQ(LastMergeVerdict(), 0);
     for (size_t i = 220; i < 1236; ++i) EXPECT_EQ(open_->devmode[i], BYTE(own[i])) << "private byte " << i;
+}
+
+// The model defaults written in one run of a ModelDefaultWriter (which keeps
+// the module's tray substitutes and the text default loaded last) leave the
+// settings buffer, the change marks, the change word and the text scratch
+// exactly as the same writes made one by one. The sample's text defaults are
+// all string 0 (empty), so the text settings here take the unit strings 153
+// and 154 of the resource library in pairs: each pair's second is the kept one.
+TEST_F(SampleDevmode, ModelDefaultsOfOneRunEqualSingleWrites) {
+    ASSERT_NE(open_, nullptr);
+    SettingTable* t = open_->settingTable;
+    ContextWorkArea* w = open_->workArea;
+    const std::vector<BYTE> start(open_->devmode, open_->devmode + kDevmodeWorkSize);
+    std::vector<uint64_t> startFlags;
+    for (int i = 0; i < t->count; ++i) startFlags.push_back(t->items[i].flags);
+    struct Outcome {
+        std::vector<BYTE> buffer;
+        std::vector<uint64_t> flags;
+        uint32_t changeWord;
+        std::u16string scratch;
+    };
+    int texts = 0, textsKept = 0, loaded = 0;
+    auto isText = [](const SettingDescriptor* d) {
+        const unsigned type = SettingTypeOf(d->typeWord);
+        return type == kTypeText8 || type == kTypeText8Secret || type == kTypeTextWide;
+    };
+    auto run = [&](bool oneRun) {
+        std::memcpy(open_->devmode, start.data(), start.size());
+        for (int i = 0; i < t->count; ++i) t->items[i].flags = startFlags[i];
+        w->changeWord = 0;
+        w->textScratch[0] = 0;
+        ModelDefaultWriter writer(open_);
+        uint32_t lastText = ~0u;
+        int n = 0;
+        for (int i = 0; i < t->count; ++i) {
+            SettingDescriptor* d = &t->items[i];
+            const bool text = isText(d);
+            const uint32_t value =
+                text ? ((n++ / 2) % 2 ? 153u : 154u) : uint32_t(GetFeatureDefault(uint16_t(d->id), open_));
+            if (oneRun) {
+                writer.Write(d, value);
+            } else {
+                WriteSettingFromModel(open_, d, value);
+                if (text) {
+                    ++texts;
+                    textsKept += value == lastText;
+                    loaded += w->textScratch[0] != 0;
+                    lastText = value;
+                }
+            }
+        }
+        Outcome o{std::vector<BYTE>(open_->devmode, open_->devmode + kDevmodeWorkSize), {}, w->changeWord,
+                  std::u16string(reinterpret_cast<const char16_t*>(w->textScratch))};
+        for (int i = 0; i < t->count; ++i) o.flags.push_back(t->items[i].flags);
+        return o;
+    };
+    const Outcome single = run(false);
+    const Outcome batch = run(true);
+    EXPECT_GT(textsKept, 1);
+    EXPECT_EQ(loaded, texts);
+    EXPECT_GT(texts, textsKept);
+    EXPECT_TRUE(single.buffer == batch.buffer);
+    EXPECT_TRUE(single.flags == batch.flags);
+    EXPECT_EQ(single.changeWord, batch.changeWord);
+    EXPECT_TRUE(single.scratch == batch.scratch);
 }
 
 }  // namespace
