@@ -182,14 +182,21 @@ const DataValue* FindServerValue(const std::vector<DataValue>& values, std::u16s
     return nullptr;
 }
 
+// A handle whose printer data may be read: its printer (or the server) and
+// an access right that allows reading; 0, or the error to answer.
+DWORD ResolveForReading(HANDLE hPrinter, std::shared_ptr<PrinterHandle>& h, PrinterRef& p) {
+    if (DWORD err = ResolvePrinter(hPrinter, h, p, true, Confirm::ByCounter)) return err;
+    if (!(h->granted & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE |
+                        SERVER_ACCESS_ADMINISTER)))
+        return ERROR_ACCESS_DENIED;
+    return 0;
+}
+
 DWORD GetData(HANDLE hPrinter, LPCWSTR key, LPCWSTR name, LPDWORD pType, LPBYTE pData, DWORD nSize,
               LPDWORD pcbNeeded) {
     std::shared_ptr<PrinterHandle> h;
     PrinterRef p;
-    if (DWORD err = ResolvePrinter(hPrinter, h, p, true, Confirm::ByCounter)) return Ret(err);
-    if (!(h->granted & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE |
-                        SERVER_ACCESS_ADMINISTER)))
-        return Ret(ERROR_ACCESS_DENIED);
+    if (DWORD err = ResolveForReading(hPrinter, h, p)) return Ret(err);
     if (!key || !*key || !name || !pcbNeeded) return Ret(ERROR_INVALID_PARAMETER);
     const DataValue* v = h->server ? nullptr : p->data.Find(key, name);
     std::vector<DataValue> server;
@@ -278,10 +285,7 @@ WINBASEAPI DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LP
                                            LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
     std::shared_ptr<PrinterHandle> h;
     PrinterRef p;
-    if (DWORD err = ResolvePrinter(hPrinter, h, p, true, Confirm::ByCounter)) return Ret(err);
-    if (!(h->granted & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER | SERVER_ACCESS_ENUMERATE |
-                        SERVER_ACCESS_ADMINISTER)))
-        return Ret(ERROR_ACCESS_DENIED);
+    if (DWORD err = ResolveForReading(hPrinter, h, p)) return Ret(err);
     if (!pKeyName || !*pKeyName || !pcbEnumValues || !pnEnumValues) return Ret(ERROR_INVALID_PARAMETER);
     *pcbEnumValues = 0;
     *pnEnumValues = 0;
