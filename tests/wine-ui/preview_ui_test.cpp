@@ -164,11 +164,16 @@ protected:
         }
         FAIL() << "list " << list << " has no option " << option;
     }
-    // A control of the current page by its text.
-    HWND ByText(PreferencesSession& s, const WString& text) {
+    // Shows page PAGE_ID and clicks its control whose text is TEXT, as the
+    // user does.
+    void ClickOn(PreferencesSession& s, int pageId, const WString& text) {
+        Show(s, pageId);
         for (const ControlView& c : s.Controls())
-            if (c.text == text) return c.window;
-        return nullptr;
+            if (c.text == text) {
+                ASSERT_TRUE(s.RealClick(c.window)) << testsupport::Narrow(text);
+                return;
+            }
+        FAIL() << "no control \"" << testsupport::Narrow(text) << "\" on page " << pageId;
     }
 
     void Close(PreferencesSession& s) {
@@ -213,10 +218,7 @@ TEST_F(PagePreview, ShowsTwoPagesPerSheet) {
     ScreenPixels one;
     ASSERT_TRUE(Preview(s, &one));
     ASSERT_EQ(TitleBars(one), 1);
-    Show(s, kLayoutPage);
-    HWND nup = ByText(s, TEXT("Pages per sheet"));
-    ASSERT_NE(nup, nullptr);
-    ASSERT_TRUE(s.RealClick(nup));  // the layout the sheet starts with is 2 in 1
+    ClickOn(s, kLayoutPage, TEXT("Pages per sheet"));  // the layout the sheet starts with is 2 in 1
     Show(s, kBasicPage);
     ScreenPixels two;
     ASSERT_TRUE(Preview(s, [](const ScreenPixels& p) { return TitleBars(p) == 2; }, &two));
@@ -235,9 +237,7 @@ TEST_F(PagePreview, LayoutAndFinishingPagesShowItToo) {
     ASSERT_TRUE(Preview(s, &one));
     EXPECT_EQ(TitleBars(one), 1);
     ExpectWhole(one, SheetBox(one));
-    HWND nup = ByText(s, TEXT("Pages per sheet"));
-    ASSERT_NE(nup, nullptr);
-    ASSERT_TRUE(s.RealClick(nup));
+    ClickOn(s, kLayoutPage, TEXT("Pages per sheet"));  // the page already shown
     ScreenPixels two;
     ASSERT_TRUE(Preview(s, [](const ScreenPixels& p) { return TitleBars(p) == 2; }, &two));
     Show(s, kFinishingPage);
@@ -257,10 +257,7 @@ TEST_F(PagePreview, ShowsTheBindingEdgeAndTheStaple) {
     ASSERT_TRUE(Preview(s, &plain));
     const Box sheet = SheetBox(plain);
 
-    Show(s, kLayoutPage);
-    HWND duplex = ByText(s, TEXT("Print on both sides"));
-    ASSERT_NE(duplex, nullptr);
-    ASSERT_TRUE(s.RealClick(duplex));
+    ClickOn(s, kLayoutPage, TEXT("Print on both sides"));
     Show(s, kBasicPage);
     ScreenPixels bound;
     ASSERT_TRUE(Preview(s, [&](const ScreenPixels& p) { return !Changes(plain, p).Empty(); }, &bound));
@@ -268,10 +265,7 @@ TEST_F(PagePreview, ShowsTheBindingEdgeAndTheStaple) {
     EXPECT_LT(bar.right, sheet.left + sheet.Width() / 4) << "bar " << Describe(bar) << ", sheet " << Describe(sheet);
     EXPECT_GT(bar.Height(), sheet.Height() / 2) << "bar " << Describe(bar) << ", sheet " << Describe(sheet);
 
-    Show(s, kFinishingPage);
-    HWND staple = ByText(s, TEXT("Staple"));
-    ASSERT_NE(staple, nullptr);
-    ASSERT_TRUE(s.RealClick(staple));
+    ClickOn(s, kFinishingPage, TEXT("Staple"));
     Show(s, kBasicPage);
     ScreenPixels stapled;
     ASSERT_TRUE(Preview(s, [&](const ScreenPixels& p) { return !Changes(bound, p).Empty(); }, &stapled));
@@ -292,10 +286,7 @@ TEST_F(PagePreview, FollowsTheBindingAndStaplesClickedInTheirLists) {
     ASSERT_TRUE(Preview(s, &plain));
     const Box sheet = SheetBox(plain);
 
-    Show(s, kLayoutPage);
-    HWND duplex = ByText(s, TEXT("Print on both sides"));
-    ASSERT_NE(duplex, nullptr);
-    ASSERT_TRUE(s.RealClick(duplex));
+    ClickOn(s, kLayoutPage, TEXT("Print on both sides"));
     PickOption(s, kBindingList, kBindTopPortrait);
     Show(s, kBasicPage);
     ScreenPixels bound;
@@ -308,10 +299,7 @@ TEST_F(PagePreview, FollowsTheBindingAndStaplesClickedInTheirLists) {
     const Box bar = Changes(plain, bound);
     EXPECT_GT(bar.Width(), sheet.Width() / 2) << "bar " << Describe(bar) << ", sheet " << Describe(sheet);
 
-    Show(s, kFinishingPage);
-    HWND staple = ByText(s, TEXT("Staple"));
-    ASSERT_NE(staple, nullptr);
-    ASSERT_TRUE(s.RealClick(staple));
+    ClickOn(s, kFinishingPage, TEXT("Staple"));
     PickOption(s, kStapleList, kTwoStaplesLeftPortrait);
     Show(s, kBasicPage);
     ScreenPixels stapled;
