@@ -271,19 +271,20 @@ void ApplyModelDefaults(PrinterContext* ctx) {
     const bool locksHold = !GetContextForms().resetLockedSettings;
     const BoundedValueList skipped(GetAllowedValuesByIndex(kIndexedSkippedPrinterSettings));
     ModelDefaultWriter writer(ctx);
+    const FeatureDefaults defaults(ctx);
     for (int i = 0; i < t->count; ++i) {
         SettingDescriptor* d = &t->items[i];
         uint16_t id = uint16_t(d->id);
         if (id == sid::rdmLanguageID || id == sid::rdmDspLanguageID) continue;
         if (id == sid::rdmPresetNo) {
-            WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(GetFeatureDefault(id, ctx) - kFirstPresetOption)));
+            WriteSettingOptionValue(ctx, d, SettingWord(uint32_t(defaults.Of(id) - kFirstPresetOption)));
             continue;
         }
         if (skipped.Has(id)) continue;
         if (locksHold && SkippedByLock(ctx, id)) continue;
         // The table's descriptor is the one its id names (checked by the
         // setting table's tests), so it is written without a look-up.
-        writer.Write(d, SettingWord(uint32_t(GetFeatureDefault(id, ctx))));
+        writer.Write(d, SettingWord(uint32_t(defaults.Of(id))));
     }
     WCHAR face[64] = {};
     GetDefaultFontFace(ctx, face);
@@ -367,10 +368,11 @@ BYTE* BuildDevmode(PrinterContext* ctx, int buildType) {
         if (!GetContextForms().keepStoredWorkValues) {
             SettingTable* t = ctx->settingTable;
             ModelDefaultWriter writer(ctx);
+            const FeatureDefaults defaults(ctx);
             for (int i = kFirstWorkBlockPosition; t && i < t->count; ++i) {
                 SettingDescriptor* d = &t->items[i];
                 if (SettingAreaOf(d->typeWord) != kAreaWork) continue;
-                writer.Write(d, SettingWord(uint32_t(GetFeatureDefault(uint16_t(d->id), ctx))));
+                writer.Write(d, SettingWord(uint32_t(defaults.Of(uint16_t(d->id)))));
             }
             SetDriverVersionText(ctx);
         }

@@ -1,6 +1,7 @@
 // The loaded-description list and the feature accessors.
 #include "common/model/loaded.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/rules/evaluator.h"
@@ -208,6 +209,34 @@ std::int32_t FeatureNodeDefault(const FeatureNode* node) {
 
 std::int32_t GetFeatureDefault(std::uint16_t settingId, const PrinterContext* ctx) {
     return FeatureNodeDefault(FindFeature(settingId, ctx));
+}
+
+FeatureDefaults::FeatureDefaults(const PrinterContext* ctx) : ctx_(ctx), header_(HeaderOf(ctx)) {
+    if (!header_) return;
+    for (const FeatureNode* n = HeaderFeatureList(header_); n; n = n->next) {
+        if (n->settingId == 0 || FeatureSlotOf(n->settingId) > 0) continue;
+        bool seen = false;  // FindFeature answers the first node of an id
+        for (int i = 0; i < count_ && !seen; ++i) seen = kept_[i].settingId == n->settingId;
+        if (seen) continue;
+        if (count_ == kKept) {
+            complete_ = false;
+            return;
+        }
+        kept_[count_++] = {n->settingId, n};
+    }
+    // Sorted by id for the search (ids are unique here, so the order is total).
+    std::sort(kept_, kept_ + count_, [](const Kept& a, const Kept& b) { return a.settingId < b.settingId; });
+}
+
+std::int32_t FeatureDefaults::Of(std::uint16_t settingId) const {
+    if (!header_ || settingId == 0) return 0;
+    const int slot = FeatureSlotOf(settingId);
+    if (slot > 0) return FeatureNodeDefault(static_cast<const FeatureNode*>(header_->slot[slot]));
+    if (!complete_) return GetFeatureDefault(settingId, ctx_);
+    const Kept* end = kept_ + count_;
+    const Kept* k = std::lower_bound(kept_, end, settingId,
+                                     [](const Kept& e, std::uint16_t id) { return e.settingId < id; });
+    return k != end && k->settingId == settingId ? FeatureNodeDefault(k->node) : 0;
 }
 
 void* GetFeatureData(std::uint16_t settingId, const PrinterContext* ctx, std::int16_t* defaultIndex) {

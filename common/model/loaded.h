@@ -52,6 +52,28 @@ FeatureNode* FindOfferedFeature(std::uint16_t settingId, PrinterContext* ctx, in
 std::uint16_t GetFeatureType(std::uint16_t settingId, const PrinterContext* ctx);
 std::uint16_t GetFeatureTypeRaw(std::uint16_t settingId, const PrinterContext* ctx);
 std::int32_t GetFeatureDefault(std::uint16_t settingId, const PrinterContext* ctx);
+// GetFeatureDefault for a run of settings, one after another (the model
+// defaults of a context, about 2,000): a setting with a header slot finds its
+// feature there, as FindFeature does; the features without a slot (the
+// printer-level settings) are collected by one walk of the feature list
+// rather than walked again for every setting that has none.
+class FeatureDefaults {
+public:
+    explicit FeatureDefaults(const PrinterContext* ctx);
+    std::int32_t Of(std::uint16_t settingId) const;
+
+private:
+    static constexpr int kKept = 64;
+    struct Kept {
+        std::uint16_t settingId;
+        const FeatureNode* node;
+    };
+    const PrinterContext* ctx_;
+    const ModelImageHeader* header_ = nullptr;
+    Kept kept_[kKept];
+    int count_ = 0;
+    bool complete_ = true;  // false: more than kKept features lack a slot, FindFeature answers
+};
 // The default of a node (by the low byte of its type word).
 std::int32_t FeatureNodeDefault(const FeatureNode* node);
 // Option data; for a type with bit 0 set, *defaultIndex (optional) receives

@@ -31,7 +31,8 @@ uint32_t Load32(const BYTE* p, unsigned size) {
     return v;
 }
 
-SettingWord ReadAt(const SettingDescriptor* d, BYTE* p) {
+// Every setting read and write goes through these three: they are inlined.
+[[gnu::always_inline]] inline SettingWord ReadAt(const SettingDescriptor* d, BYTE* p) {
     if (!d || !p) return 0;
     unsigned type = SettingTypeOf(d->typeWord);
     unsigned size = SettingSizeOf(d->typeWord);
@@ -52,7 +53,7 @@ SettingWord ReadAt(const SettingDescriptor* d, BYTE* p) {
     return reinterpret_cast<SettingWord>(p);
 }
 
-void StoreAt(const SettingDescriptor* d, BYTE* p, SettingWord value) {
+[[gnu::always_inline]] inline void StoreAt(const SettingDescriptor* d, BYTE* p, SettingWord value) {
     unsigned type = SettingTypeOf(d->typeWord);
     unsigned size = SettingSizeOf(d->typeWord);
     uint32_t v32 = uint32_t(value);
@@ -113,7 +114,7 @@ const ValueMapEntry* InactiveBlock(PrinterContext* ctx, const SettingDescriptor*
     return IsSecondBlockActive(ctx, d) ? map : SecondBlockOf(map);
 }
 
-BYTE* AddressIn(BYTE* buffer, const SettingDescriptor* d) {
+[[gnu::always_inline]] inline BYTE* AddressIn(BYTE* buffer, const SettingDescriptor* d) {
     if (!buffer || !d) return nullptr;
     return GetSettingAddress(buffer, kDevmodeWorkSize, d);
 }

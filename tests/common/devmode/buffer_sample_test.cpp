@@ -130,4 +130,22 @@ TEST_F(SampleDevmode, ModelDefaultsOfOneRunEqualSingleWrites) {
     EXPECT_TRUE(single.scratch == batch.scratch);
 }
 
+// The defaults of a run answer what GetFeatureDefault answers for every id,
+// those with a header slot and those found in the feature list alike (the
+// sample binds features to printer-level settings, which have no slot).
+TEST_F(SampleDevmode, FeatureDefaultsOfARunEqualSingleLookups) {
+    ASSERT_NE(open_, nullptr);
+    const FeatureDefaults defaults(open_);
+    int unslotted = 0;
+    for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+        const int32_t expected = GetFeatureDefault(uint16_t(id), open_);
+        ASSERT_EQ(defaults.Of(uint16_t(id)), expected) << "setting " << id;
+        if (FeatureSlotOf(id) < 0 && FindFeature(uint16_t(id), open_)) ++unslotted;
+    }
+    EXPECT_GT(unslotted, 0);
+    // No image: no features, every default 0.
+    PrinterContext bare{};
+    EXPECT_EQ(FeatureDefaults(&bare).Of(1), 0);
+}
+
 }  // namespace
