@@ -629,8 +629,15 @@ std::string CapsJson(const CapsName& c, const CapsAnswer& a, int32_t error) {
             if (i) o += ",";
             if (a.text) o += host::JsonString(a.entries[i]);
             else if (c.form == Form::Sizes) {
-                const size_t x = a.entries[i].find('x');
-                o += "[" + a.entries[i].substr(0, x) + "," + a.entries[i].substr(x + 1) + "]";
+                // Appended piece by piece: GCC 12 at -O3 misreads "[" + substr(...)
+                // as an overlapping copy (-Wrestrict).
+                const std::string& size = a.entries[i];
+                const size_t x = size.find('x');
+                o += '[';
+                o.append(size, 0, x);
+                o += ',';
+                o.append(size, x + 1);  // without an x (never made so) both halves are the whole
+                o += ']';
             } else o += a.entries[i];
         }
         o += "]";

@@ -11,6 +11,7 @@
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "ui64/install_files.h"
 
@@ -137,8 +138,12 @@ bool WriteMainFile(const WCHAR* chosenFile, const WCHAR* mainFile, const std::ve
     if (!list(TEXT("NumDefqualityfiles"), TEXT("Defqualityfiles%u"), qualityFiles)) return false;
     if (!core::WriteRstHeader(mainFile, nullptr, ctx, lang, 0)) return false;
     const uint32_t flags = core::kSettingsWrite | core::kSettingsLanguage;
-    if (!core::TransferPrinterSettingsRange(mainFile, flags, ctx, lang, 10001, 10442)) return false;
-    if (!core::TransferPrinterSettingsRange(mainFile, flags, ctx, lang, 1496, 1586)) return false;
+    // The printer-level settings above 10000, then the post-print tray names
+    // through the media names.
+    if (!core::TransferPrinterSettingsRange(mainFile, flags, ctx, lang, core::sid::rdmServerLogCode,
+                                           core::sid::rdmLockDstResolutionBoth)) return false;
+    if (!core::TransferPrinterSettingsRange(mainFile, flags, ctx, lang, core::sid::wdmPrintPostTray1Name,
+                                           core::sid::wdmMedia16NameCharSet)) return false;
     const int sizes = core::GetFreeSizeSlotCount(ctx);
     const int stamps = core::GetStampCount(ctx);
     if (!Write(mainFile, lang, TEXT("FreeSizeCount"), Decimal(sizes))) return false;

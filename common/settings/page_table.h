@@ -133,6 +133,20 @@ inline constexpr std::uint16_t kDialogVersion2 = 4027;
 inline constexpr std::uint16_t kMasterPrint2 = 4030;
 inline constexpr std::uint16_t kDialogLimitation = 4031;
 inline constexpr std::uint16_t kDialogLimitationStatus = 4032;
+inline constexpr std::uint16_t kDialogPrintPost = 1015;
+inline constexpr std::uint16_t kDialogMargin = 1024;
+inline constexpr std::uint16_t kDialogUserCodeInput = 1027;
+inline constexpr std::uint16_t kDialogUserCodeConfirmation = 1028;
+inline constexpr std::uint16_t kDialogHiddenFunc = 1065;
+inline constexpr std::uint16_t kDialogPasswordInput = 4005;
+inline constexpr std::uint16_t kDialogUserIcmMode = 4010;
+inline constexpr std::uint16_t kCmmAddProfile = 4011;
+inline constexpr std::uint16_t kCmmModProfile = 4012;
+inline constexpr std::uint16_t kDialogAtPasswordInput = 4020;
+inline constexpr std::uint16_t kDialogNetworkKeyInput = 4021;
+inline constexpr std::uint16_t kDialogAuthentication = 4022;
+inline constexpr std::uint16_t kDialogDiskLimit = 4029;
+inline constexpr std::uint16_t kDialogPerfectBind = 4035;
 }  // namespace pid
 
 // Control ids the engine's code names, after their rows' symbols without the
@@ -151,6 +165,8 @@ inline constexpr std::uint16_t kPresetChoicePrintSize = 2023;
 inline constexpr std::uint16_t kPresetChoicePrintType = 2032;
 inline constexpr std::uint16_t kPresetEditPresetName = 2408;
 inline constexpr std::uint16_t kPresetStatusBillingCode = 3240;
+inline constexpr std::uint16_t kPresetButtonDefault = 2034;
+inline constexpr std::uint16_t kPresetButtonUtility = 3010;
 // Basic tab (pid::kBasic); the print size, print type and output tray boxes
 // carry the presets tab's symbols.
 inline constexpr std::uint16_t kBasicChoicePresetName = 2036;
@@ -182,6 +198,11 @@ inline constexpr std::uint16_t kEditButtonStampDel = 2406;
 inline constexpr std::uint16_t kEditButtonOverlay = 2407;
 // A caption the overlay feature retitles: not a row of the static table.
 inline constexpr std::uint16_t kEditOverlayCaption = 2082;
+inline constexpr std::uint16_t kEditChoiceNupKind = 2083;
+inline constexpr std::uint16_t kEditButtonStamp = 2090;
+inline constexpr std::uint16_t kEditButtonCharStamp = 2091;
+inline constexpr std::uint16_t kEditButtonImageStamp = 2092;
+inline constexpr std::uint16_t kEditButtonDefault = 2093;
 // Finishing tab (pid::kFinish)
 inline constexpr std::uint16_t kFinishChoicePresetName = 2095;
 inline constexpr std::uint16_t kFinishButtonMaintenance = 2096;
@@ -190,13 +211,19 @@ inline constexpr std::uint16_t kFinishChoiceStapleType = 2100;
 inline constexpr std::uint16_t kFinishChoiceStaple = 2101;
 inline constexpr std::uint16_t kFinishChoicePunchType = 2102;
 inline constexpr std::uint16_t kFinishEditName = 2390;
+inline constexpr std::uint16_t kFinishButtonFolding = 2107;
 // Others tab (pid::kOthers)
 inline constexpr std::uint16_t kOthersChoicePresetName = 2109;
 inline constexpr std::uint16_t kOthersButtonMaintenance = 2114;
 inline constexpr std::uint16_t kOthersButtonPresetSave = 2115;
 inline constexpr std::uint16_t kOthersEditName = 2391;
+inline constexpr std::uint16_t kOthersButtonSave = 3241;
+inline constexpr std::uint16_t kOthersButtonRestore = 3242;
 // Quality tab (pid::kPrintQuality)
 inline constexpr std::uint16_t kPrintQualityChoiceUserType = 2134;
+inline constexpr std::uint16_t kPrintQualityRadioDefault = 2122;
+inline constexpr std::uint16_t kPrintQualityChoiceUser = 2133;
+inline constexpr std::uint16_t kPrintQualityButtonUser = 2136;
 // Preset maintenance (pid::kMaintenance)
 inline constexpr std::uint16_t kMaintenanceIconList = 2139;
 inline constexpr std::uint16_t kMaintenanceButtonPresetDelete = 2140;
@@ -204,6 +231,10 @@ inline constexpr std::uint16_t kMaintenanceButtonMoveBack = 2143;
 inline constexpr std::uint16_t kMaintenanceButtonMoveNext = 2144;
 inline constexpr std::uint16_t kMaintenanceEditPresetName = 2145;
 inline constexpr std::uint16_t kMaintenanceEditHelp = 2146;
+inline constexpr std::uint16_t kMaintenanceButtonRefresh = 2141;
+inline constexpr std::uint16_t kMaintenanceButtonPresetLoad = 2142;
+inline constexpr std::uint16_t kMaintenanceStatus = 2148;
+inline constexpr std::uint16_t kMaintenanceButtonPresetSave = 2705;
 // Installable options (pid::kDialogOption); the two radio buttons of
 // ZKT_RADIOLIST_5 (their ids are their values)
 inline constexpr std::uint16_t kOptionChoiceOption = 2164;
@@ -248,6 +279,8 @@ inline constexpr std::uint16_t kPrintTypeEditName = 2243;
 inline constexpr std::uint16_t kPrintTypeEditOwner = 2423;
 inline constexpr std::uint16_t kPrintTypeEditDocument = 2532;
 inline constexpr std::uint16_t kPrintTypeEditBillingCode = 3235;
+inline constexpr std::uint16_t kPrintTypeEditPassword = 2245;
+inline constexpr std::uint16_t kPrintTypeEditPasswordStored = 2533;
 // User quality (pid::kDialogUserPqc) and colour balance (pid::kDialogUserBalance)
 inline constexpr std::uint16_t kUserQualityEditName = 2281;
 inline constexpr std::uint16_t kUserQualitySample = 2249;
@@ -257,6 +290,11 @@ inline constexpr std::uint16_t kUserQualityScrollBarSaturation = 2269;
 inline constexpr std::uint16_t kUserQualityScrollBarColorBalanceR = 2272;
 inline constexpr std::uint16_t kUserQualityScrollBarColorBalanceG = 2274;
 inline constexpr std::uint16_t kUserQualityScrollBarColorBalanceB = 2276;
+inline constexpr std::uint16_t kUserQualityChoiceMode = 2632;
+// The colour-matching mode and intent boxes (also on pid::kDialogUserIcmMode,
+// with its own symbols)
+inline constexpr std::uint16_t kUserQualityChoiceIcmMode = 2256;
+inline constexpr std::uint16_t kIcmChoiceIntent = 2574;
 // TrueType fonts (pid::kTtf; the user dialog pid::kDialogUserTtf has the
 // same list and box ids with its own symbols)
 inline constexpr std::uint16_t kTtfChoiceTtf = 2380;
@@ -265,13 +303,21 @@ inline constexpr std::uint16_t kTtfStaticDevice = 2384;
 inline constexpr std::uint16_t kTtfSelectTtf = 2385;
 inline constexpr std::uint16_t kTtfChoiceTtf2 = 2289;
 inline constexpr std::uint16_t kTtfChoiceDeviceFont2 = 2290;
+inline constexpr std::uint16_t kTtfStaticTtf = 2383;
+inline constexpr std::uint16_t kTtfButtonDefault = 2386;
+inline constexpr std::uint16_t kUserTtfStaticTtf = 2291;
 // Stamps (pid::kDialogStampChar, pid::kDialogStampImage) and the overlay
 // (pid::kDialogOverlay)
 inline constexpr std::uint16_t kStampCharEditName = 2310;
+inline constexpr std::uint16_t kStampCharEditChar = 2312;
+inline constexpr std::uint16_t kStampCharChoiceFont = 2314;
+inline constexpr std::uint16_t kStampCharButtonDefault = 2330;
 inline constexpr std::uint16_t kStampImageEditName = 2339;
 inline constexpr std::uint16_t kStampImageEditFile = 2341;
+inline constexpr std::uint16_t kStampImageButtonDefault = 2347;
 inline constexpr std::uint16_t kOverlayEditName = 2584;
 inline constexpr std::uint16_t kOverlayEditFile = 2586;
+inline constexpr std::uint16_t kOverlayButtonDefault = 2581;
 // Version (pid::kDialogVersion)
 inline constexpr std::uint16_t kVersionEditUserCode = 2361;
 // Save dialogs (pid::kDialogSavePreset, pid::kDialogSaveUser)
@@ -295,6 +341,7 @@ inline constexpr std::uint16_t kChapterButtonAdd = 2792;
 inline constexpr std::uint16_t kChapterList = 2800;
 inline constexpr std::uint16_t kChapterButtonDelete = 2802;
 inline constexpr std::uint16_t kChapterButtonDeleteAll = 2803;
+inline constexpr std::uint16_t kChapterStaticTray2Cover = 2463;
 // Master printing (pid::kMasterPrint, pid::kMasterPrint2)
 inline constexpr std::uint16_t kMasterPrintChoicePresetName = 2921;
 inline constexpr std::uint16_t kMasterPrintButtonMaintenance = 2922;
@@ -307,12 +354,65 @@ inline constexpr std::uint16_t kMasterPrint2ButtonPresetSave = 3115;
 // Copy protection (pid::kDialogIllegalCopyProtect)
 inline constexpr std::uint16_t kIllegalCopyProtectEditDensity = 2935;
 inline constexpr std::uint16_t kIllegalCopyProtectChoicePattern = 2941;
+inline constexpr std::uint16_t kIllegalCopyProtectChoiceFont = 2948;
+inline constexpr std::uint16_t kIllegalCopyProtectButtonDefault = 2973;
 // Advanced tab (pid::kAdvanced)
 inline constexpr std::uint16_t kAdvancedEditNetworkKey = 2988;
+inline constexpr std::uint16_t kAdvancedChoiceAuthentication = 2985;
+inline constexpr std::uint16_t kAdvancedChoiceNetwork = 2986;
 // Density (pid::kDialogDensity)
 inline constexpr std::uint16_t kDensityEditText = 3031;
 inline constexpr std::uint16_t kDensityEditLine = 3034;
 inline constexpr std::uint16_t kDensityEditPhoto = 3037;
+inline constexpr std::uint16_t kDensityChoiceTypeDensity = 3029;
+// Printer set-up (pid::kDialogInit); the user id box is the print type
+// dialog's symbol there too
+inline constexpr std::uint16_t kInitButtonOption = 2112;
+inline constexpr std::uint16_t kInitChoicePrintArea = 2152;
+inline constexpr std::uint16_t kInitButtonAction = 2160;
+inline constexpr std::uint16_t kPrintTypeEditUserId = 2241;
+inline constexpr std::uint16_t kInitStaticManualTray = 2411;
+inline constexpr std::uint16_t kInitStaticMultiTray = 2540;
+inline constexpr std::uint16_t kInitButtonUserCode = 2570;
+inline constexpr std::uint16_t kInitChoiceA4Fit = 2877;
+// Post-print tray names (pid::kDialogPrintPost)
+inline constexpr std::uint16_t kPrintPostEditTrayName1 = 2193;
+// Quality status (pid::kDialogStatus)
+inline constexpr std::uint16_t kStatusList = 2248;
+// Margins and header and footer (pid::kDialogMargin)
+inline constexpr std::uint16_t kMarginButtonDefault = 2357;
+inline constexpr std::uint16_t kMarginButtonUnit = 2505;
+inline constexpr std::uint16_t kHfChoiceFont = 2647;
+inline constexpr std::uint16_t kMarginStaticMarginWidthRange = 2664;
+inline constexpr std::uint16_t kMarginStaticPoint = 3199;
+// Password confirmation (pid::kDialogPasswordInput)
+inline constexpr std::uint16_t kPasswordInputEditPassword = 2527;
+// Colour profile add and modify (pid::kCmmAddProfile; pid::kCmmModProfile has the
+// same ids with its own symbols)
+inline constexpr std::uint16_t kCmmEditFile = 2825;
+inline constexpr std::uint16_t kCmmButtonReference = 2826;
+// Authentication password confirmation (pid::kDialogAtPasswordInput)
+inline constexpr std::uint16_t kAtPasswordInputEditPassword = 2996;
+// Network key confirmation (pid::kDialogNetworkKeyInput)
+inline constexpr std::uint16_t kNetworkKeyInputEditKey = 2999;
+// Authentication (pid::kDialogAuthentication)
+inline constexpr std::uint16_t kAuthenticationEditUser = 3003;
+inline constexpr std::uint16_t kAuthenticationEditPassword = 3006;
+// Version summary (pid::kDialogVersion2)
+inline constexpr std::uint16_t kVersion2StatusList = 3086;
+// Disk limit (pid::kDialogDiskLimit)
+inline constexpr std::uint16_t kDiskLimitEditDiskLimit = 3110;
+// Administrator limitations (pid::kDialogLimitation)
+inline constexpr std::uint16_t kLimitationEditSourceTray = 3142;
+inline constexpr std::uint16_t kLimitationEditPrintType = 3144;
+inline constexpr std::uint16_t kLimitationEditMediaType = 3146;
+inline constexpr std::uint16_t kLimitationChoiceResolution = 3147;
+inline constexpr std::uint16_t kLimitationEditNup = 3150;
+inline constexpr std::uint16_t kLimitationChoiceNupAllEffectively = 3151;
+inline constexpr std::uint16_t kLimitationEditColor = 3154;
+inline constexpr std::uint16_t kLimitationButtonDefault = 3158;
+// Limitation status (pid::kDialogLimitationStatus)
+inline constexpr std::uint16_t kLimitationStatusEditList = 3164;
 }  // namespace cid
 
 // The table itself; contexts of the user-interface module copy it

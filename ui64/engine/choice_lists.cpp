@@ -13,6 +13,7 @@
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/choice_shared.h"
+#include "ui64/engine/pictures.h"
 #include "ui64/engine/preset_slots.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/page_refresh.h"
@@ -26,11 +27,6 @@ namespace {
 
 inline constexpr UINT kNotifySelChange = 1;  // LBN_SELCHANGE and CBN_SELCHANGE
 inline constexpr uint32_t kEventComboChangedByRules = 67;
-// The check-box pictures of a check list's items, by checked and greyed.
-constexpr uint16_t kPictureUnchecked = 7001;
-constexpr uint16_t kPictureUncheckedGrey = 7002;
-constexpr uint16_t kPictureChecked = 7003;
-constexpr uint16_t kPictureCheckedGrey = 7004;
 
 // Messages of a list box and of a combo box that the choice handlers use.
 struct ItemMessages {

@@ -16,6 +16,7 @@
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/engine_state.h"
+#include "ui64/engine/pictures.h"
 #include "ui64/engine/preset_slots.h"
 
 namespace ui {
@@ -428,14 +429,9 @@ void RefreshPresetSelectors(PrinterContext* ctx) {
 
 namespace {
 
-constexpr uint16_t kPageDialogInit = pid::kDialogInit;
 // The summary's paper and media lists, whose value maps name the trays'
 // paper and media.
-constexpr uint16_t kSummaryPaperList = 2168;
-constexpr uint16_t kSummaryMediaList = 2170;
 constexpr uint32_t kStringSummarySuffix = 854;
-constexpr uint16_t kPictureTrayPortrait = 6193;
-constexpr uint16_t kPictureTrayLandscape = 6194;
 // Trays 29-31 show their paper only.
 bool PaperOnlyTray(int tray) { return tray >= 29 && tray <= 31; }
 
@@ -488,7 +484,7 @@ LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDe
 
     WCHAR* text = w->scratchText;
     text[0] = 0;
-    if (page->pageId == kPageDialogInit) {
+    if (page->pageId == pid::kDialogInit) {
         GetWindowTextW(window, text, kTextChars);
     } else {
         core::LoadResourceString(ctx, GetControlValue(ctx, control), text, kTextChars, 1);
@@ -505,8 +501,8 @@ LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDe
 
     if (mode != 2) {
         r.left += extent.cx;
-        const ControlDescriptor* paperList = SummaryList(ctx, page, kSummaryPaperList);
-        const ControlDescriptor* mediaList = SummaryList(ctx, page, kSummaryMediaList);
+        const ControlDescriptor* paperList = SummaryList(ctx, page, cid::kOptionChoicePaperSize);
+        const ControlDescriptor* mediaList = SummaryList(ctx, page, cid::kOptionChoicePaperMedia);
         const bool paperOnly = PaperOnlyTray(trayIndex);
         const bool withMedia = mode == 0 && mediaList && !paperOnly;
         WCHAR media[kTextChars + 1] = {'/', 0};
@@ -525,7 +521,7 @@ LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDe
         if (!paperOnly) {
             const bool turned = core::GetSettingValue(ctx, uint16_t(sid::rdmTrayOrient0 + trayIndex)) != 0;
             const bool secondFeed = uint32_t(core::GetSettingValue(ctx, sid::rdmMachineTypeFeed)) == 1;
-            const uint16_t picture = turned == secondFeed ? kPictureTrayLandscape : kPictureTrayPortrait;
+            const uint16_t picture = turned == secondFeed ? kPictureTrayShortEdge : kPictureTrayLongEdge;
             RECT square{r.left, r.top, r.left + lineHeight, r.top + lineHeight};
             choice::DrawItemPicture(ctx, page, control, dc, &square, picture, 1);
             r.left += lineHeight;

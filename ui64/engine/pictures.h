@@ -20,6 +20,16 @@ using PictureName = ULONG_PTR;
 inline PictureName PictureByNumber(uint16_t number) { return PictureName(number); }
 inline PictureName PictureByText(const WCHAR* text) { return reinterpret_cast<PictureName>(text); }
 
+// Picture numbers the engine and the feature modules both draw: the
+// check-box pictures of a check list's items (by checked and greyed) and the
+// paper of a tray fed long edge first and short edge first.
+inline constexpr uint16_t kPictureUnchecked = 7001;
+inline constexpr uint16_t kPictureUncheckedGrey = 7002;
+inline constexpr uint16_t kPictureChecked = 7003;
+inline constexpr uint16_t kPictureCheckedGrey = 7004;
+inline constexpr uint16_t kPictureTrayLongEdge = 6193;
+inline constexpr uint16_t kPictureTrayShortEdge = 6194;
+
 // Which library holds a picture number.
 enum class PictureLibrary { kNone, kResource, kSecond };
 struct PictureIdRange {

@@ -34,8 +34,6 @@ constexpr uint32_t kSheetCaption = 5001;
 // The settings file saved from the save page reports why a save failed.
 constexpr uint16_t kPageSaveSettingsAs = 4009;
 // The page whose billing-code field shows the code an import brought.
-constexpr uint16_t kPageWithBillingCode = 1002;
-constexpr int kBillingCodeControl = 3238;
 
 INT_PTR RunNestedSheet(PrinterContext* ctx, HMODULE library, uint32_t tabFlags, PageDescriptor* asked, HWND owner) {
     const uint16_t mask = (asked->flags & kPageNestedSheet) ? kPageNestedSheet : uint16_t(tabFlags);
@@ -108,12 +106,12 @@ INT_PTR ActOnChosenFile(PrinterContext* ctx, PageDescriptor* page, const WCHAR* 
         RefreshPresetSelectors(ctx);
         RefreshImportGroupC(ctx);
         RefreshImportGroupB(ctx);
-        PageDescriptor* basic = core::FindPage(ctx->pageTable, int16_t(kPageWithBillingCode));
+        PageDescriptor* basic = core::FindPage(ctx->pageTable, int16_t(pid::kBasic));
         core::SettingDescriptor* d = core::FindContextSetting(ctx, core::sid::wdmBillingCode);
-        if (basic && basic->window && d && GetDlgItem(basic->window, kBillingCodeControl)) {
+        if (basic && basic->window && d && GetDlgItem(basic->window, cid::kBasicStatusBillingCode)) {
             std::vector<WCHAR> text(size_t(core::SettingSizeOf(d->typeWord)) * 2 + 8, 0);
             core::GetSettingText(ctx, d, text.data());
-            SetDlgItemTextW(basic->window, kBillingCodeControl, text.data());
+            SetDlgItemTextW(basic->window, cid::kBasicStatusBillingCode, text.data());
         }
         return result;
     }

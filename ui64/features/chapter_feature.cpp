@@ -40,7 +40,6 @@ constexpr uint16_t kCoverLabelsWithSlash[] = {2458, 2462, 2518, 2754, 2847};
 constexpr uint16_t kCoverLabelsWithoutSlash[] = {2459, 2519, 2760, 2848};
 constexpr uint16_t kChapterLabelsWithSlash[] = {2772, 2462};
 constexpr uint16_t kChapterLabelsWithoutSlash[] = {2782};
-constexpr uint16_t kLabelPlain = 2463;  // both kinds of dialog
 
 template <size_t N>
 bool OneOf(const uint16_t (&ids)[N], uint16_t id) {
@@ -375,7 +374,7 @@ int ChapterModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         return int(PaintValueLabel(ctx, page, control, msg, LabelTray(ctx, control)));
     if (cover ? OneOf(kCoverLabelsWithoutSlash, id) : OneOf(kChapterLabelsWithoutSlash, id))
         return int(PaintValueLabelNoSlash(ctx, page, control, msg, LabelTray(ctx, control)));
-    if (id == kLabelPlain) return int(PaintValueLabelPlain(ctx, page, control, msg, LabelTray(ctx, control)));
+    if (id == cid::kChapterStaticTray2Cover) return int(PaintValueLabelPlain(ctx, page, control, msg, LabelTray(ctx, control)));
     return 0;
 }
 

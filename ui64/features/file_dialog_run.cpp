@@ -29,14 +29,8 @@ namespace {
 namespace sid = core::sid;
 
 // Commands of the dialog engine that decide what is done with a chosen file.
-constexpr uint32_t kCommandRestore = 3242;
-constexpr uint32_t kCommandSave = 3241;
-constexpr uint32_t kCommandPresetSave = 2705;
 
 // Controls whose text names the file of a kind.
-constexpr uint16_t kProfileFileControl = 2825;
-constexpr uint16_t kStampImageControl = 2341;
-constexpr uint16_t kOverlayFileControl = 2586;
 
 // Strings of the resource library: filters and titles.
 constexpr uint16_t kFilterSettings = 376;
@@ -337,19 +331,19 @@ void PrepareFileDialog(core::PrinterContext* ctx, PageDescriptor* page, FileDial
         BuildFilter(ctx, block->filter, {{kFilterSettings, pattern}});
         const uint16_t title = kind == kFileSaveSettings     ? kTitleSaveSettings
                                : kind == kFileSaveSettingsAs ? kTitleSaveSettingsAs
-                               : lastCommand == kCommandRestore ? kTitleSaveSettings
+                               : lastCommand == cid::kOthersButtonRestore ? kTitleSaveSettings
                                                                 : kTitleOpenSettings;
         LoadTitle(ctx, title, block->title);
         break;
     }
     case kFileProfile:
-        NameFromControl(ctx, kProfileFileControl, TEXT("*.zcm"), name);
+        NameFromControl(ctx, cid::kCmmEditFile, TEXT("*.zcm"), name);
         BuildFilter(ctx, block->filter, {{kFilterProfile, TEXT("*.zcm")}, {kFilterAll, TEXT("*.*")}});
         LoadTitle(ctx, kTitleProfile, block->title);
         block->ofn.lpfnHook = ProfileFileDialogHook;
         break;
     case kFileBitmap:
-        NameFromControl(ctx, kStampImageControl, TEXT("*.bmp"), name);
+        NameFromControl(ctx, cid::kStampImageEditFile, TEXT("*.bmp"), name);
         BuildFilter(ctx, block->filter, {{kFilterBitmap, TEXT("*.bmp")}});
         LoadTitle(ctx, kTitleBitmap, block->title);
         break;
@@ -371,7 +365,7 @@ void PrepareFileDialog(core::PrinterContext* ctx, PageDescriptor* page, FileDial
         break;
     }
     case kFileOpenOverlay:
-        NameFromControl(ctx, kOverlayFileControl, TEXT("*.rpo"), name);
+        NameFromControl(ctx, cid::kOverlayEditFile, TEXT("*.rpo"), name);
         BuildFilter(ctx, block->filter, {{kFilterOverlay, TEXT("*.rpo")}});
         LoadTitle(ctx, kTitleOpenOverlay, block->title);
         break;
@@ -399,9 +393,9 @@ int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* 
     if (!ctx || !ctx->workArea || !page || !block || !fileName) return 0;
     const uint32_t lastCommand = state ? state->lastCommand : 0;
     if (state) {
-        if (lastCommand == kCommandRestore)
+        if (lastCommand == cid::kOthersButtonRestore)
             state->fileDialogOutcome = kFileOutcomeRestore;
-        else if (lastCommand == kCommandSave || lastCommand == kCommandPresetSave)
+        else if (lastCommand == cid::kOthersButtonSave || lastCommand == cid::kMaintenanceButtonPresetSave)
             state->fileDialogOutcome = kFileOutcomeSave;
     }
     OPENFILENAMEW* ofn = &block->ofn;
@@ -415,11 +409,11 @@ int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* 
         break;
     case kFileProfile:
         result = RunOpen(ofn) && CheckProfileChoice(owner, ctx, fileName);
-        if (result) SetControlText(ctx, kProfileFileControl, fileName);
+        if (result) SetControlText(ctx, cid::kCmmEditFile, fileName);
         break;
     case kFileBitmap:
         result = RunOpen(ofn) && CheckBitmapChoice(owner, ctx, fileName);
-        if (result) SetControlText(ctx, kStampImageControl, fileName);
+        if (result) SetControlText(ctx, cid::kStampImageEditFile, fileName);
         break;
     case kFileSaveOverlay:
         result = RunSave(ofn) && CheckNameGiven(fileName);
@@ -437,7 +431,7 @@ int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* 
     }
     default:
         result = RunOpen(ofn) && CheckNameGiven(fileName);
-        if (result) SetControlText(ctx, kOverlayFileControl, fileName);
+        if (result) SetControlText(ctx, cid::kOverlayEditFile, fileName);
         break;
     }
     // Read after every dialog, so an error never lingers for the next.

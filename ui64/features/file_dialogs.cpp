@@ -20,7 +20,6 @@ constexpr uint16_t kKindOrder[] = {kFileOpenSettings, kFileSaveSettings, kFilePr
                                    kFileSaveOverlay,  kFileOpenOverlay,  kFileSaveSettingsAs, kFileFolder};
 
 // Commands whose file dialog may choose several files, and those that save.
-constexpr uint32_t kCommandPresetLoad = 2142;
 constexpr uint32_t kSaveCommands[] = {3241, 2705, 2033, 2042};
 
 constexpr DWORD kFlagsMultipleOpen = 0x81224;  // Explorer, multiple selection, must exist, hook, no read-only box
@@ -56,7 +55,7 @@ const WCHAR* GetFileDialogPattern(const PageDescriptor* page) {
     const uint16_t flags = page ? page->flags : 0;
     if (flags & kFileProfile) return TEXT("*.zcm");
     if (flags & kFileBitmap) return TEXT("*.bmp");
-    if ((flags & (kFileSaveOverlay | kFileOpenOverlay)) || (page && page->pageId == kOverlayDialogPage))
+    if ((flags & (kFileSaveOverlay | kFileOpenOverlay)) || (page && page->pageId == pid::kDialogOverlay))
         return TEXT("*.rpo");
     return TEXT("*.rst");
 }
@@ -75,7 +74,7 @@ int MatchesFileDialogPattern(const PageDescriptor* page, const WCHAR* ending) {
 
 DWORD FileDialogFlags(const PageDescriptor* page, uint32_t lastCommand) {
     if (FileDialogKindOf(page) == kFileFolder) return kFlagsFolder;
-    if (lastCommand == kCommandPresetLoad) return kFlagsMultipleOpen;
+    if (lastCommand == cid::kMaintenanceButtonPresetLoad) return kFlagsMultipleOpen;
     for (uint32_t save : kSaveCommands)
         if (lastCommand == save) return kFlagsSave;
     return kFlagsOpen;

@@ -28,7 +28,6 @@ inline constexpr uint16_t kFileProfile = 0x4000;       // colour profile
 inline constexpr uint16_t kFileFolder = 0x8000;        // folder for intermediate files
 
 // The overlay dialog, whose OK checks the typed name against the pattern.
-inline constexpr uint16_t kOverlayDialogPage = 1037;
 
 // Characters of each buffer of the block, terminator included.
 inline constexpr int kFileDialogChars = 1025;

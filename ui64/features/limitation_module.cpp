@@ -53,7 +53,7 @@ void SetItemText(PageDescriptor* page, uint16_t id, const WCHAR* text) {
 void ShowNupText(PrinterContext* ctx, PageDescriptor* page) {
     WCHAR text[kNupTextChars] = {};
     BuildNupLockText(ctx, text, kNupTextChars);
-    SetItemText(page, kCtlLockNupText, text);
+    SetItemText(page, cid::kLimitationEditNup, text);
 }
 
 // WM_INITDIALOG of the limitation dialog: the names of the locked values,
@@ -63,10 +63,10 @@ void InitLimitationDialog(PrinterContext* ctx, PageDescriptor* page) {
     const struct {
         uint16_t control, from, as;
     } names[] = {
-        {kCtlLockSourceText, sid::wdmLock001Info, sid::dmDefaultSource},
-        {kCtlLockMediaText, sid::wdmLock002Info, sid::rdmMediaType},
-        {kCtlLockPrintTypeText, sid::wdmLock006Info, sid::rdmPrnMethod},
-        {kCtlLockColorText, sid::wdmLock008Info, color},
+        {cid::kLimitationEditSourceTray, sid::wdmLock001Info, sid::dmDefaultSource},
+        {cid::kLimitationEditMediaType, sid::wdmLock002Info, sid::rdmMediaType},
+        {cid::kLimitationEditPrintType, sid::wdmLock006Info, sid::rdmPrnMethod},
+        {cid::kLimitationEditColor, sid::wdmLock008Info, color},
     };
     for (const auto& n : names) {
         WCHAR text[kNameChars] = {};
@@ -98,13 +98,13 @@ int LimitationDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
     }
     if (msg != WM_COMMAND) return 0;
     switch (control->controlId) {
-        case kCtlLockResolution:
+        case cid::kLimitationChoiceResolution:
             CommandControl(ctx, page, control, wParam, lParam);
-            core::SetSettingValue(ctx, sid::rdmLock000InfoBitResolution, Ticked(page, kCtlLockResolution) ? 1 : 0);
+            core::SetSettingValue(ctx, sid::rdmLock000InfoBitResolution, Ticked(page, cid::kLimitationChoiceResolution) ? 1 : 0);
             return 1;
-        case kCtlLockNupAll:
-            return ToggleNupAllLock(ctx, page, control, Ticked(page, kCtlLockNupAll), wParam, lParam);
-        case kCtlLockDefaults:
+        case cid::kLimitationChoiceNupAllEffectively:
+            return ToggleNupAllLock(ctx, page, control, Ticked(page, cid::kLimitationChoiceNupAllEffectively), wParam, lParam);
+        case cid::kLimitationButtonDefault:
             CommandControl(ctx, page, control, wParam, lParam);
             ShowNupText(ctx, page);
             RefreshPage(ctx, page, 0);
@@ -148,7 +148,7 @@ void BuildNupLockText(PrinterContext* ctx, WCHAR* out, int size) {
     }
     // The options of the Edit tab's N-up kind box that the rules show.
     const core::FeatureNode* feature = nullptr;
-    if (ControlDescriptor* box = core::FindControl(ctx->pageTable, nullptr, int16_t(kCtlEditNupKind)))
+    if (ControlDescriptor* box = core::FindControl(ctx->pageTable, nullptr, int16_t(cid::kEditChoiceNupKind)))
         feature = static_cast<const core::FeatureNode*>(box->ruleNode);
     if (!feature) feature = core::FindFeature(sid::rdmNUPPOSTKind, ctx);
     int length = 0;
@@ -235,7 +235,7 @@ int LimitationModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
     if (page->pageId == pid::kDialogLimitation) return LimitationDialogMessage(ctx, page, control, msg, wParam, lParam);
     // The status dialog's list shows the settings summary, built afresh on
     // every paint; the message goes on to the other modules.
-    if (page->pageId == pid::kDialogLimitationStatus && control && control->controlId == kCtlStatusList &&
+    if (page->pageId == pid::kDialogLimitationStatus && control && control->controlId == cid::kLimitationStatusEditList &&
         msg == WM_PAINT)
         BuildSettingsSummary(ctx, page, control);
     return 0;

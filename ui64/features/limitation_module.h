@@ -21,17 +21,7 @@ int LimitationModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
 int LimitationModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv);
 
 // Controls of the limitation dialog (page 4031).
-inline constexpr uint16_t kCtlLockSourceText = 3142;
-inline constexpr uint16_t kCtlLockPrintTypeText = 3144;
-inline constexpr uint16_t kCtlLockMediaText = 3146;
-inline constexpr uint16_t kCtlLockResolution = 3147;
-inline constexpr uint16_t kCtlLockNupText = 3150;
-inline constexpr uint16_t kCtlLockNupAll = 3151;
-inline constexpr uint16_t kCtlLockColorText = 3154;
-inline constexpr uint16_t kCtlLockDefaults = 3158;
-inline constexpr uint16_t kCtlStatusList = 3164;  // of the limitation status dialog (4032)
 // The N-up kind box of the Edit tab, whose options the all-kinds lock lists.
-inline constexpr uint16_t kCtlEditNupKind = 2083;
 // The confirmation of the dialog's OK (resource string).
 inline constexpr uint16_t kMsgConfirmLocks = 12034;
 

@@ -349,8 +349,8 @@ OptionRowLook GetOptionRowLook(PrinterContext* ctx, const ControlDescriptor* lis
     else if (value >= kRemoteOutputFirst && value <= kRemoteOutputLast)
         disabled = disabled || Option32(ctx, sid::rdmOutputOptionTypeRemote) == 0;
     const bool on = rule && IsOptionRuleOn(ctx, rule);
-    const uint16_t picture = on ? (disabled ? kPictureOptionOnGrey : kPictureOptionOn)
-                                : (disabled ? kPictureOptionOffGrey : kPictureOptionOff);
+    const uint16_t picture = on ? (disabled ? kPictureCheckedGrey : kPictureChecked)
+                                : (disabled ? kPictureUncheckedGrey : kPictureUnchecked);
     return {disabled, picture};
 }
 

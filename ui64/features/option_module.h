@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ui64/engine/engine.h"
+#include "ui64/engine/pictures.h"
 
 namespace ui {
 
@@ -124,13 +125,7 @@ void TrayValueText(PrinterContext* ctx, PageDescriptor* page, int n, bool paperT
 int OptionModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                         WPARAM wParam, LPARAM lParam, void* priv);
 
-// Picture numbers and column captions.
-inline constexpr uint16_t kPictureOptionOff = 7001;
-inline constexpr uint16_t kPictureOptionOffGrey = 7002;
-inline constexpr uint16_t kPictureOptionOn = 7003;
-inline constexpr uint16_t kPictureOptionOnGrey = 7004;
-inline constexpr uint16_t kPictureTrayLongEdge = 6193;
-inline constexpr uint16_t kPictureTrayShortEdge = 6194;
+// Column captions (the pictures are in ui64/engine/pictures.h).
 inline constexpr uint16_t kTrayColumnCaptions[4] = {6001, 6002, 6003, 6004};
 
 }  // namespace ui

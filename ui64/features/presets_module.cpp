@@ -62,12 +62,6 @@ constexpr PresetArea kPresetAreas[] = {
 
 // Controls of the PRESET tab and the maintenance dialog without a name in the
 // shared page table.
-constexpr uint16_t kPresetButtonDefault = 2034;
-constexpr uint16_t kPresetButtonUtility = 3010;
-constexpr uint16_t kMaintenanceButtonRefresh = 2141;
-constexpr uint16_t kMaintenanceButtonLoad = 2142;
-constexpr uint16_t kMaintenanceButtonSave = 2705;
-constexpr uint16_t kMaintenanceStatus = 2148;
 // Commands of the icon list's context menu 20001.
 constexpr uint16_t kIconMenu = 20001;
 constexpr UINT kMenuChange = 20002;
@@ -302,12 +296,12 @@ int PresetPageMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     }
     if (msg != WM_COMMAND || LOWORD(wParam) != control->controlId) return 0;
     switch (control->controlId) {
-    case kPresetButtonDefault:
+    case cid::kPresetButtonDefault:
         SelectPresetSlot(ctx, 0);
         RefreshPresetSelectors(ctx);
         RefreshPage(ctx, page, 1);
         return 0;
-    case kPresetButtonUtility:
+    case cid::kPresetButtonUtility:
         core::QueryPrintNotification(ctx, 1);
         CommandControl(ctx, page, control, wParam, lParam);
         return 1;
@@ -465,7 +459,7 @@ int MaintenanceDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescript
         return 0;
     }
     if (!list || control == list) return 0;
-    if (control->controlId == kMaintenanceStatus) {
+    if (control->controlId == cid::kMaintenanceStatus) {
         // The summary of the settings follows every refresh and paint.
         if (msg == WM_PAINT) BuildSettingsSummary(ctx, page, control);
         return 0;
@@ -492,12 +486,12 @@ int MaintenanceDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescript
         SelectMaintenanceLine(ctx, page, list, next);
         return MaintenanceEnd(ctx, page, list, 1);
     }
-    case kMaintenanceButtonLoad:
+    case cid::kMaintenanceButtonPresetLoad:
         return LoadPresetFiles(ctx, page, list, control, wParam, lParam);
     case cid::kMaintenanceEditPresetName:
     case cid::kMaintenanceEditHelp:
         return MaintenanceTextEdit(ctx, page, list, control, wParam, lParam);
-    case kMaintenanceButtonRefresh:
+    case cid::kMaintenanceButtonRefresh:
         return RefreshFromDevice(ctx, page, list);
     default:
         return 0;
@@ -615,8 +609,8 @@ int PresetButtonDisabled(uint16_t controlId, int v, int count, int lines) {
     case cid::kMaintenanceButtonMoveBack: return !(1 < v && v < count);
     case cid::kMaintenanceButtonMoveNext: return !(0 < v && v < count - 1);
     case cid::kMaintenanceButtonPresetDelete: return !(0 < v && v < count);
-    case kMaintenanceButtonLoad: return !(lines <= kPresetSlotCount - 1);
-    case kMaintenanceButtonSave: return !(v >= 0);
+    case cid::kMaintenanceButtonPresetLoad: return !(lines <= kPresetSlotCount - 1);
+    case cid::kMaintenanceButtonPresetSave: return !(v >= 0);
     default: return -1;
     }
 }

@@ -46,7 +46,6 @@ constexpr uint32_t kCharDelete = 127;
 constexpr uint16_t kActionDeviceOptions = 250;
 constexpr uint16_t kActionRuleMessage = 324;
 // The version dialog's settings summary.
-constexpr uint16_t kCtlVersionSummary = 3086;
 // The messages (resource strings) about the user ID: the focus goes back to
 // it after them.
 constexpr uint16_t kUserIdMessages[] = {10003, 10004, 12025, 12026, 12031};
@@ -63,9 +62,9 @@ bool IsAsciiAlnum(uint32_t c) {
 // The names whose double quote is refused.
 bool IsNameControl(uint16_t control) {
     switch (control) {
-        case kCtlOwnerName:
-        case kCtlDocumentName:
-        case kCtlJobFileName:
+        case cid::kPrintTypeEditOwner:
+        case cid::kPrintTypeEditDocument:
+        case cid::kPrintTypeEditName:
         case kCtlDocumentName8:
         case kCtlDocumentName9:
         case kCtlDocumentName10: return true;
@@ -144,7 +143,7 @@ int FocusAfterRefusal(PrinterContext* ctx, PageDescriptor* page, WPARAM wParam) 
     const uint16_t message = entry ? entry->stringId : 0;
     for (uint16_t userIdMessage : kUserIdMessages) {
         if (message == userIdMessage) {
-            if (HWND w = DialogItem(page, kCtlUserId)) SetFocus(w);
+            if (HWND w = DialogItem(page, cid::kPrintTypeEditUserId)) SetFocus(w);
             return 1;
         }
     }
@@ -173,15 +172,15 @@ int AuthenticationMessage(PrinterContext* ctx, PageDescriptor* page, ControlDesc
                           WPARAM wParam) {
     if (!core::IsFunctionAvailable(ctx, core::kFunctionJobControl)) return 0;
     if (!control) {
-        if (page->pageId == kPageAuthentication && msg == WM_COMMAND && LOWORD(wParam) == IDOK)
+        if (page->pageId == pid::kDialogAuthentication && msg == WM_COMMAND && LOWORD(wParam) == IDOK)
             return AuthenticationOk(ctx, page);
         return 0;
     }
     const uint16_t id = control->controlId;
     if (msg == WM_CHAR) return AuthenticationCharAccepted(id, WCHAR(wParam)) ? 0 : 1;
-    if (msg == WM_PASTE && page->pageId == kPageAuthentication) {
-        if (id == kCtlAuthPassword) return 1;
-        if (id != kCtlAuthUserName || !OpenClipboard(page->window)) return 0;
+    if (msg == WM_PASTE && page->pageId == pid::kDialogAuthentication) {
+        if (id == cid::kAuthenticationEditPassword) return 1;
+        if (id != cid::kAuthenticationEditUser || !OpenClipboard(page->window)) return 0;
         bool accepted = true;
         if (HANDLE data = GetClipboardData(CF_TEXT)) {
             if (const char* text = static_cast<const char*>(GlobalLock(data))) {
@@ -231,7 +230,7 @@ int AdvancedPageMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
         return 1;
     }
     const uint16_t id = control->controlId;
-    if (id == kCtlNetworkKey) {
+    if (id == cid::kAdvancedEditNetworkKey) {
         switch (msg) {
             case WM_SETFOCUS: core::RaiseChangeFlags(ctx, kChangeNetworkKeyEdited); return 0;
             case WM_CHAR: return AuthenticationCharAccepted(id, WCHAR(wParam)) ? 0 : 1;
@@ -243,7 +242,7 @@ int AdvancedPageMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
             default: return 0;
         }
     }
-    if ((id == kCtlAuthenticationCheck || id == kCtlNetworkCheck) && msg == WM_COMMAND && LOWORD(wParam) == id)
+    if ((id == cid::kAdvancedChoiceAuthentication || id == cid::kAdvancedChoiceNetwork) && msg == WM_COMMAND && LOWORD(wParam) == id)
         return CheckBoxChanged(ctx, page, control, wParam, lParam);
     return 0;
 }
@@ -253,7 +252,7 @@ int PrinterConfigMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                          WPARAM wParam) {
     if (!control) {
         if (msg == WM_INITDIALOG && core::DefaultNumber(ctx, core::kDefModelClass) == kModelClassSharedBypass) {
-            HWND manual = DialogItem(page, kCtlManualTrayLabel), multi = DialogItem(page, kCtlMultiTrayLabel);
+            HWND manual = DialogItem(page, cid::kInitStaticManualTray), multi = DialogItem(page, cid::kInitStaticMultiTray);
             RECT r{};
             if (manual && multi && GetWindowRect(multi, &r)) {
                 MapWindowPoints(nullptr, page->window, reinterpret_cast<POINT*>(&r), 2);
@@ -265,7 +264,7 @@ int PrinterConfigMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     const uint16_t id = control->controlId;
     if (msg == WM_COMMAND && LOWORD(wParam) != id) return 0;
     switch (id) {
-        case kCtlPrintArea:
+        case cid::kInitChoicePrintArea:
             if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
                 HWND combo = DialogItem(page, id);
                 const LRESULT row = combo ? SendMessageW(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
@@ -274,24 +273,24 @@ int PrinterConfigMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                     Warn(ctx, page, kMsgPrintAreaChanged);
             }
             return 0;
-        case kCtlQueryDevice:
+        case cid::kInitButtonAction:
             if (msg != WM_COMMAND) return 0;
             if (!core::QueryDeviceConfigForState(ctx, nullptr)) {
                 core::SetSettingValue(ctx, sid::rdmBiDirect, 1);
                 ShowBidiProgress(ctx, page->window);
             }
             return 1;
-        case kCtlDeviceOptions:
+        case cid::kInitButtonOption:
             if (msg != WM_COMMAND) return 0;
             ReadDeviceOptions(ctx);
             return 0;
-        case kCtlUserCodeButton:
+        case cid::kInitButtonUserCode:
             if (msg != WM_COMMAND) return 0;
             JobControlConnect(ctx);
             JobControlSetLanguage(ctx);
             JobControlDisconnect(ctx);
             return 0;
-        case kCtlPaperFit:
+        case cid::kInitChoiceA4Fit:
             if (msg == WM_PAINT) {
                 HWND box = DialogItem(page, id);
                 WCHAR text[kTextChars] = {};
@@ -303,7 +302,7 @@ int PrinterConfigMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                 }
             }
             return 0;
-        case kCtlUserId:
+        case cid::kPrintTypeEditUserId:
             return msg == WM_PASTE ? (ClipboardPasteAccepted(page, id) ? 0 : 1) : 0;
         default:
             // The tray labels (and whatever else the page holds) paint the
@@ -337,13 +336,13 @@ int PrintPostMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
 // lists' transactions run again after its command.
 int FinishingButton(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                     WPARAM wParam, LPARAM lParam) {
-    if (!control || control->controlId != kCtlFinishFolding || msg != WM_COMMAND ||
-        LOWORD(wParam) != kCtlFinishFolding || !core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks))
+    if (!control || control->controlId != cid::kFinishButtonFolding || msg != WM_COMMAND ||
+        LOWORD(wParam) != cid::kFinishButtonFolding || !core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks))
         return 0;
     CommandControl(ctx, page, control, wParam, lParam);
     if (core::IsDefaultLocked(ctx)) {
-        const std::pair<uint16_t, uint16_t> lists[] = {{kCtlStapleList, sid::rdmFuncSelectStaple},
-                                                       {kCtlPunchList, sid::rdmFuncSelectPunch}};
+        const std::pair<uint16_t, uint16_t> lists[] = {{cid::kFinishChoiceStapleType, sid::rdmFuncSelectStaple},
+                                                       {cid::kFinishChoicePunchType, sid::rdmFuncSelectPunch}};
         for (const auto& [list, on] : lists) {
             ControlDescriptor* row = core::FindControl(ctx->pageTable, page, int16_t(list));
             if (row && row->ruleNode && core::GetSettingValue(ctx, on) != 0)
@@ -359,22 +358,22 @@ int FinishingButton(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
 
 uint16_t PasswordControlOfMethod(int method) {
     switch (method) {
-        case 1: return kCtlJobPassword;
-        case 3: return kCtlStoredPassword;
+        case 1: return cid::kPrintTypeEditPassword;
+        case 3: return cid::kPrintTypeEditPasswordStored;
         case 9: return kCtlStoredPassword9;
         default: return kCtlStoredPassword10;
     }
 }
 
 int IsPasswordControl(uint16_t control) {
-    return control == kCtlJobPassword || control == kCtlStoredPassword || control == kCtlStoredPassword9 ||
+    return control == cid::kPrintTypeEditPassword || control == cid::kPrintTypeEditPasswordStored || control == kCtlStoredPassword9 ||
            control == kCtlStoredPassword10;
 }
 
 bool PrintTypeCharAccepted(uint16_t control, WCHAR c, bool strictBilling) {
     const uint32_t ch = uint32_t(c);
     if (IsNameControl(control)) return ch != '"';
-    if (control == kCtlBillingCode) {
+    if (control == cid::kPrintTypeEditBillingCode) {
         if (strictBilling) return IsAsciiAlnum(ch) || ch == kCharBackspace || ch == '-' || ch == kCharDelete;
         if (ch == kCharBackspace) return true;
         return ch >= 32 && ch <= 255 && ch != '"';
@@ -385,18 +384,18 @@ bool PrintTypeCharAccepted(uint16_t control, WCHAR c, bool strictBilling) {
 bool PrintTypePasteAccepted(uint16_t control, const char* text, size_t len, bool strictBilling) {
     if (IsPasswordControl(control)) return false;
     size_t n;
-    if (control == kCtlUserId) n = 8;
-    else if (control == kCtlJobFileName) n = 65;
-    else if (control == kCtlBillingCode) n = 32;
+    if (control == cid::kPrintTypeEditUserId) n = 8;
+    else if (control == cid::kPrintTypeEditName) n = 65;
+    else if (control == cid::kPrintTypeEditBillingCode) n = 32;
     else if (IsNameControl(control)) n = 16;
     else return true;
     if (!text) return true;
     if (len > n) len = n;
     for (size_t i = 0; i < len; ++i) {
         const BYTE b = BYTE(text[i]);
-        if (control == kCtlUserId) {
+        if (control == cid::kPrintTypeEditUserId) {
             if (IsDBCSLeadByte(b) || !IsAsciiAlnum(b)) return false;
-        } else if (control == kCtlBillingCode) {
+        } else if (control == cid::kPrintTypeEditBillingCode) {
             if (IsDBCSLeadByte(b)) return false;
             if (strictBilling ? !(IsAsciiAlnum(b) || b == '-') : b == '"') return false;
         } else {
@@ -458,17 +457,17 @@ uint16_t CheckJobFileName(PrinterContext* ctx, const WCHAR* name) {
 
 bool AuthenticationCharAccepted(uint16_t control, WCHAR c) {
     switch (control) {
-        case kCtlAuthUserName: return core::IsValidNameChar(uint16_t(c), 1) != 0;
-        case kCtlAuthPassword:
-        case kCtlAuthPasswordConfirm: return core::IsValidNameChar(uint16_t(c), 2) != 0;
-        case kCtlNetworkKey:
-        case kCtlNetworkKeyConfirm: return uint32_t(c) == kCharBackspace || (c >= 32 && c <= 126);
+        case cid::kAuthenticationEditUser: return core::IsValidNameChar(uint16_t(c), 1) != 0;
+        case cid::kAuthenticationEditPassword:
+        case cid::kAtPasswordInputEditPassword: return core::IsValidNameChar(uint16_t(c), 2) != 0;
+        case cid::kAdvancedEditNetworkKey:
+        case cid::kNetworkKeyInputEditKey: return uint32_t(c) == kCharBackspace || (c >= 32 && c <= 126);
         default: return true;
     }
 }
 
 int PrintPostTrayOfControl(uint16_t control) {
-    const int offset = int(control) - int(kCtlFirstPrintPostName);
+    const int offset = int(control) - int(cid::kPrintPostEditTrayName1);
     if (offset < 0 || offset % 2 || offset / 2 >= kPrintPostTrays) return 0;
     return offset / 2 + 1;
 }
@@ -501,7 +500,7 @@ int PrintTypeDialogOk(PrinterContext* ctx, PageDescriptor* page) {
         WCHAR* entry = ConfirmationEntry(ctx);
         if (password[0] && entry) {
             Wipe(entry, 193);
-            const INT_PTR answer = g_opener(ctx, kPagePasswordInput, page ? page->window : nullptr);
+            const INT_PTR answer = g_opener(ctx, pid::kDialogPasswordInput, page ? page->window : nullptr);
             const bool same = answer == IDOK && lstrcmpW(password, entry) == 0;
             Wipe(entry, 193);
             if (answer != IDOK || !same) {
@@ -517,10 +516,10 @@ int PrintTypeDialogOk(PrinterContext* ctx, PageDescriptor* page) {
     const int method = int(core::GetSettingValue(ctx, sid::rdmPrnMethod));
     if (method == 5) {
         WCHAR name[kTextChars] = {};
-        GetControlText(ctx, kCtlJobFileName, name, kTextChars);
+        GetControlText(ctx, cid::kPrintTypeEditName, name, kTextChars);
         if (const uint16_t message = CheckJobFileName(ctx, name)) {
             Warn(ctx, page, message);
-            if (HWND w = DialogItem(page, kCtlJobFileName)) SetFocus(w);
+            if (HWND w = DialogItem(page, cid::kPrintTypeEditName)) SetFocus(w);
             return 1;
         }
     }
@@ -529,7 +528,7 @@ int PrintTypeDialogOk(PrinterContext* ctx, PageDescriptor* page) {
         int method;
         uint16_t controls[2];
     };
-    static const MethodNames kNames[] = {{3, {kCtlOwnerName, kCtlDocumentName}}, {5, {kCtlJobFileName, 0}},
+    static const MethodNames kNames[] = {{3, {cid::kPrintTypeEditOwner, cid::kPrintTypeEditDocument}}, {5, {cid::kPrintTypeEditName, 0}},
                                          {8, {kCtlDocumentName8, 0}},             {9, {kCtlDocumentName9, 0}},
                                          {10, {kCtlDocumentName10, 0}}};
     for (const MethodNames& row : kNames) {
@@ -557,7 +556,7 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
     ReadSettingTextCut(ctx, password, first, kAuthTextChars + 1);
     if (core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode) != 0 && first[0] && check) {
         core::SetSettingText(ctx, check, TEXT(""));
-        const INT_PTR answer = g_opener(ctx, kPageAuthPasswordInput, page ? page->window : nullptr);
+        const INT_PTR answer = g_opener(ctx, pid::kDialogAtPasswordInput, page ? page->window : nullptr);
         WCHAR second[kAuthTextChars + 1] = {};
         ReadSettingTextCut(ctx, check, second, kAuthTextChars + 1);
         const bool same = answer == IDOK && lstrcmpW(first, second) == 0;
@@ -568,7 +567,7 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
             Wipe(first, kAuthTextChars + 1);
             if (answer == IDOK) Warn(ctx, page, kMsgAuthPasswordsDiffer);
             core::SetSettingText(ctx, password, TEXT(""));
-            if (HWND w = DialogItem(page, kCtlAuthPassword)) {
+            if (HWND w = DialogItem(page, cid::kAuthenticationEditPassword)) {
                 SetWindowTextW(w, TEXT(""));
                 SetFocus(w);
             }
@@ -612,7 +611,7 @@ LONG_PTR NetworkKeyApply(PrinterContext* ctx, PageDescriptor* page) {
         ReadSettingTextCut(ctx, key, first, kNetworkKeyChars + 1);
         if (first[0]) {
             core::SetSettingText(ctx, check, TEXT(""));
-            const INT_PTR confirmed = g_opener(ctx, kPageNetworkKeyInput, page ? page->window : nullptr);
+            const INT_PTR confirmed = g_opener(ctx, pid::kDialogNetworkKeyInput, page ? page->window : nullptr);
             WCHAR second[kNetworkKeyChars + 1] = {};
             ReadSettingTextCut(ctx, check, second, kNetworkKeyChars + 1);
             const bool same = confirmed == IDOK && lstrcmpW(first, second) == 0;
@@ -625,7 +624,7 @@ LONG_PTR NetworkKeyApply(PrinterContext* ctx, PageDescriptor* page) {
                 HWND sheet = page && page->window ? GetParent(page->window) : nullptr;
                 HWND current = sheet ? reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0))
                                      : nullptr;
-                if (HWND edit = DialogItem(page, kCtlNetworkKey)) {
+                if (HWND edit = DialogItem(page, cid::kAdvancedEditNetworkKey)) {
                     SetWindowTextW(edit, TEXT(""));
                     if (current && current == page->window) SetFocus(edit);
                 }
@@ -655,7 +654,7 @@ int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page) {
         }
     }
     if (core::GetSettingValue(ctx, sid::rdmHidden2Func5) != 0 &&
-        g_opener(ctx, kPageDiskLimit, page ? page->window : nullptr) != IDOK) {
+        g_opener(ctx, pid::kDialogDiskLimit, page ? page->window : nullptr) != IDOK) {
         RefreshPage(ctx, page, 1);
         return 1;
     }
@@ -665,7 +664,7 @@ int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page) {
 int DiskLimitOk(PrinterContext* ctx, PageDescriptor* page) {
     const int32_t value = int32_t(uint32_t(core::GetSettingValue(ctx, sid::rdmDiskSpace)));
     if (value == -1) {
-        if (HWND w = DialogItem(page, kCtlDiskLimit)) SetFocus(w);
+        if (HWND w = DialogItem(page, cid::kDiskLimitEditDiskLimit)) SetFocus(w);
         return 1;
     }
     const DWORD data = DWORD(value);
@@ -700,11 +699,11 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
     const uint16_t id = control ? control->controlId : 0;
     if (msg == kEventRolledBack) {
         if (page->pageId == pid::kDialogPrintType) return FocusAfterRefusal(ctx, page, wParam);
-        if (page->pageId == kPageAuthentication) {
+        if (page->pageId == pid::kDialogAuthentication) {
             const core::MessageEntry* entry = core::FindMessage(uint16_t(wParam));
             const uint16_t message = entry ? entry->stringId : 0;
-            const uint16_t target = message == kMsgAuthUserNameRefused   ? kCtlAuthUserName
-                                    : message == kMsgAuthPasswordRefused ? kCtlAuthPassword
+            const uint16_t target = message == kMsgAuthUserNameRefused   ? cid::kAuthenticationEditUser
+                                    : message == kMsgAuthPasswordRefused ? cid::kAuthenticationEditPassword
                                                                          : 0;
             if (HWND w = target ? DialogItem(page, target) : nullptr) SetFocus(w);
             return 1;
@@ -713,27 +712,27 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
     }
     switch (page->pageId) {
         case pid::kDialogPrintType: return PrintTypeDialogMessage(ctx, page, control, msg, wParam, lParam);
-        case kPagePasswordInput:
+        case pid::kDialogPasswordInput:
             // The confirmation is kept for the print-type dialog's comparison.
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
                 if (WCHAR* entry = ConfirmationEntry(ctx))
-                    GetDlgItemTextW(page->window, kCtlPasswordConfirm, entry, kJobPasswordChars + 1);
+                    GetDlgItemTextW(page->window, cid::kPasswordInputEditPassword, entry, kJobPasswordChars + 1);
             }
             return 0;
-        case kPageAuthentication:
-        case kPageAuthPasswordInput:
-        case kPageNetworkKeyInput: return AuthenticationMessage(ctx, page, control, msg, wParam);
-        case kPageHiddenFunc:
+        case pid::kDialogAuthentication:
+        case pid::kDialogAtPasswordInput:
+        case pid::kDialogNetworkKeyInput: return AuthenticationMessage(ctx, page, control, msg, wParam);
+        case pid::kDialogHiddenFunc:
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) return HiddenFunctionOk(ctx, page);
             return 0;
-        case kPageDiskLimit:
-            if (control && id == kCtlDiskLimit && msg == WM_PASTE) return 1;
+        case pid::kDialogDiskLimit:
+            if (control && id == cid::kDiskLimitEditDiskLimit && msg == WM_PASTE) return 1;
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) return DiskLimitOk(ctx, page);
             return 0;
         case pid::kDialogVersion:
         case pid::kDialogVersion2: {
             EngineState* state = EngineStateOf(ctx);
-            if (control && msg == WM_PAINT && id == kCtlVersionSummary && page->pageId == pid::kDialogVersion2)
+            if (control && msg == WM_PAINT && id == cid::kVersion2StatusList && page->pageId == pid::kDialogVersion2)
                 BuildSettingsSummary(ctx, page, control);
             if (!state || control) return 0;
             if (msg == WM_INITDIALOG) VersionDialogInit(ctx, state);
@@ -746,14 +745,14 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
         }
         case pid::kAdvanced: return AdvancedPageMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kDialogInit: return PrinterConfigMessage(ctx, page, control, msg, wParam);
-        case kPagePrintPost: return PrintPostMessage(ctx, page, control, msg, wParam, lParam);
+        case pid::kDialogPrintPost: return PrintPostMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kFinish: return FinishingButton(ctx, page, control, msg, wParam, lParam);
-        case kPageUserCodeInput:
+        case pid::kDialogUserCodeInput:
             // A No to the confirmation keeps the input open.
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK)
-                return g_opener(ctx, kPageUserCodeConfirm, page->window) == IDNO ? 1 : 0;
+                return g_opener(ctx, pid::kDialogUserCodeConfirmation, page->window) == IDNO ? 1 : 0;
             return 0;
-        case kPagePerfectBind:
+        case pid::kDialogPerfectBind:
             if (!control || (msg == WM_COMMAND && LOWORD(wParam) != id)) return 0;
             return MarginDialogControlMessage(ctx, page, control, msg, wParam, lParam) == 1 ? 1 : 0;
         case pid::kPreset:
@@ -778,7 +777,7 @@ int PrintTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*
         if (core::GetSettingValue(ctx, sid::rdmCallSrc) == 1) {
             PageDescriptor* page = e ? e->page : nullptr;
             HWND owner = page ? page->window : nullptr;
-            g_opener(ctx, kPageHiddenFunc, owner);
+            g_opener(ctx, pid::kDialogHiddenFunc, owner);
             if (ctx->workArea->dialogAccepted == 1 && owner)
                 SendMessageW(GetParent(owner), PSM_CHANGED, WPARAM(owner), 0);
         }

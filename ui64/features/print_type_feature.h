@@ -27,24 +27,12 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
 int PrintTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv);
 
 // Dialog and page ids of the module not in the engine's list.
-inline constexpr uint16_t kPageHiddenFunc = 1065;
-inline constexpr uint16_t kPagePasswordInput = 4005;
-inline constexpr uint16_t kPageDiskLimit = 4029;
 // Controls of the print-type dialog.
-inline constexpr uint16_t kCtlUserId = 2241;
-inline constexpr uint16_t kCtlJobFileName = 2243;
-inline constexpr uint16_t kCtlJobPassword = 2245;
-inline constexpr uint16_t kCtlStoredPassword = 2533;
 inline constexpr uint16_t kCtlStoredPassword9 = 3060;
 inline constexpr uint16_t kCtlStoredPassword10 = 3108;
-inline constexpr uint16_t kCtlOwnerName = 2423;
-inline constexpr uint16_t kCtlDocumentName = 2532;
 inline constexpr uint16_t kCtlDocumentName8 = 3058;   // of print methods 8, 9 and 10
 inline constexpr uint16_t kCtlDocumentName9 = 3059;
 inline constexpr uint16_t kCtlDocumentName10 = 3107;
-inline constexpr uint16_t kCtlBillingCode = 3235;
-inline constexpr uint16_t kCtlPasswordConfirm = 2527;  // in the password-input dialog
-inline constexpr uint16_t kCtlDiskLimit = 3110;
 // Warnings of the module (resource strings).
 inline constexpr uint16_t kMsgPasswordsDiffer = 10034;
 inline constexpr uint16_t kMsgJobFileExists = 10050;
@@ -91,13 +79,6 @@ int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page);
 int DiskLimitOk(PrinterContext* ctx, PageDescriptor* page);
 
 // Authentication dialog (4022) and its confirmation (4020).
-inline constexpr uint16_t kPageAuthentication = 4022;
-inline constexpr uint16_t kPageAuthPasswordInput = 4020;
-inline constexpr uint16_t kPageNetworkKeyInput = 4021;
-inline constexpr uint16_t kCtlAuthUserName = 3003;
-inline constexpr uint16_t kCtlAuthPassword = 3006;
-inline constexpr uint16_t kCtlAuthPasswordConfirm = 2996;
-inline constexpr uint16_t kCtlNetworkKeyConfirm = 2999;
 inline constexpr uint16_t kMsgAuthPasswordsDiffer = 12013;
 // The refusals that send the focus back to the user name and the password.
 inline constexpr uint16_t kMsgAuthUserNameRefused = 12015;
@@ -120,9 +101,6 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page);
 
 // The advanced page (4019) of the device sheet: its network key, confirmed
 // in dialog 4021 when the sheet applies.
-inline constexpr uint16_t kCtlAuthenticationCheck = 2985;
-inline constexpr uint16_t kCtlNetworkCheck = 2986;
-inline constexpr uint16_t kCtlNetworkKey = 2988;
 inline constexpr uint16_t kMsgNetworkKeysDiffer = 12014;
 // Change-word bit of an edited network key (from its edit's focus to the
 // sheet's apply or reset).
@@ -138,13 +116,6 @@ inline constexpr int kNetworkKeyChars = 32;
 LONG_PTR NetworkKeyApply(PrinterContext* ctx, PageDescriptor* page);
 
 // The printer-configuration dialog (1010).
-inline constexpr uint16_t kCtlPrintArea = 2152;
-inline constexpr uint16_t kCtlDeviceOptions = 2112;
-inline constexpr uint16_t kCtlQueryDevice = 2160;
-inline constexpr uint16_t kCtlUserCodeButton = 2570;
-inline constexpr uint16_t kCtlPaperFit = 2877;
-inline constexpr uint16_t kCtlManualTrayLabel = 2411;
-inline constexpr uint16_t kCtlMultiTrayLabel = 2540;
 inline constexpr uint16_t kMsgPrintAreaChanged = 10056;
 inline constexpr uint16_t kStringFitA4OnLetter = 10100;
 inline constexpr uint16_t kStringFitLetterOnA4 = 10101;
@@ -154,8 +125,6 @@ inline constexpr int64_t kModelClassSharedBypass = 140;
 uint16_t PaperFitString(PrinterContext* ctx);
 
 // The print-post tray names (1015): edits 2193, 2195, ... 2209.
-inline constexpr uint16_t kPagePrintPost = 1015;
-inline constexpr uint16_t kCtlFirstPrintPostName = 2193;
 inline constexpr int kPrintPostTrays = 9;
 // The tray (1-9) of a tray-name edit; 0 for any other control, the labels
 // between the edits too.
@@ -163,15 +132,9 @@ int PrintPostTrayOfControl(uint16_t control);
 
 // The finishing page's button whose command runs the staple and punch
 // transactions again under the administrator's default lock.
-inline constexpr uint16_t kCtlFinishFolding = 2107;
-inline constexpr uint16_t kCtlStapleList = 2100;
-inline constexpr uint16_t kCtlPunchList = 2102;
 // The user code typed (1027) and its Yes/No confirmation (1028).
-inline constexpr uint16_t kPageUserCodeInput = 1027;
-inline constexpr uint16_t kPageUserCodeConfirm = 1028;
 // The perfect-binding dialog, whose controls the stamps module's margin
 // handling serves.
-inline constexpr uint16_t kPagePerfectBind = 4035;
 
 // How the module opens a dialog of its own (OpenSubDialog); tests replace
 // it. Returns the one it replaced; null puts OpenSubDialog back.

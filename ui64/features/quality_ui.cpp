@@ -35,24 +35,9 @@ using core::PrinterContext;
 
 namespace {
 
-constexpr uint16_t kPageUserQuality = pid::kDialogUserPqc;      // 1021
-constexpr uint16_t kPageBalance = pid::kDialogUserBalance;      // 1038
-constexpr uint16_t kPageSaveUser = pid::kDialogSaveUser;        // 1033
-constexpr uint16_t kPageCmmList = 4010;
-constexpr uint16_t kPageCmmAdd = 4011, kPageCmmModify = 4012;
 constexpr uint16_t kPageFileRefer = 4003;
-constexpr uint16_t kPageDensity = pid::kDialogDensity;          // 4024
 
-constexpr uint16_t kModeList = 2632;
-constexpr uint16_t kCmmList = 2256;
-constexpr uint16_t kIntentList = 2574;
-constexpr uint16_t kSample = 2249;
-constexpr uint16_t kUserSetName = 2281, kSaveName = 2455, kSaveSlots = 2457;
-constexpr uint16_t kUseUserSet = 2133, kUserSetList = 2134, kUserSetButton = 2136;
 constexpr uint16_t kQualityRadios[] = {2126, 2127, 2128};
-constexpr uint16_t kQualityRadioDefault = 2122;
-constexpr uint16_t kBrowseProfile = 2826;
-constexpr uint16_t kDensityTypes = 3029;
 constexpr uint16_t kCmmName = 1599, kCmmProfile = 1600;
 constexpr uint16_t kMsgCmmListFull = 10079;
 constexpr uint32_t kFirstUserCmmOption = 565;
@@ -138,8 +123,8 @@ AdjustColumn ObjectColumn(uint32_t object) {
 }
 
 void BindIntent(PrinterContext* ctx) {
-    ClearList(ctx, kModeList);
-    if (!AnyControl(ctx, kIntentList) || Raw(ctx, sid::rdmAdjustMode) == 0) return;
+    ClearList(ctx, cid::kUserQualityChoiceMode);
+    if (!AnyControl(ctx, cid::kIcmChoiceIntent) || Raw(ctx, sid::rdmAdjustMode) == 0) return;
     const uint32_t type = Raw(ctx, sid::rdmICMType);
     uint16_t id = 0;
     if (type == 0) {
@@ -152,7 +137,7 @@ void BindIntent(PrinterContext* ctx) {
     // Every intent list of the pages (the quality sheet and the
     // colour-matching sheet).
     for (int16_t i = 0; i < ctx->pageTable->count; ++i)
-        if (ControlDescriptor* c = core::FindControl(ctx->pageTable, &ctx->pageTable->items[i], int16_t(kIntentList)))
+        if (ControlDescriptor* c = core::FindControl(ctx->pageTable, &ctx->pageTable->items[i], int16_t(cid::kIcmChoiceIntent)))
             c->setting = core::FindContextSetting(ctx, id);
 }
 
@@ -194,7 +179,7 @@ void SelectUserSetFromSetting(PrinterContext* ctx) {
     if (stored < kUserSetStoredBase || stored >= kUserSetStoredBase + kUserSets) return;
     const int n = int(stored - kUserSetStoredBase);
     PageDescriptor* tab = PageOf(ctx, pid::kPrintQuality);
-    if (HWND list = ItemOf(tab, kUserSetList); list && SendMessageW(list, LB_GETCURSEL, 0, 0) != n)
+    if (HWND list = ItemOf(tab, cid::kPrintQualityChoiceUserType); list && SendMessageW(list, LB_GETCURSEL, 0, 0) != n)
         SendMessageW(list, LB_SETCURSEL, WPARAM(n), 0);
     if (Raw(ctx, sid::rdmUseUserMacro) == 1) core::LoadQualityByIndex(ctx, n);
     if (tab) RefreshPage(ctx, tab, 0);
@@ -208,10 +193,10 @@ int UseUserSetClicked(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     const bool checked = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (checked == (GetControlValue(ctx, control) != 0)) return 0;
     if (checked) {
-        HWND list = ItemOf(page, kUserSetList);
+        HWND list = ItemOf(page, cid::kPrintQualityChoiceUserType);
         LoadUserSet(ctx, list, list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR);
     } else {
-        uint16_t radio = kQualityRadioDefault;
+        uint16_t radio = cid::kPrintQualityRadioDefault;
         const uint32_t value = uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPrintMacro));
         for (uint16_t id : kQualityRadios)
             if (value == id) radio = id;
@@ -251,7 +236,7 @@ int DrawUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     core::PushSettingsHistory(ctx);
     core::LoadQualityByKey(ctx, key);
     WCHAR name[260] = {};
-    GetControlText(ctx, kUserSetName, name, 260);
+    GetControlText(ctx, cid::kUserQualityEditName, name, 260);
     core::PopSettingsHistory(ctx, 1);
     RECT text = item->rcItem;
     text.left = picture.right;
@@ -276,7 +261,7 @@ int UserSetChosen(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
 
 int SaveUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* button, WPARAM wParam,
                 LPARAM lParam) {
-    HWND list = ItemOf(page, kUserSetList);
+    HWND list = ItemOf(page, cid::kPrintQualityChoiceUserType);
     const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (row < 0) return 1;
     LoadUserSet(ctx, list, row);
@@ -284,10 +269,10 @@ int SaveUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* bu
     CommandControl(ctx, page, button, wParam, lParam);
     if (!ctx->workArea->dialogAccepted) return 1;
     RefreshByKind(ctx, 1);
-    ControlDescriptor* slots = AnyControl(ctx, kSaveSlots);
+    ControlDescriptor* slots = AnyControl(ctx, cid::kSaveUserChoiceUserType);
     const int n = slots ? int(GetControlValue(ctx, slots)) - int(kUserSetSlotBase) : -1;
     if (n < 0 || n >= kUserSets) return 1;
-    if (ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(kUserSetList)))
+    if (ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(cid::kPrintQualityChoiceUserType)))
         SetControlValue(ctx, c, kUserSetOptionBase + uint32_t(n));
     core::SaveQualityEntry(ctx, n);
     InvalidateRect(list, nullptr, TRUE);
@@ -300,13 +285,13 @@ int QualityTabMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     const uint16_t id = control->controlId;
     if (msg == WM_COMMAND && LOWORD(wParam) != id) return 0;
     switch (id) {
-        case kUseUserSet: return msg == WM_COMMAND ? UseUserSetClicked(ctx, page, control, wParam, lParam) : 0;
-        case kUserSetList:
+        case cid::kPrintQualityChoiceUser: return msg == WM_COMMAND ? UseUserSetClicked(ctx, page, control, wParam, lParam) : 0;
+        case cid::kPrintQualityChoiceUserType:
             if (msg == WM_DRAWITEM)
                 return DrawUserSet(ctx, page, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             if (msg == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) return UserSetChosen(ctx, page, control);
             return 0;
-        case kUserSetButton: return msg == WM_COMMAND ? SaveUserSet(ctx, page, control, wParam, lParam) : 0;
+        case cid::kPrintQualityButtonUser: return msg == WM_COMMAND ? SaveUserSet(ctx, page, control, wParam, lParam) : 0;
         default: return 0;
     }
 }
@@ -408,7 +393,7 @@ int SelectCmmModeValue(PrinterContext* ctx, int n) {
 int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
     if (!ctx) return 0;
     switch (code) {
-        case 100: ClearList(ctx, kModeList); return 1;
+        case 100: ClearList(ctx, cid::kUserQualityChoiceMode); return 1;
         case 101: BindAdjustControls(ctx, AdjustColumn::kText); return 1;
         case 102: BindAdjustControls(ctx, AdjustColumn::kLine); return 1;
         case 103: BindAdjustControls(ctx, AdjustColumn::kImage); return 1;
@@ -434,7 +419,7 @@ int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
             if (AddCmmEntry(ctx)) SelectCmmModeValue(ctx, core::GetCmmCount(ctx) - 1);
             RefreshCurrentPage(ctx);
             return 1;
-        case 308: ClearList(ctx, kDensityTypes); return 1;
+        case 308: ClearList(ctx, cid::kDensityChoiceTypeDensity); return 1;
         case 310: SelectUserSetFromSetting(ctx); return 1;
         case 311: {
             WCHAR key[64] = {};
@@ -456,14 +441,14 @@ int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
 int QualityModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                          WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
-    if (msg == kFocusReturn && (page->pageId == kPageUserQuality || page->pageId == kPageSaveUser)) {
-        FocusOn(page, page->pageId == kPageUserQuality ? kUserSetName : kSaveName);
+    if (msg == kFocusReturn && (page->pageId == pid::kDialogUserPqc || page->pageId == pid::kDialogSaveUser)) {
+        FocusOn(page, page->pageId == pid::kDialogUserPqc ? cid::kUserQualityEditName : cid::kSaveUserEditName);
         return 1;
     }
     if (control && msg == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
     switch (page->pageId) {
         case pid::kPrintQuality: return QualityTabMessage(ctx, page, control, msg, wParam, lParam);
-        case kPageUserQuality:
+        case pid::kDialogUserPqc:
             if (!control && msg == WM_INITDIALOG) {
                 const uint32_t mode = Raw(ctx, sid::rdmAdjustMode);
                 const uint32_t object = Raw(ctx, sid::rdmAdjustObject);
@@ -471,8 +456,8 @@ int QualityModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                 else if (mode == 1 && object <= 2) RefreshByKind(ctx, int16_t(104 + object));
             }
             return 0;
-        case kPageCmmList:
-            if (!control || control->controlId != kCmmList) return 0;
+        case pid::kDialogUserIcmMode:
+            if (!control || control->controlId != cid::kUserQualityChoiceIcmMode) return 0;
             if (msg == WM_INITDIALOG) return FillCmmList(ctx, page, control);
             if (msg == WM_COMMAND) {
                 CommandControl(ctx, page, control, wParam, lParam);
@@ -480,15 +465,15 @@ int QualityModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                 return 1;
             }
             return 0;
-        case kPageCmmAdd: case kPageCmmModify:
+        case pid::kCmmAddProfile: case pid::kCmmModProfile:
             if (!control) {
                 ClearProfileFields(ctx);
                 return 0;
             }
-            if (control->controlId == kBrowseProfile && msg == WM_COMMAND)
+            if (control->controlId == cid::kCmmButtonReference && msg == WM_COMMAND)
                 return BrowseProfile(ctx, page, control, wParam, lParam);
             return 0;
-        case kPageDensity:
+        case pid::kDialogDensity:
             if (!control && msg == WM_INITDIALOG) RefreshByKind(ctx, 308);
             return 0;
         default: return 0;

@@ -25,7 +25,6 @@ using core::PrinterContext;
 using core::SummaryLine;
 using core::SummaryLineList;
 
-constexpr uint16_t kStatusList = 2248;
 // The label of the installed-options lines: its caption, then one line for
 // each option-rule row whose option is installed.
 constexpr uint16_t kOptionRulesLabel = 13442;
@@ -415,7 +414,7 @@ void BuildSettingsSummary(PrinterContext* ctx, core::PageDescriptor*, core::Cont
 
 int StatusModuleMessage(PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                         uint32_t msg, WPARAM, LPARAM, void*) {
-    if (page && control && msg == WM_PAINT && page->pageId == pid::kDialogStatus && control->controlId == kStatusList)
+    if (page && control && msg == WM_PAINT && page->pageId == pid::kDialogStatus && control->controlId == cid::kStatusList)
         BuildSettingsSummary(ctx, page, control);
     return 0;
 }

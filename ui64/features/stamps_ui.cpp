@@ -33,23 +33,7 @@ using core::PrinterContext;
 namespace {
 
 // Controls of the Layout tab and the stamp dialogs.
-constexpr uint16_t kStampOnOff = 2088;
-constexpr uint16_t kStampList = 2089;
-constexpr uint16_t kStampEdit = 2090;
-constexpr uint16_t kStampNewChar = 2091;
-constexpr uint16_t kStampNewImage = 2092;
-constexpr uint16_t kStampDefaults = 2093;
-constexpr uint16_t kStampDelete = 2406;
-constexpr uint16_t kStampNewOverlay = 2407;
-constexpr uint16_t kCharName = 2310, kCharText = 2312, kCharFont = 2314, kCharDefaults = 2330;
-constexpr uint16_t kImageName = 2339, kImageFile = 2341, kImageDefaults = 2347;
-constexpr uint16_t kOverlayName = 2584, kOverlayFile = 2586, kOverlayDefaults = 2581;
 // The margin dialog and the copy-protect dialog.
-constexpr uint16_t kHfFont = 2647, kMarginDefaults = 2357;
-constexpr uint16_t kCopyProtectFont = 2948, kCopyProtectDefaults = 2973;
-constexpr uint16_t kPageMargin = 1024;
-constexpr uint16_t kPageOverlay = 1037;
-constexpr uint16_t kMarginMarker = 3199, kMarginUnit = 2505, kMarginUnitAnchor = 2664;
 // Numeric edits of the margin dialog and of the perfect-binding dialog.
 constexpr uint16_t kMarginEdits[] = {2352, 2355, 2396, 2605, 3273, 3275, 3278, 3280, 3282, 3284, 3287};
 // The edge, corner and creep groups the compact margin layout folds away.
@@ -148,11 +132,11 @@ int MarginDialogControlMessage(PrinterContext* ctx, PageDescriptor* page, Contro
         RefreshPage(ctx, page, 1);
         return 1;
     }
-    if (id == kMarginDefaults && msg == WM_COMMAND) {
-        ResetFontChoice(ctx, page, control, wParam, lParam, sid::rdmHFFontName, kHfFont);
+    if (id == cid::kMarginButtonDefault && msg == WM_COMMAND) {
+        ResetFontChoice(ctx, page, control, wParam, lParam, sid::rdmHFFontName, cid::kHfChoiceFont);
         return 1;
     }
-    if (id == kHfFont) return FontListMessage(ctx, page, control, msg, wParam, lParam, sid::rdmHFFontName);
+    if (id == cid::kHfChoiceFont) return FontListMessage(ctx, page, control, msg, wParam, lParam, sid::rdmHFFontName);
     return 0;
 }
 
@@ -161,11 +145,11 @@ namespace {
 int CopyProtectDialogControlMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control,
                                     uint32_t msg, WPARAM wParam, LPARAM lParam) {
     const uint16_t id = control->controlId;
-    if (id == kCopyProtectDefaults && msg == WM_COMMAND) {
-        ResetFontChoice(ctx, page, control, wParam, lParam, sid::rdmCopyProtectFontName, kCopyProtectFont);
+    if (id == cid::kIllegalCopyProtectButtonDefault && msg == WM_COMMAND) {
+        ResetFontChoice(ctx, page, control, wParam, lParam, sid::rdmCopyProtectFontName, cid::kIllegalCopyProtectChoiceFont);
         return 1;
     }
-    if (id == kCopyProtectFont)
+    if (id == cid::kIllegalCopyProtectChoiceFont)
         return FontListMessage(ctx, page, control, msg, wParam, lParam, sid::rdmCopyProtectFontName);
     return 0;
 }
@@ -174,7 +158,7 @@ int CopyProtectDialogControlMessage(PrinterContext* ctx, PageDescriptor* page, C
 
 void LayOutMarginDialog(PageDescriptor* page) {
     HWND dialog = page->window;
-    HWND marker = ItemOf(page, kMarginMarker);
+    HWND marker = ItemOf(page, cid::kMarginStaticPoint);
     if (!dialog || !marker) return;
     RECT mark{};
     GetWindowRect(marker, &mark);
@@ -183,7 +167,7 @@ void LayOutMarginDialog(PageDescriptor* page) {
     for (uint16_t id : kFoldedControls)
         if (HWND w = ItemOf(page, id)) MoveWindow(w, mark.left, mark.top, 1, 1, TRUE);
     LONG okTop = 0, okHeight = 0;
-    for (uint16_t id : {uint16_t(IDOK), uint16_t(IDCANCEL), uint16_t(9), kMarginDefaults}) {
+    for (uint16_t id : {uint16_t(IDOK), uint16_t(IDCANCEL), uint16_t(9), cid::kMarginButtonDefault}) {
         HWND w = ItemOf(page, id);
         if (!w) continue;
         RECT r{};
@@ -195,10 +179,10 @@ void LayOutMarginDialog(PageDescriptor* page) {
         ScreenRectToClient(dialog, &r);
         MoveWindow(w, r.left, mark.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
-    if (HWND unit = ItemOf(page, kMarginUnit); unit && ItemOf(page, kMarginUnitAnchor)) {
+    if (HWND unit = ItemOf(page, cid::kMarginButtonUnit); unit && ItemOf(page, cid::kMarginStaticMarginWidthRange)) {
         RECT r{}, anchor{};
         GetWindowRect(unit, &r);
-        GetWindowRect(ItemOf(page, kMarginUnitAnchor), &anchor);
+        GetWindowRect(ItemOf(page, cid::kMarginStaticMarginWidthRange), &anchor);
         ScreenRectToClient(dialog, &r);
         ScreenRectToClient(dialog, &anchor);
         MoveWindow(unit, r.left, anchor.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -241,7 +225,7 @@ int StampOnOff(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* con
     const uint32_t value = GetControlValue(ctx, control);
     if (checked == (value != 0)) return 0;
     if (checked) {
-        HWND list = ItemOf(page, kStampList);
+        HWND list = ItemOf(page, cid::kEditStampSelector);
         const LRESULT row = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
         if (row >= 0) {
             core::LoadStamp(ctx, int(row));
@@ -253,14 +237,14 @@ int StampOnOff(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* con
 }
 
 int DeleteStamp(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, kStampList);
+    HWND list = ItemOf(page, cid::kEditStampSelector);
     if (!list) return 1;
     const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
     if (row < kFixedStamps) {
         ShowMessage(ctx, OwnerWindow(page), kMsgFixedStamp);
         return 1;
     }
-    const ControlDescriptor* overlay = ControlOf(ctx, page, kStampNewOverlay);
+    const ControlDescriptor* overlay = ControlOf(ctx, page, cid::kEditButtonOverlay);
     const bool overlayLocked = overlay && (overlay->state & core::kControlLockMask) == 1;
     if (AskOkCancel(ctx, OwnerWindow(page), overlayLocked ? kMsgDeleteLockedOverlay : kMsgDeleteStamp) != IDOK)
         return 1;
@@ -275,7 +259,7 @@ int DeleteStamp(PrinterContext* ctx, PageDescriptor* page) {
     SendMessageW(list, CB_SETCURSEL, WPARAM(n), 0);
     InvalidateRect(list, nullptr, TRUE);
     PageDescriptor* layout = ctx->pageTable ? core::FindPage(ctx->pageTable, int16_t(pid::kEdit)) : nullptr;
-    if (ControlDescriptor* onOff = layout ? ControlOf(ctx, layout, kStampOnOff) : nullptr) SetControlValue(ctx, onOff, 0);
+    if (ControlDescriptor* onOff = layout ? ControlOf(ctx, layout, cid::kEditChoiceStamp) : nullptr) SetControlValue(ctx, onOff, 0);
     return 1;
 }
 
@@ -286,12 +270,12 @@ std::u16string ControlText(PrinterContext* ctx, uint16_t id) {
 }
 
 int EditOrNewStamp(PrinterContext* ctx, PageDescriptor* page, uint16_t id) {
-    HWND list = ItemOf(page, kStampList);
+    HWND list = ItemOf(page, cid::kEditStampSelector);
     if (!list) return 1;
     LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
     LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
     bool accepted = false;
-    if (id == kStampEdit) {
+    if (id == cid::kEditButtonStamp) {
         if (count <= 0) return 1;
         core::SetSettingValue(ctx, sid::wdmWorkFuncValidDefaultStamp, 1);
         const int kind = int(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmWmKind)));
@@ -308,7 +292,7 @@ int EditOrNewStamp(PrinterContext* ctx, PageDescriptor* page, uint16_t id) {
             ctx->workArea->dialogAccepted = 0;
         }
     } else {
-        const int kind = id == kStampNewChar ? 1 : id == kStampNewImage ? 2 : 3;
+        const int kind = id == cid::kEditButtonCharStamp ? 1 : id == cid::kEditButtonImageStamp ? 2 : 3;
         if (kind == 1) core::SetSettingValue(ctx, sid::wdmWorkFuncValidDefaultStamp, 0);
         core::RaiseChangeFlags(ctx, kRequestNewStamp | StampDefaultsButtonOfKind(kind));
         OpenSubDialog(ctx, kStampDialogTabs, StampDialogOfKind(kind), OwnerWindow(page));
@@ -327,7 +311,7 @@ int EditOrNewStamp(PrinterContext* ctx, PageDescriptor* page, uint16_t id) {
         core::SaveStamp(ctx, int(row));
         RenumberRows(list);
     }
-    for (uint16_t button : {kStampEdit, kStampNewChar, kStampNewImage, kStampNewOverlay})
+    for (uint16_t button : {cid::kEditButtonStamp, cid::kEditButtonCharStamp, cid::kEditButtonImageStamp, cid::kEditButtonOverlay})
         if (HWND w = ItemOf(page, button)) InvalidateRect(w, nullptr, TRUE);
     return 1;
 }
@@ -339,7 +323,7 @@ void InitStampDialog(PrinterContext* ctx, PageDescriptor* page) {
         core::ClearChangeFlags(ctx, kRequestNewStamp);
         if (ControlDescriptor* button = ControlOf(ctx, nullptr, uint16_t(word & 0xFFFF)))
             OpenRuleDialog(ctx, page, button->ruleNode, button->kindParameter);
-        for (uint16_t id : {kCharName, kImageName, kOverlayName, kCharText, kImageFile, kOverlayFile})
+        for (uint16_t id : {cid::kStampCharEditName, cid::kStampImageEditName, cid::kOverlayEditName, cid::kStampCharEditChar, cid::kStampImageEditFile, cid::kOverlayEditFile})
             SetControlText(ctx, id, TEXT(""));
         LOGFONTW font{};
         HFONT handle = page->window ? HFONT(SendMessageW(page->window, WM_GETFONT, 0, 0)) : nullptr;
@@ -356,7 +340,7 @@ void InitStampDialog(PrinterContext* ctx, PageDescriptor* page) {
     }
     const uint32_t kind = page->pageId == pid::kDialogStampChar    ? 1
                           : page->pageId == pid::kDialogStampImage ? 2
-                          : page->pageId == kPageOverlay           ? 3
+                          : page->pageId == pid::kDialogOverlay           ? 3
                                                                    : 0;
     if (kind) core::SetSettingOptionValue(ctx, sid::rdmWmKind, kind);
 }
@@ -370,7 +354,7 @@ int StampDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     const uint16_t id = control->controlId;
     if (msg == WM_COMMAND && LOWORD(wParam) != id) return 0;
     switch (id) {
-        case kStampList:
+        case cid::kEditStampSelector:
             if (msg == WM_INITDIALOG) return InitStampList(ctx, page, control);
             if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
                 HWND list = ItemOf(page, id);
@@ -383,19 +367,19 @@ int StampDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
                 return 1;
             }
             return 0;
-        case kStampOnOff: return msg == WM_COMMAND ? StampOnOff(ctx, page, control, wParam, lParam) : 0;
-        case kStampDefaults:
+        case cid::kEditChoiceStamp: return msg == WM_COMMAND ? StampOnOff(ctx, page, control, wParam, lParam) : 0;
+        case cid::kEditButtonDefault:
             if (msg != WM_COMMAND) return 0;
             CommandControl(ctx, page, control, wParam, lParam);
             core::LoadStamp(ctx, int(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmWmID))));
             return 1;
-        case kStampDelete: return msg == WM_COMMAND ? DeleteStamp(ctx, page) : 0;
-        case kStampEdit: case kStampNewChar: case kStampNewImage: case kStampNewOverlay:
+        case cid::kEditButtonStampDel: return msg == WM_COMMAND ? DeleteStamp(ctx, page) : 0;
+        case cid::kEditButtonStamp: case cid::kEditButtonCharStamp: case cid::kEditButtonImageStamp: case cid::kEditButtonOverlay:
             return msg == WM_COMMAND ? EditOrNewStamp(ctx, page, id) : 0;
-        case kCharFont: return FontListMessage(ctx, page, control, msg, wParam, lParam, sid::wdmWmFontName);
-        case kCharDefaults:
+        case cid::kStampCharChoiceFont: return FontListMessage(ctx, page, control, msg, wParam, lParam, sid::wdmWmFontName);
+        case cid::kStampCharButtonDefault:
             if (msg != WM_COMMAND) return 0;
-            ResetFontChoice(ctx, page, control, wParam, lParam, sid::wdmWmFontName, kCharFont);
+            ResetFontChoice(ctx, page, control, wParam, lParam, sid::wdmWmFontName, cid::kStampCharChoiceFont);
             return 1;
         default: return 0;
     }
@@ -410,16 +394,21 @@ uint16_t StampDialogOfKind(int kind) {
     switch (kind) {
         case 1: return pid::kDialogStampChar;
         case 2: return pid::kDialogStampImage;
-        case 3: return kPageOverlay;
+        case 3: return pid::kDialogOverlay;
         default: return 0;
     }
 }
 uint16_t StampDefaultsButtonOfKind(int kind) {
-    return kind == 1 ? kCharDefaults : kind == 2 ? kImageDefaults : kind == 3 ? kOverlayDefaults : 0;
+    return kind == 1 ? cid::kStampCharButtonDefault : kind == 2 ? cid::kStampImageButtonDefault : kind == 3 ? cid::kOverlayButtonDefault : 0;
 }
-uint16_t StampTitleOfKind(int kind) { return kind >= 1 && kind <= 3 ? uint16_t(5004 + kind) : 0; }
+// The stamp dialogs' titles are strings 5005-5007 ("Edit text stamp", "Edit
+// image stamp", "Edit overlay"), by kind.
+constexpr uint16_t kStringStampTitleBeforeFirst = 5004;
+uint16_t StampTitleOfKind(int kind) {
+    return kind >= 1 && kind <= 3 ? uint16_t(kStringStampTitleBeforeFirst + kind) : 0;
+}
 uint16_t StampNameControlOfKind(int kind) {
-    return kind == 1 ? kCharName : kind == 2 ? kImageName : kind == 3 ? kOverlayName : 0;
+    return kind == 1 ? cid::kStampCharEditName : kind == 2 ? cid::kStampImageEditName : kind == 3 ? cid::kOverlayEditName : 0;
 }
 
 std::u16string LoadStampDisplayName(PrinterContext* ctx, int n) {
@@ -444,8 +433,8 @@ int ChooseFontFace(PrinterContext* ctx, const std::vector<std::u16string>& rows,
 std::u16string DefaultsFontFace(PrinterContext* ctx, uint16_t defaultsButton) {
     WCHAR face[LF_FACESIZE + 1] = {};
     core::GetDefaultFontFace(ctx, face);
-    const bool margin = defaultsButton == kMarginDefaults;
-    const bool copyProtect = defaultsButton == kCopyProtectDefaults;
+    const bool margin = defaultsButton == cid::kMarginButtonDefault;
+    const bool copyProtect = defaultsButton == cid::kIllegalCopyProtectButtonDefault;
     if (core::IsDefaultLocked(ctx)) {
         if (margin) return SettingText(ctx, sid::rdmHFFontName).substr(0, 32);
         if (copyProtect) return SettingText(ctx, sid::rdmCopyProtectFontName).substr(0, 32);
@@ -504,9 +493,9 @@ int StampModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
                        WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
     switch (page->pageId) {
-        case pid::kEdit: case pid::kDialogStampChar: case pid::kDialogStampImage: case kPageOverlay:
+        case pid::kEdit: case pid::kDialogStampChar: case pid::kDialogStampImage: case pid::kDialogOverlay:
             return StampDialogMessage(ctx, page, control, msg, wParam, lParam);
-        case kPageMargin:
+        case pid::kDialogMargin:
             if (!control) {
                 if (msg == WM_INITDIALOG && !core::IsFeatureEnabled(6)) LayOutMarginDialog(page);
                 return 0;
@@ -535,10 +524,10 @@ int StampModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
     ControlDescriptor* control = query->control;
     if (!control) return 0;
     const uint16_t id = control->controlId;
-    if (id != kStampDelete && id != kStampNewChar && id != kStampNewImage && id != kStampNewOverlay) return 0;
-    HWND list = ItemOf(query->page, kStampList);
+    if (id != cid::kEditButtonStampDel && id != cid::kEditButtonCharStamp && id != cid::kEditButtonImageStamp && id != cid::kEditButtonOverlay) return 0;
+    HWND list = ItemOf(query->page, cid::kEditStampSelector);
     int disabled;
-    if (id == kStampDelete) {
+    if (id == cid::kEditButtonStampDel) {
         const LRESULT row = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
         disabled = StampDeleteDisabled(row < 0 ? -1 : int(row));
     } else {

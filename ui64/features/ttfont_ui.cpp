@@ -22,13 +22,6 @@ using core::PrinterContext;
 
 namespace {
 
-constexpr uint16_t kPageTtf = 1009;
-constexpr uint16_t kPageUserTtf = 4004;
-constexpr uint16_t kDeviceFontList = 2384;
-constexpr uint16_t kSubstList = 2385;
-constexpr uint16_t kSubstDefaults = 2386;
-constexpr uint16_t kFaceLabel = 2383;
-constexpr uint16_t kUserFaceLabel = 2291;
 constexpr size_t kFacePart = 32;
 
 std::u16string Text16(const WCHAR* text, size_t max = SIZE_MAX) {
@@ -67,8 +60,8 @@ std::vector<std::u16string> ListRows(HWND list) {
 void ShowFaceLabels(PageDescriptor* page, const std::u16string& row) {
     if (!page || !page->window) return;
     const std::u16string face = row.substr(0, kFacePart);
-    SetDlgItemTextW(page->window, kFaceLabel, W(face));
-    SetDlgItemTextW(page->window, kUserFaceLabel, W(face));
+    SetDlgItemTextW(page->window, cid::kTtfStaticTtf, W(face));
+    SetDlgItemTextW(page->window, cid::kUserTtfStaticTtf, W(face));
 }
 
 bool RuleDisabled(const ControlDescriptor* c) { return c && ((c->state >> 2) & 0x3) == 1; }
@@ -76,7 +69,7 @@ bool RuleDisabled(const ControlDescriptor* c) { return c && ((c->state >> 2) & 0
 // ---- the lists
 
 int InitSubstitutionList(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, kSubstList);
+    HWND list = ItemOf(page, cid::kTtfSelectTtf);
     if (!list) return 1;
     std::vector<std::u16string> faces;
     FontFaceTarget target;
@@ -88,7 +81,7 @@ int InitSubstitutionList(PrinterContext* ctx, PageDescriptor* page) {
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     ShowFaceLabels(page, ListRow(list, 0));
-    if (HWND devices = ItemOf(page, kDeviceFontList)) {
+    if (HWND devices = ItemOf(page, cid::kTtfStaticDevice)) {
         SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
         SendMessageW(devices, LB_SETCURSEL, WPARAM(-1), 0);
     }
@@ -97,7 +90,7 @@ int InitSubstitutionList(PrinterContext* ctx, PageDescriptor* page) {
 }
 
 int InitDeviceFontList(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, kDeviceFontList);
+    HWND list = ItemOf(page, cid::kTtfStaticDevice);
     if (!list) return 1;
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
@@ -149,18 +142,18 @@ int DrawRow(ControlDescriptor* control, const DRAWITEMSTRUCT* item, bool twoColu
 }
 
 int SubstitutionSelected(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, kSubstList);
+    HWND list = ItemOf(page, cid::kTtfSelectTtf);
     const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (row < 0) return 1;
     const std::u16string text = ListRow(list, row);
     ShowFaceLabels(page, text);
-    HWND devices = ItemOf(page, kDeviceFontList);
+    HWND devices = ItemOf(page, cid::kTtfStaticDevice);
     if (!devices) return 1;
     const std::u16string device = SubstitutionRowDevice(text);
     const LRESULT at = SendMessageW(devices, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(W(device)));
     SendMessageW(devices, LB_SETCURSEL, WPARAM(at), 0);
     const ControlDescriptor* d =
-        ctx->pageTable ? core::FindControl(ctx->pageTable, page, int16_t(kDeviceFontList)) : nullptr;
+        ctx->pageTable ? core::FindControl(ctx->pageTable, page, int16_t(cid::kTtfStaticDevice)) : nullptr;
     if (RuleDisabled(d) && at >= 0) SendMessageW(devices, LB_SETTOPINDEX, WPARAM(at), 0);
     return 1;
 }
@@ -170,8 +163,8 @@ void NoticeChange(PageDescriptor* page) {
 }
 
 int DeviceFontSelected(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, kSubstList);
-    HWND devices = ItemOf(page, kDeviceFontList);
+    HWND list = ItemOf(page, cid::kTtfSelectTtf);
+    HWND devices = ItemOf(page, cid::kTtfStaticDevice);
     if (!list || !devices) return 1;
     const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
     const LRESULT font = SendMessageW(devices, LB_GETCURSEL, 0, 0);
@@ -191,7 +184,7 @@ int DefaultTable(PrinterContext* ctx, PageDescriptor* page) {
         ShowSystemError(ctx, ERROR_NOT_ENOUGH_MEMORY, page->window);
         return 1;
     }
-    if (ControlDescriptor* list = ctx->pageTable ? core::FindControl(ctx->pageTable, page, int16_t(kSubstList)) : nullptr)
+    if (ControlDescriptor* list = ctx->pageTable ? core::FindControl(ctx->pageTable, page, int16_t(cid::kTtfSelectTtf)) : nullptr)
         InitControl(ctx, page, list);
     NoticeChange(page);
     RefreshPage(ctx, page, 0);
@@ -205,17 +198,17 @@ int HandleTTFontPageMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
     if (msg == WM_COMMAND && LOWORD(wParam) != id) return 0;
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     switch (id) {
-        case kSubstList:
+        case cid::kTtfSelectTtf:
             if (msg == WM_INITDIALOG) return InitSubstitutionList(ctx, page);
             if (msg == WM_DRAWITEM) return DrawRow(control, item, true);
             if (msg == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) return SubstitutionSelected(ctx, page);
             return 0;
-        case kDeviceFontList:
+        case cid::kTtfStaticDevice:
             if (msg == WM_INITDIALOG) return InitDeviceFontList(ctx, page);
             if (msg == WM_DRAWITEM) return DrawRow(control, item, false);
             if (msg == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) return DeviceFontSelected(ctx, page);
             return 0;
-        case kSubstDefaults: return msg == WM_COMMAND ? DefaultTable(ctx, page) : 0;
+        case cid::kTtfButtonDefault: return msg == WM_COMMAND ? DefaultTable(ctx, page) : 0;
         default: return 0;
     }
 }
@@ -240,7 +233,7 @@ std::u16string SubstitutionRowDevice(const std::u16string& row) {
 
 int TTFontModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                         WPARAM wParam, LPARAM lParam, void*) {
-    if (!ctx || !page || (page->pageId != kPageTtf && page->pageId != kPageUserTtf)) return 0;
+    if (!ctx || !page || (page->pageId != pid::kTtf && page->pageId != pid::kDialogUserTtf)) return 0;
     return HandleTTFontPageMessage(ctx, page, control, msg, wParam, lParam);
 }
 

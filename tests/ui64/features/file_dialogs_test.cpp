@@ -57,7 +57,7 @@ TEST(FileDialogKinds, TheKindIsTheFirstBitInTestOrder) {
             EXPECT_EQ(key, nullptr) << std::hex << r.flags;
     }
     // The overlay dialog takes the overlay pattern by its id.
-    const PageDescriptor overlay = Page(0, ui::kOverlayDialogPage);
+    const PageDescriptor overlay = Page(0, core::pid::kDialogOverlay);
     EXPECT_EQ(Text(ui::GetFileDialogPattern(&overlay)), u"*.rpo");
 }
 

@@ -203,11 +203,11 @@ TEST_F(OptionModuleTest, ALockedRuleIgnoresClicksAndDrawsDisabled) {
     EXPECT_EQ(Option(sid::rdmTrayField8), 1);
     const ui::OptionRowLook look = ui::GetOptionRowLook(ctx_, Row(cid::kOptionChoiceOption), 40);
     EXPECT_TRUE(look.disabled);
-    EXPECT_EQ(look.picture, ui::kPictureOptionOffGrey);
+    EXPECT_EQ(look.picture, ui::kPictureUncheckedGrey);
     core::SetSettingValue(ctx_, kSwitch, 0);
     EXPECT_EQ(ui::ToggleOptionRule(ctx_, 40, 0), ui::kOptionRebuildTrays | ui::kOptionRepaintOptions);
     EXPECT_EQ(Option(sid::rdmTrayField8), 0);
-    EXPECT_EQ(ui::GetOptionRowLook(ctx_, Row(cid::kOptionChoiceOption), 40).picture, ui::kPictureOptionOn);
+    EXPECT_EQ(ui::GetOptionRowLook(ctx_, Row(cid::kOptionChoiceOption), 40).picture, ui::kPictureChecked);
 }
 
 TEST_F(OptionModuleTest, OptionRowPictures) {
@@ -217,18 +217,18 @@ TEST_F(OptionModuleTest, OptionRowPictures) {
         bool disabled;
         uint16_t picture;
     } const cases[] = {
-        {kBank, 0, 1, 0, false, ui::kPictureOptionOff},
-        {kBank, 1, 1, 0, false, ui::kPictureOptionOn},
-        {kBank, 1, 1, 1, true, ui::kPictureOptionOnGrey},
-        {kBank, 0, 1, 2, true, ui::kPictureOptionOffGrey},
+        {kBank, 0, 1, 0, false, ui::kPictureUnchecked},
+        {kBank, 1, 1, 0, false, ui::kPictureChecked},
+        {kBank, 1, 1, 1, true, ui::kPictureCheckedGrey},
+        {kBank, 0, 1, 2, true, ui::kPictureUncheckedGrey},
         // Remote outputs without rule: disabled while the remote option is 0.
-        {285, 0, 0, 0, true, ui::kPictureOptionOffGrey},
-        {288, 0, 0, 0, true, ui::kPictureOptionOffGrey},
-        {286, 0, 1, 0, false, ui::kPictureOptionOff},
-        {289, 0, 0, 0, false, ui::kPictureOptionOff},
-        {284, 0, 0, 0, false, ui::kPictureOptionOff},
+        {285, 0, 0, 0, true, ui::kPictureUncheckedGrey},
+        {288, 0, 0, 0, true, ui::kPictureUncheckedGrey},
+        {286, 0, 1, 0, false, ui::kPictureUnchecked},
+        {289, 0, 0, 0, false, ui::kPictureUnchecked},
+        {284, 0, 0, 0, false, ui::kPictureUnchecked},
         // A row without rule is never drawn on.
-        {273, 1, 1, 0, false, ui::kPictureOptionOff},
+        {273, 1, 1, 0, false, ui::kPictureUnchecked},
     };
     for (const Case& c : cases) {
         SetOption(sid::rdmSourceOptionTypeBank, c.bank);

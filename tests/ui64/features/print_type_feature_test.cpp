@@ -35,13 +35,13 @@ struct CharCase {
 
 TEST(PrintTypeFilters, CharactersByControl) {
     const CharCase cases[] = {
-        {kCtlOwnerName, u'"', false, false},  {kCtlOwnerName, u'a', false, true},
-        {kCtlJobFileName, u'"', false, false}, {3107, u'"', false, false},
-        {kCtlBillingCode, u'"', false, false}, {kCtlBillingCode, 8, false, true},
-        {kCtlBillingCode, 31, false, false},   {kCtlBillingCode, 0x100, false, false},
-        {kCtlBillingCode, u'\u00e9', false, true}, {kCtlBillingCode, u'-', true, true},
-        {kCtlBillingCode, u'_', true, false},  {kCtlBillingCode, 127, true, true},
-        {kCtlBillingCode, u'Z', true, true},   {kCtlUserId, u'"', false, true},
+        {cid::kPrintTypeEditOwner, u'"', false, false},  {cid::kPrintTypeEditOwner, u'a', false, true},
+        {cid::kPrintTypeEditName, u'"', false, false}, {3107, u'"', false, false},
+        {cid::kPrintTypeEditBillingCode, u'"', false, false}, {cid::kPrintTypeEditBillingCode, 8, false, true},
+        {cid::kPrintTypeEditBillingCode, 31, false, false},   {cid::kPrintTypeEditBillingCode, 0x100, false, false},
+        {cid::kPrintTypeEditBillingCode, u'\u00e9', false, true}, {cid::kPrintTypeEditBillingCode, u'-', true, true},
+        {cid::kPrintTypeEditBillingCode, u'_', true, false},  {cid::kPrintTypeEditBillingCode, 127, true, true},
+        {cid::kPrintTypeEditBillingCode, u'Z', true, true},   {cid::kPrintTypeEditUserId, u'"', false, true},
     };
     for (const CharCase& c : cases)
         EXPECT_EQ(PrintTypeCharAccepted(c.control, WCHAR(c.c), c.strict), c.accepted)
@@ -65,25 +65,25 @@ TEST_P(PasteTable, FirstBytesAreChecked) {
 
 INSTANTIATE_TEST_SUITE_P(
     PrintType, PasteTable,
-    ::testing::Values(PasteCase{"user_id_ninth_byte_unchecked", kCtlUserId, "abcd1234-", false, true},
-                      PasteCase{"user_id_hyphen_in_first_eight", kCtlUserId, "abc-1234", false, false},
-                      PasteCase{"owner_quote_refused", kCtlOwnerName, "ab\"c", false, false},
-                      PasteCase{"owner_quote_after_16_bytes", kCtlOwnerName, "0123456789abcdef\"", false, true},
-                      PasteCase{"job_file_quote_at_65", kCtlJobFileName, std::string(64, 'a') + "\"", false, false},
-                      PasteCase{"job_file_quote_after_65", kCtlJobFileName, std::string(65, 'a') + "\"", false,
+    ::testing::Values(PasteCase{"user_id_ninth_byte_unchecked", cid::kPrintTypeEditUserId, "abcd1234-", false, true},
+                      PasteCase{"user_id_hyphen_in_first_eight", cid::kPrintTypeEditUserId, "abc-1234", false, false},
+                      PasteCase{"owner_quote_refused", cid::kPrintTypeEditOwner, "ab\"c", false, false},
+                      PasteCase{"owner_quote_after_16_bytes", cid::kPrintTypeEditOwner, "0123456789abcdef\"", false, true},
+                      PasteCase{"job_file_quote_at_65", cid::kPrintTypeEditName, std::string(64, 'a') + "\"", false, false},
+                      PasteCase{"job_file_quote_after_65", cid::kPrintTypeEditName, std::string(65, 'a') + "\"", false,
                                 true},
-                      PasteCase{"billing_plain_quote", kCtlBillingCode, "12\"", false, false},
-                      PasteCase{"billing_plain_symbols", kCtlBillingCode, "12_+", false, true},
-                      PasteCase{"billing_strict_underscore", kCtlBillingCode, "12_", true, false},
-                      PasteCase{"billing_strict_hyphen", kCtlBillingCode, "12-AB", true, true},
-                      PasteCase{"password_always_refused", kCtlJobPassword, "abc", false, false},
+                      PasteCase{"billing_plain_quote", cid::kPrintTypeEditBillingCode, "12\"", false, false},
+                      PasteCase{"billing_plain_symbols", cid::kPrintTypeEditBillingCode, "12_+", false, true},
+                      PasteCase{"billing_strict_underscore", cid::kPrintTypeEditBillingCode, "12_", true, false},
+                      PasteCase{"billing_strict_hyphen", cid::kPrintTypeEditBillingCode, "12-AB", true, true},
+                      PasteCase{"password_always_refused", cid::kPrintTypeEditPassword, "abc", false, false},
                       PasteCase{"stored_password_refused", kCtlStoredPassword10, "", false, false},
                       PasteCase{"other_control_takes_anything", 2017, "\"\"", false, true}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
 TEST(PrintTypeFilters, PasswordControlOfEachMethod) {
-    EXPECT_EQ(PasswordControlOfMethod(1), kCtlJobPassword);
-    EXPECT_EQ(PasswordControlOfMethod(3), kCtlStoredPassword);
+    EXPECT_EQ(PasswordControlOfMethod(1), cid::kPrintTypeEditPassword);
+    EXPECT_EQ(PasswordControlOfMethod(3), cid::kPrintTypeEditPasswordStored);
     EXPECT_EQ(PasswordControlOfMethod(9), kCtlStoredPassword9);
     EXPECT_EQ(PasswordControlOfMethod(10), kCtlStoredPassword10);
     EXPECT_EQ(PasswordControlOfMethod(5), kCtlStoredPassword10);
@@ -140,9 +140,9 @@ protected:
     void SetUp() override {
         EngineBoxTest::SetUp();
         if (HasFatalFailure()) return;
-        const std::pair<uint16_t, uint16_t> bound[] = {{kCtlJobPassword, sid::rdmJOBPassword},
-                                                       {kCtlStoredPassword, sid::rdmStoredPassword},
-                                                       {kCtlJobFileName, sid::rdmMergeFileName}};
+        const std::pair<uint16_t, uint16_t> bound[] = {{cid::kPrintTypeEditPassword, sid::rdmJOBPassword},
+                                                       {cid::kPrintTypeEditPasswordStored, sid::rdmStoredPassword},
+                                                       {cid::kPrintTypeEditName, sid::rdmMergeFileName}};
         for (size_t i = 0; i < 3; ++i) {
             controls_[i].controlId = bound[i].first;
             controls_[i].setting = core::FindContextSetting(ctx_, bound[i].second);
@@ -180,7 +180,7 @@ TEST_F(PrintTypeDialogTest, DifferentConfirmationWarnsAndEmptiesThePassword) {
     g_confirm.entry = u"1235";
     EXPECT_EQ(PrintTypeDialogOk(ctx_, &page_), 1) << "the dialog stays";
     EXPECT_EQ(g_confirm.opened, 1);
-    EXPECT_EQ(g_confirm.lastPage, kPagePasswordInput);
+    EXPECT_EQ(g_confirm.lastPage, pid::kDialogPasswordInput);
     ASSERT_EQ(enginetest::ShownBoxes().size(), 1u);
     EXPECT_EQ(Text(sid::rdmJOBPassword), u"");
     EXPECT_EQ(std::u16string(ConfirmationEntry(ctx_)), u"") << "the confirmation is wiped";
@@ -239,11 +239,11 @@ TEST_F(PrintTypeDialogTest, CancelForgetsTheEditedPassword) {
 
 TEST_F(PrintTypeDialogTest, UserCodeInputStaysOpenOnlyWhenTheConfirmationSaysNo) {
     core::PageDescriptor input{};
-    input.pageId = kPageUserCodeInput;
+    input.pageId = pid::kDialogUserCodeInput;
     for (const auto& [answer, stays] : {std::pair<INT_PTR, int>{IDNO, 1}, {IDYES, 0}, {IDCANCEL, 0}}) {
         g_confirm.answer = answer;
         EXPECT_EQ(PrintTypeModuleMessage(ctx_, &input, nullptr, WM_COMMAND, IDOK, 0, nullptr), stays) << answer;
-        EXPECT_EQ(g_confirm.lastPage, kPageUserCodeConfirm);
+        EXPECT_EQ(g_confirm.lastPage, pid::kDialogUserCodeConfirmation);
     }
     EXPECT_EQ(g_confirm.opened, 3);
     EXPECT_EQ(PrintTypeModuleMessage(ctx_, &input, nullptr, WM_COMMAND, IDCANCEL, 0, nullptr), 0);
@@ -258,7 +258,7 @@ TEST(PrintPostTrays, EveryOtherControlFromTheFirstNameIsATray) {
 
 TEST_F(PrintTypeDialogTest, TheFocusedTrayNameNamesItsTray) {
     core::PageDescriptor post{};
-    post.pageId = kPagePrintPost;
+    post.pageId = pid::kDialogPrintPost;
     core::ControlDescriptor name{};
     name.controlId = 2197;
     EXPECT_EQ(PrintTypeModuleMessage(ctx_, &post, &name, WM_SETFOCUS, 0, 0, nullptr), 1);
@@ -274,7 +274,7 @@ TEST(AuthenticationFilters, NetworkKeyTakesPrintableAsciiAndBackspace) {
     const std::pair<char16_t, bool> cases[] = {{u'a', true}, {u' ', true},  {u'~', true},     {8, true},
                                                {31, false},  {127, false}, {u'\u00e9', false}, {13, false}};
     for (const auto& [c, accepted] : cases)
-        EXPECT_EQ(AuthenticationCharAccepted(kCtlNetworkKey, WCHAR(c)), accepted) << int(c);
+        EXPECT_EQ(AuthenticationCharAccepted(cid::kAdvancedEditNetworkKey, WCHAR(c)), accepted) << int(c);
 }
 
 // The network key confirmed in dialog 4021: the scripted dialog types its
@@ -304,7 +304,7 @@ protected:
 TEST_F(NetworkKeyTest, EqualConfirmationKeepsTheKey) {
     g_confirm.entry = u"key-1";
     EXPECT_EQ(NetworkKeyApply(ctx_, &advanced_), LONG_PTR(PSNRET_NOERROR));
-    EXPECT_EQ(g_confirm.lastPage, kPageNetworkKeyInput);
+    EXPECT_EQ(g_confirm.lastPage, pid::kDialogNetworkKeyInput);
     EXPECT_EQ(Text(sid::wdmAuthenticationNetworkKey), u"key-1");
     EXPECT_EQ(Text(sid::wdmChkAuthenticationNetworkKey), u"") << "the confirmation does not stay";
     EXPECT_EQ(core::GetChangeFlags(ctx_) & kChangeNetworkKeyEdited, 0u);
@@ -344,7 +344,7 @@ TEST_F(NetworkKeyTest, TheKeysFocusMarksItEditedAndTheSheetsResetForgetsIt) {
     if (!core::IsFunctionAvailable(ctx_, core::kFunctionJobControl)) GTEST_SKIP() << "no job-control function";
     core::ClearChangeFlags(ctx_, kChangeNetworkKeyEdited);
     core::ControlDescriptor key{};
-    key.controlId = kCtlNetworkKey;
+    key.controlId = cid::kAdvancedEditNetworkKey;
     EXPECT_EQ(PrintTypeModuleMessage(ctx_, &advanced_, &key, WM_SETFOCUS, 0, 0, nullptr), 0);
     EXPECT_NE(core::GetChangeFlags(ctx_) & kChangeNetworkKeyEdited, 0u);
     EXPECT_EQ(PrintTypeModuleMessage(ctx_, &advanced_, &key, WM_PASTE, 0, 0, nullptr), 1) << "no paste";
@@ -366,7 +366,7 @@ TEST_F(PrintTypeDialogTest, HiddenFunctionsOpenOnlyWhenCalledFromTheDriverSetup)
     core::SetSettingValue(ctx_, sid::rdmCallSrc, 1);
     EXPECT_EQ(PrintTypeModuleEvent(ctx_, kEventDebugDump, &event, nullptr), 1);
     EXPECT_EQ(g_confirm.opened, 1);
-    EXPECT_EQ(g_confirm.lastPage, kPageHiddenFunc);
+    EXPECT_EQ(g_confirm.lastPage, pid::kDialogHiddenFunc);
 }
 
 TEST_F(PrintTypeDialogTest, AnswersItsActionsAndTheCoresEvents) {
@@ -426,12 +426,12 @@ TEST_F(HiddenFunctionTest, DiskLimitOfMinusOneKeepsTheDialogOpen) {
 // ---- the authentication dialog --------------------------------------------------------------
 
 TEST(AuthenticationFilters, CharactersByControl) {
-    EXPECT_TRUE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR(8)));
-    EXPECT_TRUE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR('~')));
-    EXPECT_FALSE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR(127)));
-    EXPECT_FALSE(AuthenticationCharAccepted(kCtlNetworkKeyConfirm, WCHAR(31)));
-    EXPECT_EQ(AuthenticationCharAccepted(kCtlAuthUserName, WCHAR('a')), core::IsValidNameChar('a', 1) != 0);
-    EXPECT_EQ(AuthenticationCharAccepted(kCtlAuthPassword, WCHAR('"')), core::IsValidNameChar('"', 2) != 0);
+    EXPECT_TRUE(AuthenticationCharAccepted(cid::kNetworkKeyInputEditKey, WCHAR(8)));
+    EXPECT_TRUE(AuthenticationCharAccepted(cid::kNetworkKeyInputEditKey, WCHAR('~')));
+    EXPECT_FALSE(AuthenticationCharAccepted(cid::kNetworkKeyInputEditKey, WCHAR(127)));
+    EXPECT_FALSE(AuthenticationCharAccepted(cid::kNetworkKeyInputEditKey, WCHAR(31)));
+    EXPECT_EQ(AuthenticationCharAccepted(cid::kAuthenticationEditUser, WCHAR('a')), core::IsValidNameChar('a', 1) != 0);
+    EXPECT_EQ(AuthenticationCharAccepted(cid::kAuthenticationEditPassword, WCHAR('"')), core::IsValidNameChar('"', 2) != 0);
     EXPECT_TRUE(AuthenticationCharAccepted(2017, WCHAR('"')));
 }
 
@@ -497,7 +497,7 @@ TEST_F(AuthenticationTest, ConfirmedUserInformationGoesToTheJobControlPlugIn) {
     Put(ctx, sid::wdmAuthenticationPassword, u"s3cret");
     g_confirm.entry = u"s3cret";
     EXPECT_EQ(AuthenticationOk(ctx, nullptr), 0);
-    EXPECT_EQ(g_confirm.lastPage, kPageAuthPasswordInput);
+    EXPECT_EQ(g_confirm.lastPage, pid::kDialogAtPasswordInput);
     EXPECT_EQ(Text(ctx, sid::wdmChkAuthenticationPassword), u"") << "the confirmation does not stay";
     EXPECT_TRUE(Logged("set 9 ")) << "user name, mask 0x800";
     EXPECT_TRUE(Logged("set 10 ")) << "password, mask 0x1000";
