@@ -400,7 +400,7 @@ int32_t CapsItem(PrinterContext* ctx, uint32_t id, void* buffer) {
     case 8: {
         if (core::GetSettingValue(ctx, rdmMachineTypeColor) != 1) return 0;
         if (!LocksAvailable(ctx) || !core::IsColorLocked(ctx)) return 1;
-        const int32_t r = core::IsFeatureEnabled(19) ? 0 : 1;
+        const int32_t r = core::IsFeatureEnabled(core::kSwitchPrivateColor) ? 0 : 1;
         return int32_t(core::GetSettingValue(ctx, wdmLock008Info)) == r + 1 ? r : 1 - r;
     }
     case 9: return core::GetLandscapeAngle(ctx) != 0 ? 1 : 0;

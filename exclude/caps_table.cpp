@@ -341,7 +341,7 @@ int32_t CallCapabilityProc(int32_t handle, uint32_t id, void* buffer) {
         return -1;
     }
     if (IsGuardedId(id)) {
-        const bool skip = id == 8 && core::IsFeatureEnabled(19);
+        const bool skip = id == 8 && core::IsFeatureEnabled(core::kSwitchPrivateColor);
         if (!skip && !IsFeatureOnPage(ctx, row->guard)) return 0;
     }
     if (IsTerminalRefusedId(id) && IsTerminalSession(ctx)) return 0;

@@ -38,7 +38,6 @@ namespace {
 constexpr uint16_t kPageFileRefer = 4003;
 
 constexpr uint16_t kQualityRadios[] = {2126, 2127, 2128};
-constexpr uint16_t kCmmName = 1599, kCmmProfile = 1600;
 constexpr uint16_t kMsgCmmListFull = 10079;
 constexpr uint32_t kFirstUserCmmOption = 565;
 constexpr uint32_t kFirstUserCmmValue = 200;
@@ -317,7 +316,7 @@ int FillCmmList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
             const int n = int(value - kFirstUserCmmOption);
             if (n >= count) break;
             core::LoadCmmEntryToControls(ctx, n);
-            if (core::SettingDescriptor* d = core::FindContextSetting(ctx, kCmmName)) core::GetSettingText(ctx, d, text);
+            if (core::SettingDescriptor* d = core::FindContextSetting(ctx, core::kSettingCmmName)) core::GetSettingText(ctx, d, text);
         } else {
             core::LoadResourceString(ctx, value, text, 260, 0);
         }
@@ -334,7 +333,7 @@ int FillCmmList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
 
 void ClearProfileFields(PrinterContext* ctx) {
     if (!(core::GetChangeFlags(ctx) & kRefreshKind2Bit)) return;
-    for (uint16_t id : {kCmmName, kCmmProfile})
+    for (uint16_t id : {core::kSettingCmmName, core::kSettingCmmProfile})
         if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id)) core::SetSettingText(ctx, d, TEXT(""));
     core::ClearChangeFlags(ctx, kRefreshKind2Bit);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/context/build_switches.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/persist/user_lists.h"
@@ -403,10 +404,8 @@ uint16_t StampDefaultsButtonOfKind(int kind) {
 }
 // The stamp dialogs' titles are strings 5005-5007 ("Edit text stamp", "Edit
 // image stamp", "Edit overlay"), by kind.
-constexpr uint16_t kStringStampTitleBeforeFirst = 5004;
-uint16_t StampTitleOfKind(int kind) {
-    return kind >= 1 && kind <= 3 ? uint16_t(kStringStampTitleBeforeFirst + kind) : 0;
-}
+constexpr uint16_t kStringEditTextStamp = 5005;
+uint16_t StampTitleOfKind(int kind) { return kind >= 1 && kind <= 3 ? uint16_t(kStringEditTextStamp + kind - 1) : 0; }
 uint16_t StampNameControlOfKind(int kind) {
     return kind == 1 ? cid::kStampCharEditName : kind == 2 ? cid::kStampImageEditName : kind == 3 ? cid::kOverlayEditName : 0;
 }
@@ -497,7 +496,8 @@ int StampModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
             return StampDialogMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kDialogMargin:
             if (!control) {
-                if (msg == WM_INITDIALOG && !core::IsFeatureEnabled(6)) LayOutMarginDialog(page);
+                if (msg == WM_INITDIALOG && !core::IsFeatureEnabled(core::kSwitchOverlayCaption))
+                    LayOutMarginDialog(page);
                 return 0;
             }
             if (msg == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
