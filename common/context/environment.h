@@ -18,6 +18,33 @@ DWORD IsBidiEnabledPrinter(PrinterContext* ctx);
 int IsRemotePrinter(PrinterContext* ctx);
 int IsRemotePrinterHandle(HANDLE printer);
 int IsPrinterConnection(HANDLE printer);
+// Within one context build the spooler is asked for the printer's information
+// (level 2) and its driver's record (level 3) once each, though the steps of
+// the build ask for them several times: GetPrinterInfo and
+// GetPrinterDriverInfo answer such a request for PRINTER with a copy of the
+// block read first. Nothing a build does changes either (it writes printer
+// data and files, never the printer's information or its driver), and the
+// next build asks the spooler again, so a record changed meanwhile, through
+// the spooler or by hand, is seen by the next open. Scopes nest: the
+// innermost one answers.
+class OpenScopeAnswers {
+public:
+    // PRINTERINFO (of SIZE bytes, may be null) is a level-2 block of PRINTER
+    // that the builder holds for the whole scope; it answers as read first.
+    OpenScopeAnswers(HANDLE printer, const BYTE* printerInfo, DWORD size);
+    ~OpenScopeAnswers();
+    OpenScopeAnswers(const OpenScopeAnswers&) = delete;
+    OpenScopeAnswers& operator=(const OpenScopeAnswers&) = delete;
+
+    struct Kept {
+        const BYTE* block = nullptr;
+        DWORD size = 0;
+        bool owned = false;  // freed with the scope
+    };
+    HANDLE printer;
+    Kept printerInfo, driverInfo;
+    OpenScopeAnswers* outer;
+};
 // How many times the core read PRINTER_INFO_2 in this process (tests).
 unsigned PrinterInfoReadCount();
 // How many times the core read a driver record (any level) in this process (tests).
