@@ -94,8 +94,8 @@ thread_local OpenScopeAnswers* t_answers = nullptr;
 template <class Record, size_t N, class Read>
 BYTE* Answer(HANDLE printer, OpenScopeAnswers::Kept OpenScopeAnswers::*slot, const size_t (&pointers)[N],
              DWORD* size, Read read) {
-    OpenScopeAnswers* scope = t_answers;
-    if (!scope || scope->printer != printer || !printer) return read(size);
+    OpenScopeAnswers* scope = OpenScopeOf(printer);
+    if (!scope) return read(size);
     OpenScopeAnswers::Kept& kept = scope->*slot;
     if (!kept.block) {
         DWORD got = 0;
@@ -132,6 +132,11 @@ OpenScopeAnswers::~OpenScopeAnswers() {
     t_answers = outer;
     for (Kept* k : {&printerInfo, &driverInfo})
         if (k->owned) FreeMemory(const_cast<BYTE*>(k->block));
+}
+
+OpenScopeAnswers* OpenScopeOf(HANDLE printer) {
+    OpenScopeAnswers* scope = t_answers;
+    return scope && printer && scope->printer == printer ? scope : nullptr;
 }
 
 BYTE* GetPrinterDriverInfo(HANDLE printer, DWORD level) {

@@ -26,7 +26,7 @@ int IsPrinterConnection(HANDLE printer);
 // data and files, never the printer's information or its driver), and the
 // next build asks the spooler again, so a record changed meanwhile, through
 // the spooler or by hand, is seen by the next open. Scopes nest: the
-// innermost one answers.
+// innermost one answers. The machine's data folder is kept the same way.
 class OpenScopeAnswers {
 public:
     // PRINTERINFO (of SIZE bytes, may be null) is a level-2 block of PRINTER
@@ -43,8 +43,14 @@ public:
     };
     HANDLE printer;
     Kept printerInfo, driverInfo;
+    // The machine's data folder as the registry names it (or its default),
+    // once worked out (paths.cpp); it changes only when a printer is installed.
+    WCHAR dataFolder[MAX_PATH + 1] = {};
+    bool dataFolderKnown = false;
     OpenScopeAnswers* outer;
 };
+// The innermost scope when it is one of PRINTER (not null), else null.
+OpenScopeAnswers* OpenScopeOf(HANDLE printer);
 // How many times the core read PRINTER_INFO_2 in this process (tests).
 unsigned PrinterInfoReadCount();
 // How many times the core read a driver record (any level) in this process (tests).
