@@ -88,9 +88,9 @@ BYTE* CopyKept(const OpenScopeAnswers::Kept& kept, const size_t (&pointers)[N]) 
 
 thread_local OpenScopeAnswers* t_answers = nullptr;
 
-// The answer to a request for PRINTER's block SLOT of the innermost scope:
-// a copy of the block kept there, or READ()'s block, which is kept (a copy
-// goes to the caller). READ() is asked outside any scope of PRINTER.
+// The answer to a request for PRINTER's block SLOT: within a scope of
+// PRINTER a copy of the block kept there (READ()'s block, kept at the first
+// request); outside one, READ()'s block itself.
 template <class Record, size_t N, class Read>
 BYTE* Answer(HANDLE printer, OpenScopeAnswers::Kept OpenScopeAnswers::*slot, const size_t (&pointers)[N],
              DWORD* size, Read read) {
