@@ -392,8 +392,9 @@ PrinterContext* BuildContext(HANDLE printer, HANDLE secondHandle, const void*, u
                              int matchHint, const PRINTER_INFO_2W* printerInfo) {
     owner = AdjustOwner(owner);
     BYTE* fetched = nullptr;
+    DWORD fetchedBytes = 0;
     if (!printerInfo) {
-        fetched = GetPrinterInfo(printer, 2);
+        fetched = GetPrinterInfo(printer, 2, &fetchedBytes);
         printerInfo = reinterpret_cast<const PRINTER_INFO_2W*>(fetched);
     }
     struct FreeFetched {
@@ -407,6 +408,9 @@ PrinterContext* BuildContext(HANDLE printer, HANDLE secondHandle, const void*, u
         return cached;
     }
 
+    // The steps below ask for the printer's information and its driver's
+    // record again and again: the spooler is asked once in this build.
+    OpenScopeAnswers answers(printer, fetched, fetchedBytes);
     const PrinterContext* tmpl = GetContextTemplate();
     auto* ctx = static_cast<PrinterContext*>(AllocZeroed(sizeof(PrinterContext)));
     if (!ctx || !tmpl) {

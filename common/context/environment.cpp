@@ -3,6 +3,7 @@
 #include "common/context/environment.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 
 #include "common/context/paths.h"
@@ -49,6 +50,66 @@ BYTE* ReadInfoBlock(Call call, DWORD* size = nullptr) {
     return block;
 }
 
+// The pointer members of the information records: a copy of a block points
+// them into itself.
+constexpr size_t kPrinterInfo2Pointers[] = {
+    offsetof(PRINTER_INFO_2W, pServerName),   offsetof(PRINTER_INFO_2W, pPrinterName),
+    offsetof(PRINTER_INFO_2W, pShareName),    offsetof(PRINTER_INFO_2W, pPortName),
+    offsetof(PRINTER_INFO_2W, pDriverName),   offsetof(PRINTER_INFO_2W, pComment),
+    offsetof(PRINTER_INFO_2W, pLocation),     offsetof(PRINTER_INFO_2W, pDevMode),
+    offsetof(PRINTER_INFO_2W, pSepFile),      offsetof(PRINTER_INFO_2W, pPrintProcessor),
+    offsetof(PRINTER_INFO_2W, pDatatype),     offsetof(PRINTER_INFO_2W, pParameters),
+    offsetof(PRINTER_INFO_2W, pSecurityDescriptor)};
+constexpr size_t kDriverInfo3Pointers[] = {
+    offsetof(DRIVER_INFO_3W, pName),          offsetof(DRIVER_INFO_3W, pEnvironment),
+    offsetof(DRIVER_INFO_3W, pDriverPath),    offsetof(DRIVER_INFO_3W, pDataFile),
+    offsetof(DRIVER_INFO_3W, pConfigFile),    offsetof(DRIVER_INFO_3W, pHelpFile),
+    offsetof(DRIVER_INFO_3W, pDependentFiles), offsetof(DRIVER_INFO_3W, pMonitorName),
+    offsetof(DRIVER_INFO_3W, pDefaultDataType)};
+
+// A new block with the bytes of KEPT, its pointers into KEPT moved into the
+// copy; null when it cannot be allocated.
+template <size_t N>
+BYTE* CopyKept(const OpenScopeAnswers::Kept& kept, const size_t (&pointers)[N]) {
+    auto* copy = static_cast<BYTE*>(AllocZeroed(kept.size));
+    if (!copy) return nullptr;
+    std::memcpy(copy, kept.block, kept.size);
+    const auto from = reinterpret_cast<uintptr_t>(kept.block);
+    const auto to = reinterpret_cast<uintptr_t>(copy);
+    for (size_t at : pointers) {
+        uintptr_t p;
+        std::memcpy(&p, copy + at, sizeof p);
+        if (p < from || p >= from + kept.size) continue;  // null, or not in the block
+        p = p - from + to;
+        std::memcpy(copy + at, &p, sizeof p);
+    }
+    return copy;
+}
+
+thread_local OpenScopeAnswers* t_answers = nullptr;
+
+// The answer to a request for PRINTER's block SLOT: within a scope of
+// PRINTER a copy of the block kept there (READ()'s block, kept at the first
+// request); outside one, READ()'s block itself.
+template <class Record, size_t N, class Read>
+BYTE* Answer(HANDLE printer, OpenScopeAnswers::Kept OpenScopeAnswers::*slot, const size_t (&pointers)[N],
+             DWORD* size, Read read) {
+    OpenScopeAnswers* scope = OpenScopeOf(printer);
+    if (!scope) return read(size);
+    OpenScopeAnswers::Kept& kept = scope->*slot;
+    if (!kept.block) {
+        DWORD got = 0;
+        BYTE* block = read(&got);
+        if (!block || got < sizeof(Record)) {
+            if (size) *size = got;
+            return block;
+        }
+        kept = OpenScopeAnswers::Kept{block, got, true};
+    }
+    if (size) *size = kept.size;
+    return CopyKept(kept, pointers);
+}
+
 void CopyIfEmpty(WCHAR* field, size_t capacity, const WCHAR* value) {
     if (field[0] || !value) return;
     size_t n = 0;
@@ -61,17 +122,45 @@ void CopyIfEmpty(WCHAR* field, size_t capacity, const WCHAR* value) {
 
 }  // namespace
 
+OpenScopeAnswers::OpenScopeAnswers(HANDLE printer, const BYTE* printerInfo, DWORD size)
+    : printer(printer), outer(t_answers) {
+    if (printerInfo && size >= sizeof(PRINTER_INFO_2W)) this->printerInfo = Kept{printerInfo, size, false};
+    t_answers = this;
+}
+
+OpenScopeAnswers::~OpenScopeAnswers() {
+    t_answers = outer;
+    for (Kept* k : {&printerInfo, &driverInfo})
+        if (k->owned) FreeMemory(const_cast<BYTE*>(k->block));
+}
+
+OpenScopeAnswers* OpenScopeOf(HANDLE printer) {
+    OpenScopeAnswers* scope = t_answers;
+    return scope && printer && scope->printer == printer ? scope : nullptr;
+}
+
 BYTE* GetPrinterDriverInfo(HANDLE printer, DWORD level) {
-    ++g_driverInfoReads;
-    return ReadInfoBlock([&](BYTE* buf, DWORD size, DWORD* needed) {
-        return GetPrinterDriverW(printer, nullptr, level, buf, size, needed);
-    });
+    auto read = [&](DWORD* size) {
+        ++g_driverInfoReads;
+        return ReadInfoBlock(
+            [&](BYTE* buf, DWORD bytes, DWORD* needed) {
+                return GetPrinterDriverW(printer, nullptr, level, buf, bytes, needed);
+            },
+            size);
+    };
+    if (level != 3) return read(nullptr);
+    return Answer<DRIVER_INFO_3W>(printer, &OpenScopeAnswers::driverInfo, kDriverInfo3Pointers, nullptr, read);
 }
 
 BYTE* GetPrinterInfo(HANDLE printer, DWORD level, DWORD* size) {
-    if (level == 2) ++g_printerInfoReads;
-    return ReadInfoBlock(
-        [&](BYTE* buf, DWORD bytes, DWORD* needed) { return GetPrinterW(printer, level, buf, bytes, needed); }, size);
+    auto read = [&](DWORD* got) {
+        if (level == 2) ++g_printerInfoReads;
+        return ReadInfoBlock(
+            [&](BYTE* buf, DWORD bytes, DWORD* needed) { return GetPrinterW(printer, level, buf, bytes, needed); },
+            got);
+    };
+    if (level != 2) return read(size);
+    return Answer<PRINTER_INFO_2W>(printer, &OpenScopeAnswers::printerInfo, kPrinterInfo2Pointers, size, read);
 }
 
 unsigned PrinterInfoReadCount() { return g_printerInfoReads.load(); }

@@ -58,12 +58,22 @@ Text WindowsDir() {
 Text DataDirOf(HANDLE printer, bool remote) {
     WCHAR b[MAX_PATH + 1] = {};
     if (remote && GetWorkFolderPath(printer, TEXT("_VDLXDirectoryClient"), b, MAX_PATH) == 1) return Text(b);
+    // Worked out once in a context build (environment.h).
+    OpenScopeAnswers* scope = OpenScopeOf(printer);
+    if (scope && scope->dataFolderKnown) return Text(scope->dataFolder);
     std::memset(b, 0, sizeof b);
-    if (ReadDriverRegistryText(TEXT("_VDLXDirectory"), reinterpret_cast<BYTE*>(b), MAX_PATH * sizeof(WCHAR)) && b[0])
-        return Text(b);
-    Text sys = SystemDir();
-    if (sys.size() < 3) return Text();
-    return sys.substr(0, 3) + TEXT("_vdlx");
+    Text dir;
+    if (ReadDriverRegistryText(TEXT("_VDLXDirectory"), reinterpret_cast<BYTE*>(b), MAX_PATH * sizeof(WCHAR)) && b[0]) {
+        dir = b;
+    } else {
+        Text sys = SystemDir();
+        if (sys.size() >= 3) dir = sys.substr(0, 3) + TEXT("_vdlx");
+    }
+    if (scope && dir.size() <= MAX_PATH) {
+        scope->dataFolder[dir.copy(scope->dataFolder, MAX_PATH)] = 0;
+        scope->dataFolderKnown = true;
+    }
+    return dir;
 }
 
 // The directory of the printer's driver from its driver record; empty when
@@ -94,11 +104,7 @@ bool PerUserDataPaths(PrinterContext* ctx) {
     return IsTerminalServerCached(ctx->printer) && !(ctx->workArea->owner & kOwnerSharedDataPaths);
 }
 
-void CopyField(WCHAR* field, size_t capacity, const Text& text) {
-    size_t n = text.size() < capacity ? text.size() : capacity - 1;
-    std::memcpy(field, text.c_str(), n * sizeof(WCHAR));
-    field[n] = 0;
-}
+void CopyField(WCHAR* field, size_t capacity, const Text& text) { field[text.copy(field, capacity - 1)] = 0; }
 
 }  // namespace
 

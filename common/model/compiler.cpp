@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "common/context/context.h"
+#include "common/context/environment.h"
 #include "common/model/compile_state.h"
 #include "common/settings/page_table.h"
 #include "platform/win32.h"
@@ -533,33 +534,18 @@ int ProbeFileVersionInMemory(const void* bytes, std::size_t size, WCHAR* out) {
     return 1;
 }
 
-namespace {
-
-// The data file of a DRIVER_INFO_2W record in a new block, or null.
-WCHAR* CopyDataFileName(const BYTE* info) {
-    const WCHAR* data = reinterpret_cast<const DRIVER_INFO_2W*>(info)->pDataFile;
-    if (!data) return nullptr;
-    std::size_t n = 0;
-    while (data[n]) ++n;
-    auto* result = static_cast<WCHAR*>(AllocZeroed((n + 1) * sizeof(WCHAR)));
-    if (result) std::memcpy(result, data, n * sizeof(WCHAR));
-    return result;
-}
-
-}  // namespace
-
 WCHAR* GetDataFileName(HANDLE printer) {
-    // A record of a few paths fits the buffer on the stack, so one call
-    // answers; a longer one is sized by the spooler first.
-    alignas(DRIVER_INFO_2W) BYTE local[2048];
-    DWORD needed = 0;
-    if (GetPrinterDriverW(printer, nullptr, 2, local, sizeof local, &needed)) return CopyDataFileName(local);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(DRIVER_INFO_2W)) return nullptr;
-    auto* info = static_cast<BYTE*>(AllocZeroed(needed));
+    // The driver's record at the level the other questions of a context
+    // build ask, so one read of it answers them all (environment.h).
+    BYTE* info = GetPrinterDriverInfo(printer, 3);
     if (!info) return nullptr;
     WCHAR* result = nullptr;
-    DWORD got = 0;
-    if (GetPrinterDriverW(printer, nullptr, 2, info, needed, &got)) result = CopyDataFileName(info);
+    if (const WCHAR* data = reinterpret_cast<const DRIVER_INFO_3W*>(info)->pDataFile) {
+        std::size_t n = 0;
+        while (data[n]) ++n;
+        result = static_cast<WCHAR*>(AllocZeroed((n + 1) * sizeof(WCHAR)));
+        if (result) std::memcpy(result, data, n * sizeof(WCHAR));
+    }
     FreeMemory(info);
     return result;
 }

@@ -92,14 +92,14 @@ BYTE* ReadBcsCache(const WCHAR* path, WCHAR* dataVersion) {
     if (!data.ok()) return nullptr;
     cache.h = OpenForRead(name);
     if (!cache.ok()) return nullptr;
-    FILETIME dataTime{}, cacheTime{};
-    if (!GetFileTime(data.h, nullptr, nullptr, &dataTime) || !GetFileTime(cache.h, nullptr, nullptr, &cacheTime))
+    // The cache file's time and size come from one answer.
+    FILETIME dataTime{};
+    BY_HANDLE_FILE_INFORMATION cacheInfo{};
+    if (!GetFileTime(data.h, nullptr, nullptr, &dataTime) || !GetFileInformationByHandle(cache.h, &cacheInfo))
         return nullptr;
-    if (CompareFileTime(&cacheTime, &dataTime) < 0) return nullptr;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(cache.h, &size)) return nullptr;
-    const auto length = std::uint64_t(size.QuadPart);
-    if (size.QuadPart <= LONGLONG(kImageHeaderSize) || length >= kImageMaxLength) return nullptr;
+    if (CompareFileTime(&cacheInfo.ftLastWriteTime, &dataTime) < 0) return nullptr;
+    const auto length = (std::uint64_t(cacheInfo.nFileSizeHigh) << 32) | cacheInfo.nFileSizeLow;
+    if (length <= kImageHeaderSize || length >= kImageMaxLength) return nullptr;
     BYTE* block = AllocImageBlockToRead(length);
     if (!block) return nullptr;
     // One open file read with ordinary reads: a file cut short meanwhile gives

@@ -176,7 +176,25 @@ typedef struct _WIN32_FIND_DATAW {
     WCHAR cAlternateFileName[14];
 } WIN32_FIND_DATAW, *PWIN32_FIND_DATAW, *LPWIN32_FIND_DATAW;
 
+typedef struct _BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+} BY_HANDLE_FILE_INFORMATION, *PBY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
+
 static_assert(sizeof(WIN32_FILE_ATTRIBUTE_DATA) == 36, "WIN32_FILE_ATTRIBUTE_DATA is 36 bytes");
+static_assert(sizeof(BY_HANDLE_FILE_INFORMATION) == 52, "BY_HANDLE_FILE_INFORMATION is 52 bytes");
+static_assert(offsetof(BY_HANDLE_FILE_INFORMATION, ftLastWriteTime) == 20 &&
+                  offsetof(BY_HANDLE_FILE_INFORMATION, nFileSizeHigh) == 32 &&
+                  offsetof(BY_HANDLE_FILE_INFORMATION, nFileIndexLow) == 48,
+              "BY_HANDLE_FILE_INFORMATION layout");
 static_assert(sizeof(WIN32_FIND_DATAW) == 592, "WIN32_FIND_DATAW is 592 bytes");
 static_assert(offsetof(WIN32_FIND_DATAW, nFileSizeHigh) == 28 && offsetof(WIN32_FIND_DATAW, cFileName) == 44 &&
                   offsetof(WIN32_FIND_DATAW, cAlternateFileName) == 564,
@@ -218,6 +236,11 @@ WINBASEAPI BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFI
                                    LPFILETIME lpLastWriteTime);
 WINBASEAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                                    const FILETIME* lpLastWriteTime);
+// Attributes, times, size and identity of an open file in one answer. The
+// attributes are those GetFileAttributesExW reports; the volume serial number
+// and the file index come from the host's device and inode numbers, so two
+// handles of one file answer the same pair.
+WINBASEAPI BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
 WINBASEAPI DWORD WINAPI GetFileType(HANDLE hFile);
 
 // ---- files and folders by name -------------------------------------------------------

@@ -18,9 +18,6 @@ FileObject::~FileObject() {
     }
 }
 
-namespace {
-
-// Parses PATH into WP; false with the last error set when it is no path.
 bool ParsePath(LPCWSTR path, WinPath& wp, bool allowWildcards) {
     if (!path) {
         SetError(ERROR_INVALID_PARAMETER);
@@ -33,8 +30,6 @@ bool ParsePath(LPCWSTR path, WinPath& wp, bool allowWildcards) {
     }
     return true;
 }
-
-}  // namespace
 
 bool ResolvePath(LPCWSTR path, WinPath& wp, std::string& host, bool allowWildcards, bool* missing) {
     if (!ParsePath(path, wp, allowWildcards)) return false;

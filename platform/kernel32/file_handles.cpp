@@ -100,23 +100,43 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
     (void)hTemplateFile;
     if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING)
         return Fail(ERROR_INVALID_PARAMETER);
-    vx::WinPath wp;
-    std::string host;
-    vx::PathLook look;
-    if (!vx::ResolvePath(lpFileName, wp, host, &look)) return INVALID_HANDLE_VALUE;
-
     auto f = std::make_shared<FileObject>();
     f->canRead = (dwDesiredAccess & kReadRights) != 0;
     f->canWrite = (dwDesiredAccess & kWriteRights) != 0;
     f->canWriteAttributes = (dwDesiredAccess & kWriteAttributeRights) != 0;
-    f->hostPath = host;
     f->deleteOnClose = (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     const bool makeReadOnly = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     const int rw = f->canWrite ? O_RDWR : O_RDONLY;
+    const bool writes = f->canWrite || dwCreationDisposition != OPEN_EXISTING || f->deleteOnClose;
+
+    vx::WinPath wp;
+    if (!vx::ParsePath(lpFileName, wp, false)) return INVALID_HANDLE_VALUE;
+    // An existing file opened to read, whose path was mapped before: the open
+    // itself confirms the kept mapping (it finds the entry a stat would), and
+    // the descriptor's stat tells what was opened. Anything else (no such
+    // entry any more, a folder, a file that cannot be opened) takes the full
+    // way below, which looks again.
+    if (!writes) {
+        std::string kept = vx::KeptHostPath(wp);
+        int fd = kept.empty() ? -1 : ::open(kept.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            struct stat opened;
+            if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+                f->fd = fd;
+                f->hostPath = std::move(kept);
+                return Publish(std::move(f), 0);
+            }
+            ::close(fd);
+        }
+    }
+
+    std::string host;
+    vx::PathLook look;
+    host = vx::HostPathOf(wp, &look);
+    f->hostPath = host;
 
     // Nothing is written outside the machine directory, whatever symlinks
     // inside it point to.
-    const bool writes = f->canWrite || dwCreationDisposition != OPEN_EXISTING || f->deleteOnClose;
     if (writes && !vx::InsideMachine(host, true)) return Fail(ERROR_ACCESS_DENIED);
 
     // The mapping has just looked at the path: what it found is used as it
@@ -151,11 +171,10 @@ WINBASEAPI HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
         f->fd = ::open(host.c_str(), flags);
         if (f->fd < 0) return Fail(vx::ErrnoToWin(errno));
         // The entry may have been swapped between the check and the open.
+        // O_NONBLOCK stays set: it has no effect on a regular file, whose
+        // reads and writes block as usual.
         struct stat opened;
         if (::fstat(f->fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-        // Reads and writes block again; none of the other status flags that
-        // F_SETFL changes (append, asynchronous, direct) was asked for.
-        ::fcntl(f->fd, F_SETFL, 0);
         if (dwCreationDisposition == CREATE_ALWAYS) {
             // The new attributes replace the old ones.
             mode_t mode = st.st_mode & 07777;
@@ -399,6 +418,37 @@ WINBASEAPI BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime,
         vx::SetError(vx::ErrnoToWin(errno));
         return FALSE;
     }
+    return TRUE;
+}
+
+WINBASEAPI BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation) {
+    auto f = vx::LookupFile(hFile);
+    if (!f) return FALSE;
+    if (!lpFileInformation) {
+        vx::SetError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat st;
+    if (::fstat(f->fd, &st) != 0) {
+        vx::SetError(vx::ErrnoToWin(errno));
+        return FALSE;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    info.dwFileAttributes = vx::AttributesOf(st);
+    info.ftCreationTime = vx::ToFileTime(st.st_mtim);
+    info.ftLastAccessTime = vx::ToFileTime(st.st_atim);
+    info.ftLastWriteTime = vx::ToFileTime(st.st_mtim);
+    info.dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+    if (!S_ISDIR(st.st_mode)) {
+        const uint64_t size = static_cast<uint64_t>(st.st_size);
+        info.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+        info.nFileSizeLow = static_cast<DWORD>(size);
+    }
+    info.nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+    const uint64_t index = static_cast<uint64_t>(st.st_ino);
+    info.nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    info.nFileIndexLow = static_cast<DWORD>(index);
+    *lpFileInformation = info;
     return TRUE;
 }
 

@@ -24,6 +24,9 @@ struct FileObject : KObject {
     ~FileObject() override;
 };
 
+// Parses a Windows path; false with the last error set when it is no path
+// (a null path is ERROR_INVALID_PARAMETER).
+bool ParsePath(LPCWSTR path, WinPath& wp, bool allowWildcards);
 // Parses and maps a Windows path; on failure sets the last error and returns
 // false. A null path is ERROR_INVALID_PARAMETER. *MISSING (when given) says
 // whether the mapping found a component missing: no such file or folder.

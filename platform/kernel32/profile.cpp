@@ -351,11 +351,33 @@ std::string LockName(const std::string& host) {
     return buf;
 }
 
-bool ParentIsDirectory(const std::string& host) {
-    size_t slash = host.rfind('/');
-    if (slash == std::string::npos) return false;
-    struct stat st;
-    return ::stat(host.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Maps the profile's path; "" with the last error set when it has none or
+// the folder that would hold the file does not exist. The mapping tells that
+// where it could: a file that exists, or is missing from a folder that does,
+// lies in a folder; a folder missing on the way means none.
+std::string MapInExistingFolder(const std::u16string& path) {
+    DWORD err = 0;
+    vx::PathLook look;
+    std::string host = vx::MapPath(path, &err, &look);
+    if (host.empty()) {
+        vx::SetError(err ? err : ERROR_PATH_NOT_FOUND);
+        return host;
+    }
+    bool folder;
+    if (look.missing) {
+        folder = look.missingError == ERROR_FILE_NOT_FOUND;
+    } else if (look.statted) {
+        folder = true;
+    } else {
+        const size_t slash = host.rfind('/');
+        struct stat st;
+        folder = slash != std::string::npos && ::stat(host.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (!folder) {
+        vx::SetError(ERROR_PATH_NOT_FOUND);
+        host.clear();
+    }
+    return host;
 }
 
 // Read-modify-write of one file under its lock. EDIT changes the parsed file;
@@ -363,17 +385,9 @@ bool ParentIsDirectory(const std::string& host) {
 // contents), so a no-op leaves even a read-only file alone.
 BOOL ModifyProfile(LPCWSTR fileName, const std::function<void(IniFile&)>& edit) {
     std::u16string path = ProfilePath(fileName);
-    DWORD err = 0;
-    std::string host = vx::MapPath(path, &err);
-    if (host.empty()) {
-        vx::SetError(err ? err : ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
     // A file whose folder does not exist is refused without taking its lock.
-    if (!ParentIsDirectory(host)) {
-        vx::SetError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
+    std::string host = MapInExistingFolder(path);
+    if (host.empty()) return FALSE;
     vx::FileLock lock(LockName(host));
     if (!lock.Held()) {  // never changed unlocked
         vx::SetError(ERROR_ACCESS_DENIED);
@@ -381,8 +395,8 @@ BOOL ModifyProfile(LPCWSTR fileName, const std::function<void(IniFile&)>& edit) 
     }
     // Map again under the lock: another process may have created the file
     // with a different spelling of its name in the meantime.
-    host = vx::MapPath(path, &err);
-    if (host.empty() || !ParentIsDirectory(host)) {
+    host = MapInExistingFolder(path);
+    if (host.empty()) {
         vx::SetError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }

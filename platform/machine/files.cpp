@@ -118,7 +118,9 @@ bool Settled(const FileVersion& v, const timespec& readStart) {
 }
 
 bool OpenRegularFile(const std::string& hostPath, int& fd, struct stat& st) {
-    // Non-blocking, so a FIFO planted in place of the file cannot hang the open.
+    // Non-blocking, so a FIFO planted in place of the file cannot hang the
+    // open. The flag stays set: it has no effect on a regular file, whose
+    // reads and writes block as usual.
     fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -127,8 +129,6 @@ bool OpenRegularFile(const std::string& hostPath, int& fd, struct stat& st) {
         errno = EACCES;
         return false;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return true;
 }
 

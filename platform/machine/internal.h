@@ -86,8 +86,17 @@ struct PathLook {
     struct stat st {};
 };
 std::string HostPathOf(const WinPath& p, PathLook* look);
+// The host path of P's kept mapping when every component of it existed, not
+// confirmed: "" when none is kept. A caller that opens that host path and
+// finds an entry there has confirmed it as HostPathOf's stat would (a kept
+// mapping of an existing path holds while its host path names an entry);
+// one that does not goes through HostPathOf.
+std::string KeptHostPath(const WinPath& p);
 // Convenience: parse and map; on failure returns "" with *err set.
 std::string MapPath(std::u16string_view path, DWORD* err = nullptr, bool* missing = nullptr);
+// The same, with what the mapping learned of the host path in *LOOK (as
+// HostPathOf gives it).
+std::string MapPath(std::u16string_view path, DWORD* err, PathLook* look);
 std::u16string CurrentDirectory();
 void SetCurrentDirectory(const std::u16string& dir);
 

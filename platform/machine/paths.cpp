@@ -299,18 +299,34 @@ std::string HostPathOf(const WinPath& p, PathLook* look) {
     return m->host;
 }
 
-std::string MapPath(std::u16string_view path, DWORD* err, bool* missing) {
+std::string KeptHostPath(const WinPath& p) {
+    MappedPaths& mapped = Mapped();
+    const std::u16string key = MapKey(p);
+    std::lock_guard<std::mutex> g(mapped.lock);
+    if (mapped.root != RootGeneration()) return std::string();
+    auto it = mapped.paths.find(key);
+    if (it == mapped.paths.end() || !it->second->complete) return std::string();
+    return it->second->host;
+}
+
+std::string MapPath(std::u16string_view path, DWORD* err, PathLook* look) {
     if (err) *err = 0;
-    if (missing) *missing = false;
+    if (look) *look = PathLook{};
     const uint64_t root = RootGeneration();
+    // What the mapping M found, as HostPathOf tells it.
+    auto found = [&](const MappedPath& m) {
+        if (!look) return;
+        look->missing = m.missing;
+        if (m.missing) look->missingError = m.lastMissing ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    };
     // A full path is also kept under its text, so asking again skips parsing.
     std::u16string text;
     if (IsDrivePath(path)) {
         text.reserve(path.size() + 1);
         text.push_back(u'\x01');
         text.append(path);
-        if (auto m = FindMapped(text, root)) {
-            if (missing) *missing = m->missing;
+        if (auto m = FindMapped(text, root, look)) {
+            found(*m);
             return m->host;
         }
     }
@@ -319,10 +335,17 @@ std::string MapPath(std::u16string_view path, DWORD* err, bool* missing) {
     if (err) *err = e;
     if (e) return std::string();
     bool kept = false;
-    std::shared_ptr<const MappedPath> m = MapParsed(p, root, &kept);
+    std::shared_ptr<const MappedPath> m = MapParsed(p, root, &kept, look);
     if (kept && !text.empty()) KeepMapped(text, root, m);
-    if (missing) *missing = m->missing;
+    found(*m);
     return m->host;
+}
+
+std::string MapPath(std::u16string_view path, DWORD* err, bool* missing) {
+    PathLook look;
+    std::string host = MapPath(path, err, &look);
+    if (missing) *missing = look.missing;
+    return host;
 }
 
 std::u16string CurrentDirectory() {

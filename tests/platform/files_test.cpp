@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -196,6 +197,53 @@ TEST_F(FilesTest, FolderOpensOnlyWithBackupSemantics) {
     EXPECT_FALSE(ReadFile(h, &c, 1, &got, nullptr));
     EXPECT_EQ(got, 0u);
     EXPECT_TRUE(CloseHandle(h));
+}
+
+// A path opened before is opened again from its kept mapping: every change
+// made to it behind the stand-in's back since is still seen.
+TEST_F(FilesTest, AReadOpenSeesChangesMadeBehindItsBack) {
+    const std::string host = Root() + "/drive_c/Data/a.txt";
+    auto openRead = [](DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+        return Open(u"C:\\Data\\a.txt", GENERIC_READ, OPEN_EXISTING, flags);
+    };
+    auto contents = [&]() -> std::string {
+        HANDLE h = openRead();
+        if (h == INVALID_HANDLE_VALUE) return "error " + std::to_string(GetLastError());
+        std::string s = ReadAll(h);
+        CloseHandle(h);
+        return s;
+    };
+    WriteHostFile(host, "one");
+    EXPECT_EQ(contents(), "one");
+    // Replaced whole (a new file under the name), then written in place.
+    WriteHostFile(host, "two");
+    EXPECT_EQ(contents(), "two");
+    {
+        FILE* f = std::fopen(host.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fputs("+", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(contents(), "two+");
+    // Removed, and again under another spelling of its name.
+    fs::remove(host);
+    EXPECT_EQ(contents(), "error " + std::to_string(ERROR_FILE_NOT_FOUND));
+    WriteHostFile(Root() + "/drive_c/Data/A.TXT", "three");
+    EXPECT_EQ(contents(), "three");
+    fs::remove(Root() + "/drive_c/Data/A.TXT");
+    // A folder in its place opens only as a folder.
+    fs::create_directory(host);
+    EXPECT_EQ(contents(), "error " + std::to_string(ERROR_ACCESS_DENIED));
+    HANDLE folder = openRead(FILE_FLAG_BACKUP_SEMANTICS);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    char c;
+    DWORD got = 0;
+    EXPECT_FALSE(ReadFile(folder, &c, 1, &got, nullptr));
+    CloseHandle(folder);
+    fs::remove(host);
+    // Its folder gone: the path is not found.
+    fs::remove_all(Root() + "/drive_c/Data");
+    EXPECT_EQ(contents(), "error " + std::to_string(ERROR_PATH_NOT_FOUND));
 }
 
 // ---- names ---------------------------------------------------------------------------
@@ -440,6 +488,59 @@ TEST_F(FilesTest, GetFileTypeOfAFileIsDisk) {
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileType(h), static_cast<DWORD>(FILE_TYPE_DISK));
     CloseHandle(h);
+}
+
+// ---- information by handle ---------------------------------------------------------------
+
+TEST_F(FilesTest, InformationByHandleAnswersTheFileAsItIsNow) {
+    HANDLE w = Open(u"C:\\info.txt", GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(w, INVALID_HANDLE_VALUE);
+    Write(w, "hello");
+    HANDLE r = Open(u"C:\\INFO.TXT", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(r, INVALID_HANDLE_VALUE);
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    ASSERT_TRUE(GetFileInformationByHandle(r, &a));
+    EXPECT_EQ(a.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(a.nFileSizeHigh, 0u);
+    EXPECT_EQ(a.nFileSizeLow, 5u);
+    EXPECT_EQ(a.nNumberOfLinks, 1u);
+    FILETIME written{};
+    ASSERT_TRUE(GetFileTime(r, nullptr, nullptr, &written));
+    EXPECT_EQ(a.ftLastWriteTime.dwLowDateTime, written.dwLowDateTime);
+    EXPECT_EQ(a.ftLastWriteTime.dwHighDateTime, written.dwHighDateTime);
+    // Grown through the other handle: the next answer has the new size. Both
+    // handles name one file: the same volume and index.
+    Write(w, "!!");
+    ASSERT_TRUE(GetFileInformationByHandle(w, &b));
+    EXPECT_EQ(b.nFileSizeLow, 7u);
+    ASSERT_TRUE(GetFileInformationByHandle(r, &a));
+    EXPECT_EQ(a.nFileSizeLow, 7u);
+    EXPECT_EQ(a.dwVolumeSerialNumber, b.dwVolumeSerialNumber);
+    EXPECT_EQ(a.nFileIndexHigh, b.nFileIndexHigh);
+    EXPECT_EQ(a.nFileIndexLow, b.nFileIndexLow);
+    CloseHandle(w);
+    CloseHandle(r);
+
+    // Another file has another index; a read-only one says so.
+    HANDLE other = Open(u"C:\\other.txt", GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_READONLY);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(GetFileInformationByHandle(other, &b));
+    EXPECT_TRUE(b.nFileIndexLow != a.nFileIndexLow || b.nFileIndexHigh != a.nFileIndexHigh);
+    EXPECT_EQ(b.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(b.nFileSizeLow, 0u);
+    CloseHandle(other);
+
+    // A folder: its attribute, no size.
+    HANDLE folder = Open(u"C:\\Windows", 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(GetFileInformationByHandle(folder, &b));
+    EXPECT_EQ(b.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(b.nFileSizeLow, 0u);
+    EXPECT_FALSE(GetFileInformationByHandle(folder, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    CloseHandle(folder);
+    EXPECT_FALSE(GetFileInformationByHandle(folder, &b));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 // ---- file times --------------------------------------------------------------------------

@@ -664,6 +664,29 @@ TEST_F(ProfileTest, WriteErrors) {
     EXPECT_FALSE(FileExists(TEXT("C:\\NoSuchFolder")));
 }
 
+// A write refused for a missing folder goes through once the folder exists,
+// and is refused again once it is gone or a file stands in its place: every
+// write looks at the folder as it is then.
+TEST_F(ProfileTest, AWriteSeesItsFolderComeAndGo) {
+    const WString folder = At(TEXT("Later")), file = At(TEXT("Later\\x.ini"));
+    auto write = [&](const WCHAR* value) {
+        SetLastError(0);
+        return WritePrivateProfileStringW(TEXT("S"), TEXT("k"), value, file.c_str()) ? DWORD(0) : GetLastError();
+    };
+    EXPECT_EQ(write(TEXT("1")), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    MakeFolders(folder);
+    EXPECT_EQ(write(TEXT("2")), 0u);
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=2\r\n");
+    EXPECT_EQ(write(TEXT("3")), 0u);
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=3\r\n");
+    ASSERT_TRUE(DeleteFileW(file.c_str()));
+    ASSERT_TRUE(RemoveDirectoryW(folder.c_str()));
+    EXPECT_EQ(write(TEXT("4")), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    WriteFileBytes(folder, "not a folder");
+    EXPECT_EQ(write(TEXT("5")), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ReadFileBytes(folder), "not a folder");
+}
+
 // A write without a section, or with a key of blanks only, is refused. Wine
 // writes them, and crashes on a section write without a section name.
 TEST_F(ProfileTest, WritesWithoutSectionOrKeyNameAreRefused) {

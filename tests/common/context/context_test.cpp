@@ -357,6 +357,57 @@ TEST_F(ContextCacheTest, SettingsMutexSkippedForNoLockContexts) {
     ReleaseContext(c, kReleaseDestroy);
 }
 
+// Within one build the printer's information and its driver's record are
+// read once, each request answered with a copy of its own; the next build
+// reads them again, so a change made meanwhile is seen there.
+TEST_F(ContextCacheTest, OneBuildReadsThePrinterAndItsDriverOnce) {
+    HANDLE h = Open(u"P1"), other = Open(u"P2");
+    const unsigned printerReads = PrinterInfoReadCount(), driverReads = DriverInfoReadCount();
+    auto dataFile = [&]() {
+        BYTE* block = GetPrinterDriverInfo(h, 3);
+        if (!block) return std::u16string(u"(none)");
+        std::u16string name = reinterpret_cast<const DRIVER_INFO_3W*>(block)->pDataFile;
+        FreeMemory(block);
+        return name;
+    };
+    const std::u16string driverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+    VX_DRIVER_SETUP changed{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"OTHER.VDL",
+                            nullptr, nullptr, nullptr, nullptr};
+    {
+        OpenScopeAnswers answers(h, nullptr, 0);
+        DWORD sizeA = 0, sizeB = 0;
+        BYTE* a = GetPrinterInfo(h, 2, &sizeA);
+        BYTE* b = GetPrinterInfo(h, 2, &sizeB);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(sizeA, sizeB);
+        FreeMemory(a);  // the copy stands on its own: its texts are in it
+        const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(b);
+        for (const void* p : {static_cast<const void*>(info->pPrinterName), static_cast<const void*>(info->pDriverName),
+                              static_cast<const void*>(info->pPortName)}) {
+            EXPECT_GE(static_cast<const BYTE*>(p), b);
+            EXPECT_LT(static_cast<const BYTE*>(p), b + sizeB);
+        }
+        EXPECT_EQ(std::u16string(info->pPrinterName), u"P1");
+        EXPECT_EQ(std::u16string(info->pDriverName), u"VDLX Office Printer");
+        FreeMemory(b);
+        EXPECT_EQ(dataFile(), driverDir + u"VDLXOF1.VDL");
+        // Changed during the build: the build goes on with what it read.
+        ASSERT_EQ(VxSpoolerInstallDriver(&changed), DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(dataFile(), driverDir + u"VDLXOF1.VDL");
+        EXPECT_EQ(PrinterInfoReadCount(), printerReads + 1);
+        EXPECT_EQ(DriverInfoReadCount(), driverReads + 1);
+        // Another printer's handle is asked every time.
+        FreeMemory(GetPrinterInfo(other, 2));
+        FreeMemory(GetPrinterInfo(other, 2));
+        EXPECT_EQ(PrinterInfoReadCount(), printerReads + 3);
+    }
+    EXPECT_EQ(dataFile(), driverDir + u"OTHER.VDL");
+    EXPECT_EQ(dataFile(), driverDir + u"OTHER.VDL");
+    EXPECT_EQ(DriverInfoReadCount(), driverReads + 3);
+}
+
 TEST_F(ContextCacheTest, PrinterFactsAreCached) {
     HANDLE h = Open(u"P1");
     PrinterContext* c = Bare(h, kOwnerUserInterface);

@@ -259,6 +259,27 @@ TEST_F(PathsTest, DriverDirectoryNamesAndIni) {
 // the context, and the work-area buffer holds it again after every call even
 // when a file path was built in it meanwhile. Without a readable record the
 // fallback is not kept: the record is asked again.
+// Within a context build the machine's data folder is worked out once: a
+// registry change made meanwhile is seen by the next build, not this one.
+// Another handle is answered from the registry each time.
+TEST_F(PathsTest, TheDataFolderIsWorkedOutOncePerBuild) {
+    HANDLE h = Open(u"P1"), other = Open(u"P1");
+    auto dataDir = [](HANDLE printer) {
+        WCHAR b[MAX_PATH + 1] = {};
+        GetDataDirOfPrinter(b, MAX_PATH, printer);
+        return Text(b);
+    };
+    SetRegistryDataDir(u"D:\\First");
+    {
+        OpenScopeAnswers answers(h, nullptr, 0);
+        EXPECT_EQ(dataDir(h), u"D:\\First");
+        SetRegistryDataDir(u"D:\\Second");
+        EXPECT_EQ(dataDir(h), u"D:\\First");
+        EXPECT_EQ(dataDir(other), u"D:\\Second");
+    }
+    EXPECT_EQ(dataDir(h), u"D:\\Second");
+}
+
 TEST_F(PathsTest, TheDriverDirectoryIsReadOncePerContext) {
     HANDLE h = Open(u"P1");
     PrinterContext* ctx = Bare(h);

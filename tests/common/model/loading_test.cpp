@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context/environment.h"
 #include "common/model/loaded.h"
 #include "common/model/loading.h"
 #include "tests/support/context_support.h"
@@ -149,6 +150,30 @@ TEST_F(ModelLoading, CacheSizeLimits) {
         }
     }
     EXPECT_EQ(ReadBcsCache(u"C:\\no\\such.VDL"), nullptr);
+}
+
+class SampleOpen : public coretest::SamplePrinterTest {};
+
+// A full open reads the printer's information and its driver's record once
+// each, however many of its steps ask; the next open reads the driver's
+// record again and follows a change of its data file.
+TEST_F(SampleOpen, AnOpenReadsThePrinterAndItsDriverOnce) {
+    ReleaseContext(open_, kReleaseDestroy);
+    open_ = nullptr;
+    FreeModelDescriptionCache();
+    ResetEnvironmentCaches();
+    const unsigned printerReads = PrinterInfoReadCount(), driverReads = DriverInfoReadCount();
+    PrinterContext* c = BuildContext(printer_, printer_, nullptr, 0, kOwnerApplicationInterface, 0, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(PrinterInfoReadCount(), printerReads + 1);
+    EXPECT_EQ(DriverInfoReadCount(), driverReads + 1);
+    ReleaseContext(c, kReleaseDestroy);
+
+    VX_DRIVER_SETUP changed{u"VDLX Office Printer", u"Corvel.dll", u"Ostrel.dll", u"MISSING.VDL",
+                            nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(VxSpoolerInstallDriver(&changed), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(BuildContext(printer_, printer_, nullptr, 0, kOwnerApplicationInterface, 0, nullptr), nullptr);
+    EXPECT_EQ(DriverInfoReadCount(), driverReads + 2);
 }
 
 TEST(ModelCacheName, FormedFromTheFileNamePart) {
