@@ -565,6 +565,7 @@ TEST_F(PrintDocumentCli, TextMakesAsManyPagesAsItNeeds) {
     testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --text " + Quote(File("t.txt")) + " --font " +
                                  Quote("liberation serif") + " --size 11" + Envelope() + " --out " + Quote(File("j.vdlx")) +
                                  " --reference " + Quote(File("r.png")));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(Has(r.out, "document           plain text\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "job: 3 pages, ")) << r.out;
     // The reference is the first page: ink within the margins.
