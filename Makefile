@@ -47,10 +47,19 @@ test: test-linux test-windows
 test-linux: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 (and of clang up
+# to 16) takes a thread-local block of a loaded module whose address is 16
+# past a page boundary for an old glibc's block with a header, reads the two
+# words before it as that header, and its leak checker then crashes at exit
+# ("Tracer caught signal 11") and the program exits 1. Where a block lands
+# depends on the allocations before it, so the crash follows the checkout's
+# path. Turning the interceptor off leaves the leak check itself on.
+SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
+
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The Wine prefix is made fresh for every run, so no state of an earlier run
 # (printers, registry keys, files on C:) can reach the tests.

@@ -70,7 +70,10 @@ done
 # of allocations (a context open, the stand-in's paths and records) and
 # unwinding 30 frames for each cost a sixth of their time. To see deeper
 # stacks of a crash, run the fuzzer binary on its input with ASan's defaults.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32:malloc_context_size=10}"
+# intercept_tls_get_addr=0 for the reason the Makefile gives at test-sanitize:
+# clang 14's runtime can take a module's thread-local block for an old glibc's
+# and its leak checker then crashes.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32:malloc_context_size=10:intercept_tls_get_addr=0}"
 
 for t in "${targets[@]}"; do
   case "$t" in
