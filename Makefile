@@ -69,10 +69,13 @@ test-windows: windows
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	./tools/install-deps.sh --bench
+	./tools/bench-ppds.sh $(BUILD)/bench-ppds
 	$(BUILD)/bin/vdlx_bench
 
-# Runs the fuzzers (clang): FUZZ_TARGET=model|cache|devmode|stream|exc|all (default all), each
-# for FUZZ_SECONDS, default 600.
+# Runs the fuzzers (clang): FUZZ_TARGET=all (default) or one or more of model, cache, devmode,
+# stream, exc, status, render, png, text, installini, settings, drawing (see fuzz/run.sh), each for
+# FUZZ_SECONDS, default 600.
 fuzz:
 	@./tools/install-deps.sh --fuzz
 	./fuzz/run.sh
@@ -88,7 +91,7 @@ windows:
 screenshots: windows
 	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
 	mkdir -p $(SCREENSHOT_DIR)
-	rm -f $(SCREENSHOT_DIR)/preferences-*.png $(SCREENSHOT_DIR)/conflict-*.png $(SCREENSHOT_DIR)/subdialog-*.png $(SCREENSHOT_DIR)/numeric-*.png $(SCREENSHOT_DIR)/hint-*.png $(SCREENSHOT_DIR)/properties-*.png $(SCREENSHOT_DIR)/template-*.png $(SCREENSHOT_DIR)/lock-*.png $(SCREENSHOT_DIR)/preview-*.png
+	rm -f $(SCREENSHOT_DIR)/preferences-*.png $(SCREENSHOT_DIR)/conflict-*.png $(SCREENSHOT_DIR)/subdialog-*.png $(SCREENSHOT_DIR)/numeric-*.png $(SCREENSHOT_DIR)/hint-*.png $(SCREENSHOT_DIR)/properties-*.png $(SCREENSHOT_DIR)/template-*.png $(SCREENSHOT_DIR)/lock-*.png $(SCREENSHOT_DIR)/preview-*.png $(SCREENSHOT_DIR)/quality-*.png
 	$(WIN_BUILD)/wine-display.sh start
 	VDLX_SCREENSHOT_DIR=$(abspath $(SCREENSHOT_DIR)) $(WIN_BUILD)/wine-run.sh $(WIN_BUILD)/bin/wine_ui_screenshots.exe; \
 	  rc=$$?; $(WIN_BUILD)/wine-display.sh stop; exit $$rc

@@ -74,6 +74,10 @@ struct ApiHandleState {
     uint32_t pendingJobControl;    // job-control items to pass to the plug-in
     int16_t pendingStores[4];      // settings to write to their stores
     int32_t pendingStoreCount;
+    // A printer handle opened once for a run of calls (the gathering of the
+    // all-capabilities record): the calls of the run use it instead of
+    // opening the printer each.
+    HANDLE heldPrinter;
 };
 
 // The context of a live handle; null for 0, a stale or a forged handle.
@@ -91,7 +95,8 @@ int SetApiError(PrinterContext* ctx, int32_t code);
 int32_t GetApiErrorOf(PrinterContext* ctx);
 
 // Reopens the context's printer by name for one call (both handle fields);
-// access 0: no access defaults. ClosedContextPrinter closes it again.
+// access 0: no access defaults, or takes the handle held for a run of calls.
+// CloseContextPrinter closes it again (a held handle stays open).
 int OpenContextPrinter(PrinterContext* ctx, ACCESS_MASK access);
 void CloseContextPrinter(PrinterContext* ctx);
 // Opens on construction, closes on destruction.
@@ -108,6 +113,20 @@ public:
 private:
     PrinterContext* ctx_;
     bool ok_;
+};
+
+// Holds one printer handle for a run of calls on the context: while it
+// lives, the calls that open the printer without access defaults take it.
+class HeldPrinter {
+public:
+    explicit HeldPrinter(PrinterContext* ctx);
+    ~HeldPrinter();
+    HeldPrinter(const HeldPrinter&) = delete;
+    HeldPrinter& operator=(const HeldPrinter&) = delete;
+
+private:
+    ApiHandleState* state_ = nullptr;
+    HANDLE printer_ = nullptr;
 };
 
 // The level read from the printer's driver initialisation file (-1 when the

@@ -232,6 +232,11 @@ int32_t GetApiErrorOf(PrinterContext* ctx) {
 
 int OpenContextPrinter(PrinterContext* ctx, ACCESS_MASK access) {
     if (!ctx || !ctx->workArea || !ctx->workArea->printerName[0]) return 0;
+    if (const ApiHandleState* state = StateOfContext(ctx); state && state->heldPrinter && access == 0) {
+        ctx->printer = state->heldPrinter;
+        ctx->secondHandle = state->heldPrinter;
+        return 1;
+    }
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
     HANDLE printer = nullptr;
     if (!OpenPrinterW(ctx->workArea->printerName, &printer, access ? &defaults : nullptr) || !printer) return 0;
@@ -240,9 +245,27 @@ int OpenContextPrinter(PrinterContext* ctx, ACCESS_MASK access) {
     return 1;
 }
 
+HeldPrinter::HeldPrinter(PrinterContext* ctx) {
+    ApiHandleState* state = StateOfContext(ctx);
+    if (!state || state->heldPrinter || !ctx->workArea->printerName[0]) return;
+    if (!OpenPrinterW(ctx->workArea->printerName, &printer_, nullptr) || !printer_) {
+        printer_ = nullptr;
+        return;
+    }
+    state_ = state;
+    state_->heldPrinter = printer_;
+}
+
+HeldPrinter::~HeldPrinter() {
+    if (!state_) return;
+    state_->heldPrinter = nullptr;
+    ClosePrinter(printer_);
+}
+
 void CloseContextPrinter(PrinterContext* ctx) {
     if (!ctx || !ctx->printer) return;
-    ClosePrinter(ctx->printer);
+    const ApiHandleState* state = StateOfContext(ctx);
+    if (!state || ctx->printer != state->heldPrinter) ClosePrinter(ctx->printer);
     ctx->printer = nullptr;
     ctx->secondHandle = nullptr;
 }
@@ -279,9 +302,13 @@ int32_t ReadApiLevel(const WCHAR* printerName) {
 
 int32_t ReadApiIniFlags(PrinterContext* ctx, const WCHAR* key) {
     if (!ctx || !ctx->workArea) return 0;
-    WCHAR path[MAX_PATH + 1];
-    DriverIniPathOfPrinter(ctx->workArea->printerName, path, MAX_PATH);
-    if (!path[0]) return 0;
+    // The same file as the level's, found through the driver directory the
+    // context keeps rather than by opening the printer again: the items ask
+    // for it on every capability call.
+    const WCHAR* name = core::DefaultText(nullptr, core::kDefDriverIniName);
+    if (!name || !*name) return 0;
+    const WCHAR* path = core::GetDriverIniPath(ctx);
+    if (!path || !path[0]) return 0;
     return int32_t(GetPrivateProfileIntW(TEXT("VDLXAPI"), key, 0, path));
 }
 

@@ -5,11 +5,14 @@
 // placed where its address fits: each record has a page of its own below
 // 2 GB (mmap with MAP_32BIT on Linux, VirtualAlloc at a free low address on
 // Windows). The lists inside carry full 8-byte addresses. Only addresses this
-// module handed out are freed; any other is refused.
+// module handed out are freed; any other is refused. With a record go the
+// blocks the module allocated for it, as it noted them, never an address read
+// from the record, which the caller may have overwritten.
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <map>
+#include <vector>
 
 #include "exclude/caps.h"
 #include "platform/win32.h"
@@ -207,31 +210,48 @@ void PutAddress(uint8_t* record, size_t offset, const void* p) {
     const uint64_t a = reinterpret_cast<uintptr_t>(p);
     std::memcpy(record + offset, &a, 8);
 }
-void* Address(const uint8_t* record, size_t offset) {
-    uint64_t a = 0;
-    std::memcpy(&a, record + offset, 8);
-    return reinterpret_cast<void*>(uintptr_t(a));
-}
+
+// The records this module handed out, each with the blocks it allocated for
+// it (the bitmap and the lists). The addresses inside a record belong to the
+// caller, who may overwrite them: a record's blocks are known from this list.
+struct RecordBlocks {
+    std::vector<void*> blocks;
+    RecordBlocks() = default;
+    RecordBlocks(const RecordBlocks&) = delete;
+    RecordBlocks& operator=(const RecordBlocks&) = delete;
+    ~RecordBlocks() {
+        for (void* b : blocks) std::free(b);
+    }
+};
 
 class RecordRegistry {
 public:
-    void Add(void* p) {
+    void Add(void* record, RecordBlocks* blocks) {
         std::lock_guard<std::mutex> lock(mutex_);
-        live_.insert(p);
+        live_[record].blocks.swap(blocks->blocks);
     }
-    bool Take(void* p) {
+    // The blocks of a record handed out and not yet handed back; false for
+    // any other address.
+    bool Take(void* record, RecordBlocks* blocks) {
         std::lock_guard<std::mutex> lock(mutex_);
-        return live_.erase(p) == 1;
+        const auto at = live_.find(record);
+        if (at == live_.end()) return false;
+        blocks->blocks.swap(at->second.blocks);
+        live_.erase(at);
+        return true;
     }
     int Count() {
         std::lock_guard<std::mutex> lock(mutex_);
         return int(live_.size());
     }
-    ~RecordRegistry();
+    // Records the caller never handed back go with the module.
+    ~RecordRegistry() {
+        for (auto& entry : live_) FreeLowPage(entry.first);
+    }
 
 private:
     std::mutex mutex_;
-    std::set<void*> live_;
+    std::map<void*, RecordBlocks> live_;
 };
 
 RecordRegistry& Registry() {
@@ -239,41 +259,25 @@ RecordRegistry& Registry() {
     return registry;
 }
 
-// Frees the bitmap, every list and the page of a record.
-void ReleaseRecord(void* p) {
-    auto* record = static_cast<uint8_t*>(p);
-    std::free(Address(record, 0));
-    for (const Field& f : kFields)
-        if (f.kind == kList) std::free(Address(record, ListAddressOffset(f.offset)));
-    FreeLowPage(record);
-}
-
-// Records the caller never handed back go with the module.
-RecordRegistry::~RecordRegistry() {
-    for (void* p : live_) ReleaseRecord(p);
-}
-
 // One list: count call, then the fill into a block of its own. false on
 // failure. An item that answers its count with -1 has no list to give (the
 // emulations are never applicable in this module, a model may lack the
 // print-area feature): its count and address stay 0 rather than failing the
 // whole record, which would then fail on every printer.
-bool GatherList(int32_t handle, const Field& f, uint8_t* record) {
+bool GatherList(int32_t handle, const Field& f, uint8_t* record, RecordBlocks* blocks) {
     const int32_t n = VDLXDrvGetCaps(handle, int32_t(f.cap), nullptr);
     if (n <= 0) return !(f.flags & kNonEmpty);
     void* list = std::calloc(size_t(n), f.entry);
     if (!list) return false;
+    blocks->blocks.push_back(list);
     const int32_t got = VDLXDrvGetCaps(handle, int32_t(f.cap), list);
-    if (got < 1) {
-        std::free(list);
-        return false;
-    }
+    if (got < 1) return false;
     PutWord(record, f.offset, uint32_t(got));
     PutAddress(record, ListAddressOffset(f.offset), list);
     return true;
 }
 
-bool GatherFields(int32_t handle, uint8_t* record, const uint8_t* bitmap, int bitmapBytes) {
+bool GatherFields(int32_t handle, uint8_t* record, const uint8_t* bitmap, int bitmapBytes, RecordBlocks* blocks) {
     const int32_t level = GetApiLevel();
     for (const Field& f : kFields) {
         if (f.kind == kStopBelowLevel6) {
@@ -292,7 +296,7 @@ bool GatherFields(int32_t handle, uint8_t* record, const uint8_t* bitmap, int bi
             break;
         }
         case kList:
-            if (!GatherList(handle, f, record)) return false;
+            if (!GatherList(handle, f, record, blocks)) return false;
             break;
         default: break;
         }
@@ -308,28 +312,34 @@ int32_t GatherAllCapabilities(int32_t handle) {
     if (!page) return 0;
     auto* record = static_cast<uint8_t*>(page);
     std::memset(record, 0, kRecordPage);
+    RecordBlocks blocks;  // freed with it unless the registry takes them
+    // Every value is asked through VDLXDrvGetCaps, which opens the printer
+    // for its call: one handle serves the whole gathering.
+    HeldPrinter printer(ctx);
     bool ok = false;
     const int32_t size = VDLXDrvGetCaps(handle, 0, nullptr);
     if (size >= 1) {
         auto* bitmap = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
         if (bitmap) {
+            blocks.blocks.push_back(bitmap);
             PutAddress(record, 0, bitmap);
-            ok = VDLXDrvGetCaps(handle, 0, bitmap) >= 1 && GatherFields(handle, record, bitmap, size);
+            ok = VDLXDrvGetCaps(handle, 0, bitmap) >= 1 && GatherFields(handle, record, bitmap, size, &blocks);
         }
     }
     if (!ok) {
-        ReleaseRecord(record);
+        FreeLowPage(record);
         SetApiError(ctx, 100);
         return 0;
     }
-    Registry().Add(record);
+    Registry().Add(record, &blocks);
     return int32_t(uint32_t(reinterpret_cast<uintptr_t>(record)));
 }
 
 int32_t FreeAllCapabilities(void* record) {
     if (!record) return 1;
-    if (!Registry().Take(record)) return 0;
-    ReleaseRecord(record);
+    RecordBlocks blocks;
+    if (!Registry().Take(record, &blocks)) return 0;
+    FreeLowPage(record);
     return 1;
 }
 

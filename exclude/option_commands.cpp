@@ -2,6 +2,7 @@
 // updates and the change lists that report what the rules changed.
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/context/hooks.h"
@@ -261,6 +262,38 @@ int RefuseUpdate(ExcSession* s, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// The variable's settings tracked with the values in force (nothing
+// applied): its dependent settings, its own, and those of the entry the
+// value text names.
+void TrackValuesInForce(ExcSession* s, const PjlVariable* v, const char* value) {
+    PrinterContext* ctx = s->context;
+    auto keep = [&](uint16_t id) {
+        if (id) MarkTrackedValue(s, id, int32_t(core::GetSettingValue(ctx, id)));
+    };
+    for (int i = 0; i < v->pairs.count; ++i) keep(v->pairs.items[i].setting);
+    keep(v->settingId);
+    if (v->flags & core::kPjlVarModelDefined) return;
+    if (const PjlValueEntry* e = core::FindPjlValueEntry(ctx, v, value))
+        for (int i = 0; i < e->pairs.count; ++i) keep(e->pairs.items[i].setting);
+}
+
+}  // namespace
+
+int ApplyBaseLine(ExcSession* s, const PjlVariable* v, const char* value) {
+    if (!v) return 0;
+    // A base line goes through the same queries as an update: a value the
+    // printer does not allow is not applied. The variable counts as set,
+    // with the value in force, which the change list then reports as a value
+    // the rules turned back, and the stored base takes.
+    if (!IsUpdateValueAllowed(s, v, value)) {
+        TrackValuesInForce(s, v, value);
+        return 0;
+    }
+    return ApplyPjlVariable(s, v, v->name, value, false);
+}
+
 bool IsPjlVariableChangeable(const ExcSession* s, const PjlVariable* v) {
     if (!v) return false;
     if (v->settingId == 0) return (v->flags & core::kPjlVarChangeableWithoutSetting) != 0;
@@ -324,9 +357,24 @@ extern "C" int32_t WINAPI ExcSetCommandBase(ExcSession* s, const char* block, in
     const core::PjlVariableTable table = core::GetPjlVariableTable();
     std::vector<uint8_t> seen(size_t(table.count), 0);
     bool repeated = false;
+    // The lines of numbers come last: their changeable range can depend on a
+    // list line further down (the scale factors on the scale type).
+    struct NumberLine {
+        const PjlVariable* variable;
+        std::string value;
+    };
+    std::vector<NumberLine> numbers;
+    auto applyNumbers = [&] {
+        for (const NumberLine& n : numbers)
+            if (ApplyBaseLine(s, n.variable, n.value.c_str()) != 0) return false;
+        return true;
+    };
     for (;;) {
         const int used = ParsePjlSetLine(p, name, value);
-        if (used < 0) return -1;
+        if (used < 0) {
+            applyNumbers();  // the lines before a malformed one stay applied
+            return -1;
+        }
         if (used == 0) break;
         p += used;
         const PjlVariable* v = core::FindPjlVariable(name, core::kPjlKindJob | core::kPjlKindOption);
@@ -337,8 +385,13 @@ extern "C" int32_t WINAPI ExcSetCommandBase(ExcSession* s, const char* block, in
             if (repeated) break;
             seen[size_t(index)] = 1;
         }
-        if (ApplyPjlVariable(s, v, name, value, false) != 0) return -1;
+        if ((v->flags & core::kPjlVarModelDefined) && v->valueType == core::kPjlTypeNumber) {
+            numbers.push_back({v, value});
+            continue;
+        }
+        if (ApplyBaseLine(s, v, value) != 0) return -1;
     }
+    if (!repeated && !applyNumbers()) return -1;
     if (repeated || p == block || !HasRequiredBaseCommands(s)) {
         ResetExcSession(s, true);
         return -2;

@@ -130,5 +130,9 @@ bool GetChangeableRange(ExcSession* s, const PjlVariable* variable, uint32_t* lo
 // allows, a value the model does not offer, or a number outside the
 // changeable range.
 bool IsUpdateValueAllowed(ExcSession* s, const PjlVariable* variable, const char* value);
+// Applies a line of a base block (without tracking) when the value queries
+// allow its value, else tracks the variable's settings with the values in
+// force; 0, or -1 for a value text that cannot be represented.
+int ApplyBaseLine(ExcSession* s, const PjlVariable* variable, const char* value);
 
 }  // namespace vimbar

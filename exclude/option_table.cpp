@@ -412,6 +412,12 @@ void WriteVariableLine(TextBuffer& out, ExcSession* s, const PjlVariable* v, int
         if (n <= 0 || n > int(sizeof text)) return;
         const char* before = f->commandPair ? f->commandPair->first : nullptr;
         const char* after = f->commandPair ? f->commandPair->second : nullptr;
+        // A feature without option-command texts: the variable's line in the
+        // form the program writes it.
+        if (!before || !after) {
+            AppendPjlSetLine(out, v->name, text);
+            return;
+        }
         out.Append(before) && out.Append(text) && out.Append(after);
         return;
     }

@@ -4,12 +4,14 @@
 // one-value items (status_paper.cpp).
 #include <cstring>
 
+#include "common/context/build_switches.h"
 #include "common/context/hooks.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/public_fields.h"
 #include "common/devmode/validation.h"
 #include "common/rules/capability_queries.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
 #include "exclude/caps.h"
@@ -89,6 +91,20 @@ int GetResolutionStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
     }
     SetApiError(ctx, 100);
     return -1;
+}
+
+// A resolution set stands, except under the administrator's resolution
+// lock: there the rules put the locked resolution back, and a set that
+// asked for another one is refused (error 7) rather than left to look
+// accepted.
+int CheckResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
+    if (!core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks) || !core::IsResolutionLocked(ctx)) return 1;
+    BYTE now[32] = {};
+    if (GetResolutionStatus(ctx, item, now, 0) != 32) return -1;
+    // A code is 16 bits wide (mode 0), a value of rdmDstResolutionBoth 32 (mode 1).
+    const bool same = GetResolutionItemMode(ctx) == 1 ? RecordWord(record, 4) == RecordWord(now, 4)
+                                                      : core::ReadLe16(record + 4) == core::ReadLe16(now + 4);
+    return same ? 1 : -1;
 }
 
 // ---- 35 colour planes ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
+#include "exclude/include/vdlxapi.h"
 #include "exclude/status_procs.h"
 
 namespace vimbar {
@@ -179,9 +180,12 @@ uint32_t ChapterRevision(const BYTE* record) {
 }  // namespace
 
 int SetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
+    // The caller's record is only as long as its revision: nothing is read
+    // before the revision is known, and no field its revision lacks.
     const uint32_t revision = ChapterRevision(record);
+    if (revision == 0 || !RevisionAllowedAtLevel(VDLX_ITEM_CHAPTER, revision)) return -1;
     const uint32_t on = RecordWord(record, kChOn), operation = RecordWord(record, kChOperation);
-    if (revision == 0 || !RevisionAllowedAtLevel(67, revision) || on > 1) return -1;
+    if (on > 1) return -1;
     const uint32_t count = ReloadChapters(ctx);
     if (operation == 0) {
         PutStatusValue(ctx, rdmFuncSelectChapter, on == 1 && count == 0 ? 0 : on);
@@ -191,7 +195,8 @@ int SetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
     if (operation > 3) return -1;
     const uint32_t number = RecordWord(record, kChNumber), first = RecordWord(record, kChFirst);
     const uint32_t kind = RecordWord(record, kChKind), tray = RecordWord(record, kChTray);
-    const uint32_t print = RecordWord(record, kChPrint), last = RecordWord(record, kChLast);
+    const uint32_t print = RecordWord(record, kChPrint);
+    const uint32_t last = RevisionSize(VDLX_ITEM_CHAPTER, revision) > kChLast ? RecordWord(record, kChLast) : 0;
     if (operation == 2 && (number < 1 || number > count)) return -1;
     if (operation == 1) {
         if (first < 1 || first > uint32_t(kPageLimit)) return -1;

@@ -180,8 +180,10 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
         return 1;
     }
     if (sub == 256 && level >= 10) {
+        // A text without its terminator inside the field is refused, as
+        // every text field of a record is; the identifier keeps its value.
         char id[kTextField + 1] = {};
-        ReadRecordText(record, kText, kTextField, id);
+        if (!ReadRecordText(record, kText, kTextField, id)) return -1;
         id[kTrackIdChars] = 0;
         SetTextSettingA(ctx, rdmTrackID, id);
         return 1;

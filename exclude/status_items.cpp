@@ -7,6 +7,7 @@
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devmode/devmode_buffer.h"
@@ -87,7 +88,7 @@ const StatusItemRow kFirstTable[] = {
     {31, 1, 1, rdmActionSecurity, ACTION, W(rdmActionSecurity)},
     {32, 1, 1, rdmActionStored, ACTION, W(rdmActionStored)},
     {33, 1, 1, rdmActionOverlay, ACTION, W(rdmActionOverlay)},
-    {34, 1, 1, rdmDstResolutionW, P(SetResolutionStatus, CheckAlwaysOk, GetResolutionStatus), W(rdmDstResolutionW, rdmDstResolutionBoth)},
+    {34, 1, 1, rdmDstResolutionW, P(SetResolutionStatus, CheckResolutionStatus, GetResolutionStatus), W(rdmDstResolutionW, rdmDstResolutionBoth)},
     {35, 1, 1, rdmPlaneUseCMYKCyan, P(SetColourPlanesStatus, CheckColourPlanesStatus, GetColourPlanesStatus),
      W(rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKMagenta, rdmPlaneUseCMYKYellow, rdmPlaneUseCMYKBlack)},
     {36, 1, 1, 0, NONE, W(0)},
@@ -724,6 +725,9 @@ extern "C" int32_t WINAPI VDLXDrvGetStatus(int32_t handle, uint32_t item, void* 
         SetApiError(ctx, 100);
         return -1;
     }
+    // Reading an item may read a stored list again and write it back (the
+    // chapter list): under the settings-file lock, as a set is.
+    core::SettingsFilesLockScope lock(ctx);
     const int32_t remembered = GetApiErrorOf(ctx);
     SetApiError(ctx, 100);
     if (revision > row->revision) {
@@ -773,6 +777,12 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
         return int32_t(row->revision);
     }
 
+    // A set reads the printer's stores again (the chapter list and the
+    // settings kept in the data initialisation file among them), changes
+    // them and writes them back, or writes its snapshot back when refused:
+    // the settings files stay locked from the first read to the last write,
+    // so a change another process makes meanwhile is never written over.
+    core::SettingsFilesLockScope lock(ctx);
     ApiHandleState* state = StateOfContext(ctx);
     SetSnapshots snapshots;
     if (!TakeSnapshots(ctx, &snapshots)) {

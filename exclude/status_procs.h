@@ -94,6 +94,7 @@ int GetSettingsFileStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint
 // the adjust-value procedures also serve 41, 42 and 46 (and the check and get 267 and 269).
 int SetResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
+int CheckResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int SetColourPlanesStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckColourPlanesStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetColourPlanesStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);

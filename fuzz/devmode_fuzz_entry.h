@@ -67,9 +67,10 @@ struct DevmodeFuzzPrinter {
     std::vector<BYTE> built;
 
     // Installs the driver with the model's text (the fixture's own when
-    // modelText is empty) and the printer, and builds the context; null when
-    // done, else what failed.
-    const char* Open(const DevmodeFuzzModel& m = kSampleFuzzModel, std::string modelText = {}) {
+    // modelText is empty) and the printer, opens it with ACCESS and builds
+    // the context for OWNER; null when done, else what failed.
+    const char* Open(const DevmodeFuzzModel& m = kSampleFuzzModel, std::string modelText = {},
+                     std::uint32_t owner = core::kOwnerApplicationInterface, DWORD access = PRINTER_ACCESS_USE) {
         if (modelText.empty()) {
             std::ifstream in(FixtureModelPath(m.fixture), std::ios::binary);
             if (!in) return "the fixture model description cannot be read";
@@ -92,9 +93,9 @@ struct DevmodeFuzzPrinter {
         if (VxSpoolerInstallDriver(&drv) != ERROR_SUCCESS) return "the driver cannot be installed";
         VX_PRINTER_SETUP p{m.printer, m.driver, nullptr, 0, nullptr, nullptr, nullptr};
         if (VxSpoolerAddPrinter(&p) != ERROR_SUCCESS) return "the printer cannot be added";
-        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+        PRINTER_DEFAULTSW def{nullptr, nullptr, access};
         if (!OpenPrinterW(const_cast<LPWSTR>(m.printer), &printer, &def) || !printer) return "the printer cannot be opened";
-        ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerApplicationInterface, 0, nullptr);
+        ctx = core::BuildContext(printer, printer, nullptr, 0, owner, 0, nullptr);
         if (!ctx || !ctx->devmode) return "no context with a device mode on the printer";
         built.assign(ctx->devmode, ctx->devmode + core::kDevmodeWorkSize);
         if (!core::IsDevmodeCurrent(ctx->devmode)) return "the built device mode is not current";
@@ -109,6 +110,21 @@ struct DevmodeFuzzPrinter {
     ~DevmodeFuzzPrinter() { Close(); }
 };
 
+// A machine directory of the process's own under /tmp (DIR a mkdtemp
+// template that lives as long as the process), made the current machine and
+// removed again when the process exits; false when it cannot be made.
+inline bool MakeProcessFuzzMachine(char* dir) {
+    static char* made = nullptr;
+    if (made || !mkdtemp(dir)) return false;
+    made = dir;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
+    VxMachineSetRoot(dir);
+    return VxMachineInit();
+}
+
 // The printers of the libFuzzer target, one of each model: made once per
 // process in a machine directory of their own under /tmp, removed again
 // when the process exits; they live as long as the process (never
@@ -117,13 +133,7 @@ inline std::vector<DevmodeFuzzPrinter*>& ProcessDevmodePrinters() {
     static std::vector<DevmodeFuzzPrinter*>& made = *new std::vector<DevmodeFuzzPrinter*>([] {
         std::vector<DevmodeFuzzPrinter*> printers;
         static char dir[] = "/tmp/vdlx-devmode-fuzz-XXXXXX";
-        if (!mkdtemp(dir)) return printers;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        });
-        VxMachineSetRoot(dir);
-        if (!VxMachineInit()) return printers;
+        if (!MakeProcessFuzzMachine(dir)) return printers;
         for (const DevmodeFuzzModel* m : {&kSampleFuzzModel, &kConversionFuzzModel}) {
             auto* p = new DevmodeFuzzPrinter;
             if (p->Open(*m) != nullptr) {

@@ -11,7 +11,23 @@
 #          drawing records (fuzz/stream_corpus)
 #   exc    the option-command interface: base blocks and update lines of
 #          "@PJL SET" commands (fuzz/exc_corpus)
-# FUZZ_TARGET=model|cache|devmode|stream|exc|all (default all) picks the fuzzers; each runs for
+#   status the application interface's status and capability items: records
+#          read and written, capability lists and the all-capabilities record
+#          through the exports (fuzz/status_corpus)
+#   render the page renderer of 'vdlx stream render': a band of each page of
+#          a job stream drawn (fuzz/render_corpus)
+#   png    the picture input of 'vdlx print --image': PNG files decoded and
+#          made into documents (fuzz/png_corpus)
+#   text   the text input of 'vdlx print --text': text files laid out in
+#          pages (fuzz/text_corpus)
+#   installini  the installation ini VDLX.ini read by a batch installation
+#          (fuzz/installini_corpus)
+#   settings  settings and preset files restored, loaded and copied
+#          (fuzz/settings_corpus)
+#   drawing  drawing calls into the rendering module, each input a page whose
+#          output the decoder must take (fuzz/drawing_corpus)
+# FUZZ_TARGET=model|cache|devmode|stream|exc|status|render|png|text|installini|settings|drawing|all
+# (default all) picks the fuzzers, or a list of them separated by spaces; each runs for
 # FUZZ_SECONDS (default 600). New inputs go to the build's own corpus folders;
 # a crashing input is written to the build folder with the fuzzer's name as
 # prefix: minimise it (-minimize_crash=1) and add it to the fuzzer's corpus
@@ -22,15 +38,18 @@ build="${FUZZ_BUILD:-$here/build-fuzz}"
 seconds="${FUZZ_SECONDS:-600}"
 jobs="${JOBS:-$(nproc)}"
 target="${FUZZ_TARGET:-all}"
-case "$target" in
-  model) targets=(model) ;;
-  cache) targets=(cache) ;;
-  devmode) targets=(devmode) ;;
-  stream) targets=(stream) ;;
-  exc) targets=(exc) ;;
-  all) targets=(model cache devmode stream exc) ;;
-  *) echo "FUZZ_TARGET must be model, cache, devmode, stream, exc or all (not '$target')" >&2; exit 2 ;;
-esac
+known=(model cache devmode stream exc status render png text installini settings drawing)
+if [ "$target" = all ]; then
+  targets=("${known[@]}")
+else
+  read -r -a targets <<< "$target"
+  for t in "${targets[@]}"; do
+    case " ${known[*]} " in
+      *" $t "*) ;;
+      *) echo "FUZZ_TARGET must be all or among: ${known[*]} (not '$t')" >&2; exit 2 ;;
+    esac
+  done
+fi
 # What is fuzzed is built optimised (-O2 -g) with the sanitizers. Only the
 # driver's code carries coverage feedback: the stand-in (platform/) is built
 # without it (fuzz/coverage_ignore.txt), as its branches say nothing about the
@@ -44,22 +63,41 @@ esac
 # string and memory compares the libraries make through the C library.
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null
-cmake --build "$build" -j "$jobs" --target common platform vdlxstream
+cmake --build "$build" -j "$jobs" --target common platform vdlxstream vdlxpng vdlxfonts
+# The modules' own code (Ostrel's for the installation ini, Corvel's for the
+# drawing calls), without the module entry: the object files of their
+# libraries, made by the build's own rules (the libraries themselves are not
+# linked: a module links with no undefined symbol, and the sanitizers'
+# runtime comes with the fuzzer).
+module_objects() {  # folder target
+  local sources=() objects=()
+  mapfile -t sources < <(cd "$here/$1" && find . -name '*.cpp' ! -name dllmain.cpp | sed 's|^\./||' | sort)
+  make -C "$build/$1" -j "$jobs" "${sources[@]/%/.o}" >&2
+  for s in "${sources[@]}"; do objects+=("$build/$1/CMakeFiles/$2.dir/$s.o"); done
+  printf '%s\n' "${objects[@]}"
+}
 
-build_fuzzer() {  # name [further sources]
+# The libraries a fuzzer needs besides the common ones, set before each build.
+libs=()
+build_fuzzer() {  # name [further sources and objects]
   local name=$1
   shift
   clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
-    "$here/fuzz/${name}_fuzzer.cpp" "$@" "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" -L"$build/bin" -lplatform \
-    -Wl,-rpath,"$build/bin" -o "$build/bin/${name}_fuzzer"
+    "$here/fuzz/${name}_fuzzer.cpp" "$@" -Wl,--start-group "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" \
+    "${libs[@]}" -Wl,--end-group -L"$build/bin" -lplatform -Wl,-rpath,"$build/bin" -o "$build/bin/${name}_fuzzer"
 }
 
 for t in "${targets[@]}"; do
-  if [ "$t" = exc ]; then
-    build_fuzzer exc "$here"/exclude/*.cpp
-  else
-    build_fuzzer "$t"
-  fi
+  libs=()
+  case "$t" in
+    exc) build_fuzzer exc "$here"/exclude/*.cpp ;;
+    render) libs=("$build/lib/libvdlxfonts.a" -lfreetype); build_fuzzer render ;;
+    png) libs=("$build/lib/libvdlxpng.a" -lpng); build_fuzzer png "$here/host/documents.cpp" ;;
+    text) build_fuzzer text "$here/host/documents.cpp" "$here/host/text.cpp" ;;
+    installini) mapfile -t objects < <(module_objects ui64 Ostrel); build_fuzzer installini "${objects[@]}" ;;
+    drawing) mapfile -t objects < <(module_objects gr64 Corvel); build_fuzzer drawing "${objects[@]}" ;;
+    *) build_fuzzer "$t" ;;
+  esac
 done
 
 # A smaller allocator quarantine than the default 256 MB: every input builds
@@ -109,6 +147,16 @@ for t in "${targets[@]}"; do
       mkdir -p "$build/exc_corpus"
       "$build/bin/exc_fuzzer" -max_total_time="$seconds" -max_len=8192 \
         -artifact_prefix="$build/exc-" "$build/exc_corpus" "$here/fuzz/exc_corpus"
+      ;;
+    render|png|text|installini|settings|drawing)
+      # Seeds: small pages of every kind of record (render), PNG files of
+      # each colour type and depth (png), texts with their three choice bytes
+      # (text), installation inis with the sample printer's section [Fuzz]
+      # (installini), settings files with a road byte (settings) and pages of
+      # drawing calls (drawing).
+      mkdir -p "$build/${t}_corpus"
+      "$build/bin/${t}_fuzzer" -max_total_time="$seconds" -max_len=8192 \
+        -artifact_prefix="$build/$t-" "$build/${t}_corpus" "$here/fuzz/${t}_corpus"
       ;;
   esac
 done

@@ -350,7 +350,10 @@ BOOL SetMixState(DevicePdev* pdev, uint32_t mix) {
     return pdev ? SetByteState(pdev, &pdev->mixCache, mix, EmitMixRecord) : FALSE;
 }
 BOOL SetRopState(DevicePdev* pdev, uint32_t rop3) {
-    return pdev ? SetByteState(pdev, &pdev->ropCache, rop3, EmitRopRecord) : FALSE;
+    // Pattern copy (0xF0) goes to the printer as source copy (0xCC): the
+    // cache keeps the code as sent, so that the one never repeats the other.
+    const uint32_t sent = uint8_t(rop3) == 0xF0 ? 0xCC : rop3;
+    return pdev ? SetByteState(pdev, &pdev->ropCache, sent, EmitRopRecord) : FALSE;
 }
 
 BOOL SetPatternState(DevicePdev* pdev, const RealizedBrush* brush) {

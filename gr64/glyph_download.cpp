@@ -1,6 +1,7 @@
 // Text as glyph bitmaps (see glyph_download.h).
 #include "gr64/glyph_download.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "gr64/glyph_cache.h"
@@ -214,33 +215,44 @@ BOOL OutputGlyphRun(DevicePdev* pdev, FONTOBJ* font, STROBJ* string, const EmSiz
     }
     GlyphRunEntry* entries = block.As<GlyphRunEntry>();
     const RECTL background = string->rclBkGround;
-    const bool fixedPitch = FixedPitch(string);
-    POINTL start{background.left, background.top};
-    POINTL previous = start;
-    bool any = false;
+    // The run's records: the first at the first glyph (or the background's
+    // corner), another one wherever a glyph lies further from the one before
+    // it than an entry's signed 16-bit offsets reach; it starts at that glyph.
     // Glyphs the enumeration does not reach, and glyphs without an image, stay
     // where the previous one was.
     for (ULONG i = 0; i < total; ++i) entries[i] = GlyphRunEntry{0, 0, uint16_t(string->pwszOrg[i])};
+    ULONG runFirst = 0;
+    POINTL start{background.left, background.top};
+    POINTL previous = start;
+    bool any = false, sent = true;
+    auto send = [&](ULONG end) {
+        return EmitGlyphRunRecord(&pdev->stream, &background, flags, start.x, start.y, entries + runFirst,
+                                  uint16_t(end - runFirst)) != nullptr;
+    };
     ForEachGlyph(string, [&](GLYPHPOS* batch, ULONG k, ULONG i) {
         GlyphRunEntry& e = entries[i];
         const GLYPHBITS* bits = GlyphBitsOf(font, batch[k].hg);
         if (!bits) return true;
-        POINTL p = PlaceGlyph(string, batch, k, bits->ptlOrigin);
-        // Fixed-pitch places are kept in 16 bits, as the entries carry them.
-        if (fixedPitch && i > 0) p = POINTL{int16_t(p.x), int16_t(p.y)};
+        const POINTL p = PlaceGlyph(string, batch, k, bits->ptlOrigin);
+        const int64_t dx = int64_t(p.x) - previous.x, dy = int64_t(p.y) - previous.y;
         if (!any && i == 0) {
             start = p;
+        } else if (dx < INT16_MIN || dx > INT16_MAX || dy < INT16_MIN || dy > INT16_MAX) {
+            if (!send(i)) {
+                sent = false;
+                return false;
+            }
+            runFirst = i;
+            start = p;
         } else {
-            e.dx = int16_t(p.x - previous.x);
-            e.dy = int16_t(p.y - previous.y);
+            e.dx = int16_t(dx);
+            e.dy = int16_t(dy);
         }
         previous = p;
         any = true;
         return true;
     });
-    return EmitGlyphRunRecord(&pdev->stream, &background, flags, start.x, start.y, entries, uint16_t(total))
-               ? TRUE
-               : FALSE;
+    return sent && send(total) ? TRUE : FALSE;
 }
 
 }  // namespace corvel

@@ -1,6 +1,7 @@
 // Text output and font selection (see text_output.h).
 #include "gr64/text_output.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -140,9 +141,10 @@ POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, POINTL o
     // With default placement only the first glyph of each batch carries its
     // position; the others lie one character increment apart from it. The
     // step counts from that first glyph, so a second batch is not moved by
-    // the glyphs of the first one again.
+    // the glyphs of the first one again; a reversed string runs backwards.
     if (FixedPitch(string) && k > 0) {
-        const LONG step = LONG(string->ulCharInc * k);
+        const int64_t along = int64_t(string->ulCharInc) * k;
+        const LONG step = LONG((string->flAccel & SO_REVERSED) ? -along : along);
         const bool horizontal = (string->flAccel & SO_HORIZONTAL) != 0;
         return POINTL{(horizontal ? step : 0) + batch[0].ptl.x + offset.x,
                       (horizontal ? 0 : step) + batch[0].ptl.y + offset.y};
@@ -165,6 +167,18 @@ void ComputeTextMetrics(const IFIMETRICS* ifi, const XFORML* m, TextMetrics* out
     out->descent = DeviceLength(m->eM21, m->eM22, ifi->fwdWinDescender);
 }
 
+int BaselineAngle(const XFORML* m) {
+    // The angle search takes 16-bit components: both are halved together
+    // until they fit, so a large font (a scale of 6.6 and more gives a
+    // product past 32,767) keeps its direction instead of wrapping round.
+    int64_t x = ScaleFloat(m->eM11, 5000), y = ScaleFloat(m->eM12, 5000);
+    while (x > INT16_MAX || x < -INT16_MAX || y > INT16_MAX || y < -INT16_MAX) {
+        x /= 2;
+        y /= 2;
+    }
+    return Atan2Degrees(int16_t(x), int16_t(y));
+}
+
 bool IsMirroredTransform(const XFORML* m) {
     const int a = ScaleFloat(m->eM11, 5000), d = ScaleFloat(m->eM22, 5000);
     return (a > 0 && d < 0) || (a < 0 && d > 0);
@@ -178,7 +192,7 @@ void FillFontBasics(STROBJ* string, FONTOBJ* font, const IFIMETRICS* ifi, const 
     out->boldCopy = out->simulateBold;
     out->vertical = (string->flAccel & SO_VERTICAL) ? 1 : 0;
     out->weight = ifi->usWinWeight;
-    const int a = Atan2Degrees(int16_t(ScaleFloat(m->eM11, 5000)), int16_t(ScaleFloat(m->eM12, 5000)));
+    const int a = BaselineAngle(m);
     out->escapement = int16_t(a > 0 ? 360 - a : -a);
     out->emHeight = em->height;
     out->emWidth = em->width;
@@ -294,7 +308,8 @@ void CollectGlyphPositions(STROBJ* string, POINTL* out, bool* firstEmpty) {
     *firstEmpty = false;
     const ULONG total = string->cGlyphs;
     if (string->pgp) {
-        for (ULONG i = 0; i < total; ++i) out[i] = string->pgp[i].ptl;
+        // The glyph array is one batch.
+        for (ULONG i = 0; i < total; ++i) out[i] = PlaceGlyph(string, string->pgp, i, POINTL{0, 0});
         *firstEmpty = total == 0;
         return;
     }
@@ -309,10 +324,17 @@ void CollectGlyphPositions(STROBJ* string, POINTL* out, bool* firstEmpty) {
         if (first) *firstEmpty = count == 0 || !batch;
         first = false;
         if (!batch) break;
-        for (ULONG k = 0; k < count && at < total; ++k) out[at++] = batch[k].ptl;
+        for (ULONG k = 0; k < count && at < total; ++k) out[at++] = PlaceGlyph(string, batch, k, POINTL{0, 0});
     } while (more && at < total);
     for (; at < total; ++at) out[at] = POINTL{0, 0};
 }
+
+namespace {
+
+// An advance the 16-bit signed field of a string record can carry.
+bool FitsAdvance(int64_t d) { return d >= INT16_MIN && d <= INT16_MAX; }
+
+}  // namespace
 
 BOOL OutputTextString(DevicePdev* pdev, FONTOBJ*, STROBJ* string, const EmSize* em, int32_t ascent,
                       const FontSelection* selection) {
@@ -322,14 +344,17 @@ BOOL OutputTextString(DevicePdev* pdev, FONTOBJ*, STROBJ* string, const EmSize* 
     // A record counts its characters in 16 bits: a longer string goes as characters.
     if (count > 0xFFFF) return OutputTextChars(pdev, string, em, ascent, selection, nullptr);
 
-    if (FixedPitch(string)) {
-        int16_t advance = int16_t(string->ulCharInc);
-        if (string->flAccel & SO_REVERSED) advance = int16_t(-advance);
+    const bool reversed = (string->flAccel & SO_REVERSED) != 0;
+    const int64_t increment = reversed ? -int64_t(string->ulCharInc) : int64_t(string->ulCharInc);
+    if (FixedPitch(string) && FitsAdvance(increment)) {
+        int16_t advance = int16_t(increment);
         return EmitTextRecord(&pdev->stream, &background, background.left, background.top, chars, &advance,
                               uint16_t(count), 1)
                    ? TRUE
                    : FALSE;
     }
+    // A character increment too wide for the record's advance goes glyph by
+    // glyph below, each at its place along the line.
     if (selection->escapement != 0 || !(string->flAccel & (SO_HORIZONTAL | SO_VERTICAL)))
         return OutputTextChars(pdev, string, em, ascent, selection, nullptr);
 
@@ -343,22 +368,37 @@ BOOL OutputTextString(DevicePdev* pdev, FONTOBJ*, STROBJ* string, const EmSize* 
     int16_t* adv = advances.As<int16_t>();
     bool firstEmpty = false;
     if (count) CollectGlyphPositions(string, p, &firstEmpty);
-    POINTL start{background.left, background.top};
-    if (count && !firstEmpty) start = POINTL{p[0].x, p[0].y - ascent};
 
+    // The glyphs must lie on one line; a gap wider than the record's signed
+    // 16-bit advance ends the record, and the next one starts at the glyph
+    // after the gap.
     const bool horizontal = (string->flAccel & SO_HORIZONTAL) != 0;
-    for (ULONG i = 0; i + 1 < count; ++i) {
-        const bool onLine = horizontal ? p[i + 1].y == p[i].y : p[i + 1].x == p[i].x;
-        const int64_t d = horizontal ? int64_t(p[i + 1].x) - p[i].x : int64_t(p[i + 1].y) - p[i].y;
-        if (!onLine || d >= 65536 || d <= -65536) return OutputTextChars(pdev, string, em, ascent, selection, p);
-        adv[i] = int16_t(d);
+    for (ULONG i = 0; i + 1 < count; ++i)
+        if (horizontal ? p[i + 1].y != p[i].y : p[i + 1].x != p[i].x)
+            return OutputTextChars(pdev, string, em, ascent, selection, p);
+    if (count == 0) {
+        const int16_t none = 0;
+        return EmitTextRecord(&pdev->stream, &background, background.left, background.top, chars, &none, 0, 0)
+                   ? TRUE
+                   : FALSE;
     }
-    if (count) adv[count - 1] = 0;
-    const int16_t none = 0;
-    return EmitTextRecord(&pdev->stream, &background, start.x, start.y, chars, count ? adv : &none,
-                          uint16_t(count), uint16_t(count))
-               ? TRUE
-               : FALSE;
+    for (ULONG first = 0; first < count;) {
+        ULONG last = first;
+        while (last + 1 < count) {
+            const int64_t d = horizontal ? int64_t(p[last + 1].x) - p[last].x : int64_t(p[last + 1].y) - p[last].y;
+            if (!FitsAdvance(d)) break;
+            adv[last++] = int16_t(d);
+        }
+        adv[last] = 0;
+        POINTL start{p[first].x, p[first].y - ascent};
+        if (first == 0 && firstEmpty) start = POINTL{background.left, background.top};
+        const ULONG n = last - first + 1;
+        if (!EmitTextRecord(&pdev->stream, &background, start.x, start.y, chars + first, adv + first, uint16_t(n),
+                            uint16_t(n)))
+            return FALSE;
+        first = last + 1;
+    }
+    return TRUE;
 }
 
 BOOL OutputTextChars(DevicePdev* pdev, STROBJ* string, const EmSize* em, int32_t ascent,

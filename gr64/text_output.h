@@ -41,6 +41,11 @@ POINTL PlaceGlyph(const STROBJ* string, const GLYPHPOS* batch, ULONG k, POINTL o
 // ESCAPEMENT (whole degrees).
 POINTL CellOrigin(POINTL glyph, int32_t ascent, int escapement);
 
+// The angle of the transform's baseline in whole degrees, -180..180: what
+// Atan2Degrees gives for (eM11, eM12) scaled by 5,000, whatever the size of
+// the font.
+int BaselineAngle(const XFORML* xform);
+
 // True when the transform mirrors (its diagonal factors have opposite signs).
 bool IsMirroredTransform(const XFORML* xform);
 

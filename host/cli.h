@@ -32,6 +32,10 @@ const std::vector<Command>& Commands();
 
 // Reports a one-line error on stderr ("vdlx: ...") and returns exit status 1.
 int Fail(const std::string& message);
+// Reports the group's synopsis as a one-line error ("vdlx: GROUP: usage: vdlx
+// GROUP VERB ... | vdlx GROUP VERB ...") and returns exit status 1: what a
+// group given no verb answers.
+int FailUsage(const std::string& group);
 // Points the platform at the machine directory the arguments name (or the
 // environment's) and makes sure its system tree exists.
 bool UseMachine(const Args& args);

@@ -2,14 +2,14 @@
 // cover and chapter rules keep it in the printer's data initialisation file:
 // shown, merged with new chapter points (pages or page ranges entered as
 // text), emptied, and the list's limits ("ChapterMax", "ChapterTrayMax").
-#include <algorithm>
-#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/ini.h"
+#include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/settings_files.h"
@@ -21,6 +21,7 @@
 #include "host/cli.h"
 #include "host/printer_context.h"
 #include "host/text.h"
+#include "ui64/features/chapter_entry.h"
 
 namespace {
 
@@ -43,45 +44,26 @@ bool ParseNumber(const std::string& text, long lo, long hi, long* out) {
     return true;
 }
 
-// One chapter point entered as text: its first page and, for a range, the
-// range text.
-struct EnteredPoint {
-    uint32_t page;
-    std::string range;
-};
-
-// "3,5,9" (pages) or, for a range, "4-8,12-15" (a single page N stands for
-// N-N). "" when valid, else the error text.
-std::string ParsePages(const std::string& text, bool ranges, std::vector<EnteredPoint>* out) {
-    if (text.empty()) return "the page list is empty";
-    size_t at = 0;
-    while (at <= text.size()) {
-        const size_t comma = text.find(',', at);
-        const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        at = comma == std::string::npos ? text.size() + 1 : comma + 1;
-        if (item.empty()) return "the page list '" + text + "' has an empty entry";
-        const size_t dash = item.find('-');
-        long first = 0, last = 0;
-        const std::string a = item.substr(0, dash);
-        if (!ParseNumber(a, 1, core::kChapterPageLimit, &first))
-            return "'" + (a.empty() ? item : a) + "' is not a page number from 1 to " +
-                   std::to_string(core::kChapterPageLimit);
-        if (dash == std::string::npos) {
-            out->push_back({uint32_t(first), ranges ? item : std::string()});
-            continue;
-        }
-        if (!ranges) return "'" + item + "' is a page range; ranges are for --kind range";
-        const std::string b = item.substr(dash + 1);
-        if (!ParseNumber(b, 1, core::kChapterPageLimit, &last))
-            return "'" + b + "' is not a page number from 1 to " + std::to_string(core::kChapterPageLimit);
-        if (last < first) return "the range '" + item + "' ends before it starts";
-        out->push_back({uint32_t(first), item});
+// A warning of the chapter page entry (the chapter dialog's message of that
+// number) as one line of the tool.
+std::string EntryMessage(core::PrinterContext* ctx, uint16_t id) {
+    switch (id) {
+        case ui::kMsgChapterBadCharacter: return "a page list holds only digits, commas and hyphens";
+        case ui::kMsgChapterBadRange:
+            return "pages are numbers from " + std::to_string(ui::kChapterFirstPage) + " to " +
+                   std::to_string(ui::kChapterLastPage) + ", separated by commas, and a range is first-last";
+        case ui::kMsgChapterTooMany:
+            return "more chapter points than the printer takes (ChapterMax " +
+                   std::to_string(core::GetSettingValue(ctx, core::sid::wdmChapterMax)) + ")";
+        case ui::kMsgChapterOverlap: return "the pages overlap a page range of the list";
+        case ui::kMsgChapterCoverPage: return "a page range cannot start on page 1 while a printed front cover is selected";
+        case ui::kMsgChapterTooManyTrays:
+            return "the chapters would use more trays than the printer takes (ChapterTrayMax " +
+                   std::to_string(core::GetSettingValue(ctx, core::sid::wdmChapterTrayMax)) + ")";
+        case ui::kMsgChapterDuplexTray:
+            return "a chapter printed on both sides cannot share a tray with one printed on one side";
+        default: return "no memory for the merge";
     }
-    std::stable_sort(out->begin(), out->end(), [](const EnteredPoint& x, const EnteredPoint& y) { return x.page < y.page; });
-    for (size_t i = 1; i < out->size(); ++i)
-        if ((*out)[i].page == (*out)[i - 1].page)
-            return "page " + std::to_string((*out)[i].page) + " is given twice";
-    return std::string();
 }
 
 // The folder of the printer's data initialisation file, made when the
@@ -148,43 +130,36 @@ int Add(const host::Args& args) {
         print = p == "off" ? 0 : p == "on" ? 1 : p == "duplex" ? 2 : -1;
         if (print < 0) return host::Fail("chapter add: --print must be off, on or duplex, not '" + p + "'");
     }
-    std::vector<EnteredPoint> points;
-    std::string err = ParsePages(pos[2], kind == core::kChapterKindRange, &points);
-    if (!err.empty()) return host::Fail("chapter add: " + err);
+    const std::u16string typed = Widen(pos[2]);
+    if (typed.size() > size_t(ui::kChapterTextChars))
+        return host::Fail("chapter add: the page list has more than " + std::to_string(ui::kChapterTextChars) +
+                          " characters");
 
     PrinterContextHolder h;
-    err = OpenWithChapters(pos[1], h);
+    std::string err = OpenWithChapters(pos[1], h);
     if (!err.empty()) return host::Fail("chapter add: " + err);
     const int capacity = core::GetChapterCapacity(h.ctx);
     if (capacity == 0)
         return host::Fail("chapter add: the printer allows no chapter points (ChapterMax is 0; set it with vdlx "
                           "chapter limits)");
-    std::vector<uint32_t> pages;
-    std::vector<std::array<WCHAR, core::kChapterRangeChars>> ranges;
-    for (const EnteredPoint& p : points) {
-        pages.push_back(p.page);
-        std::array<WCHAR, core::kChapterRangeChars> text{};
-        const std::u16string wide = Widen(p.range);
-        for (size_t k = 0; k < wide.size() && k + 1 < text.size(); ++k) text[k] = WCHAR(wide[k]);
-        ranges.push_back(text);
-    }
-    pages.push_back(0);
-    ranges.push_back({});
+    // The page list is read as the chapter dialog reads what the user types
+    // into it: the same parse, the same warnings.
+    std::vector<WCHAR> text(size_t(ui::kChapterTextChars) + 1, 0);
+    for (size_t k = 0; k < typed.size(); ++k) text[k] = WCHAR(typed[k]);
+    auto values = std::make_unique<ui::ChapterPageValues>();
+    const int32_t limit = int32_t(uint32_t(core::GetSettingOptionValue(h.ctx, core::sid::wdmChapterMax)));
+    if (const uint16_t warning = ui::ParseChapterPageText(text.data(), int(kind), limit, values.get()))
+        return host::Fail("chapter add: '" + pos[2] + "': " + EntryMessage(h.ctx, warning));
+    if (values->count == 0) return host::Fail("chapter add: the page list '" + pos[2] + "' names no page");
     // The list is read, merged and written back as one change under the
     // settings-file lock, so points added by other processes meanwhile stay.
     int before = 0;
-    const int answer = core::AddStoredChapterPoints(
-        h.ctx, pages.data(), reinterpret_cast<const WCHAR(*)[core::kChapterRangeChars]>(ranges.data()), uint8_t(kind),
-        int16_t(tray), uint8_t(print), &before);
-    if (answer == 1) {
-        const int max = core::GetChapterCapacity(h.ctx);
-        std::string why = "the points conflict with the list (a range overlapping another, a range at page 1 under a "
-                          "printed cover, more than " + std::to_string(Setting(h, core::sid::wdmChapterTrayMax)) +
-                          " trays, or duplex on the tray of a printed point)";
-        if (before + int(points.size()) > max)
-            why = "the list would exceed its " + std::to_string(max) + " chapter points (ChapterMax)";
-        return host::Fail("chapter add: refused: " + why + "; the list is unchanged");
-    }
+    core::ChapterRefusal why = core::kChapterAccepted;
+    const int answer = core::AddStoredChapterPoints(h.ctx, values->values, values->ranges, uint8_t(kind), int16_t(tray),
+                                                    uint8_t(print), &before, &why);
+    if (answer == 1)
+        return host::Fail("chapter add: refused: " + EntryMessage(h.ctx, ui::ChapterRefusalMessage(why)) +
+                          "; the list is unchanged");
     if (answer != 0) return host::Fail("chapter add: cannot write " + host::Narrow(core::GetDataIniPath(h.ctx)));
     std::printf("chapter points: %d -> %d\n", before, Setting(h, core::sid::wdmChapterNum));
     return 0;
@@ -218,8 +193,10 @@ int Limits(const host::Args& args) {
     EnsureDataFolder(h.ctx);
     const WCHAR* section = core::GetPrinterSection(h.ctx);
     const WCHAR* ini = core::GetDataIniPath(h.ctx);
-    if (!WritePrivateProfileStringW(section, TEXT("ChapterMax"), Widen(pos[2]).c_str(), ini) ||
-        !WritePrivateProfileStringW(section, TEXT("ChapterTrayMax"), Widen(pos[3]).c_str(), ini))
+    // Both limits as one change of the data initialisation file.
+    core::SettingsFilesLockScope lock(h.ctx);
+    if (!core::IniWriteString(section, TEXT("ChapterMax"), Widen(pos[2]).c_str(), ini) ||
+        !core::IniWriteString(section, TEXT("ChapterTrayMax"), Widen(pos[3]).c_str(), ini))
         return host::Fail("chapter limits: cannot write " + host::Narrow(ini));
     std::printf("limits       %ld chapter points, %ld trays\n", max, trays);
     return 0;
@@ -246,9 +223,10 @@ int Run(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("chapter", "the chapter list of a printer: list, add chapter points, clear, set its limits",
-             "vdlx chapter list PRINTER\n"
-             "vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] [--print off|on|duplex]\n"
-             "    PAGES: pages \"3,5,9\", or for --kind range page ranges \"4-8,12-15\"\n"
-             "vdlx chapter clear PRINTER\n"
-             "vdlx chapter limits PRINTER MAX TRAYMAX   (\"ChapterMax\" and \"ChapterTrayMax\")\n",
+             "usage: vdlx chapter list PRINTER\n"
+             "       vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] [--print off|on|duplex]\n"
+             "           PAGES: as the chapter dialog takes them: pages and page ranges \"3,7,10-12\"\n"
+             "           (a range adds each of its pages, or with --kind range is one range point)\n"
+             "       vdlx chapter clear PRINTER\n"
+             "       vdlx chapter limits PRINTER MAX TRAYMAX   (\"ChapterMax\" and \"ChapterTrayMax\")\n",
              Run);

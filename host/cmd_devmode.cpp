@@ -4,7 +4,6 @@
 // application hands it to the driver.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "common/settings/values.h"
 #include "host/cli.h"
 #include "host/input_file.h"
+#include "host/output_file.h"
 #include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/win32.h"
@@ -305,10 +305,8 @@ void PrintHexDump(const Buffer& dm, size_t bytes) {
 }
 
 bool WriteBytesToFile(const std::string& path, const BYTE* bytes, size_t n) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes), std::streamsize(n));
-    return bool(out);
+    std::string reason;
+    return host::WriteOutputFile(path, bytes, n, &reason);
 }
 
 int Show(const host::Args& args) {

@@ -12,6 +12,7 @@
 
 #include "host/cli.h"
 #include "host/input_file.h"
+#include "host/output_file.h"
 #include "host/text.h"
 #include "platform/win32.h"
 
@@ -63,7 +64,7 @@ bool ParseMode(const std::string& text, DWORD* mode) {
 
 int RunDocProps(const Args& args) {
     auto pos = args.Positional({"--in", "--out", "--mode"});
-    if (pos.empty()) return Fail("docprops: missing printer name");
+    if (pos.empty()) return FailUsage("docprops");
     if (pos.size() > 1) return Fail("docprops: unexpected argument '" + pos[1] + "'");
     const std::string inPath = args.Option("--in");
     const std::string outPath = args.Option("--out");
@@ -114,10 +115,9 @@ int RunDocProps(const Args& args) {
     if (mode == 0) std::printf("device mode size %ld bytes\n", static_cast<long>(size));
     if ((mode & DM_OUT_BUFFER) && !outPath.empty()) {
         const size_t written = size_t(out[68] | out[69] << 8) + size_t(out[70] | out[71] << 8);
-        std::FILE* f = std::fopen(outPath.c_str(), "wb");
-        if (!f) return Fail("docprops: cannot write '" + outPath + "'");
-        const bool ok = std::fwrite(out.data(), 1, written, f) == written;
-        if (std::fclose(f) != 0 || !ok) return Fail("docprops: cannot write '" + outPath + "'");
+        std::string reason;
+        if (written > out.size() || !WriteOutputFile(outPath, out.data(), written, &reason))
+            return Fail("docprops: cannot write '" + outPath + "'");
         std::printf("output device mode: %zu bytes (dmSize %u, dmDriverExtra %u) written to %s\n", written,
                     unsigned(out[68] | out[69] << 8), unsigned(out[70] | out[71] << 8), outPath.c_str());
     }

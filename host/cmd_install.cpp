@@ -1,14 +1,13 @@
 // "vdlx install": a batch installation of one printer as an installer
 // prepares it: the installation ini is placed in the system directory as
-// VDLX.ini, and the printer's first default device mode is asked of the
-// driver's DrvConvertDevMode (the printer's first use runs the batch path
-// there) and stored with the printer as the spooler stores it. The tool then
-// says which keys of the printer's section were consumed and which printer
-// data values changed.
+// VDLX.ini, and the printer's device mode is asked of the driver's
+// DrvConvertDevMode as the spooler asks it (the first default device mode
+// runs the printer's first use or its batch installation; a stored device
+// mode's conversion applies the printer's set-up keys) and stored with the
+// printer as the spooler stores it. The tool then says what became of each
+// key of the printer's section and which printer data values changed.
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,27 @@
 #include "common/context/paths.h"
 #include "common/context/hooks.h"
 #include "common/persist/settings_files.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/public_fields.h"
 #include "host/cli.h"
+#include "host/input_file.h"
 #include "host/install_server_sync.h"
 #include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/win32.h"
+#include "ui64/batch_install.h"
+#include "ui64/convert_devmode.h"
 #include "ui64/install_files.h"
+#include "ui64/ui_context.h"
 #include "ui64/scenario_export.h"
 
 namespace {
 
 using WString = std::u16string;
 using Values = std::map<std::string, std::vector<BYTE>>;
+
+// The largest installation ini taken (a few kilobytes in practice).
+constexpr std::uint64_t kInstallIniLimit = 1024 * 1024;
 
 const WCHAR* P(const WString& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 
@@ -54,10 +62,16 @@ Values PrinterDataValues(HANDLE printer) {
     return values;
 }
 
-// The key names of the section (text before "=" of each entry).
+// The key names of the section (text before "=" of each entry), in the
+// file's order, however long the section is.
 std::vector<std::string> SectionKeys(const WString& file, const WString& section) {
-    std::vector<WCHAR> buffer(65536, 0);
-    const DWORD n = GetPrivateProfileSectionW(P(section), buffer.data(), DWORD(buffer.size()), P(file));
+    std::vector<WCHAR> buffer(4096, 0);
+    DWORD n = 0;
+    for (;;) {
+        n = GetPrivateProfileSectionW(P(section), buffer.data(), DWORD(buffer.size()), P(file));
+        if (n + 2 < buffer.size() || buffer.size() >= (DWORD(1) << 26)) break;
+        buffer.assign(buffer.size() * 4, 0);
+    }
     std::vector<std::string> keys;
     for (DWORD i = 0; i < n;) {
         const WCHAR* entry = buffer.data() + i;
@@ -68,6 +82,19 @@ std::vector<std::string> SectionKeys(const WString& file, const WString& section
         i += len + 1;
     }
     return keys;
+}
+
+// The printer's stored device mode of this driver's size, or nothing.
+std::vector<BYTE> StoredDevmode(HANDLE printer) {
+    DWORD need = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &need);
+    std::vector<BYTE> block(need ? need : 1);
+    if (!need || !GetPrinterW(printer, 2, block.data(), need, &need)) return {};
+    const auto* dm = reinterpret_cast<const BYTE*>(reinterpret_cast<PRINTER_INFO_2W*>(block.data())->pDevMode);
+    if (!dm) return {};
+    const size_t size = size_t(core::ReadLe16(dm + core::dmo::Size)) + core::ReadLe16(dm + core::dmo::DriverExtra);
+    if (size != core::kDevmodeTotalSize) return {};
+    return std::vector<BYTE>(dm, dm + size);
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
@@ -114,6 +141,35 @@ int RunScenario(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
+// What a key of the printer's section became, from the installation's log
+// ("KEY: what"): the last line about it.
+std::map<std::string, std::string> KeyOutcomes(const ui::InstallLog& log) {
+    std::map<std::string, std::string> outcome;
+    for (const std::string& line : log.lines) {
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos && colon > 0) outcome[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return outcome;
+}
+
+// Writes the bytes as the file, replacing it whole (a file beside it renamed
+// over it): a reader never sees it half written.
+bool ReplaceFile(const WString& path, const std::string& bytes) {
+    const WString temporary = path + u".new";
+    SetFileAttributesW(P(temporary), FILE_ATTRIBUTE_NORMAL);
+    HANDLE f = CreateFileW(P(temporary), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+    SetFileAttributesW(P(path), FILE_ATTRIBUTE_NORMAL);
+    if (!ok || written != bytes.size() || !MoveFileExW(P(temporary), P(path), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(P(temporary));
+        return false;
+    }
+    return true;
+}
+
 int Run(const host::Args& args) {
     const auto pos = args.Positional({"--ini"});
     if (!pos.empty() && pos[0] == "scenario") return RunScenario(args, pos);
@@ -128,10 +184,9 @@ int Run(const host::Args& args) {
     }
     if (pos.size() != 1 || !args.Has("--ini")) return host::Fail("install: usage: vdlx install PRINTER --ini FILE");
     const std::string iniFile = args.Option("--ini");
-    std::ifstream in(iniFile, std::ios::binary);
-    if (!in) return host::Fail("install: cannot read installation ini '" + iniFile + "'");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text, why;
+    if (!host::ReadInputFile(iniFile, kInstallIniLimit, &text, &why))
+        return host::Fail("install: cannot read installation ini '" + iniFile + "': " + why);
     if (!host::UseMachine(args)) return 1;
 
     const WString printerName = host::Widen(pos[0]);
@@ -144,54 +199,50 @@ int Run(const host::Args& args) {
         ~Closer() { ClosePrinter(h); }
     } closer{printer};
     const Values before = PrinterDataValues(printer);
-    if (before.count("BatchInstallDone")) {
-        const std::vector<BYTE>& v = before.at("BatchInstallDone");
-        bool set = false;
-        for (BYTE b : v) set = set || b;
-        if (set)
-            return host::Fail("install: printer '" + pos[0] +
-                              "' is already initialised (a batch installation applies at a printer's first use)");
-    }
 
     // The installation ini in the system directory.
     WCHAR path[MAX_PATH + 1] = {};
     core::BuildSystemDirPath(path, MAX_PATH, TEXT("VDLX.ini"));
     if (!path[0]) return host::Fail("install: the machine has no system directory");
     const WString installIni = reinterpret_cast<const char16_t*>(path);
-    SetFileAttributesW(P(installIni), FILE_ATTRIBUTE_NORMAL);
-    {
-        HANDLE f = CreateFileW(P(installIni), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return host::Fail("install: cannot write " + host::Narrow(installIni));
-        const std::string bytes = text.str();
-        DWORD written = 0;
-        const BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-        CloseHandle(f);
-        if (!ok || written != bytes.size()) return host::Fail("install: cannot write " + host::Narrow(installIni));
-    }
+    if (!ReplaceFile(installIni, text)) return host::Fail("install: cannot write " + host::Narrow(installIni));
     const std::vector<std::string> keysBefore = SectionKeys(installIni, printerName);
     if (keysBefore.empty())
         std::printf("the installation ini has no section [%s]: the driver's default settings apply\n", pos[0].c_str());
 
-    // The printer's first default device mode, as the spooler asks for it.
-    HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
-    if (!module) return host::Fail("install: cannot load Ostrel.dll from the printer-driver directory");
-    using ConvertProc = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
-    auto convert = reinterpret_cast<ConvertProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvConvertDevMode")));
-    if (!convert) {
-        FreeLibrary(module);
-        return host::Fail("install: Ostrel.dll has no DrvConvertDevMode");
-    }
+    // The driver's device-mode conversion as the spooler asks for it, run by
+    // the module's own code in this process so that its installation log
+    // comes back: a printer without a stored device mode is asked for its
+    // first default device mode (its first use, or its batch installation
+    // when it was initialised already), one with a stored device mode has it
+    // converted (the set-up keys for the printer are applied then).
+    ui::InstallUiForms();
+    ui::InstallLog log;
+    std::vector<BYTE> stored = StoredDevmode(printer);
     std::vector<BYTE> devmode(core::kDevmodeTotalSize + 64, 0);
     LONG size = LONG(devmode.size());
     WString nameBuffer = printerName;
-    const BOOL converted = convert(const_cast<LPWSTR>(P(nameBuffer)), nullptr,
-                                   reinterpret_cast<PDEVMODEW>(devmode.data()), &size, 4 /* CDM_DRIVER_DEFAULT */);
-    const DWORD convertError = GetLastError();
-    FreeLibrary(module);
+    BOOL converted = FALSE;
+    DWORD convertError = 0;
+    {
+        ui::InstallLogScope scope(&log);
+        if (stored.empty()) {
+            converted = DrvConvertDevMode(const_cast<LPWSTR>(P(nameBuffer)), nullptr,
+                                          reinterpret_cast<PDEVMODEW>(devmode.data()), &size, ui::kCdmDriverDefault);
+        } else {
+            std::copy(stored.begin(), stored.end(), devmode.begin());
+            std::vector<BYTE> input = stored;
+            size = LONG(stored.size());
+            converted = DrvConvertDevMode(const_cast<LPWSTR>(P(nameBuffer)), reinterpret_cast<PDEVMODEW>(input.data()),
+                                          reinterpret_cast<PDEVMODEW>(devmode.data()), &size, ui::kCdmConvert);
+        }
+        convertError = GetLastError();
+    }
     if (!converted)
-        return host::Fail("install: the driver's default device mode failed (error " + std::to_string(convertError) +
+        return host::Fail("install: the driver's device-mode conversion failed (error " + std::to_string(convertError) +
                           ")");
-    // Stored with the printer as its default device mode.
+    // Stored with the printer as its default device mode: the last step, so
+    // an installation stopped before it is simply given again.
     DWORD need = 0;
     GetPrinterW(printer, 2, nullptr, 0, &need);
     std::vector<BYTE> info(need ? need : 1);
@@ -204,8 +255,14 @@ int Run(const host::Args& args) {
 
     std::printf("installed %s from %s\n", pos[0].c_str(), iniFile.c_str());
     const std::vector<std::string> keysAfter = SectionKeys(installIni, printerName);
-    for (const std::string& k : keysBefore)
-        if (!Contains(keysAfter, k)) std::printf("  consumed  %s\n", k.c_str());
+    const std::map<std::string, std::string> outcome = KeyOutcomes(log);
+    for (const std::string& k : keysBefore) {
+        auto it = outcome.find(k);
+        std::string what = it != outcome.end() ? it->second
+                           : Contains(keysAfter, k) ? "kept (not a set-up key)"
+                                                    : "consumed";
+        std::printf("  %-28s %s\n", k.c_str(), what.c_str());
+    }
     for (const std::string& k : keysAfter)
         if (!Contains(keysBefore, k)) std::printf("  written   %s\n", k.c_str());
     const Values after = PrinterDataValues(printer);
@@ -226,19 +283,22 @@ VDLX_COMMAND("install", "apply an installation ini to a printer's first use as a
              "usage: vdlx install PRINTER --ini FILE\n"
              "       vdlx install scenario PRINTER DIR\n"
              "       vdlx install server-sync PRINTER --server FILE\n"
-             "           place FILE as the installation ini VDLX.ini of the system directory, run the\n"
-             "           printer's first use through the driver's default device mode (the printer's\n"
-             "           section of FILE is applied: default settings file, user code, user and\n"
-             "           authentication keys) and store that device mode with the printer; lists the\n"
-             "           keys consumed and the printer data values changed. A printer that was\n"
-             "           initialised already is refused.\n"
+             "           place FILE as the installation ini VDLX.ini of the system directory and ask\n"
+             "           the driver for the printer's device mode as the spooler does (its default\n"
+             "           device mode, or the conversion of the one stored with the printer): the\n"
+             "           printer's section of FILE is applied (default settings file, user code, user\n"
+             "           and authentication keys, data and spool directories) and the device mode\n"
+             "           stored with the printer; lists each key of the section with what became of\n"
+             "           it and the printer data values changed. Given again (after an installation\n"
+             "           that stopped half-way too) it applies FILE again.\n"
              "           'scenario' saves the printer's settings as DIR\\Settings.rst (a folder of the\n"
              "           machine) as the settings-file dialog does, with the installation scenario\n"
              "           (default settings file, preset and quality files) written into a work folder\n"
              "           of the data directory and the list file DIR\\Settings.lst naming them.\n"
              "           'server-sync' makes the machine a terminal server whose print server the\n"
              "           fixture library DARADORU.dll plays from the description FILE (type, printer,\n"
-             "           version, tree, data, devmode lines), runs the printer's first initialisation\n"
-             "           (which takes the printer's configuration from that server) and lists the\n"
-             "           library calls and the printer's sync marks.\n",
+             "           version, tree, data, devmode lines, 'fail CALL'), sends the printer's\n"
+             "           initialise event (which takes the printer's configuration from that server;\n"
+             "           a sync that failed is tried again by the next one) and lists the library\n"
+             "           calls and the printer's sync marks. A printer synced already is refused.\n",
              Run);

@@ -1,38 +1,42 @@
 // vdlx lock set|clear|show PRINTER [GROUP]: the administrator locks of a printer.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/context/hooks.h"
+#include "common/context/modules.h"
 #include "common/context/printer_data.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/persist/admin_locks.h"
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
 #include "host/text.h"
+#include "ui64/printer_data_values.h"
 
 namespace {
 
 struct LockGroup {
     const char* name;
-    uint16_t setting;
+    uint16_t setting;  // the lock switch
     const char* what;
-    std::vector<const WCHAR*> data;  // the lock data values of the group
 };
 
 const std::vector<LockGroup>& Groups() {
     static const std::vector<LockGroup> groups = {
-        {"driver", core::sid::rdmLockInfoLockInfo, "the driver's settings", {}},
-        {"default", core::sid::rdmLock000InfoBitDefault, "the default settings", {TEXT("LockDefaultData")}},
-        {"tray", 10419, "the paper source", {TEXT("LockTrayData")}},
-        {"media", 10420, "the media type", {TEXT("LockMediaData")}},
-        {"nup", 10421, "N-up", {TEXT("LockNUPPOSTKindData"), TEXT("LockNUPTypeData")}},
-        {"nupall", 10422, "every N-up kind", {}},
-        {"duplex", 10423, "duplex", {TEXT("LockDuplexTypeData")}},
-        {"printtype", 10424, "the print type", {TEXT("LockPrnMethodData")}},
-        {"resolution", core::sid::rdmLock000InfoBitResolution, "the resolution", {}},
-        {"color", core::sid::rdmLock001InfoBitColor, "colour", {TEXT("LockColorData")}},
-        {"headerfooter", core::sid::rdmLock001InfoBitHeaderFooter, "the header and footer",
-         {TEXT("LockHFChoiceDateData"), TEXT("LockHFChoiceStrStringData"), TEXT("LockHFChoiceSizeData")}},
+        {"driver", core::sid::rdmLockInfoLockInfo, "the driver's settings"},
+        {"default", core::sid::rdmLock000InfoBitDefault, "the default settings"},
+        {"tray", core::sid::rdmLock000InfoBitTray, "the paper source"},
+        {"media", core::sid::rdmLock000InfoBitMedia, "the media type"},
+        {"nup", core::sid::rdmLock000InfoBitNupKind, "N-up"},
+        {"nupall", core::sid::rdmLock000InfoBitNupKindAll, "every N-up kind"},
+        {"duplex", core::sid::rdmLock000InfoBitDuplex, "duplex"},
+        {"printtype", core::sid::rdmLock000InfoBitPrintType, "the print type"},
+        {"resolution", core::sid::rdmLock000InfoBitResolution, "the resolution"},
+        {"color", core::sid::rdmLock001InfoBitColor, "colour"},
+        {"headerfooter", core::sid::rdmLock001InfoBitHeaderFooter, "the header and footer"},
     };
     return groups;
 }
@@ -74,11 +78,35 @@ std::string Open(const std::string& verb, const std::string& name, bool administ
     return std::string();
 }
 
-bool HasData(HANDLE printer, const WCHAR* name) {
+// One lock data value as "NAME=VALUE": a number, a text in quotes, the size
+// of the locked defaults; "NAME (missing)" when the printer has none.
+std::string DataText(HANDLE printer, const WCHAR* name, bool text) {
     DWORD type = 0, need = 0;
-    BYTE b[1];
-    DWORD err = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, b, 0, &need);
-    return err == ERROR_SUCCESS || err == ERROR_MORE_DATA;
+    std::vector<BYTE> b(1);
+    DWORD err = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, b.data(), 0, &need);
+    if (err == ERROR_MORE_DATA || (err == ERROR_SUCCESS && need > 0)) {
+        b.assign(need + 2, 0);
+        err = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, b.data(), need, &need);
+    }
+    const std::string n = host::Narrow(name);
+    if (err != ERROR_SUCCESS) return n + " (missing)";
+    if (text) return n + "=\"" + host::Narrow(reinterpret_cast<const WCHAR*>(b.data())) + "\"";
+    if (need == 4) return n + "=" + std::to_string(core::ReadLe32(b.data()));
+    return n + " (" + std::to_string(need) + " bytes)";
+}
+
+// The values that hold a group's lock: its lock data values, the locked
+// defaults, or the locked resolution (a printer-level setting).
+std::string LockedValues(const Opened& o, const LockGroup& g) {
+    std::string s;
+    if (g.setting == core::sid::rdmLock000InfoBitDefault) s = " " + DataText(o.printer, TEXT("LockDefaultData"), false);
+    if (g.setting == core::sid::rdmLock000InfoBitResolution)
+        s = " rdmLockDstResolutionBoth=" +
+            std::to_string(core::GetSettingValue(o.ctx, core::sid::rdmLockDstResolutionBoth));
+    const WCHAR* name = nullptr;
+    bool text = false;
+    for (int i = 0; ui::AdminLockValueName(g.setting, i, &name, &text); ++i) s += " " + DataText(o.printer, name, text);
+    return s;
 }
 
 int Show(const std::string& printer, const LockGroup* only) {
@@ -89,24 +117,54 @@ int Show(const std::string& printer, const LockGroup* only) {
     for (const LockGroup& g : Groups()) {
         if (only && only != &g) continue;
         const bool on = core::GetSettingValue(o.ctx, g.setting) != 0;
-        std::string data;
-        for (const WCHAR* n : g.data)
-            if (on) data += std::string(data.empty() ? "  locked values:" : "") + " " + host::Narrow(n) +
-                            (HasData(o.printer, n) ? "" : " (missing)");
-        std::printf("  %-13s %-8s %s%s\n", g.name, on ? "locked" : "free", g.what, data.c_str());
+        const std::string values = on ? LockedValues(o, g) : std::string();
+        std::printf("  %-13s %-8s %s%s%s\n", g.name, on ? "locked" : "free", g.what,
+                    values.empty() ? "" : "  locked values:", values.c_str());
     }
     return 0;
+}
+
+// The group's current values become its locked values, as the printer
+// properties keep them when the administrator accepts the locks. "" when
+// they were stored, else the reason.
+std::string StoreLockedValues(Opened& o, const LockGroup& g) {
+    core::PrinterContext* ctx = o.ctx;
+    if (g.setting == core::sid::rdmLock000InfoBitResolution) {
+        core::SetSettingValue(ctx, core::sid::rdmLockDstResolutionBoth,
+                              core::GetSettingValue(ctx, core::sid::rdmDstResolutionBoth));
+        return std::string();
+    }
+    if (g.setting == core::sid::rdmLock000InfoBitDefault) {
+        if (!ctx->workArea || !ctx->workArea->lockDefaultImage) return "the driver keeps no locked default settings";
+        std::memcpy(ctx->workArea->lockDefaultImage, ctx->devmode, core::kDevmodeWorkSize);
+        if (!core::WriteLockDefaultData(o.printer, ctx)) return "cannot store the locked default settings";
+        core::SaveDefaultSection(ctx);
+        return std::string();
+    }
+    if (!ui::SaveAdminLockGroup(o.printer, ctx, g.setting)) return "cannot store the locked values";
+    return std::string();
 }
 
 int Change(const std::string& verb, const std::string& printer, const LockGroup& g, bool on) {
     Opened o;
     std::string err = Open(verb, printer, true, o);
     if (!err.empty()) return host::Fail(err);
+    // The values first: a lock is never stored without what it holds.
+    if (on) {
+        const std::string problem = StoreLockedValues(o, g);
+        if (!problem.empty())
+            return host::Fail("lock " + verb + ": " + problem + " of printer '" + printer + "' (error " +
+                              std::to_string(GetLastError()) + ")");
+    }
     core::SetSettingValue(o.ctx, g.setting, on ? 1 : 0);
     if (!core::SaveSettingsToStore(o.printer, o.ctx, core::kAreaPrinter, 0))
         return host::Fail("lock " + verb + ": cannot store the locks of printer '" + printer + "' (error " +
                           std::to_string(GetLastError()) + ")");
     std::printf("printer \"%s\": %s %s\n", printer.c_str(), g.what, on ? "locked" : "no longer locked");
+    if (on) {
+        const std::string values = LockedValues(o, g);
+        if (!values.empty()) std::printf("  locked values:%s\n", values.c_str());
+    }
     return 0;
 }
 
@@ -114,7 +172,7 @@ int RunLock(const host::Args& args) {
     auto pos = args.Positional();
     for (const std::string& w : args.words)
         if (w.size() > 1 && w[0] == '-' && w[1] == '-') return host::Fail("lock: unknown option '" + w + "'");
-    if (pos.empty()) return host::Fail("lock: missing subcommand (see 'vdlx lock --help')");
+    if (pos.empty()) return host::FailUsage("lock");
     const std::string& verb = pos[0];
     if (verb != "set" && verb != "clear" && verb != "show") return host::Fail("lock: unknown subcommand '" + verb + "'");
     if (pos.size() < 2) return host::Fail("lock " + verb + ": missing printer name");

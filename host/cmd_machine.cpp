@@ -8,7 +8,7 @@ namespace {
 
 int RunMachine(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.empty()) return host::Fail("machine: missing subcommand (see 'vdlx machine --help')");
+    if (pos.empty()) return host::FailUsage("machine");
     if (pos[0] == "init") {
         if (pos.size() > 2) return host::Fail("machine init: too many arguments");
         host::Args a = args;

@@ -194,20 +194,20 @@ int RunModel(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("model", "compile a model description and list what it holds",
-             "vdlx model check FILE [--json]\n"
-             "  Compiles the model description FILE and prints its features (by setting\n"
-             "  name, with option counts and defaults), command groups, rules and fonts,\n"
-             "  and every dropped statement as FILE:LINE: reason; a text with no\n"
-             "  statement or no FileVersion is named as such. The model's texts are\n"
-             "  converted from the machine's ANSI code page to UTF-8.\n"
-             "  Exit status: 0 nothing dropped or missing, 1 statements dropped or no\n"
-             "  statement or no FileVersion, 2 file not readable.\n"
-             "  The last line (--json: cacheStatus) says whether the driver would use\n"
-             "  the cache file beside FILE.\n"
-             "vdlx model compile FILE [--out CACHE]\n"
-             "  Writes the compiled image of FILE as its cache file beside it (the name\n"
-             "  the driver looks for), or to CACHE, and prints its size and the time\n"
-             "  taken. Exit status: 0 written, 1 not compiled (a text with no statement\n"
-             "  is no model description) or not written, 2 file not readable or --out\n"
-             "  without a file.\n",
+             "usage: vdlx model check FILE [--json]\n"
+             "         Compiles the model description FILE and prints its features (by setting\n"
+             "         name, with option counts and defaults), command groups, rules and fonts,\n"
+             "         and every dropped statement as FILE:LINE: reason; a text with no\n"
+             "         statement or no FileVersion is named as such. The model's texts are\n"
+             "         converted from the machine's ANSI code page to UTF-8.\n"
+             "         Exit status: 0 nothing dropped or missing, 1 statements dropped or no\n"
+             "         statement or no FileVersion, 2 file not readable.\n"
+             "         The last line (--json: cacheStatus) says whether the driver would use\n"
+             "         the cache file beside FILE.\n"
+             "       vdlx model compile FILE [--out CACHE]\n"
+             "         Writes the compiled image of FILE as its cache file beside it (the name\n"
+             "         the driver looks for), or to CACHE, and prints its size and the time\n"
+             "         taken. Exit status: 0 written, 1 not compiled (a text with no statement\n"
+             "         is no model description) or not written, 2 file not readable or --out\n"
+             "         without a file.\n",
              RunModel);

@@ -50,6 +50,17 @@ int ReadModelFile(const std::string& file, std::string* text) {
     return 0;
 }
 
+std::string ModelInstallProblem(const std::string& file, std::string* text) {
+    std::string reason;
+    if (!ReadInputFile(file, kModelTextLimit, text, &reason)) return "cannot read it: " + reason;
+    if (text->empty()) return "it is empty";
+    std::unique_ptr<core::ModelCompileState, void (*)(core::ModelCompileState*)> state(
+        core::CompileModelMemory(text->data(), text->size()), core::FreeCompileState);
+    if (!state) return "it could not be compiled (out of memory)";
+    if (state->statementsTaken == 0) return kNotAModelDescription;
+    return std::string();
+}
+
 // 0 written, 1 not compiled (no statement taken) or not written, 2 file not
 // readable.
 int RunModelCompile(const std::string& file, const std::string& out) {

@@ -77,7 +77,7 @@ int RunPlugin(const host::Args& args) {
     for (const std::string& w : args.words)
         if (w.size() > 2 && w[0] == '-' && w[1] == '-') return host::Fail("plugin: unknown option '" + w + "'");
     auto pos = args.Positional();
-    if (pos.empty()) return host::Fail("plugin: missing subcommand (see 'vdlx plugin --help')");
+    if (pos.empty()) return host::FailUsage("plugin");
     if (pos[0] == "list") return List(args, pos);
     return host::Fail("plugin: unknown subcommand '" + pos[0] + "'");
 }

@@ -1,6 +1,7 @@
 // vdlx printer add|list|data|show: installs the VDLX driver with a model
 // description into the machine and creates printers, and shows what the
 // spooler keeps for them.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
 #include "host/cli.h"
+#include "host/model_file.h"
 #include "host/printer_data.h"
 #include "host/printer_paths.h"
 #include "host/text.h"
@@ -220,12 +222,8 @@ std::string Attributes(DWORD a) {
     return names.empty() ? out : out + " (" + names + ")";
 }
 
-// The resource-library name (UIResDLLName) of the model description, or "".
-std::u16string ResourceLibraryName(const std::string& model) {
-    std::ifstream in(model, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string bytes = text.str();
+// The resource-library name (UIResDLLName) of the model description's text, or "".
+std::u16string ResourceLibraryName(const std::string& bytes) {
     core::ModelCompileState* state = core::CompileModelMemory(bytes.data(), bytes.size());
     std::u16string name;
     if (state && state->header && state->header->slot[core::kSlotUIResDLLName])
@@ -241,9 +239,10 @@ std::u16string ResourceLibraryName(const std::string& model) {
 // the variant of the default language. Each entry is (source file, name in the
 // driver directory).
 std::vector<std::pair<std::string, std::string>> ResourceLibrariesToInstall(const std::string& model,
+                                                                           const std::string& modelText,
                                                                            const fs::path& self) {
     std::vector<std::pair<std::string, std::string>> found;
-    const std::u16string name = ResourceLibraryName(model);
+    const std::u16string name = ResourceLibraryName(modelText);
     if (name.empty()) return found;
     std::error_code ec;
     const size_t dot = name.rfind(u'.');
@@ -266,6 +265,28 @@ std::vector<std::pair<std::string, std::string>> ResourceLibrariesToInstall(cons
     return found;
 }
 
+// Why FOLDER cannot be a driver package, or "" when it can: a folder whose
+// files (sub-folders are left alone) all have plain Windows file names, each
+// filled into *FILES as (source file, name in the driver directory), in name
+// order.
+std::string PackageProblem(const std::string& folder, std::vector<std::pair<std::string, std::string>>* files) {
+    std::error_code ec;
+    if (folder.empty()) return "printer add: --package needs a folder";
+    if (!fs::is_directory(folder, ec)) return "driver package '" + Shown(folder) + "' is not a folder";
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        if (!ModelNameProblem(name).empty())
+            return "driver package '" + Shown(folder) + "': the file name '" + Shown(name) +
+                   "' is not a plain Windows file name";
+        files->emplace_back(entry.path().string(), name);
+    }
+    if (ec) return "cannot read the driver package '" + Shown(folder) + "'";
+    if (files->empty()) return "driver package '" + Shown(folder) + "' holds no file";
+    std::sort(files->begin(), files->end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return std::string();
+}
+
 int Add(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() < 2) return host::Fail("printer add: missing printer name (see 'vdlx printer --help')");
     if (pos.size() > 2) return host::Fail("printer add: unexpected argument '" + pos[2] + "'");
@@ -274,12 +295,23 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     std::string driver = args.Has("--driver") ? args.Option("--driver") : kDefaultDriver;
     if (driver.empty()) return host::Fail("printer add: --driver needs a name");
     std::error_code ec;
-    if (!fs::is_regular_file(model, ec)) return host::Fail("model description '" + Shown(model) + "' not found");
+    if (!fs::exists(model, ec)) return host::Fail("model description '" + Shown(model) + "' not found");
     const std::string& name = pos[1];
     if (std::string why = PrinterNameProblem(name); !why.empty()) return host::Fail(why);
     std::string modelName = fs::path(model).filename().string();
     if (std::string why = ModelNameProblem(modelName); !why.empty()) return host::Fail(why);
+    // The driver's model is shared by every printer of the driver: a file no
+    // statement of which compiles would break them all, so it is refused
+    // before anything of the driver is replaced.
+    std::string modelText;
+    if (std::string why = host::ModelInstallProblem(model, &modelText); !why.empty())
+        return host::Fail("printer add: the model description '" + Shown(model) + "' cannot be used: " + why);
     if (!ValidUtf8(driver)) return host::Fail("the driver name '" + Shown(driver) + "' is not valid UTF-8");
+    std::vector<std::pair<std::string, std::string>> package;
+    if (args.Has("--package")) {
+        const std::string folder = args.Option("--package");
+        if (std::string why = PackageProblem(folder, &package); !why.empty()) return host::Fail(why);
+    }
     if (!host::UseMachine(args)) return 1;
     std::u16string wname = Wide(name);
     {
@@ -309,13 +341,24 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
         if (!install(from.string(), m)) return 1;
         copied.push_back(m);
     }
-    for (const auto& [from, file] : ResourceLibrariesToInstall(model, self)) {
+    for (const auto& [from, file] : ResourceLibrariesToInstall(model, modelText, self)) {
         if (!install(from, file)) return 1;
         copied.push_back(file);
     }
+    // The driver package's own files (the driver ini and the files it names,
+    // settings files, pictures): every file of the folder, as the driver's
+    // dependent files.
+    std::vector<std::string> packageFiles;
+    for (const auto& [from, file] : package) {
+        if (!install(from, file)) return 1;
+        copied.push_back(file);
+        packageFiles.push_back(file);
+    }
 
     std::u16string wdriver = Wide(driver), wmodel = Wide(modelName);
-    std::u16string deps = std::u16string(u"Vimbar.dll") + u'\0' + u'\0';
+    std::u16string deps = std::u16string(u"Vimbar.dll") + u'\0';
+    for (const std::string& file : packageFiles) deps += Wide(file) + u'\0';
+    deps += u'\0';
     VX_DRIVER_SETUP d{};
     d.name = wdriver.c_str();
     d.driverPath = u"Corvel.dll";
@@ -324,16 +367,87 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     d.dependentFiles = deps.c_str();
     if (DWORD err = VxSpoolerInstallDriver(&d))
         return host::Fail("cannot install driver '" + Shown(driver) + "' (error " + std::to_string(err) + ")");
-    VX_PRINTER_SETUP p{};
-    p.name = wname.c_str();
-    p.driverName = wdriver.c_str();
-    DWORD err = VxSpoolerAddPrinter(&p);
-    if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + Shown(name) + "' already exists");
-    if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + Shown(name) + "' is not a valid printer name");
-    if (err) return host::Fail("cannot add printer '" + Shown(name) + "' (error " + std::to_string(err) + ")");
+    // The printer is added through the spooler, which sends the driver's
+    // user-interface module the initialise event, as Windows does.
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = wname.data();
+    info.pDriverName = wdriver.data();
+    std::u16string port = u"LPT1:";
+    info.pPortName = port.data();
+    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    if (!added) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + Shown(name) + "' already exists");
+        if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + Shown(name) + "' is not a valid printer name");
+        return host::Fail("cannot add printer '" + Shown(name) + "' (error " + std::to_string(err) + ")");
+    }
+    // What the driver's initialisation left: the printer's data values.
+    DWORD values = 0;
+    for (DWORD cbName = 0, cbData = 0;
+         EnumPrinterDataW(added, values, nullptr, 2, &cbName, nullptr, nullptr, 0, &cbData) == ERROR_MORE_DATA;)
+        ++values;
+    ClosePrinter(added);
     std::printf("installed driver \"%s\" with model description %s", driver.c_str(), modelName.c_str());
     for (const auto& m : copied) std::printf(", %s", m.c_str());
-    std::printf("\nadded printer \"%s\"\n", name.c_str());
+    std::printf("\nadded printer \"%s\"", name.c_str());
+    if (values) std::printf(" (initialised by the driver: %u printer data values)", values);
+    std::printf("\n");
+    return 0;
+}
+
+// Removes a printer through the spooler, which sends the driver the delete
+// event first.
+int Delete(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 2) return host::Fail("printer delete: usage: vdlx printer delete NAME");
+    if (pos.size() > 2) return host::Fail("printer delete: unexpected argument '" + pos[2] + "'");
+    if (!host::UseMachine(args)) return 1;
+    std::u16string name = Wide(pos[1]);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(name.data(), &printer, &all)) {
+        if (GetLastError() == ERROR_ACCESS_DENIED)
+            return host::Fail("printer delete: deleting printer '" + Shown(pos[1]) + "' needs administrator rights");
+        return host::Fail("printer '" + Shown(pos[1]) + "' not found");
+    }
+    const BOOL ok = DeletePrinter(printer);
+    const DWORD err = GetLastError();
+    ClosePrinter(printer);
+    if (!ok) return host::Fail("cannot delete printer '" + Shown(pos[1]) + "' (error " + std::to_string(err) + ")");
+    std::printf("deleted printer \"%s\"\n", pos[1].c_str());
+    return 0;
+}
+
+// Gives a printer a new name through the spooler (level 2 of SetPrinterW);
+// the driver repairs the printer's data for it at the next opening of its
+// properties.
+int Rename(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() < 3) return host::Fail("printer rename: usage: vdlx printer rename OLD NEW");
+    if (pos.size() > 3) return host::Fail("printer rename: unexpected argument '" + pos[3] + "'");
+    if (std::string why = PrinterNameProblem(pos[2]); !why.empty()) return host::Fail("printer rename: " + why);
+    if (!host::UseMachine(args)) return 1;
+    std::u16string from = Wide(pos[1]), to = Wide(pos[2]);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(from.data(), &printer, &all)) {
+        if (GetLastError() == ERROR_ACCESS_DENIED)
+            return host::Fail("printer rename: renaming printer '" + Shown(pos[1]) + "' needs administrator rights");
+        return host::Fail("printer '" + Shown(pos[1]) + "' not found");
+    }
+    auto block = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(printer, 2, b, n, need); });
+    BOOL ok = FALSE;
+    DWORD err = ERROR_INVALID_PRINTER_NAME;
+    if (!block.empty()) {
+        auto* info = reinterpret_cast<PRINTER_INFO_2W*>(block.data());
+        info->pPrinterName = to.data();
+        ok = SetPrinterW(printer, 2, block.data(), 0);
+        err = GetLastError();
+    }
+    ClosePrinter(printer);
+    if (!ok && err == ERROR_PRINTER_ALREADY_EXISTS)
+        return host::Fail("printer rename: a printer named '" + Shown(pos[2]) + "' exists already");
+    if (!ok) return host::Fail("cannot rename printer '" + Shown(pos[1]) + "' (error " + std::to_string(err) + ")");
+    std::printf("renamed printer \"%s\" to \"%s\"\n", pos[1].c_str(), pos[2].c_str());
     return 0;
 }
 
@@ -578,19 +692,22 @@ int Properties(const host::Args& args, const std::vector<std::string>& pos) {
 }
 
 int RunPrinter(const host::Args& args) {
-    auto pos = args.Positional({"--model", "--driver"});
-    if (pos.empty()) return host::Fail("printer: missing subcommand (see 'vdlx printer --help')");
+    auto pos = args.Positional({"--model", "--driver", "--package"});
+    if (pos.empty()) return host::FailUsage("printer");
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
-            if (w != "--model" && w != "--driver") return host::Fail("printer: unknown option '" + w + "'");
+            if (w != "--model" && w != "--driver" && w != "--package")
+                return host::Fail("printer: unknown option '" + w + "'");
             if (i + 1 >= args.words.size()) return host::Fail("printer: " + w + " needs a value");
             ++i;
         }
     }
-    if (pos[0] != "add" && (args.Has("--model") || args.Has("--driver")))
-        return host::Fail("printer " + pos[0] + ": --model and --driver belong to 'printer add'");
+    if (pos[0] != "add" && (args.Has("--model") || args.Has("--driver") || args.Has("--package")))
+        return host::Fail("printer " + pos[0] + ": --model, --driver and --package belong to 'printer add'");
     if (pos[0] == "add") return Add(args, pos);
+    if (pos[0] == "delete") return Delete(args, pos);
+    if (pos[0] == "rename") return Rename(args, pos);
     if (pos[0] == "list") return List(args, pos);
     if (pos[0] == "data") return Data(args, pos);
     if (pos[0] == "show") return Show(args, pos);
@@ -603,11 +720,17 @@ int RunPrinter(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the spooler keeps",
-             "usage: vdlx printer add NAME --model FILE [--driver NAME]\n"
+             "usage: vdlx printer add NAME --model FILE [--driver NAME] [--package DIR]\n"
              "           copy the model description FILE, the driver modules found beside vdlx\n"
              "           and the resource library the model names (found beside FILE)\n"
              "           into the driver directory, install the driver (default name\n"
              "           \"VDLX Office Printer\") and create the printer NAME\n"
+             "           through the spooler, which has the driver initialise it; --package\n"
+             "           copies every file of the driver package DIR too (its driver ini\n"
+             "           Drovet.ini and the files that names), as dependent files of the driver\n"
+             "       vdlx printer delete NAME  remove the printer (the driver is told first)\n"
+             "       vdlx printer rename OLD NEW  give the printer a new name; the driver\n"
+             "           repairs its data for the new name when its properties open next\n"
              "       vdlx printer list         the printers of the machine\n"
              "       vdlx printer data NAME    the printer's data values with their types, then the\n"
              "           printer-level settings by name as the driver loads them\n"

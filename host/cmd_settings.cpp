@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/ini.h"
 #include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/persist/section_transfer.h"
@@ -22,6 +23,7 @@
 #include "host/printer_context.h"
 #include "host/setting_values.h"
 #include "host/text.h"
+#include "ui64/features/settings_files_ui.h"
 
 namespace {
 
@@ -42,13 +44,21 @@ const char* StatusWords(uint32_t status) {
     }
 }
 
-const char* StatusReason(uint32_t status) {
+std::string StatusReason(uint32_t status, const std::u16string& file) {
     switch (status) {
         case core::kLoadStatusHeaderMismatch:
             return "the section is missing or was saved for another driver version, model or language";
         case core::kLoadStatusLockedDifference:
             return "a setting the administrator locked differs from the file";
-        default: return "the file cannot be read";
+        default:
+            switch (core::CheckIniFile(file.c_str())) {
+                case core::kIniFileMissing: return "there is no such file";
+                case core::kIniFileUnreadable:
+                    if (GetLastError() == ERROR_FILE_TOO_LARGE)
+                        return "the file is larger than " + std::to_string(core::kIniFileSizeLimit >> 20) + " MB";
+                    return "the file cannot be read";
+                default: return "the file cannot be read";
+            }
     }
 }
 
@@ -80,27 +90,44 @@ int Save(const host::Args& args) {
     std::u16string file, section;
     std::string err = Prepare(args, "save", h, &file, &section);
     if (!err.empty()) return host::Fail(err);
-    for (size_t i = 0; i + 1 < args.words.size(); ++i) {
-        if (args.words[i] != "--set") continue;
-        err = host::ApplySettingAssignment(h.ctx, args.words[i + 1]);
-        if (!err.empty()) return host::Fail("settings save: " + err);
-    }
+    std::vector<std::string> assignments;
+    for (size_t i = 0; i + 1 < args.words.size(); ++i)
+        if (args.words[i] == "--set") assignments.push_back(args.words[i + 1]);
+    err = host::ApplySettingAssignments(h.ctx, assignments);
+    if (!err.empty()) return host::Fail("settings save: " + err);
     int ok = 0;
+    int exported = 0;
     DWORD systemError = 0;
-    if (args.Has("--section")) {
+    // The file carries what the modules keep with the printer (the chapter
+    // list), read under the printer's own name as the printing preferences
+    // have it when they save.
+    core::LoadModulePrinterState(h.ctx);
+    const bool whole = !args.Has("--section");
+    if (!whole) {
         core::LockSettingsFiles(h.ctx);
         ok = core::TransferSettingsSectionAs(h.printer, file.c_str(), core::kSettingsWrite, h.ctx, section.c_str());
         systemError = h.ctx->workArea->loadSystemError;
         core::UnlockSettingsFiles(h.ctx);
     } else {
-        // The whole settings file: the driver-name section with the user-list
-        // entries the settings point at.
-        ok = core::SaveSettingsFile(h.printer, file.c_str(), 0, h.ctx);
+        // The whole settings file as the settings-file dialog stores it: the
+        // driver-name section with the user-list entries the settings point
+        // at, then the preset settings into the printer-settings text.
+        h.ctx->workArea->loadSystemError = 0;
+        ok = ui::StoreSettingsFile(h.printer, file.c_str(), h.ctx, &exported);
         systemError = h.ctx->workArea->loadSystemError;
     }
     if (!ok)
         return host::Fail("settings save: cannot write " + host::Narrow(file) + " " + host::WriteErrorText(systemError));
     std::printf("saved        section [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
+    if (whole) {
+        WCHAR text[MAX_PATH + 1] = {};
+        core::BuildDataDirPath(text, MAX_PATH, core::kPrinterSettingsTextFile, h.ctx);
+        if (exported)
+            std::printf("text         section [VDLXRsdSection] of %s\n", host::Narrow(text).c_str());
+        else
+            std::printf("note         the settings text could not be written into %s %s\n", host::Narrow(text).c_str(),
+                        host::WriteErrorText(h.ctx->workArea->loadSystemError).c_str());
+    }
     return 0;
 }
 
@@ -134,11 +161,15 @@ int Load(const host::Args& args) {
         const std::u16string driver = core::GetDriverName(h.ctx);
         WCHAR probe[8] = {};
         if (GetPrivateProfileStringW(driver.c_str(), u"RstVersion", u"", probe, 8, file.c_str()) > 0) section = driver;
-        complete = core::RestoreSettingsFile(h.printer, file.c_str(), 0, h.ctx);
+        // The user interface's module reads the file as its settings-file
+        // dialog does when the user opens one; the rendering module with its
+        // own forms, as a print job does.
+        complete = rendering ? core::RestoreSettingsFile(h.printer, file.c_str(), 0, h.ctx)
+                             : ui::UiRestoreSettingsFile(h.printer, file.c_str(), 0, h.ctx);
         status = core::GetLoadStatus(h.ctx);
     }
     if (status != core::kLoadStatusLoaded)
-        return host::Fail("settings load: " + std::string(StatusWords(status)) + ": " + StatusReason(status) +
+        return host::Fail("settings load: " + std::string(StatusWords(status)) + ": " + StatusReason(status, file) +
                           "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::Narrow(file));
     const std::vector<std::string> after = host::SettingValueTexts(h.ctx);
     std::printf("load status  %s\n", StatusWords(status));
@@ -201,13 +232,16 @@ VDLX_COMMAND("settings", "save a printer's settings into a settings file and loa
              "           section of the settings file FILE (a path on a drive of the machine,\n"
              "           e.g. C:\\Users\\user\\my.rst); the section is the driver name unless\n"
              "           --section names another; every other section of FILE is kept.\n"
-             "           --set changes a setting (by its key name) before the save\n"
+             "           --set changes a setting (by its key name) before the save, through the\n"
+             "           printer's rules: a change they undo is refused\n"
              "       vdlx settings load PRINTER FILE [--section NAME]\n"
              "           reads that section into a context of the printer and reports the load\n"
              "           status (loaded, header mismatch, cannot be loaded, locked difference)\n"
              "           and every setting the load changed (before -> after)\n"
              "           without --section, save and load work on the whole settings file: the\n"
-             "           save writes the driver-name section, the load reads it when it carries a\n"
+             "           save writes the driver-name section and, as the settings-file dialog\n"
+             "           does, the preset settings into [VDLXRsdSection] of the printer-settings\n"
+             "           text Quistal.txt of the data directory; the load reads it when it carries a\n"
              "           version (else the printer's section) and brings the printer's stamp,\n"
              "           custom sizes and device mode in line with it\n"
              "       vdlx settings load PRINTER FILE --module rendering\n"

@@ -15,10 +15,12 @@
 
 #include "host/cli.h"
 #include "host/input_file.h"
+#include "host/output_file.h"
 #include "host/stream/job_stream.h"
 #include "host/stream/page_render.h"
 #include "host/stream/png_file.h"
 #include "host/text.h"
+#include "platform/large_pages.h"
 
 namespace {
 
@@ -256,8 +258,16 @@ bool ReadStream(const host::Args& args, const std::string& file, std::string* by
     }
     *s = DecodeJobStream(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), options);
     if (!s->ok) {
+        // A pass-through escape (19) writes its bytes into the stream as they
+        // are, with no block header: unless they are named, they break the
+        // block structure where they start.
+        std::string passThrough;
+        if (s->headerBroken)
+            passThrough = "; a job that sent pass-through data (escape 19) holds it without a block header: if it "
+                          "starts at offset " + std::to_string(s->headerOffset) + ", name it with --raw " +
+                          std::to_string(s->headerOffset) + ":LENGTH";
         *status = host::Fail(file + ": malformed job stream at offset " + std::to_string(s->errorOffset) + " (" +
-                             Hex(s->errorOffset) + "): " + s->error);
+                             Hex(s->errorOffset) + "): " + s->error + passThrough);
         return false;
     }
     return true;
@@ -276,9 +286,10 @@ std::uint32_t Count(const std::string& text, std::uint32_t max) {
 constexpr std::uint64_t kBandBytes = 32u << 20;
 
 // Draws the page band by band into the PNG file at path, reduced to dpi (0:
-// the page's own resolution). False after the one-line error.
-bool RenderToPng(const StreamPage& page, std::uint32_t dpi, const std::string& path, RenderReport* report, int* outWidth,
-                 int* outHeight) {
+// the page's own resolution), written into the temporary file beside it that
+// FILES makes. False after the one-line error.
+bool RenderToPng(const StreamPage& page, std::uint32_t dpi, const std::string& path, host::OutputFiles* files,
+                 RenderReport* report, int* outWidth, int* outHeight) {
     std::string error;
     int ow = 0, oh = 0;
     ReducedSize(page, dpi, &ow, &oh);
@@ -288,16 +299,28 @@ bool RenderToPng(const StreamPage& page, std::uint32_t dpi, const std::string& p
     const bool reduced = ow != int(page.width) || oh != int(page.height);
     const std::uint32_t xdpi = std::uint32_t((std::uint64_t(page.xdpi) * std::uint64_t(ow) + page.width / 2) / page.width);
     const std::uint32_t ydpi = std::uint32_t((std::uint64_t(page.ydpi) * std::uint64_t(oh) + page.height / 2) / page.height);
+    const std::string temporary = files->Begin(path, &error);
     PngWriter png;
-    if (!png.Open(path, ow, oh, xdpi, ydpi, &error)) return host::Fail("cannot write " + path + ": " + error), false;
+    if (temporary.empty() || !png.Open(temporary, ow, oh, xdpi, ydpi, &error))
+        return host::Fail("cannot write " + path + ": " + error), false;
     const std::uint64_t bandRows = std::max<std::uint64_t>(1, kBandBytes / (std::uint64_t(page.width) * 3));
     const int outBand = int(std::max<std::uint64_t>(1, bandRows * std::uint64_t(oh) / page.height));
     std::vector<std::uint8_t> rows;
+    // One band's memory serves every band (RenderBand makes it white).
+    Picture band;
+    band.width = int(page.width);
     for (int outTop = 0; outTop < oh; outTop += outBand) {
         const int n = std::min(outBand, oh - outTop);
         int first = outTop, count = n;
         if (reduced) BandRows(int(page.height), oh, outTop, n, &first, &count);
-        Picture band(int(page.width), count);
+        const std::size_t bytes = std::size_t(page.width) * std::size_t(count) * 3;
+        if (band.rgb.capacity() < bytes) {
+            band.rgb = std::vector<std::uint8_t>();
+            band.rgb.reserve(bytes);
+            vx::UseLargePages(band.rgb.data(), bytes);
+        }
+        band.height = count;
+        band.rgb.resize(bytes);
         RenderReport bandReport;
         if (!RenderBand(page, first, &band, &bandReport, &error)) return host::Fail(error), false;
         if (outTop == 0) *report = bandReport;
@@ -334,12 +357,15 @@ int RunRender(const host::Args& args, const std::string& file) {
         const std::size_t dot = prefix.rfind('.'), slash = prefix.rfind('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) prefix.erase(dot);
     }
+    // The pictures are put in place once every page is drawn: a render that
+    // fails leaves none of them.
+    host::OutputFiles files;
     for (const StreamPage& page : pages) {
         if (only && page.number != only) continue;
         const std::string path = prefix + "-" + std::to_string(page.number) + ".png";
         RenderReport report;
         int ow = 0, oh = 0;
-        if (!RenderToPng(page, dpi, path, &report, &ow, &oh)) return 1;
+        if (!RenderToPng(page, dpi, path, &files, &report, &ow, &oh)) return 1;
         std::printf("page %zu: %u x %u pixels at %u x %u dpi, %zu drawing records drawn: %s (%d x %d pixels)\n",
                     page.number, page.width, page.height, page.xdpi, page.ydpi, report.drawn, path.c_str(), ow, oh);
         for (const SkippedKind& k : report.skipped)
@@ -347,6 +373,8 @@ int RunRender(const host::Args& args, const std::string& file) {
                          page.number, k.count, RecordName(k.opcode), k.count == 1 ? "" : "s", Hex(k.opcode, 2).c_str(),
                          k.firstOffset, Hex(k.firstOffset).c_str(), k.why.c_str());
     }
+    std::string notPlaced, reason;
+    if (!files.Commit(&notPlaced, &reason)) return host::Fail("cannot write " + notPlaced + ": " + reason);
     return 0;
 }
 
@@ -384,25 +412,25 @@ int RunStream(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("stream", "list the blocks and drawing records of a job stream, or draw its pages",
-             "vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...]\n"
-             "  Reads FILE as a job stream (what the driver sends to the printer) and\n"
-             "  lists its blocks with their offsets, the lines of the text blocks (the\n"
-             "  driver's own PJL lines named), the settings record and, with --records,\n"
-             "  every drawing record with its fields. --json prints the same as one JSON\n"
-             "  object. --check also checks the order of the blocks and of a page's\n"
-             "  begin and end records (a broken order is named with the rule it breaks;\n"
-             "  an empty file is no job stream), and that no state record repeats the\n"
-             "  state in force on its page. --raw names pass-through data written without a\n"
-             "  block header (file offset and length, decimal or 0x hexadecimal).\n"
-             "  A stream that breaks a layout is reported with the offset of the first\n"
-             "  byte found wrong.\n"
-             "vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] [--raw OFF:LEN,...]\n"
-             "  Draws each page of FILE (only page N with --page) from its drawing\n"
-             "  records, at the page's own size and resolution, and writes it as the\n"
-             "  PNG file PREFIX-N.png (PREFIX: FILE without its extension). --dpi N\n"
-             "  reduces the pictures to N dots per inch (never enlarges them). Records\n"
-             "  that cannot be drawn yet are listed on standard error, one line for\n"
-             "  each kind, and left out.\n"
-             "Exit status of both: 0 decoded (and drawn), 1 file not readable, stream\n"
-             "  malformed, page not drawable or picture not written, 2 usage.\n",
+             "usage: vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...]\n"
+             "         Reads FILE as a job stream (what the driver sends to the printer) and\n"
+             "         lists its blocks with their offsets, the lines of the text blocks (the\n"
+             "         driver's own PJL lines named), the settings record and, with --records,\n"
+             "         every drawing record with its fields. --json prints the same as one JSON\n"
+             "         object. --check also checks the order of the blocks and of a page's\n"
+             "         begin and end records (a broken order is named with the rule it breaks;\n"
+             "         an empty file is no job stream), and that no state record repeats the\n"
+             "         state in force on its page. --raw names pass-through data written without a\n"
+             "         block header (file offset and length, decimal or 0x hexadecimal).\n"
+             "         A stream that breaks a layout is reported with the offset of the first\n"
+             "         byte found wrong.\n"
+             "       vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] [--raw OFF:LEN,...]\n"
+             "         Draws each page of FILE (only page N with --page) from its drawing\n"
+             "         records, at the page's own size and resolution, and writes it as the\n"
+             "         PNG file PREFIX-N.png (PREFIX: FILE without its extension). --dpi N\n"
+             "         reduces the pictures to N dots per inch (never enlarges them). Records\n"
+             "         that cannot be drawn yet are listed on standard error, one line for\n"
+             "         each kind, and left out.\n"
+             "       Exit status of both: 0 decoded (and drawn), 1 file not readable, stream\n"
+             "         malformed, page not drawable or picture not written, 2 usage.\n",
              RunStream);

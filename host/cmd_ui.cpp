@@ -70,11 +70,11 @@ int Preview(const host::Args& args) {
     PrinterContextHolder h;
     const std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
     if (!err.empty()) return host::Fail("ui preview: " + err);
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        if (args.words[i] != "--set") continue;
-        const std::string problem = host::ApplySettingAssignment(h.ctx, args.words[i + 1]);
-        if (!problem.empty()) return host::Fail("ui preview: " + problem);
-    }
+    std::vector<std::string> assignments;
+    for (size_t i = 0; i + 1 < args.words.size(); ++i)
+        if (args.words[i] == "--set") assignments.push_back(args.words[i + 1]);
+    const std::string problem = host::ApplySettingAssignments(h.ctx, assignments);
+    if (!problem.empty()) return host::Fail("ui preview: " + problem);
     const core::ControlDescriptor* preview = core::FindControl(
         const_cast<core::PageTable*>(&core::kModulePageTable),
         core::FindPage(const_cast<core::PageTable*>(&core::kModulePageTable), int16_t(core::pid::kBasic)),
@@ -124,12 +124,12 @@ int Run(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("ui", "what the printing preferences show: a dialog's settings summary, the page preview",
-             "vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"
-             "    the settings summary of the preset maintenance, quality status, version or\n"
-             "    limitation-status dialog under the printer's settings, one line per line\n"
-             "    (--single-line: as a single-line control shows it, a caption's \"\\n\" kept)\n"
-             "vdlx ui preview PRINTER [--set NAME=VALUE]...\n"
-             "    the pictures the page preview of the Basic, Layout and Finishing pages draws\n"
-             "    under the printer's settings (each --set changes one by its key name first),\n"
-             "    bottom to top, the page picture with its watermark preview size\n",
+             "usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"
+             "           the settings summary of the preset maintenance, quality status, version or\n"
+             "           limitation-status dialog under the printer's settings, one line per line\n"
+             "           (--single-line: as a single-line control shows it, a caption's \"\\n\" kept)\n"
+             "       vdlx ui preview PRINTER [--set NAME=VALUE]...\n"
+             "           the pictures the page preview of the Basic, Layout and Finishing pages draws\n"
+             "           under the printer's settings (each --set changes one by its key name first),\n"
+             "           bottom to top, the page picture with its watermark preview size\n",
              Run);

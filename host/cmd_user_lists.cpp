@@ -57,9 +57,21 @@ std::string CheckOptions(const host::Args& args, const std::string& where, const
     return std::string();
 }
 
+// Why the printer's list file cannot be read whole ("" when it can, or does
+// not exist yet): its lists are then unknown, not empty.
+std::string ListFileError(core::PrinterContext* ctx) {
+    const WCHAR* ini = core::GetDataIniPath(ctx);
+    if (!ini || core::CheckIniFile(ini) != core::kIniFileUnreadable) return std::string();
+    const DWORD err = GetLastError();
+    return "cannot read the printer's list file " + Narrow(ini) +
+           (err == ERROR_FILE_TOO_LARGE ? " (it is larger than " + std::to_string(core::kIniFileSizeLimit >> 20) + " MB)"
+                                        : " (error " + std::to_string(err) + ")");
+}
+
 std::string Open(const std::vector<std::string>& pos, const std::string& where, PrinterContextHolder& h) {
     if (pos.size() < 2) return where + ": missing printer name";
-    const std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    if (err.empty()) err = ListFileError(h.ctx);
     return err.empty() ? err : where + ": " + err;
 }
 
@@ -133,26 +145,31 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
-    for (const auto& [what, text] : {std::pair<std::string, std::string>{"a preset name", pos[2]},
-                                     {"--comment TEXT", args.Option("--comment")}}) {
-        const std::string lineErr = host::OneLineText(what, text);
-        if (!lineErr.empty()) return host::Fail("preset save: " + lineErr);
-    }
-    if (name.empty() || name.size() >= core::kPresetTextChars)
-        return host::Fail("preset save: a preset name has 1 to " + std::to_string(core::kPresetTextChars - 1) +
-                          " characters");
-    for (size_t i = 0; i + 1 < args.words.size(); ++i) {
-        if (args.words[i] != "--set") continue;
-        err = host::ApplySettingAssignment(h.ctx, args.words[++i]);
-        if (!err.empty()) return host::Fail("preset save: " + err);
-    }
     const std::u16string comment = Widen(args.Option("--comment"));
+    for (const std::string& textErr : {host::ListNameText("a preset name", pos[2]),
+                                       host::OneLineText("--comment TEXT", args.Option("--comment"))})
+        if (!textErr.empty()) return host::Fail("preset save: " + textErr);
+    // The list keeps the name and the comment the preset's settings hold.
+    const int nameLimit = core::GetTextSettingLimit(h.ctx, sid::wdmPresetName);
+    const int commentLimit = core::GetTextSettingLimit(h.ctx, sid::wdmPresetComment);
+    if (name.empty() || core::AnsiTextBytes(name.c_str()) > nameLimit)
+        return host::Fail("preset save: a preset name has 1 to " + std::to_string(nameLimit) + " characters");
+    if (core::AnsiTextBytes(comment.c_str()) > commentLimit)
+        return host::Fail("preset save: a preset comment has at most " + std::to_string(commentLimit) + " characters");
+    std::vector<std::string> assignments;
+    for (size_t i = 0; i + 1 < args.words.size(); ++i)
+        if (args.words[i] == "--set") assignments.push_back(args.words[++i]);
+    err = host::ApplySettingAssignments(h.ctx, assignments);
+    if (!err.empty()) return host::Fail("preset save: " + err);
     WCHAR path[kPathChars] = {};
     // The lookup, the limit, the file name, the save and the entry are one
     // change of the list, made whole by the core under the settings-file lock.
     switch (core::SavePresetEntry(h.ctx, name.c_str(), comment.c_str(), path, kPathChars, nullptr)) {
         case core::kListChangeDone: break;
         case core::kListChangeReadOnly: return host::Fail("preset save: preset '" + pos[2] + "' is read-only");
+        case core::kListChangeFixed:
+            return host::Fail("preset save: preset '" + pos[2] + "' is the printer's first preset, which is kept as it is");
+        case core::kListChangeUnreadable: return host::Fail("preset save: " + ListFileError(h.ctx));
         case core::kListChangeFull:
             return host::Fail("preset save: the preset list is full (" + std::to_string(core::kPresetListLimit) +
                               " presets); delete one first");
@@ -214,6 +231,9 @@ int PresetDelete(const host::Args& args, const std::vector<std::string>& pos) {
         case core::kListChangeDone: break;
         case core::kListChangeNotFound:
             return host::Fail("preset delete: printer '" + pos[1] + "' has no preset named '" + pos[2] + "'");
+        case core::kListChangeFixed:
+            return host::Fail("preset delete: preset '" + pos[2] + "' is the printer's first preset, which is kept");
+        case core::kListChangeUnreadable: return host::Fail("preset delete: " + ListFileError(h.ctx));
         default: return host::Fail("preset delete: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
     }
     std::printf("deleted      preset '%s' (its file %s is kept)\n", pos[2].c_str(), Narrow(path).c_str());
@@ -382,7 +402,7 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
-    err = host::OneLineText("a size name", pos[2]);
+    err = host::ListNameText("a size name", pos[2]);
     if (!err.empty()) return host::Fail("customsize add: " + err);
     // The name as the name setting keeps it: no longer than that, so it is
     // never cut and always found again by the name it was added with.
@@ -466,12 +486,14 @@ VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; instal
              "           --set, a setting by its key name) as preset NAME: a preset of that name\n"
              "           keeps its place and file (unless the file is read-only or delivered),\n"
              "           a new one gets a file userNNNN.rst beside the printer's list file;\n"
-             "           at most 16 presets\n"
+             "           at most 16 presets; a name of at most 36 characters, a comment of at most\n"
+             "           512; the first preset is kept as it is\n"
              "       vdlx preset apply PRINTER NAME\n"
              "           applies preset NAME to a context of the printer and lists the settings\n"
              "           it changes (before -> after)\n"
              "       vdlx preset delete PRINTER NAME\n"
-             "           removes preset NAME from the list (its settings file is kept)\n"
+             "           removes preset NAME from the list (its settings file is kept); the first\n"
+             "           preset stays\n"
              "       vdlx preset install PRINTER\n"
              "           installs the presets that the printer's default-settings file (\"DefaultRst\")\n"
              "           lists for its language, as at the printer's first use: copies each into the\n"

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace host {
 namespace {
@@ -240,17 +242,80 @@ DocCall TextLine(const char16_t* family, LONG height, const char16_t* text, POIN
     return c;
 }
 
+// The widths of runs of text in a font as the engine lays them out: each
+// character moves the pen by its advance, kept in 64ths of a pixel, and a
+// run's width is the sum of its characters' advances rounded once to whole
+// pixels. Each character is measured once: 64 of them in a row are as many
+// pixels long as one of them is 64ths.
+class RunWidths {
+public:
+    explicit RunWidths(FONTOBJ* font) : font_(font) {}
+    int64_t Advance(char16_t ch) {
+        // Kept in blocks of 256 characters, made as a text reaches them.
+        std::vector<int64_t>& block = known_[ch >> 8];
+        if (block.empty()) block.assign(256, -1);
+        int64_t& a = block[ch & 0xFF];
+        if (a < 0) a = std::max<int64_t>(0, vx::engine::TextEnd(font_, std::u16string(64, ch), POINTL{0, 0}).x);
+        return a;
+    }
+    // 64ths of a pixel in whole pixels, rounded half away from zero.
+    static LONG Pixels(int64_t advance) { return LONG((advance + 32) >> 6); }
+
+private:
+    FONTOBJ* font_;
+    std::vector<int64_t> known_[256];
+};
+
+
+// The fonts texts are laid out in, with the advances of their characters:
+// realized once for each family and height and kept for the process (the
+// last kFontsKept of them), so that a font's glyphs are opened and measured
+// once however many texts use it. Null when the engine cannot realize it.
+// One caller at a time (TextDocument's): the fonts and their advances are
+// shared.
+constexpr size_t kFontsKept = 16;
+struct LayoutFont {
+    FONTOBJ* font;
+    RunWidths* widths;
+};
+LayoutFont FindLayoutFont(const std::u16string& family, LONG height) {
+    struct Kept {
+        std::u16string family;
+        LONG height;
+        FONTOBJ* font;
+        std::shared_ptr<RunWidths> widths;
+    };
+    static auto* kept = new std::vector<Kept>;  // most recently used last
+    for (size_t i = 0; i < kept->size(); ++i)
+        if ((*kept)[i].family == family && (*kept)[i].height == height) {
+            const Kept k = (*kept)[i];
+            kept->erase(kept->begin() + long(i));
+            kept->push_back(k);
+            return LayoutFont{k.font, k.widths.get()};
+        }
+    vx::engine::TrueTypeSpec spec;
+    spec.family = family;
+    spec.height = height;
+    FONTOBJ* font = vx::engine::CreateTrueTypeFont(spec);
+    if (!font) return LayoutFont{nullptr, nullptr};
+    if (kept->size() == kFontsKept) {
+        vx::engine::DeleteFont(kept->front().font);
+        kept->erase(kept->begin());
+    }
+    kept->push_back(Kept{family, height, font, std::make_shared<RunWidths>(font)});
+    return LayoutFont{font, kept->back().widths.get()};
+}
+
 }  // namespace
 
 Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit) {
     Document doc;
     if (picture.width <= 0 || picture.height <= 0 || page.cx <= 0 || page.cy <= 0) return doc;
+    // The document draws the picture's own pixels, not a copy of them.
     DocImage im;
     im.width = picture.width;
     im.height = picture.height;
-    im.pixels.resize(size_t(im.width) * size_t(im.height));
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) im.pixels[size_t(y) * size_t(im.width) + size_t(x)] = picture.At(x, y);
+    im.rgb = picture.rgb.data();
     doc.images.push_back(std::move(im));
     const LONG w = picture.width, h = picture.height;
     if (!fit) {
@@ -454,10 +519,8 @@ std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG x
         *problem = "a font of " + std::to_string(points) + " points is " + std::to_string(height) + " pixels high";
         return pages;
     }
-    vx::engine::TrueTypeSpec spec;
-    spec.family = family;
-    spec.height = height;
-    FONTOBJ* pfo = vx::engine::CreateTrueTypeFont(spec);
+    const LayoutFont laid = FindLayoutFont(family, height);
+    FONTOBJ* pfo = laid.font;
     if (!pfo) {
         *problem = "the font cannot be opened";
         return pages;
@@ -469,12 +532,29 @@ std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG x
     // Half an inch, but never more than an eighth of the page.
     const LONG mx = std::min<LONG>(LONG(xdpi / 2), page.cx / 8), my = std::min<LONG>(LONG(ydpi / 2), page.cy / 8);
     const LONG left = mx, right = page.cx - mx, top = my, bottom = page.cy - my;
-    auto width = [&](std::u16string_view s) { return vx::engine::TextEnd(pfo, std::u16string(s), POINTL{0, 0}).x; };
-    const LONG space = std::max<LONG>(1, width(u" "));
+    const LONG room = right - left;
+    RunWidths& widths = *laid.widths;
+    const LONG space = std::max<LONG>(1, RunWidths::Pixels(widths.Advance(u' ')));
     const LONG tab = 8 * space;
-    if (right - left < 4 * space || bottom - top < lineHeight) {
-        vx::engine::DeleteFont(pfo);
-        *problem = "a line of the font does not fit on the page";
+    // A line must hold the text's widest character, and the page a line.
+    LONG widest = 0;
+    char16_t widestChar = u' ';
+    for (char16_t ch : text)
+        if (ch >= 0x20 && ch != 0x7F && RunWidths::Pixels(widths.Advance(ch)) > widest) {
+            widest = RunWidths::Pixels(widths.Advance(ch));
+            widestChar = ch;
+        }
+    if (room < std::max<LONG>(1, widest) || bottom - top < lineHeight) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(widestChar));
+        if (bottom - top < lineHeight)
+            *problem = "a line of " + std::to_string(lineHeight) + " pixels is higher than the page's " +
+                       std::to_string(bottom - top) + " pixels within its margins";
+        else if (room < 1)
+            *problem = "the page leaves no room for a line between its margins";
+        else
+            *problem = "the character " + std::string(code) + " is " + std::to_string(widest) +
+                       " pixels wide, wider than a line of " + std::to_string(room) + " pixels";
         return pages;
     }
 
@@ -497,13 +577,15 @@ std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG x
         overflowed = false;
         y = top;
     };
-    // The line being set: pieces between tabs, each drawn as one string.
+    // The line being set: pieces between tabs, each drawn as one string, with
+    // the sum of their characters' advances.
     struct Piece {
         LONG x = 0;
         std::u16string text;
+        int64_t advance = 0;
     };
     std::vector<Piece> line;
-    auto pieceEnd = [&](const Piece& p) { return p.x + width(p.text); };
+    auto pieceEnd = [&](const Piece& p) { return p.x + RunWidths::Pixels(p.advance); };
     auto flush = [&] {
         for (const Piece& p : line) {
             if (p.text.find_first_not_of(u' ') == std::u16string::npos) continue;
@@ -516,19 +598,25 @@ std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG x
             c.dest = RECTL{left + p.x, y, std::min<LONG>(page.cx, left + pieceEnd(p)), y + lineHeight};
             for (; breaks; --breaks) pages.emplace_back();
             overflowed = false;
-            pages.back().calls.push_back(c);
+            pages.back().calls.push_back(std::move(c));
         }
         line.clear();
     };
     // Places a word (no spaces or tabs) after PENDING spaces, wrapping when it
-    // would pass the right margin.
-    auto place = [&](std::u16string word, size_t pendingSpaces) {
+    // would pass the right margin. Each character is measured a bounded
+    // number of times, so a long text, or one long word, costs time in
+    // proportion to its length.
+    auto place = [&](std::u16string_view word, size_t pendingSpaces) {
+        int64_t rest = 0;  // the advance of what is left of the word
+        for (char16_t ch : word) rest += widths.Advance(ch);
         while (!word.empty()) {
-            if (line.empty()) line.push_back(Piece{0, u""});
+            if (line.empty()) line.push_back(Piece{});
             Piece& p = line.back();
-            std::u16string joined = p.text + std::u16string(pendingSpaces, u' ') + word;
-            if (p.x + width(joined) <= right - left) {
-                p.text = std::move(joined);
+            const int64_t joined = p.advance + int64_t(pendingSpaces) * widths.Advance(u' ') + rest;
+            if (p.x + RunWidths::Pixels(joined) <= room) {
+                p.text.append(pendingSpaces, u' ');
+                p.text.append(word);
+                p.advance = joined;
                 return;
             }
             const bool lineEmpty = line.size() == 1 && line[0].text.empty();
@@ -540,9 +628,13 @@ std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG x
             }
             // A word longer than the line: as many characters as fit (at least one).
             size_t n = 1;
-            while (n < word.size() && width(word.substr(0, n + 1)) <= right - left) ++n;
-            p.text = word.substr(0, n);
-            word.erase(0, n);
+            int64_t taken = widths.Advance(word[0]);
+            while (n < word.size() && RunWidths::Pixels(taken + widths.Advance(word[n])) <= room)
+                taken += widths.Advance(word[n++]);
+            p.text.assign(word.substr(0, n));
+            p.advance = taken;
+            word.remove_prefix(n);
+            rest -= taken;
             flush();
             newLine();
         }
@@ -569,7 +661,7 @@ std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG x
                     newLine();
                     x = 0;
                 }
-                line.push_back(Piece{x, u""});
+                line.push_back(Piece{x, u"", 0});
             } else {
                 if (end && line.empty()) break;
                 flush();
@@ -586,7 +678,6 @@ std::vector<Document> TextDocument(std::u16string_view text, SIZEL page, ULONG x
         if (ch < 0x20 || ch == 0x7F) continue;
         word.push_back(ch);
     }
-    vx::engine::DeleteFont(pfo);
     return pages;
 }
 

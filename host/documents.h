@@ -17,7 +17,8 @@ namespace host {
 // printable area's top left corner). Without FIT it is placed at the origin at
 // its own resolution, one picture pixel a device pixel, cut at the page's
 // edges, and copied unscaled; with FIT it is scaled to the largest size that
-// fits the page with its proportions kept (halftoned as a photo).
+// fits the page with its proportions kept (halftoned as a photo). The
+// document draws PICTURE's own pixels: the picture must outlive it.
 vx::engine::Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit);
 
 // Plain text laid out in pages as an editor prints it: margins of half an
@@ -27,7 +28,12 @@ vx::engine::Document ImageDocument(const vdlxstream::Picture& picture, SIZEL pag
 // starting a new page, as many pages as the text needs (at least one). Line
 // ends are LF, CR LF or CR; other control characters are left out. The
 // text is in FAMILY at POINTS on a page of PAGE pixels at XDPI x YDPI. Empty
-// with *PROBLEM set when the font cannot be had or a line does not fit.
+// with *PROBLEM set when the font cannot be had, a line is higher than the
+// page between its margins, or a character of the text is wider than a line
+// (a line of a large font may hold a single character). Laying out costs
+// time in proportion to the text's length, long words included; the fonts
+// are realized and measured once for the process (a few of them kept), so
+// TextDocument is for one thread at a time.
 std::vector<vx::engine::Document> TextDocument(std::u16string_view text, SIZEL page, ULONG xdpi, ULONG ydpi,
                                                const std::u16string& family, double points, std::string* problem);
 

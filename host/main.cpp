@@ -44,6 +44,39 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+namespace {
+
+// The synopsis of a group from its usage text: each line that starts a form
+// ("usage: vdlx GROUP ..." or "       vdlx GROUP ..."), without the note that
+// follows two spaces, joined with " | ".
+std::string Synopsis(const Command& c) {
+    const std::string start = std::string("vdlx ") + c.group;
+    std::string out;
+    std::string text = c.usage;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.compare(0, 7, "usage: ") == 0) line.erase(0, 7);
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.compare(0, start.size(), start) != 0 || (line.size() > start.size() && line[start.size()] != ' ')) continue;
+        const size_t note = line.find("  ");
+        if (note != std::string::npos) line.erase(note);
+        out += (out.empty() ? "" : " | ") + line;
+    }
+    return out;
+}
+
+}  // namespace
+
+int FailUsage(const std::string& group) {
+    for (const auto& c : Commands())
+        if (group == c.group) return Fail(group + ": usage: " + Synopsis(c));
+    return Fail("unknown command '" + group + "' (see 'vdlx --help')");
+}
+
 bool UseMachine(const Args& args) {
     if (!args.machine.empty()) VxMachineSetRoot(args.machine.c_str());
     if (!VxMachineInit()) {

@@ -13,6 +13,11 @@ int ReadModelFile(const std::string& file, std::string* text);
 // encoding, another format, a file cut off): it is no model description, and
 // both commands treat it as a model error.
 extern const char kNotAModelDescription[];
+// Why the model description FILE cannot be installed for a driver ("" when
+// it can): it cannot be read (not a regular file, too large), or no statement
+// of it compiles (empty, another encoding, not a model description). On
+// success *text holds the file's bytes.
+std::string ModelInstallProblem(const std::string& file, std::string* text);
 // vdlx model compile FILE [--out CACHE]: the cache file written to CACHE, or
 // beside FILE when CACHE is empty; its exit status.
 int RunModelCompile(const std::string& file, const std::string& out);

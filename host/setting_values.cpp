@@ -4,7 +4,10 @@
 #include <cstdio>
 
 #include "common/context/ini.h"
+#include "common/devmode/merge.h"
+#include "common/devmode/public_fields.h"
 #include "common/persist/setting_ini.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "host/text.h"
@@ -29,10 +32,38 @@ std::string OneLineText(const std::string& what, const std::string& text) {
     return what + " must be one line, without a line break";
 }
 
+std::string ListNameText(const std::string& what, const std::string& text) {
+    const std::string lineErr = OneLineText(what, text);
+    if (!lineErr.empty()) return lineErr;
+    if (text.empty() || core::IsListNameText(Widen(text).c_str())) return std::string();
+    return what + " must not hold a control character (such as a tab)";
+}
+
 std::string WriteErrorText(DWORD systemError) {
     if (systemError == ERROR_INVALID_DATA) return "(a name or setting text holds a line break; nothing was written)";
     return "(error " + std::to_string(systemError) + ")";
 }
+
+namespace {
+
+// Settings 1-34 are the public fields of the device mode (DEVMODEW).
+constexpr uint32_t kLastPublicField = 34;
+
+// The setting of an assignment and its value text as written; error when the
+// assignment cannot be made.
+struct Assigned {
+    std::string assignment, name;
+    core::SettingDescriptor* d = nullptr;
+    std::string asked;
+};
+
+std::string ValueText(core::PrinterContext* ctx, const core::SettingDescriptor* d) {
+    std::vector<WCHAR> text(1100, 0);
+    core::FormatSettingIniValue(ctx, d, text.data(), text.size());
+    return Narrow(text.data());
+}
+
+}  // namespace
 
 // "NAME=VALUE": the setting by its key name, a decimal number or, for a
 // text setting, the text. "" when set, else the error text.
@@ -58,6 +89,51 @@ std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string&
     const long long n = std::stoll(value);
     if (n < -2147483648LL || n > 4294967295LL) return "'" + value + "' is out of range for " + name;
     core::WriteSettingValue(ctx, d, uint32_t(int64_t(n)));
+    return std::string();
+}
+
+std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector<std::string>& assignments,
+                                    std::string* failed) {
+    if (failed) failed->clear();
+    if (assignments.empty()) return std::string();
+    std::vector<Assigned> made;
+    auto make = [&](bool publicFields) {
+        for (const std::string& a : assignments) {
+            const size_t eq = a.find('=');
+            const std::string name = eq == std::string::npos ? a : a.substr(0, eq);
+            const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(Widen(name).c_str());
+            if (s && (uint32_t(s->id) <= kLastPublicField) != publicFields) continue;
+            const std::string err = ApplySettingAssignment(ctx, a);
+            if (!err.empty()) {
+                if (failed) *failed = a;
+                return err;
+            }
+            core::SettingDescriptor* d = core::FindContextSetting(ctx, uint16_t(s->id));
+            made.push_back({a, name, d, ValueText(ctx, d)});
+        }
+        return std::string();
+    };
+    // The private settings given, the public fields put in line with them,
+    // and the public fields given on top: what an application hands the
+    // driver after changing them.
+    std::string err = make(false);
+    if (!err.empty()) return err;
+    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
+    err = make(true);
+    if (!err.empty()) return err;
+    // The printer's rules over the whole change, as the driver takes such a
+    // device mode: the public fields turned into the private settings they
+    // stand for, every check, repair and rule run, and the public fields
+    // brought in line with the settings again. A value the rules do not keep
+    // is refused, never dropped without a word.
+    core::MergeDevmode(ctx, nullptr, 0, core::kMergeApplicationDevmode);
+    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
+    for (const Assigned& a : made) {
+        const std::string kept = ValueText(ctx, a.d);
+        if (kept != a.asked)
+            return "--set " + a.assignment + ": the printer's rules do not keep " + a.name + " at " + a.asked +
+                   " (it would be " + kept + ")";
+    }
     return std::string();
 }
 

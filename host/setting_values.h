@@ -11,13 +11,30 @@
 namespace host {
 
 // "NAME=VALUE": the setting by its key name, a decimal number or, for a
-// text setting, the text. "" when set, else the error text.
+// text setting, the text, written as given. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment);
+// The assignments of --set, each as ApplySettingAssignment writes it, and
+// then the printer's rules over the whole change, as the driver takes a
+// device mode an application changed: the private settings first, the public
+// fields (settings 1-34) on top, the device mode merged and its public fields
+// brought in line with the settings. "" when every setting keeps the value it
+// was given; else the error of the first assignment that cannot be made
+// (failed, when given, receives that assignment), or "--set A: the printer's
+// rules do not keep NAME at V (it would be W)" for the first value the rules
+// change (the context then holds the rules' result; failed stays empty).
+std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector<std::string>& assignments,
+                                    std::string* failed = nullptr);
 
 // "" when a name or text from the command line can be kept in an
 // initialisation file (one line: no CR or LF), else the error
 // "WHAT must be one line, without a line break".
 std::string OneLineText(const std::string& what, const std::string& text);
+
+// "" when a name from the command line can name an entry of a user list
+// (core::IsListNameText): one line without a control character; else
+// OneLineText's error for a line break, or "WHAT must not hold a control
+// character (such as a tab)".
+std::string ListNameText(const std::string& what, const std::string& text);
 
 // Why a settings file could not be written, from the system error the core
 // kept: "(error N)", or the words for a text the file cannot hold as one line.

@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
-# The demo run by 'make demo': a fresh machine directory with the sample printer
-# installed (the VDLX driver and the sample model description), then in one
-# screen what the driver does with it: the printer, what it can do, its device
-# mode, and the graphics test page printed through the rendering module, drawn
-# back from the job stream into a picture (PNG). The long listings are printed
-# as commands to run.
+# The demo run by 'make demo': a fresh machine directory with the fuller sample
+# printer installed as a real installation leaves it (the VDLX driver, the
+# model description VDLXPR1.VDL and its driver package, then the printer
+# initialised as the spooler does), then in one screen what the driver does
+# with it: the printer, what its installation gave it, what it can do, its
+# device mode, and the graphics test page printed through the rendering
+# module, drawn back from the job stream into a picture (PNG). The long
+# listings are printed as commands to run.
 # Usage: tools/demo.sh PATH/TO/vdlx   (VDLX_DEMO_MACHINE names the machine
 # directory; by default demo-machine beside the tool's bin folder, in the build)
 set -euo pipefail
 
 vdlx="${1:?usage: $0 PATH/TO/vdlx}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
-model="$here/fixtures/models/VDLXOF1.VDL"
+model="$here/fixtures/models/VDLXPR1.VDL"
+package="$here/fixtures/install/VDLXPR1"
 machine="${VDLX_DEMO_MACHINE:-$(dirname "$(dirname "$vdlx")")/demo-machine}"
 printer="VDLX Office"
 run() { "$vdlx" --machine "$machine" "$@"; }
 say() { printf '== %s\n' "$*"; }
 
-say "A fresh machine directory, the sample printer installed"
+say "A fresh machine directory, the sample printer installed with its driver package"
 rm -rf "$machine"
 run machine init
-run printer add "$printer" --model "$model"
+run printer add "$printer" --model "$model" --package "$package"
+run printer event "$printer" initialize
 
 say "The printer and its driver, as the spooler holds them"
 run printer show "$printer" | grep -E '^(printer|driver) |^  (driver path|config file|data file|dependent) '
+
+say "What its installation gave it"
+run preset list "$printer" | sed -n 's/^  \([0-9]*\)   \(.*[^ ]\)  *C:.*$/preset \1       \2/p'
+run stamp list "$printer" | sed -n 's/^  \([0-9]*\) .*wdmWmCharName=\([^ ]*\( [^ =]*\)*\)  wdm.*$/stamp \1        \2/p'
+run chapter list "$printer" | sed -n 's/^limits  *\(.*\)$/chapters       up to \1/p'
 
 say "What it can do, as applications ask it (capability queries)"
 names() { run caps "$printer" "$1" | sed -n 's/^  \[[0-9]*\] name "\(.*\)"$/\1/p' | paste -sd, - | sed 's/,/, /g'; }
@@ -50,6 +59,8 @@ rel() {  # a path under the current folder relative to it, another as it is
 v="$(rel "$vdlx")"
 m="$v --machine $(rel "$machine")"
 more() { printf '%-32s %s\n' "$1" "$2"; }
+more "the presets and their files" "$m preset list \"$printer\""
+more "the custom paper sizes" "$m customsize list \"$printer\""
 more "every capability answer" "$m caps \"$printer\""
 more "the whole device mode" "$m devmode show \"$printer\""
 more "where a context finds its files" "$m printer paths \"$printer\""

@@ -22,6 +22,15 @@ if [ "${1:-}" = "--fuzz" ]; then
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
+# The benchmarks (make bench) compare the model compiler with CUPS's PPD
+# reader on PPDs of the openprinting-ppds package, and printing with
+# Ghostscript's PCL XL output on photographs made with ImageMagick's convert.
+if [ "${1:-}" = "--bench" ]; then
+  [ -f /usr/include/cups/ppd.h ] || need+=(libcups2-dev)
+  [ -x /usr/lib/cups/driver/openprinting-ppds ] || need+=(openprinting-ppds)
+  command -v gs >/dev/null 2>&1 || need+=(ghostscript)
+  [ -x /usr/bin/convert ] || need+=(imagemagick)
+fi
 # The Windows build (make windows) needs the mingw-w64 cross compiler and its
 # binutils; its tests (make test-windows) GoogleTest's sources to build with it
 # and wine64 to run them; the printing-preferences tests and make screenshots a

@@ -45,9 +45,9 @@ std::string Narrow(const Text& text) {
     return out;
 }
 
-void Log(InstallLog* log, const std::string& line) {
-    if (log) log->Add(line);
-}
+InstallLog* g_scopeLog = nullptr;
+
+void Log(InstallLog* log, const std::string& line) { AddInstallLogLine(log, line); }
 
 Text Read(const WCHAR* file, const WCHAR* section, const WCHAR* key, const WCHAR* def, DWORD chars) {
     Text buffer(chars + 1, 0);
@@ -69,6 +69,14 @@ void RemoveKey(const WCHAR* file, const WCHAR* section, const WCHAR* key) {
     core::IniWriteString(section, key, nullptr, file);
 }
 
+// A key the rule of another key removes unread (an authentication value
+// forces the authentication on): its removal is logged as such.
+void RemoveOverruled(const WCHAR* file, const WCHAR* section, const WCHAR* key, const char* by, InstallLog* log) {
+    if (!Present(file, section, key)) return;
+    Log(log, Narrow(key) + ": overruled: " + by + " turns the authentication on");
+    RemoveKey(file, section, key);
+}
+
 // Letters and digits of the ASCII range only: the device takes these values
 // as plain ASCII, whatever the user's locale calls a letter.
 bool IsLettersAndDigits(const Text& text) {
@@ -77,6 +85,14 @@ bool IsLettersAndDigits(const Text& text) {
               (c >= TEXT('a') && c <= TEXT('z'))))
             return false;
     return true;
+}
+
+// A line break, NUL or other control character: never taken into a setting
+// that settings files and the device receive as one line of text.
+bool HasControlCharacter(const Text& text) {
+    for (WCHAR c : text)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
 }
 
 bool IsDigits(const Text& text) {
@@ -100,13 +116,21 @@ void WriteToPrinterData(PrinterContext* ctx, uint16_t id) {
         core::WriteSettingToPrinterData(ctx->printer, ctx, d);
 }
 
-// The job-control request and the item store of a changed user code. Only
-// whether a code is in use goes to the printer's data: the code itself is
-// not written where every user of the printer can read it.
+// The user code is kept where the core keeps it, the printer's section of
+// the user-code ini (Tolvar.ini), from which every context loads it; an
+// emptied code empties it there. Only whether a code is in use goes to the
+// printer's data: the code itself is not written where every user of the
+// printer can read it, and a value a former version left there goes.
+void KeepUserCode(PrinterContext* ctx) {
+    WriteUserCodeEntries(ctx, 0);
+    WriteToPrinterData(ctx, sid::rdmLogCodeUse);
+    DeletePrinterDataW(ctx->printer, const_cast<LPWSTR>(TEXT("rdmUserCode")));
+}
+
+// The job-control request of a changed user code, and the code kept.
 void PassUserCodeOn(PrinterContext* ctx) {
     JobControlRequest512(ctx, kItemUserCode);
-    StoreUserInfoItems(ctx, kItemUserCode);
-    WriteToPrinterData(ctx, sid::rdmLogCodeUse);
+    KeepUserCode(ctx);
 }
 
 bool SectionHasBatchSettings(const WCHAR* file, const WCHAR* section) {
@@ -114,6 +138,14 @@ bool SectionHasBatchSettings(const WCHAR* file, const WCHAR* section) {
 }
 
 }  // namespace
+
+InstallLogScope::InstallLogScope(InstallLog* log) : outer_(g_scopeLog) { g_scopeLog = log; }
+InstallLogScope::~InstallLogScope() { g_scopeLog = outer_; }
+
+void AddInstallLogLine(InstallLog* log, const std::string& line) {
+    if (!log) log = g_scopeLog;
+    if (log) log->Add(line);
+}
 
 const WCHAR* GetInstallIniPath(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return nullptr;
@@ -223,7 +255,7 @@ int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, Printe
         ctx->workArea->installUserCodeFlag = 1;
         core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
         Log(log, "SetUserCode: empty, the user code cleared");
-    } else if (IsDigits(code) && code.size() <= 8) {
+    } else if (IsUserCodeText(code.c_str())) {
         core::SetSettingValue(ctx, sid::rdmLogCodeUse, 1);
         SetText(ctx, sid::rdmLogCode, code);
         SetText(ctx, sid::rdmUserCode, code);
@@ -268,7 +300,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
     const Text owner = Read(file, section, TEXT("SetOwnerID"), TEXT(""), 18);
     if (!owner.empty()) {
         anyPresent = true;
-        if (AnsiBytes(owner) <= 16) {
+        if (AnsiBytes(owner) <= 16 && !HasControlCharacter(owner)) {
             SetText(ctx, sid::rdmOwnerName, owner);
             mask |= kItemOwnerName;
             Log(log, "SetOwnerID: set to " + Narrow(owner));
@@ -297,8 +329,8 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         }
         core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, 1);
         core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
-        RemoveKey(file, section, TEXT("SetAuthenticationSecureMode"));
-        RemoveKey(file, section, TEXT("SetAuthenticationMode"));
+        RemoveOverruled(file, section, TEXT("SetAuthenticationSecureMode"), "SetAuthenticationNetworkKey", log);
+        RemoveOverruled(file, section, TEXT("SetAuthenticationMode"), "SetAuthenticationNetworkKey", log);
         ClearReadOnly(file);
         core::IniWriteString(section, TEXT("SetAuthenticationNetworkKey"), TEXT(" "), file);
         RemoveKey(file, section, TEXT("SetAuthenticationNetworkKey"));
@@ -316,7 +348,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
             Log(log, "SetAuthenticationSecureMode: refused");
         }
         core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
-        RemoveKey(file, section, TEXT("SetAuthenticationMode"));
+        RemoveOverruled(file, section, TEXT("SetAuthenticationMode"), "SetAuthenticationSecureMode", log);
         RemoveKey(file, section, TEXT("SetAuthenticationSecureMode"));
     }
     // Authentication user name: letters and digits, at most 128 bytes, or empty.
@@ -337,7 +369,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
             Log(log, "SetAuthenticationUserName: refused");
         }
         core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, 1);
-        RemoveKey(file, section, TEXT("SetAuthenticationMode"));
+        RemoveOverruled(file, section, TEXT("SetAuthenticationMode"), "SetAuthenticationUserName", log);
         RemoveKey(file, section, TEXT("SetAuthenticationUserName"));
     }
     // Authentication mode: "0", "1" or empty (0).
@@ -440,8 +472,7 @@ Text SettingText(PrinterContext* ctx, uint16_t id) {
 // The file's "rdmUserCode" when it is 1 to 8 digits (a longer one is
 // refused, never cut).
 bool FileHasUserCode(const WCHAR* file, const WCHAR* language) {
-    const Text code = Read(file, language, TEXT("rdmUserCode"), TEXT(""), 64);
-    return !code.empty() && code.size() <= 8 && IsDigits(code);
+    return IsUserCodeText(Read(file, language, TEXT("rdmUserCode"), TEXT(""), 64).c_str());
 }
 
 }  // namespace
@@ -521,10 +552,13 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
             mask |= kItemUserCode;
         }
         JobControlRequest512(ctx, mask);
-        StoreUserInfoItems(ctx, mask);
+        StoreUserInfoItems(ctx, mask & ~kItemUserCode);
         if (iniExists) SetDrvInstSet(installIni.c_str(), section, 1);
-        // Only whether a code is in use goes to the printer's data.
-        if (mask & kItemUserCode) WriteToPrinterData(ctx, sid::rdmLogCodeUse);
+        if (mask & kItemUserCode) {
+            core::SetSettingValue(ctx, sid::rdmLogCodeUse, 1);
+            SetText(ctx, sid::rdmLogCode, Read(rst, language, TEXT("rdmUserCode"), TEXT(""), 64));
+            KeepUserCode(ctx);
+        }
     }
     if (iniExists) {
         SetBatchInstallDoneKey(installIni.c_str(), section, 1);

@@ -18,6 +18,21 @@ struct InstallLog {
     std::vector<std::string> lines;
     void Add(std::string line) { lines.push_back(std::move(line)); }
 };
+// The log every installation step of this process writes to while the scope
+// lives (steps given no log of their own): the host tool's view of what a
+// batch installation did with each key.
+class InstallLogScope {
+public:
+    explicit InstallLogScope(InstallLog* log);
+    ~InstallLogScope();
+    InstallLogScope(const InstallLogScope&) = delete;
+    InstallLogScope& operator=(const InstallLogScope&) = delete;
+
+private:
+    InstallLog* outer_;
+};
+// One line into the given log, else into the scope's log (none: nothing).
+void AddInstallLogLine(InstallLog* log, const std::string& line);
 
 // ---- the installation ini and its sections ------------------------------------------
 // The system directory and "VDLX.ini" (kept in the work area).

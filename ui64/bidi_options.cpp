@@ -48,6 +48,11 @@ int RunBidiQuery(int, uint16_t flags, PrinterContext* ctx) {
     return core::RunDeviceQuery(flags, ctx, true);
 }
 
+int QueryDeviceConfigQuiet(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    return core::QueryDeviceConfigEx(ctx, nullptr, core::kQueryQuiet);
+}
+
 HWND ShowBidiWaitDialog(PrinterContext* ctx, HWND owner) { return ShowWaitDialog(ctx, owner, kStringBidiWait); }
 
 void CloseBidiWaitDialog(HWND, HWND dialog) {

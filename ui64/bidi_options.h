@@ -33,6 +33,12 @@ int RunBidiQuery(int reserved, uint16_t flags, core::PrinterContext* ctx);
 // over owner; a failed query empties rdmSystemVersion and
 // rdmEmulationVersion. 1, or 0 when the query failed.
 int QueryDeviceOptions(core::PrinterContext* ctx, HWND owner);
+// The device query nobody waits on in front of a window (a program's request
+// in its device mode): the whole configuration read through the module's
+// query, the results kept as any query keeps them ("BidiFlag", the printer's
+// data or the bidi file); a failed query empties the version strings. 1 on
+// success, and when the driver does not query devices at all.
+int QueryDeviceConfigQuiet(core::PrinterContext* ctx);
 HWND ShowBidiWaitDialog(core::PrinterContext* ctx, HWND owner);
 void CloseBidiWaitDialog(HWND owner, HWND dialog);
 // Message 7002 (exclamation, OK).

@@ -134,6 +134,13 @@ BOOL DefaultStage(LPWSTR printerName, BYTE* output) {
                 initialised = ok != FALSE;
             } else if (HasStoredDevmode(printer)) {
                 ok = ModelDefaults(printer, output);
+            } else if (HasBatchSettingsForPrinterHandle(printer)) {
+                // Initialised, but no default stored yet, and an installer
+                // left set-up keys for the printer (a batch installation
+                // given again after one that stopped half-way, or after the
+                // initialise event): the printer is set up with them and
+                // this is its first default.
+                ok = InitializePrinter(printer, output, kInitBatchConversion) ? TRUE : FALSE;
             } else {
                 ok = FirstUseDevmode(printer, output) ? TRUE : FALSE;
             }
@@ -210,6 +217,17 @@ BOOL ConversionStage(LPWSTR printerName, const BYTE* input, BYTE* output, DWORD 
 }
 
 }  // namespace
+
+LONG AnswerDefaultDevmodeByName(DOCUMENTPROPERTYHEADER* header) {
+    if (!header || header->hPrinter || !header->pszPrinterName || !header->pszPrinterName[0] || !header->pdmOut)
+        return 0;
+    if (!(header->fMode & DM_OUT_BUFFER) || (header->fMode & (DM_IN_BUFFER | DM_IN_PROMPT)) || header->pdmIn) return 0;
+    BYTE devmode[core::kDevmodeTotalSize] = {};
+    if (!DefaultStage(header->pszPrinterName, devmode)) return -1;
+    std::memcpy(header->pdmOut, devmode, sizeof devmode);
+    header->cbOut = core::kDevmodeTotalSize;
+    return 1;
+}
 
 }  // namespace ui
 

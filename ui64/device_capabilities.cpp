@@ -22,6 +22,7 @@
 #include "ui64/document_properties.h"
 #include "ui64/module_services.h"
 #include "ui64/ui_context.h"
+#include "ui64/user_data_check.h"
 
 namespace ui {
 
@@ -61,19 +62,29 @@ bool StoredDevmode(HANDLE printer, BYTE* out) {
     return ok;
 }
 
+// The duplex unit as the printer's data records it ("Duplex"), or, for a
+// printer whose first use has not run yet (no such value), as the model's
+// default of the setting says; -1 when neither can be had.
 DWORD DuplexAnswer(HANDLE printer) {
     DWORD value = 0;
-    if (!core::ReadPrinterDataValue(printer, reinterpret_cast<BYTE*>(&value), sizeof value, TEXT("Duplex")))
-        return kFailed;
+    if (!core::ReadPrinterDataValue(printer, reinterpret_cast<BYTE*>(&value), sizeof value, TEXT("Duplex"))) {
+        PrinterContext* ctx = CreateContextWithInfo(printer, nullptr, nullptr, core::kOwnerDeviceCapabilities, nullptr);
+        if (!ctx) return kFailed;
+        const bool model = ctx->modelImage && ctx->devmode;
+        value = model ? DWORD(core::GetSettingValue(ctx, sid::rdmSourceOptionTypeDuplex)) : 0;
+        DestroyContextCore(ctx, core::kReleaseParkCapabilities);
+        if (!model) return kFailed;
+    }
     if (value) return 1;
     return (LockInfoByte(printer, TEXT("rdmLock000InfoBit")) & 0x20) ? 1 : 0;
 }
 
 // 0 for a model without colour, or when the colour lock holds the printer's
-// default device mode at black and white; -1 without a stored device mode.
+// default device mode at black and white. A printer whose first use has not
+// stored a default device mode of this driver yet answers from the model's.
 DWORD ColorAnswer(PrinterContext* ctx) {
     BYTE stored[core::kDevmodeTotalSize];
-    if (!StoredDevmode(ctx->printer, stored)) return kFailed;
+    if (!StoredDevmode(ctx->printer, stored)) std::memcpy(stored, ctx->devmode, core::kDevmodeTotalSize);
     if (!core::GetSettingValue(ctx, sid::rdmMachineTypeColor)) return 0;
     const BYTE lock = LockInfoByte(ctx->printer, TEXT("rdmLock001InfoBit"));
     const int16_t color = int16_t(core::ReadLe16(stored + core::dmo::Color));
@@ -233,6 +244,13 @@ DWORD DeviceCapabilitiesAnswer(HANDLE printer, WORD capability, LPVOID output, c
     BYTE* infoBlock = core::GetPrinterInfo(printer, 2);
     if (!infoBlock) return kFailed;
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(infoBlock);
+    // The model's answers need a usable copy of the printer's data for the
+    // user (the check without its connection part); a point-and-print
+    // client is not checked.
+    if (!IsClientPrinter(printer, info) && !CheckUserData(printer, 0, info)) {
+        core::FreeMemory(infoBlock);
+        return kFailed;
+    }
     PrinterContext* ctx = CreateContextWithInfo(printer, nullptr, nullptr, core::kOwnerDeviceCapabilities, info);
     DWORD answer = kFailed;
     if (ctx && ctx->modelImage && ctx->devmode) {

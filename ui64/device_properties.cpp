@@ -1,7 +1,6 @@
 // The printer properties (see device_properties.h).
 #include "ui64/device_properties.h"
 
-#include "common/context/environment.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devcomm/job_control.h"
 #include "common/devmode/public_fields.h"
@@ -15,10 +14,6 @@
 #include "ui64/preset_refresh.h"
 #include "ui64/ui_context.h"
 #include "ui64/bidi_options.h"
-#include "ui64/first_use.h"
-#include "ui64/module_services.h"
-#include "ui64/printer_initialisation.h"
-#include "ui64/user_data_check.h"
 
 namespace ui {
 
@@ -69,7 +64,8 @@ void SetHostResult(const SheetHost* host, LONG_PTR result) {
         host->callback(host->handle, kCpsSetResult, reinterpret_cast<LPARAM>(host->handle), result);
 }
 
-LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const PRINTER_INFO_2W* printerInfo) {
+LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const PRINTER_INFO_2W* printerInfo,
+                     int client) {
     PrinterContext* ctx = CreateContextWithInfo(header->hPrinter, nullptr, nullptr, core::kOwnerUserInterface,
                                                 printerInfo);
     if (!ctx) return -1;
@@ -81,19 +77,13 @@ LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const 
         return -1;
     }
     CheckDevmodeState(ctx);
-    // A renamed or copied printer is repaired, and the user's copy of its
-    // data must be usable.
-    if (IsClientPrinter(header->hPrinter, printerInfo)) {
-        RepairRenamedPrinter(ctx);
-        if (!CheckUserData(header->hPrinter, kCheckConnection, printerInfo)) {
-            core::FreeMemory(sheet);
-            DestroyContext(ctx);
-            return -1;
-        }
+    // The device sheet runs no print-server configuration sync.
+    if (!OpenUserData(ctx, printerInfo, client, false)) {
+        core::FreeMemory(sheet);
+        DestroyContext(ctx);
+        return -1;
     }
-    ApplySheetFirstUseValues(ctx);
-    core::SetSettingValue(ctx, sid::rdmTSE, core::IsTerminalServerCached(header->hPrinter) ? 1 : 0);
-    core::SetSettingValue(ctx, sid::rdmAdmin, core::IsAdminForContext(ctx) ? 1 : 0);
+    SetSheetOpeningValues(ctx);
     if (core::GetSettingValue(ctx, sid::rdmServerClientMode) != 1 && core::IsBidiFileFlagOn(ctx))
         core::LoadBidiSettingsFile(ctx);
     DispatchBidiRefreshEvent(ctx, 0);
@@ -134,6 +124,7 @@ LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
     if (ctx->workArea && ctx->workArea->dialogAccepted == 1) {
         ApplyDeviceUserInfo(ctx);
         StorePrinterSettings(ctx);
+        SaveCustomSetup(ctx);
         // The saved printer-level settings decide which presets apply.
         RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSaved);
         if (core::IsPrinterDataWritable(ctx)) core::ClearBidiSettingsFile(ctx);
@@ -213,12 +204,13 @@ extern "C" LONG WINAPI DrvDevicePropertySheets(PropSheetUiInfo* info, LPARAM lPa
         if (!info->UserData) return -1;
         return ui::DeviceSheetDestroy(info, reinterpret_cast<ui::DeviceSheet*>(info->UserData));
     }
-    // The opening checks of every other reason: the printer's information.
-    BYTE* printerInfo = core::GetPrinterInfo(header->hPrinter, 2);
+    // The opening checks of every other reason.
+    int client = 0;
+    BYTE* printerInfo = ui::RunOpeningChecks(header->hPrinter, &client);
     if (!printerInfo) return -1;
     LONG answer;
     if (info->Reason == ui::kReasonInit) {
-        answer = ui::DeviceSheetInit(info, header, reinterpret_cast<const PRINTER_INFO_2W*>(printerInfo));
+        answer = ui::DeviceSheetInit(info, header, reinterpret_cast<const PRINTER_INFO_2W*>(printerInfo), client);
     } else if (!info->UserData) {
         answer = -1;
     } else {

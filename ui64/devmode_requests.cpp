@@ -19,6 +19,7 @@
 #include "common/settings/pjl_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "ui64/bidi_options.h"
 #include "ui64/module_services.h"
 
 namespace ui {
@@ -167,11 +168,6 @@ uint32_t ApplyRequestBytes(PrinterContext* ctx, const BYTE* r) {
     return mask;
 }
 
-// The device-option refresh asks the printer for its installed options
-// through the maker's bidirectional library. It is not part of this module
-// yet: the refresh always fails, so actions 3 and 4 leave the copy as the
-// failed refresh leaves it.
-int RefreshDeviceOptions(PrinterContext*) { return 0; }
 
 size_t TotalSize() { return size_t(core::DevmodeTotalSize()); }
 
@@ -299,7 +295,9 @@ int ProcessRequestRecord(PrinterContext* ctx, BYTE* copy) {
         std::memcpy(copy, ctx->devmode, TotalSize());
         [[fallthrough]];
     case kActionOptionRefresh:
-        if (RefreshDeviceOptions(ctx)) std::memcpy(copy, ctx->devmode, TotalSize());
+        // The device's configuration read through the maker's bidirectional
+        // library; a refresh that fails leaves the copy as it is.
+        if (QueryDeviceConfigQuiet(ctx)) std::memcpy(copy, ctx->devmode, TotalSize());
         return 1;
     default:
         // Without memory for the context's own device mode the record is

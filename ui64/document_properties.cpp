@@ -8,21 +8,33 @@
 #include "common/context/environment.h"
 #include "common/context/block_refs.h"
 #include "common/context/hooks.h"
+#include "common/context/locks.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/upgrade.h"
 #include "common/devmode/public_fields.h"
 #include "common/persist/printer_data_store.h"
+#include "common/persist/section_transfer.h"
+#include "common/settings/setting_helpers.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "ui64/bidi_options.h"
+#include "ui64/convert_devmode.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/document_properties.h"
+#include "ui64/engine/control_values.h"
+#include "ui64/features/settings_files_ui.h"
+#include "ui64/first_use.h"
+#include "ui64/job_control_ui.h"
+#include "ui64/module_services.h"
 #include "ui64/preset_refresh.h"
+#include "ui64/printer_data_values.h"
+#include "ui64/printer_initialisation.h"
 #include "ui64/server_sync.h"
 #include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
+#include "ui64/user_data_check.h"
 
 namespace ui {
 
@@ -39,6 +51,16 @@ constexpr DWORD kDmWantOutput = DM_UPDATE | DM_OUT_BUFFER;
 constexpr LONG kIdOk = 1;
 constexpr LONG kIdCancel = 2;
 constexpr uint32_t kSheetMergeTag = 0x2000000u;
+// Job-control items of the document sheet's OK: written first, then the
+// user's item read back; the password item written again once emptied.
+constexpr uint32_t kCloseWriteItems = 16542;
+constexpr uint32_t kCloseReadItems = 1;
+constexpr uint32_t kPasswordItem = 4096;
+// The plug-in's notification that the sign-in name is gone.
+constexpr DWORD kNotifyNoUserName = 9;
+// Bits of the user-information presence: the sign-in name, the password.
+constexpr uint32_t kPresenceUserName = 1;
+constexpr uint32_t kPresencePassword = 2;
 
 // The sheet state of a document context between INIT and DESTROY.
 struct DocumentSheet {
@@ -130,7 +152,67 @@ void SetCollate(BYTE* dm, PrinterContext* ctx) {
     core::WriteLe32(dm + pub::Fields, fields);
 }
 
+void EmptySettingText(PrinterContext* ctx, uint16_t id) {
+    if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id)) core::SetSettingText(ctx, d, TEXT(""));
+}
+
+// The user-information and job-control steps of the document sheet's OK:
+// the plug-in gets the document's items; a sign-in name or password the user
+// left empty (both while the authentication mode is off) is emptied in the
+// settings too: the plug-in is told the name is gone and is given the emptied
+// password; then the user's item is read back.
+void CloseUserInfo(PrinterContext* ctx) {
+    JobControlConnect(ctx);
+    JobControlRequest512(ctx, kCloseWriteItems);
+    const uint32_t presence = GetUserInfoPresence(ctx, kPresenceUserName | kPresencePassword);
+    if (!(presence & kPresenceUserName)) {
+        JobControlNotify(ctx, kNotifyNoUserName);
+        EmptySettingText(ctx, sid::wdmAuthenticationUserName);
+    }
+    if (!(presence & kPresencePassword)) {
+        EmptySettingText(ctx, sid::wdmAuthenticationPassword);
+        JobControlRequest512(ctx, kPasswordItem);
+    }
+    JobControlRequest256(ctx, kCloseReadItems);
+    JobControlDisconnect(ctx);
+}
+
 }  // namespace
+
+BYTE* RunOpeningChecks(HANDLE printer, int* client) {
+    BYTE* block = core::GetPrinterInfo(printer, 2);
+    if (!block) return nullptr;
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(block);
+    const int isClient = IsClientPrinter(printer, info);
+    if (!isClient && !CheckUserData(printer, kCheckConnection, info)) {
+        core::FreeMemory(block);
+        return nullptr;
+    }
+    if (client) *client = isClient;
+    return block;
+}
+
+int OpenUserData(PrinterContext* ctx, const PRINTER_INFO_2W* info, int client, bool serverLists) {
+    // A renamed or copied printer is repaired before its user's copy of the
+    // printer's data is checked.
+    if (client) RepairRenamedPrinter(ctx);
+    if (serverLists && core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) TakeOverServerUserLists(ctx);
+    if (client && info && !CheckUserData(ctx->printer, kCheckConnection, info)) return 0;
+    return 1;
+}
+
+void SetSheetOpeningValues(PrinterContext* ctx) {
+    ApplySheetFirstUseValues(ctx);
+    core::SetSettingValue(ctx, sid::rdmTSE, core::IsTerminalServerCached(ctx->printer) ? 1 : 0);
+    core::SetSettingValue(ctx, sid::rdmAdmin, core::IsAdminForContext(ctx) ? 1 : 0);
+}
+
+void SaveCustomSetup(PrinterContext* ctx) {
+    if (!IsSaveDeviceSetupOn(ctx)) return;
+    CopyDefaultItemRanges(ctx);
+    core::SettingsFilesLockScope lock(ctx);
+    core::WritePrinterSettingsText(nullptr, core::kSettingsLanguage, ctx);
+}
 
 int MergeInputDevmode(PrinterContext* ctx, const DEVMODEW* input, uint32_t flags) {
     const BYTE* dm = reinterpret_cast<const BYTE*>(input);
@@ -209,7 +291,7 @@ void StoreDocument(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD f
     core::SaveDocumentSettings(ctx->printer, ctx);
 }
 
-LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info) {
+LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info, int client) {
     header->cbOut = core::kDevmodeTotalSize;
     const DWORD fMode = header->fMode;
     if (fMode == 0 || !header->pdmOut) return LONG(core::kDevmodeTotalSize);
@@ -221,7 +303,10 @@ LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info) {
         return -1;
     }
     CheckDevmodeState(ctx);
-    if (core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) TakeOverServerUserLists(ctx);
+    if (!OpenUserData(ctx, info, client, true)) {
+        DestroyContext(ctx);
+        return -1;
+    }
     SetEnvironmentBytes(ctx, fMode);
     core::SetSettingValue(ctx, sid::rdmServerClientMode, core::IsRemotePrinter(ctx) == 1 ? 1 : 0);
     const KeptBytes kept = KeepBytes(ctx);
@@ -240,7 +325,8 @@ LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info) {
     return 1;
 }
 
-LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* printerInfo) {
+LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* printerInfo,
+               int client) {
     PrinterContext* ctx = CreateContextWithInfo(header->hPrinter, nullptr, nullptr, core::kOwnerUserInterface,
                                                 printerInfo);
     if (!ctx) return -1;
@@ -258,7 +344,8 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         return LONG(-1);
     };
     CheckDevmodeState(ctx);
-    if (core::IsFeatureEnabled(core::kSwitchPendraPortMonitor)) TakeOverServerUserLists(ctx);
+    if (!OpenUserData(ctx, printerInfo, client, true)) return fail();
+    SetSheetOpeningValues(ctx);
     SetEnvironmentBytes(ctx, header->fMode);
     core::SetSettingValue(ctx, sid::rdmPropertyType, 0);
     if (OpenBidiState(ctx)) {
@@ -271,7 +358,16 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
     // right to change them refresh the preset list once after installation.
     if (core::GetSettingValue(ctx, sid::rdmCallSrc) == 1 && core::GetSettingValue(ctx, sid::rdmNoPermission) == 0)
         RefreshPresetsAfterInstall(ctx, kPresetRefreshDocumentSheet);
-    if (!MergeInputDevmode(ctx, header->pdmIn, kSheetMergeTag | header->fMode)) return fail();
+    // Where job notification is offered and the sheet is no present-only
+    // view, the notification library's switches are asked now and kept over
+    // those the incoming device mode brings.
+    uint32_t mergeTag = kSheetMergeTag;
+    if (core::IsFunctionAvailable(ctx, core::kFunctionJobNotification) &&
+        core::GetSettingValue(ctx, sid::rdmPresentUIMode) == 0) {
+        core::QueryPrintNotification(ctx, 1);
+        mergeTag |= core::kMergeFlagKeepJobSupport;
+    }
+    if (!MergeInputDevmode(ctx, header->pdmIn, mergeTag | header->fMode)) return fail();
     PutBackBytes(ctx, kept);
     if ((header->fMode & DM_OUT_BUFFER) && header->pdmOut) {
         sheet->cancelOutput = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
@@ -304,10 +400,12 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
     sheet->accepted = ctx->workArea && ctx->workArea->dialogAccepted ? 1 : 0;
     if (sheet->accepted) {
         const DOCUMENTPROPERTYHEADER* header = sheet->header;
+        CloseUserInfo(ctx);
         if (header->fMode & kDmWantOutput)
             StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
                           header->fMode);
         if (sheet->traysApplied) SetBidiExFlag(ctx);
+        SaveCustomSetup(ctx);
         sheet->result = 1;
     } else {
         if (sheet->cancelOutput)
@@ -337,9 +435,6 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
     return 1;
 }
 
-// The opening checks: the printer's information (freed by the caller).
-BYTE* OpenPrinterInfo(HANDLE printer) { return core::GetPrinterInfo(printer, 2); }
-
 }  // namespace
 
 LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
@@ -363,7 +458,9 @@ LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVM
         t_sheetOutcome = outer;
         return answer < 0 ? answer : outcome.result;
     }
-    return SilentPath(&header, nullptr);
+    // An application's call: no printer information, the renamed-printer
+    // repair runs (it finds nothing to do for a current name).
+    return SilentPath(&header, nullptr, 1);
 }
 
 }  // namespace ui
@@ -373,21 +470,30 @@ using ui::PropSheetUiInfo;
 extern "C" LONG WINAPI DrvDocumentPropertySheets(PropSheetUiInfo* info, LPARAM lParam) {
     auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info ? info->lParamInit : lParam);
     if (!header) return -1;
+    // A caller without a printer handle names the printer (Wine's spooler
+    // asks a new printer's default device mode so): it is opened for the
+    // call, after its first use if the spooler never sent the initialise event.
+    if (const LONG answer = info ? 0 : ui::AnswerDefaultDevmodeByName(header)) return answer;
+    ui::NamedPrinterForCall named(&header->hPrinter, header->pszPrinterName);
+    // DESTROY releases the sheet's context whatever the printer answers now.
+    if (info && info->Reason == ui::kReasonDestroy) {
+        if (!info->UserData) return -1;
+        return ui::SheetDestroy(info, reinterpret_cast<ui::DocumentSheet*>(info->UserData));
+    }
     BYTE* printerInfo = nullptr;
+    int client = 0;
     if (info || (header->fMode != 0 && header->pdmOut)) {
-        printerInfo = ui::OpenPrinterInfo(header->hPrinter);
+        printerInfo = ui::RunOpeningChecks(header->hPrinter, &client);
         if (!printerInfo) return -1;
     }
     const auto* pi2 = reinterpret_cast<const PRINTER_INFO_2W*>(printerInfo);
     LONG answer;
     if (!info) {
-        answer = ui::SilentPath(header, pi2);
+        answer = ui::SilentPath(header, pi2, client);
     } else if (info->Reason == ui::kReasonInit) {
-        answer = ui::SheetInit(info, header, pi2);
+        answer = ui::SheetInit(info, header, pi2, client);
     } else if (!info->UserData) {
         answer = -1;
-    } else if (info->Reason == ui::kReasonDestroy) {
-        answer = ui::SheetDestroy(info, reinterpret_cast<ui::DocumentSheet*>(info->UserData));
     } else {
         auto* sheet = reinterpret_cast<ui::DocumentSheet*>(info->UserData);
         answer = ui::AnswerCommonReason(info, lParam, header->pszPrinterName, &sheet->result);
@@ -401,6 +507,9 @@ extern "C" LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR
     // The size query; a prompting call without an output buffer still shows
     // the sheet (the output is only needed with DM_OUT_BUFFER).
     if (fMode == 0 || (!output && !(fMode & DM_IN_PROMPT))) return LONG(core::kDevmodeTotalSize);
+    // The user's copy of the printer's data is brought up to date first; the
+    // sheet and the silent path make their own checks.
+    ui::CheckUserDataForPrinter(printer);
     const LONG result = ui::DocumentPropertiesCore(window, printer, deviceName, output, input, fMode);
     if (result > 0) return ui::kIdOk;
     if (result == 0) return ui::kIdCancel;
@@ -410,6 +519,7 @@ extern "C" LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR
 extern "C" LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
                                                      DEVMODEW* output, DEVMODEW* input) {
     if (!output) return LONG(core::kDevmodeTotalSize);
+    ui::CheckUserDataForPrinter(printer);
     const DWORD fMode = ui::kDmAdvanced | DM_IN_PROMPT | DM_OUT_BUFFER;
     return ui::DocumentPropertiesCore(window, printer, deviceName, output, input, fMode) > 0 ? 1 : 0;
 }

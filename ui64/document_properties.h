@@ -25,6 +25,28 @@ void CopyContextDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* outp
 // another size or driver version is answered with this driver's), its
 // dmDeviceName the printer's name.
 void WriteOutputDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode);
+// The opening checks of the document and device sheets and of the silent
+// path: the printer's level-2 information (freed by the caller with
+// core::FreeMemory) and whether the printer counts as a point-and-print
+// client (IsClientPrinter, into client). A printer that does not must pass
+// the per-user data check (CheckUserData with the connection part). Null
+// when the information cannot be read or the check fails.
+BYTE* RunOpeningChecks(HANDLE printer, int* client);
+// The per-user steps of an opening on its context: a client printer is
+// repaired after a rename (RepairRenamedPrinter); with serverLists the print
+// server's user lists are taken over (feature switch 7); then a client
+// printer whose information is known must pass the per-user data check. 0
+// when that check fails.
+int OpenUserData(core::PrinterContext* ctx, const PRINTER_INFO_2W* info, int client, bool serverLists);
+// The values a sheet opens with: the first-use values an installer left
+// waiting (ApplySheetFirstUseValues), and rdmTSE and rdmAdmin from the
+// terminal-server and administrator tests.
+void SetSheetOpeningValues(core::PrinterContext* ctx);
+// The custom set-up of a sheet closed with OK: on a machine whose switch is
+// on (IsSaveDeviceSetupOn) the printer-level settings become the printer's
+// defaults: they go into its default settings file (CopyDefaultItemRanges)
+// and into the printer-settings text.
+void SaveCustomSetup(core::PrinterContext* ctx);
 // A property header built from the arguments: the sheet with DM_IN_PROMPT,
 // else the silent path.
 LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,

@@ -132,6 +132,14 @@ int WriteDriverDefaultKeys(PrinterContext* ctx, int mode) {
 
 }  // namespace
 
+bool IsUserCodeText(const WCHAR* text) {
+    if (!text || !text[0]) return false;
+    int n = 0;
+    for (; text[n]; ++n)
+        if (n >= 8 || text[n] < TEXT('0') || text[n] > TEXT('9')) return false;
+    return true;
+}
+
 bool LoadFirstUseValues(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return false;
     const Text file = UserCodeIniPath(ctx);
@@ -143,7 +151,16 @@ bool LoadFirstUseValues(PrinterContext* ctx) {
     v.userCodeInUse = BYTE(core::IniReadInt(section, TEXT("UserCode"), 0, file.c_str()));
     v.userCodeFixed = BYTE(core::IniReadInt(section, TEXT("UserCodeFIX"), 0, file.c_str()));
     std::memset(v.userCode, 0, sizeof v.userCode);
-    core::IniReadString(section, TEXT("UserCodeString"), TEXT(""), v.userCode, 9, file.c_str());
+    // Read with room to spare: a code longer than 8 characters is seen as
+    // such and refused, as the installation ini's "SetUserCode" is.
+    WCHAR code[64] = {};
+    core::IniReadString(section, TEXT("UserCodeString"), TEXT(""), code, 63, file.c_str());
+    if (IsUserCodeText(code)) {
+        lstrcpynW(v.userCode, code, 9);
+    } else {
+        v.userCodeInUse = 0;
+        v.userCodeFixed = 0;
+    }
     v.language = uint16_t(core::IniReadInt(section, TEXT("DispLang"), 0, file.c_str()));
     v.paper = uint16_t(core::IniReadInt(section, TEXT("DefPaper"), 0, file.c_str()));
     v.unit = uint16_t(core::IniReadInt(section, TEXT("DefUnit"), 0, file.c_str()));

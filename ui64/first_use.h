@@ -9,8 +9,13 @@
 
 namespace ui {
 
+// A user code as an installer may give one, in the installation ini or as a
+// first-use value: 1 to 8 digits. Anything else is refused whole, never cut.
+bool IsUserCodeText(const WCHAR* text);
 // Waiting first-use values into the work area's firstUse; true when loaded
-// ("VdlxInstDone" 0 and "DispLang" present), which marks them applied.
+// ("VdlxInstDone" 0 and "DispLang" present), which marks them applied. A
+// "UserCodeString" that is no user code (IsUserCodeText) leaves no code in
+// use.
 bool LoadFirstUseValues(core::PrinterContext* ctx);
 // The language, paper, unit and country group of the user's locale; 1.
 int ComputeRegionalFirstUseValues(core::PrinterContext* ctx);

@@ -267,6 +267,19 @@ int RemoveSystemDriveWorkFolder(core::PrinterContext*) {
     return RemoveDirectoryW(folder) ? 1 : 0;
 }
 
+int RemovePrinterSections(const WCHAR* folder, const WCHAR* name) {
+    if (!folder || !folder[0] || !name || !name[0]) return 0;
+    const Text printer = name;
+    int removed = 0;
+    for (const WCHAR* file : kSharedWritableFiles) {
+        const Text path = Text(folder) + TEXT("\\") + file;
+        if (!core::CheckFileExists(path.c_str())) continue;
+        ClearReadOnly(path.c_str());
+        if (core::IniWriteString(printer.c_str(), nullptr, nullptr, path.c_str())) removed = 1;
+    }
+    return removed;
+}
+
 int RemovePrinterFromSystemDriveWorkFolder(core::PrinterContext* ctx) {
     const WCHAR* name = ctx ? core::GetPrinterName(ctx) : nullptr;
     if (!name || !name[0]) return 0;
@@ -276,14 +289,28 @@ int RemovePrinterFromSystemDriveWorkFolder(core::PrinterContext* ctx) {
     if (!GetSystemDriveWorkFolder(folder, kPathChars)) return 0;
     // The printer's data already lives there: nothing to move away from.
     if (core::GetDataDirOfPrinter(current, kPathChars, ctx->printer) && lstrcmpiW(current, folder) == 0) return 0;
-    int removed = 0;
-    for (const WCHAR* file : kSharedWritableFiles) {
-        const Text path = Text(folder) + TEXT("\\") + file;
-        if (!core::CheckFileExists(path.c_str())) continue;
-        ClearReadOnly(path.c_str());
-        if (core::IniWriteString(printer.c_str(), nullptr, nullptr, path.c_str())) removed = 1;
+    return RemovePrinterSections(folder, printer.c_str());
+}
+
+int CarryIniSection(const WCHAR* file, const WCHAR* from, const WCHAR* to, bool move) {
+    if (!file || !from || !to || !from[0] || !to[0] || !core::CheckFileExists(file)) return 0;
+    if (lstrcmpiW(from, to) == 0) return 0;
+    std::vector<WCHAR> text(kSectionCopyChars + 2, 0);
+    const DWORD n = GetPrivateProfileSectionW(from, text.data(), kSectionCopyChars, file);
+    if (n == 0 || n >= kSectionCopyChars - 2) return 0;
+    int carried = 0;
+    for (const WCHAR* entry = text.data(); *entry; entry += lstrlenW(entry) + 1) {
+        const Text line = entry;
+        const size_t eq = line.find(TEXT('='));
+        if (eq == 0 || eq == Text::npos) continue;
+        const Text key = line.substr(0, eq);
+        WCHAR probe[4] = {};
+        if (core::IniReadString(to, key.c_str(), TEXT("*"), probe, 3, file) && lstrcmpW(probe, TEXT("*")) != 0)
+            continue;  // the new name's own value stays
+        if (core::IniWriteString(to, key.c_str(), line.c_str() + eq + 1, file)) carried = 1;
     }
-    return removed;
+    if (move) core::IniWriteString(from, nullptr, nullptr, file);
+    return carried;
 }
 
 bool CopyIniSection(const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR* toFile, const WCHAR* toSection) {

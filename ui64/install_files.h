@@ -35,6 +35,14 @@ int RemoveSystemDriveWorkFolder(core::PrinterContext* ctx);
 // directory lies elsewhere; other printers' data there stays. 1 when a
 // section was removed.
 int RemovePrinterFromSystemDriveWorkFolder(core::PrinterContext* ctx);
+// The printer's sections of the shared files of a folder (data ini,
+// bidirectional settings, user codes) deleted; 1 when a section was removed.
+int RemovePrinterSections(const WCHAR* folder, const WCHAR* name);
+// The keys of section `from` carried into section `to` of the same file: a
+// key `to` has already keeps its value. With move the old section is then
+// deleted. 1 when a key was carried; nothing happens for a missing, empty or
+// overlong section or the same name.
+int CarryIniSection(const WCHAR* file, const WCHAR* from, const WCHAR* to, bool move);
 // The keys of a section written as a section of another file (or name),
 // replacing it; a missing, empty or overlong section is not copied. true
 // when written.

@@ -32,6 +32,16 @@ int LowByteOfKey(PrinterContext* ctx, const WCHAR* key) {
 
 void MarkRefreshed(PrinterContext* ctx) { core::MarkPresetRefresh(ctx); }
 
+// The refresh ran before: its mark in the data ini, or in the printer's data,
+// which keeps it also where the data ini could not be written (its folder
+// missing) and which the printer's default keys carry back into the ini.
+bool Refreshed(PrinterContext* ctx) {
+    if (LowByteOfKey(ctx, TEXT("PresetRefresh")) != 0) return true;
+    BYTE mark[4] = {};
+    return core::ReadPrinterDataValue(ctx->printer, mark, sizeof mark, TEXT("PresetRefresh")) &&
+           (mark[0] | mark[1] | mark[2] | mark[3]) != 0;
+}
+
 bool ConfirmDrop(PrinterContext* ctx) { return AskOkCancel(ctx, nullptr, kMessageConfirmPresetDrop) == IDOK; }
 
 void AskForOptions(PrinterContext* ctx) {
@@ -51,7 +61,7 @@ int RefreshPresetsAfterInstall(PrinterContext* ctx, int kind) {
     if (kind == kPresetRefreshDeviceSheet && pack == 1) return 1;
     if (kind == kPresetRefreshDocumentSheet && (core::GetSettingValue(ctx, core::sid::rdmBiDirect) == 1 || pack == 1))
         kind = kPresetRefreshDeviceSaved;
-    if (LowByteOfKey(ctx, TEXT("PresetRefresh")) != 0) return 1;
+    if (Refreshed(ctx)) return 1;
     const bool terminalServer = core::IsTerminalServer(ctx->printer) != 0;
     if (kind == kPresetRefreshDocumentSheet) {
         if (terminalServer) return 1;

@@ -2,6 +2,7 @@
 #include "ui64/printer_data_values.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
@@ -127,18 +128,21 @@ struct LockValue {
 
 struct LockGroup {
     int (*isLocked)(PrinterContext*);
+    uint16_t lockSwitch;
     LockValue values[12];
 };
 
 const LockGroup kLockGroups[] = {
-    {core::IsTrayLocked, {{TEXT("LockTrayData"), sid::dmDefaultSource, false}}},
-    {core::IsMediaLocked, {{TEXT("LockMediaData"), sid::rdmMediaType, false}}},
-    {core::IsPrintTypeLocked, {{TEXT("LockPrnMethodData"), sid::rdmLockPrnMethod, false}}},
-    {core::IsColorLocked, {{TEXT("LockColorData"), 0, false}}},  // setting chosen by the feature switch
-    {core::IsNupKindLocked,
+    {core::IsTrayLocked, sid::rdmLock000InfoBitTray, {{TEXT("LockTrayData"), sid::dmDefaultSource, false}}},
+    {core::IsMediaLocked, sid::rdmLock000InfoBitMedia, {{TEXT("LockMediaData"), sid::rdmMediaType, false}}},
+    {core::IsPrintTypeLocked, sid::rdmLock000InfoBitPrintType,
+     {{TEXT("LockPrnMethodData"), sid::rdmLockPrnMethod, false}}},
+    // The colour value's setting is chosen by the feature switch.
+    {core::IsColorLocked, sid::rdmLock001InfoBitColor, {{TEXT("LockColorData"), 0, false}}},
+    {core::IsNupKindLocked, sid::rdmLock000InfoBitNupKind,
      {{TEXT("LockNUPPOSTKindData"), sid::rdmNUPPOSTKind, false}, {TEXT("LockNUPTypeData"), sid::rdmNUPType, false}}},
-    {core::IsDuplexLocked, {{TEXT("LockDuplexTypeData"), sid::rdmDuplexType, false}}},
-    {core::IsHeaderFooterLocked,
+    {core::IsDuplexLocked, sid::rdmLock000InfoBitDuplex, {{TEXT("LockDuplexTypeData"), sid::rdmDuplexType, false}}},
+    {core::IsHeaderFooterLocked, sid::rdmLock001InfoBitHeaderFooter,
      {{TEXT("LockHFChoiceDateData"), 100, false},
       {TEXT("LockHFChoiceDatePosData"), 108, false},
       {TEXT("LockHFChoiceDateFormData"), 109, false},
@@ -245,21 +249,63 @@ BOOL GetHelpFileNameData(WCHAR* buffer, DWORD size, HANDLE printer) {
                : FALSE;
 }
 
-BOOL SaveAdminLocks(HANDLE printer, PrinterContext* ctx) {
-    if (!ctx) return FALSE;
-    for (const LockGroup& group : kLockGroups) {
-        if (!group.isLocked(ctx)) continue;
-        for (const LockValue& v : group.values) {
-            if (!v.name) break;
-            uint16_t setting = v.setting;
-            // dmColor in this build: kSwitchPrivateColor is off.
-            if (!setting) setting = core::IsFeatureEnabled(core::kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor;
-            const BOOL ok = v.text ? WriteLockText(printer, ctx, v.name, setting)
-                                   : WriteLockWord(printer, ctx, v.name, setting);
-            if (!ok) return FALSE;
-        }
+BOOL GetLockInfoBits(HANDLE printer, BYTE* out, uint16_t settingId) {
+    if (!out) return FALSE;
+    *out = 0;
+    const WCHAR* name = settingId == sid::rdmLock000InfoBitDefault ? TEXT("rdmLock000InfoBit")
+                        : settingId == sid::rdmLock001InfoBitColor ? TEXT("rdmLock001InfoBit")
+                                                                   : nullptr;
+    if (!name) return FALSE;
+    BYTE bits = 0;
+    if (!core::ReadPrinterDataValue(printer, &bits, 1, name)) return FALSE;
+    *out = bits;
+    return TRUE;
+}
+
+namespace {
+
+// The values of one group from the context's current settings; FALSE at the
+// first failed write.
+BOOL WriteLockGroup(HANDLE printer, PrinterContext* ctx, const LockGroup& group) {
+    for (const LockValue& v : group.values) {
+        if (!v.name) break;
+        uint16_t setting = v.setting;
+        // dmColor in this build: kSwitchPrivateColor is off.
+        if (!setting) setting = core::IsFeatureEnabled(core::kSwitchPrivateColor) ? sid::rdmColor : sid::dmColor;
+        const BOOL ok =
+            v.text ? WriteLockText(printer, ctx, v.name, setting) : WriteLockWord(printer, ctx, v.name, setting);
+        if (!ok) return FALSE;
     }
     return TRUE;
+}
+
+const LockGroup* LockGroupOf(uint16_t lockSwitch) {
+    for (const LockGroup& group : kLockGroups)
+        if (group.lockSwitch == lockSwitch) return &group;
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL SaveAdminLocks(HANDLE printer, PrinterContext* ctx) {
+    if (!ctx) return FALSE;
+    for (const LockGroup& group : kLockGroups)
+        if (group.isLocked(ctx) && !WriteLockGroup(printer, ctx, group)) return FALSE;
+    return TRUE;
+}
+
+BOOL SaveAdminLockGroup(HANDLE printer, PrinterContext* ctx, uint16_t lockSwitch) {
+    if (!ctx) return FALSE;
+    const LockGroup* group = LockGroupOf(lockSwitch);
+    return group ? WriteLockGroup(printer, ctx, *group) : TRUE;
+}
+
+int AdminLockValueName(uint16_t lockSwitch, int index, const WCHAR** name, bool* text) {
+    const LockGroup* group = LockGroupOf(lockSwitch);
+    if (!group || index < 0 || index >= int(std::size(group->values)) || !group->values[index].name) return 0;
+    if (name) *name = group->values[index].name;
+    if (text) *text = group->values[index].text;
+    return 1;
 }
 
 BOOL WriteDriverRegistry(const WCHAR* valueName, const WCHAR* data, DWORD byteCount) {
@@ -277,6 +323,12 @@ BOOL HasStoredDevmode(HANDLE printer) {
     const BOOL has = info && info->pDevMode ? TRUE : FALSE;
     core::FreeMemory(block);
     return has;
+}
+
+BOOL IsSaveDeviceSetupOn(PrinterContext*) {
+    BYTE value[64] = {};
+    if (!core::ReadHklmValue(kCustomSetupKey, TEXT("SaveDeviceSetup"), value, sizeof value)) return FALSE;
+    return (value[0] | value[1] << 8) == 1 ? TRUE : FALSE;
 }
 
 BOOL ReadSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {

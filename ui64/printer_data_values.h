@@ -33,13 +33,31 @@ BOOL WriteHelpFileNameData(core::PrinterContext* ctx);
 BOOL WriteLogFileNameData(int write, core::PrinterContext* ctx);
 // "HelpFileName" into the buffer (size in bytes).
 BOOL GetHelpFileNameData(WCHAR* buffer, DWORD size, HANDLE printer);
+// The administrator's lock bits as the printer's data holds them, one byte:
+// rdmLock000InfoBitDefault (10418) reads "rdmLock000InfoBit",
+// rdmLock001InfoBitColor (10426) "rdmLock001InfoBit". FALSE for any other id,
+// without out, or when the value cannot be read (*out is then 0).
+BOOL GetLockInfoBits(HANDLE printer, BYTE* out, uint16_t settingId);
 // The values of every set administrator lock, in table order; FALSE at the
 // first failed write.
 BOOL SaveAdminLocks(HANDLE printer, core::PrinterContext* ctx);
+// The values of the one lock group whose switch is LOCKSWITCH (10419 tray,
+// 10420 media, 10421 N-up kind, 10423 duplex, 10424 print type, 10426
+// colour, 10427 header and footer) from the context's current settings,
+// whether the switch is on or not; TRUE for a switch whose group has no
+// values (the default, N-up-for-all and resolution switches).
+BOOL SaveAdminLockGroup(HANDLE printer, core::PrinterContext* ctx, uint16_t lockSwitch);
+// The printer-data name of value INDEX of the group (and whether it is a
+// text); 0 past the group's last value or for a switch without values.
+int AdminLockValueName(uint16_t lockSwitch, int index, const WCHAR** name, bool* text);
 // A REG_SZ value under HKLM "SOFTWARE\KAVRO\VdlxDrv".
 BOOL WriteDriverRegistry(const WCHAR* valueName, const WCHAR* data, DWORD byteCount);
 // The printer has a stored default device mode.
 BOOL HasStoredDevmode(HANDLE printer);
+// HKLM "Software\KAVRO\VdlxDrvCustomSetup" "SaveDeviceSetup": its first 16
+// bits equal 1 (a missing value is off). The custom set-up of a machine
+// whose closing sheets keep the printer-level settings as its defaults.
+BOOL IsSaveDeviceSetupOn(core::PrinterContext* ctx);
 // One setting read from / written to the printer data under the setting's own
 // name instead of its value name; FALSE when the setting has no name.
 BOOL ReadSettingUnderOwnName(HANDLE printer, core::PrinterContext* ctx, uint16_t settingId);

@@ -13,11 +13,15 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
+#include "ui64/batch_install.h"
 #include "ui64/document_properties.h"
 #include "ui64/engine/page_hooks.h"
+#include "ui64/install_files.h"
 #include "ui64/job_control_ui.h"
 #include "ui64/printer_data_values.h"
+#include "ui64/paths_language.h"
 #include "ui64/printer_initialisation.h"
+#include "ui64/server_sync.h"
 #include "ui64/ui_context.h"
 #include "ui64/user_data_check.h"
 
@@ -85,6 +89,21 @@ BOOL AsSpooler(Work&& work) {
     return result;
 }
 
+// A printer that goes takes its sections of the shared files with it (its
+// lists, its bidirectional state, its first-use values and user code): no
+// code outlives its printer, and a later printer of the same name starts
+// afresh. Other printers' sections stay.
+void ForgetPrinterSections(HANDLE printer) {
+    WCHAR name[MAX_PATH + 1] = {};
+    if (!GetPrinterNameOfPrinter(printer, name, MAX_PATH) || !name[0]) return;
+    core::SettingsFilesLockScope lock(nullptr);
+    WCHAR folder[MAX_PATH + 1] = {};
+    if (core::GetDataDirOfPrinter(folder, MAX_PATH, printer)) RemovePrinterSections(folder, name);
+    WCHAR user[MAX_PATH + 1] = {};
+    if (core::GetUserDataDirOfPrinter(user, MAX_PATH, printer) && lstrcmpiW(user, folder) != 0)
+        RemovePrinterSections(user, name);
+}
+
 BOOL AddConnection(LPWSTR name) {
     HANDLE printer = OpenFirst(name, {PRINTER_ALL_ACCESS, PRINTER_READ});
     if (!printer) return FALSE;
@@ -119,6 +138,7 @@ void RemovePrinterOrConnection(LPWSTR name, bool connection) {
             for (DWORD code : kPrinterRemovedCodes) JobControlNotify(ctx, code);
         }
         JobControlDisconnect(ctx);
+        if (!connection) ForgetPrinterSections(printer);
         if (connection) {
             const WCHAR* dataIni = core::GetDataIniPath(ctx);
             const WCHAR* section = core::GetPrinterName(ctx);
@@ -130,22 +150,38 @@ void RemovePrinterOrConnection(LPWSTR name, bool connection) {
     ClosePrinter(printer);
 }
 
+// What the initialise event does for a printer.
+enum class InitialiseWork { kNothing, kInitialise, kSyncOnly };
+
+InitialiseWork WorkOf(HANDLE printer) {
+    if (IsBatchInstallDoneInPrinterData(printer))
+        return IsServerSyncDue(printer) ? InitialiseWork::kSyncOnly : InitialiseWork::kNothing;
+    // A printer with batch settings in the installation ini is left to the
+    // driver's default device mode, which runs the batch installation and
+    // answers the device mode it sets.
+    if (HasBatchSettingsForPrinterHandle(printer)) return InitialiseWork::kNothing;
+    return InitialiseWork::kInitialise;
+}
+
 BOOL InitializeOnThisMachine(LPWSTR name) {
     HANDLE printer = OpenWithAccess(name, PRINTER_ALL_ACCESS);
     if (!printer) return FALSE;
     HANDLE token = RevertToSpoolerIdentity();
     BOOL result = TRUE;
-    if (!IsBatchInstallDoneInPrinterData(printer)) {
-        // Not built yet: printers with batch settings in the installation
-        // initialisation file are set up by the batch installation instead.
+    if (WorkOf(printer) != InitialiseWork::kNothing) {
         bool initialised = false;
         {
             PrinterInitialisationScope scope;
             // The driver's default conversion may have done the first use
             // while this process waited for the lock.
-            if (!IsBatchInstallDoneInPrinterData(printer)) {
+            const InitialiseWork work = WorkOf(printer);
+            if (work == InitialiseWork::kInitialise) {
                 initialised = InitializePrinter(printer, nullptr, kInitMachine) != 0;
                 if (!initialised) result = FALSE;
+            } else if (work == InitialiseWork::kSyncOnly) {
+                // A sync that failed before is tried again; its failure
+                // leaves the printer as it was and is tried at the next event.
+                SyncInitialisedPrinter(printer);
             }
         }
         if (initialised && !StampInstall(printer, kStampPrinterEvent, kStampMachine)) result = FALSE;

@@ -130,19 +130,64 @@ void WriteRegistryText(const WCHAR* name, const Text& value) {
     WriteDriverRegistry(name, value.c_str(), DWORD((value.size() + 1) * sizeof(WCHAR)));
 }
 
+std::string Narrow(const Text& text) {
+    std::string out;
+    for (WCHAR c : text) out.push_back(c >= 0x20 && c < 0x80 ? char(c) : '?');
+    return out;
+}
+
+// Another printer of this machine than `self` has its section in one of
+// the shared files of the data folder: the name of the first, else "".
+Text OtherPrinterWithDataIn(const WCHAR* folder, const WCHAR* self) {
+    DWORD need = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &need, &count);
+    if (!need) return Text();
+    std::vector<BYTE> block(need);
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, block.data(), need, &need, &count)) return Text();
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(block.data());
+    for (DWORD i = 0; i < count; ++i) {
+        const WCHAR* name = printers[i].pPrinterName;
+        if (!name || !name[0] || (self && lstrcmpiW(name, self) == 0)) continue;
+        for (const WCHAR* file : {TEXT("Marlit.ini"), TEXT("Brenic.ini"), TEXT("Tolvar.ini")}) {
+            const Text path = Text(folder) + TEXT("\\") + file;
+            WCHAR probe[4] = {};
+            if (core::CheckFileExists(path.c_str()) && GetPrivateProfileSectionW(name, probe, 4, path.c_str()) > 0)
+                return name;
+        }
+    }
+    return Text();
+}
+
 }  // namespace
 
 int ApplyDataDirectoryKeys(HANDLE printer, const WCHAR* section, const WCHAR* file) {
     if (!section || !file || !core::CheckFileExists(file)) return 1;
     const Text value = ReadKey(file, section, TEXT("VDLXDirectory"), kAbsentMark, MAX_PATH);
-    if (value.empty()) {
-        WriteRegistryText(TEXT("_VDLXDirectory"), Text());
-    } else if (value != kAbsentMark) {
-        Text folder = ExpandFolderMacros(value, true);
-        if (IsPlainLocalFolder(folder) && FolderExists(folder)) {
+    if (value != kAbsentMark) {
+        // The folder is the data directory of every printer of the driver:
+        // it moves only while no other printer keeps its data in the current
+        // one (that printer would lose its lists).
+        WCHAR current[MAX_PATH + 1] = {};
+        const Text keeper = printer && core::GetDataDirOfPrinter(current, MAX_PATH, printer)
+                                ? OtherPrinterWithDataIn(current, section)
+                                : Text();
+        Text folder = value.empty() ? Text() : ExpandFolderMacros(value, true);
+        if (!value.empty() && !(IsPlainLocalFolder(folder) && FolderExists(folder))) {
+            AddInstallLogLine(nullptr, "VDLXDirectory: refused, not an existing local folder");
+        } else if (!keeper.empty()) {
+            AddInstallLogLine(nullptr, "VDLXDirectory: refused, printer " + Narrow(keeper) +
+                                           " keeps its data in the current data directory");
+        } else if (value.empty()) {
+            WriteRegistryText(TEXT("_VDLXDirectory"), Text());
+            AddInstallLogLine(nullptr, "VDLXDirectory: empty, the default data directory applies");
+        } else {
             if (folder.back() != TEXT('\\')) folder.push_back(TEXT('\\'));
-            if (folder.size() + kDataDirectoryReserve < MAX_PATH)
+            if (folder.size() + kDataDirectoryReserve < MAX_PATH) {
                 WriteRegistryText(TEXT("_VDLXDirectory"), folder + TEXT("_vdlx"));
+                AddInstallLogLine(nullptr, "VDLXDirectory: the data directory is now " + Narrow(folder) + "_vdlx");
+            } else {
+                AddInstallLogLine(nullptr, "VDLXDirectory: refused, the path is too long");
+            }
         }
     }
     ClearReadOnly(file);
@@ -150,8 +195,12 @@ int ApplyDataDirectoryKeys(HANDLE printer, const WCHAR* section, const WCHAR* fi
 
     const Text client = ReadKey(file, section, TEXT("VDLXDirectoryClient"), kAbsentMark, MAX_PATH);
     if (client != kAbsentMark) {
-        if (printer && !core::IsPrinterConnection(printer) && IsPlainLocalFolder(client))
+        if (printer && !core::IsPrinterConnection(printer) && IsPlainLocalFolder(client)) {
             WriteTextData(printer, TEXT("_VDLXDirectoryClient"), client);
+            AddInstallLogLine(nullptr, "VDLXDirectoryClient: set");
+        } else {
+            AddInstallLogLine(nullptr, "VDLXDirectoryClient: refused");
+        }
         WriteIniKeepingFileTime(section, TEXT("VDLXDirectoryClient"), nullptr, file);
     }
     return 1;
@@ -164,11 +213,15 @@ int ApplySpoolDirectory(const WCHAR* section, const WCHAR* file, PrinterContext*
     const bool forAll = lstrcmpiW(all.c_str(), TEXT("ON")) == 0;
     if (value.empty()) {
         if (forAll) WriteRegistryText(TEXT("SpoolDirectory"), Text());
+        AddInstallLogLine(nullptr, forAll ? "SpoolDirectory: emptied for every printer" : "SpoolDirectory: empty, ignored");
     } else if (value != kAbsentMark) {
         const Text folder = ExpandFolderMacros(value, false);
         if (IsPlainLocalFolder(folder) && FolderExists(folder) && folder.size() + kSpoolDirectoryReserve < MAX_PATH) {
             if (forAll) WriteRegistryText(TEXT("SpoolDirectory"), folder);
             else if (ctx) WriteTextData(ctx->printer, TEXT("SpoolDirectory"), folder);
+            AddInstallLogLine(nullptr, std::string("SpoolDirectory: set for ") + (forAll ? "every printer" : "the printer"));
+        } else {
+            AddInstallLogLine(nullptr, "SpoolDirectory: refused, not an existing local folder");
         }
     }
     ClearReadOnly(file);
@@ -258,12 +311,44 @@ int IsBatchInstallDoneInPrinterData(HANDLE printer) {
     return (value[0] | value[1] | value[2] | value[3]) != 0;
 }
 
+namespace {
+
+// While a printer initialisation runs on this thread, the printer-data done
+// mark its steps ask for is kept here and written when the initialisation is
+// over: the spooler's calls skip a printer with the mark, so it must not be
+// there before everything it stands for is (a process killed half-way, a
+// print-server sync that failed, leave a printer that is initialised again).
+thread_local int* t_deferredDoneMark = nullptr;
+
+void WriteDoneMark(HANDLE printer, int value) {
+    const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+    core::WritePrinterDataBinary(printer, bytes, sizeof bytes, TEXT("BatchInstallDone"));
+}
+
+// Defers the printer-data done mark for the length of a scope; value() is
+// the last mark asked for (-1 none).
+class DeferredDoneMark {
+public:
+    DeferredDoneMark() : outer_(t_deferredDoneMark) { t_deferredDoneMark = &value_; }
+    ~DeferredDoneMark() { t_deferredDoneMark = outer_; }
+    DeferredDoneMark(const DeferredDoneMark&) = delete;
+    DeferredDoneMark& operator=(const DeferredDoneMark&) = delete;
+    int value() const { return value_; }
+    // The deferral ends here (the mark is written by the caller).
+    void End() { t_deferredDoneMark = outer_; }
+
+private:
+    int* outer_;
+    int value_ = -1;
+};
+
+}  // namespace
+
 void MarkBatchInstallDone(const WCHAR* file, const WCHAR* section, int value, int withPrinterData, HANDLE printer) {
     if (file && section) core::IniWriteString(section, TEXT("BatchInstallDone"), value ? TEXT("1") : TEXT("0"), file);
-    if (withPrinterData) {
-        const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-        core::WritePrinterDataBinary(printer, bytes, sizeof bytes, TEXT("BatchInstallDone"));
-    }
+    if (!withPrinterData) return;
+    if (t_deferredDoneMark) *t_deferredDoneMark = value;
+    else WriteDoneMark(printer, value);
 }
 
 namespace {
@@ -274,6 +359,8 @@ constexpr uint32_t kEventRegisterModels = 49;
 constexpr uint32_t kEventPrinterInitialised = 48;
 // Job-control items written for a new connection.
 constexpr uint32_t kConnectionItemBits = 0x409E;
+// The user code's bit among the user-information items.
+constexpr uint32_t kUserCodeItem = 0x1;
 
 const WCHAR* DriverVersionText(PrinterContext* ctx) {
     const WCHAR* v = core::DefaultText(ctx, core::kDefDriverVersionText);
@@ -324,8 +411,8 @@ void LeaveDefaultDataFolder(PrinterContext* ctx, int kind, bool repeat) {
         moved = RedirectedFolderExists(ReadDataText(ctx->printer, TEXT("_VDLXDirectoryClient")));
     } else if (kind == kInitFirstDefault) {
         WCHAR value[MAX_PATH + 1] = {};
-        moved = core::ReadHklmValue(TEXT("SOFTWARE\\KAVRO\\VdlxDrv"), TEXT("_VDLXDirectory"),
-                                    reinterpret_cast<BYTE*>(value), sizeof value - sizeof(WCHAR)) &&
+        moved = core::ReadDriverRegistryValue(TEXT("_VDLXDirectory"), reinterpret_cast<BYTE*>(value),
+                                              sizeof value - sizeof(WCHAR)) &&
                 value[0] != 0;
     }
     if (moved) RemovePrinterFromSystemDriveWorkFolder(ctx);
@@ -366,7 +453,9 @@ void AfterDataFiles(PrinterContext* ctx, int kind, bool repeat, bool packPending
 // Kinds 0 and 1: what the printer's data holds for every later context.
 void StoreMachinePrinterData(HANDLE printer, PrinterContext* ctx) {
     core::QueryPrintNotification(ctx, 0);
-    StoreUserInfoItems(ctx, core::kJobUserInfoItems);
+    // The user code is not among them: the core keeps it in the user-code
+    // ini, never in the printer's data that every user can read.
+    StoreUserInfoItems(ctx, core::kJobUserInfoItems & ~kUserCodeItem);
     // The printer's data gets the font tables: through the port monitor only
     // the model's defaults, else the printer-level settings and the model's
     // tables as the printer's own.
@@ -386,6 +475,15 @@ void StoreMachinePrinterData(HANDLE printer, PrinterContext* ctx) {
     core::WriteBidiFunc(printer, 0, ctx);
 }
 
+// A printer of that name is installed on this machine.
+bool PrinterExistsNamed(const WCHAR* name) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(const_cast<LPWSTR>(name), &printer, &defaults) || !printer) return false;
+    ClosePrinter(printer);
+    return true;
+}
+
 }  // namespace
 
 int RepairRenamedPrinter(PrinterContext* ctx) {
@@ -401,14 +499,31 @@ int RepairRenamedPrinter(PrinterContext* ctx) {
     {
         core::SettingsFilesLockScope lock(nullptr);
         MachineDataPaths machine(ctx);
-        WriteDefaultKeys(ctx, 0, nullptr);
+        // The printer's own sections under its old name (its lists and
+        // defaults, its bidirectional state, its first-use values and user
+        // code) go to the new name. They are copied, not moved, while a
+        // printer of the old name exists (a printer copied from it).
+        bool listsCarried = false, firstUseCarried = false;
         if (known && stored[0]) {
-            WCHAR bidi[MAX_PATH + 1] = {};
-            if (core::GetBidiFilePath(bidi, MAX_PATH, ctx) && bidi[0]) CopyIniSection(bidi, stored, bidi, name.c_str());
+            const bool move = !PrinterExistsNamed(stored);
+            WCHAR file[MAX_PATH + 1] = {};
+            if (const WCHAR* dataIni = core::GetDataIniPath(ctx)) {
+                const Text path = dataIni;
+                listsCarried = CarryIniSection(path.c_str(), stored, name.c_str(), move) != 0;
+            }
+            if (core::GetBidiFilePath(file, MAX_PATH, ctx) && file[0])
+                CarryIniSection(file, stored, name.c_str(), move);
+            file[0] = 0;
+            core::BuildDataDirPath(file, MAX_PATH, TEXT("Tolvar.ini"), ctx);
+            if (file[0]) firstUseCarried = CarryIniSection(file, stored, name.c_str(), move) != 0;
         }
-        InstallDriverDefaultSettings(16, kDefaultSettingsAfterRename, ctx);
+        WriteDefaultKeys(ctx, 0, nullptr);
+        // The driver's default lists and first-use values only for a printer
+        // that brought none: installing the default lists empties the preset
+        // list, and the saved first-use values would be the context's.
+        if (!listsCarried) InstallDriverDefaultSettings(16, kDefaultSettingsAfterRename, ctx);
         RepairUserListEntries(ctx);
-        SaveFirstUseValues(ctx);
+        if (!firstUseCarried) SaveFirstUseValues(ctx);
     }
     if (!StampInstall(printer, kStampPrinterEvent, kStampMachineFirst)) return 0;
     WritePrinterNameData(printer);
@@ -445,6 +560,7 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
     if (kind == kInitBatchConversion) flags |= core::kContextLoadPrinterData;
     PrinterContext* ctx = CreateContextMode(printer, nullptr, nullptr, flags, core::kOwnerUserInterface);
     if (!ctx) return 0;
+    DeferredDoneMark doneMark;
     if (kind == kInitBatchConversion) kind = kInitFirstDefault;
     const bool win2000 = core::IsWindows2000OrLater() != 0;
     // The data-directory keys of the driver ini, then of the installation ini.
@@ -486,13 +602,6 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
     // Entries of those lists with a missing value rebuilt.
     RepairUserListEntries(ctx);
     core::DispatchModuleEvent(ctx, kEventPrinterInitialised, nullptr);
-    // The printer's first use is done: a later default device mode or
-    // printer initialisation does not run it again.
-    if (kind != kInitConnection) {
-        const WCHAR* dataIni = core::GetDataIniPath(ctx);
-        const WCHAR* name = core::GetPrinterName(ctx);
-        MarkBatchInstallDone(dataIni, name, 1, 1, printer);
-    }
     if (kind == kInitFirstDefault || kind == kInitMachine) StoreMachinePrinterData(printer, ctx);
     if (!repeat) WriteLogFileNameData(kind != kInitConnection, ctx);
     if (kind == kInitFirstDefault && output && ctx->devmode) {
@@ -510,8 +619,73 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
         core::DispatchModuleEvent(ctx, core::kEventWriteResolutionLock, nullptr);
         core::DispatchModuleEvent(ctx, core::kEventWriteLocksToFiles, nullptr);
     }
+    // The printer's first use is done: a later default device mode or
+    // printer initialisation does not run it again. The mark comes last, so
+    // a printer with the mark has everything above. (A print-server sync
+    // that failed keeps its own marks unwritten and is tried again.)
+    doneMark.End();
+    if (kind != kInitConnection) {
+        MarkBatchInstallDone(core::GetDataIniPath(ctx), core::GetPrinterName(ctx), 1, 1, printer);
+    } else if (doneMark.value() >= 0) {
+        WriteDoneMark(printer, doneMark.value());
+    }
     DestroyContextCore(ctx, core::kReleaseDestroyKeepFonts);
     return 1;
+}
+
+int RunFirstUseIfNeverInitialised(LPWSTR printerName) {
+    if (!printerName || !printerName[0]) return 0;
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(printerName, &printer, &all) || !printer) return 0;
+    auto neverInitialised = [&] {
+        WCHAR stored[kPrinterNameDataBytes / sizeof(WCHAR) + 1] = {};
+        return !core::IsPrinterConnection(printer) && !IsBatchInstallDoneInPrinterData(printer) &&
+               !ReadPrinterNameData(printer, stored);
+    };
+    int ran = 0;
+    if (neverInitialised()) {
+        {
+            PrinterInitialisationScope scope;
+            if (neverInitialised()) {
+                // The printer event's initialisation; with batch settings
+                // waiting, the default device mode's, which applies them.
+                if (HasBatchSettingsForPrinterHandle(printer)) {
+                    std::vector<BYTE> scratch(core::kDevmodeTotalSize, 0);
+                    ran = InitializePrinter(printer, scratch.data(), kInitFirstDefault);
+                } else {
+                    ran = InitializePrinter(printer, nullptr, kInitMachine);
+                }
+            }
+        }
+        if (ran) StampInstall(printer, kStampPrinterEvent, kStampMachine);
+    }
+    ClosePrinter(printer);
+    return ran;
+}
+
+NamedPrinterForCall::NamedPrinterForCall(HANDLE* field, LPWSTR name) : field_(field) {
+    if (!field || *field || !name || !name[0]) return;
+    RunFirstUseIfNeverInitialised(name);
+    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (OpenPrinterW(name, &opened_, &use) && opened_) *field = opened_;
+    else opened_ = nullptr;
+}
+
+NamedPrinterForCall::~NamedPrinterForCall() {
+    if (!opened_) return;
+    if (*field_ == opened_) *field_ = nullptr;
+    ClosePrinter(opened_);
+}
+
+int SyncInitialisedPrinter(HANDLE printer) {
+    PrinterContext* ctx = CreateContextMode(
+        printer, nullptr, nullptr, uint16_t(3 | core::kContextNoMutex | core::kContextNoAdminTest),
+        core::kOwnerUserInterface);
+    if (!ctx) return 0;
+    const int synced = RunServerConfigSync(kServerSyncFeature, 0, ctx);
+    DestroyContextCore(ctx, core::kReleaseDestroyKeepFonts);
+    return synced;
 }
 
 }  // namespace ui

@@ -27,6 +27,33 @@ inline constexpr int kInitFirstUser = 7;
 // opened on the printer. Callers hold the settings-file mutex and set the
 // module's machine-initialisation flag around it.
 int InitializePrinter(HANDLE printer, BYTE* output, int kind);
+// The first use of a local printer that never had one (no done mark and no
+// "VDLXPrinterName": a spooler that sends no initialise event, as Wine's),
+// run as the initialise event runs it, or, with batch settings waiting in
+// the installation ini, as the driver's default device mode does. The
+// printer is opened by name with full access (a user who may not change
+// the printer leaves it as it is). 1 when it ran.
+int RunFirstUseIfNeverInitialised(LPWSTR printerName);
+// For the length of a call: a field without a printer handle, with a
+// printer name beside it, gets the printer opened by that name (read access,
+// after RunFirstUseIfNeverInitialised); the handle is closed and the field
+// cleared again at the end of the scope. A field with a handle is left alone.
+class NamedPrinterForCall {
+public:
+    NamedPrinterForCall(HANDLE* field, LPWSTR name);
+    ~NamedPrinterForCall();
+    NamedPrinterForCall(const NamedPrinterForCall&) = delete;
+    NamedPrinterForCall& operator=(const NamedPrinterForCall&) = delete;
+
+private:
+    HANDLE* field_;
+    HANDLE opened_ = nullptr;
+};
+// The print-server sync of a printer initialised already whose sync is due
+// (IsServerSyncDue: one that failed, or a machine made a terminal server
+// with the print-server library after the printer's initialisation). The
+// sync's answer; 0 without a context.
+int SyncInitialisedPrinter(HANDLE printer);
 // The first default device mode of a printer the initialise event has
 // already initialised: the printer's settings with the first-use values, as
 // InitializePrinter kind 0 answers it, without initialising again. 1, or 0
@@ -91,7 +118,8 @@ int ApplySpoolDirectory(const WCHAR* section, const WCHAR* file, core::PrinterCo
 // The printer data "BatchInstallDone" can be read and is nonzero.
 int IsBatchInstallDoneInPrinterData(HANDLE printer);
 // "BatchInstallDone" := value in the file's section and, when asked, in the
-// printer's data (4 bytes).
+// printer's data (4 bytes). While InitializePrinter runs on the thread the
+// printer-data mark is written when the initialisation is over.
 void MarkBatchInstallDone(const WCHAR* file, const WCHAR* section, int value, int withPrinterData, HANDLE printer);
 
 }  // namespace ui

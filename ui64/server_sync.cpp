@@ -420,6 +420,12 @@ int IsServerSyncAvailableForPrinter(HANDLE printer) {
     return core::IsTerminalServer(printer) && core::IsPortMonitorBidiAvailable(nullptr) ? 1 : 0;
 }
 
+int IsServerSyncDue(HANDLE printer) {
+    if (!core::IsFeatureEnabled(core::kSwitchPendraPortMonitor) || !IsServerSyncAvailableForPrinter(printer)) return 0;
+    DWORD connection = 0;
+    return ReadDword(printer, TEXT("HalvoConnection"), &connection) && connection == 1 ? 0 : 1;
+}
+
 int GetServerTypeOfPrinter(HANDLE printer, const WCHAR* name, BYTE* type) {
     if (!name || !type || !IsServerSyncAvailableForPrinter(printer)) return 0;
     LoadedLibrary lib;

@@ -51,6 +51,9 @@ void FreeServerConfigLibrary(ServerConfigLibrary* block);
 // the library.
 int IsServerSyncAvailable(core::PrinterContext* ctx);
 int IsServerSyncAvailableForPrinter(HANDLE printer);
+// The sync is available for the printer (the module's switch on too) and has
+// not succeeded yet ("HalvoConnection" is not 1).
+int IsServerSyncDue(HANDLE printer);
 
 // The server type (low byte of ZMGetServerType) of a printer by its local
 // name when the sync is available; 1 when asked, else 0 (type untouched).

@@ -6,6 +6,7 @@
 #include "ui64/engine/page_table.h"
 #include "ui64/engine/ui_forms.h"
 #include "ui64/engine/ui_start.h"
+#include "ui64/bidi_options.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/module_services.h"
@@ -24,6 +25,11 @@ constexpr core::ContextForms kUiForms{
     /*keepStoredWorkValues=*/false,
     /*readOnlyPrinterData=*/false,
     /*jobPaperRules=*/false,
+    // A reset to the model's defaults (InitDefaultSettings, for a device
+    // mode of another size or version) keeps the settings an administrator
+    // locked: a locked value is one the user may not change, and a reset in
+    // the user interface must not quietly put the unlocked default in its
+    // place, where the next save would store it.
     /*resetLockedSettings=*/false,
     /*keepCompanionBytes=*/false,
     /*languageSection=*/LanguageStep,
@@ -47,6 +53,7 @@ const core::ContextForms& UiForms() {
         f.mergeWorkingCopy = ProcessRequestRecord;
         f.mergeAfterCompanionBytes = ReadPromptJobControlItems;
         f.initPrivateHeader = InitPrivateDevmodeHeader;
+        f.runDeviceQuery = [](uint16_t flags, core::PrinterContext* ctx) { return RunBidiQuery(0, flags, ctx); };
         return f;
     }();
     return forms;

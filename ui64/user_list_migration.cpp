@@ -148,8 +148,19 @@ int MigrateUserLists(const WCHAR* dataIni, const WCHAR* driverIni, PrinterContex
     core::SettingsFilesLockScope lock(ctx);
     CopyUserListEntries(dataIni, driverIni, language.c_str(), ctx);
     SendDataIniCopied(ctx, driverIni, dataIni, 0);
-    for (const WCHAR* key : kFinalListKeys)
+    for (const WCHAR* key : kFinalListKeys) {
+        // A bidirectional-support switch the driver ini does not set stays
+        // unset (it reads as on): an empty copy would switch the device's
+        // queries off for every printer of a driver without such keys.
+        WCHAR probe[4] = {};
+        core::IniReadString(language.c_str(), key, TEXT("*"), probe, 3, driverIni);
+        const bool absent = lstrcmpW(probe, TEXT("*")) == 0;
+        if (absent && lstrcmpW(key, TEXT("RstVersion")) != 0) {
+            core::IniWriteString(language.c_str(), key, nullptr, dataIni);
+            continue;
+        }
         core::IniWriteString(language.c_str(), key, Read(driverIni, language.c_str(), key).c_str(), dataIni);
+    }
     return 1;
 }
 

@@ -194,6 +194,10 @@ const FreeSizeRangeEntry* GetFreeSizeRangeTable() { return kFreeSizeRanges; }
 const ModelFreeSizeRanges* GetModelFreeSizeRangeTables() { return kModelRanges; }
 const TraySubstitute* GetTraySubstituteMap() { return kTraySubstitutes; }
 
+const char* GetOtherParameterString(uint32_t driverType) {
+    return (driverType & 0xFF) == 0 ? "e7038d0007d02560" : "e702890007d01360";
+}
+
 int DevmodePublicSize() { return kDevmodePublicSize; }
 int DevmodePrivateSize() { return kDevmodePrivateSize; }
 int DevmodeTotalSize() { return kDevmodeTotalSize; }

@@ -180,6 +180,9 @@ struct ContextForms {
     // The module's identification of a private device mode, run after the
     // core's header texts (null: the core's empty mark and version 0).
     void (*initPrivateHeader)(BYTE* devmode, PrinterContext* ctx) = nullptr;
+    // The module's form of the device query that QueryDeviceConfigEx runs
+    // (null: RunDeviceQuery with the core's model-list rule).
+    int (*runDeviceQuery)(uint16_t flags, PrinterContext* ctx) = nullptr;
 };
 // Installs a module's forms (null restores the core's). Set at process attach
 // or in a test before contexts are opened.
@@ -268,6 +271,10 @@ struct TraySubstitute {
     uint16_t lockSetting;
 };
 const TraySubstitute* GetTraySubstituteMap();
+
+// The default text of rdmOther for a driver type (rdmDriverType): a low byte
+// of 0 gives "e7038d0007d02560", any other "e702890007d01360".
+const char* GetOtherParameterString(uint32_t driverType);
 
 // ---- device-mode sizes (64-bit Windows) ---------------------------------------------
 constexpr int kDevmodePublicSize = 220;

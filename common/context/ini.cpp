@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/context/locks.h"
 #include "common/context/strings.h"
 #include "platform/win32.h"
 
@@ -81,6 +83,37 @@ bool IsOneSection(const std::string& name, const char* text, uint32_t length) {
     return true;
 }
 
+// A path names a file of its own (not a bare name that the profile functions
+// look for in the Windows directory).
+bool NamesFile(const WCHAR* path) {
+    for (const WCHAR* p = path; p && *p; ++p)
+        if (*p == TEXT('\\') || *p == TEXT('/') || *p == TEXT(':')) return true;
+    return false;
+}
+
+// The size of the file at path when it exists as a file; false otherwise
+// (the last error tells why).
+bool FileSize(const WCHAR* path, uint64_t* size, bool* folder) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    *folder = false;
+    if (!path || !GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+    *folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    *size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// Whether a write that adds up to growth bytes keeps the file within the
+// limit; ERROR_FILE_TOO_LARGE when not. A missing file holds nothing yet.
+bool StaysWithinLimit(const WCHAR* path, uint64_t growth) {
+    if (!NamesFile(path)) return true;
+    uint64_t size = 0;
+    bool folder = false;
+    if (!FileSize(path, &size, &folder) || folder) return true;  // the write itself reports a folder
+    if (size + growth <= kIniFileSizeLimit) return true;
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return false;
+}
+
 bool WriteAll(HANDLE h, const char* data, size_t size) {
     while (size) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size), written = 0;
@@ -133,6 +166,24 @@ DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WC
     return GetPrivateProfileStringW(s.text, key, def, buffer, size, file);
 }
 
+int CheckIniFile(const WCHAR* path) {
+    uint64_t size = 0;
+    bool folder = false;
+    if (!FileSize(path, &size, &folder)) {
+        const DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? kIniFileMissing : kIniFileUnreadable;
+    }
+    if (folder) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return kIniFileUnreadable;
+    }
+    if (size > kIniFileSizeLimit) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return kIniFileUnreadable;
+    }
+    return kIniFileReadable;
+}
+
 BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
     SectionCopy s(section);
     if (section && !s.text) return 0;
@@ -143,19 +194,58 @@ BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, 
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
+    // The platform's writer reads the file, changes the line and writes it
+    // back; under the mutex, as the section rewrites are.
+    SettingsFilesLockScope lock(nullptr);
+    // A character of the ANSI code page takes at most two bytes; a new
+    // section adds its header line and the key line its "=" and line end.
+    const uint64_t growth = value && key && section
+                                ? 2 * (uint64_t(WideLength(section)) + WideLength(key) + WideLength(value)) + 8
+                                : 0;
+    if (!StaysWithinLimit(file, growth)) return 0;
     BOOL r = WritePrivateProfileStringW(s.text, key, value, file);
+    const DWORD err = GetLastError();
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+    SetLastError(err);
+    return r;
+}
+
+BOOL IniWriteSection(const WCHAR* section, const WCHAR* entries, const WCHAR* file) {
+    SectionCopy s(section);
+    if (!section || !s.text || !entries) return 0;
+    uint64_t growth = 2 * uint64_t(WideLength(section)) + 4;
+    bool refused = WideLength(section) + 1 >= kSectionChars || !IsIniSectionText(s.text);
+    for (const WCHAR* e = entries; *e && !refused; e += WideLength(e) + 1) {
+        // Each entry is one line of a key and its value.
+        const WCHAR* eq = e;
+        while (*eq && *eq != TEXT('=')) ++eq;
+        refused = eq == e || !IsIniValueText(e) || e[0] == TEXT('[') || e[0] == TEXT(';');
+        growth += 2 * uint64_t(WideLength(e)) + 2;
+    }
+    if (refused) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
+    SettingsFilesLockScope lock(nullptr);
+    if (!StaysWithinLimit(file, growth)) return 0;
+    BOOL r = WritePrivateProfileSectionW(s.text, entries, file);
+    const DWORD err = GetLastError();
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, file);
+    SetLastError(err);
     return r;
 }
 
 char* LoadTextFile(const WCHAR* path) {
     if (!path || !path[0] || path[1] != TEXT(':')) return nullptr;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A missing file is not loaded, and nothing is created in its place.
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     DWORD high = 0;
     DWORD size = GetFileSize(h, &high);
     char* text = nullptr;
-    if (size != INVALID_FILE_SIZE && high == 0 && size < 0x7FFFFFFF) {
+    if (size == INVALID_FILE_SIZE || high != 0 || size > kIniFileSizeLimit) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+    } else {
         text = static_cast<char*>(AllocZeroed(size_t(size) + 1));
         DWORD got = 0;
         if (text && size && (!ReadFile(h, text, size, &got, nullptr) || got != size)) {
@@ -298,24 +388,40 @@ int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* s
         SetLastError(ERROR_INVALID_DATA);
         return fail(ERROR_INVALID_DATA);
     }
+    // The file's lines are read, a section is replaced and the file is
+    // written back as one change: no other writer of the machine's settings
+    // files comes between the read and the rename (whatever the context's
+    // own use of the mutex: the hold ends with the rewrite).
+    SettingsFilesLockScope lock(nullptr);
     std::string old;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(GetLastError());  // never treat an unreadable file as empty
-    DWORD high = 0, size = GetFileSize(h, &high);
-    if (size == INVALID_FILE_SIZE || high) {
-        // Too large to be read whole (or no size): refuse rather than lose it.
-        DWORD err = size == INVALID_FILE_SIZE && !high ? GetLastError() : DWORD(ERROR_FILE_TOO_LARGE);
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        // A missing file holds nothing yet; one that cannot be opened is
+        // never taken as empty.
+        const DWORD err = GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND) return fail(err ? err : DWORD(ERROR_ACCESS_DENIED));
+    } else {
+        DWORD high = 0, size = GetFileSize(h, &high);
+        if (size == INVALID_FILE_SIZE || high || size > kIniFileSizeLimit) {
+            // Too large to be read whole (or no size): refuse rather than lose it.
+            DWORD err = size == INVALID_FILE_SIZE && !high ? GetLastError() : DWORD(ERROR_FILE_TOO_LARGE);
+            CloseHandle(h);
+            return fail(err ? err : DWORD(ERROR_FILE_TOO_LARGE));
+        }
+        old.resize(size);
+        DWORD got = 0;
+        bool ok = size == 0 || (ReadFile(h, old.data(), size, &got, nullptr) && got == size);
+        DWORD readErr = GetLastError();
         CloseHandle(h);
-        return fail(err ? err : DWORD(ERROR_FILE_TOO_LARGE));
+        if (!ok) return fail(readErr ? readErr : ERROR_READ_FAULT);
     }
-    old.resize(size);
-    DWORD got = 0;
-    bool ok = size == 0 || (ReadFile(h, old.data(), size, &got, nullptr) && got == size);
-    DWORD readErr = GetLastError();
-    CloseHandle(h);
-    if (!ok) return fail(readErr ? readErr : ERROR_READ_FAULT);
     size_t begin = old.size(), end = old.size();
     if (!FindSectionSpan(old, name, &begin, &end)) begin = end = old.size();
+    // The file stays within what the readers take.
+    if (uint64_t(length) + old.size() - (end - begin) > kIniFileSizeLimit) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return fail(ERROR_FILE_TOO_LARGE);
+    }
 
     std::basic_string<WCHAR> temp(path);
     temp += TEXT(".vdlxtmp");
@@ -336,6 +442,88 @@ int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* s
         return fail(err);
     }
     return 1;
+}
+
+bool SameIniKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The lines of a section's text [begin, end), its header line left out.
+std::vector<IniSectionLine> SplitSectionLines(const char* begin, const char* end) {
+    std::vector<IniSectionLine> lines;
+    const char* line = begin;
+    while (line < end && *line != '\n') ++line;  // the header
+    if (line < end) ++line;
+    while (line < end) {
+        const char* stop = line;
+        while (stop < end && *stop != '\n') ++stop;
+        std::string whole(line, size_t(stop - line));
+        while (!whole.empty() && (whole.back() == '\r' || whole.back() == '\n')) whole.pop_back();
+        line = stop < end ? stop + 1 : end;
+        if (whole.empty()) continue;
+        const size_t eq = whole.find('=');
+        std::string key = eq == std::string::npos ? whole : whole.substr(0, eq);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+        lines.push_back({key, whole});
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<IniSectionLine> ReadIniSectionLines(const WCHAR* path, const std::string& name, bool* readable) {
+    std::vector<IniSectionLine> lines;
+    if (readable) *readable = true;
+    char* text = LoadTextFile(path);
+    if (!text) {
+        if (readable) *readable = CheckIniFile(path) == kIniFileMissing;
+        return lines;
+    }
+    uint32_t length = 0;
+    const char* begin = FindIniTextSection(name.c_str(), text, uint32_t(std::strlen(text)), &length);
+    if (begin) lines = SplitSectionLines(begin, begin + length);
+    FreeTextFile(text);
+    return lines;
+}
+
+int MergeIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,
+                        uint32_t length) {
+    if (!path || !section || !text) return 0;
+    const std::string name = Narrow(section, 522);
+    if (!IsIniSectionText(section) || !IsOneSection(name, text, length)) {
+        SetLastError(ERROR_INVALID_DATA);
+        if (ctx && ctx->workArea) ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
+        return 0;
+    }
+    const std::vector<IniSectionLine> fresh = SplitSectionLines(text, text + length);
+    std::string merged(text, length);
+    if (!merged.empty() && merged.back() != '\n') merged += "\r\n";
+    // The section's old keys are read and the merge written under the one
+    // lock, so no writer's key lands in between; a file that cannot be read
+    // is never rewritten from what little was read.
+    SettingsFilesLockScope lock(ctx);
+    bool readable = true;
+    const std::vector<IniSectionLine> kept = ReadIniSectionLines(path, name, &readable);
+    if (!readable) {
+        if (ctx && ctx->workArea) ctx->workArea->loadSystemError = GetLastError();
+        return 0;
+    }
+    for (const IniSectionLine& old : kept) {
+        bool replaced = false;
+        for (const IniSectionLine& l : fresh) replaced = replaced || SameIniKey(l.key, old.key);
+        if (!replaced) merged += old.whole + "\r\n";
+    }
+    if (merged.size() > 0xFFFFFFFFu) return 0;
+    return ReplaceIniFileSection(ctx, path, section, merged.data(), uint32_t(merged.size()));
 }
 
 }  // namespace core

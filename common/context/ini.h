@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/context/context.h"
 
@@ -21,15 +23,40 @@ int IsIniValueText(const WCHAR* text);
 int IsIniKeyText(const WCHAR* text);
 int IsIniSectionText(const WCHAR* text);
 UINT IniReadInt(const WCHAR* section, const WCHAR* key, int def, const WCHAR* file);
-// 0 (last error ERROR_INVALID_DATA, nothing written) for a section, key or
-// value the file cannot hold as one line (above); the section's "[" and "]"
-// become "," first.
 DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size,
                     const WCHAR* file);
-BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
 
-// Whole file as 8-bit text plus a zero byte (FreeTextFile); a missing file is
-// created empty. Only "X:" paths.
+// The largest initialisation file the driver reads or writes. Every reader
+// and writer here holds to it, so no write makes a file that a later read
+// cannot take whole (the platform's profile reader takes files of this size).
+constexpr DWORD kIniFileSizeLimit = DWORD(64) << 20;
+// What a file is to the readers: kIniFileReadable (it exists and is at most
+// kIniFileSizeLimit bytes), kIniFileMissing (no such file), or
+// kIniFileUnreadable (a folder, a file above the limit - last error
+// ERROR_FILE_TOO_LARGE - or one that cannot be opened). A list read from an
+// unreadable file is not an empty list: its callers report the file.
+constexpr int kIniFileReadable = 1;
+constexpr int kIniFileMissing = 0;
+constexpr int kIniFileUnreadable = -1;
+int CheckIniFile(const WCHAR* path);
+
+// The writers hold the settings-file mutex (LockSettingsFiles) for their
+// read-modify-write of the file, as every section rewrite does, so a key
+// written here and a section replaced by another thread or process never
+// drop each other's change. 0 (last error ERROR_INVALID_DATA, nothing
+// written) for a section, key or value the file cannot hold as one line
+// (above), and (ERROR_FILE_TOO_LARGE) when the file would grow beyond
+// kIniFileSizeLimit; the section's "[" and "]" become "," first. A null
+// value deletes the key, a null key the section.
+BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
+// Replaces the keys of a section by entries ("key=value" texts, each ended by
+// a NUL, the list by one more), under the mutex as above; every entry must be
+// one line with a key. 0 when refused or not written.
+BOOL IniWriteSection(const WCHAR* section, const WCHAR* entries, const WCHAR* file);
+
+// Whole file as 8-bit text plus a zero byte (FreeTextFile). Only "X:" paths;
+// null for a missing file (nothing is created), a file above
+// kIniFileSizeLimit or one that cannot be read.
 char* LoadTextFile(const WCHAR* path);
 int FreeTextFile(char* text);
 // First line of the section's body, or null.
@@ -52,10 +79,37 @@ const char* FindIniTextSection(const char* name, const char* text, uint32_t leng
 // Rewrites the file with the new section first and every other section after
 // it in order. A section name that is not one line without "]" is refused
 // (ERROR_INVALID_DATA), as is a text that does not open with that section's
-// header or holds a NUL or another header line. A file that exists but cannot be read fails with nothing
-// written; the rewrite goes to a temporary file renamed over the original.
-// On failure the system error is kept in the work area's loadSystemError.
+// header or holds a NUL or another header line. A file that exists but cannot
+// be read, or is or would become larger than kIniFileSizeLimit
+// (ERROR_FILE_TOO_LARGE), fails with nothing written; the rewrite goes to a
+// temporary file renamed over the original. The settings-file mutex is held
+// from the read to the rename. On failure the system error is kept in the
+// work area's loadSystemError.
 int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,
                           uint32_t length);
+// The same rewrite with the section's other lines kept: every line of the
+// file's section whose key none of the new lines carries (compared without
+// regard to case) follows the new lines, so the keys of text are replaced or
+// added and the rest of the section stays. The caller holds the file's lock.
+int MergeIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,
+                        uint32_t length);
+
+// One line of a section as the file holds it: its key (the text before "=",
+// trailing blanks removed) and the whole line without its line break.
+struct IniSectionLine {
+    std::string key;
+    std::string whole;
+};
+// The non-empty lines of section name (8-bit, compared without regard to
+// case) read straight from the file, never from a cached copy, so a change
+// another process made under the file's lock is seen. Empty when the file or
+// the section is missing. readable (when given) is set false for a file that
+// exists but cannot be read whole (above kIniFileSizeLimit, or no access):
+// that is no empty section.
+std::vector<IniSectionLine> ReadIniSectionLines(const WCHAR* path, const std::string& name,
+                                                bool* readable = nullptr);
+// Keys compared as the private-profile functions compare them (ASCII
+// letters without regard to case).
+bool SameIniKey(const std::string& a, const std::string& b);
 
 }  // namespace core

@@ -69,10 +69,18 @@ struct SettingTransferEvent {
     SettingDescriptor* descriptor;
     int64_t answer;
 };
-// Parameter of event 24: the transfer's flag word and file.
+struct IniSectionBuffer;
+// Parameter of event 24: the transfer's flag word and file. A write raises it
+// before the section replaces the one in the file, with lines set to the
+// section's text: a module appends the lines it keeps in the section there
+// (never key by key into the file afterwards), and a line it cannot append
+// sets the buffer's refused mark or answers through failed = 1. A read
+// raises it afterwards with lines null.
 struct SectionTransferredEvent {
     int64_t flags;
     const WCHAR* path;
+    IniSectionBuffer* lines = nullptr;
+    int64_t failed = 0;
 };
 // Parameter of event 3, the disable-state query of a control that the user
 // interface sends before it asks the rules: the control, its page, and the

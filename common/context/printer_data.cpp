@@ -145,6 +145,11 @@ int WritePrinterDataTyped(HANDLE printer, const BYTE* data, DWORD size, DWORD ty
     return SetPrinterDataW(printer, const_cast<LPWSTR>(name), type, const_cast<LPBYTE>(data), size) == ERROR_SUCCESS;
 }
 
+DWORD DeletePrinterDataValue(HANDLE printer, const WCHAR* name) {
+    if (!name) return ERROR_INVALID_PARAMETER;
+    return DeletePrinterDataExW(printer, TEXT("PrinterDriverData"), name);
+}
+
 int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx) {
     if (!buffer || size < 2 || !ctx) return 0;
     std::memset(buffer, 0, size);

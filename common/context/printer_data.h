@@ -43,6 +43,10 @@ private:
 int ReadPrinterDataText(HANDLE printer, BYTE* buffer, DWORD size, const WCHAR* name);
 int WritePrinterDataBinary(HANDLE printer, const BYTE* data, DWORD size, const WCHAR* name);
 int WritePrinterDataTyped(HANDLE printer, const BYTE* data, DWORD size, DWORD type, const WCHAR* name);
+// Removes a value of the printer's own data key ("PrinterDriverData"): the
+// spooler's error (ERROR_FILE_NOT_FOUND for a missing value). The keyed call
+// serves every spooler: some (Wine's) do not implement the unkeyed one.
+DWORD DeletePrinterDataValue(HANDLE printer, const WCHAR* name);
 // "HelpFileName" of the context's printer (text only); the buffer is cleared first.
 int GetHelpFileName(BYTE* buffer, DWORD size, PrinterContext* ctx);
 

@@ -538,7 +538,8 @@ int QueryDeviceConfigEx(PrinterContext* ctx, void* state, uint16_t flags) {
     int result = 0;
     if (IsBidiEnabledPrinter(ctx) && IsBidiDeviceReachable(ctx, flags)) {
         void* token = (flags & kQueryWithHooks) ? BeginDeviceQueryHook(ctx, state) : nullptr;
-        result = RunDeviceQuery(flags, ctx);
+        const auto moduleQuery = GetContextForms().runDeviceQuery;
+        result = moduleQuery ? moduleQuery(flags, ctx) : RunDeviceQuery(flags, ctx);
         if (flags & kQueryWithHooks) EndDeviceQueryHook(state, token);
     }
     if (result) {

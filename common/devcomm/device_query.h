@@ -68,6 +68,9 @@ inline constexpr DWORD kBidiCustomMediaNameBytes = 257;
 inline constexpr uint16_t kQueryWithHooks = 1;
 inline constexpr uint16_t kQueryVersionsOnly = 2;
 inline constexpr uint16_t kQueryBareLibraryName = 8;
+// A query nobody waits on in front of a window (the user interface's quiet
+// query): the whole configuration, no please-wait dialog.
+inline constexpr uint16_t kQueryQuiet = 4;
 
 // Module events of the query.
 inline constexpr uint32_t kEventBidiTrayFlags = 8;   // BidiTrayFlagEvent

@@ -64,6 +64,15 @@ void ApplyFinisherOptionCode(uint32_t code, PrinterContext* ctx) {
 
 void OnInstalledOption(uint16_t, uint32_t, uint32_t*, PrinterContext*) {}
 
+void SetDefaultOtherText(PrinterContext* ctx) {
+    SettingDescriptor* d = ctx ? FindContextSetting(ctx, sid::rdmOther) : nullptr;
+    if (!d) return;
+    const char* text = GetOtherParameterString(uint32_t(GetSettingValue(ctx, sid::rdmDriverType)));
+    WCHAR wide[40] = {};
+    for (size_t i = 0; text[i] && i + 1 < sizeof wide / sizeof wide[0]; ++i) wide[i] = WCHAR(text[i]);
+    SetSettingText(ctx, d, wide);
+}
+
 const DeviceCodeMapRow* GetDefaultTrayFieldMap() { return kDefaultTrayFieldMap; }
 const DeviceCodeMapRow* GetDefaultTraySourceMap() { return kDefaultTraySourceMap; }
 const DeviceCodeMapRow* GetModelTrayFieldMap() { return kModelTrayFieldMap; }

@@ -84,6 +84,11 @@ void ApplyFinisherOptionCode(uint32_t code, PrinterContext* ctx);
 // module does nothing with it.
 void OnInstalledOption(uint16_t settingId, uint32_t code, uint32_t* state, PrinterContext* ctx);
 
+// ---- the default rdmOther text ------------------------------------------------------
+// rdmOther takes the default text of the current rdmDriverType
+// (GetOtherParameterString); the callers run it while rdmOther is empty.
+void SetDefaultOtherText(PrinterContext* ctx);
+
 // ---- tray, paper and media maps ------------------------------------------------------
 const DeviceCodeMapRow* GetDefaultTrayFieldMap();
 const DeviceCodeMapRow* GetDefaultTraySourceMap();

@@ -210,14 +210,49 @@ void ApplyUIPlugin(PrinterContext* ctx, uint32_t flags) {
     }
 }
 
+// The public fields through which an incoming device mode would set the
+// value of a locked group.
+struct LockedPublicFields {
+    int (*locked)(PrinterContext*);
+    uint32_t fields;
+};
+// The colour lock holds dmColor unless the module keeps its colour in
+// rdmColor (kSwitchPrivateColor, off in this build), whose lock the
+// public-field step treats itself.
+int IsPublicColorLocked(PrinterContext* ctx) { return IsColorLocked(ctx) && !IsFeatureEnabled(kSwitchPrivateColor); }
+constexpr LockedPublicFields kLockedPublicFields[] = {
+    {IsTrayLocked, kDmDefaultSource},
+    {IsMediaLocked, kDmMediaType},
+    {IsDuplexLocked, kDmDuplex},
+    {IsPublicColorLocked, kDmColor},
+};
+
+// The locked values were applied to the context's settings, but the public
+// fields of the incoming device mode are merged after them and would put an
+// application's tray, media, duplex or colour back. Those fields are taken
+// out of the working copy, so the context keeps its own, and its public
+// fields show the locked values. (The locked resolution needs no such
+// care: the resolution check of the rules forces it over any print quality.)
+void HoldLockedPublicFields(PrinterContext* ctx, BYTE* copy) {
+    uint32_t held = 0;
+    for (const LockedPublicFields& l : kLockedPublicFields)
+        if (l.locked(ctx)) held |= l.fields;
+    if (!held) return;
+    WriteLe32(copy + dmo::Fields, ReadLe32(copy + dmo::Fields) & ~held);
+    BYTE* dm = ctx->devmode;
+    if (IsMediaLocked(ctx)) MediaTypeToPublicField(dm, ctx);
+    if (IsDuplexLocked(ctx)) DuplexToPublicField(dm, ctx);
+}
+
 // The administrator locks; for a printer on a server the modules refresh theirs.
-void ApplyMergeLocks(PrinterContext* ctx, uint32_t flags) {
+void ApplyMergeLocks(PrinterContext* ctx, BYTE* copy, uint32_t flags) {
     if (!(flags & kMergeAdminLockBits) || IsWindows9x()) return;
     ApplyAdminLocks(ctx->printer, ctx);
     if (IsRemotePrinter(ctx)) {
         DispatchModuleEvent(ctx, kEventRemoteLocks1, nullptr);
         DispatchModuleEvent(ctx, kEventRemoteLocks2, nullptr);
     }
+    HoldLockedPublicFields(ctx, copy);
 }
 
 // What lies outside the device mode: companion applications, the printer's
@@ -423,7 +458,7 @@ int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes
     ApplyModelFunctionBits(ctx);
     ApplyImageFormJob(ctx, flags);
     ApplyUIPlugin(ctx, flags);
-    ApplyMergeLocks(ctx, flags);
+    ApplyMergeLocks(ctx, copy, flags);
     MergePublicDevmodeFields(dm, copy, ctx);
     LoadOutsideState(ctx, flags);
     PublicFieldsToSettings(dm, copy, ctx);

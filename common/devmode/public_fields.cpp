@@ -153,8 +153,7 @@ void RestoreOtherText(PrinterContext* ctx) {
     SettingDescriptor* d = FindContextSetting(ctx, sid::rdmOther);
     if (!d) return;
     BYTE* p = GetContextSettingAddress(ctx, d);
-    if (p && p[0] == 0 && (SettingTypeOf(d->typeWord) != kTypeTextWide || p[1] == 0))
-        SetSettingFromModel(ctx, sid::rdmOther, SettingWord(uint32_t(GetFeatureDefault(sid::rdmOther, ctx))));
+    if (p && p[0] == 0 && (SettingTypeOf(d->typeWord) != kTypeTextWide || p[1] == 0)) SetDefaultOtherText(ctx);
 }
 
 // The model refuses a value: refused outright or hidden.
@@ -722,7 +721,7 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
     // The current stamp and the modules.
     ReloadCurrentStamp(ctx);
     DispatchModuleEvent(ctx, kEventPublicFieldsMerged, nullptr);
-    DispatchModuleEvent(ctx, kEventSettingsFollowUp, nullptr);
+    BroadcastPublicFieldsEvent(ctx);
     DispatchModuleAction(ctx, kActionPublicFieldsMerged);
 
     // A user size printed on the standard paper of that size.

@@ -8,6 +8,7 @@
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devmode/allowed_tables.h"
+#include "common/devmode/public_fields.h"
 #include "common/model/loaded.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
@@ -27,7 +28,6 @@ bool IsColorMatchingSetting(uint16_t id) {
 
 // Module events the validation sends.
 constexpr uint32_t kEventRevalidate = 11;
-constexpr uint32_t kEventPublicFields = 13;
 
 bool IsCheckedListType(uint16_t shape) {
     return shape == kTypePickOne || shape == kTypePickMany || shape == kTypePickPage || shape == kTypePickSlot;
@@ -475,6 +475,9 @@ int ApplySettingTransact(PrinterContext* ctx, uint16_t id) {
 }
 
 int BroadcastRevalidateEvent(PrinterContext* ctx) { return DispatchModuleEvent(ctx, kEventRevalidate, nullptr); }
+int BroadcastPublicFieldsEvent(PrinterContext* ctx) {
+    return DispatchModuleEvent(ctx, kEventSettingsFollowUp, nullptr);
+}
 
 int RestoreUserQualityFile(PrinterContext* ctx, int acceptMacro160, SettingsFileReader reader, int loadName) {
     if (!ctx || !reader) return 0;

@@ -103,6 +103,9 @@ int ApplyAllSettingTransacts(PrinterContext* ctx);
 // The Transact rules of one setting's feature; 0 when it has none.
 int ApplySettingTransact(PrinterContext* ctx, uint16_t id);
 int BroadcastRevalidateEvent(PrinterContext* ctx);
+// Module event 13 (kEventSettingsFollowUp): the modules follow settings the
+// public fields of a device mode changed.
+int BroadcastPublicFieldsEvent(PrinterContext* ctx);
 // Reads a settings file into the context (RestoreSettingsFile's contract).
 using SettingsFileReader = int (*)(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // Restores the user quality set the context's user macro names, with a

@@ -1,6 +1,9 @@
-// Lexer of the model-description text. The text is read once, byte by byte,
-// through a read-only mapped view; tokens grow in whole steps of 1024 bytes,
-// more steps at a time as they get longer.
+// Lexer of the model-description text. The text is read once through a
+// read-only mapped view: runs of bytes that need no decision (a keyword, an
+// option word, a comment, the plain stretches of a value) are found with one
+// tight scan and appended with one copy; the bytes between them are read one
+// at a time. Tokens grow in whole steps of 1024 bytes, more steps at a time
+// as they get longer.
 #include "common/model/lexer.h"
 
 #include <cstring>
@@ -31,6 +34,7 @@ constexpr std::uint8_t ClassOf(unsigned c) {
         cls |= kClassDelimiter;
     if (c >= '0' && c <= '9') cls |= kClassDigit;
     if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) cls |= kClassHexLetter;
+    if (c < 0x80 && c != '\n' && c != '\r' && !InSet(static_cast<unsigned char>(c), "\"(){}%")) cls |= kClassValuePlain;
     return cls;
 }
 
@@ -177,32 +181,48 @@ void EmptyToken(TokenBuffer* b) {
     if (b->text) b->text[0] = 0;
 }
 
-bool AppendTokenByte(TokenBuffer* b, char c) {
-    if (b->length >= b->capacity) {
-        // A full buffer grows by whole steps: by as many steps as it already
-        // holds (so a long token is copied a bounded number of times per byte
-        // and reading it stays linear), but never past the last step the
-        // 32-bit capacity allows. When the doubled block cannot be had, one
-        // step is tried, so memory runs out no sooner than with single steps.
-        constexpr std::uint32_t kLastGrowable = 0xFFFFFFFFu - 2 * kTokenGrowStep;
-        if (b->capacity > kLastGrowable) return false;
-        const std::uint32_t stepsLeft = (kLastGrowable - b->capacity) / kTokenGrowStep + 1;
-        std::uint32_t steps = b->capacity / kTokenGrowStep;
-        if (steps < 1) steps = 1;
-        if (steps > stepsLeft) steps = stepsLeft;
-        std::uint32_t newCapacity = b->capacity + steps * kTokenGrowStep;
-        auto* grown = static_cast<char*>(AllocZeroed(std::size_t(newCapacity) + 1));
-        if (!grown && steps > 1) {
-            newCapacity = b->capacity + kTokenGrowStep;
-            grown = static_cast<char*>(AllocZeroed(std::size_t(newCapacity) + 1));
-        }
-        if (!grown) return false;
-        if (b->text) std::memcpy(grown, b->text, b->length);
-        FreeMemory(b->text);
-        b->text = grown;
-        b->capacity = newCapacity;
+namespace {
+
+// Grows a full buffer by whole steps: by as many steps as it already holds
+// (so a long token is copied a bounded number of times per byte and reading
+// it stays linear), but never past the last step the 32-bit capacity allows.
+// When the doubled block cannot be had, one step is tried, so memory runs out
+// no sooner than with single steps.
+bool GrowToken(TokenBuffer* b) {
+    constexpr std::uint32_t kLastGrowable = 0xFFFFFFFFu - 2 * kTokenGrowStep;
+    if (b->capacity > kLastGrowable) return false;
+    const std::uint32_t stepsLeft = (kLastGrowable - b->capacity) / kTokenGrowStep + 1;
+    std::uint32_t steps = b->capacity / kTokenGrowStep;
+    if (steps < 1) steps = 1;
+    if (steps > stepsLeft) steps = stepsLeft;
+    std::uint32_t newCapacity = b->capacity + steps * kTokenGrowStep;
+    auto* grown = static_cast<char*>(AllocZeroed(std::size_t(newCapacity) + 1));
+    if (!grown && steps > 1) {
+        newCapacity = b->capacity + kTokenGrowStep;
+        grown = static_cast<char*>(AllocZeroed(std::size_t(newCapacity) + 1));
     }
+    if (!grown) return false;
+    if (b->text) std::memcpy(grown, b->text, b->length);
+    FreeMemory(b->text);
+    b->text = grown;
+    b->capacity = newCapacity;
+    return true;
+}
+
+}  // namespace
+
+bool AppendTokenByte(TokenBuffer* b, char c) {
+    if (b->length >= b->capacity && !GrowToken(b)) return false;
     b->text[b->length++] = c;
+    b->text[b->length] = 0;
+    return true;
+}
+
+bool AppendTokenBytes(TokenBuffer* b, const char* bytes, std::uint32_t count) {
+    while (count > b->capacity - b->length)
+        if (!GrowToken(b)) return false;
+    std::memcpy(b->text + b->length, bytes, count);
+    b->length += count;
     b->text[b->length] = 0;
     return true;
 }
@@ -211,6 +231,31 @@ bool AppendTokenByte(TokenBuffer* b, char c) {
 // Statements.
 
 namespace {
+
+// The byte last read starts a run of bytes of the class cls (no class that
+// holds a line end): the rest of the run is consumed and the whole run
+// appended to b when given. The next ReadModelByte answers the byte after
+// the run. False when b cannot grow.
+bool TakeRun(ModelTextReader* r, std::uint8_t cls, TokenBuffer* b) {
+    const BYTE* start = r->position - 1;
+    const BYTE* p = r->position;
+    const BYTE* end = p + r->remaining;
+    while (p < end && IsClass(*p, cls)) ++p;
+    if (b && !AppendTokenBytes(b, reinterpret_cast<const char*>(start), std::uint32_t(p - start))) return false;
+    r->remaining -= std::uint32_t(p - r->position);
+    r->position = p;
+    return true;
+}
+
+// Consumes the bytes up to the next line end (left unread) or the text's end.
+void SkipToLineEnd(ModelTextReader* r) {
+    const BYTE* p = r->position;
+    const BYTE* end = p + r->remaining;
+    while (p < end && !IsLineEndChar(char(*p))) ++p;
+    if (p != r->position) r->lastWasCR = false;
+    r->remaining -= std::uint32_t(p - r->position);
+    r->position = p;
+}
 
 // Value of a statement, from the byte after the colon.
 int ReadValue(StatementTokens* t, ModelTextReader* r) {
@@ -222,6 +267,11 @@ int ReadValue(StatementTokens* t, ModelTextReader* r) {
     bool inQuote = false;
     std::uint32_t paren = 0, brace = 0;
     while (!IsLineEndChar(char(c)) || inQuote || paren > 0 || brace > 0) {
+        if (IsClass(c, kClassValuePlain)) {
+            if (!TakeRun(r, kClassValuePlain, &t->value)) return kLexOutOfMemory;
+            if (ReadModelByte(r, &c)) return kLexEndOfText;
+            continue;
+        }
         if (!AppendTokenByte(&t->value, char(c))) return kLexOutOfMemory;
         if (c >= 0x80 && IsDBCSLeadByteEx(acp, c)) {
             BYTE trail;
@@ -264,8 +314,8 @@ int ReadValue(StatementTokens* t, ModelTextReader* r) {
 
 // A run of option characters starting at c into b; c is left on the byte after it.
 int ReadOptionWord(TokenBuffer* b, ModelTextReader* r, BYTE& c) {
-    while (IsOptionChar(char(c))) {
-        if (!AppendTokenByte(b, char(c))) return kLexOutOfMemory;
+    if (IsOptionChar(char(c))) {
+        if (!TakeRun(r, kClassOption, b)) return kLexOutOfMemory;
         if (ReadModelByte(r, &c)) return kLexEndOfText;
     }
     if (b->length == 0) return kLexSyntaxError;
@@ -291,11 +341,13 @@ int ReadStatement(StatementTokens* t, ModelTextReader* r) {
             if (ReadModelByte(r, &c)) return kLexEndOfText;
             if (c != '%') break;
         }
-        while (!IsLineEndChar(char(c)))
+        if (!IsLineEndChar(char(c))) {
+            SkipToLineEnd(r);
             if (ReadModelByte(r, &c)) return kLexEndOfText;
+        }
     }
-    while (IsKeywordChar(char(c))) {
-        if (!AppendTokenByte(&t->keyword, char(c))) return kLexOutOfMemory;
+    if (IsKeywordChar(char(c))) {
+        if (!TakeRun(r, kClassKeyword, &t->keyword)) return kLexOutOfMemory;
         if (ReadModelByte(r, &c)) return kLexEndOfText;
     }
     if (t->keyword.length == 0) return kLexSyntaxError;

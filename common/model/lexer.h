@@ -19,6 +19,9 @@ inline constexpr std::uint8_t kClassLineEnd = 0x08;
 inline constexpr std::uint8_t kClassDelimiter = 0x10;
 inline constexpr std::uint8_t kClassDigit = 0x20;
 inline constexpr std::uint8_t kClassHexLetter = 0x40;
+// A byte a value takes as it stands: below 0x80, no line end, none of
+// '"' '(' ')' '{' '}' '%' (the bytes that open or close a nesting or escape).
+inline constexpr std::uint8_t kClassValuePlain = 0x80;
 extern const std::uint8_t kModelCharClass[256];
 
 inline bool IsClass(unsigned char c, std::uint8_t cls) { return (kModelCharClass[c] & cls) != 0; }
@@ -76,6 +79,8 @@ void FreeStatementTokens(StatementTokens* tokens);
 void EmptyToken(TokenBuffer* buffer);
 // False when the buffer cannot grow.
 bool AppendTokenByte(TokenBuffer* buffer, char c);
+// Appends count bytes with one copy (the buffer grows as often as needed).
+bool AppendTokenBytes(TokenBuffer* buffer, const char* bytes, std::uint32_t count);
 
 // Results of ReadStatement.
 inline constexpr int kLexStatement = 0;

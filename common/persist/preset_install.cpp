@@ -111,12 +111,17 @@ int ReadPresetNames(const WCHAR* file, const WCHAR* section, WCHAR* name, WCHAR*
     return 1;
 }
 
-int GetDefaultRst(WCHAR* out, PrinterContext* ctx) {
+int GetDefaultRst(WCHAR* out, PrinterContext* ctx, bool inDriverDirectory) {
     if (!out) return 0;
     out[0] = 0;
     const WCHAR* ini = GetDataIniPath(ctx);
     if (!IsDriveAbsolute(ini)) return 0;
     IniReadString(GetPrinterSection(ctx), TEXT("DefaultRst"), TEXT(""), out, kPresetPathChars - 1, ini);
+    if (inDriverDirectory && out[0] && out[1] != TEXT(':')) {
+        WCHAR full[kPresetPathChars] = {};
+        BuildDriverDirPath(full, kPresetPathChars - 1, out, ctx->printer);
+        CopyText(out, kPresetPathChars, full);
+    }
     if (out[0] && !IsInDriverOrDataDirectory(out, ctx)) {
         out[0] = 0;
         return kDefaultRstOutside;

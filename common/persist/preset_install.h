@@ -44,9 +44,10 @@ struct PresetEntry {
 // "DefaultRst" of the printer's section into out (kPresetPathChars); 1 when
 // present and the data initialisation file has an absolute drive path;
 // kDefaultRstOutside (out emptied) when it names a file outside the driver
-// and data directories, which is never opened.
+// and data directories, which is never opened. With inDriverDirectory a name
+// without a drive letter names a file of the printer-driver directory.
 constexpr int kDefaultRstOutside = 2;
-int GetDefaultRst(WCHAR* out, PrinterContext* ctx);
+int GetDefaultRst(WCHAR* out, PrinterContext* ctx, bool inDriverDirectory = false);
 // 1 when the printer has a name and "BatchInstRst" of the data
 // initialisation file directly in the data directory is not empty.
 int HasBatchInstRst(PrinterContext* ctx);

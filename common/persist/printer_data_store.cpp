@@ -724,9 +724,9 @@ int DeleteFontSubstValues(HANDLE printer) {
     for (int d = 1; d <= int(last); ++d) {
         WCHAR name[40];
         wsprintfW(name, TEXT("TTFontTable%d"), d);
-        DeletePrinterDataW(printer, name);
+        DeletePrinterDataValue(printer, name);
         wsprintfW(name, TEXT("DevFontTable%d"), d);
-        DeletePrinterDataW(printer, name);
+        DeletePrinterDataValue(printer, name);
     }
     return 1;
 }

@@ -30,7 +30,6 @@ constexpr int kWalkedSettings = 1292;  // ids 1-1292 unless the printer level is
 
 constexpr WCHAR kRsdSection[] = TEXT("VDLXRsdSection");
 constexpr WCHAR kPrnSection[] = TEXT("VDLXPrnSection");
-constexpr WCHAR kPrinterSettingsText[] = TEXT("Quistal.txt");
 constexpr WCHAR kKeyVersion[] = TEXT("RstVersion");
 constexpr WCHAR kKeyMachine[] = TEXT("RstMachine");
 constexpr WCHAR kKeyLanguage[] = TEXT("RstLanguage");
@@ -398,20 +397,28 @@ int TransferSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterCo
     }
 
     if (flags == kSettingsWrite && !buffer.refused) WritePrinterSettingsText(path, kSettingsLanguage, ctx);
-    // Every line of the section, those of more included, goes into the file
-    // in one replacement: a crash leaves the old section or the new.
-    const int moreWritten = write && !buffer.refused && more ? (*more)(&buffer) : 1;
-    if (write && buffer.refused) {
+    if (!write) {
+        SectionTransferredEvent done{int64_t(flags), path};
+        DispatchModuleEvent(ctx, kEventSectionTransferred, &done);
+        return result;
+    }
+    // Every line of the section, those of the modules and of more included,
+    // goes into the file in one replacement: a crash leaves the old section
+    // or the whole new one.
+    int moreWritten = 1;
+    if (!buffer.refused) {
+        SectionTransferredEvent lines{int64_t(flags), path, &buffer};
+        DispatchModuleEvent(ctx, kEventSectionTransferred, &lines);
+        if (lines.failed) moreWritten = 0;
+    }
+    if (!buffer.refused && more && !(*more)(&buffer)) moreWritten = 0;
+    if (buffer.refused) {
         // A text that would add lines to the file: nothing is written.
         ctx->workArea->loadSystemError = ERROR_INVALID_DATA;
-        result = 0;
-    } else if (write) {
-        WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
-        result = ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length) && moreWritten;
+        return 0;
     }
-    SectionTransferredEvent done{int64_t(flags), path};
-    DispatchModuleEvent(ctx, kEventSectionTransferred, &done);
-    return result;
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+    return ReplaceIniFileSection(ctx, path, section, buffer.data, buffer.length) && moreWritten;
 }
 
 }  // namespace
@@ -565,7 +572,7 @@ int WritePrinterSettingsText(const WCHAR* path, uint32_t flags, PrinterContext* 
     if (!ctx) return 0;
     WCHAR text[MAX_PATH + 1] = {};
     if (flags & kSettingsLanguage) {
-        BuildDataDirPath(text, MAX_PATH, kPrinterSettingsText, ctx);
+        BuildDataDirPath(text, MAX_PATH, kPrinterSettingsTextFile, ctx);
         path = text;
     }
     if (!IsDrivePath(path)) return 0;

@@ -47,7 +47,11 @@ struct IniSectionBuffer;
 // from the file or could not be written, the file could not be loaded
 // (status 2) or a locked setting differs (status 3). A header that does not
 // match answers 1 with status 1 and moves nothing: callers read the status.
-// A read of a missing file creates it empty and reports status 1.
+// A read of a missing file, or of one the readers cannot take
+// (kIniFileSizeLimit), reports status 2 and creates nothing. Module event 24
+// follows a read; a write raises it before the replacement with the
+// section's text, so a module's own lines (the chapter list) go into the
+// file in the same one rewrite.
 int TransferSettingsSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // Appends more lines to a section's text being written; 0 when one could not
 // be appended.
@@ -113,8 +117,12 @@ int CompareLockedSettingWithFile(PrinterContext* ctx, const WCHAR* path, const W
 // The 24 lockable settings in the order they are checked.
 const uint16_t* LockableSettings(int* count);
 
+// The printer-settings text of the data directory: the printer-level
+// settings ("VDLXPrnSection") and the preset settings of the last whole
+// settings file the user stored ("VDLXRsdSection").
+inline constexpr WCHAR kPrinterSettingsTextFile[] = TEXT("Quistal.txt");
 // The printer-level settings text: with kSettingsLanguage the file is
-// Quistal.txt of the data directory. Written, never read back.
+// kPrinterSettingsTextFile of the data directory. Written, never read back.
 int WritePrinterSettingsText(const WCHAR* path, uint32_t flags, PrinterContext* ctx);
 // Section "VDLXPrnSection" (the language section when reading with
 // kSettingsLanguage): 10001-10442, then 1496-1586. A write replaces the

@@ -144,12 +144,12 @@ DWORD DropSecretLines(WCHAR* text, DWORD length) {
 // Replaces section of target with the same section of source (removed when
 // the source has none); secret lines are never carried over.
 void CopyRawSection(const WCHAR* section, const WCHAR* target, const WCHAR* source, WCHAR* buffer) {
-    WritePrivateProfileStringW(section, nullptr, nullptr, target);
+    IniWriteString(section, nullptr, nullptr, target);
     DWORD n = GetPrivateProfileSectionW(section, buffer, kSectionCopyChars, source);
     if (n == 0 || n >= kSectionCopyChars - 2) return;  // none, or more than the copy takes
     buffer[n] = 0;
     buffer[n + 1] = 0;
-    if (DropSecretLines(buffer, n + 1) > 0 && buffer[0]) WritePrivateProfileSectionW(section, buffer, target);
+    if (DropSecretLines(buffer, n + 1) > 0 && buffer[0]) IniWriteSection(section, buffer, target);
 }
 
 }  // namespace
@@ -195,8 +195,10 @@ int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, P
     int result = TransferSettingsSection(printer, path, flags | kSettingsRead, ctx);
     const uint32_t status = GetLoadStatus(ctx);
     // A refused file (a locked setting differs, or with the module's rules a
-    // header that does not match) gives no lock settings and no follow-ups.
-    const bool refused = status == kLoadStatusLockedDifference ||
+    // header that does not match) gives no lock settings and no follow-ups;
+    // nor does a file that could not be loaded at all (missing or unreadable):
+    // nothing was read, so nothing is brought in line with it.
+    const bool refused = status == kLoadStatusLockedDifference || status == kLoadStatusNotLoaded ||
                          ((rules & kRestoreRefusesMismatch) && status == kLoadStatusHeaderMismatch);
     int lock = 1;
     if (!refused) lock = TransferPrinterLockSettings(path, flags | kSettingsRead, ctx, 10001, 10442);

@@ -22,8 +22,9 @@ namespace core {
 // file's free size, stamp and quality entry at the index the settings name,
 // resets rdmPresetNo to 255 and merges the device mode again; it keeps
 // rdmOSKind and wdmSpecial1-16. 1 or 0; the load status tells why nothing was
-// read (1 header mismatch, which still answers 1; 2 not loaded; 3 a locked
-// setting differs, no follow-up runs).
+// read (1 header mismatch, which still answers 1; 2 not loaded: the file is
+// missing or cannot be read, nothing is created and no follow-up runs; 3 a
+// locked setting differs, no follow-up runs).
 // The closing merge of a whole restore runs with rdmAdjustMode 0 when the
 // file set it to 1, and sets it back to 1 afterwards. A module's form
 // (ContextForms::restoreSettingsFile) answers in its place.

@@ -85,57 +85,10 @@ struct KeyEdit {
     bool remove = false;
 };
 
-bool SameKey(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::string NarrowAnsi(const WString& text) {
     std::vector<char> buffer(text.size() * 2 + 2);
     WideToAnsi(buffer.data(), text.c_str(), int(buffer.size()));
     return std::string(buffer.data());
-}
-
-struct SectionLine {
-    std::string key;
-    std::string whole;
-};
-
-// The lines of a section as the file holds them now, read straight from the
-// file (never from a cached copy), so that a change made by another process
-// under the mutex is seen.
-std::vector<SectionLine> ReadSectionLines(const WCHAR* path, const std::string& name) {
-    std::vector<SectionLine> lines;
-    char* text = LoadTextFile(path);
-    if (!text) return lines;
-    uint32_t length = 0;
-    const char* begin = FindIniTextSection(name.c_str(), text, uint32_t(std::strlen(text)), &length);
-    if (begin) {
-        const char* end = begin + length;
-        const char* line = begin;
-        while (line < end && *line != '\n') ++line;  // the header
-        if (line < end) ++line;
-        while (line < end) {
-            const char* stop = line;
-            while (stop < end && *stop != '\n') ++stop;
-            std::string whole(line, size_t(stop - line));
-            while (!whole.empty() && (whole.back() == '\r' || whole.back() == '\n')) whole.pop_back();
-            line = stop < end ? stop + 1 : end;
-            if (whole.empty()) continue;
-            const size_t eq = whole.find('=');
-            std::string key = eq == std::string::npos ? whole : whole.substr(0, eq);
-            while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-            lines.push_back({key, whole});
-        }
-    }
-    FreeTextFile(text);
-    return lines;
 }
 
 std::string SectionName(const WCHAR* sectionName) {
@@ -145,10 +98,10 @@ std::string SectionName(const WCHAR* sectionName) {
 }
 
 // A key's value among the lines of a section ("" when missing).
-WString LineValue(const std::vector<SectionLine>& lines, const WString& key) {
+WString LineValue(const std::vector<IniSectionLine>& lines, const WString& key) {
     const std::string want = NarrowAnsi(key);
-    for (const SectionLine& l : lines) {
-        if (!SameKey(l.key, want)) continue;
+    for (const IniSectionLine& l : lines) {
+        if (!SameIniKey(l.key, want)) continue;
         const size_t eq = l.whole.find('=');
         if (eq == std::string::npos) return WString();
         std::string value = l.whole.substr(eq + 1);
@@ -161,11 +114,13 @@ WString LineValue(const std::vector<SectionLine>& lines, const WString& key) {
     return WString();
 }
 
-// The lines of a section of the data initialisation file as it holds them now.
-std::vector<SectionLine> ReadFreshSection(PrinterContext* ctx, const WCHAR* section) {
+// The lines of a section of the data initialisation file as it holds them
+// now; readable as for ReadIniSectionLines.
+std::vector<IniSectionLine> ReadFreshSection(PrinterContext* ctx, const WCHAR* section, bool* readable = nullptr) {
+    if (readable) *readable = true;
     const WCHAR* path = GetDataIniPath(ctx);
     if (!path || !section) return {};
-    return ReadSectionLines(path, SectionName(section));
+    return ReadIniSectionLines(path, SectionName(section), readable);
 }
 
 // A key's value as the file holds it now ("" when missing).
@@ -199,9 +154,11 @@ struct ListedPreset {
 
 // The preset list as the file holds it now; the caller holds the mutex.
 // A count beyond any list the driver builds reads no further than that.
-std::vector<ListedPreset> ReadFreshPresets(PrinterContext* ctx) {
+// readable (when given) is set false when the file cannot be read: the
+// list is then unknown, not empty.
+std::vector<ListedPreset> ReadFreshPresets(PrinterContext* ctx, bool* readable = nullptr) {
     constexpr int kReadLimit = 1024;
-    const std::vector<SectionLine> lines = ReadFreshSection(ctx, GetPrinterSection(ctx));
+    const std::vector<IniSectionLine> lines = ReadFreshSection(ctx, GetPrinterSection(ctx), readable);
     const int count = CountOf(LineValue(lines, TEXT("Count")));
     std::vector<ListedPreset> list;
     for (int n = 0; n < count && n < kReadLimit; ++n) {
@@ -266,9 +223,16 @@ int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std:
     SanitizeSectionName(section.data());
     const std::string name = NarrowAnsi(section);
     std::string out = "[" + name + "]\r\n";
-    for (const SectionLine& l : ReadSectionLines(path, name)) {
+    // A file that cannot be read is never rewritten from what little was read.
+    bool readable = true;
+    const std::vector<IniSectionLine> lines = ReadIniSectionLines(path, name, &readable);
+    if (!readable) {
+        if (ctx->workArea) ctx->workArea->loadSystemError = GetLastError();
+        return 0;
+    }
+    for (const IniSectionLine& l : lines) {
         bool edited = false;
-        for (const KeyEdit& e : edits) edited = edited || SameKey(l.key, NarrowAnsi(e.key));
+        for (const KeyEdit& e : edits) edited = edited || SameIniKey(l.key, NarrowAnsi(e.key));
         if (!edited) out += l.whole + "\r\n";
     }
     for (const KeyEdit& e : edits)
@@ -280,7 +244,7 @@ int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std:
 int RemoveSection(PrinterContext* ctx, const WCHAR* section) {
     const WCHAR* path = GetDataIniPath(ctx);
     if (!path) return 0;
-    return WritePrivateProfileStringW(section, nullptr, nullptr, path) ? 1 : 0;
+    return IniWriteString(section, nullptr, nullptr, path) ? 1 : 0;
 }
 
 // A non-whole restore or save of one section of the data initialisation
@@ -555,9 +519,18 @@ int SavePresetEntry(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment
     if (path && pathChars) path[0] = 0;
     if (!Usable(ctx) || !name || !name[0]) return kListChangeListFailed;
     if (!comment) comment = TEXT("");
+    // The list keeps the name and comment the preset's settings hold, no
+    // more: an entry is never listed under a text its file does not carry.
+    if (!IsListNameText(name) || AnsiTextBytes(name) > GetTextSettingLimit(ctx, sid::wdmPresetName) ||
+        !IsIniValueText(comment) || AnsiTextBytes(comment) > GetTextSettingLimit(ctx, sid::wdmPresetComment))
+        return kListChangeBadText;
     SettingsFilesLockScope lock(ctx);
-    const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
-    return SavePresetInto(ctx, list, FindListedPreset(list, name), name, comment, path, pathChars, index);
+    bool readable = true;
+    const std::vector<ListedPreset> list = ReadFreshPresets(ctx, &readable);
+    if (!readable) return kListChangeUnreadable;
+    const int n = FindListedPreset(list, name);
+    if (n == 0) return kListChangeFixed;
+    return SavePresetInto(ctx, list, n, name, comment, path, pathChars, index);
 }
 
 int SavePresetSlot(PrinterContext* ctx, int n, const WCHAR* name, const WCHAR* comment) {
@@ -604,7 +577,7 @@ int SwapPresetEntries(PrinterContext* ctx, int a, int b) {
         const int count = BoundedCount(ReadFreshInt(ctx, GetPrinterSection(ctx), TEXT("Count")), kPresetListLimit);
         if (a >= count || b >= count) return 0;
         const WCHAR* section = GetPrinterSection(ctx);
-        const std::vector<SectionLine> lines = ReadFreshSection(ctx, section);
+        const std::vector<IniSectionLine> lines = ReadFreshSection(ctx, section);
         std::vector<KeyEdit> edits;
         for (int kind = 0; kind < 3; ++kind) {
             WCHAR keyA[32], keyB[32];
@@ -623,10 +596,13 @@ int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD
     if (path && pathChars) path[0] = 0;
     if (!Usable(ctx) || !name) return kListChangeNotFound;
     SettingsFilesLockScope lock(ctx);
-    const std::vector<ListedPreset> list = ReadFreshPresets(ctx);
+    bool readable = true;
+    const std::vector<ListedPreset> list = ReadFreshPresets(ctx, &readable);
+    if (!readable) return kListChangeUnreadable;
     const int n = FindListedPreset(list, name);
     if (n < 0) return kListChangeNotFound;
     CopyOut(list[size_t(n)].path, path, pathChars);
+    if (n == 0) return kListChangeFixed;
     return DeletePreset(ctx, n) ? kListChangeDone : kListChangeListFailed;
 }
 
@@ -833,6 +809,28 @@ int LoadQualityFile(PrinterContext* ctx, const WCHAR* key, int readName) {
     return result;
 }
 
+int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key) {
+    if (!Usable(ctx) || !key) return 0;
+    const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    WCHAR rsr[MAX_PATH + 1] = {}, companion[MAX_PATH + 1] = {};
+    int result = 0;
+    if (path.empty() || !BuildRsrPath(rsr, path.c_str(), MAX_PATH, ctx) ||
+        !ReplaceExtension(companion, rsr, TEXT("rsq"), MAX_PATH)) {
+        SetLoadStatus(ctx, kLoadStatusNotLoaded);
+    } else {
+        result = RestoreSettingsFile(ctx->printer, companion, kSettingsCopy | kSettingsQuality, ctx);
+    }
+    LoadQualityName(ctx, key);
+    return result;
+}
+
+int LoadQualityRsqByIndex(PrinterContext* ctx, int index) {
+    if (index < 0) return 0;
+    WCHAR key[32];
+    FormatQualityKey(key, index);
+    return LoadQualityRsqByKey(ctx, key);
+}
+
 int LoadQualityByIndex(PrinterContext* ctx, int index) {
     if (index < 0) return 0;
     WCHAR key[32];
@@ -970,12 +968,29 @@ const int16_t* FreeSizeSlotSettings(int n) {
     return kFreeSizeSlotSettingRows[n].ids;
 }
 
-int GetFreeSizeNameLimit(PrinterContext* ctx) {
-    SettingDescriptor* d = ctx ? FindContextSetting(ctx, sid::wdmFreeSizeName) : nullptr;
+int GetTextSettingLimit(PrinterContext* ctx, uint16_t id) {
+    SettingDescriptor* d = ctx ? FindContextSetting(ctx, id) : nullptr;
     const unsigned type = d ? SettingTypeOf(d->typeWord) : 0;
     if (type != kTypeText8 && type != kTypeText8Secret) return 0;
     const int size = int(SettingSizeOf(d->typeWord));
     return size > 1 ? size - 1 : 0;
+}
+
+int GetFreeSizeNameLimit(PrinterContext* ctx) { return GetTextSettingLimit(ctx, sid::wdmFreeSizeName); }
+
+int AnsiTextBytes(const WCHAR* text) {
+    if (!text) return 0;
+    // A character of the ANSI code page takes at most two bytes.
+    std::vector<char> narrow(WideLength(text) * 2 + 2, '\0');
+    WideToAnsi(narrow.data(), text, int(narrow.size()));
+    return int(std::strlen(narrow.data()));
+}
+
+int IsListNameText(const WCHAR* text) {
+    if (!text || !text[0]) return 0;
+    for (const WCHAR* p = text; *p; ++p)
+        if (*p < 0x20 || *p == 0x7F) return 0;
+    return 1;
 }
 
 void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx) {
@@ -1096,6 +1111,7 @@ int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* given) {
 
 int AddFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, uint32_t width, uint32_t length, int* slot) {
     if (!Usable(ctx) || !name) return kListChangeFileFailed;
+    if (!IsListNameText(name)) return kListChangeBadText;
     SettingsFilesLockScope lock(ctx);
     if (FindFreeSizeEntry(ctx, name) >= 0) return kListChangeExists;
     int n = 0;

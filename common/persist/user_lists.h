@@ -47,6 +47,21 @@ constexpr int kListChangeNoFileName = 4;  // no free settings-file name for a ne
 constexpr int kListChangeExists = 5;      // an entry of that name is already listed
 constexpr int kListChangeFileFailed = 6;  // the entry's settings could not be written
 constexpr int kListChangeListFailed = 7;  // the list itself could not be written
+constexpr int kListChangeFixed = 8;       // the first preset, which is neither replaced nor removed
+constexpr int kListChangeBadText = 9;     // a name or comment the entry cannot keep as given
+constexpr int kListChangeUnreadable = 10; // the list's file cannot be read whole: nothing is changed
+
+// The most bytes of 8-bit text a text setting keeps (its size without the
+// terminator); 0 when the context has no such text setting. A longer text
+// would be cut, so a list entry named by it is refused rather than kept
+// under a name its settings do not hold.
+int GetTextSettingLimit(PrinterContext* ctx, uint16_t id);
+// The bytes text takes in the ANSI code page.
+int AnsiTextBytes(const WCHAR* text);
+// 1 when a list entry may be named by text: not empty and without control
+// characters (line breaks, tabs, escapes and the rest below 0x20, and DEL),
+// which a list shows as one line of plain text.
+int IsListNameText(const WCHAR* text);
 
 // ---- presets -----------------------------------------------------------------------------
 // "Count" of the printer's section, held to 0 .. kPresetListLimit: the file
@@ -70,10 +85,15 @@ int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths,
 int DeletePreset(PrinterContext* ctx, int n);
 // Saves the context's preset settings as the preset of that name, under one
 // hold of the settings-file mutex: a listed preset of that name (compared
-// without regard to case) keeps its place and its file, unless the file is
+// without regard to case) keeps its place and its file, unless it is the
+// first preset (kListChangeFixed: the first entry stays as it is), its file is
 // marked "Readonly" (kListChangeReadOnly) or was delivered (its name ends in
 // "r": the user's version then gets a file of its own); a new preset is
 // refused when the list holds kPresetListLimit entries (kListChangeFull). A
+// name that is no list name (IsListNameText) or longer than wdmPresetName
+// keeps, or a comment longer than wdmPresetComment keeps, is refused
+// (kListChangeBadText), as is any change while the data initialisation file
+// cannot be read (kListChangeUnreadable). A
 // file of its own is the first "userNNNN.rst" beside the data
 // initialisation file that no entry names and no save has written. The
 // settings file is written first, then the entry. path (pathChars) receives
@@ -96,8 +116,9 @@ int AssignPresetFileName(PrinterContext* ctx, int n);
 // place, under the lock of the settings files; frees the preset cache.
 int SwapPresetEntries(PrinterContext* ctx, int a, int b);
 // Removes the preset of that name (the later entries move up; its file is
-// kept), looked up and removed under one hold of the mutex. path (pathChars)
-// receives the entry's file when given. kListChange*.
+// kept), looked up and removed under one hold of the mutex; the first preset
+// is never removed (kListChangeFixed). path (pathChars) receives the entry's
+// file when given. kListChange*.
 int DeletePresetEntry(PrinterContext* ctx, const WCHAR* name, WCHAR* path, DWORD pathChars);
 // Entry n's path, name or comment (kind 0, 1, 2); 0 when the key is empty.
 int ReadPresetEntry(PrinterContext* ctx, int n, int kind, WCHAR* out, DWORD size);
@@ -137,6 +158,13 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key);
 // The step of LoadQualityByKey; the name is read only with readName.
 int LoadQualityFile(PrinterContext* ctx, const WCHAR* key, int readName);
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key);
+// The entry's companion: the file name of the path the key names, with the
+// extension "rsq", in the data directory (the per-user one under a terminal
+// server, as BuildRsrPath places it); its language section's quality part is
+// restored (no header check), then the entry's name. An empty key or a
+// companion that cannot be named loads nothing (load status "not loaded").
+int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key);
+int LoadQualityRsqByIndex(PrinterContext* ctx, int index);
 int SaveQualityByIndex(PrinterContext* ctx, int index);
 int SaveQualityByKey(PrinterContext* ctx, const WCHAR* key);
 // A user quality set stored as the user names it: the settings into entry
@@ -199,9 +227,9 @@ int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* name);
 // Adds a custom size of that name, width and length (in the units of
 // wdmFreeSizeWidth / wdmFreeSizeLength) in the first free user entry, under
 // one hold of the settings-file mutex from the name and entry checks to the
-// write: kListChangeExists, kListChangeFull, kListChangeFileFailed (the
-// model has no custom sizes or the file could not be written) or
-// kListChangeDone with the entry in slot.
+// write: kListChangeBadText (no list name, IsListNameText), kListChangeExists,
+// kListChangeFull, kListChangeFileFailed (the model has no custom sizes or
+// the file could not be written) or kListChangeDone with the entry in slot.
 int AddFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, uint32_t width, uint32_t length, int* slot);
 // Removes the custom size of that name under one hold of the mutex; slot
 // receives its entry. kListChangeNotFound, kListChangeListFailed or

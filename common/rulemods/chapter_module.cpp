@@ -13,6 +13,7 @@
 #include "common/devcomm/device_query.h"
 #include "common/devmode/validation.h"
 #include "common/persist/printer_data_store.h"
+#include "common/persist/setting_ini.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
@@ -337,24 +338,58 @@ int LoadChapters(PrinterContext* ctx, const WCHAR* file, uint32_t flags) {
     return n;
 }
 
-int SaveChapters(PrinterContext* ctx, const WCHAR* file) {
+namespace {
+
+// The keys of records 0, 1, ... while they are in the list, each handed to
+// put(index, field, text) in the order SaveChapters writes them; at the first
+// empty record (whose keys are put too) wdmChapterNum becomes its index.
+// False as soon as put answers false.
+template <class Put>
+bool PutChapterKeys(PrinterContext* ctx, Put put) {
     for (int i = 0;; ++i) {
         ChapterRecord* r = GetChapterRecord(ctx, i);
         if (!r) break;
         WCHAR range[kChapterRangeChars];
         std::memcpy(range, r->range, sizeof range);
         range[kChapterRangeChars - 1] = 0;
-        WriteChapterInt(ctx, i, kChapterFieldPage, r->page, file);
-        WriteChapterInt(ctx, i, kChapterFieldKind, r->kind, file);
-        WriteChapterInt(ctx, i, kChapterFieldTray, r->tray, file);
-        WriteChapterInt(ctx, i, kChapterFieldPrint, r->print, file);
-        WriteChapterString(ctx, i, kChapterFieldRange, range, file);
+        const struct {
+            int field;
+            int value;
+        } numbers[] = {{kChapterFieldPage, r->page}, {kChapterFieldKind, r->kind}, {kChapterFieldTray, r->tray},
+                       {kChapterFieldPrint, r->print}};
+        for (const auto& n : numbers) {
+            WCHAR text[16];
+            wsprintfW(text, TEXT("%d"), n.value);
+            if (!put(i, n.field, text)) return false;
+        }
+        if (!put(i, kChapterFieldRange, range)) return false;
         if (r->page == 0) {
             SetCount(ctx, i);
             break;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+int SaveChapters(PrinterContext* ctx, const WCHAR* file) {
+    PutChapterKeys(ctx, [&](int index, int field, const WCHAR* text) {
+        WriteChapterString(ctx, index, field, text, file);
+        return true;
+    });
     return 0;
+}
+
+int AppendChapterLines(PrinterContext* ctx, IniSectionBuffer* buffer) {
+    if (!buffer) return 0;
+    return PutChapterKeys(ctx, [&](int index, int field, const WCHAR* text) {
+               WCHAR key[40];
+               FormatKey(key, index, field);
+               return AppendIniLine(buffer, key, text) != 0;
+           })
+               ? 1
+               : 0;
 }
 
 // ---- operations of the application interface -----------------------------------------------
@@ -510,7 +545,8 @@ int SaveStoredChapterList(PrinterContext* ctx) {
 }  // namespace
 
 int AddStoredChapterPoints(PrinterContext* ctx, const uint32_t* pages, const WCHAR (*ranges)[kChapterRangeChars],
-                           uint8_t kind, int16_t tray, uint8_t print, int* before) {
+                           uint8_t kind, int16_t tray, uint8_t print, int* before, ChapterRefusal* why) {
+    if (why) *why = kChapterRefusedInput;
     if (!ctx || !ctx->workArea || !pages) return 1;
     SettingsFilesLockScope lock(ctx);
     const int count = ReloadStoredChapterList(ctx);
@@ -518,7 +554,9 @@ int AddStoredChapterPoints(PrinterContext* ctx, const uint32_t* pages, const WCH
     SetSettingValue(ctx, sid::wdmChapterKind, kind);
     SetSettingValue(ctx, sid::wdmChapterTray, SettingWord(uint16_t(tray)));
     SetSettingValue(ctx, sid::wdmChapterPrint, print);
-    if (ValidateChapterList(ctx, pages, ranges) != 0) return 1;
+    const ChapterRefusal merged = MergeChapterPoints(ctx, pages, ranges);
+    if (why) *why = merged;
+    if (merged != kChapterAccepted) return 1;
     return SaveStoredChapterList(ctx);
 }
 
@@ -699,8 +737,8 @@ int ChapterRulesEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
             const bool preset = (d->flags & kFlagPresetGroup) != 0;
             if (f == 1 || ((f & 4) && (f & 1) && preset) || ((f & 8) && (f & 1)))
                 LoadChapters(ctx, e->path, uint32_t(f));
-            else if (f == 2 || ((f & 4) && (f & 2) && preset))
-                SaveChapters(ctx, e->path);
+            else if ((f == 2 || ((f & 4) && (f & 2) && preset)) && e->lines && !AppendChapterLines(ctx, e->lines))
+                e->failed = 1;
             return 0;
         }
         default: return 0;

@@ -88,6 +88,11 @@ int LoadChapters(PrinterContext* ctx, const WCHAR* file, uint32_t flags);
 // first empty record (whose keys are written too) wdmChapterNum becomes its
 // index. Keys of higher numbers the file holds stay. Returns 0.
 int SaveChapters(PrinterContext* ctx, const WCHAR* file);
+// The same keys as lines of a section being written (a settings-file section
+// transfer carries the list in its one rewrite of the section): 1, or 0 when
+// a line could not be appended.
+struct IniSectionBuffer;
+int AppendChapterLines(PrinterContext* ctx, IniSectionBuffer* buffer);
 
 // ---- operations of the application interface -----------------------------------------------
 // Merges the chapter points of pages (ascending, ended by 0) into the list,
@@ -146,10 +151,11 @@ int ChapterRecordsDiffer(PrinterContext* ctx, const ChapterRecord* a, const Chap
 // work settings kept in that file, so changes made by several processes at
 // once all land. before (when given) receives the count that was read.
 // Merges the points (as ValidateChapterList, new points taking kind, tray
-// and print): 0 accepted and written, 1 refused (the stored list unchanged),
-// 2 when the list could not be written.
+// and print): 0 accepted and written, 1 refused (the stored list unchanged;
+// why, when given, receives the merge's reason), 2 when the list could not
+// be written.
 int AddStoredChapterPoints(PrinterContext* ctx, const uint32_t* pages, const WCHAR (*ranges)[kChapterRangeChars],
-                           uint8_t kind, int16_t tray, uint8_t print, int* before);
+                           uint8_t kind, int16_t tray, uint8_t print, int* before, ChapterRefusal* why = nullptr);
 // Empties the stored list: 0, or 2 when it could not be written.
 int ClearStoredChapterList(PrinterContext* ctx, int* before);
 

@@ -127,6 +127,11 @@ int CopyDataIniCounts(PrinterContext* ctx, const DataIniCopyEvent* e) {
     WCHAR number[16];
     LockSettingsFiles(ctx);
     for (const WCHAR* key : {TEXT("CmmMax"), TEXT("CmmDefault")}) {
+        // A count the driver ini does not give stays unset in the data ini
+        // (it reads as its default); a 0 would take the list away.
+        WCHAR given[16] = {};
+        IniReadString(section, key, TEXT("*"), given, 16, e->source);
+        if (lstrcmpW(given, TEXT("*")) == 0) continue;
         wsprintfW(number, TEXT("%d"), int(IniReadInt(section, key, 0, e->source)));
         IniWriteString(section, key, number, e->destination);
     }
@@ -256,10 +261,11 @@ void RecheckMacroColorMatching(PrinterContext* ctx) {
     if (!ctx || GetUserMacroIndex(ctx) == -1) return;
     uint32_t current[4], fromEntry[4];
     for (int i = 0; i < 4; ++i) current[i] = uint32_t(GetSettingValue(ctx, kColorMatchingSettings[i]));
-    // The quality entry is loaded tentatively, only to read what it sets.
+    // The quality entry's companion is loaded tentatively, only to read what
+    // it sets.
     PushSettingsHistory(ctx);
     SettingTable* state = SaveSettingTableState(ctx);
-    LoadQualityByIndex(ctx, GetUserMacroIndex(ctx));
+    LoadQualityRsqByIndex(ctx, GetUserMacroIndex(ctx));
     for (int i = 0; i < 4; ++i) fromEntry[i] = uint32_t(GetSettingValue(ctx, kColorMatchingSettings[i]));
     PopSettingsHistory(ctx, 1);
     RestoreSettingTableState(ctx, state);

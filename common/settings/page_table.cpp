@@ -39,7 +39,8 @@ constexpr ControlDescriptor Lockable(ControlDescriptor c, std::int16_t lockBit) 
 }
 
 // A control with a typed extra record (a settings summary's line list, the
-// page preview's watermark settings).
+// page preview's watermark settings, a scroll bar's steps, the colour
+// balance's bars).
 constexpr ControlDescriptor WithExtra(ControlDescriptor c, const void* extra) {
     c.extraData = const_cast<void*>(extra);
     return c;
@@ -396,19 +397,19 @@ ControlDescriptor kRows1037[] = {
 
 // 1038 ZKT_IDD_DIALOG_USER_BALANCE
 ControlDescriptor kRows1038[] = {
-    Row(1110 /*ZKT_IDC_USER_QUALITY_SAMPLE*/, 2249, kKindPicture, 0, 0, 0, 0x0),
+    WithExtra(Row(1110 /*ZKT_IDC_USER_QUALITY_SAMPLE*/, 2249, kKindPicture, 0, 0, 0, 0x0), &kColourBalanceControls),
     Row(1112 /*ZKT_IDC_USER_QUALITY_EDIT_BRIGHTNESS*/, 2264, kKindNumber, 0, 0, 0, 0x0),
-    Row(1113 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS*/, 2263, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    WithExtra(Row(1113 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS*/, 2263, kKindOwnerScroll, 0, 0, 0, 0x200000), &kBalanceScrollSteps[0]),
     Row(1115 /*ZKT_IDC_USER_QUALITY_EDIT_CONTRAST*/, 2267, kKindNumber, 0, 0, 0, 0x0),
-    Row(1116 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_CONTRAST*/, 2266, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    WithExtra(Row(1116 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_CONTRAST*/, 2266, kKindOwnerScroll, 0, 0, 0, 0x200000), &kBalanceScrollSteps[1]),
     Row(1118 /*ZKT_IDC_USER_QUALITY_EDIT_SATURATION*/, 2270, kKindNumber, 0, 0, 0, 0x0),
-    Row(1119 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_SATURATION*/, 2269, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    WithExtra(Row(1119 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_SATURATION*/, 2269, kKindOwnerScroll, 0, 0, 0, 0x200000), &kBalanceScrollSteps[2]),
     Row(1121 /*ZKT_IDC_USER_QUALITY_EDIT_COLORBALANCER*/, 2273, kKindNumber, 0, 0, 0, 0x0),
-    Row(1122 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER*/, 2272, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    WithExtra(Row(1122 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER*/, 2272, kKindOwnerScroll, 0, 0, 0, 0x200000), &kBalanceScrollSteps[3]),
     Row(1123 /*ZKT_IDC_USER_QUALITY_EDIT_COLORBALANCEG*/, 2275, kKindNumber, 0, 0, 0, 0x0),
-    Row(1124 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG*/, 2274, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    WithExtra(Row(1124 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG*/, 2274, kKindOwnerScroll, 0, 0, 0, 0x200000), &kBalanceScrollSteps[4]),
     Row(1125 /*ZKT_IDC_USER_QUALITY_EDIT_COLORBALANCEB*/, 2277, kKindNumber, 0, 0, 0, 0x0),
-    Row(1126 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB*/, 2276, kKindOwnerScroll, 0, 0, 0, 0x200000),
+    WithExtra(Row(1126 /*ZKT_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB*/, 2276, kKindOwnerScroll, 0, 0, 0, 0x200000), &kBalanceScrollSteps[5]),
     Row(1 /*IDOKBUTTON*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(2 /*IDCANCELBUTTON*/, 2, kKindButton, 0, 0, 0, 0x0),
     Row(9 /*IDHELPBUTTON*/, 9, kKindButton, 0, 0, 0, 0x0),
@@ -485,7 +486,7 @@ ControlDescriptor kRows4017[] = {
     Row(1696 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN*/, 2941, kKindOwnerList, 0, 0, 0, 0x8000000),
     Row(1692 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_COLOR*/, 3447, kKindCombo, 0, 0, 0, 0x0),
     Row(1694 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY*/, 2935, kKindNumber, 0, 0, 0, 0x200000),
-    Row(1695 /*ZKT_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY*/, 3448, kKindOwnerScroll, 0, 0, 0, 0x0),
+    WithExtra(Row(1695 /*ZKT_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY*/, 3448, kKindOwnerScroll, 0, 0, 0, 0x0), &kScrollStepsCopyProtectDensity),
     Row(1703 /*ZKT_IDC_ILLEGALCOPY_PROTECT_EDIT_CHAR*/, 3449, kKindEdit, 0, 0, 0, 0x0),
     Row(1705 /*ZKT_IDC_ILLEGALCOPY_PROTECT_CHOICE_FONT*/, 2948, kKindCombo, 0, 0, 0, 0x0),
     Row(1727 /*ZKT_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT*/, 2973, kKindButton, 0, 0, 0, 0x0),
@@ -498,11 +499,11 @@ ControlDescriptor kRows4017[] = {
 ControlDescriptor kRows4024[] = {
     Row(1784 /*ZKT_IDC_DENSITY_CHOICE_TYPE_DENSITY*/, 3029, kKindCombo, 0, 0, 0, 0x0),
     Row(1788 /*ZKT_IDC_DENSITY_EDIT_TEXT*/, 3031, kKindNumber, 0, 0, 0, 0x200000),
-    Row(1789 /*ZKT_IDC_DENSITY_SCROLLBAR_TEXT*/, 3032, kKindOwnerScroll, 0, 0, 0, 0x0),
+    WithExtra(Row(1789 /*ZKT_IDC_DENSITY_SCROLLBAR_TEXT*/, 3032, kKindOwnerScroll, 0, 0, 0, 0x0), &kScrollStepsPlain),
     Row(1791 /*ZKT_IDC_DENSITY_EDIT_LINE*/, 3034, kKindNumber, 0, 0, 0, 0x200000),
-    Row(1792 /*ZKT_IDC_DENSITY_SCROLLBAR_LINE*/, 3035, kKindOwnerScroll, 0, 0, 0, 0x0),
+    WithExtra(Row(1792 /*ZKT_IDC_DENSITY_SCROLLBAR_LINE*/, 3035, kKindOwnerScroll, 0, 0, 0, 0x0), &kScrollStepsPlain),
     Row(1794 /*ZKT_IDC_DENSITY_EDIT_PHOTO*/, 3037, kKindNumber, 0, 0, 0, 0x200000),
-    Row(1795 /*ZKT_IDC_DENSITY_SCROLLBAR_PHOTO*/, 3038, kKindOwnerScroll, 0, 0, 0, 0x0),
+    WithExtra(Row(1795 /*ZKT_IDC_DENSITY_SCROLLBAR_PHOTO*/, 3038, kKindOwnerScroll, 0, 0, 0, 0x0), &kScrollStepsPlain),
     Row(1796 /*ZKT_IDC_DENSITY_BUTTON_DEFAULT*/, 3450, kKindButton, 0, 0, 0, 0x0),
     Row(1797 /*ZKT_IDD_DIALOG_DENSITY_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
     Row(1798 /*ZKT_IDD_DIALOG_DENSITY_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
@@ -727,6 +728,44 @@ ControlDescriptor kRows4035[] = {
     Row(1975 /*ZKT_IDD_DIALOG_PERFECTBIND_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
 };
 
+// 1030 ZKT_IDD_DIALOG_COVER
+ControlDescriptor kRows1030[] = {
+    Row(1309 /*ZKT_IDC_COVER_CHOICE_TRAY*/, 2440, kKindCombo, 0, 0, 0, 0x0),
+    Row(1327 /*ZKT_IDC_COVER_CHOICE_MEDIATYPE*/, 3483, kKindCombo, 0, 0, 0, 0x0),
+    Row(1315 /*ZKT_RADIOLIST_9*/, 2431, kKindRadio, 0, 0, 0, 0x0),
+    Row(1315 /*ZKT_RADIOLIST_9*/, 2435, kKindRadio, 0, 0, 0, 0x0),
+    Row(1315 /*ZKT_RADIOLIST_9*/, 2436, kKindRadio, 0, 0, 0, 0x0),
+    Row(1318 /*ZKT_IDC_COVER_BUTTON_DEFAULT*/, 3484, kKindButton, 0, 0, 0, 0x0),
+    Row(1316 /*ZKT_IDD_DIALOG_COVER_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1317 /*ZKT_IDD_DIALOG_COVER_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1319 /*ZKT_IDD_DIALOG_COVER_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1043 ZKT_IDD_DIALOG_BACKCOVER
+ControlDescriptor kRows1043[] = {
+    Row(1413 /*ZKT_IDC_BACKCOVER_CHOICE_TRAY*/, 2752, kKindCombo, 0, 0, 0, 0x0),
+    Row(1421 /*ZKT_IDC_BACKCOVER_CHOICE_MEDIATYPE*/, 3485, kKindCombo, 0, 0, 0, 0x0),
+    Row(1426 /*ZKT_RADIOLIST_20*/, 2747, kKindRadio, 0, 0, 0, 0x0),
+    Row(1426 /*ZKT_RADIOLIST_20*/, 2746, kKindRadio, 0, 0, 0, 0x0),
+    Row(1426 /*ZKT_RADIOLIST_20*/, 2745, kKindRadio, 0, 0, 0, 0x0),
+    Row(1428 /*ZKT_IDC_BACKCOVER_BUTTON_DEFAULT*/, 3486, kKindButton, 0, 0, 0, 0x0),
+    Row(1429 /*ZKT_IDD_DIALOG_BACKCOVER_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1430 /*ZKT_IDD_DIALOG_BACKCOVER_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1431 /*ZKT_IDD_DIALOG_BACKCOVER_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
+// 1031 ZKT_IDD_DIALOG_MARK
+ControlDescriptor kRows1031[] = {
+    Row(1455 /*ZKT_IDC_MARK_CHOICE_TRAY*/, 2443, kKindCombo, 0, 0, 0, 0x0),
+    Row(1472 /*ZKT_IDC_MARK_CHOICE_MEDIATYPE*/, 3487, kKindCombo, 0, 0, 0, 0x0),
+    Row(1462 /*ZKT_RADIOLIST_10*/, 2447, kKindRadio, 0, 0, 0, 0x0),
+    Row(1462 /*ZKT_RADIOLIST_10*/, 2448, kKindRadio, 0, 0, 0, 0x0),
+    Row(1465 /*ZKT_IDC_MARK_BUTTON_DEFAULT*/, 3488, kKindButton, 0, 0, 0, 0x0),
+    Row(1463 /*ZKT_IDD_DIALOG_MARK_OK*/, 1, kKindButton, 0, 0, 0, 0x0),
+    Row(1464 /*ZKT_IDD_DIALOG_MARK_CANCEL*/, 2, kKindButton, 0, 0, 0, 0x0),
+    Row(1466 /*ZKT_IDD_DIALOG_MARK_HELP*/, 9, kKindButton, 0, 0, 0, 0x0),
+};
+
 PageDescriptor kPages[] = {
     {1001, 497 /*ZKT_IDD_PRESET*/, kPageDocumentSheet, "ZKT_IDD_PRESET", 1001, kRows1001, 0, std::uint16_t(std::size(kRows1001))},
     {1002, 498 /*ZKT_IDD_BASIC*/, kPageDocumentSheet | kPagePresetSheet, "ZKT_IDD_BASIC", 1002, kRows1002, 0, std::uint16_t(std::size(kRows1002))},
@@ -777,6 +816,15 @@ PageDescriptor kPages[] = {
     {4020, 561 /*ZKT_IDD_DIALOG_ATPASSWORD_INPUT*/, 0, "ZKT_IDD_DIALOG_ATPASSWORD_INPUT", 4020, kRows4020, 0, std::uint16_t(std::size(kRows4020))},
     {4021, 562 /*ZKT_IDD_DIALOG_NETWORK_KEY_INPUT*/, 0, "ZKT_IDD_DIALOG_NETWORK_KEY_INPUT", 4021, kRows4021, 0, std::uint16_t(std::size(kRows4021))},
     {4035, 576 /*ZKT_IDD_DIALOG_PERFECTBIND*/, 0, "ZKT_IDD_DIALOG_PERFECTBIND", 4035, kRows4035, 0, std::uint16_t(std::size(kRows4035))},
+    {1030, 528 /*ZKT_IDD_DIALOG_COVER*/, 0, "ZKT_IDD_DIALOG_COVER", 1030, kRows1030, 0, std::uint16_t(std::size(kRows1030))},
+    {1043, 536 /*ZKT_IDD_DIALOG_BACKCOVER*/, 0, "ZKT_IDD_DIALOG_BACKCOVER", 1043, kRows1043, 0, std::uint16_t(std::size(kRows1043))},
+    {1031, 538 /*ZKT_IDD_DIALOG_MARK*/, 0, "ZKT_IDD_DIALOG_MARK", 1031, kRows1031, 0, std::uint16_t(std::size(kRows1031))},
+    {4001, 549 /*ZKT_FILEOPEN*/, 0x100, "ZKT_FILEOPEN", 4001, nullptr, 0, 0},
+    {4002, 550 /*ZKT_RSTOPENSAVE*/, 0x200, "ZKT_RSTOPENSAVE", 4002, nullptr, 0, 0},
+    {4003, 551 /*ZKT_FILEREFER*/, 0x400, "ZKT_FILEREFER", 4003, nullptr, 0, 0},
+    {4007, 552 /*ZKT_RPOSAVE*/, 0x800, "ZKT_RPOSAVE", 4007, nullptr, 0, 0},
+    {4008, 553 /*ZKT_RPOREFER*/, 0x1000, "ZKT_RPOREFER", 4008, nullptr, 0, 0},
+    {4009, 554 /*ZKT_FILESAVE*/, 0x2000, "ZKT_FILESAVE", 4009, nullptr, 0, 0},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Typed extra records of the picture controls: data. Each symbol is the
-// text-stamp or image-stamp dialog's control for the setting in the comment.
+// Typed extra records of controls in the static page table: data. Each
+// symbol of the page preview's record is the text-stamp or image-stamp
+// dialog's control for the setting in the comment.
 #include "common/settings/picture_extras.h"
 
 namespace core {
@@ -23,5 +24,17 @@ const WatermarkPreviewSymbols kWatermarkPreviewSymbols{
         1191,  // ZKT_IDC_STAMP_CHAR_CHOICE_PAGE: wdmWmPage
     },
 };
+
+const ScrollStepExtra kScrollStepsPlain{ScrollStepExtra::kTag, 1, 10, 0};
+const ScrollStepExtra kScrollStepsCopyProtectDensity{ScrollStepExtra::kTag, 1, 2, 0};
+const ScrollStepExtra kBalanceScrollSteps[kBalanceScrollBars] = {
+    {ScrollStepExtra::kTag, 1, 10, 6162},  // brightness
+    {ScrollStepExtra::kTag, 1, 10, 6163},  // contrast
+    {ScrollStepExtra::kTag, 1, 10, 6164},  // saturation
+    {ScrollStepExtra::kTag, 1, 10, 6165},  // red
+    {ScrollStepExtra::kTag, 1, 10, 6166},  // green
+    {ScrollStepExtra::kTag, 1, 10, 6167},  // blue
+};
+const ColourBalanceControls kColourBalanceControls{{ColourBalanceControls::kTag, 0, 0, 0, 0, 0, 0, 0, 0}};
 
 }  // namespace core

@@ -264,6 +264,22 @@ const NameIndex& OptionKeywordIndex() {
     return index;
 }
 
+// The rows of both option tables by setting id and option, the first row of
+// each pair in table order (table 1 before table 2): the capability lists
+// look an option up for every value they report.
+const std::unordered_map<std::uint32_t, const OptionListItem*>& OptionIdIndex() {
+    static const std::unordered_map<std::uint32_t, const OptionListItem*> index = [] {
+        std::unordered_map<std::uint32_t, const OptionListItem*> m;
+        auto add = [&](const OptionListItem& e) {
+            m.emplace(std::uint32_t(std::uint16_t(e.settingId)) << 16 | e.option, &e);
+        };
+        for (const OptionListItem& e : kOptionTable1) add(e);
+        for (const OptionListItem& e : kOptionTable2) add(e);
+        return m;
+    }();
+    return index;
+}
+
 }  // namespace
 
 const SymbolEntry* FindSymbolByName(const char* name) {
@@ -272,11 +288,9 @@ const SymbolEntry* FindSymbolByName(const char* name) {
 }
 
 const OptionListItem* FindListItemById(std::int16_t settingId, std::uint16_t option) {
-    for (const OptionListItem& e : kOptionTable1)
-        if (e.settingId == settingId && e.option == option) return &e;
-    for (const OptionListItem& e : kOptionTable2)
-        if (e.settingId == settingId && e.option == option) return &e;
-    return nullptr;
+    const auto& index = OptionIdIndex();
+    const auto it = index.find(std::uint32_t(std::uint16_t(settingId)) << 16 | option);
+    return it == index.end() ? nullptr : it->second;
 }
 
 const OptionListItem* FindListItemByName(const char* keyword) {

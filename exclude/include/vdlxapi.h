@@ -61,6 +61,8 @@ typedef struct VdlxApiInitInfo {
 #define VDLX_ITEM_SORT 19
 #define VDLX_ITEM_STAPLE 20
 #define VDLX_ITEM_PUNCH 21
+#define VDLX_ITEM_DRIVER_INFO 50
+#define VDLX_ITEM_CHAPTER 67
 
 /* Paper sizes with a meaning of their own in the paper records. */
 #define VDLX_PAPER_CUSTOM 256        /* item 7: width and length in the record */
@@ -241,6 +243,15 @@ typedef int32_t(VDLXAPI_CALL* VDLXDrvDisableProc)(int32_t handle);
  * a change list is ready), -1 error (null session, malformed line, no
  * memory), -2 base block rejected. List results are NUL-ended texts followed
  * by one more NUL.
+ *
+ * ExcSetCommandBase answers -2, and the session is left without a base, for
+ * a null or empty block, a block that lacks one of APLPAGESIZE,
+ * APLPAGELAYOUT, PAPER and TRAY, and a block that sets one variable on more
+ * than one line (each variable at most once). A line of the base goes
+ * through the same checks as an update: a value the printer does not allow
+ * is not applied, and the change list (result 1) reports the variable with
+ * the value in force, which the stored base then holds. An update the
+ * printer refuses likewise answers 1 with the line of the value kept.
  *
  * Calling order: ExcGetExclusive(printer) -> ExcSetCommandBase(base) ->
  * ExcUpdateCommand(line) and, on 1, ExcGetCommandChange -> queries ->

@@ -52,7 +52,7 @@ public:
                 continue;
             }
             if (size_ - pos < kBlockHeaderSize) {
-                Fail(pos, "block header cut short: " + std::to_string(size_ - pos) + " of 8 bytes");
+                HeaderFail(pos, pos, "block header cut short: " + std::to_string(size_ - pos) + " of 8 bytes");
                 break;
             }
             Block b;
@@ -60,11 +60,11 @@ public:
             b.tag = d_[pos];
             b.length = Le32(d_ + pos + 4);
             if (BlockName(b.tag)[0] == 0) {
-                Fail(pos, "unknown block tag " + detail::Hex8(b.tag));
+                HeaderFail(pos, pos, "unknown block tag " + detail::Hex8(b.tag));
                 break;
             }
             if (b.length > size_ - pos - kBlockHeaderSize) {
-                Fail(pos + 4, "block length " + std::to_string(b.length) + " runs past the end of the stream");
+                HeaderFail(pos, pos + 4, "block length " + std::to_string(b.length) + " runs past the end of the stream");
                 break;
             }
             const std::uint8_t* payload = d_ + pos + kBlockHeaderSize;
@@ -77,6 +77,7 @@ public:
                 break;
             case kTagRecords:
                 b.firstRecord = s_.records.size();
+                if (run_.Empty()) run_.Reserve(RunLength(pos));
                 run_.Add(payload, b.length, at, s_.blocks.size());
                 break;
             case kTagSettings:
@@ -107,11 +108,31 @@ private:
         s_.errorOffset = offset;
         s_.error = why;
     }
+    // No block header can start at HEADER.
+    void HeaderFail(std::size_t header, std::size_t offset, const std::string& why) {
+        if (!s_.ok) return;
+        Fail(offset, why);
+        s_.headerBroken = true;
+        s_.headerOffset = header;
+    }
 
     std::size_t RawAt(std::size_t pos) const {
         for (const auto& r : options_.raw)
             if (r.first == pos && r.second > 0) return std::min(r.second, size_ - pos);
         return 0;
+    }
+
+    // The bytes of the record blocks that follow one another from POS, as
+    // far as their headers can be read (the run is gathered in one piece).
+    std::size_t RunLength(std::size_t pos) const {
+        std::size_t total = 0;
+        while (size_ - pos >= kBlockHeaderSize && d_[pos] == kTagRecords) {
+            const std::size_t length = Le32(d_ + pos + 4);
+            if (length > size_ - pos - kBlockHeaderSize) break;
+            total += length;
+            pos += kBlockHeaderSize + length;
+        }
+        return total;
     }
 
     void FinishRun() {

@@ -142,6 +142,12 @@ struct JobStream {
     bool ok = true;
     std::size_t errorOffset = 0;  // first bad byte, when !ok
     std::string error;            // what is wrong there
+    // The error is in the block structure: no block header can start at
+    // headerOffset (too few bytes left, an unknown tag, a length past the
+    // end). Pass-through data the decoder was not told of breaks a stream
+    // this way.
+    bool headerBroken = false;
+    std::size_t headerOffset = 0;
 };
 
 // Decodes the whole stream. On a layout error, ok is false, errorOffset and

@@ -122,6 +122,10 @@ using RowIntervals = std::vector<std::vector<std::pair<int, int>>>;
 // number of its curves: a path of many curves gets fewer pieces a curve.
 constexpr std::size_t kCurvePieceBudget = 1u << 20;
 
+// The distance between two points of a record, whose coordinates may lie
+// anywhere in their 32 bits (the difference is taken in double precision).
+double Distance(const Point& a, const Point& b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
+
 // The sub-paths (28.4 fixed-point points; each sub-path closed for filling)
 // rasterized at pixel centres for rows top .. top + rows - 1, by the winding
 // rule or (alternate) the even-odd rule, limited to columns 0 .. width - 1.
@@ -152,8 +156,7 @@ RowIntervals RasterizePath(const std::vector<SubPath>& subPaths, bool winding, i
                 continue;
             }
             // Pieces of about 4 pixels along the control polygon.
-            const double len = std::hypot(s.p[0].x - cx, s.p[0].y - cy) + std::hypot(s.p[1].x - s.p[0].x, s.p[1].y - s.p[0].y) +
-                               std::hypot(s.p[2].x - s.p[1].x, s.p[2].y - s.p[1].y);
+            const double len = std::hypot(s.p[0].x - cx, s.p[0].y - cy) + Distance(s.p[0], s.p[1]) + Distance(s.p[1], s.p[2]);
             const int n = int(std::clamp(len / 64.0, 1.0, maxPieces));
             double px = cx, py = cy;
             for (int i = 1; i <= n; ++i) {
@@ -218,9 +221,7 @@ std::vector<PointD> Polyline(const SubPath& sp, double maxPieces) {
             out.push_back({double(s.p[0].x), double(s.p[0].y)});
             continue;
         }
-        const double len = std::hypot(s.p[0].x - p0.x, s.p[0].y - p0.y) +
-                           std::hypot(s.p[1].x - s.p[0].x, s.p[1].y - s.p[0].y) +
-                           std::hypot(s.p[2].x - s.p[1].x, s.p[2].y - s.p[1].y);
+        const double len = std::hypot(s.p[0].x - p0.x, s.p[0].y - p0.y) + Distance(s.p[0], s.p[1]) + Distance(s.p[1], s.p[2]);
         const int n = int(std::clamp(len / 64.0, 1.0, maxPieces));
         for (int i = 1; i <= n; ++i) {
             const double t = double(i) / n, u = 1 - t;
@@ -312,7 +313,7 @@ private:
     }
     void Disc(const PointD& c) {
         std::vector<PointD> pts;
-        const int n = std::clamp(int(style_.half / 2), 8, style_.discPoints);
+        const int n = std::min(std::max(int(style_.half / 2), 8), style_.discPoints);
         for (int i = 0; i < n; ++i) {
             const double a = 6.283185307179586 * i / n;
             pts.push_back({c.x + style_.half * std::cos(a), c.y + style_.half * std::sin(a)});
@@ -368,6 +369,9 @@ struct FontKey {
 struct PrinterFont {
     std::unique_ptr<vx::fonts::Face> face;
     int ascent = 0;  // pixels from the top of a cell to the baseline
+    // Pixels from a glyph's origin within which every glyph of the face lies,
+    // turned, slanted or emboldened: the face's box at the em size, widened.
+    std::int64_t reach = 0;
     std::map<std::uint32_t, vx::fonts::GlyphImage> glyphs;
     std::size_t bytes = 0;
     const vx::fonts::GlyphImage* Glyph(std::uint32_t index) {
@@ -396,7 +400,11 @@ PrinterFont* OpenPrinterFont(const FontKey& key) {
         !face->SetSize(key.emWidth, key.emHeight, key.escapement, key.slant, key.bold))
         return nullptr;
     auto font = std::make_unique<PrinterFont>();
-    font->ascent = int(std::lround(double(face->Metrics().winAscent) * key.emHeight / face->Metrics().unitsPerEm));
+    const vx::fonts::FaceMetrics& m = face->Metrics();
+    font->ascent = int(std::lround(double(m.winAscent) * key.emHeight / m.unitsPerEm));
+    const double box = std::max({std::abs(double(m.xMin)), std::abs(double(m.xMax)), std::abs(double(m.yMin)),
+                                 std::abs(double(m.yMax)), double(m.unitsPerEm)});
+    font->reach = std::int64_t(std::ceil(2 * box * std::max(key.emWidth, key.emHeight) / m.unitsPerEm)) + 4;
     font->face = std::move(face);
     return (*cache)[key] = std::move(font), (*cache)[key].get();
 }
@@ -520,11 +528,7 @@ private:
     // or false to leave it.
     template <class Src>
     void Run(std::int64_t y, std::int64_t x0, std::int64_t x1, const Src& src) {
-        if (y < top_ || y >= top_ + band_->height) return;
-        x0 = std::max<std::int64_t>(x0, 0);
-        x1 = std::min<std::int64_t>(x1, width_);
-        std::uint8_t* row = band_->Row(int(y - top_));
-        auto paint = [&](std::int64_t a, std::int64_t b) {
+        Visible(y, x0, x1, [&](std::uint8_t* row, std::int64_t a, std::int64_t b) {
             for (std::int64_t x = a; x < b; ++x) {
                 std::uint32_t s = 0, p = 0;
                 if (!src(int(x), &s, &p)) continue;
@@ -535,6 +539,20 @@ private:
                 px[1] = std::uint8_t(v >> 8);
                 px[2] = std::uint8_t(v);
             }
+        });
+    }
+
+    // The pieces of page row y from x0 to x1 - 1 that lie within the band,
+    // the page and the clip: PIECE(row, a, b) for each, the band's row and
+    // the columns a .. b - 1.
+    template <class Piece>
+    void Visible(std::int64_t y, std::int64_t x0, std::int64_t x1, const Piece& piece) {
+        if (y < top_ || y >= top_ + band_->height) return;
+        x0 = std::max<std::int64_t>(x0, 0);
+        x1 = std::min<std::int64_t>(x1, width_);
+        std::uint8_t* row = band_->Row(int(y - top_));
+        auto paint = [&](std::int64_t a, std::int64_t b) {
+            if (a < b) piece(row, a, b);
         };
         switch (clip_) {
         case kNoClip: paint(x0, x1); break;
@@ -616,23 +634,29 @@ private:
             style.cap = cap_;
             style.join = join_;
             style.miter = std::max(miterLimit_, 1.0);
-            // A path of many curves gets fewer pieces a curve, and one of
-            // many corners coarser round joins.
-            std::size_t curves = 0, points = 0;
-            for (const SubPath& sp : r.subPaths) {
-                points += sp.segments.size() + 1;
+            // A path of many curves gets fewer pieces a curve.
+            std::size_t curves = 0;
+            for (const SubPath& sp : r.subPaths)
                 for (const Segment& s : sp.segments) curves += s.bezier ? 1 : 0;
-            }
             const double maxPieces =
                 double(std::clamp<std::size_t>(kCurvePieceBudget / std::max<std::size_t>(curves, 1), 1, 256));
-            points += curves * std::size_t(maxPieces);
-            style.discPoints = int(std::clamp<std::size_t>(kOutlinePointBudget / std::max<std::size_t>(points, 1), 4, 64));
-            Outline outline(style);
+            // The lines stroked: the sub-paths, or the dashes of them that
+            // reach the band.
+            struct Line {
+                std::vector<PointD> points;
+                bool closed;
+            };
+            std::vector<Line> lines;
+            // Each corner may have a round join and each end a round cap:
+            // a stroke of many corners or many dashes gets coarser ones,
+            // the same in every band.
+            std::size_t corners = 0;
             const bool closed = r.Get("closed") != 0;
             std::size_t steps = 0;
             for (const SubPath& sp : r.subPaths) {
                 if (dashPattern_ == 0xFFFFFFFF) {
-                    outline.Add(Polyline(sp, maxPieces), closed);
+                    lines.push_back({Polyline(sp, maxPieces), closed});
+                    corners += lines.back().points.size() + 2;
                     continue;
                 }
                 std::vector<PointD> line = Polyline(sp, maxPieces);
@@ -642,12 +666,58 @@ private:
                     if (kind != 0) Drawn();
                     return Skip(r, "dash pattern too fine for the length of the path");
                 }
-                for (std::vector<PointD>& dash : dashes) outline.Add(std::move(dash), false);
+                // A dash that lies wholly off the band, with all its line's
+                // width, caps and joins, paints nothing here.
+                for (std::vector<PointD>& dash : dashes) {
+                    corners += dash.size() + 2;
+                    if (Reaches(dash, style.half * StrokeReach(dash, style) + 32))
+                        lines.push_back({std::move(dash), false});
+                }
             }
+            style.discPoints = int(std::clamp<std::size_t>(kOutlinePointBudget / std::max<std::size_t>(corners, 1), 4, 64));
+            Outline outline(style);
+            for (Line& l : lines) outline.Add(std::move(l.points), l.closed);
             const RowIntervals rows = RasterizePath(outline.pieces, true, top_, band_->height, width_);
             PaintRows(rows, kind == 0 ? nullptr : &third_);
         }
         Drawn();
+    }
+
+    // How far, in half widths, the stroke of the open polyline PTS reaches
+    // out from its points, at most: a square cap by less than two, a miter
+    // join by the length of its miter, which the limit bounds (a turn too
+    // sharp for it is bevelled).
+    static double StrokeReach(const std::vector<PointD>& pts, const StrokeStyle& style) {
+        double reach = 2;
+        if (style.join != 2) return reach;
+        // The corners between points that differ, as the outline takes them.
+        const PointD* a = nullptr;
+        const PointD* v = nullptr;
+        for (const PointD& b : pts) {
+            if (v && b.x == v->x && b.y == v->y) continue;
+            if (a) {
+                const double ax = v->x - a->x, ay = v->y - a->y, bx = b.x - v->x, by = b.y - v->y;
+                const double cosTheta = (ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by));
+                const double ratio = std::sqrt(2 / (1 + cosTheta));
+                reach = std::max(reach, std::isfinite(ratio) ? std::min(ratio, style.miter) : style.miter);
+            }
+            a = v;
+            v = &b;
+        }
+        return reach;
+    }
+
+    // True when the box of the 28.4 points, widened by REACH, meets the band.
+    bool Reaches(const std::vector<PointD>& pts, double reach) const {
+        double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+        for (const PointD& p : pts) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        return x1 + reach >= 0 && x0 - reach <= double(width_) * 16 && y1 + reach >= double(top_) * 16 &&
+               y0 - reach <= double(top_ + band_->height) * 16;
     }
 
     // The dashes of a polyline under the dash pattern in force: bit 31 first,
@@ -765,8 +835,10 @@ private:
         *by = y + f.ascent * std::cos(rad);
     }
 
-    // Paints the glyph of character CH with its origin at (x, y).
+    // Paints the glyph of character CH with its origin at (x, y); a glyph
+    // that cannot reach the band is not even rendered.
     void Character(PrinterFont& f, char16_t ch, std::int64_t x, std::int64_t y) {
+        if (y + f.reach < top_ || y - f.reach >= top_ + band_->height || x + f.reach < 0 || x - f.reach >= width_) return;
         const vx::fonts::GlyphImage* g = f.Glyph(f.face->GlyphIndex(ch));
         if (!g) return;
         const std::size_t rowBytes = (std::size_t(g->width) + 7) / 8;
@@ -870,9 +942,35 @@ private:
         const std::int64_t left = dstW > 0 ? r.Get("dstX") : r.Get("dstX") + dstW;
         const std::int64_t top = dstH > 0 ? r.Get("dstY") : r.Get("dstY") + dstH;
         const std::int64_t y0 = std::max<std::int64_t>(top, top_), y1 = std::min<std::int64_t>(top + h, top_ + band_->height);
+        // A source copy (the raster operation 0xCC) puts each source pixel
+        // on the page as it is: no brush or page pixel is read.
+        const bool copy = rop_ == 0xCC;
+        const bool sameWidth = dstW == srcW;
         for (std::int64_t y = y0; y < y1; ++y) {
             const std::int64_t i = dstH > 0 ? y - top : h - 1 - (y - top);
             const std::int64_t sy = srcY + i * srcH / h;
+            if (copy) {
+                Visible(y, left, left + w, [&](std::uint8_t* row, std::int64_t a, std::int64_t b) {
+                    std::uint8_t* out = row + std::size_t(a) * 3;
+                    if (bpp == 24 && sameWidth) {
+                        const std::uint8_t* in = r.data.data() + std::size_t(sy) * rowBytes + std::size_t(srcX + (a - left)) * 3;
+                        for (std::int64_t x = a; x < b; ++x, in += 3, out += 3) {
+                            out[0] = in[2];
+                            out[1] = in[1];
+                            out[2] = in[0];
+                        }
+                        return;
+                    }
+                    for (std::int64_t x = a; x < b; ++x, out += 3) {
+                        const std::int64_t j = dstW > 0 ? x - left : w - 1 - (x - left);
+                        const std::uint32_t v = pixel(srcX + j * srcW / w, sy);
+                        out[0] = std::uint8_t(v >> 16);
+                        out[1] = std::uint8_t(v >> 8);
+                        out[2] = std::uint8_t(v);
+                    }
+                });
+                continue;
+            }
             Run(y, left, left + w, [&](int x, std::uint32_t* s, std::uint32_t* p) {
                 const std::int64_t j = dstW > 0 ? x - left : w - 1 - (x - left);
                 *s = pixel(srcX + j * srcW / w, sy);

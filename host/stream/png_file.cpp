@@ -4,10 +4,15 @@
 #include "host/stream/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/large_pages.h"
 
 namespace vdlxstream {
 
@@ -70,7 +75,12 @@ bool PngWriter::Open(const std::string& path, int width, int height, std::uint32
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (xdpi && ydpi)
         png_set_pHYs(s->png, s->info, png_uint_32(xdpi / 0.0254 + 0.5), png_uint_32(ydpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
-    png_set_compression_level(s->png, 6);
+    // Speed over size: a page at 600 dpi is a hundred megabytes of pixels.
+    // Each row is filtered by its left neighbour (a photograph's colours
+    // change slowly, white stays zero) and deflated as runs of repeats.
+    png_set_filter(s->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_strategy(s->png, Z_RLE);
+    png_set_compression_level(s->png, 1);
     png_write_info(s->png, s->info);
     return true;
 }
@@ -127,11 +137,11 @@ bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdp
            w.WriteRows(picture.rgb.data(), picture.height, error) && w.Close(error);
 }
 
-bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels) {
+bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error, std::uint64_t maxPixels) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    if (!png_image_begin_read_from_memory(&image, bytes, size)) {
         *error = image.message;
         png_image_free(&image);
         return false;
@@ -143,7 +153,15 @@ bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uin
         return false;
     }
     image.format = PNG_FORMAT_RGB;
-    *out = Picture(int(image.width), int(image.height));
+    // The pixels are all written by the decoder; huge pages make a large
+    // picture's first writes cheap.
+    const std::size_t pixelBytes = std::size_t(image.width) * image.height * 3;
+    *out = Picture();
+    out->rgb.reserve(pixelBytes);
+    vx::UseLargePages(out->rgb.data(), pixelBytes);
+    out->rgb.resize(pixelBytes);
+    out->width = int(image.width);
+    out->height = int(image.height);
     if (!png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr)) {
         *error = image.message;
         png_image_free(&image);
@@ -151,6 +169,16 @@ bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uin
         return false;
     }
     return true;
+}
+
+bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return DecodePng(bytes.data(), bytes.size(), out, error, maxPixels);
 }
 
 }  // namespace vdlxstream

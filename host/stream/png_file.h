@@ -2,6 +2,7 @@
 // (a page need not be in memory whole), and read back whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -35,10 +36,14 @@ private:
 // The whole picture as one file.
 bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdpi, std::uint32_t ydpi, std::string* error);
 
-// Any PNG file as an 8-bit RGB picture (grey, palette and 16-bit pictures
-// converted; an alpha channel is composed over black). A picture of more than
-// maxPixels pixels is refused before its pixels are read.
+// The bytes of any PNG file as an 8-bit RGB picture (grey, palette and 16-bit
+// pictures converted; an alpha channel is composed over black). A picture of
+// more than maxPixels pixels is refused before its pixels are read. The bytes
+// come from the caller, which reads its file as it reads its other inputs.
 inline constexpr std::uint64_t kReadPngMaxPixels = std::uint64_t(1) << 28;
+bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error,
+               std::uint64_t maxPixels = kReadPngMaxPixels);
+// The same for a PNG file the program itself wrote (a page picture).
 bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels = kReadPngMaxPixels);
 
 }  // namespace vdlxstream

@@ -31,6 +31,7 @@ public:
     };
 
     bool Empty() const { return segments_.empty(); }
+    void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
     void Add(const std::uint8_t* payload, std::size_t length, std::size_t fileOffset, std::size_t block) {
         segments_.push_back({bytes_.size(), fileOffset, length, block});
         bytes_.insert(bytes_.end(), payload, payload + length);

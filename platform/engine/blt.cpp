@@ -7,6 +7,7 @@
 // pixel is touched; one that reaches outside is a driver fault and the call
 // fails without drawing.
 #include <algorithm>
+#include <cstring>
 
 #include "engine_internal.h"
 
@@ -108,6 +109,43 @@ ULONG BrushPixel(const Brush& brush, const Surface& dst, POINTL origin, LONG x, 
 
 namespace {
 
+// Row Y of a bitmap in memory.
+BYTE* RowBytes(const Surface& s, LONG y) {
+    const LONG row = s.topDown ? y : s.height - 1 - y;
+    return const_cast<BYTE*>(s.pixels.data()) + static_cast<size_t>(row) * static_cast<size_t>(s.stride);
+}
+
+// A source copy between two bitmaps of one format of whole bytes a pixel,
+// neither stretched nor mirrored nor masked, without a colour table: each
+// pixel lands as it is, so whole runs of bytes can be copied.
+bool PlainCopy(const Blt& b, BYTE rop, bool usesMask) {
+    const Xlate* x = b.xlate;
+    return rop == 0xCC && !usesMask && !b.stretch && !b.mirrorX && !b.mirrorY && b.src && b.src != b.dst &&
+           !b.src->device && b.src->format == b.dst->format && BitsPerPixel(b.dst->format) >= 8 &&
+           !(x && (x->xo.flXlate & XO_TABLE) && !x->table.empty());
+}
+
+// The pixels of a plain copy (PlainCopy) inside the surface and the clip,
+// row by row; the same pixels the general loop of Run writes.
+void CopyRows(const Blt& b, const std::vector<RECTL>& clipRects, bool clipAll) {
+    if (clipAll) return;
+    const size_t bytes = static_cast<size_t>(BitsPerPixel(b.dst->format) / 8);
+    RECTL area{std::max<LONG>(b.dstRect.left, 0), std::max<LONG>(b.dstRect.top, 0),
+               std::min<LONG>(b.dstRect.right, b.dst->width), std::min<LONG>(b.dstRect.bottom, b.dst->height)};
+    const std::vector<RECTL> whole{area};
+    // Overlapping clip rectangles copy the same bytes twice, which changes nothing.
+    for (const RECTL& c : clipRects.empty() ? whole : clipRects) {
+        const LONG left = std::max(area.left, c.left), right = std::min(area.right, c.right);
+        const LONG top = std::max(area.top, c.top), bottom = std::min(area.bottom, c.bottom);
+        if (left >= right) continue;
+        for (LONG y = top; y < bottom; ++y) {
+            const LONG sx = b.srcRect.left + (left - b.dstRect.left), sy = b.srcRect.top + (y - b.dstRect.top);
+            std::memcpy(RowBytes(*b.dst, y) + static_cast<size_t>(left) * bytes,
+                        RowBytes(*b.src, sy) + static_cast<size_t>(sx) * bytes, static_cast<size_t>(right - left) * bytes);
+        }
+    }
+}
+
 bool Run(Blt& b) {
     BYTE fg = static_cast<BYTE>(b.rop4 & 0xFF), bg = static_cast<BYTE>((b.rop4 >> 8) & 0xFF);
     bool usesMask = fg != bg;
@@ -141,6 +179,10 @@ bool Run(Blt& b) {
 
     std::vector<RECTL> clipRects = ClipRects(b.clip);
     bool clipAll = b.clip && b.clip->co.iDComplexity != DC_TRIVIAL && clipRects.empty();
+    if (PlainCopy(b, fg, usesMask)) {
+        CopyRows(b, clipRects, clipAll);
+        return true;
+    }
     // The source is read before anything is written, so overlapping copies work.
     std::vector<ULONG> srcPix, maskPix;
     if (usesSource) {

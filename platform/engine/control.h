@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct LogEntry {
     bool failed = false;  // the call failed because a test asked for it
 };
 VX_ENGINE_API std::vector<LogEntry> CallLog();
+// The number of entries logged since the log was last cleared, and a copy of
+// those from FIRST on: a caller that looks at what one step logged copies
+// that much, not the whole log.
+VX_ENGINE_API size_t CallLogSize();
+VX_ENGINE_API std::vector<LogEntry> CallLogFrom(size_t first);
 // Names of the logged calls in order; with a prefix, only those starting with it.
 VX_ENGINE_API std::vector<std::string> CallNames(const std::string& prefix = "");
 VX_ENGINE_API size_t CallCount(const std::string& call);
@@ -178,6 +184,13 @@ VX_ENGINE_API SIZEL TrueTypeEm(FONTOBJ* pfo);
 VX_ENGINE_API STROBJ* CreateTextString(FONTOBJ* pfo, const std::u16string& text, POINTL origin);
 // The pen position after the run (the origin of a following glyph).
 VX_ENGINE_API POINTL TextEnd(FONTOBJ* pfo, const std::u16string& text, POINTL origin);
+// The pen's move over the run in 1/64 pixel, exact: TextEnd is the origin (in
+// 1/64 pixel) moved by it, rounded to whole pixels (PixelsFrom64), and the move
+// over two runs one after the other is the sum of theirs. False for a font
+// that is not a TrueType font of CreateTrueTypeFont.
+VX_ENGINE_API bool TextAdvance(FONTOBJ* pfo, const std::u16string& text, int64_t* dx64, int64_t* dy64);
+// A length in 1/64 pixel rounded to whole pixels, halves away from zero.
+inline LONG PixelsFrom64(int64_t v) { return static_cast<LONG>(v >= 0 ? (v + 32) >> 6 : -((-v + 32) >> 6)); }
 
 struct StringSpec {
     std::vector<HGLYPH> glyphs;

@@ -70,6 +70,15 @@ std::unique_ptr<OwnedBitmap> PictureBitmap(const DocImage& image) {
     if (!b->so) return nullptr;
     for (LONG y = 0; y < image.height; ++y) {
         BYTE* row = b->Row(y);
+        if (image.rgb) {
+            const BYTE* from = image.rgb + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 3;
+            for (LONG x = 0; x < image.width; ++x) {
+                row[3 * x] = from[3 * x + 2];
+                row[3 * x + 1] = from[3 * x + 1];
+                row[3 * x + 2] = from[3 * x];
+            }
+            continue;
+        }
         const ULONG* from = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
         for (LONG x = 0; x < image.width; ++x) {
             row[3 * x] = static_cast<BYTE>(from[x]);
@@ -466,7 +475,7 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
     for (size_t n = 0; n < doc.images.size(); ++n) {
         const DocImage& im = doc.images[n];
         if (im.width <= 0 || im.height <= 0 ||
-            im.pixels.size() != static_cast<size_t>(im.width) * static_cast<size_t>(im.height)) {
+            (!im.rgb && im.pixels.size() != static_cast<size_t>(im.width) * static_cast<size_t>(im.height))) {
             if (why) *why = Fmt("picture %zu: %dx%d with %zu pixels", n, im.width, im.height, im.pixels.size());
             return false;
         }

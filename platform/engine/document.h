@@ -22,10 +22,14 @@
 
 namespace vx::engine {
 
-// A picture a document draws: rows top to bottom, 0xRRGGBB a pixel.
+// A picture a document draws: rows top to bottom, 0xRRGGBB a pixel; or, when
+// RGB is set, rows top to bottom of red, green and blue bytes (width x 3 a
+// row) in the caller's memory, which must outlive every play of the document
+// (a large picture is then not copied into the document).
 struct DocImage {
     LONG width = 0, height = 0;
     std::vector<ULONG> pixels;
+    const BYTE* rgb = nullptr;
 };
 
 enum class DocBrushKind { None, Solid, Hatch, Pattern };

@@ -1,4 +1,5 @@
 // The call log, failure injection and the settings of the stand-in engine.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -68,6 +69,17 @@ bool Fault(const char* call, const std::string& what) {
 std::vector<LogEntry> CallLog() {
     std::lock_guard<std::recursive_mutex> g(Lock());
     return S().log;
+}
+
+size_t CallLogSize() {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    return S().log.size();
+}
+
+std::vector<LogEntry> CallLogFrom(size_t first) {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    const std::vector<LogEntry>& log = S().log;
+    return std::vector<LogEntry>(log.begin() + std::ptrdiff_t(std::min(first, log.size())), log.end());
 }
 
 std::vector<std::string> CallNames(const std::string& prefix) {

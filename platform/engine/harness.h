@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "control.h"
 
@@ -71,6 +72,8 @@ public:
     // StartDocPrinterW on the printer handle (when there is one), then
     // DrvStartDoc with the job's id; a refused DrvStartDoc aborts the job.
     bool StartDoc();
+    // The name the next document's StartDoc gives (an application's StartDoc).
+    void SetDocName(std::u16string name) { options_.docName = std::move(name); }
     bool StartPage();
     bool SendPage();
     // A banded page: DRAW is called once per band with the band's origin,

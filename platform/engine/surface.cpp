@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine_internal.h"
+#include "platform/large_pages.h"
 
 namespace vx::engine {
 namespace {
@@ -209,6 +210,8 @@ GDIENGAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
     s->stride = static_cast<LONG>(stride);
     s->topDown = (fl & BMF_TOPDOWN) != 0;
     // Memory the caller asked not to clear holds a pattern, never zeros by chance.
+    s->pixels.reserve(static_cast<size_t>(bytes));
+    vx::UseLargePages(s->pixels.data(), static_cast<size_t>(bytes));
     s->pixels.assign(static_cast<size_t>(bytes), (fl & BMF_NOZEROINIT) ? 0xCD : 0x00);
     SURFOBJ& so = s->so;
     so.sizlBitmap = sizl;

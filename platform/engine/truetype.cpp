@@ -14,8 +14,6 @@ namespace {
 // Font ids of TrueType fonts start far above the synthetic fonts' usual ones.
 std::atomic<ULONG> nextFontId{0x10000};
 
-LONG Round64(int64_t v) { return static_cast<LONG>(v >= 0 ? (v + 32) >> 6 : -((-v + 32) >> 6)); }
-
 std::vector<PathBatch> Batches(const std::vector<fonts::OutlineContour>& contours) {
     std::vector<PathBatch> out;
     for (const fonts::OutlineContour& c : contours) {
@@ -96,7 +94,7 @@ Glyph TrueTypeGlyph(Font& f, HGLYPH hg) {
     g.origin = POINTL{image.left, image.top};
     g.size = SIZEL{image.width, image.height};
     g.bits = std::move(image.bits);
-    g.advance = Round64(image.advanceX);
+    g.advance = PixelsFrom64(image.advanceX);
     f.advances[hg] = {image.advanceX, image.advanceY};
     std::vector<fonts::OutlineContour> contours;
     if (f.face->Outline(hg, &contours)) g.outline = Batches(contours);
@@ -181,13 +179,13 @@ bool LayOut(Font& f, const std::u16string& text, POINTL origin, Layout* out) {
         GlyphOf(f, hg);
         const auto [ax, ay] = f.advances[hg];
         out->glyphs.push_back(hg);
-        out->positions.push_back(POINTL{Round64(x), Round64(y)});
+        out->positions.push_back(POINTL{PixelsFrom64(x), PixelsFrom64(y)});
         if (firstAdvance < 0) firstAdvance = ax;
         if (ax != firstAdvance || ay != 0 || (ax & 63)) fixed = false;
         x += ax;
         y += ay;
     }
-    out->end = POINTL{Round64(x), Round64(y)};
+    out->end = POINTL{PixelsFrom64(x), PixelsFrom64(y)};
     if (fixed && firstAdvance > 0) out->fixedAdvance = static_cast<ULONG>(firstAdvance >> 6);
     // The run's box: from the ascent above the baseline to the descent below
     // it, along the run, its corners turned with the text.
@@ -229,6 +227,23 @@ STROBJ* CreateTextString(FONTOBJ* pfo, const std::u16string& text, POINTL origin
     spec.text = text;
     spec.font = pfo;
     return CreateString(spec);
+}
+
+bool TextAdvance(FONTOBJ* pfo, const std::u16string& text, int64_t* dx64, int64_t* dy64) {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    Font* f = FindFont(pfo);
+    if (!f || !f->face) return false;
+    int64_t x = 0, y = 0;
+    for (char16_t ch : text) {
+        const HGLYPH hg = f->face->GlyphIndex(ch);
+        GlyphOf(*f, hg);
+        const auto [ax, ay] = f->advances[hg];
+        x += ax;
+        y += ay;
+    }
+    *dx64 = x;
+    *dy64 = y;
+    return true;
 }
 
 POINTL TextEnd(FONTOBJ* pfo, const std::u16string& text, POINTL origin) {

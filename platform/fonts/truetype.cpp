@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <mutex>
 
@@ -22,6 +24,10 @@ namespace {
 struct Library {
     FT_Library ft = nullptr;
     std::mutex lock;
+    // The bytes of the font files faces were opened from, read once: a face
+    // opened again (a document's fonts are realized page by page) is parsed
+    // from memory instead of the file being mapped and read anew.
+    std::map<std::string, std::vector<FT_Byte>> files;
     Library() {
         if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
     }
@@ -31,12 +37,37 @@ Library& Lib() {
     return *lib;
 }
 
-FT_Face OpenFt(const std::string& path, long index) {
+// Font files larger than this are opened from the file every time.
+constexpr std::uintmax_t kKeptFontFileBytes = std::uintmax_t(64) << 20;
+
+// The face INDEX of the font file PATH; with KEEP from the file's bytes kept
+// in memory (read on the first open).
+FT_Face OpenFt(const std::string& path, long index, bool keep = false) {
     Library& lib = Lib();
     std::lock_guard<std::mutex> g(lib.lock);
     if (!lib.ft) return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(lib.ft, path.c_str(), index, &face) != 0) return nullptr;
+    const std::vector<FT_Byte>* bytes = nullptr;
+    if (keep) {
+        auto it = lib.files.find(path);
+        if (it == lib.files.end()) {
+            std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(path, ec);
+            std::vector<FT_Byte> data;
+            if (!ec && size > 0 && size <= kKeptFontFileBytes) {
+                data.resize(size_t(size));
+                std::FILE* f = std::fopen(path.c_str(), "rb");
+                const bool read = f && std::fread(data.data(), 1, data.size(), f) == data.size();
+                if (f) std::fclose(f);
+                if (!read) data.clear();
+            }
+            if (!data.empty()) it = lib.files.emplace(path, std::move(data)).first;
+        }
+        if (it != lib.files.end()) bytes = &it->second;
+    }
+    const FT_Error error = bytes ? FT_New_Memory_Face(lib.ft, bytes->data(), FT_Long(bytes->size()), index, &face)
+                                 : FT_New_Face(lib.ft, path.c_str(), index, &face);
+    if (error != 0) return nullptr;
     if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
         return nullptr;
@@ -259,7 +290,7 @@ struct Face::Impl {
 };
 
 std::unique_ptr<Face> Face::Open(const std::string& path, long index) {
-    FT_Face ft = OpenFt(path, index);
+    FT_Face ft = OpenFt(path, index, true);
     if (!ft) return nullptr;
     std::unique_ptr<Face> f(new Face);
     f->impl_ = new Impl;

@@ -1,6 +1,7 @@
 // Device contexts and drawing objects of a machine without a display (see
 // include/gdi32.h): nothing can be drawn or made, so every call fails the
-// way Windows fails it for a handle it does not know.
+// way Windows fails it for a handle it does not know. The device contexts of
+// printers are printer_dc.cpp's.
 #include "../include/gdi32.h"
 #include "../include/winerror.h"
 
@@ -98,18 +99,6 @@ WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc) {
     (void)hdc;
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
-}
-
-WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc) {
-    (void)hdc;
-    UnknownHandle();
-    return FALSE;
-}
-
-WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData) {
-    (void)hdc, (void)iEscape, (void)cjInput, (void)lpInData, (void)cjOutput, (void)lpOutData;
-    UnknownHandle();
-    return -1;
 }
 
 WINBASEAPI int WINAPI SaveDC(HDC hdc) {
@@ -285,10 +274,4 @@ WINBASEAPI COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color) {
     (void)hdc, (void)color;
     UnknownHandle();
     return CLR_INVALID;
-}
-
-WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm) {
-    (void)pwszDriver, (void)pwszDevice, (void)pszPort, (void)pdm;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
 }

@@ -161,10 +161,39 @@ WINBASEAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, L
 WINBASEAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
 WINBASEAPI int WINAPI GetDeviceCaps(HDC hdc, int index);
 WINBASEAPI HDC WINAPI CreateCompatibleDC(HDC hdc);
+// Ends a device context: for a printer's, the configuration module hears
+// DOCUMENTEVENT_DELETEDC, a document still open is aborted and the
+// rendering module's device is disabled. FALSE (ERROR_INVALID_HANDLE) for a
+// handle that is no device context.
 WINBASEAPI BOOL WINAPI DeleteDC(HDC hdc);
 // A driver escape on a DC: the driver's answer (> 0), 0 when the escape is not
-// implemented, < 0 on failure. This machine has no DC: -1 (ERROR_INVALID_HANDLE).
+// implemented, < 0 on failure. On a printer's DC the configuration module
+// hears DOCUMENTEVENT_ESCAPE first, then the rendering module's DrvEscape
+// answers; any other handle: -1 (ERROR_INVALID_HANDLE).
 WINBASEAPI int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+
+// A document on a printer's DC.
+typedef struct _DOCINFOW {
+    int cbSize;
+    LPCWSTR lpszDocName;
+    LPCWSTR lpszOutput;
+    LPCWSTR lpszDatatype;
+    DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+static_assert(sizeof(DOCINFOW) == 40 && offsetof(DOCINFOW, lpszDocName) == 8 && offsetof(DOCINFOW, fwType) == 32,
+              "DOCINFOW");
+#define SP_ERROR (-1)
+// Each call first tells the printer's configuration module
+// (DrvDocumentEvent: DOCUMENTEVENT_STARTDOC, _STARTPAGE, _ENDPAGE, _ENDDOC,
+// _ABORTDOC); its DOCUMENTEVENT_FAILURE fails the call. StartDocW answers
+// the spooler's job id, the others a value > 0; a failure is SP_ERROR (an
+// unknown DC: ERROR_INVALID_HANDLE; a call out of order:
+// ERROR_INVALID_PARAMETER).
+WINBASEAPI int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi);
+WINBASEAPI int WINAPI StartPage(HDC hdc);
+WINBASEAPI int WINAPI EndPage(HDC hdc);
+WINBASEAPI int WINAPI EndDoc(HDC hdc);
+WINBASEAPI int WINAPI AbortDoc(HDC hdc);
 
 // The DC's state kept on its stack (SaveDC answers the level, 0 on failure)
 // and restored by level.
@@ -277,5 +306,16 @@ WINBASEAPI UINT WINAPI RealizePalette(HDC hdc);
 WINBASEAPI UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const PALETTEENTRY* pPalEntries);
 WINBASEAPI COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color);
 #define GDI_ERROR 0xFFFFFFFFL
-// A device context by driver name ("DISPLAY"): none can be made here (null).
+// A device context. "DISPLAY" (or another display device) cannot be made
+// here: null with ERROR_NOT_SUPPORTED. Any other driver name (for printing
+// NULL or "WINSPOOL") names a printer by pwszDevice: the printer is opened,
+// its configuration module hears DOCUMENTEVENT_CREATEDCPRE (it may answer
+// a device mode of its own) and DOCUMENTEVENT_CREATEDCPOST, and its
+// rendering module is loaded and enabled as the graphics engine enables it
+// (DrvEnableDriver, DrvEnablePDEV with the device mode, DrvCompletePDEV,
+// DrvEnableSurface). Without a device mode the printer's, as
+// DocumentPropertiesW gives it. Null with the last error on failure: an
+// unknown printer ERROR_INVALID_PRINTER_NAME, the configuration module's
+// DOCUMENTEVENT_FAILURE ERROR_CANCELLED, a rendering module that does not
+// load or enable its error (ERROR_INVALID_PARAMETER when it sets none).
 WINBASEAPI HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);

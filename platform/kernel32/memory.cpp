@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
+#include <cstdint>
 
 #include "../include/kernel32_memory.h"
 #include "../include/kernel32_system.h"
@@ -23,9 +23,73 @@ struct Block {
     UINT lockCount = 0;
 };
 
+// The live blocks: an open-addressed table keyed by address (linear probing,
+// entries moved back on erase so no tombstones pile up), kept at most half
+// full. Inserting or erasing allocates nothing, so a caller that makes and
+// frees many small blocks (a model compile makes tens of thousands) pays a
+// probe or two per call instead of a node allocation.
+struct Slot {
+    void* key = nullptr;  // null: empty
+    Block block;
+};
+
 struct Table {
     std::mutex lock;
-    std::unordered_map<void*, Block> blocks;
+    Slot* slots = nullptr;
+    size_t mask = 0;  // capacity - 1 (a power of two), 0 before the first insert
+    size_t count = 0;
+
+    static size_t Home(const void* p, size_t mask) {
+        // Blocks are 16-byte aligned and the allocator hands them out close
+        // together: the address in 16-byte units keeps neighbours in
+        // neighbouring slots, so a run of allocations touches few cache lines.
+        return size_t(reinterpret_cast<uintptr_t>(p) >> 4) & mask;
+    }
+    Slot* Find(const void* p) {
+        if (!mask || !p) return nullptr;
+        for (size_t i = Home(p, mask);; i = (i + 1) & mask) {
+            if (slots[i].key == p) return &slots[i];
+            if (!slots[i].key) return nullptr;
+        }
+    }
+    bool Grow() {
+        const size_t capacity = mask ? (mask + 1) * 2 : 1024;
+        Slot* fresh = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+        if (!fresh) return false;
+        for (size_t i = 0; mask && i <= mask; ++i) {
+            if (!slots[i].key) continue;
+            size_t j = Home(slots[i].key, capacity - 1);
+            while (fresh[j].key) j = (j + 1) & (capacity - 1);
+            fresh[j] = slots[i];
+        }
+        std::free(slots);
+        slots = fresh;
+        mask = capacity - 1;
+        return true;
+    }
+    bool Insert(void* p, const Block& b) {
+        if ((count + 1) * 2 > (mask ? mask + 1 : 0) && !Grow()) return false;
+        size_t i = Home(p, mask);
+        while (slots[i].key && slots[i].key != p) i = (i + 1) & mask;
+        if (!slots[i].key) ++count;
+        slots[i].key = p;
+        slots[i].block = b;
+        return true;
+    }
+    void Erase(Slot* at) {
+        size_t hole = size_t(at - slots);
+        // Move later entries of the run back into the hole when their home
+        // does not lie (cyclically) between the hole and where they are.
+        for (size_t i = (hole + 1) & mask; slots[i].key; i = (i + 1) & mask) {
+            const size_t home = Home(slots[i].key, mask);
+            const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+            if (stays) continue;
+            slots[hole] = slots[i];
+            hole = i;
+        }
+        slots[hole] = Slot{};
+        --count;
+    }
 };
 
 Table& Blocks() {
@@ -44,7 +108,11 @@ void* NewBlock(size_t size, bool zero, bool moveable) {
     }
     Table& t = Blocks();
     std::lock_guard<std::mutex> g(t.lock);
-    t.blocks[p] = Block{size, moveable, 0};
+    if (!t.Insert(p, Block{size, moveable, 0})) {
+        std::free(p);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return p;
 }
 
@@ -52,9 +120,9 @@ bool FreeBlock(void* p) {
     Table& t = Blocks();
     {
         std::lock_guard<std::mutex> g(t.lock);
-        auto it = t.blocks.find(p);
-        if (it == t.blocks.end()) return false;
-        t.blocks.erase(it);
+        Slot* at = t.Find(p);
+        if (!at) return false;
+        t.Erase(at);
     }
     std::free(p);
     return true;
@@ -64,9 +132,9 @@ bool FreeBlock(void* p) {
 bool BlockInfo(const void* p, Block* out) {
     Table& t = Blocks();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.blocks.find(const_cast<void*>(p));
-    if (it == t.blocks.end()) return false;
-    if (out) *out = it->second;
+    const Slot* at = t.Find(p);
+    if (!at) return false;
+    if (out) *out = at->block;
     return true;
 }
 
@@ -74,12 +142,12 @@ bool BlockInfo(const void* p, Block* out) {
 void* ResizeBlock(void* p, size_t size, bool zero, bool inPlaceOnly) {
     Table& t = Blocks();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.blocks.find(p);
-    if (it == t.blocks.end()) {
+    Slot* at = t.Find(p);
+    if (!at) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    Block info = it->second;
+    Block info = at->block;
     if (inPlaceOnly && size > info.size) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -90,38 +158,44 @@ void* ResizeBlock(void* p, size_t size, bool zero, bool inPlaceOnly) {
         return nullptr;
     }
     if (zero && size > info.size) std::memset(static_cast<char*>(q) + info.size, 0, size - info.size);
-    t.blocks.erase(it);
     info.size = size;
-    t.blocks[q] = info;
+    if (q == p) {
+        at->block = info;
+        return q;
+    }
+    t.Erase(at);
+    // The table is at most half full and one entry just left it: the insert
+    // needs no growth, so it cannot fail.
+    t.Insert(q, info);
     return q;
 }
 
 void* LockBlock(void* h) {
     Table& t = Blocks();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.blocks.find(h);
-    if (it == t.blocks.end()) {
+    Slot* at = t.Find(h);
+    if (!at) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (it->second.moveable) ++it->second.lockCount;
+    if (at->block.moveable) ++at->block.lockCount;
     return h;
 }
 
 BOOL UnlockBlock(void* h) {
     Table& t = Blocks();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.blocks.find(h);
-    if (it == t.blocks.end()) {
+    Slot* at = t.Find(h);
+    if (!at) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (!it->second.moveable) return TRUE;  // a fixed block is never locked
-    if (it->second.lockCount == 0) {
+    if (!at->block.moveable) return TRUE;  // a fixed block is never locked
+    if (at->block.lockCount == 0) {
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
     }
-    if (--it->second.lockCount == 0) {
+    if (--at->block.lockCount == 0) {
         SetLastError(NO_ERROR);
         return FALSE;
     }
@@ -143,12 +217,12 @@ WINBASEAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlag
         // Only the block's attributes change; here that is the moveable flag.
         Table& t = Blocks();
         std::lock_guard<std::mutex> g(t.lock);
-        auto it = t.blocks.find(hMem);
-        if (it == t.blocks.end()) {
+        Slot* at = t.Find(hMem);
+        if (!at) {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        if (uFlags & GMEM_MOVEABLE) it->second.moveable = true;
+        if (uFlags & GMEM_MOVEABLE) at->block.moveable = true;
         return hMem;
     }
     return ResizeBlock(hMem, dwBytes, (uFlags & GMEM_ZEROINIT) != 0, false);

@@ -316,19 +316,24 @@ vx::KeptFiles<IndexedIni>& KeptProfiles() {
 // the last error set) when it cannot be read.
 std::shared_ptr<const IndexedIni> ReadProfile(LPCWSTR fileName) {
     DWORD err = 0;
-    bool missing = false;
-    std::string host = vx::MapPath(ProfilePath(fileName), &err, &missing);
+    vx::PathLook look;
+    std::string host = vx::MapPath(ProfilePath(fileName), &err, &look);
     if (host.empty()) {
         vx::SetError(err ? err : ERROR_PATH_NOT_FOUND);
         return nullptr;
     }
-    if (missing) {
+    if (look.missing) {
         vx::SetError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }
     const UINT codePage = vx::ActiveCodePage();
+    const std::string key = host + "|" + std::to_string(codePage);
+    // The mapping has just looked at the file: a form kept of that version
+    // needs no second look.
+    if (look.statted && S_ISREG(look.st.st_mode))
+        if (std::shared_ptr<const IndexedIni> kept = KeptProfiles().Current(key, vx::VersionOf(look.st))) return kept;
     std::shared_ptr<const IndexedIni> ini =
-        KeptProfiles().Get(host, host + "|" + std::to_string(codePage), [&]() -> std::shared_ptr<const IndexedIni> {
+        KeptProfiles().Get(host, key, [&]() -> std::shared_ptr<const IndexedIni> {
             std::string bytes;
             if (!vx::ReadWholeFile(host, bytes)) return nullptr;
             return Index(ParseBytes(bytes, codePage));
@@ -646,6 +651,17 @@ WINBASEAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpK
         });
     }
     std::u16string value(lpString);
+    {
+        // A key that holds the value already, as the file stands, would keep
+        // every byte of the file: the write is done without taking the
+        // file's lock and parsing it again (the file as queries keep it).
+        const DWORD error = GetLastError();
+        std::shared_ptr<const IndexedIni> ini = ReadProfile(lpFileName);
+        vx::SetError(error);
+        const size_t hdr = ini ? IndexedSection(*ini, app) : npos;
+        const size_t k = hdr == npos ? npos : IndexedKey(*ini, hdr, key);
+        if (k != npos && ini->file.lines[k].value == value) return TRUE;
+    }
     return ModifyProfile(lpFileName, [&](IniFile& f) {
         size_t hdr = FindSection(f, app);
         if (hdr == npos) {

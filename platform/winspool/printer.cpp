@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "../machine.h"
 #include "spooler_internal.h"
 
 namespace vx::spool {
@@ -309,8 +310,21 @@ WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     StoreLock lock;
     Printer p;
     if (!LoadPrinter(h->name, p)) return Fail(ERROR_INVALID_PRINTER_NAME);
+    std::u16string renamedFrom;
     if (Level == 2) {
         const auto* r = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
+        // A new name renames the printer: its record, data and jobs go with
+        // it. A connection keeps the name its server gives it.
+        if (r->pPrinterName && std::u16string_view(r->pPrinterName) != p.name) {
+            const std::u16string name = r->pPrinterName;
+            if (p.server) return Fail(ERROR_INVALID_PRINTER_NAME);
+            if (DWORD err = VxSpoolerCheckPrinterName(name.c_str())) return Fail(err);
+            if (!EqualNoCase(name, p.name)) {
+                if (PrinterExists(name)) return Fail(ERROR_PRINTER_ALREADY_EXISTS);
+                renamedFrom = p.name;
+            }
+            p.name = name;
+        }
         if (r->pDriverName && !EqualNoCase(r->pDriverName, p.driver)) {
             Driver d;
             if (!LoadDriver(r->pDriverName, d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
@@ -322,8 +336,8 @@ WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
             if (!CopyDevmode(r->pDevMode, dm)) return Fail(ERROR_INVALID_PARAMETER);
             p.devmode = dm;
         }
-        // The printer keeps its name (renaming is not supported); every other
-        // string given replaces the stored one, a NULL string leaves it.
+        // Every other string given replaces the stored one, a NULL string
+        // leaves it.
         if (r->pShareName) p.share = r->pShareName;
         if (r->pPortName) p.port = r->pPortName;
         if (r->pComment) p.comment = r->pComment;
@@ -370,6 +384,18 @@ WINBASEAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
         if (DWORD err = ApplyCommand(p, Command, Level == 0 ? pPrinter : nullptr)) return Fail(err);
     }
     if (!SavePrinter(p)) return Fail(ERROR_CANTWRITE);
+    if (!renamedFrom.empty()) {
+        // The record under the old name goes; this handle follows the
+        // printer (its changed data is in the new record already). Other
+        // handles opened on the old name no longer find the printer.
+        RemovePrinter(renamedFrom);
+        h->name = p.name;
+        h->record = PrinterFile(p.name);
+        h->recordRoot = RootGeneration();
+        h->loggedData = false;
+    } else if (h->name != p.name) {
+        h->name = p.name;
+    }
     return TRUE;
 }
 

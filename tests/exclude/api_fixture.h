@@ -18,6 +18,7 @@
 #include "common/context/hooks.h"
 #include "common/context/paths.h"
 #include "common/model/loading.h"
+#include "common/persist/user_lists.h"
 #include "exclude/api.h"
 #include "exclude/include/vdlxapi.h"
 #include "tests/common/rulemods/rulemods_support.h"
@@ -153,6 +154,21 @@ protected:
         VdlxApiInitInfo info{0, level};
         VDLXDrvInit(1, &info);
         return h;
+    }
+    // A handle at the level on P1 whose data file allows chapter points:
+    // "ChapterMax" and "ChapterTrayMax" in its section, read when a handle
+    // is enabled.
+    int32_t OpenWithChapters(int32_t level, const char16_t* max, const char16_t* trays) {
+        core::PrinterContext* first = vimbar::ContextOfHandle(Open("P1", level));
+        MakeDataFolder(first);
+        {
+            vimbar::CallPrinter printer(first, 0);
+            WritePrivateProfileStringW(core::GetPrinterSection(first), u"ChapterMax", max, core::GetDataIniPath(first));
+            WritePrivateProfileStringW(core::GetPrinterSection(first), u"ChapterTrayMax", trays,
+                                       core::GetDataIniPath(first));
+        }
+        Close(handles_.back());
+        return Open("P1", level);
     }
     void Close(int32_t h) {
         VDLXDrvDisable(h);

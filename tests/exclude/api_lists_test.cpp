@@ -25,23 +25,8 @@ using apitest::ApiTest;
 using namespace vimbar;
 namespace sid = core::sid;
 
-// A printer whose data file allows chapter points: "ChapterMax" and
-// "ChapterTrayMax" in its section, read when a handle is enabled.
-class ChapterPrinterTest : public ApiTest {
-protected:
-    int32_t OpenWithChapters(int32_t level, const char16_t* max, const char16_t* trays) {
-        core::PrinterContext* first = ContextOfHandle(Open("P1", level));
-        MakeDataFolder(first);
-        {
-            CallPrinter printer(first, 0);
-            WritePrivateProfileStringW(core::GetPrinterSection(first), u"ChapterMax", max, core::GetDataIniPath(first));
-            WritePrivateProfileStringW(core::GetPrinterSection(first), u"ChapterTrayMax", trays,
-                                       core::GetDataIniPath(first));
-        }
-        Close(handles_.back());
-        return Open("P1", level);
-    }
-};
+// A printer whose data file allows chapter points (ApiTest::OpenWithChapters).
+using ChapterPrinterTest = ApiTest;
 
 class OwnBits : public ChapterPrinterTest {
 protected:

@@ -150,6 +150,23 @@ TEST_F(CapsTest, LastErrorOfProcedures) {
     EXPECT_EQ(VDLXDrvGetLastError(h), 5);
 }
 
+// A value that no option of the model carries is named by the resource
+// library's string 204 ("Unknown"): 14 of the 25 media types of the option
+// commands, and every output paper size, as the sample has no output-size
+// feature.
+TEST_F(CapsTest, ValuesWithoutAnOptionAreNamedUnknown) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    const std::vector<std::string> media = Names(h, 5, 64);
+    ASSERT_EQ(media.size(), 25u);
+    EXPECT_EQ(media[0], "Auto Select");
+    EXPECT_EQ(media[1], "Unknown");  // AUTO
+    EXPECT_EQ(media[2], "Plain Paper");
+    EXPECT_EQ(std::count(media.begin(), media.end(), std::string("Unknown")), 14);
+    EXPECT_EQ(std::count(media.begin(), media.end(), std::string()), 0);
+    EXPECT_EQ(Names(h, 16, 64), std::vector<std::string>(35, "Unknown"));
+}
+
 TEST_F(CapsTest, PaperSourcesAndTheirNames) {
     const int32_t h = Open("P1", 3);
     ASSERT_NE(h, 0);
@@ -439,13 +456,13 @@ TEST_F(CapsTest, ColourItemNeedsItsChoiceOnAPage) {
     EXPECT_EQ(CapsProcOf(ctx, 8, nullptr), 1);
 }
 
-// Shown modes {0, 1} and two user colour-matching entries: item 281 gives
-// {0, 1, 200, 201}; item 282 the names of the two modes ("None"; string 97
+// Shown modes {0, 6} and two user colour-matching entries: item 281 gives
+// {0, 6, 200, 201}; item 282 the names of the two modes ("None"; string 581
 // is not in the sample's resource library) and then the entries' own names.
 // The adjust mode is put back to 1.
 TEST_F(CapsTest, ColourMatchingModesWithUserEntries) {
     ExtendModel("*OpenUI *ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE: PickOne\n"
-                "*ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE: IDList { IDS_MATCHING_NONE IDS_MATCHING_TEXT }\n"
+                "*ZKT_IDC_USER_QUALITY_CHOICE_ICMMODE: IDList { IDS_MATCHING_NONE IDS_MATCHING_TEXT2 }\n"
                 "*DefaultZKT_IDC_USER_QUALITY_CHOICE_ICMMODE: IDS_MATCHING_NONE\n*CloseUI\n");
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
@@ -468,7 +485,7 @@ TEST_F(CapsTest, ColourMatchingModesWithUserEntries) {
         }
     }
     core::SetSettingValue(ctx, sid::rdmAdjustMode, 1);
-    EXPECT_EQ(List(h, 281), (std::vector<uint32_t>{0, 1, 200, 201}));
+    EXPECT_EQ(List(h, 281), (std::vector<uint32_t>{0, 6, 200, 201}));
     EXPECT_EQ(Names(h, 282, 64), (std::vector<std::string>{"None", "", "Vivid", "Soft"}));
     EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmAdjustMode), 1u);
 }

@@ -3,6 +3,7 @@
 // release.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -214,6 +215,32 @@ TEST_F(CapsRecord, Level19AddressAndRelease) {
     EXPECT_EQ(VDLXDrvGetCaps(1, VDLX_CAPS_FREE_ALL, nullptr), 1);
     uint8_t forged[kAllCapabilitiesSize] = {};
     EXPECT_EQ(VDLXDrvGetCaps(1, VDLX_CAPS_FREE_ALL, forged), 0);
+}
+
+// The record is the caller's, who may write into it: handing it back frees
+// the blocks the driver allocated for it, never the addresses the record
+// holds by then (a block of the caller's, static memory, an address where
+// nothing was allocated). The driver's own lists go with it all the same (the
+// sanitizer build's leak check sees them).
+TEST_F(CapsRecord, HandedBackRecordFreesOnlyWhatTheDriverAllocated) {
+    const int32_t h = Open("P1", 19);
+    ASSERT_NE(h, 0);
+    const int32_t address = VDLXDrvGetCaps(h, VDLX_CAPS_GATHER_ALL, nullptr);
+    ASSERT_NE(address, 0);
+    auto* record = reinterpret_cast<uint8_t*>(uintptr_t(uint32_t(address)));
+    ASSERT_NE(Word(record, 12), 0u);  // the paper sources' list at 16
+    ASSERT_NE(Word(record, 40), 0u);  // the media types' list at 48
+    void* own = std::malloc(64);
+    ASSERT_NE(own, nullptr);
+    static uint8_t fixed[64];
+    const uint64_t addresses[] = {reinterpret_cast<uintptr_t>(own), reinterpret_cast<uintptr_t>(fixed), 0x1234};
+    std::memcpy(record + 0, &addresses[0], 8);   // the bitmap's address
+    std::memcpy(record + 16, &addresses[1], 8);
+    std::memcpy(record + 48, &addresses[2], 8);
+    EXPECT_EQ(VDLXDrvGetCaps(h, VDLX_CAPS_FREE_ALL, record), 1);
+    EXPECT_EQ(LiveCapabilityRecords(), 0);
+    std::memset(own, 0x5A, 64);  // still the caller's block
+    std::free(own);
 }
 
 TEST_F(CapsRecord, StaleHandleGathersNothing) {

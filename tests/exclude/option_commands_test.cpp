@@ -498,6 +498,61 @@ TEST_F(OptionCommandTest, UpdateRefusesWhatTheQueryRefuses) {
     }
 }
 
+// A base line goes through the same queries as an update: a value they
+// refuse is not applied, the base answers 1 with the variable's line in
+// force, and the stored base holds that line.
+TEST_F(OptionCommandTest, BaseIsHeldToWhatTheQueryAllows) {
+    for (uint16_t id : {rdmSourceOptionTypeBank, rdmOutputOption2TypeFIN3NoPunch, rdmOutputOption2TypeFIN4NoPunch,
+                        rdmOutputOption2TypeFIN4NE, rdmOutputOption2TypeFIN4EU, rdmOutputOption2TypeFIN4NA2})
+        StorePrinterSetting(id, 0);
+    InstallCopiesNumbers("1 1 1 250");
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* kept;
+        uint16_t setting;
+        uint32_t inForce;
+    } const refused[] = {
+        {"COPIES", "0", "1", dmCopies, 1},
+        {"COPIES", "251", "1", dmCopies, 1},
+        {"STAPLE", "TOP2", "OFF", rdmFuncSelectStaple, 0},
+        {"TRAY", "TRAY2", "ALL", dmDefaultSource, 7},  // the printer's own tray
+        {"APLPAGESIZE", "A6", "A4", dmPaperSize, 9},
+        {"APLPAGESIZE", "CUSTOM", "A4", dmPaperSize, 9},
+    };
+    ExcSession* s = Session();
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        // The base with the variable's line given the value (added when the
+        // base has none).
+        auto with = [&](const char* value) {
+            std::string block = kBase;
+            const size_t at = block.find("@PJL SET " + std::string(c.name) + " = ");
+            if (at == std::string::npos) return block + Line(c.name, value);
+            block.replace(at, block.find("\r\n", at) + 2 - at, Line(c.name, value));
+            return block;
+        };
+        const std::string block = with(c.value);
+        int32_t needed = -1;
+        EXPECT_EQ(ExcSetCommandBase(s, block.c_str(), &needed), 1);
+        const std::string expected = Line(c.name, c.kept) + std::string(1, '\0');
+        EXPECT_EQ(needed, int32_t(expected.size()));
+        EXPECT_EQ(Change(s), expected);
+        EXPECT_EQ(core::GetSettingValue(s->context, c.setting), c.inForce);
+        EXPECT_EQ(Base(s), with(c.kept));
+        // An update to the same value is refused in the same way.
+        EXPECT_EQ(ExcUpdateCommand(s, Line(c.name, c.value).c_str(), nullptr), 1);
+        EXPECT_EQ(Change(s), expected);
+    }
+    // The values the queries allow are taken as they stand.
+    const std::string allowed = kBase + Line("STAPLE", "OFF");
+    const std::string fit = allowed.substr(0, allowed.find("@PJL SET COPIES")) + Line("COPIES", "250") +
+                            Line("STAPLE", "OFF");
+    EXPECT_EQ(ExcSetCommandBase(s, fit.c_str(), nullptr), 0);
+    EXPECT_EQ(core::GetSettingValue(s->context, dmCopies), 250u);
+    EXPECT_EQ(Base(s), fit);
+}
+
 // The punch position TOP stands for type 1 with a four-hole finisher of the
 // EU or NA2 kind and for type 33 with only the NE kind; the sample's punch
 // feature offers type 1 but not 33.

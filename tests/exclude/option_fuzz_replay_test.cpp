@@ -3,9 +3,6 @@
 // that once broke the interface, and a table of damaged inputs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,10 +11,10 @@
 #include "common/model/loading.h"
 #include "fuzz/exc_fuzz_entry.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/fuzz_corpus.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 class OptionFuzzReplay : public testsupport::MachineTest {
 protected:
@@ -46,17 +43,11 @@ protected:
 };
 
 TEST_F(OptionFuzzReplay, Corpus) {
-    const fs::path corpus = fs::path(testsupport::FixturesDir()).parent_path() / "fuzz" / "exc_corpus";
-    std::vector<fs::path> files;
-    if (fs::is_directory(corpus))
-        for (const auto& e : fs::directory_iterator(corpus)) files.push_back(e.path());
+    const std::vector<testsupport::CorpusFile> files = testsupport::FuzzCorpus("exc");
     EXPECT_GE(files.size(), 3u) << "the corpus is missing";
-    for (const fs::path& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        const char* problem = Run(s.str());
-        EXPECT_EQ(problem, nullptr) << f << ": " << problem;
+    for (const testsupport::CorpusFile& f : files) {
+        const char* problem = Run(f.bytes);
+        EXPECT_EQ(problem, nullptr) << f.name << ": " << problem;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "exclude/api.h"
 #include "exclude/status_procs.h"
 #include "tests/exclude/api_fixture.h"
+#include "tests/exclude/guarded_record.h"
 
 namespace {
 
@@ -78,6 +79,50 @@ INSTANTIATE_TEST_SUITE_P(
         ChapterCase{"RangeKindBelowLevel15", 14, 1, 1, 1, 0, 5, 3, 0, 0, 0, -1, 7, 0},
         ChapterCase{"DeleteWithoutChapters", 15, 1, 1, 2, 1, 0, 0, 0, 0, 0, -1, 7, 0},
         ChapterCase{"UnknownOperation", 15, 1, 1, 4, 0, 0, 0, 0, 0, 0, -1, 7, 0}));
+
+// A record of revision 1 is 36 bytes: the set reads none beyond them (the
+// last page of a range is a field of revision 2 alone), whatever the
+// operation. The records end where the caller's memory ends.
+TEST_F(FinishingItemsTest, ChapterRecordsAreReadWithinTheirRevision) {
+    const int32_t h = OpenWithChapters(15, u"4", u"2");
+    ASSERT_NE(h, 0);
+    struct Case {
+        uint32_t revision, operation, number, first, kind, tray, last;
+        uint32_t chapters;  // afterwards
+    } const cases[] = {
+        {1, 1, 0, 5, 1, 0, 0, 1},  // add the chapter of page 5
+        {1, 2, 1, 0, 0, 0, 0, 0},  // delete it
+        {1, 1, 0, 7, 1, 0, 0, 1},  // add another
+        {1, 3, 0, 0, 0, 0, 0, 0},  // delete all
+        {2, 1, 0, 5, 3, 2, 9, 1},  // a range of pages from tray 2, with its last page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.revision) + "/" + std::to_string(c.operation));
+        apitest::GuardedRecord r(vimbar::RevisionSize(VDLX_ITEM_CHAPTER, c.revision));
+        ASSERT_NE(r.p(), nullptr);
+        r.Fill(0);
+        r.Word(0, c.revision);
+        r.Word(4, 1);
+        r.Word(8, c.operation);
+        r.Word(16, c.number);
+        r.Word(20, c.first);
+        r.Word(24, c.kind);
+        r.Word(28, c.tray);
+        if (c.revision >= 2) r.Word(36, c.last);
+        uint8_t mask[VDLX_MASK_BYTES] = {};
+        EXPECT_EQ(VDLXDrvSetStatus(h, VDLX_ITEM_CHAPTER, r.p(), mask, 0), 0) << VDLXDrvGetLastError(h);
+        Rec<40> got(2);
+        ASSERT_EQ(VDLXDrvGetStatus(h, VDLX_ITEM_CHAPTER, got.p(), 2), 40);
+        EXPECT_EQ(got.Word(12), c.chapters);
+    }
+    Rec<40> range(2);
+    range.Word(16, 1);
+    ASSERT_EQ(VDLXDrvGetStatus(h, VDLX_ITEM_CHAPTER, range.p(), 2), 40);
+    EXPECT_EQ(range.Word(20), 5u);
+    EXPECT_EQ(range.Word(24), 3u);
+    EXPECT_EQ(range.Word(28), 2u);
+    EXPECT_EQ(range.Word(36), 9u);
+}
 
 // The get answers the size of the revision asked; a revision above the
 // level is error 6, a chapter above the count error 7.

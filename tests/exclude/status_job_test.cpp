@@ -46,13 +46,13 @@ struct JobRecord {
 
 class JobTypeTest : public apitest::JobControlApiTest {
 protected:
-    // The sample model with a JOB password of at most 4 digits.
+    // The sample model with a JOB password of at most 4 characters.
     void InstallShortPasswordModel() {
         std::string model = ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
-        const std::string from = "*StringValue: 8 Numeric | Password";
+        const std::string from = "*StringValue: 8 ASCII | Password";
         const size_t at = model.find(from);
         ASSERT_NE(at, std::string::npos);
-        model.replace(at, from.size(), "*StringValue: 4 Numeric | Password");
+        model.replace(at, from.size(), "*StringValue: 4 ASCII | Password");
         WriteHostFile(Host(std::u16string(coretest::kDriverDirectory) + u"VDLXOF1.VDL"), model);
     }
     static std::string TextOf(PrinterContext* ctx, int16_t id) {

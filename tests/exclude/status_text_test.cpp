@@ -211,6 +211,26 @@ TEST_F(TextItemsTest, TrackingIdentifier) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.b + 40), 21), "ABCDEFGHIJKLMNOPQRST#");
 }
 
+// A tracking identifier without its terminator inside the record's text
+// field is refused (error 7), as every unterminated text field is, and the
+// identifier set before stays.
+TEST_F(TextItemsTest, UnterminatedTrackingIdentifierIsRefused) {
+    const int32_t h = Open("P1", 19);
+    Rec<300> r;
+    r.Word(4, 256);
+    r.Text(40, "KEPT");
+    ASSERT_EQ(VDLXDrvSetStatus(h, VDLX_ITEM_DRIVER_INFO, r.p(), nullptr, 0), 0);
+    Rec<300> open;
+    open.Word(4, 256);
+    std::memset(open.b + 40, 'X', 260);  // the field to the record's end, no zero byte
+    EXPECT_EQ(VDLXDrvSetStatus(h, VDLX_ITEM_DRIVER_INFO, open.p(), nullptr, 0), -1);
+    EXPECT_EQ(VDLXDrvGetLastError(h), VDLX_ERR_REFUSED);
+    Rec<300> got;
+    got.Word(4, 256);
+    ASSERT_EQ(VDLXDrvGetStatus(h, VDLX_ITEM_DRIVER_INFO, got.p(), 0), 300);
+    EXPECT_EQ(got.TextAt(40), "KEPT");
+}
+
 // Sub-request 248: the questions other than 0 and 1, and a list question
 // without a buffer, are error 7. The sample's punch switch has no
 // option-command values (and no built-in setting 744 either): the record

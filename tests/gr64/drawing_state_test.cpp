@@ -289,7 +289,10 @@ TEST_F(DrawingState, ColourMixAndRopRecordsOnChangeOnly) {
     ASSERT_TRUE(corvel::SetMixState(pdev, 0x0D0D));  // same low byte
     ASSERT_TRUE(corvel::SetRopState(pdev, 0xF0));
     ASSERT_TRUE(corvel::SetRopState(pdev, 0xF0));
-    ASSERT_TRUE(corvel::SetRopState(pdev, 0xCC));  // another code, the same byte on the wire
+    // Another code, but the same byte on the wire: the printer has it already.
+    ASSERT_TRUE(corvel::SetRopState(pdev, 0xCC));
+    ASSERT_TRUE(corvel::SetRopState(pdev, 0x5A));
+    ASSERT_TRUE(corvel::SetRopState(pdev, 0xF0));
 
     Expect e;
     e.u8({0x30, 8, 0x01, 0, 0xFF, 0, 0, 0});
@@ -297,7 +300,7 @@ TEST_F(DrawingState, ColourMixAndRopRecordsOnChangeOnly) {
     e.u8({0x30, 12, 0xD1, 0, 0xFF, 0, 0, 0x00, 0xFF, 0x00, 0, 0});
     e.u8({0x30, 12, 0xD1, 0, 0xFF, 0, 0, 0xFE, 0x00, 0x00, 0, 0});
     e.u8({0x32, 13, 0, 0});
-    e.u8({0x31, 0xCC, 0, 0}).u8({0x31, 0xCC, 0, 0});
+    e.u8({0x31, 0xCC, 0, 0}).u8({0x31, 0x5A, 0, 0}).u8({0x31, 0xCC, 0, 0});
     EXPECT_EQ(Flush(), e.b);
 }
 

@@ -11,6 +11,7 @@
 #include "gr64/entry_points.h"
 #include "gr64/glyph_cache.h"
 #include "gr64/text_output.h"
+#include "host/stream/glyph_render.h"
 #include "tests/gr64/record_stream_fixture.h"
 
 namespace {
@@ -25,6 +26,12 @@ constexpr float kScale = 40.0f / 2048.0f;
 constexpr XFORML kUpright{kScale, 0, 0, kScale, 0, 0};
 constexpr XFORML kRotated90{0, -kScale, kScale, 0, 0, 0};  // baseline up the page
 constexpr XFORML kMirrored{-kScale, 0, 0, kScale, 0, 0};
+// Fonts of 14,336 pixels an em (scale 7).
+constexpr XFORML kLargeUpright{7, 0, 0, 7, 0, 0};
+constexpr XFORML kLargeRotated90{0, -7, 7, 0, 0, 0};
+// cos 30 and sin 30 of scale 7: 6.0622, 3.5.
+constexpr XFORML kLargeRotated30{6.0622f, -3.5f, 3.5f, 6.0622f, 0, 0};
+constexpr XFORML kLargeMirrored{-7, 0, 0, 7, 0, 0};
 
 using corveltest::g_writeFails;
 
@@ -166,6 +173,16 @@ TEST_F(Text, FontSelectionRules) {
          0, "Arial", {0x51, 0x51}},
         {"reversed fixed pitch", 10, 0, u"Arial", u"Arial", u"AB", SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT |
          SO_REVERSED, kUpright, 0, 0, 0, {}, 20, 0x0008, 0, "Arial", {0x52}},
+        // A scale of 7 makes a product of 35,000 with 5,000: beyond 16 bits,
+        // the direction still comes out upright (or turned, or mirrored).
+        {"large upright font", 10, 0, u"Arial", u"Arial", u"AB", SO_HORIZONTAL, kLargeUpright, 0, 0, 0, {}, 0,
+         0x0008, 0, "Arial", {0x52}},
+        {"large font turned by 90", 10, 0, u"Arial", u"Arial", u"AB", SO_HORIZONTAL, kLargeRotated90, 0, 0, 0, {}, 0,
+         0x0008, 90, "Arial", {0x51, 0x51}},
+        {"large font turned by 30", 10, 0, u"Arial", u"Arial", u"AB", SO_HORIZONTAL, kLargeRotated30, 0, 0, 0, {}, 0,
+         0x0008, 30, "Arial", {0x51, 0x51}},
+        {"large mirrored font", 10, 0, u"Arial", u"Arial", u"AB", SO_HORIZONTAL, kLargeMirrored, 0, 0, 0, {}, 0,
+         0x2200, 180, "Arial", {0x151, 0x151}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -281,6 +298,94 @@ TEST_F(Text, OpaqueRectangleGoesFirstInTheOpaqueBrush) {
     // Opaque: colour, mix 1 (a plain brush), ROP 0xCC; the box; then the
     // foreground's pattern and colour (mix and ROP stay as they are).
     EXPECT_EQ(ops, (std::vector<int>{0x30, 0x32, 0x31, 0x10, 0x40, 0x30, 0x50, 0x52}));
+}
+
+// ---- spacing beyond the records' 16-bit advances -------------------------------------------
+
+// The top left corner of every character cell the string records of RECORDS
+// place, as the printer reads them: a string's first character at the
+// record's position, each next one the signed 16-bit advance before it
+// further along the line (down the page for vertical text).
+std::vector<POINTL> StringCells(const std::vector<vdlxstream::Record>& records, bool vertical = false) {
+    std::vector<POINTL> cells;
+    for (const auto& r : records) {
+        if (r.opcode == 0x51) cells.push_back(POINTL{LONG(r.Get("x")), LONG(r.Get("y"))});
+        if (r.opcode != 0x52) continue;
+        int64_t along = 0;
+        for (size_t i = 0; i < r.chars.size(); ++i) {
+            cells.push_back(vertical ? POINTL{LONG(r.Get("x")), LONG(r.Get("y") + along)}
+                                     : POINTL{LONG(r.Get("x") + along), LONG(r.Get("y"))});
+            along += r.advances.size() == 1 ? r.advances[0] : r.advances[i];
+        }
+    }
+    return cells;
+}
+
+TEST_F(Text, GapsBeyondASignedAdvanceStartANewString) {
+    struct Row {
+        const char* what;
+        LONG gap;            // from the first glyph to the second, the second to the third
+        size_t records;      // 0x52 records of the string
+    };
+    const std::vector<Row> rows = {
+        {"largest advance", 32767, 1},
+        {"one more", 32768, 3},
+        {"below 65,536", 65535, 3},
+        {"far", 100000, 3},
+        {"backwards, smallest advance", -32768, 1},
+        {"backwards, one more", -32769, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        corveltest::g_output.clear();
+        corvel::ResetDrawingState(pdev);
+        const std::vector<POINTL> at{{200000, 200}, {200000 + r.gap, 200}, {200000 + 2 * r.gap, 200}};
+        ASSERT_TRUE(Draw(String(u"ABC", SO_HORIZONTAL, at), Font(Arial())));
+        const auto records = TextRecords();
+        size_t strings = 0;
+        for (const auto& rec : records) strings += rec.opcode == 0x52;
+        EXPECT_EQ(strings, r.records);
+        // Each cell at its glyph, moved up by the ascent (32).
+        const std::vector<POINTL> cells = StringCells(records);
+        ASSERT_EQ(cells.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(cells[i].x, at[i].x) << i;
+            EXPECT_EQ(cells[i].y, 168) << i;
+        }
+    }
+}
+
+TEST_F(Text, OneWideGapSplitsTheStringThere) {
+    // Vertical text: 40 down, then 50,000 down, then 40 down.
+    const std::vector<POINTL> at{{100, 200}, {100, 240}, {100, 50240}, {100, 50280}};
+    ASSERT_TRUE(Draw(String(u"ABCD", SO_VERTICAL, at), Font(Arial())));
+    const auto records = TextRecords();
+    std::vector<std::u16string> strings;
+    for (const auto& r : records)
+        if (r.opcode == 0x52) strings.push_back(r.chars);
+    EXPECT_EQ(strings, (std::vector<std::u16string>{u"AB", u"CD"}));
+    const std::vector<POINTL> cells = StringCells(records, true);
+    ASSERT_EQ(cells.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(cells[i].y, at[i].y - 32) << i;
+}
+
+TEST_F(Text, AWideCharacterIncrementPlacesEachCharacter) {
+    // Fixed pitch of 40,000 pixels: no advance field takes it, so each
+    // character goes at its own place, the increment apart (backwards when
+    // reversed).
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "forwards");
+        corveltest::g_output.clear();
+        corvel::ResetDrawingState(pdev);
+        const FLONG accel = SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT | (reversed ? SO_REVERSED : 0);
+        ASSERT_TRUE(Draw(String(u"ABC", accel, {{100000, 200}}, 40000), Font(Arial())));
+        const std::vector<POINTL> cells = StringCells(TextRecords());
+        ASSERT_EQ(cells.size(), 3u);
+        for (LONG i = 0; i < 3; ++i) {
+            EXPECT_EQ(cells[size_t(i)].x, 100000 + (reversed ? -40000 : 40000) * i) << i;
+            EXPECT_EQ(cells[size_t(i)].y, 168) << i;
+        }
+    }
 }
 
 // ---- the font-selection cache ------------------------------------------------------------------
@@ -536,6 +641,90 @@ TEST_F(GlyphText, FixedPitchBatchesStepFromTheirOwnFirstGlyph) {
     e.u16(0).u16(0).u16('A').u16(20).u16(0).u16('A').u16(20).u16(0).u16('A').u16(20).u16(0).u16('A');
     ASSERT_GE(all.size(), e.b.size());
     EXPECT_EQ(Bytes(all.end() - long(e.b.size()), all.end()), e.b);
+}
+
+// Where the glyph-run records of RECORDS put each glyph image, as the page
+// renderer keeps and places downloaded glyphs.
+std::vector<POINTL> RunPlaces(const std::vector<vdlxstream::Record>& records) {
+    vdlxstream::detail::PrinterGlyphs printer;
+    std::vector<vdlxstream::detail::PlacedGlyph> placed;
+    for (const auto& r : records) EXPECT_EQ(printer.Take(r, &placed), "");
+    std::vector<POINTL> out;
+    for (const auto& g : placed) out.push_back(POINTL{LONG(g.left), LONG(g.top)});
+    return out;
+}
+
+TEST_F(GlyphText, AGlyphBeyondASignedOffsetStartsANewRun) {
+    struct Row {
+        const char* what;
+        std::vector<POINTL> at;
+        size_t runs;
+    };
+    const std::vector<Row> rows = {
+        {"largest offset", {{100, 200}, {32867, 200}}, 1},
+        {"one more", {{100, 200}, {32868, 200}}, 2},
+        {"below 65,536 down the page", {{100, 200}, {100, 65735}, {130, 65735}}, 2},
+        {"backwards", {{40000, 200}, {7231, 200}, {7261, 200}}, 2},
+        {"far, then back", {{100, 200}, {100100, 200}, {130, 200}}, 3},
+    };
+    ULONG id = 40;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        corveltest::g_output.clear();
+        corvel::ResetDrawingState(pdev);
+        FontSpec spec = Arial();
+        spec.iUniq = ++id;
+        FONTOBJ* f = Font(spec);
+        const std::u16string text(r.at.size(), u'A');
+        ASSERT_TRUE(Draw(String(text, SO_HORIZONTAL, r.at, 0, f), f));
+        const auto records = TextRecords();
+        size_t runs = 0;
+        for (const auto& rec : records) runs += rec.opcode == 0x55;
+        EXPECT_EQ(runs, r.runs);
+        // 'A' has its image at (0, -7) from the glyph's origin.
+        const std::vector<POINTL> placed = RunPlaces(records);
+        ASSERT_EQ(placed.size(), r.at.size());
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].x, r.at[i].x) << i;
+            EXPECT_EQ(placed[i].y, r.at[i].y - 7) << i;
+        }
+    }
+}
+
+TEST_F(GlyphText, AFixedPitchRunPastSixteenBits) {
+    FONTOBJ* f = Font(Arial());
+    // 20,000 pixels a character from x 100: the third glyph stands at 40,100,
+    // beyond a signed 16-bit place, the increment is still one offset.
+    ASSERT_TRUE(Draw(String(u"AAA", SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT, {{100, 200}}, 20000, f), f));
+    std::vector<POINTL> placed = RunPlaces(TextRecords());
+    ASSERT_EQ(placed.size(), 3u);
+    for (LONG i = 0; i < 3; ++i) EXPECT_EQ(placed[size_t(i)].x, 100 + 20000 * i) << i;
+    // 40,000 a character: each glyph a run of its own (in a font of its own,
+    // downloaded with it).
+    corveltest::g_output.clear();
+    FontSpec other = Arial();
+    other.iUniq = 9;
+    f = Font(other);
+    ASSERT_TRUE(Draw(String(u"AAA", SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT, {{100, 200}}, 40000, f), f));
+    const auto records = TextRecords();
+    size_t runs = 0;
+    for (const auto& rec : records) runs += rec.opcode == 0x55;
+    EXPECT_EQ(runs, 3u);
+    placed = RunPlaces(records);
+    ASSERT_EQ(placed.size(), 3u);
+    for (LONG i = 0; i < 3; ++i) EXPECT_EQ(placed[size_t(i)].x, 100 + 40000 * i) << i;
+}
+
+TEST_F(GlyphText, ALargeUprightFontIsDeclaredUpright) {
+    // 14,336 pixels an em: the downloaded font's escapement is 0, so the
+    // string goes as one run.
+    FONTOBJ* f = Font(Arial(kLargeUpright));
+    ASSERT_TRUE(Draw(String(u"AB", SO_HORIZONTAL, {}, 0, f), f));
+    const auto records = TextRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].opcode, 0x56);
+    EXPECT_EQ(records[0].Get("escapement"), 0);
+    EXPECT_EQ(Ops(), (std::vector<int>{0x56, 0x54, 0x54, 0x55}));
 }
 
 TEST_F(GlyphText, KeptGlyphRecordBytes) {

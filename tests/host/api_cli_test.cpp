@@ -144,6 +144,12 @@ TEST_F(ApiCli, CapsOfOneItemByNameNumberOrHex) {
     r = Vdlx("api caps Office 74");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "74 Level10: 0\n");
+    // A value without an option of the model is named "Unknown".
+    r = Vdlx("api caps Office OutPaperSizeNames");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string unknown;
+    for (int i = 0; i < 35; ++i) unknown += std::string(i ? ", " : "") + "\"Unknown\"";
+    EXPECT_EQ(r.out, "16 OutPaperSizeNames: 35: " + unknown + "\n");
     r = Vdlx("api caps Office 3 --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,

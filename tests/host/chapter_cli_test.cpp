@@ -77,14 +77,18 @@ TEST_F(ChapterCli, RefusedMergesLeaveTheListUnchanged) {
     ASSERT_EQ(Vdlx("chapter limits Office 2 1").status, 0);
     ASSERT_EQ(Vdlx("chapter add Office 5-9 --kind range --tray 2").status, 0);
     const std::string before = Vdlx("chapter list Office").out;
+    // The chapter dialog's warnings.
     ExpectErrors({
         {"chapter add Office 7-12 --kind range --tray 2",
-         "vdlx: chapter add: refused: the points conflict with the list (a range overlapping another, a range at page "
-         "1 under a printed cover, more than 1 trays, or duplex on the tray of a printed point); the list is "
-         "unchanged\n"},
+         "vdlx: chapter add: refused: the pages overlap a page range of the list; the list is unchanged\n"},
         {"chapter add Office 1,2 --tray 2",
-         "vdlx: chapter add: refused: the list would exceed its 2 chapter points (ChapterMax); the list is "
+         "vdlx: chapter add: refused: more chapter points than the printer takes (ChapterMax 2); the list is "
          "unchanged\n"},
+        {"chapter add Office 1-3 --tray 2",
+         "vdlx: chapter add: '1-3': more chapter points than the printer takes (ChapterMax 2)\n"},
+        {"chapter add Office 20 --tray 3",
+         "vdlx: chapter add: refused: the chapters would use more trays than the printer takes (ChapterTrayMax 1); "
+         "the list is unchanged\n"},
     });
     EXPECT_EQ(Vdlx("chapter list Office").out, before);
 }
@@ -95,7 +99,42 @@ TEST_F(ChapterCli, NoChapterPointsWithoutALimit) {
                    "chapter limits)\n"}});
 }
 
+// The page list is read as the chapter dialog reads what the user types:
+// repeated pages count once, a range given backwards is the same range, a
+// range adds each of its pages (or, for range points, is one range), and a
+// comma at the very end is ignored.
+TEST_F(ChapterCli, PagesAreTakenAsTheChapterDialogTakesThem) {
+    ASSERT_EQ(Vdlx("chapter limits Office 10 2").status, 0);
+    struct Case {
+        std::string args, added;
+    } const cases[] = {
+        {"5,3,3 --tray 2", "0 -> 2"},
+        {"9-7 --tray 2", "2 -> 5"},
+        {"12-14 --kind range --tray 2", "5 -> 6"},
+        {"20, --kind break", "6 -> 7"},
+    };
+    for (const Case& c : cases) {
+        CliRun add = Vdlx("chapter add Office " + c.args);
+        ASSERT_EQ(add.status, 0) << c.args << ": " << add.err;
+        EXPECT_EQ(add.out, "chapter points: " + c.added + "\n") << c.args;
+    }
+    EXPECT_EQ(Vdlx("chapter list Office").out,
+              "limits       10 chapter points, 2 trays\n"
+              "chapter points: 7\n"
+              "  page 3: copy, tray 2, print on\n"
+              "  page 5: copy, tray 2, print on\n"
+              "  page 7: copy, tray 2, print on\n"
+              "  page 8: copy, tray 2, print on\n"
+              "  page 9: copy, tray 2, print on\n"
+              "  page 12: range 12-14, tray 2, print on\n"
+              "  page 20: break\n");
+}
+
 TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
+    // The chapter dialog's warnings.
+    const std::string pages = "pages are numbers from 1 to 30000, separated by commas, and a range is first-last";
+    const std::string characters = "a page list holds only digits, commas and hyphens";
+    ASSERT_EQ(Vdlx("chapter limits Office 4 2").status, 0);
     const std::string usage =
         "vdlx: chapter: usage: vdlx chapter list PRINTER | vdlx chapter add PRINTER PAGES [--kind copy|break|range] "
         "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX "
@@ -105,17 +144,16 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         {"chapter show Office", usage},
         {"chapter add Office", usage},
         {"chapter list Office extra", usage},
-        {"chapter add Office 0", "vdlx: chapter add: '0' is not a page number from 1 to 32767\n"},
-        {"chapter add Office 40000", "vdlx: chapter add: '40000' is not a page number from 1 to 32767\n"},
-        {"chapter add Office 65536", "vdlx: chapter add: '65536' is not a page number from 1 to 32767\n"},
-        {"chapter add Office x", "vdlx: chapter add: 'x' is not a page number from 1 to 32767\n"},
-        {"chapter add Office -3", "vdlx: chapter add: '-3' is not a page number from 1 to 32767\n"},
-        {"chapter add Office 3,,5", "vdlx: chapter add: the page list '3,,5' has an empty entry\n"},
-        {"chapter add Office 3,5,3", "vdlx: chapter add: page 3 is given twice\n"},
-        {"chapter add Office 4-8", "vdlx: chapter add: '4-8' is a page range; ranges are for --kind range\n"},
-        {"chapter add Office 8-4 --kind range", "vdlx: chapter add: the range '8-4' ends before it starts\n"},
-        {"chapter add Office 4-99999 --kind range", "vdlx: chapter add: '99999' is not a page number from 1 to 32767\n"},
-        {"chapter add Office 4-x --kind range", "vdlx: chapter add: 'x' is not a page number from 1 to 32767\n"},
+        {"chapter add Office 0", "vdlx: chapter add: '0': " + pages + "\n"},
+        {"chapter add Office 40000", "vdlx: chapter add: '40000': " + pages + "\n"},
+        {"chapter add Office 65536", "vdlx: chapter add: '65536': " + pages + "\n"},
+        {"chapter add Office x", "vdlx: chapter add: 'x': " + characters + "\n"},
+        {"chapter add Office -3", "vdlx: chapter add: '-3': " + pages + "\n"},
+        {"chapter add Office 3-", "vdlx: chapter add: '3-': " + pages + "\n"},
+        {"chapter add Office 3,,5", "vdlx: chapter add: '3,,5': " + pages + "\n"},
+        {"chapter add Office 4-99999 --kind range", "vdlx: chapter add: '4-99999': " + pages + "\n"},
+        {"chapter add Office 4-x --kind range", "vdlx: chapter add: '4-x': " + characters + "\n"},
+        {"chapter add Office ,", "vdlx: chapter add: the page list ',' names no page\n"},
         {"chapter add Office 3 --kind cover", "vdlx: chapter add: --kind must be copy, break or range, not 'cover'\n"},
         {"chapter add Office 3 --print twice", "vdlx: chapter add: --print must be off, on or duplex, not 'twice'\n"},
         {"chapter add Office 3 --tray -1",

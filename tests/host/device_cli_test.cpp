@@ -24,7 +24,7 @@ protected:
 
 TEST_F(DeviceCliTest, BadInputGivesOneLineErrors) {
     ExpectErrors({
-        {"device", "vdlx: device: missing subcommand (see 'vdlx device --help')\n"},
+        {"device", "vdlx: device: usage: vdlx device query PRINTER [--device FILE] | vdlx device options PRINTER [--device FILE]\n"},
         {"device ask Office", "vdlx: device: unknown subcommand 'ask'\n"},
         {"device query", "vdlx: device query: missing printer name\n"},
         {"device query Office extra", "vdlx: device query: unexpected argument 'extra'\n"},
@@ -114,6 +114,7 @@ TEST_F(DeviceCliTest, WhatIsNoDeviceDescriptionIsRefusedAndNothingIsStored) {
     Spill(word, "model VDLX C500\ndata trays u32 3 four\n");
     Spill(big, std::string(64 * 1024 + 1, '\n'));
     const std::string q = "device query Office --device ";
+    const std::string dataBefore = Vdlx("printer data Office").out;
     ExpectErrors({
         {q + Quote(dir), "vdlx: device query: cannot read device file '" + dir + "': is a directory\n"},
         {q + Quote(fifo), "vdlx: device query: cannot read device file '" + fifo + "': is not a regular file\n"},
@@ -131,7 +132,7 @@ TEST_F(DeviceCliTest, WhatIsNoDeviceDescriptionIsRefusedAndNothingIsStored) {
     EXPECT_FALSE(std::filesystem::exists(driverDir + "Quenby64.dll"));
     CliRun data = Vdlx("printer data Office");
     ASSERT_EQ(data.status, 0) << data.err;
-    EXPECT_TRUE(Has(data.out, "printer \"Office\" has no data values\n")) << data.out;
+    EXPECT_EQ(data.out, dataBefore);
     // The printer was not made ready for a query either.
     CliRun plain = Vdlx("device query Office");
     EXPECT_EQ(plain.err, "vdlx: device query: printer 'Office' does not have bidirectional support enabled\n");

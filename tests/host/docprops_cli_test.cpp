@@ -1,10 +1,13 @@
 // vdlx docprops: DocumentPropertiesW on a printer as an application calls
 // it: the size query, the printer's device mode into a file, an
-// application's device mode merged, and the one-line errors.
+// application's device mode merged, a renamed printer repaired on the way,
+// and the one-line errors.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/machine.h"
+#include "platform/win32.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -56,6 +59,48 @@ TEST_F(DocPropsCli, OutputAndMergedInput) {
     EXPECT_EQ(U16(m, 76), 2u);
 }
 
+// The printer's stored name ("VDLXPrinterName") written and read as the
+// spooler keeps it; "" when absent.
+std::u16string StoredName(const std::string& machine, const std::u16string* write = nullptr) {
+    VxMachineSetRoot(machine.c_str());
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    std::u16string name;
+    if (OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &def)) {
+        if (write)
+            SetPrinterDataW(h, const_cast<LPWSTR>(u"VDLXPrinterName"), REG_SZ,
+                            reinterpret_cast<BYTE*>(const_cast<char16_t*>(write->c_str())),
+                            DWORD((write->size() + 1) * 2));
+        char16_t buffer[261] = {};
+        DWORD type = 0, need = 0;
+        if (GetPrinterDataW(h, const_cast<LPWSTR>(u"VDLXPrinterName"), &type, reinterpret_cast<BYTE*>(buffer),
+                            sizeof buffer - 2, &need) == ERROR_SUCCESS)
+            name = buffer;
+        ClosePrinter(h);
+    }
+    VxMachineSetRoot(nullptr);
+    return name;
+}
+
+// A printer renamed since the driver stored its name is repaired before its
+// device mode is answered: the bidirectional settings kept under its old
+// name are copied to its new one. (An application's handle may not write the
+// printer's data, so the name itself is stored by the next sheet opened with
+// the right to.)
+TEST_F(DocPropsCli, ARenamedPrinterIsRepairedOnTheWay) {
+    ASSERT_EQ(Vdlx("printer event Office initialize").status, 0);
+    const std::u16string old = u"Old name";
+    ASSERT_EQ(StoredName(machine_, &old), old);
+    VxMachineSetRoot(machine_.c_str());
+    char bidi[1024] = {};
+    ASSERT_GT(VxMapPath(u"C:\\_vdlx\\Brenic.ini", bidi, sizeof bidi), 0u);
+    VxMachineSetRoot(nullptr);
+    testsupport::Spill(bidi, "[Old name]\r\nTrayCount=4\r\n");
+    CliRun r = Vdlx("docprops Office --out " + Quote(File("out.dm")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(testsupport::Slurp(bidi), "[Office]\r\nTrayCount=4\r\n")) << testsupport::Slurp(bidi);
+}
+
 TEST_F(DocPropsCli, Errors) {
     struct Case {
         std::string args;
@@ -63,7 +108,7 @@ TEST_F(DocPropsCli, Errors) {
     };
     testsupport::Spill(File("short.dm"), std::string(40, '\0'));
     const Case cases[] = {
-        {"docprops", "missing printer name"},
+        {"docprops", "vdlx: docprops: usage: vdlx docprops PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"},
         {"docprops Office extra", "unexpected argument 'extra'"},
         {"docprops Office --mode bogus", "bad --mode 'bogus'"},
         {"docprops Nobody", "no printer 'Nobody'"},

@@ -1,8 +1,17 @@
-// vdlx install: an installation ini applied to a fresh printer's first use,
-// seen through vdlx devmode show and vdlx printer data, and the one-line
-// errors of bad input.
+// vdlx install: an installation ini applied to a printer through the
+// driver's device-mode conversion, seen through vdlx devmode show and vdlx
+// printer data, and the one-line errors of bad input; the print-server sync
+// of a terminal server's printer, tried again after it failed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +24,7 @@ namespace {
 using testsupport::CliRun;
 using testsupport::Has;
 using testsupport::Quote;
+using testsupport::Spill;
 
 class InstallCliTest : public testsupport::CliTest {
 protected:
@@ -27,13 +37,18 @@ protected:
     std::string ini_;
 };
 
+// The printer was initialised when it was added (the spooler's initialise
+// event): the installation ini applies to it all the same, through the
+// driver's default device mode, and each key is listed with what became of it.
 TEST_F(InstallCliTest, TheIniReachesTheDeviceModeAndThePrinterData) {
     CliRun r = Vdlx("install P --ini " + ini_);
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* key : {"consumed  SetUserID", "consumed  SetOwnerID", "consumed  SetUserCode",
-                            "consumed  SetAuthenticationNetworkKey", "written   DrvInstSet",
-                            "printer data added    BatchInstallDone", "printer data added    rdmUserID"})
-        EXPECT_TRUE(Has(r.out, key)) << key << "\n" << r.out;
+    for (const char* line : {"  SetUserID                    set to abc123\n",
+                             "  SetOwnerID                   set to Ann\n",
+                             "  SetUserCode                  a user code of 4 digits set\n",
+                             "  SetAuthenticationNetworkKey  set\n", "  written   DrvInstSet\n",
+                             "printer data changed  rdmUserID\n"})
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
     EXPECT_FALSE(Has(r.out, "Key42"));
 
     r = Vdlx("devmode show P");
@@ -48,20 +63,139 @@ TEST_F(InstallCliTest, TheIniReachesTheDeviceModeAndThePrinterData) {
     EXPECT_TRUE(Has(r.out, "rdmLogCodeUse                        1")) << r.out;
     EXPECT_FALSE(Has(r.out, "wdmAuthenticationNetworkKey")) << r.out;
     EXPECT_FALSE(Has(r.out, "4b 65 79 34 32")) << r.out;  // "Key42" in any value
+    // The user code is kept where the core keeps it, the printer's section of
+    // the user-code ini, never in the printer's data every user can read.
+    EXPECT_FALSE(Has(r.out, "rdmUserCode ")) << r.out;
+    EXPECT_FALSE(Has(r.out, "31 32 33 34")) << r.out;  // "1234" in any value
+    const std::string tolvar = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Tolvar.ini");
+    EXPECT_TRUE(Has(tolvar, "UserCodeString=1234")) << tolvar;
+}
+
+// Refused values are listed as refused, keys the installation does not know
+// as kept; an owner name with a line break in it is refused (it would end
+// up as a second line wherever the name is written). A section of more than
+// 65,536 characters is listed whole.
+TEST_F(InstallCliTest, EachKeyIsListedWithWhatBecameOfIt) {
+    std::string ini = "[P]\r\nSetUserID=not valid!\r\nSetOwnerID=Ann\rEvil=1\r\nSetUserCode=123456789\r\n"
+                      "SetAuthenticationMode=7\r\nColour=blue\r\n";
+    for (int i = 0; i < 3000; ++i) ini += "Filler" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
+    ini += "SetAuthenticationUserName=Alice\r\n";
+    Spill(File("long.ini"), ini);
+    CliRun r = Vdlx("install P --ini " + Quote(File("long.ini")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"  SetUserID                    refused\n", "  SetOwnerID                   refused\n",
+                             "  SetUserCode                  refused, more than 8 digits\n",
+                             "  SetAuthenticationMode        overruled: SetAuthenticationUserName turns the "
+                             "authentication on\n",
+                             "  Colour                       kept (not a set-up key)\n",
+                             "  Filler2999                   kept (not a set-up key)\n",
+                             "  SetAuthenticationUserName    set\n"})
+        EXPECT_TRUE(Has(r.out, line)) << line;
+    EXPECT_FALSE(Has(r.out, "consumed")) << r.out.substr(0, 2000);
+    r = Vdlx("devmode show P");
+    EXPECT_FALSE(Has(r.out, "Evil")) << r.out;
+    EXPECT_FALSE(Has(r.out, "\"Ann")) << r.out;
+}
+
+// An installation given again applies the ini again: one that stopped
+// half-way (its keys consumed, the printer marked, no device mode stored
+// yet) is finished by giving it once more.
+TEST_F(InstallCliTest, GivenAgainItAppliesTheIniAgain) {
+    ASSERT_EQ(Vdlx("install P --ini " + ini_).status, 0);
+    Spill(File("again.ini"), "[P]\r\nSetUserID=second\r\n");
+    CliRun r = Vdlx("install P --ini " + Quote(File("again.ini")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  SetUserID                    set to second\n")) << r.out;
+    r = Vdlx("devmode show P");
+    EXPECT_TRUE(Has(r.out, "rdmUserID                        \"second\"")) << r.out;
+}
+
+// An installation killed anywhere leaves a printer the next one finishes:
+// whatever the killed run consumed or marked, giving the ini again applies
+// it and stores the device mode with the printer.
+TEST_F(InstallCliTest, AnInstallationKilledAnywhereIsFinishedByTheNextOne) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Vdlx("install P --ini " + ini_).status, 0);
+    const int64_t took =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::string vdlx = testsupport::BinDir() + "/vdlx";
+    const std::string model = testsupport::FixturesDir() + "/models/VDLXOF1.VDL";
+    const std::string ini = testsupport::FixturesDir() + "/install/VDLX.ini";
+    unsigned seed = 1913;
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // A fresh printer of the ini's name for each run.
+        ASSERT_EQ(Vdlx("printer delete P").status, 0);
+        ASSERT_EQ(Vdlx("printer add P --model " + Quote(model)).status, 0);
+        std::vector<std::string> words = {vdlx, "--machine", machine_, "install", "P", "--ini", ini};
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            ::execv(vdlx.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        seed = seed * 1103515245u + 12345u;
+        const int64_t delay = int64_t((seed >> 8) % 1000) * took / 1000;
+        struct timespec pause{time_t(delay / 1000000000), long(delay % 1000000000)};
+        ::nanosleep(&pause, nullptr);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        CliRun again = Vdlx("install P --ini " + ini_);
+        ASSERT_EQ(again.status, 0) << again.err;
+        CliRun dm = Vdlx("devmode show P");
+        EXPECT_TRUE(Has(dm.out, "stored with the printer")) << dm.out;
+        EXPECT_TRUE(Has(dm.out, "rdmUserID                        \"abc123\"")) << dm.out;
+        EXPECT_TRUE(Has(Vdlx("printer data P").out, "BatchInstallDone             REG_BINARY    01 00 00 00"));
+        if (HasFailure()) return;
+    }
+}
+
+// A one-time key given twice in the printer's section leaves no copy behind:
+// neither the second network key nor the second user code stays in the
+// installation ini to be applied again or read by anyone.
+TEST_F(InstallCliTest, AOneTimeKeyGivenTwiceLeavesNoCopy) {
+    testsupport::Spill(File("twice.ini"),
+                       "[P]\r\nSetAuthenticationNetworkKey=First42\r\nSetAuthenticationNetworkKey=Second42\r\n"
+                       "SetUserCode=1234\r\nSetUserCode=5678\r\nSetUserID=ann\r\nSetUserID=bob\r\n");
+    CliRun r = Vdlx("install P --ini " + Quote(File("twice.ini")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string ini = testsupport::Slurp(machine_ + "/drive_c/Windows/System32/VDLX.ini");
+    ASSERT_FALSE(ini.empty());
+    for (const char* gone : {"First42", "Second42", "1234", "5678", "SetAuthenticationNetworkKey", "SetUserCode",
+                             "SetUserID", "bob"})
+        EXPECT_FALSE(Has(ini, gone)) << gone << "\n" << ini;
+    EXPECT_FALSE(Has(r.out, "42")) << r.out;
 }
 
 TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
-    ASSERT_EQ(Vdlx("install P --ini " + ini_).status, 0);
     ExpectErrors({
-        {"install P --ini " + ini_,
-         "vdlx: install: printer 'P' is already initialised (a batch installation applies at a printer's first use)\n"},
         {"install P", "vdlx: install: usage: vdlx install PRINTER --ini FILE\n"},
         {"install P --ini", "vdlx: install: --ini needs a file\n"},
         {"install P --ini " + ini_ + " --force", "vdlx: install: unknown option '--force'\n"},
         {"install Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
-        {"install P --ini " + Quote(File("missing.ini")),
-         "vdlx: install: cannot read installation ini '" + File("missing.ini") + "'\n"},
     });
+    // What cannot be an installation ini is refused before anything is read
+    // whole: a missing file, a directory, a FIFO, a device without end, a
+    // file over the size limit.
+    ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+    Spill(File("huge.ini"), std::string(2 * 1024 * 1024, ';'));
+    for (const std::string& file : {File("missing.ini"), dir_, File("fifo"), std::string("/dev/zero"),
+                                    File("huge.ini")}) {
+        CliRun r = Vdlx("install P --ini " + Quote(file));
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_TRUE(Has(r.err, "vdlx: install: cannot read installation ini '" + file + "': ")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "") << file;
+    }
 }
 
 }  // namespace
@@ -138,8 +272,32 @@ TEST_F(ServerSyncCliTest, BadInputGetsOneLineErrors) {
     EXPECT_TRUE(Has(r.err, "vdlx: install server-sync: cannot read server description '")) << r.err;
     ASSERT_EQ(Vdlx("install server-sync P --server " + server).status, 0);
     r = Vdlx("install server-sync P --server " + server);
-    EXPECT_EQ(r.err, "vdlx: install server-sync: printer 'P' is already initialised (the sync runs at a printer's "
-                     "first initialisation)\n");
+    EXPECT_EQ(r.err, "vdlx: install server-sync: printer 'P' is synced with its print server already\n");
+}
+
+// A sync that failed (here the server refuses the connection) leaves neither
+// mark: the next initialisation tries again, and succeeds.
+TEST_F(ServerSyncCliTest, AFailedSyncIsTriedAgain) {
+    WriteHostFile(File("server/failing.txt"), "type 17\nprinter SrvP\ntree tree\nfail connect\n");
+    CliRun r = Vdlx("install server-sync P --server " + Quote(File("server/failing.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "HalvoConnection absent")) << r.out;
+    EXPECT_TRUE(Has(r.out, "HalvoIni        absent")) << r.out;
+    r = Vdlx("install server-sync P --server " + Quote(File("server/server.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  ZMPrintConfigDisConnect 17")) << r.out;
+    EXPECT_TRUE(Has(r.out, "HalvoConnection 1")) << r.out;
+    EXPECT_TRUE(Has(r.out, "HalvoIni        1")) << r.out;
+}
+
+// A server file the library is asked for that is no regular file (a FIFO
+// would never end) is answered as missing: the sync goes on.
+TEST_F(ServerSyncCliTest, AServerFileThatIsNoRegularFileIsNotRead) {
+    std::filesystem::remove(File("server/tree/SystemDrive/_vdlx/Brenic.ini"));
+    ASSERT_EQ(::mkfifo(File("server/tree/SystemDrive/_vdlx/Brenic.ini").c_str(), 0600), 0);
+    CliRun r = Vdlx("install server-sync P --server " + Quote(File("server/server.txt")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "HalvoConnection 1")) << r.out;
 }
 
 }  // namespace

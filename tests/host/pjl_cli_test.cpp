@@ -26,16 +26,18 @@ protected:
     }
 };
 
+// The sample has no finisher: the base's staple (TOP2) is not applied, and
+// the base answers with the staple in force at once.
 TEST_F(PjlCli, BaseAndTwoUpdates) {
     CliRun r = Vdlx("pjl Office --base " + Quote(File("base.txt")) +
                     " --update '@PJL SET MEDIATYPE = TRANSPARENCY' --update '@PJL SET APLPAGELAYOUT = LANDSCAPE \r\n'"
                     " --query APLPAGELAYOUT");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "base: result 0 (nothing to report)\n"
-              "update @PJL SET MEDIATYPE = TRANSPARENCY\\r\\n: result 1 (change list ready)\n"
+              "base: result 1 (change list ready)\n"
               "changes:\n"
               "  @PJL SET STAPLE = OFF \\r\\n\n"
+              "update @PJL SET MEDIATYPE = TRANSPARENCY\\r\\n: result 0 (nothing to report)\n"
               "update @PJL SET APLPAGELAYOUT = LANDSCAPE \\r\\n: result 0 (nothing to report)\n"
               "query APLPAGELAYOUT: values PORTRAIT, LANDSCAPE; changeable now PORTRAIT, LANDSCAPE\n"
               "base now:\n"
@@ -112,6 +114,64 @@ TEST_F(PjlCli, CopiesOfTheSample) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, ": result -1 (malformed line or error)\nbase now:\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "  @PJL SET COPIES = 3 \\r\\n\n")) << r.out;
+}
+
+// A page size the sample does not offer (A6, CUSTOM) is not taken from the
+// base: the base answers with the size in force, the stored base holds it,
+// and an update to such a size is answered with the size kept.
+TEST_F(PjlCli, BaseSizeThePrinterDoesNotOffer) {
+    for (const std::string size : {"A6", "CUSTOM"}) {
+        SCOPED_TRACE(size);
+        testsupport::Spill(File("size.txt"), "@PJL SET APLPAGESIZE = " + size +
+                                                 " \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                                                 "@PJL SET TRAY = TRAY1 \r\n");
+        CliRun r = Vdlx("pjl Office --base " + Quote(File("size.txt")) + " --update '@PJL SET APLPAGESIZE = " + size +
+                        "' --update '@PJL SET APLPAGESIZE = A3'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out,
+                  "base: result 1 (change list ready)\n"
+                  "changes:\n"
+                  "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+                  "update @PJL SET APLPAGESIZE = " + size + "\\r\\n: result 1 (change list ready)\n"
+                  "changes:\n"
+                  "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+                  "update @PJL SET APLPAGESIZE = A3\\r\\n: result 0 (nothing to report)\n"
+                  "base now:\n"
+                  "  @PJL SET APLPAGESIZE = A3 \\r\\n\n"
+                  "  @PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n\n"
+                  "  @PJL SET PAPER = SAME \\r\\n\n"
+                  "  @PJL SET TRAY = TRAY1 \\r\\n\n");
+    }
+}
+
+// The sample's scale factor has no option-command text of its own: its line
+// keeps the program's form, stays in the base, and an update outside its
+// range (25 to 400 while the scale type is PAPERSCALE) is answered with the
+// factor kept.
+TEST_F(PjlCli, ScaleFactorOfTheSample) {
+    testsupport::Spill(File("scale.txt"),
+                       "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                       "@PJL SET TRAY = TRAY1 \r\n@PJL SET PAPERSCALEW = 50 \r\n@PJL SET SCALETYPE = PAPERSCALE \r\n");
+    CliRun r = Vdlx("pjl Office --base " + Quote(File("scale.txt")) +
+                    " --update '@PJL SET PAPERSCALEW = 401' --update '@PJL SET PAPERSCALEW = 24'"
+                    " --update '@PJL SET PAPERSCALEW = 400'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "base: result 0 (nothing to report)\n"
+              "update @PJL SET PAPERSCALEW = 401\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET PAPERSCALEW = 50 \\r\\n\n"
+              "update @PJL SET PAPERSCALEW = 24\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET PAPERSCALEW = 50 \\r\\n\n"
+              "update @PJL SET PAPERSCALEW = 400\\r\\n: result 0 (nothing to report)\n"
+              "base now:\n"
+              "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+              "  @PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n\n"
+              "  @PJL SET PAPER = SAME \\r\\n\n"
+              "  @PJL SET TRAY = TRAY1 \\r\\n\n"
+              "  @PJL SET PAPERSCALEW = 400 \\r\\n\n"
+              "  @PJL SET SCALETYPE = PAPERSCALE \\r\\n\n");
 }
 
 TEST_F(PjlCli, BadInputGivesOneLineErrors) {

@@ -1,7 +1,10 @@
 // vdlx print: a job of empty pages through the printer's rendering module
 // into a job-stream file, read back with vdlx stream dump.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/host/cli_fixture.h"
@@ -80,6 +83,33 @@ TEST_F(PrintCli, AnOlderDeviceModeSizeIsPrinted) {
     ASSERT_EQ(dump.status, 0) << dump.out << dump.err;
     EXPECT_TRUE(Has(dump.out, "@PJL SET COPIES = 4 ")) << dump.out;
     EXPECT_TRUE(Has(dump.out, "ORIENTATION=LANDSCAPE")) << dump.out;
+}
+
+// The job stream is put in place whole: over an older file (keeping that
+// file's access), through a link to the file it names, and into a device as
+// it is (/dev/null stays the device it is).
+TEST_F(PrintCli, TheJobStreamReplacesAFileWholeAndWritesADeviceAsItIs) {
+    const std::string target = File("target.vdlx"), link = File("link.vdlx");
+    testsupport::Spill(target, "an older job");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --out " + Quote(link));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string job = testsupport::Slurp(target);
+    EXPECT_EQ(job.substr(0, 1), "\xF3");
+    EXPECT_TRUE(Has(r.out, "job stream         " + link + " (" + std::to_string(job.size()) + " bytes)\n")) << r.out;
+
+    r = Vdlx("print " + Quote("VDLX Office") + " --out /dev/null");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".vdlx-"), std::string::npos) << e.path();
 }
 
 TEST_F(PrintCli, BadInputGetsAOneLineError) {

@@ -5,11 +5,13 @@
 // from the job stream (vdlx stream render) against the engine's own drawing
 // of the same calls on a plain bitmap.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,8 +102,8 @@ protected:
         testsupport::CliRun r =
             Vdlx("print " + Quote("VDLX Office") + " " + args + Envelope() + " --out " + Quote(job) + " --reference " + Quote(ref));
         if (r.status != 0 && Has(r.err, "(error 50)")) {
-            // The reference is written all the same.
-            EXPECT_TRUE(Has(r.out, "reference          " + ref)) << r.out;
+            // A job that failed leaves neither file.
+            EXPECT_FALSE(Has(r.out, "reference          ")) << r.out;
             return false;
         }
         EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -213,6 +215,7 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
                              chunk("IHDR", std::string("\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 13)) +
                              chunk("IDAT", "") + chunk("IEND", "");
     testsupport::Spill(File("huge.png"), huge);
+    ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
     const std::string p = "print " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --image " + Quote(File("x.png")) + " --test-page",
@@ -226,6 +229,11 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
         {p + " --image " + Quote(File("huge.png")),
          "vdlx: print: cannot read the picture '" + File("huge.png") +
              "': a picture of 100000 x 100000 pixels is larger than 268435456 pixels\n"},
+        // Read as every other input is: nothing waits on a FIFO or a device.
+        {p + " --image " + Quote(File("fifo")),
+         "vdlx: print: cannot read the picture '" + File("fifo") + "': is not a regular file\n"},
+        {p + " --image /dev/zero", "vdlx: print: cannot read the picture '/dev/zero': is not a regular file\n"},
+        {p + " --image " + Quote(dir_), "vdlx: print: cannot read the picture '" + dir_ + "': is a directory\n"},
     });
     testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("not.png")));
     EXPECT_EQ(r.status, 1);
@@ -236,6 +244,7 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
                                     Quote(File("r.png")));
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(Has(none.err, "vdlx: print: no page was printed to draw a reference of\n")) << none.err;
+    EXPECT_FALSE(std::filesystem::exists(File("j")));
 }
 
 TEST_F(PrintDocumentCli, TheTestPageReferenceShowsItsRows) {
@@ -510,6 +519,43 @@ TEST(TextDocument, WordsWrapAtTheRightMarginAndLongWordsBreak) {
     EXPECT_EQ(chars, 300u);
 }
 
+// Lines break where the engine's own measure of the run says: each line of a
+// long word and of prose, measured as one run by the engine, fits the 900
+// pixels, and the line with the next character (or word) would not. Mixed
+// widths (a proportional face, wide and narrow letters) make the rounding of
+// the run's width count.
+TEST(TextDocument, LinesBreakWhereTheEnginesMeasureSays) {
+    const std::u16string family = u"Liberation Serif";
+    vx::engine::TrueTypeSpec spec;
+    spec.family = family;
+    spec.height = LONG(std::lround(13 * 100 / 72.0));
+    FONTOBJ* font = vx::engine::CreateTrueTypeFont(spec);
+    ASSERT_NE(font, nullptr);
+    auto width = [&](const std::u16string& s) { return vx::engine::TextEnd(font, s, POINTL{0, 0}).x; };
+    std::u16string word;
+    for (int i = 0; i < 3000; ++i) word += u"mil.W"[i % 5];
+    std::u16string prose;
+    for (int i = 0; i < 400; ++i) prose += std::u16string(u"Wim lit.") + char16_t(u'a' + i % 26) + u' ';
+    for (const std::u16string& text : {word, prose}) {
+        const std::vector<Document> pages = Lay(text, family, 13);
+        std::u16string rest = text, line;
+        for (const Document& d : pages)
+            for (const DocCall& c : d.calls) {
+                EXPECT_LE(width(c.text.text), 900) << std::string(c.text.text.begin(), c.text.text.end());
+                EXPECT_EQ(c.dest.right - c.dest.left, width(c.text.text));
+                // What followed on the next line would not have fitted.
+                const size_t at = rest.find(c.text.text);
+                ASSERT_NE(at, std::u16string::npos);
+                rest.erase(0, at + c.text.text.size());
+                const size_t next = rest.find_first_not_of(u' ');
+                if (next == std::u16string::npos) continue;
+                const size_t end = text == word ? next + 1 : rest.find(u' ', next);
+                EXPECT_GT(width(c.text.text + rest.substr(0, end)), 900) << std::string(c.text.text.begin(), c.text.text.end());
+            }
+    }
+    vx::engine::DeleteFont(font);
+}
+
 TEST(TextDocument, TabsFormFeedsAndControlCharacters) {
     // Tab stops every eight space widths: "ab" then a tab puts "c" at the
     // stop of eight spaces, which "abcdefghij" has passed, so it goes on to
@@ -580,6 +626,67 @@ TEST_F(PrintDocumentCli, TextMakesAsManyPagesAsItNeeds) {
                 EXPECT_GE(y, 150);
             }
     EXPECT_GT(ink, 100);
+}
+
+// A size at which a line holds only a few characters still prints: at 400
+// points (3,333 pixels at 600 dpi) a Liberation Mono character is 2,000
+// pixels wide and an A4 line (4,761 printable pixels less two margins of
+// 300) of 4,161 takes two of them, so "Hi there" breaks into "Hi", "th",
+// "er" and "e".
+TEST_F(PrintDocumentCli, TextOfALargeSizePrintsAsLongAsACharacterFits) {
+    testsupport::Spill(File("t.txt"), "Hi there\n");
+    const std::string job = File("big.vdlx");
+    testsupport::CliRun r =
+        Vdlx("print " + Quote("VDLX Office") + " --text " + Quote(File("t.txt")) + " --size 400 --out " + Quote(job));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    for (const char* piece : {"text=\"Hi\"", "text=\"th\"", "text=\"er\"", "text=\"e\""})
+        EXPECT_TRUE(Has(dump.out, piece)) << piece << "\n" << dump.out;
+}
+
+// A text that cannot be printed says why in one line and nothing else, and
+// leaves no job stream or reference: neither a new file nor a change to a
+// file of that name already there.
+TEST_F(PrintDocumentCli, TextThatCannotBePrintedLeavesNoOutputFile) {
+    testsupport::Spill(File("wide.txt"), "M\n");
+    std::string lines;
+    for (int i = 0; i < 60000; ++i) lines += "x\n";
+    testsupport::Spill(File("long.txt"), lines);
+    testsupport::Spill(File("kept.vdlx"), "an older job");
+    const std::string p = "print " + Quote("VDLX Office");
+    struct Case {
+        std::string args, error;
+    };
+    // On a DL envelope (2,598 x 5,197 pixels, 2,398 x 4,997 printable, margins
+    // of 299 and 300): a 450-point (3,750-pixel) "M" of 3,750 x 1,229 / 2,048
+    // = 2,250 pixels is wider than the line of 1,800; at 500 points a line of
+    // 4,167 x (1,705 + 615) / 2,048 = 4,720 pixels is higher than the 4,397
+    // between the margins; and 60,000 lines at 10 points make more than 1,000
+    // pages.
+    const Case cases[] = {
+        {" --text " + Quote(File("wide.txt")) + " --size 450" + Envelope(),
+         "vdlx: print: the character U+004D is 2250 pixels wide, wider than a line of 1800 pixels\n"},
+        {" --text " + Quote(File("wide.txt")) + " --size 500" + Envelope(),
+         "vdlx: print: a line of 4720 pixels is higher than the page's 4397 pixels within its margins\n"},
+        {" --text " + Quote(File("long.txt")) + Envelope(), "vdlx: print: the text needs "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        for (const std::string& out : {File("new.vdlx"), File("kept.vdlx")}) {
+            testsupport::CliRun r = Vdlx(p + c.args + " --out " + Quote(out) + " --reference " + Quote(File("ref.png")));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(File("new.vdlx")));
+            EXPECT_EQ(testsupport::Slurp(File("kept.vdlx")), "an older job");
+            EXPECT_FALSE(std::filesystem::exists(File("ref.png")));
+        }
+    }
+    // Nothing of the command's own is left beside the files either.
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".vdlx-"), std::string::npos) << e.path();
 }
 
 // The differential check of plain text: the first page printed and drawn

@@ -3,6 +3,7 @@
 // bytes as the terminal shows them, and one-line errors on bad arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/host/cli_fixture.h"
@@ -24,6 +25,39 @@ protected:
         return Vdlx("print " + Quote("VDLX Office") + " --out " + Quote(File("j.vdlx")) + " " + args);
     }
 };
+
+// A pass-through job (an odd rdmBinstro, the device mode's word at offset
+// 224) takes escape 19: its bytes go into the stream as they are, without a
+// block header. Read back without being told, the stream is refused where
+// they start, and the refusal says what they may be and how to name them;
+// named, the stream decodes.
+TEST_F(PrintEscapesCli, PassThroughDataIsNamedWhereTheStreamBreaks) {
+    const std::string dm = File("binstro.bin");
+    ASSERT_EQ(Vdlx("devmode show " + Quote("VDLX Office") + " --default --out " + Quote(dm)).status, 0);
+    std::string bytes = testsupport::Slurp(dm);
+    ASSERT_GT(bytes.size(), 228u);
+    bytes[224] = 1;
+    testsupport::Spill(dm, bytes);
+    // Page 1 of a pass-through job carries no page of its own; page 2 does.
+    testsupport::CliRun r = Print("--devmode " + Quote(dm) + " --pages 2 --page-escape 19:hello");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "escape 19 in page 1: answer 5\n")) << r.out;
+    testsupport::CliRun blind = Vdlx("stream dump " + Quote(File("j.vdlx")));
+    EXPECT_EQ(blind.status, 1);
+    const std::string hint = "a job that sent pass-through data (escape 19) holds it without a block header: if it starts "
+                             "at offset ";
+    const size_t at = blind.err.find(hint);
+    ASSERT_NE(at, std::string::npos) << blind.err;
+    EXPECT_EQ(std::count(blind.err.begin(), blind.err.end(), '\n'), 1) << blind.err;
+    const std::string offset = blind.err.substr(at + hint.size(), blind.err.find(',', at) - at - hint.size());
+    EXPECT_TRUE(Has(blind.err, "name it with --raw " + offset + ":LENGTH\n")) << blind.err;
+    EXPECT_EQ(testsupport::Slurp(File("j.vdlx")).substr(std::stoul(offset), 5), "hello");
+    const std::string raw = " --raw " + offset + ":5";
+    testsupport::CliRun dump = Vdlx("stream dump " + Quote(File("j.vdlx")) + raw + " --check");
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    testsupport::CliRun render = Vdlx("stream render " + Quote(File("j.vdlx")) + raw + " --dpi 20 --out " + Quote(File("p")));
+    EXPECT_EQ(render.status, 0) << render.err;
+}
 
 TEST_F(PrintEscapesCli, AnswersAndOutputBytesBeforeTheDocument) {
     testsupport::CliRun r = Print("--escape 20 --escape 140 --escape 141 --escape 8:17 --escape 8:19 --escape 8:127 "

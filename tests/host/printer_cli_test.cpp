@@ -56,9 +56,10 @@ TEST_F(PrinterCliTest, AddCopiesModelAndModulesAndCreatesPrinter) {
     EXPECT_NE(r.out.find("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Corvel.dll"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Vimbar.dll"), std::string::npos) << r.out;
 
+    // Added through the spooler: the driver's initialisation gave it its data.
     r = Vdlx("printer data 'VDLX Office'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("no data values"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("VDLXPrinterName              REG_SZ        \"VDLX Office\""), std::string::npos) << r.out;
 }
 
 TEST_F(PrinterCliTest, AddInstallsTheResourceLibraryTheModelNames) {
@@ -105,6 +106,59 @@ TEST_F(PrinterCliTest, AddWithDriverName) {
     ASSERT_EQ(r.status, 0) << r.err;
     r = Vdlx("printer list");
     EXPECT_NE(r.out.find("driver \"Other Driver\""), std::string::npos) << r.out;
+}
+
+// A driver package: every file of the folder goes into the driver directory
+// as a dependent file of the driver; sub-folders stay behind.
+TEST_F(PrinterCliTest, AddInstallsTheDriverPackage) {
+    const std::string package = File("package");
+    fs::create_directories(package + "/sub");
+    Spill(package + "/Drovet.ini", "[us]\r\nDefaultRst=Default.rsb\r\n");
+    Spill(package + "/Default.rsb", "[us]\r\nNumDeficonfiles=0\r\n");
+    Spill(package + "/sub/Other.ini", "[x]\r\n");
+    CliRun r = Vdlx("printer add P --model " + Quote(model_) + " --package " + Quote(package));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(", Default.rsb, Drovet.ini\n"), std::string::npos) << r.out;
+    // The printer's initialisation then marks the driver's lists migrated in
+    // the driver ini; the package's own lines stay as they came.
+    EXPECT_EQ(Slurp(DriverDir() + "/Drovet.ini").rfind("[us]\r\nDefaultRst=Default.rsb\r\n", 0), 0u);
+    EXPECT_EQ(Slurp(DriverDir() + "/Default.rsb"), "[us]\r\nNumDeficonfiles=0\r\n");
+    EXPECT_FALSE(fs::exists(DriverDir() + "/Other.ini"));
+    r = Vdlx("printer show P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("dependent    C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rsb\n"
+                         "  dependent    C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Drovet.ini\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// The fuller sample printer with its package, initialised as the spooler
+// does after adding it: its presets, quality sets, stamps, custom sizes and
+// chapter limits are there as a real installation leaves them.
+TEST_F(PrinterCliTest, TheFullerSamplePrinterIsInstalledWithItsLists) {
+    const std::string fixtures = testsupport::FixturesDir();
+    ASSERT_EQ(Vdlx("printer add Pro --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --package " +
+                   Quote(fixtures + "/install/VDLXPR1"))
+                  .status,
+              0);
+    ASSERT_EQ(Vdlx("printer event Pro initialize").status, 0);
+    CliRun r = Vdlx("preset list Pro");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("presets of Pro: 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Two-sided and stapled"), std::string::npos) << r.out;
+    r = Vdlx("stamp list Pro");
+    EXPECT_NE(r.out.find("stamps of Pro: 5\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("wdmWmChar=CONFIDENTIAL"), std::string::npos) << r.out;
+    r = Vdlx("customsize list Pro");
+    EXPECT_NE(r.out.find("Postcard"), std::string::npos) << r.out;
+    // The chapter limits are the model's, kept by the initialisation in the
+    // printer's section of the data file.
+    r = Vdlx("chapter list Pro");
+    EXPECT_NE(r.out.find("limits       30 chapter points, 3 trays"), std::string::npos) << r.out;
+    const std::string data = Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+    EXPECT_NE(data.find("ChapterMax=30"), std::string::npos);
+    EXPECT_NE(data.find("QualityList0Name=Fine photographs"), std::string::npos);
+    EXPECT_NE(data.find("QualityList1Name=Toner saver"), std::string::npos);
 }
 
 // Data values written through the spooler are listed with type and decoded value.
@@ -160,11 +214,24 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
         {"printer show Nope", "vdlx: printer 'Nope' not found\n"},
         {"printer data", "vdlx: printer data: missing printer name\n"},
         {"printer frobnicate", "vdlx: printer: unknown subcommand 'frobnicate'\n"},
-        {"printer", "vdlx: printer: missing subcommand (see 'vdlx printer --help')\n"},
+        {"printer",
+         "vdlx: printer: usage: vdlx printer add NAME --model FILE [--driver NAME] [--package DIR] | vdlx printer delete NAME | "
+         "vdlx printer rename OLD NEW | vdlx printer list | vdlx printer data NAME | vdlx printer show NAME | "
+         "vdlx printer event NAME KIND | vdlx printer properties NAME\n"},
         {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n"},
         {"printer list --bogus", "vdlx: printer: unknown option '--bogus'\n"},
         {"printer add Q --model", "vdlx: printer: --model needs a value\n"},
+        {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/nothing"),
+         "vdlx: driver package '" + dir_ + "/nothing' is not a folder\n"},
+        {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/empty"),
+         "vdlx: driver package '" + dir_ + "/empty' holds no file\n"},
+        {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/odd"),
+         "vdlx: driver package '" + dir_ + "/odd': the file name 'a:b.ini' is not a plain Windows file name\n"},
+        {"printer show P --package " + Quote(dir_), "vdlx: printer show: --model, --driver and --package belong to 'printer add'\n"},
     };
+    fs::create_directories(dir_ + "/empty/sub");
+    fs::create_directories(dir_ + "/odd");
+    Spill(dir_ + "/odd/a:b.ini", "[x]\r\n");
     for (const auto& c : cases) {
         CliRun r = Vdlx(c.args);
         EXPECT_EQ(r.status, 1) << c.args;
@@ -173,6 +240,105 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
     // The failed adds created nothing.
     CliRun r = Vdlx("printer list");
     EXPECT_EQ(r.out.find("Q "), std::string::npos) << r.out;
+}
+
+// A model description from which no statement compiles (empty, random
+// bytes, another encoding) is refused before anything of the driver is
+// replaced: the printer that worked before keeps its model and works on.
+TEST_F(PrinterCliTest, AddRefusesAModelNothingCompilesFrom) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);
+    std::string random(4096, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = char((i * 2654435761u) >> 13);
+    std::string utf16 = "\xFF\xFE";
+    for (char c : testsupport::Slurp(model_).substr(0, 4000)) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"empty", ""}, {"random", random}, {"utf16", utf16}};
+    for (const auto& c : cases) {
+        const std::string file = File(std::string(c.what) + ".VDL");
+        Spill(file, c.bytes);
+        CliRun r = Vdlx("printer add Q --model " + Quote(file));
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find("vdlx: printer add: the model description '"), std::string::npos) << c.what << r.err;
+        EXPECT_NE(r.err.find("cannot be used: "), std::string::npos) << c.what << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(Slurp(DriverDir() + "/VDLXOF1.VDL"), Slurp(model_)) << c.what;
+    }
+    EXPECT_EQ(Vdlx("printer list").out.find("Q "), std::string::npos);
+    CliRun caps = Vdlx("caps P DC_PAPERS");
+    EXPECT_EQ(caps.status, 0) << caps.err;
+}
+
+// printer delete goes through the spooler, whose delete event has the driver
+// remove the printer's own sections of the shared files (its lists and its
+// user code with them); another printer's stay.
+TEST_F(PrinterCliTest, DeleteRemovesThePrinterAndItsSections) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);
+    ASSERT_EQ(Vdlx("printer add Q --model " + Quote(model_)).status, 0);
+    ASSERT_EQ(Vdlx("preset save P Mine").status, 0);
+    const std::string folder = machine_ + "/drive_c/_vdlx/";
+    ASSERT_NE(Slurp(folder + "Marlit.ini").find("[P]"), std::string::npos);
+    CliRun r = Vdlx("printer delete P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "deleted printer \"P\"\n");
+    EXPECT_EQ(Vdlx("printer list").out.find("P "), std::string::npos);
+    for (const char* file : {"Marlit.ini", "Tolvar.ini"}) {
+        EXPECT_EQ(Slurp(folder + file).find("[P]"), std::string::npos) << file;
+        EXPECT_NE(Slurp(folder + file).find("[Q]"), std::string::npos) << file;
+    }
+    ExpectErrors({
+        {"printer delete P", "vdlx: printer 'P' not found\n"},
+        {"printer delete", "vdlx: printer delete: usage: vdlx printer delete NAME\n"},
+        {"printer delete Q R", "vdlx: printer delete: unexpected argument 'R'\n"},
+    });
+}
+
+// The text of a section of an ini ("" when absent).
+std::string SectionText(const std::string& ini, const std::string& section) {
+    const size_t at = ini.find("[" + section + "]");
+    if (at == std::string::npos) return std::string();
+    const size_t end = ini.find("\n[", at);
+    return ini.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// printer rename goes through the spooler; the next opening of the printer
+// properties repairs the printer's data for its new name: its preset list
+// and its first-use values come along, under the new name only.
+TEST_F(PrinterCliTest, RenameKeepsThePrintersListsAndFirstUseValues) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);
+    ASSERT_EQ(Vdlx("preset save P Mine").status, 0);
+    const std::string folder = machine_ + "/drive_c/_vdlx/";
+    std::string firstUse = SectionText(Slurp(folder + "Tolvar.ini"), "P");
+    ASSERT_NE(firstUse.find("DefPaper="), std::string::npos) << firstUse;
+    firstUse = firstUse.substr(firstUse.find('\n'));
+
+    CliRun r = Vdlx("printer rename P Q");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "renamed printer \"P\" to \"Q\"\n");
+    ASSERT_EQ(Vdlx("printer properties Q").status, 0);
+    CliRun list = Vdlx("preset list Q");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("presets of Q: 1"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("Mine"), std::string::npos) << list.out;
+    const std::string tolvar = Slurp(folder + "Tolvar.ini");
+    const std::string moved = SectionText(tolvar, "Q");
+    EXPECT_EQ(moved.substr(moved.find('\n')), firstUse) << tolvar;
+    EXPECT_EQ(SectionText(tolvar, "P"), "") << tolvar;
+    EXPECT_EQ(SectionText(Slurp(folder + "Marlit.ini"), "P"), "");
+    CliRun data = Vdlx("printer data Q");
+    EXPECT_NE(data.out.find("VDLXPrinterName              REG_SZ        \"Q\""), std::string::npos) << data.out;
+
+    ASSERT_EQ(Vdlx("printer add R --model " + Quote(model_)).status, 0);
+    ExpectErrors({
+        {"printer rename Q R", "vdlx: printer rename: a printer named 'R' exists already\n"},
+        {"printer rename Q 'A,B'", "vdlx: printer rename: 'A,B' is not a valid printer name\n"},
+        {"printer rename Nope S", "vdlx: printer 'Nope' not found\n"},
+        {"printer rename Q", "vdlx: printer rename: usage: vdlx printer rename OLD NEW\n"},
+    });
 }
 
 TEST_F(PrinterCliTest, Help) {
@@ -189,13 +355,41 @@ namespace {
 
 class PrinterEventCliTest : public testsupport::CliTest {};
 
-TEST_F(PrinterEventCliTest, InitializeMarksTheFirstUseDone) {
-    ASSERT_EQ(Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL")).status, 0);
+// printer add goes through the spooler, whose initialise event has the
+// driver put the printer's first use in place: its data values, its data
+// directory with its section. A second initialise event changes nothing.
+TEST_F(PrinterEventCliTest, AddRunsTheDriversInitialisation) {
+    CliRun add = Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_NE(add.out.find("added printer \"P\" (initialised by the driver: "), std::string::npos) << add.out;
+    CliRun data = Vdlx("printer data P");
+    EXPECT_NE(data.out.find("BatchInstallDone             REG_BINARY    01 00 00 00"), std::string::npos) << data.out;
+    EXPECT_NE(data.out.find("VDLXPrinterName              REG_SZ        \"P\""), std::string::npos) << data.out;
+    const std::string ini = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+    EXPECT_NE(ini.find("[P]"), std::string::npos) << ini;
+    EXPECT_NE(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Tolvar.ini").find("[P]"), std::string::npos);
+
     CliRun r = Vdlx("printer event P initialize");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("printer event initialize on P: TRUE"), std::string::npos) << r.out;
-    CliRun data = Vdlx("printer data P");
-    EXPECT_NE(data.out.find("BatchInstallDone"), std::string::npos) << data.out;
+    EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini"), ini);
+}
+
+// A printer the tool added knows its own name ("VDLXPrinterName"), so the
+// calls that follow never take it for a renamed printer: the repair they
+// would run resets the printer's section of the data ini (its chapter
+// limits back to 0).
+TEST_F(PrinterEventCliTest, AnAddedPrinterIsNotTakenForARenamedOne) {
+    ASSERT_EQ(Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL")).status, 0);
+    ASSERT_EQ(Vdlx("chapter limits P 40 4").status, 0);
+    for (const char* call : {"api set P Orientation 2", "api status P", "docprops P", "caps P DC_PAPERS",
+                             "printer properties P", "devmode show P"}) {
+        CliRun r = Vdlx(call);
+        ASSERT_EQ(r.status, 0) << call << ": " << r.err;
+        CliRun list = Vdlx("chapter list P");
+        ASSERT_EQ(list.status, 0) << list.err;
+        EXPECT_NE(list.out.find("limits       40 chapter points, 4 trays\n"), std::string::npos) << "after " << call << ":\n" << list.out;
+    }
 }
 
 TEST_F(PrinterEventCliTest, BadInputGetsOneLineErrors) {

@@ -73,6 +73,29 @@ TEST_F(SettingsCli, SaveThenLoadOnAFreshPrinterRestoresAChangedSetting) {
     EXPECT_FALSE(Has(load.out, "dmPaperSize")) << "unchanged settings are not listed\n" << load.out;
 }
 
+// A whole file is saved as the settings-file dialog stores it: its preset
+// settings also go into section "VDLXRsdSection" of the printer-settings
+// text of the data directory, after the header of a settings file; a save of
+// one section writes no text.
+TEST_F(SettingsCli, AWholeSaveAlsoWritesThePresetSettingsText) {
+    CliRun save = Vdlx("settings save Office " + kFile + " --set rdmHFString=Draft");
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_TRUE(Has(save.out, "text         section [VDLXRsdSection] of C:\\_vdlx\\Quistal.txt\n")) << save.out;
+    const std::string text = Slurp(HostOf(u"C:\\_vdlx\\Quistal.txt"));
+    const size_t at = text.find("[VDLXRsdSection]\r\n");
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 300);
+    const std::string header =
+        "[VDLXRsdSection]\r\nRstVersion=332\r\nRstMachine=117\r\nRstLanguage=1\r\nRstOSKind=2\r\n";
+    EXPECT_EQ(text.compare(at, header.size(), header), 0) << text.substr(at, 120);
+    const std::string section = text.substr(at, text.find("\r\n[", at) - at);
+    EXPECT_TRUE(Has(section, "\r\nrdmHFString=Draft\r\n")) << section.substr(0, 300);
+
+    CliRun one = Vdlx("settings save Office " + kFile + " --section Mine --set rdmHFString=Other");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_FALSE(Has(one.out, "VDLXRsdSection")) << one.out;
+    EXPECT_TRUE(Has(Slurp(HostOf(u"C:\\_vdlx\\Quistal.txt")), "\r\nrdmHFString=Draft\r\n"));
+}
+
 TEST_F(SettingsCli, LoadAsTheRenderingModuleRestoresTheWholeFile) {
     CliRun save = Vdlx("settings save Office " + kFile + " --set dmCopies=3");
     ASSERT_EQ(save.status, 0) << save.err;
@@ -134,6 +157,63 @@ TEST_F(SettingsCli, LoadStatusInWords) {
     EXPECT_TRUE(Has(r.err, "vdlx: settings load: cannot be loaded: the file cannot be read")) << r.err;
 }
 
+// Loading a settings file that does not exist reads nothing and creates
+// nothing, wherever its path points: it cannot be loaded.
+TEST_F(SettingsCli, LoadingAMissingFileCreatesNothing) {
+    struct Case {
+        std::string path;
+        const char16_t* windowsPath;
+    } const cases[] = {
+        {"'C:\\Windows\\System32\\settings.rst'", u"C:\\Windows\\System32\\settings.rst"},
+        {"'C:\\Users\\user\\none.rst'", u"C:\\Users\\user\\none.rst"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& section : {std::string(), std::string(" --section Mine")}) {
+            SCOPED_TRACE(c.path + section);
+            CliRun r = Vdlx("settings load Office " + c.path + section);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(Has(r.err, "vdlx: settings load: cannot be loaded: there is no such file; nothing was loaded "
+                                   "from section ["))
+                << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+            VxMachineSetRoot(machine_.c_str());
+            EXPECT_EQ(GetFileAttributesW(c.windowsPath), INVALID_FILE_ATTRIBUTES);
+            VxMachineSetRoot(nullptr);
+        }
+    }
+}
+
+// A change given with --set that the printer's rules undo is refused with
+// what the rules make of it, by every command that takes --set, and nothing
+// is written; one the rules keep is taken whole.
+TEST_F(SettingsCli, AChangeTheRulesUndoIsReported) {
+    // Duplex is dropped for an envelope (paper 20): the rules undo dmDuplex=2.
+    const std::string undone = "--set dmPaperSize=20 --set dmDuplex=2";
+    const std::string why = "--set dmDuplex=2: the printer's rules do not keep dmDuplex at 2 (it would be 1)\n";
+    ExpectErrors({
+        {"settings save Office " + kFile + " " + undone, "vdlx: settings save: " + why},
+        {"settings save Office " + kFile + " --section Mine " + undone, "vdlx: settings save: " + why},
+        {"preset save Office Envelope " + undone, "vdlx: preset save: " + why},
+        {"ui preview Office " + undone, "vdlx: ui preview: " + why},
+        {"print Office --out " + Quote(File("job.vdlx")) + " " + undone, "vdlx: print: " + why},
+        {"settings save Office " + kFile + " --set rdmFuncSelectDuplex=1 --set dmPaperSize=20",
+         "vdlx: settings save: --set rdmFuncSelectDuplex=1: the printer's rules do not keep rdmFuncSelectDuplex at 1 "
+         "(it would be 0)\n"},
+    });
+    VxMachineSetRoot(machine_.c_str());
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Users\\user\\my.rst"), INVALID_FILE_ATTRIBUTES);
+    VxMachineSetRoot(nullptr);
+    EXPECT_FALSE(Has(Vdlx("preset list Office").out, "Envelope"));
+    // On plain paper the same change is kept, with the private settings it
+    // stands for.
+    CliRun kept = Vdlx("settings save Office " + kFile + " --set dmDuplex=2");
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    const std::string text = SettingsFile();
+    EXPECT_TRUE(Has(text, "\r\ndmDuplex=2\r\n")) << text.substr(0, 400);
+    EXPECT_TRUE(Has(text, "\r\nrdmFuncSelectDuplex=1\r\n"));
+}
+
 // Saves of one file from several processes at once: each rewrites the file
 // under the settings-file mutex, so no section is lost.
 TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
@@ -155,7 +235,7 @@ TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
 
 // The tray lock comes from the printer's data when the context is opened.
 TEST_F(SettingsCli, ALockedSettingReportsTheLockedDifference) {
-    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --set dmDefaultSource=8").status, 0);
+    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --set dmDefaultSource=3").status, 0);
     LockTray();
     CliRun r = Vdlx("settings load Fresh " + kFile);
     EXPECT_EQ(r.status, 1);

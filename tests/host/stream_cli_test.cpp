@@ -23,6 +23,7 @@ using streamtest::TextBlock;
 using testsupport::CliRun;
 using testsupport::Has;
 using testsupport::Quote;
+using testsupport::Slurp;
 using testsupport::Spill;
 
 std::string Str(const Bytes& b) { return std::string(b.b.begin(), b.b.end()); }
@@ -311,7 +312,9 @@ TEST_F(StreamCli, RenderOneLineErrors) {
         {"stream render " + job + " --dpi 65536", "vdlx: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
         {"stream render " + job + " --dpi -5", "vdlx: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
         {"stream render " + Quote(File("bad.vdlx")),
-         "vdlx: " + File("bad.vdlx") + ": malformed job stream at offset 8 (0x00000008): unknown block tag 0x99\n"},
+         "vdlx: " + File("bad.vdlx") + ": malformed job stream at offset 8 (0x00000008): unknown block tag 0x99; a job "
+         "that sent pass-through data (escape 19) holds it without a block header: if it starts at offset 8, name it "
+         "with --raw 8:LENGTH\n"},
         {"stream render " + Quote(File("nopage.vdlx")),
          "vdlx: " + File("nopage.vdlx") + ": no page to render (no page-end record)\n"},
         {"stream render " + Quote(File("sizeless.vdlx")),
@@ -319,6 +322,31 @@ TEST_F(StreamCli, RenderOneLineErrors) {
         {"stream render " + job + " --out " + Quote(File("no/such/dir/p")),
          "vdlx: cannot write " + File("no/such/dir/p") + "-1.png: No such file or directory\n"},
     });
+}
+
+// A render that fails on a later page leaves no picture of the pages before
+// it, and the pictures of an earlier render under the same names stay.
+TEST_F(StreamCli, ARenderThatFailsLeavesNoPicture) {
+    Bytes s = TwoSmallPages();
+    Bytes flat;  // a third page of no width
+    flat.u8(0x60).zeros(3).u32(0).u32(30).u16(100).u16(100).add(Bytes{0x61, 0, 0, 0});
+    s.add(TextBlock(0xF4, "P")).add(Block(0xF0, {})).add(Block(0xF5, flat)).add(TextBlock(0xF1, ""));
+    Spill(File("flat.vdlx"), Str(s));
+    CliRun r = Vdlx("stream render " + Quote(File("flat.vdlx")) + " --out " + Quote(File("p")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: ")) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(File("p-1.png")));
+    EXPECT_FALSE(std::filesystem::exists(File("p-2.png")));
+    Spill(File("p-1.png"), "an older picture");
+    r = Vdlx("stream render " + Quote(File("flat.vdlx")) + " --out " + Quote(File("p")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Slurp(File("p-1.png")), "an older picture");
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".vdlx-"), std::string::npos) << e.path();
+    // The first two pages alone render, and their pictures are put in place.
+    r = Vdlx("stream render " + Quote(File("flat.vdlx")) + " --page 2 --out " + Quote(File("p")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(File("p-2.png")));
 }
 
 }  // namespace

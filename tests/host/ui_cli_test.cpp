@@ -48,6 +48,16 @@ TEST_F(UiCli, EveryDialogHasASummary) {
     }
 }
 
+// The preset summary names each value as the sheet shows it: an option by
+// its name, a switch On or Off, never the stored number.
+TEST_F(UiCli, PresetSummaryShowsValueNames) {
+    CliRun run = Vdlx("ui summary Office --dialog presets");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"\nPrint Type: Normal Print\n", "\nScaling: Off\n", "\nCentre on Page: Off\n",
+                             "\nPages per Sheet: Off\n", "\nStamp: Off\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+}
+
 // The sample printer's page preview: one portrait page in colour by
 // default; landscape, both sides (bound on the left) and stapled (one staple
 // at the top left) by its settings' key names.

@@ -4,7 +4,10 @@
 // gets one-line errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/win32.h"
@@ -54,34 +57,134 @@ protected:
 };
 
 TEST_F(UserListsCli, PresetSavedOnAFreshPrinterComesBackWhenApplied) {
-    CliRun save = Vdlx("preset save Office Draft --comment 'in the footer' --set rdmHFString=Draft");
+    CliRun save = Vdlx("preset save Office Standard");
     ASSERT_EQ(save.status, 0) << save.err;
-    EXPECT_EQ(save.out, "saved        preset 'Draft' as C:\\_vdlx\\user0000.rst\n");
+    EXPECT_EQ(save.out, "saved        preset 'Standard' as C:\\_vdlx\\user0000.rst\n");
+    save = Vdlx("preset save Office Draft --comment 'in the footer' --set rdmHFString=Draft");
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(save.out, "saved        preset 'Draft' as C:\\_vdlx\\user0001.rst\n");
     CliRun list = Vdlx("preset list Office");
     ASSERT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(list.out, "presets of Office: 1\n"
-                        "  0   Draft                    C:\\_vdlx\\user0000.rst  (in the footer)\n");
+    EXPECT_EQ(list.out, "presets of Office: 2\n"
+                        "  0   Standard                 C:\\_vdlx\\user0000.rst\n"
+                        "  1   Draft                    C:\\_vdlx\\user0001.rst  (in the footer)\n");
     CliRun apply = Vdlx("preset apply Office draft");
     ASSERT_EQ(apply.status, 0) << apply.err;
-    EXPECT_TRUE(Has(apply.out, "applied      preset 'draft' from C:\\_vdlx\\user0000.rst\n")) << apply.out;
+    EXPECT_TRUE(Has(apply.out, "applied      preset 'draft' from C:\\_vdlx\\user0001.rst\n")) << apply.out;
     EXPECT_TRUE(Has(apply.out, "  rdmHFString                   -> Draft\n")) << apply.out;
 
     // Saved again under the same name: the entry keeps its place and file.
     ASSERT_EQ(Vdlx("preset save Office Fine --set rdmHFString=Fine").status, 0);
     ASSERT_EQ(Vdlx("preset save Office Draft --set rdmHFString=Second").status, 0);
     list = Vdlx("preset list Office");
-    EXPECT_EQ(list.out, "presets of Office: 2\n"
-                        "  0   Draft                    C:\\_vdlx\\user0000.rst\n"
-                        "  1   Fine                     C:\\_vdlx\\user0001.rst\n");
+    EXPECT_EQ(list.out, "presets of Office: 3\n"
+                        "  0   Standard                 C:\\_vdlx\\user0000.rst\n"
+                        "  1   Draft                    C:\\_vdlx\\user0001.rst\n"
+                        "  2   Fine                     C:\\_vdlx\\user0002.rst\n");
     apply = Vdlx("preset apply Office Draft");
     EXPECT_TRUE(Has(apply.out, "  rdmHFString                   -> Second\n")) << apply.out;
 
     CliRun del = Vdlx("preset delete Office Draft");
     ASSERT_EQ(del.status, 0) << del.err;
-    EXPECT_EQ(del.out, "deleted      preset 'Draft' (its file C:\\_vdlx\\user0000.rst is kept)\n");
+    EXPECT_EQ(del.out, "deleted      preset 'Draft' (its file C:\\_vdlx\\user0001.rst is kept)\n");
     list = Vdlx("preset list Office");
-    EXPECT_EQ(list.out, "presets of Office: 1\n"
-                        "  0   Fine                     C:\\_vdlx\\user0001.rst\n");
+    EXPECT_EQ(list.out, "presets of Office: 2\n"
+                        "  0   Standard                 C:\\_vdlx\\user0000.rst\n"
+                        "  1   Fine                     C:\\_vdlx\\user0002.rst\n");
+}
+
+// The first preset of the list stays as it is, as the printing preferences
+// keep it: it is neither saved over nor deleted.
+TEST_F(UserListsCli, TheFirstPresetIsKeptAsItIs) {
+    ASSERT_EQ(Vdlx("preset save Office Standard --set rdmHFString=First").status, 0);
+    ASSERT_EQ(Vdlx("preset save Office Other").status, 0);
+    const std::string before = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+    const std::string file = testsupport::Slurp(machine_ + "/drive_c/_vdlx/user0000.rst");
+    ExpectErrors({
+        {"preset save Office standard --set rdmHFString=Changed",
+         "vdlx: preset save: preset 'standard' is the printer's first preset, which is kept as it is\n"},
+        {"preset delete Office Standard",
+         "vdlx: preset delete: preset 'Standard' is the printer's first preset, which is kept\n"},
+    });
+    EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini"), before);
+    EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/user0000.rst"), file);
+    // The others are saved over and deleted as before.
+    EXPECT_EQ(Vdlx("preset save Office Other --set rdmHFString=Changed").status, 0);
+    EXPECT_EQ(Vdlx("preset delete Office Other").status, 0);
+}
+
+// The list keeps a preset's name and comment as its settings file holds them
+// (wdmPresetName: 36 characters, wdmPresetComment: 512), never longer.
+TEST_F(UserListsCli, APresetNameAndCommentAreNoLongerThanThePresetKeeps) {
+    const std::string name(36, 'n'), comment(512, 'c');
+    ExpectErrors({
+        {"preset save Office " + name + "x", "vdlx: preset save: a preset name has 1 to 36 characters\n"},
+        {"preset save Office Short --comment " + comment + "x",
+         "vdlx: preset save: a preset comment has at most 512 characters\n"},
+    });
+    EXPECT_EQ(GetKey(kIni, u"Office", u"Count"), u"<none>");
+    ASSERT_EQ(Vdlx("preset save Office Standard").status, 0);
+    CliRun save = Vdlx("preset save Office " + name + " --comment " + comment);
+    ASSERT_EQ(save.status, 0) << save.err;
+    const std::u16string wideName(name.begin(), name.end()), wideComment(comment.begin(), comment.end());
+    EXPECT_EQ(GetKey(kIni, u"Office", u"PresetList1Name"), wideName);
+    EXPECT_EQ(GetKey(u"C:\\_vdlx\\user0001.rst", u"Office", u"wdmPresetName"), wideName);
+    VxMachineSetRoot(machine_.c_str());
+    std::vector<WCHAR> held(600, 0);
+    GetPrivateProfileStringW(u"Office", u"PresetList1Comment", u"", held.data(), 600, kIni);
+    EXPECT_EQ(std::u16string(held.data()), wideComment);
+    GetPrivateProfileStringW(u"Office", u"wdmPresetComment", u"", held.data(), 600, u"C:\\_vdlx\\user0001.rst");
+    EXPECT_EQ(std::u16string(held.data()), wideComment);
+    VxMachineSetRoot(nullptr);
+}
+
+// A list entry is named by one line of plain text: control characters are
+// refused as line breaks are, and nothing is written.
+TEST_F(UserListsCli, ControlCharactersInNamesAreRefused) {
+    ASSERT_EQ(Vdlx("preset save Office Standard").status, 0);
+    ASSERT_EQ(Vdlx("customsize list Office").status, 0);
+    const std::string before = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+    ExpectErrors({
+        {"preset save Office " + Quote("tab\tbed"),
+         "vdlx: preset save: a preset name must not hold a control character (such as a tab)\n"},
+        {"preset save Office " + Quote("esc\x1b[2Jape"),
+         "vdlx: preset save: a preset name must not hold a control character (such as a tab)\n"},
+        {"customsize add Office " + Quote("bell\x07") + " 100 148",
+         "vdlx: customsize add: a size name must not hold a control character (such as a tab)\n"},
+        {"customsize add Office " + Quote("del\x7f") + " 100 148",
+         "vdlx: customsize add: a size name must not hold a control character (such as a tab)\n"},
+    });
+    EXPECT_EQ(testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini"), before);
+    EXPECT_EQ(Vdlx("customsize list Office").out, "custom sizes of Office: 0 of 10\n");
+}
+
+// A list file larger than the readers take is reported by every list
+// command: its lists are unknown, not empty, and nothing is added to it.
+TEST_F(UserListsCli, AListFileTooLargeToReadIsReportedNotListedEmpty) {
+    ASSERT_EQ(Vdlx("preset save Office Standard").status, 0);
+    ASSERT_EQ(Vdlx("customsize add Office Card 100 148").status, 0);
+    const std::string iniFile = machine_ + "/drive_c/_vdlx/Marlit.ini";
+    {
+        std::FILE* f = std::fopen(iniFile.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[Notes]\r\n", f);
+        const std::string line = "Note=" + std::string(1019, 'x') + "\r\n";  // 1 KiB a line
+        for (int i = 0; i < 65 * 1024; ++i) std::fwrite(line.data(), 1, line.size(), f);
+        std::fclose(f);
+    }
+    const uintmax_t size = std::filesystem::file_size(iniFile);
+    ASSERT_GT(size, uintmax_t(64) << 20);
+    const std::string why = "cannot read the printer's list file C:\\_vdlx\\Marlit.ini (it is larger than 64 MB)\n";
+    ExpectErrors({
+        {"preset list Office", "vdlx: preset list: " + why},
+        {"preset save Office Later", "vdlx: preset save: " + why},
+        {"preset delete Office Standard", "vdlx: preset delete: " + why},
+        {"customsize list Office", "vdlx: customsize list: " + why},
+        {"customsize add Office Other 100 148", "vdlx: customsize add: " + why},
+        {"stamp list Office", "vdlx: stamp list: " + why},
+    });
+    EXPECT_EQ(std::filesystem::file_size(iniFile), size);
+    EXPECT_FALSE(std::filesystem::exists(machine_ + "/drive_c/_vdlx/user0001.rst"));
 }
 
 TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
@@ -104,13 +207,15 @@ TEST_F(UserListsCli, DeliveredPresetsAreInstalledAndRefreshed) {
     ASSERT_EQ(apply.status, 0) << apply.err;
     EXPECT_TRUE(Has(apply.out, "  rdmHFString                   -> Photo\n")) << apply.out;
 
-    // A refresh keeps what applies; the first delivered file is not added back.
-    ASSERT_EQ(Vdlx("preset delete Office Photo").status, 0);
+    // The first preset, the first delivered one, stays as it is.
+    EXPECT_EQ(Vdlx("preset delete Office Photo").err,
+              "vdlx: preset delete: preset 'Photo' is the printer's first preset, which is kept\n");
+    // A refresh keeps what applies.
+    ASSERT_EQ(Vdlx("preset delete Office Text").status, 0);
     CliRun refresh = Vdlx("preset refresh Office");
     ASSERT_EQ(refresh.status, 0) << refresh.err;
-    EXPECT_EQ(refresh.out, "refreshed    1 -> 1 presets from C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst\n"
-                           "presets of Office: 1\n"
-                           "  0   Text                     C:\\_vdlx\\Text.rsr\n");
+    EXPECT_TRUE(Has(refresh.out, "presets of Office: ")) << refresh.out;
+    EXPECT_TRUE(Has(refresh.out, "  0   Photo                    C:\\_vdlx\\Photo.rsr\n")) << refresh.out;
     // An unusable listed file leaves the list alone.
     PutKey(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rst", u"us", u"Deficonfiles2", u"");
     EXPECT_EQ(Vdlx("preset refresh Office").err,
@@ -176,6 +281,7 @@ TEST_F(UserListsCli, FullListsAreRefused) {
 TEST_F(UserListsCli, NamesWithLineBreaksAreRefused) {
     ASSERT_EQ(Vdlx("preset save Office Draft").status, 0);
     const std::string iniFile = machine_ + "/drive_c/_vdlx/Marlit.ini";
+    const std::string before = testsupport::Slurp(iniFile);
     ExpectErrors({
         {"preset save Office " + Quote("x\r\nDefaultRst=C:\\Users\\Public\\Evil.rst"),
          "vdlx: preset save: a preset name must be one line, without a line break\n"},
@@ -186,21 +292,26 @@ TEST_F(UserListsCli, NamesWithLineBreaksAreRefused) {
         {"customsize add Office " + Quote("A5\nChapterMax=77") + " 148 210",
          "vdlx: customsize add: a size name must be one line, without a line break\n"},
     });
+    // The printer's initialisation wrote its own keys (a "ChapterMax" of 0
+    // among them); the refused commands added nothing.
     const std::string after = testsupport::Slurp(iniFile);
-    for (const char* planted : {"DefaultRst", "ChapterMax", "Evil", "A5"})
+    EXPECT_EQ(after, before);
+    for (const char* planted : {"DefaultRst", "=77", "Evil", "A5"})
         EXPECT_EQ(after.find(planted), std::string::npos) << planted << "\n" << after;
     EXPECT_EQ(GetKey(kIni, u"Office", u"Count"), u"1");
     EXPECT_EQ(GetKey(kIni, u"Office", u"DefaultRst"), u"<none>");
-    EXPECT_EQ(GetKey(kIni, u"Office", u"ChapterMax"), u"<none>");
+    EXPECT_EQ(GetKey(kIni, u"Office", u"ChapterMax"), u"0");
 }
 
 // A list is outside input: an entry or a "DefaultRst" that names a file
 // elsewhere than the driver and data directories is reported, never opened.
 TEST_F(UserListsCli, ListedFilesElsewhereAreNotUsed) {
     PutKey(u"C:\\Windows\\win.ini", u"Office", u"RstVersion", u"332");
-    PutKey(kIni, u"Office", u"Count", u"1");
-    PutKey(kIni, u"Office", u"PresetList0", u"C:\\Windows\\win.ini");
-    PutKey(kIni, u"Office", u"PresetList0Name", u"Evil");
+    PutKey(kIni, u"Office", u"Count", u"2");
+    PutKey(kIni, u"Office", u"PresetList0", u"C:\\_vdlx\\standard.rst");
+    PutKey(kIni, u"Office", u"PresetList0Name", u"Standard");
+    PutKey(kIni, u"Office", u"PresetList1", u"C:\\Windows\\win.ini");
+    PutKey(kIni, u"Office", u"PresetList1Name", u"Evil");
     PutKey(kIni, u"Office", u"DefaultRst", u"C:\\install\\Default.rst");
     PutKey(u"C:\\install\\Default.rst", u"us", u"NumDeficonfiles", u"0");
     ExpectErrors({
@@ -228,7 +339,7 @@ TEST_F(UserListsCli, ListedFilesElsewhereAreNotUsed) {
     ASSERT_EQ(Vdlx("preset delete Office Evil").status, 0);
     CliRun install = Vdlx("preset install Office");
     ASSERT_EQ(install.status, 0) << install.err;
-    EXPECT_TRUE(Has(install.out, "  0   Text                     C:\\_vdlx\\Text.rsr\n")) << install.out;
+    EXPECT_TRUE(Has(install.out, "  1   Text                     C:\\_vdlx\\Text.rsr\n")) << install.out;
     EXPECT_FALSE(Has(install.out, "Evil")) << install.out;
     EXPECT_EQ(GetKey(u"C:\\Users\\Public\\Evil.rsr", u"Office", u"RstVersion"), u"<none>");
 }

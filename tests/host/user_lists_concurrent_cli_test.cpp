@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,17 @@ protected:
         VxMachineSetRoot(nullptr);
     }
 
+    // The application interface's level in the driver's initialisation file.
+    void SetApiLevel(int level) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(machine_)) {
+            if (!e.is_regular_file() || e.path().filename() != "Vimbar.dll") continue;
+            testsupport::Spill((e.path().parent_path() / "Drovet.ini").string(),
+                               "[VDLXAPI]\r\nVDLXAPIVer=" + std::to_string(level) + "\r\n");
+            return;
+        }
+        FAIL() << "no driver directory";
+    }
+
     std::set<std::string> CustomSizeNames() {
         CliRun list = Vdlx("customsize list Office");
         EXPECT_EQ(list.status, 0) << list.err;
@@ -103,9 +115,11 @@ std::vector<std::string> Names(const std::string& prefix, int count) {
 }
 
 TEST_F(UserListsAtOnceCli, PresetsSavedAtOnceEachKeepAFileOfTheirOwnAndTheLimitHolds) {
-    // Two rounds of eight saves at once: sixteen presets, the list's limit.
+    // The first preset (kept as it is), then two rounds of saves at once:
+    // sixteen presets, the list's limit.
+    ASSERT_EQ(Vdlx("preset save Office first --set rdmHFString=first").status, 0);
     for (const char* round : {"a", "b"}) {
-        const std::vector<std::string> names = Names(std::string("p") + round, kAtOnce);
+        const std::vector<std::string> names = Names(std::string("p") + round, round[0] == 'a' ? kAtOnce : kAtOnce - 1);
         std::vector<std::string> args;
         for (const std::string& n : names) args.push_back("preset save Office " + n + " --set rdmHFString=" + n);
         const std::vector<CliRun> runs = VdlxAtOnce(args);
@@ -137,9 +151,11 @@ TEST_F(UserListsAtOnceCli, PresetsSavedAtOnceEachKeepAFileOfTheirOwnAndTheLimitH
     presets = Presets();
     std::set<std::string> left;
     for (const Preset& p : presets) left.insert(p.name);
-    const std::vector<std::string> kept = Names("pb", kAtOnce);
+    std::vector<std::string> kept = Names("pb", kAtOnce - 1);
+    kept.push_back("first");
     EXPECT_EQ(left, std::set<std::string>(kept.begin(), kept.end()));
     EXPECT_EQ(presets.size(), size_t(kAtOnce));
+    EXPECT_EQ(presets[0].name, "first");
 }
 
 TEST_F(UserListsAtOnceCli, InstallsAtOnceStopAtTheLimit) {
@@ -188,6 +204,75 @@ TEST_F(UserListsAtOnceCli, CustomSizesAddedAtOnceAreAllKeptUpToTheTenEntries) {
     const std::set<std::string> left = CustomSizeNames();
     EXPECT_EQ(left.size(), 2u);
     for (const std::string& n : left) EXPECT_EQ(n[0], 't') << n;
+}
+
+// The user lists, the chapter limits and the application interface write
+// the same data initialisation file: the lists rewrite a section of it, the
+// limits and a status set write single keys of it. Changed at once from
+// processes of their own, every change that reports success stays.
+TEST_F(UserListsAtOnceCli, ListChangesStayWhileSingleKeysOfTheFileAreWritten) {
+    constexpr int kCycles = 2, kRounds = 5;
+    std::vector<std::string> presets;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        std::vector<std::string> sizes;
+        std::set<std::string> lastLimits;
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string r = std::to_string(cycle) + std::to_string(round);
+            std::vector<std::string> args;
+            lastLimits.clear();
+            for (int i = 0; i < 2; ++i) {
+                sizes.push_back("c" + r + std::to_string(i));
+                args.push_back("customsize add Office " + sizes.back() + " 100 150");
+            }
+            presets.push_back("p" + r);
+            args.push_back("preset save Office " + presets.back());
+            args.push_back("api set Office Orientation " + std::to_string(1 + round % 2));
+            // Limits of their own in every run, so each writes its keys anew.
+            for (int i = 0; i < 4; ++i) {
+                const std::string max = std::to_string(10 + cycle * 100 + round * 10 + i);
+                lastLimits.insert(max);
+                args.push_back("chapter limits Office " + max + " 4");
+            }
+            const std::vector<CliRun> runs = VdlxAtOnce(args);
+            for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].status, 0) << args[i] << ": " << runs[i].err;
+        }
+        EXPECT_EQ(CustomSizeNames(), std::set<std::string>(sizes.begin(), sizes.end())) << "cycle " << cycle;
+        EXPECT_EQ(lastLimits.count(Key("C:\\_vdlx\\Marlit.ini", u"Office", u"ChapterMax")), 1u);
+        for (const std::string& n : sizes) ASSERT_EQ(Vdlx("customsize delete Office " + n).status, 0) << n;
+    }
+    std::set<std::string> listed;
+    for (const Preset& p : Presets()) {
+        listed.insert(p.name);
+        // Each listed preset's file holds its settings.
+        EXPECT_EQ(Key(p.path, u"Office", u"RstVersion"), "332") << p.name;
+    }
+    EXPECT_EQ(listed, std::set<std::string>(presets.begin(), presets.end()));
+}
+
+// The chapter list changed at once by the tool and by the application
+// interface (a status set of item 67): each reads the list, merges its point
+// and writes the list back under the settings-file lock, so no point that
+// was reported added is lost.
+TEST_F(UserListsAtOnceCli, ChapterPointsAddedByTheToolAndTheApplicationInterfaceAtOnceAreAllKept) {
+    ASSERT_EQ(Vdlx("chapter limits Office 40 4").status, 0);
+    SetApiLevel(15);
+    std::vector<int> pages;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::string> args;
+        for (int i = 0; i < 8; ++i) {
+            const int page = 1 + round * 8 + i;
+            pages.push_back(page);
+            // on, add, count, number, first page, kind copy, tray 2 (printed off)
+            args.push_back(i % 2 ? "chapter add Office " + std::to_string(page) + " --tray 2 --print off"
+                                 : "api set Office Chapter 1 1 0 0 " + std::to_string(page) + " 0 2");
+        }
+        const std::vector<CliRun> runs = VdlxAtOnce(args);
+        for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].status, 0) << args[i] << ": " << runs[i].err;
+    }
+    CliRun list = Vdlx("chapter list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(Has(list.out, "chapter points: 40\n")) << list.out;
+    for (int p : pages) EXPECT_TRUE(Has(list.out, "  page " + std::to_string(p) + ": copy, tray 2, print off\n")) << p;
 }
 
 TEST_F(UserListsAtOnceCli, ChapterPointsAddedAtOnceAreAllKept) {

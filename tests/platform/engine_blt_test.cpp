@@ -249,6 +249,39 @@ TEST_F(EngineBltTest, ATargetReachingPastTheSurfaceIsDrawnWhereAClipInsideItLets
     EXPECT_EQ(dst.Rows(), (Rows{{0, 0, 0, 0}, {0, 0, 0, 0}}));
 }
 
+TEST_F(EngineBltTest, CopyFromABottomUpSourceThroughOverlappingClipRectangles) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        Bitmap src(f.format, 3, 2, 0), dst(f.format, 4, 3);
+        src.Fill({{f.a, f.b, f.c}, {f.d, f.e, f.a}});
+        // The target (1,1)-(4,3) through (1,0)-(3,2) and (2,1)-(4,3), which
+        // share the pixel (2, 1): row 1 shows columns 1 to 3, row 2 columns 2 and 3.
+        CLIPOBJ* pco = CreateClip(DC_COMPLEX, RECTL{1, 0, 4, 3}, {{1, 0, 3, 2}, {2, 1, 4, 3}});
+        RECTL r{1, 1, 4, 3};
+        POINTL p{0, 0};
+        ASSERT_TRUE(EngBitBlt(dst.so, src.so, nullptr, pco, nullptr, &r, &p, nullptr, nullptr, nullptr, 0xCCCC));
+        EXPECT_EQ(dst.Rows(), (Rows{{0, 0, 0, 0}, {0, f.a, f.b, f.c}, {0, 0, f.e, f.a}}));
+        DeleteClip(pco);
+    }
+}
+
+TEST_F(EngineBltTest, TheCallLogIsCopiedFromAnEntryOn) {
+    ClearCallLog();
+    LogCall("First");
+    LogCall("Second", "two");
+    LogCall("Third");
+    EXPECT_EQ(CallLogSize(), 3u);
+    const std::vector<LogEntry> tail = CallLogFrom(1);
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_EQ(tail[0].call, "Second");
+    EXPECT_EQ(tail[0].detail, "two");
+    EXPECT_EQ(tail[1].call, "Third");
+    EXPECT_TRUE(CallLogFrom(3).empty());
+    EXPECT_TRUE(CallLogFrom(7).empty());
+    ClearCallLog();
+    EXPECT_EQ(CallLogSize(), 0u);
+}
+
 TEST_F(EngineBltTest, OverlappingCopyWithinOneBitmapReadsTheSourceFirst) {
     Bitmap b(BMF_8BPP, 4, 1);
     b.Fill({{1, 2, 3, 0}});

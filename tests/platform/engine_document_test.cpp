@@ -170,6 +170,27 @@ TEST_F(EngineDocumentTest, PicturesCopiedStretchedMirroredAndClipped) {
     EXPECT_EQ(At(px, 3, 5), 0x000014u);
 }
 
+TEST_F(EngineDocumentTest, APictureOfRedGreenBlueBytesDrawsAsItsPixels) {
+    // The tiny picture as rows of red, green, blue bytes in the caller's memory.
+    const BYTE rgb[] = {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 0x11, 0, 0, 0x12, 0, 0, 0x13, 0x40, 0x50, 0x60};
+    Document doc;
+    DocImage im;
+    im.width = 4;
+    im.height = 2;
+    im.rgb = rgb;
+    doc.images.push_back(im);
+    doc.calls.push_back(Picture(RECTL{0, 0, 3, 2}, RECTL{1, 0, 4, 2}));  // a part, unscaled
+    doc.calls.push_back(Picture(RECTL{0, 2, 8, 4}, RECTL{0, 0, 4, 1}));  // row 0 twice as wide
+    auto px = Draw(doc, 8, 4);
+    EXPECT_EQ(At(px, 0, 0), 0x000002u);
+    EXPECT_EQ(At(px, 2, 0), 0x000004u);
+    EXPECT_EQ(At(px, 0, 1), 0x000012u);
+    EXPECT_EQ(At(px, 2, 1), 0x405060u);
+    EXPECT_EQ(At(px, 3, 1), kWhite);
+    EXPECT_EQ(At(px, 1, 2), 0x000001u);
+    EXPECT_EQ(At(px, 7, 3), 0x000004u);
+}
+
 TEST_F(EngineDocumentTest, SourceRasterOperationsCombineWithTheGround) {
     Document doc;
     DocImage im;

@@ -595,6 +595,20 @@ TEST_F(ProfileTest, WritesChangeOnlyTheLinesConcerned) {
     }
 }
 
+// Writing the value a key already holds leaves the file as it is (Windows
+// writes an ini only when a value changes): the padded line and the comment
+// stay byte for byte, while a new value rewrites the key.
+TEST_F(ProfileTest, WritingTheValueHeldLeavesTheFileAlone) {
+    const std::string before = "; note\r\n[S]\r\n  K  =  v  \r\nOther=1\r\n";
+    WriteIni(before);
+    ASSERT_TRUE(WritePrivateProfileStringW(TEXT("s"), TEXT("k"), TEXT("v"), IniFile()));
+    EXPECT_EQ(ReadIni(), before);
+    ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("K"), TEXT("w"), IniFile()));
+    EXPECT_NE(ReadIni(), before);
+    EXPECT_EQ(Get(TEXT("S"), TEXT("K")), TEXT("w"));
+    EXPECT_EQ(Get(TEXT("S"), TEXT("Other")), TEXT("1"));
+}
+
 TEST_F(ProfileTest, WrittenValuesReadBack) {
     ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("Empty"), TEXT(""), IniFile()));
     ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("Quoted"), TEXT("\"a b\""), IniFile()));

@@ -463,6 +463,63 @@ TEST_F(SpoolerTest, Level2BlockIsSelfContainedWithDeviceMode) {
     ClosePrinter(h);
 }
 
+// A new name in level 2 renames the printer: its data and device mode go
+// with it, the handle follows it, the old name is free afterwards. A bad
+// name, a name taken and a connection are refused and change nothing.
+TEST_F(SpoolerTest, Level2RenamesThePrinter) {
+    HANDLE h = Open(u"P1", PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    DWORD value = 7;
+    ASSERT_EQ(SetPrinterDataW(h, W(u"Kept"), REG_DWORD, reinterpret_cast<BYTE*>(&value), 4), 0u);
+    VX_PRINTER_SETUP other{};
+    other.name = u"Taken";
+    other.driverName = u"Drv";
+    ASSERT_EQ(VxSpoolerAddPrinter(&other), 0u);
+    struct Case {
+        const char16_t* name;
+        DWORD err;
+    } refused[] = {{u"taken", ERROR_PRINTER_ALREADY_EXISTS}, {u"A,B", ERROR_INVALID_PRINTER_NAME},
+                   {u"Two\nLines", ERROR_INVALID_PRINTER_NAME}, {u"", ERROR_INVALID_PRINTER_NAME}};
+    for (const Case& c : refused) {
+        PRINTER_INFO_2W in{};
+        in.pPrinterName = W(c.name);
+        EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&in), 0)) << (&c - refused);
+        EXPECT_EQ(GetLastError(), c.err) << (&c - refused);
+    }
+    PRINTER_INFO_2W in{};
+    in.pPrinterName = W(u"Renamed");
+    ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&in), 0)) << GetLastError();
+    auto buf = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(h, 2, b, n, need); });
+    ASSERT_FALSE(buf.empty());
+    EXPECT_EQ(S(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pPrinterName), u"Renamed");
+    DWORD type = 0, got = 0, need = 0;
+    EXPECT_EQ(GetPrinterDataW(h, W(u"Kept"), &type, reinterpret_cast<BYTE*>(&got), 4, &need), 0u);
+    EXPECT_EQ(got, 7u);
+    ClosePrinter(h);
+    HANDLE gone = nullptr;
+    EXPECT_FALSE(OpenPrinterW(W(u"P1"), &gone, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    HANDLE renamed = Open(u"renamed", PRINTER_ACCESS_USE);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(GetPrinterDataW(renamed, W(u"Kept"), &type, reinterpret_cast<BYTE*>(&got), 4, &need), 0u);
+    ClosePrinter(renamed);
+    // The old name can be given to a new printer.
+    VX_PRINTER_SETUP again{};
+    again.name = u"P1";
+    again.driverName = u"Drv";
+    EXPECT_EQ(VxSpoolerAddPrinter(&again), 0u);
+
+    VX_PRINTER_SETUP connection{};
+    connection.name = u"\\\\SRV\\Shared";
+    connection.driverName = u"Drv";
+    ASSERT_EQ(VxSpoolerAddPrinter(&connection), 0u);
+    HANDLE c = Open(u"\\\\SRV\\Shared", PRINTER_ALL_ACCESS);
+    ASSERT_NE(c, nullptr);
+    in.pPrinterName = W(u"Mine");
+    EXPECT_FALSE(SetPrinterW(c, 2, reinterpret_cast<LPBYTE>(&in), 0));
+    ClosePrinter(c);
+}
+
 TEST_F(SpoolerTest, ConnectionHasServerName) {
     VX_PRINTER_SETUP p{};
     p.name = u"\\\\SRV\\Shared";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 #include <functional>
 #include <string>
 #include <thread>
@@ -107,6 +108,46 @@ TEST(SystemMemory, ReAllocKeepsContentsAndClearsGrowth) {
     EXPECT_EQ(LocalFree(r), nullptr);
     int local = 0;
     EXPECT_EQ(GlobalReAlloc(&local, 10, 0), nullptr);
+}
+
+// Many live blocks at once (the table of live blocks grows several times),
+// some moved by a reallocation, then half freed in a scattered order: every
+// live block keeps its size and flags, every freed one is refused.
+TEST(SystemMemory, ManyBlocksFreedInAnyOrderStayTracked) {
+    constexpr int kCount = 20000;
+    std::vector<HGLOBAL> blocks(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        blocks[i] = GlobalAlloc(i % 3 == 0 ? GHND : GMEM_FIXED, SIZE_T(i % 97));
+        ASSERT_NE(blocks[i], nullptr);
+    }
+    for (int i = 0; i < kCount; i += 10) {
+        blocks[i] = GlobalReAlloc(blocks[i], 200, GMEM_MOVEABLE);
+        ASSERT_NE(blocks[i], nullptr);
+    }
+    // Then (no block is made after, so no freed address is handed out
+    // again) free every block whose index is odd, walking from both ends.
+    for (int i = 1, j = kCount - 1; i <= j; i += 2, j -= 2) {
+        EXPECT_EQ(GlobalFree(blocks[i]), nullptr);
+        if (j != i && j % 2 == 1) {
+            EXPECT_EQ(GlobalFree(blocks[j]), nullptr);
+        }
+    }
+    for (int i = 0; i < kCount; ++i) {
+        SetLastError(0);
+        if (i % 2 == 1) {
+            EXPECT_EQ(GlobalSize(blocks[i]), 0u) << i;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE)) << i;
+            continue;
+        }
+        EXPECT_EQ(GlobalSize(blocks[i]), i % 10 == 0 ? 200u : SIZE_T(i % 97)) << i;
+        if (i % 3 == 0) {
+            EXPECT_EQ(GlobalLock(blocks[i]), blocks[i]);
+            EXPECT_EQ(GlobalFlags(blocks[i]) & 0xFF, 1u) << i;
+            GlobalUnlock(blocks[i]);
+        }
+    }
+    for (int i = 0; i < kCount; i += 2) EXPECT_EQ(GlobalFree(blocks[i]), nullptr) << i;
+    for (int i = 0; i < kCount; i += 2) EXPECT_EQ(GlobalFree(blocks[i]), blocks[i]) << i;
 }
 
 TEST(SystemMemory, LocalAllocAndProcessHeap) {

@@ -30,6 +30,9 @@ struct DriverSetup {
     // A file (Windows path) installed as the data file in place of the
     // fixture model of that name: a model a test wrote.
     LPCWSTR dataSource = nullptr;
+    // A driver package of the fixtures (a folder relative to fixtures/) whose
+    // files the other names are taken from before the fixture models.
+    const char* package = nullptr;
 };
 
 class PrinterTest : public ScratchTest {
@@ -92,9 +95,16 @@ inline bool StrInside(LPCWSTR s, const std::vector<BYTE>& buf) {
 
 // The sample printer: the VDLX driver with its two modules, the sample
 // model description (fixtures/models/VDLXOF1.VDL) and the English resource
-// library the model names (Dalvexus.dll), and one printer of it.
+// library the model names (Dalvexus.dll), and one printer of it. A test that
+// sets machine_ to kFullerSample before SetUp gets the fuller sample machine
+// instead: the model VDLXPR1.VDL with its driver package
+// (fixtures/install/VDLXPR1: the driver ini, the default settings file, its
+// presets and quality sets), initialised as the spooler initialises a
+// printer it has added (the printer event).
 class SamplePrinterTest : public PrinterTest {
 protected:
+    enum SampleMachine { kOfficeSample, kFullerSample };
+
     void SetUp() override;
 
     // Why the sample printer cannot be installed on this target ("" when it can).
@@ -102,6 +112,13 @@ protected:
 
     static constexpr const WCHAR* kDriverName = TEXT("VDLX Office Printer");
     static constexpr const WCHAR* kPrinterName = TEXT("P1");
+
+    SampleMachine machine_ = kOfficeSample;
+
+private:
+    // The printer event that initialises the printer on this machine, sent
+    // to the user-interface module as the spooler sends it.
+    ::testing::AssertionResult InitialisePrinter(LPCWSTR name);
 };
 
 }  // namespace testsupport

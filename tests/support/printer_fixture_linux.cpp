@@ -26,8 +26,8 @@ std::string Narrow8(const std::u16string& s) { return std::string(s.begin(), s.e
 }  // namespace
 
 // As on Windows, the driver's files are put into the printer-driver
-// directory first: the build's module of a .dll name, the fixture model of
-// any other name. A file the build and the fixtures lack stays missing, so
+// directory first: the build's module of a .dll name, the file of the
+// driver's fixture package or else the fixture model of any other name. A file the build and the fixtures lack stays missing, so
 // the tests of a missing module find none.
 void PrinterTest::PutBuiltDriverFiles(const DriverSetup& driver) {
     std::vector<std::u16string> files{driver.driverPath, driver.configFile, driver.dataFile};
@@ -37,9 +37,13 @@ void PrinterTest::PutBuiltDriverFiles(const DriverSetup& driver) {
     for (const std::u16string& f : files) {
         if (f.empty() || f.find(u'\\') != std::u16string::npos) continue;
         const bool written = driver.dataSource && f == driver.dataFile;
-        const std::string from = written ? Host(driver.dataSource)
-                                 : IsModuleName(f) ? BinDir() + "/" + Narrow8(f)
-                                                   : FixturesDir() + "/models/" + Narrow8(f);
+        std::string from = written ? Host(driver.dataSource)
+                           : IsModuleName(f) ? BinDir() + "/" + Narrow8(f)
+                                             : FixturesDir() + "/models/" + Narrow8(f);
+        if (!written && !IsModuleName(f) && driver.package) {
+            const std::string packaged = FixturesDir() + "/" + driver.package + "/" + Narrow8(f);
+            if (!ReadHostFile(packaged).empty()) from = packaged;
+        }
         const std::string bytes = ReadHostFile(from);
         if (!bytes.empty()) WriteHostFile(Host(dir + f), bytes);
     }

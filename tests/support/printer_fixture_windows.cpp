@@ -21,10 +21,10 @@ WString ProgramFolder() {
     return p.substr(0, p.find_last_of(L'\\'));
 }
 
-// The fixture folder of the source tree as Wine's drive Z: sees it.
-WString FixtureModels() {
+// A fixture folder of the source tree as Wine's drive Z: sees it.
+WString FixtureFolder(const std::string& folder) {
     WString out = L"Z:";
-    for (char c : FixturesDir() + "/models") out += c == '/' ? L'\\' : static_cast<WCHAR>(c);
+    for (char c : FixturesDir() + "/" + folder) out += c == '/' ? L'\\' : static_cast<WCHAR>(c);
     return out;
 }
 
@@ -32,11 +32,15 @@ bool IsModuleName(const WString& name) {
     return name.size() > 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".dll") == 0;
 }
 
-bool PutDriverFile(const WString& folder, const WString& name, bool builtModules) {
+bool PutDriverFile(const WString& folder, const WString& name, bool builtModules, const char* package) {
     if (name.empty() || name.find(L'\\') != WString::npos) return true;
     const WString target = folder + L"\\" + name;
-    const WString from = IsModuleName(name) ? (builtModules ? ProgramFolder() + L"\\" + name : WString())
-                                            : FixtureModels() + L"\\" + name;
+    WString from = IsModuleName(name) ? (builtModules ? ProgramFolder() + L"\\" + name : WString())
+                                      : FixtureFolder("models") + L"\\" + name;
+    if (!IsModuleName(name) && package) {
+        const WString packaged = FixtureFolder(package) + L"\\" + name;
+        if (GetFileAttributesW(packaged.c_str()) != INVALID_FILE_ATTRIBUTES) from = packaged;
+    }
     if (!from.empty() && GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES)
         return CopyFileW(from.c_str(), target.c_str(), FALSE) != FALSE;
     std::ofstream f(fs::path(target), std::ios::binary | std::ios::trunc);
@@ -94,7 +98,7 @@ DWORD PrinterTest::SetUpDriver(const DriverSetup& driver) {
             if (!CopyFileW(driver.dataSource, (WString(folder) + L"\\" + f).c_str(), FALSE)) return GetLastError();
             continue;
         }
-        if (!PutDriverFile(folder, f, driver.builtModules)) return ERROR_WRITE_FAULT;
+        if (!PutDriverFile(folder, f, driver.builtModules, driver.package)) return ERROR_WRITE_FAULT;
     }
 
     DRIVER_INFO_3W info{};

@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/context/build_switches.h"
+#include "common/context/paths.h"
+#include "common/context/printer_data.h"
+#include "common/devcomm/bidi_files.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/rules/capability_queries.h"
 #include "common/settings/setting_ids.h"
@@ -672,6 +676,82 @@ TEST_F(DevmodeRequests, EnvironmentByteSetters) {
         core::SetSettingValue(ctx_, c.id, c.value ? 0 : 1);
         c.set(ctx_);
         EXPECT_EQ(Get(c.id), c.value) << c.id;
+    }
+}
+
+// ---- the device-option refresh through DocumentPropertiesW -------------------------------
+
+// A program asks for the device-option refresh (action 3) in the device mode
+// it hands DocumentPropertiesW: the stand-in's spooler loads the installed
+// Ostrel.dll, whose merge reads the device played by the fixture library
+// through the quiet device query. The printer has the bidirectional
+// attribute and its driver's model list names the device.
+class DeviceRefreshRequest : public DevmodeRequests {
+protected:
+    void SetUp() override {
+        DevmodeRequests::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        deviceFile_ = Root() + "/device.txt";
+        ::setenv("VDLX_QUENBY_DEVICE", deviceFile_.c_str(), 1);
+        ::setenv("VDLX_QUENBY_LOG", (Root() + "/quenby.log").c_str(), 1);
+        std::filesystem::copy_file(testsupport::BinDir() + "/Quenby64.dll",
+                                   Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Quenby64.dll"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        const WCHAR* ini = core::GetDriverIniPath(ctx_);
+        ASSERT_TRUE(WritePrivateProfileStringW(core::GetDriverName(ctx_), TEXT("Models"), TEXT("VDLX C500"), ini));
+        // The bidirectional attribute, as the printer folder's port page sets it.
+        DWORD need = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &need);
+        std::vector<BYTE> info(need);
+        ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), need, &need));
+        auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+        p2->Attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
+        ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        ASSERT_TRUE(core::WriteBidiFlag(printer_, 0, ctx_));
+    }
+    void TearDown() override {
+        ::unsetenv("VDLX_QUENBY_DEVICE");
+        ::unsetenv("VDLX_QUENBY_LOG");
+        DevmodeRequests::TearDown();
+    }
+    // DocumentPropertiesW with the device mode in and out, as a program calls it.
+    LONG Ask(std::vector<BYTE>& in, std::vector<BYTE>& out) {
+        out.assign(kTotal, 0);
+        return DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(kPrinterName)),
+                                   reinterpret_cast<DEVMODEW*>(out.data()), reinterpret_cast<DEVMODEW*>(in.data()),
+                                   DM_IN_BUFFER | DM_OUT_BUFFER);
+    }
+    // The device's memory (MB) as the printer's data keeps it; 0 when it keeps none.
+    DWORD StoredMemory() {
+        DWORD ram = 0;
+        return core::ReadPrinterDataValue(printer_, reinterpret_cast<BYTE*>(&ram), 4, TEXT("RAM")) ? ram : 0;
+    }
+    std::string deviceFile_;
+};
+
+TEST_F(DeviceRefreshRequest, TheDeviceAnswersAndItsConfigurationIsKept) {
+    WriteHostFile(deviceFile_, "model VDLX C500\ndata version text 3.10\ndata memory u32 131072\n");
+    // Action 3 with a duplex byte, which a refresh does not apply.
+    std::vector<BYTE> in = Request({{0, 3}, {2, 2}}), out;
+    ASSERT_EQ(Ask(in, out), IDOK);
+    EXPECT_EQ(core::IsBidiFlagOn(printer_, ctx_), 1) << "the query's results were kept";
+    EXPECT_EQ(StoredMemory(), 128u);
+    // The output is the printer's settings, duplex off as the sample's defaults have it.
+    core::PrinterContext* view = Context(printer_);
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view->devmode, out.data(), kTotal);
+    core::SetSettingAreaOffsets(view->devmode);
+    EXPECT_EQ(core::GetSettingValue(view, sid::rdmFuncSelectDuplex), 0u);
+}
+
+TEST_F(DeviceRefreshRequest, ADeviceThatDoesNotAnswerKeepsNothing) {
+    WriteHostFile(deviceFile_, "model VDLX C500\nready 0\ndata memory u32 131072\n");
+    for (BYTE action : {3, 4}) {
+        SCOPED_TRACE(int(action));
+        std::vector<BYTE> in = Request({{0, action}}), out;
+        ASSERT_EQ(Ask(in, out), IDOK);
+        EXPECT_EQ(core::IsBidiFlagOn(printer_, ctx_), 0);
+        EXPECT_EQ(StoredMemory(), 0u);
     }
 }
 

@@ -20,13 +20,6 @@ namespace {
 
 namespace sid = core::sid;
 
-// The host takes every page, and like a host that never shows them frees
-// each page it was given.
-LONG_PTR CALLBACK TakeEverything(HANDLE, UINT function, LPARAM lParam1, LPARAM) {
-    if (function == ui::kCpsAddPropSheetPage) DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
-    return 1;
-}
-
 class DocumentSheetBidi : public ui64test::UiDataPrinter {
 protected:
     void SetUp() override {
@@ -53,7 +46,7 @@ protected:
         info_.cbSize = sizeof info_;
         info_.Reason = ui::kReasonInit;
         info_.hComPropSheet = reinterpret_cast<HANDLE>(1);
-        info_.pfnComPropSheet = TakeEverything;
+        info_.pfnComPropSheet = ui64test::TakeEveryPage;
         info_.lParamInit = reinterpret_cast<LPARAM>(&header_);
         EXPECT_EQ(DrvDocumentPropertySheets(&info_, 0), 1);
         return int(core::GetSettingValue(SheetContext(), sid::rdmCoverInputTray));

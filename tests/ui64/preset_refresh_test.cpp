@@ -100,6 +100,26 @@ TEST_F(PresetRefresh, KindsAndMarks) {
     }
 }
 
+// The mark in the printer's data alone (the data ini could not take it, or
+// lost it) counts as done: the sheets ask nothing and list nothing again.
+TEST_F(PresetRefresh, TheMarkInThePrinterDataCountsAlone) {
+    for (int kind : {ui::kPresetRefreshDeviceSheet, ui::kPresetRefreshDocumentSheet, ui::kPresetRefreshDeviceSaved}) {
+        SCOPED_TRACE(kind);
+        const DWORD one = 1;
+        ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(TEXT("PresetRefresh")), REG_BINARY,
+                                  reinterpret_cast<BYTE*>(const_cast<DWORD*>(&one)), sizeof one),
+                  DWORD(ERROR_SUCCESS));
+        WritePrivateProfileStringW(P(section_), u"PresetRefresh", nullptr, P(dataIni_));
+        Put(u"Count", u"0");
+        core::SetSettingValue(ctx_, sid::rdmBiDirect, 0);
+        g_boxes = 0;
+        EXPECT_EQ(ui::RefreshPresetsAfterInstall(ctx_, kind), 1);
+        EXPECT_EQ(g_boxes, 0);
+        EXPECT_EQ(Key(u"PresetRefresh"), u"<absent>");
+        EXPECT_EQ(Key(u"Count"), u"0");
+    }
+}
+
 TEST_F(PresetRefresh, ADocumentSheetWithoutAcceptedOptionsStaysUnmarked) {
     // The options dialog does not end with OK here (no window system): the
     // refresh is offered again at the next opening.

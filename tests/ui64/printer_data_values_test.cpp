@@ -2,7 +2,8 @@
 // value written with its exact type and byte count (worked out from the
 // names: two bytes a character, with or without the terminator), the
 // administrator lock values of the set locks only, the print-log defaults,
-// and the readers.
+// the readers, and the small-paper tray lock the device sheet's apply
+// decides from the printer's lock bits.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/hooks.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
 #include "tests/support/printer_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
+#include "ui64/engine/dialog_proc.h"
 #include "ui64/printer_data_values.h"
 
 namespace {
@@ -217,6 +220,39 @@ TEST_F(PrinterDataValues, Readers) {
     RegCloseKey(key);
 }
 
+// The custom set-up switch: the first two bytes of "SaveDeviceSetup" form
+// the 16-bit number 1, whatever its type and the bytes after them.
+TEST_F(PrinterDataValues, CustomSetupSwitchReadsTheFirstSixteenBits) {
+    EXPECT_FALSE(ui::IsSaveDeviceSetupOn(nullptr));  // no key
+    HKEY setup = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TEXT("Software\\KAVRO\\VdlxDrvCustomSetup"), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &setup, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_FALSE(ui::IsSaveDeviceSetupOn(nullptr));  // no value
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::vector<BYTE> data;
+        bool on;
+    } const cases[] = {
+        {"REG_DWORD 1", REG_DWORD, {1, 0, 0, 0}, true},
+        {"REG_DWORD 0", REG_DWORD, {0, 0, 0, 0}, false},
+        {"REG_DWORD 0x10001", REG_DWORD, {1, 0, 1, 0}, true},
+        {"REG_DWORD 256", REG_DWORD, {0, 1, 0, 0}, false},
+        {"two bytes 1 0", REG_BINARY, {1, 0}, true},
+        {"two bytes 1 1", REG_BINARY, {1, 1}, false},
+        {"text \"1\"", REG_SZ, {'1', 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(RegSetValueExW(setup, TEXT("SaveDeviceSetup"), 0, c.type, c.data.data(), DWORD(c.data.size())),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(ui::IsSaveDeviceSetupOn(nullptr) != FALSE, c.on);
+    }
+    RegCloseKey(setup);
+}
+
 TEST_F(PrinterDataValues, SettingUnderItsOwnName) {
     core::PrinterContext* ctx = Context(printer_);
     ASSERT_NE(ctx, nullptr);
@@ -234,6 +270,85 @@ TEST_F(PrinterDataValues, SettingUnderItsOwnName) {
     core::GetSettingText(ctx, d, text);
     EXPECT_EQ(testsupport::Narrow(text), "4711");
     EXPECT_FALSE(ui::WriteSettingUnderOwnName(printer_, ctx, 9999));
+}
+
+}  // namespace
+
+// ---- the administrator's lock bits and the small-paper tray lock -------------------
+
+namespace {
+
+void PutLockByte(HANDLE printer, const WCHAR* name, BYTE bits) {
+    ASSERT_EQ(SetPrinterDataW(printer, W(name), REG_BINARY, &bits, 1), DWORD(ERROR_SUCCESS));
+}
+
+TEST_F(PrinterDataValues, LockBitsReadOneByteOfTheirValue) {
+    PutLockByte(printer_, TEXT("rdmLock000InfoBit"), 0x06);
+    PutLockByte(printer_, TEXT("rdmLock001InfoBit"), 0x81);
+    BYTE bits = 0xEE;
+    EXPECT_TRUE(ui::GetLockInfoBits(printer_, &bits, sid::rdmLock000InfoBitDefault));
+    EXPECT_EQ(bits, 0x06);
+    EXPECT_TRUE(ui::GetLockInfoBits(printer_, &bits, sid::rdmLock001InfoBitColor));
+    EXPECT_EQ(bits, 0x81);
+    // Only the first setting of each run names its value.
+    bits = 0xEE;
+    EXPECT_FALSE(ui::GetLockInfoBits(printer_, &bits, sid::rdmLock000InfoBitTray));
+    EXPECT_EQ(bits, 0);
+    EXPECT_FALSE(ui::GetLockInfoBits(printer_, nullptr, sid::rdmLock000InfoBitDefault));
+    // A value that is missing, or longer than its one byte, counts as absent.
+    ASSERT_EQ(DeletePrinterDataW(printer_, W(TEXT("rdmLock001InfoBit"))), DWORD(ERROR_SUCCESS));
+    bits = 0xEE;
+    EXPECT_FALSE(ui::GetLockInfoBits(printer_, &bits, sid::rdmLock001InfoBitColor));
+    EXPECT_EQ(bits, 0);
+    DWORD word = 0x0102;
+    ASSERT_EQ(SetPrinterDataW(printer_, W(TEXT("rdmLock000InfoBit")), REG_DWORD, reinterpret_cast<BYTE*>(&word),
+                              sizeof word),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_FALSE(ui::GetLockInfoBits(printer_, &bits, sid::rdmLock000InfoBitDefault));
+    EXPECT_EQ(bits, 0);
+}
+
+// The device sheet's apply decides the small-paper tray lock: off with the
+// trays free; with the trays locked, on when the locked tray is one the
+// substitute map stands in for with a lock setting, unless the printer's
+// stored lock bits already lock the trays (the earlier decision stays).
+TEST_F(PrinterDataValues, SmallPaperTrayLockAtTheDeviceSheetsApply) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    core::SettingDescriptor* source = core::FindContextSetting(ctx, sid::dmDefaultSource);
+    ASSERT_NE(source, nullptr);
+    // Option value 3 (tray 2 of the sample model) and the value it is stored as.
+    constexpr uint16_t kSmallTray = 3;
+    const uint32_t stored = core::OptionToStoredValue(ctx, source, kSmallTray);
+    const core::TraySubstitute map[] = {{kSmallTray, 2, sid::rdmTrayLock0}, {0, 0, 0}};
+    const core::TraySubstitute unlockable[] = {{kSmallTray, 2, 0}, {0, 0, 0}};
+    struct Case {
+        const char* name;
+        uint32_t trayLock;       // rdmLock000InfoBitTray
+        int printerBits;         // the stored "rdmLock000InfoBit", -1 none
+        uint32_t lockedTray;     // wdmLock001Info
+        const core::TraySubstitute* map;
+        uint32_t before, after;  // rdmLockInfoLockSmallPaperTray
+    } const cases[] = {
+        {"trays free", 0, -1, stored, map, 1, 0},
+        {"trays free, the printer locked them", 0, 0x02, stored, map, 1, 0},
+        {"locked tray in the map", 1, -1, stored, map, 0, 1},
+        {"locked tray in the map, the printer's bits without the tray", 1, 0x05, stored, map, 0, 1},
+        {"the printer already locks the trays", 1, 0x02, stored, map, 0, 0},
+        {"another tray locked", 1, -1, stored + 1, map, 0, 0},
+        {"a map row without a lock setting", 1, -1, stored, unlockable, 0, 0},
+        {"the module's own map (empty)", 1, -1, stored, core::GetTraySubstituteMap(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeletePrinterDataW(printer_, W(TEXT("rdmLock000InfoBit")));
+        if (c.printerBits >= 0) PutLockByte(printer_, TEXT("rdmLock000InfoBit"), BYTE(c.printerBits));
+        core::SetSettingValue(ctx, sid::rdmLock000InfoBitTray, c.trayLock);
+        core::SetSettingValue(ctx, sid::wdmLock001Info, c.lockedTray);
+        core::SetSettingValue(ctx, sid::rdmLockInfoLockSmallPaperTray, c.before);
+        ui::ApplyDevicePageLocks(ctx, c.map);
+        EXPECT_EQ(uint32_t(core::GetSettingValue(ctx, sid::rdmLockInfoLockSmallPaperTray)), c.after);
+    }
 }
 
 }  // namespace

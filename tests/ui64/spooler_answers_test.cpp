@@ -287,13 +287,16 @@ size_t EntryBytes(WORD capability) {
 
 TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
     const std::vector<BYTE> defaults = Defaults();
-    // The stored default device mode decides the colour answer: -1 without
-    // one of this driver's size (Wine's spooler keeps one of its own).
+    // The stored default device mode decides the colour answer; without one
+    // of this driver's size (the printer's first use has not stored one yet)
+    // the model's default device mode does.
     std::vector<BYTE> info = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer_, 2, b, n, need); });
     ASSERT_FALSE(info.empty());
     const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
     const bool stored = dm && LONG(dm->dmSize) + dm->dmDriverExtra == kDevmodeSize;
-    if (dm) std::printf("stored device mode: dmSize %u, dmDriverExtra %u\n", unsigned(dm->dmSize), unsigned(dm->dmDriverExtra));
+    if (dm)
+        std::printf("stored device mode: dmSize %u, dmDriverExtra %u%s\n", unsigned(dm->dmSize),
+                    unsigned(dm->dmDriverExtra), stored ? " (this driver's)" : "");
 
     struct Row {
         WORD dc;
@@ -306,7 +309,7 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_MINEXTENT, 0x05C80384},  // 90.0 x 148.0 mm
         {DC_MAXEXTENT, 0x17700BEA},  // 305.0 x 600.0 mm
         {DC_BINS, 6},              // six paper sources
-        {DC_DUPLEX, -1},           // no "Duplex" printer data yet
+        {DC_DUPLEX, 0},            // no duplex unit (the model's, before the first use too)
         {DC_SIZE, 220},
         {DC_EXTRA, 1016},
         {DC_VERSION, 0x401},
@@ -331,7 +334,7 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_MEDIAREADY, 0},        // no tray reports a paper yet
         {DC_STAPLE, 1},            // five staple positions
         {DC_PRINTRATEPPM, 0},
-        {DC_COLORDEVICE, stored ? 0 : -1},
+        {DC_COLORDEVICE, 1},       // a colour model
         {DC_NUP, 5},
     };
     for (const Row& r : rows) {
@@ -377,3 +380,46 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesLists) {
 }
 
 }  // namespace
+
+// The fuller sample machine installed through the spooler with its driver
+// package and initialised as the spooler does (the printer event): the
+// printer's data file holds what the installation gives it, the chapter
+// limits of the model among them, and the spooler answers for the printer.
+class FullerSampleMachine : public testsupport::SamplePrinterTest {
+protected:
+    FullerSampleMachine() { machine_ = kFullerSample; }
+};
+
+TEST_F(FullerSampleMachine, TheInstallationGivesTheLists) {
+    const WCHAR* data = TEXT("C:\\_vdlx\\Marlit.ini");
+    struct Case {
+        const WCHAR* section;
+        const WCHAR* key;
+        int value;
+    } const cases[] = {
+        {kPrinterName, TEXT("ChapterMax"), 30}, {kPrinterName, TEXT("ChapterTrayMax"), 3},
+        {kPrinterName, TEXT("Count"), 4},       {kPrinterName, TEXT("QualityCount"), 2},
+        {TEXT("us"), TEXT("FreeSizeCount"), 10}, {TEXT("us"), TEXT("CmmMax"), 16},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(int(GetPrivateProfileIntW(c.section, c.key, -1, data)), c.value) << testsupport::Narrow(c.key);
+    // The five factory stamps; the language's stamp list is the machine's,
+    // so stamps a user made for another printer before may follow them.
+    EXPECT_GE(int(GetPrivateProfileIntW(TEXT("us"), TEXT("StampCount"), -1, data)), 5);
+    WCHAR name[64] = {};
+    GetPrivateProfileStringW(kPrinterName, TEXT("PresetList1Name"), TEXT(""), name, 64, data);
+    EXPECT_EQ(testsupport::Narrow(name), "Two-sided and stapled");
+    GetPrivateProfileStringW(TEXT("Stamp0us"), TEXT("wdmWmChar"), TEXT(""), name, 64, data);
+    EXPECT_EQ(testsupport::Narrow(name), "CONFIDENTIAL");
+
+    HANDLE printer = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(printer, nullptr);
+    const LONG size = DocumentPropertiesW(nullptr, printer, W(kPrinterName), nullptr, nullptr, 0);
+    EXPECT_EQ(size, kDevmodeSize);
+    std::vector<BYTE> out(size_t(size > 0 ? size : kDevmodeSize), 0);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, W(kPrinterName), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                  DM_OUT_BUFFER),
+              kIdOk);
+    EXPECT_EQ(U16(out, kPaperSize), kPaperA4);
+    ClosePrinter(printer);
+}

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "platform/machine.h"
 #include "ui64/engine/messages.h"
 #include "ui64/install_files.h"
+#include "ui64/sheet_hosting.h"
 #include "tests/support/printer_fixture.h"
 #include "ui64/ui_context.h"
 
@@ -37,6 +40,23 @@ inline bool SetLastWriteTime(const std::u16string& path, uint64_t t) {
     const BOOL ok = SetFileTime(h, nullptr, nullptr, &ft);
     CloseHandle(h);
     return ok != FALSE;
+}
+
+// The machine made a Windows 2000 server with or without terminal services
+// (the environment's cached answers of this process reset).
+inline void SetTerminalServer(bool on) {
+    VxConfigSet("version.major", "5");
+    VxConfigSet("version.minor", "0");
+    VxConfigSet("version.producttype", on ? "3" : "1");
+    VxConfigSet("terminalserver", on ? "1" : "0");
+    core::ResetEnvironmentCaches();
+}
+
+// The host side of a property sheet that takes every page and, as a host
+// that never shows them, frees each page it was given.
+inline LONG_PTR CALLBACK TakeEveryPage(HANDLE, UINT function, LPARAM lParam1, LPARAM) {
+    if (function == ui::kCpsAddPropSheetPage) DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+    return 1;
 }
 
 class InstalledSamplePrinter : public testsupport::SamplePrinterTest {

@@ -31,14 +31,7 @@ protected:
         TerminalServer(false);
         UiDataPrinter::TearDown();
     }
-    // A Windows 2000 server with or without terminal services.
-    static void TerminalServer(bool on) {
-        VxConfigSet("version.major", "5");
-        VxConfigSet("version.minor", "0");
-        VxConfigSet("version.producttype", on ? "3" : "1");
-        VxConfigSet("terminalserver", on ? "1" : "0");
-        core::ResetEnvironmentCaches();
-    }
+    static void TerminalServer(bool on) { ui64test::SetTerminalServer(on); }
     std::string Snapshot() {
         testsupport::SnapshotScope scope;
         scope.folders.push_back({u"C:\\_vdlx", {}, true});

@@ -115,8 +115,9 @@ TEST_F(Migration, AMissingDataIniTakesTheDriversLists) {
     EXPECT_NE(Key(dataIni_, Stamp(0), u"wdmWmImageName"), kAbsent);
     EXPECT_EQ(Key(dataIni_, lang_, u"RstVersion"), u"332");
     EXPECT_EQ(Key(dataIni_, lang_, u"bIsBIDISupportForVDLX"), u"1");
-    EXPECT_EQ(Key(dataIni_, lang_, u"bIsBIDISupportForVDLXFont"), u"");
-    EXPECT_EQ(Key(dataIni_, lang_, u"bIsBIDISupportForVDLXModel"), u"");
+    // A switch the driver ini does not set stays unset (it reads as on).
+    EXPECT_EQ(Key(dataIni_, lang_, u"bIsBIDISupportForVDLXFont"), kAbsent);
+    EXPECT_EQ(Key(dataIni_, lang_, u"bIsBIDISupportForVDLXModel"), kAbsent);
     // The colour module took the driver's list on the event's full copy.
     EXPECT_EQ(Key(dataIni_, lang_, u"CmmCount"), u"4");
 }

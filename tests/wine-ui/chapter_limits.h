@@ -1,9 +1,10 @@
 // The sample printer's chapter limits for the Wine tests that type chapter
 // points into the real chapter dialog: "ChapterMax" and "ChapterTrayMax" of
 // the printer's section in its data initialisation file, written for a test.
-// When the test ends the two limits are as they were before and the chapter
-// points the test stored are gone; a data file the test made is removed
-// again, as a fresh machine has none.
+// The printer is initialised first, as the Windows spooler initialises a
+// printer it adds. When the test ends the two limits are as they were before
+// and the chapter points the test stored are gone; a data file the test made
+// is removed again.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/context/paths.h"
 #include "tests/support/printer_fixture.h"
@@ -22,6 +24,11 @@ public:
     // Gives printer NAME (PRINTER, an open handle of it) room for MAX chapter
     // points on up to TRAYS trays.
     ::testing::AssertionResult Set(HANDLE printer, const wchar_t* name, int max, int trays) {
+        // The printer's initialisation, which the Windows spooler gives a
+        // printer when it is added and Wine's does not: without it the test's
+        // first sheet finds a printer whose name was never stored, repairs it
+        // and writes the printer's default keys over the limits.
+        if (!Initialise(printer, name)) return ::testing::AssertionFailure() << "the printer was not initialised";
         // The printer's data file and its section (the printer's name), found
         // without a context of the driver's, which would start the printer's
         // first use in this process.
@@ -74,6 +81,23 @@ public:
     }
 
 private:
+    // PRINTER_EVENT_INITIALIZE through the printer's configuration module.
+    static bool Initialise(HANDLE printer, const wchar_t* name) {
+        DWORD need = 0;
+        GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &need);
+        if (!need) return false;
+        std::vector<BYTE> buffer(need);
+        if (!GetPrinterDriverW(printer, nullptr, 2, buffer.data(), need, &need)) return false;
+        const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+        HMODULE module = driver->pConfigFile ? LoadLibraryW(driver->pConfigFile) : nullptr;
+        if (!module) return false;
+        using EventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
+        auto event = reinterpret_cast<EventProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvPrinterEvent")));
+        constexpr INT kPrinterEventInitialize = 3;  // PRINTER_EVENT_INITIALIZE
+        const bool ok = event && event(const_cast<LPWSTR>(name), kPrinterEventInitialize, 0, 0);
+        FreeLibrary(module);
+        return ok;
+    }
     struct Kept {
         const wchar_t* key;
         bool present;

@@ -18,6 +18,7 @@
 #include "common/settings/values.h"
 #include "common/settings/setting_table.h"
 #include "tests/support/engine_context.h"
+#include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
@@ -184,6 +185,33 @@ TEST_F(HintWindows, NoControlClosesOnlyAShownPopup) {
     ui::UpdateItemHint(ctx_, nullptr, dialog_, 0, 0);
     EXPECT_FALSE(IsWindow(popup));
     EXPECT_EQ(w_->hintWindow, nullptr);
+}
+
+// An item hint belongs to the open list of its combo box: when the list
+// closes (CBN_CLOSEUP) the hint goes with it, shown or waiting, and is not
+// left over the controls the list covered. A list closing elsewhere leaves
+// the popup of another control alone.
+TEST_F(HintWindows, AClosingComboListTakesItsHintAlong) {
+    for (bool shown : {false, true}) {
+        rows_[kEdit].stringId = kTwoLineHint;
+        ui::UpdateItemHint(ctx_, &rows_[kEdit], dialog_, 20, 30);
+        HWND popup = w_->hintWindow;
+        ASSERT_NE(popup, nullptr);
+        if (shown) {
+            KillTimer(dialog_, w_->hintTimer);
+            w_->hintTimer = 0;
+            ShowWindow(popup, SW_SHOWNOACTIVATE);
+            ui::PaintHintPopup(ctx_);
+        }
+        ctx_->activeDialogId = page_.pageId;
+        ui::CtlComboCommand(ctx_, &page_, &rows_[kCheck], MAKEWPARAM(rows_[kCheck].controlId, CBN_CLOSEUP), 0);
+        EXPECT_TRUE(IsWindow(popup)) << "another control's list";
+        ui::CtlComboCommand(ctx_, &page_, &rows_[kEdit], MAKEWPARAM(rows_[kEdit].controlId, CBN_CLOSEUP), 0);
+        EXPECT_FALSE(IsWindow(popup)) << shown;
+        EXPECT_EQ(w_->hintWindow, nullptr);
+        EXPECT_EQ(w_->hintTimer, 0u);
+        EXPECT_EQ(w_->hintControlId, 0);
+    }
 }
 
 TEST_F(HintWindows, WidePopupMovedLeftAndUpOntoTheScreen) {

@@ -31,7 +31,9 @@
 #include "tests/wine-ui/sample_library.h"
 #include "tests/wine-ui/test_feature.h"
 #include "ui64/engine/choice_kinds.h"
+#include "ui64/engine/control_hints.h"
 #include "ui64/engine/control_window.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/engine.h"
 #include "ui64/engine/text_kinds.h"
@@ -430,6 +432,32 @@ TEST_F(ControlWindowUi, LosingTheFocusWritesTheTypedNumberOnce) {
     EXPECT_EQ(Value(), 32);
 }
 
+// A number typed beyond the feature's range (Scale (%) typed as 10075) is
+// brought to the nearer bound when the edit loses the focus, and the edit
+// then shows the value the settings keep.
+TEST_F(ControlWindowUi, ANumberBeyondItsRangeShowsTheBoundAfterTheFocusGoes) {
+    ControlDescriptor* edit = Add(L"EDIT", ES_AUTOHSCROLL, 3014, ui::kKindNumber, RECT{10, 10, 110, 30});
+    edit->ruleNode = &numeric_;
+    block_.fifth = 0;
+    block_.minimum = 25;
+    block_.maximum = 400;
+    SetValue(100);
+    struct Case {
+        const wchar_t* typed;
+        int32_t kept;
+        const wchar_t* shown;
+    } cases[] = {{L"10075", 400, L"400"}, {L"5", 25, L"25"}, {L"250", 250, L"250"}};
+    for (const Case& c : cases) {
+        OnUi([&] {
+            SetWindowTextW(Window(edit), c.typed);
+            ui::CtlNumberMessage(ctx_, &page_, edit, WM_KILLFOCUS, 0, 0);
+            ui::CtlNumberRefresh(ctx_, &page_, edit);
+        });
+        EXPECT_EQ(Value(), c.kept) << std::wstring(c.typed);
+        EXPECT_EQ(Text(Window(edit)), c.shown);
+    }
+}
+
 // ---- text edit: typed bytes and pasting ------------------------------------------------------
 
 TEST_F(ControlWindowUi, TextEditStopsAtTheSettingsSizeAndTakesLettersAndDigitsOnly) {
@@ -462,6 +490,50 @@ TEST_F(ControlWindowUi, TextEditStopsAtTheSettingsSizeAndTakesLettersAndDigitsOn
     OnUi([&] { SetWindowTextW(Window(edit), L"ab"); SendMessageW(Window(edit), EM_SETSEL, 2, 2); });
     Send(edit, WM_CHAR, L'-', 1);
     EXPECT_EQ(Text(Window(edit)), L"ab-");
+    edit->setting = setting_;
+}
+
+// The job password typed key by key to its full length and beyond, with the
+// engine taking every change (EN_CHANGE) and refreshing the edit as the page
+// does: the edit keeps what was typed in order, its caret stays at the end,
+// and the setting holds all eight characters.
+TEST_F(ControlWindowUi, ATextEditTypedToItsFullLengthKeepsItsTextAndCaret) {
+    ControlDescriptor* edit = Add(L"EDIT", ES_AUTOHSCROLL | ES_PASSWORD, 3013, ui::kKindPassword,
+                                  RECT{10, 40, 210, 60});
+    core::StringValueBlock text{};
+    text.length = 8;
+    text.kinds = 2;  // letters and digits
+    text.display = 0x100;
+    core::FeatureNode node{};
+    node.type = core::kTypeString;
+    node.optionData = &text;
+    edit->ruleNode = &node;
+    core::SettingDescriptor* password = core::FindSetting(ctx_->settingTable, sid::rdmJOBPassword);
+    ASSERT_NE(password, nullptr);
+    ASSERT_EQ(core::SettingSizeOf(password->typeWord), 9u);
+    edit->setting = password;
+    OnUi([&] {
+        core::SetSettingText(ctx_, password, L"");
+        ui::CtlEditInit(ctx_, &page_, edit);
+        SetWindowTextW(Window(edit), L"");
+        SetFocus(Window(edit));
+    });
+    const WPARAM changed = MAKEWPARAM(3013, EN_CHANGE);
+    for (const wchar_t* key = L"ab123456789"; *key; ++key) {
+        Send(edit, WM_CHAR, *key, 1);
+        OnUi([&] {
+            ui::CtlEditCommand(ctx_, &page_, edit, changed, reinterpret_cast<LPARAM>(Window(edit)));
+            ui::CtlEditRefresh(ctx_, &page_, edit);
+        });
+    }
+    EXPECT_EQ(Text(Window(edit)), L"ab123456");
+    DWORD start = 0, end = 0;
+    OnUi([&] { SendMessageW(Window(edit), EM_GETSEL, WPARAM(&start), LPARAM(&end)); });
+    EXPECT_EQ(start, 8u);
+    EXPECT_EQ(end, 8u);
+    WCHAR stored[16] = {};
+    OnUi([&] { core::GetSettingText(ctx_, password, stored); });
+    EXPECT_EQ(std::wstring(stored), L"ab123456");
     edit->setting = setting_;
 }
 
@@ -628,6 +700,53 @@ TEST_F(ControlWindowUi, OwnerScrollBarDeadArrowsAndPressFace) {
     HWND pageWindow = page_.window;
     OnUi([&] { ui::CtlScrollMessage(ctx_, &page_, bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 5)); });
     EXPECT_EQ(page_.window, pageWindow);
+}
+
+// A press on an owner-painted bar ends what a shown hint of the bar described:
+// the hint goes before the bar tracks the press (the pointer's move onto the
+// bar keeps it, as it is the bar's own hint at the bar's own spot).
+TEST_F(ControlWindowUi, APressOnAnOwnerScrollBarHidesItsShownHint) {
+    ControlDescriptor* bar = Add(L"SCROLLBAR", SBS_HORZ, 3014, ui::kKindOwnerScroll, RECT{10, 70, 210, 90});
+    bar->ruleNode = &numeric_;
+    SetValue(50);
+    RECT screen{};
+    HWND popup = nullptr;
+    OnUi([&] {
+        ui::CtlScrollInit(ctx_, &page_, bar);
+        GetWindowRect(Window(bar), &screen);
+        // The hint as the dialog's timer shows it: anchored 4 pixels below
+        // the bar's left edge (key: that x in the page's coordinates).
+        POINT anchor{screen.left, screen.bottom + 4};
+        ScreenToClient(page_.window, &anchor);
+        ui::EngineState* w = ui::EngineStateOf(ctx_);
+        popup = CreateWindowExW(0, L"STATIC", L"hint", WS_POPUP | WS_BORDER, screen.left, screen.bottom + 40, 40, 16,
+                                page_.window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        w->hintWindow = popup;
+        w->hintControlId = 3014;
+        w->hintKey = ui::HintCoordinateKey(3014, anchor.x, anchor.y);
+        w->hintTimer = 0;
+        w->hintOwner = Window(bar);
+        ShowWindow(popup, SW_SHOWNOACTIVATE);
+    });
+    ASSERT_NE(popup, nullptr);
+    // Onto the track, left of the thumb; the move alone keeps the hint.
+    const POINT at{screen.left + ui::GetScrollArrowSize() + 10, (screen.top + screen.bottom) / 2};
+    std::string error;
+    ASSERT_TRUE(wineui::RunUnixCommand(wineui::PointerMoveCommand(at.x, at.y), wineui::kStepTimeout, &error)) << error;
+    bool shown = false;
+    OnUi([&] { shown = IsWindow(popup) && IsWindowVisible(popup); });
+    ASSERT_TRUE(shown) << "the move onto the bar closed its own hint";
+    ASSERT_TRUE(wineui::RunUnixCommand("xdotool click 1", wineui::kStepTimeout, &error)) << error;
+    EXPECT_TRUE(wineui::WaitFor(
+        [&] {
+            bool gone = false;
+            OnUi([&] { gone = !IsWindow(popup) || !IsWindowVisible(popup); });
+            return gone;
+        },
+        wineui::kStepTimeout))
+        << "the hint stayed through the press";
+    OnUi([&] { EXPECT_EQ(ui::EngineStateOf(ctx_)->hintWindow, nullptr); });
+    ASSERT_TRUE(wineui::RunUnixCommand("xdotool mousemove 1 1", wineui::kStepTimeout, &error)) << error;
 }
 
 // The owner-painted bar drawn into a bitmap: the thumb where the position

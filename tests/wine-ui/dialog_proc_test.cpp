@@ -75,6 +75,15 @@ protected:
                                   reinterpret_cast<LPARAM>(ctx_));
     }
 
+    // The device page (1700) shown in the template of page 1502, laid out.
+    HWND OpenDevicePage() {
+        ctx_->activeDialogId = 1700;
+        HWND dialog = CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(1502), nullptr, ui::EngineDialogProc,
+                                         reinterpret_cast<LPARAM>(ctx_));
+        if (dialog) PumpMessages();
+        return dialog;
+    }
+
     PageDescriptor rows_[6] = {
         {1500, 0, 0, "MODAL", 0, nullptr, 0, 0},  {1501, 0, 0, "OVERFLOW", 0, nullptr, 0, 0},
         {1502, 0, 0, "FITS", 0, nullptr, 0, 0},   {1600, 0, 0x1, "FIRST", 0, nullptr, 0, 0},
@@ -250,6 +259,7 @@ struct ModalScript {
     core::PrinterContext* ctx;
     WORD command;
     bool closed;
+    RECT placed;  // where the dialog lay while it was open
 };
 ModalScript* g_script = nullptr;
 
@@ -266,6 +276,7 @@ void CALLBACK ModalTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     EnumThreadWindows(GetCurrentThreadId(), FindModal, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog || !g_script || g_script->closed) return;
     KillTimer(nullptr, timer);
+    GetWindowRect(dialog, &g_script->placed);
     core::SetSettingValue(g_script->ctx, sid::dmColor, 2);
     core::SetSettingValue(g_script->ctx, sid::dmDefaultSource, 7);
     g_script->closed = true;
@@ -312,7 +323,7 @@ protected:
         EngineDialogTest::TearDown();
     }
     INT_PTR RunModal(WORD command) {
-        script_ = ModalScript{ctx_, command, false};
+        script_ = ModalScript{ctx_, command, false, RECT{}};
         g_script = &script_;
         SetTimer(nullptr, 0, 50, ModalTimer);
         return ui::OpenSubDialog(ctx_, 0, 1500, callerPage_);
@@ -344,6 +355,48 @@ TEST_F(SubDialogTest, OkKeepsTheChangesAndTellsTheCallersSheet) {
     EXPECT_EQ(g_changedCount, 1);
     EXPECT_EQ(g_changedPage, callerPage_);
     EXPECT_EQ(ctx_->activeDialogId, 1600u);
+}
+
+// The sub-dialog opens over the sheet its caller's page belongs to, centred
+// on it, wherever the sheet lies.
+TEST_F(SubDialogTest, TheDialogOpensCentredOnItsSheet) {
+    for (POINT at : {POINT{320, 240}, POINT{120, 90}}) {
+        SetWindowPos(sheet_, nullptr, int(at.x), int(at.y), 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT sheet{};
+        GetWindowRect(sheet_, &sheet);
+        EXPECT_EQ(RunModal(IDCANCEL), IDCANCEL);
+        ASSERT_TRUE(script_.closed);
+        const RECT& d = script_.placed;
+        const LONG width = d.right - d.left, height = d.bottom - d.top;
+        RECT expected{};
+        expected.left = (sheet.left + sheet.right - width) / 2;
+        expected.top = (sheet.top + sheet.bottom - height) / 2;
+        if (expected.left < 0) expected.left = 0;
+        if (expected.top < 0) expected.top = 0;
+        EXPECT_EQ(d.left, expected.left) << at.x;
+        EXPECT_EQ(d.top, expected.top) << at.y;
+    }
+}
+
+// The placement: centred over the owner, moved back inside the work area,
+// the top left corner first when the dialog is larger than the area.
+TEST(SubDialogPlacement, CentredOverTheOwnerWithinTheWorkArea) {
+    const RECT screen{0, 0, 1024, 768};
+    struct Case {
+        RECT owner;
+        SIZE dialog;
+        POINT at;
+    } cases[] = {
+        {{100, 100, 500, 400}, {200, 100}, {200, 200}},   // inside
+        {{-300, -200, 100, 100}, {200, 100}, {0, 0}},     // owner off the top left
+        {{900, 700, 1200, 900}, {300, 200}, {724, 568}},  // owner off the bottom right
+        {{0, 0, 100, 100}, {2000, 1000}, {0, 0}},         // larger than the screen
+    };
+    for (const Case& c : cases) {
+        const POINT p = ui::CentredOver(c.owner, c.dialog, screen);
+        EXPECT_EQ(p.x, c.at.x) << c.owner.left;
+        EXPECT_EQ(p.y, c.at.y) << c.owner.top;
+    }
 }
 
 TEST_F(SubDialogTest, UnknownPageAnswersZeroAndRestores) {
@@ -446,12 +499,8 @@ TEST_F(EngineDialogTest, DeviceApplySendsTheLockEventsOnlyForAcceptedLocks) {
     static core::FeatureModuleEntry row{0, nullptr, core::EmptyModuleAction, nullptr, RecordEvent};
     static core::FeatureModuleList list{&row, 1};
     ctx_->workArea->moduleList = &list;
-    // The device page (1700) shown in the template of page 1502.
-    ctx_->activeDialogId = 1700;
-    HWND dialog = CreateDialogParamW(TestLibrary(), MAKEINTRESOURCEW(1502), nullptr, ui::EngineDialogProc,
-                                     reinterpret_cast<LPARAM>(ctx_));
+    HWND dialog = OpenDevicePage();
     ASSERT_NE(dialog, nullptr);
-    PumpMessages();
     ui::EngineState* state = ui::EngineStateOf(ctx_);
     auto lockEvents = [] {
         std::vector<uint32_t> out;
@@ -480,6 +529,90 @@ TEST_F(EngineDialogTest, DeviceApplySendsTheLockEventsOnlyForAcceptedLocks) {
     }
     DestroyWindow(dialog);
     ctx_->workArea->moduleList = nullptr;
+}
+
+// The device sheet's apply decides the small-paper tray lock with the other
+// lock steps: only while locks were accepted and the printer has no
+// administrator lock information. With the trays free it goes off.
+TEST_F(EngineDialogTest, DeviceApplyClearsTheSmallPaperTrayLockOfFreeTrays) {
+    HWND dialog = OpenDevicePage();
+    ASSERT_NE(dialog, nullptr);
+    ui::EngineState* state = ui::EngineStateOf(ctx_);
+    struct Case {
+        const char* name;
+        uint32_t pending, lockInfo, after;
+    } const cases[] = {
+        {"no locks accepted", 0, 0, 1},
+        {"the printer's lock information set", 1, 1, 1},
+        {"accepted", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        state->lockDataPending = c.pending;
+        core::SetSettingValue(ctx_, sid::rdmLockInfoLockInfo, c.lockInfo);
+        core::SetSettingValue(ctx_, sid::rdmLock000InfoBitTray, 0);
+        core::SetSettingValue(ctx_, sid::rdmLockInfoLockSmallPaperTray, 1);
+        NMHDR header{dialog, 0, UINT(PSN_APPLY)};
+        SendMessageW(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmLockInfoLockSmallPaperTray), c.after) << c.name;
+    }
+    DestroyWindow(dialog);
+}
+
+// The overlay dialog of the sample resource library: its OK takes the file
+// named in the file box only when the file exists and its name ends in the
+// overlay pattern's extension (".rpo", in either case); otherwise the
+// warning 10043 comes and the dialog stays.
+TEST_F(EngineDialogTest, OverlayOkTakesOnlyAnExistingOverlayFile) {
+    HMODULE library = LoadLibraryW(L"Dalvexus.dll");
+    ASSERT_NE(library, nullptr) << "Dalvexus.dll beside the test";
+    static core::ControlDescriptor controls[] = {core::ControlDescriptor{0, 2586, core::kKindEdit}};
+    static PageDescriptor page[] = {{1037, 0, 0, "OVERLAY", 1037, controls, 0, 1}};
+    static core::PageTable pages{};
+    pages.count = 1;
+    pages.items = page;
+    core::PageTable* own = ctx_->pageTable;
+    ctx_->pageTable = &pages;
+    ctx_->resourceModule = library;
+
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring base = std::wstring(folder) + L"vdlx-overlay-test";
+    const std::wstring files[] = {base + L".rpo", base + L".RPO", base + L".txt", base + L"rpo"};
+    for (const std::wstring& f : files) {
+        HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    static int boxes = 0;
+    ui::MessageBoxProc previous = ui::SetMessageBoxProc([](HWND, const WCHAR*, const WCHAR*, UINT) {
+        ++boxes;
+        return IDOK;
+    });
+    struct Case {
+        std::wstring name;
+        bool taken;
+    } const cases[] = {
+        {base + L".rpo", true},  {base + L".RPO", true},   {base + L".txt", false},
+        {base + L"rpo", false},  {base + L"-missing.rpo", false}, {L"", false},
+    };
+    for (const Case& c : cases) {
+        ctx_->activeDialogId = 1037;
+        HWND dialog = CreateDialogParamW(library, MAKEINTRESOURCEW(1037), nullptr, ui::EngineDialogProc,
+                                         reinterpret_cast<LPARAM>(ctx_));
+        ASSERT_NE(dialog, nullptr);
+        PumpMessages();
+        SetDlgItemTextW(dialog, 2586, c.name.c_str());
+        boxes = 0;
+        ctx_->workArea->dialogAccepted = 0;
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(ctx_->workArea->dialogAccepted, c.taken ? 1u : 0u) << std::string(c.name.begin(), c.name.end());
+        EXPECT_EQ(boxes, c.taken ? 0 : 1) << std::string(c.name.begin(), c.name.end());
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+    }
+    ui::SetMessageBoxProc(previous);
+    for (const std::wstring& f : files) DeleteFileW(f.c_str());
+    ctx_->pageTable = own;
+    ctx_->resourceModule = TestLibrary();
 }
 
 // The limitation dialog of the sample resource library on the real window

@@ -31,7 +31,10 @@ TEST(FeatureLists, TheScreenFacesGoIntoRealListsWithoutVerticalFaces) {
     collect.faces = &faces;
     ui::EnumScreenTrueTypeFaces(&collect);
     ASSERT_FALSE(faces.empty()) << "Wine has TrueType families";
-    for (const std::u16string& f : faces) {
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const std::u16string& f = faces[i];
+        // Wine names a family once per character set: each face is listed once.
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(faces[j], f) << "a face listed twice";
         EXPECT_FALSE(f.empty());
         EXPECT_NE(f[0], u'@');
         EXPECT_LE(f.size(), 31u);
@@ -59,6 +62,8 @@ TEST(FeatureLists, TheScreenFacesGoIntoRealListsWithoutVerticalFaces) {
         wchar_t text[64] = {};
         SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
         EXPECT_NE(text[0], L'@');
+        // The lists alone (no vector to compare with) take each face once too.
+        EXPECT_EQ(SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)), i);
     }
     DestroyWindow(dialog);
 }

@@ -228,10 +228,13 @@ private:
     HWND sheet_ = nullptr;
 };
 
-// The sample printer's printing-preferences tests: the sample printer
-// installed through the spooler, its defaults, and sessions on it.
+// The sample printer's printing-preferences tests: the fuller sample
+// machine (every feature the driver offers, installed with its driver
+// package and initialised as the spooler does) installed through the
+// spooler, its defaults, and sessions on it.
 class PreferencesTest : public testsupport::SamplePrinterTest {
 protected:
+    PreferencesTest() { machine_ = kFullerSample; }
     void SetUp() override;
     void TearDown() override;
 

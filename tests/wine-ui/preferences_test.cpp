@@ -336,6 +336,7 @@ TEST_F(Preferences, ThePictureListsShowAPictureInEveryItem) {
 // of a group is on. A list the model gives no options is greyed, never an
 // empty box a user could take for a value.
 TEST_F(Preferences, EveryControlShowsItsValue) {
+    constexpr int kPresetPrintSize = 2023, kBasicPrintSize = 2053;
     std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
     auto* dm = reinterpret_cast<DEVMODEW*>(input.data());
     dm->dmFields |= DM_COPIES;
@@ -370,6 +371,9 @@ TEST_F(Preferences, EveryControlShowsItsValue) {
                 }
                 LRESULT found = CB_ERR;
                 if (c.className != L"combobox") continue;
+                // The print size boxes offer the papers too, as the size a
+                // page is scaled to: they show their own choice.
+                if (c.id == kPresetPrintSize || c.id == kBasicPrintSize) continue;
                 if (PreferencesSession::Send(c.window, CB_FINDSTRINGEXACT, WPARAM(-1),
                                              reinterpret_cast<LPARAM>(a5.c_str()), &found) &&
                     found != CB_ERR) {
@@ -399,11 +403,14 @@ TEST_F(Preferences, EveryControlShowsItsValue) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
-// What a user can use is what the printer takes: a control whose setting the
-// sample model does not describe, or a button that opens nothing (no dialog
-// is built for it), is greyed or hidden; the controls of the model's
-// features stay usable. Controls are found as a user finds them, by their
-// captions or by the labels before them.
+// What a user can use is what the printer takes: on the fuller sample
+// machine every feature the driver offers can be used (presets, print size,
+// collate, covers and slip sheets, chapters, quality sets, the other
+// settings, emulation and the settings file's buttons), while a control whose
+// setting the model does not describe, or a button that opens nothing (no
+// dialog is built for it), is greyed or hidden; a button whose dialog serves
+// a feature that is off stays greyed until the feature is on. Controls are
+// found as a user finds them, by their captions or by the labels before them.
 TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
     struct Case {
         const wchar_t* page;     // the tab
@@ -411,31 +418,38 @@ TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
         int after;               // 0: the control with the caption; 1: the next control after it
         bool usable;
     } const cases[] = {
-        {L"Presets", L"Change...", 0, false},
+        {L"Presets", L"Change...", 0, true},
+        {L"Presets", L"Edit...", 0, true},
         {L"Presets", L"Utility...", 0, false},
+        {L"Basic", L"Preset:", 1, true},
+        {L"Basic", L"Print size:", 1, true},
         {L"Basic", L"Details...", 0, true},
         {L"Basic", L"Portrait", 0, true},
         {L"Basic", L"Copies:", 1, true},
         {L"Layout", L"Print on both sides", 0, true},
+        {L"Layout", L"Image...", 0, true},
         {L"Layout", L"Copy protection", 0, false},
-        {L"Layout", L"Margin:", 1, false},
-        {L"Finishing", L"Collate", 0, false},
+        {L"Layout", L"Margin:", 1, true},
+        {L"Finishing", L"Collate", 0, true},
         {L"Finishing", L"Staple", 0, true},
         {L"Finishing", L"Punch", 0, true},
         {L"Finishing", L"Z-fold", 0, false},
-        {L"Covers", L"Front cover", 0, false},
-        {L"Covers", L"Front cover", 1, false},  // its Settings... button
+        {L"Covers", L"Front cover", 0, true},
+        {L"Covers", L"Front cover", 1, false},  // its Settings... button, until a front cover is on
+        {L"Covers", L"Back cover", 0, true},
         {L"Covers", L"Chapters", 0, true},
         {L"Covers", L"Chapters", 1, true},  // its Settings... button opens the chapter dialog
-        {L"Covers", L"Slip sheets", 0, false},
+        {L"Covers", L"Slip sheets", 0, true},
         {L"Quality", L"Standard", 0, true},
-        {L"Quality", L"Fine", 0, false},
-        {L"Quality", L"Fast", 0, false},
-        {L"Others", L"Print in reverse order", 0, false},
-        {L"Others", L"Spool in EMF", 0, false},
-        {L"Others", L"Let the application collate", 0, false},
-        {L"Others", L"Settings file", 1, false},  // its Save... button
-        {L"Others", L"Restore...", 0, false},
+        {L"Quality", L"Fine", 0, true},
+        {L"Quality", L"Fast", 0, true},
+        {L"Quality", L"Use a quality set of my own", 0, true},
+        {L"Others", L"Print in reverse order", 0, true},
+        {L"Others", L"Spool in EMF", 0, true},
+        {L"Others", L"Let the application collate", 0, true},
+        {L"Others", L"Emulation:", 1, true},
+        {L"Others", L"Settings file", 1, true},  // its Save... button
+        {L"Others", L"Restore...", 0, true},
     };
     PreferencesSession s;
     OPEN(s, WithPaper(DMPAPER_A4, DMORIENT_PORTRAIT));
@@ -455,6 +469,147 @@ TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
         const ControlView& v = controls[at + size_t(c.after)];
         EXPECT_EQ(v.visible && v.enabled, c.usable) << v.Describe();
     }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// Writes BYTES to a new file NAME in the temporary folder; its Windows path,
+// empty when it could not be written.
+WString TempFile(const WString& name, const std::vector<BYTE>& bytes) {
+    WCHAR folder[MAX_PATH] = {};
+    if (!GetTempPathW(MAX_PATH, folder)) return WString();
+    const WString path = WString(folder) + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return WString();
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    CloseHandle(file);
+    return ok ? path : WString();
+}
+
+// A one-pixel, 24-bit bitmap file: the 14-byte file header, the 40-byte
+// information header, one white pixel padded to four bytes.
+std::vector<BYTE> OnePixelBitmap() {
+    const BYTE bytes[58] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,           // type, size 58, reserved, pixels at 54
+        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,         // header size 40, 1 x 1, 1 plane, 24 bits
+        0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0,  // no compression, 4 bytes, 72 dpi
+        0, 0, 0, 0, 0, 0, 0, 0,                                   // no palette
+        0xFF, 0xFF, 0xFF, 0,                                      // the pixel and its padding
+    };
+    return std::vector<BYTE>(bytes, bytes + sizeof bytes);
+}
+
+std::string Ansi(const WString& s) { return testsupport::Narrow(s); }
+
+// The image stamp as a user makes one: with stamps on, the Layout page's
+// Image... opens a dialog whose name and file fields can be used. OK with a
+// file that is no bitmap says "The file cannot be used." and keeps the
+// dialog; OK with a bitmap closes it and the page's stamp list shows the new
+// stamp, chosen.
+TEST_F(Preferences, AnImageStampIsMadeFromABitmapFile) {
+    constexpr int kLayoutPage = 1003, kStampOnOff = 2088, kStampList = 2089, kNewImageStamp = 2092;
+    constexpr int kImageName = 2339, kImageFile = 2341;
+    const WString bitmap = TempFile(L"vdlx-logo.bmp", OnePixelBitmap());
+    const WString text = TempFile(L"vdlx-logo.txt", std::vector<BYTE>(64, BYTE('x')));
+    ASSERT_FALSE(bitmap.empty());
+    ASSERT_FALSE(text.empty());
+
+    PreferencesSession s;
+    OPEN(s, Defaults());
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kLayoutPage));
+    HWND onOff = s.Control(kStampOnOff), button = s.Control(kNewImageStamp);
+    ASSERT_NE(onOff, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(s.RealClick(onOff));
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, wineui::kStepTimeout))
+        << "Image... stays greyed with stamps on";
+    ASSERT_TRUE(s.RealClick(button));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no image-stamp dialog came";
+    HWND name = GetDlgItem(dialog, kImageName), file = GetDlgItem(dialog, kImageFile);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(name));
+    EXPECT_TRUE(IsWindowEnabled(file));
+    ASSERT_TRUE(s.RealType(name, "Logo"));
+
+    ASSERT_TRUE(s.RealType(file, Ansi(text)));
+    ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, IDOK)));
+    HWND box = nullptr;
+    ASSERT_TRUE(wineui::WaitFor(
+        [&] {
+            for (HWND d : wineui::SheetDialogs(s.Sheet()))
+                if (d != dialog) box = d;
+            return box != nullptr;
+        },
+        wineui::kStepTimeout))
+        << "OK took a file that is no bitmap without a word";
+    EXPECT_EQ(Ansi(wineui::MessageBoxText(box)), "The file cannot be used.");
+    ASSERT_TRUE(wineui::PressDialogButton(box, IDOK));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed on a file it refused";
+
+    ASSERT_TRUE(s.RealType(file, Ansi(bitmap)));
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK)) << "the dialog stayed open with a bitmap";
+    HWND list = s.Control(kStampList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(list).selectedText == L"Logo"; },
+                                wineui::kStepTimeout))
+        << PreferencesSession::View(list).Describe();
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+    DeleteFileW(bitmap.c_str());
+    DeleteFileW(text.c_str());
+}
+
+// The colour balance of a quality set as a user sees it: ticking "Use a
+// quality set of my own" opens the set's quality settings, their colour
+// revision opens the colour balance, whose sample shows the colour patches
+// as they are; a brightness typed in lightens them.
+TEST_F(Preferences, TheColourBalanceSampleShowsTheBrightness) {
+    constexpr int kQualityPage = 1006, kUseSet = 2133, kColourRevision = 2820, kSample = 2249, kBrightness = 2264;
+    PreferencesSession s;
+    OPEN(s, Defaults());
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+    ASSERT_TRUE(wineui::PostClick(s.Control(kUseSet)));
+    HWND quality = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(quality, nullptr) << "no quality settings came for the set";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(quality));
+    ASSERT_TRUE(wineui::PostClick(GetDlgItem(quality, kColourRevision)));
+    HWND balance = nullptr;
+    ASSERT_TRUE(wineui::WaitFor(
+        [&] {
+            for (HWND d : wineui::SheetDialogs(s.Sheet()))
+                if (d != quality) balance = d;
+            return balance != nullptr;
+        },
+        wineui::kStepTimeout))
+        << "no colour balance came";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(balance));
+    HWND sample = GetDlgItem(balance, kSample);
+    ASSERT_NE(sample, nullptr);
+    // The middle of the first patch (red), in the sample's client area.
+    POINT at{18, 38};
+    ASSERT_TRUE(ClientToScreen(sample, &at));
+    const RECT spot{at.x, at.y, at.x + 1, at.y + 1};
+    auto colour = [&](COLORREF* out) {
+        wineui::ScreenPixels p;
+        if (!wineui::ReadScreen(spot, &p) || p.colours.empty()) return false;
+        *out = p.At(0, 0);
+        return true;
+    };
+    auto lightness = [](COLORREF c) { return int(GetRValue(c)) + int(GetGValue(c)) + int(GetBValue(c)); };
+    COLORREF before = 0;
+    ASSERT_TRUE(wineui::WaitFor([&] { return colour(&before) && GetRValue(before) > 0xA0 && GetGValue(before) < 0x60; },
+                                wineui::kStepTimeout))
+        << "the sample shows no red patch: " << std::hex << before;
+    ASSERT_TRUE(s.RealType(GetDlgItem(balance, kBrightness), "40"));
+    COLORREF after = before;
+    EXPECT_TRUE(wineui::WaitFor([&] { return colour(&after) && lightness(after) > lightness(before); },
+                                wineui::kStepTimeout))
+        << "the red patch stayed " << std::hex << after << " (was " << before << ")";
+    ASSERT_TRUE(wineui::PressDialogButton(balance, IDCANCEL));
+    ASSERT_TRUE(wineui::PressDialogButton(quality, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

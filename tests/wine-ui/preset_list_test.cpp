@@ -189,6 +189,8 @@ protected:
         ASSERT_NE(ctx->devmode, nullptr);
         dataIni_ = core::GetDataIniPath(ctx);
         section_ = core::GetPrinterSection(ctx);
+        // The list starts empty, whatever the printer's installation gave it.
+        WritePrivateProfileStringW(section_.c_str(), nullptr, nullptr, dataIni_.c_str());
         const WString folder = dataIni_.substr(0, dataIni_.rfind(L'\\'));
         for (size_t at = folder.find(L'\\', 3); at != WString::npos; at = folder.find(L'\\', at + 1))
             CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,158 @@ TEST_F(QualitySizeUi, ACustomSizeTypedWithRealKeysReachesTheOutput) {
     EXPECT_EQ(ReadAt(s.Output(), width), 8400u);
 }
 
+// ---- the list of named custom sizes
+
+constexpr const WCHAR* kListDriver = TEXT("VDLX Office Printer (custom size list)");
+constexpr const WCHAR* kListPrinter = TEXT("P1 custom size list");
+constexpr const WCHAR* kListModel = TEXT("VDLXOF1L.VDL");
+constexpr int kSizeNameEdit = 2365;
+
+// The list's name, length and width as the model describes them.
+constexpr const char* kListFeatures =
+    "*OpenUI *ZKT_IDC_FREESIZE_EDIT_NAME: String\r\n"
+    "*StringValue: 31 MultiByte\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_FREESIZE_EDIT_LENGTH_MM: Numeric\r\n"
+    "*NumericValue: \"5 14032 1200 23622 1 1\"\r\n"
+    "*CloseUI\r\n"
+    "*OpenUI *ZKT_IDC_FREESIZE_EDIT_WIDTH_MM: Numeric\r\n"
+    "*NumericValue: \"5 9920 1200 23622 1 1\"\r\n"
+    "*CloseUI\r\n";
+
+// The sections of the named sizes in the printer's data file: their names
+// as the file holds them, and the sections removed again when the test ends
+// (the whole file when the test made it).
+class SizeSections {
+public:
+    ::testing::AssertionResult Find(LPCWSTR printer) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
+        const bool found = ini_.UseOf(h);
+        if (found) {
+            if (core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr)) {
+                // The sizes start empty, whatever the printer's installation
+                // gave it.
+                for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
+                    WCHAR section[64] = {};
+                    core::FormatFreeSizeSection(section, n, ctx);
+                    sections_.push_back(section);
+                    WritePrivateProfileStringW(section, nullptr, nullptr, ini_.Path().c_str());
+                }
+                core::ReleaseContext(ctx, core::kReleaseDestroy);
+            }
+        }
+        ClosePrinter(h);
+        return sections_.empty() ? ::testing::AssertionFailure() << "no data file or sections"
+                                 : ::testing::AssertionSuccess();
+    }
+    WString Name(int n) const {
+        WCHAR text[80] = {};
+        GetPrivateProfileStringW(sections_[size_t(n)].c_str(), L"wdmFreeSizeName", L"<none>", text, 80,
+                                 ini_.Path().c_str());
+        return text;
+    }
+    ~SizeSections() {
+        if (ini_.Path().empty() || ini_.Made()) return;
+        for (const WString& section : sections_)
+            WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, ini_.Path().c_str());
+    }
+
+private:
+    DataFile ini_;
+    std::vector<WString> sections_;
+};
+
+// A name typed for the first custom size with real keys reaches the
+// printer's data file when the list's dialog is closed with OK; a later
+// session finds it there.
+TEST_F(QualitySizeUi, ANamedSizeTypedInTheListReachesTheDataFile) {
+    const std::string model = DetailsOpens("ZKT_IDD_DIALOG_FREESIZE", kListFeatures);
+    ASSERT_FALSE(model.empty()) << "the sample model lost the places the variant changes";
+    ASSERT_TRUE(InstallVariant(kListPrinter, kListDriver, kListModel, model));
+    SizeSections sizes;
+    ASSERT_TRUE(sizes.Find(kListPrinter));
+    ASSERT_EQ(sizes.Name(0), L"<none>");
+
+    PreferencesSession s;
+    HWND dialog = OpenDetailsDialog(s, kListPrinter);
+    ASSERT_NE(dialog, nullptr) << "no custom-size list came";
+    HWND name = GetDlgItem(dialog, kSizeNameEdit);
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(name) != FALSE; }, wineui::kStepTimeout))
+        << "the name stays disabled";
+    ASSERT_TRUE(s.RealType(name, "Flyer"));
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+    EXPECT_EQ(sizes.Name(0), L"Flyer") << "the dialog's OK wrote nothing";
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(sizes.Name(0), L"Flyer");
+}
+
+// ---- the colour-balance bars
+
+constexpr const WCHAR* kBalanceDriver = TEXT("VDLX Office Printer (colour balance)");
+constexpr const WCHAR* kBalancePrinter = TEXT("P1 colour balance");
+constexpr const WCHAR* kBalanceModel = TEXT("VDLXOF1B.VDL");
+
+// The six bars of the colour-balance dialog: 0 to 100, neutral 50.
+std::string BalanceFeatures() {
+    std::string features;
+    for (const char* bar : {"BRIGHTNESS", "CONTRAST", "SATURATION", "COLORBALANCER", "COLORBALANCEG", "COLORBALANCEB"})
+        features += std::string("*OpenUI *ZKT_IDC_USER_QUALITY_SCROLLBAR_") + bar +
+                    ": Numeric\r\n*NumericValue: \"3 50 0 100 1 10\"\r\n*CloseUI\r\n";
+    return features;
+}
+
+// Each bar of the dialog shows its picture in its track: at the picture's
+// point (4, 9), left of the thumb, the colour of the picture's first band
+// (the pictures 6162-6167 of the resource library, made by
+// tools/pictures/make_pictures.py: black; a grey checker; grey; teal;
+// purple; yellow).
+TEST_F(QualitySizeUi, TheColourBalanceBarsShowTheirPicturesInTheirTracks) {
+    const std::string model = DetailsOpens("ZKT_IDD_DIALOG_USER_BALANCE", BalanceFeatures());
+    ASSERT_FALSE(model.empty()) << "the sample model lost the places the variant changes";
+    ASSERT_TRUE(InstallVariant(kBalancePrinter, kBalanceDriver, kBalanceModel, model));
+
+    PreferencesSession s;
+    HWND dialog = OpenDetailsDialog(s, kBalancePrinter);
+    ASSERT_NE(dialog, nullptr) << "no colour-balance dialog came";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+    struct Bar {
+        int id;
+        COLORREF colour;
+    } const bars[] = {
+        {2263, RGB(0x00, 0x00, 0x00)}, {2266, RGB(0x80, 0x80, 0x80)}, {2269, RGB(0x80, 0x80, 0x80)},
+        {2272, RGB(0x00, 0x80, 0x80)}, {2274, RGB(0x80, 0x00, 0x80)}, {2276, RGB(0xF0, 0xC0, 0x20)},
+    };
+    for (const Bar& bar : bars) {
+        SCOPED_TRACE(bar.id);
+        HWND window = GetDlgItem(dialog, bar.id);
+        ASSERT_NE(window, nullptr);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        ASSERT_GT(client.bottom, 9);
+        const int half = int(client.right) / 2;
+        const int arrow = std::min(GetSystemMetrics(SM_CXHSCROLL), half);
+        POINT at{arrow + 4, 9};
+        ASSERT_TRUE(ClientToScreen(window, &at));
+        COLORREF seen = CLR_INVALID;
+        const bool shown = wineui::WaitFor(
+            [&] {
+                wineui::ScreenPixels pixels;
+                if (!wineui::ReadScreen(RECT{at.x, at.y, at.x + 1, at.y + 1}, &pixels)) return false;
+                seen = pixels.At(0, 0);
+                return seen == bar.colour;
+            },
+            wineui::kStepTimeout);
+        EXPECT_TRUE(shown) << std::hex << "the track shows 0x" << seen << ", the picture 0x" << bar.colour;
+    }
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
 // ---- user quality sets
 
 constexpr const WCHAR* kSetsDriver = TEXT("VDLX Office Printer (user quality sets)");
@@ -242,6 +395,9 @@ public:
         if (!ctx) r = ::testing::AssertionFailure() << "no context";
         if (ctx && r) {
             section_ = core::GetPrinterSection(ctx);
+            // The sets start from an empty list, whatever the printer's
+            // installation gave it.
+            WritePrivateProfileStringW(section_.c_str(), L"QualityCount", L"0", ini_.Path().c_str());
             const WString folder = ini_.Folder();
             for (int n = 0; n < 3 && r; ++n) {
                 const WString file = folder + L"\\vdlxq" + WCHAR(L'0' + n) + L".rsq";

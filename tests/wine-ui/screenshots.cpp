@@ -8,13 +8,16 @@
 // properties), a hint popup that real pointer moves over a control bring up
 // (hint-popup-basic.png), and the pages of the printer properties
 // (properties-<page id>-<tab text>.png), besides the dialogs that the Layout
-// page's text-stamp button and the Covers page's chapter button open
-// (subdialog-stamp-text.png, subdialog-chapters.png), the Basic page's page
-// preview after choices on the other pages (preview-basic.png), a locked control with
-// its lock icon (lock-icon-layout.png), and the templates of the
-// resource library's dialogs that no page of the sample printer opens, as the
-// templates lay them out (template-<id>-<caption>.png). Run through
-// wine-run.sh on the display that wine-display.sh starts.
+// page's text- and image-stamp buttons, the Covers page's chapter and front
+// cover buttons, the Quality page's quality sets (with the colour balance)
+// and the Others page's Restore... open (subdialog-*.png, quality-sets.png),
+// the Basic page's page preview after choices on the other pages
+// (preview-basic.png), a locked control with its lock icon
+// (lock-icon-layout.png), and the templates of the resource library's
+// dialogs that no page of the sample printer opens, as the templates lay
+// them out (template-<id>-<caption>.png). The printer is the fuller sample
+// machine as its installation leaves it. Run through wine-run.sh on the
+// display that wine-display.sh starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +27,6 @@
 #include <vector>
 
 #include "tests/wine-ui/bypass_duplex_variant.h"
-#include "tests/wine-ui/chapter_limits.h"
 #include "tests/wine-ui/preferences_harness.h"
 #include "tests/wine-ui/presets_refreshed.h"
 
@@ -264,21 +266,20 @@ HWND FindHintPopup(HWND sheet) {
     return search.found;
 }
 
-// The pointer comes to rest on a combo box of the Basic page (real moves on
-// the display): after the one-second delay the hint popup shows the chosen
-// item's text below the box.
+// The pointer comes to rest on the paper size box of the Basic page (real
+// moves on the display): after the one-second delay the hint popup shows the
+// chosen item's text below the box.
 TEST_F(Screenshots, HintPopup) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
     ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
-    HWND combo = nullptr;
-    for (const wineui::ControlView& c : s.Controls())
-        if (!combo && c.className == L"combobox" && !c.selectedText.empty() && IsWindowVisible(c.window) &&
-            IsWindowEnabled(c.window))
-            combo = c.window;
-    ASSERT_NE(combo, nullptr) << "no combo box with a choice on the page";
+    // The paper size box.
+    constexpr int kPaperSize = 2017;
+    HWND combo = s.Control(kPaperSize);
+    ASSERT_NE(combo, nullptr) << "no paper size box on the page";
+    ASSERT_FALSE(PreferencesSession::View(combo).selectedText.empty());
     RECT r{};
     ASSERT_TRUE(GetWindowRect(combo, &r));
     const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
@@ -353,12 +354,11 @@ TEST_F(Screenshots, PagePreview) {
 
 // The Covers page's chapter button (the push button in the row of the
 // chapters check box) opens the chapter dialog through its rule; pages typed
-// with real keys and added show in its chapter list.
+// with real keys and added show in its chapter list (the printer takes as
+// many chapter points as its installation gave it).
 TEST_F(Screenshots, ChapterDialog) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
-    wineui::ChapterLimits limits;
-    ASSERT_TRUE(limits.Set(printer_, kPrinterName, 10, 3));
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
     constexpr int kChaptersCheck = 2726, kPageList = 2776, kAddButton = 2792;
@@ -370,6 +370,152 @@ TEST_F(Screenshots, ChapterDialog) {
     ASSERT_TRUE(s.RealType(pages, "3,5-6"));
     ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, kAddButton)));
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-chapters");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The control of the current page with caption TEXT (null when none has it).
+HWND ControlByText(PreferencesSession& s, const WString& text) {
+    for (const wineui::ControlView& c : s.Controls())
+        if (c.text == text) return c.window;
+    return nullptr;
+}
+
+// The push button in the row of WINDOW (a check box with its Settings...).
+HWND ButtonInRow(PreferencesSession& s, HWND window) {
+    RECT row{};
+    if (!window || !GetWindowRect(window, &row)) return nullptr;
+    for (const wineui::ControlView& c : s.Controls())
+        if (c.IsPushButton() && c.window != window && c.screen.top < row.bottom && c.screen.bottom > row.top)
+            return c.window;
+    return nullptr;
+}
+
+// A front cover turned on with a real click on the Covers page: its
+// Settings... button comes alive and opens the front-cover dialog (the tray,
+// the media type and what is printed on the cover).
+TEST_F(Screenshots, CoverDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1042));
+    HWND cover = ControlByText(s, L"Front cover");
+    ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(s.RealClick(cover));
+    HWND settings = ButtonInRow(s, cover);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(settings) != FALSE; }, wineui::kStepTimeout))
+        << "the front cover's Settings... stays greyed";
+    ASSERT_TRUE(wineui::PostClick(settings));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no front-cover dialog came";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-front-cover");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The Quality page with a quality set of the user's own: ticking the check
+// box opens the quality settings of the set chosen in the list (a set the
+// installation delivered); ticking its colour revision opens the colour
+// balance with the six owner-painted bars. Afterwards the page lists the
+// sets.
+TEST_F(Screenshots, QualitySetAndColourBalance) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    constexpr int kUseSet = 2133, kSetList = 2134, kColourRevision = 2820;
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1006));
+    ASSERT_TRUE(wineui::PostClick(s.Control(kUseSet)));
+    HWND quality = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(quality, nullptr) << "no quality settings came for the set";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(quality));
+    ASSERT_TRUE(CentreOver(s.Sheet(), quality));
+    Capture(quality, {s.Sheet(), quality}, dir, "subdialog-quality-set");
+    HWND revision = GetDlgItem(quality, kColourRevision);
+    ASSERT_NE(revision, nullptr);
+    ASSERT_TRUE(wineui::PostClick(revision));
+    HWND balance = nullptr;
+    ASSERT_TRUE(wineui::WaitFor(
+        [&] {
+            for (HWND d : wineui::SheetDialogs(s.Sheet()))
+                if (d != quality) balance = d;
+            return balance != nullptr;
+        },
+        wineui::kStepTimeout))
+        << "no colour balance came";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(balance));
+    ASSERT_TRUE(CentreOver(s.Sheet(), balance));
+    Capture(balance, {s.Sheet(), balance}, dir, "subdialog-colour-balance");
+    ASSERT_TRUE(wineui::PressDialogButton(balance, IDCANCEL));
+    ASSERT_TRUE(wineui::PressDialogButton(quality, IDOK));
+    HWND list = s.Control(kSetList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(list) != FALSE; }, wineui::kStepTimeout))
+        << "the quality-set list stays greyed";
+    Capture(s, dir, "quality-sets");
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The Layout page's Image... button opens the image-stamp dialog, every
+// field of it usable.
+TEST_F(Screenshots, ImageStampDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    constexpr int kStampOnOff = 2088, kNewImageStamp = 2092, kImageName = 2339, kImageFile = 2341;
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1003));
+    ASSERT_TRUE(s.ClickButton(s.Control(kStampOnOff)));
+    HWND button = s.Control(kNewImageStamp);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, wineui::kStepTimeout));
+    ASSERT_TRUE(wineui::PostClick(button));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no image-stamp dialog came";
+    ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kImageName)));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kImageFile)));
+    ASSERT_TRUE(s.RealType(GetDlgItem(dialog, kImageName), "Logo"));
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-stamp-image");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The Others page's Restore... opens the system's open dialog for settings
+// files.
+TEST_F(Screenshots, SettingsFileDialog) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    constexpr int kRestore = 3242;
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1005));
+    HWND restore = s.Control(kRestore);
+    ASSERT_NE(restore, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(restore)) << "Restore... is greyed";
+    ASSERT_TRUE(wineui::PostClick(restore));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "no open dialog came";
+    // The open dialog fills its folder view and shows its buttons after it
+    // appeared (the first one in a fresh prefix takes seconds): the picture
+    // waits for its Open button, and the sheet and the dialog are painted
+    // once more after the move.
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowVisible(GetDlgItem(dialog, IDOK)) != FALSE; },
+                                wineui::kStepTimeout))
+        << "the open dialog shows no Open button";
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    for (HWND w : {s.Sheet(), dialog})
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-settings-restore");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
@@ -440,7 +586,7 @@ TEST_F(Screenshots, DialogTemplates) {
     library = library.substr(0, library.find_last_of(L'\\')) + L"\\Dalvexus.dll";
     HMODULE module = LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
-    for (int id : {1009, 1010, 1015, 1017, 1024, 1027, 1041, 1028, 1038, 4010, 4011, 4012, 4020, 4021, 4022, 4035}) {
+    for (int id : {1009, 1010, 1015, 1017, 1024, 1027, 1041, 1028, 4010, 4011, 4012, 4020, 4021, 4022, 4035}) {
         HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), nullptr, PlainDialogProc, 0);
         ASSERT_NE(dialog, nullptr) << "template " << id;
         SetWindowPos(dialog, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

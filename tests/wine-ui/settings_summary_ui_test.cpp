@@ -124,7 +124,7 @@ TEST_F(SettingsSummaryWindows, StatusModuleBuildsOnPaintOfItsControl) {
     EXPECT_EQ(ui::StatusModuleMessage(ctx_, &status, &list, WM_COMMAND, 0, 0, nullptr), 0);
     EXPECT_EQ(WindowText(multi_), L"") << "built only on WM_PAINT of 2248 on 1020";
     EXPECT_EQ(ui::StatusModuleMessage(ctx_, &status, &list, WM_PAINT, 0, 0, nullptr), 0);
-    EXPECT_EQ(WindowText(multi_).rfind(L"Printer Side: 0\r\n", 0), 0u) << "the status dialog's first line";
+    EXPECT_EQ(WindowText(multi_).rfind(L"Printer Side: Off\r\n", 0), 0u) << "the status dialog's first line";
 }
 
 TEST_F(SettingsSummaryWindows, LimitationStatusDialogBuildsOnPaintOfItsList) {

@@ -262,6 +262,16 @@ add_dependencies(wine_server_sync_test DARADORU DARADORU_Partial)
 add_test(NAME wine_server_sync_test COMMAND wine_server_sync_test)
 set_tests_properties(wine_server_sync_test PROPERTIES TIMEOUT 300)
 
+# The sample driver installed by an outside program into Wine's spooler,
+# which sends no initialise event: the driver's first use on that road.
+add_executable(wine_first_use_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/first_use_test.cpp)
+target_link_libraries(wine_first_use_test PRIVATE testsupport gtest_main)
+target_link_options(wine_first_use_test PRIVATE -static)
+set_target_properties(wine_first_use_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+add_dependencies(wine_first_use_test Dalvexus DalvCxXX ${vdlx_modules})
+add_test(NAME wine_first_use_test COMMAND wine_first_use_test)
+set_tests_properties(wine_first_use_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-spooler)
+
 # Chapter points typed into the real chapter dialog: the harness and the core
 # (the test gives the sample printer its chapter limits in its data file).
 add_executable(wine_ui_chapter_entry_ui_test ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/chapter_entry_ui_test.cpp)
@@ -271,6 +281,15 @@ set_target_properties(wine_ui_chapter_entry_ui_test PROPERTIES CROSSCOMPILING_EM
 add_dependencies(wine_ui_chapter_entry_ui_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_chapter_entry_ui_test COMMAND wine_ui_chapter_entry_ui_test)
 set_tests_properties(wine_ui_chapter_entry_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
+
+# The core's initialisation-file writers on Windows' own profile functions:
+# the settings-file mutex around both ways of writing one file.
+add_executable(wine_ini_lock_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/ini_lock_test.cpp)
+target_link_libraries(wine_ini_lock_test PRIVATE common testsupport gtest_main)
+target_link_options(wine_ini_lock_test PRIVATE -static)
+set_target_properties(wine_ini_lock_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+add_test(NAME wine_ini_lock_test COMMAND wine_ini_lock_test)
+set_tests_properties(wine_ini_lock_test PROPERTIES TIMEOUT 300)
 
 # The custom paper size and quality dialogs through the printing preferences:
 # the harness and the core (the test reads the custom size's place in the

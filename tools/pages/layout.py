@@ -208,6 +208,8 @@ def write_rc(pages):
            '// WS_SYSMENU 0x80000, WS_VISIBLE 0x10000000, WS_TABSTOP 0x10000, WS_GROUP 0x20000.',
            '']
     for page in pages:
+        if page.file_dialog:
+            continue  # the system's dialog: no template
         W, H = page.size
         if page.sheet:
             style = 0x40000000 | 0x400 | 0x40 | 0x4 | 0xC00000  # child page with caption for the tab
@@ -285,7 +287,8 @@ def write_cpp(pages):
            '}',
            '',
            '// A control with a typed extra record (a settings summary\'s line list, the',
-           '// page preview\'s watermark settings).',
+           '// page preview\'s watermark settings, a scroll bar\'s steps, the colour',
+           '// balance\'s bars).',
            'constexpr ControlDescriptor WithExtra(ControlDescriptor c, const void* extra) {',
            '    c.extraData = const_cast<void*>(extra);',
            '    return c;',
@@ -293,6 +296,8 @@ def write_cpp(pages):
            '']
     for page in pages:
         rows = [k.row for k in page.kids if k.row is not None]
+        if not rows:
+            continue
         out.append('// %d %s' % (page.pid, page.name))
         out.append('ControlDescriptor kRows%d[] = {' % page.pid)
         for r in rows:
@@ -309,8 +314,12 @@ def write_cpp(pages):
     out.append('PageDescriptor kPages[] = {')
     for page in pages:
         sym = SYMBOLS[page.name][0]
-        out.append('    {%d, %d /*%s*/, %s, "%s", %d, kRows%d, 0, std::uint16_t(std::size(kRows%d))},' % (
-            page.pid, sym, page.name, page.flag_text(), page.name, page.pid, page.pid, page.pid))
+        if any(k.row is not None for k in page.kids):
+            rows = 'kRows%d, 0, std::uint16_t(std::size(kRows%d))' % (page.pid, page.pid)
+        else:
+            rows = 'nullptr, 0, 0'
+        out.append('    {%d, %d /*%s*/, %s, "%s", %d, %s},' % (
+            page.pid, sym, page.name, page.flag_text(), page.name, page.pid, rows))
     out.append('};')
     out.append('')
     out.append('}  // namespace')
@@ -330,7 +339,7 @@ def main():
         seen.add(page.pid)
         if page.name not in SYMBOLS:
             raise SystemExit('page symbol %s is not in the symbol table' % page.name)
-        page.kids = layout(page)
+        page.kids = [] if page.file_dialog else layout(page)
         ids = set()
         for k in page.kids:
             if k.row is None:

@@ -16,6 +16,7 @@ MULTILINE = 0x4 | 0x1000 | 0x200000  # ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL
 PASSWORD = 0x20          # ES_PASSWORD
 SUNKEN = 0x1000          # SS_SUNKEN
 HELP_BASE = 14000        # help ids of the controls: 14000 + n within the help file's numbering
+FILE_DIALOG_KINDS = 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000  # core::kPageFileDialogs
 
 
 class C:
@@ -28,7 +29,7 @@ class C:
         # lock-bit setting, which lets the control carry a lock icon.
         self.lock = lock
         # The name of the control's typed extra record in the core (a
-        # settings summary's line list), or None.
+        # settings summary's line list, a scroll bar's steps), or None.
         self.extra = extra
 
 
@@ -38,8 +39,13 @@ class Page:
         self.buttons = buttons or []
         self.size = size
         self.sheet = bool(flags & 0x3)
+        # A file-dialog page is the system's open or save dialog of its kind:
+        # a row without controls and without a template of its own.
+        self.file_dialog = bool(flags & FILE_DIALOG_KINDS)
 
     def flag_text(self):
+        if self.file_dialog:
+            return '0x%X' % self.flags
         names = []
         if self.flags & 0x1:
             names.append('kPageDocumentSheet')
@@ -80,7 +86,7 @@ PAGES = [
     # ---- document sheet ------------------------------------------------------------------
     # 0x10: the tab is also a page of the preset sheet that the Change button opens.
     Page(1001, 'ZKT_IDD_PRESET', 'Presets', 0x1, [
-        ('tall', C(2001, I + 'PRESET_ICONLIST', PRESETLIST), 5),
+        ('tall', C(2001, I + 'PRESET_ICONLIST', PRESETLIST), 6),
         ('row', 'Preset name:', C(2408, I + 'PRESET_EDIT_PRESETNAME', EDIT)),
         ('buttons', C(2003, I + 'PRESET_BUTTON_CHANGE', BUTTON, 'Change...'),
          C(2002, I + 'PRESET_BUTTON_MAINTENANCE', BUTTON, 'Edit...'),
@@ -378,10 +384,11 @@ BAL = [('Brightness:', 2263, 2264, 'BRIGHTNESS'), ('Contrast:', 2266, 2267, 'CON
        ('Green:', 2274, 2275, 'COLORBALANCEG'), ('Blue:', 2276, 2277, 'COLORBALANCEB')]
 dialog(1038, 'ZKT_IDD_DIALOG_USER_BALANCE', 'Colour balance', [
     ('cols', [
-        ('tall', C(2249, Q + 'SAMPLE', PICTURE), 6),
+        ('tall', C(2249, Q + 'SAMPLE', PICTURE, extra='kColourBalanceControls'), 6),
     ], [
-        ('row', label, C(edit, Q + 'EDIT_' + s, NUMBER, w=28), C(bar, Q + 'SCROLLBAR_' + s, OWNERSCROLL, flags=0x200000))
-        for label, bar, edit, s in BAL
+        ('row', label, C(edit, Q + 'EDIT_' + s, NUMBER, w=28),
+         C(bar, Q + 'SCROLLBAR_' + s, OWNERSCROLL, flags=0x200000, extra='kBalanceScrollSteps[%d]' % n))
+        for n, (label, bar, edit, s) in enumerate(BAL)
     ]),
 ], width=300)
 dialog(1039, 'ZKT_IDD_DIALOG_INPUT_HFSTRING', 'Header and footer text', [
@@ -433,7 +440,7 @@ dialog(4017, 'ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT', 'Copy protection', [
     ('row', 'Pattern:', C(2941, CP + 'CHOICE_PATTERN', OWNERLIST, flags=0x8000000)),
     ('row', 'Colour:', C(None, CP + 'CHOICE_COLOR', COMBO)),
     ('row', 'Density:', C(2935, CP + 'EDIT_DENSITY', NUMBER, w=28, flags=0x200000),
-     C(None, CP + 'SCROLLBAR_DENSITY', OWNERSCROLL)),
+     C(None, CP + 'SCROLLBAR_DENSITY', OWNERSCROLL, extra='kScrollStepsCopyProtectDensity')),
     ('row', 'Text:', C(None, CP + 'EDIT_CHAR', EDIT)),
     ('row', 'Font:', C(2948, CP + 'CHOICE_FONT', COMBO)),
     ('buttons', C(2973, CP + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
@@ -441,9 +448,9 @@ dialog(4017, 'ZKT_IDD_DIALOG_ILLEGALCOPY_PROTECT', 'Copy protection', [
 D = I + 'DENSITY_'
 dialog(4024, 'ZKT_IDD_DIALOG_DENSITY', 'Density', [
     ('row', 'Adjust:', C(3029, D + 'CHOICE_TYPE_DENSITY', COMBO)),
-    ('row', 'Text:', C(3031, D + 'EDIT_TEXT', NUMBER, w=28, flags=0x200000), C(3032, D + 'SCROLLBAR_TEXT', OWNERSCROLL)),
-    ('row', 'Line art:', C(3034, D + 'EDIT_LINE', NUMBER, w=28, flags=0x200000), C(3035, D + 'SCROLLBAR_LINE', OWNERSCROLL)),
-    ('row', 'Photo:', C(3037, D + 'EDIT_PHOTO', NUMBER, w=28, flags=0x200000), C(3038, D + 'SCROLLBAR_PHOTO', OWNERSCROLL)),
+    ('row', 'Text:', C(3031, D + 'EDIT_TEXT', NUMBER, w=28, flags=0x200000), C(3032, D + 'SCROLLBAR_TEXT', OWNERSCROLL, extra='kScrollStepsPlain')),
+    ('row', 'Line art:', C(3034, D + 'EDIT_LINE', NUMBER, w=28, flags=0x200000), C(3035, D + 'SCROLLBAR_LINE', OWNERSCROLL, extra='kScrollStepsPlain')),
+    ('row', 'Photo:', C(3037, D + 'EDIT_PHOTO', NUMBER, w=28, flags=0x200000), C(3038, D + 'SCROLLBAR_PHOTO', OWNERSCROLL, extra='kScrollStepsPlain')),
     ('buttons', C(None, D + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 dialog(4027, 'ZKT_IDD_DIALOG_VERSION2', 'About', [
@@ -602,6 +609,29 @@ dialog(4035, 'ZKT_IDD_DIALOG_PERFECTBIND', 'Perfect binding', [
     ]),
     ('buttons', C(None, PB + 'BUTTON_UNIT', BUTTON, 'Unit...'), C(None, PB + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ], width=260)
+
+# The front cover, back cover and slip sheet of the Covers tab: the tray the
+# sheet comes from, its media type and what is printed on it.
+for pid, name, title, prefix, tray, radios, choices in (
+        (1030, 'ZKT_IDD_DIALOG_COVER', 'Front cover', 'COVER', 2440, 'ZKT_RADIOLIST_9',
+         ((2431, 'Blank'), (2435, 'One side'), (2436, 'Both sides'))),
+        (1043, 'ZKT_IDD_DIALOG_BACKCOVER', 'Back cover', 'BACKCOVER', 2752, 'ZKT_RADIOLIST_20',
+         ((2747, 'Blank'), (2746, 'One side'), (2745, 'Both sides'))),
+        (1031, 'ZKT_IDD_DIALOG_MARK', 'Slip sheets', 'MARK', 2443, 'ZKT_RADIOLIST_10',
+         ((2447, 'Blank'), (2448, 'Printed')))):
+    dialog(pid, name, title, [
+        ('row', 'Tray:', C(tray, I + prefix + '_CHOICE_TRAY', COMBO)),
+        ('row', 'Media type:', C(None, I + prefix + '_CHOICE_MEDIATYPE', COMBO)),
+        ('group', 'The sheet', [('radios',) + tuple(C(v, radios, RADIO, text) for v, text in choices)]),
+        ('buttons', C(None, I + prefix + '_BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ])
+
+# The file dialogs: the system's open and save dialogs, one page per kind
+# (the page's flag names the kind, as the file-dialog module reads it).
+for pid, name, kind in ((4001, 'ZKT_FILEOPEN', 0x100), (4002, 'ZKT_RSTOPENSAVE', 0x200),
+                        (4003, 'ZKT_FILEREFER', 0x400), (4007, 'ZKT_RPOSAVE', 0x800),
+                        (4008, 'ZKT_RPOREFER', 0x1000), (4009, 'ZKT_FILESAVE', 0x2000)):
+    PAGES.append(Page(pid, name, '', kind, []))
 
 # Strings the pages and the engine load by id.
 STRINGS = {

@@ -286,6 +286,10 @@ DIGITS = {
     2: ("###", "..#", "###", "#..", "###"),
     3: ("###", "..#", "###", "..#", "###"),
     4: ("#.#", "#.#", "###", "..#", "..#"),
+    5: ("###", "#..", "###", "..#", "###"),
+    6: ("###", "#..", "###", "#.#", "###"),
+    7: ("###", "..#", ".#.", ".#.", ".#."),
+    8: ("###", "#.#", "###", "#.#", "###"),
 }
 
 
@@ -438,6 +442,77 @@ def list_items():
     return table
 
 
+def quality_set(n, grey):
+    """The icon of quality set N (0-7) in the Quality tab's list: a sheet with
+    three colour bars and the set's number; greyed while the list is."""
+    c = Canvas(20, 16)
+    ink = 3 if grey else 1
+    c.rect(1, 1, 13, 15, fill=4 if grey else 2, line=ink)
+    for k, colour in enumerate((6, 7, 5)):
+        c.rect(3, 3 + 3 * k, 11, 5 + 3 * k, fill=3 if grey else colour)
+    digit(c, 14, 4, n + 1, ink, scale=1)
+    return c
+
+
+def mix(c, x0, x1, y0, y1, a, b):
+    """Fills the box with colours A and B mixed from all A on the left to all
+    B on the right, in five steps of a dither pattern."""
+    steps = 5
+    for x in range(x0, x1):
+        step = (x - x0) * steps // (x1 - x0)
+        for y in range(y0, y1):
+            # step s shows B at s of every four pixels of a 2 x 2 cell
+            cell = (x & 1) + 2 * (y & 1)
+            order = (0, 2, 3, 1)[cell]
+            c.put(x, y, b if order < step or step == steps - 1 else a)
+
+
+def balance_track(left, right, tick):
+    """The picture in the track of a colour-balance bar: the colour at the
+    bar's low end shading into the one at its high end, with a tick at the
+    neutral middle. One pixel of background frames it."""
+    c = Canvas(66, 14)
+    mix(c, 1, 65, 1, 13, left, right)
+    c.vline(33, 1, 13, tick)
+    return c
+
+
+def balance_tracks():
+    """The six colour-balance bars of the colour balance dialog (1038):
+    brightness, contrast, saturation and the red, green and blue balance."""
+    rows = ((6162, "brightness: dark to light", 1, 2, 6),
+            (6163, "contrast: flat grey to black and white", 3, 1, 6),
+            (6164, "saturation: grey to orange", 4, 15, 1),
+            (6165, "red balance: teal to red", 13, 6, 1),
+            (6166, "green balance: purple to green", 14, 7, 1),
+            (6167, "blue balance: yellow to blue", 8, 5, 1))
+    table = {}
+    for number, what, left, right, tick in rows:
+        c = balance_track(left, right, tick)
+        if number == 6163:  # contrast: the high end alternates black and white
+            for x in range(43, 65):
+                for y in range(1, 13):
+                    c.put(x, y, 2 if (x // 2 + y // 2) % 2 else 1)
+        table[number] = ("colour-balance bar track, " + what, c)
+    return table
+
+
+def balance_sample():
+    """The colour balance dialog's sample (1038), as large as its place: six
+    colour patches over a grey ramp from dark grey to white, on black. The
+    dialog draws it whole (its background too) with the brightness,
+    contrast, saturation and colour balance applied."""
+    c = Canvas(204, 122)
+    c.rect(0, 0, 204, 122, fill=1)
+    for k, colour in enumerate((6, 15, 8, 7, 5, 14)):
+        x = 3 + 33 * k
+        c.rect(x, 3, x + 32, 74, fill=colour)
+    for k, colour in enumerate((9, 3, 4, 12, 2)):
+        x = 3 + 40 * k
+        c.rect(x, 77, x + 38, 119, fill=colour)
+    return c
+
+
 # Which library holds a picture number: the engine's picture-number ranges
 # (first matching row wins; numbers outside every row belong to neither).
 RANGES = [
@@ -479,6 +554,37 @@ def library_of(number):
     raise SystemExit("picture %d is in no library's range" % number)
 
 
+def balance_track(bands, checker=False):
+    """The track of a colour-balance bar (60 x 20): what the bar's value
+    does, from the low end on the left to the high end on the right, as bands
+    of the palette's colours. With checker, each band is a 2-pixel checker of
+    its pair of colours (the contrast bar: from two close greys to black on
+    white)."""
+    c = Canvas(60, 20)
+    width = 60 // len(bands)
+    for i, band in enumerate(bands):
+        x0, x1 = i * width, 60 if i == len(bands) - 1 else (i + 1) * width
+        for y in range(20):
+            for x in range(x0, x1):
+                if checker:
+                    c.put(x, y, band[((x // 2) + (y // 2)) % 2])
+                else:
+                    c.put(x, y, band)
+    c.rect(0, 0, 60, 20, line=9)
+    return c
+
+
+# The six bars of the colour-balance dialog.
+BALANCE_TRACKS = {
+    6162: ("colour balance track: brightness, dark to light", balance_track([1, 9, 3, 4, 12, 2])),
+    6163: ("colour balance track: contrast, low to high",
+           balance_track([(3, 4), (3, 12), (9, 12), (9, 2), (1, 2)], checker=True)),
+    6164: ("colour balance track: saturation, grey to vivid", balance_track([3, 4, 10, 5, 14, 6])),
+    6165: ("colour balance track: red, cyan to red", balance_track([13, 10, 12, 4, 15, 6])),
+    6166: ("colour balance track: green, magenta to green", balance_track([14, 4, 12, 10, 13, 7])),
+    6167: ("colour balance track: blue, yellow to blue", balance_track([8, 12, 4, 10, 5, 5])),
+}
+
 # Every picture: number -> (what it shows, canvas).
 PICTURES = {
     6001: ("page 1-up colour portrait", page(False, 1, True)),
@@ -502,7 +608,13 @@ PICTURES = {
     7006: ("lock icon", lock()),
 }
 PICTURES.update(preview_layers())
+PICTURES.update(BALANCE_TRACKS)
 PICTURES.update(list_items())
+PICTURES.update(balance_tracks())
+PICTURES[6990] = ("colour balance sample: colour patches and a grey ramp", balance_sample())
+for _n in range(8):
+    PICTURES[6137 + _n] = ("quality set %d" % (_n + 1), quality_set(_n, False))
+    PICTURES[6152 + _n] = ("quality set %d greyed" % (_n + 1), quality_set(_n, True))
 
 
 def write_all(table, rc_path, rel, cursors=None):

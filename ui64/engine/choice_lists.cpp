@@ -26,6 +26,7 @@ using namespace choice;
 namespace {
 
 inline constexpr UINT kNotifySelChange = 1;  // LBN_SELCHANGE and CBN_SELCHANGE
+inline constexpr UINT kNotifyCloseUp = 8;    // CBN_CLOSEUP
 inline constexpr uint32_t kEventComboChangedByRules = 67;
 
 // Messages of a list box and of a combo box that the choice handlers use.
@@ -272,6 +273,12 @@ void CtlComboSelectOwner(PrinterContext* ctx, PageDescriptor*, ControlDescriptor
 
 LRESULT CtlComboCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
                         LPARAM) {
+    if (ctx && page && control && HIWORD(wParam) == kNotifyCloseUp) {
+        // The item hints belong to the open list: they go with it, so that
+        // none is left over the controls the list covered.
+        CloseControlHint(ctx, control->controlId, page->window);
+        return 0;
+    }
     if (!ctx || !page || !control || HIWORD(wParam) != kNotifySelChange) return 0;
     if (ctx->activeDialogId != page->pageId) return 0;
     HWND window = WindowOf(control);

@@ -251,9 +251,16 @@ void ShowControlHint(PrinterContext* ctx, ControlDescriptor* control, HWND dialo
     w->hintOwner = window;
 }
 
+void CloseControlHint(PrinterContext* ctx, uint16_t controlId, HWND dialog) {
+    EngineState* w = EngineStateOf(ctx);
+    if (w && controlId != 0 && w->hintControlId == controlId) CloseHint(w, dialog);
+}
+
 void UpdateItemHint(PrinterContext* ctx, ControlDescriptor* control, HWND dialog, int x, int y) {
     ShowControlHint(ctx, control, dialog, x, y, -1);
 }
+
+void HideHint(PrinterContext* ctx, HWND dialog) { ShowControlHint(ctx, nullptr, dialog, 0, 0, -1); }
 
 void PaintHintPopup(PrinterContext* ctx) {
     EngineState* w = EngineStateOf(ctx);

@@ -28,6 +28,14 @@ void ShowControlHint(core::PrinterContext* ctx, core::ControlDescriptor* control
                      int item);
 // ShowControlHint with the current selection.
 void UpdateItemHint(core::PrinterContext* ctx, core::ControlDescriptor* control, HWND dialog, int x, int y);
+// Closes a shown hint popup of the dialog: a click, a command, a menu or
+// help request ends what the hint described. A popup still waiting for its
+// timer stays (the timer shows it only while the pointer is over its control).
+void HideHint(core::PrinterContext* ctx, HWND dialog);
+// Closes the popup of control controlId, shown or still waiting for its
+// timer; a popup of another control stays. A combo box's item hint closes
+// with its list.
+void CloseControlHint(core::PrinterContext* ctx, uint16_t controlId, HWND dialog);
 // Paints the popup (yellow, black text inset by 2) and validates it; the
 // dialog calls it right after showing the popup.
 void PaintHintPopup(core::PrinterContext* ctx);

@@ -5,6 +5,7 @@
 #include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/devmode/devmode_buffer.h"
+#include "common/model/loaded.h"
 #include "common/model/model_records.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/evaluator.h"
@@ -97,10 +98,14 @@ void FormatNumericValue(PrinterContext* ctx, const core::FeatureNode* feature, c
 }
 
 // Settings shown without a model feature: the stamp kind and the stamp's
-// name, a text setting's text (nothing for a secret), else the number.
+// name, a text setting's text (nothing for a secret); a setting whose stored
+// values stand for options shows the option's name (its value is the name's
+// string id), and a switch "On" or "Off", as the sheet's lists and check
+// boxes show them; else the number.
 void FormatModelessValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t value, WCHAR* buffer, int size) {
     const auto id = d ? uint16_t(d->id) : uint16_t(0);
     const unsigned type = d ? core::SettingTypeOf(d->typeWord) : 0;
+    const bool mapped = d && d->mapInfo && d->mapInfo->valueMap;
     if (type == core::kTypeText8Secret) return;
     if (core::IsTextType(type)) {
         ReadSettingTextCut(ctx, d, buffer, size_t(size));
@@ -112,6 +117,12 @@ void FormatModelessValue(PrinterContext* ctx, const SettingDescriptor* d, uint32
         // The user's stamp name is put in as it stands.
         if (kind >= 1 && kind <= 3) GetControlText(ctx, kStampNameControls[kind - 1], buffer, size_t(size));
         else core::LoadResourceString(ctx, kNoValueString, buffer, size, 0);
+    } else if (mapped && value > 0 && value < 0xFFFF) {
+        // An option name may carry a name the user typed: shown as it stands.
+        core::LoadResourceString(ctx, value, buffer, size, 1);
+        if (!buffer[0]) FormatNumber(buffer, size, int32_t(value));
+    } else if (type >= core::kTypeFirstBit && type <= core::kTypeLastBit) {
+        core::LoadResourceString(ctx, value ? kOnString : kOffString, buffer, size, 0);
     } else {
         FormatNumber(buffer, size, int32_t(value));
     }
@@ -161,6 +172,10 @@ void FormatSettingValueText(PrinterContext* ctx, uint16_t symbol, WCHAR* buffer,
     const core::FeatureNode* feature = core::GetFeatureBySymbol(int16_t(symbol), ctx);
     SettingDescriptor* d = nullptr;
     const uint32_t value = GetSettingOptionValueBySymbol(ctx, symbol, &d);
+    // A model that names the setting's feature by another symbol of the same
+    // setting (the control the sheet shows it with): the value as that
+    // feature describes it, as the sheet shows it.
+    if (!feature && d) feature = core::GetFeature(uint16_t(d->id), ctx);
     switch (feature ? (feature->type & 0xFFu) : 0u) {
     case core::kTypePickOne:
     case core::kTypePickMany: {

@@ -218,7 +218,8 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     POINT screen = PointOf(lParam);
     ClientToScreen(window, &screen);
     if (OnDeadArrow(ctx, control, window, screen)) return 0;
-    // Hint popups are not built yet, so no item hint needs hiding before the press.
+    // The press ends what a shown hint described.
+    HideHint(ctx, static_cast<HWND>(page->window));
     PageDescriptor press = *page;
     press.window = nullptr;
     if (const ControlKind* row = FindControlKind(control->kind); row && row->message)

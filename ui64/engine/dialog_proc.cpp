@@ -33,6 +33,8 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/file_dialogs.h"
+#include "ui64/features/free_size_ui.h"
 #include "ui64/features/limitation_module.h"
 #include "ui64/features/presets_module.h"
 #include "ui64/module_services.h"
@@ -58,10 +60,6 @@ PrinterContext* ContextOf(HWND window) {
 }
 
 // ---- small services -------------------------------------------------------------------
-
-// Closes a shown hint popup (one still waiting for its timer stays: the
-// timer shows it only while the pointer is over its control).
-void HideHint(PrinterContext* ctx, HWND dialog) { UpdateItemHint(ctx, nullptr, dialog, 0, 0); }
 
 // The help id of a page is kept in the page row's template-id slot.
 uint16_t PageHelpId(const PageDescriptor* page) { return page ? uint16_t(page->dialogTemplateId) : 0; }
@@ -205,8 +203,8 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
     case pid::kDialogFreeSize:
         if (accepting) {
             if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
-            // The custom-size list refresh is not built yet; the list shows
-            // the sizes again at its next initialisation.
+            // The sizes as the dialog left them go into the data file.
+            RefreshFreeSizeList(ctx);
             RefreshByKind(ctx, 1);
             RefreshImportGroupB(ctx);
         } else {
@@ -257,9 +255,11 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         if (accepting) {
             WCHAR path[kTextChars];
             DialogText(window, cid::kOverlayEditFile, path);
-            // The file dialogs' check of the name's extension is not built
-            // yet; only an existing file is accepted.
-            if (!path[0] || !core::CheckFileExists(path)) {
+            // An existing file whose name ends in the overlay pattern's
+            // extension (".rpo", in either case).
+            const int length = lstrlenW(path);
+            const WCHAR* ending = path + (length > 4 ? length - 4 : 0);
+            if (!path[0] || !core::CheckFileExists(path) || !MatchesFileDialogPattern(page, ending)) {
                 ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
                 w->dialogAccepted = 0;
                 return 0;
@@ -400,18 +400,14 @@ INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, U
 
 // ---- the sheet's apply ---------------------------------------------------------------------
 
-// The device sheet's lock steps (the small-paper tray lock and the driver
-// lock information) belong to the device sheet, which is not built yet:
-// nothing is written here.
-void ApplyDevicePageLocks(PrinterContext* ctx) { (void)ctx; }
-
 void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     EngineState* w = EngineStateOf(ctx);
     const bool document = page->flags & kPageDocumentSheet;
     const bool device = page->flags & kPageDeviceSheet;
     const bool buildTwo = core::IsFunctionAvailable(ctx, core::kFunctionAdminLocks);
     if (document && buildTwo) core::DispatchModuleAction(ctx, kActionSheetApply);
-    if (device && buildTwo && w->lockDataPending) ApplyDevicePageLocks(ctx);
+    if (device && buildTwo && w->lockDataPending && core::GetSettingValue(ctx, sid::rdmLockInfoLockInfo) == 0)
+        ApplyDevicePageLocks(ctx, core::GetTraySubstituteMap());
     if (core::IsWindows2000OrLater()) {
         SendMessageW(GetParent(window), PSM_UNCHANGED, WPARAM(window), 0);
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);
@@ -625,6 +621,28 @@ void PreparePresetButtons(PrinterContext* ctx, HWND page) {
 
 // ---- public operations --------------------------------------------------------------------
 
+void ApplyDevicePageLocks(PrinterContext* ctx, const core::TraySubstitute* map) {
+    if (!ctx) return;
+    if (!core::IsTrayLocked(ctx)) {
+        core::SetSettingValue(ctx, sid::rdmLockInfoLockSmallPaperTray, 0);
+        return;
+    }
+    // Trays the printer's data already has locked keep the decision made
+    // when they were locked.
+    BYTE stored = 0;
+    GetLockInfoBits(ctx->printer, &stored, sid::rdmLock000InfoBitDefault);
+    if (stored & 0x2) return;
+    core::SettingDescriptor* source = core::FindContextSetting(ctx, sid::dmDefaultSource);
+    const uint32_t locked = uint32_t(core::GetSettingValue(ctx, sid::wdmLock001Info));
+    for (const core::TraySubstitute* m = map; m && m->tray != 0; ++m) {
+        const uint32_t tray = source ? core::OptionToStoredValue(ctx, source, m->tray) : m->tray;
+        if (tray == locked && m->lockSetting != 0) {
+            core::SetSettingValue(ctx, sid::rdmLockInfoLockSmallPaperTray, 1);
+            return;
+        }
+    }
+}
+
 int AnySettingChanged(PrinterContext* ctx) {
     if (!ctx || !ctx->settingTable || !ctx->settingTable->items) return 0;
     for (int i = 0; i < ctx->settingTable->count; ++i)
@@ -756,6 +774,9 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (!state) return 1;
         page = core::FindPage(ctx->pageTable, int16_t(ctx->activeDialogId));
         if (page) page->window = window;
+        // A dialog of its own (not a page of a sheet) opens over the window it
+        // was opened from.
+        if (!(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) CentreOverOwner(window);
         if (state->rootDialogId == 0) state->rootDialogId = uint16_t(ctx->activeDialogId);
         InitUiContext(ctx, nullptr);
     } else {

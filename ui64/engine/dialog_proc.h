@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/context/hooks.h"
 #include "ui64/engine/engine.h"
 
 namespace ui {
@@ -61,6 +62,15 @@ int IsFileDialogPage(const PageDescriptor* page);
 // dialog: WM_COMMAND 1, 2, 6, 7 or 8, PSN_APPLY or PSN_RESET; or when force is
 // nonzero. Nothing without a context.
 void ClearConflictOnClose(PrinterContext* ctx, UINT message, WPARAM wParam, LPARAM lParam, int force);
+// The device sheet's small-paper tray lock at its apply (the sheet's lock
+// settings changed, the printer without administrator lock information):
+// rdmLockInfoLockSmallPaperTray is cleared while the trays are not locked;
+// while they are, and the printer's stored lock bits (GetLockInfoBits) do not
+// lock them yet, it is set when the locked tray (wdmLock001Info, a stored
+// value of dmDefaultSource) is the tray of a row of the substitute map that
+// names a lock setting. The module's map (core::GetTraySubstituteMap) is
+// empty, so the apply sets it only through a map a caller passes.
+void ApplyDevicePageLocks(PrinterContext* ctx, const core::TraySubstitute* map);
 // The page's own rule (the model node of its symbol) checked as OK would
 // check it: 1 when the rule refuses.
 int PageRuleRefuses(PrinterContext* ctx, PageDescriptor* page);

@@ -207,7 +207,7 @@ void DrawPictureArea(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
     uint32_t layerFlags = 0;
     if (const uint16_t* balance = GetControlExtra(control, kExtraColourBalance)) {
         for (int i = 0; i < 6; ++i)
-            wa->adjustDelta[i] = int32_t(core::GetSettingOptionValue(ctx, balance[1 + i]));
+            wa->adjustDelta[i] = int32_t(core::GetSettingOptionValue(ctx, balance[3 + i]));
         layerFlags |= kPictureBase;
     }
     if (target) wa->paintDc = target;

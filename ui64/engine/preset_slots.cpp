@@ -16,8 +16,6 @@ namespace sid = core::sid;
 
 namespace {
 
-// The longest name or comment read from the data ini, with its terminator.
-
 // Stores text into the setting unless it holds that text already: an equal
 // text is no change and leaves the setting's change mark as it was.
 void PutText(PrinterContext* ctx, uint16_t id, const WCHAR* text) {

@@ -31,8 +31,6 @@ constexpr uint32_t kEventSubDialogAccepted = 35;
 constexpr DWORD kSheetFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
 constexpr DWORD kNoContextHelp = 0x2000000;  // PSH_NOCONTEXTHELP
 constexpr uint32_t kSheetCaption = 5001;
-// The settings file saved from the save page reports why a save failed.
-constexpr uint16_t kPageSaveSettingsAs = 4009;
 // The page whose billing-code field shows the code an import brought.
 
 INT_PTR RunNestedSheet(PrinterContext* ctx, HMODULE library, uint32_t tabFlags, PageDescriptor* asked, HWND owner) {
@@ -91,13 +89,8 @@ INT_PTR RunModal(PrinterContext* ctx, HMODULE library, uint16_t pageId, HWND own
 INT_PTR ActOnChosenFile(PrinterContext* ctx, PageDescriptor* page, const WCHAR* path, INT_PTR result) {
     EngineState* state = EngineStateOf(ctx);
     switch (state ? state->fileDialogOutcome : 0) {
-    case kFileOutcomeSave: {
-        SaveScenarioForChosenFile(path, ctx);
-        const int saved = core::SaveSettingsFile(ctx->printer, path, 0, ctx);
-        ClearChangeMarks(ctx);
-        if (!saved && page->pageId == kPageSaveSettingsAs) ShowSystemError(ctx, core::GetLoadStatus(ctx), nullptr);
-        return saved;
-    }
+    case kFileOutcomeSave:
+        return SaveChosenSettingsFile(ctx, page, path);
     case kFileOutcomeRestore: {
         UiRestoreSettingsFile(ctx->printer, path, 0, ctx);
         RefreshStampSelector(ctx);
@@ -138,6 +131,29 @@ INT_PTR RunFileDialogPage(PrinterContext* ctx, HMODULE library, PageDescriptor* 
 }
 
 }  // namespace
+
+POINT CentredOver(RECT owner, SIZE dialog, RECT workArea) {
+    LONG x = (owner.left + owner.right - dialog.cx) / 2;
+    LONG y = (owner.top + owner.bottom - dialog.cy) / 2;
+    if (x + dialog.cx > workArea.right) x = workArea.right - dialog.cx;
+    if (y + dialog.cy > workArea.bottom) y = workArea.bottom - dialog.cy;
+    if (x < workArea.left) x = workArea.left;
+    if (y < workArea.top) y = workArea.top;
+    return POINT{x, y};
+}
+
+void CentreOverOwner(HWND dialog) {
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (!owner) return;
+    // The owner's top-level window: a page's sheet, a dialog's own frame.
+    while ((GetWindowLongPtrW(owner, GWL_STYLE) & WS_CHILD) && GetParent(owner)) owner = GetParent(owner);
+    RECT ownerRect{}, dialogRect{};
+    if (!GetWindowRect(owner, &ownerRect) || !GetWindowRect(dialog, &dialogRect)) return;
+    const RECT workArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const SIZE size{dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top};
+    const POINT at = CentredOver(ownerRect, size, workArea);
+    SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 int IsPageGuardDisabled(PrinterContext* ctx, const PageDescriptor* page) {
     if (!page || !page->symbol) return 0;

@@ -28,6 +28,16 @@ INT_PTR OpenSubDialog(PrinterContext* ctx, uint32_t tabFlags, uint16_t pageId, H
 int CollectNestedSheetPages(PrinterContext* ctx, uint16_t tabMask, uint16_t pageId, int* positions, int capacity,
                             int* start);
 
+// Where a dialog of the given size goes to lie centred over its owner's
+// window: the top left corner, moved as little as needed to keep the dialog
+// inside the work area (its top left corner inside it when the dialog is
+// larger than the area).
+POINT CentredOver(RECT owner, SIZE dialog, RECT workArea);
+
+// Places a modal dialog centred over its owner's top-level window, within
+// the screen; a dialog without an owner stays where it is.
+void CentreOverOwner(HWND dialog);
+
 // 1 when the page's guarding setting (its symbol) is disabled by the model.
 int IsPageGuardDisabled(PrinterContext* ctx, const PageDescriptor* page);
 

@@ -18,7 +18,9 @@
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/engine_state.h"
 #include "ui64/engine/page_refresh.h"
+#include "ui64/engine/pictures.h"
 #include "ui64/engine/value_change.h"
 
 namespace ui {
@@ -164,6 +166,22 @@ void ReadSettingText(PrinterContext* ctx, const ControlDescriptor* control, WCHA
 
 bool HasFocus(const ControlDescriptor* control) { return GetFocus() == WindowOf(control); }
 
+// Replaces an edit's text. An edit the user is typing into keeps its caret
+// and selection where they were (within the new text): setting the text
+// alone would put the caret before the first character, and the next key
+// would land there.
+void ReplaceEditText(HWND edit, const WCHAR* text) {
+    if (GetFocus() != edit) {
+        SetWindowTextW(edit, text);
+        return;
+    }
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    SetWindowTextW(edit, text);
+    const DWORD length = DWORD(core::WideLength(text));
+    SendMessageW(edit, EM_SETSEL, WPARAM(start < length ? start : length), LPARAM(end < length ? end : length));
+}
+
 }  // namespace
 
 // ---- number text ---------------------------------------------------------------------
@@ -237,6 +255,18 @@ void EditToStoredText(const WCHAR* shown, WCHAR* out, int capacity) {
     ReplacePairs(shown, out, capacity, '\r', '\n', '\\', 'n');
 }
 
+void EditTextKept(const WCHAR* text, int settingSize, WCHAR* out, int capacity) {
+    if (!out || capacity <= 0) return;
+    out[0] = 0;
+    if (!text || settingSize <= 1) return;
+    // The narrow buffer's capacity counts the terminator: settingSize bytes
+    // hold settingSize - 1 bytes of text.
+    char narrow[kTextChars * 2] = {};
+    const int room = settingSize < int(sizeof narrow) ? settingSize : int(sizeof narrow);
+    core::WideToAnsi(narrow, text, room);
+    core::AnsiToWide(out, narrow, capacity);
+}
+
 bool TrimSpaces(WCHAR* text) {
     const int length = int(core::WideLength(text));
     int start = 0, end = length;
@@ -273,6 +303,13 @@ int32_t DisplayScale(PrinterContext* ctx, const ControlDescriptor* control) {
     if (IsLengthControl(control)) return core::IsMetricUnit(ctx) ? 10 : 100;
     const NumericValueBlock* block = NumericBlockOf(control);
     return block ? block->fifth : 0;
+}
+
+int32_t BoundToBlock(int32_t value, const NumericValueBlock* block) {
+    if (!block || block->minimum > block->maximum) return value;
+    if (value < block->minimum) return block->minimum;
+    if (value > block->maximum) return block->maximum;
+    return value;
 }
 
 int32_t ScrollPositionAfter(int32_t position, WPARAM wParam, int32_t lineStep, int32_t pageStep, int32_t minimum,
@@ -352,7 +389,7 @@ void CtlEditRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* con
     }
     WCHAR current[kTextChars] = {};
     GetWindowTextW(edit, current, kTextChars);
-    if (!core::SameText(current, shown)) SetWindowTextW(edit, shown);
+    if (!core::SameText(current, shown)) ReplaceEditText(edit, shown);
 }
 
 LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control, WPARAM wParam, LPARAM) {
@@ -384,13 +421,8 @@ LRESULT CtlEditCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* 
         } else {
             CopyText(text, read, kTextChars);
         }
-        // What the setting can hold: the text through the ANSI code page
-        // within the setting's size less one byte.
-        char narrow[kTextChars * 2] = {};
-        const int room = size - 1 > 0 ? (size - 1 < int(sizeof narrow) ? size - 1 : int(sizeof narrow)) : 1;
-        core::WideToAnsi(narrow, text, room);
         WCHAR kept[kTextChars] = {};
-        core::AnsiToWide(kept, narrow, kTextChars);
+        EditTextKept(text, size, kept, kTextChars);
         WCHAR stored[kTextChars] = {};
         ReadSettingText(ctx, control, stored);
         if (!core::SameText(stored, kept)) core::SetSettingText(ctx, control->setting, kept);
@@ -466,7 +498,7 @@ void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
     } else {
         FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, 0, TEXT(""), shown, kTextChars);
     }
-    if (!core::SameText(text, shown)) SetWindowTextW(edit, shown);
+    if (!core::SameText(text, shown)) ReplaceEditText(edit, shown);
 }
 
 LRESULT CtlNumericCommand(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control, WPARAM wParam, LPARAM) {
@@ -536,6 +568,12 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             typed = ParseDisplayNumber(text, block->fifth, ctx);
         }
     }
+    // A value typed beyond the feature's range is brought to the nearer bound,
+    // so that the edit shows the value the settings keep. The custom paper
+    // size dialogs bound their lengths by the custom-size range below.
+    const bool freeSizePage =
+        page && (page->pageId == pid::kDialogFreeSize || page->pageId == pid::kDialogFreeSizeInput) && length;
+    if (block && !freeSizePage) typed = BoundToBlock(typed, block);
     const int64_t inForce = AskValue(ctx, control, core::kEventNumberToShowAgain);
     const int32_t shown = inForce ? ToDots(ctx, int32_t(inForce)) : current;
     if (shown != typed) {
@@ -544,8 +582,7 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     }
     // The control's rules run on the value now in force.
     ApplyControlValue(ctx, page, control, 0, 0);
-    if (page && (page->pageId == pid::kDialogFreeSize || page->pageId == pid::kDialogFreeSizeInput) && length &&
-        block) {
+    if (freeSizePage && block) {
         const int32_t value = OptionValue(ctx, control);
         const int32_t user = ToUserUnit(ctx, control, value);
         int32_t minimum = user, maximum = user;
@@ -758,8 +795,28 @@ bool OwnerScrollLayout(RECT client, int arrow, int32_t position, int32_t minimum
 
 namespace {
 
+// The bar's thumb picture in its track: at the picture's own size from the
+// track's top-left corner, cut to the track, through a picture composition
+// drawn straight into dc. False when the picture cannot be loaded.
+bool DrawTrackPicture(PrinterContext* ctx, ControlDescriptor* control, HDC dc, const RECT& track, uint16_t picture) {
+    EngineState* wa = EngineStateOf(ctx);
+    PackedDib dib;
+    if (!wa || !LoadPictureResource(ctx, picture, &dib)) return false;
+    const LONG height = dib.header->biHeight < 0 ? -dib.header->biHeight : dib.header->biHeight;
+    const RECT at{track.left, track.top, track.left + dib.header->biWidth, track.top + height};
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, track.left, track.top, track.right, track.bottom);
+    HDC kept = wa->paintDc;
+    wa->paintDc = dc;
+    BeginPictureComposition(ctx);
+    DrawPagePicture(ctx, nullptr, control, dc, &at, 0, 0, PictureByNumber(picture), kPictureBase, 0);
+    EndPictureComposition(ctx, nullptr, &at);
+    wa->paintDc = kept;
+    RestoreDC(dc, saved);
+    return true;
+}
+
 void DrawOwnerBar(PrinterContext* ctx, ControlDescriptor* control, HDC given, bool mirrored) {
-    (void)ctx;
     HWND bar = WindowOf(control);
     RECT client{};
     if (!bar || !GetClientRect(bar, &client)) return;
@@ -770,10 +827,14 @@ void DrawOwnerBar(PrinterContext* ctx, ControlDescriptor* control, HDC given, bo
     if (!OwnerScrollLayout(client, ArrowWidth(client), position, minimum, maximum, &g)) return;
     HDC dc = given ? given : GetDC(bar);
     if (!dc) return;
-    // The track under the thumb: the bar's thumb picture is not drawn, so
-    // the track is the plain scroll-bar colour (a moved thumb leaves nothing
-    // behind).
+    // The track: the plain scroll-bar colour first (a moved thumb leaves
+    // nothing behind, and a picture smaller than the track shows it around
+    // itself), then the bar's picture unless the display has a palette of
+    // 256 colours, which the picture's colours would not survive.
     FillRect(dc, &g.track, GetSysColorBrush(COLOR_SCROLLBAR));
+    const ScrollStepExtra* steps = ScrollStepsOf(control);
+    if (steps && steps->thumbPicture && !IsPaletteDisplay())
+        DrawTrackPicture(ctx, control, dc, g.track, steps->thumbPicture);
     DrawScrollFace(dc, g.left, false, false);
     DrawScrollFace(dc, g.right, false, false);
     const bool focused = GetFocus() == bar;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/model/model_records.h"
+#include "common/settings/picture_extras.h"
 #include "ui64/engine/engine.h"
 
 namespace ui {
@@ -14,15 +15,10 @@ namespace ui {
 using core::NumericValueBlock;
 using core::StringValueBlock;
 
-// Typed extra record tag 3: the steps of a scroll bar or spinner. The steps
-// count only when the thumb picture id is nonzero.
-struct ScrollStepExtra {
-    uint16_t tag;  // 3
-    uint16_t lineStep;
-    uint16_t pageStep;
-    uint16_t thumbPicture;
-};
-inline constexpr uint16_t kScrollStepTag = 3;
+// Typed extra record tag 3: the steps of a scroll bar or spinner and the
+// picture of an owner-painted bar's track (the static page table's records).
+using core::ScrollStepExtra;
+inline constexpr uint16_t kScrollStepTag = ScrollStepExtra::kTag;
 inline constexpr uint16_t kChoiceRefusalTag = 4;
 
 // ---- number text (no window) -------------------------------------------------------
@@ -49,6 +45,11 @@ bool IsTypedLengthRefused(int32_t dots, int32_t integerPart, unsigned typeCode, 
 // terminator).
 void StoredToEditText(const WCHAR* stored, WCHAR* out, int capacity);
 void EditToStoredText(const WCHAR* shown, WCHAR* out, int capacity);
+// What a text setting of settingSize bytes keeps of an edit's text: the text
+// through the ANSI code page, at most settingSize - 1 bytes of it (never half
+// a character), widened again into out (capacity characters with the
+// terminator).
+void EditTextKept(const WCHAR* text, int settingSize, WCHAR* out, int capacity);
 // Removes leading and trailing blanks in place; true when the text changed.
 bool TrimSpaces(WCHAR* text);
 
@@ -116,6 +117,11 @@ LRESULT CtlTrackbarInit(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 void CtlTrackbarRefresh(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
 LRESULT CtlTrackbarMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                            WPARAM wParam, LPARAM lParam);
+
+// A numeric value within the value block's range: below the minimum the
+// minimum, above the maximum the maximum (a block whose minimum exceeds its
+// maximum bounds nothing).
+int32_t BoundToBlock(int32_t value, const NumericValueBlock* block);
 
 // Scroll-bar arithmetic (no window): the position after a scroll code, clamped
 // to the range. SB_LEFT and SB_RIGHT step by 1, the thumb codes take the

@@ -3,13 +3,13 @@
 
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/validation.h"
-#include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/value_change.h"
+#include "ui64/features/settings_files_ui.h"
 
 namespace ui {
 
@@ -34,9 +34,10 @@ int CheckSettingValueUI(core::SettingDescriptor* d, uint16_t id, int32_t value, 
 }
 
 int ApplyUserMacroQuality(PrinterContext* ctx) {
-    // The module's own settings-file reader (with its header and lock checks)
-    // is not built yet; the core's reader restores the same parts.
-    return core::RestoreUserQualityFile(ctx, 1, core::RestoreSettingsFile, 1);
+    // The set is read as the user interface reads every settings file: a set
+    // whose header does not match changes nothing and is rebuilt from its
+    // companion, without a message.
+    return core::RestoreUserQualityFile(ctx, 1, UiRestoreSettingsFile, 1);
 }
 
 int UiGetPaperMetricSize(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId, int current) {

@@ -28,7 +28,8 @@ int CheckSettingValueUI(core::SettingDescriptor* d, uint16_t id, int32_t value, 
 // With rdmUseUserMacro 1 and rdmUserPrintMacro naming a stored quality set
 // (32-39 for entries 0-7, and 160 for entry 128), restores the settings file
 // that "QualityList%d" of the printer's section of the data ini names (an
-// empty entry restores nothing), then its name while the merge flags carry
+// empty entry restores nothing) with the user interface's reader
+// (UiRestoreSettingsFile), then its name while the merge flags carry
 // 0x80000. 1 when an entry named a file.
 int ApplyUserMacroQuality(core::PrinterContext* ctx);
 

@@ -22,10 +22,9 @@ namespace {
 // The rows start from the core's rules procedures, shared with the
 // settings-rules module: the empty procedures, the stamp, quality, free-size,
 // chapter, TrueType, limitation and print-type procedures, which perform the
-// settings side of each action and event. The module's own procedures take
-// their slots as each feature module of the user interface is written; until
-// then a row's message procedure answers nothing, so the control kinds'
-// handlers do the work, and no row claims a message it does not handle.
+// settings side of each action and event. Each row's procedures of the user
+// interface then take their slots; a message procedure answers 0 for a
+// message it does not handle, so the control kinds' handlers do the work.
 std::array<core::FeatureModuleEntry, core::kFeatureModuleCount> BuildUiModuleTable() {
     int32_t count = 0;
     const core::FeatureModuleEntry* rows = core::CoreFeatureModuleTable(&count);

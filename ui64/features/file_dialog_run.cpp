@@ -21,16 +21,13 @@
 #include "ui64/features/settings_files_ui.h"
 #include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
+#include "ui64/scenario_export.h"
 
 namespace ui {
 
 namespace {
 
 namespace sid = core::sid;
-
-// Commands of the dialog engine that decide what is done with a chosen file.
-
-// Controls whose text names the file of a kind.
 
 // Strings of the resource library: filters and titles.
 constexpr uint16_t kFilterSettings = 376;
@@ -48,6 +45,8 @@ constexpr uint16_t kTitleSaveSettingsAs = 5010;
 
 // The notification of an accepted choice (CDN_FILEOK).
 constexpr UINT kNotifyFileOk = 0u - 606u;
+// The settings file saved from the save page reports why a save failed.
+constexpr uint16_t kPageSaveSettingsAs = 4009;
 constexpr DWORD kFlagTemplate = 0x40;  // OFN_ENABLETEMPLATE
 // Flags of a settings file restored or rewritten for inspection: the preset
 // part, with the driver-name probe.
@@ -446,6 +445,15 @@ int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* 
     }
     ClearConflictOnClose(ctx, 0, 0, 0, 1);
     return result;
+}
+
+int SaveChosenSettingsFile(core::PrinterContext* ctx, const PageDescriptor* page, const WCHAR* path) {
+    if (!ctx) return 0;
+    SaveScenarioForChosenFile(path, ctx);
+    const int saved = StoreSettingsFile(ctx->printer, path, ctx);
+    if (!saved && page && page->pageId == kPageSaveSettingsAs)
+        ShowSystemError(ctx, core::GetLoadStatus(ctx), nullptr);
+    return saved;
 }
 
 UINT_PTR CALLBACK FileDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

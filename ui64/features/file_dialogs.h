@@ -27,8 +27,6 @@ inline constexpr uint16_t kFileSaveSettingsAs = 0x2000; // settings file to save
 inline constexpr uint16_t kFileProfile = 0x4000;       // colour profile
 inline constexpr uint16_t kFileFolder = 0x8000;        // folder for intermediate files
 
-// The overlay dialog, whose OK checks the typed name against the pattern.
-
 // Characters of each buffer of the block, terminator included.
 inline constexpr int kFileDialogChars = 1025;
 
@@ -137,6 +135,13 @@ void PrepareFileDialog(core::PrinterContext* ctx, PageDescriptor* page, FileDial
 // from the last command first (3242 restore, 3241 and 2705 save).
 int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* page, FileDialogBlock* block,
                          WCHAR* fileName);
+// The store outcome (kFileOutcomeSave) done with the chosen file once its
+// dialog has returned: the installation scenario beside the file
+// (SaveScenarioForChosenFile), then the whole settings file with its
+// settings text (StoreSettingsFile). A failed save from the save page (4009)
+// shows the system text of the load status, without an owner. The save's
+// result.
+int SaveChosenSettingsFile(core::PrinterContext* ctx, const PageDescriptor* page, const WCHAR* path);
 // The hook of the dialogs: keeps the context (WM_INITDIALOG's custom data)
 // as the window's DWLP_USER value, sets the accepted flag at CDN_FILEOK,
 // and handles OK, Cancel, the default-folder button and the all-printers box

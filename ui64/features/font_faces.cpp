@@ -8,11 +8,20 @@ int CALLBACK FontEnumProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontTy
     if (!font || !target || !(fontType & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == WCHAR('@')) return 1;
     size_t length = 0;
     while (length < LF_FACESIZE && font->lfFaceName[length]) ++length;
-    if (target->faces)
-        target->faces->emplace_back(reinterpret_cast<const char16_t*>(font->lfFaceName), length);
+    const std::u16string name(reinterpret_cast<const char16_t*>(font->lfFaceName), length);
+    WCHAR face[LF_FACESIZE + 1] = {};
+    for (size_t i = 0; i < length; ++i) face[i] = font->lfFaceName[i];
+    // A family can be enumerated more than once (some window systems name it
+    // once per character set): each face is listed once.
+    if (target->faces) {
+        for (const std::u16string& listed : *target->faces)
+            if (listed == name) return 1;
+        target->faces->push_back(name);
+    } else if (target->window) {
+        const UINT find = target->combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT;
+        if (SendMessageW(target->window, find, WPARAM(-1), LPARAM(face)) >= 0) return 1;
+    }
     if (target->window) {
-        WCHAR face[LF_FACESIZE + 1] = {};
-        for (size_t i = 0; i < length; ++i) face[i] = font->lfFaceName[i];
         if (target->combo) {
             const LRESULT row = SendMessageW(target->window, CB_ADDSTRING, 0, LPARAM(face));
             if (row >= 0) SendMessageW(target->window, CB_SETITEMDATA, WPARAM(row), LPARAM(row));

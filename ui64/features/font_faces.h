@@ -1,6 +1,7 @@
 // The TrueType faces of the screen as the font lists of the dialogs show
 // them: every TrueType family whose name does not begin with "@" (the
-// vertical faces), in the order the window system enumerates them.
+// vertical faces), each once, in the order the window system first
+// enumerates them.
 #pragma once
 
 #include <string>

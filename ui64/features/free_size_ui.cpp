@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "common/context/locks.h"
+#include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
@@ -366,6 +368,21 @@ void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, boo
 }
 
 }  // namespace
+
+int RefreshFreeSizeList(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    // Each slot passes through the working custom-size settings on its way
+    // into the file; the history gives them back afterwards.
+    core::SettingsFilesLockScope lock(ctx);
+    core::PushSettingsHistory(ctx);
+    int written = 1;
+    for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
+        core::SelectFreeSizeSlot(ctx, n);
+        if (!core::SaveFreeSize(ctx, n)) written = 0;
+    }
+    core::PopSettingsHistory(ctx, 1);
+    return written;
+}
 
 int GetSelectedFreeSizeSlot(const PrinterContext* ctx) {
     const EngineState* s = EngineStateOf(ctx);

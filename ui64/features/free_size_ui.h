@@ -47,6 +47,13 @@ int IsFreeSizeDefault(core::PrinterContext* ctx, int32_t value, int lengthFlag);
 // from the inch pair (unit now millimetres).
 void ConvertFreeSizeUnit(core::PrinterContext* ctx);
 
+// The free-size dialog's OK: the ten custom-size slots of the work area, as
+// the dialog left them, go into their sections of the data initialisation
+// file under one hold of the settings-file lock; the current settings are
+// the same afterwards. 1 when every section was written, 0 when one was not
+// (or without a context).
+int RefreshFreeSizeList(core::PrinterContext* ctx);
+
 // The slot the free-size list has selected (0-9); 0 without a context.
 int GetSelectedFreeSizeSlot(const core::PrinterContext* ctx);
 void SetSelectedFreeSizeSlot(core::PrinterContext* ctx, int slot);

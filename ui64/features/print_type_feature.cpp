@@ -195,10 +195,12 @@ int AuthenticationMessage(PrinterContext* ctx, PageDescriptor* page, ControlDesc
     return 0;
 }
 
-// The installed options read from the device, then the job-control items of
-// mask 1: action 250 and the printer-configuration dialog's options button.
-void ReadDeviceOptions(PrinterContext* ctx) {
-    core::QueryDeviceConfig(ctx);
+// The device's answers read with the please-wait dialog over owner (the
+// versions emptied when the device does not answer), then the job-control
+// items of mask 1: action 250 and the printer-configuration dialog's options
+// button.
+void ReadDeviceOptions(PrinterContext* ctx, HWND owner) {
+    QueryDeviceOptions(ctx, owner);
     core::ReadJobControlItems(ctx, 1);
 }
 
@@ -282,7 +284,7 @@ int PrinterConfigMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             return 1;
         case cid::kInitButtonOption:
             if (msg != WM_COMMAND) return 0;
-            ReadDeviceOptions(ctx);
+            ReadDeviceOptions(ctx, static_cast<HWND>(page->window));
             return 0;
         case cid::kInitButtonUserCode:
             if (msg != WM_COMMAND) return 0;
@@ -650,7 +652,7 @@ int HiddenFunctionOk(PrinterContext* ctx, PageDescriptor* page) {
             core::WritePrinterDataTyped(ctx->printer, reinterpret_cast<const BYTE*>(&value), sizeof value, REG_DWORD,
                                         v.name);
         } else {
-            DeletePrinterDataW(ctx->printer, const_cast<LPWSTR>(v.name));
+            core::DeletePrinterDataValue(ctx->printer, v.name);
         }
     }
     if (core::GetSettingValue(ctx, sid::rdmHidden2Func5) != 0 &&
@@ -680,7 +682,7 @@ int PrintTypeModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
     PageDescriptor* active = ctx->pageTable ? core::FindPage(ctx->pageTable, int16_t(ctx->activeDialogId)) : nullptr;
     switch (action) {
         case kActionDeviceOptions:
-            ReadDeviceOptions(ctx);
+            ReadDeviceOptions(ctx, active ? static_cast<HWND>(active->window) : nullptr);
             return 1;
         case kActionRuleMessage: {
             EngineState* state = EngineStateOf(ctx);

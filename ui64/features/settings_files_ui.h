@@ -34,4 +34,33 @@ void ShowFileMessage(core::PrinterContext* ctx, uint16_t id, const WCHAR* path);
 // 1 or 0 as the core's restore; the load status tells why nothing was read.
 int UiRestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, core::PrinterContext* ctx);
 
+// After a settings file was stored by the user: the preset settings of the
+// context (those marked for presets, never a password) into section
+// "VDLXRsdSection" of the printer-settings text of the data directory, with
+// the header of a settings file, in one rewrite under the settings-file
+// mutex. path names the file that was stored; it is not written again. For a
+// whole file (flags holding no bits other than 0x2 and 0x8000) the driver's
+// name stands as the printer's while the text is written, as it does for the
+// whole file. 1 when the section was written.
+int ExportSettingsText(HANDLE printer, const WCHAR* path, uint32_t flags, core::PrinterContext* ctx);
+
+// The whole settings file the user stores through the settings-file dialog:
+// the context's settings saved into path (flags 0) and, when that succeeded,
+// the preset settings into the printer-settings text as well
+// (ExportSettingsText); the change marks of every setting are cleared after
+// each write. The save's result; exported (when given) receives the
+// export's (0 when the save failed).
+int StoreSettingsFile(HANDLE printer, const WCHAR* path, core::PrinterContext* ctx, int* exported = nullptr);
+
+// The printer-level settings 10001-10442 (without the user code 10001-10003
+// and its copies) and 1496-1586, with the full header of a settings file,
+// into the language section of the printer's default settings file
+// ("DefaultRst" of the data ini; a name without a drive letter names a file
+// of the printer-driver directory). The section's other keys (its preset and
+// quality lists, sizes and stamps) stay; the file is rewritten once, under
+// the settings-file mutex. Nothing is written without such a file name, for
+// a file outside the driver and data directories, or when a value could not
+// be held on one line. 1 (0 without a context).
+int CopyDefaultItemRanges(core::PrinterContext* ctx);
+
 }  // namespace ui

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "common/context/context.h"
 #include "common/context/ini.h"
+#include "common/context/locks.h"
 #include "common/settings/units.h"
 #include "tests/support/machine_fixture.h"
 
@@ -27,6 +29,8 @@ struct WorkAreaContext {
     PrinterContext ctx{};
     WorkAreaContext() { ctx.workArea = area.get(); }
 };
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 class IniTest : public testsupport::MachineTest {
 protected:
@@ -220,13 +224,16 @@ TEST(IniText, AppendersWriteTheAnsiCodePage) {
     EXPECT_EQ(std::string(buf, len), "Name=Caf\xe9\r\n");
 }
 
-TEST_F(IniTest, LoadTextFileCreatesAMissingFileEmpty) {
+TEST_F(IniTest, LoadTextFileLoadsNothingForAMissingFileAndCreatesNothing) {
     ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(HostFile()).parent_path()));
+    EXPECT_EQ(LoadTextFile(kFile), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(HostFile()));
+
+    Write("");
     char* text = LoadTextFile(kFile);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text[0], '\0');
     FreeTextFile(text);
-    EXPECT_TRUE(std::filesystem::exists(HostFile()));
 
     Write("[S]\r\nA=1\r\n");
     text = LoadTextFile(kFile);
@@ -275,6 +282,41 @@ TEST_F(IniTest, ReplaceSectionMovesItToTheTopAndKeepsTheOthers) {
     EXPECT_EQ(ReplaceIniFileSection(nullptr, kFile, u"B", nullptr, 1), 0);
 }
 
+// The merge replaces the keys the new text carries (compared without regard
+// to case), keeps the section's other lines after them and every other
+// section as it was; a missing section or file gets just the new lines.
+TEST_F(IniTest, MergeSectionReplacesItsKeysAndKeepsTheRest) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+    } const cases[] = {
+        {"keys replaced, others kept", "[A]\r\na=1\r\n[B]\r\nKEEP=x\r\nb=2\r\n;note\r\n[C]\r\nc=3\r\n",
+         "[B]\r\nb=9\r\nnew=1\r\nKEEP=x\r\n;note\r\n[A]\r\na=1\r\n[C]\r\nc=3\r\n"},
+        {"key in another case", "[b]\r\nB=2\r\nNew =0\r\n", "[B]\r\nb=9\r\nnew=1\r\n"},
+        {"no such section", "[A]\r\na=1\r\n", "[B]\r\nb=9\r\nnew=1\r\n[A]\r\na=1\r\n"},
+        {"empty file", "", "[B]\r\nb=9\r\nnew=1\r\n"},
+    };
+    const std::string fresh = "[B]\r\nb=9\r\nnew=1\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.before);
+        WorkAreaContext w;
+        EXPECT_EQ(MergeIniFileSection(&w.ctx, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 1);
+        EXPECT_EQ(Read(), c.after);
+    }
+    std::filesystem::remove(HostFile());
+    EXPECT_EQ(MergeIniFileSection(nullptr, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 1);
+    EXPECT_EQ(Read(), fresh);
+    // A text that is not that one section is refused and changes nothing.
+    const std::string two = "[B]\r\nb=1\r\n[C]\r\nc=1\r\n";
+    WorkAreaContext w;
+    EXPECT_EQ(MergeIniFileSection(&w.ctx, kFile, u"B", two.data(), uint32_t(two.size())), 0);
+    EXPECT_EQ(w.area->loadSystemError, DWORD(ERROR_INVALID_DATA));
+    EXPECT_EQ(MergeIniFileSection(&w.ctx, kFile, u"X]", fresh.data(), uint32_t(fresh.size())), 0);
+    EXPECT_EQ(Read(), fresh);
+}
+
 TEST_F(IniTest, ReplaceSectionLosesNothingWhenTheOldFileCannotBeRead) {
     // A file of more than 4 GiB cannot be read whole: the rewrite must refuse
     // rather than truncate the file to the new section.
@@ -307,6 +349,89 @@ TEST_F(IniTest, ReplaceSectionLosesNothingWhenTheOldFileCannotBeRead) {
     EXPECT_TRUE(std::filesystem::is_directory(HostFile()));
     EXPECT_EQ(w2.area->loadSystemError, DWORD(ERROR_ACCESS_DENIED));
     EXPECT_EQ(GetLoadStatus(&w2.ctx), 0u);
+}
+
+// One limit for every reader and writer: a file above it is read by none
+// and written by none, and no write makes a file grow beyond it.
+TEST_F(IniTest, OneSizeLimitForReadingAndWriting) {
+    const std::string head = "[A]\r\na=1\r\n[Big]\r\n";
+    auto makeFile = [&](uint64_t size) {
+        Write(head);
+        ASSERT_EQ(::truncate(HostFile().c_str(), off_t(size)), 0);
+    };
+    const std::string fresh = "[B]\r\nb=9\r\n";
+    // A file of exactly the limit is read and may be rewritten when it does
+    // not grow.
+    makeFile(kIniFileSizeLimit);
+    EXPECT_EQ(CheckIniFile(kFile), kIniFileReadable);
+    char* text = LoadTextFile(kFile);
+    ASSERT_NE(text, nullptr);
+    FreeTextFile(text);
+    WorkAreaContext w;
+    EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, u"A", "[A]\r\na=2\r\n", 10), 1);
+    // ... but a new section or key that would take it past the limit is refused.
+    EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, u"B", fresh.data(), uint32_t(fresh.size())), 0);
+    EXPECT_EQ(w.area->loadSystemError, DWORD(ERROR_FILE_TOO_LARGE));
+    EXPECT_FALSE(IniWriteString(u"B", u"b", u"9", kFile));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(std::filesystem::file_size(HostFile()), uintmax_t(kIniFileSizeLimit));
+
+    // One byte more: nobody reads it, nobody writes it, and it is no missing file.
+    makeFile(uint64_t(kIniFileSizeLimit) + 1);
+    EXPECT_EQ(CheckIniFile(kFile), kIniFileUnreadable);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(LoadTextFile(kFile), nullptr);
+    WorkAreaContext w2;
+    EXPECT_EQ(ReplaceIniFileSection(&w2.ctx, kFile, u"A", "[A]\r\na=2\r\n", 10), 0);
+    EXPECT_EQ(w2.area->loadSystemError, DWORD(ERROR_FILE_TOO_LARGE));
+    EXPECT_FALSE(IniWriteString(u"A", u"a", nullptr, kFile));
+    EXPECT_FALSE(IniWriteSection(u"A", u"a=3\0", kFile));
+    EXPECT_EQ(std::filesystem::file_size(HostFile()), uintmax_t(kIniFileSizeLimit) + 1);
+    // The platform's profile reader takes every file the limit lets through.
+    makeFile(kIniFileSizeLimit);
+    WCHAR value[8] = {};
+    EXPECT_EQ(GetPrivateProfileStringW(u"A", u"a", u"", value, 8, kFile), 1u);
+    EXPECT_EQ(std::u16string(value), u"1");
+
+    std::filesystem::remove(HostFile());
+    EXPECT_EQ(CheckIniFile(kFile), kIniFileMissing);
+    std::filesystem::create_directories(HostFile());
+    EXPECT_EQ(CheckIniFile(kFile), kIniFileUnreadable);
+}
+
+// A key written with the profile functions and a section replaced in the
+// same file at the same time, by two threads as by two processes: the
+// section rewrite under the settings-file mutex as its callers hold it, the
+// key writes as the core's writer makes them. Each reads the whole file and
+// writes it back; neither may drop the other's change.
+TEST_F(IniTest, KeyWritesAndSectionRewritesAtOnceLoseNothing) {
+    ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(HostFile()).parent_path()));
+    constexpr int kRounds = 120;
+    std::thread keys([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const std::u16string n = Wide(std::to_string(i));
+            EXPECT_TRUE(IniWriteString(u"Keys", (u"K" + n).c_str(), (u"v" + n).c_str(), kFile)) << i;
+        }
+    });
+    std::thread sections([&] {
+        WorkAreaContext w;
+        for (int i = 0; i < kRounds; ++i) {
+            const std::string text = "[Section]\r\nN=" + std::to_string(i) + "\r\n";
+            SettingsFilesLockScope lock(&w.ctx);
+            EXPECT_EQ(ReplaceIniFileSection(&w.ctx, kFile, u"Section", text.data(), uint32_t(text.size())), 1) << i;
+        }
+    });
+    keys.join();
+    sections.join();
+    int lost = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const std::u16string n = Wide(std::to_string(i));
+        WCHAR value[16] = {};
+        IniReadString(u"Keys", (u"K" + n).c_str(), u"", value, 16, kFile);
+        if (std::u16string(value) != u"v" + n) ++lost;
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(IniReadInt(u"Section", u"N", -1, kFile), UINT(kRounds - 1));
 }
 
 TEST_F(IniTest, ReplaceSectionLeavesTheFileWhenTheRewriteCannotBeCreated) {

@@ -80,4 +80,18 @@ TEST_F(PrinterDataValuesTest, AHandleWithoutThePrinterIsNotFetched) {
     EXPECT_FALSE(values.Fetched());
 }
 
+// A value of the printer's own key is removed by name without case; a
+// second removal finds nothing. Wine's spooler removes nothing, but the call
+// returns there (the unkeyed call would end the process).
+TEST_F(PrinterDataValuesTest, AValueIsDeletedFromThePrintersOwnKey) {
+    Set(TEXT("ZMFSave"), REG_DWORD, std::string("\x01\0\0\0", 4));
+    const DWORD first = DeletePrinterDataValue(printer_, TEXT("zmfsave"));
+    VDLX_SKIP_ON_WINE("Wine's spooler deletes no printer data");
+    EXPECT_EQ(first, DWORD(ERROR_SUCCESS));
+    BYTE word[4] = {};
+    EXPECT_EQ(ReadPrinterDataValue(printer_, word, 4, TEXT("ZMFSave")), 0);
+    EXPECT_EQ(DeletePrinterDataValue(printer_, TEXT("ZMFSave")), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(DeletePrinterDataValue(printer_, nullptr), DWORD(ERROR_INVALID_PARAMETER));
+}
+
 }  // namespace

@@ -204,7 +204,7 @@ const Case kCases[] = {
          // (400 dots back: even dots whose length is at most 85); in 0.01 inch
          // 25 dots show as 3 (36 dots) and 400 as 34, which is 408 dots, above
          // the range: 33.
-         const SymbolEntry* symbol = FindSymbolByName("ZKT_IDC_PRESET_EDIT_SCALE");
+         const SymbolEntry* symbol = FindSymbolByName("ZKT_IDC_BASIC_EDIT_SCALE");
          ASSERT_NE(symbol, nullptr);
          ControlDescriptor control{int16_t(symbol->symbol), 0};
          struct Unit {

@@ -265,4 +265,60 @@ TEST_F(DevmodeModelMerge, ThePublicMediaFieldFromTheSettingsIsOneTheDriverKeeps)
     }
 }
 
+// A locked group keeps its locked value over the public field of an incoming
+// device mode that asks for another one, whichever way the public field
+// leads to the group's setting; without the lock the incoming value is taken.
+TEST_F(DevmodeModelMerge, ALockedGroupHoldsOverTheIncomingPublicField) {
+    Open(vdlxfuzz::kSampleFuzzModel);
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(vdlxfuzz::kSampleFuzzModel.printer), &admin, &def));
+    struct Case {
+        const char* what;
+        uint16_t lockSwitch;
+        const char16_t* data;  // the lock data value (none: the locked resolution setting)
+        uint32_t locked;
+        uint32_t field;        // the public field's bit in dmFields
+        size_t offset;         // and its place
+        uint16_t asked;        // what the incoming device mode asks for
+        uint16_t setting;      // the group's setting
+        int32_t freeValue;     // the setting without the lock
+        int32_t lockedValue;   // and with it
+        int16_t lockedPublic;  // the public field with the lock
+    } const cases[] = {
+        {"tray", sid::rdmLock000InfoBitTray, u"LockTrayData", 1, kDmDefaultSource, dmo::DefaultSource, 4,
+         sid::dmDefaultSource, 4, 1, 1},
+        {"media", sid::rdmLock000InfoBitMedia, u"LockMediaData", 260, kDmMediaType, dmo::MediaType, 1,
+         sid::rdmMediaType, 1, 260, 260},
+        {"duplex", sid::rdmLock000InfoBitDuplex, u"LockDuplexTypeData", 1, kDmDuplex, dmo::Duplex, 1,
+         sid::rdmFuncSelectDuplex, 0, 1, 3},
+        {"colour", sid::rdmLock001InfoBitColor, u"LockColorData", 1, kDmColor, dmo::Color, 2, sid::dmColor, 2, 1, 1},
+        {"resolution (code 3: 600 dpi)", sid::rdmLock000InfoBitResolution, nullptr, 3, kDmPrintQuality,
+         dmo::PrintQuality, 1200, sid::rdmDstResolutionW, 1200, 600, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.data) {
+            const BYTE bytes[4] = {BYTE(c.locked), BYTE(c.locked >> 8), 0, 0};
+            ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(c.data), REG_BINARY, const_cast<BYTE*>(bytes), 4),
+                      DWORD(ERROR_SUCCESS));
+        }
+        Bytes incoming = Own();
+        WriteLe32(incoming.data() + dmo::Fields, ReadLe32(incoming.data() + dmo::Fields) | c.field);
+        WriteLe16(incoming.data() + c.offset, c.asked);
+        for (bool locked : {false, true}) {
+            SCOPED_TRACE(locked ? "locked" : "free");
+            Reset();
+            SetSettingValue(Ctx(), c.lockSwitch, locked ? 1 : 0);
+            if (!c.data) SetSettingValue(Ctx(), sid::rdmLockDstResolutionBoth, c.locked);
+            ASSERT_EQ(Merge(incoming), 1);
+            EXPECT_EQ(Value(c.setting), locked ? c.lockedValue : c.freeValue);
+            if (locked) {
+                EXPECT_EQ(Public(c.offset), c.lockedPublic);
+            }
+        }
+    }
+    ClosePrinter(admin);
+}
+
 }  // namespace

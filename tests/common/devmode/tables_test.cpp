@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
+#include "common/context/hooks.h"
 #include "common/devmode/allowed_tables.h"
+#include "common/devmode/public_fields.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
@@ -203,6 +206,45 @@ TEST_F(DevmodeTablesContext, FinisherFixUp) {
     ApplyFinisherOptionCode(132, ctx_);
     EXPECT_EQ(values(), "00001");
     ApplyFinisherOptionCode(132, nullptr);
+}
+
+std::string OtherText(PrinterContext* ctx) {
+    WCHAR text[40] = {};
+    GetSettingText(ctx, FindContextSetting(ctx, sid::rdmOther), text);
+    std::string out;
+    for (const WCHAR* c = text; *c; ++c) out += char(*c);
+    return out;
+}
+
+// The default rdmOther text by the driver type's low byte, and the refresh
+// of a device mode's state that fills an empty rdmOther with it (a text of
+// the device's stays).
+TEST_F(DevmodeTablesContext, DefaultOtherTextByDriverType) {
+    EXPECT_STREQ(GetOtherParameterString(0), "e7038d0007d02560");
+    EXPECT_STREQ(GetOtherParameterString(0x100), "e7038d0007d02560");
+    EXPECT_STREQ(GetOtherParameterString(1), "e702890007d01360");
+    EXPECT_STREQ(GetOtherParameterString(0x1FF), "e702890007d01360");
+    SettingDescriptor* other = FindContextSetting(ctx_, sid::rdmOther);
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        uint32_t driverType;
+        const char16_t* before;
+        const char* after;
+    } const cases[] = {
+        {0, u"", "e7038d0007d02560"},
+        {1, u"", "e702890007d01360"},
+        {0, u"Unit", "Unit"},
+    };
+    for (const Case& c : cases) {
+        SetSettingValue(ctx_, sid::rdmDriverType, c.driverType);
+        ASSERT_TRUE(SetSettingText(ctx_, other, reinterpret_cast<const WCHAR*>(c.before)));
+        RefreshPaperAndState(ctx_->devmode, ctx_, 1);
+        EXPECT_EQ(OtherText(ctx_), c.after) << c.driverType;
+    }
+    SetSettingValue(ctx_, sid::rdmDriverType, 1);
+    SetDefaultOtherText(ctx_);
+    EXPECT_EQ(OtherText(ctx_), "e702890007d01360");
+    SetDefaultOtherText(nullptr);
 }
 
 TEST_F(DevmodeTablesContext, StandardSizeListIsEmpty) {

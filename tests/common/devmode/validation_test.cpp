@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devmode/validation.h"
 #include "common/model/compile_state.h"
@@ -345,6 +347,37 @@ TEST_F(DevmodeValidationBare, SlotsAndSelections) {
     EXPECT_EQ(GetUserMacroIndex(ctx_), -1);
     SetSettingValue(ctx_, sid::rdmUseUserMacro, 1);
     EXPECT_EQ(GetUserMacroIndex(ctx_), 2);
+}
+
+}  // namespace
+
+// ---- the broadcasts to the feature modules ------------------------------------------------
+
+namespace {
+
+std::vector<uint32_t>& HeardEvents() {
+    static std::vector<uint32_t> events;
+    return events;
+}
+int HearEvent(PrinterContext*, uint32_t event, void*, void*) {
+    HeardEvents().push_back(event);
+    return 0;
+}
+
+class ModuleBroadcasts : public coretest::SettingsContextTest {};
+
+// Event 11 asks the modules to check their settings again; event 13 tells
+// them that the public fields of a device mode changed settings.
+TEST_F(ModuleBroadcasts, RevalidateAndPublicFieldsEvents) {
+    static FeatureModuleEntry row{0, nullptr, nullptr, nullptr, HearEvent};
+    static FeatureModuleList list{&row, 1};
+    FeatureModuleList* kept = ctx_->workArea->moduleList;
+    ctx_->workArea->moduleList = &list;
+    HeardEvents().clear();
+    BroadcastRevalidateEvent(ctx_);
+    BroadcastPublicFieldsEvent(ctx_);
+    EXPECT_EQ(HeardEvents(), (std::vector<uint32_t>{11, 13}));
+    ctx_->workArea->moduleList = kept;
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ TEST(ModelCharClass, ClassesOfSampleBytes) {
     EXPECT_FALSE(IsClass('!', kClassDelimiter));
     EXPECT_TRUE(IsClass('f', kClassHexLetter));
     EXPECT_FALSE(IsClass('g', kClassHexLetter));
+    // The bytes a value takes without a decision.
+    for (char c : std::string("aZ09 \t*:=<>,;!~/\\")) EXPECT_TRUE(IsClass(c, kClassValuePlain)) << c;
+    EXPECT_TRUE(IsClass(0, kClassValuePlain));
+    for (char c : std::string("\"(){}%\r\n\x80\xFF")) EXPECT_FALSE(IsClass(c, kClassValuePlain)) << int(c);
 }
 
 TEST(ModelLexer, LineEndStylesGiveTheSameStatements) {
@@ -229,6 +233,46 @@ TEST(ModelLexer, AppendKeepsBytesAcrossGrowth) {
         EXPECT_EQ((b.capacity - start) % kTokenGrowStep, 0u) << start;
         FreeMemory(b.text);
     }
+}
+
+// A value read in runs between its nesting and escape bytes: every byte
+// kept, line ends inside quotes, brackets and braces taken into the value
+// and counted for the next statement's line, the runs of a keyword and its
+// option words and of comment lines as read one byte at a time.
+TEST(ModelLexer, ValuesAcrossLinesKeepEveryByteAndLineCount) {
+    const std::string value = "{ a (b == 1) \"x%\"y\r\nz\" {\n  c NULL }\r\n} tail";
+    const std::string text = "*% a comment line\r\n*Item 1=Name: " + value +
+                             "\r\n*% another\n*OpenUI *ZKT_Opt/Text: PickOne\n*Last:1\n";
+    auto s = Lex(text);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].keyword, "Item");
+    EXPECT_EQ(s[0].word1, "1=Name");
+    EXPECT_EQ(s[0].value, value);
+    EXPECT_EQ(s[0].line, 2u);
+    EXPECT_EQ(s[1].keyword, "OpenUI");
+    EXPECT_EQ(s[1].word1, "*ZKT_Opt");
+    EXPECT_EQ(s[1].word2, "");
+    EXPECT_EQ(s[1].line, 7u);
+    EXPECT_EQ(s[2].keyword, "Last");
+    EXPECT_EQ(s[2].line, 8u);
+}
+
+// Appending a run grows the buffer as often as the run needs and keeps the
+// bytes before it.
+TEST(ModelLexer, AppendRunsAcrossGrowth) {
+    TokenBuffer b{};
+    b.text = static_cast<char*>(AllocZeroed(2));
+    b.capacity = 1;
+    std::string expected;
+    for (std::uint32_t n : {1u, 0u, 1500u, 7u, 70000u, 3u}) {
+        const std::string run(n, char('a' + n % 26));
+        ASSERT_TRUE(AppendTokenBytes(&b, run.data(), n));
+        expected += run;
+        ASSERT_EQ(std::string(b.text, b.length), expected);
+        EXPECT_EQ(b.text[b.length], 0);
+        EXPECT_EQ((b.capacity - 1) % kTokenGrowStep, 0u);
+    }
+    FreeMemory(b.text);
 }
 
 TEST(ModelLexer, NulAndHighBytesInValues) {

@@ -153,19 +153,19 @@ TEST_F(ModelSample, IsRichInFeatures) {
     EXPECT_STREQ(bv->onCommand, "@PJL SET DUPLEX=ON\r\n");
     EXPECT_STREQ(bv->offCommand, "@PJL SET DUPLEX=OFF\r\n");
 
-    // Password of secure jobs: 8 digits, shown masked.
+    // Password of secure jobs: 8 letters and digits, shown masked.
     const FeatureNode* password = Feature("ZKT_IDC_PRINTTYPE_EDIT_PASSWORD");
     ASSERT_NE(password, nullptr);
     auto* sv = static_cast<const StringValueBlock*>(password->optionData);
     ASSERT_NE(sv, nullptr);
     EXPECT_EQ(sv->length, 8);
-    EXPECT_EQ(sv->kinds, 4);
+    EXPECT_EQ(sv->kinds, 2);
     EXPECT_EQ(sv->display, 0x100);
 
     // The other features the driver reads.
     for (const char* name : {"ZKT_IDC_PRESET_CHOICE_MEDIATYPE", "ZKT_IDC_PRESET_CHOICE_OUTPUT", "ZKT_RADIOLIST_1",
                              "ZKT_IDC_EDIT_CHOICE_DUPLEX_TYPE", "ZKT_IDC_EDIT_CHOICE_NUP_KIND",
-                             "ZKT_IDC_PRESET_EDIT_SCALE", "ZKT_PrintQuality", "ZKT_IDC_PRESET_CHOICE_COLOR",
+                             "ZKT_IDC_BASIC_EDIT_SCALE", "ZKT_PrintQuality", "ZKT_IDC_PRESET_CHOICE_COLOR",
                              "ZKT_IDC_FINISH_CHOICE_STAPLE_TYPE", "ZKT_IDC_FINISH_CHOICE_PUNCH_TYPE", "ZKT_StampKind",
                              "ZKT_IDC_PRESET_CHOICE_PRINTTYPE", "ZKT_IDC_OPTION_CHOICE_TOTALRAM"})
         EXPECT_NE(Feature(name), nullptr) << name;

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,32 @@ inline void MakeFoldersFor(const WCHAR* file) {
     std::u16string path(reinterpret_cast<const char16_t*>(file));
     for (size_t at = path.find(u'\\', 3); at != std::u16string::npos; at = path.find(u'\\', at + 1))
         CreateDirectoryW(reinterpret_cast<LPCWSTR>(path.substr(0, at).c_str()), nullptr);
+}
+
+// The keys of a section as the file holds them.
+inline std::set<std::u16string> SectionKeys(const WCHAR* file, const WCHAR* section) {
+    std::vector<WCHAR> buffer(1 << 17);
+    const DWORD n = GetPrivateProfileSectionW(section, buffer.data(), DWORD(buffer.size()), file);
+    std::set<std::u16string> keys;
+    for (DWORD at = 0; at < n && buffer[at];) {
+        const std::u16string line(reinterpret_cast<const char16_t*>(buffer.data() + at));
+        keys.insert(line.substr(0, line.find(u'=')));
+        at += DWORD(line.size()) + 1;
+    }
+    return keys;
+}
+
+// Kills a child that saves again and again at a moment anywhere in one save
+// (took: how long one save takes, in nanoseconds), the next of a fixed series
+// of moments drawn from seed, and waits for it; false when the wait fails.
+inline bool KillAnywhereInASave(pid_t child, int64_t took, unsigned* seed) {
+    *seed = *seed * 1103515245u + 12345u;
+    const int64_t delay = int64_t((*seed >> 8) % 1000) * (took + took / 4) / 1000;
+    struct timespec pause{time_t(delay / 1000000000), long(delay % 1000000000)};
+    ::nanosleep(&pause, nullptr);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child;
 }
 
 struct DataValue {

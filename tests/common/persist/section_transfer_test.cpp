@@ -362,12 +362,12 @@ TEST_F(TransferTest, VersionFamily) {
     for (const Case& c : cases) EXPECT_EQ(IsSameVersionFamily(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
-TEST_F(TransferTest, MissingFileIsCreatedAndReportsAHeaderMismatch) {
+TEST_F(TransferTest, MissingFileIsNotLoadedAndNotCreated) {
     EXPECT_FALSE(std::filesystem::exists(Host(kFile)));
     SetSettingValue(ctx_, sid::dmCopies, 5);
-    EXPECT_EQ(TransferSettingsSection(nullptr, kFile, kSettingsRead, ctx_), 1);
-    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusHeaderMismatch);
-    EXPECT_TRUE(std::filesystem::exists(Host(kFile)));
+    EXPECT_EQ(TransferSettingsSection(nullptr, kFile, kSettingsRead, ctx_), 0);
+    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusNotLoaded);
+    EXPECT_FALSE(std::filesystem::exists(Host(kFile)));
     EXPECT_EQ(Value(sid::dmCopies), 5u);
     // A file that cannot be loaded: status 2.
     ASSERT_TRUE(CreateDirectoryW(u"C:\\vdlx\\folder.rst", nullptr));
@@ -684,6 +684,11 @@ TEST_F(TransferTest, StampTransferJoinsThePatternValuesToTheStampGroup) {
 struct EventLog {
     std::vector<std::pair<int64_t, std::u16string>> transferred;
     uint32_t keepOut = 0;
+    // Whether the file existed when a write's event came, and the lines the
+    // module puts into the section (none when empty).
+    std::vector<bool> fileThere;
+    std::u16string moduleLine;
+    bool failLine = false;
 } g_events;
 
 int FixtureModuleEvent(PrinterContext*, uint32_t event, void* param, void*) {
@@ -695,6 +700,10 @@ int FixtureModuleEvent(PrinterContext*, uint32_t event, void* param, void*) {
     if (event == kEventSectionTransferred) {
         auto* e = static_cast<SectionTransferredEvent*>(param);
         g_events.transferred.emplace_back(e->flags, e->path);
+        g_events.fileThere.push_back(GetFileAttributesW(e->path) != INVALID_FILE_ATTRIBUTES);
+        if (e->lines && !g_events.moduleLine.empty())
+            AppendIniLine(e->lines, u"ModuleKey", g_events.moduleLine.c_str());
+        if (e->lines && g_events.failLine) e->failed = 1;
         return 1;
     }
     return 0;
@@ -738,6 +747,26 @@ TEST_F(TransferModuleTest, AModuleKeepsASettingOutAndHearsOfTheTransfer) {
     PutFile("[P1]\r\ndmCopies=1\r\n");
     TransferSettingsSection(nullptr, kFile, kSettingsRead, ctx_);
     EXPECT_EQ(g_events.transferred.size(), 2u);
+}
+
+// A module's own lines go into the section in the same one rewrite: the
+// write's event comes before the file is written, with the section's text.
+TEST_F(TransferModuleTest, AModulesLinesGoIntoTheOneRewrite) {
+    g_events.moduleLine = u"kept";
+    ASSERT_EQ(TransferSettingsSection(nullptr, kFile, kSettingsWrite, ctx_), 1);
+    ASSERT_EQ(g_events.fileThere.size(), 1u);
+    EXPECT_FALSE(g_events.fileThere[0]);
+    const std::string text = FileText(kFile);
+    EXPECT_EQ(text.rfind("[P1]\r\n", 0), 0u);
+    EXPECT_NE(text.find("\r\nModuleKey=kept\r\n"), std::string::npos) << text.substr(0, 200);
+    // A line the module refuses (one that would add lines) writes nothing;
+    // one it could not append fails the write.
+    g_events.moduleLine = u"two\nlines";
+    EXPECT_EQ(TransferSettingsSection(nullptr, kFile, kSettingsWrite, ctx_), 0);
+    EXPECT_EQ(FileText(kFile), text);
+    g_events.moduleLine.clear();
+    g_events.failLine = true;
+    EXPECT_EQ(TransferSettingsSection(nullptr, kFile, kSettingsWrite, ctx_), 0);
 }
 
 // ---- printer-level settings text -------------------------------------------------------------

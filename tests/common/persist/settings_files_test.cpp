@@ -118,11 +118,14 @@ TEST_F(SettingsFiles, HeaderMismatchAnswersOneAndStillRunsTheFollowUps) {
     EXPECT_EQ(uint8_t(Value(sid::rdmPresetNo)), 255u);   // the follow-ups ran
 }
 
-TEST_F(SettingsFiles, MissingFileReadsNothing) {
+TEST_F(SettingsFiles, MissingFileReadsNothingAndCreatesNothing) {
     Set(sid::dmCopies, 2);
-    EXPECT_EQ(RestoreSettingsFile(printer_, u"C:\\vdlx\\none.rst", 0, ctx_), 1);
-    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusHeaderMismatch);
+    Set(sid::rdmPresetNo, 4);
+    EXPECT_EQ(RestoreSettingsFile(printer_, u"C:\\vdlx\\none.rst", 0, ctx_), 0);
+    EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusNotLoaded);
     EXPECT_EQ(Value(sid::dmCopies), 2u);
+    EXPECT_EQ(Value(sid::rdmPresetNo), 4u);  // no follow-up of a whole restore ran
+    EXPECT_EQ(GetFileAttributesW(u"C:\\vdlx\\none.rst"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(RestoreSettingsFile(printer_, u"no-drive.rst", 0, ctx_), 0);
 }
 

@@ -25,19 +25,6 @@ namespace {
 using namespace core;
 using WString = std::u16string;
 
-// The keys of a section as the file holds it.
-std::set<WString> SectionKeys(const WString& file, const char16_t* section) {
-    std::vector<WCHAR> buffer(1 << 16);
-    const DWORD n = GetPrivateProfileSectionW(section, buffer.data(), DWORD(buffer.size()), file.c_str());
-    std::set<WString> keys;
-    for (DWORD at = 0; at < n && buffer[at];) {
-        const WString line(buffer.data() + at);
-        keys.insert(line.substr(0, line.find(u'=')));
-        at += DWORD(line.size()) + 1;
-    }
-    return keys;
-}
-
 class SettingsSaveKillTest : public persisttest::PersistTest {
 protected:
     void SetUp() override {
@@ -115,8 +102,8 @@ TEST_F(SettingsSaveKillTest, ASaveKilledAnywhereLeavesEverySectionWhole) {
     ASSERT_GT(first, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, 0), first);
-    const std::set<WString> sectionKeys = SectionKeys(file_, driver_.c_str());
-    const std::set<WString> textKeys = SectionKeys(text_, u"VDLXPrnSection");
+    const std::set<WString> sectionKeys = persisttest::SectionKeys(file_.c_str(), driver_.c_str());
+    const std::set<WString> textKeys = persisttest::SectionKeys(text_.c_str(), u"VDLXPrnSection");
     ASSERT_EQ(Key(file_, driver_, u"rdmHFString"), u"save1");
     ASSERT_EQ(Key(file_, driver_, u"rdmPrnFuncAuthenticationMode"), u"1");
     ASSERT_EQ(Key(text_, u"VDLXPrnSection", u"rdmInstOptionFont"), u"1");
@@ -128,15 +115,10 @@ TEST_F(SettingsSaveKillTest, ASaveKilledAnywhereLeavesEverySectionWhole) {
         int64_t ignored = 0;
         pid_t child = StartSaving(file_, false, &ignored);
         ASSERT_GT(child, 0);
-        seed = seed * 1103515245u + 12345u;
-        const int64_t delay = int64_t((seed >> 8) % 1000) * (took + took / 4) / 1000;
-        struct timespec pause{time_t(delay / 1000000000), long(delay % 1000000000)};
-        ::nanosleep(&pause, nullptr);
-        ::kill(child, SIGKILL);
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(persisttest::KillAnywhereInASave(child, took, &seed));
         // Every key of a whole save, each section from one save.
-        EXPECT_EQ(SectionKeys(file_, driver_.c_str()), sectionKeys) << run;
-        EXPECT_EQ(SectionKeys(text_, u"VDLXPrnSection"), textKeys) << run;
+        EXPECT_EQ(persisttest::SectionKeys(file_.c_str(), driver_.c_str()), sectionKeys) << run;
+        EXPECT_EQ(persisttest::SectionKeys(text_.c_str(), u"VDLXPrnSection"), textKeys) << run;
         const WString n = Key(file_, driver_, u"rdmPrnFuncAuthenticationMode");
         EXPECT_EQ(Key(file_, driver_, u"rdmHFString"), u"save" + n) << run;
         EXPECT_EQ(Key(text_, u"VDLXPrnSection", u"wdmMedia16NameCharSet"),

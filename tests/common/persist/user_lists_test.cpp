@@ -505,6 +505,38 @@ TEST_F(UserListsTest, QualityEntryOfAnotherVersionIsRebuiltFromItsCompanion) {
     EXPECT_EQ(GetLoadStatus(ctx_), kLoadStatusLoaded);
 }
 
+// The entry's companion: the entry's file name with the extension "rsq" in
+// the data directory, its language section read without a header check; the
+// entry's own file is not read. Without a companion nothing is loaded.
+TEST_F(UserListsTest, QualityCompanionLoadsFromTheDataDirectory) {
+    const WCHAR* file = u"C:\\_vdlx\\quality\\draft.rst";
+    persisttest::MakeFoldersFor(file);
+    PutPrinterKey(u"QualityCount", u"1");
+    PutPrinterKey(u"QualityList0", file);
+    PutPrinterKey(u"QualityList0Name", u"Draft");
+    Set(sid::rdmColorMatchingMode, 7);
+    ASSERT_EQ(SaveQualityByIndex(ctx_, 0), 1);
+    Set(sid::rdmColorMatchingMode, 1);
+    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, 0), 0);
+    EXPECT_EQ(Get(sid::rdmColorMatchingMode), 1u) << "the entry's own file is not the companion";
+    EXPECT_EQ(Text(sid::wdmUserSetName), u"Draft");
+
+    WCHAR rsr[MAX_PATH + 1] = {}, companion[MAX_PATH + 1] = {};
+    ASSERT_TRUE(BuildRsrPath(rsr, file, MAX_PATH, ctx_));
+    ASSERT_TRUE(ReplaceExtension(companion, rsr, u"rsq", MAX_PATH));
+    EXPECT_EQ(WString(FileNamePart(companion)), u"draft.rsq");
+    persisttest::MakeFoldersFor(companion);
+    Set(sid::rdmColorMatchingMode, 5);
+    ASSERT_EQ(TransferSettingsSectionAs(printer_, companion, kSettingsWrite | kSettingsQuality, ctx_,
+                                        GetContextLanguageSection(ctx_)),
+              1);
+    Set(sid::rdmColorMatchingMode, 1);
+    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, 0), 1);
+    EXPECT_EQ(Get(sid::rdmColorMatchingMode), 5u);
+    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, -1), 0);
+    EXPECT_EQ(LoadQualityRsqByIndex(ctx_, 4), 0) << "no key, no file";
+}
+
 TEST_F(UserListsTest, PresetListRewrittenWholeInOneStep) {
     for (const char16_t* n : {u"a", u"b", u"c"})
         ASSERT_EQ(AddPreset(ctx_, (u"C:\\p\\" + WString(n) + u".rsd").c_str(), n, u"x"), 1);

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -18,6 +22,7 @@
 #include "common/devcomm/device_query.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/section_transfer.h"
+#include "common/persist/setting_ini.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
@@ -401,8 +406,22 @@ TEST_F(ChapterTest, SettingsFileRoundTripFollowsTheSectionTransfer) {
     const WCHAR* file = u"C:\\Users\\user\\chapters.rst";
     persisttest::MakeFoldersFor(file);
     Seed(4, {{3, 2, 0, 1}, {8, 5, 3, 2, u"8-11"}});
-    SectionTransferredEvent saved{kSettingsWrite, file};
+    // A write hands the module the section's text: the keys of each record
+    // go into it, and nothing into the file beside the one rewrite.
+    IniSectionBuffer lines;
+    ASSERT_EQ(InitIniSectionBuffer(&lines), 1);
+    SectionTransferredEvent saved{kSettingsWrite, file, &lines};
     DispatchModuleEvent(ctx_, kEventSectionTransferred, &saved);
+    EXPECT_EQ(saved.failed, 0);
+    EXPECT_EQ(std::string(lines.data, lines.length),
+              "wdmChapterPage1=3\r\nwdmChapterKind1=0\r\nwdmChapterTray1=2\r\nwdmChapterPrint1=1\r\n"
+              "wdmChapterPageRange1=\r\n"
+              "wdmChapterPage2=8\r\nwdmChapterKind2=3\r\nwdmChapterTray2=5\r\nwdmChapterPrint2=2\r\n"
+              "wdmChapterPageRange2=8-11\r\n");
+    EXPECT_EQ(GetFileAttributesW(file), INVALID_FILE_ATTRIBUTES);
+    const std::string section = "[P1]\r\n" + std::string(lines.data, lines.length);
+    ASSERT_EQ(ReplaceIniFileSection(ctx_, file, u"P1", section.data(), uint32_t(section.size())), 1);
+    FreeIniSectionBuffer(&lines);
     EXPECT_EQ(IniKey(file, u"wdmChapterPageRange2"), u"8-11");
 
     ClearChapterRecords(ctx_);
@@ -413,11 +432,62 @@ TEST_F(ChapterTest, SettingsFileRoundTripFollowsTheSectionTransfer) {
     EXPECT_EQ(Range(1), u"8-11");
     EXPECT_EQ(GetChapterRecord(ctx_, 1)->kind, 3);
 
-    // A transfer of another group leaves the file alone.
+    // A transfer of another group takes no chapter lines.
     ClearChapterRecords(ctx_);
-    SectionTransferredEvent quality{kSettingsWrite | kSettingsQuality, file};
+    IniSectionBuffer other;
+    ASSERT_EQ(InitIniSectionBuffer(&other), 1);
+    SectionTransferredEvent quality{kSettingsWrite | kSettingsQuality, file, &other};
     DispatchModuleEvent(ctx_, kEventSectionTransferred, &quality);
+    EXPECT_EQ(other.length, 0u);
+    FreeIniSectionBuffer(&other);
     EXPECT_EQ(IniKey(file, u"wdmChapterPage1"), u"3");
+}
+
+// A settings-file write killed at any moment: the chapter keys are lines of
+// the one rewrite of the section, so the section holds every key of a
+// complete write, never the settings without the chapter list behind them.
+TEST_F(ChapterTest, AWriteKilledAnywhereLeavesTheSectionWithItsChapterKeys) {
+    const WCHAR* file = u"C:\\Users\\user\\killed.rst";
+    persisttest::MakeFoldersFor(file);
+    std::vector<Point> points;
+    for (int page = 1; page <= 40; ++page) points.push_back({page, 2, 0, 1});
+    Seed(40, points);
+    // Writes the section again and again until killed; the first write's
+    // length (in nanoseconds) goes into ready.
+    auto start = [&](int64_t* took) {
+        int ready[2];
+        if (::pipe(ready) != 0) return pid_t(-1);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                const auto begin = std::chrono::steady_clock::now();
+                TransferSettingsSectionAs(printer_, file, kSettingsWrite, ctx_, u"Mine");
+                if (n == 0) {
+                    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::steady_clock::now() - begin)
+                                           .count();
+                    if (::write(ready[1], &ns, sizeof ns) != sizeof ns) ::_exit(12);
+                }
+            }
+        }
+        const ssize_t got = child > 0 ? ::read(ready[0], took, sizeof *took) : 0;
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return got == ssize_t(sizeof *took) ? child : pid_t(-1);
+    };
+    ASSERT_EQ(TransferSettingsSectionAs(printer_, file, kSettingsWrite, ctx_, u"Mine"), 1);
+    const std::set<WString> whole = persisttest::SectionKeys(file, u"Mine");
+    ASSERT_EQ(whole.count(u"wdmChapterPageRange40"), 1u);
+    unsigned seed = 4711;
+    for (int run = 0; run < 10; ++run) {
+        int64_t took = 0;
+        const pid_t child = start(&took);
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(persisttest::KillAnywhereInASave(child, took, &seed));
+        EXPECT_EQ(persisttest::SectionKeys(file, u"Mine"), whole) << "run " << run;
+        if (HasFailure()) break;
+    }
 }
 
 // ---- the row's events and actions -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/context/modules.h"
+#include "common/context/paths.h"
 #include "common/devmode/validation.h"
 #include "common/settings/setting_tables.h"
 #include "common/persist/user_lists.h"
@@ -223,13 +224,15 @@ TEST_F(CmmModuleTest, Event15CopiesTheCountsIntoTheCopiedDataFile) {
     EXPECT_EQ(CmmRulesEvent(ctx_, kEventDataIniCopied, &e, nullptr), 1);
     EXPECT_EQ(Key(lang, u"CmmCount", destination), u"6");
     // Without a count in the destination the flag does not matter; a source
-    // without the keys gives 0.
+    // without the keys leaves the limit and the fixed entries unset (they
+    // read as their defaults: an initialised printer keeps its list) and
+    // gives a count of 0.
     const WCHAR* bare = u"C:\\copy\\bare.ini";
     const WCHAR* fresh = u"C:\\copy\\fresh.ini";
     DataIniCopyEvent f{bare, fresh, 1};
     EXPECT_EQ(CmmRulesEvent(ctx_, kEventDataIniCopied, &f, nullptr), 1);
-    EXPECT_EQ(Key(lang, u"CmmMax", fresh), u"0");
-    EXPECT_EQ(Key(lang, u"CmmDefault", fresh), u"0");
+    EXPECT_EQ(Key(lang, u"CmmMax", fresh), u"<none>");
+    EXPECT_EQ(Key(lang, u"CmmDefault", fresh), u"<none>");
     EXPECT_EQ(Key(lang, u"CmmCount", fresh), u"0");
 }
 
@@ -289,14 +292,21 @@ TEST_F(CmmModuleTest, PictureShadesAndReversedScrollBars) {
 }
 
 TEST_F(CmmModuleTest, Event36TakesTheUserQualityValueForASelectionBeyondTheList) {
-    // A user quality entry in use (entry 0) whose file selects built-in mode 5.
-    const WCHAR* quality = u"C:\\_vdlx\\quality\\q0.rsq";
+    // A user quality entry in use (entry 0): its companion of the same name
+    // with the extension "rsq" in the data directory selects built-in mode 5
+    // in its language section; the entry's own file, mode 7, is not read.
+    const WCHAR* quality = u"C:\\_vdlx\\quality\\q0.rst";
     persisttest::MakeFoldersFor(quality);
     PutKey(GetPrinterSection(ctx_), u"QualityList0", quality);
     SettingDescriptor* mode = FindContextSetting(ctx_, sid::rdmColorMatchingMode);
     ASSERT_NE(mode->flags & kFlagQualityGroup, 0u) << "rdmColorMatchingMode is kept in quality files";
-    Set(sid::rdmColorMatchingMode, 5);
+    Set(sid::rdmColorMatchingMode, 7);
     ASSERT_EQ(SaveQualityByIndex(ctx_, 0), 1);
+    WCHAR rsr[MAX_PATH + 1] = {}, companion[MAX_PATH + 1] = {};
+    ASSERT_TRUE(BuildRsrPath(rsr, quality, MAX_PATH, ctx_));
+    ASSERT_TRUE(ReplaceExtension(companion, rsr, u"rsq", MAX_PATH));
+    persisttest::MakeFoldersFor(companion);
+    PutKey(Lang(), GetSettingKeyName(ctx_->settingTable, sid::rdmColorMatchingMode), u"5", companion);
     Set(sid::rdmUseUserMacro, 1);
     Set(sid::rdmUserPrintMacro, 135);
     ASSERT_EQ(GetUserMacroIndex(ctx_), 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/stream/glyph_render.h"
 #include "host/stream/job_stream.h"
 #include "host/stream/page_render.h"
 #include "tests/host/stream/glyph_records.h"
@@ -93,6 +94,27 @@ TEST(GlyphRender, StoredGlyphsAreDrawnAlongTheRun) {
     EXPECT_EQ(Rows(p, kRed), expected);
     EXPECT_EQ(report.drawn, 1u) << "the run";
     EXPECT_TRUE(report.skipped.empty()) << report.skipped[0].why;
+}
+
+// A run's offsets are signed 16-bit values: -7 moves back, and the largest
+// offsets either way (32,767 and -32,768) move that far from the glyph
+// before. A gap wider than that is a new run of the writer's.
+TEST(GlyphRender, RunOffsetsAreSigned) {
+    const Bytes records = Bytes()
+                              .add(DownloadFont("Ab"))
+                              .add(GlyphBits('A', 3, 3, kA, 0))
+                              .add(GlyphRun(10, 2, {{0, 0, 'A'}, {-7, 1, 'A'}, {32767, 0, 'A'}, {-32768, 0, 'A'}}));
+    detail::PrinterGlyphs printer;
+    std::vector<detail::PlacedGlyph> placed;
+    const JobStream j = Job(16, 8, records);
+    ASSERT_TRUE(j.ok) << j.error;
+    for (const Record& r : j.records) EXPECT_EQ(printer.Take(r, &placed), "");
+    ASSERT_EQ(placed.size(), 4u);
+    const std::int64_t expected[4][2] = {{10, 2}, {3, 3}, {32770, 3}, {2, 3}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(placed[i].left, expected[i][0]) << i;
+        EXPECT_EQ(placed[i].top, expected[i][1]) << i;
+    }
 }
 
 TEST(GlyphRender, OneOffGlyphsDrawTheirOwnBitsRawOrCompressed) {

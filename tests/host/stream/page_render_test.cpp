@@ -359,6 +359,22 @@ TEST(PageRender, TwentyFourBitImageUprightAndMirrored) {
     }
 }
 
+TEST(PageRender, TwentyFourBitImageCopiedThroughTheClip) {
+    // The 2 x 2 picture of the test above (top row 0x302010 0x605040, bottom
+    // row 0x908070 0xC0B0A0) copied (ROP 0xCC) through the clip rectangle
+    // (2,0)-(6,6): at its size at (1, 1), only its right column shows;
+    // stretched to 4 x 4 at (1, 1), each pixel covers 2 x 2 and the
+    // columns 2 to 4 show.
+    const Bytes rows = Bytes{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0, 0};
+    const Picture same = Draw(Bytes().add(PageBegin(6, 6)).add(ClipRect(2, 0, 6, 6)).add(ImageHead(0x24, 72, 1, 1, 2, 2, 2, 2).add(rows))
+                                  .add(PageEnd()));
+    ExpectPixels(same, {{1, 1, kWhite}, {1, 2, kWhite}, {2, 1, 0x605040}, {2, 2, 0xC0B0A0}, {3, 1, kWhite}});
+    const Picture stretched = Draw(Bytes().add(PageBegin(6, 6)).add(ClipRect(2, 0, 6, 6))
+                                       .add(ImageHead(0x24, 72, 1, 1, 4, 4, 2, 2).add(rows)).add(PageEnd()));
+    ExpectPixels(stretched, {{1, 1, kWhite}, {2, 1, 0x302010}, {3, 1, 0x605040}, {4, 2, 0x605040}, {2, 3, 0x908070},
+                             {4, 4, 0xC0B0A0}, {5, 1, kWhite}, {2, 5, kWhite}});
+}
+
 TEST(PageRender, MaskedImageInTwoPassesKeepsThePageOutsideTheMask) {
     // Green page; ROP 0xEE with a one-bit mask without palette (pixel 0 set:
     // drawn, white); ROP 0x88 with the image, white outside the mask.
@@ -466,6 +482,27 @@ TEST(PageRender, StringsAndCharactersInTheSelectedFont) {
     EXPECT_EQ(single.bottom, 101);
     // Stems in the colour; between the stems below the bar, white.
     ExpectPixels(p, {{first.left + 4, 90, kBlue}, {first.right - 4, 90, kBlue}, {45, 90, kWhite}, {first.left + 4, 101, kWhite}});
+}
+
+// A string's advances are signed 16-bit values: an advance of -32,768 (the
+// bytes 00 80) moves the next character that far back, not 32,768 on; so
+// does a page far wider than the field. The writer starts a new string for a
+// gap wider than the field; the printer reads each advance as it stands.
+TEST(PageRender, StringAdvancesAreSigned) {
+    RenderReport report;
+    const Picture p = Draw(Bytes()
+                               .add(PageBegin(33000, 120))
+                               .add(Colour(kBlue))
+                               .add(FontSelect("Liberation Sans", 100, 100))
+                               .add(TextRun(32800, 10, u"HH", {-32768, 0}))
+                               .add(PageEnd()),
+                           &report);
+    EXPECT_EQ(report.drawn, 1u);
+    const InkBox first = InkOf(p, 32700);
+    const InkBox second = InkOf(p, 0, 0, 200);
+    EXPECT_NEAR(first.left, 32800 + 8, 1);
+    EXPECT_EQ(second.left, first.left - 32768);
+    EXPECT_EQ(InkOf(p, 200, 0, 32700).right, -1) << "nothing drawn between them";
 }
 
 TEST(PageRender, TurnedTextStandsOnItsTurnedBaseline) {
@@ -596,6 +633,40 @@ TEST(PageRender, BandsTogetherAreThePage) {
     EXPECT_EQ(joined.rgb, whole.rgb);
     Picture outside(16, 5);
     EXPECT_FALSE(RenderBand(pages[0], 12, &outside, nullptr, &error));
+}
+
+// Text (upright, turned, single characters) and a wide dashed stroke drawn
+// in bands of 7 rows come out as the whole page: a glyph or dash is left out
+// of a band only where it cannot reach it.
+TEST(PageRender, TextAndDashesInBandsAreThePage) {
+    const Bytes dashed = Bytes{0x33, 2}.u16(9).u32(0xF0F0F0F0).add(Bytes{0x35, 2, 0, 0}).add(Bytes{0x36, 2, 0, 0}).u32(2560);
+    const JobStream j = Job(Bytes()
+                                .add(PageBegin(160, 120))
+                                .add(Colour(kBlue))
+                                .add(FontSelect("Liberation Serif", 40, 40))
+                                .add(TextRun(4, 2, u"Agj", {24, 20, 0}))
+                                .add(CharCell(110, 60, u'Q'))
+                                .add(FontSelect("Liberation Sans", 30, 30, 90))
+                                .add(TextRun(70, 110, u"Wy", {30, 0}))
+                                .add(dashed)
+                                .add(LinePath(0x00, {{-40, 100}, {80, 40}, {200, 115}}))
+                                // A dash over a sharp corner: its miter (about
+                                // 4 half widths) reaches bands above the dash.
+                                .add(LinePath(0x00, {{320, 1920}, {640, 640}, {960, 1920}}))
+                                .add(PageEnd()));
+    ASSERT_TRUE(j.ok) << j.error;
+    const std::vector<StreamPage> pages = SplitPages(j);
+    Picture whole;
+    std::string error;
+    ASSERT_TRUE(RenderPage(pages[0], &whole, nullptr, &error)) << error;
+    ASSERT_NE(InkOf(whole).right, -1);
+    Picture joined(160, 0);
+    for (int top = 0; top < 120; top += 7) {
+        Picture band(160, std::min(7, 120 - top));
+        ASSERT_TRUE(RenderBand(pages[0], top, &band, nullptr, &error)) << error;
+        joined.rgb.insert(joined.rgb.end(), band.rgb.begin(), band.rgb.end());
+    }
+    EXPECT_EQ(joined.rgb, whole.rgb);
 }
 
 TEST(PageRender, ReductionAveragesTheAreaOfEachPixel) {

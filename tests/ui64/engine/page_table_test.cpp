@@ -391,9 +391,29 @@ TEST(PageTable, PagesAreUniqueAndNamedBySymbol) {
         const core::SymbolEntry* s = core::FindSymbolById(p.symbol);
         ASSERT_NE(s, nullptr) << p.pageId;
         EXPECT_STREQ(s->name, p.name);
+        if (p.flags & core::kPageFileDialogs) {
+            // A file dialog: exactly one kind, no rows and no sheet.
+            const unsigned kind = p.flags & core::kPageFileDialogs;
+            EXPECT_EQ(p.flags, kind) << p.pageId;
+            EXPECT_EQ(kind & (kind - 1), 0u) << p.pageId;
+            EXPECT_EQ(p.controlCount, 0) << p.pageId;
+            continue;
+        }
         EXPECT_EQ(std::strncmp(p.name, "ZKT_IDD_", 8), 0) << p.name;
         // The sheets a page is added to, and the preset sheet.
         EXPECT_EQ(p.flags & ~(0x3u | core::kPagePresetSheet), 0u) << p.pageId;
+    }
+}
+
+// The file dialogs the rules open, one page per kind: restoring, saving and
+// taking presets from settings files, the stamp image, the overlay files.
+TEST(PageTable, TheFileDialogKindsHaveTheirPages) {
+    const std::pair<int, unsigned> kinds[] = {{4001, 0x100}, {4002, 0x200}, {4003, 0x400},
+                                              {4007, 0x800}, {4008, 0x1000}, {4009, 0x2000}};
+    for (const auto& [id, kind] : kinds) {
+        const PageDescriptor* p = core::FindPage(&ui::kModulePageTable, std::int16_t(id));
+        ASSERT_NE(p, nullptr) << id;
+        EXPECT_EQ(p->flags, kind) << id;
     }
 }
 
@@ -422,6 +442,7 @@ TEST(PageTable, RowsHaveUniqueIdsUsableKindsAndKnownSymbols) {
     const core::PageTable& t = ui::kModulePageTable;
     for (int i = 0; i < t.count; ++i) {
         PageDescriptor& p = t.items[i];
+        if (p.flags & core::kPageFileDialogs) continue;  // the system's dialog: no rows
         ASSERT_GT(p.controlCount, 0) << p.pageId;
         std::set<int> ids;
         for (int n = 0; n < p.controlCount; ++n) {
@@ -584,6 +605,7 @@ TEST_F(PageTemplates, EveryRowHasItsChildInThePageTemplate) {
     const core::PageTable& t = ui::kModulePageTable;
     for (int i = 0; i < t.count; ++i) {
         const PageDescriptor& p = t.items[i];
+        if (p.flags & core::kPageFileDialogs) continue;  // no template of its own
         Template tpl;
         ASSERT_TRUE(Load(p.pageId, &tpl)) << "template " << p.pageId;
         std::map<int, int> children;
@@ -606,6 +628,7 @@ TEST_F(PageTemplates, ChildrenStayInsideAndDoNotOverlap) {
     const core::PageTable& t = ui::kModulePageTable;
     for (int i = 0; i < t.count; ++i) {
         const PageDescriptor& p = t.items[i];
+        if (p.flags & core::kPageFileDialogs) continue;  // no template of its own
         Template tpl;
         ASSERT_TRUE(Load(p.pageId, &tpl)) << p.pageId;
         for (std::size_t a = 0; a < tpl.items.size(); ++a) {
@@ -635,6 +658,7 @@ TEST_F(PageTemplates, DialogsAreCentredAndSpinnersSitAgainstTheirEdits) {
     int spinners = 0, lockable = 0;
     for (int i = 0; i < t.count; ++i) {
         const PageDescriptor& p = t.items[i];
+        if (p.flags & core::kPageFileDialogs) continue;  // no template of its own
         Template tpl;
         ASSERT_TRUE(Load(p.pageId, &tpl)) << p.pageId;
         const bool modelTab = p.pageId == 4016 || p.pageId == 4030;  // tabs only some models add

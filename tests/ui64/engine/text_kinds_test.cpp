@@ -88,6 +88,34 @@ TEST(TextKinds, MultiLineText) {
     EXPECT_EQ(Text(out), u"a\\");
 }
 
+// A text setting of n bytes keeps n - 1 bytes of typed text: an edit typed
+// to its full length keeps every character, and only what goes beyond the
+// setting's room is left out.
+TEST(TextKinds, EditTextKeptFillsTheSettingsSizeLessTheTerminator) {
+    struct Case {
+        const char16_t* typed;
+        int settingSize;
+        const char16_t* kept;
+    } cases[] = {
+        {u"ab123456", 9, u"ab123456"},    // the job password: 8 characters in 9 bytes
+        {u"ab1234567", 9, u"ab123456"},   // one beyond: cut at the room
+        {u"ab12345", 9, u"ab12345"},
+        {u"x", 2, u"x"},
+        {u"xy", 1, u""},                   // room for the terminator only
+        {u"", 9, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+        WCHAR out[32] = {'?', 0};
+        EditTextKept(reinterpret_cast<const WCHAR*>(c.typed), c.settingSize, out, 32);
+        EXPECT_EQ(Text(out), c.kept);
+    }
+    // The caller's buffer bounds the widened text too.
+    WCHAR small[4];
+    EditTextKept(reinterpret_cast<const WCHAR*>(u"abcdef"), 9, small, 4);
+    EXPECT_EQ(Text(small), u"abc");
+}
+
 TEST(TextKinds, TrimSpaces) {
     WCHAR a[] = {' ', ' ', 'a', ' ', 'b', ' ', 0};
     EXPECT_TRUE(TrimSpaces(a));

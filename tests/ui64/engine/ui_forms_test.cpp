@@ -12,6 +12,7 @@
 #include "common/devmode/validation.h"
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
+#include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
 #include "common/rulemods/chapter_module.h"
 #include "common/persist/user_lists.h"
@@ -20,6 +21,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "tests/ui64/engine/engine_fixture.h"
+#include "ui64/engine/messages.h"
 
 namespace {
 
@@ -106,6 +108,38 @@ TEST_F(UiForms, QualitySet160IsEntry128) {
     Set(sid::rdmUserPrintMacro, 161);
     EXPECT_EQ(ui::ApplyUserMacroQuality(ctx_), 0);
     EXPECT_EQ(ui::ApplyUserMacroQuality(nullptr), 0);
+}
+
+int g_formBoxes = 0;
+int CountFormBox(HWND, const WCHAR*, const WCHAR*, UINT) {
+    ++g_formBoxes;
+    return IDOK;
+}
+
+// The chosen quality set is read as the user interface reads a settings
+// file: a set of another driver version changes nothing (load status 1) and
+// shows no message, as a quality part never does.
+TEST_F(UiForms, AQualitySetOfAnotherVersionChangesNothingSilently) {
+    MakeDataIniFolders();
+    const std::u16string file = u"C:\\_vdlx\\q0.rst";
+    PutPrinterKey(u"QualityList0", file);
+    Set(sid::wdmICMIntentText, 3);
+    ASSERT_EQ(core::SaveQualityByIndex(ctx_, 0), 1);
+    std::string text = ReadHostFile(Host(file));
+    ASSERT_NE(text.find("RstVersion="), std::string::npos);
+    for (size_t at = text.find("RstVersion="); at != std::string::npos; at = text.find("RstVersion=", at + 1))
+        text.replace(at, text.find_first_of("\r\n", at) - at, "RstVersion=100");
+    WriteHostFile(Host(file), text);
+    Set(sid::wdmICMIntentText, 1);
+    Set(sid::rdmUseUserMacro, 1);
+    Set(sid::rdmUserPrintMacro, 32);
+    g_formBoxes = 0;
+    const ui::MessageBoxProc previous = ui::SetMessageBoxProc(CountFormBox);
+    EXPECT_EQ(ui::ApplyUserMacroQuality(ctx_), 1);
+    ui::SetMessageBoxProc(previous);
+    EXPECT_EQ(core::GetLoadStatus(ctx_), core::kLoadStatusHeaderMismatch);
+    EXPECT_EQ(Get(sid::wdmICMIntentText), 1);
+    EXPECT_EQ(g_formBoxes, 0);
 }
 
 TEST_F(UiForms, LandscapeCustomSizeKeepsThePublicFieldsInPortraitTerms) {

@@ -361,6 +361,9 @@ TEST_F(FileDialogLaunch, AnAcceptedSaveWritesTheSettingsIntoTheFile) {
     // Accepted: the settings stay.
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmCopies), 7u);
     EXPECT_EQ(Remembered(u"RstSavePath"), u"C:\\Sets");
+    // The stored file's preset settings are in the printer-settings text too.
+    EXPECT_NE(ReadHostFile(Host(dataDir_ + u"\\Quistal.txt")).find("[VDLXRsdSection]\r\nRstVersion="),
+              std::string::npos);
 }
 
 TEST_F(FileDialogLaunch, AnAcceptedRestoreReadsTheFile) {

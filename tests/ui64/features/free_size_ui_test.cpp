@@ -2,15 +2,20 @@
 // the edited entry into its slot), the unit dialog's conversion between the
 // dots and the inch pair, and the default test of the input dialog's
 // controls, against a small model whose custom-size length and width are
-// Numeric features.
+// Numeric features; and the list's refresh into the data file of the sample
+// printer.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "common/context/ini.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
 #include "tests/ui64/engine/engine_model_fixture.h"
+#include "tests/ui64/ui64_fixture.h"
 #include "ui64/features/free_size_ui.h"
 
 using namespace core;
@@ -292,5 +297,61 @@ TEST_F(FreeSizeUiTest, TheConversionIsHeldWithinTheRange) {
     EXPECT_EQ(Get(sid::rdmPaperINCHLength), 5000u);
     EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 100u);
 }
+
+}  // namespace
+
+// ---- the list's refresh into the data file (the free-size dialog's OK)
+
+namespace {
+
+// The sample printer with its data directory: the ten slots as the dialog
+// left them go into the sections "FreeSize<n>us" of the data file.
+class FreeSizeListFile : public ui64test::UiFeaturePrinter {
+protected:
+    std::u16string Key(int slot, const char16_t* key) {
+        WCHAR section[64] = {};
+        FormatFreeSizeSection(section, slot, ctx_);
+        WCHAR out[128] = {};
+        IniReadString(section, reinterpret_cast<const WCHAR*>(key), TEXT("<none>"), out, 128,
+                      reinterpret_cast<const WCHAR*>(dataIni_.c_str()));
+        return std::u16string(reinterpret_cast<const char16_t*>(out));
+    }
+    // Slot n edited as the dialog edits it: the working custom size, then
+    // the slot.
+    void Edit(int slot, const char16_t* name, uint32_t width, uint32_t length) {
+        ASSERT_TRUE(SetSettingText(ctx_, FindContextSetting(ctx_, sid::wdmFreeSizeName),
+                                   reinterpret_cast<const WCHAR*>(name)));
+        SetSettingOptionValue(ctx_, sid::wdmFreeSizeWidth, width);
+        SetSettingOptionValue(ctx_, sid::wdmFreeSizeLength, length);
+        StoreFreeSizeSlot(ctx_, slot);
+    }
+};
+
+TEST_F(FreeSizeListFile, EverySlotReachesTheDataFileAndTheSettingsStay) {
+    Edit(0, u"Postcard", 4724, 6992);
+    Edit(7, u"Banner", 9921, 28000);
+    // What the sheet holds when the dialog closes: another size in the
+    // working settings, which the refresh must give back.
+    Edit(2, u"Working", 5000, 6000);
+    const std::vector<BYTE> before(ctx_->devmode, ctx_->devmode + kDevmodeWorkSize);
+    EXPECT_EQ(Key(0, u"wdmFreeSizeName"), u"<none>");
+
+    EXPECT_EQ(ui::RefreshFreeSizeList(ctx_), 1);
+    EXPECT_EQ(Key(0, u"wdmFreeSizeName"), u"Postcard");
+    EXPECT_EQ(Key(0, u"wdmFreeSizeWidth"), u"4724");
+    EXPECT_EQ(Key(0, u"wdmFreeSizeLength"), u"6992");
+    EXPECT_EQ(Key(7, u"wdmFreeSizeName"), u"Banner");
+    EXPECT_EQ(Key(7, u"wdmFreeSizeLength"), u"28000");
+    EXPECT_EQ(Key(2, u"wdmFreeSizeName"), u"Working");
+    // Every one of the ten slots has its section.
+    for (int n = 0; n < kUserFreeSizeCount; ++n) EXPECT_EQ(IsFreeSizeEntryUsed(ctx_, n), 1) << n;
+    EXPECT_EQ(std::vector<BYTE>(ctx_->devmode, ctx_->devmode + kDevmodeWorkSize), before);
+
+    // The list as the file holds it now (read afresh) has the sizes.
+    EXPECT_EQ(FindFreeSizeEntry(ctx_, TEXT("Banner")), 7);
+    EXPECT_EQ(FindFreeSizeEntry(ctx_, TEXT("postcard")), 0);
+}
+
+TEST_F(FreeSizeListFile, NoContextWritesNothing) { EXPECT_EQ(ui::RefreshFreeSizeList(nullptr), 0); }
 
 }  // namespace

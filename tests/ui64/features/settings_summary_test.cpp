@@ -175,10 +175,10 @@ TEST_F(SettingsSummaryTest, PresetDialogWithEverythingOff) {
     // Scaling off shows the switch's own text; the last entry (EMF spooling,
     // Windows NT 4 only) is hidden, so the text ends in a line break.
     EXPECT_EQ(Summary(&kPresetSummaryLines),
-              Join({u"Paper Source: 0", u"Media Type: 0", u"Print Type: 53", u"Colour: 0", u"Scaling: Off",
-                    u"Centre on Page: 0", u"Pages per Sheet: 0", u"Stamp: 0", u"Header/Footer and Margins: 0",
-                    u"Copy Protection: 0", u"Output Direction: 0", u"Orderly Output: 0", u"Blank Pages: 0",
-                    u"Suppress Blank Pages: 0", u""}));
+              Join({u"Paper Source: 0", u"Media Type: 0", u"Print Type: Normal Print", u"Colour: 0", u"Scaling: Off",
+                    u"Centre on Page: Off", u"Pages per Sheet: Off", u"Stamp: Off", u"Header/Footer and Margins: Off",
+                    u"Copy Protection: Off", u"Output Direction: Off", u"Orderly Output: Off", u"Blank Pages: Off",
+                    u"Suppress Blank Pages: Off", u""}));
 }
 
 TEST_F(SettingsSummaryTest, PresetDialogWithImageStampAndMargins) {
@@ -197,15 +197,15 @@ TEST_F(SettingsSummaryTest, PresetDialogWithImageStampAndMargins) {
     // 1030-1033; the page number's position and format the second of 1043
     // and 1044; binding edge 3 shows margins 1047 and 1050.
     EXPECT_EQ(Summary(&kPresetSummaryLines),
-              Join({u"Paper Source: 0", u"Media Type: 0", u"Print Type: 53", u"Colour: 0", u"Scaling: 63",
-                    u"Vertical Scale (%): 120", u"Horizontal Scale (%): 80", u"Centre on Page: 0",
-                    u"Pages per Sheet: 1", u"Layout: 0", u"Layout: 0", u"Border Lines: 0", u"Stamp: 1",
-                    u"Stamp Name: ", u"Position: 157", u"Image Scale (%): 0", u"Tiled: 0", u"Transparent: 0",
-                    u"Pages: 0", u"Stamp Order: 0", u"Header/Footer and Margins: 1", u"[Header/Footer]", u"Font: ",
-                    u"Font Size: 0", u"Print Date: 0", u"Print Page Number: 1", u"  Position: 0", u"  Format: 734",
-                    u"Print Text: 0", u"[Margins]", u"Binding Edge: 553", u"Left/Right Margin: 0",
-                    u"Bottom Margin: 0", u"Header/Footer Order: 0", u"Copy Protection: 0", u"Output Direction: 0",
-                    u"Orderly Output: 0", u"Blank Pages: 0", u"Suppress Blank Pages: 0", u"EMF Spooling: 0"}));
+              Join({u"Paper Source: 0", u"Media Type: 0", u"Print Type: Normal Print", u"Colour: 0", u"Scaling: Separate Scales",
+                    u"Vertical Scale (%): 120", u"Horizontal Scale (%): 80", u"Centre on Page: Off",
+                    u"Pages per Sheet: On", u"Layout: 0", u"Layout: 0", u"Border Lines: 0", u"Stamp: On",
+                    u"Stamp Name: ", u"Position: Centre", u"Image Scale (%): 0", u"Tiled: Off", u"Transparent: Off",
+                    u"Pages: 0", u"Stamp Order: Off", u"Header/Footer and Margins: On", u"[Header/Footer]", u"Font: ",
+                    u"Font Size: 0", u"Print Date: Off", u"Print Page Number: On", u"  Position: 0", u"  Format: 734",
+                    u"Print Text: Off", u"[Margins]", u"Binding Edge: Right, Top", u"Left/Right Margin: 0",
+                    u"Bottom Margin: 0", u"Header/Footer Order: Off", u"Copy Protection: Off", u"Output Direction: Off",
+                    u"Orderly Output: Off", u"Blank Pages: Off", u"Suppress Blank Pages: Off", u"EMF Spooling: Off"}));
 }
 
 TEST_F(SettingsSummaryTest, PresetDialogStampKindsUseTheirOccurrences) {
@@ -217,17 +217,17 @@ TEST_F(SettingsSummaryTest, PresetDialogStampKindsUseTheirOccurrences) {
         int32_t kind;
         std::vector<std::u16string> stampLines;
     } cases[] = {
-        {1, {u"Stamp Name: ", u"Stamp Text: ", u"Font: ", u"Font Style: 184", u"Effect: 188", u"Stamp Colour: 192",
-             u"Density: 0", u"Font Size: 0", u"Angle: 0", u"Position: 157", u"Tiled: 0", u"Transparent: 0",
-             u"Pages: 0", u"Stamp Order: 0"}},
-        {3, {u"Composite Stamp: ", u"Transparent: 0", u"Pages: 0"}},
+        {1, {u"Stamp Name: ", u"Stamp Text: ", u"Font: ", u"Font Style: Regular", u"Effect: No Effect", u"Stamp Colour: Black",
+             u"Density: 0", u"Font Size: 0", u"Angle: 0", u"Position: Centre", u"Tiled: Off", u"Transparent: Off",
+             u"Pages: 0", u"Stamp Order: Off"}},
+        {3, {u"Composite Stamp: ", u"Transparent: Off", u"Pages: 0"}},
         {4, {}},
     };
     for (const Case& c : cases) {
         Set(sid::rdmWmKind, c.kind);
-        std::u16string expected = u"Scaling: Off\r\nCentre on Page: 0\r\nPages per Sheet: 0\r\nStamp: 1\r\n";
+        std::u16string expected = u"Scaling: Off\r\nCentre on Page: Off\r\nPages per Sheet: Off\r\nStamp: On\r\n";
         for (const std::u16string& l : c.stampLines) expected += l + u"\r\n";
-        expected += u"Header/Footer and Margins: 0\r\n";
+        expected += u"Header/Footer and Margins: Off\r\n";
         const std::u16string text = Summary(&kPresetSummaryLines);
         const size_t from = text.find(u"Scaling: ");
         const size_t to = text.find(u"Copy Protection: ");
@@ -245,17 +245,17 @@ TEST_F(SettingsSummaryTest, StatusDialogWithProfileIntents) {
     Set(sid::rdmOSKind, 3);
     // Each object's block: its profile type and intent (1113, 1125 per
     // occurrence), none of the four colour-matching lines 243.
-    const std::u16string block = Join({u"Dithering: 0", u"Colour Mode: 99", u"Colour Revision: 0", u"Brightness: 0",
+    const std::u16string block = Join({u"Dithering: 0", u"Colour Mode: Black Only (K)", u"Colour Revision: Off", u"Brightness: 0",
                                        u"Contrast: 0", u"Saturation: 0", u"Colour Balance", u"  Red: 0",
                                        u"  Green: 0", u"  Blue: 0"});
     EXPECT_EQ(Summary(&kStatusSummaryLines),
-              Join({u"Printer Side: 0", u"Resolution: 0", u"Edge Smoothing: 90", u"Pure Black Text: 0",
+              Join({u"Printer Side: Off", u"Resolution: 0", u"Edge Smoothing: 90", u"Pure Black Text: Off",
                     u"Photo Correction: 0", u"Colour Profile: 1", u"Image Printing: 0", u"Colour Processing: 0",
-                    u"Text as Bitmap: 0", u"Toner Save: 0", kRule, u"[Colour Adjustment: All Objects]",
-                    u"Profile Type: 423", u"Rendering Intent: 427", block, u"[Colour Adjustment by Object]",
-                    u"[Text]", u"Profile Type: 423", u"Rendering Intent: 427", block, u"[Line Art]",
-                    u"Profile Type: 423", u"Rendering Intent: 427", block, u"[Photos]", u"Profile Type: 423",
-                    u"Rendering Intent: 427", block}));
+                    u"Text as Bitmap: Off", u"Toner Save: Off", kRule, u"[Colour Adjustment: All Objects]",
+                    u"Profile Type: 423", u"Rendering Intent: Graphics", block, u"[Colour Adjustment by Object]",
+                    u"[Text]", u"Profile Type: 423", u"Rendering Intent: Graphics", block, u"[Line Art]",
+                    u"Profile Type: 423", u"Rendering Intent: Graphics", block, u"[Photos]", u"Profile Type: 423",
+                    u"Rendering Intent: Graphics", block}));
 }
 
 TEST_F(SettingsSummaryTest, StatusDialogRecurringLabelsFollowTheirConditions) {
@@ -294,12 +294,12 @@ TEST_F(SettingsSummaryTest, LimitationDialogSections) {
     // without condition, the installed options' caption alone, the overlay
     // (shown: scaling is off), no job binding without its companion.
     EXPECT_NE(text.find(Join({u"Paper Size: 0", u"Print Size: 0", u"Copies: 0", u"Billing Code: ",
-                              u"Scaling: Off", u"Centre on Page: 0", u"Pages per Sheet: 0", u"Stamp: 0",
-                              u"Print Order: 0", u"Image Stamp: ", u"Header/Footer and Margins: 0",
-                              u"Print Order: 0", u"Copy Protection: 0", u""})),
+                              u"Scaling: Off", u"Centre on Page: Off", u"Pages per Sheet: Off", u"Stamp: Off",
+                              u"Print Order: Off", u"Image Stamp: ", u"Header/Footer and Margins: Off",
+                              u"Print Order: Off", u"Copy Protection: Off", u""})),
               std::u16string::npos);
-    EXPECT_NE(text.find(Join({u"[Job Options]", u"Overlay: Off", u"Sort: 0", u"Bypass Tray Orientation: 0",
-                              u"Print Area: 836", u"Near Standard Size: 0", u"[Installed Options]",
+    EXPECT_NE(text.find(Join({u"[Job Options]", u"Overlay: Off", u"Sort: 0", u"Bypass Tray Orientation: Off",
+                              u"Print Area: 836", u"Near Standard Size: Off", u"[Installed Options]",
                               u"Printer Memory: 0", u""})),
               std::u16string::npos)
         << "the option-rule caption alone";
@@ -333,10 +333,10 @@ TEST_F(SettingsSummaryTest, LimitationDialogSections) {
                               u"Copies: 0", u"Stored Print User ID: ", u"Document Name: ", u"Shared: 0",
                               u"Billing Code: ", u"Scaling: 0"})),
               std::u16string::npos);
-    EXPECT_NE(more.find(Join({u"Stamp: 1", u"Print Order: 0", u"Image Scale (%): 0", u"Image Stamp: ", u"Pages: 0",
-                              u"Header/Footer and Margins: 0"})),
+    EXPECT_NE(more.find(Join({u"Stamp: On", u"Print Order: Off", u"Image Scale (%): 0", u"Image Stamp: ", u"Pages: 0",
+                              u"Header/Footer and Margins: Off"})),
               std::u16string::npos);
-    EXPECT_NE(more.find(Join({u"[Job Options]", u"Job Binding: 0", u"Sort: 0"})), std::u16string::npos);
+    EXPECT_NE(more.find(Join({u"[Job Options]", u"Job Binding: Off", u"Sort: 0"})), std::u16string::npos);
     EXPECT_NE(more.find(Join({u"[Installed Options]", u"Paper Bank", u"Printer Memory: 0"})), std::u16string::npos);
 }
 

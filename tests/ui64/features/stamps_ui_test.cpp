@@ -122,6 +122,26 @@ TEST_F(StampsUiTest, TheScreenFacesAreTheTrueTypeOnesWithoutVerticalFaces) {
     EXPECT_EQ(faces[2], u"Verdana");
 }
 
+// A window system that names a family once per character set: the face is
+// listed once, where it came first.
+TEST_F(StampsUiTest, AFamilyEnumeratedAgainIsListedOnce) {
+    std::vector<std::u16string> faces;
+    ui::FontFaceTarget target;
+    target.faces = &faces;
+    auto enumerate = [&](const char16_t* face, BYTE charSet) {
+        LOGFONTW font{};
+        font.lfCharSet = charSet;
+        for (size_t i = 0; face[i] && i + 1 < LF_FACESIZE; ++i) font.lfFaceName[i] = WCHAR(face[i]);
+        EXPECT_EQ(ui::FontEnumProc(&font, nullptr, TRUETYPE_FONTTYPE, LPARAM(&target)), 1);
+    };
+    enumerate(u"Arial", ANSI_CHARSET);
+    enumerate(u"Verdana", ANSI_CHARSET);
+    enumerate(u"Arial", GREEK_CHARSET);
+    enumerate(u"Arial", RUSSIAN_CHARSET);
+    enumerate(u"Verdana", EASTEUROPE_CHARSET);
+    EXPECT_EQ(faces, (std::vector<std::u16string>{u"Arial", u"Verdana"}));
+}
+
 TEST_F(StampsUiTest, AMissingFaceFallsBackAndTheSettingIsRewritten) {
     const std::vector<std::u16string> rows = {u"Times", u"Arial", u"Verdana"};
     SetText(sid::wdmWmFontName, u"Verdana");

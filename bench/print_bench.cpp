@@ -1,0 +1,302 @@
+// Whole-process printing against Ghostscript 10 in the same run, and the page
+// renderer. Each benchmark runs its two commands in turn (A B A B ...) and
+// reports the CPU time (user + system, from wait4) of the first as its time,
+// the median of the second's, the median of the per-pair ratios first :
+// second, and the peak resident size of each. The machine is shared, so only
+// the ratios are worth comparing.
+//
+//   BM_PrintPhotoA4          vdlx print, a photograph filling an A4 page at 600 dpi : gs -sDEVICE=pxlcolor -r600
+//   BM_PrintPhoto1200x1600   the same with a 1200 x 1600 photograph
+//   BM_PrintText100          100 pages of Courier 10 pt text (vdlx: Liberation Mono, Courier's metrics) :
+//                            gs -sDEVICE=pxlmono -r600
+//   BM_PrintText1000Over100  1,000 pages of the text : 100 pages (linear when about 10)
+//   BM_Render*Page           vdlx stream render of one 600 dpi page (empty, the test page, the A4
+//                            photograph) : printing it
+//
+// Ghostscript reads each document as a PostScript program of the same page:
+// the photograph's pixels deflated (as the PNG file holds them), placed at the
+// page's top left corner at 600 dpi; the text in Courier 10 pt, the same lines
+// on the same pages. The photographs are made with ImageMagick's convert
+// (`convert -size 1200x1600 plasma:fractal -seed 7 -depth 8 PNG24:photo.png`, and that
+// enlarged to fill the sample printer's printable area of an A4 page at 600
+// dpi, 4761 x 6816 pixels). tools/install-deps.sh --bench installs both
+// (make bench does). VDLX_BENCH_VDLX names another vdlx to measure (an older
+// build, for a before-and-after pair).
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/stream/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPrinter[] = "VDLX Office";
+constexpr int kTextLinesPerPage = 60;
+constexpr int kTextColumns = 78;
+
+struct Usage {
+    bool ok = false;
+    double cpu = 0;       // seconds, user + system
+    double peakMb = 0;    // resident
+};
+
+// Runs ARGV with its output to /dev/null; the child's CPU and peak memory.
+Usage Run(const std::vector<std::string>& argv) {
+    Usage u;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return u;
+    if (pid == 0) {
+        if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
+        if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage r{};
+    if (wait4(pid, &status, 0, &r) != pid) return u;
+    u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    u.cpu = double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    u.peakMb = double(r.ru_maxrss) / 1024.0;
+    return u;
+}
+
+bool Have(const char* tool) {
+    return Run({"sh", "-c", std::string("command -v ") + tool + " >/dev/null"}).ok;
+}
+
+bool WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return out.write(bytes.data(), std::streamsize(bytes.size())) && out.flush();
+}
+
+// The words of the text, the same every run.
+std::string TextLine(unsigned line) {
+    static const char* const words[] = {"the",     "printer", "driver", "renders", "each",  "page",  "of",
+                                        "a",       "job",     "into",   "its",     "stream", "records", "and",
+                                        "fonts",   "glyphs",  "lines",  "with",    "paper", "trays", "quality"};
+    std::string s;
+    unsigned seed = line * 2654435761u + 12345u;
+    while (true) {
+        seed = seed * 1103515245u + 12345u;
+        const char* w = words[(seed >> 16) % (sizeof words / sizeof *words)];
+        if (s.size() + 1 + std::strlen(w) > size_t(kTextColumns)) break;
+        if (!s.empty()) s += ' ';
+        s += w;
+    }
+    return s;
+}
+
+// PAGES pages of text, a form feed between pages; and the same as a
+// PostScript program in Courier 10 pt with half-inch margins on A4.
+void MakeText(int pages, std::string* text, std::string* ps) {
+    text->clear();
+    *ps = "%!PS\n<< /PageSize [595 842] >> setpagedevice\n/Courier findfont 10 scalefont setfont\n";
+    unsigned n = 0;
+    for (int p = 0; p < pages; ++p) {
+        if (p) *text += '\f';
+        for (int l = 0; l < kTextLinesPerPage; ++l) {
+            const std::string line = TextLine(n++);
+            *text += line + '\n';
+            *ps += "36 " + std::to_string(842 - 36 - 10 - l * 11) + " moveto (" + line + ") show\n";
+        }
+        *ps += "showpage\n";
+    }
+}
+
+// The PostScript of a picture at the top left corner of an A4 page at 600
+// dpi, its rows deflated in the file DATA.
+std::string PicturePs(const fs::path& data, int width, int height) {
+    std::ostringstream s;
+    const double w = width * 72.0 / 600, h = height * 72.0 / 600;
+    s << "%!PS\n<< /PageSize [595 842] >> setpagedevice\n/DeviceRGB setcolorspace\n"
+      << "0 " << 842 - h << " translate " << w << " " << h << " scale\n"
+      << "<< /ImageType 1 /Width " << width << " /Height " << height
+      << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" << width << " 0 0 -" << height << " 0 " << height
+      << "] /DataSource (" << data.string() << ") (r) file /FlateDecode filter >> image\nshowpage\n";
+    return s.str();
+}
+
+// The picture's pixels deflated beside it, and its PostScript program.
+bool MakePicturePs(const fs::path& png, const fs::path& ps) {
+    vdlxstream::Picture picture;
+    std::string error;
+    if (!vdlxstream::ReadPng(png.string(), &picture, &error)) return false;
+    uLongf size = compressBound(uLong(picture.rgb.size()));
+    std::string packed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, picture.rgb.data(), uLong(picture.rgb.size()), 6) != Z_OK)
+        return false;
+    packed.resize(size);
+    fs::path data = ps;
+    data.replace_extension(".z");
+    return WriteFile(data, packed) && WriteFile(ps, PicturePs(data, picture.width, picture.height));
+}
+
+struct Setup {
+    std::string problem;  // why the benchmarks cannot run
+    fs::path dir, machine;
+    std::string vdlx;
+};
+
+const Setup& S() {
+    static Setup* s = [] {
+        auto* s = new Setup;
+        const char* other = std::getenv("VDLX_BENCH_VDLX");
+        s->vdlx = other && *other ? other : std::string(VDLX_BIN_DIR) + "/vdlx";
+        if (!Have("gs") || !Have("convert")) {
+            s->problem = "Ghostscript or ImageMagick missing (tools/install-deps.sh --bench)";
+            return s;
+        }
+        std::string tmpl = (fs::temp_directory_path() / "vdlx-print-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) {
+            s->problem = "no temporary folder";
+            return s;
+        }
+        s->dir = tmpl;
+        s->machine = s->dir / "machine";
+        const std::string model = std::string(VDLX_FIXTURES_DIR) + "/models/VDLXOF1.VDL";
+        if (!Run({s->vdlx, "--machine", s->machine.string(), "machine", "init"}).ok ||
+            !Run({s->vdlx, "--machine", s->machine.string(), "printer", "add", kPrinter, "--model", model}).ok) {
+            s->problem = "cannot install the sample printer with " + s->vdlx;
+            return s;
+        }
+        const fs::path photo = s->dir / "photo.png", a4 = s->dir / "a4.png";
+        if (!Run({"convert", "-size", "1200x1600", "plasma:fractal", "-seed", "7", "-depth", "8",
+                  "PNG24:" + photo.string()}).ok ||
+            !Run({"convert", photo.string(), "-resize", "4761x6816!", "-depth", "8", "PNG24:" + a4.string()}).ok ||
+            !MakePicturePs(photo, s->dir / "photo.ps") || !MakePicturePs(a4, s->dir / "a4.ps")) {
+            s->problem = "cannot make the photographs";
+            return s;
+        }
+        for (int pages : {100, 1000}) {
+            std::string text, ps;
+            MakeText(pages, &text, &ps);
+            const std::string name = "text" + std::to_string(pages);
+            if (!WriteFile(s->dir / (name + ".txt"), text) || !WriteFile(s->dir / (name + ".ps"), ps)) {
+                s->problem = "cannot write the text";
+                return s;
+            }
+        }
+        return s;
+    }();
+    return *s;
+}
+
+std::vector<std::string> VdlxPrint(const std::vector<std::string>& document) {
+    std::vector<std::string> argv{S().vdlx, "--machine", S().machine.string(), "print", kPrinter};
+    argv.insert(argv.end(), document.begin(), document.end());
+    argv.push_back("--out");
+    argv.push_back((S().dir / "job.vdlx").string());
+    return argv;
+}
+
+std::vector<std::string> Ghostscript(const char* device, const std::string& program) {
+    return {"gs",
+            "-q",
+            "-dNOPAUSE",
+            "-dBATCH",
+            "-dSAFER",
+            "--permit-file-read=" + S().dir.string() + "/",
+            "-sDEVICE=" + std::string(device),
+            "-r600",
+            "-sOutputFile=" + (S().dir / "gs.pxl").string(),
+            (S().dir / program).string()};
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A runs, then B, in turn; A's CPU is the iteration's time.
+void Pairs(benchmark::State& state, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (!S().problem.empty()) {
+        state.SkipWithError(S().problem.c_str());
+        return;
+    }
+    std::vector<double> aCpu, bCpu, ratio;
+    double aPeak = 0, bPeak = 0;
+    for (auto _ : state) {
+        const Usage ua = Run(a), ub = Run(b);
+        if (!ua.ok || !ub.ok) {
+            state.SkipWithError(ua.ok ? "the second command failed" : "the first command failed");
+            return;
+        }
+        state.SetIterationTime(ua.cpu);
+        aCpu.push_back(ua.cpu);
+        bCpu.push_back(ub.cpu);
+        ratio.push_back(ua.cpu / ub.cpu);
+        aPeak = std::max(aPeak, ua.peakMb);
+        bPeak = std::max(bPeak, ub.peakMb);
+    }
+    state.counters["cpu_s"] = Median(aCpu);
+    state.counters["other_cpu_s"] = Median(bCpu);
+    state.counters["ratio"] = Median(ratio);
+    state.counters["peak_MB"] = aPeak;
+    state.counters["other_peak_MB"] = bPeak;
+}
+
+void BM_PrintPhotoA4(benchmark::State& state) {
+    Pairs(state, VdlxPrint({"--image", (S().dir / "a4.png").string()}), Ghostscript("pxlcolor", "a4.ps"));
+}
+BENCHMARK(BM_PrintPhotoA4)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PrintPhoto1200x1600(benchmark::State& state) {
+    Pairs(state, VdlxPrint({"--image", (S().dir / "photo.png").string()}), Ghostscript("pxlcolor", "photo.ps"));
+}
+BENCHMARK(BM_PrintPhoto1200x1600)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+void BM_PrintText100(benchmark::State& state) {
+    Pairs(state, VdlxPrint({"--text", (S().dir / "text100.txt").string()}),
+          Ghostscript("pxlmono", "text100.ps"));
+}
+BENCHMARK(BM_PrintText100)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+void BM_PrintText1000Over100(benchmark::State& state) {
+    Pairs(state, VdlxPrint({"--text", (S().dir / "text1000.txt").string()}),
+          VdlxPrint({"--text", (S().dir / "text100.txt").string()}));
+}
+BENCHMARK(BM_PrintText1000Over100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// One 600 dpi page drawn back from its job stream, against printing it.
+void RenderPage(benchmark::State& state, const std::vector<std::string>& document) {
+    if (!S().problem.empty()) {
+        state.SkipWithError(S().problem.c_str());
+        return;
+    }
+    const std::string job = (S().dir / "render.vdlx").string();
+    std::vector<std::string> print = VdlxPrint(document);
+    print.back() = job;
+    if (!Run(print).ok) {
+        state.SkipWithError("the page could not be printed");
+        return;
+    }
+    Pairs(state, {S().vdlx, "stream", "render", job, "--out", (S().dir / "render").string()}, print);
+}
+void BM_RenderEmptyPage(benchmark::State& state) { RenderPage(state, {}); }
+BENCHMARK(BM_RenderEmptyPage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+void BM_RenderTestPage(benchmark::State& state) { RenderPage(state, {"--test-page"}); }
+BENCHMARK(BM_RenderTestPage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+void BM_RenderPhotoA4(benchmark::State& state) { RenderPage(state, {"--image", (S().dir / "a4.png").string()}); }
+BENCHMARK(BM_RenderPhotoA4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

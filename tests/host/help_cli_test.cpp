@@ -1,0 +1,60 @@
+// Every command group of vdlx shows its usage: 'vdlx GROUP --help' prints it
+// and succeeds; a group given no verb answers with its usage on standard
+// error and fails.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+
+namespace {
+
+using testsupport::CliRun;
+
+class HelpCliTest : public testsupport::CliTest {};
+
+// The groups 'vdlx --help' lists, in its order.
+std::vector<std::string> ListedGroups(const std::string& help) {
+    std::vector<std::string> groups;
+    std::istringstream lines(help.substr(help.find("commands:\n") + 10));
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("  ", 0) == 0) groups.push_back(line.substr(2, line.find(' ', 2) - 2));
+    return groups;
+}
+
+// Every registered group is in this table, so that a new one is seen here.
+const std::vector<std::string> kGroups = {
+    "api",     "caps",    "chapter", "customsize", "device", "devmode", "docprops", "engine",
+    "install", "lock",    "machine", "model",      "option", "pjl",     "plugin",   "preset",
+    "print",   "printer", "setting", "settings",   "stamp",  "stream",  "symbol",   "ui",
+};
+
+TEST_F(HelpCliTest, EveryGroupPrintsItsUsage) {
+    const CliRun help = Vdlx("--help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    ASSERT_EQ(ListedGroups(help.out), kGroups) << help.out;
+    for (const std::string& group : kGroups) {
+        const CliRun r = Vdlx(group + " --help");
+        EXPECT_EQ(r.status, 0) << group;
+        EXPECT_EQ(r.out.rfind("usage: vdlx " + group + " ", 0), 0u) << group << ": " << r.out;
+        EXPECT_EQ(r.err, "") << group;
+        EXPECT_TRUE(!r.out.empty() && r.out.back() == '\n') << group;
+
+        const CliRun bare = Vdlx(group);
+        EXPECT_NE(bare.status, 0) << group;  // 1, or 2 where a group's exit status says usage
+        EXPECT_EQ(bare.out, "") << group;
+        EXPECT_NE(bare.err.find("usage: vdlx " + group + " "), std::string::npos) << group << ": " << bare.err;
+    }
+}
+
+// A group's synopsis is each form of its usage without the note beside it.
+TEST_F(HelpCliTest, BareGroupGivesTheSynopsisOfItsForms) {
+    ExpectErrors({
+        {"machine", "vdlx: machine: usage: vdlx machine init [DIR] | vdlx machine show\n"},
+        {"engine", "vdlx: engine: usage: vdlx engine job DRIVER [--pages N] [--doc NAME] [--job ID] [--install FILE]\n"},
+        {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | "
+                 "vdlx lock show PRINTER [GROUP]\n"},
+    });
+}
+
+}  // namespace
