@@ -124,7 +124,7 @@ void WriteToPrinterData(PrinterContext* ctx, uint16_t id) {
 void KeepUserCode(PrinterContext* ctx) {
     WriteUserCodeEntries(ctx, 0);
     WriteToPrinterData(ctx, sid::rdmLogCodeUse);
-    DeletePrinterDataW(ctx->printer, const_cast<LPWSTR>(TEXT("rdmUserCode")));
+    core::DeletePrinterDataValue(ctx->printer, TEXT("rdmUserCode"));
 }
 
 // The job-control request of a changed user code, and the code kept.
