@@ -13,6 +13,7 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/upgrade.h"
+#include "common/devmode/validation.h"
 #include "common/devmode/public_fields.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/section_transfer.h"
@@ -286,6 +287,11 @@ void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DW
 namespace {
 
 void StoreDocument(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
+    // The N-up kind the sheet shows in words is the one the job prints: a
+    // page order of another kind left behind (a rule's action that set the
+    // kind alone) follows it, so that the device mode handed back passes the
+    // check of its order unchanged when the application merges it again.
+    core::MatchNupKindAndOrder(ctx, core::NupLead::kKind);
     core::SyncDevmodeFromSettings(ctx->devmode, ctx, 3);
     WriteOutputDevmode(ctx, input, output, fMode);
     core::SaveDocumentSettings(ctx->printer, ctx);

@@ -14,6 +14,7 @@
 #include "common/persist/settings_files.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "common/persist/user_lists.h"
 
@@ -202,6 +203,72 @@ int ClassifyNupType(uint32_t code, int* out) {
     if (code >= 161 && code <= 164) return 10;
     if (code >= 32769 && code <= 32771) return 9;
     return 0;
+}
+
+namespace {
+
+// The order a kind takes when the model offers none of its orders: the
+// first of the kind, or the one the follow-up of the check writes itself
+// (2 in 1, booklet and two-sided kinds, by orientation).
+uint32_t FirstNupOrderOfKind(uint32_t kind, bool portrait) {
+    switch (kind) {
+        case 1: return portrait ? 1 : 3;
+        case 2: return 33;
+        case 3: return 65;
+        case 4: return 97;
+        case 9: return 32769;
+        case 10: return portrait ? 161 : 163;
+        case 11: return portrait ? 129 : 130;
+        default: return 0;
+    }
+}
+
+// The orders of kinds 1-4 are numbered alike from (kind - 1) * 32: 1 across
+// left to right, 2 across right to left, 3 (2 in 1 only) down, 5 down left
+// to right, 6 down right to left. The order of the same place in another
+// of these kinds, or 0.
+uint32_t NupOrderAtSamePlace(uint32_t order, uint32_t kind) {
+    const int from = ClassifyNupType(order, nullptr);
+    if (from < 1 || from > 4 || kind < 1 || kind > 4) return 0;
+    const uint32_t moved = order - uint32_t(from - 1) * 32 + (kind - 1) * 32;
+    return uint32_t(ClassifyNupType(moved, nullptr)) == kind ? moved : 0;
+}
+
+// The orders of the kind that the model offers now, in the model's order.
+int OfferedNupOrders(PrinterContext* ctx, uint32_t kind, uint32_t* out, int capacity) {
+    SettingDescriptor* d = FindContextSetting(ctx, sid::rdmNUPType);
+    const FeatureNode* feature = d ? GetFeature(sid::rdmNUPType, ctx) : nullptr;
+    if (!feature || !IsCheckedListType(TypeShape(feature->type))) return 0;
+    int n = 0;
+    for (const OptionEntry* e = FirstOption(feature); e && n < capacity; e = e->next) {
+        // An option of the other orientation's block is no order of this one.
+        const uint32_t order = HasValueMap(d) ? OptionToStoredValue(ctx, d, e->option) : e->option;
+        if (HasValueMap(d) && StoredToOptionValue(ctx, d, order) != e->option) continue;
+        if (uint32_t(ClassifyNupType(order, nullptr)) != kind) continue;
+        if (IsOptionHidden(feature, e->option, ctx) || IsOptionDisabled(feature, e->option, ctx)) continue;
+        out[n++] = order;
+    }
+    return n;
+}
+
+}  // namespace
+
+int MatchNupKindAndOrder(PrinterContext* ctx, NupLead lead) {
+    if (!ctx || !ctx->devmode) return 0;
+    if (IsNupKindLocked(ctx) && !IsNupKindAllLocked(ctx)) return 0;
+    const uint32_t kind = uint32_t(GetSettingValue(ctx, sid::rdmNUPPOSTKind));
+    const uint32_t order = uint32_t(GetSettingValue(ctx, sid::rdmNUPType));
+    const uint32_t orderKind = uint32_t(ClassifyNupType(order, nullptr));
+    if (orderKind == kind) return 0;
+    if (lead == NupLead::kOrder) return orderKind != 0 && SetSettingValue(ctx, sid::rdmNUPPOSTKind, orderKind);
+    const bool portrait = uint32_t(GetSettingValue(ctx, sid::dmOrientation)) == 1;
+    const uint32_t samePlace = NupOrderAtSamePlace(order, kind);
+    uint32_t offered[32];
+    const int n = OfferedNupOrders(ctx, kind, offered, 32);
+    uint32_t moved = n > 0 ? offered[0] : samePlace != 0 ? samePlace : FirstNupOrderOfKind(kind, portrait);
+    for (int i = 0; i < n; ++i)
+        if (samePlace != 0 && offered[i] == samePlace) moved = samePlace;
+    return moved != 0 && SetSettingValue(ctx, sid::rdmNUPType, moved);
 }
 
 int JudgeSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,

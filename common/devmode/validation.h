@@ -66,6 +66,29 @@ void ResetToModelDefault(PrinterContext* ctx, SettingDescriptor* d);
 // gets 2 for code 3, else 1.
 int ClassifyNupType(uint32_t code, int* out);
 
+// The N-up kind (rdmNUPPOSTKind) and its page order (rdmNUPType) brought
+// into one kind (ClassifyNupType of the order), the one that leads keeping
+// its value. Wherever a device mode is checked the order decides the kind
+// (the follow-up of the check of rdmNUPType above), so a kind chosen on its
+// own must take an order of its own, or the check gives the order's kind
+// back.
+// - kind leads: an order of another kind moves to one of this kind. Offered
+//   orders are those the model lists, neither hidden nor disabled, in the
+//   value map's block of the current orientation. The order at the same
+//   place in the new kind (across or down, left to right or right to left;
+//   kinds 1-4) when it is offered or the model offers no order of the kind;
+//   else the first offered order of the kind; else the kind's first order
+//   (for 2 in 1, booklet and two-sided kinds the one the follow-up writes
+//   for the orientation). A kind without orders (0, 5-8, 16-20) leaves the
+//   order alone.
+// - order leads: the kind becomes the order's kind (an order of no kind
+//   leaves it alone).
+// Nothing moves while the administrator locks the N-up kind to one kind
+// (rdmLock000InfoBitNupKind without rdmLock000InfoBitNupKindAll), whose kind
+// and order are the locked pair. 1 when a setting was written, else 0.
+enum class NupLead { kKind, kOrder };
+int MatchNupKindAndOrder(PrinterContext* ctx, NupLead lead);
+
 // ---- public device-mode fields: 1 accept, 0 reject ------------------------------------------
 int IsValidDefaultSource(int32_t value, PrinterContext* ctx);
 // A value the model refuses is repaired in the context (model default) and

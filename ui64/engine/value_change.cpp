@@ -6,6 +6,7 @@
 #include "common/context/hooks.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/devmode/validation.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -53,6 +54,48 @@ void RestoreSettings(PrinterContext* ctx, SettingsCopy* copy) {
     copy->buffer = nullptr;
 }
 
+// A control's write as the user made it, with what it found, so that a
+// rollback puts back the control's setting and whatever moved with it.
+struct WrittenValue {
+    int write = 0;
+    uint32_t oldValue = 0;
+    core::SettingWord nupKind = 0, nupOrder = 0;
+};
+
+// The N-up kind and its page order are chosen in two controls but kept in
+// one kind: the one the control writes leads, the other follows it.
+bool NupLeadOf(const ControlDescriptor* control, core::NupLead* lead) {
+    const uint16_t id = control && control->setting ? uint16_t(control->setting->id) : 0;
+    if (id == core::sid::rdmNUPPOSTKind) *lead = core::NupLead::kKind;
+    else if (id == core::sid::rdmNUPType || id == core::sid::wdmNUPType) *lead = core::NupLead::kOrder;
+    else return false;
+    return true;
+}
+
+WrittenValue WriteControlValue(PrinterContext* ctx, ControlDescriptor* control, uint32_t value, int write) {
+    WrittenValue written;
+    written.write = write;
+    if (write != 1) return written;
+    written.oldValue = GetControlValue(ctx, control);
+    written.nupKind = core::GetSettingValue(ctx, core::sid::rdmNUPPOSTKind);
+    written.nupOrder = core::GetSettingValue(ctx, core::sid::rdmNUPType);
+    SetControlValue(ctx, control, value);
+    core::NupLead lead;
+    if (NupLeadOf(control, &lead)) core::MatchNupKindAndOrder(ctx, lead);
+    return written;
+}
+
+void UndoControlValue(PrinterContext* ctx, ControlDescriptor* control, const WrittenValue& written) {
+    if (written.write != 1) return;
+    SetControlValue(ctx, control, written.oldValue);
+    core::NupLead lead;
+    if (!NupLeadOf(control, &lead)) return;
+    if (core::GetSettingValue(ctx, core::sid::rdmNUPPOSTKind) != written.nupKind)
+        core::SetSettingValue(ctx, core::sid::rdmNUPPOSTKind, written.nupKind);
+    if (core::GetSettingValue(ctx, core::sid::rdmNUPType) != written.nupOrder)
+        core::SetSettingValue(ctx, core::sid::rdmNUPType, written.nupOrder);
+}
+
 // The rules changed the preset selection: load that preset (or clear the
 // preset name and comment for "no preset"), select it in the page's preset
 // list and refresh the page.
@@ -71,7 +114,7 @@ void FollowPresetChange(PrinterContext* ctx, PageDescriptor* page, uint16_t pres
 // The alert's answer decides whether the change stays. 1 when it was rolled
 // back.
 int DecideAnswer(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, const AlertEntry* alert,
-                 int answer, uint32_t oldValue, int write, uint16_t presetBefore) {
+                 int answer, const WrittenValue& written, uint16_t presetBefore) {
     FeatureNode* node = control->ruleNode;
     const core::MessageEntry* message = core::FindMessage(alert->messageId);
     const uint32_t method = uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPrnMethod));
@@ -86,7 +129,7 @@ int DecideAnswer(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* c
         FollowPresetChange(ctx, page, presetBefore);
         return 0;
     }
-    if (write == 1) SetControlValue(ctx, control, oldValue);
+    UndoControlValue(ctx, control, written);
     // The pressed button's actions run (they may move the focus), but no
     // setting they write outlives the rollback.
     SettingsCopy before = CopySettings(ctx);
@@ -121,8 +164,7 @@ struct DeferredConflict {
     PageDescriptor* page;
     ControlDescriptor* control;
     const AlertEntry* alert;
-    uint32_t oldValue;
-    int write;
+    WrittenValue written;
     uint16_t presetBefore;
 };
 constexpr int kDeferredSlots = 8;
@@ -160,11 +202,7 @@ int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     if (!ctx || !page || !control) return 0;
     // A shown hint popup goes before the value changes.
     UpdateItemHint(ctx, nullptr, page->window, 0, 0);
-    uint32_t oldValue = 0;
-    if (write == 1) {
-        oldValue = GetControlValue(ctx, control);
-        SetControlValue(ctx, control, value);
-    }
+    const WrittenValue written = WriteControlValue(ctx, control, value, write);
     FeatureNode* node = control->ruleNode;
     if (!node) return 0;
     const uint16_t presetBefore = uint16_t(uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPresetNo)));
@@ -179,13 +217,13 @@ int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescript
         // A box now would take the focus from the edit while it is being
         // typed in: the page shows it when the message arrives, and the
         // answer given there decides.
-        RememberDeferred({ctx, page, control, alert, oldValue, write, presetBefore});
+        RememberDeferred({ctx, page, control, alert, written, presetBefore});
         if (page->window)
             PostMessageW(page->window, kMsgDeferredRuleMessage, WPARAM(control->controlId), reinterpret_cast<LPARAM>(alert));
         return 0;
     }
     const int answer = ShowRuleMessage(ctx, alert, page->window);
-    return DecideAnswer(ctx, page, control, alert, answer, oldValue, write, presetBefore);
+    return DecideAnswer(ctx, page, control, alert, answer, written, presetBefore);
 }
 
 int ChangeControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value) {
@@ -203,7 +241,7 @@ int ShowDeferredRuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
     }
     if (!page) page = pending.page;
     const int answer = ShowRuleMessage(ctx, alert, page ? page->window : nullptr);
-    return DecideAnswer(ctx, page, control, alert, answer, pending.oldValue, pending.write, pending.presetBefore);
+    return DecideAnswer(ctx, page, control, alert, answer, pending.written, pending.presetBefore);
 }
 
 void ForgetDeferredRuleMessages(PrinterContext* ctx) {

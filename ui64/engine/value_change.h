@@ -16,10 +16,12 @@ namespace ui {
 
 // Writes value into the control's setting when write is 1 (with write 0 only
 // the rule is tested: the page apply and close paths pass a zeroed row that
-// carries only the page's rule node), then resolves the rule. Returns 1 when a
-// conflict rolled the change back (the caller stays where it is), else 0.
-// A rollback restores the control's value and every setting the alert's
-// actions wrote. For a numeric edit (kind 63) the box is deferred: the value
+// carries only the page's rule node), then resolves the rule. A written N-up
+// kind takes a page order of its kind along, a written order its kind
+// (core::MatchNupKindAndOrder). Returns 1 when a conflict rolled the change
+// back (the caller stays where it is), else 0. A rollback restores the
+// control's value, the N-up kind and order that moved with it, and every
+// setting the alert's actions wrote. For a numeric edit (kind 63) the box is deferred: the value
 // stays for now, WM_APP+1 is posted to the page (wParam the control id,
 // lParam the alert entry) and ShowDeferredRuleMessage decides.
 int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value,

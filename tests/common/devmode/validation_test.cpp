@@ -258,6 +258,84 @@ TEST_F(DevmodeModelTest, NupFollowUp) {
     EXPECT_EQ(Get(sid::rdmNUPPOSTKind), 1);
 }
 
+// A chosen N-up kind takes a page order of its own. The fixture lists the
+// 2-up orders 1 and 2 (2 always hidden) and the 4-up orders 33 and 34, all
+// drawn for portrait (their options belong to the map's first block).
+// Whatever order it takes, the check of that order (whose follow-up makes
+// the kind follow the order, as every merge does) leaves the pair alone.
+TEST_F(DevmodeModelTest, NupOrderMovesWithTheKind) {
+    struct Case {
+        const char* what;
+        int orientation, kind, order, moved;
+    } const cases[] = {
+        {"4 in 1 from left to right", 1, 2, 1, 33},
+        {"4 in 1 from right to left", 1, 2, 2, 34},
+        {"already 4 in 1", 1, 2, 34, 34},
+        {"2 in 1: the same place is hidden, the first offered", 1, 1, 34, 1},
+        {"2 in 1 from 4-up down (no such 2-up place)", 1, 1, 37, 1},
+        {"9 in 1 is listed nowhere: the same place", 1, 3, 2, 66},
+        {"16 in 1 from down right to left", 1, 4, 38, 102},
+        {"poster: the first poster order", 1, 9, 1, 32769},
+        {"booklet in portrait", 1, 10, 33, 161},
+        {"booklet in landscape", 2, 10, 33, 163},
+        {"two-sided in landscape", 2, 11, 1, 130},
+        // Landscape reads the map's second block: the portrait drawings of
+        // the 4-up orders are no landscape options, 2A is.
+        {"landscape 4 in 1: none offered, the same place", 2, 2, 2, 34},
+        {"landscape 2 in 1 from 4-up", 2, 1, 34, 1},
+        {"a kind without orders", 1, 5, 33, 33},
+        {"kind 0", 1, 0, 33, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(sid::dmOrientation, c.orientation);
+        Set(sid::rdmFuncSelectNup, 1);
+        Set(sid::rdmNUPPOSTKind, c.kind);
+        Set(sid::rdmNUPType, c.order);
+        EXPECT_EQ(MatchNupKindAndOrder(ctx_, NupLead::kKind), c.moved != c.order ? 1 : 0);
+        EXPECT_EQ(Get(sid::rdmNUPPOSTKind), c.kind);
+        EXPECT_EQ(Get(sid::rdmNUPType), c.moved);
+        if (ClassifyNupType(uint32_t(c.moved), nullptr) != c.kind) continue;
+        IsSettingValueAllowed(sid::rdmNUPType, c.moved, ctx_);
+        EXPECT_EQ(Get(sid::rdmNUPPOSTKind), c.kind) << "the check moved the kind";
+        EXPECT_EQ(Get(sid::rdmNUPType), c.moved) << "the check moved the order";
+    }
+}
+
+// The other way round, the order leads: the kind becomes the order's kind;
+// an order of no kind leaves the kind as it is.
+TEST_F(DevmodeModelTest, NupKindFollowsTheOrderThatLeads) {
+    struct Case {
+        int kind, order, kindAfter;
+    } const cases[] = {{1, 33, 2}, {2, 2, 1}, {1, 98, 4}, {2, 32770, 9}, {2, 0, 2}, {3, 200, 3}, {2, 37, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        Set(sid::rdmNUPPOSTKind, c.kind);
+        Set(sid::rdmNUPType, c.order);
+        EXPECT_EQ(MatchNupKindAndOrder(ctx_, NupLead::kOrder), c.kindAfter != c.kind ? 1 : 0);
+        EXPECT_EQ(Get(sid::rdmNUPPOSTKind), c.kindAfter);
+        EXPECT_EQ(Get(sid::rdmNUPType), c.order);
+    }
+}
+
+// An administrator's lock of the N-up kind to one kind holds its pair as it
+// is; the lock that lets every kind be chosen lets the order follow.
+TEST_F(DevmodeModelTest, NupKindLockedToOneKindKeepsItsOrder) {
+    Set(sid::rdmLock000InfoBitNupKind, 1);
+    for (const NupLead lead : {NupLead::kKind, NupLead::kOrder}) {
+        Set(sid::rdmNUPPOSTKind, 2);
+        Set(sid::rdmNUPType, 1);
+        EXPECT_EQ(MatchNupKindAndOrder(ctx_, lead), 0);
+        EXPECT_EQ(Get(sid::rdmNUPPOSTKind), 2);
+        EXPECT_EQ(Get(sid::rdmNUPType), 1);
+    }
+    Set(sid::rdmLock000InfoBitNupKindAll, 1);
+    EXPECT_EQ(MatchNupKindAndOrder(ctx_, NupLead::kKind), 1);
+    EXPECT_EQ(Get(sid::rdmNUPType), 33);
+    Set(sid::rdmLock000InfoBitNupKind, 0);
+    Set(sid::rdmLock000InfoBitNupKindAll, 0);
+}
+
 TEST_F(DevmodeModelTest, TransactFollowUps) {
     Set(sid::rdmFuncSelectWaterMark, 1);
     Set(sid::rdmMediaType, kMediaRecycled);

@@ -348,4 +348,45 @@ TEST_F(ValueChange, RefreshKinds) {
     ui::RefreshByKind(nullptr, 2);
 }
 
+
+// The N-up kind and its page order are chosen in two controls: the one the
+// user writes leads and the other follows it (a kind takes an order at the
+// same place of its own list, an order its kind). When the alert rolls the
+// change back, both come back as they were; when it is kept, both stay.
+TEST_F(ValueChange, NupKindAndOrderMoveTogetherAndComeBackTogether) {
+    constexpr uint32_t kFourInOne = 65, kFourUpAcrossLeft = 6249;
+    struct Case {
+        const char* what;
+        uint16_t setting;
+        uint32_t option;
+        int answer;
+        uint32_t kind, order;
+    } const cases[] = {
+        {"kind kept", sid::rdmNUPPOSTKind, kFourInOne, IDOK, 2, 34},
+        {"kind rolled back", sid::rdmNUPPOSTKind, kFourInOne, IDCANCEL, 1, 2},
+        {"order kept", sid::rdmNUPType, kFourUpAcrossLeft, IDOK, 2, 33},
+        {"order rolled back", sid::rdmNUPType, kFourUpAcrossLeft, IDCANCEL, 1, 2},
+    };
+    alert_.buttons = MB_OKCANCEL;
+    alert_.icon = MB_ICONEXCLAMATION;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SetSettingValue(ctx_, sid::dmCopies, 5), 1);  // the alert holds
+        ASSERT_EQ(SetSettingValue(ctx_, sid::rdmNUPPOSTKind, 1), 1);
+        ASSERT_EQ(SetSettingValue(ctx_, sid::rdmNUPType, 2), 1);
+        Control()->setting = FindSetting(ctx_->settingTable, c.setting);
+        enginetest::ScriptedAnswers() = {c.answer};
+        EXPECT_EQ(ui::ChangeControlValue(ctx_, &page_, Control(), c.option), c.answer == IDOK ? 0 : 1);
+        EXPECT_EQ(uint32_t(GetSettingValue(ctx_, sid::rdmNUPPOSTKind)), c.kind);
+        EXPECT_EQ(uint32_t(GetSettingValue(ctx_, sid::rdmNUPType)), c.order);
+    }
+    // Another control's write leaves a pair of two kinds as it is.
+    ASSERT_EQ(SetSettingValue(ctx_, sid::rdmNUPPOSTKind, 2), 1);
+    Control()->setting = FindSetting(ctx_->settingTable, sid::dmCopies);
+    Control()->ruleNode = nullptr;
+    EXPECT_EQ(ui::ChangeControlValue(ctx_, &page_, Control(), 2), 0);
+    EXPECT_EQ(uint32_t(GetSettingValue(ctx_, sid::rdmNUPPOSTKind)), 2u);
+    EXPECT_EQ(uint32_t(GetSettingValue(ctx_, sid::rdmNUPType)), 2u);
+}
+
 }  // namespace
