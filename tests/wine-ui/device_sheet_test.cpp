@@ -204,7 +204,9 @@ TEST_F(DeviceSheet, ChoosingATrayShowsItsPaperAndType) {
                 [&] { return PreferencesSession::View(type).selectedText == L"Plain Paper"; }, wineui::kStepTimeout))
                 << "the type box shows " << PreferencesSession::View(type).Describe();
         }
-        if (!bank) ASSERT_TRUE(ClickPaperBank(list));
+        if (!bank) {
+            ASSERT_TRUE(ClickPaperBank(list));
+        }
     }
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
     ASSERT_TRUE(s.Press(SheetButton::Ok));
