@@ -128,7 +128,7 @@ TEST_F(StatusModelTest, ColourMatchingTypeAndIntent) {
 // Tray value 4 (the bypass tray) has slots 28 and 29. Slot 28 answers; slot
 // 29 only while option 8 of the paper sources is offered, and then after
 // slot 28. The settings' option names carry no paper source numbered 8: an
-// Exclusive row of the sources whose item names an option numbered 8 (the
+// item of the sources' Exclusive row that names an option numbered 8 (the
 // Hungarian language of another list) offers it.
 struct BypassCase {
     const char* name;
@@ -138,10 +138,16 @@ void PrintTo(const BypassCase& c, std::ostream* os) { *os << c.name; }
 class BypassSlots : public StatusModelTest, public ::testing::WithParamInterface<BypassCase> {};
 
 TEST_P(BypassSlots, SlotTwentyNineWhenOptionEightIsOffered) {
-    if (GetParam().secondSlot)
-        ExtendModel("*Item 5=SecondManual: { RDMLANG_HUNGARIAN NULL NULL NULL }\n"
-                    "*Exclusive: {\n  { ZKT_IDC_PRESET_CHOICE_SOURCETRAY NULL NULL SecondManual NULL NULL NULL NULL "
-                    "}\n}\n");
+    if (GetParam().secondSlot) {
+        // The sample's sources have their row already (the paper bank's
+        // trays): the item joins its list.
+        std::string model = SampleModelText();
+        const std::string items = "*Item 21=BankSourceItems: { ";
+        const size_t at = model.find(items);
+        ASSERT_NE(at, std::string::npos);
+        model.insert(at + items.size(), "RDMLANG_HUNGARIAN NULL NULL NULL ");
+        InstallModelText(model);
+    }
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);
     PrinterContext* ctx = vimbar::ContextOfHandle(h);

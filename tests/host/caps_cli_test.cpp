@@ -44,11 +44,14 @@ TEST_F(CapsCli, EveryQueryOfTheSamplePrinter) {
                              "OUT_PAPER_SIZE", "DEVICE_FONTS", "FONT_CARTRIDGES", "FONT_SUBSTITUTIONS"})
         EXPECT_FALSE(Section(r.out, name).empty()) << name;
 
-    // Six sources; IDS_SOURCE_TRAY4 is stored as bin 256.
+    // Four sources without the paper bank (trays 3 and 4 are its own):
+    // automatic, tray 1, tray 2 (stored as bin 3) and the bypass tray (bin 4).
     const std::string bins = Section(r.out, "DC_BINS");
-    EXPECT_TRUE(Has(bins, "DC_BINS                6 ")) << bins;
-    EXPECT_TRUE(Has(bins, "[4] bin 256")) << bins;
-    EXPECT_TRUE(Has(Section(r.out, "DC_BINNAMES"), "[5] name \"Bypass Tray\""));
+    EXPECT_TRUE(Has(bins, "DC_BINS                4 ")) << bins;
+    EXPECT_TRUE(Has(bins, "[2] bin 3\n")) << bins;
+    EXPECT_TRUE(Has(bins, "[3] bin 4\n")) << bins;
+    EXPECT_FALSE(Has(bins, "bin 256")) << bins;
+    EXPECT_TRUE(Has(Section(r.out, "DC_BINNAMES"), "[3] name \"Bypass Tray\""));
     // Eleven papers, A4 (9) second; Envelope DL (27) last, 110 x 220 mm.
     const std::string papers = Section(r.out, "DC_PAPERS");
     EXPECT_TRUE(Has(papers, "DC_PAPERS              11 ")) << papers;
@@ -85,7 +88,7 @@ TEST_F(CapsCli, OneQueryByNameAndAsJson) {
               "\"entries\":[{\"x\":600,\"y\":600},{\"x\":1200,\"y\":1200}]}]}\n");
     r = Vdlx("caps Office DC_BINNAMES");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "DC_BINNAMES            6 "));
+    EXPECT_TRUE(Has(r.out, "DC_BINNAMES            4 "));
     EXPECT_FALSE(Has(r.out, "DC_BINS "));
     r = Vdlx("caps Office --json");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -63,7 +63,7 @@ TEST_F(DeviceCapabilities, PrinterNamedWithoutHandle) {
     auto proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvDeviceCapabilities")));
     ASSERT_NE(proc, nullptr);
     EXPECT_EQ(proc(nullptr, testsupport::W(kPrinterName), DC_PAPERS, nullptr, nullptr), Ask(DC_PAPERS, nullptr));
-    EXPECT_EQ(proc(nullptr, testsupport::W(kPrinterName), DC_BINS, nullptr, nullptr), 6u);
+    EXPECT_EQ(proc(nullptr, testsupport::W(kPrinterName), DC_BINS, nullptr, nullptr), 4u);  // the paper bank is not installed
     EXPECT_EQ(proc(nullptr, nullptr, DC_PAPERS, nullptr, nullptr), DWORD(-1));
     EXPECT_EQ(proc(nullptr, testsupport::W(TEXT("Nobody")), DC_PAPERS, nullptr, nullptr), DWORD(-1));
     EXPECT_EQ(proc(nullptr, nullptr, DC_SIZE, nullptr, nullptr), 220u);
@@ -156,6 +156,47 @@ TEST_F(DeviceCapabilities, CopiesAreTheModelsMost) {
                                       DM_IN_BUFFER | DM_OUT_BUFFER),
                   1);
         EXPECT_EQ(core::ReadLe16(out.data() + core::dmo::Copies), 250) << asked;
+    }
+    ClosePrinter(printer);
+}
+
+// The paper sources follow the installed options: trays 3 and 4 come with
+// the paper bank ("BankTray" in the printer's data, off as installed), so
+// DC_BINS and DC_BINNAMES offer them only while the bank is installed, as the
+// options dialog shows it. Bins are the device-mode source codes: 7 automatic,
+// 1 tray 1, 3 tray 2, 2 tray 3, 256 tray 4, 4 bypass.
+TEST_F(DeviceCapabilities, PaperSourcesFollowThePaperBank) {
+    struct Case {
+        const char* what;
+        int bank;  // -1: as installed
+        std::vector<uint16_t> bins;
+        std::vector<testsupport::WString> names;
+    };
+    const Case cases[] = {
+        {"as installed", -1, {7, 1, 3, 4}, {TEXT("Auto Select"), TEXT("Tray 1"), TEXT("Tray 2"), TEXT("Bypass Tray")}},
+        {"bank installed", 1, {7, 1, 3, 2, 256, 4},
+         {TEXT("Auto Select"), TEXT("Tray 1"), TEXT("Tray 2"), TEXT("Tray 3"), TEXT("Tray 4"), TEXT("Bypass Tray")}},
+        {"bank removed again", 0, {7, 1, 3, 4}, {TEXT("Auto Select"), TEXT("Tray 1"), TEXT("Tray 2"), TEXT("Bypass Tray")}},
+    };
+    HANDLE printer = Open(kPrinterName, PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bank >= 0) {
+            BYTE value[4] = {BYTE(c.bank), 0, 0, 0};
+            ASSERT_EQ(SetPrinterDataW(printer, testsupport::W(TEXT("BankTray")), REG_BINARY, value, 4), DWORD(ERROR_SUCCESS));
+        }
+        const DWORD count = Ask(DC_BINS, nullptr);
+        ASSERT_EQ(count, DWORD(c.bins.size()));
+        std::vector<uint16_t> bins(count + 1, 0xEEEE);
+        EXPECT_EQ(Ask(DC_BINS, bins.data()), count);
+        EXPECT_EQ(bins[count], 0xEEEE) << "written past the bins";
+        bins.resize(count);
+        EXPECT_EQ(bins, c.bins);
+        std::vector<WCHAR> names(24 * count, 0);
+        ASSERT_EQ(Ask(DC_BINNAMES, names.data()), count);
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(testsupport::WString(names.data() + 24 * i), c.names[i]) << i;
     }
     ClosePrinter(printer);
 }

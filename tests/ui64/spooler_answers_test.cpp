@@ -308,13 +308,13 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_PAPERSIZE, 11},
         {DC_MINEXTENT, 0x05C80384},  // 90.0 x 148.0 mm
         {DC_MAXEXTENT, 0x17700BEA},  // 305.0 x 600.0 mm
-        {DC_BINS, 6},              // six paper sources
+        {DC_BINS, 4},              // four paper sources: trays 3 and 4 wait for the paper bank
         {DC_DUPLEX, 0},            // no duplex unit (the model's, before the first use too)
         {DC_SIZE, 220},
         {DC_EXTRA, 1016},
         {DC_VERSION, 0x401},
         {DC_DRIVER, 0x400},
-        {DC_BINNAMES, 6},
+        {DC_BINNAMES, 4},
         {DC_ENUMRESOLUTIONS, 2},   // 600 and 1200 dpi
         {DC_FILEDEPENDENCIES, 0},
         {DC_TRUETYPE, DCTT_BITMAP},
@@ -353,11 +353,14 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
 
 TEST_F(SpoolerAnswers, DeviceCapabilitiesLists) {
     std::vector<BYTE> b(64 * 64 * sizeof(WCHAR), 0);
-    ASSERT_EQ(Caps(DC_BINS, b.data()), 6);
-    EXPECT_EQ(U16(b, 4 * 2), 256);  // IDS_SOURCE_TRAY4 is stored as bin 256
-    ASSERT_EQ(Caps(DC_BINNAMES, b.data()), 6);
+    // Automatic, tray 1, tray 2 and the bypass tray; the paper bank's trays
+    // 3 and 4 are not offered while the bank is not installed.
+    ASSERT_EQ(Caps(DC_BINS, b.data()), 4);
+    EXPECT_EQ(U16(b, 2 * 2), 3);  // IDS_SOURCE_TRAY2 is stored as bin 3
+    EXPECT_EQ(U16(b, 3 * 2), 4);  // the bypass tray, bin 4
+    ASSERT_EQ(Caps(DC_BINNAMES, b.data()), 4);
     EXPECT_EQ(Name(b.data(), 24), "Auto Select");
-    EXPECT_EQ(Name(b.data() + 5 * 24 * sizeof(WCHAR), 24), "Bypass Tray");
+    EXPECT_EQ(Name(b.data() + 3 * 24 * sizeof(WCHAR), 24), "Bypass Tray");
     ASSERT_EQ(Caps(DC_PAPERS, b.data()), 11);
     EXPECT_EQ(U16(b, 1 * 2), kPaperA4);
     EXPECT_EQ(U16(b, 10 * 2), kPaperEnvelopeDl);

@@ -3,6 +3,7 @@
 // through the common property-sheet library, with the device sheet's pages.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,7 @@ HWND OpenOptionsDialog(PreferencesSession& s, const std::vector<wineui::DialogTe
 }
 
 // Clicking the paper bank switches it on and then off again: each click runs
-// the rules, and the tray list is filled again with tray 3 shown or hidden,
+// the rules, and the tray list is filled again with trays 3 and 4 shown or hidden,
 // its first tray current after every fill even when another tray was chosen;
 // the space key does what the click does.
 TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
@@ -118,13 +119,13 @@ TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
     ASSERT_NE(list, nullptr);
     ASSERT_NE(trays, nullptr);
     EXPECT_EQ(Ask(list, LB_GETCOUNT), 3);
-    // Trays 1, 2 and the bypass tray; tray 3 needs the bank.
+    // Trays 1, 2 and the bypass tray; trays 3 and 4 need the bank.
     EXPECT_EQ(Ask(trays, LVM_GETITEMCOUNT), 3);
     EXPECT_EQ(Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
     constexpr int kPaperSizeBox = 2168;
     HWND paper = GetDlgItem(dialog, kPaperSizeBox);
     ASSERT_NE(paper, nullptr);
-    for (int expected : {4, 3}) {
+    for (int expected : {5, 3}) {
         // Tray 2 chosen: its paper (A3 in the sample printer's defaults) shows.
         ASSERT_TRUE(ClickTray(trays, 1));
         EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == 1; },
@@ -144,7 +145,7 @@ TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
     }
     // The space key on the list (which the last click left with the focus)
     // switches the selected row like a click.
-    for (int expected : {4, 3}) {
+    for (int expected : {5, 3}) {
         std::string error;
         ASSERT_TRUE(wineui::RunUnixCommand("xdotool key space", wineui::kStepTimeout, &error)) << error;
         EXPECT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETITEMCOUNT) == expected; }, wineui::kStepTimeout))
@@ -154,6 +155,65 @@ TEST_F(DeviceSheet, OptionsDialogSwitchesThePaperBankWithRealClicks) {
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
+}
+
+// Choosing a tray in the list, with real clicks, shows that tray's paper in
+// the paper box and its paper type in the type box: every tray of the sample
+// printer as installed has both, the bypass tray and the paper bank's trays
+// too. With the bank switched on and the sheet closed with OK, the printer's
+// paper sources (DC_BINS) offer trays 3 and 4, which they did not before.
+TEST_F(DeviceSheet, ChoosingATrayShowsItsPaperAndType) {
+    ASSERT_TRUE(wineui::BinName(kPrinterName, 2).empty()) << "tray 3 offered without the paper bank";
+    ASSERT_TRUE(wineui::BinName(kPrinterName, 256).empty()) << "tray 4 offered without the paper bank";
+    EXPECT_EQ(wineui::BinName(kPrinterName, 4), L"Bypass Tray");
+    PreferencesSession s;
+    ASSERT_TRUE(Open(s));
+    HWND dialog = OpenOptionsDialog(s, Templates());
+    ASSERT_NE(dialog, nullptr) << "the options dialog did not open";
+    HWND list = GetDlgItem(dialog, kOptionList);
+    HWND trays = GetDlgItem(dialog, kTrayList);
+    HWND paper = GetDlgItem(dialog, 2168);
+    HWND type = GetDlgItem(dialog, 2170);
+    ASSERT_TRUE(list && trays && paper && type);
+    struct Row {
+        int index;
+        const wchar_t* paper;
+    };
+    // Rows: tray 1 (A4), tray 2 (A3), the bypass tray (Letter); chosen so
+    // that each choice changes the paper shown.
+    const Row withoutBank[] = {{1, L"A3"}, {2, L"Letter"}, {0, L"A4"}, {1, L"A3"}};
+    // Rows: tray 1 (A4), tray 2 (A3), tray 3 (A4), tray 4 (Letter), bypass (Letter).
+    const Row withBank[] = {{3, L"Letter"}, {2, L"A4"}, {1, L"A3"}, {4, L"Letter"}, {0, L"A4"}};
+    for (int bank = 0; bank < 2; ++bank) {
+        SCOPED_TRACE(bank ? "bank installed" : "as installed");
+        const int count = bank ? 5 : 3;
+        ASSERT_TRUE(wineui::WaitFor([&] { return Ask(trays, LVM_GETITEMCOUNT) == count; }, wineui::kStepTimeout))
+            << "the tray list holds " << Ask(trays, LVM_GETITEMCOUNT) << " trays";
+        const Row* rows = bank ? withBank : withoutBank;
+        const size_t n = bank ? std::size(withBank) : std::size(withoutBank);
+        for (size_t k = 0; k < n; ++k) {
+            const Row& r = rows[k];
+            SCOPED_TRACE(r.index);
+            ASSERT_TRUE(ClickTray(trays, r.index));
+            EXPECT_TRUE(wineui::WaitFor(
+                [&] { return Ask(trays, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == r.index; }, wineui::kStepTimeout));
+            EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(paper).selectedText == r.paper; },
+                                        wineui::kStepTimeout))
+                << "the paper box shows " << PreferencesSession::View(paper).Describe();
+            EXPECT_TRUE(wineui::WaitFor(
+                [&] { return PreferencesSession::View(type).selectedText == L"Plain Paper"; }, wineui::kStepTimeout))
+                << "the type box shows " << PreferencesSession::View(type).Describe();
+        }
+        if (!bank) {
+            ASSERT_TRUE(ClickPaperBank(list));
+        }
+    }
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_EQ(wineui::BinName(kPrinterName, 2), L"Tray 3");
+    EXPECT_EQ(wineui::BinName(kPrinterName, 256), L"Tray 4");
+    EXPECT_EQ(wineui::BinName(kPrinterName, 4), L"Bypass Tray");
 }
 
 }  // namespace

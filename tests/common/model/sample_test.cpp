@@ -233,7 +233,7 @@ TEST_F(ModelSample, HasRules) {
         for (; r; r = r->next) ++n;
         return n;
     };
-    EXPECT_EQ(count(state_->items), 6);
+    EXPECT_EQ(count(state_->items), 7);  // the paper bank's sources among them
     EXPECT_EQ(count(state_->actions), 11);
     EXPECT_EQ(count(state_->transacts), 10);
     EXPECT_EQ(count(state_->alertActions), 2);
@@ -243,7 +243,7 @@ TEST_F(ModelSample, HasRules) {
         ++rows;
         EXPECT_NE(r->symbol, 0);
     }
-    EXPECT_EQ(rows, 15);
+    EXPECT_EQ(rows, 16);
     // The first row governs duplex: hidden without the duplex unit (Judge 22),
     // disabled when blocked (Judge 16), with Alert 1 and Transacts 1 and 5.
     const ExclusiveRow* duplex = state_->exclusiveRows;

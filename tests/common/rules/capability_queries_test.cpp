@@ -22,17 +22,19 @@ using querytest::Inserted;
 using querytest::Replaced;
 
 // The sample with options hidden by default (the export driver type, the
-// model's default, hides them): paper Envelope #10, source tray 4 and the
-// 1200 dpi resolution.
+// model's default, hides them): paper Envelope #10, source tray 4 (in place
+// of the sample's own rule, which hides trays 3 and 4 without the paper
+// bank) and the 1200 dpi resolution.
 std::string HiddenOptionsText(const char* hiddenSources = "IDS_SOURCE_TRAY4 IsExport NULL NULL") {
     std::string text = Replaced(querytest::SampleText(), "  IDS_PAPERSIZE_COM10ENV NULL DuplexOn NULL",
                                 "  IDS_PAPERSIZE_COM10ENV IsExport DuplexOn NULL");
-    text = Inserted(text, "*Action 1=DuplexOff:",
-                    std::string("*Item 5=SourceItems: { ") + hiddenSources +
-                        " }\r\n*Item 6=ResolutionItems: { RDMRESO_1200DPI IsExport NULL NULL }\r\n");
+    text = Replaced(text,
+                    "*Item 21=BankSourceItems: { IDS_SOURCE_TRAY3 NoBankTray NULL NULL IDS_SOURCE_TRAY4 NoBankTray "
+                    "NULL NULL }",
+                    std::string("*Item 21=BankSourceItems: { ") + hiddenSources + " }");
+    text = Inserted(text, "*Action 1=DuplexOff:", "*Item 6=ResolutionItems: { RDMRESO_1200DPI IsExport NULL NULL }\r\n");
     return Inserted(text, "*% ---------------------------------------------------------------- commands",
                     "*Exclusive: {\r\n"
-                    "  ZKT_IDC_PRESET_CHOICE_SOURCETRAY NULL NULL SourceItems NULL NULL NULL NULL\r\n"
                     "  ZKT_DstResolutionW NULL NULL ResolutionItems NULL NULL NULL NULL\r\n"
                     "}\r\n");
 }
@@ -137,7 +139,12 @@ protected:
 
 TEST_F(CapabilityQueries, TheSampleModelsLists) {
     Open();
-    // Sources AUTO, TRAY1, TRAY2, TRAY3, TRAY4, MANUAL: stored 7, 1, 3, 2, 256, 4.
+    // Sources AUTO, TRAY1, TRAY2, TRAY3, TRAY4, MANUAL: stored 7, 1, 3, 2, 256, 4;
+    // trays 3 and 4 are the paper bank's, not installed by default.
+    EXPECT_EQ(Bins(), (std::vector<uint16_t>{7, 1, 3, 4}));
+    EXPECT_EQ(Names(GetBinNames, kBinNameChars, 13),
+              (std::vector<std::u16string>{u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}));
+    SetSettingValue(Ctx(), sid::rdmSourceOptionTypeBank, 1);
     EXPECT_EQ(Bins(), (std::vector<uint16_t>{7, 1, 3, 2, 256, 4}));
     EXPECT_EQ(Names(GetBinNames, kBinNameChars, 13),
               (std::vector<std::u16string>{u"Auto Select", u"Tray 1", u"Tray 2", u"Tray 3", u"Tray 4", u"Bypass Tray"}));
