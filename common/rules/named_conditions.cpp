@@ -659,82 +659,88 @@ int GetFoldPaperType(PrinterContext* ctx, int paper) {
 }
 
 int32_t EvaluateBuiltInJudge(PrinterContext* ctx, uint16_t id) {
-    if (!ctx || id < 744 || id > 935) return 0;
+    if (!ctx || id < kFirstBuiltInJudge || id > kLastBuiltInJudge) return 0;
     // Judges that need neither the printed paper nor the feed bits.
     switch (id) {
-        case 840: return JudgePrintPaperOrient(ctx);
-        case 848: return GetForcedFeedDirection(ctx) == 1;
-        case 849: return GetForcedFeedDirection(ctx) == 2;
-        case 856: return CheckResolutionOverMode(ctx, 1, 1) == 0;
-        case 857: return SamePaperAs(ctx, sid::rdmCoverInputTray);
-        case 858: return SamePaperAs(ctx, sid::rdmMPInputTray);
-        case 859: return SamePaperAs(ctx, sid::rdmBackCoverInputTray);
-        case 860: return SamePaperAs(ctx, sid::wdmChapterTray);
-        case 861: return SamePaperAs(ctx, sid::rdmReverseCoverInputTray);
-        case 862: return ShouldFitToRegionalPaper(ctx) ? 1 : 0;
-        case 866: return FoldCheck(ctx, 1) ? 1 : 0;
-        case 867: return FoldCheck(ctx, 0) ? 1 : 0;
-        case 891: return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectCopyProtect) != 0;
-        case 892: return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectTonerSave) != 0;
+        case kJudgePrintPaperOrient: return JudgePrintPaperOrient(ctx);
+        case kJudgeForceFeedPort: return GetForcedFeedDirection(ctx) == 1;
+        case kJudgeForceFeedLand: return GetForcedFeedDirection(ctx) == 2;
+        case kJudgeResolutionOverCheck: return CheckResolutionOverMode(ctx, 1, 1) == 0;
+        case kJudgeSamePaperCoverSrcTray: return SamePaperAs(ctx, sid::rdmCoverInputTray);
+        case kJudgeSamePaperMarkSrcTray: return SamePaperAs(ctx, sid::rdmMPInputTray);
+        case kJudgeSamePaperBackCoverSrcTray: return SamePaperAs(ctx, sid::rdmBackCoverInputTray);
+        case kJudgeSamePaperChapterSrcTray: return SamePaperAs(ctx, sid::wdmChapterTray);
+        case kJudgeSamePaperReverseCoverSrcTray: return SamePaperAs(ctx, sid::rdmReverseCoverInputTray);
+        case kJudgeFitToRegionalPaper: return ShouldFitToRegionalPaper(ctx) ? 1 : 0;
+        case kJudgeFoldRightLeft: return FoldCheck(ctx, 1) ? 1 : 0;
+        case kJudgeFoldBottom: return FoldCheck(ctx, 0) ? 1 : 0;
+        case kJudgeIllegalProtectDefMode:
+            return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectCopyProtect) != 0;
+        case kJudgeTonerSaveDefMode:
+            return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectTonerSave) != 0;
         default: break;
     }
-    const bool judged = (id >= 792 && id <= 806) || id == 808 || id == 809 || (id >= 841 && id <= 847) ||
-                        (id >= 850 && id <= 855 && id != 852) || (id >= 863 && id <= 865);
+    const bool judged = (id >= kJudgeFin15PortSet && id <= kJudgeFinMoxelLandSizeEU4) ||
+                        id == kJudgeFinMoxelPortSizeEU2NE4 || id == kJudgeFinMoxelLandSizeEU2NE4 ||
+                        (id >= kJudgeSameSizeAuto && id <= kJudgeSameSizeManual) || id == kJudgeSameSizeTray4Again ||
+                        id == kJudgeSameSizeTray5 || (id >= kJudgeSameSizeTray6 && id <= kJudgeSameSizeLct2) ||
+                        (id >= kJudgeFoldPaperTypeOneselfAndNotDouble && id <= kJudgeFoldPaperTypeNotOneselfAndDouble);
     if (!judged) return 0;
 
     const int p = GetEffectivePaperSize(ctx);
     const int16_t p16 = int16_t(p);
     const int s = Read(ctx, sid::dmDefaultSource);
     switch (id) {
-        case 792:
+        case kJudgeFin15PortSet:
             return Fin15Installed(ctx) && !(ModelClass(ctx) == 142 && p == kA3Wide) && InFin15Sizes(ctx, p) &&
                    TrayHoldsPaperOriented(ctx, s, p16, 0);
-        case 793:
+        case kJudgeFin15LandSet:
             return Fin15Installed(ctx) && InFin15Sizes(ctx, p) && !InList(kNoOrientation1, p) &&
                    TrayHoldsPaperOriented(ctx, s, p16, 1);
-        case 794: return InFin15Sizes(ctx, p);
-        case 795: {
+        case kJudgeFin15SupportSize: return InFin15Sizes(ctx, p);
+        case kJudgeFin15StapleTypeSupport: {
             if (!Fin15Installed(ctx) || !InFin15Sizes(ctx, p)) return 0;
             uint16_t b = GetTrayOrientationBits(ctx, p16);
             return b != 0 && StapleCheck(ctx, b, JudgePrintPaperOrient(ctx));
         }
-        case 796:
+        case kJudgeFinMoxelPortSet:
             return ReadMoxel(ctx).Installed() && InList(kMoxelSizes, p) && TrayHoldsPaperOriented(ctx, s, p16, 0);
-        case 797:
+        case kJudgeFinMoxelLandSet:
             return ReadMoxel(ctx).Installed() && InList(kMoxelSizes, p) && !InList(kNoOrientation1, p) &&
                    TrayHoldsPaperOriented(ctx, s, p16, 1);
-        case 798: return InList(kMoxelSizes, p);
-        case 799: {
+        case kJudgeFinMoxelSupportSize: return InList(kMoxelSizes, p);
+        case kJudgeFinMoxelStapleTypeSupport: {
             if (!ReadMoxel(ctx).Installed() || !InList(kMoxelSizes, p)) return 0;
             uint16_t b = GetTrayOrientationBits(ctx, p16);
             return b != 0 && StapleCheck(ctx, b, JudgePrintPaperOrient(ctx));
         }
-        case 800: return PunchCheck(ctx, p, GetTrayOrientationBits(ctx, p16), JudgePrintPaperOrient(ctx));
-        case 801: return IsPunchSizeSupported(ctx, p, 16);
-        case 802: return IsPunchSizeSupported(ctx, p, 17);
-        case 803: return IsPunchSizeSupported(ctx, p, 32);
-        case 804: return IsPunchSizeSupported(ctx, p, 33);
-        case 805: return IsPunchSizeSupported(ctx, p, 64);
-        case 806: return IsPunchSizeSupported(ctx, p, 65);
-        case 808: return IsPunchSizeSupported(ctx, p, 0);
-        case 809: return IsPunchSizeSupported(ctx, p, 1);
-        case 841: return TrayHoldsPaper(ctx, kTrayAuto, p16);
-        case 842: return TrayHoldsPaper(ctx, 1, p16);
-        case 843: return TrayHoldsPaper(ctx, 3, p16);
-        case 844: return TrayHoldsPaper(ctx, 2, p16);
-        case 845: return TrayHoldsPaper(ctx, 256, p16);
-        case 846: return TrayHoldsPaper(ctx, kTrayLct, p16);
-        case 847: return TrayHoldsPaper(ctx, kTrayBypass, p16);
+        case kJudgeFinMoxelPunchTypeSupport:
+            return PunchCheck(ctx, p, GetTrayOrientationBits(ctx, p16), JudgePrintPaperOrient(ctx));
+        case kJudgeFinMoxelPortSizeNA2: return IsPunchSizeSupported(ctx, p, 16);
+        case kJudgeFinMoxelLandSizeNA2: return IsPunchSizeSupported(ctx, p, 17);
+        case kJudgeFinMoxelPortSizeNA3: return IsPunchSizeSupported(ctx, p, 32);
+        case kJudgeFinMoxelLandSizeNA3: return IsPunchSizeSupported(ctx, p, 33);
+        case kJudgeFinMoxelPortSizeEU4: return IsPunchSizeSupported(ctx, p, 64);
+        case kJudgeFinMoxelLandSizeEU4: return IsPunchSizeSupported(ctx, p, 65);
+        case kJudgeFinMoxelPortSizeEU2NE4: return IsPunchSizeSupported(ctx, p, 0);
+        case kJudgeFinMoxelLandSizeEU2NE4: return IsPunchSizeSupported(ctx, p, 1);
+        case kJudgeSameSizeAuto: return TrayHoldsPaper(ctx, kTrayAuto, p16);
+        case kJudgeSameSizeTray1: return TrayHoldsPaper(ctx, 1, p16);
+        case kJudgeSameSizeTray2: return TrayHoldsPaper(ctx, 3, p16);
+        case kJudgeSameSizeTray3: return TrayHoldsPaper(ctx, 2, p16);
+        case kJudgeSameSizeTray4: return TrayHoldsPaper(ctx, 256, p16);
+        case kJudgeSameSizeLct1: return TrayHoldsPaper(ctx, kTrayLct, p16);
+        case kJudgeSameSizeManual: return TrayHoldsPaper(ctx, kTrayBypass, p16);
         // 850 repeats 845 and 855 (the second large-capacity tray by name)
         // asks tray value 2, as 844 does; the rules of shipped models rely on it.
-        case 850: return TrayHoldsPaper(ctx, 256, p16);
-        case 851: return TrayHoldsPaper(ctx, 261, p16);
-        case 853: return TrayHoldsPaper(ctx, 262, p16);
-        case 854: return TrayHoldsPaper(ctx, 263, p16);
-        case 855: return TrayHoldsPaper(ctx, 2, p16);
-        case 863: return GetFoldPaperType(ctx, p) == 1;
-        case 864: return GetFoldPaperType(ctx, p) == 2;
-        case 865: return GetFoldPaperType(ctx, p) == 3;
+        case kJudgeSameSizeTray4Again: return TrayHoldsPaper(ctx, 256, p16);
+        case kJudgeSameSizeTray5: return TrayHoldsPaper(ctx, 261, p16);
+        case kJudgeSameSizeTray6: return TrayHoldsPaper(ctx, 262, p16);
+        case kJudgeSameSizeTray7: return TrayHoldsPaper(ctx, 263, p16);
+        case kJudgeSameSizeLct2: return TrayHoldsPaper(ctx, 2, p16);
+        case kJudgeFoldPaperTypeOneselfAndNotDouble: return GetFoldPaperType(ctx, p) == 1;
+        case kJudgeFoldPaperTypeOneselfAndDouble: return GetFoldPaperType(ctx, p) == 2;
+        case kJudgeFoldPaperTypeNotOneselfAndDouble: return GetFoldPaperType(ctx, p) == 3;
         default: return 0;
     }
 }
