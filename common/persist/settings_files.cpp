@@ -113,7 +113,7 @@ void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* spe
         beforeMerge(ctx);
         PutName(w->printerName, usedName);
     }
-    MergeDevmode(ctx, nullptr, 0, 0x10000008);
+    MergeDevmode(ctx, nullptr, 0, kMergeSettingsFile);
     if (adjust) SetSettingValue(ctx, sid::rdmAdjustMode, 1);
     BroadcastRevalidateEvent(ctx);
     if (uiModeChange) SetSettingValue(ctx, sid::rdmUIModeChange, 1);
