@@ -108,19 +108,11 @@ void WriteOutsideValue(const core::FeatureNode* feature, const char* value, Comm
     WriteValue(feature, clean, out);
 }
 
-// Wide text (at most CHARS characters, terminated or not) as 8-bit text of at
-// most CAPACITY - 1 bytes.
-void Narrow(const WCHAR* text, size_t chars, char* out, int capacity) {
-    out[0] = 0;
-    if (!text) return;
-    WCHAR wide[600];
-    size_t n = 0;
-    while (n < chars && n < 599 && text[n]) {
-        wide[n] = text[n];
-        ++n;
-    }
-    wide[n] = 0;
-    core::WideToAnsi(out, wide, capacity);
+// A wide field (at most CHARS characters, terminated or not) as ANSI text of
+// at most CAPACITY - 1 bytes into OUT; empty for a null field.
+void CopyAnsiField(const WCHAR* text, size_t chars, char* out, int capacity) {
+    const std::string ansi = text ? core::WideToAnsiString({text, chars}, capacity) : std::string();
+    std::memcpy(out, ansi.c_str(), ansi.size() + 1);
 }
 
 // The stored value of a setting the command consults (not its own).
@@ -258,11 +250,11 @@ void WriteDateAndTime(const core::FeatureNode* feature, CommandText* out) {
 
 void WriteNames(PrinterContext* ctx, const core::FeatureNode* feature, CommandText* out) {
     char name[261], clean[261], quoted[270];
-    Narrow(core::GetDriverName(ctx), 260, name, sizeof name);
+    CopyAnsiField(core::GetDriverName(ctx), 260, name, sizeof name);
     CleanText(name, clean, sizeof clean);
     std::snprintf(quoted, sizeof quoted, "\"%s\"", clean);
     WritePjlSetLine("VDLXDRIVERNAME", quoted, out);
-    Narrow(core::GetPrinterName(ctx), 260, name, sizeof name);
+    CopyAnsiField(core::GetPrinterName(ctx), 260, name, sizeof name);
     CleanText(name, clean, sizeof clean);
     WriteQuoted(feature, clean, out);
 }
@@ -271,7 +263,7 @@ void WriteLogFileName(PrinterContext* ctx, const core::FeatureNode* feature, boo
     WCHAR wide[261] = {};
     if (!RenderGetLogFileName(wide, sizeof wide - sizeof(WCHAR), ctx)) return;
     char text[261];
-    Narrow(wide, 260, text, sizeof text);
+    CopyAnsiField(wide, 260, text, sizeof text);
     const size_t n = std::strlen(text);
     if (asLibrary && n > 3) std::memcpy(text + n - 3, "DLL", 3);
     WriteOutsideValue(feature, text, out);
@@ -306,7 +298,7 @@ void WriteResourceTextValue(const core::FeatureNode* feature, uint32_t value, Co
         return;
     }
     char text[600];
-    Narrow(row->text, kEscapeTextChars - 1, text, sizeof text);
+    CopyAnsiField(row->text, kEscapeTextChars - 1, text, sizeof text);
     WriteOutsideValue(feature, text, out);
 }
 
@@ -323,7 +315,7 @@ bool IsVivid(int32_t d) { return d == 1 || d == 128 || d == 130; }
 
 void WritePathValue(PrinterContext* ctx, const core::FeatureNode* feature, const char* file, CommandText* out) {
     char text[600];
-    Narrow(core::GetDriverDirectory(ctx), 260, text, 261);
+    CopyAnsiField(core::GetDriverDirectory(ctx), 260, text, 261);
     std::strncat(text, file, sizeof text - std::strlen(text) - 1);
     WriteOutsideValue(feature, text, out);
 }
@@ -431,7 +423,7 @@ bool WriteSpecialValue(PrinterContext* ctx, const core::FeatureNode* feature, co
     case 3: WriteNames(ctx, feature, out); return true;
     case 5: {
         char text[261];
-        Narrow(core::GetDataIniPath(ctx), 260, text, sizeof text);
+        CopyAnsiField(core::GetDataIniPath(ctx), 260, text, sizeof text);
         WriteOutsideValue(feature, text, out);
         return true;
     }
@@ -451,7 +443,7 @@ bool WriteSpecialValue(PrinterContext* ctx, const core::FeatureNode* feature, co
     case 11: WriteChapterCommands(ctx, feature, value, out); return true;
     case 12: {
         char text[261];
-        Narrow(core::GetDriverDirectory(ctx), 260, text, sizeof text);
+        CopyAnsiField(core::GetDriverDirectory(ctx), 260, text, sizeof text);
         WriteOutsideValue(feature, text, out);
         return true;
     }
@@ -485,7 +477,7 @@ void WriteDevFontIdCommand(PrinterContext* ctx, CommandText* out) {
         char text[64];
         std::snprintf(text, sizeof text, "%s%u+", any ? "/" : "\"", unsigned(id));
         PutText(out, text);
-        Narrow(fonts[i].name, core::kFontNameChars, text, 33);
+        CopyAnsiField(fonts[i].name, core::kFontNameChars, text, 33);
         PutValueText(out, text);
         any = true;
     }
@@ -500,10 +492,10 @@ void WriteSubFontTableCommand(PrinterContext* ctx, CommandText* out) {
     for (int32_t i = 0; i < count; ++i) {
         char text[40];
         if (i > 0) PutText(out, "/");
-        Narrow(pairs[i].face, core::kFontNameChars, text, 33);
+        CopyAnsiField(pairs[i].face, core::kFontNameChars, text, 33);
         PutValueText(out, text);
         PutText(out, "+");
-        Narrow(pairs[i].device, core::kFontNameChars, text, 33);
+        CopyAnsiField(pairs[i].device, core::kFontNameChars, text, 33);
         PutValueText(out, text);
     }
     PutText(out, "\" \r\n");
@@ -532,7 +524,7 @@ const char* ChapterTrayText(PrinterContext* ctx, int tray) {
 // The two numbers of a range text "a-b" ("a" alone is both).
 void ParseRange(const WCHAR* range, long* first, long* second) {
     char text[20];
-    Narrow(range, 16, text, sizeof text);
+    CopyAnsiField(range, 16, text, sizeof text);
     *first = std::strtol(text, nullptr, 10);
     const char* dash = std::strchr(text, '-');
     *second = dash ? std::strtol(dash + 1, nullptr, 10) : *first;
