@@ -116,7 +116,6 @@ void CopyAnsiField(const WCHAR* text, size_t chars, char* out, int capacity) {
 }
 
 // The stored value of a setting the command consults (not its own).
-int32_t SettingNumber(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(core::GetSettingValue(ctx, id))); }
 
 const core::OptionEntry* FindOption(const core::FeatureNode* feature, uint32_t value) {
     if (!core::IsListType(feature->type)) return nullptr;
@@ -226,7 +225,7 @@ constexpr ValueWriterRow kValueWriters[] = {
 // A length in 1200-dpi units at the output resolution.
 void WriteLength(PrinterContext* ctx, const core::FeatureNode* feature, uint32_t value, bool negate, CommandText* out) {
     int32_t number = 0;
-    const int64_t resolution = SettingNumber(ctx, sid::rdmDstResolutionW);
+    const int64_t resolution = core::GetSettingInt(ctx, sid::rdmDstResolutionW);
     if (!Scale(feature, int32_t(value), resolution, 1200, &number)) return;
     if (negate) number = int32_t(0u - uint32_t(number));
     WriteNumber(feature, number, out);
@@ -323,8 +322,9 @@ void WritePathValue(PrinterContext* ctx, const core::FeatureNode* feature, const
 void WriteColorRenderingFileValue(PrinterContext* ctx, const core::FeatureNode* feature, CommandText* out) {
     const int modelClass = int(core::DefaultNumber(ctx, core::kDefModelClass));
     const bool image = feature->variant != 0 && feature->variant != 1;
-    const bool adjust = SettingNumber(ctx, sid::rdmAdjustMode) == 1;
-    int32_t d = adjust ? SettingNumber(ctx, VariantSetting(feature->variant)) : SettingNumber(ctx, sid::rdmColorMatchingMode);
+    const bool adjust = core::GetSettingInt(ctx, sid::rdmAdjustMode) == 1;
+    int32_t d = adjust ? core::GetSettingInt(ctx, VariantSetting(feature->variant))
+                       : core::GetSettingInt(ctx, sid::rdmColorMatchingMode);
     if (modelClass == kClassSingleA || modelClass == kClassSingleB) {
         if (!adjust && image && d != 0 && d != 1) d = 2;
         if (d == 0 || d == 131) return;
@@ -337,7 +337,7 @@ void WriteColorRenderingFileValue(PrinterContext* ctx, const core::FeatureNode* 
     }
     if (d == 0 || d == 131) return;
     if (image) d = 2;
-    const bool glossy = SettingNumber(ctx, sid::rdmMediaType) == 2;
+    const bool glossy = core::GetSettingInt(ctx, sid::rdmMediaType) == 2;
     static const char* const kFiles[4] = {"VXCRPN.zcm", "VXCRPV.zcm", "VXCRGN.zcm", "VXCRGV.zcm"};
     WritePathValue(ctx, feature, kFiles[(glossy ? 2 : 0) + (IsVivid(d) ? 1 : 0)], out);
 }
@@ -347,11 +347,11 @@ void WriteColorDataFileValue(PrinterContext* ctx, const core::FeatureNode* featu
     const int variant = feature->variant;
     int32_t value;
     char letter;
-    if (SettingNumber(ctx, sid::rdmAdjustMode) == 1) {
-        value = SettingNumber(ctx, VariantSetting(variant));
+    if (core::GetSettingInt(ctx, sid::rdmAdjustMode) == 1) {
+        value = core::GetSettingInt(ctx, VariantSetting(variant));
         letter = variant == 0 ? 's' : variant == 1 ? 't' : 'u';
     } else {
-        value = SettingNumber(ctx, sid::rdmColorMatchingMode);
+        value = core::GetSettingInt(ctx, sid::rdmColorMatchingMode);
         letter = 'r';
         if (value >= 128 && value <= 131) {
             const bool pair = value == 128 || value == 130;
@@ -373,7 +373,7 @@ void WriteColorDataFileValue(PrinterContext* ctx, const core::FeatureNode* featu
     }
     char file[32];
     if (modelClass == kClassSingleA || modelClass == kClassSingleB) {
-        const int32_t color = SettingNumber(ctx, sid::rdmColor);
+        const int32_t color = core::GetSettingInt(ctx, sid::rdmColor);
         if (modelClass == kClassSingleA && color != 1 && color != 2) {
             WritePathValue(ctx, feature, "VXCD113.dat", out);
             return;
@@ -389,7 +389,7 @@ void WriteColorDataFileValue(PrinterContext* ctx, const core::FeatureNode* featu
 // Kinds 101 and 102; false for any other kind.
 bool WriteModelHookValue(PrinterContext* ctx, const core::FeatureNode* feature, uint64_t kind, CommandText* out) {
     if (kind != 101 && kind != 102) return false;
-    if (SettingNumber(ctx, sid::rdmMachineTypeColor) == 0) return true;
+    if (core::GetSettingInt(ctx, sid::rdmMachineTypeColor) == 0) return true;
     if (kind == 101) WriteColorRenderingFileValue(ctx, feature, out);
     else WriteColorDataFileValue(ctx, feature, out);
     return true;
@@ -400,8 +400,8 @@ bool WriteModelHookValue(PrinterContext* ctx, const core::FeatureNode* feature, 
 void WriteChapterCommands(PrinterContext* ctx, const core::FeatureNode* feature, uint32_t value, CommandText* out) {
     WriteValue(feature, BooleanText(feature, value), out);
     if (value == 0) return;
-    const int count = SettingNumber(ctx, sid::wdmChapterNum);
-    const int trayMax = SettingNumber(ctx, sid::wdmChapterTrayMax);
+    const int count = core::GetSettingInt(ctx, sid::wdmChapterNum);
+    const int trayMax = core::GetSettingInt(ctx, sid::wdmChapterTrayMax);
     if (count <= 0 || trayMax <= 0) return;
     constexpr int kMaxRecords = 1024;
     const core::ChapterRecord* records[kMaxRecords];
@@ -431,12 +431,12 @@ bool WriteSpecialValue(PrinterContext* ctx, const core::FeatureNode* feature, co
     case 7: WriteLogFileName(ctx, feature, true, out); return true;
     case 8: WriteStrippedText(ctx, feature, d, out); return true;
     case 9: {
-        const int32_t dir = SettingNumber(ctx, sid::rdmShiftDir);
+        const int32_t dir = core::GetSettingInt(ctx, sid::rdmShiftDir);
         WriteLength(ctx, feature, value, dir == 2 || dir == 4, out);
         return true;
     }
     case 10: {
-        const int32_t dir = SettingNumber(ctx, sid::rdmShiftDir);
+        const int32_t dir = core::GetSettingInt(ctx, sid::rdmShiftDir);
         WriteLength(ctx, feature, value, dir == 3 || dir == 4, out);
         return true;
     }
@@ -466,7 +466,7 @@ const core::FeatureNode* FindCommandFeature(PrinterContext* ctx, int16_t symbol,
 // ---- device fonts and font substitution ---------------------------------------------------
 
 void WriteDevFontIdCommand(PrinterContext* ctx, CommandText* out) {
-    const int32_t count = SettingNumber(ctx, sid::rdmDeviceFontNum);
+    const int32_t count = core::GetSettingInt(ctx, sid::rdmDeviceFontNum);
     auto* fonts = static_cast<const core::FontListRecord*>(core::GetSettingBlock(ctx, sid::rdmDeviceFont));
     if (count <= 0 || !fonts) return;
     PutText(out, "@PJL SET DEVFONTID = ");
@@ -485,7 +485,7 @@ void WriteDevFontIdCommand(PrinterContext* ctx, CommandText* out) {
 }
 
 void WriteSubFontTableCommand(PrinterContext* ctx, CommandText* out) {
-    const int32_t count = SettingNumber(ctx, sid::rdmFontTableNum);
+    const int32_t count = core::GetSettingInt(ctx, sid::rdmFontTableNum);
     auto* pairs = static_cast<const core::FontSubstitutionRecord*>(core::GetSettingBlock(ctx, sid::rdmFontTable));
     if (count <= 0 || !pairs) return;
     PutText(out, "@PJL SET SUBFONTTABLE = \"");
@@ -552,7 +552,7 @@ void WriteChapterLines(PrinterContext* ctx, const core::ChapterRecord* const* re
             trays[trayCount++] = {r->tray, r->print};
         }
     }
-    const bool duplex = SettingNumber(ctx, sid::rdmFuncSelectDuplex) != 0;
+    const bool duplex = core::GetSettingInt(ctx, sid::rdmFuncSelectDuplex) != 0;
     char name[48], value[48];
     for (int i = 0; i < trayCount; ++i) {
         std::snprintf(name, sizeof name, "CHAPTERPRINTTRAY%d", i + 1);

@@ -103,8 +103,7 @@ bool InSet(int value, std::initializer_list<int> set) {
 
 // ---- setting reads ------------------------------------------------------------------
 
-int32_t Read(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
-bool On(PrinterContext* ctx, uint16_t id) { return Read(ctx, id) != 0; }
+bool On(PrinterContext* ctx, uint16_t id) { return GetSettingInt(ctx, id) != 0; }
 
 int ModelClass(const PrinterContext* ctx) { return int(DefaultNumber(ctx, kDefModelClass)); }
 int DriverType(const PrinterContext* ctx) { return int(DefaultNumber(ctx, kDefModelKind)); }
@@ -180,9 +179,9 @@ const TrayRecord* FixedTray(PrinterContext* ctx, int tray) {
 
 // A tray paper compares as unsigned 16-bit against the signed 16-bit paper.
 bool PaperIs(PrinterContext* ctx, const TrayRecord& t, int16_t paper) {
-    return int(uint16_t(Read(ctx, t.paper))) == int(paper);
+    return int(uint16_t(GetSettingInt(ctx, t.paper))) == int(paper);
 }
-int32_t OrientOf(PrinterContext* ctx, const TrayRecord& t) { return Read(ctx, t.orient); }
+int32_t OrientOf(PrinterContext* ctx, const TrayRecord& t) { return GetSettingInt(ctx, t.orient); }
 uint16_t OrientBit(PrinterContext* ctx, const TrayRecord& t) { return OrientOf(ctx, t) == 0 ? 1 : 2; }
 
 bool IsCustomAsked(int paper) {
@@ -191,7 +190,7 @@ bool IsCustomAsked(int paper) {
 }
 bool IsStoredCustom(int paper) { return (paper >= 384 && paper <= 393) || paper == kCustomSize; }
 bool HoldsStoredCustom(PrinterContext* ctx, const TrayRecord& t) {
-    return IsStoredCustom(int(uint16_t(Read(ctx, t.paper))));
+    return IsStoredCustom(int(uint16_t(GetSettingInt(ctx, t.paper))));
 }
 // Classes 162 and 165 match any stored custom size in trays 1, 3, 2 and 256
 // (165 also in the bypass) when a custom size is asked.
@@ -209,7 +208,7 @@ bool ManualPresent(PrinterContext* ctx) {
 int AutoWalk(PrinterContext* ctx, const TrayRecord* out[11]) {
     int n = 0;
     auto add = [&](const TrayRecord* t) {
-        if (t->lock == 0 || Read(ctx, t->lock) == 0) out[n++] = t;
+        if (t->lock == 0 || GetSettingInt(ctx, t->lock) == 0) out[n++] = t;
     };
     for (int tray : {1, 3, 2, 256, 261, 262, 263}) add(FixedTray(ctx, tray));
     if (On(ctx, sid::rdmSourceOptionTypeLCT1)) add(&kLct1);
@@ -225,7 +224,7 @@ bool IsFirstFourTray(int tray) { return tray == 1 || tray == 3 || tray == 2 || t
 
 bool StapleCheck(PrinterContext* ctx, uint16_t b, int o) {
     bool b1 = b & 1, b2 = b & 2;
-    switch (Read(ctx, sid::rdmStapleType)) {
+    switch (GetSettingInt(ctx, sid::rdmStapleType)) {
         case '1':
         case '2': return true;
         case 'A': return (b1 && o == 0) || (b2 && o == 1);
@@ -246,7 +245,7 @@ bool PunchKindAllows(const MoxelKinds& m, int k) {
 bool PunchCheck(PrinterContext* ctx, int p, uint16_t b, int o) {
     MoxelKinds m = ReadMoxel(ctx);
     if (m.fin3NoPunch || !m.Installed() || !InMoxelPunchSizes(m, p) || b == 0) return false;
-    int k = Read(ctx, sid::rdmPunchType);
+    int k = GetSettingInt(ctx, sid::rdmPunchType);
     if (!PunchKindAllows(m, k)) return false;
     bool e = m.fin1Dom || m.eu || m.noPunch;
     bool b1 = b & 1, b2 = b & 2;
@@ -307,14 +306,14 @@ bool KeepsAutoSelection(PrinterContext* ctx) {
 int32_t SamePaperAs(PrinterContext* ctx, uint16_t otherTraySetting) {
     int16_t q = -1;
     int32_t r = -1;
-    GetTrayPaperAndOrient(ctx, Read(ctx, otherTraySetting), &q, &r);
-    int main = Read(ctx, sid::dmDefaultSource);
+    GetTrayPaperAndOrient(ctx, GetSettingInt(ctx, otherTraySetting), &q, &r);
+    int main = GetSettingInt(ctx, sid::dmDefaultSource);
     if (main == kTrayAuto && !KeepsAutoSelection(ctx)) main = 1;
     return TrayHoldsPaperOriented(ctx, main, q, r);
 }
 
 const FoldEntry* FoldTableOf(PrinterContext* ctx, int* count) {
-    switch (Read(ctx, sid::rdmMachineID)) {
+    switch (GetSettingInt(ctx, sid::rdmMachineID)) {
         case 144:
         case 158:
         case 186: *count = int(std::size(kFoldTable)); return kFoldTable;
@@ -325,7 +324,7 @@ const FoldEntry* FoldTableOf(PrinterContext* ctx, int* count) {
 
 // The fold source trays of the machine; returns the count.
 int FoldTrays(PrinterContext* ctx, const uint16_t** trays) {
-    switch (Read(ctx, sid::rdmMachineID)) {
+    switch (GetSettingInt(ctx, sid::rdmMachineID)) {
         case 158:
         case 186:
         case 162: *trays = kFoldTrays158; return int(std::size(kFoldTrays158));
@@ -350,7 +349,7 @@ bool FoldTrayHolds(PrinterContext* ctx, int p, int wantType) {
 }
 
 bool BypassUsed(PrinterContext* ctx) {
-    if (Read(ctx, sid::dmDefaultSource) == kTrayBypass) return true;
+    if (GetSettingInt(ctx, sid::dmDefaultSource) == kTrayBypass) return true;
     struct Use {
         uint16_t tray, sw;
     };
@@ -359,12 +358,12 @@ bool BypassUsed(PrinterContext* ctx) {
                         {sid::rdmBackCoverInputTray, sid::rdmFuncSelectBack},
                         {sid::rdmReverseCoverInputTray, sid::rdmFuncSelectReverseCover}};
     for (const Use& u : uses)
-        if (Read(ctx, u.sw) == 1 && Read(ctx, u.tray) == kTrayBypass) return true;
-    if (Read(ctx, sid::rdmFuncSelectChapter) == 1) {
+        if (GetSettingInt(ctx, u.sw) == 1 && GetSettingInt(ctx, u.tray) == kTrayBypass) return true;
+    if (GetSettingInt(ctx, sid::rdmFuncSelectChapter) == 1) {
         for (uint16_t id : {sid::wdmChapterTray, sid::wdmChapterUseTray1, sid::wdmChapterUseTray2,
                             sid::wdmChapterUseTray3, sid::wdmChapterUseTray4, sid::wdmChapterUseTray5,
                             sid::wdmChapterUseTray6, sid::wdmChapterUseTray7})
-            if (Read(ctx, id) == kTrayBypass) return true;
+            if (GetSettingInt(ctx, id) == kTrayBypass) return true;
     }
     return false;
 }
@@ -388,16 +387,17 @@ constexpr int32_t kDotLimit = 30708;
 constexpr int32_t kWideDotLimit = 32124;
 
 bool DstWithin(PrinterContext* ctx, int32_t limit) {
-    return Read(ctx, sid::rdmDstPaperWidthDot) <= limit && Read(ctx, sid::rdmDstPaperLengthDot) <= limit;
+    return GetSettingInt(ctx, sid::rdmDstPaperWidthDot) <= limit &&
+           GetSettingInt(ctx, sid::rdmDstPaperLengthDot) <= limit;
 }
 bool SrcWithinWide(PrinterContext* ctx) {
-    return Read(ctx, sid::rdmSrcPaperWidthDot) <= kWideDotLimit &&
-           Read(ctx, sid::rdmSrcPaperLengthDot) <= kWideDotLimit;
+    return GetSettingInt(ctx, sid::rdmSrcPaperWidthDot) <= kWideDotLimit &&
+           GetSettingInt(ctx, sid::rdmSrcPaperLengthDot) <= kWideDotLimit;
 }
 
 int FinStapleDirection(PrinterContext* ctx, int o, bool finBF) {
     if (!On(ctx, sid::rdmFuncSelectStaple)) return 3;
-    switch (Read(ctx, sid::rdmStapleType)) {
+    switch (GetSettingInt(ctx, sid::rdmStapleType)) {
         case '1':
         case '2': return finBF ? 0 : 3;
         case '!':
@@ -415,12 +415,13 @@ int FinStapleDirection(PrinterContext* ctx, int o, bool finBF) {
 // ---- public operations ------------------------------------------------------------------------------
 
 int JudgePrintPaperOrient(PrinterContext* ctx) {
-    const bool portrait = Read(ctx, sid::dmOrientation) == 1;
-    if (Read(ctx, sid::rdmFuncSelectNup) == 1) {
-        int t = uint16_t(Read(ctx, sid::rdmNUPType));
+    const bool portrait = GetSettingInt(ctx, sid::dmOrientation) == 1;
+    if (GetSettingInt(ctx, sid::rdmFuncSelectNup) == 1) {
+        int t = uint16_t(GetSettingInt(ctx, sid::rdmNUPType));
         if ((t >= 1 && t <= 18) || (t >= 129 && t <= 130) || (t >= 161 && t <= 164)) return portrait ? 1 : 0;
     }
-    if (Read(ctx, sid::rdmFuncSelectDuplex) == 1 && Read(ctx, sid::rdmDuplexType) >= 17) return portrait ? 1 : 0;
+    if (GetSettingInt(ctx, sid::rdmFuncSelectDuplex) == 1 && GetSettingInt(ctx, sid::rdmDuplexType) >= 17)
+        return portrait ? 1 : 0;
     return portrait ? 0 : 1;
 }
 
@@ -439,7 +440,7 @@ int GetForcedFeedDirection(PrinterContext* ctx) {
         if (!InList(kMoxelSizes, p)) return 0;
         const int o = JudgePrintPaperOrient(ctx);
         if (!m.fin3NoPunch && On(ctx, sid::rdmFuncSelectPunch)) {
-            int k = Read(ctx, sid::rdmPunchType);
+            int k = GetSettingInt(ctx, sid::rdmPunchType);
             if (InSet(k, {1, 17, 33, 49})) return o == 1 ? 2 : 1;
             if (InSet(k, {2, 3, 18, 19, 34, 35, 50, 51})) return o == 1 ? 1 : 2;
         }
@@ -452,18 +453,18 @@ int IsDstPageWithinDotLimit(PrinterContext* ctx) { return DstWithin(ctx, kDotLim
 
 int IsSrcPageWithinDotLimit(PrinterContext* ctx) {
     // 64-bit products: extreme sizes and factors must not overflow.
-    int64_t w = Read(ctx, sid::rdmSrcPaperWidthDot);
-    int64_t l = Read(ctx, sid::rdmSrcPaperLengthDot);
+    int64_t w = GetSettingInt(ctx, sid::rdmSrcPaperWidthDot);
+    int64_t l = GetSettingInt(ctx, sid::rdmSrcPaperLengthDot);
     if (On(ctx, sid::rdmFuncSelectScale)) {
-        int32_t type = Read(ctx, sid::rdmScaleType);
+        int32_t type = GetSettingInt(ctx, sid::rdmScaleType);
         if (type != 2) {
-            int64_t h = int16_t(Read(ctx, sid::rdmScaleH));
-            int64_t v = type == 1 ? h : int64_t(int16_t(Read(ctx, sid::rdmScaleV)));
+            int64_t h = int16_t(GetSettingInt(ctx, sid::rdmScaleH));
+            int64_t v = type == 1 ? h : int64_t(int16_t(GetSettingInt(ctx, sid::rdmScaleV)));
             w = w * h / 100;
             l = l * v / 100;
         }
-    } else if (On(ctx, sid::rdmFuncSelectNup) && Read(ctx, sid::rdmNUPPOSTKind) == 9) {
-        uint16_t t = uint16_t(Read(ctx, sid::rdmNUPType));
+    } else if (On(ctx, sid::rdmFuncSelectNup) && GetSettingInt(ctx, sid::rdmNUPPOSTKind) == 9) {
+        uint16_t t = uint16_t(GetSettingInt(ctx, sid::rdmNUPType));
         if (t > 0x8000) {
             int64_t n = t - 0x8000;
             if (n == 1) {
@@ -486,10 +487,11 @@ uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
     bool locked = false;
     uint32_t before = 0;
     if (IsFunctionAvailable(ctx, kFunctionAdminLocks) && IsResolutionLocked(ctx)) {
-        const ResolutionEntry* row = FindResolution(int16_t(Read(ctx, sid::rdmLockDstResolutionBoth)));
+        const ResolutionEntry* row = FindResolution(int16_t(GetSettingInt(ctx, sid::rdmLockDstResolutionBoth)));
         if (row) {
             locked = true;
-            before = uint32_t(target == 1 ? Read(ctx, targetId) : int32_t(int16_t(Read(ctx, targetId))));
+            before =
+                uint32_t(target == 1 ? GetSettingInt(ctx, targetId) : int32_t(int16_t(GetSettingInt(ctx, targetId))));
             if (target == 1) SetDstResolutionW(row->xDpi, ctx);
             else SetPrintQuality(row->xDpi, ctx);
         }
@@ -498,20 +500,20 @@ uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
     if (target == 1) SpreadResolution(ctx);
     else SpreadPrintQuality(ctx);
     // Recompute the source and destination pages in dots.
-    const uint32_t fields = uint32_t(Read(ctx, sid::dmFields));
+    const uint32_t fields = uint32_t(GetSettingInt(ctx, sid::dmFields));
     if (target == 0 && (fields & kDmPaperLength) && (fields & kDmPaperWidth))
         PaperDimsFromDevmode(ctx->devmode, ctx);
     else
-        ApplyPaperSize(uint32_t(Read(ctx, sid::dmPaperSize)), sid::dmPaperSize, ctx, ctx->devmode);
-    ApplyOutputPaperSize(uint32_t(Read(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, ctx->devmode);
+        ApplyPaperSize(uint32_t(GetSettingInt(ctx, sid::dmPaperSize)), sid::dmPaperSize, ctx, ctx->devmode);
+    ApplyOutputPaperSize(uint32_t(GetSettingInt(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, ctx->devmode);
     // Does the page fit at that resolution?
     bool fits;
-    const uint32_t quality = uint32_t(int32_t(int16_t(Read(ctx, sid::dmPrintQuality))));
-    const int32_t share = Read(ctx, sid::rdmLoadShare);
+    const uint32_t quality = uint32_t(int32_t(int16_t(GetSettingInt(ctx, sid::dmPrintQuality))));
+    const int32_t share = GetSettingInt(ctx, sid::rdmLoadShare);
     if (quality <= 600) {
         fits = true;
     } else if (share >= 0 && share <= 2) {
-        fits = Read(ctx, sid::rdmOutPaperSize) == 1024 ? SrcWithinWide(ctx) : DstWithin(ctx, kWideDotLimit);
+        fits = GetSettingInt(ctx, sid::rdmOutPaperSize) == 1024 ? SrcWithinWide(ctx) : DstWithin(ctx, kWideDotLimit);
     } else {
         fits = IsDstPageWithinDotLimit(ctx) && IsSrcPageWithinDotLimit(ctx);
     }
@@ -583,7 +585,7 @@ int TrayHoldsPaperOriented(PrinterContext* ctx, int tray, int16_t p, int32_t o) 
 }
 
 uint16_t GetTrayOrientationBits(PrinterContext* ctx, int16_t p) {
-    const int s = Read(ctx, sid::dmDefaultSource);
+    const int s = GetSettingInt(ctx, sid::dmDefaultSource);
     if (s == kTrayAuto) {
         const TrayRecord* walk[11];
         int n = AutoWalk(ctx, walk);
@@ -622,7 +624,7 @@ void GetTrayPaperAndOrient(PrinterContext* ctx, int tray, int16_t* paper, int32_
         t = FixedTray(ctx, tray);
     }
     if (!t) return;
-    if (paper) *paper = int16_t(Read(ctx, t->paper));
+    if (paper) *paper = int16_t(GetSettingInt(ctx, t->paper));
     if (orientation) *orientation = OrientOf(ctx, *t);
 }
 
@@ -689,7 +691,7 @@ int32_t EvaluateBuiltInJudge(PrinterContext* ctx, uint16_t id) {
 
     const int p = GetEffectivePaperSize(ctx);
     const int16_t p16 = int16_t(p);
-    const int s = Read(ctx, sid::dmDefaultSource);
+    const int s = GetSettingInt(ctx, sid::dmDefaultSource);
     switch (id) {
         case kJudgeFin15PortSet:
             return Fin15Installed(ctx) && !(ModelClass(ctx) == 142 && p == kA3Wide) && InFin15Sizes(ctx, p) &&
