@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/model/image.h"
+#include "common/model/lexer.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -75,10 +76,8 @@ char* TextBuffer::Release() {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 const char* SkipBlanks(const char* p) {
-    while (IsBlank(*p)) ++p;
+    while (core::IsBlankChar(*p)) ++p;
     return p;
 }
 
@@ -86,7 +85,7 @@ const char* SkipBlanks(const char* p) {
 // fit its buffer.
 bool CopyToken(const char*& p, char* out) {
     int n = 0;
-    while (*p && !IsBlank(*p) && *p != '\r' && *p != '\n') {
+    while (*p && !core::IsBlankChar(*p) && *p != '\r' && *p != '\n') {
         if (n >= kTokenBytes - 1) return false;
         out[n++] = *p++;
     }

@@ -25,7 +25,6 @@ constexpr uint32_t kScratch = 256;
 constexpr size_t kTextAt = 44, kTextSize = 33, kFontAt = 77, kFontSize = 32, kPathAt = 109, kPathSize = 263;
 constexpr size_t kSizes[] = {0, 372, 412, 420};
 
-uint32_t Get(PrinterContext* ctx, uint16_t setting) { return uint32_t(core::GetSettingValue(ctx, setting)); }
 void Put(PrinterContext* ctx, uint16_t setting, uint32_t value) { core::SetSettingValue(ctx, setting, value); }
 bool Listed(uint16_t setting, uint32_t value) { return core::IsValueAllowed(int16_t(setting), int32_t(value)) != 0; }
 
@@ -184,7 +183,7 @@ int GetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
     SetTextSettingA(ctx, wdmWmChar, "");
     SetTextSettingA(ctx, wdmWmImage, "");
     core::LoadStamp(ctx, int(kScratch));
-    const uint32_t kind = Get(ctx, rdmWmKind);
+    const uint32_t kind = core::GetSettingU32(ctx, rdmWmKind);
     PutRecordWord(record, 4, kind);
     if (kind == kPattern && revision < 2) {
         core::PopSettingsHistory(ctx, 1);
@@ -194,13 +193,17 @@ int GetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
     GetTextSettingA(ctx, wdmWmChar, text, sizeof text);
     const bool P = kind == kPattern && text[0];
     const bool T = kind == kText || P;
-    PutRecordWord(record, 8, kind == kText || kind == kImage || P ? Get(ctx, wdmWmPosi) : 0);
-    PutRecordWord(record, 12, kind == kText || kind == kImage || kind == kOverlay || P ? Get(ctx, wdmWmOpaque) : 0);
-    PutRecordWord(record, 16, Get(ctx, wdmWmPage));
+    PutRecordWord(record, 8, kind == kText || kind == kImage || P ? core::GetSettingU32(ctx, wdmWmPosi) : 0);
+    PutRecordWord(record, 12,
+                  kind == kText || kind == kImage || kind == kOverlay || P ? core::GetSettingU32(ctx, wdmWmOpaque) : 0);
+    PutRecordWord(record, 16, core::GetSettingU32(ctx, wdmWmPage));
     const uint16_t words[] = {wdmWmFontStyle, wdmWmEffect, wdmWmColor, wdmWmDensity};
-    for (size_t i = 0; i < 4; ++i) PutRecordWord(record, 20 + 4 * i, T ? Get(ctx, words[i]) : 0);
-    PutRecordWord(record, 36, T ? Get(ctx, wdmWmFontPoint) : kind == kImage ? Get(ctx, wdmWmFontScale) : 0);
-    PutRecordWord(record, 40, T ? Get(ctx, wdmWmAngle) : 0);
+    for (size_t i = 0; i < 4; ++i) PutRecordWord(record, 20 + 4 * i, T ? core::GetSettingU32(ctx, words[i]) : 0);
+    PutRecordWord(record, 36,
+                  T                ? core::GetSettingU32(ctx, wdmWmFontPoint)
+                  : kind == kImage ? core::GetSettingU32(ctx, wdmWmFontScale)
+                                   : 0);
+    PutRecordWord(record, 40, T ? core::GetSettingU32(ctx, wdmWmAngle) : 0);
     std::memset(record + kTextAt, 0, kTextSize + kFontSize + kPathSize);
     if (T) {
         PutSettingText(ctx, record, kTextAt, kTextSize, wdmWmChar);
@@ -210,12 +213,12 @@ int GetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
     if (revision >= 2) {
         const uint16_t tile[] = {wdmWmLinePitch, wdmWmTextPattern, wdmWmTilePattern, wdmWmTileColor,
                                  wdmWmTileDensity, wdmWmTileMask};
-        for (size_t i = 0; i < 6; ++i) PutRecordWord(record, 372 + 4 * i, P ? Get(ctx, tile[i]) : 0);
-        PutRecordWord(record, 396, P && Get(ctx, wdmWmTileRotate) == 2 ? 1 : 0);
+        for (size_t i = 0; i < 6; ++i) PutRecordWord(record, 372 + 4 * i, P ? core::GetSettingU32(ctx, tile[i]) : 0);
+        PutRecordWord(record, 396, P && core::GetSettingU32(ctx, wdmWmTileRotate) == 2 ? 1 : 0);
         for (size_t at : {400u, 404u, 408u}) PutRecordWord(record, at, 0);
         if (kind == kPattern) {
             PutSettingText(ctx, record, kPathAt, kPathSize, wdmWmImage);
-            PutRecordWord(record, 400, Get(ctx, wdmWmSecretPattern));
+            PutRecordWord(record, 400, core::GetSettingU32(ctx, wdmWmSecretPattern));
         }
     }
     if (revision == 3) {
@@ -223,8 +226,10 @@ int GetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
         PutRecordWord(record, 416, 0);
         if (kind == kText || kind == kImage) {
             const int twoPlane = TwoPlaneKinds(ctx);
-            if (twoPlane > 0 && (twoPlane & int(kind))) PutRecordWord(record, 412, Get(ctx, wdmWMPrinterStamp2PlanePrint));
-            if (twoPlane >= 0 && OffersStampOrder(ctx)) PutRecordWord(record, 416, Get(ctx, wdmWMFuncSelectOrder));
+            if (twoPlane > 0 && (twoPlane & int(kind)))
+                PutRecordWord(record, 412, core::GetSettingU32(ctx, wdmWMPrinterStamp2PlanePrint));
+            if (twoPlane >= 0 && OffersStampOrder(ctx))
+                PutRecordWord(record, 416, core::GetSettingU32(ctx, wdmWMFuncSelectOrder));
         }
     }
     core::PopSettingsHistory(ctx, 1);
@@ -258,9 +263,9 @@ int SetWatermarkSelectStatus(PrinterContext* ctx, uint32_t item, BYTE* record, u
 
 int GetWatermarkSelectStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
     if (record) {
-        const uint32_t id = Get(ctx, rdmWmID);
+        const uint32_t id = core::GetSettingU32(ctx, rdmWmID);
         PutRecordWord(record, 4, id == kScratch ? kScratch : id + 1);
-        PutRecordWord(record, 28, Get(ctx, rdmFuncSelectWaterMark));
+        PutRecordWord(record, 28, core::GetSettingU32(ctx, rdmFuncSelectWaterMark));
     }
     return 32;
 }

@@ -108,23 +108,14 @@ void WriteOutsideValue(const core::FeatureNode* feature, const char* value, Comm
     WriteValue(feature, clean, out);
 }
 
-// Wide text (at most CHARS characters, terminated or not) as 8-bit text of at
-// most CAPACITY - 1 bytes.
-void Narrow(const WCHAR* text, size_t chars, char* out, int capacity) {
-    out[0] = 0;
-    if (!text) return;
-    WCHAR wide[600];
-    size_t n = 0;
-    while (n < chars && n < 599 && text[n]) {
-        wide[n] = text[n];
-        ++n;
-    }
-    wide[n] = 0;
-    core::WideToAnsi(out, wide, capacity);
+// A wide field (at most CHARS characters, terminated or not) as ANSI text of
+// at most CAPACITY - 1 bytes into OUT; empty for a null field.
+void CopyAnsiField(const WCHAR* text, size_t chars, char* out, int capacity) {
+    const std::string ansi = text ? core::WideToAnsiString({text, chars}, capacity) : std::string();
+    std::memcpy(out, ansi.c_str(), ansi.size() + 1);
 }
 
 // The stored value of a setting the command consults (not its own).
-int32_t SettingNumber(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(core::GetSettingValue(ctx, id))); }
 
 const core::OptionEntry* FindOption(const core::FeatureNode* feature, uint32_t value) {
     if (!core::IsListType(feature->type)) return nullptr;
@@ -234,7 +225,7 @@ constexpr ValueWriterRow kValueWriters[] = {
 // A length in 1200-dpi units at the output resolution.
 void WriteLength(PrinterContext* ctx, const core::FeatureNode* feature, uint32_t value, bool negate, CommandText* out) {
     int32_t number = 0;
-    const int64_t resolution = SettingNumber(ctx, sid::rdmDstResolutionW);
+    const int64_t resolution = core::GetSettingInt(ctx, sid::rdmDstResolutionW);
     if (!Scale(feature, int32_t(value), resolution, 1200, &number)) return;
     if (negate) number = int32_t(0u - uint32_t(number));
     WriteNumber(feature, number, out);
@@ -258,11 +249,11 @@ void WriteDateAndTime(const core::FeatureNode* feature, CommandText* out) {
 
 void WriteNames(PrinterContext* ctx, const core::FeatureNode* feature, CommandText* out) {
     char name[261], clean[261], quoted[270];
-    Narrow(core::GetDriverName(ctx), 260, name, sizeof name);
+    CopyAnsiField(core::GetDriverName(ctx), 260, name, sizeof name);
     CleanText(name, clean, sizeof clean);
     std::snprintf(quoted, sizeof quoted, "\"%s\"", clean);
     WritePjlSetLine("VDLXDRIVERNAME", quoted, out);
-    Narrow(core::GetPrinterName(ctx), 260, name, sizeof name);
+    CopyAnsiField(core::GetPrinterName(ctx), 260, name, sizeof name);
     CleanText(name, clean, sizeof clean);
     WriteQuoted(feature, clean, out);
 }
@@ -271,7 +262,7 @@ void WriteLogFileName(PrinterContext* ctx, const core::FeatureNode* feature, boo
     WCHAR wide[261] = {};
     if (!RenderGetLogFileName(wide, sizeof wide - sizeof(WCHAR), ctx)) return;
     char text[261];
-    Narrow(wide, 260, text, sizeof text);
+    CopyAnsiField(wide, 260, text, sizeof text);
     const size_t n = std::strlen(text);
     if (asLibrary && n > 3) std::memcpy(text + n - 3, "DLL", 3);
     WriteOutsideValue(feature, text, out);
@@ -306,7 +297,7 @@ void WriteResourceTextValue(const core::FeatureNode* feature, uint32_t value, Co
         return;
     }
     char text[600];
-    Narrow(row->text, kEscapeTextChars - 1, text, sizeof text);
+    CopyAnsiField(row->text, kEscapeTextChars - 1, text, sizeof text);
     WriteOutsideValue(feature, text, out);
 }
 
@@ -323,7 +314,7 @@ bool IsVivid(int32_t d) { return d == 1 || d == 128 || d == 130; }
 
 void WritePathValue(PrinterContext* ctx, const core::FeatureNode* feature, const char* file, CommandText* out) {
     char text[600];
-    Narrow(core::GetDriverDirectory(ctx), 260, text, 261);
+    CopyAnsiField(core::GetDriverDirectory(ctx), 260, text, 261);
     std::strncat(text, file, sizeof text - std::strlen(text) - 1);
     WriteOutsideValue(feature, text, out);
 }
@@ -331,8 +322,9 @@ void WritePathValue(PrinterContext* ctx, const core::FeatureNode* feature, const
 void WriteColorRenderingFileValue(PrinterContext* ctx, const core::FeatureNode* feature, CommandText* out) {
     const int modelClass = int(core::DefaultNumber(ctx, core::kDefModelClass));
     const bool image = feature->variant != 0 && feature->variant != 1;
-    const bool adjust = SettingNumber(ctx, sid::rdmAdjustMode) == 1;
-    int32_t d = adjust ? SettingNumber(ctx, VariantSetting(feature->variant)) : SettingNumber(ctx, sid::rdmColorMatchingMode);
+    const bool adjust = core::GetSettingInt(ctx, sid::rdmAdjustMode) == 1;
+    int32_t d = adjust ? core::GetSettingInt(ctx, VariantSetting(feature->variant))
+                       : core::GetSettingInt(ctx, sid::rdmColorMatchingMode);
     if (modelClass == kClassSingleA || modelClass == kClassSingleB) {
         if (!adjust && image && d != 0 && d != 1) d = 2;
         if (d == 0 || d == 131) return;
@@ -345,7 +337,7 @@ void WriteColorRenderingFileValue(PrinterContext* ctx, const core::FeatureNode* 
     }
     if (d == 0 || d == 131) return;
     if (image) d = 2;
-    const bool glossy = SettingNumber(ctx, sid::rdmMediaType) == 2;
+    const bool glossy = core::GetSettingInt(ctx, sid::rdmMediaType) == 2;
     static const char* const kFiles[4] = {"VXCRPN.zcm", "VXCRPV.zcm", "VXCRGN.zcm", "VXCRGV.zcm"};
     WritePathValue(ctx, feature, kFiles[(glossy ? 2 : 0) + (IsVivid(d) ? 1 : 0)], out);
 }
@@ -355,11 +347,11 @@ void WriteColorDataFileValue(PrinterContext* ctx, const core::FeatureNode* featu
     const int variant = feature->variant;
     int32_t value;
     char letter;
-    if (SettingNumber(ctx, sid::rdmAdjustMode) == 1) {
-        value = SettingNumber(ctx, VariantSetting(variant));
+    if (core::GetSettingInt(ctx, sid::rdmAdjustMode) == 1) {
+        value = core::GetSettingInt(ctx, VariantSetting(variant));
         letter = variant == 0 ? 's' : variant == 1 ? 't' : 'u';
     } else {
-        value = SettingNumber(ctx, sid::rdmColorMatchingMode);
+        value = core::GetSettingInt(ctx, sid::rdmColorMatchingMode);
         letter = 'r';
         if (value >= 128 && value <= 131) {
             const bool pair = value == 128 || value == 130;
@@ -381,7 +373,7 @@ void WriteColorDataFileValue(PrinterContext* ctx, const core::FeatureNode* featu
     }
     char file[32];
     if (modelClass == kClassSingleA || modelClass == kClassSingleB) {
-        const int32_t color = SettingNumber(ctx, sid::rdmColor);
+        const int32_t color = core::GetSettingInt(ctx, sid::rdmColor);
         if (modelClass == kClassSingleA && color != 1 && color != 2) {
             WritePathValue(ctx, feature, "VXCD113.dat", out);
             return;
@@ -397,7 +389,7 @@ void WriteColorDataFileValue(PrinterContext* ctx, const core::FeatureNode* featu
 // Kinds 101 and 102; false for any other kind.
 bool WriteModelHookValue(PrinterContext* ctx, const core::FeatureNode* feature, uint64_t kind, CommandText* out) {
     if (kind != 101 && kind != 102) return false;
-    if (SettingNumber(ctx, sid::rdmMachineTypeColor) == 0) return true;
+    if (core::GetSettingInt(ctx, sid::rdmMachineTypeColor) == 0) return true;
     if (kind == 101) WriteColorRenderingFileValue(ctx, feature, out);
     else WriteColorDataFileValue(ctx, feature, out);
     return true;
@@ -408,8 +400,8 @@ bool WriteModelHookValue(PrinterContext* ctx, const core::FeatureNode* feature, 
 void WriteChapterCommands(PrinterContext* ctx, const core::FeatureNode* feature, uint32_t value, CommandText* out) {
     WriteValue(feature, BooleanText(feature, value), out);
     if (value == 0) return;
-    const int count = SettingNumber(ctx, sid::wdmChapterNum);
-    const int trayMax = SettingNumber(ctx, sid::wdmChapterTrayMax);
+    const int count = core::GetSettingInt(ctx, sid::wdmChapterNum);
+    const int trayMax = core::GetSettingInt(ctx, sid::wdmChapterTrayMax);
     if (count <= 0 || trayMax <= 0) return;
     constexpr int kMaxRecords = 1024;
     const core::ChapterRecord* records[kMaxRecords];
@@ -431,7 +423,7 @@ bool WriteSpecialValue(PrinterContext* ctx, const core::FeatureNode* feature, co
     case 3: WriteNames(ctx, feature, out); return true;
     case 5: {
         char text[261];
-        Narrow(core::GetDataIniPath(ctx), 260, text, sizeof text);
+        CopyAnsiField(core::GetDataIniPath(ctx), 260, text, sizeof text);
         WriteOutsideValue(feature, text, out);
         return true;
     }
@@ -439,19 +431,19 @@ bool WriteSpecialValue(PrinterContext* ctx, const core::FeatureNode* feature, co
     case 7: WriteLogFileName(ctx, feature, true, out); return true;
     case 8: WriteStrippedText(ctx, feature, d, out); return true;
     case 9: {
-        const int32_t dir = SettingNumber(ctx, sid::rdmShiftDir);
+        const int32_t dir = core::GetSettingInt(ctx, sid::rdmShiftDir);
         WriteLength(ctx, feature, value, dir == 2 || dir == 4, out);
         return true;
     }
     case 10: {
-        const int32_t dir = SettingNumber(ctx, sid::rdmShiftDir);
+        const int32_t dir = core::GetSettingInt(ctx, sid::rdmShiftDir);
         WriteLength(ctx, feature, value, dir == 3 || dir == 4, out);
         return true;
     }
     case 11: WriteChapterCommands(ctx, feature, value, out); return true;
     case 12: {
         char text[261];
-        Narrow(core::GetDriverDirectory(ctx), 260, text, sizeof text);
+        CopyAnsiField(core::GetDriverDirectory(ctx), 260, text, sizeof text);
         WriteOutsideValue(feature, text, out);
         return true;
     }
@@ -474,7 +466,7 @@ const core::FeatureNode* FindCommandFeature(PrinterContext* ctx, int16_t symbol,
 // ---- device fonts and font substitution ---------------------------------------------------
 
 void WriteDevFontIdCommand(PrinterContext* ctx, CommandText* out) {
-    const int32_t count = SettingNumber(ctx, sid::rdmDeviceFontNum);
+    const int32_t count = core::GetSettingInt(ctx, sid::rdmDeviceFontNum);
     auto* fonts = static_cast<const core::FontListRecord*>(core::GetSettingBlock(ctx, sid::rdmDeviceFont));
     if (count <= 0 || !fonts) return;
     PutText(out, "@PJL SET DEVFONTID = ");
@@ -485,7 +477,7 @@ void WriteDevFontIdCommand(PrinterContext* ctx, CommandText* out) {
         char text[64];
         std::snprintf(text, sizeof text, "%s%u+", any ? "/" : "\"", unsigned(id));
         PutText(out, text);
-        Narrow(fonts[i].name, core::kFontNameChars, text, 33);
+        CopyAnsiField(fonts[i].name, core::kFontNameChars, text, 33);
         PutValueText(out, text);
         any = true;
     }
@@ -493,17 +485,17 @@ void WriteDevFontIdCommand(PrinterContext* ctx, CommandText* out) {
 }
 
 void WriteSubFontTableCommand(PrinterContext* ctx, CommandText* out) {
-    const int32_t count = SettingNumber(ctx, sid::rdmFontTableNum);
+    const int32_t count = core::GetSettingInt(ctx, sid::rdmFontTableNum);
     auto* pairs = static_cast<const core::FontSubstitutionRecord*>(core::GetSettingBlock(ctx, sid::rdmFontTable));
     if (count <= 0 || !pairs) return;
     PutText(out, "@PJL SET SUBFONTTABLE = \"");
     for (int32_t i = 0; i < count; ++i) {
         char text[40];
         if (i > 0) PutText(out, "/");
-        Narrow(pairs[i].face, core::kFontNameChars, text, 33);
+        CopyAnsiField(pairs[i].face, core::kFontNameChars, text, 33);
         PutValueText(out, text);
         PutText(out, "+");
-        Narrow(pairs[i].device, core::kFontNameChars, text, 33);
+        CopyAnsiField(pairs[i].device, core::kFontNameChars, text, 33);
         PutValueText(out, text);
     }
     PutText(out, "\" \r\n");
@@ -532,7 +524,7 @@ const char* ChapterTrayText(PrinterContext* ctx, int tray) {
 // The two numbers of a range text "a-b" ("a" alone is both).
 void ParseRange(const WCHAR* range, long* first, long* second) {
     char text[20];
-    Narrow(range, 16, text, sizeof text);
+    CopyAnsiField(range, 16, text, sizeof text);
     *first = std::strtol(text, nullptr, 10);
     const char* dash = std::strchr(text, '-');
     *second = dash ? std::strtol(dash + 1, nullptr, 10) : *first;
@@ -560,7 +552,7 @@ void WriteChapterLines(PrinterContext* ctx, const core::ChapterRecord* const* re
             trays[trayCount++] = {r->tray, r->print};
         }
     }
-    const bool duplex = SettingNumber(ctx, sid::rdmFuncSelectDuplex) != 0;
+    const bool duplex = core::GetSettingInt(ctx, sid::rdmFuncSelectDuplex) != 0;
     char name[48], value[48];
     for (int i = 0; i < trayCount; ++i) {
         std::snprintf(name, sizeof name, "CHAPTERPRINTTRAY%d", i + 1);

@@ -29,8 +29,6 @@ namespace sid = core::sid;
 // dmCollate's DMCOLLATE_TRUE.
 constexpr int16_t kCollateTrue = 1;
 
-uint32_t Value(core::PrinterContext* ctx, uint16_t id) { return uint32_t(core::GetSettingValue(ctx, id)); }
-
 // ---- identification values --------------------------------------------------------
 
 // One text setting kept across the reload, with the most characters it may
@@ -85,7 +83,7 @@ void SaveIdentity(core::PrinterContext* ctx, KeptIdentity* kept) {
         const size_t length = strnlen(reinterpret_cast<const char*>(p), size);
         if (length <= rows[i].limit) std::memcpy(kept->text[i], p, length);
     }
-    kept->telLine = Value(ctx, sid::rdmTelLine) & 0xFF;
+    kept->telLine = core::GetSettingU32(ctx, sid::rdmTelLine) & 0xFF;
 }
 
 void RestoreIdentity(core::PrinterContext* ctx, const KeptIdentity* kept) {
@@ -110,9 +108,9 @@ core::JobPaperSaveSet* PaperSet(core::PrinterContext* ctx, bool setB) {
 void SavePaper(core::PrinterContext* ctx, bool setB, uint32_t saveFlag) {
     core::JobPaperSaveSet* set = PaperSet(ctx, setB);
     if (!set) return;
-    set->outPaperSize = Value(ctx, sid::rdmOutPaperSize);
-    set->funcSelectScale = Value(ctx, sid::rdmFuncSelectScale);
-    set->scaleType = Value(ctx, sid::rdmScaleType);
+    set->outPaperSize = core::GetSettingU32(ctx, sid::rdmOutPaperSize);
+    set->funcSelectScale = core::GetSettingU32(ctx, sid::rdmFuncSelectScale);
+    set->scaleType = core::GetSettingU32(ctx, sid::rdmScaleType);
     set->saved = saveFlag;
 }
 
@@ -125,7 +123,7 @@ void RestorePaper(core::PrinterContext* ctx, bool setB) {
 }
 
 bool IsJobPaper(core::PrinterContext* ctx) {
-    const uint32_t paper = Value(ctx, sid::rdmOutPaperSize);
+    const uint32_t paper = core::GetSettingU32(ctx, sid::rdmOutPaperSize);
     return paper >= kFirstJobPaper && paper <= kLastJobPaper;
 }
 
@@ -138,9 +136,9 @@ void UseRegionalPaper(core::PrinterContext* ctx) {
 // Scaling may follow the substituted paper: no N-up, and no duplex of a kind
 // other than 1 to 3.
 bool MayScale(core::PrinterContext* ctx) {
-    if (Value(ctx, sid::rdmFuncSelectNup) != 0) return false;
-    const uint32_t duplexType = Value(ctx, sid::rdmDuplexType);
-    return !(Value(ctx, sid::rdmFuncSelectDuplex) != 0 && (duplexType < 1 || duplexType > 3));
+    if (core::GetSettingU32(ctx, sid::rdmFuncSelectNup) != 0) return false;
+    const uint32_t duplexType = core::GetSettingU32(ctx, sid::rdmDuplexType);
+    return !(core::GetSettingU32(ctx, sid::rdmFuncSelectDuplex) != 0 && (duplexType < 1 || duplexType > 3));
 }
 
 // ---- device-mode merge at a reset ---------------------------------------------------------
@@ -304,9 +302,10 @@ void SubstituteStandardJobPaper(core::PrinterContext* ctx) {
         return;
     }
     SaveStandardPaperSettings(ctx, 1);
-    if (!core::IsPaperInStandardSizeList(ctx, Value(ctx, sid::dmPaperSize) & 0xFFFF)) return;
+    if (!core::IsPaperInStandardSizeList(ctx, core::GetSettingU32(ctx, sid::dmPaperSize) & 0xFFFF)) return;
     UseRegionalPaper(ctx);
-    const bool ownScaling = Value(ctx, sid::rdmFuncSelectScale) != 0 && Value(ctx, sid::rdmScaleType) != 2;
+    const bool ownScaling =
+        core::GetSettingU32(ctx, sid::rdmFuncSelectScale) != 0 && core::GetSettingU32(ctx, sid::rdmScaleType) != 2;
     if (MayScale(ctx) && !ownScaling) {
         core::SetSettingValue(ctx, sid::rdmFuncSelectScale, 1);
         core::SetSettingValue(ctx, sid::rdmScaleType, 1);
@@ -314,12 +313,12 @@ void SubstituteStandardJobPaper(core::PrinterContext* ctx) {
 }
 
 void AdjustJobSettings(core::PrinterContext* ctx) {
-    if (!(Value(ctx, sid::dmFields) & core::kDmCollate))
+    if (!(core::GetSettingU32(ctx, sid::dmFields) & core::kDmCollate))
         core::SetSettingValue(ctx, sid::rdmFuncSelectSort, 0);
-    else if (int16_t(Value(ctx, sid::dmCollate)) == kCollateTrue)
+    else if (int16_t(core::GetSettingU32(ctx, sid::dmCollate)) == kCollateTrue)
         core::SetSettingValue(ctx, sid::rdmFuncSelectSort, 1);
 
-    const uint32_t front = Value(ctx, sid::rdmFrontFunc);
+    const uint32_t front = core::GetSettingU32(ctx, sid::rdmFrontFunc);
     if (front & kFrontFuncFitRegional) SubstituteJobPaper(ctx);
     if (front & kFrontFuncFitStandard) SubstituteStandardJobPaper(ctx);
     core::DispatchModuleEvent(ctx, kEventJobSettingsAdjusted, nullptr);
@@ -327,7 +326,7 @@ void AdjustJobSettings(core::PrinterContext* ctx) {
 
 void RefreshBiDirectSetting(core::PrinterContext* ctx) {
     bool on;
-    if (Value(ctx, sid::rdmServerClientMode) == 1 || !core::HasBidiFileFlag(ctx))
+    if (core::GetSettingU32(ctx, sid::rdmServerClientMode) == 1 || !core::HasBidiFileFlag(ctx))
         on = core::IsBidiFlagOn(ctx->printer, ctx) != 0;
     else
         on = core::IsBidiFileFlagOn(ctx) != 0;

@@ -34,22 +34,20 @@ namespace sid = core::sid;
 constexpr uint32_t kEnableMergeFlags = 0x10008;
 constexpr int kDefaultResolution = 600;
 
-int32_t Value(core::PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(core::GetSettingValue(ctx, id))); }
-
 }  // namespace
 
 void ComputePageGeometry(DevicePdev* pdev) {
     core::PrinterContext* ctx = pdev->context;
-    pdev->physicalWidth = Value(ctx, sid::rdmSrcPaperWidthDot);
-    pdev->physicalLength = Value(ctx, sid::rdmSrcPaperLengthDot);
-    pdev->printableWidth = Value(ctx, sid::rdmSrcPaperPrnWidthDot);
-    pdev->printableLength = Value(ctx, sid::rdmSrcPaperPrnLengthDot);
+    pdev->physicalWidth = core::GetSettingInt(ctx, sid::rdmSrcPaperWidthDot);
+    pdev->physicalLength = core::GetSettingInt(ctx, sid::rdmSrcPaperLengthDot);
+    pdev->printableWidth = core::GetSettingInt(ctx, sid::rdmSrcPaperPrnWidthDot);
+    pdev->printableLength = core::GetSettingInt(ctx, sid::rdmSrcPaperPrnLengthDot);
     if (pdev->resolution != 0) {
         pdev->printableWidthTenthMm = int32_t(int64_t(pdev->printableWidth) * 254 / pdev->resolution);
         pdev->printableLengthTenthMm = int32_t(int64_t(pdev->printableLength) * 254 / pdev->resolution);
     }
-    pdev->offsetX = Value(ctx, sid::rdmSrcXOffset);
-    pdev->offsetY = Value(ctx, sid::rdmSrcYOffset);
+    pdev->offsetX = core::GetSettingInt(ctx, sid::rdmSrcXOffset);
+    pdev->offsetY = core::GetSettingInt(ctx, sid::rdmSrcYOffset);
 }
 
 BOOL ReadPdevSettings(DevicePdev* pdev) {
@@ -57,30 +55,34 @@ BOOL ReadPdevSettings(DevicePdev* pdev) {
     pdev->flags = 0;
     pdev->pageNumber = 0;
 
-    pdev->banding = int16_t(Value(ctx, sid::rdmImagePrint));
-    pdev->colorProcess = int16_t(Value(ctx, sid::rdmColorProcess));
-    const int32_t quality = int16_t(Value(ctx, sid::dmPrintQuality));
+    pdev->banding = int16_t(core::GetSettingInt(ctx, sid::rdmImagePrint));
+    pdev->colorProcess = int16_t(core::GetSettingInt(ctx, sid::rdmColorProcess));
+    const int32_t quality = int16_t(core::GetSettingInt(ctx, sid::dmPrintQuality));
     pdev->resolution = uint16_t(quality == 0 ? kDefaultResolution : quality);
-    pdev->language = int16_t(Value(ctx, sid::rdmLanguageID));
-    pdev->passThrough = int16_t(Value(ctx, sid::rdmBinstro) & 1);
+    pdev->language = int16_t(core::GetSettingInt(ctx, sid::rdmLanguageID));
+    pdev->passThrough = int16_t(core::GetSettingInt(ctx, sid::rdmBinstro) & 1);
     if (pdev->passThrough) pdev->banding = 0;
-    if (!pdev->banding && !pdev->colorProcess && Value(ctx, sid::rdmHidden2Func9)) pdev->colorProcess = 2;
-    pdev->colorMachine = Value(ctx, sid::rdmMachineTypeColor);
-    pdev->emfSpooling = Value(ctx, sid::rdmExtOutputEMFSpool);
-    pdev->color = int16_t(Value(ctx, sid::dmColor));
-    pdev->printAreaMode = int16_t(Value(ctx, sid::rdmExtPrintArea));
-    pdev->defaultFontFlag = Value(ctx, sid::rdmHiddenFunc4);
-    pdev->privateUseAreaText = (Value(ctx, sid::rdmHiddenFunc15) != 0 || (Value(ctx, sid::rdmFrontFunc) & 0x80)) ? 1 : 0;
-    pdev->drawNothing = Value(ctx, sid::rdmHiddenFunc18);
-    pdev->oneBitSurface = int16_t(Value(ctx, sid::rdmHiddenFunc30));
-    pdev->noStretchBltRop = int16_t(Value(ctx, sid::rdmHiddenFunc5));
-    pdev->largePath = Value(ctx, sid::rdmHidden2Func11);
-    pdev->colorMatching = uint8_t(Value(ctx, sid::rdmColorMatching));
-    pdev->icmType = uint8_t(Value(ctx, sid::rdmICMType));
-    pdev->textBitmap = Value(ctx, sid::rdmQualityFuncTextBitmapSupport) ? Value(ctx, sid::rdmQualityFuncTextBitmap) != 0
-                                                                        : Value(ctx, sid::rdmHiddenFunc26) != 0;
-    pdev->printMethod = Value(ctx, sid::rdmPrnMethod);
-    pdev->takeOver = Value(ctx, sid::rdmPrnFuncTakeOver) != 0;
+    if (!pdev->banding && !pdev->colorProcess && core::GetSettingInt(ctx, sid::rdmHidden2Func9)) pdev->colorProcess = 2;
+    pdev->colorMachine = core::GetSettingInt(ctx, sid::rdmMachineTypeColor);
+    pdev->emfSpooling = core::GetSettingInt(ctx, sid::rdmExtOutputEMFSpool);
+    pdev->color = int16_t(core::GetSettingInt(ctx, sid::dmColor));
+    pdev->printAreaMode = int16_t(core::GetSettingInt(ctx, sid::rdmExtPrintArea));
+    pdev->defaultFontFlag = core::GetSettingInt(ctx, sid::rdmHiddenFunc4);
+    pdev->privateUseAreaText =
+        (core::GetSettingInt(ctx, sid::rdmHiddenFunc15) != 0 || (core::GetSettingInt(ctx, sid::rdmFrontFunc) & 0x80))
+            ? 1
+            : 0;
+    pdev->drawNothing = core::GetSettingInt(ctx, sid::rdmHiddenFunc18);
+    pdev->oneBitSurface = int16_t(core::GetSettingInt(ctx, sid::rdmHiddenFunc30));
+    pdev->noStretchBltRop = int16_t(core::GetSettingInt(ctx, sid::rdmHiddenFunc5));
+    pdev->largePath = core::GetSettingInt(ctx, sid::rdmHidden2Func11);
+    pdev->colorMatching = uint8_t(core::GetSettingInt(ctx, sid::rdmColorMatching));
+    pdev->icmType = uint8_t(core::GetSettingInt(ctx, sid::rdmICMType));
+    pdev->textBitmap = core::GetSettingInt(ctx, sid::rdmQualityFuncTextBitmapSupport)
+                           ? core::GetSettingInt(ctx, sid::rdmQualityFuncTextBitmap) != 0
+                           : core::GetSettingInt(ctx, sid::rdmHiddenFunc26) != 0;
+    pdev->printMethod = core::GetSettingInt(ctx, sid::rdmPrnMethod);
+    pdev->takeOver = core::GetSettingInt(ctx, sid::rdmPrnFuncTakeOver) != 0;
     pdev->printMethod7 = pdev->printMethod == 7;
     OSVERSIONINFOW version;
     pdev->osMajorVersion = core::GetOsVersion(&version) ? version.dwMajorVersion : 0;
@@ -90,10 +92,12 @@ BOOL ReadPdevSettings(DevicePdev* pdev) {
     // Images may be reduced unless the page is cut, scaled up or laid out
     // in a way that needs the whole image.
     const bool keepImages =
-        Value(ctx, sid::rdmSrcPaperPrnLengthDot) < Value(ctx, sid::rdmDstPaperPrnLengthDot) ||
-        Value(ctx, sid::rdmSrcPaperPrnWidthDot) < Value(ctx, sid::rdmDstPaperPrnWidthDot) ||
-        (Value(ctx, sid::rdmFuncSelectNup) && Value(ctx, sid::rdmNUPPOSTKind) == 9) ||
-        Value(ctx, sid::rdmScaleH) > 100 || Value(ctx, sid::rdmScaleV) > 100 || pdev->printMethod == 7;
+        core::GetSettingInt(ctx, sid::rdmSrcPaperPrnLengthDot) <
+            core::GetSettingInt(ctx, sid::rdmDstPaperPrnLengthDot) ||
+        core::GetSettingInt(ctx, sid::rdmSrcPaperPrnWidthDot) < core::GetSettingInt(ctx, sid::rdmDstPaperPrnWidthDot) ||
+        (core::GetSettingInt(ctx, sid::rdmFuncSelectNup) && core::GetSettingInt(ctx, sid::rdmNUPPOSTKind) == 9) ||
+        core::GetSettingInt(ctx, sid::rdmScaleH) > 100 || core::GetSettingInt(ctx, sid::rdmScaleV) > 100 ||
+        pdev->printMethod == 7;
     pdev->imageReduction = keepImages ? 0 : (pdev->printMethod == 5 ? 0 : 1);
 
     pdev->spoolLibraryFile = core::DefaultText(ctx, core::kDefUserModeDriverName);

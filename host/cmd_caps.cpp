@@ -64,10 +64,11 @@ std::string Hex32(unsigned long v) {
     return b;
 }
 
-std::string Wide(const WCHAR* s, int chars) {
-    std::u16string t;
-    for (int i = 0; i < chars && s[i]; ++i) t += char16_t(s[i]);
-    return host::Narrow(t);
+// A UTF-16 field of at most chars characters (terminated or not) as UTF-8.
+std::string NarrowField(const WCHAR* s, int chars) {
+    int n = 0;
+    while (n < chars && s[n]) ++n;
+    return host::Narrow(std::u16string_view(s, size_t(n)));
 }
 
 // A count-then-fill list: probe(null) is the count, fill(buffer) the list.
@@ -162,7 +163,7 @@ Answer FontList(core::FontListRecord* (*query)(PrinterContext*, uint32_t*), Prin
     core::FontListRecord* list = query(ctx, &count);
     a.result = count;
     for (uint32_t i = 0; list && i < count; ++i)
-        a.entries.push_back({Num("id", list[i].id), Text("name", Wide(list[i].name, core::kFontNameChars))});
+        a.entries.push_back({Num("id", list[i].id), Text("name", NarrowField(list[i].name, core::kFontNameChars))});
     core::FreeMemory(list);
     return a;
 }
@@ -173,8 +174,8 @@ Answer Substitutions(PrinterContext* ctx) {
     core::FontSubstitutionRecord* list = core::GetFontSubstitutionList(ctx, &count);
     a.result = list ? count : 0;
     for (uint32_t i = 0; list && i < count; ++i)
-        a.entries.push_back({Text("face", Wide(list[i].face, core::kFontNameChars)),
-                             Text("device", Wide(list[i].device, core::kFontNameChars))});
+        a.entries.push_back({Text("face", NarrowField(list[i].face, core::kFontNameChars)),
+                             Text("device", NarrowField(list[i].device, core::kFontNameChars))});
     core::FreeMemory(list);
     return a;
 }
@@ -192,7 +193,7 @@ const std::vector<Query>& Queries() {
              return List<WCHAR>(
                  core::kBinNameChars,
                  [c](WCHAR* b) { return core::GetBinNames(c, b, core::kBinNameChars, sid::dmDefaultSource); },
-                 [](const WCHAR* v) { return Entry{Text("name", Wide(v, core::kBinNameChars))}; });
+                 [](const WCHAR* v) { return Entry{Text("name", NarrowField(v, core::kBinNameChars))}; });
          }},
         {"DC_PAPERS", "paper ids",
          [](PrinterContext* c) {
@@ -205,7 +206,7 @@ const std::vector<Query>& Queries() {
              return List<WCHAR>(
                  core::kPaperNameChars,
                  [c](WCHAR* b) { return core::GetPaperNames(c, b, core::kPaperNameChars, sid::dmPaperSize); },
-                 [](const WCHAR* v) { return Entry{Text("name", Wide(v, core::kPaperNameChars))}; });
+                 [](const WCHAR* v) { return Entry{Text("name", NarrowField(v, core::kPaperNameChars))}; });
          }},
         {"DC_PAPERSIZE", "paper sizes",
          [](PrinterContext* c) {
@@ -396,7 +397,7 @@ Entry SpoolerEntry(const SpoolerQuery& q, const BYTE* p) {
     case EntryKind::Dword: return {Num("pages", Le32(p))};
     case EntryKind::Point: return {Num("width", Le32(p)), Num("length", Le32(p + 4))};
     case EntryKind::Pair: return {Num("x", Le32(p)), Num("y", Le32(p + 4))};
-    case EntryKind::Name: return {Text("name", Wide(reinterpret_cast<const WCHAR*>(p), q.chars))};
+    case EntryKind::Name: return {Text("name", NarrowField(reinterpret_cast<const WCHAR*>(p), q.chars))};
     default: return {};
     }
 }

@@ -16,8 +16,6 @@ namespace host {
 
 namespace {
 
-std::string NarrowOrEmpty(const WCHAR* s) { return host::Narrow(s, ""); }
-
 std::string OrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
 
 }  // namespace
@@ -38,18 +36,19 @@ int RunPrinterPaths(const Args& args) {
     WCHAR userDir[MAX_PATH + 1] = {};
     core::GetUserDataDirOfPrinter(userDir, MAX_PATH, printer);
     const bool perUser = core::IsTerminalServerCached(printer) != 0;
-    std::string dataIni = NarrowOrEmpty(core::GetDataIniPath(ctx));
-    std::string driverDir = NarrowOrEmpty(core::GetDriverDirectory(ctx));
-    std::string driverIni = NarrowOrEmpty(core::GetDriverIniPath(ctx));
+    std::string dataIni = host::Narrow(core::GetDataIniPath(ctx), "");
+    std::string driverDir = host::Narrow(core::GetDriverDirectory(ctx), "");
+    std::string driverIni = host::Narrow(core::GetDriverIniPath(ctx), "");
     // The language section as the context was opened with it (from the
     // printer's help-file name); a bare context has no settings to refine it.
-    std::string language = NarrowOrEmpty(ctx->workArea->languageSection);
+    std::string language = host::Narrow(ctx->workArea->languageSection, "");
     bool remote = core::IsRemotePrinter(ctx) != 0;
 
-    std::printf("printer               %s (%s%s)\n", NarrowOrEmpty(core::GetPrinterName(ctx)).c_str(),
+    std::printf("printer               %s (%s%s)\n", host::Narrow(core::GetPrinterName(ctx), "").c_str(),
                 remote ? "remote" : "local", perUser ? ", terminal server" : "");
-    std::printf("data directory        %s\n", OrNone(NarrowOrEmpty(dataDir)).c_str());
-    std::printf("user data directory   %s%s\n", OrNone(NarrowOrEmpty(userDir)).c_str(), perUser ? "" : " (not used)");
+    std::printf("data directory        %s\n", OrNone(host::Narrow(dataDir, "")).c_str());
+    std::printf("user data directory   %s%s\n", OrNone(host::Narrow(userDir, "")).c_str(),
+                perUser ? "" : " (not used)");
     std::printf("data ini              %s\n", OrNone(dataIni).c_str());
     std::printf("driver directory      %s\n", OrNone(driverDir).c_str());
     std::printf("driver ini            %s\n", OrNone(driverIni).c_str());

@@ -19,9 +19,6 @@
 namespace host {
 namespace {
 
-std::u16string Wide(const std::string& s) { return Widen(s); }
-std::string NarrowOrEmpty(const WCHAR* s) { return host::Narrow(s, ""); }
-
 // A whole decimal or 0x-hex number (a leading '-' allowed), else false.
 bool ParseInt(const std::string& s, long long* out) {
     if (s.empty()) return false;
@@ -36,7 +33,7 @@ bool ParseInt(const std::string& s, long long* out) {
 const core::StaticSettingDescriptor* FindSettingArg(const std::string& name) {
     long long n = 0;
     if (ParseInt(name, &n)) return n > 0 && n <= 0xFFFF ? core::FindStaticSetting(uint16_t(n)) : nullptr;
-    std::u16string w = Wide(name);
+    std::u16string w = Widen(name);
     return core::FindStaticSettingByName(w.c_str());
 }
 
@@ -97,7 +94,7 @@ int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::s
         stored = item->stored;
     }
 
-    std::printf("setting   %u %s\n", unsigned(id), sd->name ? NarrowOrEmpty(sd->name).c_str() : "(no name)");
+    std::printf("setting   %u %s\n", unsigned(id), host::Narrow(sd->name, "(no name)").c_str());
     // The value as the setting stores it (a narrow setting keeps its low bytes).
     core::WriteSettingValue(ctx, d, core::SettingWord(stored));
     const uint32_t held = uint32_t(core::ReadSettingValue(ctx, d));

@@ -40,12 +40,6 @@ constexpr uint32_t kItemUserId = 0x8;
 constexpr uint32_t kItemAuthUserName = 0x800;
 constexpr uint32_t kItemNetworkKey = 0x2000;
 
-std::string Narrow(const Text& text) {
-    std::string out;
-    for (WCHAR c : text) out.push_back(c < 0x80 ? char(c) : '?');
-    return out;
-}
-
 InstallLog* g_scopeLog = nullptr;
 
 void Log(InstallLog* log, const std::string& line) { AddInstallLogLine(log, line); }
@@ -74,7 +68,7 @@ void RemoveKey(const WCHAR* file, const WCHAR* section, const WCHAR* key) {
 // forces the authentication on): its removal is logged as such.
 void RemoveOverruled(const WCHAR* file, const WCHAR* section, const WCHAR* key, const char* by, InstallLog* log) {
     if (!Present(file, section, key)) return;
-    Log(log, Narrow(key) + ": overruled: " + by + " turns the authentication on");
+    Log(log, PrintableAscii(key) + ": overruled: " + by + " turns the authentication on");
     RemoveKey(file, section, key);
 }
 
@@ -146,6 +140,13 @@ InstallLogScope::~InstallLogScope() { g_scopeLog = outer_; }
 void AddInstallLogLine(InstallLog* log, const std::string& line) {
     if (!log) log = g_scopeLog;
     if (log) log->Add(line);
+}
+
+std::string PrintableAscii(std::basic_string_view<WCHAR> text) {
+    std::string out;
+    out.reserve(text.size());
+    for (WCHAR c : text) out.push_back(c >= 0x20 && c < 0x7F ? char(c) : '?');
+    return out;
 }
 
 const WCHAR* GetInstallIniPath(PrinterContext* ctx) {
@@ -291,7 +292,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         if (IsLettersAndDigits(userId) && AnsiBytes(userId) <= 8) {
             SetText(ctx, sid::rdmUserID, userId);
             mask |= kItemUserId;
-            Log(log, "SetUserID: set to " + Narrow(userId));
+            Log(log, "SetUserID: set to " + PrintableAscii(userId));
         } else {
             Log(log, "SetUserID: refused");
         }
@@ -304,7 +305,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         if (AnsiBytes(owner) <= 16 && !HasControlCharacter(owner)) {
             SetText(ctx, sid::rdmOwnerName, owner);
             mask |= kItemOwnerName;
-            Log(log, "SetOwnerID: set to " + Narrow(owner));
+            Log(log, "SetOwnerID: set to " + PrintableAscii(owner));
         } else {
             Log(log, "SetOwnerID: refused");
         }
@@ -429,7 +430,8 @@ int PrepareBatchInstall(PrinterContext* ctx, InstallLog* log) {
                     core::InstallDefaultPresets(rst, language, flags, ctx, 0, nullptr);
                     InstallDefaultQualityFiles(rst, language, flags, ctx);
                 }
-                Log(log, "DefaultRst: presets and quality files installed from " + Narrow(core::FileNamePart(rst)));
+                Log(log, "DefaultRst: presets and quality files installed from " +
+                             PrintableAscii(core::FileNamePart(rst)));
             } else {
                 Log(log, "DefaultRst: refused, outside the driver and data directories");
             }
@@ -526,19 +528,19 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
         if (keyFlags & kKeyUserName) SetText(ctx, sid::wdmAuthenticationUserName, kept.userName);
         if (!InstallDefaultLists(rst, language, flags | core::kInstallFirstUse, ctx)) {
             std::memcpy(ctx->devmode, kept.devmode.data(), size);
-            Log(log, "DefaultRst: " + Narrow(core::FileNamePart(rst)) + " could not be installed, settings kept");
+            Log(log, "DefaultRst: " + PrintableAscii(core::FileNamePart(rst)) + " could not be installed, settings kept");
         } else {
             if (keyFlags & kKeyAuthMode)
                 core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode, kept.authMode);
             if (keyFlags & kKeySecureMode)
                 core::SetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, kept.secureMode);
             WriteDefaultKeys(ctx, 3, rst);
-            Log(log, "DefaultRst: " + Narrow(core::FileNamePart(rst)) + " applied");
+            Log(log, "DefaultRst: " + PrintableAscii(core::FileNamePart(rst)) + " applied");
             result = 1;
         }
     } else {
         WriteDefaultKeys(ctx, 4, nullptr);
-        Log(log, "DefaultRst: " + Narrow(core::FileNamePart(rst)) + " not found");
+        Log(log, "DefaultRst: " + PrintableAscii(core::FileNamePart(rst)) + " not found");
     }
 
     if (result) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/context/context.h"
@@ -33,6 +34,9 @@ private:
 };
 // One line into the given log, else into the scope's log (none: nothing).
 void AddInstallLogLine(InstallLog* log, const std::string& line);
+// Wide text (names, paths, values) for a log line: printable ASCII characters
+// as they are, every other character (a line break among them) as '?'.
+std::string PrintableAscii(std::basic_string_view<WCHAR> text);
 
 // ---- the installation ini and its sections ------------------------------------------
 // The system directory and "VDLX.ini" (kept in the work area).

@@ -30,11 +30,6 @@ using Text = std::basic_string<WCHAR>;
 constexpr WCHAR kUserCodeIni[] = TEXT("Tolvar.ini");
 constexpr int kAbsent = 32767;
 
-Text Decimal(long value) {
-    const std::string s = std::to_string(value);
-    return Text(s.begin(), s.end());
-}
-
 // The user-code ini's path ("" when the data directory is unknown).
 Text UserCodeIniPath(PrinterContext* ctx) {
     WCHAR path[MAX_PATH + 1] = {};
@@ -48,7 +43,7 @@ void WriteKey(PrinterContext* ctx, const WCHAR* key, const WCHAR* value) {
     if (!file.empty() && section) core::IniWriteString(section, key, value, file.c_str());
 }
 
-void WriteNumberKey(PrinterContext* ctx, const WCHAR* key, long value) { WriteKey(ctx, key, Decimal(value).c_str()); }
+void WriteNumberKey(PrinterContext* ctx, const WCHAR* key, long value) { WriteKey(ctx, key, core::DecimalText(value).c_str()); }
 
 void SetText(PrinterContext* ctx, uint16_t id, const WCHAR* text) {
     if (core::SettingDescriptor* d = core::FindContextSetting(ctx, id)) core::SetSettingText(ctx, d, text);

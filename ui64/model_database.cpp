@@ -7,6 +7,7 @@
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "common/context/strings.h"
 #include "platform/win32.h"
 #include "ui64/paths_language.h"
 
@@ -21,11 +22,6 @@ constexpr DWORD kValueChars = 260;
 constexpr DWORD kModelChars = 33;  // a model name of at most 32 characters
 
 std::atomic<DWORD> g_programTimeLimit{2 * 60 * 1000};
-
-Text Decimal(long value) {
-    const std::string s = std::to_string(value);
-    return Text(s.begin(), s.end());
-}
 
 Text ReadValue(const WCHAR* section, const WCHAR* key, const WCHAR* file, DWORD chars = kValueChars) {
     Text buffer(chars + 1, 0);
@@ -47,7 +43,7 @@ Text DefaultResourceName(PrinterContext* ctx) {
 
 // The model of numbered list i ("" when the list has no entry).
 Text NumberedModel(PrinterContext* ctx, int i) {
-    const Text section = TEXT("Models") + Decimal(i);
+    const Text section = TEXT("Models") + core::DecimalText(i);
     const Text value = ReadValue(section.c_str(), core::GetDriverName(ctx), core::GetDriverIniPath(ctx), kModelChars);
     return SkipLeadingBlanks(value.c_str());
 }
@@ -97,7 +93,7 @@ int RunPrograms(PrinterContext* ctx, const WCHAR* countKey, const WCHAR* keyPref
     const WCHAR* driverDir = core::GetDriverDirectory(ctx);
     int started = 0;
     for (int i = 1; i <= count && driverDir; ++i) {
-        const Text key = keyPrefix + Decimal(i);
+        const Text key = keyPrefix + core::DecimalText(i);
         const Text value = ReadValue(TEXT("Expand File"), key.c_str(), driverIni);
         if (value.empty()) continue;
         if (!IsBareProgramName(value)) {

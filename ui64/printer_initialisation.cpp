@@ -130,12 +130,6 @@ void WriteRegistryText(const WCHAR* name, const Text& value) {
     WriteDriverRegistry(name, value.c_str(), DWORD((value.size() + 1) * sizeof(WCHAR)));
 }
 
-std::string Narrow(const Text& text) {
-    std::string out;
-    for (WCHAR c : text) out.push_back(c >= 0x20 && c < 0x80 ? char(c) : '?');
-    return out;
-}
-
 // Another printer of this machine than `self` has its section in one of
 // the shared files of the data folder: the name of the first, else "".
 Text OtherPrinterWithDataIn(const WCHAR* folder, const WCHAR* self) {
@@ -175,7 +169,7 @@ int ApplyDataDirectoryKeys(HANDLE printer, const WCHAR* section, const WCHAR* fi
         if (!value.empty() && !(IsPlainLocalFolder(folder) && FolderExists(folder))) {
             AddInstallLogLine(nullptr, "VDLXDirectory: refused, not an existing local folder");
         } else if (!keeper.empty()) {
-            AddInstallLogLine(nullptr, "VDLXDirectory: refused, printer " + Narrow(keeper) +
+            AddInstallLogLine(nullptr, "VDLXDirectory: refused, printer " + PrintableAscii(keeper) +
                                            " keeps its data in the current data directory");
         } else if (value.empty()) {
             WriteRegistryText(TEXT("_VDLXDirectory"), Text());
@@ -184,7 +178,7 @@ int ApplyDataDirectoryKeys(HANDLE printer, const WCHAR* section, const WCHAR* fi
             if (folder.back() != TEXT('\\')) folder.push_back(TEXT('\\'));
             if (folder.size() + kDataDirectoryReserve < MAX_PATH) {
                 WriteRegistryText(TEXT("_VDLXDirectory"), folder + TEXT("_vdlx"));
-                AddInstallLogLine(nullptr, "VDLXDirectory: the data directory is now " + Narrow(folder) + "_vdlx");
+                AddInstallLogLine(nullptr, "VDLXDirectory: the data directory is now " + PrintableAscii(folder) + "_vdlx");
             } else {
                 AddInstallLogLine(nullptr, "VDLXDirectory: refused, the path is too long");
             }

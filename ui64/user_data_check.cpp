@@ -10,6 +10,7 @@
 #include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "common/context/strings.h"
 #include "common/devmode/upgrade.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
@@ -52,13 +53,8 @@ bool HasKey(const WCHAR* file, const WCHAR* section, const WCHAR* key) {
     return ReadText(file, section, key, TEXT("*")) != TEXT("*");
 }
 
-Text Decimal(long value) {
-    const std::string s = std::to_string(value);
-    return Text(s.begin(), s.end());
-}
-
 Text ListKey(const WCHAR* base, int n, const WCHAR* suffix = TEXT("")) {
-    return Text(base) + Decimal(n) + suffix;
+    return Text(base) + core::DecimalText(n) + suffix;
 }
 
 const WCHAR* DriverVersion() {
@@ -185,7 +181,7 @@ int StampInstall(HANDLE printer, int type, int mode) {
     core::SettingsFilesLockScope lock(nullptr);
     core::IniWriteString(name, TEXT("DrvInstTime"), stamp, file);
     if (mode == kStampMachineFirst) core::IniWriteString(name, TEXT("DrvFirstInstTime"), stamp, file);
-    core::IniWriteString(name, TEXT("DrvInstType"), Decimal(type).c_str(), file);
+    core::IniWriteString(name, TEXT("DrvInstType"), core::DecimalText(type).c_str(), file);
     core::IniWriteString(name, TEXT("DrvInstVersion"), DriverVersion(), file);
     return 1;
 }
@@ -470,7 +466,7 @@ int RefreshClientFolderData(HANDLE printer) {
     }
     {
         core::SettingsFilesLockScope lock(nullptr);
-        core::IniWriteString(name, TEXT("RstVersion"), Decimal(long(DriverSettingsVersion())).c_str(), file);
+        core::IniWriteString(name, TEXT("RstVersion"), core::DecimalText(long(DriverSettingsVersion())).c_str(), file);
         core::IniWriteString(name, TEXT("DrvInstVersion"), DriverVersion(), file);
     }
     if (ctx) SecureDataDirectory(ctx);

@@ -33,13 +33,6 @@ struct SectionCopy {
     ~SectionCopy() { FreeMemory(text); }
 };
 
-std::string Narrow(const WCHAR* s, int capacity) {
-    std::string out(size_t(capacity), '\0');
-    WideToAnsi(out.data(), s, capacity);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 DWORD AnswerDefault(const WCHAR* def, WCHAR* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     std::memset(buffer, 0, size * sizeof(WCHAR));
@@ -264,7 +257,7 @@ int FreeTextFile(char* text) {
 
 const char* FindIniSection(const WCHAR* section, const char* text) {
     if (!section || !text) return nullptr;
-    std::string name = Narrow(section, 522);
+    std::string name = WideToAnsiString(section, 522);
     for (const char* line = text; *line; line = NextLine(line)) {
         if (line[0] != '[') continue;
         if (StartsNoCase(line + 1, name.c_str()) && line[1 + name.size()] == ']') return NextLine(line);
@@ -284,7 +277,7 @@ DWORD ReadIniTextValue(const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD 
         return AnswerDefault(def, buffer, size);
     }
     if (!position || !key) return AnswerDefault(def, buffer, size);
-    std::string k = Narrow(key, 522) + "=";
+    std::string k = WideToAnsiString(key, 522) + "=";
     size_t textLen = std::strlen(sectionText);
     uint32_t start = *position <= textLen ? *position : uint32_t(textLen);
     const char* line = sectionText + start;
@@ -339,7 +332,7 @@ int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer,
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
-    std::string name = Narrow(section, int(WideLength(section) * 2 + 1));
+    std::string name = WideToAnsiString(section, 0);
     return Append(length, buffer, capacity, "[" + name + "]\r\n") ? 1 : 0;
 }
 
@@ -350,8 +343,8 @@ int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, cha
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
-    std::string line = Narrow(key, int(WideLength(key) * 2 + 1)) + "=";
-    if (value[0]) line += Narrow(value, int(WideLength(value) * 2 + 1));
+    std::string line = WideToAnsiString(key, 0) + "=";
+    if (value[0]) line += WideToAnsiString(value, 0);
     line += "\r\n";
     return Append(length, buffer, capacity, line) ? 1 : 0;
 }
@@ -383,7 +376,7 @@ int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* s
         if (ctx && ctx->workArea) ctx->workArea->loadSystemError = err;
         return 0;
     };
-    std::string name = Narrow(section, 522);
+    std::string name = WideToAnsiString(section, 522);
     if (!IsIniSectionText(section) || !IsOneSection(name, text, length)) {
         SetLastError(ERROR_INVALID_DATA);
         return fail(ERROR_INVALID_DATA);
@@ -498,7 +491,7 @@ std::vector<IniSectionLine> ReadIniSectionLines(const WCHAR* path, const std::st
 int MergeIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,
                         uint32_t length) {
     if (!path || !section || !text) return 0;
-    const std::string name = Narrow(section, 522);
+    const std::string name = WideToAnsiString(section, 522);
     if (!IsIniSectionText(section) || !IsOneSection(name, text, length)) {
         SetLastError(ERROR_INVALID_DATA);
         if (ctx && ctx->workArea) ctx->workArea->loadSystemError = ERROR_INVALID_DATA;

@@ -381,6 +381,31 @@ char* WideToAnsi(char* buffer, const WCHAR* text, int capacity) {
     return buffer;
 }
 
+std::string WideToAnsiString(std::basic_string_view<WCHAR> text, int capacity) {
+    size_t length = 0;
+    while (length < text.size() && text[length]) ++length;
+    if (length == 0 || length >= 0x7FFFFFFF) return std::string();
+    const std::basic_string<WCHAR> terminated(text.substr(0, length));
+    if (capacity < 1) {
+        const int need = WideCharToMultiByte(CP_ACP, 0, terminated.c_str(), int(length), nullptr, 0, nullptr, nullptr);
+        if (need <= 0) return std::string();
+        capacity = need + 1;
+    }
+    std::string out(size_t(capacity), '\0');
+    WideToAnsi(out.data(), terminated.c_str(), capacity);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::basic_string<WCHAR> WidenBytes(std::string_view text) {
+    std::basic_string<WCHAR> out;
+    out.reserve(text.size());
+    for (char c : text) out.push_back(WCHAR(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::basic_string<WCHAR> DecimalText(long long value) { return WidenBytes(std::to_string(value)); }
+
 void FixDecimalSeparator(WCHAR* text) {
     if (!text) return;
     for (size_t i = WideLength(text); i-- > 0;) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "common/context/context.h"
 
@@ -41,6 +43,15 @@ int FillTwoPlaceholders(WCHAR* buffer, int size, const WCHAR* format, const WCHA
 // capacity below 1 means the source length plus one.
 WCHAR* AnsiToWide(WCHAR* buffer, const char* text, int capacity);
 char* WideToAnsi(char* buffer, const WCHAR* text, int capacity);
+// WideToAnsi of text up to its first terminator (at most all of the view) as
+// a string of at most capacity - 1 bytes; a capacity below 1 keeps the whole
+// text.
+std::string WideToAnsiString(std::basic_string_view<WCHAR> text, int capacity);
+// 8-bit text the driver formats itself (digits, ASCII names) as wide text,
+// each byte one character.
+std::basic_string<WCHAR> WidenBytes(std::string_view text);
+// A number in decimal digits ("-" before a negative one), as wide text.
+std::basic_string<WCHAR> DecimalText(long long value);
 // Fixed point with as many decimals as the scale has factors of ten, with the
 // context's decimal separator; a negative value keeps its sign only when
 // withSign is set (the magnitude always). buffer must hold 32 characters.

@@ -92,7 +92,6 @@ uint32_t Fields(const BYTE* dm) { return ReadLe32(dm + dmo::Fields); }
 void SetBits(BYTE* dm, uint32_t bits) { WriteLe32(dm + dmo::Fields, Fields(dm) | bits); }
 void ClearBits(BYTE* dm, uint32_t bits) { WriteLe32(dm + dmo::Fields, Fields(dm) & ~bits); }
 
-int32_t Setting(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
 void Write(PrinterContext* ctx, uint16_t id, int32_t v) { SetSettingValue(ctx, id, SettingWord(uint32_t(v))); }
 void WriteRaw(PrinterContext* ctx, uint16_t id, int32_t v) {
     SettingDescriptor* d = FindContextSetting(ctx, id);
@@ -273,7 +272,7 @@ void CheckPublicFields(BYTE* dm, int kind, PrinterContext* ctx) {
         ClearBits(dm, kDmCollate);
         Put(dm, sid::dmCollate, 0);
     } else if (!(Fields(dm) & kDmCollate)) {
-        Put(dm, sid::dmCollate, Setting(ctx, sid::rdmFuncSelectSort) ? 1 : 0);
+        Put(dm, sid::dmCollate, GetSettingInt(ctx, sid::rdmFuncSelectSort) ? 1 : 0);
         SetBits(dm, kDmCollate);
     }
 
@@ -339,7 +338,8 @@ void MergeSourceAndOrientation(BYTE* target, const BYTE* source, PrinterContext*
 // custom size over the public size limit cannot travel in them.
 uint32_t PaperRequest(const BYTE* source, PrinterContext* ctx, uint32_t F) {
     if (Get(source, sid::dmPaperSize) == kUserPaperSizeId) F = (F | kDmPaperLength | kDmPaperWidth) & ~kDmPaperSize;
-    if (Setting(ctx, sid::rdmFuncSelectFreeShortOver) == 1) F = (F & ~(kDmPaperLength | kDmPaperWidth)) | kDmPaperSize;
+    if (GetSettingInt(ctx, sid::rdmFuncSelectFreeShortOver) == 1)
+        F = (F & ~(kDmPaperLength | kDmPaperWidth)) | kDmPaperSize;
     return F;
 }
 
@@ -416,13 +416,13 @@ void TakeUserSize(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     Put(target, sid::dmPaperLength, length);
     Put(target, sid::dmPaperWidth, width);
     SetBits(target, kDmPaperLength | kDmPaperWidth);
-    if (Setting(ctx, sid::rdmHidden2Func24)) SetBits(target, kDmPaperSize);
+    if (GetSettingInt(ctx, sid::rdmHidden2Func24)) SetBits(target, kDmPaperSize);
     else ClearBits(target, kDmPaperSize);
     if (jobRules) SwapForLandscape(target);
     DispatchModuleEvent(ctx, kEventUserPaperSize, target);
     WriteFreeSize(target, ctx);
-    const bool over = Setting(ctx, sid::rdmPaperFreeSizeLength) > kPublicSizeLimitDots ||
-                      Setting(ctx, sid::rdmPaperFreeSizeWidth) > kPublicSizeLimitDots;
+    const bool over = GetSettingInt(ctx, sid::rdmPaperFreeSizeLength) > kPublicSizeLimitDots ||
+                      GetSettingInt(ctx, sid::rdmPaperFreeSizeWidth) > kPublicSizeLimitDots;
     Write(ctx, sid::rdmFuncSelectFreeShortOver, over ? 1 : 0);
     if (over) {
         Put(target, sid::dmPaperLength, 0);
@@ -434,7 +434,7 @@ void TakeUserSize(BYTE* target, const BYTE* source, PrinterContext* ctx) {
 // A paper id: a custom slot with the slot's size, a paper the model allows
 // with its own size, anything else the default paper.
 void TakePaperId(BYTE* target, const BYTE* source, PrinterContext* ctx) {
-    const bool shortOver = Setting(ctx, sid::rdmFuncSelectFreeShortOver) == 1;
+    const bool shortOver = GetSettingInt(ctx, sid::rdmFuncSelectFreeShortOver) == 1;
     const int32_t paper = Get(source, sid::dmPaperSize);
     if (IsCustomSizeSlotPaper(uint32_t(paper), ctx)) {
         if (shortOver) {
@@ -580,7 +580,8 @@ void MergeCollate(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     if (!IsCollateSupported(ctx)) return;
     SetBits(target, kDmCollate);
     Put(target, sid::dmCollate,
-        (Fields(source) & kDmCollate) ? (Get(source, sid::dmCollate) == 1) : (Setting(ctx, sid::rdmFuncSelectSort) != 0));
+        (Fields(source) & kDmCollate) ? (Get(source, sid::dmCollate) == 1)
+                                      : (GetSettingInt(ctx, sid::rdmFuncSelectSort) != 0));
 }
 
 }  // namespace
@@ -631,9 +632,9 @@ void MergeInputPrintQuality(BYTE* target, BYTE* source, PrinterContext* ctx) {
     SettingDescriptor* sd = FindContextSetting(ctx, s);
     int32_t value = r;
     if (both) {
-        int16_t code = int16_t(Setting(ctx, sid::rdmDstResolutionBoth));
+        int16_t code = int16_t(GetSettingInt(ctx, sid::rdmDstResolutionBoth));
         const ResolutionEntry* row = FindResolution(code);
-        if (!(Setting(ctx, sid::rdmUseUserMacro) == 1 && row && row->xDpi == r)) {
+        if (!(GetSettingInt(ctx, sid::rdmUseUserMacro) == 1 && row && row->xDpi == r)) {
             code = FindResolutionByXDpi(r);
             while (code != 0) {
                 int c = CheckSettingValue(sd, s, code, ctx);
@@ -657,13 +658,13 @@ void MergeInputPrintQuality(BYTE* target, BYTE* source, PrinterContext* ctx) {
 
     // A user quality entry brings its own resolution.
     uint32_t mf = ctx->workArea ? ctx->workArea->mergeFlags : 0;
-    int32_t macro = Setting(ctx, sid::rdmUserPrintMacro);
-    if (Setting(ctx, sid::rdmUseUserMacro) == 1 && (mf & kMergeFlagUserQuality) && (mf & kMergeFlagPrompt) &&
+    int32_t macro = GetSettingInt(ctx, sid::rdmUserPrintMacro);
+    if (GetSettingInt(ctx, sid::rdmUseUserMacro) == 1 && (mf & kMergeFlagUserQuality) && (mf & kMergeFlagPrompt) &&
         ((macro >= 32 && macro <= 39) || macro == 160)) {
         int32_t remembered = Get(target, sid::dmPrintQuality);
         PushSettingsHistory(ctx);
         LoadQualityByIndex(ctx, macro - 32);
-        int32_t res = Setting(ctx, sid::rdmDstResolutionW);
+        int32_t res = GetSettingInt(ctx, sid::rdmDstResolutionW);
         PopSettingsHistory(ctx, 1);
         if (res != remembered) Put(target, sid::dmPrintQuality, res);
     }
@@ -686,8 +687,8 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
         if (d == 2 || d == 3) {
             bool landscape = Get(target, sid::dmOrientation) == 2;
             bool top = (d == 2 && landscape) || (d == 3 && !landscape);
-            if (Setting(ctx, sid::rdmFuncSelectDuplex)) {
-                int32_t b = Setting(ctx, sid::rdmDuplexType);
+            if (GetSettingInt(ctx, sid::rdmFuncSelectDuplex)) {
+                int32_t b = GetSettingInt(ctx, sid::rdmDuplexType);
                 if (top && !IsValueAllowedByIndex(kIndexedDuplexEdgeA, b))
                     b = IsValueAllowedByIndex(kIndexedDuplexGroup1, b)   ? 17
                         : IsValueAllowedByIndex(kIndexedDuplexGroup2, b) ? 20
@@ -701,7 +702,7 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
                 Write(ctx, sid::rdmFuncSelectDuplex, 1);
                 Write(ctx, sid::rdmDuplexType, top ? 1 : 3);
             }
-        } else if (!Setting(ctx, sid::wdmCustomFunc0)) {
+        } else if (!GetSettingInt(ctx, sid::wdmCustomFunc0)) {
             Write(ctx, sid::rdmFuncSelectDuplex, 0);
         }
     }
@@ -712,8 +713,8 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
     // Colour and its lock (never in this build: kSwitchPrivateColor is off).
     if (IsFeatureEnabled(kSwitchPrivateColor) && (G & kDmColor)) {
         if (IsColorLocked(ctx)) {
-            if (Get(target, sid::dmColor) == 1 && Setting(ctx, sid::rdmColor) != 1) Put(target, sid::dmColor, 2);
-        } else if (Get(source, sid::dmColor) == 1 && Setting(ctx, sid::rdmColor) != 1) {
+            if (Get(target, sid::dmColor) == 1 && GetSettingInt(ctx, sid::rdmColor) != 1) Put(target, sid::dmColor, 2);
+        } else if (Get(source, sid::dmColor) == 1 && GetSettingInt(ctx, sid::rdmColor) != 1) {
             Write(ctx, sid::rdmColor, Get(target, sid::dmColor));
         }
     }
@@ -725,10 +726,13 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
     DispatchModuleAction(ctx, kActionPublicFieldsMerged);
 
     // A user size printed on the standard paper of that size.
-    bool duplexOk = !Setting(ctx, sid::rdmFuncSelectDuplex) ||
-                    (Setting(ctx, sid::rdmFuncSelectDuplex) == 1 && Setting(ctx, sid::rdmDuplexType) >= 1 && Setting(ctx, sid::rdmDuplexType) <= 3);
-    if (IsFeatureEnabled(kSwitchFitUserSize) && (mf & kMergeFlagPaperFit) && Setting(ctx, sid::rdmHidden2Func15) == 1 && Setting(ctx, sid::rdmOutPaperSize) == int32_t(kSameAsJobPaper) &&
-        !Setting(ctx, sid::rdmFuncSelectNup) && duplexOk) {
+    bool duplexOk = !GetSettingInt(ctx, sid::rdmFuncSelectDuplex) ||
+                    (GetSettingInt(ctx, sid::rdmFuncSelectDuplex) == 1 && GetSettingInt(ctx, sid::rdmDuplexType) >= 1 &&
+                     GetSettingInt(ctx, sid::rdmDuplexType) <= 3);
+    if (IsFeatureEnabled(kSwitchFitUserSize) && (mf & kMergeFlagPaperFit) &&
+        GetSettingInt(ctx, sid::rdmHidden2Func15) == 1 &&
+        GetSettingInt(ctx, sid::rdmOutPaperSize) == int32_t(kSameAsJobPaper) &&
+        !GetSettingInt(ctx, sid::rdmFuncSelectNup) && duplexOk) {
         uint32_t sf = Fields(source);
         int32_t width = 0, length = 0;
         bool have = false;
@@ -775,7 +779,7 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
         else if (tf & kDmPaperSize)
             ApplyPaperSize(uint32_t(uint16_t(Get(target, sid::dmPaperSize))), 8, ctx, target);
     }
-    ApplyOutputPaperSize(uint32_t(Setting(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, target);
+    ApplyOutputPaperSize(uint32_t(GetSettingInt(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, target);
 
     // Environment bytes, the rdmOther text, the handler pass.
     RefreshEnvironmentState(ctx);
@@ -794,7 +798,7 @@ void RefreshPaperAndState(BYTE* dm, PrinterContext* ctx, int kind) {
     if (!dm || !ctx) return;
     SpreadResolution(ctx);
     ApplyPaperSize(uint32_t(uint16_t(Get(dm, sid::dmPaperSize))), 8, ctx, dm);
-    ApplyOutputPaperSize(uint32_t(Setting(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, dm);
+    ApplyOutputPaperSize(uint32_t(GetSettingInt(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, dm);
     RefreshEnvironmentState(ctx);
     if (kind == 1 || kind == 3 || kind == 4) RestoreOtherText(ctx);
     Write(ctx, sid::wdmUIStart, 0);
@@ -805,11 +809,11 @@ void RefreshPaperAndState(BYTE* dm, PrinterContext* ctx, int kind) {
 void DuplexToPublicField(BYTE* dm, PrinterContext* ctx) {
     if (!dm || !ctx) return;
     int32_t d = 1;
-    if (Setting(ctx, sid::rdmFuncSelectDuplex)) {
+    if (GetSettingInt(ctx, sid::rdmFuncSelectDuplex)) {
         int32_t cur = Get(dm, sid::dmDuplex);
-        if (Setting(ctx, sid::wdmCustomFunc0) && cur != 2 && cur != 3) return;
+        if (GetSettingInt(ctx, sid::wdmCustomFunc0) && cur != 2 && cur != 3) return;
         bool landscape = Get(dm, sid::dmOrientation) == 2;
-        int32_t b = Setting(ctx, sid::rdmDuplexType);
+        int32_t b = GetSettingInt(ctx, sid::rdmDuplexType);
         if (b == 0) d = 1;
         else if (IsValueAllowedByIndex(kIndexedDuplexEdgeA, b)) d = landscape ? 2 : 3;
         else d = landscape ? 3 : 2;
@@ -822,7 +826,7 @@ void MediaTypeToPublicField(BYTE* dm, PrinterContext* ctx) {
     // A media the public field cannot name (the automatic choice among them)
     // leaves the field at its default without DM_MEDIATYPE, so a device mode
     // handed back does not turn that choice into the default media.
-    const int32_t media = Setting(ctx, sid::rdmMediaType);
+    const int32_t media = GetSettingInt(ctx, sid::rdmMediaType);
     if (IsValidMediaType(media, ctx)) {
         Put(dm, sid::dmMediaType, media);
         SetBits(dm, kDmMediaType);
@@ -833,14 +837,14 @@ void MediaTypeToPublicField(BYTE* dm, PrinterContext* ctx) {
 }
 
 void SpreadPrintQuality(PrinterContext* ctx) {
-    int32_t q = int32_t(int16_t(Setting(ctx, sid::dmPrintQuality)));
+    int32_t q = int32_t(int16_t(GetSettingInt(ctx, sid::dmPrintQuality)));
     WriteRaw(ctx, sid::dmYResolution, q);
     WriteRaw(ctx, sid::rdmDstResolutionW, q);
     WriteRaw(ctx, sid::rdmDstResolutionH, q);
 }
 
 void SpreadResolution(PrinterContext* ctx) {
-    int32_t r = Setting(ctx, sid::rdmDstResolutionW);
+    int32_t r = GetSettingInt(ctx, sid::rdmDstResolutionW);
     WriteRaw(ctx, sid::rdmDstResolutionH, r);
     WriteRaw(ctx, sid::dmPrintQuality, r);
     WriteRaw(ctx, sid::dmYResolution, r);
@@ -852,7 +856,7 @@ int IsCollateSupported(PrinterContext* ctx) { return HasSortTypeValues(ctx); }
 
 void RefreshEnvironmentState(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return;
-    SetCtxPresentUIMode(ctx, Setting(ctx, sid::rdmUIModeChange) ? 1 : 0);
+    SetCtxPresentUIMode(ctx, GetSettingInt(ctx, sid::rdmUIModeChange) ? 1 : 0);
     SetCtxBidiSupport(ctx, IsBidiEnabledPrinter(ctx) ? 1 : 0);
     SetCtxServerClientMode(ctx, IsRemotePrinter(ctx) ? 1 : 0);
 }

@@ -50,12 +50,10 @@ struct GroupReader {
     bool tooDeep;  // a block nested beyond kMaxCommandNesting: the group is refused
 };
 
-std::uint32_t ReadPos(const TokenBuffer& b) { return b.pos <= b.length ? b.pos : b.length; }
-
-char Current(const TokenBuffer& b) { return b.text[ReadPos(b)]; }
+char Current(const TokenBuffer& b) { return b.text[TokenReadPos(&b)]; }
 
 void SkipBlanksAndLineEnds(TokenBuffer& b) {
-    std::uint32_t p = ReadPos(b);
+    std::uint32_t p = TokenReadPos(&b);
     while (b.text[p] && (IsBlankChar(b.text[p]) || IsLineEndChar(b.text[p]))) ++p;
     b.pos = p;
 }
@@ -63,14 +61,14 @@ void SkipBlanksAndLineEnds(TokenBuffer& b) {
 // Moves past the end of the current line (the next line end); at the end of
 // the text the position rests there.
 void SkipRestOfLine(TokenBuffer& b) {
-    std::uint32_t p = ReadPos(b);
+    std::uint32_t p = TokenReadPos(&b);
     while (b.text[p] && !IsLineEndChar(b.text[p])) ++p;
     if (b.text[p]) ++p;
     b.pos = p;
 }
 
 bool StartsWith(const TokenBuffer& b, const char* word) {
-    return std::strncmp(b.text + ReadPos(b), word, std::strlen(word)) == 0;
+    return std::strncmp(b.text + TokenReadPos(&b), word, std::strlen(word)) == 0;
 }
 
 void AppendNode(CommandNode**& tail, CommandNode* node) {
@@ -128,7 +126,7 @@ CommandNode* ParseTypeCommand(GroupReader& r) {
         node->symbol = std::int16_t(symbol->symbol);
         // A variant number may follow on the same line.
         if (nameTerm && !IsLineEndChar(nameTerm)) {
-            std::uint32_t p = ReadPos(r.value);
+            std::uint32_t p = TokenReadPos(&r.value);
             while (r.value.text[p] && IsBlankChar(r.value.text[p])) ++p;
             r.value.pos = p;
             if (r.value.text[p] && !IsLineEndChar(r.value.text[p])) {

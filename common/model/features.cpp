@@ -31,8 +31,6 @@ const WordValue kDisplayWords[] = {
     {"Password", 0x100}, {"ShowCapital", 0x200}, {"ShowSmall", 0x400}, {nullptr, 0},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string CopyName(const char* s) { return s ? std::string(s) : std::string(); }
 
 // atoi with wrapping arithmetic: leading blanks, an optional sign, digits.
@@ -48,7 +46,7 @@ std::int32_t WrappingAtoi(const char* s) {
 // Skips blanks (not line ends) from the read position; returns the byte there.
 char PeekAfterBlanks(TokenBuffer* b) {
     std::uint32_t p = b->pos <= b->length ? b->pos : b->length;
-    while (IsBlank(b->text[p])) ++p;
+    while (IsBlankChar(b->text[p])) ++p;
     b->pos = p;
     return b->text[p];
 }
@@ -56,7 +54,7 @@ char PeekAfterBlanks(TokenBuffer* b) {
 // Skips blanks and line ends; returns the byte there.
 char PeekAfterSpace(TokenBuffer* b) {
     std::uint32_t p = b->pos <= b->length ? b->pos : b->length;
-    while (IsBlank(b->text[p]) || b->text[p] == '\n' || b->text[p] == '\r') ++p;
+    while (IsBlankChar(b->text[p]) || b->text[p] == '\n' || b->text[p] == '\r') ++p;
     b->pos = p;
     return b->text[p];
 }
@@ -256,16 +254,16 @@ std::uint16_t ParseFeatureType(const char* value, std::int16_t* identitySymbol) 
     if (identitySymbol) *identitySymbol = 0;
     const char* p = value;
     const char* start = p;
-    while (*p && *p != '|' && !IsBlank(*p)) ++p;
+    while (*p && *p != '|' && !IsBlankChar(*p)) ++p;
     std::string word(start, p);
     std::uint16_t type = LookupWord(kTypeWords, word.c_str());
     if (!*p) return type;
     if (type == kTypeIdentity) {
-        while (IsBlank(*p)) ++p;
+        while (IsBlankChar(*p)) ++p;
         if (*p == '*') {
             ++p;
             const char* s = p;
-            while (*p && !IsBlank(*p)) ++p;
+            while (*p && !IsBlankChar(*p)) ++p;
             std::string name(s, p);
             const SymbolEntry* row = FindSymbolByName(name.c_str());
             if (identitySymbol) *identitySymbol = row ? static_cast<std::int16_t>(row->symbol) : 0;
@@ -277,9 +275,9 @@ std::uint16_t ParseFeatureType(const char* value, std::int16_t* identitySymbol) 
         if (!*p) return type;
     }
     ++p;
-    while (IsBlank(*p)) ++p;
+    while (IsBlankChar(*p)) ++p;
     const char* s = p;
-    while (*p && !IsBlank(*p)) ++p;
+    while (*p && !IsBlankChar(*p)) ++p;
     std::string attribute(s, p);
     return static_cast<std::uint16_t>(type | LookupWord(kTypeWords, attribute.c_str()));
 }
@@ -678,12 +676,12 @@ int HandleSlotPaper(ModelCompileState& state, StatementTokens& t) {
     std::uint32_t count = 0;
     for (std::uint32_t p = v->pos; v->text[p] && v->text[p] != '}';) {
         char c = v->text[p];
-        if (IsBlank(c) || c == '\n' || c == '\r') {
+        if (IsBlankChar(c) || c == '\n' || c == '\r') {
             ++p;
             continue;
         }
         ++count;
-        while (v->text[p] && v->text[p] != '}' && !IsBlank(v->text[p]) && v->text[p] != '\n' && v->text[p] != '\r')
+        while (v->text[p] && v->text[p] != '}' && !IsBlankChar(v->text[p]) && v->text[p] != '\n' && v->text[p] != '\r')
             ++p;
     }
     if (count == 0) return Drop(state, "no paper names");

@@ -12,8 +12,6 @@ namespace core {
 
 namespace {
 
-std::uint32_t ReadPos(const TokenBuffer* b) { return b->pos <= b->length ? b->pos : b->length; }
-
 // Positions the reader just inside the list's opening brace. False when the
 // value does not begin with IDList or has no brace after it.
 bool EnterIdList(TokenBuffer* value) {
@@ -31,7 +29,7 @@ std::uint32_t CountPairs(TokenBuffer* value) {
     std::uint32_t count = 0;
     while (SkipPast(value, '{') && SkipPast(value, '}')) {
         ++count;
-        std::uint32_t p = ReadPos(value);
+        std::uint32_t p = TokenReadPos(value);
         const char* s = value->text;
         while (s[p] && (IsBlankChar(s[p]) || IsLineEndChar(s[p]))) ++p;
         value->pos = p;
@@ -46,7 +44,7 @@ std::uint32_t CountPairs(TokenBuffer* value) {
 // list instead of borrowing the next pair's text.
 bool QuoteBeforePairEnd(const TokenBuffer* value) {
     const char* s = value->text;
-    for (std::uint32_t p = ReadPos(value); s[p]; ++p) {
+    for (std::uint32_t p = TokenReadPos(value); s[p]; ++p) {
         if (s[p] == '"') return true;
         if (s[p] == '}') return false;
     }

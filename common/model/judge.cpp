@@ -15,8 +15,6 @@ namespace core {
 
 namespace {
 
-std::uint32_t ReadPos(const TokenBuffer* b) { return b->pos <= b->length ? b->pos : b->length; }
-
 bool IsOperatorChar(char c) {
     return c == '=' || c == '!' || c == '&' || c == '|' || c == '>' || c == '<';
 }
@@ -25,7 +23,7 @@ bool IsOperatorChar(char c) {
 
 RuleToken ScanRuleToken(TokenBuffer* value) {
     const char* s = value->text;
-    std::uint32_t p = ReadPos(value);
+    std::uint32_t p = TokenReadPos(value);
     while (s[p] && (IsBlankChar(s[p]) || IsLineEndChar(s[p]))) ++p;
     RuleToken t{kRuleTokenOther, {}, false};
     if (!s[p]) {

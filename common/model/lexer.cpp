@@ -58,9 +58,6 @@ bool InitToken(TokenBuffer* b) {
     return true;
 }
 
-// The read position, kept inside the text.
-std::uint32_t Pos(const TokenBuffer* b) { return b->pos <= b->length ? b->pos : b->length; }
-
 }  // namespace
 
 const std::uint8_t kModelCharClass[256] = {
@@ -371,7 +368,7 @@ int ReadStatement(StatementTokens* t, ModelTextReader* r) {
 
 char* NextWord(TokenBuffer* b, char* terminator) {
     char* s = b->text;
-    std::uint32_t p = Pos(b);
+    std::uint32_t p = TokenReadPos(b);
     while (s[p] && IsBlankOrLineEnd(s[p])) ++p;
     if (!s[p]) {
         b->pos = p;
@@ -393,7 +390,7 @@ char* NextWord(TokenBuffer* b, char* terminator) {
 
 std::int32_t NextInteger(TokenBuffer* b, char* terminator) {
     const char* s = b->text;
-    std::uint32_t p = Pos(b);
+    std::uint32_t p = TokenReadPos(b);
     while (s[p] && IsBlankOrLineEnd(s[p])) ++p;
     if (!s[p]) {
         b->pos = p;
@@ -410,7 +407,7 @@ std::int32_t NextInteger(TokenBuffer* b, char* terminator) {
 
 bool SkipPast(TokenBuffer* b, char mark) {
     const char* s = b->text;
-    std::uint32_t p = Pos(b);
+    std::uint32_t p = TokenReadPos(b);
     while (s[p]) {
         if (s[p] == mark) {
             b->pos = p + 1;
@@ -424,7 +421,7 @@ bool SkipPast(TokenBuffer* b, char mark) {
 
 char* TakeQuotedString(TokenBuffer* b, char* follower, std::uint32_t* decodedLength) {
     const char* s = b->text;
-    std::uint32_t p = Pos(b);
+    std::uint32_t p = TokenReadPos(b);
     if (follower) *follower = 0;
     if (decodedLength) *decodedLength = 0;
     while (s[p] && s[p] != '"') ++p;

@@ -63,6 +63,8 @@ struct TokenBuffer {
     std::uint32_t pos;
     char* text;
 };
+// The read position, kept inside the text.
+inline std::uint32_t TokenReadPos(const TokenBuffer* b) { return b->pos <= b->length ? b->pos : b->length; }
 inline constexpr std::uint32_t kTokenGrowStep = 1024;
 
 // The four tokens of the statement being read.

@@ -9,6 +9,7 @@
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/context/strings.h"
 #include "common/persist/printer_data_store.h"
 #include "common/devmode/upgrade.h"
 #include "common/persist/setting_ini.h"
@@ -34,11 +35,6 @@ constexpr WCHAR kKeyVersion[] = TEXT("RstVersion");
 constexpr WCHAR kKeyMachine[] = TEXT("RstMachine");
 constexpr WCHAR kKeyLanguage[] = TEXT("RstLanguage");
 constexpr WCHAR kKeyOSKind[] = TEXT("RstOSKind");
-
-WString Decimal(uint64_t v) {
-    std::string s = std::to_string(v);
-    return WString(s.begin(), s.end());
-}
 
 void CopyName(WCHAR* out, const WCHAR* in) {
     size_t n = 0;
@@ -107,7 +103,7 @@ bool KeyOf(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* key) {
         return true;
     }
     if (d->id >= 1 && d->id <= 34) {
-        CopyName(key, Decimal(d->id).c_str());
+        CopyName(key, DecimalText(d->id).c_str());
         return true;
     }
     return false;
@@ -188,7 +184,7 @@ int WriteRstHeader(const WCHAR* path, IniSectionBuffer* buffer, PrinterContext* 
     };
     int result = 1;
     for (int i = 0; i < (versionOnly ? 1 : 4); ++i) {
-        WString value = Decimal(keys[i].value);
+        WString value = WidenBytes(std::to_string(keys[i].value));
         if (buffer) {
             if (!AppendIniLine(buffer, keys[i].key, value.c_str())) result = 0;
         } else if (!IniWriteString(section, keys[i].key, value.c_str(), path)) {

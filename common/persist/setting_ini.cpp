@@ -19,12 +19,6 @@ using WString = std::basic_string<WCHAR>;
 
 constexpr size_t kNumberChars = 16;  // 15 characters and the terminator
 
-WString Widen(const std::string& s) {
-    WString w;
-    for (char c : s) w.push_back(WCHAR(static_cast<unsigned char>(c)));
-    return w;
-}
-
 void CopyOut(const WString& text, WCHAR* buffer, size_t capacity) {
     if (!buffer || capacity == 0) return;
     size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
@@ -177,10 +171,10 @@ int FormatSettingIniValue(PrinterContext* ctx, const SettingDescriptor* d, WCHAR
     switch (type) {
         case kTypeS8:
         case kTypeS16:
-        case kTypeU32Counter: CopyOut(Widen(std::to_string(int32_t(v))), buffer, capacity); return 1;
+        case kTypeU32Counter: CopyOut(DecimalText(int32_t(v)), buffer, capacity); return 1;
         case kTypeU8:
         case kTypeU16:
-        case kTypeU32: CopyOut(Widen(std::to_string(v)), buffer, capacity); return 1;
+        case kTypeU32: CopyOut(DecimalText(v), buffer, capacity); return 1;
         default: break;
     }
     if (IsBitType(type)) {
@@ -211,7 +205,7 @@ int FormatSettingIniValue(PrinterContext* ctx, const SettingDescriptor* d, WCHAR
         CopyOut(text, buffer, capacity);
         return 1;
     }
-    CopyOut(Widen(std::to_string(LoadSized(p, size))), buffer, capacity);
+    CopyOut(DecimalText(LoadSized(p, size)), buffer, capacity);
     return 1;
 }
 

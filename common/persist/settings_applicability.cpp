@@ -5,6 +5,7 @@
 
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "common/model/lexer.h"
 #include "common/persist/user_lists.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr DWORD kLineChars = 260;  // 259 characters and the terminator
 constexpr size_t kNameBytes = 260;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 struct ModelConditionTest {
     const FeatureNode* feature;
@@ -50,18 +49,18 @@ int ParseConditionToken(const char* text, char* name, size_t nameSize, int* nega
     if (andOperator) *andOperator = 0;
     if (!text || !name || !nameSize || !negation || !andOperator) return 0;
     size_t at = 0;
-    while (IsBlank(text[at])) ++at;
+    while (IsBlankChar(text[at])) ++at;
     if (text[at] == '!') {
         *negation = 1;
         ++at;
     }
     size_t n = 0;
-    while (text[at] && !IsBlank(text[at]) && text[at] != '|' && text[at] != '&') {
+    while (text[at] && !IsBlankChar(text[at]) && text[at] != '|' && text[at] != '&') {
         if (n + 1 < nameSize) name[n++] = text[at];
         ++at;
     }
     name[n] = 0;
-    while (IsBlank(text[at])) ++at;
+    while (IsBlankChar(text[at])) ++at;
     if (text[at] == '|' || text[at] == '&') {
         if (text[at] == '&') *andOperator = 1;
         ++at;

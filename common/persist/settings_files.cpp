@@ -37,8 +37,6 @@ void PutName(WCHAR* out, const WCHAR* src) {
     for (; n < kNameChars; ++n) out[n] = 0;
 }
 
-uint32_t Value(PrinterContext* ctx, uint16_t id) { return uint32_t(GetSettingValue(ctx, id)); }
-
 // A whole-file restore or save: no flag other than read and "not whole".
 bool IsWholeRestore(uint32_t flags) { return (flags & ~(kSettingsRead | kSettingsNotWhole)) == 0; }
 
@@ -88,24 +86,24 @@ void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* spe
     if (osKind == 0 || osKind == 1) {
         SetSettingValue(ctx, sid::dmICMMethod, 1);
         SetSettingValue(ctx, sid::dmICMIntent, 1);
-        SetSettingValue(ctx, sid::dmFields, Value(ctx, sid::dmFields) & ~(kDmICMMethod | kDmICMIntent));
+        SetSettingValue(ctx, sid::dmFields, GetSettingU32(ctx, sid::dmFields) & ~(kDmICMMethod | kDmICMIntent));
         SetSettingValue(ctx, sid::rdmColorMatching, 0);
         SetSettingOptionValue(ctx, sid::rdmICMType, uint32_t(GetFeatureDefault(sid::rdmICMType, ctx)));
         SetSettingOptionValue(ctx, sid::rdmICMIntent, uint32_t(GetFeatureDefault(sid::rdmICMIntent, ctx)));
     }
-    const uint32_t fields = Value(ctx, sid::dmFields);
+    const uint32_t fields = GetSettingU32(ctx, sid::dmFields);
     SetSettingValue(ctx, sid::dmFields,
                     (osKind == 0 || osKind == 3) ? (fields | kDmMediaType) : (fields & ~kDmMediaType));
     SetSettingValue(ctx, sid::rdmOSKind, osKind);
     const int macro = GetUserMacroIndex(ctx);
     if (macro >= 0) SaveQualityByIndex(ctx, macro);
     SetSettingValue(ctx, sid::rdmPresetNo, 255);
-    const bool uiModeChange = Value(ctx, sid::rdmUIModeChange) == 1;
+    const bool uiModeChange = GetSettingU32(ctx, sid::rdmUIModeChange) == 1;
     if (uiModeChange) SetSettingValue(ctx, sid::rdmUIModeChange, 0);
     ApplyRegionalDefaults(ctx);
     // The merge runs without the adjustment mode, which comes back after it;
     // a module's rules may merge with the mode as the file left it.
-    const bool adjust = !(rules & kRestoreKeepsAdjustMode) && Value(ctx, sid::rdmAdjustMode) == 1;
+    const bool adjust = !(rules & kRestoreKeepsAdjustMode) && GetSettingU32(ctx, sid::rdmAdjustMode) == 1;
     if (adjust) SetSettingValue(ctx, sid::rdmAdjustMode, 0);
     if (beforeMerge) {
         ContextWorkArea* w = ctx->workArea;
@@ -113,7 +111,7 @@ void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* spe
         beforeMerge(ctx);
         PutName(w->printerName, usedName);
     }
-    MergeDevmode(ctx, nullptr, 0, 0x10000008);
+    MergeDevmode(ctx, nullptr, 0, kMergeSettingsFile);
     if (adjust) SetSettingValue(ctx, sid::rdmAdjustMode, 1);
     BroadcastRevalidateEvent(ctx);
     if (uiModeChange) SetSettingValue(ctx, sid::rdmUIModeChange, 1);
@@ -189,8 +187,8 @@ int RestoreSettingsFileWith(HANDLE printer, const WCHAR* path, uint32_t flags, P
     uint32_t osKind = 0;
     uint32_t specials[16] = {};
     if (whole) {
-        osKind = Value(ctx, sid::rdmOSKind);
-        for (int i = 0; i < 16; ++i) specials[i] = Value(ctx, uint16_t(sid::wdmSpecial1 + i));
+        osKind = GetSettingU32(ctx, sid::rdmOSKind);
+        for (int i = 0; i < 16; ++i) specials[i] = GetSettingU32(ctx, uint16_t(sid::wdmSpecial1 + i));
     }
     int result = TransferSettingsSection(printer, path, flags | kSettingsRead, ctx);
     const uint32_t status = GetLoadStatus(ctx);
@@ -261,8 +259,8 @@ int SaveSettingsFileLocked(HANDLE printer, const WCHAR* path, uint32_t a, Printe
 int SaveSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     // Never in this build: kSwitchCustomMedia is off.
-    const bool substitute = IsCustomMediaInUse(ctx) &&
-                            (flags == 0 || (flags & kSettingsSaveLanguage)) && Value(ctx, sid::rdmHidden2Func21) == 0;
+    const bool substitute = IsCustomMediaInUse(ctx) && (flags == 0 || (flags & kSettingsSaveLanguage)) &&
+                            GetSettingU32(ctx, sid::rdmHidden2Func21) == 0;
     if (substitute && !BeginSaveMediaSubstitution(ctx)) return 0;
     int result = 0;
     WCHAR* saved = static_cast<WCHAR*>(AllocZeroed(kNameChars * sizeof(WCHAR)));
@@ -300,7 +298,7 @@ int BeginSaveMediaSubstitution(PrinterContext* ctx) {
     ctx->workArea->mediaSubstitution = rows;
     for (int i = 0; i < kMediaRows; ++i) {
         SaveMediaSubstitutionRow& r = rows[i];
-        r.saved = Value(ctx, uint16_t(r.id));
+        r.saved = GetSettingU32(ctx, uint16_t(r.id));
         r.substituted = 0;
         if (r.saved >= kFirstCustomMedia && r.saved <= kLastCustomMedia) {
             SetSettingOptionValue(ctx, uint16_t(r.id), r.substituteOption);

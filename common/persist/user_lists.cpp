@@ -58,18 +58,6 @@ constexpr FreeSizeSlotSettingRow kFreeSizeSlotSettingRows[] = {
     MakeSlotRow(6), MakeSlotRow(7), MakeSlotRow(8), MakeSlotRow(9), {{0, 0, 0, 0}},
 };
 
-WString Widen(const char* text) {
-    WString out;
-    for (; *text; ++text) out.push_back(WCHAR(static_cast<unsigned char>(*text)));
-    return out;
-}
-
-WString Decimal(long long value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld", value);
-    return Widen(buffer);
-}
-
 bool Usable(PrinterContext* ctx) { return ctx && ctx->workArea && GetDataIniPath(ctx); }
 
 WString ReadKey(PrinterContext* ctx, const WCHAR* section, const WCHAR* key) {
@@ -85,21 +73,15 @@ struct KeyEdit {
     bool remove = false;
 };
 
-std::string NarrowAnsi(const WString& text) {
-    std::vector<char> buffer(text.size() * 2 + 2);
-    WideToAnsi(buffer.data(), text.c_str(), int(buffer.size()));
-    return std::string(buffer.data());
-}
-
 std::string SectionName(const WCHAR* sectionName) {
     WString section(sectionName);
     SanitizeSectionName(section.data());
-    return NarrowAnsi(section);
+    return WideToAnsiString(section, 0);
 }
 
 // A key's value among the lines of a section ("" when missing).
 WString LineValue(const std::vector<IniSectionLine>& lines, const WString& key) {
-    const std::string want = NarrowAnsi(key);
+    const std::string want = WideToAnsiString(key, 0);
     for (const IniSectionLine& l : lines) {
         if (!SameIniKey(l.key, want)) continue;
         const size_t eq = l.whole.find('=');
@@ -195,7 +177,7 @@ WString NewUserPresetFile(PrinterContext* ctx, const std::vector<ListedPreset>& 
     for (int n = 0; n < 10000; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "\\user%04d.rst", n);
-        const WString path = dir + Widen(name);
+        const WString path = dir + WidenBytes(name);
         bool listed = false;
         for (const ListedPreset& p : list) listed = listed || lstrcmpiW(p.path.c_str(), path.c_str()) == 0;
         if (listed) continue;
@@ -221,7 +203,7 @@ int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std:
         }
     WString section(sectionName);
     SanitizeSectionName(section.data());
-    const std::string name = NarrowAnsi(section);
+    const std::string name = WideToAnsiString(section, 0);
     std::string out = "[" + name + "]\r\n";
     // A file that cannot be read is never rewritten from what little was read.
     bool readable = true;
@@ -232,11 +214,11 @@ int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std:
     }
     for (const IniSectionLine& l : lines) {
         bool edited = false;
-        for (const KeyEdit& e : edits) edited = edited || SameIniKey(l.key, NarrowAnsi(e.key));
+        for (const KeyEdit& e : edits) edited = edited || SameIniKey(l.key, WideToAnsiString(e.key, 0));
         if (!edited) out += l.whole + "\r\n";
     }
     for (const KeyEdit& e : edits)
-        if (!e.remove) out += NarrowAnsi(e.key) + "=" + NarrowAnsi(e.value) + "\r\n";
+        if (!e.remove) out += WideToAnsiString(e.key, 0) + "=" + WideToAnsiString(e.value, 0) + "\r\n";
     return ReplaceIniFileSection(ctx, path, section.c_str(), out.data(), uint32_t(out.size()));
 }
 
@@ -351,7 +333,7 @@ int GetPresetCount(PrinterContext* ctx) {
 }
 
 void FormatPresetKey(WCHAR* out, int n, int kind) {
-    WString key = TEXT("PresetList") + Decimal(n);
+    WString key = TEXT("PresetList") + DecimalText(n);
     if (kind == 1) key += TEXT("Name");
     else if (kind == 2) key += TEXT("Comment");
     std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));
@@ -372,7 +354,7 @@ int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const W
         // The entry and the count that makes it part of the list in one rewrite.
         result = RewriteSectionKeys(ctx, GetPrinterSection(ctx),
                                     {{key, path}, {nameKey, name ? name : TEXT("")}, {commentKey, comment ? comment : TEXT("")},
-                                     {TEXT("Count"), Decimal(n + 1)}});
+                                     {TEXT("Count"), DecimalText(n + 1)}});
     }
     CachePresetValues(ctx, nullptr, 3);
     return result;
@@ -393,7 +375,7 @@ int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths,
         edits.push_back({nameKey, name});
         edits.push_back({commentKey, comment});
     }
-    edits.push_back({TEXT("Count"), Decimal(count)});
+    edits.push_back({TEXT("Count"), DecimalText(count)});
     int result;
     {
         SettingsFilesLockScope lock(ctx);
@@ -446,7 +428,7 @@ int DeletePreset(PrinterContext* ctx, int n) {
             FormatPresetKey(last, count - 1, kind);
             edits.push_back({last, TEXT(""), true});
         }
-        edits.push_back({TEXT("Count"), Decimal(count - 1)});
+        edits.push_back({TEXT("Count"), DecimalText(count - 1)});
         result = RewriteSectionKeys(ctx, section, edits);
     }
     CachePresetValues(ctx, nullptr, 3);
@@ -757,7 +739,7 @@ int GetQualityCount(PrinterContext* ctx) {
 }
 
 void FormatQualityKey(WCHAR* out, int n) {
-    WString key = TEXT("QualityList") + Decimal(n);
+    WString key = TEXT("QualityList") + DecimalText(n);
     std::memcpy(out, key.c_str(), (key.size() + 1) * sizeof(WCHAR));
 }
 
@@ -779,7 +761,7 @@ int AppendQualityListEntry(PrinterContext* ctx, const WCHAR* path, const WCHAR* 
     WString withName = WString(nameKey) + TEXT("Name");
     // The entry and the count that makes it part of the list in one rewrite.
     return RewriteSectionKeys(ctx, GetPrinterSection(ctx),
-                              {{key, path}, {withName, name ? name : TEXT("")}, {TEXT("QualityCount"), Decimal(n + 1)}});
+                              {{key, path}, {withName, name ? name : TEXT("")}, {TEXT("QualityCount"), DecimalText(n + 1)}});
 }
 
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key) {
@@ -877,12 +859,12 @@ int GetStampCount(PrinterContext* ctx) {
 int SetStampCount(PrinterContext* ctx, int count) {
     if (!Usable(ctx)) return 0;
     SettingsFilesLockScope lock(ctx);
-    return RewriteSectionKeys(ctx, GetLanguageListSection(ctx), {{TEXT("StampCount"), Decimal(count)}});
+    return RewriteSectionKeys(ctx, GetLanguageListSection(ctx), {{TEXT("StampCount"), DecimalText(count)}});
 }
 
 void FormatStampSection(WCHAR* out, int n, PrinterContext* ctx) {
     const WCHAR* code = GetLanguageCode(ctx);
-    WString name = TEXT("Stamp") + Decimal(n) + (code ? WString(code) : WString());
+    WString name = TEXT("Stamp") + DecimalText(n) + (code ? WString(code) : WString());
     std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
 }
 
@@ -995,7 +977,7 @@ int IsListNameText(const WCHAR* text) {
 
 void FormatFreeSizeSection(WCHAR* out, int n, PrinterContext* ctx) {
     const WCHAR* code = GetLanguageCode(ctx);
-    WString name = TEXT("FreeSize") + Decimal(n) + (code ? WString(code) : WString());
+    WString name = TEXT("FreeSize") + DecimalText(n) + (code ? WString(code) : WString());
     std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
 }
 

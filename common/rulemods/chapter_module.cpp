@@ -36,14 +36,11 @@ ChapterRecord* RecordsOf(ChapterListBlock* block) {
     return reinterpret_cast<ChapterRecord*>(reinterpret_cast<BYTE*>(block) + sizeof(ChapterListBlock));
 }
 
-int32_t Value32(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
-int32_t Option32(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingOptionValue(ctx, id))); }
-
 // The list block with the limits applied (see the header), or null.
 ChapterListBlock* ReachList(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return nullptr;
     ContextWorkArea* w = ctx->workArea;
-    int32_t max = Value32(ctx, sid::wdmChapterMax);
+    int32_t max = GetSettingInt(ctx, sid::wdmChapterMax);
     if (max < 0 || max > kChapterMaxLimit) {
         max = max < 0 ? 0 : kChapterMaxLimit;
         SetSettingValue(ctx, sid::wdmChapterMax, SettingWord(uint32_t(max)));
@@ -62,7 +59,7 @@ ChapterListBlock* ReachList(PrinterContext* ctx) {
         block = grown;
         w->chapterRecords = block;
     }
-    const int32_t num = Value32(ctx, sid::wdmChapterNum);
+    const int32_t num = GetSettingInt(ctx, sid::wdmChapterNum);
     if (num < 0 || num > block->capacity)
         SetSettingValue(ctx, sid::wdmChapterNum, SettingWord(uint32_t(num < 0 ? 0 : block->capacity)));
     return block;
@@ -70,7 +67,7 @@ ChapterListBlock* ReachList(PrinterContext* ctx) {
 
 // wdmChapterNum within the list's capacity.
 int32_t ListCount(PrinterContext* ctx, const ChapterListBlock* block) {
-    int32_t num = Option32(ctx, sid::wdmChapterNum);
+    int32_t num = GetSettingOptionInt(ctx, sid::wdmChapterNum);
     if (num < 0) num = 0;
     return num > block->capacity ? block->capacity : num;
 }
@@ -82,7 +79,7 @@ void SetCount(PrinterContext* ctx, int32_t count) {
 }
 
 void RememberCount(PrinterContext* ctx) {
-    ctx->workArea->chapterPreviousNum = uint32_t(Value32(ctx, sid::wdmChapterNum));
+    ctx->workArea->chapterPreviousNum = uint32_t(GetSettingInt(ctx, sid::wdmChapterNum));
 }
 
 void FormatKey(WCHAR* key, int index, int field) {
@@ -190,7 +187,7 @@ void RestoreTraySlots(PrinterContext* ctx, const TraySlotValues& v) {
 // it (the slots written so far are the caller's to put back). Without check
 // the counts are written at the end even when no slot was filled.
 ChapterRefusal AssignTraySlots(PrinterContext* ctx, const ChapterRecord* list, int32_t count, bool check) {
-    const int32_t maxTrays = Option32(ctx, sid::wdmChapterTrayMax);
+    const int32_t maxTrays = GetSettingOptionInt(ctx, sid::wdmChapterTrayMax);
     uint32_t chapterSet = 0, designSet = 0;
     int32_t distinct = 0, chapters = 0, designs = 0;
     auto fill = [&](const uint16_t* slots, uint16_t numId, int32_t* used, int16_t tray) {
@@ -238,7 +235,7 @@ ChapterRefusal RangeFits(PrinterContext* ctx, const ChapterRecord& live, uint8_t
         }
     }
     if (kind == kChapterKindRange && GetSettingValue(ctx, sid::rdmFuncSelectCover) != 0 &&
-        Value32(ctx, sid::rdmCoverType) != 1 && f == 1)
+        GetSettingInt(ctx, sid::rdmCoverType) != 1 && f == 1)
         return kChapterRefusedCover;  // a printed cover takes page 1
     return kChapterAccepted;
 }
@@ -404,7 +401,7 @@ ChapterRefusal MergeChapterPoints(PrinterContext* ctx, const uint32_t* pages,
     if (!block || !pages) return kChapterRefusedInput;
     const uint8_t kind = uint8_t(GetSettingValue(ctx, sid::wdmChapterKind));
     const uint8_t print = uint8_t(GetSettingValue(ctx, sid::wdmChapterPrint));
-    const int16_t tray = int16_t(Value32(ctx, sid::wdmChapterTray));
+    const int16_t tray = int16_t(GetSettingInt(ctx, sid::wdmChapterTray));
 
     // Outside input first: every page fits the record and follows the one
     // before it; every range text of a range point is terminated and names a
@@ -613,10 +610,10 @@ void DeriveChapterTrays(PrinterContext* ctx) {
         ChapterRecord& r = RecordsOf(block)[i];
         SetSettingValue(ctx, sid::wdmChapterTray, SettingWord(uint32_t(int32_t(r.tray))));
         ApplySettingTransact(ctx, sid::wdmChapterTray);
-        const int16_t tray = int16_t(Value32(ctx, sid::wdmChapterTray));
+        const int16_t tray = int16_t(GetSettingInt(ctx, sid::wdmChapterTray));
         if (tray != r.tray) {
             for (uint16_t slot : kUseTray)
-                if (Value32(ctx, slot) == r.tray) {
+                if (GetSettingInt(ctx, slot) == r.tray) {
                     SetSettingValue(ctx, slot, SettingWord(uint32_t(int32_t(tray))));
                     break;
                 }

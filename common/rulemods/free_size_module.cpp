@@ -46,8 +46,6 @@ int DimensionOf(uint16_t id) {
     return -1;
 }
 
-int32_t Raw(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
-
 bool InchMode(PrinterContext* ctx) {
     return IsFreeSizePaperInInches(ctx) && uint32_t(GetSettingValue(ctx, sid::wdmInputFreeSizeType)) == 1;
 }
@@ -217,7 +215,8 @@ int GetFreeSizeControlRangeOnPage(PrinterContext* ctx, uint16_t pageId, const Co
     }
     const int dimension = DimensionOf(control->controlId);
     if (dimension < 0) return 0;
-    return GetFreeSizeRange(ctx, Raw(ctx, traySetting), Raw(ctx, orientSetting), maximum, minimum, dimension);
+    return GetFreeSizeRange(ctx, GetSettingInt(ctx, traySetting), GetSettingInt(ctx, orientSetting), maximum, minimum,
+                            dimension);
 }
 
 ControlDescriptor* FindFreeSizeControl(PrinterContext* ctx, PageDescriptor* page, int lengthFlag) {
@@ -232,10 +231,10 @@ ControlDescriptor* FindFreeSizeControl(PrinterContext* ctx, PageDescriptor* page
 
 void ClampFreeSizeInch(PrinterContext* ctx) {
     if (!ctx || !ctx->pageTable) return;
-    const int32_t inchLength = Raw(ctx, sid::rdmPaperINCHLength);
-    const int32_t inchWidth = Raw(ctx, sid::rdmPaperINCHWidth);
-    const int32_t dl = Raw(ctx, sid::rdmPaperFreeSizeLength);
-    const int32_t dw = Raw(ctx, sid::rdmPaperFreeSizeWidth);
+    const int32_t inchLength = GetSettingInt(ctx, sid::rdmPaperINCHLength);
+    const int32_t inchWidth = GetSettingInt(ctx, sid::rdmPaperINCHWidth);
+    const int32_t dl = GetSettingInt(ctx, sid::rdmPaperFreeSizeLength);
+    const int32_t dw = GetSettingInt(ctx, sid::rdmPaperFreeSizeWidth);
     int32_t cl = GetLengthInUserUnit(ctx, 0, dl);
     int32_t cw = GetLengthInUserUnit(ctx, 0, dw);
     PageDescriptor* page = FindPage(ctx->pageTable, pid::kDialogFreeSizeInput);
@@ -255,7 +254,7 @@ int FreeSizeRulesEvent(PrinterContext* ctx, uint32_t event, void* param, void*) 
         case kEventNumberToShowAgain: {
             auto* e = static_cast<ControlValueEvent*>(param);
             if (e && InchMode(ctx))
-                if (uint16_t id = InchSettingOfEdit(e->control)) e->value = int64_t(Raw(ctx, id));
+                if (uint16_t id = InchSettingOfEdit(e->control)) e->value = int64_t(GetSettingInt(ctx, id));
             return 1;
         }
         case kEventNumberTyped: {
@@ -294,8 +293,8 @@ int FreeSizeRulesEvent(PrinterContext* ctx, uint32_t event, void* param, void*) 
             if (e && e->devmode && InchMode(ctx)) {
                 // The public fields are 16-bit: a value beyond them is held at
                 // the largest they take.
-                const uint32_t length = HundredthInchToTenthMm(uint32_t(Raw(ctx, sid::rdmPaperINCHLength)));
-                const uint32_t width = HundredthInchToTenthMm(uint32_t(Raw(ctx, sid::rdmPaperINCHWidth)));
+                const uint32_t length = HundredthInchToTenthMm(uint32_t(GetSettingInt(ctx, sid::rdmPaperINCHLength)));
+                const uint32_t width = HundredthInchToTenthMm(uint32_t(GetSettingInt(ctx, sid::rdmPaperINCHWidth)));
                 WriteLe16(e->devmode + dmo::PaperLength, uint16_t(ShortField(length)));
                 WriteLe16(e->devmode + dmo::PaperWidth, uint16_t(ShortField(width)));
                 e->handled = 1;

@@ -5,6 +5,7 @@
 #include "common/context/modules.h"
 #include "common/model/image.h"
 #include "common/model/loaded.h"
+#include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 
@@ -43,7 +44,7 @@ std::int32_t TextSettingLength(PrinterContext* ctx, const SettingDescriptor* d) 
 bool SettingOperand(PrinterContext* ctx, std::uint16_t id, std::int32_t* value) {
     SettingDescriptor* d = ctx->settingTable ? FindSetting(ctx->settingTable, id) : nullptr;
     if (!d) return false;
-    if (id >= 744 && id <= 935) *value = EvaluateBuiltInJudge(ctx, id);
+    if (id >= kFirstBuiltInJudge && id <= kLastBuiltInJudge) *value = EvaluateBuiltInJudge(ctx, id);
     else if (id >= 1303 && id <= 1462) *value = EvaluateJudgeHook(ctx, id);
     else if (id >= 1463 && id <= 1494) *value = JudgePreviewPrint(ctx, id);
     else if (IsTextStorage(SettingTypeOf(d->typeWord))) *value = TextSettingLength(ctx, d);

@@ -38,8 +38,7 @@ int EvalStackTop(const PrinterContext* ctx);
 std::int32_t EvaluateCondition(const ConditionCell* cells, PrinterContext* ctx);
 // Pseudo-settings 1463-1494 (only 1463 can be nonzero).
 std::int32_t JudgePreviewPrint(PrinterContext* ctx, std::uint16_t settingId);
-// Named conditions 744-935 (provided with the named-condition rules).
-std::int32_t EvaluateBuiltInJudge(PrinterContext* ctx, std::uint16_t settingId);
+// The built-in judges are EvaluateBuiltInJudge of named_conditions.h.
 
 // ---- lookups
 // The first feature of the model's feature list with that symbol number.

@@ -103,8 +103,7 @@ bool InSet(int value, std::initializer_list<int> set) {
 
 // ---- setting reads ------------------------------------------------------------------
 
-int32_t Read(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
-bool On(PrinterContext* ctx, uint16_t id) { return Read(ctx, id) != 0; }
+bool On(PrinterContext* ctx, uint16_t id) { return GetSettingInt(ctx, id) != 0; }
 
 int ModelClass(const PrinterContext* ctx) { return int(DefaultNumber(ctx, kDefModelClass)); }
 int DriverType(const PrinterContext* ctx) { return int(DefaultNumber(ctx, kDefModelKind)); }
@@ -180,9 +179,9 @@ const TrayRecord* FixedTray(PrinterContext* ctx, int tray) {
 
 // A tray paper compares as unsigned 16-bit against the signed 16-bit paper.
 bool PaperIs(PrinterContext* ctx, const TrayRecord& t, int16_t paper) {
-    return int(uint16_t(Read(ctx, t.paper))) == int(paper);
+    return int(uint16_t(GetSettingInt(ctx, t.paper))) == int(paper);
 }
-int32_t OrientOf(PrinterContext* ctx, const TrayRecord& t) { return Read(ctx, t.orient); }
+int32_t OrientOf(PrinterContext* ctx, const TrayRecord& t) { return GetSettingInt(ctx, t.orient); }
 uint16_t OrientBit(PrinterContext* ctx, const TrayRecord& t) { return OrientOf(ctx, t) == 0 ? 1 : 2; }
 
 bool IsCustomAsked(int paper) {
@@ -191,7 +190,7 @@ bool IsCustomAsked(int paper) {
 }
 bool IsStoredCustom(int paper) { return (paper >= 384 && paper <= 393) || paper == kCustomSize; }
 bool HoldsStoredCustom(PrinterContext* ctx, const TrayRecord& t) {
-    return IsStoredCustom(int(uint16_t(Read(ctx, t.paper))));
+    return IsStoredCustom(int(uint16_t(GetSettingInt(ctx, t.paper))));
 }
 // Classes 162 and 165 match any stored custom size in trays 1, 3, 2 and 256
 // (165 also in the bypass) when a custom size is asked.
@@ -209,7 +208,7 @@ bool ManualPresent(PrinterContext* ctx) {
 int AutoWalk(PrinterContext* ctx, const TrayRecord* out[11]) {
     int n = 0;
     auto add = [&](const TrayRecord* t) {
-        if (t->lock == 0 || Read(ctx, t->lock) == 0) out[n++] = t;
+        if (t->lock == 0 || GetSettingInt(ctx, t->lock) == 0) out[n++] = t;
     };
     for (int tray : {1, 3, 2, 256, 261, 262, 263}) add(FixedTray(ctx, tray));
     if (On(ctx, sid::rdmSourceOptionTypeLCT1)) add(&kLct1);
@@ -225,7 +224,7 @@ bool IsFirstFourTray(int tray) { return tray == 1 || tray == 3 || tray == 2 || t
 
 bool StapleCheck(PrinterContext* ctx, uint16_t b, int o) {
     bool b1 = b & 1, b2 = b & 2;
-    switch (Read(ctx, sid::rdmStapleType)) {
+    switch (GetSettingInt(ctx, sid::rdmStapleType)) {
         case '1':
         case '2': return true;
         case 'A': return (b1 && o == 0) || (b2 && o == 1);
@@ -246,7 +245,7 @@ bool PunchKindAllows(const MoxelKinds& m, int k) {
 bool PunchCheck(PrinterContext* ctx, int p, uint16_t b, int o) {
     MoxelKinds m = ReadMoxel(ctx);
     if (m.fin3NoPunch || !m.Installed() || !InMoxelPunchSizes(m, p) || b == 0) return false;
-    int k = Read(ctx, sid::rdmPunchType);
+    int k = GetSettingInt(ctx, sid::rdmPunchType);
     if (!PunchKindAllows(m, k)) return false;
     bool e = m.fin1Dom || m.eu || m.noPunch;
     bool b1 = b & 1, b2 = b & 2;
@@ -307,14 +306,14 @@ bool KeepsAutoSelection(PrinterContext* ctx) {
 int32_t SamePaperAs(PrinterContext* ctx, uint16_t otherTraySetting) {
     int16_t q = -1;
     int32_t r = -1;
-    GetTrayPaperAndOrient(ctx, Read(ctx, otherTraySetting), &q, &r);
-    int main = Read(ctx, sid::dmDefaultSource);
+    GetTrayPaperAndOrient(ctx, GetSettingInt(ctx, otherTraySetting), &q, &r);
+    int main = GetSettingInt(ctx, sid::dmDefaultSource);
     if (main == kTrayAuto && !KeepsAutoSelection(ctx)) main = 1;
     return TrayHoldsPaperOriented(ctx, main, q, r);
 }
 
 const FoldEntry* FoldTableOf(PrinterContext* ctx, int* count) {
-    switch (Read(ctx, sid::rdmMachineID)) {
+    switch (GetSettingInt(ctx, sid::rdmMachineID)) {
         case 144:
         case 158:
         case 186: *count = int(std::size(kFoldTable)); return kFoldTable;
@@ -325,7 +324,7 @@ const FoldEntry* FoldTableOf(PrinterContext* ctx, int* count) {
 
 // The fold source trays of the machine; returns the count.
 int FoldTrays(PrinterContext* ctx, const uint16_t** trays) {
-    switch (Read(ctx, sid::rdmMachineID)) {
+    switch (GetSettingInt(ctx, sid::rdmMachineID)) {
         case 158:
         case 186:
         case 162: *trays = kFoldTrays158; return int(std::size(kFoldTrays158));
@@ -350,7 +349,7 @@ bool FoldTrayHolds(PrinterContext* ctx, int p, int wantType) {
 }
 
 bool BypassUsed(PrinterContext* ctx) {
-    if (Read(ctx, sid::dmDefaultSource) == kTrayBypass) return true;
+    if (GetSettingInt(ctx, sid::dmDefaultSource) == kTrayBypass) return true;
     struct Use {
         uint16_t tray, sw;
     };
@@ -359,12 +358,12 @@ bool BypassUsed(PrinterContext* ctx) {
                         {sid::rdmBackCoverInputTray, sid::rdmFuncSelectBack},
                         {sid::rdmReverseCoverInputTray, sid::rdmFuncSelectReverseCover}};
     for (const Use& u : uses)
-        if (Read(ctx, u.sw) == 1 && Read(ctx, u.tray) == kTrayBypass) return true;
-    if (Read(ctx, sid::rdmFuncSelectChapter) == 1) {
+        if (GetSettingInt(ctx, u.sw) == 1 && GetSettingInt(ctx, u.tray) == kTrayBypass) return true;
+    if (GetSettingInt(ctx, sid::rdmFuncSelectChapter) == 1) {
         for (uint16_t id : {sid::wdmChapterTray, sid::wdmChapterUseTray1, sid::wdmChapterUseTray2,
                             sid::wdmChapterUseTray3, sid::wdmChapterUseTray4, sid::wdmChapterUseTray5,
                             sid::wdmChapterUseTray6, sid::wdmChapterUseTray7})
-            if (Read(ctx, id) == kTrayBypass) return true;
+            if (GetSettingInt(ctx, id) == kTrayBypass) return true;
     }
     return false;
 }
@@ -388,16 +387,17 @@ constexpr int32_t kDotLimit = 30708;
 constexpr int32_t kWideDotLimit = 32124;
 
 bool DstWithin(PrinterContext* ctx, int32_t limit) {
-    return Read(ctx, sid::rdmDstPaperWidthDot) <= limit && Read(ctx, sid::rdmDstPaperLengthDot) <= limit;
+    return GetSettingInt(ctx, sid::rdmDstPaperWidthDot) <= limit &&
+           GetSettingInt(ctx, sid::rdmDstPaperLengthDot) <= limit;
 }
 bool SrcWithinWide(PrinterContext* ctx) {
-    return Read(ctx, sid::rdmSrcPaperWidthDot) <= kWideDotLimit &&
-           Read(ctx, sid::rdmSrcPaperLengthDot) <= kWideDotLimit;
+    return GetSettingInt(ctx, sid::rdmSrcPaperWidthDot) <= kWideDotLimit &&
+           GetSettingInt(ctx, sid::rdmSrcPaperLengthDot) <= kWideDotLimit;
 }
 
 int FinStapleDirection(PrinterContext* ctx, int o, bool finBF) {
     if (!On(ctx, sid::rdmFuncSelectStaple)) return 3;
-    switch (Read(ctx, sid::rdmStapleType)) {
+    switch (GetSettingInt(ctx, sid::rdmStapleType)) {
         case '1':
         case '2': return finBF ? 0 : 3;
         case '!':
@@ -415,12 +415,13 @@ int FinStapleDirection(PrinterContext* ctx, int o, bool finBF) {
 // ---- public operations ------------------------------------------------------------------------------
 
 int JudgePrintPaperOrient(PrinterContext* ctx) {
-    const bool portrait = Read(ctx, sid::dmOrientation) == 1;
-    if (Read(ctx, sid::rdmFuncSelectNup) == 1) {
-        int t = uint16_t(Read(ctx, sid::rdmNUPType));
+    const bool portrait = GetSettingInt(ctx, sid::dmOrientation) == 1;
+    if (GetSettingInt(ctx, sid::rdmFuncSelectNup) == 1) {
+        int t = uint16_t(GetSettingInt(ctx, sid::rdmNUPType));
         if ((t >= 1 && t <= 18) || (t >= 129 && t <= 130) || (t >= 161 && t <= 164)) return portrait ? 1 : 0;
     }
-    if (Read(ctx, sid::rdmFuncSelectDuplex) == 1 && Read(ctx, sid::rdmDuplexType) >= 17) return portrait ? 1 : 0;
+    if (GetSettingInt(ctx, sid::rdmFuncSelectDuplex) == 1 && GetSettingInt(ctx, sid::rdmDuplexType) >= 17)
+        return portrait ? 1 : 0;
     return portrait ? 0 : 1;
 }
 
@@ -439,7 +440,7 @@ int GetForcedFeedDirection(PrinterContext* ctx) {
         if (!InList(kMoxelSizes, p)) return 0;
         const int o = JudgePrintPaperOrient(ctx);
         if (!m.fin3NoPunch && On(ctx, sid::rdmFuncSelectPunch)) {
-            int k = Read(ctx, sid::rdmPunchType);
+            int k = GetSettingInt(ctx, sid::rdmPunchType);
             if (InSet(k, {1, 17, 33, 49})) return o == 1 ? 2 : 1;
             if (InSet(k, {2, 3, 18, 19, 34, 35, 50, 51})) return o == 1 ? 1 : 2;
         }
@@ -452,18 +453,18 @@ int IsDstPageWithinDotLimit(PrinterContext* ctx) { return DstWithin(ctx, kDotLim
 
 int IsSrcPageWithinDotLimit(PrinterContext* ctx) {
     // 64-bit products: extreme sizes and factors must not overflow.
-    int64_t w = Read(ctx, sid::rdmSrcPaperWidthDot);
-    int64_t l = Read(ctx, sid::rdmSrcPaperLengthDot);
+    int64_t w = GetSettingInt(ctx, sid::rdmSrcPaperWidthDot);
+    int64_t l = GetSettingInt(ctx, sid::rdmSrcPaperLengthDot);
     if (On(ctx, sid::rdmFuncSelectScale)) {
-        int32_t type = Read(ctx, sid::rdmScaleType);
+        int32_t type = GetSettingInt(ctx, sid::rdmScaleType);
         if (type != 2) {
-            int64_t h = int16_t(Read(ctx, sid::rdmScaleH));
-            int64_t v = type == 1 ? h : int64_t(int16_t(Read(ctx, sid::rdmScaleV)));
+            int64_t h = int16_t(GetSettingInt(ctx, sid::rdmScaleH));
+            int64_t v = type == 1 ? h : int64_t(int16_t(GetSettingInt(ctx, sid::rdmScaleV)));
             w = w * h / 100;
             l = l * v / 100;
         }
-    } else if (On(ctx, sid::rdmFuncSelectNup) && Read(ctx, sid::rdmNUPPOSTKind) == 9) {
-        uint16_t t = uint16_t(Read(ctx, sid::rdmNUPType));
+    } else if (On(ctx, sid::rdmFuncSelectNup) && GetSettingInt(ctx, sid::rdmNUPPOSTKind) == 9) {
+        uint16_t t = uint16_t(GetSettingInt(ctx, sid::rdmNUPType));
         if (t > 0x8000) {
             int64_t n = t - 0x8000;
             if (n == 1) {
@@ -486,10 +487,11 @@ uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
     bool locked = false;
     uint32_t before = 0;
     if (IsFunctionAvailable(ctx, kFunctionAdminLocks) && IsResolutionLocked(ctx)) {
-        const ResolutionEntry* row = FindResolution(int16_t(Read(ctx, sid::rdmLockDstResolutionBoth)));
+        const ResolutionEntry* row = FindResolution(int16_t(GetSettingInt(ctx, sid::rdmLockDstResolutionBoth)));
         if (row) {
             locked = true;
-            before = uint32_t(target == 1 ? Read(ctx, targetId) : int32_t(int16_t(Read(ctx, targetId))));
+            before =
+                uint32_t(target == 1 ? GetSettingInt(ctx, targetId) : int32_t(int16_t(GetSettingInt(ctx, targetId))));
             if (target == 1) SetDstResolutionW(row->xDpi, ctx);
             else SetPrintQuality(row->xDpi, ctx);
         }
@@ -498,20 +500,20 @@ uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
     if (target == 1) SpreadResolution(ctx);
     else SpreadPrintQuality(ctx);
     // Recompute the source and destination pages in dots.
-    const uint32_t fields = uint32_t(Read(ctx, sid::dmFields));
+    const uint32_t fields = uint32_t(GetSettingInt(ctx, sid::dmFields));
     if (target == 0 && (fields & kDmPaperLength) && (fields & kDmPaperWidth))
         PaperDimsFromDevmode(ctx->devmode, ctx);
     else
-        ApplyPaperSize(uint32_t(Read(ctx, sid::dmPaperSize)), sid::dmPaperSize, ctx, ctx->devmode);
-    ApplyOutputPaperSize(uint32_t(Read(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, ctx->devmode);
+        ApplyPaperSize(uint32_t(GetSettingInt(ctx, sid::dmPaperSize)), sid::dmPaperSize, ctx, ctx->devmode);
+    ApplyOutputPaperSize(uint32_t(GetSettingInt(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx, ctx->devmode);
     // Does the page fit at that resolution?
     bool fits;
-    const uint32_t quality = uint32_t(int32_t(int16_t(Read(ctx, sid::dmPrintQuality))));
-    const int32_t share = Read(ctx, sid::rdmLoadShare);
+    const uint32_t quality = uint32_t(int32_t(int16_t(GetSettingInt(ctx, sid::dmPrintQuality))));
+    const int32_t share = GetSettingInt(ctx, sid::rdmLoadShare);
     if (quality <= 600) {
         fits = true;
     } else if (share >= 0 && share <= 2) {
-        fits = Read(ctx, sid::rdmOutPaperSize) == 1024 ? SrcWithinWide(ctx) : DstWithin(ctx, kWideDotLimit);
+        fits = GetSettingInt(ctx, sid::rdmOutPaperSize) == 1024 ? SrcWithinWide(ctx) : DstWithin(ctx, kWideDotLimit);
     } else {
         fits = IsDstPageWithinDotLimit(ctx) && IsSrcPageWithinDotLimit(ctx);
     }
@@ -583,7 +585,7 @@ int TrayHoldsPaperOriented(PrinterContext* ctx, int tray, int16_t p, int32_t o) 
 }
 
 uint16_t GetTrayOrientationBits(PrinterContext* ctx, int16_t p) {
-    const int s = Read(ctx, sid::dmDefaultSource);
+    const int s = GetSettingInt(ctx, sid::dmDefaultSource);
     if (s == kTrayAuto) {
         const TrayRecord* walk[11];
         int n = AutoWalk(ctx, walk);
@@ -622,7 +624,7 @@ void GetTrayPaperAndOrient(PrinterContext* ctx, int tray, int16_t* paper, int32_
         t = FixedTray(ctx, tray);
     }
     if (!t) return;
-    if (paper) *paper = int16_t(Read(ctx, t->paper));
+    if (paper) *paper = int16_t(GetSettingInt(ctx, t->paper));
     if (orientation) *orientation = OrientOf(ctx, *t);
 }
 
@@ -659,82 +661,88 @@ int GetFoldPaperType(PrinterContext* ctx, int paper) {
 }
 
 int32_t EvaluateBuiltInJudge(PrinterContext* ctx, uint16_t id) {
-    if (!ctx || id < 744 || id > 935) return 0;
+    if (!ctx || id < kFirstBuiltInJudge || id > kLastBuiltInJudge) return 0;
     // Judges that need neither the printed paper nor the feed bits.
     switch (id) {
-        case 840: return JudgePrintPaperOrient(ctx);
-        case 848: return GetForcedFeedDirection(ctx) == 1;
-        case 849: return GetForcedFeedDirection(ctx) == 2;
-        case 856: return CheckResolutionOverMode(ctx, 1, 1) == 0;
-        case 857: return SamePaperAs(ctx, sid::rdmCoverInputTray);
-        case 858: return SamePaperAs(ctx, sid::rdmMPInputTray);
-        case 859: return SamePaperAs(ctx, sid::rdmBackCoverInputTray);
-        case 860: return SamePaperAs(ctx, sid::wdmChapterTray);
-        case 861: return SamePaperAs(ctx, sid::rdmReverseCoverInputTray);
-        case 862: return ShouldFitToRegionalPaper(ctx) ? 1 : 0;
-        case 866: return FoldCheck(ctx, 1) ? 1 : 0;
-        case 867: return FoldCheck(ctx, 0) ? 1 : 0;
-        case 891: return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectCopyProtect) != 0;
-        case 892: return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectTonerSave) != 0;
+        case kJudgePrintPaperOrient: return JudgePrintPaperOrient(ctx);
+        case kJudgeForceFeedPort: return GetForcedFeedDirection(ctx) == 1;
+        case kJudgeForceFeedLand: return GetForcedFeedDirection(ctx) == 2;
+        case kJudgeResolutionOverCheck: return CheckResolutionOverMode(ctx, 1, 1) == 0;
+        case kJudgeSamePaperCoverSrcTray: return SamePaperAs(ctx, sid::rdmCoverInputTray);
+        case kJudgeSamePaperMarkSrcTray: return SamePaperAs(ctx, sid::rdmMPInputTray);
+        case kJudgeSamePaperBackCoverSrcTray: return SamePaperAs(ctx, sid::rdmBackCoverInputTray);
+        case kJudgeSamePaperChapterSrcTray: return SamePaperAs(ctx, sid::wdmChapterTray);
+        case kJudgeSamePaperReverseCoverSrcTray: return SamePaperAs(ctx, sid::rdmReverseCoverInputTray);
+        case kJudgeFitToRegionalPaper: return ShouldFitToRegionalPaper(ctx) ? 1 : 0;
+        case kJudgeFoldRightLeft: return FoldCheck(ctx, 1) ? 1 : 0;
+        case kJudgeFoldBottom: return FoldCheck(ctx, 0) ? 1 : 0;
+        case kJudgeIllegalProtectDefMode:
+            return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectCopyProtect) != 0;
+        case kJudgeTonerSaveDefMode:
+            return IsDefaultLocked(ctx) && GetDefaultSettingValue(ctx, sid::rdmFuncSelectTonerSave) != 0;
         default: break;
     }
-    const bool judged = (id >= 792 && id <= 806) || id == 808 || id == 809 || (id >= 841 && id <= 847) ||
-                        (id >= 850 && id <= 855 && id != 852) || (id >= 863 && id <= 865);
+    const bool judged = (id >= kJudgeFin15PortSet && id <= kJudgeFinMoxelLandSizeEU4) ||
+                        id == kJudgeFinMoxelPortSizeEU2NE4 || id == kJudgeFinMoxelLandSizeEU2NE4 ||
+                        (id >= kJudgeSameSizeAuto && id <= kJudgeSameSizeManual) || id == kJudgeSameSizeTray4Again ||
+                        id == kJudgeSameSizeTray5 || (id >= kJudgeSameSizeTray6 && id <= kJudgeSameSizeLct2) ||
+                        (id >= kJudgeFoldPaperTypeOneselfAndNotDouble && id <= kJudgeFoldPaperTypeNotOneselfAndDouble);
     if (!judged) return 0;
 
     const int p = GetEffectivePaperSize(ctx);
     const int16_t p16 = int16_t(p);
-    const int s = Read(ctx, sid::dmDefaultSource);
+    const int s = GetSettingInt(ctx, sid::dmDefaultSource);
     switch (id) {
-        case 792:
+        case kJudgeFin15PortSet:
             return Fin15Installed(ctx) && !(ModelClass(ctx) == 142 && p == kA3Wide) && InFin15Sizes(ctx, p) &&
                    TrayHoldsPaperOriented(ctx, s, p16, 0);
-        case 793:
+        case kJudgeFin15LandSet:
             return Fin15Installed(ctx) && InFin15Sizes(ctx, p) && !InList(kNoOrientation1, p) &&
                    TrayHoldsPaperOriented(ctx, s, p16, 1);
-        case 794: return InFin15Sizes(ctx, p);
-        case 795: {
+        case kJudgeFin15SupportSize: return InFin15Sizes(ctx, p);
+        case kJudgeFin15StapleTypeSupport: {
             if (!Fin15Installed(ctx) || !InFin15Sizes(ctx, p)) return 0;
             uint16_t b = GetTrayOrientationBits(ctx, p16);
             return b != 0 && StapleCheck(ctx, b, JudgePrintPaperOrient(ctx));
         }
-        case 796:
+        case kJudgeFinMoxelPortSet:
             return ReadMoxel(ctx).Installed() && InList(kMoxelSizes, p) && TrayHoldsPaperOriented(ctx, s, p16, 0);
-        case 797:
+        case kJudgeFinMoxelLandSet:
             return ReadMoxel(ctx).Installed() && InList(kMoxelSizes, p) && !InList(kNoOrientation1, p) &&
                    TrayHoldsPaperOriented(ctx, s, p16, 1);
-        case 798: return InList(kMoxelSizes, p);
-        case 799: {
+        case kJudgeFinMoxelSupportSize: return InList(kMoxelSizes, p);
+        case kJudgeFinMoxelStapleTypeSupport: {
             if (!ReadMoxel(ctx).Installed() || !InList(kMoxelSizes, p)) return 0;
             uint16_t b = GetTrayOrientationBits(ctx, p16);
             return b != 0 && StapleCheck(ctx, b, JudgePrintPaperOrient(ctx));
         }
-        case 800: return PunchCheck(ctx, p, GetTrayOrientationBits(ctx, p16), JudgePrintPaperOrient(ctx));
-        case 801: return IsPunchSizeSupported(ctx, p, 16);
-        case 802: return IsPunchSizeSupported(ctx, p, 17);
-        case 803: return IsPunchSizeSupported(ctx, p, 32);
-        case 804: return IsPunchSizeSupported(ctx, p, 33);
-        case 805: return IsPunchSizeSupported(ctx, p, 64);
-        case 806: return IsPunchSizeSupported(ctx, p, 65);
-        case 808: return IsPunchSizeSupported(ctx, p, 0);
-        case 809: return IsPunchSizeSupported(ctx, p, 1);
-        case 841: return TrayHoldsPaper(ctx, kTrayAuto, p16);
-        case 842: return TrayHoldsPaper(ctx, 1, p16);
-        case 843: return TrayHoldsPaper(ctx, 3, p16);
-        case 844: return TrayHoldsPaper(ctx, 2, p16);
-        case 845: return TrayHoldsPaper(ctx, 256, p16);
-        case 846: return TrayHoldsPaper(ctx, kTrayLct, p16);
-        case 847: return TrayHoldsPaper(ctx, kTrayBypass, p16);
+        case kJudgeFinMoxelPunchTypeSupport:
+            return PunchCheck(ctx, p, GetTrayOrientationBits(ctx, p16), JudgePrintPaperOrient(ctx));
+        case kJudgeFinMoxelPortSizeNA2: return IsPunchSizeSupported(ctx, p, 16);
+        case kJudgeFinMoxelLandSizeNA2: return IsPunchSizeSupported(ctx, p, 17);
+        case kJudgeFinMoxelPortSizeNA3: return IsPunchSizeSupported(ctx, p, 32);
+        case kJudgeFinMoxelLandSizeNA3: return IsPunchSizeSupported(ctx, p, 33);
+        case kJudgeFinMoxelPortSizeEU4: return IsPunchSizeSupported(ctx, p, 64);
+        case kJudgeFinMoxelLandSizeEU4: return IsPunchSizeSupported(ctx, p, 65);
+        case kJudgeFinMoxelPortSizeEU2NE4: return IsPunchSizeSupported(ctx, p, 0);
+        case kJudgeFinMoxelLandSizeEU2NE4: return IsPunchSizeSupported(ctx, p, 1);
+        case kJudgeSameSizeAuto: return TrayHoldsPaper(ctx, kTrayAuto, p16);
+        case kJudgeSameSizeTray1: return TrayHoldsPaper(ctx, 1, p16);
+        case kJudgeSameSizeTray2: return TrayHoldsPaper(ctx, 3, p16);
+        case kJudgeSameSizeTray3: return TrayHoldsPaper(ctx, 2, p16);
+        case kJudgeSameSizeTray4: return TrayHoldsPaper(ctx, 256, p16);
+        case kJudgeSameSizeLct1: return TrayHoldsPaper(ctx, kTrayLct, p16);
+        case kJudgeSameSizeManual: return TrayHoldsPaper(ctx, kTrayBypass, p16);
         // 850 repeats 845 and 855 (the second large-capacity tray by name)
         // asks tray value 2, as 844 does; the rules of shipped models rely on it.
-        case 850: return TrayHoldsPaper(ctx, 256, p16);
-        case 851: return TrayHoldsPaper(ctx, 261, p16);
-        case 853: return TrayHoldsPaper(ctx, 262, p16);
-        case 854: return TrayHoldsPaper(ctx, 263, p16);
-        case 855: return TrayHoldsPaper(ctx, 2, p16);
-        case 863: return GetFoldPaperType(ctx, p) == 1;
-        case 864: return GetFoldPaperType(ctx, p) == 2;
-        case 865: return GetFoldPaperType(ctx, p) == 3;
+        case kJudgeSameSizeTray4Again: return TrayHoldsPaper(ctx, 256, p16);
+        case kJudgeSameSizeTray5: return TrayHoldsPaper(ctx, 261, p16);
+        case kJudgeSameSizeTray6: return TrayHoldsPaper(ctx, 262, p16);
+        case kJudgeSameSizeTray7: return TrayHoldsPaper(ctx, 263, p16);
+        case kJudgeSameSizeLct2: return TrayHoldsPaper(ctx, 2, p16);
+        case kJudgeFoldPaperTypeOneselfAndNotDouble: return GetFoldPaperType(ctx, p) == 1;
+        case kJudgeFoldPaperTypeOneselfAndDouble: return GetFoldPaperType(ctx, p) == 2;
+        case kJudgeFoldPaperTypeNotOneselfAndDouble: return GetFoldPaperType(ctx, p) == 3;
         default: return 0;
     }
 }

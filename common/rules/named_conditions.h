@@ -24,7 +24,62 @@ inline constexpr int kTrayBypass = 4;
 inline constexpr int kTrayLct = 11;
 inline constexpr int kTrayExternal = 286;
 
-// Value of judge id 744-935; 0 for every id that computes nothing.
+// Judge ids: the setting ids the model's rules read these answers under.
+// Where the model has a symbol for a judge, its name follows that symbol; P
+// is the printed paper, S the main source dmDefaultSource.
+enum BuiltInJudge : uint16_t {
+    kFirstBuiltInJudge = 744,
+    kJudgeFin15PortSet = 792,          // finisher 15 staples P fed from S in orientation 0
+    kJudgeFin15LandSet = 793,          // the same in orientation 1
+    kJudgeFin15SupportSize = 794,      // P is a finisher 15 size
+    kJudgeFin15StapleTypeSupport = 795,
+    kJudgeFinMoxelPortSet = 796,
+    kJudgeFinMoxelLandSet = 797,
+    kJudgeFinMoxelSupportSize = 798,
+    kJudgeFinMoxelStapleTypeSupport = 799,
+    kJudgeFinMoxelPunchTypeSupport = 800,
+    kJudgeFinMoxelPortSizeNA2 = 801,
+    kJudgeFinMoxelLandSizeNA2 = 802,
+    kJudgeFinMoxelPortSizeNA3 = 803,
+    kJudgeFinMoxelLandSizeNA3 = 804,
+    kJudgeFinMoxelPortSizeEU4 = 805,
+    kJudgeFinMoxelLandSizeEU4 = 806,
+    kJudgeFinMoxelPortSizeEU2NE4 = 808,
+    kJudgeFinMoxelLandSizeEU2NE4 = 809,
+    kJudgePrintPaperOrient = 840,
+    kJudgeSameSizeAuto = 841,          // the tray of each "SameSize" judge holds P
+    kJudgeSameSizeTray1 = 842,
+    kJudgeSameSizeTray2 = 843,
+    kJudgeSameSizeTray3 = 844,
+    kJudgeSameSizeTray4 = 845,
+    kJudgeSameSizeLct1 = 846,
+    kJudgeSameSizeManual = 847,
+    kJudgeForceFeedPort = 848,
+    kJudgeForceFeedLand = 849,
+    kJudgeSameSizeTray4Again = 850,    // asks what 845 asks
+    kJudgeSameSizeTray5 = 851,
+    kJudgeSameSizeTray6 = 853,
+    kJudgeSameSizeTray7 = 854,
+    kJudgeSameSizeLct2 = 855,          // asks tray value 2, as 844 does
+    kJudgeResolutionOverCheck = 856,
+    kJudgeSamePaperCoverSrcTray = 857,
+    kJudgeSamePaperMarkSrcTray = 858,
+    kJudgeSamePaperBackCoverSrcTray = 859,
+    kJudgeSamePaperChapterSrcTray = 860,
+    kJudgeSamePaperReverseCoverSrcTray = 861,
+    kJudgeFitToRegionalPaper = 862,
+    kJudgeFoldPaperTypeOneselfAndNotDouble = 863,
+    kJudgeFoldPaperTypeOneselfAndDouble = 864,
+    kJudgeFoldPaperTypeNotOneselfAndDouble = 865,
+    kJudgeFoldRightLeft = 866,
+    kJudgeFoldBottom = 867,
+    kJudgeIllegalProtectDefMode = 891,
+    kJudgeTonerSaveDefMode = 892,
+    kLastBuiltInJudge = 935,
+};
+
+// Value of judge id kFirstBuiltInJudge..kLastBuiltInJudge; 0 for every id
+// that computes nothing.
 int32_t EvaluateBuiltInJudge(PrinterContext* ctx, uint16_t settingId);
 
 // 1 when the printed paper lies landscape for the finisher: N-up and

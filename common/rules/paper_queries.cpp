@@ -20,10 +20,7 @@ namespace core {
 
 namespace {
 
-int32_t Raw(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
-int32_t Option(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingOptionValue(ctx, id))); }
-
-bool Landscape(PrinterContext* ctx) { return Raw(ctx, sid::dmOrientation) == 2; }
+bool Landscape(PrinterContext* ctx) { return GetSettingInt(ctx, sid::dmOrientation) == 2; }
 
 // The paper feature: the PickPage feature of dmPaperSize's direct slot, or
 // null without an image or without such a feature.
@@ -97,8 +94,8 @@ PaperSize StoredCustomSize(PrinterContext* ctx, uint32_t paperId, int16_t* orien
         return PaperSize{s.width, s.length};
     }
     LoadFreeSize(ctx, slot);
-    if (orientation) *orientation = int16_t(Raw(ctx, sid::wdmFreeSizeOrient));
-    return PaperSize{Option(ctx, sid::wdmFreeSizeWidth), Option(ctx, sid::wdmFreeSizeLength)};
+    if (orientation) *orientation = int16_t(GetSettingInt(ctx, sid::wdmFreeSizeOrient));
+    return PaperSize{GetSettingOptionInt(ctx, sid::wdmFreeSizeWidth), GetSettingOptionInt(ctx, sid::wdmFreeSizeLength)};
 }
 
 PaperSize ToTenthMm(PaperSize dots, bool exchanged) {
@@ -120,8 +117,8 @@ int FinishingPaperSize(PrinterContext* ctx, uint16_t settingId, PaperSize* size)
 int GetPrintableArea(PrinterContext* ctx, PaperRect* rect, PaperSize* size, uint32_t paperOption) {
     const FeatureNode* f = PaperFeature(ctx);
     if (!f) return 0;
-    const uint16_t resolution = uint16_t(Option(ctx, sid::rdmDstResolutionW));
-    const uint16_t orientation = uint16_t(Option(ctx, sid::dmOrientation));
+    const uint16_t resolution = uint16_t(GetSettingOptionInt(ctx, sid::rdmDstResolutionW));
+    const uint16_t orientation = uint16_t(GetSettingOptionInt(ctx, sid::dmOrientation));
     const PageOptionEntry* e = FindPage(f, paperOption);
     if (!e) return 0;
     for (const PageValueRecord* r = e->pageValues; r; r = r->next) {
@@ -164,9 +161,10 @@ int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int
         int16_t orientation = 0;
         const PaperSize dots = StoredCustomSize(ctx, paperId, &orientation);
         s = ToTenthMm(dots, (swapRules & kSwapStoredSizeByOrientation) && orientation == 2);
-    } else if ((uint32_t(GetSettingValue(ctx, sid::dmFields)) & kDmPaperSize) && Raw(ctx, sid::dmPaperSize) != 256) {
+    } else if ((uint32_t(GetSettingValue(ctx, sid::dmFields)) & kDmPaperSize) &&
+               GetSettingInt(ctx, sid::dmPaperSize) != 256) {
         s = ToTenthMm(StoredCustomSize(ctx, paperId), Landscape(ctx));
-    } else if (Raw(ctx, sid::rdmFuncSelectFreeShortOver) == 1) {
+    } else if (GetSettingInt(ctx, sid::rdmFuncSelectFreeShortOver) == 1) {
         // The size is over the public fields' limit: the slot keeps it.
         const int slot = FreeSizeSlotOfPaperId(paperId, ctx);
         LoadFixedFreeSizeSlot(ctx, paperId, slot);
@@ -175,7 +173,7 @@ int MeasureUserPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int
             s = ToTenthMm(PaperSize{fs.width, fs.length}, Landscape(ctx));
         }
     } else {
-        s = PaperSize{Raw(ctx, sid::dmPaperWidth), Raw(ctx, sid::dmPaperLength)};
+        s = PaperSize{GetSettingInt(ctx, sid::dmPaperWidth), GetSettingInt(ctx, sid::dmPaperLength)};
         if ((swapRules & kSwapPublicSizeInLandscape) && Landscape(ctx)) std::swap(s.width, s.length);
     }
     if (size) *size = s;
@@ -190,7 +188,7 @@ int GetCustomPaperSize(PrinterContext* ctx, PaperSize* size, uint32_t paperId) {
 int MeasureCustomPaper(PrinterContext* ctx, PaperSize* size, uint32_t paperId, int swapByOrientation) {
     if (!ctx) return 0;
     const PaperSize dots = StoredCustomSize(ctx, paperId);
-    const PaperSize s = ToTenthMm(dots, swapByOrientation && Raw(ctx, sid::wdmFreeSizeOrient) == 2);
+    const PaperSize s = ToTenthMm(dots, swapByOrientation && GetSettingInt(ctx, sid::wdmFreeSizeOrient) == 2);
     if (size) *size = s;
     return 1;
 }
@@ -227,7 +225,7 @@ int32_t GetCutPositionValue(PrinterContext* ctx, int kind) {
     static constexpr uint16_t kSettings[7] = {sid::rdmAjstPosVer,  sid::rdmAjstPosHor,  sid::rdmCutPosHead,
                                               sid::rdmCutPosTail,  sid::rdmCutPosFore,  sid::rdmCutPosWidth,
                                               sid::rdmCutPosAdjst};
-    const int32_t v = (kind >= 1 && kind <= 7) ? Raw(ctx, kSettings[kind - 1]) : 0;
+    const int32_t v = (kind >= 1 && kind <= 7) ? GetSettingInt(ctx, kSettings[kind - 1]) : 0;
     // Away from zero until the length covers the stored dots (the dots of a
     // length computed as TenthMmToDots does, in 64 bits so that no step near
     // the ends of the range wraps). A negative value rounds to -0.1 mm and

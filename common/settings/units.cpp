@@ -21,8 +21,6 @@ namespace core {
 
 namespace {
 
-int32_t ReadInt(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
-
 // Unit kind: bit 0 selects 0.1 mm, else bit 1 selects 0.01 inch.
 int UnitOf(int kind) { return (kind & 1) ? 1 : (kind & 2) ? 2 : 0; }
 
@@ -226,25 +224,25 @@ int GetRegionalStandardPaper(PrinterContext* ctx) {
 }
 
 int IsLetterRegion(PrinterContext* ctx) {
-    int r = ReadInt(ctx, 242) != 0 && ReadInt(ctx, 172) != 0;
-    return ReadInt(ctx, 365) == 1 ? !r : r;
+    int r = GetSettingInt(ctx, 242) != 0 && GetSettingInt(ctx, 172) != 0;
+    return GetSettingInt(ctx, 365) == 1 ? !r : r;
 }
 
 int ShouldFitToRegionalPaper(PrinterContext* ctx) {
-    if (!(ReadInt(ctx, 348) & 8) || ReadInt(ctx, 383) == 0) return 0;
-    int32_t out = ReadInt(ctx, 46);
+    if (!(GetSettingInt(ctx, 348) & 8) || GetSettingInt(ctx, 383) == 0) return 0;
+    int32_t out = GetSettingInt(ctx, 46);
     if (out < 1024 || out > 1028) return 0;
-    int32_t method = ReadInt(ctx, 209);
+    int32_t method = GetSettingInt(ctx, 209);
     if (method == 5 || method == 7) return 0;
-    if (ReadInt(ctx, 55) && ReadInt(ctx, 87) != 2) return 0;
+    if (GetSettingInt(ctx, 55) && GetSettingInt(ctx, 87) != 2) return 0;
     uint32_t paper = uint32_t(GetSettingValue(ctx, 8));
     if (int32_t(paper) == GetRegionalStandardPaper(ctx)) return 0;
     return IsPaperInStandardSizeList(ctx, paper);
 }
 
 int GetEffectivePaperSize(PrinterContext* ctx) {
-    int32_t p = ReadInt(ctx, 46);
-    if (p == 1024) return ShouldFitToRegionalPaper(ctx) ? GetRegionalStandardPaper(ctx) : ReadInt(ctx, 8);
+    int32_t p = GetSettingInt(ctx, 46);
+    if (p == 1024) return ShouldFitToRegionalPaper(ctx) ? GetRegionalStandardPaper(ctx) : GetSettingInt(ctx, 8);
     if (p >= 1025 && p <= 1028) return GetRegionalStandardPaper(ctx);
     return p;
 }
@@ -253,13 +251,13 @@ void RecomputePaperAndScale(PrinterContext* ctx, int kind) {
     if (!ctx) return;
     if (kind == 1) {
         ApplyPaperSizeByOrientation(uint32_t(GetSettingValue(ctx, 8)), 8, ctx, ctx->devmode);
-        int32_t out = ReadInt(ctx, 46);
+        int32_t out = GetSettingInt(ctx, 46);
         bool regional = out >= 1025 && out <= 1028;
         ApplyOutputPaperSizeByOrientation(uint32_t(regional ? GetRegionalStandardPaper(ctx) : out), 46, ctx,
                                           ctx->devmode);
-        bool scaleOn = ReadInt(ctx, 55) != 0;
-        int32_t scaleType = ReadInt(ctx, 87);
-        if (regional || (ReadInt(ctx, 55) == 1 && scaleType == 2)) {
+        bool scaleOn = GetSettingInt(ctx, 55) != 0;
+        int32_t scaleType = GetSettingInt(ctx, 87);
+        if (regional || (GetSettingInt(ctx, 55) == 1 && scaleType == 2)) {
             auto opt = [&](uint16_t id) { return int32_t(uint32_t(GetSettingOptionValue(ctx, id))); };
             int32_t w = ScaleRatio(opt(48), 100, opt(41));
             int32_t l = ScaleRatio(opt(47), 100, opt(40));
@@ -274,7 +272,7 @@ void RecomputePaperAndScale(PrinterContext* ctx, int kind) {
             SetSettingOptionValue(ctx, 90, 100);
         }
     } else if (kind == 3 || kind == 4) {
-        int32_t paper = ReadInt(ctx, kind == 3 ? 8 : 46);
+        int32_t paper = GetSettingInt(ctx, kind == 3 ? 8 : 46);
         if (paper >= 384 && paper <= 393) LoadFreeSize(ctx, paper - 384);
     }
 }
@@ -376,7 +374,7 @@ int IsAnyLockSet(PrinterContext* ctx) {
 }
 
 int IsDecimalCommaLanguage(PrinterContext* ctx) {
-    int32_t id = ReadInt(ctx, 169);
+    int32_t id = GetSettingInt(ctx, 169);
     return (id >= 2 && id <= 15) || id == 21;
 }
 
@@ -428,7 +426,7 @@ const WCHAR* LanguageCodeOfFileName(const WCHAR* fileName) {
     return CanonicalLanguageCode(code);
 }
 
-const WCHAR* GetLanguageCode(PrinterContext* ctx) { return LanguageCodeOfId(ReadInt(ctx, sid::rdmLanguageID)); }
+const WCHAR* GetLanguageCode(PrinterContext* ctx) { return LanguageCodeOfId(GetSettingInt(ctx, sid::rdmLanguageID)); }
 
 int GetHelpFileLanguageId(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 1;

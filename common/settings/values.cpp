@@ -9,20 +9,13 @@
 #include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/rules/named_conditions.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 
 namespace core {
 
 namespace {
 
-constexpr uint16_t kDmOrientation = 7;
-constexpr uint16_t kRdmScaleType = 87;
-constexpr uint16_t kRdmScaleH = 89;
-constexpr uint16_t kRdmScaleV = 90;
-constexpr uint16_t kRdmNupType = 92;
-constexpr uint16_t kRdmDuplexType = 94;
-constexpr uint16_t kRdmPunchType = 120;
-constexpr uint16_t kRdmStapleType = 121;
 constexpr uint32_t kNotifyMask = 0x011F0000u;
 
 uint32_t Load32(const BYTE* p, unsigned size) {
@@ -84,7 +77,7 @@ const ValueMapEntry* ValueMapOf(const SettingDescriptor* d) {
 
 bool HasSecondBlock(const SettingDescriptor* d) {
     uint16_t id = uint16_t(d->id);
-    return id == kRdmNupType || id == kRdmDuplexType || id == kRdmPunchType || id == kRdmStapleType;
+    return id == sid::rdmNUPType || id == sid::rdmDuplexType || id == sid::rdmPunchType || id == sid::rdmStapleType;
 }
 
 // The entry after the end entry of the first block.
@@ -95,8 +88,9 @@ const ValueMapEntry* SecondBlockOf(const ValueMapEntry* map) {
 
 bool IsSecondBlockActive(PrinterContext* ctx, const SettingDescriptor* d) {
     uint16_t id = uint16_t(d->id);
-    if (id == kRdmNupType || id == kRdmDuplexType) return uint32_t(GetSettingValue(ctx, kDmOrientation)) == 2;
-    if (id == kRdmPunchType || id == kRdmStapleType) return JudgePrintPaperOrient(ctx) == 1;
+    if (id == sid::rdmNUPType || id == sid::rdmDuplexType)
+        return uint32_t(GetSettingValue(ctx, sid::dmOrientation)) == 2;
+    if (id == sid::rdmPunchType || id == sid::rdmStapleType) return JudgePrintPaperOrient(ctx) == 1;
     return false;
 }
 
@@ -123,9 +117,16 @@ const ValueMapEntry* InactiveBlock(PrinterContext* ctx, const SettingDescriptor*
 
 int IsTraySetting(uint16_t id) {
     // In ascending order: every write through a value map asks.
-    static constexpr uint16_t kTrays[] = {13,   123,  125,  127,  342,  346,  408,  939,  944,  1018, 1019,
-                                          1020, 1024, 1026, 1027, 1028, 1029, 1030, 1152, 1156, 1160, 1164,
-                                          1168, 1172, 1176, 1180, 1184, 1188, 10276, 10277, 10278, 10279, 10280, 10288};
+    static constexpr uint16_t kTrays[] = {
+        sid::dmDefaultSource, sid::rdmMPInputTray, sid::rdmCoverInputTray, sid::rdmBackCoverInputTray,
+        sid::rdmPaperFreeSizeTray, sid::rdmPrintFreeSizeTray, sid::rdmReverseCoverInputTray, sid::wdmFreeSizeTray,
+        sid::wdmSrcFreeSizeTray, sid::wdmChapterUseTray1, sid::wdmChapterUseTray2, sid::wdmChapterUseTray3,
+        sid::wdmChapterTray, sid::wdmChapterUseTray4, sid::wdmChapterUseTray5, sid::wdmChapterUseTray6,
+        sid::wdmChapterUseTray7, sid::wdmChapterUseTray8, sid::wdmFreeSize1Tray, sid::wdmFreeSize2Tray,
+        sid::wdmFreeSize3Tray, sid::wdmFreeSize4Tray, sid::wdmFreeSize5Tray, sid::wdmFreeSize6Tray,
+        sid::wdmFreeSize7Tray, sid::wdmFreeSize8Tray, sid::wdmFreeSize9Tray, sid::wdmFreeSize10Tray,
+        sid::rdmCoverDefTray, sid::rdmMPDefTray, sid::rdmChapterDefTray1, sid::rdmChapterDefTray2,
+        sid::rdmChapterDefTray3, sid::rdmReverseCoverDefTray};
     static_assert(std::is_sorted(std::begin(kTrays), std::end(kTrays)));
     return std::binary_search(std::begin(kTrays), std::end(kTrays), id) ? 1 : 0;
 }
@@ -184,7 +185,8 @@ int WriteSettingValue(PrinterContext* ctx, SettingDescriptor* d, SettingWord val
     StoreAt(d, p, value);
     d->flags = (d->flags & ~kFlagChangeMark) | 1u;
     ctx->workArea->dirty = 1;
-    if (d->id == kRdmScaleH && uint32_t(GetSettingValue(ctx, kRdmScaleType)) == 1) SetSettingValue(ctx, kRdmScaleV, value);
+    if (d->id == sid::rdmScaleH && uint32_t(GetSettingValue(ctx, sid::rdmScaleType)) == 1)
+        SetSettingValue(ctx, sid::rdmScaleV, value);
     uint32_t notify = uint32_t(d->notifyBits) & kNotifyMask;
     if (notify) RaiseChangeFlags(ctx, notify);
     return 1;

@@ -30,6 +30,16 @@ SettingWord GetSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor*
 SettingWord GetSettingOptionValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out = nullptr);
 SettingWord GetSnapshotSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out = nullptr);
 SettingWord GetDefaultSettingValue(PrinterContext* ctx, uint16_t id, SettingDescriptor** out = nullptr);
+// The number a numeric setting holds (the low 32 bits of GetSettingValue or
+// GetSettingOptionValue), signed or unsigned.
+inline int32_t GetSettingInt(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(GetSettingValue(ctx, id))); }
+inline uint32_t GetSettingU32(PrinterContext* ctx, uint16_t id) { return uint32_t(GetSettingValue(ctx, id)); }
+inline int32_t GetSettingOptionInt(PrinterContext* ctx, uint16_t id) {
+    return int32_t(uint32_t(GetSettingOptionValue(ctx, id)));
+}
+inline uint32_t GetSettingOptionU32(PrinterContext* ctx, uint16_t id) {
+    return uint32_t(GetSettingOptionValue(ctx, id));
+}
 // Descriptor-level readers.
 SettingWord ReadSettingValue(PrinterContext* ctx, const SettingDescriptor* d);
 SettingWord ReadSettingOptionValue(PrinterContext* ctx, const SettingDescriptor* d);

@@ -48,10 +48,6 @@ bool SettingMarked(PrinterContext* ctx, uint16_t id) {
     return d && Marks(d) != 0;
 }
 
-uint32_t OptionValue(PrinterContext* ctx, uint16_t id) {
-    return uint32_t(core::GetSettingOptionValue(ctx, id));
-}
-
 bool AnyMarked(PrinterContext* ctx, const uint16_t* ids, int count) {
     for (int i = 0; i < count; ++i)
         if (ids[i] && SettingMarked(ctx, ids[i])) return true;
@@ -82,8 +78,9 @@ bool WindowVisible(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS
 // No lock icons at all: the operating-system kind, the missing permission
 // and the caller kind that together select that mode.
 bool LockIconsOff(PrinterContext* ctx) {
-    const uint32_t os = OptionValue(ctx, sid::rdmOSKind);
-    return (os == 1 || os == 2) && OptionValue(ctx, sid::rdmNoPermission) == 1 && OptionValue(ctx, sid::rdmCallSrc) == 1;
+    const uint32_t os = core::GetSettingOptionU32(ctx, sid::rdmOSKind);
+    return (os == 1 || os == 2) && core::GetSettingOptionU32(ctx, sid::rdmNoPermission) == 1 &&
+           core::GetSettingOptionU32(ctx, sid::rdmCallSrc) == 1;
 }
 
 // The first enabled window from the focus on, in z-order, wrapping once.
@@ -250,9 +247,9 @@ int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
     if (!ctx || !page || !ctx->settingTable || page->pageId == pid::kMaintenance ||
         page->pageId == pid::kDialogSavePreset)
         return 0;
-    const int n = int(OptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
+    const int n = int(core::GetSettingOptionU32(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
     if (n < 0 || n >= kPresetSlotCount) return 0;
-    if (OptionValue(ctx, sid::rdmPresentUIMode) != 0 || SettingMarked(ctx, sid::rdmPresetNo)) return 0;
+    if (core::GetSettingOptionU32(ctx, sid::rdmPresentUIMode) != 0 || SettingMarked(ctx, sid::rdmPresetNo)) return 0;
     if (page->pageId == pid::kDialogOption) {
         HWND parent = page->window ? GetParent(page->window) : nullptr;
         if (!parent || !FindPageByWindow(ctx, parent)) return 0;
@@ -285,10 +282,11 @@ int HasChangedDependency(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         if (words[0] == kColourBalanceTag && AnyMarked(ctx, words + 3, 6)) return 1;
         if (words[0] == kPagePreviewTag) {
             if (SettingMarked(ctx, sid::rdmFuncSelectWaterMark)) return 1;
-            if (OptionValue(ctx, sid::rdmFuncSelectWaterMark) != 0 && AnyMarked(ctx, words + 1, 14)) return 1;
+            if (core::GetSettingOptionU32(ctx, sid::rdmFuncSelectWaterMark) != 0 && AnyMarked(ctx, words + 1, 14))
+                return 1;
         }
     }
-    if (OptionValue(ctx, sid::rdmFuncSelectCopyProtect) != 0 &&
+    if (core::GetSettingOptionU32(ctx, sid::rdmFuncSelectCopyProtect) != 0 &&
         (AnyMarkedInRange(ctx, sid::rdmCopyProtectColor, sid::rdmCopyProtectFuncSelectReverse) ||
          AnyMarkedInRange(ctx, sid::rdmCopyProtectTileMask, sid::rdmCopyProtectLinePitch)))
         return 1;

@@ -6,6 +6,7 @@
 #include "common/context/strings.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
+#include "common/rulemods/chapter_module.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -28,9 +29,6 @@ using core::SettingDescriptor;
 
 namespace {
 
-constexpr size_t kChapterRecordBytes = 38;
-// wdmChapterMax as stored; a value beyond this is taken as this.
-constexpr uint32_t kChapterMaxLimit = 0xFFFF;
 constexpr COLORREF kPresetBackground = 0xFFFFFF;
 
 // Whether the rows were bound before: a row with a rule node, or with the
@@ -132,9 +130,11 @@ int InitUiContext(PrinterContext* ctx, PageDescriptor* page) {
         }
     }
     if (!w->uiChapterBuffer) {
+        // Records of the core's chapter list, as many as the core's limit
+        // lets wdmChapterMax ask for.
         uint32_t chapterMax = uint32_t(core::GetSettingValue(ctx, sid::wdmChapterMax));
-        if (chapterMax > kChapterMaxLimit) chapterMax = kChapterMaxLimit;
-        w->uiChapterBuffer = core::AllocZeroed((size_t(chapterMax) + 1) * kChapterRecordBytes);
+        if (chapterMax > uint32_t(core::kChapterMaxLimit)) chapterMax = uint32_t(core::kChapterMaxLimit);
+        w->uiChapterBuffer = core::AllocZeroed((size_t(chapterMax) + 1) * sizeof(core::ChapterRecord));
         core::LoadModulePrinterState(ctx);
     }
 

@@ -61,11 +61,6 @@ ChapterRecord* RecordsOf(SavedChapters* s) {
 }
 SavedChapters** SavedSlot(void* priv) { return static_cast<SavedChapters**>(priv); }
 
-int32_t Value32(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(core::GetSettingValue(ctx, id))); }
-int32_t Option32(PrinterContext* ctx, uint16_t id) {
-    return int32_t(uint32_t(core::GetSettingOptionValue(ctx, id)));
-}
-
 core::PageDescriptor* ChapterDialog(PrinterContext* ctx) {
     return ctx && ctx->pageTable ? core::FindPage(ctx->pageTable, pid::kDialogChapter) : nullptr;
 }
@@ -146,7 +141,7 @@ void SetUpChapterList(PrinterContext* ctx, ControlDescriptor* control) {
     if (list) SendMessageW(list, LB_RESETCONTENT, 0, 0);
     core::BroadcastRevalidateEvent(ctx);
     if (!list) return;
-    const int32_t rows = Value32(ctx, sid::wdmChapterMax);
+    const int32_t rows = core::GetSettingInt(ctx, sid::wdmChapterMax);
     for (int32_t i = 0; i < rows; ++i) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(TEXT("ABCDEFG")));
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     InvalidateRect(list, nullptr, FALSE);
@@ -246,18 +241,19 @@ uint16_t TrayListMark(PrinterContext* ctx, uint16_t control, uint32_t option, ui
     const uint32_t bidi = uint32_t(core::GetSettingValue(ctx, sid::rdmBidiFunc));
     for (const DefaultTrayRow& row : kDefaultTrays)
         if (row.control == control)
-            return ((bidi & row.flag) && int16_t(stored) == int16_t(Value32(ctx, row.setting))) ? row.mark : 0;
+            return ((bidi & row.flag) && int16_t(stored) == int16_t(core::GetSettingInt(ctx, row.setting))) ? row.mark
+                                                                                                            : 0;
     if (control != cid::kChapterChoiceTray) return 0;
     static const uint16_t kDefault[3] = {sid::rdmChapterDefTray1, sid::rdmChapterDefTray2, sid::rdmChapterDefTray3};
     static const uint16_t kSeparator[3] = {sid::rdmTrayChapterSep1, sid::rdmTrayChapterSep2, sid::rdmTrayChapterSep3};
     static const uint32_t kFlag[3] = {0x4, 0x8, 0x10};
-    const int32_t trayMax = Option32(ctx, sid::wdmChapterTrayMax);
+    const int32_t trayMax = core::GetSettingOptionInt(ctx, sid::wdmChapterTrayMax);
     const uint32_t bit = 1u << core::LookupChapterTray(option);
     for (int k = 0; k < 3; ++k) {
         // A default tray beyond wdmChapterTrayMax counts as none.
-        const int32_t def = k < trayMax ? Value32(ctx, kDefault[k]) : 0;
+        const int32_t def = k < trayMax ? core::GetSettingInt(ctx, kDefault[k]) : 0;
         const bool reported = def != 0 && (bidi & kFlag[k]) && int32_t(stored) == def;
-        const bool designated = (uint32_t(Option32(ctx, kSeparator[k])) & bit) != 0;
+        const bool designated = (uint32_t(core::GetSettingOptionInt(ctx, kSeparator[k])) & bit) != 0;
         if (reported || designated) return uint16_t(912 + k);
     }
     return 0;
@@ -293,13 +289,13 @@ int ChapterColumnStart(int w, int k) {
 
 int DeleteChapterEntry(PrinterContext* ctx, int selected) {
     if (selected < 0 || core::DeleteChapterRecord(ctx, selected) != 0) return -1;
-    const int j = Value32(ctx, sid::wdmChapterNum);
+    const int j = core::GetSettingInt(ctx, sid::wdmChapterNum);
     return (selected == j && j > 0) ? j - 1 : selected;
 }
 
 int NeedsChapterTrayWarning(PrinterContext* ctx, bool checked, uint64_t boundValue) {
     if (!checked || boundValue != 0) return 0;
-    const int32_t source = Value32(ctx, sid::dmDefaultSource);
+    const int32_t source = core::GetSettingInt(ctx, sid::dmDefaultSource);
     if (source == 7) return 0;  // automatic tray selection
     for (int i = 0; const ChapterRecord* r = core::GetChapterRecord(ctx, i); ++i)
         if (r->tray == source) return 1;
@@ -308,7 +304,7 @@ int NeedsChapterTrayWarning(PrinterContext* ctx, bool checked, uint64_t boundVal
 
 // ---- the row's procedures ------------------------------------------------------------------
 
-int GetChapterCount(PrinterContext* ctx) { return Value32(ctx, sid::wdmChapterNum); }
+int GetChapterCount(PrinterContext* ctx) { return core::GetSettingInt(ctx, sid::wdmChapterNum); }
 
 int ChapterModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
     switch (action) {

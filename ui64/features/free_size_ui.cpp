@@ -71,7 +71,6 @@ constexpr std::pair<uint16_t, uint16_t> kOrderPairs[] = {
     {sid::rdmPrintFreeSizeLength, sid::rdmPrintFreeSizeWidth},
 };
 
-uint32_t Raw(PrinterContext* ctx, uint16_t id) { return uint32_t(core::GetSettingValue(ctx, id)); }
 void Put(PrinterContext* ctx, uint16_t id, uint32_t value) { core::SetSettingValue(ctx, id, core::SettingWord(value)); }
 
 void BindControls(PrinterContext* ctx, const ControlBinding* rows, size_t count) {
@@ -83,12 +82,12 @@ void BindControls(PrinterContext* ctx, const ControlBinding* rows, size_t count)
 }
 
 // The input dialog edits the custom paper size (not the print size).
-bool EditsPaperSize(PrinterContext* ctx) { return Raw(ctx, sid::wdmInputFreeSizeType) == 1; }
+bool EditsPaperSize(PrinterContext* ctx) { return core::GetSettingU32(ctx, sid::wdmInputFreeSizeType) == 1; }
 
 void OrderLengthAndWidth(PrinterContext* ctx) {
     bool first = true;
     for (const auto& [length, width] : kOrderPairs) {
-        const uint32_t l = Raw(ctx, length), w = Raw(ctx, width);
+        const uint32_t l = core::GetSettingU32(ctx, length), w = core::GetSettingU32(ctx, width);
         if (l < w) {
             Put(ctx, length, w);
             Put(ctx, width, l);
@@ -97,7 +96,8 @@ void OrderLengthAndWidth(PrinterContext* ctx) {
         first = false;
     }
     if (core::IsFreeSizePaperInInches(ctx) && EditsPaperSize(ctx)) {
-        const uint32_t l = Raw(ctx, sid::rdmPaperINCHLength), w = Raw(ctx, sid::rdmPaperINCHWidth);
+        const uint32_t l = core::GetSettingU32(ctx, sid::rdmPaperINCHLength),
+                       w = core::GetSettingU32(ctx, sid::rdmPaperINCHWidth);
         if (l < w) {
             Put(ctx, sid::rdmPaperINCHLength, w);
             Put(ctx, sid::rdmPaperINCHWidth, l);
@@ -127,17 +127,15 @@ PageDescriptor* InputPage(PrinterContext* ctx) {
 
 // ---- the free-size list (page 1017)
 
-HWND ControlWindow(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
-
 void RepaintList(const PageDescriptor* page) {
-    if (HWND list = ControlWindow(page, cid::kFreeSizeChoiceEntry)) InvalidateRect(list, nullptr, TRUE);
+    if (HWND list = PageItem(page, cid::kFreeSizeChoiceEntry)) InvalidateRect(list, nullptr, TRUE);
 }
 
 // The list selects the selected slot, the edited entry goes into it and the
 // list is repainted.
 void ListCommonEnd(PrinterContext* ctx, PageDescriptor* page) {
     const int slot = GetSelectedFreeSizeSlot(ctx);
-    if (HWND list = ControlWindow(page, cid::kFreeSizeChoiceEntry)) SendMessageW(list, LB_SETCURSEL, WPARAM(slot), 0);
+    if (HWND list = PageItem(page, cid::kFreeSizeChoiceEntry)) SendMessageW(list, LB_SETCURSEL, WPARAM(slot), 0);
     core::StoreFreeSizeSlot(ctx, slot);
     RepaintList(page);
 }
@@ -153,7 +151,7 @@ int SelectedRowSlot(HWND list) {
 }
 
 int InitEntryList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    HWND list = ControlWindow(page, control->controlId);
+    HWND list = PageItem(page, control->controlId);
     const int count = core::GetFreeSizeSlotCount(ctx);
     if (list && SendMessageW(list, LB_GETCOUNT, 0, 0) != count) {
         SendMessageW(list, LB_RESETCONTENT, 0, 0);
@@ -201,7 +199,7 @@ int EntryListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
         default: return 0;
     }
     if (LOWORD(wParam) != control->controlId) return 0;
-    HWND list = ControlWindow(page, control->controlId);
+    HWND list = PageItem(page, control->controlId);
     switch (HIWORD(wParam)) {
         case LBN_SELCHANGE: {
             CommandControl(ctx, page, control, wParam, lParam);
@@ -240,7 +238,7 @@ int ResetAllSlots(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
         SetSelectedFreeSizeSlot(ctx, n);
         core::StoreFreeSizeSlot(ctx, n);
     }
-    HWND list = ControlWindow(page, cid::kFreeSizeChoiceEntry);
+    HWND list = PageItem(page, cid::kFreeSizeChoiceEntry);
     if (list) SendMessageW(list, LB_SETCURSEL, 0, 0);
     const int slot = list ? SelectedRowSlot(list) : 0;
     SetSelectedFreeSizeSlot(ctx, slot < 0 ? 0 : slot);
@@ -272,7 +270,7 @@ bool IsEditNotice(WPARAM wParam) { return HIWORD(wParam) == EN_KILLFOCUS || HIWO
 
 // A spin's scroll message comes from the spin window itself.
 bool FromOwnSpin(const PageDescriptor* page, const ControlDescriptor* control, LPARAM lParam) {
-    HWND spin = ControlWindow(page, control->controlId);
+    HWND spin = PageItem(page, control->controlId);
     return spin && HWND(lParam) == spin;
 }
 
@@ -284,7 +282,7 @@ int FreeSizeListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
     if (msg == WM_COMMAND && LOWORD(wParam) != id) return 0;
     if (id == cid::kFreeSizeChoiceSourceTray && msg == WM_COMMAND) {
         // The kind's handler of the tray list runs after this one.
-        const int row = SelectedRowSlot(ControlWindow(page, cid::kFreeSizeChoiceEntry));
+        const int row = SelectedRowSlot(PageItem(page, cid::kFreeSizeChoiceEntry));
         core::StoreFreeSizeSlot(ctx, row < 0 ? GetSelectedFreeSizeSlot(ctx) : row);
         return 0;
     }
@@ -337,7 +335,7 @@ int FreeSizeInputMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, bool toInch) {
     const uint16_t dotsId = lengthFlag ? sid::rdmPaperFreeSizeLength : sid::rdmPaperFreeSizeWidth;
     const uint16_t inchId = lengthFlag ? sid::rdmPaperINCHLength : sid::rdmPaperINCHWidth;
-    const int32_t v = int32_t(Raw(ctx, dotsId));
+    const int32_t v = int32_t(core::GetSettingU32(ctx, dotsId));
     const bool isDefault = IsFreeSizeDefault(ctx, v, lengthFlag) != 0;
     ControlDescriptor* control = input ? core::FindFreeSizeControl(ctx, input, lengthFlag) : nullptr;
     if (toInch) {
@@ -356,7 +354,8 @@ void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, boo
         return;
     }
     if (isDefault) return;
-    int32_t result = core::SetLengthFromUserUnit(ctx, 0, int32_t(core::HundredthInchToTenthMm(Raw(ctx, inchId))));
+    int32_t result =
+        core::SetLengthFromUserUnit(ctx, 0, int32_t(core::HundredthInchToTenthMm(core::GetSettingU32(ctx, inchId))));
     if (control) {
         int32_t lo = INT32_MIN, hi = INT32_MAX;
         GetFreeSizeEditRange(ctx, input, control, &lo, &hi);
@@ -399,8 +398,8 @@ int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {
         case 200: BindControls(ctx, kPaperBinding, std::size(kPaperBinding)); return 1;
         case 201: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
         case 202: OrderLengthAndWidth(ctx); return 1;
-        case 203: SelectFreeSizeTray(ctx, Raw(ctx, sid::dmPaperSize), 1); return 1;
-        case 204: SelectFreeSizeTray(ctx, Raw(ctx, sid::rdmOutPaperSize), 1); return 1;
+        case 203: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), 1); return 1;
+        case 204: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), 1); return 1;
         case 205: core::StoreFreeSizeSlot(ctx, GetSelectedFreeSizeSlot(ctx)); return 1;
         default: return 0;
     }
@@ -441,8 +440,8 @@ int IsFreeSizeDefault(PrinterContext* ctx, int32_t value, int lengthFlag) {
 
 void ConvertFreeSizeUnit(PrinterContext* ctx) {
     if (!ctx) return;
-    const uint32_t shown = Raw(ctx, sid::rdmDspUnit);
-    if (uint8_t(Raw(ctx, sid::wdmDspUnit)) == uint8_t(shown)) return;
+    const uint32_t shown = core::GetSettingU32(ctx, sid::rdmDspUnit);
+    if (uint8_t(core::GetSettingU32(ctx, sid::wdmDspUnit)) == uint8_t(shown)) return;
     Put(ctx, sid::wdmDspUnit, shown);
     if (!EditsPaperSize(ctx)) return;
     PageDescriptor* input = InputPage(ctx);

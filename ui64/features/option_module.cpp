@@ -36,7 +36,6 @@ constexpr OptionRuleRow kOptionRules[] = {
 };
 const OptionRuleRow* g_rules = kOptionRules;
 
-int32_t Option32(PrinterContext* ctx, uint16_t id) { return int32_t(uint32_t(core::GetSettingOptionValue(ctx, id))); }
 void SetOption(PrinterContext* ctx, uint16_t id, int32_t value) {
     core::SetSettingOptionValue(ctx, id, SettingWord(uint32_t(value)));
 }
@@ -250,7 +249,7 @@ int TrayControlMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
                 // The orientation the group shows is the tray's, even
                 // without a click.
                 const int32_t shown = GetControlValue(ctx, control) == cid::kOptionRadioPortrait ? 0 : 1;
-                if (Option32(ctx, TrayOrientSetting(n)) != shown) {
+                if (core::GetSettingOptionInt(ctx, TrayOrientSetting(n)) != shown) {
                     SetOption(ctx, TrayOrientSetting(n), shown);
                     Invalidate(ctx, page, cid::kOptionChoiceSource);
                 }
@@ -294,13 +293,13 @@ const OptionRuleRow* FindOptionRule(uint16_t key, int modelClass) {
 int OptionModelClass(PrinterContext* ctx) { return ctx ? int(core::DefaultNumber(ctx, core::kDefModelClass)) : 0; }
 
 int IsOptionRuleOn(PrinterContext* ctx, const OptionRuleRow* rule) {
-    if (!rule || Option32(ctx, rule->setting1) != rule->value1) return 0;
-    return rule->setting2 == 0 || Option32(ctx, rule->setting2) == rule->value2 ? 1 : 0;
+    if (!rule || core::GetSettingOptionInt(ctx, rule->setting1) != rule->value1) return 0;
+    return rule->setting2 == 0 || core::GetSettingOptionInt(ctx, rule->setting2) == rule->value2 ? 1 : 0;
 }
 
 int IsOptionRuleLocked(PrinterContext* ctx, const OptionRuleRow* rule) {
     const OptionSettingValue* lock = rule ? rule->lockCondition : nullptr;
-    return lock && lock->setting && Option32(ctx, lock->setting) == lock->value ? 1 : 0;
+    return lock && lock->setting && core::GetSettingOptionInt(ctx, lock->setting) == lock->value ? 1 : 0;
 }
 
 uint32_t ApplyRequiredOptions(PrinterContext* ctx, const OptionRuleRow* changed) {
@@ -347,7 +346,7 @@ OptionRowLook GetOptionRowLook(PrinterContext* ctx, const ControlDescriptor* lis
     bool disabled = list && DisableState(list) != 0;
     if (rule) disabled = disabled || IsOptionRuleLocked(ctx, rule);
     else if (value >= kRemoteOutputFirst && value <= kRemoteOutputLast)
-        disabled = disabled || Option32(ctx, sid::rdmOutputOptionTypeRemote) == 0;
+        disabled = disabled || core::GetSettingOptionInt(ctx, sid::rdmOutputOptionTypeRemote) == 0;
     const bool on = rule && IsOptionRuleOn(ctx, rule);
     const uint16_t picture = on ? (disabled ? kPictureCheckedGrey : kPictureChecked)
                                 : (disabled ? kPictureUncheckedGrey : kPictureUnchecked);
@@ -364,16 +363,17 @@ int CurrentTrayIndex(PrinterContext* ctx, PageDescriptor* page) {
 void ShowTraySettings(PrinterContext* ctx, PageDescriptor* page) {
     const int n = CurrentTrayIndex(ctx, page);
     if (ControlDescriptor* c = PageControl(ctx, page, cid::kOptionChoicePaperSize))
-        SetControlValue(ctx, c, uint32_t(Option32(ctx, TrayPaperSetting(n))));
+        SetControlValue(ctx, c, uint32_t(core::GetSettingOptionInt(ctx, TrayPaperSetting(n))));
     if (ControlDescriptor* c = PageControl(ctx, page, cid::kOptionChoicePaperMedia))
-        SetControlValue(ctx, c, uint32_t(Option32(ctx, TrayMediaSetting(n))));
+        SetControlValue(ctx, c, uint32_t(core::GetSettingOptionInt(ctx, TrayMediaSetting(n))));
     ControlDescriptor* radio = PageControl(ctx, page, cid::kOptionRadioPortrait);
     if (!radio) radio = PageControl(ctx, page, cid::kOptionRadioLandscape);
     if (radio)
         SetControlValue(ctx, radio,
-                        Option32(ctx, TrayOrientSetting(n)) != 0 ? cid::kOptionRadioLandscape : cid::kOptionRadioPortrait);
+                        core::GetSettingOptionInt(ctx, TrayOrientSetting(n)) != 0 ? cid::kOptionRadioLandscape
+                                                                                  : cid::kOptionRadioPortrait);
     if (ControlDescriptor* c = PageControl(ctx, page, cid::kOptionChoiceTrayLock))
-        SetControlValue(ctx, c, uint32_t(Option32(ctx, TrayLockSetting(n))));
+        SetControlValue(ctx, c, uint32_t(core::GetSettingOptionInt(ctx, TrayLockSetting(n))));
 }
 
 void FillTrayList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* trays) {
@@ -389,7 +389,7 @@ void FillTrayList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
         int index = 0;
         choice::ForEachOption(ctx, feature, [&](const choice::ChoiceOption& option) {
             const uint16_t field = TrayFieldSetting(core::LookupChapterTray(option.value));
-            const int32_t available = Option32(ctx, field);
+            const int32_t available = core::GetSettingOptionInt(ctx, field);
             if (!option.shown) {
                 const bool keep = HiddenTrayAvailable(ctx, feature, option.value);
                 if (!keep && available == 1) SetOption(ctx, field, 0);
@@ -420,8 +420,8 @@ void FillTrayList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
 }
 
 uint16_t TrayOrientationPicture(PrinterContext* ctx, int n) {
-    const bool upright = Option32(ctx, TrayOrientSetting(n)) == 0;
-    const bool feedOne = Option32(ctx, sid::rdmMachineTypeFeed) == 1;
+    const bool upright = core::GetSettingOptionInt(ctx, TrayOrientSetting(n)) == 0;
+    const bool feedOne = core::GetSettingOptionInt(ctx, sid::rdmMachineTypeFeed) == 1;
     return upright == feedOne ? kPictureTrayLongEdge : kPictureTrayShortEdge;
 }
 
@@ -430,7 +430,7 @@ void TrayValueText(PrinterContext* ctx, PageDescriptor* page, int n, bool paperT
     out[0] = 0;
     const uint16_t id = paperType ? TrayMediaSetting(n) : TrayPaperSetting(n);
     ControlDescriptor* box = PageControl(ctx, page, paperType ? cid::kOptionChoicePaperMedia : cid::kOptionChoicePaperSize);
-    const uint32_t value = uint32_t(Option32(ctx, id));
+    const uint32_t value = uint32_t(core::GetSettingOptionInt(ctx, id));
     const uint32_t option = box && box->setting ? core::StoredToOptionValue(ctx, box->setting, value) : value;
     core::LoadResourceString(ctx, option, out, size, 1);
 }

@@ -79,8 +79,6 @@ constexpr uint16_t kBalance[4][6] = {
     {993, 996, 999, 1002, 1005, 1008},
 };
 
-uint32_t Raw(PrinterContext* ctx, uint16_t id) { return uint32_t(core::GetSettingValue(ctx, id)); }
-
 PageDescriptor* PageOf(PrinterContext* ctx, uint16_t id) {
     return ctx->pageTable ? core::FindPage(ctx->pageTable, int16_t(id)) : nullptr;
 }
@@ -93,8 +91,6 @@ ControlDescriptor* ControlOn(PrinterContext* ctx, uint16_t page, uint16_t contro
 ControlDescriptor* AnyControl(PrinterContext* ctx, uint16_t control) {
     return ctx->pageTable ? core::FindControl(ctx->pageTable, nullptr, int16_t(control)) : nullptr;
 }
-
-HWND ItemOf(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
 
 HWND WindowOf(PrinterContext* ctx, uint16_t control) {
     for (int16_t i = 0; ctx->pageTable && i < ctx->pageTable->count; ++i) {
@@ -123,13 +119,13 @@ AdjustColumn ObjectColumn(uint32_t object) {
 
 void BindIntent(PrinterContext* ctx) {
     ClearList(ctx, cid::kUserQualityChoiceMode);
-    if (!AnyControl(ctx, cid::kIcmChoiceIntent) || Raw(ctx, sid::rdmAdjustMode) == 0) return;
-    const uint32_t type = Raw(ctx, sid::rdmICMType);
+    if (!AnyControl(ctx, cid::kIcmChoiceIntent) || core::GetSettingU32(ctx, sid::rdmAdjustMode) == 0) return;
+    const uint32_t type = core::GetSettingU32(ctx, sid::rdmICMType);
     uint16_t id = 0;
     if (type == 0) {
         id = sid::rdmICMIntent;
     } else if (type == 1 || type == 2) {
-        const uint32_t object = Raw(ctx, sid::rdmAdjustObject);
+        const uint32_t object = core::GetSettingU32(ctx, sid::rdmAdjustObject);
         if (object <= 2) id = uint16_t(979 + object);
     }
     if (!id) return;
@@ -174,13 +170,13 @@ void DeleteSelectedCmmEntry(PrinterContext* ctx) {
 }
 
 void SelectUserSetFromSetting(PrinterContext* ctx) {
-    const uint32_t stored = Raw(ctx, sid::rdmUserPrintMacro);
+    const uint32_t stored = core::GetSettingU32(ctx, sid::rdmUserPrintMacro);
     if (stored < kUserSetStoredBase || stored >= kUserSetStoredBase + kUserSets) return;
     const int n = int(stored - kUserSetStoredBase);
     PageDescriptor* tab = PageOf(ctx, pid::kPrintQuality);
-    if (HWND list = ItemOf(tab, cid::kPrintQualityChoiceUserType); list && SendMessageW(list, LB_GETCURSEL, 0, 0) != n)
+    if (HWND list = PageItem(tab, cid::kPrintQualityChoiceUserType); list && SendMessageW(list, LB_GETCURSEL, 0, 0) != n)
         SendMessageW(list, LB_SETCURSEL, WPARAM(n), 0);
-    if (Raw(ctx, sid::rdmUseUserMacro) == 1) core::LoadQualityByIndex(ctx, n);
+    if (core::GetSettingU32(ctx, sid::rdmUseUserMacro) == 1) core::LoadQualityByIndex(ctx, n);
     if (tab) RefreshPage(ctx, tab, 0);
 }
 
@@ -188,11 +184,11 @@ void SelectUserSetFromSetting(PrinterContext* ctx) {
 
 int UseUserSetClicked(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
                       LPARAM lParam) {
-    HWND box = ItemOf(page, control->controlId);
+    HWND box = PageItem(page, control->controlId);
     const bool checked = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (checked == (GetControlValue(ctx, control) != 0)) return 0;
     if (checked) {
-        HWND list = ItemOf(page, cid::kPrintQualityChoiceUserType);
+        HWND list = PageItem(page, cid::kPrintQualityChoiceUserType);
         LoadUserSet(ctx, list, list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR);
     } else {
         uint16_t radio = cid::kPrintQualityRadioDefault;
@@ -247,7 +243,7 @@ int DrawUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
 }
 
 int UserSetChosen(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    HWND list = ItemOf(page, control->controlId);
+    HWND list = PageItem(page, control->controlId);
     const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (row < 0) return 1;
     LoadUserSet(ctx, list, row);
@@ -260,7 +256,7 @@ int UserSetChosen(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
 
 int SaveUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* button, WPARAM wParam,
                 LPARAM lParam) {
-    HWND list = ItemOf(page, cid::kPrintQualityChoiceUserType);
+    HWND list = PageItem(page, cid::kPrintQualityChoiceUserType);
     const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (row < 0) return 1;
     LoadUserSet(ctx, list, row);
@@ -299,7 +295,7 @@ int QualityTabMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescript
 
 int FillCmmList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     if (!control->setting) return 1;
-    HWND list = ItemOf(page, control->controlId);
+    HWND list = PageItem(page, control->controlId);
     if (list) SendMessageW(list, CB_RESETCONTENT, 0, 0);
     const core::FeatureNode* feature = control->ruleNode;
     const int count = core::GetCmmCount(ctx);
@@ -348,7 +344,7 @@ int BrowseProfile(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
 }
 
 void FocusOn(PageDescriptor* page, uint16_t id) {
-    if (HWND w = ItemOf(page, id)) SetFocus(w);
+    if (HWND w = PageItem(page, id)) SetFocus(w);
 }
 
 }  // namespace
@@ -402,7 +398,7 @@ int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
         case 107: BindAdjustControls(ctx, AdjustColumn::kCommon); return 1;
         case 108: BindAndClear(ctx, AdjustColumn::kCommon); return 1;
         case 109: {
-            const uint32_t object = Raw(ctx, sid::rdmAdjustObject);
+            const uint32_t object = core::GetSettingU32(ctx, sid::rdmAdjustObject);
             if (object <= 2) BindAndClear(ctx, ObjectColumn(object));
             else RefreshByKind(ctx, 110);
             return 1;
@@ -427,8 +423,8 @@ int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
             return 1;
         }
         case 325: {
-            const uint32_t stored = Raw(ctx, sid::rdmUserPrintMacro);
-            if (Raw(ctx, sid::rdmUseUserMacro) == 1 && stored >= kUserSetStoredBase &&
+            const uint32_t stored = core::GetSettingU32(ctx, sid::rdmUserPrintMacro);
+            if (core::GetSettingU32(ctx, sid::rdmUseUserMacro) == 1 && stored >= kUserSetStoredBase &&
                 stored < kUserSetStoredBase + kUserSets)
                 core::SaveQualityByIndex(ctx, int(stored - kUserSetStoredBase));
             return 1;
@@ -449,8 +445,8 @@ int QualityModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         case pid::kPrintQuality: return QualityTabMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kDialogUserPqc:
             if (!control && msg == WM_INITDIALOG) {
-                const uint32_t mode = Raw(ctx, sid::rdmAdjustMode);
-                const uint32_t object = Raw(ctx, sid::rdmAdjustObject);
+                const uint32_t mode = core::GetSettingU32(ctx, sid::rdmAdjustMode);
+                const uint32_t object = core::GetSettingU32(ctx, sid::rdmAdjustObject);
                 if (mode == 0) RefreshByKind(ctx, 108);
                 else if (mode == 1 && object <= 2) RefreshByKind(ctx, int16_t(104 + object));
             }

@@ -47,8 +47,6 @@ constexpr uint16_t kMsgDeleteLockedOverlay = 10063;
 // Tab flags of the stamp dialogs.
 constexpr uint32_t kStampDialogTabs = 4;
 
-HWND ItemOf(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
-
 ControlDescriptor* ControlOf(PrinterContext* ctx, PageDescriptor* page, uint16_t id) {
     return ctx->pageTable ? core::FindControl(ctx->pageTable, page, int16_t(id)) : nullptr;
 }
@@ -107,7 +105,7 @@ void RenumberRows(HWND list) {
 int FontListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                     WPARAM wParam, LPARAM lParam, uint16_t faceSetting) {
     if (msg == WM_INITDIALOG) {
-        if (HWND window = ItemOf(page, control->controlId)) SendMessageW(window, CB_RESETCONTENT, 0, 0);
+        if (HWND window = PageItem(page, control->controlId)) SendMessageW(window, CB_RESETCONTENT, 0, 0);
         FillFontList(ctx, page, control, faceSetting);
         RefreshControl(ctx, page, control);
         return 1;
@@ -159,17 +157,17 @@ int CopyProtectDialogControlMessage(PrinterContext* ctx, PageDescriptor* page, C
 
 void LayOutMarginDialog(PageDescriptor* page) {
     HWND dialog = page->window;
-    HWND marker = ItemOf(page, cid::kMarginStaticPoint);
+    HWND marker = PageItem(page, cid::kMarginStaticPoint);
     if (!dialog || !marker) return;
     RECT mark{};
     GetWindowRect(marker, &mark);
     const LONG markerBottom = mark.bottom;
     ScreenRectToClient(dialog, &mark);
     for (uint16_t id : kFoldedControls)
-        if (HWND w = ItemOf(page, id)) MoveWindow(w, mark.left, mark.top, 1, 1, TRUE);
+        if (HWND w = PageItem(page, id)) MoveWindow(w, mark.left, mark.top, 1, 1, TRUE);
     LONG okTop = 0, okHeight = 0;
     for (uint16_t id : {uint16_t(IDOK), uint16_t(IDCANCEL), uint16_t(9), cid::kMarginButtonDefault}) {
-        HWND w = ItemOf(page, id);
+        HWND w = PageItem(page, id);
         if (!w) continue;
         RECT r{};
         GetWindowRect(w, &r);
@@ -180,10 +178,10 @@ void LayOutMarginDialog(PageDescriptor* page) {
         ScreenRectToClient(dialog, &r);
         MoveWindow(w, r.left, mark.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
-    if (HWND unit = ItemOf(page, cid::kMarginButtonUnit); unit && ItemOf(page, cid::kMarginStaticMarginWidthRange)) {
+    if (HWND unit = PageItem(page, cid::kMarginButtonUnit); unit && PageItem(page, cid::kMarginStaticMarginWidthRange)) {
         RECT r{}, anchor{};
         GetWindowRect(unit, &r);
-        GetWindowRect(ItemOf(page, cid::kMarginStaticMarginWidthRange), &anchor);
+        GetWindowRect(PageItem(page, cid::kMarginStaticMarginWidthRange), &anchor);
         ScreenRectToClient(dialog, &r);
         ScreenRectToClient(dialog, &anchor);
         MoveWindow(unit, r.left, anchor.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -202,7 +200,7 @@ void LayOutMarginDialog(PageDescriptor* page) {
 HWND OwnerWindow(const PageDescriptor* page) { return page ? page->window : nullptr; }
 
 int InitStampList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    HWND list = ItemOf(page, control->controlId);
+    HWND list = PageItem(page, control->controlId);
     if (list && SendMessageW(list, CB_GETCOUNT, 0, 0) > 0) return 1;
     core::PushSettingsHistory(ctx);
     const int count = core::GetStampCount(ctx);
@@ -221,12 +219,12 @@ int InitStampList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
 
 int StampOnOff(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, WPARAM wParam,
                LPARAM lParam) {
-    HWND box = ItemOf(page, control->controlId);
+    HWND box = PageItem(page, control->controlId);
     const bool checked = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     const uint32_t value = GetControlValue(ctx, control);
     if (checked == (value != 0)) return 0;
     if (checked) {
-        HWND list = ItemOf(page, cid::kEditStampSelector);
+        HWND list = PageItem(page, cid::kEditStampSelector);
         const LRESULT row = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
         if (row >= 0) {
             core::LoadStamp(ctx, int(row));
@@ -238,7 +236,7 @@ int StampOnOff(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* con
 }
 
 int DeleteStamp(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, cid::kEditStampSelector);
+    HWND list = PageItem(page, cid::kEditStampSelector);
     if (!list) return 1;
     const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
     if (row < kFixedStamps) {
@@ -271,7 +269,7 @@ std::u16string ControlText(PrinterContext* ctx, uint16_t id) {
 }
 
 int EditOrNewStamp(PrinterContext* ctx, PageDescriptor* page, uint16_t id) {
-    HWND list = ItemOf(page, cid::kEditStampSelector);
+    HWND list = PageItem(page, cid::kEditStampSelector);
     if (!list) return 1;
     LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
     LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
@@ -313,7 +311,7 @@ int EditOrNewStamp(PrinterContext* ctx, PageDescriptor* page, uint16_t id) {
         RenumberRows(list);
     }
     for (uint16_t button : {cid::kEditButtonStamp, cid::kEditButtonCharStamp, cid::kEditButtonImageStamp, cid::kEditButtonOverlay})
-        if (HWND w = ItemOf(page, button)) InvalidateRect(w, nullptr, TRUE);
+        if (HWND w = PageItem(page, button)) InvalidateRect(w, nullptr, TRUE);
     return 1;
 }
 
@@ -358,7 +356,7 @@ int StampDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
         case cid::kEditStampSelector:
             if (msg == WM_INITDIALOG) return InitStampList(ctx, page, control);
             if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
-                HWND list = ItemOf(page, id);
+                HWND list = PageItem(page, id);
                 const LRESULT row = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
                 if (row >= 0) {
                     core::LoadStamp(ctx, int(row));
@@ -445,7 +443,7 @@ std::u16string DefaultsFontFace(PrinterContext* ctx, uint16_t defaultsButton) {
 
 int FillFontList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* list, uint16_t faceSetting) {
     if (!ctx || !list) return 0;
-    HWND window = ItemOf(page, list->controlId);
+    HWND window = PageItem(page, list->controlId);
     std::vector<std::u16string> rows;
     FontFaceTarget target;
     target.window = window;
@@ -458,7 +456,7 @@ int FillFontList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* l
 }
 
 void TakeFontChoice(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* list, uint16_t faceSetting) {
-    HWND window = ItemOf(page, list->controlId);
+    HWND window = PageItem(page, list->controlId);
     if (!window) return;
     const LRESULT row = SendMessageW(window, CB_GETCURSEL, 0, 0);
     if (row < 0) return;
@@ -471,7 +469,7 @@ void ResetFontChoice(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
                      LPARAM lParam, uint16_t faceSetting, uint16_t listId) {
     CommandControl(ctx, page, button, wParam, lParam);
     const std::u16string face = DefaultsFontFace(ctx, button->controlId);
-    HWND window = ItemOf(page, listId);
+    HWND window = PageItem(page, listId);
     const std::vector<std::u16string> rows = ComboRows(window);
     std::u16string chosen = face;
     const int row = ChooseFontRow(rows, face, face, &chosen);
@@ -525,7 +523,7 @@ int StampModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
     if (!control) return 0;
     const uint16_t id = control->controlId;
     if (id != cid::kEditButtonStampDel && id != cid::kEditButtonCharStamp && id != cid::kEditButtonImageStamp && id != cid::kEditButtonOverlay) return 0;
-    HWND list = ItemOf(query->page, cid::kEditStampSelector);
+    HWND list = PageItem(query->page, cid::kEditStampSelector);
     int disabled;
     if (id == cid::kEditButtonStampDel) {
         const LRESULT row = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;

@@ -31,15 +31,11 @@ std::u16string Text16(const WCHAR* text, size_t max = SIZE_MAX) {
 }
 const WCHAR* W(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
 
-uint32_t Raw(PrinterContext* ctx, uint16_t id) { return uint32_t(core::GetSettingValue(ctx, id)); }
-
 void CopyName(WCHAR* out, const std::u16string& name) {
     const size_t n = name.size() < size_t(core::kFontNameChars - 1) ? name.size() : size_t(core::kFontNameChars - 1);
     for (size_t i = 0; i < n; ++i) out[i] = WCHAR(name[i]);
     out[n] = 0;
 }
-
-HWND ItemOf(const PageDescriptor* page, uint16_t id) { return PageItem(page, id); }
 
 std::u16string ListRow(HWND list, LRESULT row) {
     const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, WPARAM(row), 0);
@@ -69,7 +65,7 @@ bool RuleDisabled(const ControlDescriptor* c) { return c && ((c->state >> 2) & 0
 // ---- the lists
 
 int InitSubstitutionList(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, cid::kTtfSelectTtf);
+    HWND list = PageItem(page, cid::kTtfSelectTtf);
     if (!list) return 1;
     std::vector<std::u16string> faces;
     FontFaceTarget target;
@@ -81,7 +77,7 @@ int InitSubstitutionList(PrinterContext* ctx, PageDescriptor* page) {
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     ShowFaceLabels(page, ListRow(list, 0));
-    if (HWND devices = ItemOf(page, cid::kTtfStaticDevice)) {
+    if (HWND devices = PageItem(page, cid::kTtfStaticDevice)) {
         SendMessageW(devices, LB_SETTOPINDEX, 0, 0);
         SendMessageW(devices, LB_SETCURSEL, WPARAM(-1), 0);
     }
@@ -90,7 +86,7 @@ int InitSubstitutionList(PrinterContext* ctx, PageDescriptor* page) {
 }
 
 int InitDeviceFontList(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, cid::kTtfStaticDevice);
+    HWND list = PageItem(page, cid::kTtfStaticDevice);
     if (!list) return 1;
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
@@ -142,12 +138,12 @@ int DrawRow(ControlDescriptor* control, const DRAWITEMSTRUCT* item, bool twoColu
 }
 
 int SubstitutionSelected(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, cid::kTtfSelectTtf);
+    HWND list = PageItem(page, cid::kTtfSelectTtf);
     const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (row < 0) return 1;
     const std::u16string text = ListRow(list, row);
     ShowFaceLabels(page, text);
-    HWND devices = ItemOf(page, cid::kTtfStaticDevice);
+    HWND devices = PageItem(page, cid::kTtfStaticDevice);
     if (!devices) return 1;
     const std::u16string device = SubstitutionRowDevice(text);
     const LRESULT at = SendMessageW(devices, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(W(device)));
@@ -163,8 +159,8 @@ void NoticeChange(PageDescriptor* page) {
 }
 
 int DeviceFontSelected(PrinterContext* ctx, PageDescriptor* page) {
-    HWND list = ItemOf(page, cid::kTtfSelectTtf);
-    HWND devices = ItemOf(page, cid::kTtfStaticDevice);
+    HWND list = PageItem(page, cid::kTtfSelectTtf);
+    HWND devices = PageItem(page, cid::kTtfStaticDevice);
     if (!list || !devices) return 1;
     const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
     const LRESULT font = SendMessageW(devices, LB_GETCURSEL, 0, 0);
@@ -239,13 +235,14 @@ int TTFontModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 
 int GetDeviceFontCount(PrinterContext* ctx) {
     if (!ctx) return 0;
-    return int(uint16_t(Raw(ctx, sid::rdmDeviceFontNum))) + int(uint16_t(Raw(ctx, sid::rdmOptionFontNum)));
+    return int(uint16_t(core::GetSettingU32(ctx, sid::rdmDeviceFontNum))) +
+           int(uint16_t(core::GetSettingU32(ctx, sid::rdmOptionFontNum)));
 }
 
 std::u16string GetDeviceFontName(PrinterContext* ctx, int index) {
     if (!ctx || index < 0) return {};
-    const int devices = int(uint16_t(Raw(ctx, sid::rdmDeviceFontNum)));
-    const int options = int(uint16_t(Raw(ctx, sid::rdmOptionFontNum)));
+    const int devices = int(uint16_t(core::GetSettingU32(ctx, sid::rdmDeviceFontNum)));
+    const int options = int(uint16_t(core::GetSettingU32(ctx, sid::rdmOptionFontNum)));
     const core::FontListRecord* list = nullptr;
     int at = index;
     if (index < devices) {
@@ -260,7 +257,7 @@ std::u16string GetDeviceFontName(PrinterContext* ctx, int index) {
 std::u16string FindSubstituteFont(PrinterContext* ctx, const std::u16string& face) {
     if (!ctx) return {};
     const auto* pairs = static_cast<const core::FontSubstPair*>(core::GetSettingBlock(ctx, sid::rdmFontTable));
-    const int count = int(uint16_t(Raw(ctx, sid::rdmFontTableNum)));
+    const int count = int(uint16_t(core::GetSettingU32(ctx, sid::rdmFontTableNum)));
     for (int i = 0; pairs && i < count; ++i)
         if (Text16(pairs[i].face, size_t(core::kFontNameChars)) == face)
             return Text16(pairs[i].device, size_t(core::kFontNameChars));
@@ -273,8 +270,8 @@ int SetFontSubstTable(PrinterContext* ctx, int count, core::FontSubstPair* pairs
         return 0;
     }
     core::ContextWorkArea* w = ctx->workArea;
-    const uint32_t inUse = Raw(ctx, sid::rdmFontTable);
-    const uint32_t inUseCount = Raw(ctx, sid::rdmFontTableNum);
+    const uint32_t inUse = core::GetSettingU32(ctx, sid::rdmFontTable);
+    const uint32_t inUseCount = core::GetSettingU32(ctx, sid::rdmFontTableNum);
     const bool firstChange = w->pendingBlock == 0;
     // The first change keeps the table in use alive as the previous table,
     // for a restoring pop of the settings history.
@@ -284,7 +281,7 @@ int SetFontSubstTable(PrinterContext* ctx, int count, core::FontSubstPair* pairs
         // A default table that cannot be read or kept leaves the table in
         // use in place.
         if (!LoadDefaultFontSubstTable(ctx->printer, ctx)) {
-            core::FreeSettingBlock(Raw(ctx, sid::rdmFontTable));
+            core::FreeSettingBlock(core::GetSettingU32(ctx, sid::rdmFontTable));
             core::SetSettingValue(ctx, sid::rdmFontTable, inUse);
             core::SetSettingValue(ctx, sid::rdmFontTableNum, inUseCount);
             if (firstChange) w->pendingBlock = 0;
