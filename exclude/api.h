@@ -11,6 +11,7 @@
 #include "common/model/model_records.h"
 #include "common/rulemods/chapter_module.h"
 #include "common/settings/setting_table.h"
+#include "exclude/items.h"
 
 namespace vimbar {
 
@@ -19,9 +20,6 @@ using core::PrinterContext;
 // ---- levels and availability ----------------------------------------------------
 inline constexpr int kLevelCount = 20;  // levels 0-19
 inline constexpr int kMaskBytes = 64;   // ids 1-512
-inline constexpr int kStatusFirstMax = 80;
-inline constexpr int kStatusSecondMax = 269;
-inline constexpr int kCapabilityIdMax = 282;
 
 struct ApiGlobals {
     uint8_t capabilityMask[kMaskBytes];
@@ -136,15 +134,21 @@ int32_t ReadApiLevel(const WCHAR* printerName);
 // printer; 0 when missing.
 int32_t ReadApiIniFlags(PrinterContext* ctx, const WCHAR* key);
 int IsApiFunctionEnabled(PrinterContext* ctx, int32_t mask);
-// Bits of VDLXAPIFunc1.
-inline constexpr int32_t kApiFuncWatermark128 = 0x1;       // watermark kind 128
-inline constexpr int32_t kApiFuncCapability61Extra = 0x2;  // capability 61's value 255
-inline constexpr int32_t kApiFuncCapability57 = 0x4;
-inline constexpr int32_t kApiFuncPageSeparation = 0x200;   // capability 118 and status item 73
-inline constexpr int32_t kApiFuncSpecial40000 = 0x400;
-int IsWatermarkKind128Enabled(PrinterContext* ctx);
-int IsCapability61ExtraEnabled(PrinterContext* ctx);
-int IsCapability57Enabled(PrinterContext* ctx);
+// The interface switches, bits of VDLXAPIFunc1.
+// The pattern stamp (watermark kind 128): listed by kCapsStampKinds and
+// accepted by VDLX_ITEM_WATERMARK_DEFINITION.
+inline constexpr int32_t kApiSwitchPatternStamp = 0x1;
+// The colour mode 255 (pixel black) at the end of kCapsColourModes.
+inline constexpr int32_t kApiSwitchPixelBlackMode = 0x2;
+// Reported as it is by kCapsInterfaceSwitch.
+inline constexpr int32_t kApiSwitchReported = 0x4;
+// kCapsPageSeparation and kItemPageSeparation.
+inline constexpr int32_t kApiSwitchPageSeparation = 0x200;
+// VDLX_CAPS_SPECIAL_40000.
+inline constexpr int32_t kApiSwitchSpecialCapability = 0x400;
+int IsPatternStampEnabled(PrinterContext* ctx);
+int IsPixelBlackModeListed(PrinterContext* ctx);
+int IsReportedSwitchOn(PrinterContext* ctx);
 
 // ---- status items ------------------------------------------------------------------------
 using SetHandler = int (*)(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
@@ -192,7 +196,7 @@ void CaptureRuleStates(PrinterContext* ctx, ApiHandleState* state);
 struct ChapterListCopy;
 // The changed-items mask after the set of row's item with record: every
 // other item whose watched settings differ from the settings snapshot, the
-// item's own bit where the rules turned its value, and item 67 when the
+// item's own bit where the rules turned its value, and VDLX_ITEM_CHAPTER when the
 // chapter list differs from chapters (the list before the rules, or null).
 void FillChangedItemsMask(PrinterContext* ctx, const StatusItemRow* row, const BYTE* record, uint8_t* mask,
                           const ChapterListCopy* chapters);
@@ -223,7 +227,8 @@ int ListOptionNamesFiltered(PrinterContext* ctx, char* names, int width, int16_t
 int ListOptionNames(PrinterContext* ctx, char* names, int width, int16_t setting);
 inline constexpr int kNameTextChars = 261;
 int IsScratchStampPresent(PrinterContext* ctx);
-int HasSpecialCapability40000(PrinterContext* ctx);
+// The switch of VDLX_CAPS_SPECIAL_40000, from level 17.
+int IsSpecialSwitchOn(PrinterContext* ctx);
 int IsHeaderFooterLockOn(PrinterContext* ctx);
 int IsUserMacroActive(PrinterContext* ctx);
 int IsTerminalSession(PrinterContext* ctx);

@@ -39,24 +39,38 @@ constexpr LevelLimits kLevelLimits[kLevelCount] = {
     {78, 269, 123, 282}, {79, 269, 127, 282}, {79, 269, 127, 282}, {79, 269, 127, 282}, {80, 269, 144, 282},
 };
 
-constexpr uint32_t kSpecialCapabilities[3] = {0x30000, 0x40000, 0x50000};
+constexpr uint32_t kSpecialCapabilities[3] = {VDLX_CAPS_MACHINE_COLOR, VDLX_CAPS_SPECIAL_40000,
+                                                VDLX_CAPS_HEADER_FOOTER_LOCK};
 
 // Ranges of ids this build offers; the ids of the gated lists only while
 // their build function is available (every function is, in this build).
 struct IdRange {
-    uint16_t first, last;
+    uint32_t first, last;
 };
 struct GatedId {
-    uint16_t id;
+    uint32_t id;
     core::BuildFunction function;
 };
-constexpr IdRange kOfferedStatus[] = {{1, 36}, {38, 43}, {45, 79}, {257, 262}, {264, 269}};
-constexpr IdRange kOfferedCapabilities[] = {{1, 57}, {60, 67}, {69, 127}, {257, 272}, {274, 282}};
+// Not offered: the retired status items, the perfect binding, eco colour;
+// the reserved capabilities, the perfect binding's capabilities from
+// kCapsPerfectBind on, and eco colour.
+constexpr IdRange kOfferedStatus[] = {{VDLX_ITEM_SETTINGS_FILE, kItemInterfaceSwitch},
+                                      {kItemAdjustMode, kItemColourBalance},
+                                      {kItemA4Fit, kItemFolding},
+                                      {kItemAdjustObject, kItemQualityMacros},
+                                      {kItemTonerSave, kItemColourMatchingMode}};
+constexpr IdRange kOfferedCapabilities[] = {{kCapsSettingsFile, kCapsInterfaceSwitch},
+                                            {kCapsAdjustMode, kCapsPunchTypesShown},
+                                            {kCapsA4Fit, kCapsMediaTypeLongNames},
+                                            {kCapsAdjustObject, kCapsUserQualityMacroNames},
+                                            {kCapsTonerSavePage, kCapsColourMatchingModeNames}};
 // The job-complete and job-error notices, and the authentication mode.
-constexpr GatedId kGatedStatus[] = {
-    {52, core::kFunctionJobNotification}, {53, core::kFunctionJobNotification}, {54, core::kFunctionJobControl}};
-constexpr GatedId kGatedCapabilities[] = {
-    {80, core::kFunctionJobNotification}, {81, core::kFunctionJobNotification}, {82, core::kFunctionJobControl}};
+constexpr GatedId kGatedStatus[] = {{kItemJobCompleteNotice, core::kFunctionJobNotification},
+                                    {kItemJobErrorNotice, core::kFunctionJobNotification},
+                                    {kItemAuthenticationState, core::kFunctionJobControl}};
+constexpr GatedId kGatedCapabilities[] = {{kCapsJobCompleteNotice, core::kFunctionJobNotification},
+                                          {kCapsJobErrorNotice, core::kFunctionJobNotification},
+                                          {kCapsAuthentication, core::kFunctionJobControl}};
 
 // ---- handle table ----------------------------------------------------------------
 // A handle is (generation << 16) | (slot + 1): a slot reused by a later

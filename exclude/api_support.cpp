@@ -272,12 +272,12 @@ int IsScratchStampPresent(PrinterContext* ctx) {
     return core::IniReadString(section, key, TEXT(""), value, 63, ini) > 0 ? 1 : 0;
 }
 
-int IsWatermarkKind128Enabled(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiFuncWatermark128); }
-int IsCapability61ExtraEnabled(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiFuncCapability61Extra); }
-int IsCapability57Enabled(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiFuncCapability57); }
+int IsPatternStampEnabled(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiSwitchPatternStamp); }
+int IsPixelBlackModeListed(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiSwitchPixelBlackMode); }
+int IsReportedSwitchOn(PrinterContext* ctx) { return IsApiFunctionEnabled(ctx, kApiSwitchReported); }
 
-int HasSpecialCapability40000(PrinterContext* ctx) {
-    return GetApiLevel() > 16 && IsApiFunctionEnabled(ctx, kApiFuncSpecial40000) ? 1 : 0;
+int IsSpecialSwitchOn(PrinterContext* ctx) {
+    return GetApiLevel() > 16 && IsApiFunctionEnabled(ctx, kApiSwitchSpecialCapability) ? 1 : 0;
 }
 
 int IsHeaderFooterLockOn(PrinterContext* ctx) {

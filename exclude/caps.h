@@ -31,9 +31,9 @@ int CapsEntrySize(CapsForm form);
 
 struct CapabilityItemRow {
     uint32_t id;
-    uint32_t supported;  // 0 for the reserved ids 58, 59 and 68
+    uint32_t supported;  // 0 for the reserved ids
     uint32_t revision;   // 1 in every row
-    int16_t guard;       // setting that must be on a page (only for the guarded ids)
+    int16_t guard;       // setting that must be on a page, or 0
     CapsProc proc;
     int16_t source;      // the setting the shared procedures read
     CapsForm form;
@@ -45,7 +45,7 @@ const CapabilityItemRow* FindCapabilityRow(uint32_t id);
 // The row of an id whatever the level, or null.
 const CapabilityItemRow* CapabilityRowOf(uint32_t id);
 
-// The body of id 0: the bitmap of the available status items; the size
+// The body of VDLX_CAPS_BITMAP: the bitmap of the available status items; the size
 // (32 below level 6, else 64), written only with a buffer.
 int32_t GetStatusAvailabilityBitmap(uint8_t* buffer);
 int32_t CallCapabilityProc(int32_t handle, uint32_t id, void* buffer);
@@ -88,24 +88,96 @@ int32_t CapsMinPaperExtent32(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsTonerSavePage(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsTonerSaveValues(PrinterContext* ctx, uint32_t id, void* buffer);
 
-// The procedures of the rows (caps_items.cpp, caps_colour.cpp).
+// The procedures of the rows (caps_items.cpp, caps_colour.cpp). Those that
+// read the row's source setting serve every row with that form.
 int32_t CapsAlwaysOne(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsOffered(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsPresent(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsUsable(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsAllowedValues(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsShownList(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsShownValueList(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsShownWhenAllowed(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsOptionNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMacroNames(PrinterContext* ctx, uint32_t id, void* buffer);
 int32_t CapsTextLimit(PrinterContext* ctx, uint32_t id, void* buffer);
-int32_t CapsItem(PrinterContext* ctx, uint32_t id, void* buffer);        // ids 1-120 with their own logic
-int32_t CapsLateItem(PrinterContext* ctx, uint32_t id, void* buffer);    // ids 121-144
-int32_t CapsRangeLimit(PrinterContext* ctx, uint32_t id, void* buffer);  // ids 131-144
-int32_t CapsColourItem(PrinterContext* ctx, uint32_t id, void* buffer);  // ids 257-282
-int32_t CapsSpecialItem(PrinterContext* ctx, uint32_t id, void* buffer); // 0x30000, 0x40000, 0x50000
+int32_t CapsNumericMax16(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsNumericMin16(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsAdjustRangeMax(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsAdjustRangeMin(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsNumericRangeMax(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsNumericRangeMin(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsImageMatchingValues(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsImageMatchingNames(PrinterContext* ctx, uint32_t id, void* buffer);
+// The rows with logic of their own.
+int32_t CapsBinNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsColourPossible(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsLandscapePossible(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPaperNumbers(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPaperNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPaperSizes(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsOutPaperSizeNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxCopies(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPrintMethods(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsScalePossible(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxScale(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMinScale(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsCoverPossible(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMarkPaperPossible(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsDuplexPossible(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxBindingOdd(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMinBindingOdd(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxBindingEven(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMinBindingEven(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsStampKinds(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsStampNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxShiftX(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMinShiftX(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxShiftY(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMinShiftY(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsEmulations(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsJobBindingApp(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsHardDisk(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsResolutions(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMarkPaperTypes(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsInterfaceSwitch(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsDriverInfo(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsFoldKinds(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxSeparationCycle(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsTwoPlaneStampKinds(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsAuthentication(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPresetNumbers(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPresetNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsAuthenticationMode(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsAuthenticationModes(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsLoadShares(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsTrayPaperRange(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsCoverMedia(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxChapters(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsDuplexTypesAllowed(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsNupTypes(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsNupTypesOfEveryKind(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsColourValues(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsCornerPositions(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMarginOverlap(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxCreepInside(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMinCreepInside(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMaxCreepOutside(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMinCreepOutside(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPageSeparation(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsFoldingPossible(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsPerfectBind(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsUserQualityMacros(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsUserQualityMacroNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsImageMatching(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsColourMatchingModes(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsColourMatchingModeNames(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsMachineColour(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsSpecialSwitch(PrinterContext* ctx, uint32_t id, void* buffer);
+int32_t CapsHeaderFooterLock(PrinterContext* ctx, uint32_t id, void* buffer);
 
 // ---- the all-capabilities record ----------------------------------------------
-inline constexpr uint32_t kCapsGatherAll = 0x80000001u;
-inline constexpr uint32_t kCapsFreeAll = 0x80000002u;
-inline constexpr size_t kAllCapabilitiesSize = 1232;
+inline constexpr size_t kAllCapabilitiesSize = VDLX_ALL_CAPS_SIZE;
 // The record's address as a 32-bit value (the record lies below 4 GB), or 0.
 int32_t GatherAllCapabilities(int32_t handle);
 // 1 when freed (or null); 0 for an address this module did not hand out.

@@ -1,6 +1,6 @@
-// The procedures of capability items 257-282 (colour adjustment limits, print
-// and balance macros, user quality macros, toner saving, image colour
-// matching) and of the special items 0x30000, 0x40000 and 0x50000.
+// The procedures of the capability items of the second range (colour
+// adjustment limits, print and balance macros, user quality macros, toner
+// saving, image colour matching) and of the special items.
 #include <cstring>
 #include <vector>
 
@@ -160,52 +160,54 @@ int32_t CapsTonerSaveValues(PrinterContext* ctx, uint32_t id, void* buffer) {
     return 1;
 }
 
-int32_t CapsColourItem(PrinterContext* ctx, uint32_t id, void* buffer) {
-    const int16_t setting = CapabilityRowOf(id)->source;
-    switch (id) {
-    case 258:
-    case 259:
-    case 260:
-    case 261:
-    case 262:
-    case 263:
-    case 264:
-    case 265: {
-        // The low 16 bits of the limit of the Numeric value block; 0xFFFF
-        // without one.
-        int32_t minimum = 0, maximum = 0;
-        if (!core::GetNumericRange(ctx, uint16_t(setting), &minimum, &maximum)) return 0xFFFF;
-        return int32_t(uint16_t(id % 2 == 0 ? maximum : minimum));
-    }
-    case 266:
-    case 268: return CapsShownValues(ctx, id, Entries(buffer), setting);
-    case 267:
-    case 269: return CapsValueMapNames(ctx, id, static_cast<char*>(buffer), setting, 64, 0);
-    case 271: return UserQualityMacros(ctx, Entries(buffer));
-    case 272: return UserQualityMacroNames(ctx, static_cast<char*>(buffer));
-    case 276: return ImageMatchingOffered(ctx);
-    case 277:
-    case 278:
-    case 279: {
-        const int32_t offered = ImageMatchingOffered(ctx);
-        if (offered == 0 || offered == -1) return 0;
-        const int32_t n = id == 279 ? CapsValueMapNames(ctx, id, static_cast<char*>(buffer), setting, 64, 1)
-                                    : CapsShownValues(ctx, id, Entries(buffer), setting);
-        return n < 0 ? 0 : n;
-    }
-    case 281: return ColourMatchingModes(ctx, id, Entries(buffer));
-    case 282: return ColourMatchingModeNames(ctx, id, static_cast<char*>(buffer));
-    default: return -1;
-    }
+// The low 16 bits of a limit of the row's Numeric value block; 0xFFFF
+// without one.
+int32_t CapsNumericMax16(PrinterContext* ctx, uint32_t id, void*) {
+    int32_t maximum = 0;
+    if (!core::GetNumericRange(ctx, uint16_t(CapabilityRowOf(id)->source), nullptr, &maximum)) return 0xFFFF;
+    return int32_t(uint16_t(maximum));
+}
+int32_t CapsNumericMin16(PrinterContext* ctx, uint32_t id, void*) {
+    int32_t minimum = 0;
+    if (!core::GetNumericRange(ctx, uint16_t(CapabilityRowOf(id)->source), &minimum, nullptr)) return 0xFFFF;
+    return int32_t(uint16_t(minimum));
+}
+int32_t CapsShownValueList(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return CapsShownValues(ctx, id, Entries(buffer), CapabilityRowOf(id)->source);
+}
+int32_t CapsMacroNames(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return CapsValueMapNames(ctx, id, static_cast<char*>(buffer), CapabilityRowOf(id)->source, 64, 0);
+}
+int32_t CapsUserQualityMacros(PrinterContext* ctx, uint32_t, void* buffer) {
+    return UserQualityMacros(ctx, Entries(buffer));
+}
+int32_t CapsUserQualityMacroNames(PrinterContext* ctx, uint32_t, void* buffer) {
+    return UserQualityMacroNames(ctx, static_cast<char*>(buffer));
+}
+int32_t CapsImageMatching(PrinterContext* ctx, uint32_t, void*) { return ImageMatchingOffered(ctx); }
+int32_t CapsImageMatchingValues(PrinterContext* ctx, uint32_t id, void* buffer) {
+    const int32_t offered = ImageMatchingOffered(ctx);
+    if (offered == 0 || offered == -1) return 0;
+    const int32_t n = CapsShownValues(ctx, id, Entries(buffer), CapabilityRowOf(id)->source);
+    return n < 0 ? 0 : n;
+}
+int32_t CapsImageMatchingNames(PrinterContext* ctx, uint32_t id, void* buffer) {
+    const int32_t offered = ImageMatchingOffered(ctx);
+    if (offered == 0 || offered == -1) return 0;
+    const int32_t n = CapsValueMapNames(ctx, id, static_cast<char*>(buffer), CapabilityRowOf(id)->source, 64, 1);
+    return n < 0 ? 0 : n;
+}
+int32_t CapsColourMatchingModes(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return ColourMatchingModes(ctx, id, Entries(buffer));
+}
+int32_t CapsColourMatchingModeNames(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return ColourMatchingModeNames(ctx, id, static_cast<char*>(buffer));
 }
 
-int32_t CapsSpecialItem(PrinterContext* ctx, uint32_t id, void*) {
-    switch (id) {
-    case 0x30000: return int32_t(core::GetSettingValue(ctx, rdmMachineTypeColor));
-    case 0x40000: return HasSpecialCapability40000(ctx);
-    case 0x50000: return IsHeaderFooterLockOn(ctx);
-    default: return -1;
-    }
+int32_t CapsMachineColour(PrinterContext* ctx, uint32_t, void*) {
+    return int32_t(core::GetSettingValue(ctx, rdmMachineTypeColor));
 }
+int32_t CapsSpecialSwitch(PrinterContext* ctx, uint32_t, void*) { return IsSpecialSwitchOn(ctx); }
+int32_t CapsHeaderFooterLock(PrinterContext* ctx, uint32_t, void*) { return IsHeaderFooterLockOn(ctx); }
 
 }  // namespace vimbar

@@ -1,4 +1,4 @@
-// The procedures of capability items 1-144: paper sources, media, trays,
+// The procedures of the capability items of the first range: paper sources, media, trays,
 // papers and custom sizes, copies, scaling, covers, duplex, margins, stamps,
 // finishing, stored jobs, resolutions, colour, folding, job notices,
 // authentication, presets, page layouts, creep margins and perfect binding.
@@ -158,7 +158,7 @@ int32_t StampKinds(PrinterContext* ctx, uint32_t* buffer) {
     out.Add(1);
     out.Add(2);
     if (IsControlUsable(ctx, int16_t(core::pid::kEdit), int16_t(core::cid::kEditButtonOverlay), 1)) out.Add(3);
-    if (GetApiLevel() >= 3 && IsApiFunctionEnabled(ctx, kApiFuncWatermark128)) out.Add(128);
+    if (GetApiLevel() >= 3 && IsPatternStampEnabled(ctx)) out.Add(128);
     return out.count;
 }
 
@@ -182,7 +182,7 @@ int32_t StampNames(PrinterContext* ctx, char* buffer) {
 int32_t MarkPaperPossible(PrinterContext* ctx) {
     if (!Offered(ctx, rdmFuncSelectMark)) return 0;
     std::vector<uint32_t> sources;
-    if (ReadList(&sources, [&](uint32_t* b) { return CapsBinNumbers(ctx, 2, b); }) <= 0) return 0;
+    if (ReadList(&sources, [&](uint32_t* b) { return CapsBinNumbers(ctx, kCapsBinNumbers, b); }) <= 0) return 0;
     int others = 0;
     for (uint32_t s : sources) others += s != 7 ? 1 : 0;
     return others > 1 ? 1 : 0;
@@ -213,7 +213,7 @@ int32_t DuplexPossible(PrinterContext* ctx) {
     return core::HasDuplexOption(ctx);
 }
 
-// Items 103 and 104: a leading 0 (no duplex) unless duplex is locked, then
+// The allowed and the shown duplex types: a leading 0 (no duplex) unless duplex is locked, then
 // the duplex types.
 int32_t DuplexTypes(PrinterContext* ctx, uint32_t* buffer, bool allowed) {
     if (!DuplexPossible(ctx)) return 0;
@@ -264,7 +264,7 @@ int32_t NupTypesOfEveryKind(PrinterContext* ctx, uint32_t* buffer) {
 }
 
 int32_t PresetNames(PrinterContext* ctx, char* buffer) {
-    const int32_t n = CapsItem(ctx, 85, nullptr);
+    const int32_t n = CapsPresetNumbers(ctx, kCapsPresetNumbers, nullptr);
     if (!buffer || n <= 0) return n;
     const WCHAR* ini = core::GetDataIniPath(ctx);
     const WCHAR* section = core::GetPrinterSection(ctx);
@@ -286,27 +286,39 @@ int32_t PresetNames(PrinterContext* ctx, char* buffer) {
 }
 
 // One limit of a pair of Numeric settings (shift, binding or creep margins),
-// in 0.1 mm: which 0 minimum and 1 maximum of the first setting, 2 and 3 of
-// the second; -1 without the Numeric feature.
+// in 0.1 mm; -1 without the Numeric feature.
+enum PairLimit { kFirstMinimum, kFirstMaximum, kSecondMinimum, kSecondMaximum };
 using PairRange = int (*)(PrinterContext*, int32_t*, int32_t*, int32_t*, int32_t*);
-int32_t MarginLimit(PrinterContext* ctx, PairRange range, int which) {
+int32_t MarginLimit(PrinterContext* ctx, PairRange range, PairLimit which) {
     int32_t v = 0;
     int32_t* out[4] = {nullptr, nullptr, nullptr, nullptr};
     out[which] = &v;
     return range(ctx, out[0], out[1], out[2], out[3]) ? TenthMm(v) : -1;
 }
-// Items in the order largest first, smallest, largest second, smallest.
-int MaxFirstOrder(uint32_t offset) {
-    constexpr int kOrder[4] = {1, 0, 3, 2};
-    return kOrder[offset % 4];
-}
 
-int32_t ScalePair(PrinterContext* ctx, uint32_t id, void* buffer) {
+// The largest or the smallest scale: {horizontal; vertical}, the result
+// vertical << 16 | horizontal; -1 without both Numeric features.
+int32_t ScalePair(PrinterContext* ctx, bool largest, void* buffer) {
     int16_t pair[2] = {0, 0};
-    const int ok = id == 20 ? core::GetScaleRange(ctx, nullptr, pair) : core::GetScaleRange(ctx, pair, nullptr);
+    const int ok = largest ? core::GetScaleRange(ctx, nullptr, pair) : core::GetScaleRange(ctx, pair, nullptr);
     if (!ok) return -1;
     if (buffer) std::memcpy(buffer, pair, sizeof pair);
     return int32_t((uint32_t(uint16_t(pair[1])) << 16) | uint16_t(pair[0]));
+}
+
+// The metric limit of a setting's row in the adjust-range table; 0 without one.
+int32_t AdjustTableLimit(int16_t setting, bool maximum) {
+    for (const core::AdjustRangeEntry* r = core::GetAdjustRangeTable(); r && r->setting; ++r)
+        if (r->setting == uint16_t(setting)) return maximum ? r->metricMax : r->metricMin;
+    return 0;
+}
+
+// A range answer: the limit in the user's unit as its magnitude, with the
+// flag word 1 when it is positive.
+int32_t RangeLimit(PrinterContext* ctx, int32_t limit, void* buffer) {
+    const int32_t v = core::GetLengthInUserUnit(ctx, 0, limit);
+    if (buffer) *Entries(buffer) = v > 0 ? 1 : 0;
+    return v > 0 ? v : -v;
 }
 
 }  // namespace
@@ -358,7 +370,7 @@ int32_t CapsStampNumbers(PrinterContext* ctx, uint32_t, void* buffer) {
     return out.count;
 }
 int32_t CapsHasShiftMargin(PrinterContext* ctx, uint32_t, void*) {
-    return MarginLimit(ctx, core::GetShiftMarginRange, 2) != -1 ? 1 : 0;
+    return MarginLimit(ctx, core::GetShiftMarginRange, kSecondMinimum) != -1 ? 1 : 0;
 }
 int32_t CapsColorModeValues(PrinterContext* ctx, uint32_t id, void* buffer) {
     const bool adjust = core::GetSettingValue(ctx, rdmAdjustMode) == 1;
@@ -366,7 +378,7 @@ int32_t CapsColorModeValues(PrinterContext* ctx, uint32_t id, void* buffer) {
     int32_t n = CapsShownValues(ctx, id, Entries(buffer), rdmColorMode);
     if (adjust) core::SetSettingValue(ctx, rdmAdjustMode, 1);
     if (n <= 0) return 0;
-    if (IsCapability61ExtraEnabled(ctx)) {
+    if (IsPixelBlackModeListed(ctx)) {
         if (buffer) Entries(buffer)[n] = 255;
         ++n;
     }
@@ -390,190 +402,243 @@ int32_t CapsMinPaperExtent32(PrinterContext* ctx, uint32_t, void* buffer) {
 
 // ---- items with their own logic ---------------------------------------------------------------
 
-int32_t CapsItem(PrinterContext* ctx, uint32_t id, void* buffer) {
-    uint32_t* entries = Entries(buffer);
-    char* names = static_cast<char*>(buffer);
-    switch (id) {
-    case 3: return CapsNameList(ctx, id, names, dmDefaultSource, 24, kOptionsOfBins);
-    case 5: return CapsNameList(ctx, id, names, rdmMediaType, 64, kOptionsOfList);
-    case 7: return CapsNameList(ctx, id, names, rdmOutputTrayID, 64, kOptionsOfList);
-    case 8: {
-        if (core::GetSettingValue(ctx, rdmMachineTypeColor) != 1) return 0;
-        if (!LocksAvailable(ctx) || !core::IsColorLocked(ctx)) return 1;
-        const int32_t r = core::IsFeatureEnabled(core::kSwitchPrivateColor) ? 0 : 1;
-        return int32_t(core::GetSettingValue(ctx, wdmLock008Info)) == r + 1 ? r : 1 - r;
-    }
-    case 9: return core::GetLandscapeAngle(ctx) != 0 ? 1 : 0;
-    case 10: return WidenOptionValues(ctx, entries, dmPaperSize, kOptionsOfPapers);
-    case 11: return ConvertOptionNames(ctx, names, 64, dmPaperSize, kOptionsOfPapers);
-    case 12: return core::GetPaperSizes(ctx, static_cast<core::PaperSize*>(buffer), dmPaperSize);
-    case 16: return CapsNameList(ctx, id, names, rdmOutPaperSize, 64, kOptionsOfPapers);
-    case 17: return core::GetMaxCopies(ctx);
-    case 18:
-        // The installed flags of the job-binding and preview applications are
-        // refreshed first; they keep their new values.
-        core::SetCtxBNInstalled(ctx, core::IsCompanionAppInstalled(2, ctx) ? 1 : 0);
-        core::SetCtxKVInstalled(ctx, core::IsCompanionAppInstalled(8, ctx) ? 1 : 0);
-        return core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), rdmPrnMethod);
-    case 19: {
-        int32_t n = 0;
-        const std::vector<uint32_t> types = Shown(ctx, rdmScaleType, &n);
-        if (n < 0) return -1;
-        for (uint32_t t : types)
-            if (t >= 1 && t <= 3) return 1;
-        return 0;
-    }
-    case 20:
-    case 21: return ScalePair(ctx, id, buffer);
-    case 22: return Offered(ctx, rdmFuncSelectCover) && core::HasSortTypeValues(ctx) ? 1 : 0;
-    case 23: return MarkPaperPossible(ctx);
-    case 25: return DuplexPossible(ctx);
-    case 26:
-    case 27:
-    case 28:
-    case 29: return MarginLimit(ctx, core::GetBindingMarginRange, MaxFirstOrder(id - 26));
-    case 30: return StampKinds(ctx, entries);
-    case 33: return StampNames(ctx, names);
-    case 35:
-    case 36:
-    case 37:
-    case 38: return MarginLimit(ctx, core::GetShiftMarginRange, MaxFirstOrder(id - 35));
-    case 45:
-        if (kModuleDriverType == 1) {
-            SetApiError(ctx, 3);
-            return -1;
-        }
-        return core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), rdmEmulation);
-    case 49: return core::IsCompanionAppInstalled(2, ctx) ? 1 : 0;
-    case 50:
-    case 51: return core::GetSettingValue(ctx, rdmOutputOptionTypeHDD) != 0 ? 1 : 0;
-    case 54: return core::GetResolutionValues(ctx, reinterpret_cast<int32_t*>(entries));
-    case 56: return MarkPaperTypes(ctx, entries);
-    case 57: return IsCapability57Enabled(ctx);
-    case 66:
-    case 67: {
-        const int16_t setting = id == 66 ? rdmStapleType : rdmPunchType;
-        if (CapsValueList(ctx, id, nullptr, setting) == 0) return 0;
-        const int32_t n = core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), uint16_t(setting));
-        return n < 0 ? 0 : n;
-    }
-    case 74: return GetApiLevel() > 9 ? 1 : 0;
-    case 75: {
-        ListOut out{entries};
-        out.Add(0);
-        if (core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingUnit) != 0) {
-            out.Add(1);
-            out.Add(2);
-            out.Add(3);
-        }
-        return out.count;
-    }
-    case 76: {
-        if (!Offered(ctx, rdmExtOutput2SeparationSheet)) return 0;
-        int32_t maximum = 0;
-        return core::GetNumericRange(ctx, rdmSeparationSheetCycle, nullptr, &maximum) ? maximum : -1;
-    }
-    case 77: {
-        ListOut out{entries};
-        if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampChar), kSymbolStampCharTwoPlane, 3)) out.Add(1);
-        if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampImage), kSymbolStampImageTwoPlane, 3))
-            out.Add(2);
-        return out.count;
-    }
-    case 82:
-        if (!Offered(ctx, rdmPrnFuncAuthenticationMode)) return 0;
-        return SecureModeOffered(ctx) ? 2 : 1;
-    case 85: {
-        const int n = core::GetPresetCount(ctx);
-        if (n <= 0) return 0;
-        ListOut out{entries};
-        for (int i = 1; i <= n; ++i) out.Add(uint32_t(i));
-        return out.count;
-    }
-    case 86: return PresetNames(ctx, names);
-    case 89:
-        return Offered(ctx, rdmPrnFuncAuthenticationMode)
-                   ? int32_t(core::GetSettingValue(ctx, rdmPrnFuncAuthenticationMode))
-                   : 0;
-    case 92: {
-        if (!Offered(ctx, rdmPrnFuncAuthenticationMode)) return 0;
-        ListOut out{entries};
-        out.Add(0);
-        out.Add(1);
-        if (SecureModeOffered(ctx)) out.Add(2);
-        return out.count;
-    }
-    case 93: {
-        int rows = 0;
-        LoadShareRow* table = GetLoadShareTable(&rows);
-        MarkOfferedLoadShares(ctx);
-        ListOut out{entries};
-        for (int i = 0; i < rows; ++i)
-            if (table[i].offered) out.Add(table[i].reported);
-        return out.count;
-    }
-    case 95: return GetApiLevel() > 12 ? 1 : 0;
-    case 98:
-        return Offered(ctx, rdmCoverMediaType) || Offered(ctx, rdmBackCoverMediaType) ||
-                       Offered(ctx, rdmMPInputMediaType) || Offered(ctx, rdmChapterMediaType) ||
-                       Offered(ctx, rdmReverseCoverMediaType)
-                   ? 1
-                   : 0;
-    case 100:
-        return Offered(ctx, rdmFuncSelectChapter) ? int32_t(core::GetSettingValue(ctx, wdmChapterMax)) : 0;
-    case 103: return DuplexTypes(ctx, entries, true);
-    case 105: return NupTypesWithKind9(ctx, entries);
-    case 106: return NupTypesOfEveryKind(ctx, entries);
-    case 107: return CapsItem(ctx, 8, nullptr) ? CapsValueList(ctx, id, entries, dmColor) : 0;
-    case 109: {
-        if (!Offered(ctx, rdmFunc2SelectEdgeCorner)) return 0;
-        const int32_t n = core::GetOptionValues(ctx, reinterpret_cast<int32_t*>(entries), rdmCornerPosi);
-        return n < 0 ? 0 : n;
-    }
-    case 110: return Offered(ctx, rdmFunc2SelectEdgeCorner) ? Offered(ctx, rdmFuncSelectMarginOverlap) : 0;
-    case 113:
-    case 114:
-    case 115:
-    case 116: return MarginLimit(ctx, core::GetCreepMarginRange, MaxFirstOrder(id - 113));
-    case 118: return GetApiLevel() < 15 ? 0 : IsApiFunctionEnabled(ctx, kApiFuncPageSeparation);
-    default: return -1;
-    }
+int32_t CapsOptionNames(PrinterContext* ctx, uint32_t id, void* buffer) {
+    const CapabilityItemRow& row = RowOf(id);
+    return CapsNameList(ctx, id, static_cast<char*>(buffer), row.source, CapsEntrySize(row.form), kOptionsOfList);
+}
+int32_t CapsBinNames(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return CapsNameList(ctx, id, static_cast<char*>(buffer), dmDefaultSource, 24, kOptionsOfBins);
+}
+int32_t CapsColourPossible(PrinterContext* ctx, uint32_t, void*) {
+    if (core::GetSettingValue(ctx, rdmMachineTypeColor) != 1) return 0;
+    if (!LocksAvailable(ctx) || !core::IsColorLocked(ctx)) return 1;
+    const int32_t r = core::IsFeatureEnabled(core::kSwitchPrivateColor) ? 0 : 1;
+    return int32_t(core::GetSettingValue(ctx, wdmLock008Info)) == r + 1 ? r : 1 - r;
+}
+int32_t CapsLandscapePossible(PrinterContext* ctx, uint32_t, void*) {
+    return core::GetLandscapeAngle(ctx) != 0 ? 1 : 0;
+}
+int32_t CapsPaperNumbers(PrinterContext* ctx, uint32_t, void* buffer) {
+    return WidenOptionValues(ctx, Entries(buffer), dmPaperSize, kOptionsOfPapers);
+}
+int32_t CapsPaperNames(PrinterContext* ctx, uint32_t, void* buffer) {
+    return ConvertOptionNames(ctx, static_cast<char*>(buffer), 64, dmPaperSize, kOptionsOfPapers);
+}
+int32_t CapsPaperSizes(PrinterContext* ctx, uint32_t, void* buffer) {
+    return core::GetPaperSizes(ctx, static_cast<core::PaperSize*>(buffer), dmPaperSize);
+}
+int32_t CapsOutPaperSizeNames(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return CapsNameList(ctx, id, static_cast<char*>(buffer), rdmOutPaperSize, 64, kOptionsOfPapers);
+}
+int32_t CapsMaxCopies(PrinterContext* ctx, uint32_t, void*) { return core::GetMaxCopies(ctx); }
+int32_t CapsPrintMethods(PrinterContext* ctx, uint32_t, void* buffer) {
+    // The installed flags of the job-binding and preview applications are
+    // refreshed first; they keep their new values.
+    core::SetCtxBNInstalled(ctx, core::IsCompanionAppInstalled(2, ctx) ? 1 : 0);
+    core::SetCtxKVInstalled(ctx, core::IsCompanionAppInstalled(8, ctx) ? 1 : 0);
+    return core::GetOptionValues(ctx, static_cast<int32_t*>(buffer), rdmPrnMethod);
+}
+int32_t CapsScalePossible(PrinterContext* ctx, uint32_t, void*) {
+    int32_t n = 0;
+    const std::vector<uint32_t> types = Shown(ctx, rdmScaleType, &n);
+    if (n < 0) return -1;
+    for (uint32_t t : types)
+        if (t >= 1 && t <= 3) return 1;
+    return 0;
+}
+int32_t CapsMaxScale(PrinterContext* ctx, uint32_t, void* buffer) { return ScalePair(ctx, true, buffer); }
+int32_t CapsMinScale(PrinterContext* ctx, uint32_t, void* buffer) { return ScalePair(ctx, false, buffer); }
+int32_t CapsCoverPossible(PrinterContext* ctx, uint32_t, void*) {
+    return Offered(ctx, rdmFuncSelectCover) && core::HasSortTypeValues(ctx) ? 1 : 0;
+}
+int32_t CapsMarkPaperPossible(PrinterContext* ctx, uint32_t, void*) { return MarkPaperPossible(ctx); }
+int32_t CapsDuplexPossible(PrinterContext* ctx, uint32_t, void*) { return DuplexPossible(ctx); }
+
+// The limits of the binding, shift and creep margins.
+int32_t CapsMaxBindingOdd(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetBindingMarginRange, kFirstMaximum);
+}
+int32_t CapsMinBindingOdd(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetBindingMarginRange, kFirstMinimum);
+}
+int32_t CapsMaxBindingEven(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetBindingMarginRange, kSecondMaximum);
+}
+int32_t CapsMinBindingEven(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetBindingMarginRange, kSecondMinimum);
+}
+int32_t CapsMaxShiftX(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetShiftMarginRange, kFirstMaximum);
+}
+int32_t CapsMinShiftX(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetShiftMarginRange, kFirstMinimum);
+}
+int32_t CapsMaxShiftY(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetShiftMarginRange, kSecondMaximum);
+}
+int32_t CapsMinShiftY(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetShiftMarginRange, kSecondMinimum);
+}
+int32_t CapsMaxCreepInside(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetCreepMarginRange, kFirstMaximum);
+}
+int32_t CapsMinCreepInside(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetCreepMarginRange, kFirstMinimum);
+}
+int32_t CapsMaxCreepOutside(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetCreepMarginRange, kSecondMaximum);
+}
+int32_t CapsMinCreepOutside(PrinterContext* ctx, uint32_t, void*) {
+    return MarginLimit(ctx, core::GetCreepMarginRange, kSecondMinimum);
 }
 
-int32_t CapsLateItem(PrinterContext* ctx, uint32_t id, void* buffer) {
-    switch (id) {
-    case 126:
-        return Offered(ctx, rdmFunc2SelectFolding) &&
-                       (core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingPunch) != 0 ||
-                        core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingFan) != 0 ||
-                        core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingFolder) != 0)
-                   ? 1
-                   : 0;
-    case 127: return CapsNameList(ctx, id, static_cast<char*>(buffer), rdmMediaType, 260, kOptionsOfList);
-    case 128: return IsOptionUsable(ctx, rdmFunc2SelectPerfectBind, 0, 2);
-    default: return -1;
-    }
+int32_t CapsStampKinds(PrinterContext* ctx, uint32_t, void* buffer) { return StampKinds(ctx, Entries(buffer)); }
+int32_t CapsStampNames(PrinterContext* ctx, uint32_t, void* buffer) {
+    return StampNames(ctx, static_cast<char*>(buffer));
 }
-
-int32_t CapsRangeLimit(PrinterContext* ctx, uint32_t id, void* buffer) {
+int32_t CapsEmulations(PrinterContext* ctx, uint32_t, void* buffer) {
+    if (kModuleDriverType == 1) {
+        SetApiError(ctx, 3);
+        return -1;
+    }
+    return core::GetOptionValues(ctx, static_cast<int32_t*>(buffer), rdmEmulation);
+}
+int32_t CapsJobBindingApp(PrinterContext* ctx, uint32_t, void*) {
+    return core::IsCompanionAppInstalled(2, ctx) ? 1 : 0;
+}
+int32_t CapsHardDisk(PrinterContext* ctx, uint32_t, void*) {
+    return core::GetSettingValue(ctx, rdmOutputOptionTypeHDD) != 0 ? 1 : 0;
+}
+int32_t CapsResolutions(PrinterContext* ctx, uint32_t, void* buffer) {
+    return core::GetResolutionValues(ctx, static_cast<int32_t*>(buffer));
+}
+int32_t CapsMarkPaperTypes(PrinterContext* ctx, uint32_t, void* buffer) { return MarkPaperTypes(ctx, Entries(buffer)); }
+int32_t CapsInterfaceSwitch(PrinterContext* ctx, uint32_t, void*) { return IsReportedSwitchOn(ctx); }
+int32_t CapsShownWhenAllowed(PrinterContext* ctx, uint32_t id, void* buffer) {
     const int16_t setting = RowOf(id).source;
-    int32_t limit = 0;
-    if ((id >= 131 && id <= 134) || id == 143 || id == 144) {
-        const bool maximum = id == 131 || id == 133 || id == 143;
-        for (const core::AdjustRangeEntry* r = core::GetAdjustRangeTable(); r && r->setting; ++r)
-            if (r->setting == uint16_t(setting)) {
-                limit = maximum ? r->metricMax : r->metricMin;
-                break;
-            }
-    } else {
-        int32_t minimum = 0, maximum = 0;
-        if (!core::GetNumericRange(ctx, uint16_t(setting), &minimum, &maximum)) return -1;
-        limit = (id % 2) ? maximum : minimum;
+    if (CapsValueList(ctx, id, nullptr, setting) == 0) return 0;
+    const int32_t n = core::GetOptionValues(ctx, static_cast<int32_t*>(buffer), uint16_t(setting));
+    return n < 0 ? 0 : n;
+}
+int32_t CapsDriverInfo(PrinterContext*, uint32_t, void*) { return GetApiLevel() > 9 ? 1 : 0; }
+int32_t CapsFoldKinds(PrinterContext* ctx, uint32_t, void* buffer) {
+    ListOut out{Entries(buffer)};
+    out.Add(0);
+    if (core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingUnit) != 0) {
+        out.Add(1);
+        out.Add(2);
+        out.Add(3);
     }
-    const int32_t v = core::GetLengthInUserUnit(ctx, 0, limit);
-    const uint32_t flag = v > 0 ? 1 : 0;
-    if (buffer) *Entries(buffer) = flag;
-    return v > 0 ? v : -v;
+    return out.count;
+}
+int32_t CapsMaxSeparationCycle(PrinterContext* ctx, uint32_t, void*) {
+    if (!Offered(ctx, rdmExtOutput2SeparationSheet)) return 0;
+    int32_t maximum = 0;
+    return core::GetNumericRange(ctx, rdmSeparationSheetCycle, nullptr, &maximum) ? maximum : -1;
+}
+int32_t CapsTwoPlaneStampKinds(PrinterContext* ctx, uint32_t, void* buffer) {
+    ListOut out{Entries(buffer)};
+    if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampChar), kSymbolStampCharTwoPlane, 3)) out.Add(1);
+    if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampImage), kSymbolStampImageTwoPlane, 3)) out.Add(2);
+    return out.count;
+}
+int32_t CapsAuthentication(PrinterContext* ctx, uint32_t, void*) {
+    if (!Offered(ctx, rdmPrnFuncAuthenticationMode)) return 0;
+    return SecureModeOffered(ctx) ? 2 : 1;
+}
+int32_t CapsPresetNumbers(PrinterContext* ctx, uint32_t, void* buffer) {
+    const int n = core::GetPresetCount(ctx);
+    if (n <= 0) return 0;
+    ListOut out{Entries(buffer)};
+    for (int i = 1; i <= n; ++i) out.Add(uint32_t(i));
+    return out.count;
+}
+int32_t CapsPresetNames(PrinterContext* ctx, uint32_t, void* buffer) {
+    return PresetNames(ctx, static_cast<char*>(buffer));
+}
+int32_t CapsAuthenticationMode(PrinterContext* ctx, uint32_t, void*) {
+    if (!Offered(ctx, rdmPrnFuncAuthenticationMode)) return 0;
+    return int32_t(core::GetSettingValue(ctx, rdmPrnFuncAuthenticationMode));
+}
+int32_t CapsAuthenticationModes(PrinterContext* ctx, uint32_t, void* buffer) {
+    if (!Offered(ctx, rdmPrnFuncAuthenticationMode)) return 0;
+    ListOut out{Entries(buffer)};
+    out.Add(0);
+    out.Add(1);
+    if (SecureModeOffered(ctx)) out.Add(2);
+    return out.count;
+}
+int32_t CapsLoadShares(PrinterContext* ctx, uint32_t, void* buffer) {
+    int rows = 0;
+    LoadShareRow* table = GetLoadShareTable(&rows);
+    MarkOfferedLoadShares(ctx);
+    ListOut out{Entries(buffer)};
+    for (int i = 0; i < rows; ++i)
+        if (table[i].offered) out.Add(table[i].reported);
+    return out.count;
+}
+int32_t CapsTrayPaperRange(PrinterContext*, uint32_t, void*) { return GetApiLevel() > 12 ? 1 : 0; }
+int32_t CapsCoverMedia(PrinterContext* ctx, uint32_t, void*) {
+    return Offered(ctx, rdmCoverMediaType) || Offered(ctx, rdmBackCoverMediaType) ||
+                   Offered(ctx, rdmMPInputMediaType) || Offered(ctx, rdmChapterMediaType) ||
+                   Offered(ctx, rdmReverseCoverMediaType)
+               ? 1
+               : 0;
+}
+int32_t CapsMaxChapters(PrinterContext* ctx, uint32_t, void*) {
+    return Offered(ctx, rdmFuncSelectChapter) ? int32_t(core::GetSettingValue(ctx, wdmChapterMax)) : 0;
+}
+int32_t CapsDuplexTypesAllowed(PrinterContext* ctx, uint32_t, void* buffer) {
+    return DuplexTypes(ctx, Entries(buffer), true);
+}
+int32_t CapsNupTypes(PrinterContext* ctx, uint32_t, void* buffer) { return NupTypesWithKind9(ctx, Entries(buffer)); }
+int32_t CapsNupTypesOfEveryKind(PrinterContext* ctx, uint32_t, void* buffer) {
+    return NupTypesOfEveryKind(ctx, Entries(buffer));
+}
+int32_t CapsColourValues(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return CapsColourPossible(ctx, kCapsColourPossible, nullptr) ? CapsValueList(ctx, id, Entries(buffer), dmColor)
+                                                                 : 0;
+}
+int32_t CapsCornerPositions(PrinterContext* ctx, uint32_t, void* buffer) {
+    if (!Offered(ctx, rdmFunc2SelectEdgeCorner)) return 0;
+    const int32_t n = core::GetOptionValues(ctx, static_cast<int32_t*>(buffer), rdmCornerPosi);
+    return n < 0 ? 0 : n;
+}
+int32_t CapsMarginOverlap(PrinterContext* ctx, uint32_t, void*) {
+    return Offered(ctx, rdmFunc2SelectEdgeCorner) ? Offered(ctx, rdmFuncSelectMarginOverlap) : 0;
+}
+int32_t CapsPageSeparation(PrinterContext* ctx, uint32_t, void*) {
+    return GetApiLevel() < 15 ? 0 : IsApiFunctionEnabled(ctx, kApiSwitchPageSeparation);
+}
+int32_t CapsFoldingPossible(PrinterContext* ctx, uint32_t, void*) {
+    return Offered(ctx, rdmFunc2SelectFolding) &&
+                   (core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingPunch) != 0 ||
+                    core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingFan) != 0 ||
+                    core::GetSettingValue(ctx, rdmOutputOption3TypeFoldingFolder) != 0)
+               ? 1
+               : 0;
+}
+int32_t CapsPerfectBind(PrinterContext* ctx, uint32_t, void*) {
+    return IsOptionUsable(ctx, rdmFunc2SelectPerfectBind, 0, 2);
+}
+
+// The adjust positions and the cut adjustment take their limits from the
+// adjust-range table; the other cut positions from their Numeric features.
+int32_t CapsAdjustRangeMax(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return RangeLimit(ctx, AdjustTableLimit(RowOf(id).source, true), buffer);
+}
+int32_t CapsAdjustRangeMin(PrinterContext* ctx, uint32_t id, void* buffer) {
+    return RangeLimit(ctx, AdjustTableLimit(RowOf(id).source, false), buffer);
+}
+int32_t CapsNumericRangeMax(PrinterContext* ctx, uint32_t id, void* buffer) {
+    int32_t maximum = 0;
+    if (!core::GetNumericRange(ctx, uint16_t(RowOf(id).source), nullptr, &maximum)) return -1;
+    return RangeLimit(ctx, maximum, buffer);
+}
+int32_t CapsNumericRangeMin(PrinterContext* ctx, uint32_t id, void* buffer) {
+    int32_t minimum = 0;
+    if (!core::GetNumericRange(ctx, uint16_t(RowOf(id).source), &minimum, nullptr)) return -1;
+    return RangeLimit(ctx, minimum, buffer);
 }
 
 }  // namespace vimbar

@@ -3,8 +3,8 @@
 //
 // The record's address reaches the caller as a 32-bit value, so the record is
 // placed where its address fits: each record has a page of its own below
-// 2 GB (mmap with MAP_32BIT on Linux, VirtualAlloc at a free low address on
-// Windows). The lists inside carry full 8-byte addresses. Only addresses this
+// 2 GB, reserved and committed by VirtualAlloc at the first free address
+// there. The lists inside carry full 8-byte addresses. Only addresses this
 // module handed out are freed; any other is refused. With a record go the
 // blocks the module allocated for it, as it noted them, never an address read
 // from the record, which the caller may have overwritten.
@@ -16,10 +16,6 @@
 
 #include "exclude/caps.h"
 #include "platform/win32.h"
-
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
 
 extern "C" int32_t WINAPI VDLXDrvGetCaps(int32_t handle, int32_t id, void* buffer);
 
@@ -33,7 +29,6 @@ constexpr uintptr_t kLowLimit = 0x80000000u;  // the address stays a positive 32
 // ---- low-memory pages -------------------------------------------------------------------
 
 void* AllocateLowPage() {
-#ifdef _WIN32
     // The first free 64 KB-aligned address from 256 MB up that VirtualAlloc
     // accepts.
     for (uintptr_t at = 0x10000000u; at + kRecordPage <= kLowLimit; at += 0x10000u) {
@@ -48,32 +43,9 @@ void* AllocateLowPage() {
         if (p) return p;
     }
     return nullptr;
-#else
-#ifdef MAP_32BIT
-    void* p = mmap(nullptr, kRecordPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-    if (p != MAP_FAILED && reinterpret_cast<uintptr_t>(p) + kRecordPage <= kLowLimit) return p;
-    if (p != MAP_FAILED) munmap(p, kRecordPage);
-#endif
-    // Without MAP_32BIT: low addresses asked for one by one, as hints; a
-    // mapping placed elsewhere is given back.
-    for (uintptr_t at = 0x10000000u; at + kRecordPage <= kLowLimit; at += 0x100000u) {
-        void* q = mmap(reinterpret_cast<void*>(at), kRecordPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
-        if (q == MAP_FAILED) continue;
-        if (reinterpret_cast<uintptr_t>(q) + kRecordPage <= kLowLimit) return q;
-        munmap(q, kRecordPage);
-    }
-    return nullptr;
-#endif
 }
 
-void FreeLowPage(void* p) {
-#ifdef _WIN32
-    VirtualFree(p, 0, MEM_RELEASE);
-#else
-    munmap(p, kRecordPage);
-#endif
-}
+void FreeLowPage(void* p) { VirtualFree(p, 0, MEM_RELEASE); }
 
 // ---- the record's fields -------------------------------------------------------------
 
@@ -108,86 +80,174 @@ constexpr Field kStop{0, 0, 0, kStopBelowLevel6, 0, 0, 0, kNone};
 
 // In the order they are gathered.
 constexpr Field kFields[] = {
-    V(1, 8, 1),
-    L(2, 12, 2), L(3, 24, 2, 24),
-    L(4, 40, 3), L(5, 56, 3, 64), L(127, 1132, 3, 260, 16),
-    L(6, 72, 4), L(7, 88, 4, 64),
-    V(8, 104, 5), L(107, 1024, 5, 4, 14),
-    V(9, 108, 6),
-    L(10, 112, 7), L(11, 128, 7, 64), L(12, 144, 7, 8), SP(13, 160, 7), SP(14, 164, 7), LP(124, 1112, 7, 16),
-    LP(125, 1120, 7, 16),
-    L(15, 168, 8), L(16, 184, 8, 64),
-    V(17, 200, 9),
-    L(18, 204, 10),
-    V(19, 216, 11), SP(20, 220, 11), SP(21, 224, 11),
-    V(22, 228, 12),
-    V(23, 232, 13),
-    V(24, 236, 14), L(105, 992, 14, 4, 14), L(106, 1008, 14, 4, 14),
-    V(25, 240, 15), V(26, 244, 15), V(27, 248, 15), V(28, 252, 15), V(29, 256, 15), L(103, 964, 15, 4, 14),
-    L(104, 976, 15, 4, 14),
-    L(30, 260, 16),
-    V(31, 272, 17), L(32, 276, 17, 4, 0, 31, kNonEmpty), L(33, 288, 17, 64, 0, 31, kNonEmpty),
-    V(34, 304, 18), V(35, 308, 18, 0, 34), V(36, 312, 18, 0, 34), V(37, 316, 18, 0, 34), V(38, 320, 18, 0, 34),
-    L(39, 324, 19),
-    L(40, 336, 20),
-    L(41, 352, 21),
-    V(42, 368, 22), V(43, 372, 23), V(44, 376, 24),
-    L(45, 380, 25),
-    V(46, 392, 26),
-    L(47, 396, 27),
-    V(48, 408, 28), V(101, 956, 28, 14), V(102, 960, 28, 14),
-    V(49, 412, 29), V(50, 416, 30), V(51, 420, 31), V(52, 424, 32), V(53, 428, 33),
-    L(54, 432, 34),
-    V(55, 448, 35),
-    L(56, 452, 13),
-    V(57, 464, 36),
+    V(kCapsSettingsFile, 8, VDLX_ITEM_SETTINGS_FILE),
+    L(kCapsBinNumbers, 12, VDLX_ITEM_INPUT_TRAY),
+    L(kCapsBinNames, 24, VDLX_ITEM_INPUT_TRAY, 24),
+    L(kCapsMediaTypes, 40, VDLX_ITEM_MEDIA_TYPE),
+    L(kCapsMediaTypeNames, 56, VDLX_ITEM_MEDIA_TYPE, 64),
+    L(kCapsMediaTypeLongNames, 1132, VDLX_ITEM_MEDIA_TYPE, 260, 16),
+    L(kCapsOutputTrays, 72, VDLX_ITEM_OUTPUT_TRAY),
+    L(kCapsOutputTrayNames, 88, VDLX_ITEM_OUTPUT_TRAY, 64),
+    V(kCapsColourPossible, 104, VDLX_ITEM_COLOR),
+    L(kCapsColourValues, 1024, VDLX_ITEM_COLOR, 4, 14),
+    V(kCapsLandscapePossible, 108, VDLX_ITEM_ORIENTATION),
+    L(kCapsPaperNumbers, 112, VDLX_ITEM_PAPER_SIZE),
+    L(kCapsPaperNames, 128, VDLX_ITEM_PAPER_SIZE, 64),
+    L(kCapsPaperSizes, 144, VDLX_ITEM_PAPER_SIZE, 8),
+    SP(kCapsMaxPaperExtent, 160, VDLX_ITEM_PAPER_SIZE),
+    SP(kCapsMinPaperExtent, 164, VDLX_ITEM_PAPER_SIZE),
+    LP(kCapsMaxPaperExtentLong, 1112, VDLX_ITEM_PAPER_SIZE, 16),
+    LP(kCapsMinPaperExtentLong, 1120, VDLX_ITEM_PAPER_SIZE, 16),
+    L(kCapsOutPaperSizes, 168, VDLX_ITEM_OUT_PAPER_SIZE),
+    L(kCapsOutPaperSizeNames, 184, VDLX_ITEM_OUT_PAPER_SIZE, 64),
+    V(kCapsMaxCopies, 200, VDLX_ITEM_COPIES),
+    L(kCapsPrintMethods, 204, VDLX_ITEM_JOB_TYPE),
+    V(kCapsScalePossible, 216, VDLX_ITEM_SCALE),
+    SP(kCapsMaxScale, 220, VDLX_ITEM_SCALE),
+    SP(kCapsMinScale, 224, VDLX_ITEM_SCALE),
+    V(kCapsCoverPossible, 228, VDLX_ITEM_COVER),
+    V(kCapsMarkPaperPossible, 232, VDLX_ITEM_MARK_SHEET),
+    V(kCapsNupPossible, 236, VDLX_ITEM_NUP),
+    L(kCapsNupTypes, 992, VDLX_ITEM_NUP, 4, 14),
+    L(kCapsNupTypesOfEveryKind, 1008, VDLX_ITEM_NUP, 4, 14),
+    V(kCapsDuplexPossible, 240, VDLX_ITEM_DUPLEX),
+    V(kCapsMaxBindingOdd, 244, VDLX_ITEM_DUPLEX),
+    V(kCapsMinBindingOdd, 248, VDLX_ITEM_DUPLEX),
+    V(kCapsMaxBindingEven, 252, VDLX_ITEM_DUPLEX),
+    V(kCapsMinBindingEven, 256, VDLX_ITEM_DUPLEX),
+    L(kCapsDuplexTypesAllowed, 964, VDLX_ITEM_DUPLEX, 4, 14),
+    L(kCapsDuplexTypesShown, 976, VDLX_ITEM_DUPLEX, 4, 14),
+    L(kCapsStampKinds, 260, VDLX_ITEM_WATERMARK_DEFINITION),
+    V(kCapsWatermarkOffered, 272, VDLX_ITEM_WATERMARK_SELECT),
+    L(kCapsStampNumbers, 276, VDLX_ITEM_WATERMARK_SELECT, 4, 0, kCapsWatermarkOffered, kNonEmpty),
+    L(kCapsStampNames, 288, VDLX_ITEM_WATERMARK_SELECT, 64, 0, kCapsWatermarkOffered, kNonEmpty),
+    V(kCapsHasShiftMargin, 304, VDLX_ITEM_MARGIN_SHIFT),
+    V(kCapsMaxShiftX, 308, VDLX_ITEM_MARGIN_SHIFT, 0, kCapsHasShiftMargin),
+    V(kCapsMinShiftX, 312, VDLX_ITEM_MARGIN_SHIFT, 0, kCapsHasShiftMargin),
+    V(kCapsMaxShiftY, 316, VDLX_ITEM_MARGIN_SHIFT, 0, kCapsHasShiftMargin),
+    V(kCapsMinShiftY, 320, VDLX_ITEM_MARGIN_SHIFT, 0, kCapsHasShiftMargin),
+    L(kCapsSortTypes, 324, VDLX_ITEM_SORT),
+    L(kCapsStapleTypes, 336, VDLX_ITEM_STAPLE),
+    L(kCapsPunchTypes, 352, VDLX_ITEM_PUNCH),
+    V(kCapsOutputDirection, 368, kItemOutputDirection),
+    V(kCapsOutputOrderly, 372, kItemOutputOrderly),
+    V(kCapsWhitePaper, 376, kItemWhitePaper),
+    L(kCapsEmulations, 380, kItemEmulation),
+    V(kCapsUserId, 392, kItemUserId),
+    L(kCapsPrintAreas, 396, kItemPrintArea),
+    V(kCapsPaperRotation, 408, kItemPaperRotation),
+    V(kCapsNupLayout, 956, kItemPaperRotation, 14),
+    V(kCapsBookLayout, 960, kItemPaperRotation, 14),
+    V(kCapsJobBindingApp, 412, kItemActionMerge),
+    V(kCapsProofHardDisk, 416, kItemActionProof),
+    V(kCapsSecurityHardDisk, 420, kItemActionSecurity),
+    V(kCapsStoredAction, 424, kItemActionStored),
+    V(kCapsOverlayAction, 428, kItemActionOverlay),
+    L(kCapsResolutions, 432, kItemResolution),
+    V(kCapsColourPlanes, 448, kItemColourPlanes),
+    L(kCapsMarkPaperTypes, 452, VDLX_ITEM_MARK_SHEET),
+    V(kCapsInterfaceSwitch, 464, kItemInterfaceSwitch),
     kStop,
-    L(66, 468, 20, 4, 6), L(67, 480, 21, 4, 6), V(60, 496, 38, 6),
-    V(257, 500, 257),
-    L(61, 504, 39),
-    V(62, 520, 40), V(258, 524, 40), V(259, 528, 40),
-    V(63, 532, 41), V(260, 536, 41), V(261, 540, 41),
-    V(64, 544, 42), V(262, 548, 42), V(263, 552, 42),
-    V(65, 556, 43), V(264, 560, 43), V(265, 564, 43),
-    V(270, 632, 258),
-    L(266, 568, 259), L(267, 584, 259, 64),
-    L(268, 600, 260), L(269, 616, 260, 64),
-    L(271, 636, 261), L(272, 648, 261, 64),
-    V(69, 664, 45),
-    V(273, 668, 263),
-    V(274, 672, 264), L(275, 676, 264),
-    V(70, 688, 46), V(71, 692, 47), V(72, 696, 48), V(73, 700, 49), V(74, 704, 50),
-    L(75, 708, 51),
-    V(76, 720, 19),
-    L(77, 724, 16), V(78, 736, 16),
-    V(79, 740, 47),
-    V(80, 744, 52), V(81, 748, 53), V(82, 752, 54),
-    V(84, 872, 55),
-    L(85, 840, 56), L(86, 856, 56, 64),
-    V(87, 876, 57), V(88, 880, 58),
-    V(89, 884, 59), V(90, 888, 59), V(91, 892, 59),
-    L(92, 896, 60), L(93, 912, 61),
-    V(94, 928, 62), V(95, 932, 63), V(96, 936, 64), V(97, 940, 65), V(98, 944, 66),
-    V(99, 948, 67), V(100, 952, 67),
-    V(108, 1040, 68), L(109, 1044, 68),
-    V(110, 1056, 69), V(111, 1060, 70),
-    V(112, 1064, 71), V(113, 1068, 71, 0, 112), V(114, 1072, 71, 0, 112), V(115, 1076, 71, 0, 112),
-    V(116, 1080, 71, 0, 112),
-    V(117, 1084, 72), V(118, 1088, 73), V(119, 1092, 74), V(120, 1096, 75), V(121, 1100, 76), V(122, 1104, 77),
-    V(123, 1108, 78),
-    V(83, 756, 10),
-    V(276, 760, 265),
-    L(277, 764, 266),
-    L(278, 776, 267), L(279, 792, 267, 64),
-    V(280, 808, 268),
-    L(281, 812, 269), L(282, 824, 269, 64),
-    V(126, 1128, 79),
-    V(128, 1144, 80, 19),
-    V(131, 1176, 80, 19, 128), V(132, 1180, 80, 19, 128), V(133, 1184, 80, 19, 128), V(134, 1188, 80, 19, 128),
-    V(135, 1192, 80, 19, 128), V(136, 1196, 80, 19, 128), V(137, 1200, 80, 19, 128), V(138, 1204, 80, 19, 128),
-    V(139, 1208, 80, 19, 128), V(140, 1212, 80, 19, 128), V(141, 1216, 80, 19, 128), V(142, 1220, 80, 19, 128),
-    V(143, 1224, 80, 19, 128), V(144, 1228, 80, 19, 128),
-    L(129, 1148, 80, 4, 19, 128), L(130, 1160, 80, 4, 19, 128),
+    L(kCapsStapleTypesShown, 468, VDLX_ITEM_STAPLE, 4, 6),
+    L(kCapsPunchTypesShown, 480, VDLX_ITEM_PUNCH, 4, 6),
+    V(kCapsAdjustMode, 496, kItemAdjustMode, 6),
+    V(kCapsAdjustObject, 500, kItemAdjustObject),
+    L(kCapsColourModes, 504, kItemColourMode),
+    V(kCapsBrightness, 520, kItemBrightness),
+    V(kCapsMaxBrightness, 524, kItemBrightness),
+    V(kCapsMinBrightness, 528, kItemBrightness),
+    V(kCapsContrast, 532, kItemContrast),
+    V(kCapsMaxContrast, 536, kItemContrast),
+    V(kCapsMinContrast, 540, kItemContrast),
+    V(kCapsSaturation, 544, kItemSaturation),
+    V(kCapsMaxSaturation, 548, kItemSaturation),
+    V(kCapsMinSaturation, 552, kItemSaturation),
+    V(kCapsColourBalance, 556, kItemColourBalance),
+    V(kCapsMaxColourBalance, 560, kItemColourBalance),
+    V(kCapsMinColourBalance, 564, kItemColourBalance),
+    V(kCapsUserMacro, 632, kItemUseUserMacro),
+    L(kCapsPrintMacros, 568, kItemPrintMacro),
+    L(kCapsPrintMacroNames, 584, kItemPrintMacro, 64),
+    L(kCapsBalanceMacros, 600, kItemBalanceMacro),
+    L(kCapsBalanceMacroNames, 616, kItemBalanceMacro, 64),
+    L(kCapsUserQualityMacros, 636, kItemUserPrintMacro),
+    L(kCapsUserQualityMacroNames, 648, kItemUserPrintMacro, 64),
+    V(kCapsA4Fit, 664, kItemA4Fit),
+    V(kCapsEcoColour, 668, kItemEcoColour),
+    V(kCapsTonerSavePage, 672, kItemTonerSave),
+    L(kCapsTonerSaveValues, 676, kItemTonerSave),
+    V(kCapsColourRevision, 688, kItemColourRevision),
+    V(kCapsHeaderFooter, 692, kItemHeaderFooter),
+    V(kCapsEmfSpool, 696, kItemEmfSpool),
+    V(kCapsImagePrint, 700, kItemImagePrint),
+    V(kCapsDriverInfo, 704, VDLX_ITEM_DRIVER_INFO),
+    L(kCapsFoldKinds, 708, kItemFold),
+    V(kCapsMaxSeparationCycle, 720, VDLX_ITEM_SORT),
+    L(kCapsTwoPlaneStampKinds, 724, VDLX_ITEM_WATERMARK_DEFINITION),
+    V(kCapsStampOrder, 736, VDLX_ITEM_WATERMARK_DEFINITION),
+    V(kCapsHeaderFooterOrder, 740, kItemHeaderFooter),
+    V(kCapsJobCompleteNotice, 744, kItemJobCompleteNotice),
+    V(kCapsJobErrorNotice, 748, kItemJobErrorNotice),
+    V(kCapsAuthentication, 752, kItemAuthenticationState),
+    V(kCapsCopyGuard, 872, kItemCopyGuard),
+    L(kCapsPresetNumbers, 840, kItemPreset),
+    L(kCapsPresetNames, 856, kItemPreset, 64),
+    V(kCapsPreview, 876, kItemPreview),
+    V(kCapsManualTrayOrientation, 880, kItemManualTrayOrientation),
+    V(kCapsAuthenticationMode, 884, kItemUserAuthentication),
+    V(kCapsUserNameLimit, 888, kItemUserAuthentication),
+    V(kCapsPasswordLimit, 892, kItemUserAuthentication),
+    L(kCapsAuthenticationModes, 896, kItemAuthenticationMode),
+    L(kCapsLoadShares, 912, kItemLoadShare),
+    V(kCapsIndexRotation, 928, kItemIndexShift),
+    V(kCapsTrayPaperRange, 932, kItemTrayPaperRange),
+    V(kCapsBackCover, 936, kItemBackCover),
+    V(kCapsReverseCover, 940, kItemReverseCover),
+    V(kCapsCoverMedia, 944, kItemCoverMedia),
+    V(kCapsChapter, 948, VDLX_ITEM_CHAPTER),
+    V(kCapsMaxChapters, 952, VDLX_ITEM_CHAPTER),
+    V(kCapsEdgeCorner, 1040, kItemEdgeCorner),
+    L(kCapsCornerPositions, 1044, kItemEdgeCorner),
+    V(kCapsMarginOverlap, 1056, kItemMarginOverlap),
+    V(kCapsCrops, 1060, kItemCrops),
+    V(kCapsCreepMargin, 1064, kItemCreepMargin),
+    V(kCapsMaxCreepInside, 1068, kItemCreepMargin, 0, kCapsCreepMargin),
+    V(kCapsMinCreepInside, 1072, kItemCreepMargin, 0, kCapsCreepMargin),
+    V(kCapsMaxCreepOutside, 1076, kItemCreepMargin, 0, kCapsCreepMargin),
+    V(kCapsMinCreepOutside, 1080, kItemCreepMargin, 0, kCapsCreepMargin),
+    V(kCapsPaperFace, 1084, kItemPaperFace),
+    V(kCapsPageSeparation, 1088, kItemPageSeparation),
+    V(kCapsNearStandard, 1092, kItemNearStandard),
+    V(kCapsReduceFont, 1096, kItemReduceFont),
+    V(kCapsPauseAction, 1100, kItemActionPause),
+    V(kCapsSaveAction, 1104, kItemActionSave),
+    V(kCapsPrintAndSaveAction, 1108, kItemActionPrintAndSave),
+    V(kCapsJobPasswordLimit, 756, VDLX_ITEM_JOB_TYPE),
+    V(kCapsImageMatching, 760, kItemColourMatching),
+    L(kCapsIcmTypes, 764, kItemIcmType),
+    L(kCapsIcmIntents, 776, kItemIcmIntent),
+    L(kCapsIcmIntentNames, 792, kItemIcmIntent, 64),
+    V(kCapsPrinterSide, 808, kItemPrinterSide),
+    L(kCapsColourMatchingModes, 812, kItemColourMatchingMode),
+    L(kCapsColourMatchingModeNames, 824, kItemColourMatchingMode, 64),
+    V(kCapsFoldingPossible, 1128, kItemFolding),
+    V(kCapsPerfectBind, 1144, kItemPerfectBind, 19),
+    V(kCapsMaxAdjustVertical, 1176, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMinAdjustVertical, 1180, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMaxAdjustHorizontal, 1184, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMinAdjustHorizontal, 1188, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMaxCutHead, 1192, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMinCutHead, 1196, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMaxCutTail, 1200, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMinCutTail, 1204, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMaxCutFore, 1208, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMinCutFore, 1212, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMaxCutWidth, 1216, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMinCutWidth, 1220, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMaxCutAdjust, 1224, kItemPerfectBind, 19, kCapsPerfectBind),
+    V(kCapsMinCutAdjust, 1228, kItemPerfectBind, 19, kCapsPerfectBind),
+    L(kCapsBodyPrints, 1148, kItemPerfectBind, 4, 19, kCapsPerfectBind),
+    L(kCapsPerfectBindTrays, 1160, kItemPerfectBind, 4, 19, kCapsPerfectBind),
 };
 
 // The address of a list follows its count at the next 8-byte boundary.
@@ -317,13 +377,13 @@ int32_t GatherAllCapabilities(int32_t handle) {
     // for its call: one handle serves the whole gathering.
     HeldPrinter printer(ctx);
     bool ok = false;
-    const int32_t size = VDLXDrvGetCaps(handle, 0, nullptr);
+    const int32_t size = VDLXDrvGetCaps(handle, VDLX_CAPS_BITMAP, nullptr);
     if (size >= 1) {
         auto* bitmap = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
         if (bitmap) {
             blocks.blocks.push_back(bitmap);
             PutAddress(record, 0, bitmap);
-            ok = VDLXDrvGetCaps(handle, 0, bitmap) >= 1 && GatherFields(handle, record, bitmap, size, &blocks);
+            ok = VDLXDrvGetCaps(handle, VDLX_CAPS_BITMAP, bitmap) >= 1 && GatherFields(handle, record, bitmap, size, &blocks);
         }
     }
     if (!ok) {

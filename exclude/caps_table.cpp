@@ -28,190 +28,199 @@ constexpr CapabilityItemRow Row(uint32_t id, CapsProc proc, CapsForm form, int16
 }
 constexpr CapabilityItemRow Reserved(uint32_t id) { return CapabilityItemRow{id, 0, 1, 0, nullptr, 0, kFormNone}; }
 
-// Ids 1-144: the row of id n is row n - 1.
+// 1 ... kCapabilityFirstMax: the row of id n is row n - 1.
 constexpr CapabilityItemRow kFirstRows[] = {
-    Row(1, CapsAlwaysOne, kFormValue),
-    Row(2, CapsBinNumbers, kFormValueList, dmDefaultSource),
-    Row(3, CapsItem, kFormNames24, dmDefaultSource),
-    Row(4, CapsAllowedValues, kFormValueList, rdmMediaType),
-    Row(5, CapsItem, kFormNames64, rdmMediaType),
-    Row(6, CapsAllowedValues, kFormValueList, rdmOutputTrayID),
-    Row(7, CapsItem, kFormNames64, rdmOutputTrayID),
-    Row(8, CapsItem, kFormValue, 0, dmColor),
-    Row(9, CapsItem, kFormValue),
-    Row(10, CapsItem, kFormValueList, dmPaperSize),
-    Row(11, CapsItem, kFormNames64, dmPaperSize),
-    Row(12, CapsItem, kFormSizeList, dmPaperSize),
-    Row(13, CapsMaxPaperExtent, kFormShortPair),
-    Row(14, CapsMinPaperExtent, kFormShortPair),
-    Row(15, CapsAllowedValues, kFormValueList, rdmOutPaperSize),
-    Row(16, CapsItem, kFormNames64, rdmOutPaperSize),
-    Row(17, CapsItem, kFormValue),
-    Row(18, CapsItem, kFormValueList, rdmPrnMethod),
-    Row(19, CapsItem, kFormValue, rdmScaleType),
-    Row(20, CapsItem, kFormShortPair),
-    Row(21, CapsItem, kFormShortPair),
-    Row(22, CapsItem, kFormValue),
-    Row(23, CapsItem, kFormValue),
-    Row(24, CapsAlwaysOne, kFormValue),
-    Row(25, CapsItem, kFormValue),
-    Row(26, CapsItem, kFormValue),
-    Row(27, CapsItem, kFormValue),
-    Row(28, CapsItem, kFormValue),
-    Row(29, CapsItem, kFormValue),
-    Row(30, CapsItem, kFormValueList),
-    Row(31, CapsOffered, kFormValue, rdmFuncSelectWaterMark),
-    Row(32, CapsStampNumbers, kFormValueList),
-    Row(33, CapsItem, kFormNames64),
-    Row(34, CapsHasShiftMargin, kFormValue),
-    Row(35, CapsItem, kFormValue),
-    Row(36, CapsItem, kFormValue),
-    Row(37, CapsItem, kFormValue),
-    Row(38, CapsItem, kFormValue),
-    Row(39, CapsAllowedValues, kFormValueList, rdmSortType),
-    Row(40, CapsAllowedValues, kFormValueList, rdmStapleType),
-    Row(41, CapsAllowedValues, kFormValueList, rdmPunchType),
-    Row(42, CapsPresent, kFormValue, rdmExtOutputDirection),
-    Row(43, CapsOffered, kFormValue, rdmExtOutputOrderly),
-    Row(44, CapsPresent, kFormValue, rdmExtOutputWhitePaper),
-    Row(45, CapsItem, kFormValueList, rdmEmulation),
-    Row(46, CapsPresent, kFormValue, rdmUserID),
-    Row(47, CapsShownList, kFormValueList, rdmExtPrintArea),
-    Row(48, CapsPresent, kFormValue, rdmExtOutputPaperRotation),
-    Row(49, CapsItem, kFormValue),
-    Row(50, CapsItem, kFormValue),
-    Row(51, CapsItem, kFormValue),
-    Row(52, CapsUsable, kFormValue, rdmActionStored),
-    Row(53, CapsOffered, kFormValue, rdmActionOverlay),
-    Row(54, CapsItem, kFormValueList),
-    Row(55, CapsPresent, kFormValue, rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKCyan),
-    Row(56, CapsItem, kFormValueList, rdmMarkPaperType),
-    Row(57, CapsItem, kFormValue),
-    Reserved(58),
-    Reserved(59),
-    Row(60, CapsPresent, kFormValue, rdmAdjustMode),
-    Row(61, CapsColorModeValues, kFormValueList, rdmColorMode, rdmColorMode),
-    Row(62, CapsPresent, kFormValue, rdmBrightness),
-    Row(63, CapsPresent, kFormValue, rdmContrast),
-    Row(64, CapsPresent, kFormValue, rdmSaturation, rdmSaturation),
-    Row(65, CapsPresent, kFormValue, rdmColorBalanceR, rdmColorBalanceR),
-    Row(66, CapsItem, kFormValueList, rdmStapleType),
-    Row(67, CapsItem, kFormValueList, rdmPunchType),
-    Reserved(68),
-    Row(69, CapsPresent, kFormValue, rdmExtOutput2A4Fit),
-    Row(70, CapsPresent, kFormValue, rdmQualityFuncColorRevision, rdmQualityFuncColorRevision),
-    Row(71, CapsPresent, kFormValue, rdmHFFuncSelectDate),
-    Row(72, CapsPresent, kFormValue, rdmExtOutputEMFSpool, rdmExtOutputEMFSpool),
-    Row(73, CapsPresent, kFormValue, rdmImagePrint),
-    Row(74, CapsItem, kFormValue),
-    Row(75, CapsItem, kFormValueList, 0, rdmFuncSelectFold),
-    Row(76, CapsItem, kFormValue),
-    Row(77, CapsItem, kFormValueList),
-    Row(78, CapsOffered, kFormValue, wdmWMFuncSelectOrder),
-    Row(79, CapsOffered, kFormValue, rdmHFFuncSelectOrder),
-    Row(80, CapsUsable, kFormValue, rdmFunc2SelectJobComplete),
-    Row(81, CapsUsable, kFormValue, rdmFunc2SelectJobErr),
-    Row(82, CapsItem, kFormValue),
-    Row(83, CapsTextLimit, kFormValue, rdmJOBPassword),
-    Row(84, CapsOffered, kFormValue, rdmFuncSelectCopyProtect),
-    Row(85, CapsItem, kFormValueList),
-    Row(86, CapsItem, kFormNames64),
-    Row(87, CapsOffered, kFormValue, rdmPreviewPrint),
-    Row(88, CapsOffered, kFormValue, rdmExtOutput2OrientationManualTray),
-    Row(89, CapsItem, kFormValue),
-    Row(90, CapsTextLimit, kFormValue, wdmAuthenticationUserName),
-    Row(91, CapsTextLimit, kFormValue, wdmAuthenticationPassword),
-    Row(92, CapsItem, kFormValueList),
-    Row(93, CapsItem, kFormValueList),
-    Row(94, CapsOffered, kFormValue, rdmExtOutputIndexRotation),
-    Row(95, CapsItem, kFormValue),
-    Row(96, CapsOffered, kFormValue, rdmFuncSelectBack),
-    Row(97, CapsOffered, kFormValue, rdmFuncSelectReverseCover),
-    Row(98, CapsItem, kFormValue),
-    Row(99, CapsOffered, kFormValue, rdmFuncSelectChapter),
-    Row(100, CapsItem, kFormValue),
-    Row(101, CapsOffered, kFormValue, rdmNupLayout),
-    Row(102, CapsOffered, kFormValue, rdmBookLayout),
-    Row(103, CapsItem, kFormValueList),
-    Row(104, CapsDuplexTypeValues, kFormValueList),
-    Row(105, CapsItem, kFormValueList),
-    Row(106, CapsItem, kFormValueList),
-    Row(107, CapsItem, kFormValueList),
-    Row(108, CapsOffered, kFormValue, rdmFunc2SelectEdgeCorner),
-    Row(109, CapsItem, kFormValueList),
-    Row(110, CapsItem, kFormValue),
-    Row(111, CapsOffered, kFormValue, rdmFuncSelectCrops),
-    Row(112, CapsOffered, kFormValue, rdmCreepMarginInside),
-    Row(113, CapsItem, kFormValue),
-    Row(114, CapsItem, kFormValue),
-    Row(115, CapsItem, kFormValue),
-    Row(116, CapsItem, kFormValue),
-    Row(117, CapsOffered, kFormValue, rdmExtOutput2PaperFace),
-    Row(118, CapsItem, kFormValue),
-    Row(119, CapsOffered, kFormValue, rdmExtOutput2NearStandard),
-    Row(120, CapsOffered, kFormValue, rdmPrnFuncReduceFont),
-    Row(121, CapsUsable, kFormValue, rdmActionPause),
-    Row(122, CapsUsable, kFormValue, rdmActionSave),
-    Row(123, CapsUsable, kFormValue, rdmActionPrintAndSave),
-    Row(124, CapsMaxPaperExtent32, kFormLongPair),
-    Row(125, CapsMinPaperExtent32, kFormLongPair),
-    Row(126, CapsLateItem, kFormValue, 0, rdmFunc2SelectFolding),
-    Row(127, CapsLateItem, kFormNames260, rdmMediaType),
-    Row(128, CapsLateItem, kFormValue, 0, rdmFunc2SelectPerfectBind),
-    Row(129, CapsAllowedValues, kFormValueList, rdmBodyPrint),
-    Row(130, CapsAllowedValues, kFormValueList, rdmPerfectBindTray),
-    Row(131, CapsRangeLimit, kFormRange, rdmAjstPosVer),
-    Row(132, CapsRangeLimit, kFormRange, rdmAjstPosVer),
-    Row(133, CapsRangeLimit, kFormRange, rdmAjstPosHor),
-    Row(134, CapsRangeLimit, kFormRange, rdmAjstPosHor),
-    Row(135, CapsRangeLimit, kFormRange, rdmCutPosHead),
-    Row(136, CapsRangeLimit, kFormRange, rdmCutPosHead),
-    Row(137, CapsRangeLimit, kFormRange, rdmCutPosTail),
-    Row(138, CapsRangeLimit, kFormRange, rdmCutPosTail),
-    Row(139, CapsRangeLimit, kFormRange, rdmCutPosFore),
-    Row(140, CapsRangeLimit, kFormRange, rdmCutPosFore),
-    Row(141, CapsRangeLimit, kFormRange, rdmCutPosWidth),
-    Row(142, CapsRangeLimit, kFormRange, rdmCutPosWidth),
-    Row(143, CapsRangeLimit, kFormRange, rdmCutPosAdjst),
-    Row(144, CapsRangeLimit, kFormRange, rdmCutPosAdjst),
+    Row(kCapsSettingsFile, CapsAlwaysOne, kFormValue),
+    Row(kCapsBinNumbers, CapsBinNumbers, kFormValueList, dmDefaultSource),
+    Row(kCapsBinNames, CapsBinNames, kFormNames24, dmDefaultSource),
+    Row(kCapsMediaTypes, CapsAllowedValues, kFormValueList, rdmMediaType),
+    Row(kCapsMediaTypeNames, CapsOptionNames, kFormNames64, rdmMediaType),
+    Row(kCapsOutputTrays, CapsAllowedValues, kFormValueList, rdmOutputTrayID),
+    Row(kCapsOutputTrayNames, CapsOptionNames, kFormNames64, rdmOutputTrayID),
+    Row(kCapsColourPossible, CapsColourPossible, kFormValue, 0, dmColor),
+    Row(kCapsLandscapePossible, CapsLandscapePossible, kFormValue),
+    Row(kCapsPaperNumbers, CapsPaperNumbers, kFormValueList, dmPaperSize),
+    Row(kCapsPaperNames, CapsPaperNames, kFormNames64, dmPaperSize),
+    Row(kCapsPaperSizes, CapsPaperSizes, kFormSizeList, dmPaperSize),
+    Row(kCapsMaxPaperExtent, CapsMaxPaperExtent, kFormShortPair),
+    Row(kCapsMinPaperExtent, CapsMinPaperExtent, kFormShortPair),
+    Row(kCapsOutPaperSizes, CapsAllowedValues, kFormValueList, rdmOutPaperSize),
+    Row(kCapsOutPaperSizeNames, CapsOutPaperSizeNames, kFormNames64, rdmOutPaperSize),
+    Row(kCapsMaxCopies, CapsMaxCopies, kFormValue),
+    Row(kCapsPrintMethods, CapsPrintMethods, kFormValueList, rdmPrnMethod),
+    Row(kCapsScalePossible, CapsScalePossible, kFormValue, rdmScaleType),
+    Row(kCapsMaxScale, CapsMaxScale, kFormShortPair),
+    Row(kCapsMinScale, CapsMinScale, kFormShortPair),
+    Row(kCapsCoverPossible, CapsCoverPossible, kFormValue),
+    Row(kCapsMarkPaperPossible, CapsMarkPaperPossible, kFormValue),
+    Row(kCapsNupPossible, CapsAlwaysOne, kFormValue),
+    Row(kCapsDuplexPossible, CapsDuplexPossible, kFormValue),
+    Row(kCapsMaxBindingOdd, CapsMaxBindingOdd, kFormValue),
+    Row(kCapsMinBindingOdd, CapsMinBindingOdd, kFormValue),
+    Row(kCapsMaxBindingEven, CapsMaxBindingEven, kFormValue),
+    Row(kCapsMinBindingEven, CapsMinBindingEven, kFormValue),
+    Row(kCapsStampKinds, CapsStampKinds, kFormValueList),
+    Row(kCapsWatermarkOffered, CapsOffered, kFormValue, rdmFuncSelectWaterMark),
+    Row(kCapsStampNumbers, CapsStampNumbers, kFormValueList),
+    Row(kCapsStampNames, CapsStampNames, kFormNames64),
+    Row(kCapsHasShiftMargin, CapsHasShiftMargin, kFormValue),
+    Row(kCapsMaxShiftX, CapsMaxShiftX, kFormValue),
+    Row(kCapsMinShiftX, CapsMinShiftX, kFormValue),
+    Row(kCapsMaxShiftY, CapsMaxShiftY, kFormValue),
+    Row(kCapsMinShiftY, CapsMinShiftY, kFormValue),
+    Row(kCapsSortTypes, CapsAllowedValues, kFormValueList, rdmSortType),
+    Row(kCapsStapleTypes, CapsAllowedValues, kFormValueList, rdmStapleType),
+    Row(kCapsPunchTypes, CapsAllowedValues, kFormValueList, rdmPunchType),
+    Row(kCapsOutputDirection, CapsPresent, kFormValue, rdmExtOutputDirection),
+    Row(kCapsOutputOrderly, CapsOffered, kFormValue, rdmExtOutputOrderly),
+    Row(kCapsWhitePaper, CapsPresent, kFormValue, rdmExtOutputWhitePaper),
+    Row(kCapsEmulations, CapsEmulations, kFormValueList, rdmEmulation),
+    Row(kCapsUserId, CapsPresent, kFormValue, rdmUserID),
+    Row(kCapsPrintAreas, CapsShownList, kFormValueList, rdmExtPrintArea),
+    Row(kCapsPaperRotation, CapsPresent, kFormValue, rdmExtOutputPaperRotation),
+    Row(kCapsJobBindingApp, CapsJobBindingApp, kFormValue),
+    Row(kCapsProofHardDisk, CapsHardDisk, kFormValue),
+    Row(kCapsSecurityHardDisk, CapsHardDisk, kFormValue),
+    Row(kCapsStoredAction, CapsUsable, kFormValue, rdmActionStored),
+    Row(kCapsOverlayAction, CapsOffered, kFormValue, rdmActionOverlay),
+    Row(kCapsResolutions, CapsResolutions, kFormValueList),
+    Row(kCapsColourPlanes, CapsPresent, kFormValue, rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKCyan),
+    Row(kCapsMarkPaperTypes, CapsMarkPaperTypes, kFormValueList, rdmMarkPaperType),
+    Row(kCapsInterfaceSwitch, CapsInterfaceSwitch, kFormValue),
+    Reserved(kCapsReservedA),
+    Reserved(kCapsReservedB),
+    Row(kCapsAdjustMode, CapsPresent, kFormValue, rdmAdjustMode),
+    Row(kCapsColourModes, CapsColorModeValues, kFormValueList, rdmColorMode, rdmColorMode),
+    Row(kCapsBrightness, CapsPresent, kFormValue, rdmBrightness),
+    Row(kCapsContrast, CapsPresent, kFormValue, rdmContrast),
+    Row(kCapsSaturation, CapsPresent, kFormValue, rdmSaturation, rdmSaturation),
+    Row(kCapsColourBalance, CapsPresent, kFormValue, rdmColorBalanceR, rdmColorBalanceR),
+    Row(kCapsStapleTypesShown, CapsShownWhenAllowed, kFormValueList, rdmStapleType),
+    Row(kCapsPunchTypesShown, CapsShownWhenAllowed, kFormValueList, rdmPunchType),
+    Reserved(kCapsReservedC),
+    Row(kCapsA4Fit, CapsPresent, kFormValue, rdmExtOutput2A4Fit),
+    Row(kCapsColourRevision, CapsPresent, kFormValue, rdmQualityFuncColorRevision, rdmQualityFuncColorRevision),
+    Row(kCapsHeaderFooter, CapsPresent, kFormValue, rdmHFFuncSelectDate),
+    Row(kCapsEmfSpool, CapsPresent, kFormValue, rdmExtOutputEMFSpool, rdmExtOutputEMFSpool),
+    Row(kCapsImagePrint, CapsPresent, kFormValue, rdmImagePrint),
+    Row(kCapsDriverInfo, CapsDriverInfo, kFormValue),
+    Row(kCapsFoldKinds, CapsFoldKinds, kFormValueList, 0, rdmFuncSelectFold),
+    Row(kCapsMaxSeparationCycle, CapsMaxSeparationCycle, kFormValue),
+    Row(kCapsTwoPlaneStampKinds, CapsTwoPlaneStampKinds, kFormValueList),
+    Row(kCapsStampOrder, CapsOffered, kFormValue, wdmWMFuncSelectOrder),
+    Row(kCapsHeaderFooterOrder, CapsOffered, kFormValue, rdmHFFuncSelectOrder),
+    Row(kCapsJobCompleteNotice, CapsUsable, kFormValue, rdmFunc2SelectJobComplete),
+    Row(kCapsJobErrorNotice, CapsUsable, kFormValue, rdmFunc2SelectJobErr),
+    Row(kCapsAuthentication, CapsAuthentication, kFormValue),
+    Row(kCapsJobPasswordLimit, CapsTextLimit, kFormValue, rdmJOBPassword),
+    Row(kCapsCopyGuard, CapsOffered, kFormValue, rdmFuncSelectCopyProtect),
+    Row(kCapsPresetNumbers, CapsPresetNumbers, kFormValueList),
+    Row(kCapsPresetNames, CapsPresetNames, kFormNames64),
+    Row(kCapsPreview, CapsOffered, kFormValue, rdmPreviewPrint),
+    Row(kCapsManualTrayOrientation, CapsOffered, kFormValue, rdmExtOutput2OrientationManualTray),
+    Row(kCapsAuthenticationMode, CapsAuthenticationMode, kFormValue),
+    Row(kCapsUserNameLimit, CapsTextLimit, kFormValue, wdmAuthenticationUserName),
+    Row(kCapsPasswordLimit, CapsTextLimit, kFormValue, wdmAuthenticationPassword),
+    Row(kCapsAuthenticationModes, CapsAuthenticationModes, kFormValueList),
+    Row(kCapsLoadShares, CapsLoadShares, kFormValueList),
+    Row(kCapsIndexRotation, CapsOffered, kFormValue, rdmExtOutputIndexRotation),
+    Row(kCapsTrayPaperRange, CapsTrayPaperRange, kFormValue),
+    Row(kCapsBackCover, CapsOffered, kFormValue, rdmFuncSelectBack),
+    Row(kCapsReverseCover, CapsOffered, kFormValue, rdmFuncSelectReverseCover),
+    Row(kCapsCoverMedia, CapsCoverMedia, kFormValue),
+    Row(kCapsChapter, CapsOffered, kFormValue, rdmFuncSelectChapter),
+    Row(kCapsMaxChapters, CapsMaxChapters, kFormValue),
+    Row(kCapsNupLayout, CapsOffered, kFormValue, rdmNupLayout),
+    Row(kCapsBookLayout, CapsOffered, kFormValue, rdmBookLayout),
+    Row(kCapsDuplexTypesAllowed, CapsDuplexTypesAllowed, kFormValueList),
+    Row(kCapsDuplexTypesShown, CapsDuplexTypeValues, kFormValueList),
+    Row(kCapsNupTypes, CapsNupTypes, kFormValueList),
+    Row(kCapsNupTypesOfEveryKind, CapsNupTypesOfEveryKind, kFormValueList),
+    Row(kCapsColourValues, CapsColourValues, kFormValueList),
+    Row(kCapsEdgeCorner, CapsOffered, kFormValue, rdmFunc2SelectEdgeCorner),
+    Row(kCapsCornerPositions, CapsCornerPositions, kFormValueList),
+    Row(kCapsMarginOverlap, CapsMarginOverlap, kFormValue),
+    Row(kCapsCrops, CapsOffered, kFormValue, rdmFuncSelectCrops),
+    Row(kCapsCreepMargin, CapsOffered, kFormValue, rdmCreepMarginInside),
+    Row(kCapsMaxCreepInside, CapsMaxCreepInside, kFormValue),
+    Row(kCapsMinCreepInside, CapsMinCreepInside, kFormValue),
+    Row(kCapsMaxCreepOutside, CapsMaxCreepOutside, kFormValue),
+    Row(kCapsMinCreepOutside, CapsMinCreepOutside, kFormValue),
+    Row(kCapsPaperFace, CapsOffered, kFormValue, rdmExtOutput2PaperFace),
+    Row(kCapsPageSeparation, CapsPageSeparation, kFormValue),
+    Row(kCapsNearStandard, CapsOffered, kFormValue, rdmExtOutput2NearStandard),
+    Row(kCapsReduceFont, CapsOffered, kFormValue, rdmPrnFuncReduceFont),
+    Row(kCapsPauseAction, CapsUsable, kFormValue, rdmActionPause),
+    Row(kCapsSaveAction, CapsUsable, kFormValue, rdmActionSave),
+    Row(kCapsPrintAndSaveAction, CapsUsable, kFormValue, rdmActionPrintAndSave),
+    Row(kCapsMaxPaperExtentLong, CapsMaxPaperExtent32, kFormLongPair),
+    Row(kCapsMinPaperExtentLong, CapsMinPaperExtent32, kFormLongPair),
+    Row(kCapsFoldingPossible, CapsFoldingPossible, kFormValue, 0, rdmFunc2SelectFolding),
+    Row(kCapsMediaTypeLongNames, CapsOptionNames, kFormNames260, rdmMediaType),
+    Row(kCapsPerfectBind, CapsPerfectBind, kFormValue, 0, rdmFunc2SelectPerfectBind),
+    Row(kCapsBodyPrints, CapsAllowedValues, kFormValueList, rdmBodyPrint),
+    Row(kCapsPerfectBindTrays, CapsAllowedValues, kFormValueList, rdmPerfectBindTray),
+    Row(kCapsMaxAdjustVertical, CapsAdjustRangeMax, kFormRange, rdmAjstPosVer),
+    Row(kCapsMinAdjustVertical, CapsAdjustRangeMin, kFormRange, rdmAjstPosVer),
+    Row(kCapsMaxAdjustHorizontal, CapsAdjustRangeMax, kFormRange, rdmAjstPosHor),
+    Row(kCapsMinAdjustHorizontal, CapsAdjustRangeMin, kFormRange, rdmAjstPosHor),
+    Row(kCapsMaxCutHead, CapsNumericRangeMax, kFormRange, rdmCutPosHead),
+    Row(kCapsMinCutHead, CapsNumericRangeMin, kFormRange, rdmCutPosHead),
+    Row(kCapsMaxCutTail, CapsNumericRangeMax, kFormRange, rdmCutPosTail),
+    Row(kCapsMinCutTail, CapsNumericRangeMin, kFormRange, rdmCutPosTail),
+    Row(kCapsMaxCutFore, CapsNumericRangeMax, kFormRange, rdmCutPosFore),
+    Row(kCapsMinCutFore, CapsNumericRangeMin, kFormRange, rdmCutPosFore),
+    Row(kCapsMaxCutWidth, CapsNumericRangeMax, kFormRange, rdmCutPosWidth),
+    Row(kCapsMinCutWidth, CapsNumericRangeMin, kFormRange, rdmCutPosWidth),
+    Row(kCapsMaxCutAdjust, CapsAdjustRangeMax, kFormRange, rdmCutPosAdjst),
+    Row(kCapsMinCutAdjust, CapsAdjustRangeMin, kFormRange, rdmCutPosAdjst),
 };
-static_assert(sizeof kFirstRows / sizeof kFirstRows[0] == 144);
+static_assert(sizeof kFirstRows / sizeof kFirstRows[0] == kCapabilityFirstMax);
 
-// Ids 257-282: the row of id n is row n - 257.
+// kSecondRangeStart ... kCapabilityIdMax: the row of id n is row n - kSecondRangeStart.
 constexpr CapabilityItemRow kSecondRows[] = {
-    Row(257, CapsPresent, kFormValue, rdmAdjustObject),
-    Row(258, CapsColourItem, kFormValue, rdmBrightness),
-    Row(259, CapsColourItem, kFormValue, rdmBrightness),
-    Row(260, CapsColourItem, kFormValue, rdmContrast),
-    Row(261, CapsColourItem, kFormValue, rdmContrast),
-    Row(262, CapsColourItem, kFormValue, rdmSaturation, rdmSaturation),
-    Row(263, CapsColourItem, kFormValue, rdmSaturation, rdmSaturation),
-    Row(264, CapsColourItem, kFormValue, rdmColorBalanceR, rdmColorBalanceR),
-    Row(265, CapsColourItem, kFormValue, rdmColorBalanceR, rdmColorBalanceR),
-    Row(266, CapsColourItem, kFormValueList, rdmPrintMacro, rdmPrintMacro),
-    Row(267, CapsColourItem, kFormNames64, rdmPrintMacro, rdmPrintMacro),
-    Row(268, CapsColourItem, kFormValueList, rdmBalanceMacro, rdmBalanceMacro),
-    Row(269, CapsColourItem, kFormNames64, rdmBalanceMacro, rdmBalanceMacro),
-    Row(270, CapsPresent, kFormValue, rdmUseUserMacro),
-    Row(271, CapsColourItem, kFormValueList, rdmUserPrintMacro),
-    Row(272, CapsColourItem, kFormNames64, rdmUserPrintMacro),
-    Row(273, CapsPresent, kFormValue, rdmQualityFuncEcoColor),
-    Row(274, CapsTonerSavePage, kFormValue),
-    Row(275, CapsTonerSaveValues, kFormValueList, rdmTonerSave),
-    Row(276, CapsColourItem, kFormValue, rdmColorMatching),
-    Row(277, CapsColourItem, kFormValueList, rdmICMType),
-    Row(278, CapsColourItem, kFormValueList, rdmICMIntent),
-    Row(279, CapsColourItem, kFormNames64, rdmICMIntent),
-    Row(280, CapsPresent, kFormValue, rdmExtOutputprinterSide),
-    Row(281, CapsColourItem, kFormValueList, rdmColorMatchingMode),
-    Row(282, CapsColourItem, kFormNames64, rdmColorMatchingMode),
+    Row(kCapsAdjustObject, CapsPresent, kFormValue, rdmAdjustObject),
+    Row(kCapsMaxBrightness, CapsNumericMax16, kFormValue, rdmBrightness),
+    Row(kCapsMinBrightness, CapsNumericMin16, kFormValue, rdmBrightness),
+    Row(kCapsMaxContrast, CapsNumericMax16, kFormValue, rdmContrast),
+    Row(kCapsMinContrast, CapsNumericMin16, kFormValue, rdmContrast),
+    Row(kCapsMaxSaturation, CapsNumericMax16, kFormValue, rdmSaturation, rdmSaturation),
+    Row(kCapsMinSaturation, CapsNumericMin16, kFormValue, rdmSaturation, rdmSaturation),
+    Row(kCapsMaxColourBalance, CapsNumericMax16, kFormValue, rdmColorBalanceR, rdmColorBalanceR),
+    Row(kCapsMinColourBalance, CapsNumericMin16, kFormValue, rdmColorBalanceR, rdmColorBalanceR),
+    Row(kCapsPrintMacros, CapsShownValueList, kFormValueList, rdmPrintMacro, rdmPrintMacro),
+    Row(kCapsPrintMacroNames, CapsMacroNames, kFormNames64, rdmPrintMacro, rdmPrintMacro),
+    Row(kCapsBalanceMacros, CapsShownValueList, kFormValueList, rdmBalanceMacro, rdmBalanceMacro),
+    Row(kCapsBalanceMacroNames, CapsMacroNames, kFormNames64, rdmBalanceMacro, rdmBalanceMacro),
+    Row(kCapsUserMacro, CapsPresent, kFormValue, rdmUseUserMacro),
+    Row(kCapsUserQualityMacros, CapsUserQualityMacros, kFormValueList, rdmUserPrintMacro),
+    Row(kCapsUserQualityMacroNames, CapsUserQualityMacroNames, kFormNames64, rdmUserPrintMacro),
+    Row(kCapsEcoColour, CapsPresent, kFormValue, rdmQualityFuncEcoColor),
+    Row(kCapsTonerSavePage, CapsTonerSavePage, kFormValue),
+    Row(kCapsTonerSaveValues, CapsTonerSaveValues, kFormValueList, rdmTonerSave),
+    Row(kCapsImageMatching, CapsImageMatching, kFormValue, rdmColorMatching),
+    Row(kCapsIcmTypes, CapsImageMatchingValues, kFormValueList, rdmICMType),
+    Row(kCapsIcmIntents, CapsImageMatchingValues, kFormValueList, rdmICMIntent),
+    Row(kCapsIcmIntentNames, CapsImageMatchingNames, kFormNames64, rdmICMIntent),
+    Row(kCapsPrinterSide, CapsPresent, kFormValue, rdmExtOutputprinterSide),
+    Row(kCapsColourMatchingModes, CapsColourMatchingModes, kFormValueList, rdmColorMatchingMode),
+    Row(kCapsColourMatchingModeNames, CapsColourMatchingModeNames, kFormNames64, rdmColorMatchingMode),
 };
-static_assert(sizeof kSecondRows / sizeof kSecondRows[0] == 26);
+static_assert(sizeof kSecondRows / sizeof kSecondRows[0] == kCapabilityIdMax - kSecondRangeStart + 1);
+
+// Every row stands at the place of its id.
+constexpr bool RowsInIdOrder(const CapabilityItemRow* rows, size_t count, uint32_t first) {
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].id != first + i) return false;
+    return true;
+}
+static_assert(RowsInIdOrder(kFirstRows, sizeof kFirstRows / sizeof kFirstRows[0], 1));
+static_assert(RowsInIdOrder(kSecondRows, sizeof kSecondRows / sizeof kSecondRows[0], kSecondRangeStart));
 
 constexpr CapabilityItemRow kSpecialRows[] = {
-    Row(0x30000, CapsSpecialItem, kFormValue),
-    Row(0x40000, CapsSpecialItem, kFormValue),
-    Row(0x50000, CapsSpecialItem, kFormValue),
+    Row(VDLX_CAPS_MACHINE_COLOR, CapsMachineColour, kFormValue),
+    Row(VDLX_CAPS_SPECIAL_40000, CapsSpecialSwitch, kFormValue),
+    Row(VDLX_CAPS_HEADER_FOOTER_LOCK, CapsHeaderFooterLock, kFormValue),
 };
 
 // Value-map string ids and the string ids their names are shown with.
@@ -229,16 +238,13 @@ constexpr CapsNameTranslationRow kNameTranslation[] = {
 };
 static_assert(sizeof kNameTranslation / sizeof kNameTranslation[0] == 58);
 
-// Ids whose row's guard setting must be on a page.
-bool IsGuardedId(uint32_t id) {
-    switch (id) {
-    case 8: case 55: case 61: case 64: case 65: case 70: case 72: case 75: case 126: case 128:
-        return true;
-    default:
-        return id >= 262 && id <= 269;
-    }
+// The items that answer 0 under a terminal server: the job-binding
+// application, the hard disk, the stored-job and overlay actions, and the
+// pause, save and print-and-save actions.
+bool IsTerminalRefusedId(uint32_t id) {
+    return (id >= kCapsJobBindingApp && id <= kCapsOverlayAction) ||
+           (id >= kCapsPauseAction && id <= kCapsPrintAndSaveAction);
 }
-bool IsTerminalRefusedId(uint32_t id) { return (id >= 49 && id <= 53) || (id >= 121 && id <= 123); }
 
 bool IsListForm(CapsForm form) { return CapsEntrySize(form) > 0; }
 
@@ -294,8 +300,8 @@ int CapsEntrySize(CapsForm form) {
 }
 
 const CapabilityItemRow* CapabilityRowOf(uint32_t id) {
-    if (id >= 1 && id <= 144) return &kFirstRows[id - 1];
-    if (id >= 257 && id <= 282) return &kSecondRows[id - 257];
+    if (id >= 1 && id <= uint32_t(kCapabilityFirstMax)) return &kFirstRows[id - 1];
+    if (id >= kSecondRangeStart && id <= uint32_t(kCapabilityIdMax)) return &kSecondRows[id - kSecondRangeStart];
     for (const CapabilityItemRow& r : kSpecialRows)
         if (r.id == id) return &r;
     return nullptr;
@@ -303,7 +309,7 @@ const CapabilityItemRow* CapabilityRowOf(uint32_t id) {
 
 const CapabilityItemRow* FindCapabilityRow(uint32_t id) {
     if (id >= 1 && id <= uint32_t(GetCapabilityLimit(0))) return CapabilityRowOf(id);
-    if (id >= 257 && id <= uint32_t(GetCapabilityLimit(1))) return CapabilityRowOf(id);
+    if (id >= kSecondRangeStart && id <= uint32_t(GetCapabilityLimit(1))) return CapabilityRowOf(id);
     for (const CapabilityItemRow& r : kSpecialRows)
         if (r.id == id) return &r;
     return nullptr;
@@ -325,7 +331,7 @@ int32_t GetStatusAvailabilityBitmap(uint8_t* buffer) {
     std::memset(buffer, 0, size_t(size));
     for (uint32_t id = 1; id <= uint32_t(GetStatusItemLimit(0)); ++id)
         if (IsItemAvailable(1, id)) MaskSet(buffer, size, id);
-    for (uint32_t id = 257; id <= uint32_t(GetStatusItemLimit(1)); ++id)
+    for (uint32_t id = kSecondRangeStart; id <= uint32_t(GetStatusItemLimit(1)); ++id)
         if (IsItemAvailable(1, id)) MaskSet(buffer, size, id);
     return size;
 }
@@ -340,8 +346,8 @@ int32_t CallCapabilityProc(int32_t handle, uint32_t id, void* buffer) {
         SetApiError(ctx, 100);
         return -1;
     }
-    if (IsGuardedId(id)) {
-        const bool skip = id == 8 && core::IsFeatureEnabled(core::kSwitchPrivateColor);
+    if (row->guard) {
+        const bool skip = id == kCapsColourPossible && core::IsFeatureEnabled(core::kSwitchPrivateColor);
         if (!skip && !IsFeatureOnPage(ctx, row->guard)) return 0;
     }
     if (IsTerminalRefusedId(id) && IsTerminalSession(ctx)) return 0;
@@ -539,10 +545,10 @@ extern "C" int32_t WINAPI VDLXDrvGetCaps(int32_t handle, int32_t id, void* buffe
     const uint32_t item = uint32_t(id);
     // A record stays the caller's after its handle is closed: any nonzero
     // handle frees it.
-    if (item == kCapsFreeAll) return FreeAllCapabilities(buffer);
+    if (item == uint32_t(VDLX_CAPS_FREE_ALL)) return FreeAllCapabilities(buffer);
     if (!ContextOfHandle(handle)) return -1;
-    if (item == 0) return GetStatusAvailabilityBitmap(static_cast<uint8_t*>(buffer));
-    if (item == kCapsGatherAll) return GatherAllCapabilities(handle);
+    if (item == VDLX_CAPS_BITMAP) return GetStatusAvailabilityBitmap(static_cast<uint8_t*>(buffer));
+    if (item == uint32_t(VDLX_CAPS_GATHER_ALL)) return GatherAllCapabilities(handle);
     if (!IsItemAvailable(0, item)) return 0;
     return CallCapabilityProc(handle, item, buffer);
 }

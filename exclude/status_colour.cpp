@@ -139,7 +139,7 @@ int SetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8
     const int16_t common = AdjustSettingOf(item);
     const int32_t value = ReadShort(record, 8);
     if (!common || !Allowed(ctx, common, value)) return -1;
-    if (item == 39 && value == 255) {
+    if (item == kItemColourMode && value == 255) {
         if (!ColourModesList255(ctx)) return -1;
         if (Get(ctx, rdmAdjustMode) == 1 && Get(ctx, rdmAdjustObject) != 2) return -1;
     }

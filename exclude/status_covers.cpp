@@ -87,7 +87,7 @@ int SetCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, i
     }
     uint32_t type = 0;
     if (!ModeOf(c, mode, &type)) return -1;
-    if (item == 64 && mode == 3 && StatusValue(ctx, rdmFuncSelectDuplex) == 0) {
+    if (item == kItemBackCover && mode == 3 && StatusValue(ctx, rdmFuncSelectDuplex) == 0) {
         SetApiError(ctx, 15);
         return -1;
     }
@@ -100,7 +100,7 @@ int SetCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, i
     }
     PutStatusValue(ctx, c->function, 1);
     PutStatusValue(ctx, c->tray, tray);
-    if (item == 64 && mode == 3 && CheckValueOf(ctx, c->type, 3) == 5) {
+    if (item == kItemBackCover && mode == 3 && CheckValueOf(ctx, c->type, 3) == 5) {
         PutBackSettingsBuffer(ctx, copy);
         SetApiError(ctx, 15);
         return -1;
@@ -312,7 +312,7 @@ int SetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, ui
     if (!MarginGatePasses(ctx)) return -1;
     const uint32_t a = RecordWord(record, 4), b = RecordWord(record, 8);
     switch (item) {
-        case 68: {
+        case kItemEdgeCorner: {
             const uint32_t on = RecordWord(record, kOn);
             if (on == 0) {
                 PutStatusValue(ctx, rdmFunc2SelectEdgeCorner, 0);
@@ -324,19 +324,19 @@ int SetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, ui
             PutStatusValue(ctx, rdmCornerPosi, a);
             return 1;
         }
-        case 69:
+        case kItemMarginOverlap:
             if (!StatusAllowed(ctx, rdmFuncSelectMarginOverlap, a)) return -1;
             PutStatusValue(ctx, rdmFuncSelectMargin, 1);
             PutStatusValue(ctx, rdmFuncSelectMarginOverlap, a);
             return 1;
-        case 70:
+        case kItemCrops:
             if (!StatusAllowed(ctx, rdmFuncSelectCrops, a)) return -1;
             if (a == 1 && !StatusAllowed(ctx, rdmFuncSelectCropsFirst, b)) return -1;
             PutStatusValue(ctx, rdmFuncSelectCrops, a);
             if (a == 1) PutStatusValue(ctx, rdmFuncSelectCropsFirst, b);
             PutStatusValue(ctx, rdmFuncSelectMargin, 1);
             return 1;
-        case 71: {
+        case kItemCreepMargin: {
             const uint32_t inside = core::LengthToDots(1, a, 1200), outside = core::LengthToDots(1, b, 1200);
             if (!StatusAllowed(ctx, rdmCreepMarginInside, inside) || !StatusAllowed(ctx, rdmCreepMarginOutside, outside))
                 return -1;
@@ -352,15 +352,15 @@ int SetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, ui
 int CheckMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
     const uint32_t a = RecordWord(record, 4), b = RecordWord(record, 8);
     switch (item) {
-        case 68: {
+        case kItemEdgeCorner: {
             if (RecordWord(record, kOn) == 0) return 1;
             return StatusValue(ctx, rdmFunc2SelectEdgeCorner) != 0 && StatusValue(ctx, rdmCornerPosi) == a ? 1 : -1;
         }
-        case 69: return StatusValue(ctx, rdmFuncSelectMarginOverlap) == a ? 1 : -1;
-        case 70:
+        case kItemMarginOverlap: return StatusValue(ctx, rdmFuncSelectMarginOverlap) == a ? 1 : -1;
+        case kItemCrops:
             if (StatusValue(ctx, rdmFuncSelectCrops) != a) return -1;
             return a != 1 || StatusValue(ctx, rdmFuncSelectCropsFirst) == b ? 1 : -1;
-        case 71:
+        case kItemCreepMargin:
             return core::DotsToLength(1, StatusValue(ctx, rdmCreepMarginInside), 1200) == a &&
                            core::DotsToLength(1, StatusValue(ctx, rdmCreepMarginOutside), 1200) == b
                        ? 1
@@ -372,16 +372,16 @@ int CheckMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, 
 int GetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t) {
     if (!record) return 32;
     switch (item) {
-        case 68:
+        case kItemEdgeCorner:
             PutRecordWord(record, 4, StatusValue(ctx, rdmCornerPosi));
             PutRecordWord(record, kOn, StatusValue(ctx, rdmFunc2SelectEdgeCorner));
             break;
-        case 69: PutRecordWord(record, 4, StatusValue(ctx, rdmFuncSelectMarginOverlap)); break;
-        case 70:
+        case kItemMarginOverlap: PutRecordWord(record, 4, StatusValue(ctx, rdmFuncSelectMarginOverlap)); break;
+        case kItemCrops:
             PutRecordWord(record, 4, StatusValue(ctx, rdmFuncSelectCrops));
             PutRecordWord(record, 8, StatusValue(ctx, rdmFuncSelectCropsFirst));
             break;
-        case 71: {
+        case kItemCreepMargin: {
             const bool on = StatusValue(ctx, rdmFuncSelectMargin) != 0;
             PutRecordWord(record, 4, on ? core::DotsToLength(1, StatusValue(ctx, rdmCreepMarginInside), 1200) : 0);
             PutRecordWord(record, 8, on ? core::DotsToLength(1, StatusValue(ctx, rdmCreepMarginOutside), 1200) : 0);

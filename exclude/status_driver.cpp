@@ -1,7 +1,7 @@
-// Status items for driver information (50: version texts and the small
-// sub-requests), the authentication state (54), the user name and password
-// of a job (59) and the authentication mode (60). The job notices (52, 53)
-// are one-value items behind a capability (status_quality.cpp).
+// Status items for driver information (VDLX_ITEM_DRIVER_INFO: version texts
+// and the small sub-requests), the authentication state, the user name and
+// password of a job and the authentication mode. The job notices are
+// one-value items behind a capability (status_quality.cpp).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -21,9 +21,6 @@
 #include "exclude/caps.h"
 #include "exclude/status_procs.h"
 #include "platform/win32.h"
-#ifndef _WIN32
-#include "platform/include/kernel32_memory.h"
-#endif
 
 namespace vimbar {
 

@@ -1,4 +1,4 @@
-// Status item 1: a settings file applied to the handle's settings (set), or
+// VDLX_ITEM_SETTINGS_FILE: a settings file applied to the handle's settings (set), or
 // its preset name and comment read without applying it (get).
 #include <cstring>
 #include <initializer_list>

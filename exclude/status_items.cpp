@@ -45,129 +45,140 @@ namespace {
 #define MARGIN SetMarginFunctionStatus, CheckMarginFunctionStatus, GetMarginFunctionStatus
 #define P(set, check, get) set, check, get
 
-// Rows without procedures (36, 37, 44, 258-261) keep their place for the
+// Rows without procedures (kItemInterfaceSwitch, the retired items, the four
+// macro items before kItemQualityMacros) keep their place for the
 // availability, the level limits and the watched settings of the mask: a
-// read answers -1, a write error 100. Rows without a set procedure (54, 63,
-// 75) are read only.
-const StatusItemRow kFirstTable[] = {
+// read answers -1, a write error 100. Rows without a set procedure
+// (kItemAuthenticationState, kItemTrayPaperRange, kItemReduceFont) are read
+// only. Row 0 of each table stands for no item.
+constexpr StatusItemRow kFirstTable[] = {
     {0, 0, 0, 0, NONE, W(0)},
-    {1, 1, 1, 0, P(SetSettingsFileStatus, CheckAlwaysOk, GetSettingsFileStatus), W(0)},
-    {2, 1, 1, dmDefaultSource, VALUE, W(dmDefaultSource)},
-    {3, 1, 1, rdmMediaType, VALUE, W(rdmMediaType)},
-    {4, 1, 1, rdmOutputTrayID, VALUE, W(rdmOutputTrayID)},
-    {5, 1, 1, dmColor, VALUE, W(dmColor)},
-    {6, 1, 1, dmOrientation, VALUE, W(dmOrientation)},
-    {7, 1, 2, dmPaperSize, PAPER, W(dmPaperSize, dmPaperWidth, dmPaperLength)},
-    {8, 1, 3, rdmOutPaperSize, OUTPAPER, W(rdmOutPaperSize)},
-    {9, 1, 1, dmCopies, VALUE, W(dmCopies)},
-    {10, 1, 3, rdmPrnMethod, JOBTYPE,
+    {VDLX_ITEM_SETTINGS_FILE, 1, 1, 0, P(SetSettingsFileStatus, CheckAlwaysOk, GetSettingsFileStatus), W(0)},
+    {VDLX_ITEM_INPUT_TRAY, 1, 1, dmDefaultSource, VALUE, W(dmDefaultSource)},
+    {VDLX_ITEM_MEDIA_TYPE, 1, 1, rdmMediaType, VALUE, W(rdmMediaType)},
+    {VDLX_ITEM_OUTPUT_TRAY, 1, 1, rdmOutputTrayID, VALUE, W(rdmOutputTrayID)},
+    {VDLX_ITEM_COLOR, 1, 1, dmColor, VALUE, W(dmColor)},
+    {VDLX_ITEM_ORIENTATION, 1, 1, dmOrientation, VALUE, W(dmOrientation)},
+    {VDLX_ITEM_PAPER_SIZE, 1, 2, dmPaperSize, PAPER, W(dmPaperSize, dmPaperWidth, dmPaperLength)},
+    {VDLX_ITEM_OUT_PAPER_SIZE, 1, 3, rdmOutPaperSize, OUTPAPER, W(rdmOutPaperSize)},
+    {VDLX_ITEM_COPIES, 1, 1, dmCopies, VALUE, W(dmCopies)},
+    {VDLX_ITEM_JOB_TYPE, 1, 3, rdmPrnMethod, JOBTYPE,
      W(rdmPrnMethod, rdmUserID, rdmJOBPassword, rdmStoredPassword, rdmOwnerName, rdmDocumentName, rdmMergeFileName,
        wdmOvlPath)},
-    {11, 1, 2, rdmFuncSelectScale, P(SetScaleStatus, CheckScaleStatus, GetScaleStatus), W(rdmFuncSelectScale, rdmScaleType, rdmScaleH, rdmScaleV)},
-    {12, 1, 1, rdmFuncSelectCover, P(SetSheetStatus, CheckSheetStatus, GetSheetStatus), W(rdmFuncSelectCover, rdmCoverType, rdmCoverInputTray)},
-    {13, 1, 1, rdmFuncSelectMark, P(SetSheetStatus, CheckSheetStatus, GetSheetStatus), W(rdmFuncSelectMark, rdmMarkPaperType, rdmMPInputTray)},
-    {14, 1, 2, rdmFuncSelectNup, P(SetNupStatus, CheckNupStatus, GetNupStatus), W(rdmFuncSelectNup, rdmNUPPOSTKind, rdmNUPType)},
-    {15, 1, 1, rdmFuncSelectDuplex, P(SetDuplexStatus, CheckEnablingSetting, GetDuplexStatus), W(rdmFuncSelectDuplex, rdmDuplexType)},
-    {16, 1, 3, rdmWmKind, P(SetWatermarkDefinitionStatus, CheckAlwaysOk, GetWatermarkDefinitionStatus), W(0)},
-    {17, 1, 1, rdmFuncSelectWaterMark, P(SetWatermarkSelectStatus, CheckAlwaysOk, GetWatermarkSelectStatus), W(rdmFuncSelectWaterMark, rdmWmID)},
-    {18, 1, 1, rdmFuncSelectMargin, P(SetMarginShiftStatus, CheckEnablingSetting, GetMarginShiftStatus), W(rdmFuncSelectMargin, rdmShiftDir)},
-    {19, 1, 2, rdmFuncSelectSort, P(SetSortStatus, CheckSortStatus, GetSortStatus),
+    {VDLX_ITEM_SCALE, 1, 2, rdmFuncSelectScale, P(SetScaleStatus, CheckScaleStatus, GetScaleStatus), W(rdmFuncSelectScale, rdmScaleType, rdmScaleH, rdmScaleV)},
+    {VDLX_ITEM_COVER, 1, 1, rdmFuncSelectCover, P(SetSheetStatus, CheckSheetStatus, GetSheetStatus), W(rdmFuncSelectCover, rdmCoverType, rdmCoverInputTray)},
+    {VDLX_ITEM_MARK_SHEET, 1, 1, rdmFuncSelectMark, P(SetSheetStatus, CheckSheetStatus, GetSheetStatus), W(rdmFuncSelectMark, rdmMarkPaperType, rdmMPInputTray)},
+    {VDLX_ITEM_NUP, 1, 2, rdmFuncSelectNup, P(SetNupStatus, CheckNupStatus, GetNupStatus), W(rdmFuncSelectNup, rdmNUPPOSTKind, rdmNUPType)},
+    {VDLX_ITEM_DUPLEX, 1, 1, rdmFuncSelectDuplex, P(SetDuplexStatus, CheckEnablingSetting, GetDuplexStatus), W(rdmFuncSelectDuplex, rdmDuplexType)},
+    {VDLX_ITEM_WATERMARK_DEFINITION, 1, 3, rdmWmKind, P(SetWatermarkDefinitionStatus, CheckAlwaysOk, GetWatermarkDefinitionStatus), W(0)},
+    {VDLX_ITEM_WATERMARK_SELECT, 1, 1, rdmFuncSelectWaterMark, P(SetWatermarkSelectStatus, CheckAlwaysOk, GetWatermarkSelectStatus), W(rdmFuncSelectWaterMark, rdmWmID)},
+    {VDLX_ITEM_MARGIN_SHIFT, 1, 1, rdmFuncSelectMargin, P(SetMarginShiftStatus, CheckEnablingSetting, GetMarginShiftStatus), W(rdmFuncSelectMargin, rdmShiftDir)},
+    {VDLX_ITEM_SORT, 1, 2, rdmFuncSelectSort, P(SetSortStatus, CheckSortStatus, GetSortStatus),
      W(rdmFuncSelectSort, rdmSortType, rdmExtOutput2SeparationSheet, rdmSeparationSheetCycle)},
-    {20, 1, 1, rdmFuncSelectStaple, P(SetFinishingStatus, CheckEnablingSetting, GetFinishingStatus), W(rdmFuncSelectStaple, rdmStapleType)},
-    {21, 1, 1, rdmFuncSelectPunch, P(SetFinishingStatus, CheckEnablingSetting, GetFinishingStatus), W(rdmFuncSelectPunch, rdmPunchType)},
-    {22, 1, 1, rdmExtOutputDirection, VALUE, W(rdmExtOutputDirection)},
-    {23, 1, 1, rdmExtOutputOrderly, VALUE, W(rdmExtOutputOrderly)},
-    {24, 1, 1, rdmExtOutputWhitePaper, VALUE, W(rdmExtOutputWhitePaper)},
-    {25, 1, 1, rdmEmulation, VALUE, W(rdmEmulation)},
-    {26, 1, 1, rdmUserID, USERID, W(rdmUserID)},
-    {27, 1, 1, rdmExtPrintArea, VALUE, W(rdmExtPrintArea)},
-    {28, 1, 3, rdmExtOutputPaperRotation, P(SetPaperRotationStatus, CheckPaperRotationStatus, GetPaperRotationStatus),
+    {VDLX_ITEM_STAPLE, 1, 1, rdmFuncSelectStaple, P(SetFinishingStatus, CheckEnablingSetting, GetFinishingStatus), W(rdmFuncSelectStaple, rdmStapleType)},
+    {VDLX_ITEM_PUNCH, 1, 1, rdmFuncSelectPunch, P(SetFinishingStatus, CheckEnablingSetting, GetFinishingStatus), W(rdmFuncSelectPunch, rdmPunchType)},
+    {kItemOutputDirection, 1, 1, rdmExtOutputDirection, VALUE, W(rdmExtOutputDirection)},
+    {kItemOutputOrderly, 1, 1, rdmExtOutputOrderly, VALUE, W(rdmExtOutputOrderly)},
+    {kItemWhitePaper, 1, 1, rdmExtOutputWhitePaper, VALUE, W(rdmExtOutputWhitePaper)},
+    {kItemEmulation, 1, 1, rdmEmulation, VALUE, W(rdmEmulation)},
+    {kItemUserId, 1, 1, rdmUserID, USERID, W(rdmUserID)},
+    {kItemPrintArea, 1, 1, rdmExtPrintArea, VALUE, W(rdmExtPrintArea)},
+    {kItemPaperRotation, 1, 3, rdmExtOutputPaperRotation, P(SetPaperRotationStatus, CheckPaperRotationStatus, GetPaperRotationStatus),
      W(rdmExtOutputPaperRotation, rdmRotationMode, rdmNupLayout, rdmBookLayout)},
-    {29, 1, 1, rdmActionMarge, ACTION, W(rdmActionMarge)},
-    {30, 1, 1, rdmActionProof, ACTION, W(rdmActionProof)},
-    {31, 1, 1, rdmActionSecurity, ACTION, W(rdmActionSecurity)},
-    {32, 1, 1, rdmActionStored, ACTION, W(rdmActionStored)},
-    {33, 1, 1, rdmActionOverlay, ACTION, W(rdmActionOverlay)},
-    {34, 1, 1, rdmDstResolutionW, P(SetResolutionStatus, CheckResolutionStatus, GetResolutionStatus), W(rdmDstResolutionW, rdmDstResolutionBoth)},
-    {35, 1, 1, rdmPlaneUseCMYKCyan, P(SetColourPlanesStatus, CheckColourPlanesStatus, GetColourPlanesStatus),
+    {kItemActionMerge, 1, 1, rdmActionMarge, ACTION, W(rdmActionMarge)},
+    {kItemActionProof, 1, 1, rdmActionProof, ACTION, W(rdmActionProof)},
+    {kItemActionSecurity, 1, 1, rdmActionSecurity, ACTION, W(rdmActionSecurity)},
+    {kItemActionStored, 1, 1, rdmActionStored, ACTION, W(rdmActionStored)},
+    {kItemActionOverlay, 1, 1, rdmActionOverlay, ACTION, W(rdmActionOverlay)},
+    {kItemResolution, 1, 1, rdmDstResolutionW, P(SetResolutionStatus, CheckResolutionStatus, GetResolutionStatus), W(rdmDstResolutionW, rdmDstResolutionBoth)},
+    {kItemColourPlanes, 1, 1, rdmPlaneUseCMYKCyan, P(SetColourPlanesStatus, CheckColourPlanesStatus, GetColourPlanesStatus),
      W(rdmPlaneUseCMYKCyan, rdmPlaneUseCMYKMagenta, rdmPlaneUseCMYKYellow, rdmPlaneUseCMYKBlack)},
-    {36, 1, 1, 0, NONE, W(0)},
-    {37, 0, 1, 0, NONE, W(0)},
-    {38, 1, 1, rdmAdjustMode, VALUE, W(rdmAdjustMode)},
-    {39, 1, 1, rdmColorMode, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmColorMode)},
-    {40, 1, 1, rdmBrightness, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmBrightness)},
-    {41, 1, 1, rdmContrast, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmContrast)},
-    {42, 1, 1, rdmSaturation, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmSaturation)},
-    {43, 1, 1, rdmColorBalanceR, P(SetColorBalanceStatus, CheckColorBalanceStatus, GetColorBalanceStatus), W(rdmColorBalanceR, rdmColorBalanceG, rdmColorBalanceB)},
-    {44, 0, 1, 0, NONE, W(0)},
-    {45, 1, 1, rdmExtOutput2A4Fit, VALUE, W(rdmExtOutput2A4Fit)},
-    {46, 1, 1, rdmQualityFuncColorRevision, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmQualityFuncColorRevision)},
-    {47, 1, 2, rdmHFFuncSelectDate, P(SetHeaderFooterStatus, CheckHeaderFooterStatus, GetHeaderFooterStatus),
+    {kItemInterfaceSwitch, 1, 1, 0, NONE, W(0)},
+    {kItemRetiredAfterPlanes, 0, 1, 0, NONE, W(0)},
+    {kItemAdjustMode, 1, 1, rdmAdjustMode, VALUE, W(rdmAdjustMode)},
+    {kItemColourMode, 1, 1, rdmColorMode, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmColorMode)},
+    {kItemBrightness, 1, 1, rdmBrightness, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmBrightness)},
+    {kItemContrast, 1, 1, rdmContrast, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmContrast)},
+    {kItemSaturation, 1, 1, rdmSaturation, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmSaturation)},
+    {kItemColourBalance, 1, 1, rdmColorBalanceR, P(SetColorBalanceStatus, CheckColorBalanceStatus, GetColorBalanceStatus), W(rdmColorBalanceR, rdmColorBalanceG, rdmColorBalanceB)},
+    {kItemRetiredAfterBalance, 0, 1, 0, NONE, W(0)},
+    {kItemA4Fit, 1, 1, rdmExtOutput2A4Fit, VALUE, W(rdmExtOutput2A4Fit)},
+    {kItemColourRevision, 1, 1, rdmQualityFuncColorRevision, P(SetAdjustValueStatus, CheckAdjustValueStatus, GetAdjustValueStatus), W(rdmQualityFuncColorRevision)},
+    {kItemHeaderFooter, 1, 2, rdmHFFuncSelectDate, P(SetHeaderFooterStatus, CheckHeaderFooterStatus, GetHeaderFooterStatus),
      W(rdmHFFuncSelectDate, rdmHFFuncSelectPage, rdmHFFuncSelectString, rdmHFDatePosi, rdmHFPagePosi, rdmHFStrPosi,
        rdmHFFuncSelectOrder, rdmHFString)},
-    {48, 1, 1, rdmExtOutputEMFSpool, VALUE, W(rdmExtOutputEMFSpool)},
-    {49, 1, 1, rdmImagePrint, VALUE, W(rdmImagePrint)},
-    {50, 1, 1, 0, P(SetDriverInfoStatus, CheckDriverInfoStatus, GetDriverInfoStatus), W(0)},
-    {51, 1, 1, rdmFuncSelectFold, P(SetFoldStatus, CheckEnablingSetting, GetFoldStatus), W(rdmFuncSelectFold, rdmFoldType)},
-    {52, 1, 1, rdmFunc2SelectJobComplete, OFFERED, W(rdmFunc2SelectJobComplete)},
-    {53, 1, 1, rdmFunc2SelectJobErr, OFFERED, W(rdmFunc2SelectJobErr)},
-    {54, 1, 1, rdmPrnFuncAuthenticationMode, P(nullptr, nullptr, GetAuthenticationStateStatus), W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode)},
-    {55, 1, 1, rdmFuncSelectCopyProtect, P(SetCopyGuardStatus, CheckCopyGuardStatus, GetCopyGuardStatus), W(rdmFuncSelectCopyProtect)},
-    {56, 1, 2, rdmPresetNo, P(SetPresetStatus, CheckPresetStatus, GetPresetStatus), W(rdmPresetNo)},
-    {57, 1, 1, rdmPreviewPrint, P(SetPreviewStatus, CheckValueItemStatus, GetPreviewStatus), W(rdmPreviewPrint)},
-    {58, 1, 1, rdmExtOutput2OrientationManualTray, P(SetManualTrayStatus, CheckManualTrayStatus, GetManualTrayStatus),
+    {kItemEmfSpool, 1, 1, rdmExtOutputEMFSpool, VALUE, W(rdmExtOutputEMFSpool)},
+    {kItemImagePrint, 1, 1, rdmImagePrint, VALUE, W(rdmImagePrint)},
+    {VDLX_ITEM_DRIVER_INFO, 1, 1, 0, P(SetDriverInfoStatus, CheckDriverInfoStatus, GetDriverInfoStatus), W(0)},
+    {kItemFold, 1, 1, rdmFuncSelectFold, P(SetFoldStatus, CheckEnablingSetting, GetFoldStatus), W(rdmFuncSelectFold, rdmFoldType)},
+    {kItemJobCompleteNotice, 1, 1, rdmFunc2SelectJobComplete, OFFERED, W(rdmFunc2SelectJobComplete)},
+    {kItemJobErrorNotice, 1, 1, rdmFunc2SelectJobErr, OFFERED, W(rdmFunc2SelectJobErr)},
+    {kItemAuthenticationState, 1, 1, rdmPrnFuncAuthenticationMode, P(nullptr, nullptr, GetAuthenticationStateStatus), W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode)},
+    {kItemCopyGuard, 1, 1, rdmFuncSelectCopyProtect, P(SetCopyGuardStatus, CheckCopyGuardStatus, GetCopyGuardStatus), W(rdmFuncSelectCopyProtect)},
+    {kItemPreset, 1, 2, rdmPresetNo, P(SetPresetStatus, CheckPresetStatus, GetPresetStatus), W(rdmPresetNo)},
+    {kItemPreview, 1, 1, rdmPreviewPrint, P(SetPreviewStatus, CheckValueItemStatus, GetPreviewStatus), W(rdmPreviewPrint)},
+    {kItemManualTrayOrientation, 1, 1, rdmExtOutput2OrientationManualTray, P(SetManualTrayStatus, CheckManualTrayStatus, GetManualTrayStatus),
      W(rdmExtOutput2OrientationManualTray, rdmOrientationManualTray)},
-    {59, 1, 1, rdmPrnFuncAuthenticationMode, P(SetUserAuthenticationStatus, CheckAlwaysOk, GetUserAuthenticationStatus),
+    {kItemUserAuthentication, 1, 1, rdmPrnFuncAuthenticationMode, P(SetUserAuthenticationStatus, CheckAlwaysOk, GetUserAuthenticationStatus),
      W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode, wdmAuthenticationUserName,
        wdmAuthenticationPassword)},
-    {60, 1, 1, rdmPrnFuncAuthenticationMode, P(SetAuthenticationModeStatus, CheckAuthenticationModeStatus, GetAuthenticationModeStatus),
+    {kItemAuthenticationMode, 1, 1, rdmPrnFuncAuthenticationMode, P(SetAuthenticationModeStatus, CheckAuthenticationModeStatus, GetAuthenticationModeStatus),
      W(rdmPrnFuncAuthenticationMode, rdmPrnFuncAuthenticationSecureMode, wdmAuthenticationNetworkKey)},
-    {61, 1, 1, rdmLoadShare, P(SetLoadShareStatus, CheckLoadShareStatus, GetLoadShareStatus), W(rdmLoadShare)},
-    {62, 1, 1, rdmExtOutputIndexRotation, P(SetIndexShiftStatus, CheckIndexShiftStatus, GetIndexShiftStatus), W(rdmExtOutputIndexRotation, rdmExtOutputShiftPrint)},
-    {63, 1, 1, 0, P(nullptr, nullptr, GetTrayPaperRangeStatus), W(0)},
-    {64, 1, 1, rdmFuncSelectBack, COVER, W(rdmFuncSelectBack, rdmBackCoverType, rdmBackCoverInputTray)},
-    {65, 1, 1, rdmFuncSelectReverseCover, COVER,
+    {kItemLoadShare, 1, 1, rdmLoadShare, P(SetLoadShareStatus, CheckLoadShareStatus, GetLoadShareStatus), W(rdmLoadShare)},
+    {kItemIndexShift, 1, 1, rdmExtOutputIndexRotation, P(SetIndexShiftStatus, CheckIndexShiftStatus, GetIndexShiftStatus), W(rdmExtOutputIndexRotation, rdmExtOutputShiftPrint)},
+    {kItemTrayPaperRange, 1, 1, 0, P(nullptr, nullptr, GetTrayPaperRangeStatus), W(0)},
+    {kItemBackCover, 1, 1, rdmFuncSelectBack, COVER, W(rdmFuncSelectBack, rdmBackCoverType, rdmBackCoverInputTray)},
+    {kItemReverseCover, 1, 1, rdmFuncSelectReverseCover, COVER,
      W(rdmFuncSelectReverseCover, rdmReverseCoverType, rdmReverseCoverInputTray)},
-    {66, 1, 1, 0, P(SetCoverMediaStatus, CheckAlwaysOk, GetCoverMediaStatus),
+    {kItemCoverMedia, 1, 1, 0, P(SetCoverMediaStatus, CheckAlwaysOk, GetCoverMediaStatus),
      W(rdmCoverMediaType, rdmBackCoverMediaType, rdmMPInputMediaType, rdmChapterMediaType, rdmReverseCoverMediaType)},
-    {67, 1, 2, rdmFuncSelectChapter, P(SetChapterStatus, CheckChapterStatus, GetChapterStatus),
+    {VDLX_ITEM_CHAPTER, 1, 2, rdmFuncSelectChapter, P(SetChapterStatus, CheckChapterStatus, GetChapterStatus),
      W(rdmFuncSelectChapter, wdmChapterUseTray1, wdmChapterUseTray2, wdmChapterUseTray3, wdmChapterUseTray4,
        wdmChapterUseTray5, wdmChapterUseTray6, wdmChapterUseTray7)},
-    {68, 1, 1, rdmFunc2SelectEdgeCorner, MARGIN, W(rdmFunc2SelectEdgeCorner, rdmCornerPosi)},
-    {69, 1, 1, rdmFuncSelectMarginOverlap, MARGIN, W(rdmFuncSelectMarginOverlap)},
-    {70, 1, 1, rdmFuncSelectCrops, MARGIN, W(rdmFuncSelectCrops, rdmFuncSelectCropsFirst)},
-    {71, 1, 1, rdmCreepMarginInside, MARGIN, W(rdmCreepMarginInside, rdmCreepMarginOutside)},
-    {72, 1, 1, rdmExtOutput2PaperFace, VALUE, W(rdmExtOutput2PaperFace)},
-    {73, 1, 1, rdmFunc2SelectPageSeparation, P(SetPageSeparationStatus, CheckValueItemStatus, GetPageSeparationStatus), W(rdmFunc2SelectPageSeparation)},
-    {74, 1, 1, rdmExtOutput2NearStandard, VALUE, W(rdmExtOutput2NearStandard)},
-    {75, 1, 1, rdmPrnFuncReduceFont, P(nullptr, nullptr, GetValueItemStatus), W(rdmPrnFuncReduceFont)},
-    {76, 1, 1, rdmActionPause, ACTION, W(rdmActionPause)},
-    {77, 1, 1, rdmActionSave, ACTION, W(rdmActionSave)},
-    {78, 1, 1, rdmActionPrintAndSave, ACTION, W(rdmActionPrintAndSave)},
-    {79, 1, 1, rdmFunc2SelectFolding, P(SetFoldingStatus, CheckFoldingStatus, GetFoldingStatus),
+    {kItemEdgeCorner, 1, 1, rdmFunc2SelectEdgeCorner, MARGIN, W(rdmFunc2SelectEdgeCorner, rdmCornerPosi)},
+    {kItemMarginOverlap, 1, 1, rdmFuncSelectMarginOverlap, MARGIN, W(rdmFuncSelectMarginOverlap)},
+    {kItemCrops, 1, 1, rdmFuncSelectCrops, MARGIN, W(rdmFuncSelectCrops, rdmFuncSelectCropsFirst)},
+    {kItemCreepMargin, 1, 1, rdmCreepMarginInside, MARGIN, W(rdmCreepMarginInside, rdmCreepMarginOutside)},
+    {kItemPaperFace, 1, 1, rdmExtOutput2PaperFace, VALUE, W(rdmExtOutput2PaperFace)},
+    {kItemPageSeparation, 1, 1, rdmFunc2SelectPageSeparation, P(SetPageSeparationStatus, CheckValueItemStatus, GetPageSeparationStatus), W(rdmFunc2SelectPageSeparation)},
+    {kItemNearStandard, 1, 1, rdmExtOutput2NearStandard, VALUE, W(rdmExtOutput2NearStandard)},
+    {kItemReduceFont, 1, 1, rdmPrnFuncReduceFont, P(nullptr, nullptr, GetValueItemStatus), W(rdmPrnFuncReduceFont)},
+    {kItemActionPause, 1, 1, rdmActionPause, ACTION, W(rdmActionPause)},
+    {kItemActionSave, 1, 1, rdmActionSave, ACTION, W(rdmActionSave)},
+    {kItemActionPrintAndSave, 1, 1, rdmActionPrintAndSave, ACTION, W(rdmActionPrintAndSave)},
+    {kItemFolding, 1, 1, rdmFunc2SelectFolding, P(SetFoldingStatus, CheckFoldingStatus, GetFoldingStatus),
      W(rdmFunc2SelectFolding, rdmFunc2SelectFoldingPunch, rdmFunc2SelectFoldingCorner, rdmFoldingType,
        rdmFoldingLongFanType, rdmFoldingCustomType, rdmFoldingProgramType)},
-    {80, 1, 1, rdmFunc2SelectPerfectBind, P(SetPerfectBindStatus, CheckPerfectBindStatus, GetPerfectBindStatus), W(rdmFunc2SelectPerfectBind, rdmPerfectBindPos)},
+    {kItemPerfectBind, 1, 1, rdmFunc2SelectPerfectBind, P(SetPerfectBindStatus, CheckPerfectBindStatus, GetPerfectBindStatus), W(rdmFunc2SelectPerfectBind, rdmPerfectBindPos)},
 };
 static_assert(sizeof kFirstTable / sizeof kFirstTable[0] == kStatusFirstMax + 1);
 
-const StatusItemRow kSecondTable[] = {
-    {256, 0, 0, 0, NONE, W(0)},
-    {257, 1, 1, rdmAdjustObject, VALUE, W(rdmAdjustObject)},
-    {258, 1, 1, rdmUseUserMacro, NONE, W(0)},
-    {259, 1, 1, rdmPrintMacro, NONE, W(0)},
-    {260, 1, 1, rdmBalanceMacro, NONE, W(0)},
-    {261, 1, 1, rdmUserPrintMacro, NONE, W(0)},
-    {262, 1, 1, 0, P(SetQualityMacroStatus, CheckQualityMacroStatus, GetQualityMacroStatus), W(rdmUseUserMacro, rdmPrintMacro, rdmBalanceMacro, rdmUserPrintMacro)},
-    {263, 1, 1, rdmQualityFuncEcoColor, VALUE, W(rdmQualityFuncEcoColor)},
-    {264, 1, 1, rdmFuncSelectTonerSave, P(SetTonerSaveStatus, CheckTonerSaveStatus, GetTonerSaveStatus), W(rdmFuncSelectTonerSave, rdmTonerSave)},
-    {265, 1, 1, rdmColorMatching, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmColorMatching)},
-    {266, 1, 1, rdmICMType, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmICMType)},
-    {267, 1, 1, rdmICMIntent, P(SetColorMatchingAdjustStatus, CheckAdjustValueStatus, GetColorMatchingAdjustStatus), W(rdmICMIntent)},
-    {268, 1, 1, rdmExtOutputprinterSide, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmExtOutputprinterSide)},
-    {269, 1, 1, rdmColorMatchingMode, P(SetColorMatchingAdjustStatus, CheckAdjustValueStatus, GetColorMatchingAdjustStatus), W(rdmColorMatchingMode)},
+constexpr StatusItemRow kSecondTable[] = {
+    {kSecondRangeStart - 1, 0, 0, 0, NONE, W(0)},
+    {kItemAdjustObject, 1, 1, rdmAdjustObject, VALUE, W(rdmAdjustObject)},
+    {kItemUseUserMacro, 1, 1, rdmUseUserMacro, NONE, W(0)},
+    {kItemPrintMacro, 1, 1, rdmPrintMacro, NONE, W(0)},
+    {kItemBalanceMacro, 1, 1, rdmBalanceMacro, NONE, W(0)},
+    {kItemUserPrintMacro, 1, 1, rdmUserPrintMacro, NONE, W(0)},
+    {kItemQualityMacros, 1, 1, 0, P(SetQualityMacroStatus, CheckQualityMacroStatus, GetQualityMacroStatus), W(rdmUseUserMacro, rdmPrintMacro, rdmBalanceMacro, rdmUserPrintMacro)},
+    {kItemEcoColour, 1, 1, rdmQualityFuncEcoColor, VALUE, W(rdmQualityFuncEcoColor)},
+    {kItemTonerSave, 1, 1, rdmFuncSelectTonerSave, P(SetTonerSaveStatus, CheckTonerSaveStatus, GetTonerSaveStatus), W(rdmFuncSelectTonerSave, rdmTonerSave)},
+    {kItemColourMatching, 1, 1, rdmColorMatching, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmColorMatching)},
+    {kItemIcmType, 1, 1, rdmICMType, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmICMType)},
+    {kItemIcmIntent, 1, 1, rdmICMIntent, P(SetColorMatchingAdjustStatus, CheckAdjustValueStatus, GetColorMatchingAdjustStatus), W(rdmICMIntent)},
+    {kItemPrinterSide, 1, 1, rdmExtOutputprinterSide, P(SetOfferedValueStatus, CheckValueItemStatus, GetOfferedValueStatus), W(rdmExtOutputprinterSide)},
+    {kItemColourMatchingMode, 1, 1, rdmColorMatchingMode, P(SetColorMatchingAdjustStatus, CheckAdjustValueStatus, GetColorMatchingAdjustStatus), W(rdmColorMatchingMode)},
 };
-static_assert(sizeof kSecondTable / sizeof kSecondTable[0] == kStatusSecondMax - 256 + 1);
+static_assert(sizeof kSecondTable / sizeof kSecondTable[0] == kStatusSecondMax - int(kSecondRangeStart) + 2);
+
+// Every row stands at the place of its id.
+constexpr bool RowsInIdOrder(const StatusItemRow* rows, size_t count, uint32_t first) {
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].id != first + i) return false;
+    return true;
+}
+static_assert(RowsInIdOrder(kFirstTable, sizeof kFirstTable / sizeof kFirstTable[0], 0));
+static_assert(RowsInIdOrder(kSecondTable, sizeof kSecondTable / sizeof kSecondTable[0], kSecondRangeStart - 1));
 
 #undef W
 #undef PAPER
@@ -183,15 +194,23 @@ static_assert(sizeof kSecondTable / sizeof kSecondTable[0] == kStatusSecondMax -
 #undef P
 
 const ItemEnableRow kItemEnableTable[] = {
-    {11, rdmFuncSelectScale, 0},      {12, rdmFuncSelectCover, 3},
-    {13, rdmFuncSelectMark, 2},       {14, rdmFuncSelectNup, 0},
-    {15, rdmFuncSelectDuplex, 0},     {17, rdmFuncSelectWaterMark, 0},
-    {18, rdmFuncSelectMargin, 0},     {19, rdmFuncSelectSort, 0},
-    {20, rdmFuncSelectStaple, 0},     {21, rdmFuncSelectPunch, 0},
-    {262, rdmUseUserMacro, 0},        {264, rdmFuncSelectTonerSave, 0},
-    {51, rdmFuncSelectFold, 0},       {55, rdmFuncSelectCopyProtect, 0},
-    {58, rdmExtOutput2OrientationManualTray, 0}, {79, rdmFunc2SelectFolding, 0},
-    {80, rdmFunc2SelectPerfectBind, 0},
+    {VDLX_ITEM_SCALE, rdmFuncSelectScale, 0},
+    {VDLX_ITEM_COVER, rdmFuncSelectCover, 3},
+    {VDLX_ITEM_MARK_SHEET, rdmFuncSelectMark, 2},
+    {VDLX_ITEM_NUP, rdmFuncSelectNup, 0},
+    {VDLX_ITEM_DUPLEX, rdmFuncSelectDuplex, 0},
+    {VDLX_ITEM_WATERMARK_SELECT, rdmFuncSelectWaterMark, 0},
+    {VDLX_ITEM_MARGIN_SHIFT, rdmFuncSelectMargin, 0},
+    {VDLX_ITEM_SORT, rdmFuncSelectSort, 0},
+    {VDLX_ITEM_STAPLE, rdmFuncSelectStaple, 0},
+    {VDLX_ITEM_PUNCH, rdmFuncSelectPunch, 0},
+    {kItemQualityMacros, rdmUseUserMacro, 0},
+    {kItemTonerSave, rdmFuncSelectTonerSave, 0},
+    {kItemFold, rdmFuncSelectFold, 0},
+    {kItemCopyGuard, rdmFuncSelectCopyProtect, 0},
+    {kItemManualTrayOrientation, rdmExtOutput2OrientationManualTray, 0},
+    {kItemFolding, rdmFunc2SelectFolding, 0},
+    {kItemPerfectBind, rdmFunc2SelectPerfectBind, 0},
 };
 
 struct RevisionTable {
@@ -200,17 +219,17 @@ struct RevisionTable {
     int count;
 };
 const RevisionTable kRevisionTables[] = {
-    {7, {{0, 0}, {32, 1}, {32, 12}}, 3},
-    {8, {{0, 0}, {32, 1}, {32, 10}, {32, 12}}, 4},
-    {10, {{0, 0}, {392, 1}, {408, 10}, {484, 14}}, 4},
-    {11, {{0, 0}, {32, 1}, {32, 14}}, 3},
-    {14, {{0, 0}, {32, 1}, {32, 10}}, 3},
-    {16, {{0, 0}, {372, 1}, {412, 3}, {420, 10}}, 4},
-    {19, {{0, 0}, {32, 1}, {32, 10}}, 3},
-    {28, {{0, 0}, {32, 1}, {32, 12}, {32, 14}}, 4},
-    {47, {{0, 0}, {104, 8}, {108, 10}}, 3},
-    {56, {{0, 0}, {0, 0}, {824, 11}}, 3},
-    {67, {{0, 0}, {36, 13}, {40, 15}}, 3},
+    {VDLX_ITEM_PAPER_SIZE, {{0, 0}, {32, 1}, {32, 12}}, 3},
+    {VDLX_ITEM_OUT_PAPER_SIZE, {{0, 0}, {32, 1}, {32, 10}, {32, 12}}, 4},
+    {VDLX_ITEM_JOB_TYPE, {{0, 0}, {392, 1}, {408, 10}, {484, 14}}, 4},
+    {VDLX_ITEM_SCALE, {{0, 0}, {32, 1}, {32, 14}}, 3},
+    {VDLX_ITEM_NUP, {{0, 0}, {32, 1}, {32, 10}}, 3},
+    {VDLX_ITEM_WATERMARK_DEFINITION, {{0, 0}, {372, 1}, {412, 3}, {420, 10}}, 4},
+    {VDLX_ITEM_SORT, {{0, 0}, {32, 1}, {32, 10}}, 3},
+    {kItemPaperRotation, {{0, 0}, {32, 1}, {32, 12}, {32, 14}}, 4},
+    {kItemHeaderFooter, {{0, 0}, {104, 8}, {108, 10}}, 3},
+    {kItemPreset, {{0, 0}, {0, 0}, {824, 11}}, 3},
+    {VDLX_ITEM_CHAPTER, {{0, 0}, {36, 13}, {40, 15}}, 3},
 };
 
 // Type code of a descriptor: bits 24-29 of its type word.
@@ -227,12 +246,13 @@ int32_t* RuleStatePair(ApiHandleState* state, uint32_t item, int n) {
     return state->ruleStates + (size_t(item) * kWatchedSettings + size_t(n)) * 2;
 }
 
-// Walks the item ids of the current level: 1 to the first limit, then 257 to the second.
+// Walks the item ids of the current level: 1 to the first limit, then the
+// second range to the second.
 template <class F>
 void ForEachLevelItem(F f) {
     const int first = GetStatusItemLimit(0), second = GetStatusItemLimit(1);
     for (int id = 1; id <= first && id <= kStatusFirstMax; ++id) f(uint32_t(id));
-    for (int id = 257; id <= second && id <= kStatusSecondMax; ++id) f(uint32_t(id));
+    for (int id = int(kSecondRangeStart); id <= second && id <= kStatusSecondMax; ++id) f(uint32_t(id));
 }
 
 bool TextChanged(PrinterContext* ctx, const core::SettingDescriptor* d, core::SettingWord before,
@@ -316,27 +336,29 @@ bool OffersSeparationCycle(PrinterContext* ctx) {
 void SetOwnBits(PrinterContext* ctx, uint32_t id, const BYTE* record, uint8_t* mask, int bytes) {
     bool own = false;
     switch (id) {
-        case 14:
+        case VDLX_ITEM_NUP:
             own = IsTypePair(kNupPairs, uint32_t(core::GetSettingValue(ctx, rdmNUPType)), RecordWord(record, 4));
             break;
-        case 15:
+        case VDLX_ITEM_DUPLEX:
             own = IsTypePair(kDuplexPairs, uint32_t(core::GetSettingValue(ctx, rdmDuplexType)), RecordWord(record, 4));
             break;
-        case 19:
+        case VDLX_ITEM_SORT:
             own = OffersSeparationCycle(ctx) && core::GetSettingValue(ctx, rdmExtOutput2SeparationSheet) != 0 &&
                   uint32_t(core::GetSettingValue(ctx, rdmSeparationSheetCycle)) != RecordWord(record, 12);
             break;
-        case 28:
+        case kItemPaperRotation:
             own = GetApiLevel() >= 14 && SettingChanged(ctx, rdmRotationMode) &&
                   (SettingChanged(ctx, rdmNupLayout) || SettingChanged(ctx, rdmBookLayout));
             break;
-        case 66:
+        case kItemCoverMedia:
             if (SettingChanged(ctx, rdmExtOutput2ReverseCoverOutside)) {
-                if (IsOptionUsable(ctx, rdmFuncSelectBack, 0, 3)) MaskSet(mask, bytes, 64);
-                else if (IsOptionUsable(ctx, rdmFuncSelectReverseCover, 0, 3)) MaskSet(mask, bytes, 65);
+                if (IsOptionUsable(ctx, rdmFuncSelectBack, 0, 3)) MaskSet(mask, bytes, kItemBackCover);
+                else if (IsOptionUsable(ctx, rdmFuncSelectReverseCover, 0, 3)) MaskSet(mask, bytes, kItemReverseCover);
             }
             break;
-        case 67: own = uint32_t(core::GetSettingValue(ctx, rdmFuncSelectChapter)) != RecordWord(record, 4); break;
+        case VDLX_ITEM_CHAPTER:
+            own = uint32_t(core::GetSettingValue(ctx, rdmFuncSelectChapter)) != RecordWord(record, 4);
+            break;
         default: break;
     }
     if (own) MaskSet(mask, bytes, id);
@@ -352,7 +374,7 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
         if (id == setRow->id) {
             SetOwnBits(ctx, id, record, mask, bytes);
             // Whatever item was set, a chapter list the rules changed is
-            // reported as item 67 and goes to the printer's data.
+            // reported as VDLX_ITEM_CHAPTER and goes to the printer's data.
             // Without a copy from before the rules there is nothing to
             // compare with.
             bool differ = false;
@@ -363,8 +385,8 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
                 compare.listCount = chapters->count;
                 differ = StatusListRequest(ctx, 6, &compare) && compare.result;
             }
-            if (differ) MaskSet(mask, bytes, 67);
-            if (differ || id == 67) core::SavePrinterDataSettings(ctx);
+            if (differ) MaskSet(mask, bytes, VDLX_ITEM_CHAPTER);
+            if (differ || id == VDLX_ITEM_CHAPTER) core::SavePrinterDataSettings(ctx);
             return;
         }
         const ItemEnableRow* enable = nullptr;
@@ -372,7 +394,7 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
         for (int n = 0; n < kWatchedSettings && row->watched[n]; ++n) {
             const int16_t s = row->watched[n];
             if ((s == rdmExtOutput2SeparationSheet || s == rdmSeparationSheetCycle) && GetApiLevel() < 10) continue;
-            if (id == 7 && (s == dmPaperLength || s == dmPaperWidth)) {
+            if (id == VDLX_ITEM_PAPER_SIZE && (s == dmPaperLength || s == dmPaperWidth)) {
                 const BYTE* dm = ctx->devmode;
                 const uint32_t fields = core::ReadLe32(dm + core::dmo::Fields);
                 if (!core::ReadLe16(dm + core::dmo::PaperLength) || !core::ReadLe16(dm + core::dmo::PaperWidth) ||
@@ -385,13 +407,13 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
                 }
                 continue;
             }
-            if (id == 18) {
+            if (id == VDLX_ITEM_MARGIN_SHIFT) {
                 if (s == rdmFuncSelectMargin) continue;
                 if (core::GetSettingValue(ctx, rdmFuncSelectMargin) ==
                     core::GetSnapshotSettingValue(ctx, rdmFuncSelectMargin))
                     break;
             }
-            if (id == 265 || id == 268) {
+            if (id == kItemColourMatching || id == kItemPrinterSide) {
                 if (core::GetSettingValue(ctx, uint16_t(s)) != core::GetSnapshotSettingValue(ctx, uint16_t(s))) {
                     MaskSet(mask, bytes, id);
                     break;
@@ -399,8 +421,9 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
                 continue;
             }
             bool changed = false;
-            const bool perObject = id == 39 || id == 40 || id == 41 || id == 42 || id == 43 || id == 46 ||
-                                   id == 267 || id == 269;
+            const bool perObject = id == kItemColourMode || id == kItemBrightness || id == kItemContrast ||
+                                   id == kItemSaturation || id == kItemColourBalance || id == kItemColourRevision ||
+                                   id == kItemIcmIntent || id == kItemColourMatchingMode;
             for (int object = -1; object < (perObject ? 3 : 0) && !changed; ++object) {
                 const int16_t v = object < 0 ? s : MapToObjectSetting(s, object);
                 if (object >= 0 && v == s) continue;
@@ -417,32 +440,32 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
 // The rules an item runs after its main setting's.
 void RunItemRules(PrinterContext* ctx, uint32_t item) {
     switch (item) {
-        case 3:
+        case VDLX_ITEM_MEDIA_TYPE:
             core::SetSettingValue(ctx, wdmUIStart, 1);
             RunSettingRules(ctx, rdmMediaType);
             core::SetSettingValue(ctx, wdmUIStart, 0);
             break;
-        case 11: {
+        case VDLX_ITEM_SCALE: {
             RunSettingRules(ctx, rdmScaleType);
             const core::SettingWord type = core::GetSettingValue(ctx, rdmScaleType);
             if (type == 3) RunSettingRules(ctx, rdmScaleV);
             if (type == 1 || type == 3) RunSettingRules(ctx, rdmScaleH);
             break;
         }
-        case 14:
+        case VDLX_ITEM_NUP:
             RunSettingRules(ctx, rdmNUPPOSTKind);
             RunSettingRules(ctx, rdmNUPType);
             break;
-        case 15: RunSettingRules(ctx, rdmDuplexType); break;
-        case 19: RunSettingRules(ctx, rdmSortType); break;
-        case 20: RunSettingRules(ctx, rdmStapleType); break;
-        case 21: RunSettingRules(ctx, rdmPunchType); break;
-        case 35:
+        case VDLX_ITEM_DUPLEX: RunSettingRules(ctx, rdmDuplexType); break;
+        case VDLX_ITEM_SORT: RunSettingRules(ctx, rdmSortType); break;
+        case VDLX_ITEM_STAPLE: RunSettingRules(ctx, rdmStapleType); break;
+        case VDLX_ITEM_PUNCH: RunSettingRules(ctx, rdmPunchType); break;
+        case kItemColourPlanes:
             for (int16_t s : {rdmPlaneUseCMYKMagenta, rdmPlaneUseCMYKYellow, rdmPlaneUseCMYKBlack})
                 RunSettingRules(ctx, s);
             break;
-        case 51: RunSettingRules(ctx, rdmFoldType); break;
-        case 79:
+        case kItemFold: RunSettingRules(ctx, rdmFoldType); break;
+        case kItemFolding:
             if (ctx->modelImage) {
                 // One walk of the feature list for all six settings.
                 for (core::FeatureNode* n = core::HeaderFeatureList(core::ImageHeader(ctx->modelImage)); n;
@@ -454,8 +477,8 @@ void RunItemRules(PrinterContext* ctx, uint32_t item) {
                 }
             }
             break;
-        case 80: RunSettingRules(ctx, rdmPerfectBindPos); break;
-        case 262:
+        case kItemPerfectBind: RunSettingRules(ctx, rdmPerfectBindPos); break;
+        case kItemQualityMacros:
             core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 1);
             for (int16_t s : {rdmUseUserMacro, rdmPrintMacro, rdmBalanceMacro, rdmUserPrintMacro}) RunSettingRules(ctx, s);
             core::SetSettingValue(ctx, wdmCtrlWorkPrompt, 0);
@@ -489,7 +512,7 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     if (!ctx->workArea || !ctx->workArea->snapshotBuffer) return;
     const uint32_t uiModeChange = uint32_t(core::GetSettingValue(ctx, rdmUIModeChange));
     if (uiModeChange == 1) core::SetSettingValue(ctx, rdmUIModeChange, 0);
-    // The chapter list as it was before the rules, for the mask's item 67.
+    // The chapter list as it was before the rules, for the mask's VDLX_ITEM_CHAPTER.
     ChapterListCopy chapters{};
     const bool haveChapters = CopyChapterList(ctx, &chapters) != 0;
     if (row->mainSetting) RunSettingRules(ctx, row->mainSetting);
@@ -499,7 +522,7 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     // set is accepted.
     DeferStoreWrite(ctx, rdmPrnMethod);
     BYTE* dm = ctx->devmode;
-    const bool custom = core::ReadLe16(dm + core::dmo::PaperSize) == 256;
+    const bool custom = core::ReadLe16(dm + core::dmo::PaperSize) == VDLX_PAPER_CUSTOM;
     const uint16_t width = core::ReadLe16(dm + core::dmo::PaperWidth);
     const uint16_t length = core::ReadLe16(dm + core::dmo::PaperLength);
     auto putCustom = [&](uint16_t paper, uint16_t w, uint16_t l) {
@@ -513,16 +536,16 @@ void FinishStatusSet(PrinterContext* ctx, const StatusItemRow* row, BYTE* record
     // The public fields from the settings, the custom size kept.
     auto syncPublicFields = [&] {
         core::SyncDevmodeFromSettings(dm, ctx, 3);
-        if (row->id == 7 && RecordWord(record, 4) == 256) {
+        if (row->id == VDLX_ITEM_PAPER_SIZE && RecordWord(record, 4) == VDLX_PAPER_CUSTOM) {
             // A size beyond the public fields stays with the private settings.
             if (core::GetSettingValue(ctx, rdmFuncSelectFreeShortOver) == 0)
-                putCustom(256, uint16_t(RecordWord(record, 8)), uint16_t(RecordWord(record, 12)));
-        } else if (custom && core::ReadLe16(dm + core::dmo::PaperSize) == 256) {
-            putCustom(256, width, length);
+                putCustom(VDLX_PAPER_CUSTOM, uint16_t(RecordWord(record, 8)), uint16_t(RecordWord(record, 12)));
+        } else if (custom && core::ReadLe16(dm + core::dmo::PaperSize) == VDLX_PAPER_CUSTOM) {
+            putCustom(VDLX_PAPER_CUSTOM, width, length);
         }
     };
     syncPublicFields();
-    if (GetApiLevel() < 6 && row->id == 35) core::SetSettingValue(ctx, rdmUseUserMacro, 1);
+    if (GetApiLevel() < 6 && row->id == kItemColourPlanes) core::SetSettingValue(ctx, rdmUseUserMacro, 1);
     // The merge reads the printer's stores again, while the values this set
     // writes there wait for the set to be accepted: they are kept over it.
     std::vector<PendingStoreBytes> pending = KeepPendingStores(ctx, state);
@@ -574,15 +597,41 @@ void ReleaseSnapshots(PrinterContext* ctx, SetSnapshots* s, bool restore) {
 
 bool NeedsOnPageGate(uint32_t item) {
     switch (item) {
-        case 5: case 35: case 39: case 42: case 43: case 46: case 48: case 51: case 79: case 80: return true;
+        case VDLX_ITEM_COLOR:
+        case kItemColourPlanes:
+        case kItemColourMode:
+        case kItemSaturation:
+        case kItemColourBalance:
+        case kItemColourRevision:
+        case kItemEmfSpool:
+        case kItemFold:
+        case kItemFolding:
+        case kItemPerfectBind: return true;
         default: return false;
     }
 }
-bool IsActionItem(uint32_t item) { return (item >= 29 && item <= 33) || (item >= 76 && item <= 78); }
+bool IsActionItem(uint32_t item) {
+    return (item >= kItemActionMerge && item <= kItemActionOverlay) ||
+           (item >= kItemActionPause && item <= kItemActionPrintAndSave);
+}
 bool IsQualityItem(uint32_t item) {
     switch (item) {
-        case 34: case 35: case 38: case 39: case 40: case 41: case 42: case 43: case 46: case 49: case 257:
-        case 265: case 266: case 267: case 268: case 269: return true;
+        case kItemResolution:
+        case kItemColourPlanes:
+        case kItemAdjustMode:
+        case kItemColourMode:
+        case kItemBrightness:
+        case kItemContrast:
+        case kItemSaturation:
+        case kItemColourBalance:
+        case kItemColourRevision:
+        case kItemImagePrint:
+        case kItemAdjustObject:
+        case kItemColourMatching:
+        case kItemIcmType:
+        case kItemIcmIntent:
+        case kItemPrinterSide:
+        case kItemColourMatchingMode: return true;
         default: return false;
     }
 }
@@ -593,22 +642,22 @@ int32_t SetGate(PrinterContext* ctx, const StatusItemRow* row, const BYTE* recor
     if (NeedsOnPageGate(item) && !IsFeatureOnPage(ctx, row->mainSetting)) return 2;
     if (IsActionItem(item) && IsTerminalSession(ctx)) return 1002;
     if (IsQualityItem(item) && core::FindFeature(rdmUseUserMacro, ctx) && !IsUserMacroActive(ctx)) return 1000;
-    if ((item == 70 || item == 71) && GetApiLevel() < 15) return 2;
+    if ((item == kItemCrops || item == kItemCreepMargin) && GetApiLevel() < 15) return 2;
     if (row->mainSetting) {
         const core::FeatureNode* node = FindControlFeatureNode(ctx, row->mainSetting);
         if (node) {
             const bool hidden = core::IsOptionHidden(node, 0, ctx) == 1;
             const bool disabled = core::IsOptionDisabled(node, 0, ctx) == 1;
             if (hidden || disabled) {
-                if (item == 19 && disabled && !hidden) {
+                if (item == VDLX_ITEM_SORT && disabled && !hidden) {
                     if (RecordWord(record, 28) == 0) return 7;
                     const core::FeatureNode* sort = FindControlFeatureNode(ctx, rdmSortType);
                     if (sort && (core::IsOptionHidden(sort, 0, ctx) == 1 || core::IsOptionDisabled(sort, 0, ctx) == 1))
                         return 7;
-                } else if (item == 28 && disabled && !hidden) {
-                } else if (item >= 265 && item <= 269) {
-                } else if (item == 15 && core::IsDuplexLocked(ctx)) {
-                } else if (item == 14 && core::IsNupKindLocked(ctx)) {
+                } else if (item == kItemPaperRotation && disabled && !hidden) {
+                } else if (item >= kItemColourMatching && item <= kItemColourMatchingMode) {
+                } else if (item == VDLX_ITEM_DUPLEX && core::IsDuplexLocked(ctx)) {
+                } else if (item == VDLX_ITEM_NUP && core::IsNupKindLocked(ctx)) {
                 } else {
                     return 7;
                 }
@@ -637,14 +686,14 @@ void FillChangedItemsMask(PrinterContext* ctx, const StatusItemRow* row, const B
 
 const StatusItemRow* StatusItemRowOf(uint32_t id) {
     if (id >= 1 && id <= uint32_t(kStatusFirstMax)) return &kFirstTable[id];
-    if (id >= 257 && id <= uint32_t(kStatusSecondMax)) return &kSecondTable[id - 256];
+    if (id >= kSecondRangeStart && id <= uint32_t(kStatusSecondMax)) return &kSecondTable[id - kSecondRangeStart + 1];
     return nullptr;
 }
 
 const StatusItemRow* FindStatusItemRow(uint32_t id) {
     const int first = GetStatusItemLimit(0), second = GetStatusItemLimit(1);
     if (id >= 1 && id <= uint32_t(first)) return StatusItemRowOf(id);
-    if (id >= 257 && int64_t(id) <= second) return StatusItemRowOf(id);
+    if (id >= kSecondRangeStart && int64_t(id) <= second) return StatusItemRowOf(id);
     return nullptr;
 }
 
@@ -789,7 +838,8 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
         ReleaseSnapshots(ctx, &snapshots, false);
         return refuse(ctx, 0);
     }
-    const bool marginNote = (item == 14 || item == 15) && core::GetSettingValue(ctx, core::sid::rdmFuncSelectMargin);
+    const bool marginNote = (item == VDLX_ITEM_NUP || item == VDLX_ITEM_DUPLEX) &&
+                            core::GetSettingValue(ctx, core::sid::rdmFuncSelectMargin);
     // The settings that live in the printer's stores are read again.
     core::LoadStoredSettings(ctx->printer, 1, ctx);
     // A set starts from a fresh "before" of all settings and of the rule states.
@@ -807,7 +857,7 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
         if (row->set(ctx, item, rec, mask, mode) == 1) {
             SetApiError(ctx, remembered);
             FinishStatusSet(ctx, row, rec, mask, state);
-            if (mask && !HasShiftMarginRange(ctx)) MaskClear(mask, ChangedMaskBytes(), 18);
+            if (mask && !HasShiftMarginRange(ctx)) MaskClear(mask, ChangedMaskBytes(), VDLX_ITEM_MARGIN_SHIFT);
             if (row->check && row->check(ctx, item, rec, mask, mode) != 1) {
                 SetApiError(ctx, 7);
             } else {
@@ -820,7 +870,8 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
     if (ok) {
         if (marginNote && core::GetSettingValue(ctx, core::sid::rdmFuncSelectMargin) == 0) ResetShiftAndCreep(ctx);
         result = newer ? int32_t(row->revision) : 0;
-        if (item != 50 && item != 56) core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, 255);
+        if (item != VDLX_ITEM_DRIVER_INFO && item != kItemPreset)
+            core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, 255);
     } else if (mask) {
         std::memset(mask, 0, size_t(ChangedMaskBytes()));
     }

@@ -275,7 +275,7 @@ bool PutText(PrinterContext* ctx, int16_t setting, BYTE* record, size_t offset, 
 }  // namespace
 
 int JobPasswordLimit(PrinterContext* ctx) {
-    const int32_t l = CapsProcOf(ctx, 83, nullptr);
+    const int32_t l = CapsProcOf(ctx, kCapsJobPasswordLimit, nullptr);
     return l == 0 || l == -1 ? 4 : l;
 }
 
@@ -490,7 +490,7 @@ int GetUserIdStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
 int SetActionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
     const StatusItemRow* row = StatusItemRowOf(item);
     if (!row || !row->mainSetting) return -1;
-    if (item == 29 && !core::IsCompanionAppInstalled(2, ctx)) return -1;
+    if (item == kItemActionMerge && !core::IsCompanionAppInstalled(2, ctx)) return -1;
     const uint32_t value = RecordWord(record, 4);
     if (core::IsSettingValueAllowed(uint16_t(row->mainSetting), int32_t(value), ctx) != 1) return -1;
     core::SetSettingValue(ctx, uint16_t(row->mainSetting), value);

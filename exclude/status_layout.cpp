@@ -57,7 +57,7 @@ bool OffRequest(PrinterContext* ctx, uint32_t item, const BYTE* record) {
     const int16_t enabling = EnablingOf(item);
     if (!enabling || RecordWord(record, kOn) != 0) return false;
     Put(ctx, enabling, 0);
-    if (item == 15) core::DuplexToPublicField(ctx->devmode, ctx);
+    if (item == VDLX_ITEM_DUPLEX) core::DuplexToPublicField(ctx->devmode, ctx);
     return true;
 }
 
@@ -103,7 +103,7 @@ int TryEnableWithValue(PrinterContext* ctx, uint32_t item, int16_t enabling, int
     std::memcpy(saved, ctx->devmode, bytes);
     Put(ctx, enabling, 1);
     Put(ctx, setting, value);
-    if (item == 15) core::DuplexToPublicField(ctx->devmode, ctx);
+    if (item == VDLX_ITEM_DUPLEX) core::DuplexToPublicField(ctx->devmode, ctx);
     RunSettingRules(ctx, enabling);
     core::DuplexToPublicField(ctx->devmode, ctx);
     MergeKeepingPaperDims(ctx, nullptr);
@@ -171,7 +171,7 @@ struct SheetItem {
     int16_t type, tray, enabling;
 };
 SheetItem SheetOf(uint32_t item) {
-    return item == 12 ? SheetItem{rdmCoverType, rdmCoverInputTray, rdmFuncSelectCover}
+    return item == VDLX_ITEM_COVER ? SheetItem{rdmCoverType, rdmCoverInputTray, rdmFuncSelectCover}
                       : SheetItem{rdmMarkPaperType, rdmMPInputTray, rdmFuncSelectMark};
 }
 bool OptionUsableByValue(PrinterContext* ctx, int16_t setting, uint32_t value) {
@@ -185,7 +185,7 @@ int SetSheetStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, i
     const SheetItem s = SheetOf(item);
     const uint32_t type = RecordWord(record, 4), tray = RecordWord(record, 8);
     if (!Allowed(ctx, s.type, type) || !Allowed(ctx, s.tray, tray)) return -1;
-    if (item == 12) {
+    if (item == VDLX_ITEM_COVER) {
         // The tests below see the new tray; the tray goes back before the writes.
         const uint32_t oldTray = Get(ctx, s.tray);
         Put(ctx, s.tray, tray);
@@ -278,14 +278,14 @@ int GetNupStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revi
 int SetDuplexStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
     const uint32_t type = RecordWord(record, 4);
     if (core::IsDuplexLocked(ctx)) {
-        const int32_t count = CapsProcOf(ctx, 104, nullptr);
+        const int32_t count = CapsProcOf(ctx, kCapsDuplexTypesShown, nullptr);
         if (count <= 0) return -1;
         uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
         if (!values) {
             SetApiError(ctx, 100);
             return -1;
         }
-        const int32_t n = CapsProcOf(ctx, 104, values);
+        const int32_t n = CapsProcOf(ctx, kCapsDuplexTypesShown, values);
         bool listed = false;
         for (int32_t i = 0; i < n && i < count; ++i) listed = listed || values[i] == type;
         core::FreeMemory(values);
@@ -350,7 +350,7 @@ int GetMarginShiftStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) 
 
 namespace {
 bool OffersSeparationSheet(PrinterContext* ctx) {
-    const int32_t cycle = CapsProcOf(ctx, 76, nullptr);
+    const int32_t cycle = CapsProcOf(ctx, kCapsMaxSeparationCycle, nullptr);
     return cycle != 0 && cycle != -1;
 }
 }  // namespace
@@ -404,7 +404,7 @@ int GetSortStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t rev
 
 int SetFinishingStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, int32_t) {
     if (OffRequest(ctx, item, record)) return 1;
-    const int16_t setting = item == 20 ? rdmStapleType : rdmPunchType;
+    const int16_t setting = item == VDLX_ITEM_STAPLE ? rdmStapleType : rdmPunchType;
     const int16_t enabling = EnablingOf(item);
     const uint32_t type = RecordWord(record, 4);
     if (!Allowed(ctx, setting, type) || !TryEnableWithValue(ctx, item, enabling, setting, type)) return -1;
@@ -415,7 +415,7 @@ int SetFinishingStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t
 
 int GetFinishingStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t) {
     if (record) {
-        PutRecordWord(record, 4, Get(ctx, item == 20 ? rdmStapleType : rdmPunchType));
+        PutRecordWord(record, 4, Get(ctx, item == VDLX_ITEM_STAPLE ? rdmStapleType : rdmPunchType));
         PutRecordWord(record, kOn, Get(ctx, EnablingOf(item)));
     }
     return 32;

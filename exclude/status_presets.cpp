@@ -216,7 +216,7 @@ int GetTrayPaperRangeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_
 // ---- 73 page separation ----------------------------------------------------------------------------------
 
 int SetPageSeparationStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
-    if (!IsApiFunctionEnabled(ctx, kApiFuncPageSeparation)) return -1;
+    if (!IsApiFunctionEnabled(ctx, kApiSwitchPageSeparation)) return -1;
     const uint32_t value = RecordWord(record, 4);
     if (value > 1) return -1;
     PutStatusValue(ctx, rdmFunc2SelectPageSeparation, value);
@@ -224,7 +224,7 @@ int SetPageSeparationStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t
 }
 
 int GetPageSeparationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision) {
-    if (!IsApiFunctionEnabled(ctx, kApiFuncPageSeparation)) return -1;
+    if (!IsApiFunctionEnabled(ctx, kApiSwitchPageSeparation)) return -1;
     return GetValueItemStatus(ctx, item, record, revision);
 }
 

@@ -5,7 +5,8 @@
 
 namespace vimbar {
 
-// Items 2, 3, 4, 6 and 9: one value of the item's main setting.
+// One value of the item's main setting: input tray, media type, output tray,
+// orientation, copies.
 int SetValueItemStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckValueItemStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetValueItemStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
@@ -41,7 +42,7 @@ void DeferStoreWrite(PrinterContext* ctx, int16_t setting);
 void BeginDeferredWrites(PrinterContext* ctx);
 void EndDeferredWrites(PrinterContext* ctx, bool accepted);
 
-// Items 10, 26 and 29-33: job type, user ID and job actions.
+// Job type, user ID and job actions.
 int SetJobTypeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckJobTypeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetJobTypeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
@@ -57,7 +58,7 @@ int JobPasswordLimit(PrinterContext* ctx);
 // of setting without the rules taking it back: 1 or 0. Every area of the
 // settings buffer is as before afterwards.
 int TryEnableWithValue(PrinterContext* ctx, uint32_t item, int16_t enabling, int16_t setting, uint32_t value);
-// Items 11-28: layout and finishing.
+// Layout and finishing.
 int SetScaleStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckScaleStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetScaleStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
@@ -80,18 +81,19 @@ int SetPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uin
 int CheckPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 16 and 17: watermark definition and selection.
+// Watermark definition and selection.
 int SetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 int SetWatermarkSelectStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetWatermarkSelectStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Item 1: settings files.
+// Settings files.
 int SetSettingsFileStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetSettingsFileStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 34, 35, 39 and 40: resolution, colour planes, colour mode, brightness;
-// the adjust-value procedures also serve 41, 42 and 46 (and the check and get 267 and 269).
+// Resolution, colour planes, colour mode, brightness; the adjust-value
+// procedures also serve contrast, saturation and colour revision (and the
+// check and get kItemIcmIntent and kItemColourMatchingMode).
 int SetResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 int CheckResolutionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
@@ -132,7 +134,7 @@ void PutTextSettingField(PrinterContext* ctx, int16_t setting, BYTE* record, siz
 BYTE* CopySettingsBuffer(PrinterContext* ctx);
 void PutBackSettingsBuffer(PrinterContext* ctx, BYTE* copy);  // frees the copy
 
-// Items 43, 262, 264-267 and 269: colour and quality adjustment.
+// Colour and quality adjustment.
 int SetColorBalanceStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckColorBalanceStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetColorBalanceStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
@@ -148,7 +150,7 @@ int GetOfferedValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint
 int SetColorMatchingAdjustStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetColorMatchingAdjustStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 64-71: covers, chapters and margins.
+// Covers, chapters and margins.
 int SetCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);  // 64, 65
 int CheckCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
@@ -161,7 +163,7 @@ int SetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, ui
 int CheckMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetMarginFunctionStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 51, 58, 62, 79 and 80: finishing and output options.
+// Finishing and output options.
 int SetFoldStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetFoldStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 int SetManualTrayStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
@@ -177,7 +179,7 @@ int SetPerfectBindStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8
 int CheckPerfectBindStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetPerfectBindStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 47 and 55: header and footer, copy guard.
+// Header and footer, copy guard.
 int SetHeaderFooterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckHeaderFooterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetHeaderFooterStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
@@ -185,7 +187,7 @@ int SetCopyGuardStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t
 int CheckCopyGuardStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetCopyGuardStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 50, 54, 59 and 60: driver information and authentication.
+// Driver information and authentication.
 // 1 when the process has size bytes of committed, writable memory at the
 // 32-bit address (so below 4 GB); the buffer a caller names in a record.
 int IsWritableCallerBuffer(uint32_t address, size_t size);
@@ -199,7 +201,7 @@ int SetAuthenticationModeStatus(PrinterContext* ctx, uint32_t item, BYTE* record
 int CheckAuthenticationModeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetAuthenticationModeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
-// Items 56, 57, 61, 63 and 73: presets, preview, load share, tray ranges, page separation.
+// Presets, preview, load share, tray ranges, page separation.
 int SetPresetStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int CheckPresetStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t* mask, int32_t mode);
 int GetPresetStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);

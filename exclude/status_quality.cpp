@@ -215,11 +215,11 @@ int SetColorMatchingAdjustStatus(PrinterContext* ctx, uint32_t item, BYTE* recor
     if (!o || !row || !CapabilityAvailable(ctx, o->capability)) return -1;
     const bool matching = StatusValue(ctx, rdmColorMatching) != 0;
     // The intent belongs to colour matching; the mode replaces it.
-    if (item == 267 ? !matching : matching) return -1;
+    if (item == kItemIcmIntent ? !matching : matching) return -1;
     const int32_t value = ReadShort(record, 8);
     if (!StatusAllowed(ctx, row->mainSetting, uint32_t(value))) return -1;
     // Values from 200 on name the user colour-matching entries.
-    if (item == 269 && value >= 200 + GetCmmEntryCount(ctx)) return -1;
+    if (item == kItemColourMatchingMode && value >= 200 + GetCmmEntryCount(ctx)) return -1;
     PutStatusValue(ctx, ResolveAdjustSetting(ctx, row->mainSetting), uint32_t(value));
     return 1;
 }

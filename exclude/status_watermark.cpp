@@ -40,14 +40,14 @@ int Refuse(PrinterContext* ctx, int32_t code) {
     return -1;
 }
 
-// Which two-plane kinds capability 77 lists (bit 1: text, bit 2: image); -1
+// Which two-plane kinds kCapsTwoPlaneStampKinds lists (bit 1: text, bit 2: image); -1
 // when its list cannot be had.
 int TwoPlaneKinds(PrinterContext* ctx) {
-    const int32_t count = CapsProcOf(ctx, 77, nullptr);
+    const int32_t count = CapsProcOf(ctx, kCapsTwoPlaneStampKinds, nullptr);
     if (count <= 0) return 0;
     uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
     if (!values) return -1;
-    const int32_t n = CapsProcOf(ctx, 77, values);
+    const int32_t n = CapsProcOf(ctx, kCapsTwoPlaneStampKinds, values);
     int kinds = 0;
     for (int32_t i = 0; i < n && i < count; ++i)
         if (values[i] == 1 || values[i] == 2) kinds |= int(values[i]);
@@ -55,7 +55,7 @@ int TwoPlaneKinds(PrinterContext* ctx) {
     return kinds;
 }
 bool OffersStampOrder(PrinterContext* ctx) {
-    const int32_t v = CapsProcOf(ctx, 78, nullptr);
+    const int32_t v = CapsProcOf(ctx, kCapsStampOrder, nullptr);
     return v != 0 && v != -1;
 }
 
@@ -91,7 +91,7 @@ int SetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
         if (twoPlane < 0) return Refuse(ctx, 100);
     }
     if (!Listed(rdmWmKind, kind)) return -1;
-    if (kind == kPattern && (GetApiLevel() < 3 || revision < 2 || !IsWatermarkKind128Enabled(ctx))) return -1;
+    if (kind == kPattern && (GetApiLevel() < 3 || revision < 2 || !IsPatternStampEnabled(ctx))) return -1;
 
     char text[kTextSize + 1] = {}, font[kFontSize + 1] = {}, path[kPathSize + 1] = {};
     if (!ReadRecordText(record, kTextAt, kTextSize, text) || !ReadRecordText(record, kFontAt, kFontSize, font) ||

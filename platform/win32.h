@@ -16,6 +16,7 @@
 #include "include/kernel32_base.h"
 #include "include/kernel32_text.h"
 #include "include/kernel32_system.h"
+#include "include/kernel32_memory.h"
 #include "include/kernel32_files.h"
 #include "include/kernel32_profile.h"
 #include "include/kernel32_sync.h"

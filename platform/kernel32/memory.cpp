@@ -1,15 +1,21 @@
-// Memory blocks: GlobalAlloc, LocalAlloc and the process heap.
+// Memory blocks: GlobalAlloc, LocalAlloc and the process heap; regions of
+// pages: VirtualAlloc, VirtualFree and VirtualQuery.
 //
 // All three hand out plain fixed blocks from one table of live blocks, so a
 // handle or pointer from a caller is checked before it is used: a block that
 // was never allocated here, or was already freed, gets ERROR_INVALID_HANDLE
 // (or a FALSE/NULL answer) instead of corrupting memory. A "moveable" block's
 // handle is its address; its lock count is kept for GlobalUnlock's answer.
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <cstdint>
+#include <vector>
 
 #include "../include/kernel32_memory.h"
 #include "../include/kernel32_system.h"
@@ -320,21 +326,235 @@ WINBASEAPI SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem) {
     return b.size;
 }
 
-// ---- VirtualQuery ---------------------------------------------------------------------------
-// The process's mappings as the system lists them (/proc/self/maps): a
-// mapped range is committed memory with the protection of its permissions;
-// an address between mappings lies in a free region up to the next mapping.
+// ---- VirtualAlloc and VirtualFree ------------------------------------------------------------
+// A region is one anonymous mapping: reserved pages carry no access and no
+// memory behind them (PROT_NONE, MAP_NORESERVE); committing a page gives it
+// its protection, decommitting takes the memory back (MADV_DONTNEED), so a
+// page committed again reads zero. The regions are kept by base address,
+// each with the protection of every page (0 while the page is reserved).
 
 namespace {
 
 constexpr uintptr_t kPageSize = 4096;
 constexpr uintptr_t kUserLimit = uintptr_t(1) << 47;
+constexpr uintptr_t kGranularity = 65536;
+
+struct Region {
+    size_t size = 0;
+    DWORD allocationProtect = 0;
+    std::vector<DWORD> pages;  // per page: its protection when committed, else 0
+};
+
+struct Regions {
+    std::mutex lock;
+    std::map<uintptr_t, Region> byBase;
+    // The region holding [at, at + bytes), or null.
+    Region* Holding(uintptr_t at, uintptr_t bytes, uintptr_t* base) {
+        auto it = byBase.upper_bound(at);
+        if (it == byBase.begin()) return nullptr;
+        --it;
+        if (at + bytes > it->first + it->second.size) return nullptr;
+        *base = it->first;
+        return &it->second;
+    }
+};
+
+Regions& VirtualRegions() {
+    static Regions* regions = new Regions;  // never destroyed: pages may be freed during exit
+    return *regions;
+}
+
+// The mmap protection of a page protection VirtualAlloc accepts; false for
+// any other.
+bool SystemProtection(DWORD protect, int* prot) {
+    switch (protect) {
+    case PAGE_NOACCESS: *prot = PROT_NONE; return true;
+    case PAGE_READONLY: *prot = PROT_READ; return true;
+    case PAGE_READWRITE: *prot = PROT_READ | PROT_WRITE; return true;
+    case PAGE_EXECUTE: *prot = PROT_EXEC; return true;
+    case PAGE_EXECUTE_READ: *prot = PROT_READ | PROT_EXEC; return true;
+    case PAGE_EXECUTE_READWRITE: *prot = PROT_READ | PROT_WRITE | PROT_EXEC; return true;
+    default: return false;
+    }
+}
+
+LPVOID FailAlloc(DWORD error) {
+    SetLastError(error);
+    return nullptr;
+}
+
+// A new reservation of size bytes at base (0: anywhere), 64 KB aligned.
+void* ReserveRange(uintptr_t base, size_t size, DWORD* error) {
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+    if (base) {
+        void* p = mmap(reinterpret_cast<void*>(base), size, PROT_NONE, flags | MAP_FIXED_NOREPLACE, -1, 0);
+        if (p == MAP_FAILED) {
+            *error = errno == EEXIST ? ERROR_INVALID_ADDRESS : ERROR_NOT_ENOUGH_MEMORY;
+            return nullptr;
+        }
+        if (reinterpret_cast<uintptr_t>(p) != base) {
+            // A system that takes the address as a hint only placed it elsewhere.
+            munmap(p, size);
+            *error = ERROR_INVALID_ADDRESS;
+            return nullptr;
+        }
+        return p;
+    }
+    // Anywhere: a larger mapping trimmed to a 64 KB boundary.
+    const size_t span = size + kGranularity;
+    void* p = mmap(nullptr, span, PROT_NONE, flags, -1, 0);
+    if (p == MAP_FAILED) {
+        *error = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kGranularity - 1) & ~(kGranularity - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    const uintptr_t end = start + span, used = aligned + size;
+    if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Commits the pages [at, at + bytes) of a region with the protection.
+bool CommitPages(uintptr_t base, Region* r, uintptr_t at, uintptr_t bytes, DWORD protect, int prot) {
+    for (uintptr_t page = at; page < at + bytes; page += kPageSize) {
+        DWORD& state = r->pages[(page - base) / kPageSize];
+        if (state) continue;  // committed pages keep their protection
+        if (mprotect(reinterpret_cast<void*>(page), kPageSize, prot) != 0) return false;
+        state = protect;
+    }
+    return true;
+}
+
+}  // namespace
+
+WINBASEAPI LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect) {
+    int prot = 0;
+    const DWORD kind = flAllocationType & ~DWORD(MEM_TOP_DOWN);
+    if (dwSize == 0 || !SystemProtection(flProtect, &prot) || (kind & (MEM_COMMIT | MEM_RESERVE)) == 0 ||
+        (kind & ~DWORD(MEM_COMMIT | MEM_RESERVE)) != 0)
+        return FailAlloc(ERROR_INVALID_PARAMETER);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(lpAddress);
+    if (address >= kUserLimit || dwSize >= kUserLimit - address) return FailAlloc(ERROR_INVALID_PARAMETER);
+    const bool reserve = (kind & MEM_RESERVE) || !lpAddress;
+    const bool commit = (kind & MEM_COMMIT) != 0;
+    Regions& regions = VirtualRegions();
+    std::lock_guard<std::mutex> g(regions.lock);
+    if (!reserve) {
+        // Commit within a reservation: the pages holding the range.
+        const uintptr_t first = address & ~(kPageSize - 1);
+        const uintptr_t bytes = ((address + dwSize + kPageSize - 1) & ~(kPageSize - 1)) - first;
+        uintptr_t base = 0;
+        Region* r = regions.Holding(first, bytes, &base);
+        if (!r) return FailAlloc(ERROR_INVALID_ADDRESS);
+        if (!CommitPages(base, r, first, bytes, flProtect, prot)) return FailAlloc(ERROR_NOT_ENOUGH_MEMORY);
+        return reinterpret_cast<LPVOID>(first);
+    }
+    const uintptr_t first = address & ~(kGranularity - 1);
+    const uintptr_t last = address ? address + dwSize : dwSize;
+    const size_t size = size_t(((last + kPageSize - 1) & ~(kPageSize - 1)) - first);
+    DWORD error = 0;
+    void* p = ReserveRange(first, size, &error);
+    if (!p) return FailAlloc(error);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(p);
+    Region& r = regions.byBase[base];
+    r.size = size;
+    r.allocationProtect = flProtect;
+    r.pages.assign(size / kPageSize, 0);
+    if (commit && !CommitPages(base, &r, base, size, flProtect, prot)) {
+        munmap(p, size);
+        regions.byBase.erase(base);
+        return FailAlloc(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return p;
+}
+
+WINBASEAPI BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(lpAddress);
+    Regions& regions = VirtualRegions();
+    std::lock_guard<std::mutex> g(regions.lock);
+    if (dwFreeType == MEM_RELEASE) {
+        if (dwSize != 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const auto it = regions.byBase.find(address);
+        if (it == regions.byBase.end()) {
+            SetLastError(ERROR_INVALID_ADDRESS);
+            return FALSE;
+        }
+        munmap(lpAddress, it->second.size);
+        regions.byBase.erase(it);
+        return TRUE;
+    }
+    if (dwFreeType != MEM_DECOMMIT) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    uintptr_t first = address & ~(kPageSize - 1), bytes = 0, base = 0;
+    Region* r = nullptr;
+    if (dwSize == 0) {
+        // The whole region, asked for at its base.
+        const auto it = regions.byBase.find(address);
+        if (it != regions.byBase.end()) {
+            base = it->first;
+            r = &it->second;
+            bytes = r->size;
+        }
+    } else if (address < kUserLimit && dwSize < kUserLimit - address) {
+        bytes = ((address + dwSize + kPageSize - 1) & ~(kPageSize - 1)) - first;
+        r = regions.Holding(first, bytes, &base);
+    }
+    if (!r) {
+        SetLastError(ERROR_INVALID_ADDRESS);
+        return FALSE;
+    }
+    for (uintptr_t page = first; page < first + bytes; page += kPageSize) {
+        DWORD& state = r->pages[(page - base) / kPageSize];
+        if (!state) continue;
+        madvise(reinterpret_cast<void*>(page), kPageSize, MADV_DONTNEED);
+        mprotect(reinterpret_cast<void*>(page), kPageSize, PROT_NONE);
+        state = 0;
+    }
+    return TRUE;
+}
+
+// ---- VirtualQuery ---------------------------------------------------------------------------
+// A region of VirtualAlloc answers with its reserved and committed pages. Any
+// other address answers from the process's mappings as the system lists them
+// (/proc/self/maps): a mapped range is committed memory with the protection
+// of its permissions; an address between mappings lies in a free region up
+// to the next mapping.
+
+namespace {
 
 DWORD ProtectionOf(const char* perms) {
     const bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
     if (x) return w ? PAGE_EXECUTE_READWRITE : r ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
     if (w) return PAGE_READWRITE;
     return r ? PAGE_READONLY : PAGE_NOACCESS;
+}
+
+// The run of pages from at with the same state in a region of VirtualAlloc;
+// false when at lies in none.
+bool QueryRegion(uintptr_t at, PMEMORY_BASIC_INFORMATION info) {
+    Regions& regions = VirtualRegions();
+    std::lock_guard<std::mutex> g(regions.lock);
+    uintptr_t base = 0;
+    const Region* r = regions.Holding(at, kPageSize, &base);
+    if (!r) return false;
+    size_t index = (at - base) / kPageSize;
+    const DWORD state = r->pages[index];
+    size_t run = 0;
+    while (index + run < r->pages.size() && r->pages[index + run] == state) ++run;
+    info->BaseAddress = reinterpret_cast<PVOID>(at);
+    info->AllocationBase = reinterpret_cast<PVOID>(base);
+    info->AllocationProtect = r->allocationProtect;
+    info->RegionSize = SIZE_T(run * kPageSize);
+    info->State = state ? MEM_COMMIT : MEM_RESERVE;
+    info->Protect = state;
+    info->Type = MEM_PRIVATE;
+    return true;
 }
 
 }  // namespace
@@ -346,6 +566,7 @@ SIZE_T WINAPI VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATION lpBuffer
         return 0;
     }
     std::memset(lpBuffer, 0, sizeof(MEMORY_BASIC_INFORMATION));
+    if (QueryRegion(at, lpBuffer)) return sizeof(MEMORY_BASIC_INFORMATION);
     FILE* maps = std::fopen("/proc/self/maps", "r");
     uintptr_t freeEnd = kUserLimit;
     bool found = false;
