@@ -220,7 +220,7 @@ TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
     const std::string vdlx = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_);
     std::string cmd;
     for (int i = 0; i < 8; ++i)
-        cmd += vdlx + " settings save Office " + kFile + " --section S" + std::to_string(i) + " --set dmCopies=" +
+        cmd += vdlx + " setting save Office " + kFile + " --section S" + std::to_string(i) + " --set dmCopies=" +
                std::to_string(i + 2) + " >/dev/null 2>&1 & ";
     cmd += "wait";
     ASSERT_EQ(std::system(("sh -c " + Quote(cmd)).c_str()), 0);
