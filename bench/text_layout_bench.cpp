@@ -1,4 +1,4 @@
-// The plain-text layout of 'vdlx print --text' (host/documents.h): one
+// The plain-text layout of 'vdlx print job --text' (host/documents.h): one
 // unbroken word of N characters, broken across as many lines as it needs,
 // and prose of N characters in words of five letters, each laid out in pages
 // of Liberation Mono at 10 points on A4 at 600 dpi. The time a character

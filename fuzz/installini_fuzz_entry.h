@@ -2,7 +2,7 @@
 // (fuzz/installini_fuzzer.cpp) and the replay test that runs the corpus in
 // the ordinary build. The bytes are the installation ini VDLX.ini of the
 // system directory, as an administrator places it for a batch installation
-// ('vdlx install PRINTER --ini FILE'); the sample printer's section in it is
+// ('vdlx install apply PRINTER --ini FILE'); the sample printer's section in it is
 // [Fuzz]. The batch installation reads it as a printer's first use does: the
 // preparation (the default settings file's presets and quality files, the
 // user code, the user, owner and authentication keys, the spool-directory

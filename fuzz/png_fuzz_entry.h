@@ -1,4 +1,4 @@
-// The fuzzing entry of the picture input of 'vdlx print --image', shared by
+// The fuzzing entry of the picture input of 'vdlx print job --image', shared by
 // the libFuzzer target (fuzz/png_fuzzer.cpp) and the replay test that runs
 // the corpus in the ordinary build. The bytes are a PNG file: decoded as the
 // tool decodes a picture file (with a smaller pixel limit, so that no input

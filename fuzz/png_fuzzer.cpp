@@ -1,4 +1,4 @@
-// libFuzzer target of the picture input of 'vdlx print --image' (built by
+// libFuzzer target of the picture input of 'vdlx print job --image' (built by
 // `make fuzz` with clang and the address and undefined-behaviour sanitizers):
 // the bytes are a PNG file.
 #include <cstdio>

@@ -16,9 +16,9 @@
 #          through the exports (fuzz/status_corpus)
 #   render the page renderer of 'vdlx stream render': a band of each page of
 #          a job stream drawn (fuzz/render_corpus)
-#   png    the picture input of 'vdlx print --image': PNG files decoded and
+#   png    the picture input of 'vdlx print job --image': PNG files decoded and
 #          made into documents (fuzz/png_corpus)
-#   text   the text input of 'vdlx print --text': text files laid out in
+#   text   the text input of 'vdlx print job --text': text files laid out in
 #          pages (fuzz/text_corpus)
 #   installini  the installation ini VDLX.ini read by a batch installation
 #          (fuzz/installini_corpus)

@@ -3,15 +3,15 @@
 // the corpus in the ordinary build. The first byte chooses the road, the rest
 // is the file (an initialisation file as the driver writes them: its
 // sections, the header keys and one key per setting):
-//   0  a whole restore of a settings file ('vdlx settings load'), with its
+//   0  a whole restore of a settings file ('vdlx setting load'), with its
 //      follow-ups (free size, stamp and quality entries, the device mode
 //      merged again);
-//   1  one section read into the context ('settings load --section'), the
+//   1  one section read into the context ('setting load --section'), the
 //      printer's own;
 //   2  the file as the printer's first preset ('vdlx preset apply'), its
 //      preset settings read, the stamp checked again, the preset cache filled;
 //   3  the file as a delivered preset file, its language section's preset
-//      settings read as 'vdlx settings copy' reads them (the copy's writing of
+//      settings read as 'vdlx setting copy' reads them (the copy's writing of
 //      the printer's copy is left out: it rewrites a whole file, a hundred
 //      times the cost of the read).
 // The file lies in the printer's data directory (where presets are kept);

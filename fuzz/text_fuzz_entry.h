@@ -1,4 +1,4 @@
-// The fuzzing entry of the text input of 'vdlx print --text', shared by the
+// The fuzzing entry of the text input of 'vdlx print job --text', shared by the
 // libFuzzer target (fuzz/text_fuzzer.cpp) and the replay test that runs the
 // corpus in the ordinary build. The first three bytes choose the size (4, 10,
 // 36 or 300 points at 72 dots per inch), the page (64 to 1,024 pixels a side)

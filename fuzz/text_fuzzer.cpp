@@ -1,4 +1,4 @@
-// libFuzzer target of the text input of 'vdlx print --text' (built by `make
+// libFuzzer target of the text input of 'vdlx print job --text' (built by `make
 // fuzz` with clang and the address and undefined-behaviour sanitizers): three
 // bytes of size, page and family, then the text file.
 #include <cstdio>

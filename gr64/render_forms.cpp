@@ -89,14 +89,6 @@ int RenderGetPaperMetricSize(PrinterContext* ctx, core::PaperSize* size, uint32_
     return core::MeasureUserPaper(ctx, size, paperId, current, core::kSwapStoredSizeByOrientation);
 }
 
-int RenderGetCurrentPaperSize(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId) {
-    return RenderGetPaperMetricSize(ctx, size, paperId, 1);
-}
-
-int RenderGetPaperIdSize(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId) {
-    return RenderGetPaperMetricSize(ctx, size, paperId, 0);
-}
-
 int RenderGetCustomPaperSize(PrinterContext* ctx, core::PaperSize* size, uint32_t paperId) {
     return core::MeasureCustomPaper(ctx, size, paperId, 1);
 }
@@ -106,13 +98,5 @@ int RenderRestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags,
 }
 
 int RestorePrinterSettings(PrinterContext* ctx, const WCHAR* key) { return core::LoadQualityFile(ctx, key, 0); }
-
-uint16_t GetFeatureTypeByte(uint16_t settingId, const PrinterContext* ctx) {
-    return uint16_t(core::GetFeatureTypeRaw(settingId, ctx) & 0xFF);
-}
-
-core::FeatureNode* RenderFindFeatureBySymbol(int16_t symbol, int16_t variant, const PrinterContext* ctx) {
-    return core::FindFeatureBySymbolVariant(symbol, variant, ctx);
-}
 
 }  // namespace corvel

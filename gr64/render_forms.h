@@ -62,8 +62,6 @@ void RenderApplyPaperSizeValues(uint32_t paperId, uint16_t settingId, core::Prin
 // The size (0.1 mm) of a custom paper: current 1 the job's paper, current 0
 // the paper id's own stored size, exchanged when its orientation is 2. 1.
 int RenderGetPaperMetricSize(core::PrinterContext* ctx, core::PaperSize* size, uint32_t paperId, int current);
-int RenderGetCurrentPaperSize(core::PrinterContext* ctx, core::PaperSize* size, uint32_t paperId);
-int RenderGetPaperIdSize(core::PrinterContext* ctx, core::PaperSize* size, uint32_t paperId);
 // The stored size (0.1 mm) of a custom paper id, exchanged when
 // wdmFreeSizeOrient is 2 after the load. 1, 0 without a context.
 int RenderGetCustomPaperSize(core::PrinterContext* ctx, core::PaperSize* size, uint32_t paperId);
@@ -81,22 +79,11 @@ int RenderRestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags,
 int RestorePrinterSettings(core::PrinterContext* ctx, const WCHAR* key);
 
 // ---- text operations -----------------------------------------------------------------------
-// The module's names of the core's own operations, which already behave as
-// this module needs: every "[" and "]" of a section name becomes "," (in
-// place; null gives null), as every initialisation-file operation of the
-// core does to its section; and the decoration of a resource string with
-// the sizes, units and names the string id calls for.
-inline WCHAR* ReplaceBracketsWithCommas(WCHAR* text) { return core::SanitizeSectionName(text); }
+// The module's name of the core's own operation, which already behaves as
+// this module needs: the decoration of a resource string with the sizes,
+// units and names the string id calls for.
 inline void FormatPaperSizeText(core::PrinterContext* ctx, uint32_t stringId, WCHAR* text, int limit) {
     core::DecorateResourceString(ctx, stringId, text, limit);
 }
-
-// ---- model lookups of the job commands -------------------------------------------------------
-// The low byte of the type word of the setting's feature; 0 without one.
-uint16_t GetFeatureTypeByte(uint16_t settingId, const core::PrinterContext* ctx);
-// The first feature of the model with that symbol number whose variant
-// number is variant, or that has the Identity type bit (any variant); null
-// when none.
-core::FeatureNode* RenderFindFeatureBySymbol(int16_t symbol, int16_t variant, const core::PrinterContext* ctx);
 
 }  // namespace corvel

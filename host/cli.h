@@ -36,6 +36,11 @@ int Fail(const std::string& message);
 // GROUP VERB ... | vdlx GROUP VERB ...") and returns exit status 1: what a
 // group given no verb answers.
 int FailUsage(const std::string& group);
+// Reports the forms of one verb as a one-line error ("vdlx: GROUP VERB:
+// usage: vdlx GROUP VERB ... | ..."), what a verb given the wrong words
+// answers; a verb the group does not have is named as such ("vdlx: GROUP:
+// unknown subcommand 'VERB'"). Exit status 1.
+int FailUsage(const std::string& group, const std::string& verb);
 // Points the platform at the machine directory the arguments name (or the
 // environment's) and makes sure its system tree exists.
 bool UseMachine(const Args& args);

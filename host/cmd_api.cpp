@@ -1,4 +1,4 @@
-// vdlx api status PRINTER [ITEM], vdlx api set PRINTER ITEM VALUE... and vdlx
+// vdlx api status PRINTER [ITEM] [--json], vdlx api set PRINTER ITEM VALUE... and vdlx
 // api caps PRINTER [ITEM] [--json]: drive the driver's application interface
 // as an outside program does, by loading Vimbar.dll from the printer-driver
 // directory and calling its entry points.
@@ -376,7 +376,7 @@ std::string ParseField(const std::string& word, Field* f) {
 }
 
 int Status(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::Fail("api: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...]");
+    if (pos.size() < 2) return host::FailUsage("api", "status");
     uint32_t only = 0;
     if (pos.size() >= 3 && !(only = ParseItem(pos[2]))) return host::Fail("api: unknown status item '" + pos[2] + "'");
     // Fields the record carries into the read (the tray of TrayPaperRange,
@@ -406,20 +406,36 @@ int Status(const host::Args& args, const std::vector<std::string>& pos) {
         std::printf("%s: %s\n", ItemText(only).c_str(), t.c_str());
         return 0;
     }
-    std::printf("printer %s, interface level %d\n", pos[1].c_str(), api.level);
+    const bool json = args.Has("--json");
+    std::string out;
+    if (json) out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"level\":" + std::to_string(api.level) + ",\"items\":[";
+    else out = "printer " + pos[1] + ", interface level " + std::to_string(api.level) + "\n";
     std::vector<uint32_t> ids;
     for (uint32_t id = 1; id <= 80; ++id) ids.push_back(id);
     for (uint32_t id = 257; id <= 269; ++id) ids.push_back(id);
+    bool first = true;
     for (uint32_t id : ids) {
         const std::string t = StatusText(api, id);
-        if (!t.empty()) std::printf("%s: %s\n", ItemText(id).c_str(), t.c_str());
+        if (t.empty()) continue;
+        if (json) {
+            const std::string item = ItemText(id);
+            const size_t space = item.find(' ');
+            out += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(id) + ",\"name\":" +
+                   (space == std::string::npos ? std::string("null") : host::JsonString(item.substr(space + 1))) +
+                   ",\"value\":" + host::JsonString(t) + "}";
+        } else {
+            out += ItemText(id) + ": " + t + "\n";
+        }
+        first = false;
     }
+    if (json) out += "]}\n";
+    std::fputs(out.c_str(), stdout);
     return 0;
 }
 
 int Set(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional({"--revision"});
-    if (pos.size() < 4) return host::Fail("api: usage: vdlx api set PRINTER ITEM VALUE...");
+    if (pos.size() < 4) return host::FailUsage("api", "set");
     const uint32_t item = ParseItem(pos[2]);
     if (!item) return host::Fail("api: unknown status item '" + pos[2] + "'");
     std::vector<uint32_t> values;
@@ -646,7 +662,7 @@ std::string CapsJson(const CapsName& c, const CapsAnswer& a, int32_t error) {
 }
 
 int Caps(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2 || pos.size() > 3) return host::Fail("api: usage: vdlx api caps PRINTER [ITEM] [--json]");
+    if (pos.size() < 2 || pos.size() > 3) return host::FailUsage("api", "caps");
     const CapsName* only = nullptr;
     if (pos.size() == 3 && !(only = FindCapsName(pos[2])))
         return host::Fail("api: unknown capability item '" + pos[2] + "'");
@@ -674,23 +690,23 @@ int Caps(const host::Args& args, const std::vector<std::string>& pos) {
 }
 
 int RunApi(const host::Args& args) {
-    auto pos = args.Positional();
-    if (!pos.empty() && pos[0] == "status") return Status(args, pos);
-    if (!pos.empty() && pos[0] == "set") return Set(args);
-    if (!pos.empty() && pos[0] == "caps") return Caps(args, pos);
-    return host::Fail(
-        "api: usage: vdlx api status PRINTER [ITEM [FIELD]...] | vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER "
-        "[ITEM] [--json]");
+    auto pos = args.Positional({"--revision"});
+    if (pos.empty()) return host::FailUsage("api");
+    if (pos[0] == "status") return Status(args, pos);
+    if (pos[0] == "set") return Set(args);
+    if (pos[0] == "caps") return Caps(args, pos);
+    return host::FailUsage("api", pos[0]);
 }
 
 }  // namespace
 
 VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a program does",
-             "usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...]\n"
+             "usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json]\n"
              "           every status item the printer offers with its value, or one item\n"
              "           (ITEM: a number, or a name such as PaperSize or Copies); fields put\n"
              "           into the record first say what to read (TrayPaperRange 4=TRAY,\n"
-             "           Preset 816=N, DriverInfo 4=SUB-REQUEST, Chapter 16=N)\n"
+             "           Preset 816=N, DriverInfo 4=SUB-REQUEST, Chapter 16=N); --json (every\n"
+             "           item): {printer, level, items: [{id, name, value}]}\n"
              "       vdlx api set PRINTER ITEM VALUE...\n"
              "           sets a status item under the driver's rules: prints the result, the\n"
              "           items the rules changed as well (the changed-items mask) and their\n"

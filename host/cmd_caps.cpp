@@ -1,4 +1,4 @@
-// vdlx caps PRINTER [NAME] [--json]: every capability query of the driver
+// vdlx caps list PRINTER [NAME] [--json]: every capability query of the driver
 // answered for a printer, in the shape of the device-capabilities answers
 // (DC_BINS, DC_PAPERS, DC_PAPERSIZE, DC_ENUMRESOLUTIONS ...) and, under names
 // of their own, the further answers the application interface gives (ranges,
@@ -470,8 +470,10 @@ int RunSpoolerCaps(const host::Args& args, const std::vector<std::string>& pos) 
 
 int RunCaps(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.empty() || pos.size() > 2)
-        return host::Fail("caps: usage: vdlx caps PRINTER [NAME] [--json] [--spooler]");
+    if (pos.empty()) return host::FailUsage("caps");
+    if (pos[0] != "list") return host::FailUsage("caps", pos[0]);
+    pos.erase(pos.begin());
+    if (pos.empty() || pos.size() > 2) return host::FailUsage("caps", "list");
     if (args.Has("--spooler")) return RunSpoolerCaps(args, pos);
     const Query* only = nullptr;
     if (pos.size() == 2) {
@@ -508,7 +510,7 @@ int RunCaps(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("caps", "show every capability query's answer for a printer",
-             "usage: vdlx caps PRINTER [NAME] [--json] [--spooler]\n"
+             "usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"
              "  Answers every capability query of the driver on a context of PRINTER,\n"
              "  or only query NAME: the device-capabilities answers DC_BINS, DC_BINNAMES,\n"
              "  DC_PAPERS, DC_PAPERNAMES, DC_PAPERSIZE, DC_ENUMRESOLUTIONS, DC_MINEXTENT,\n"

@@ -28,10 +28,6 @@ namespace {
 using host::PrinterContextHolder;
 using host::Widen;
 
-const char kUsage[] =
-    "chapter: usage: vdlx chapter list PRINTER | vdlx chapter add PRINTER PAGES [--kind copy|break|range] "
-    "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX TRAYMAX";
-
 const char* const kKinds[] = {"copy", "break", "", "range"};
 const char* const kPrints[] = {"off", "on", "duplex"};
 
@@ -90,32 +86,52 @@ int32_t Setting(PrinterContextHolder& h, uint16_t id) { return int32_t(uint32_t(
 
 int List(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.size() != 2) return host::Fail(kUsage);
+    if (pos.size() != 2) return host::FailUsage("chapter", "list");
     PrinterContextHolder h;
     std::string err = OpenWithChapters(pos[1], h);
     if (!err.empty()) return host::Fail("chapter list: " + err);
-    std::printf("limits       %d chapter points, %d trays\n", Setting(h, core::sid::wdmChapterMax),
-                Setting(h, core::sid::wdmChapterTrayMax));
-    std::printf("chapter points: %d\n", Setting(h, core::sid::wdmChapterNum));
+    const bool json = args.Has("--json");
+    std::string out;
+    if (json) {
+        out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"chapterMax\":" +
+              std::to_string(Setting(h, core::sid::wdmChapterMax)) + ",\"chapterTrayMax\":" +
+              std::to_string(Setting(h, core::sid::wdmChapterTrayMax)) + ",\"points\":[";
+    } else {
+        std::printf("limits       %d chapter points, %d trays\n", Setting(h, core::sid::wdmChapterMax),
+                    Setting(h, core::sid::wdmChapterTrayMax));
+        std::printf("chapter points: %d\n", Setting(h, core::sid::wdmChapterNum));
+    }
     for (int i = 0; const core::ChapterRecord* r = core::GetChapterRecord(h.ctx, i); ++i) {
         if (r->page == 0) break;
         const char* kind = r->kind < 4 && kKinds[r->kind][0] ? kKinds[r->kind] : "?";
-        std::string line = "  page " + std::to_string(r->page) + ": " + kind;
+        std::string range;
         if (r->kind == core::kChapterKindRange) {
-            WCHAR range[core::kChapterRangeChars] = {};
-            for (int k = 0; k + 1 < core::kChapterRangeChars && r->range[k]; ++k) range[k] = r->range[k];
-            line.append(" ").append(host::Narrow(range));
+            WCHAR text[core::kChapterRangeChars] = {};
+            for (int k = 0; k + 1 < core::kChapterRangeChars && r->range[k]; ++k) text[k] = r->range[k];
+            range = host::Narrow(text);
         }
-        if (r->kind != core::kChapterKindBreak)
-            line += ", tray " + std::to_string(r->tray) + ", print " + (r->print < 3 ? kPrints[r->print] : "?");
+        const bool placed = r->kind != core::kChapterKindBreak;
+        const char* print = r->print < 3 ? kPrints[r->print] : "?";
+        if (json) {
+            out += std::string(i ? "," : "") + "{\"page\":" + std::to_string(r->page) +
+                   ",\"kind\":" + host::JsonString(kind);
+            if (r->kind == core::kChapterKindRange) out += ",\"range\":" + host::JsonString(range);
+            if (placed) out += ",\"tray\":" + std::to_string(r->tray) + ",\"print\":" + host::JsonString(print);
+            out += "}";
+            continue;
+        }
+        std::string line = "  page " + std::to_string(r->page) + ": " + kind;
+        if (r->kind == core::kChapterKindRange) line.append(" ").append(range);
+        if (placed) line += ", tray " + std::to_string(r->tray) + ", print " + print;
         std::printf("%s\n", line.c_str());
     }
+    if (json) std::printf("%s]}\n", out.c_str());
     return 0;
 }
 
 int Add(const host::Args& args) {
     auto pos = args.Positional({"--kind", "--tray", "--print"});
-    if (pos.size() != 3) return host::Fail(kUsage);
+    if (pos.size() != 3) return host::FailUsage("chapter", "add");
     long kind = core::kChapterKindCopy, tray = 0, print = 1;
     if (args.Has("--kind")) {
         const std::string k = args.Option("--kind");
@@ -167,7 +183,7 @@ int Add(const host::Args& args) {
 
 int Clear(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.size() != 2) return host::Fail(kUsage);
+    if (pos.size() != 2) return host::FailUsage("chapter", "clear");
     PrinterContextHolder h;
     std::string err = OpenWithChapters(pos[1], h);
     if (!err.empty()) return host::Fail("chapter clear: " + err);
@@ -180,7 +196,7 @@ int Clear(const host::Args& args) {
 
 int Limits(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.size() != 4) return host::Fail(kUsage);
+    if (pos.size() != 4) return host::FailUsage("chapter", "limits");
     long max = 0, trays = 0;
     if (!ParseNumber(pos[2], 0, core::kChapterMaxLimit, &max))
         return host::Fail("chapter limits: MAX must be a number from 0 to " + std::to_string(core::kChapterMaxLimit) +
@@ -203,11 +219,14 @@ int Limits(const host::Args& args) {
 }
 
 int Run(const host::Args& args) {
+    if (args.words.empty() || args.words[0].rfind("--", 0) == 0) return host::FailUsage("chapter");
+    const std::string verb = args.words[0];
+    if (verb != "list" && verb != "add" && verb != "clear" && verb != "limits") return host::FailUsage("chapter", verb);
     if (!host::UseMachine(args)) return 1;
-    const std::string verb = args.words.empty() ? std::string() : args.words[0];
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (w.rfind("--", 0) != 0) continue;
+        if (verb == "list" && w == "--json") continue;
         if (verb != "add" || (w != "--kind" && w != "--tray" && w != "--print"))
             return host::Fail("chapter " + verb + ": unknown option '" + w + "'");
         if (i + 1 >= args.words.size()) return host::Fail("chapter add: " + w + " needs a value");
@@ -216,14 +235,13 @@ int Run(const host::Args& args) {
     if (verb == "list") return List(args);
     if (verb == "add") return Add(args);
     if (verb == "clear") return Clear(args);
-    if (verb == "limits") return Limits(args);
-    return host::Fail(kUsage);
+    return Limits(args);
 }
 
 }  // namespace
 
 VDLX_COMMAND("chapter", "the chapter list of a printer: list, add chapter points, clear, set its limits",
-             "usage: vdlx chapter list PRINTER\n"
+             "usage: vdlx chapter list PRINTER [--json]\n"
              "       vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] [--print off|on|duplex]\n"
              "           PAGES: as the chapter dialog takes them: pages and page ranges \"3,7,10-12\"\n"
              "           (a range adds each of its pages, or with --kind range is one range point)\n"

@@ -311,7 +311,7 @@ bool WriteBytesToFile(const std::string& path, const BYTE* bytes, size_t n) {
 
 int Show(const host::Args& args) {
     auto pos = args.Positional({"--out"});
-    if (pos.size() != 2) return host::Fail("devmode show: usage: vdlx devmode show PRINTER [--default] [--hex] [--out FILE]");
+    if (pos.size() != 2) return host::FailUsage("devmode", "show");
     if (args.Has("--out") && args.Option("--out").empty()) return host::Fail("devmode show: --out needs a file");
     if (!host::UseMachine(args)) return 1;
     PrinterContextHolder h;
@@ -374,7 +374,7 @@ const char* VerdictText(int verdict) {
 
 int Merge(const host::Args& args) {
     auto pos = args.Positional({"--out"});
-    if (pos.size() != 3) return host::Fail("devmode merge: usage: vdlx devmode merge PRINTER FILE [--out FILE]");
+    if (pos.size() != 3) return host::FailUsage("devmode", "merge");
     if (args.Has("--out") && args.Option("--out").empty()) return host::Fail("devmode merge: --out needs a file");
     const std::string& file = pos[2];
     std::string bytes, reason;
@@ -433,10 +433,10 @@ int Merge(const host::Args& args) {
 
 int RunDevmode(const host::Args& args) {
     auto pos = args.Positional({"--out"});
-    if (!pos.empty() && pos[0] == "show") return Show(args);
-    if (!pos.empty() && pos[0] == "merge") return Merge(args);
-    return host::Fail("devmode: usage: vdlx devmode show PRINTER [--default] [--hex] [--out FILE] | "
-                      "vdlx devmode merge PRINTER FILE [--out FILE]");
+    if (pos.empty()) return host::FailUsage("devmode");
+    if (pos[0] == "show") return Show(args);
+    if (pos[0] == "merge") return Merge(args);
+    return host::FailUsage("devmode", pos[0]);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// vdlx docprops PRINTER [--in FILE] [--out FILE] [--mode FLAGS]: calls
+// vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]: calls
 // DocumentPropertiesW on the printer as an application does, with the
 // device mode of FILE as the input and the answer written to the output
 // file. FLAGS is a number or a list of names joined by '|' or ','
@@ -65,6 +65,9 @@ bool ParseMode(const std::string& text, DWORD* mode) {
 int RunDocProps(const Args& args) {
     auto pos = args.Positional({"--in", "--out", "--mode"});
     if (pos.empty()) return FailUsage("docprops");
+    if (pos[0] != "call") return FailUsage("docprops", pos[0]);
+    pos.erase(pos.begin());
+    if (pos.empty()) return FailUsage("docprops", "call");
     if (pos.size() > 1) return Fail("docprops: unexpected argument '" + pos[1] + "'");
     const std::string inPath = args.Option("--in");
     const std::string outPath = args.Option("--out");
@@ -127,7 +130,7 @@ int RunDocProps(const Args& args) {
 }  // namespace
 
 VDLX_COMMAND("docprops", "call DocumentPropertiesW on a printer as an application does",
-             "usage: vdlx docprops PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"
+             "usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"
              "  --in FILE     the application's device mode (DM_IN_BUFFER)\n"
              "  --out FILE    where the answered device mode is written (DM_OUT_BUFFER)\n"
              "  --mode FLAGS  fMode as a number or names joined by '|': update, copy (out_buffer),\n"

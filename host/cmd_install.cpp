@@ -1,4 +1,4 @@
-// "vdlx install": a batch installation of one printer as an installer
+// "vdlx install apply": a batch installation of one printer as an installer
 // prepares it: the installation ini is placed in the system directory as
 // VDLX.ini, and the printer's device mode is asked of the driver's
 // DrvConvertDevMode as the spooler asks it (the first default device mode
@@ -171,9 +171,12 @@ bool ReplaceFile(const WString& path, const std::string& bytes) {
 }
 
 int Run(const host::Args& args) {
-    const auto pos = args.Positional({"--ini"});
-    if (!pos.empty() && pos[0] == "scenario") return RunScenario(args, pos);
-    if (!pos.empty() && pos[0] == "server-sync") return host::RunServerSyncInstall(args);
+    auto pos = args.Positional({"--ini"});
+    if (pos.empty()) return host::FailUsage("install");
+    if (pos[0] == "scenario") return RunScenario(args, pos);
+    if (pos[0] == "server-sync") return host::RunServerSyncInstall(args);
+    if (pos[0] != "apply") return host::FailUsage("install", pos[0]);
+    pos.erase(pos.begin());
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
@@ -182,7 +185,7 @@ int Run(const host::Args& args) {
             ++i;
         }
     }
-    if (pos.size() != 1 || !args.Has("--ini")) return host::Fail("install: usage: vdlx install PRINTER --ini FILE");
+    if (pos.size() != 1 || !args.Has("--ini")) return host::FailUsage("install", "apply");
     const std::string iniFile = args.Option("--ini");
     std::string text, why;
     if (!host::ReadInputFile(iniFile, kInstallIniLimit, &text, &why))
@@ -280,7 +283,7 @@ int Run(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("install", "apply an installation ini to a printer's first use as a batch installation does",
-             "usage: vdlx install PRINTER --ini FILE\n"
+             "usage: vdlx install apply PRINTER --ini FILE\n"
              "       vdlx install scenario PRINTER DIR\n"
              "       vdlx install server-sync PRINTER --server FILE\n"
              "           place FILE as the installation ini VDLX.ini of the system directory and ask\n"

@@ -109,18 +109,27 @@ std::string LockedValues(const Opened& o, const LockGroup& g) {
     return s;
 }
 
-int Show(const std::string& printer, const LockGroup* only) {
+int Show(const std::string& printer, const LockGroup* only, bool json) {
     Opened o;
     std::string err = Open("show", printer, false, o);
     if (!err.empty()) return host::Fail(err);
-    std::printf("administrator locks of printer \"%s\":\n", printer.c_str());
+    std::string out = "{\"printer\":" + host::JsonString(printer) + ",\"groups\":[";
+    if (!json) std::printf("administrator locks of printer \"%s\":\n", printer.c_str());
     for (const LockGroup& g : Groups()) {
         if (only && only != &g) continue;
         const bool on = core::GetSettingValue(o.ctx, g.setting) != 0;
         const std::string values = on ? LockedValues(o, g) : std::string();
+        if (json) {
+            // The locked values as the text shows them, less the space before each.
+            out += std::string(out.back() == '[' ? "" : ",") + "{\"name\":" + host::JsonString(g.name) +
+                   ",\"locked\":" + (on ? "true" : "false") + ",\"what\":" + host::JsonString(g.what) +
+                   ",\"values\":" + host::JsonString(values.empty() ? values : values.substr(1)) + "}";
+            continue;
+        }
         std::printf("  %-13s %-8s %s%s%s\n", g.name, on ? "locked" : "free", g.what,
                     values.empty() ? "" : "  locked values:", values.c_str());
     }
+    if (json) std::printf("%s]}\n", out.c_str());
     return 0;
 }
 
@@ -170,11 +179,13 @@ int Change(const std::string& verb, const std::string& printer, const LockGroup&
 
 int RunLock(const host::Args& args) {
     auto pos = args.Positional();
+    const bool json = args.Has("--json");
     for (const std::string& w : args.words)
-        if (w.size() > 1 && w[0] == '-' && w[1] == '-') return host::Fail("lock: unknown option '" + w + "'");
+        if (w.size() > 1 && w[0] == '-' && w[1] == '-' && !(w == "--json" && !pos.empty() && pos[0] == "show"))
+            return host::Fail("lock: unknown option '" + w + "'");
     if (pos.empty()) return host::FailUsage("lock");
     const std::string& verb = pos[0];
-    if (verb != "set" && verb != "clear" && verb != "show") return host::Fail("lock: unknown subcommand '" + verb + "'");
+    if (verb != "set" && verb != "clear" && verb != "show") return host::FailUsage("lock", verb);
     if (pos.size() < 2) return host::Fail("lock " + verb + ": missing printer name");
     const bool show = verb == "show";
     if (pos.size() < 3 && !show) return host::Fail("lock " + verb + ": missing lock group (" + GroupNames() + ")");
@@ -183,7 +194,7 @@ int RunLock(const host::Args& args) {
     if (pos.size() == 3 && !g)
         return host::Fail("lock " + verb + ": unknown lock group '" + pos[2] + "' (" + GroupNames() + ")");
     if (!host::UseMachine(args)) return 1;
-    if (show) return Show(pos[1], g);
+    if (show) return Show(pos[1], g, json);
     return Change(verb, pos[1], *g, verb == "set");
 }
 
@@ -192,7 +203,8 @@ int RunLock(const host::Args& args) {
 VDLX_COMMAND("lock", "set, clear and show the administrator locks of a printer",
              "usage: vdlx lock set PRINTER GROUP     lock the group (administrator rights needed)\n"
              "       vdlx lock clear PRINTER GROUP   unlock the group (administrator rights needed)\n"
-             "       vdlx lock show PRINTER [GROUP]  which groups are locked, and their locked values\n"
+             "       vdlx lock show PRINTER [GROUP] [--json]  which groups are locked, and their locked\n"
+             "           values; --json: one object {printer, groups: [{name, locked, what, values}]}\n"
              "groups: driver, default, tray, media, nup, nupall, duplex, printtype, resolution, color,\n"
              "        headerfooter\n",
              RunLock);

@@ -1,4 +1,4 @@
-// vdlx machine init [DIR]
+// vdlx machine init [DIR], vdlx machine show
 #include <cstdio>
 
 #include "host/cli.h"
@@ -29,7 +29,7 @@ int RunMachine(const host::Args& args) {
         }
         return 0;
     }
-    return host::Fail("machine: unknown subcommand '" + pos[0] + "'");
+    return host::FailUsage("machine", pos[0]);
 }
 
 }  // namespace

@@ -172,7 +172,9 @@ int RunModel(const host::Args& args) {
         return host::RunModelCompile(words[1], args.Option("--out"));
     }
     if (words.size() != 2 || words[0] != "check") {
-        std::fprintf(stderr, "usage: vdlx model check FILE [--json] | vdlx model compile FILE [--out CACHE]\n");
+        // Exit status 2: what the group answers when it cannot start its work.
+        if (words.empty()) host::FailUsage("model");
+        else host::FailUsage("model", words[0]);
         return 2;
     }
     const std::string& file = words[1];

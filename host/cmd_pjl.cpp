@@ -1,6 +1,6 @@
-// vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]...,
-// vdlx pjl PRINTER --options: drives the driver's option-command interface as
-// an outside program does, by loading Vimbar.dll from the printer-driver
+// vdlx pjl apply PRINTER --base FILE [--update LINE]... [--query NAME]...,
+// vdlx pjl options PRINTER [--json]: drives the driver's option-command
+// interface as an outside program does, by loading Vimbar.dll from the printer-driver
 // directory and calling its entry points.
 #include <cstdio>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "exclude/include/vdlxapi.h"
 #include "host/cli.h"
 #include "host/input_file.h"
+#include "host/text.h"
 #include "host/vimbar_module.h"
 #include "platform/win32.h"
 
@@ -157,28 +158,39 @@ int ListOptions(const host::Args& args, const std::string& printer) {
     Exc exc;
     const std::string error = exc.Open(printer);
     if (!error.empty()) return host::Fail("pjl: " + error);
+    const bool json = args.Has("--json");
+    std::string out = "{\"printer\":" + host::JsonString(printer) + ",\"variables\":[";
     const core::PjlVariableTable t = core::GetPjlVariableTable();
     for (int i = 0; i < t.count; ++i) {
         const core::PjlVariable& v = t.entries[i];
-        std::string line;
-        if (v.kinds & core::kPjlKindOption)
-            line = "option: " + Query([&](int32_t n, char* b, int32_t* need) {
-                       return exc.printerOption(exc.session, v.name, n, b, need);
-                   });
-        else if (v.kinds & core::kPjlKindValue)
-            line = "value: " + Query([&](int32_t n, char* b, int32_t* need) {
-                       return exc.printerValue(exc.session, v.name, n, b, need);
-                   });
-        else if (v.valueType == core::kPjlTypeNumber)
-            line = "command: " + QueryRange([&](int32_t n, char* b, int32_t* need) {
-                       return exc.commandValue(exc.session, v.name, 0, n, b, need);
-                   });
+        const char* kind = "command";
+        std::string values;
+        if (v.kinds & core::kPjlKindOption) {
+            kind = "option";
+            values = Query([&](int32_t n, char* b, int32_t* need) {
+                return exc.printerOption(exc.session, v.name, n, b, need);
+            });
+        } else if (v.kinds & core::kPjlKindValue) {
+            kind = "value";
+            values = Query([&](int32_t n, char* b, int32_t* need) {
+                return exc.printerValue(exc.session, v.name, n, b, need);
+            });
+        } else if (v.valueType == core::kPjlTypeNumber) {
+            values = QueryRange([&](int32_t n, char* b, int32_t* need) {
+                return exc.commandValue(exc.session, v.name, 0, n, b, need);
+            });
+        } else {
+            values = Query([&](int32_t n, char* b, int32_t* need) {
+                return exc.commandValue(exc.session, v.name, 0, n, b, need);
+            });
+        }
+        if (json)
+            out += std::string(i ? "," : "") + "{\"name\":" + host::JsonString(v.name) +
+                   ",\"kind\":" + host::JsonString(kind) + ",\"values\":" + host::JsonString(values) + "}";
         else
-            line = "command: " + Query([&](int32_t n, char* b, int32_t* need) {
-                       return exc.commandValue(exc.session, v.name, 0, n, b, need);
-                   });
-        std::printf("%-18s %s\n", v.name, line.c_str());
+            std::printf("%-18s %s: %s\n", v.name, kind, values.c_str());
     }
+    if (json) std::printf("%s]}\n", out.c_str());
     return 0;
 }
 
@@ -190,18 +202,22 @@ std::string AsLine(const std::string& text) {
 
 int RunPjl(const host::Args& args) {
     const auto pos = args.Positional({"--base", "--update", "--query"});
-    if (pos.size() != 1) return host::Fail("pjl: usage: vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx pjl PRINTER --options");
+    if (pos.empty()) return host::FailUsage("pjl");
+    const std::string& verb = pos[0];
+    if (verb != "apply" && verb != "options") return host::FailUsage("pjl", verb);
+    if (pos.size() != 2) return host::FailUsage("pjl", verb);
+    const bool options = verb == "options";
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
-        if (w == "--base" || w == "--update" || w == "--query") {
+        if (!options && (w == "--base" || w == "--update" || w == "--query")) {
             if (i + 1 >= args.words.size()) return host::Fail("pjl: " + w + " needs a value");
             ++i;
-        } else if (w.rfind("--", 0) == 0 && w != "--options") {
+        } else if (w.rfind("--", 0) == 0 && !(options && w == "--json")) {
             return host::Fail("pjl: unknown option '" + w + "'");
         }
     }
-    const std::string& printer = pos[0];
-    if (args.Has("--options")) return ListOptions(args, printer);
+    const std::string& printer = pos[1];
+    if (options) return ListOptions(args, printer);
     const std::vector<std::string> bases = AllValues(args, "--base");
     if (bases.size() != 1) return host::Fail("pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)");
     std::string block, reason;
@@ -255,11 +271,12 @@ int RunPjl(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("pjl", "drive the driver's option-command interface (\"@PJL SET\" lines) as a program does",
-             "usage: vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]...\n"
+             "usage: vdlx pjl apply PRINTER --base FILE [--update LINE]... [--query NAME]...\n"
              "           applies the base block of FILE (\"@PJL SET NAME = VALUE\" lines, each\n"
              "           ending in CR LF), then each update line in order (CR LF added when\n"
              "           missing); prints the result of each step and the lines the rules\n"
              "           changed, the values of each queried variable, and the base at the end\n"
-             "       vdlx pjl PRINTER --options\n"
-             "           every variable with the values the installed printer allows\n",
+             "       vdlx pjl options PRINTER [--json]\n"
+             "           every variable with the values the installed printer allows; --json:\n"
+             "           one object {printer, variables: [{name, kind, values}]}\n",
              RunPjl);

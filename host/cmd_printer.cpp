@@ -454,19 +454,28 @@ int Rename(const host::Args& args, const std::vector<std::string>& pos) {
 int List(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() > 1) return host::Fail("printer list: unexpected argument '" + pos[1] + "'");
     if (!host::UseMachine(args)) return 1;
+    const bool json = args.Has("--json");
     DWORD need = 0, count = 0;
     EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need, &count);
     std::vector<BYTE> buf(need ? need : 1);
     if (!EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buf.data(), need, &need, &count))
         count = 0;
-    if (count == 0) {
+    if (count == 0 && !json) {
         std::printf("no printers\n");
         return 0;
     }
     auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
-    for (DWORD i = 0; i < count; ++i)
-        std::printf("%-24s driver \"%s\", port %s\n", Narrow(info[i].pPrinterName).c_str(),
-                    Narrow(info[i].pDriverName).c_str(), Narrow(info[i].pPortName).c_str());
+    std::string out = "{\"printers\":[";
+    for (DWORD i = 0; i < count; ++i) {
+        if (json)
+            out += std::string(i ? "," : "") + "{\"name\":" + host::JsonString(Narrow(info[i].pPrinterName)) +
+                   ",\"driver\":" + host::JsonString(Narrow(info[i].pDriverName)) +
+                   ",\"port\":" + host::JsonString(Narrow(info[i].pPortName)) + "}";
+        else
+            std::printf("%-24s driver \"%s\", port %s\n", Narrow(info[i].pPrinterName).c_str(),
+                        Narrow(info[i].pDriverName).c_str(), Narrow(info[i].pPortName).c_str());
+    }
+    if (json) std::printf("%s]}\n", out.c_str());
     return 0;
 }
 
@@ -476,12 +485,20 @@ int Data(const host::Args& args, const std::vector<std::string>& pos) {
     if (!host::UseMachine(args)) return 1;
     Printer p(Wide(pos[1]));
     if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    const bool json = args.Has("--json");
+    std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"values\":[";
     DWORD maxName = 0, maxData = 0;
     if (EnumPrinterDataW(p.h, 0, nullptr, 0, &maxName, nullptr, nullptr, 0, &maxData) != ERROR_SUCCESS) {
-        std::printf("printer \"%s\" has no data values\n", pos[1].c_str());
-        return host::ShowPrinterSettings(pos[1]);
+        if (!json) {
+            std::printf("printer \"%s\" has no data values\n", pos[1].c_str());
+            return host::ShowPrinterSettings(pos[1]);
+        }
+        out += "],\"settings\":";
+        host::ShowPrinterSettings(pos[1], &out);
+        std::printf("%s}\n", out.c_str());
+        return 0;
     }
-    std::printf("data values of printer \"%s\":\n", pos[1].c_str());
+    if (!json) std::printf("data values of printer \"%s\":\n", pos[1].c_str());
     std::vector<WCHAR> name(maxName / 2 + 1);
     std::vector<BYTE> data(maxData + 1);
     for (DWORD i = 0;; ++i) {
@@ -498,9 +515,18 @@ int Data(const host::Args& args, const std::vector<std::string>& pos) {
         std::vector<BYTE> value(data.begin(), data.begin() + cbData);
         std::string typeText = TypeName(type);
         if (typeText == "type") typeText = "type " + std::to_string(type);
-        std::printf("  %-28s %-13s %s\n", Narrow(name.data()).c_str(), typeText.c_str(), Decode(type, value).c_str());
+        if (json)
+            out += std::string(out.back() == '[' ? "" : ",") + "{\"name\":" + host::JsonString(Narrow(name.data())) +
+                   ",\"type\":" + host::JsonString(typeText) + ",\"value\":" + host::JsonString(Decode(type, value)) +
+                   "}";
+        else
+            std::printf("  %-28s %-13s %s\n", Narrow(name.data()).c_str(), typeText.c_str(), Decode(type, value).c_str());
     }
-    return host::ShowPrinterSettings(pos[1]);
+    if (!json) return host::ShowPrinterSettings(pos[1]);
+    out += "],\"settings\":";
+    host::ShowPrinterSettings(pos[1], &out);
+    std::printf("%s}\n", out.c_str());
+    return 0;
 }
 
 int Show(const host::Args& args, const std::vector<std::string>& pos) {
@@ -697,6 +723,7 @@ int RunPrinter(const host::Args& args) {
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
+            if (w == "--json" && (pos[0] == "list" || pos[0] == "data")) continue;
             if (w != "--model" && w != "--driver" && w != "--package")
                 return host::Fail("printer: unknown option '" + w + "'");
             if (i + 1 >= args.words.size()) return host::Fail("printer: " + w + " needs a value");
@@ -714,7 +741,7 @@ int RunPrinter(const host::Args& args) {
     if (pos[0] == "paths") return host::RunPrinterPaths(args);
     if (pos[0] == "event") return Event(args, pos);
     if (pos[0] == "properties") return Properties(args, pos);
-    return host::Fail("printer: unknown subcommand '" + pos[0] + "'");
+    return host::FailUsage("printer", pos[0]);
 }
 
 }  // namespace
@@ -731,9 +758,12 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "       vdlx printer delete NAME  remove the printer (the driver is told first)\n"
              "       vdlx printer rename OLD NEW  give the printer a new name; the driver\n"
              "           repairs its data for the new name when its properties open next\n"
-             "       vdlx printer list         the printers of the machine\n"
-             "       vdlx printer data NAME    the printer's data values with their types, then the\n"
-             "           printer-level settings by name as the driver loads them\n"
+             "       vdlx printer list [--json]  the printers of the machine; --json: one object\n"
+             "           {printers: [{name, driver, port}]}\n"
+             "       vdlx printer data NAME [--json]  the printer's data values with their types,\n"
+             "           then the printer-level settings by name as the driver loads them; --json:\n"
+             "           one object {printer, values: [{name, type, value}], settings: [{name,\n"
+             "           value, keptIn, packed}]}\n"
              "       vdlx printer show NAME    the printer, its driver and the driver's files\n"
              "       vdlx printer event NAME KIND  send the printer event KIND (initialize,\n"
              "           add-connection, delete-connection, delete, cache-refresh, cache-delete,\n"

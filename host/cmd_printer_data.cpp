@@ -45,22 +45,35 @@ std::string PackedWordOf(uint64_t id) {
 
 }  // namespace
 
-int ShowPrinterSettings(const std::string& printer) {
+int ShowPrinterSettings(const std::string& printer, std::string* json) {
     PrinterContextHolder h;
     std::string err = OpenPrinterContext(printer, 0, core::kOwnerUserInterface, h);
     if (!err.empty()) {
-        std::printf("printer-level settings: none (%s)\n", err.c_str());
+        if (json) *json += "[]";
+        else std::printf("printer-level settings: none (%s)\n", err.c_str());
         return 0;
     }
-    std::printf("printer-level settings of printer \"%s\":\n", printer.c_str());
+    if (json) *json += "[";
+    else std::printf("printer-level settings of printer \"%s\":\n", printer.c_str());
     const core::SettingTable* table = h.ctx->settingTable;
+    bool first = true;
     for (int i = 0; i < table->count; ++i) {
         const core::SettingDescriptor* d = &table->items[i];
         if (!KeptInPrinterData(d) || !d->mapInfo || !d->mapInfo->name) continue;
-        std::string stored = d->valueName ? " (" + Narrow(d->valueName) + ")" : " (in " + PackedWordOf(d->id) + ")";
+        const std::string keptIn = d->valueName ? Narrow(d->valueName) : PackedWordOf(d->id);
+        if (json) {
+            // The value as the text shows it: a text quoted, a number bare.
+            *json += std::string(first ? "" : ",") + "{\"name\":" + JsonString(Narrow(d->mapInfo->name)) +
+                     ",\"value\":" + JsonString(ShownValue(h.ctx, d)) + ",\"keptIn\":" + JsonString(keptIn) +
+                     ",\"packed\":" + (d->valueName ? "false" : "true") + "}";
+            first = false;
+            continue;
+        }
+        std::string stored = d->valueName ? " (" + keptIn + ")" : " (in " + keptIn + ")";
         std::printf("  %-36s %s%s\n", Narrow(d->mapInfo->name).c_str(), ShownValue(h.ctx, d).c_str(),
                     stored.c_str());
     }
+    if (json) *json += "]";
     return 0;
 }
 

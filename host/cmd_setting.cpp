@@ -1,12 +1,13 @@
 // vdlx setting show ID|NAME, vdlx symbol show NAME|NUMBER, vdlx option show KEYWORD:
-// the settings store's static tables as a person reads them.
+// the settings store's static tables as a person reads them; and the group
+// "setting" with its other verbs (check, save, load, copy; setting_verbs.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/settings/setting_table.h"
 #include "host/cli.h"
-#include "host/setting_check.h"
+#include "host/setting_verbs.h"
 #include "host/text.h"
 
 namespace {
@@ -109,15 +110,21 @@ int ShowSetting(const std::string& what) {
 }
 
 int RunSetting(const host::Args& args) {
-    auto pos = args.Positional();
-    if (!pos.empty() && pos[0] == "check") return host::RunSettingCheck(args);
-    if (pos.size() != 2 || pos[0] != "show") return host::Fail("setting: usage: vdlx setting show ID|NAME");
+    auto pos = args.Positional({"--section", "--set", "--module"});
+    if (pos.empty()) return host::FailUsage("setting");
+    const std::string& verb = pos[0];
+    if (verb == "check") return host::RunSettingCheck(args);
+    if (verb == "save" || verb == "load" || verb == "copy") return host::RunSettingFile(args);
+    if (verb != "show") return host::FailUsage("setting", verb);
+    if (pos.size() != 2) return host::FailUsage("setting", "show");
     return ShowSetting(pos[1]);
 }
 
 int RunSymbol(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.size() != 2 || pos[0] != "show") return host::Fail("symbol: usage: vdlx symbol show NAME|NUMBER");
+    if (pos.empty()) return host::FailUsage("symbol");
+    if (pos[0] != "show") return host::FailUsage("symbol", pos[0]);
+    if (pos.size() != 2) return host::FailUsage("symbol", "show");
     long n = ParseNumber(pos[1]);
     const core::SymbolEntry* s =
         n >= 0 ? core::FindSymbolById(std::uint16_t(n)) : core::FindSymbolByName(pos[1].c_str());
@@ -136,7 +143,9 @@ int RunSymbol(const host::Args& args) {
 
 int RunOption(const host::Args& args) {
     auto pos = args.Positional();
-    if (pos.size() != 2 || pos[0] != "show") return host::Fail("option: usage: vdlx option show KEYWORD");
+    if (pos.empty()) return host::FailUsage("option");
+    if (pos[0] != "show") return host::FailUsage("option", pos[0]);
+    if (pos.size() != 2) return host::FailUsage("option", "show");
     const std::string& kw = pos[1];
     int shown = 0;
     auto list = [&](const core::OptionListItem* rows, int count, int table) {
@@ -159,9 +168,36 @@ int RunOption(const host::Args& args) {
 
 }  // namespace
 
-VDLX_COMMAND("setting", "show a setting of the settings store",
-             "usage: vdlx setting show ID|NAME   id, name, type and size, area and offset, symbol,\n"
-             "                                   store kind, section and value name, groups, value map\n",
+VDLX_COMMAND("setting", "show and check a setting; save a printer's settings into a settings file and load them",
+             "usage: vdlx setting show ID|NAME\n"
+             "           id, name, type and size, area and offset, symbol, store kind, section and\n"
+             "           value name, groups, value map\n"
+             "       vdlx setting check PRINTER NAME|ID VALUE|KEYWORD\n"
+             "           checks VALUE (a stored value, decimal or 0x hexadecimal, or an option\n"
+             "           keyword) of the setting against the printer's model and shows what the\n"
+             "           repair of a refused value makes of it\n"
+             "       vdlx setting save PRINTER FILE [--section NAME] [--set NAME=VALUE]...\n"
+             "           writes the settings of a context of the printer (open mode 0) as one\n"
+             "           section of the settings file FILE (a path on a drive of the machine,\n"
+             "           e.g. C:\\Users\\user\\my.rst); the section is the driver name unless\n"
+             "           --section names another; every other section of FILE is kept.\n"
+             "           --set changes a setting (by its key name) before the save, through the\n"
+             "           printer's rules: a change they undo is refused\n"
+             "       vdlx setting load PRINTER FILE [--section NAME]\n"
+             "           reads that section into a context of the printer and reports the load\n"
+             "           status (loaded, header mismatch, cannot be loaded, locked difference)\n"
+             "           and every setting the load changed (before -> after)\n"
+             "           without --section, save and load work on the whole settings file: the\n"
+             "           save writes the driver-name section and, as the settings-file dialog\n"
+             "           does, the preset settings into [VDLXRsdSection] of the printer-settings\n"
+             "           text Quistal.txt of the data directory; the load reads it when it carries a\n"
+             "           version (else the printer's section) and brings the printer's stamp,\n"
+             "           custom sizes and device mode in line with it\n"
+             "       vdlx setting load PRINTER FILE --module rendering\n"
+             "           restores the whole file as the rendering module does in a print job\n"
+             "       vdlx setting copy PRINTER FROM TO\n"
+             "           copies the delivered preset file FROM (its language section, \"condition\",\n"
+             "           \"disable\" and \"Readonly\") into the printer's section of TO\n",
              RunSetting);
 VDLX_COMMAND("symbol", "show a symbol of the model-description vocabulary",
              "usage: vdlx symbol show NAME|NUMBER   symbol number, name, setting and message string\n",

@@ -12,7 +12,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "host/printer_context.h"
-#include "host/setting_check.h"
+#include "host/setting_verbs.h"
 #include "host/text.h"
 #include "platform/win32.h"
 
@@ -126,8 +126,7 @@ int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::s
 
 int RunSettingCheck(const Args& args) {
     auto pos = args.Positional();
-    if (pos.size() != 4 || pos[0] != "check")
-        return Fail("setting check: usage: vdlx setting check PRINTER NAME|ID VALUE|KEYWORD");
+    if (pos.size() != 4 || pos[0] != "check") return FailUsage("setting", "check");
     if (!UseMachine(args)) return 1;
     const std::string& name = pos[1];
     PrinterContextHolder h;

@@ -1,4 +1,4 @@
-// vdlx settings save|load|copy: a user's settings of a printer written into a
+// vdlx setting save|load|copy: a user's settings of a printer written into a
 // settings file and read back (the whole-file save and restore, or one named
 // section through the section transfer), with the load status in words and
 // the settings a load changed; and the copy of a delivered preset file into
@@ -22,6 +22,7 @@
 #include "host/cli.h"
 #include "host/printer_context.h"
 #include "host/setting_values.h"
+#include "host/setting_verbs.h"
 #include "host/text.h"
 #include "ui64/features/settings_files_ui.h"
 
@@ -29,10 +30,6 @@ namespace {
 
 using host::PrinterContextHolder;
 using host::Widen;
-
-const char kUsage[] =
-    "settings: usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
-    "vdlx settings load PRINTER FILE [--section NAME] | vdlx settings copy PRINTER FROM TO";
 
 const char* StatusWords(uint32_t status) {
     switch (status) {
@@ -62,39 +59,45 @@ std::string StatusReason(uint32_t status, const std::u16string& file) {
     }
 }
 
-// Common checks: printer, file and section; opens the context.
+// The words of "setting save|load PRINTER FILE": the verb, printer and file.
+std::vector<std::string> FileWords(const host::Args& args) {
+    return args.Positional({"--section", "--set", "--module"});
+}
+
+// Common checks: printer, file and section; opens the context. The words are
+// three (FileWords).
 std::string Prepare(const host::Args& args, const char* verb, PrinterContextHolder& h, std::u16string* file,
                     std::u16string* section, uint32_t owner = core::kOwnerUserInterface) {
-    auto pos = args.Positional({"--section", "--set", "--module"});
-    if (pos.size() != 3) return kUsage;
+    const auto pos = FileWords(args);
     if (args.Has("--section") && args.Option("--section").empty())
-        return std::string("settings ") + verb + ": --section needs a name";
+        return std::string("setting ") + verb + ": --section needs a name";
     if (args.Has("--section")) {
         const std::string err = host::OneLineText("--section NAME", args.Option("--section"));
-        if (!err.empty()) return std::string("settings ") + verb + ": " + err;
+        if (!err.empty()) return std::string("setting ") + verb + ": " + err;
     }
     *file = Widen(pos[2]);
     if (file->size() < 3 || (*file)[1] != u':' || !(((*file)[0] | 0x20) >= u'a' && ((*file)[0] | 0x20) <= u'z'))
-        return std::string("settings ") + verb + ": FILE must be a path on a drive of the machine, such as "
+        return std::string("setting ") + verb + ": FILE must be a path on a drive of the machine, such as "
                "C:\\Users\\user\\my.rst, not '" + pos[2] + "'";
     std::string err = host::OpenPrinterContext(pos[1], 0, owner, h);
-    if (!err.empty()) return std::string("settings ") + verb + ": " + err;
+    if (!err.empty()) return std::string("setting ") + verb + ": " + err;
     *section = args.Has("--section") ? Widen(args.Option("--section")) : std::u16string(core::GetDriverName(h.ctx));
-    if (section->empty()) return std::string("settings ") + verb + ": the printer has no driver name for the section";
+    if (section->empty()) return std::string("setting ") + verb + ": the printer has no driver name for the section";
     return std::string();
 }
 
 int Save(const host::Args& args) {
-    if (args.Has("--module")) return host::Fail("settings save: --module is for load only");
+    if (args.Has("--module")) return host::Fail("setting save: --module is for load only");
     PrinterContextHolder h;
     std::u16string file, section;
+    if (FileWords(args).size() != 3) return host::FailUsage("setting", "save");
     std::string err = Prepare(args, "save", h, &file, &section);
     if (!err.empty()) return host::Fail(err);
     std::vector<std::string> assignments;
     for (size_t i = 0; i + 1 < args.words.size(); ++i)
         if (args.words[i] == "--set") assignments.push_back(args.words[i + 1]);
     err = host::ApplySettingAssignments(h.ctx, assignments);
-    if (!err.empty()) return host::Fail("settings save: " + err);
+    if (!err.empty()) return host::Fail("setting save: " + err);
     int ok = 0;
     int exported = 0;
     DWORD systemError = 0;
@@ -117,7 +120,7 @@ int Save(const host::Args& args) {
         systemError = h.ctx->workArea->loadSystemError;
     }
     if (!ok)
-        return host::Fail("settings save: cannot write " + host::Narrow(file) + " " + host::WriteErrorText(systemError));
+        return host::Fail("setting save: cannot write " + host::Narrow(file) + " " + host::WriteErrorText(systemError));
     std::printf("saved        section [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
     if (whole) {
         WCHAR text[MAX_PATH + 1] = {};
@@ -132,14 +135,15 @@ int Save(const host::Args& args) {
 }
 
 int Load(const host::Args& args) {
-    if (args.Has("--set")) return host::Fail("settings load: --set is for save only");
+    if (args.Has("--set")) return host::Fail("setting load: --set is for save only");
     // The rendering module restores a settings file with its own forms, as a
     // print job does: the file's settings go into a rendering context.
     const bool rendering = args.Has("--module");
     if (rendering && args.Option("--module") != "rendering")
-        return host::Fail("settings load: --module takes 'rendering', not '" + args.Option("--module") + "'");
+        return host::Fail("setting load: --module takes 'rendering', not '" + args.Option("--module") + "'");
     if (rendering && args.Has("--section"))
-        return host::Fail("settings load: --module rendering restores the whole settings file, without --section");
+        return host::Fail("setting load: --module rendering restores the whole settings file, without --section");
+    if (FileWords(args).size() != 3) return host::FailUsage("setting", "load");
     if (rendering) corvel::InstallRenderingForms();
     PrinterContextHolder h;
     std::u16string file, section;
@@ -169,7 +173,7 @@ int Load(const host::Args& args) {
         status = core::GetLoadStatus(h.ctx);
     }
     if (status != core::kLoadStatusLoaded)
-        return host::Fail("settings load: " + std::string(StatusWords(status)) + ": " + StatusReason(status, file) +
+        return host::Fail("setting load: " + std::string(StatusWords(status)) + ": " + StatusReason(status, file) +
                           "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::Narrow(file));
     const std::vector<std::string> after = host::SettingValueTexts(h.ctx);
     std::printf("load status  %s\n", StatusWords(status));
@@ -186,67 +190,41 @@ bool IsDrivePathText(const std::u16string& p) {
 
 int Copy(const host::Args& args) {
     if (args.Has("--set") || args.Has("--section") || args.Has("--module"))
-        return host::Fail("settings copy: takes no options");
+        return host::Fail("setting copy: takes no options");
     auto pos = args.Positional({"--section", "--set", "--module"});
-    if (pos.size() != 4) return host::Fail(kUsage);
+    if (pos.size() != 4) return host::FailUsage("setting", "copy");
     const std::u16string from = Widen(pos[2]), to = Widen(pos[3]);
     for (const auto* p : {&from, &to})
         if (!IsDrivePathText(*p))
-            return host::Fail("settings copy: FROM and TO must be paths on a drive of the machine, not '" +
+            return host::Fail("setting copy: FROM and TO must be paths on a drive of the machine, not '" +
                               host::Narrow(*p) + "'");
-    if (!core::CheckFileExists(from.c_str())) return host::Fail("settings copy: " + pos[2] + " does not exist");
+    if (!core::CheckFileExists(from.c_str())) return host::Fail("setting copy: " + pos[2] + " does not exist");
     const DWORD attributes = GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return host::Fail("settings copy: " + pos[3] + " is read-only or a folder");
+        return host::Fail("setting copy: " + pos[3] + " is read-only or a folder");
     PrinterContextHolder h;
     std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
-    if (!err.empty()) return host::Fail("settings copy: " + err);
+    if (!err.empty()) return host::Fail("setting copy: " + err);
     const std::u16string language = core::GetContextLanguageSection(h.ctx);
     WCHAR probe[8] = {};
     if (GetPrivateProfileStringW(language.c_str(), u"RstVersion", u"", probe, 8, from.c_str()) == 0)
-        return host::Fail("settings copy: " + pos[2] + " has no section [" + host::Narrow(language) +
+        return host::Fail("setting copy: " + pos[2] + " has no section [" + host::Narrow(language) +
                           "] with a version: it is not a preset file for this language");
     core::CopySettingsFile(to.c_str(), from.c_str(), core::kSettingsPreset, h.ctx);
     const std::u16string printer = core::GetPrinterName(h.ctx);
     if (GetPrivateProfileStringW(printer.c_str(), u"RstVersion", u"", probe, 8, to.c_str()) == 0)
-        return host::Fail("settings copy: cannot write " + pos[3] + " (error " +
+        return host::Fail("setting copy: cannot write " + pos[3] + " (error " +
                           std::to_string(h.ctx->workArea->loadSystemError) + ")");
     std::printf("copied       section [%s] of %s\n", host::Narrow(language).c_str(), pos[2].c_str());
     std::printf("into         section [%s] of %s\n", host::Narrow(printer).c_str(), pos[3].c_str());
     return 0;
 }
 
-int RunSettings(const host::Args& args) {
+}  // namespace
+
+int host::RunSettingFile(const host::Args& args) {
     auto pos = args.Positional({"--section", "--set", "--module"});
     if (!pos.empty() && pos[0] == "copy") return Copy(args);
     if (!pos.empty() && pos[0] == "save") return Save(args);
-    if (!pos.empty() && pos[0] == "load") return Load(args);
-    return host::Fail(kUsage);
+    return Load(args);
 }
-
-}  // namespace
-
-VDLX_COMMAND("settings", "save a printer's settings into a settings file and load them back",
-             "usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]...\n"
-             "           writes the settings of a context of the printer (open mode 0) as one\n"
-             "           section of the settings file FILE (a path on a drive of the machine,\n"
-             "           e.g. C:\\Users\\user\\my.rst); the section is the driver name unless\n"
-             "           --section names another; every other section of FILE is kept.\n"
-             "           --set changes a setting (by its key name) before the save, through the\n"
-             "           printer's rules: a change they undo is refused\n"
-             "       vdlx settings load PRINTER FILE [--section NAME]\n"
-             "           reads that section into a context of the printer and reports the load\n"
-             "           status (loaded, header mismatch, cannot be loaded, locked difference)\n"
-             "           and every setting the load changed (before -> after)\n"
-             "           without --section, save and load work on the whole settings file: the\n"
-             "           save writes the driver-name section and, as the settings-file dialog\n"
-             "           does, the preset settings into [VDLXRsdSection] of the printer-settings\n"
-             "           text Quistal.txt of the data directory; the load reads it when it carries a\n"
-             "           version (else the printer's section) and brings the printer's stamp,\n"
-             "           custom sizes and device mode in line with it\n"
-             "       vdlx settings load PRINTER FILE --module rendering\n"
-             "           restores the whole file as the rendering module does in a print job\n"
-             "       vdlx settings copy PRINTER FROM TO\n"
-             "           copies the delivered preset file FROM (its language section, \"condition\",\n"
-             "           \"disable\" and \"Readonly\") into the printer's section of TO\n",
-             RunSettings);

@@ -382,9 +382,9 @@ int RunStream(const host::Args& args) {
     const std::vector<std::string> words = args.Positional({"--raw", "--page", "--out", "--dpi"});
     if (words.size() == 2 && words[0] == "render") return RunRender(args, words[1]);
     if (words.size() != 2 || words[0] != "dump") {
-        std::fprintf(stderr,
-                     "usage: vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...]\n"
-                     "       vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] [--raw OFF:LEN,...]\n");
+        // Exit status 2: what the group answers when it cannot start its work.
+        if (words.empty()) host::FailUsage("stream");
+        else host::FailUsage("stream", words[0]);
         return 2;
     }
     const std::string& file = words[1];

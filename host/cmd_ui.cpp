@@ -22,9 +22,6 @@ namespace {
 
 using host::PrinterContextHolder;
 
-constexpr const char* kUsage =
-    "usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]"
-    " | vdlx ui preview PRINTER [--set NAME=VALUE]...";
 
 struct DialogName {
     const char* name;
@@ -39,7 +36,7 @@ constexpr DialogName kDialogs[] = {
 
 int Summary(const host::Args& args) {
     const auto pos = args.Positional({"--dialog"});
-    if (pos.size() != 2) return host::Fail(kUsage);
+    if (pos.size() != 2) return host::FailUsage("ui", "summary");
     const std::string dialog = args.Option("--dialog");
     if (dialog.empty()) return host::Fail("ui summary: --dialog is missing (presets, status, version or limits)");
     const core::SummaryLineList* list = nullptr;
@@ -66,7 +63,7 @@ int Summary(const host::Args& args) {
 // given) leave shown, bottom to top.
 int Preview(const host::Args& args) {
     const auto pos = args.Positional({"--set"});
-    if (pos.size() != 2) return host::Fail(kUsage);
+    if (pos.size() != 2) return host::FailUsage("ui", "preview");
     PrinterContextHolder h;
     const std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
     if (!err.empty()) return host::Fail("ui preview: " + err);
@@ -100,8 +97,10 @@ int Preview(const host::Args& args) {
 }
 
 int Run(const host::Args& args) {
+    if (args.words.empty() || args.words[0].rfind("--", 0) == 0) return host::FailUsage("ui");
+    const std::string verb = args.words[0];
+    if (verb != "summary" && verb != "preview") return host::FailUsage("ui", verb);
     if (!host::UseMachine(args)) return 1;
-    const std::string verb = args.words.empty() ? std::string() : args.words[0];
     for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (w.rfind("--", 0) != 0) continue;
@@ -117,8 +116,7 @@ int Run(const host::Args& args) {
         }
     }
     if (verb == "summary") return Summary(args);
-    if (verb == "preview") return Preview(args);
-    return host::Fail(kUsage);
+    return Preview(args);
 }
 
 }  // namespace

@@ -121,18 +121,24 @@ void PrintPresets(const std::string& printer, const std::vector<Preset>& list) {
     }
 }
 
-const char kPresetUsage[] =
-    "preset: usage: vdlx preset list PRINTER | vdlx preset save PRINTER NAME [--comment TEXT] [--set NAME=VALUE]... | "
-    "vdlx preset apply PRINTER NAME | vdlx preset delete PRINTER NAME | vdlx preset install PRINTER | "
-    "vdlx preset refresh PRINTER";
+// The list as one JSON object {printer, presets: [{number, name, file, comment}]}.
+void PrintPresetsJson(const std::string& printer, const std::vector<Preset>& list) {
+    std::string out = "{\"printer\":" + host::JsonString(printer) + ",\"presets\":[";
+    for (size_t i = 0; i < list.size(); ++i)
+        out += std::string(i ? "," : "") + "{\"number\":" + std::to_string(i) + ",\"name\":" +
+               host::JsonString(Narrow(list[i].name)) + ",\"file\":" + host::JsonString(Narrow(list[i].path)) +
+               ",\"comment\":" + host::JsonString(Narrow(list[i].comment)) + "}";
+    std::printf("%s]}\n", out.c_str());
+}
 
 int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset list", {}, {});
+    std::string err = CheckOptions(args, "preset list", {"--json"}, {});
     if (err.empty() && pos.size() > 2) err = "preset list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset list", h);
     if (!err.empty()) return host::Fail(err);
-    PrintPresets(pos[1], ReadPresets(h.ctx));
+    if (args.Has("--json")) PrintPresetsJson(pos[1], ReadPresets(h.ctx));
+    else PrintPresets(pos[1], ReadPresets(h.ctx));
     return 0;
 }
 
@@ -281,34 +287,37 @@ int PresetInstall(const host::Args& args, const std::vector<std::string>& pos, b
 
 int RunPreset(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional({"--comment", "--set"});
-    if (pos.empty()) return host::Fail(kPresetUsage);
+    if (pos.empty()) return host::FailUsage("preset");
     if (pos[0] == "list") return PresetList(args, pos);
     if (pos[0] == "save") return PresetSave(args, pos);
     if (pos[0] == "apply") return PresetApply(args, pos);
     if (pos[0] == "delete") return PresetDelete(args, pos);
     if (pos[0] == "install") return PresetInstall(args, pos, false);
     if (pos[0] == "refresh") return PresetInstall(args, pos, true);
-    return host::Fail("preset: unknown subcommand '" + pos[0] + "'");
+    return host::FailUsage("preset", pos[0]);
 }
 
 // ---- stamps ----------------------------------------------------------------------------
 
 int RunStamp(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional();
-    if (pos.empty()) return host::Fail("stamp: usage: vdlx stamp list PRINTER");
-    if (pos[0] != "list") return host::Fail("stamp: unknown subcommand '" + pos[0] + "'");
-    std::string err = CheckOptions(args, "stamp list", {}, {});
+    if (pos.empty()) return host::FailUsage("stamp");
+    if (pos[0] != "list") return host::FailUsage("stamp", pos[0]);
+    std::string err = CheckOptions(args, "stamp list", {"--json"}, {});
     if (err.empty() && pos.size() > 2) err = "stamp list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "stamp list", h);
     if (!err.empty()) return host::Fail(err);
+    const bool json = args.Has("--json");
     const int count = core::GetStampCount(h.ctx);
-    std::printf("stamps of %s: %d\n", pos[1].c_str(), count);
+    std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"stamps\":[";
+    if (!json) std::printf("stamps of %s: %d\n", pos[1].c_str(), count);
     core::SettingTable* table = h.ctx->settingTable;
     for (int n = 0; n < count; ++n) {
         const int read = core::LoadStamp(h.ctx, n);
         std::string line = "  " + std::to_string(n);
         if (!read) line += "  (not read completely)";
+        std::string texts;
         // The stamp's texts that are not empty.
         for (int i = 0; i < table->count; ++i) {
             const core::SettingDescriptor* d = &table->items[i];
@@ -319,9 +328,16 @@ int RunStamp(const host::Args& args) {
             std::vector<WCHAR> value(size_t(core::SettingSizeOf(d->typeWord)) + 32, 0);
             if (!key || !core::FormatSettingIniValue(h.ctx, d, value.data(), value.size()) || !value[0]) continue;
             line += "  " + Narrow(key) + "=" + Narrow(value.data());
+            texts += std::string(texts.empty() ? "" : ",") + host::JsonString(Narrow(key)) + ":" +
+                     host::JsonString(Narrow(value.data()));
         }
-        std::printf("%s\n", line.c_str());
+        if (json)
+            out += std::string(n ? "," : "") + "{\"number\":" + std::to_string(n) +
+                   ",\"complete\":" + (read ? "true" : "false") + ",\"texts\":{" + texts + "}}";
+        else
+            std::printf("%s\n", line.c_str());
     }
+    if (json) std::printf("%s]}\n", out.c_str());
     return 0;
 }
 
@@ -360,12 +376,8 @@ int64_t ParseLength(const std::string& text, int places) {
     return whole * (places == 1 ? 10 : 100) + fraction;
 }
 
-const char kCustomSizeUsage[] =
-    "customsize: usage: vdlx customsize list PRINTER | vdlx customsize add PRINTER NAME WIDTH LENGTH "
-    "[--unit mm|inch] | vdlx customsize delete PRINTER NAME";
-
 int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "customsize list", {}, {});
+    std::string err = CheckOptions(args, "customsize list", {"--json"}, {});
     if (err.empty() && pos.size() > 2) err = "customsize list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize list", h);
@@ -374,18 +386,31 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
     std::vector<int> used;
     for (int n = 0; n < core::kUserFreeSizeCount; ++n)
         if (core::IsFreeSizeEntryUsed(h.ctx, n)) used.push_back(n);
-    std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
+    const bool json = args.Has("--json");
+    std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"entries\":" +
+                      std::to_string(core::kUserFreeSizeCount) + ",\"sizes\":[";
+    if (!json) std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
     for (int n : used) {
         const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
         char name[65] = {};
         std::memcpy(name, s.userName, 64);
         // The shortest lengths of each unit that give the stored dot counts.
         auto in = [](int kind, int32_t dots) { return int64_t(core::DotsToLength(kind, uint32_t(dots < 0 ? 0 : dots), 1200)); };
+        const unsigned paper = unsigned(core::PaperIdOfFreeSizeSlot(n, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx));
+        if (json) {
+            // Lengths as JSON numbers: the same decimals as the text.
+            out += std::string(out.back() == '[' ? "" : ",") + "{\"entry\":" + std::to_string(n) +
+                   ",\"name\":" + host::JsonString(host::AnsiToUtf8(name)) + ",\"widthMm\":" +
+                   Decimals(in(1, s.width), 1) + ",\"lengthMm\":" + Decimals(in(1, s.length), 1) +
+                   ",\"widthInch\":" + Decimals(in(2, s.width), 2) + ",\"lengthInch\":" +
+                   Decimals(in(2, s.length), 2) + ",\"paper\":" + std::to_string(paper) + "}";
+            continue;
+        }
         std::printf("  %-3d %-24s %s x %s mm (%s x %s in)  paper %u\n", n, host::AnsiToUtf8(name).c_str(),
                     Decimals(in(1, s.width), 1).c_str(), Decimals(in(1, s.length), 1).c_str(),
-                    Decimals(in(2, s.width), 2).c_str(), Decimals(in(2, s.length), 2).c_str(),
-                    unsigned(core::PaperIdOfFreeSizeSlot(n, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx)));
+                    Decimals(in(2, s.width), 2).c_str(), Decimals(in(2, s.length), 2).c_str(), paper);
     }
+    if (json) std::printf("%s]}\n", out.c_str());
     return 0;
 }
 
@@ -469,17 +494,17 @@ int CustomSizeDelete(const host::Args& args, const std::vector<std::string>& pos
 
 int RunCustomSize(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional({"--unit"});
-    if (pos.empty()) return host::Fail(kCustomSizeUsage);
+    if (pos.empty()) return host::FailUsage("customsize");
     if (pos[0] == "list") return CustomSizeList(args, pos);
     if (pos[0] == "add") return CustomSizeAdd(args, pos);
     if (pos[0] == "delete") return CustomSizeDelete(args, pos);
-    return host::Fail("customsize: unknown subcommand '" + pos[0] + "'");
+    return host::FailUsage("customsize", pos[0]);
 }
 
 }  // namespace
 
 VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; install the delivered ones",
-             "usage: vdlx preset list PRINTER\n"
+             "usage: vdlx preset list PRINTER [--json]\n"
              "           the printer's preset list: number, name, settings file, comment\n"
              "       vdlx preset save PRINTER NAME [--comment TEXT] [--set NAME=VALUE]...\n"
              "           saves the preset settings of a context of the printer (changed first by\n"
@@ -504,12 +529,12 @@ VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; instal
              RunPreset);
 
 VDLX_COMMAND("stamp", "list a printer's stamps (watermarks)",
-             "usage: vdlx stamp list PRINTER\n"
+             "usage: vdlx stamp list PRINTER [--json]\n"
              "           the stamps kept for the printer's language: number and the stamp's texts\n",
              RunStamp);
 
 VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes",
-             "usage: vdlx customsize list PRINTER\n"
+             "usage: vdlx customsize list PRINTER [--json]\n"
              "           the user's custom paper sizes: entry, name, size in mm and inch, paper id\n"
              "       vdlx customsize add PRINTER NAME WIDTH LENGTH [--unit mm|inch]\n"
              "           adds a custom size in the first free of the 10 entries; WIDTH and LENGTH\n"

@@ -48,9 +48,10 @@ namespace {
 
 // The synopsis of a group from its usage text: each line that starts a form
 // ("usage: vdlx GROUP ..." or "       vdlx GROUP ..."), without the note that
-// follows two spaces, joined with " | ".
-std::string Synopsis(const Command& c) {
-    const std::string start = std::string("vdlx ") + c.group;
+// follows two spaces, joined with " | "; with a verb, only the forms of that
+// verb ("vdlx GROUP VERB ...").
+std::string Synopsis(const Command& c, const std::string& verb = std::string()) {
+    const std::string start = std::string("vdlx ") + c.group + (verb.empty() ? "" : " " + verb);
     std::string out;
     std::string text = c.usage;
     size_t at = 0;
@@ -74,6 +75,16 @@ std::string Synopsis(const Command& c) {
 int FailUsage(const std::string& group) {
     for (const auto& c : Commands())
         if (group == c.group) return Fail(group + ": usage: " + Synopsis(c));
+    return Fail("unknown command '" + group + "' (see 'vdlx --help')");
+}
+
+int FailUsage(const std::string& group, const std::string& verb) {
+    for (const auto& c : Commands()) {
+        if (group != c.group) continue;
+        const std::string forms = Synopsis(c, verb);
+        if (forms.empty()) return Fail(group + ": unknown subcommand '" + verb + "'");
+        return Fail(group + " " + verb + ": usage: " + forms);
+    }
     return Fail("unknown command '" + group + "' (see 'vdlx --help')");
 }
 

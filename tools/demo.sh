@@ -35,18 +35,18 @@ run stamp list "$printer" | sed -n 's/^  \([0-9]*\) .*wdmWmCharName=\([^ ]*\( [^
 run chapter list "$printer" | sed -n 's/^limits  *\(.*\)$/chapters       up to \1/p'
 
 say "What it can do, as applications ask it (capability queries)"
-names() { run caps "$printer" "$1" | sed -n 's/^  \[[0-9]*\] name "\(.*\)"$/\1/p' | paste -sd, - | sed 's/,/, /g'; }
+names() { run caps list "$printer" "$1" | sed -n 's/^  \[[0-9]*\] name "\(.*\)"$/\1/p' | paste -sd, - | sed 's/,/, /g'; }
 echo "paper sources  $(names DC_BINNAMES)"
 echo "papers         $(names DC_PAPERNAMES)"
-echo "resolutions    $(run caps "$printer" DC_ENUMRESOLUTIONS | sed -n 's/^  \[[0-9]*\] x \([0-9]*\)  y \([0-9]*\)$/\1x\2 dpi/p' | paste -sd, - | sed 's/,/, /g')"
-echo "copies         1 to $(run caps "$printer" MAX_COPIES | awk '$1 == "MAX_COPIES" {print $2}')"
+echo "resolutions    $(run caps list "$printer" DC_ENUMRESOLUTIONS | sed -n 's/^  \[[0-9]*\] x \([0-9]*\)  y \([0-9]*\)$/\1x\2 dpi/p' | paste -sd, - | sed 's/,/, /g')"
+echo "copies         1 to $(run caps list "$printer" MAX_COPIES | awk '$1 == "MAX_COPIES" {print $2}')"
 
 say "Its device mode: the model's defaults an application starts from"
 run devmode show "$printer" |
     grep -E '^device mode|^  dm(PaperSize|Orientation|Copies|DefaultSource|PrintQuality|Color|Duplex|MediaType) '
 
 say "The graphics test page through the rendering module (Corvel), and the page the printer gets"
-run print "$printer" --test-page --doc Demo --out "$machine/demo.vdlx" | grep -E '^(document|job stream|job:) '
+run print job "$printer" --test-page --doc Demo --out "$machine/demo.vdlx" | grep -E '^(document|job stream|job:) '
 "$vdlx" stream dump "$machine/demo.vdlx" | head -n 1
 "$vdlx" stream render "$machine/demo.vdlx" --dpi 75 --out "$machine/demo-page"
 
@@ -61,12 +61,12 @@ m="$v --machine $(rel "$machine")"
 more() { printf '%-32s %s\n' "$1" "$2"; }
 more "the presets and their files" "$m preset list \"$printer\""
 more "the custom paper sizes" "$m customsize list \"$printer\""
-more "every capability answer" "$m caps \"$printer\""
+more "every capability answer" "$m caps list \"$printer\""
 more "the whole device mode" "$m devmode show \"$printer\""
 more "where a context finds its files" "$m printer paths \"$printer\""
 more "Vimbar's application interface" "$m api status \"$printer\""
-more "every printer-option command" "$m pjl \"$printer\" --options"
+more "every printer-option command" "$m pjl options \"$printer\""
 more "the whole job stream" "$v stream dump $(rel "$machine")/demo.vdlx --records"
-more "a picture printed" "$m print \"$printer\" --image FILE.png --fit --out photo.vdlx"
+more "a picture printed" "$m print job \"$printer\" --image FILE.png --fit --out photo.vdlx"
 more "the model as the driver compiles" "$v model check $(rel "$model")"
 more "every command" "$v --help"

@@ -55,9 +55,7 @@ int QueryDeviceConfigQuiet(PrinterContext* ctx) {
 
 HWND ShowBidiWaitDialog(PrinterContext* ctx, HWND owner) { return ShowWaitDialog(ctx, owner, kStringBidiWait); }
 
-void CloseBidiWaitDialog(HWND, HWND dialog) {
-    if (dialog) DestroyWindow(dialog);
-}
+void CloseBidiWaitDialog(HWND owner, HWND dialog) { CloseWaitDialog(owner, dialog); }
 
 int ShowBidiProgress(PrinterContext* ctx, HWND owner) {
     return ShowMessageStyled(ctx, owner, kStringBidiFailed, MB_ICONEXCLAMATION, MB_OK);

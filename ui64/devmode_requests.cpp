@@ -350,12 +350,6 @@ void ReadPromptJobControlItems(PrinterContext* ctx, uint32_t flags) {
     if (flags & DM_IN_PROMPT) core::ReadJobControlItems(ctx, core::kJobUserInfoItems);
 }
 
-void SetCallSrcOff(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmCallSrc, 0); }
-void SetBatchInstOff(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmBatchInst, 0); }
-void SetPrintLogOn(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmPrintLog, 1); }
-void SetNoPermissionOn(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmNoPermission, 1); }
-void SetUserCodeGetOn(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmUserCodeGet, 1); }
 void SetPrivateFlag28(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmPropertyType, 1); }
-void SetUserCodeDLLOn(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmUserCodeDLL, 1); }
 
 }  // namespace ui

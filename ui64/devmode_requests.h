@@ -51,13 +51,7 @@ void InitPrivateDevmodeHeader(BYTE* devmode, core::PrinterContext* ctx);
 // job-control items of mask 30879 are read.
 void ReadPromptJobControlItems(core::PrinterContext* ctx, uint32_t flags);
 
-// Environment bytes of the context.
-void SetCallSrcOff(core::PrinterContext* ctx);
-void SetBatchInstOff(core::PrinterContext* ctx);
-void SetPrintLogOn(core::PrinterContext* ctx);
-void SetNoPermissionOn(core::PrinterContext* ctx);
-void SetUserCodeGetOn(core::PrinterContext* ctx);
+// Marks the context's property type (rdmPropertyType 1).
 void SetPrivateFlag28(core::PrinterContext* ctx);
-void SetUserCodeDLLOn(core::PrinterContext* ctx);
 
 }  // namespace ui

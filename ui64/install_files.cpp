@@ -243,28 +243,11 @@ BOOL WriteIniKeepingFileTime(const WCHAR* section, const WCHAR* key, const WCHAR
     return written;
 }
 
-DWORD GetDataDirOfPrinterInfo(WCHAR* buffer, DWORD size, HANDLE printer, const PRINTER_INFO_2W* info) {
-    WCHAR system[kPathChars + 1] = {};
-    const UINT n = GetSystemDirectoryW(system, kPathChars);
-    if (!n || n >= kPathChars) return 0;
-    if (!core::IsWindows2000OrLater()) return PutText(buffer, size, system);
-    const int connection =
-        info ? (info->Attributes & PRINTER_ATTRIBUTE_NETWORK) != 0 : core::IsPrinterConnection(printer);
-    return core::GetDataDirOfPrinterAs(buffer, size, printer, connection);
-}
-
 DWORD GetSystemDriveWorkFolder(WCHAR* buffer, DWORD size) {
     WCHAR system[kPathChars + 1] = {};
     const UINT n = GetSystemDirectoryW(system, kPathChars);
     if (n < 3 || n >= kPathChars) return 0;
     return PutText(buffer, size, Text(system, 3) + TEXT("_vdlx"));
-}
-
-int RemoveSystemDriveWorkFolder(core::PrinterContext*) {
-    WCHAR folder[kPathChars + 1] = {};
-    if (!GetSystemDriveWorkFolder(folder, kPathChars)) return 0;
-    if (!DeleteTreeContents(folder)) return 0;
-    return RemoveDirectoryW(folder) ? 1 : 0;
 }
 
 int RemovePrinterSections(const WCHAR* folder, const WCHAR* name) {
@@ -376,9 +359,6 @@ int GetLocalLowFolder(WCHAR* buffer, DWORD size) {
     return ok;
 }
 
-int GetUserProfileDirOrDataDir(WCHAR* buffer, DWORD size, HANDLE printer) {
-    return core::GetUserProfileDirEx(buffer, size, printer, 0);
-}
 
 bool CreateDataDirectory(core::PrinterContext* ctx) {
     return ctx && CreateDataDirectoryOfPrinter(ctx->printer);

@@ -22,14 +22,8 @@ int CopyFileIfNeeded(const WCHAR* target, const WCHAR* source, int mode);
 // An ini write (null value: the key removed) that leaves the file's last-write
 // time as it was before; a missing file is created.
 BOOL WriteIniKeepingFileTime(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file);
-// The data directory of a printer whose level-2 information is given (info
-// may be null: the handle says whether it is a connection); its length, 0
-// when the system directory cannot be read.
-DWORD GetDataDirOfPrinterInfo(WCHAR* buffer, DWORD size, HANDLE printer, const PRINTER_INFO_2W* info);
 // The system drive's root followed by "_vdlx"; its length or 0.
 DWORD GetSystemDriveWorkFolder(WCHAR* buffer, DWORD size);
-// Empties and removes that folder; the result of the removal, 0 otherwise.
-int RemoveSystemDriveWorkFolder(core::PrinterContext* ctx);
 // The printer's own sections of the shared files (data ini, bidirectional
 // settings, user codes) in that folder deleted, when the printer's data
 // directory lies elsewhere; other printers' data there stays. 1 when a
@@ -52,8 +46,6 @@ bool CopyIniSection(const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR
 bool DeleteTreeContents(const WCHAR* directory);
 // The LocalLow known folder of the user; 1 when it fits in size characters.
 int GetLocalLowFolder(WCHAR* buffer, DWORD size);
-// The user's profile folder, or the printer's data directory without one.
-int GetUserProfileDirOrDataDir(WCHAR* buffer, DWORD size, HANDLE printer);
 
 // Creates the printer's data directory (hidden), sets its owner and access
 // list on the directory alone; true when it exists afterwards.

@@ -139,12 +139,8 @@ int ReadTrays(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx, BYTE
         const uint32_t word = flags.At(i);
         if (slot >= 0) {
             const uint32_t paperCode = papers.At(i);
-            int32_t paper = GetPaperCodeMapOrient0() ? LookupDeviceCode(GetPaperCodeMapOrient0(), paperCode) : 0;
             int orient = 0;
-            if (paper == 0) {
-                paper = LookupDeviceCode(GetPaperCodeMapOrient1(), paperCode);
-                orient = 1;
-            }
+            int32_t paper = LookupPaperCode(paperCode, &orient);
             if (paper == 2048 || paper == 2049) paper = 0;
             const uint16_t paperId = uint16_t(sid::rdmTray1Paper + slot);
             SettingDescriptor* pd = FindContextSetting(ctx, paperId);

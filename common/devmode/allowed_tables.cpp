@@ -106,9 +106,14 @@ const DeviceCodeMapRow* ChooseTrayMap(const DeviceCodeMapRow* modelMap, const De
     return modelMap;
 }
 
-int16_t LookupPaperCode(uint32_t code) {
+int16_t LookupPaperCode(uint32_t code, int* orientation) {
     int16_t v = LookupDeviceCode(GetPaperCodeMapOrient0(), code);
-    if (v == 0) v = LookupDeviceCode(GetPaperCodeMapOrient1(), code);
+    int found = 0;
+    if (v == 0) {
+        v = LookupDeviceCode(GetPaperCodeMapOrient1(), code);
+        found = 1;
+    }
+    if (orientation) *orientation = found;
     return v;
 }
 

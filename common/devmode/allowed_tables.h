@@ -104,8 +104,9 @@ int16_t LookupDeviceCode(const DeviceCodeMapRow* map, uint32_t code);
 // The model map unless its first row is all zero, then the default map.
 const DeviceCodeMapRow* ChooseTrayMap(const DeviceCodeMapRow* modelMap, const DeviceCodeMapRow* defaultMap);
 // Paper value of a device paper code: the orientation-0 map, then (when that
-// gives 0) the orientation-1 map.
-int16_t LookupPaperCode(uint32_t code);
+// gives 0) the orientation-1 map; orientation (may be null) receives the map
+// the answer came from, 0 or 1 (1 also when neither map knows the code).
+int16_t LookupPaperCode(uint32_t code, int* orientation = nullptr);
 
 // ---- standard sizes and links ------------------------------------------------------------
 const int32_t* GetStandardSizePaperList();

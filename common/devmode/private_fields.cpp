@@ -89,6 +89,5 @@ uint32_t GetDmSupportFunc2(const BYTE* devmode) { return Get32(devmode, pho::Sup
 uint32_t GetDmPrivateSize(const BYTE* devmode) { return Get32(devmode, pho::PrivateSize); }
 uint32_t GetDmDevmodeVersion(const BYTE* devmode) { return Get32(devmode, pho::DevmodeVersion); }
 
-int AreTextFieldsFitting(const BYTE* devmode) { return IsDevmodeWellFormed(devmode); }
 
 }  // namespace core

@@ -87,9 +87,5 @@ uint32_t GetDmPrivateSize(const BYTE* devmode);
 uint32_t GetDmDevmodeVersion(const BYTE* devmode);
 
 // ---- text-length checks -------------------------------------------------------------
-// 1 when each of the seven 8-bit text fields is no longer than the field is
-// wide (a full field without a zero passes only when the next byte is 0);
-// 0 for a null device mode (IsDevmodeWellFormed).
-int AreTextFieldsFitting(const BYTE* devmode);
 
 }  // namespace core

@@ -373,10 +373,10 @@ TEST_F(RenderForms, BracketsOfASectionNameBecomeCommas) {
     } const cases[] = {{u"[P1]", u",P1,"}, {u"Office [2nd floor]", u"Office ,2nd floor,"}, {u"Plain", u"Plain"}, {u"", u""}};
     for (const Case& c : cases) {
         std::u16string text = c.in;
-        EXPECT_EQ(corvel::ReplaceBracketsWithCommas(text.data()), text.data());
+        EXPECT_EQ(core::SanitizeSectionName(text.data()), text.data());
         EXPECT_EQ(text, c.out);
     }
-    EXPECT_EQ(corvel::ReplaceBracketsWithCommas(nullptr), nullptr);
+    EXPECT_EQ(core::SanitizeSectionName(nullptr), nullptr);
 
     // Every initialisation-file operation uses the section with commas.
     const WCHAR* ini = u"C:\\_vdlx\\brackets.ini";
@@ -510,7 +510,7 @@ TEST_F(RenderForms, PaperIdSizeIsSwappedByTheSlotsOrientation) {
         StoreFirstFreeSize(c.slotOrientation);
         Set(sid::dmOrientation, 1);
         PaperSize form{}, lib{};
-        EXPECT_EQ(corvel::RenderGetPaperIdSize(rc_, &form, 384), 1);
+        EXPECT_EQ(corvel::RenderGetPaperMetricSize(rc_, &form, 384, 0), 1);
         EXPECT_EQ(form.width, c.rendering.width);
         EXPECT_EQ(form.length, c.rendering.length);
         WithLibrary([&] { return core::GetUserPaperSize(rc_, &lib, 384, 0); });
@@ -536,7 +536,7 @@ TEST_F(RenderForms, CurrentPaperSizeIsTheLibrarys) {
         SCOPED_TRACE(orientation);
         Set(sid::dmOrientation, orientation);
         PaperSize form{};
-        EXPECT_EQ(corvel::RenderGetCurrentPaperSize(rc_, &form, 256), 1);
+        EXPECT_EQ(corvel::RenderGetPaperMetricSize(rc_, &form, 256, 1), 1);
         EXPECT_EQ(form.width, 2100);
         EXPECT_EQ(form.length, 2970);
     }
@@ -575,13 +575,13 @@ TEST_F(RenderForms, FeatureTypeByte) {
     // dmPrintQuality is a PickOne feature (1); dmYResolution an Identity
     // feature standing for it (0x1001); rdmAdjustMode's feature (if any) and
     // a work value without one.
-    EXPECT_EQ(corvel::GetFeatureTypeByte(sid::dmPrintQuality, rc_), 1);
+    EXPECT_EQ(core::GetFeatureTypeRaw(sid::dmPrintQuality, rc_) & 0xFF, 1);
     const core::FeatureNode* y = core::FindFeature(sid::dmYResolution, rc_);
     ASSERT_NE(y, nullptr);
     ASSERT_EQ(y->type, core::kTypeIdentity | core::kTypePickOne);
-    EXPECT_EQ(corvel::GetFeatureTypeByte(sid::dmYResolution, rc_), 1);
-    EXPECT_EQ(corvel::GetFeatureTypeByte(sid::wdmBuiltInFunc, rc_), 0);
-    EXPECT_EQ(corvel::GetFeatureTypeByte(sid::dmPrintQuality, nullptr), 0);
+    EXPECT_EQ(core::GetFeatureTypeRaw(sid::dmYResolution, rc_) & 0xFF, 1);
+    EXPECT_EQ(core::GetFeatureTypeRaw(sid::wdmBuiltInFunc, rc_) & 0xFF, 0);
+    EXPECT_EQ(core::GetFeatureTypeRaw(sid::dmPrintQuality, nullptr) & 0xFF, 0);
 }
 
 TEST_F(RenderForms, FeatureBySymbolComparesTheVariantExceptForIdentity) {
@@ -604,10 +604,10 @@ TEST_F(RenderForms, FeatureBySymbolComparesTheVariantExceptForIdentity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.symbol << "/" << c.variant);
-        EXPECT_EQ(corvel::RenderFindFeatureBySymbol(c.symbol, c.variant, rc_), c.rendering);
+        EXPECT_EQ(core::FindFeatureBySymbolVariant(c.symbol, c.variant, rc_), c.rendering);
         EXPECT_EQ(core::FindFeatureBySymbol(c.symbol, rc_), c.library);
     }
-    EXPECT_EQ(corvel::RenderFindFeatureBySymbol(quality->symbol, 0, nullptr), nullptr);
+    EXPECT_EQ(core::FindFeatureBySymbolVariant(quality->symbol, 0, nullptr), nullptr);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(ApiCli, CapsAgreesWithTheDeviceCapabilities) {
         return r.out;
     };
     auto dev = [&](const char* query) {
-        CliRun r = Vdlx(std::string("caps Office ") + query + " --json");
+        CliRun r = Vdlx(std::string("caps list Office ") + query + " --json");
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out;
     };
@@ -226,21 +226,22 @@ TEST_P(ApiCliErrors, OneLineErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ApiCliErrors,
     ::testing::Values(
-        BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM [FIELD]...] | vdlx api set PRINTER ITEM VALUE... | "
-                        "vdlx api caps PRINTER [ITEM] [--json]"},
-        BadInput{"api caps", "vdlx: api: usage: vdlx api caps PRINTER [ITEM] [--json]"},
+        BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json] | "
+                        "vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER [ITEM] [--json]"},
+        BadInput{"api stat Office", "vdlx: api: unknown subcommand 'stat'"},
+        BadInput{"api caps", "vdlx: api caps: usage: vdlx api caps PRINTER [ITEM] [--json]"},
         BadInput{"api caps Office Foo", "vdlx: api: unknown capability item 'Foo'"},
         BadInput{"api caps Office 58", "vdlx: api: unknown capability item '58'"},
         BadInput{"api caps Office 0x60000", "vdlx: api: unknown capability item '0x60000'"},
         BadInput{"api caps Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
-        BadInput{"api status", "vdlx: api: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...]"},
+        BadInput{"api status", "vdlx: api status: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json]"},
         BadInput{"api status Office TrayPaperRange 4=x", "vdlx: api: 'x' is not a whole number"},
         BadInput{"api status Office Preset 2000=1", "vdlx: api: offset 2000 lies outside a status record"},
         BadInput{"api status Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
         BadInput{"api status Office Foo", "vdlx: api: unknown status item 'Foo'"},
         BadInput{"api status Office 300", "vdlx: api: unknown status item '300'"},
         BadInput{"api status Office 80", "vdlx: api: item 80 PerfectBind cannot be read (no error code at interface level 3)"},
-        BadInput{"api set Office Copies", "vdlx: api: usage: vdlx api set PRINTER ITEM VALUE..."},
+        BadInput{"api set Office Copies", "vdlx: api set: usage: vdlx api set PRINTER ITEM VALUE..."},
         BadInput{"api set Office Copies x", "vdlx: api: 'x' is not a whole number"},
         BadInput{"api set Office Copies 99999999999", "vdlx: api: '99999999999' is not a whole number"},
         BadInput{"api set Office Copies 1 2", "vdlx: api: item 9 Copies takes one VALUE"},

@@ -34,7 +34,7 @@ std::string Section(const std::string& out, const std::string& name) {
 }
 
 TEST_F(CapsCli, EveryQueryOfTheSamplePrinter) {
-    CliRun r = Vdlx("caps Office");
+    CliRun r = Vdlx("caps list Office");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     for (const char* name : {"DC_BINS", "DC_BINNAMES", "DC_PAPERS", "DC_PAPERNAMES", "DC_PAPERSIZE",
@@ -81,16 +81,16 @@ TEST_F(CapsCli, EveryQueryOfTheSamplePrinter) {
 }
 
 TEST_F(CapsCli, OneQueryByNameAndAsJson) {
-    CliRun r = Vdlx("caps Office dc_enumresolutions --json");
+    CliRun r = Vdlx("caps list Office dc_enumresolutions --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "{\"printer\":\"Office\",\"queries\":[{\"name\":\"DC_ENUMRESOLUTIONS\",\"result\":2,\"unit\":\"dpi\","
               "\"entries\":[{\"x\":600,\"y\":600},{\"x\":1200,\"y\":1200}]}]}\n");
-    r = Vdlx("caps Office DC_BINNAMES");
+    r = Vdlx("caps list Office DC_BINNAMES");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "DC_BINNAMES            4 "));
     EXPECT_FALSE(Has(r.out, "DC_BINS "));
-    r = Vdlx("caps Office --json");
+    r = Vdlx("caps list Office --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "{\"name\":\"DC_MAXEXTENT\",\"result\":393219050,\"unit\":\"0.1 mm\",\"entries\":[{\"width\":3050,\"length\":6000}]}"));
     EXPECT_TRUE(Has(r.out, "{\"name\":\"FONT_CARTRIDGES\",\"result\":2,\"entries\":[{\"id\":101,\"name\":\"Barcode Pack\"}"));
@@ -111,7 +111,7 @@ std::string WithoutDescription(const std::string& section) {
 // Through DeviceCapabilitiesW: every DC_ index of the configuration module,
 // and the lists both ways answer agree entry for entry.
 TEST_F(CapsCli, ThroughTheSpooler) {
-    CliRun r = Vdlx("caps Office --spooler");
+    CliRun r = Vdlx("caps list Office --spooler");
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_TRUE(r.err.empty()) << r.err;
     EXPECT_FALSE(Has(r.out, "problem")) << r.out;
@@ -131,14 +131,14 @@ TEST_F(CapsCli, ThroughTheSpooler) {
     EXPECT_TRUE(Has(Section(r.out, "DC_MANUFACTURER"), "DC_MANUFACTURER        -1\n"));
 
     // The lists agree with the capability queries on a context.
-    CliRun direct = Vdlx("caps Office");
+    CliRun direct = Vdlx("caps list Office");
     ASSERT_EQ(direct.status, 0) << direct.err;
     for (const char* name : {"DC_BINS", "DC_BINNAMES", "DC_PAPERS", "DC_PAPERNAMES", "DC_PAPERSIZE",
                              "DC_ENUMRESOLUTIONS", "DC_MINEXTENT", "DC_MAXEXTENT", "DC_ORIENTATION"}) {
         EXPECT_EQ(WithoutDescription(Section(r.out, name)), WithoutDescription(Section(direct.out, name))) << name;
     }
 
-    r = Vdlx("caps Office dc_nup --spooler --json");
+    r = Vdlx("caps list Office dc_nup --spooler --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "{\"printer\":\"Office\",\"queries\":[{\"name\":\"DC_NUP\",\"result\":5,\"entries\":[{\"pages\":1},"
@@ -150,12 +150,14 @@ TEST_F(CapsCli, OneLineErrors) {
         const char* args;
         const char* message;
     } const cases[] = {
-        {"caps Office DC_NOTHING", "vdlx: caps: unknown query 'DC_NOTHING' (one of DC_BINS, "},
-        {"caps Nobody", "vdlx: caps: printer 'Nobody' not found\n"},
-        {"caps", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json] [--spooler]\n"},
-        {"caps Office DC_BINS extra", "vdlx: caps: usage: vdlx caps PRINTER [NAME] [--json] [--spooler]\n"},
-        {"caps Office RESOLUTION_CODES --spooler", "vdlx: caps: unknown query 'RESOLUTION_CODES' (one of DC_FIELDS, "},
-        {"caps Nobody --spooler", "vdlx: caps: printer 'Nobody' not found\n"},
+        {"caps list Office DC_NOTHING", "vdlx: caps: unknown query 'DC_NOTHING' (one of DC_BINS, "},
+        {"caps list Nobody", "vdlx: caps: printer 'Nobody' not found\n"},
+        {"caps", "vdlx: caps: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
+        {"caps Office", "vdlx: caps: unknown subcommand 'Office'\n"},
+        {"caps list", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
+        {"caps list Office DC_BINS extra", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
+        {"caps list Office RESOLUTION_CODES --spooler", "vdlx: caps: unknown query 'RESOLUTION_CODES' (one of DC_FIELDS, "},
+        {"caps list Nobody --spooler", "vdlx: caps: printer 'Nobody' not found\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
@@ -185,13 +187,13 @@ TEST_F(CapsCli, ADeletedCustomSizeIsNotListed) {
     ASSERT_EQ(add.status, 0) << add.err;
     ASSERT_EQ(Vdlx("customsize add Custom Postcard 100 148").status, 0);
     ASSERT_EQ(Vdlx("customsize add Custom Index 127 203.2").status, 0);
-    CliRun r = Vdlx("caps Custom");
+    CliRun r = Vdlx("caps list Custom");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(Section(r.out, "DC_PAPERS"), "DC_PAPERS              13 ")) << r.out;
     EXPECT_TRUE(Has(Section(r.out, "DC_PAPERS"), "paper 384\n")) << r.out;
 
     ASSERT_EQ(Vdlx("customsize delete Custom Postcard").status, 0);
-    r = Vdlx("caps Custom");
+    r = Vdlx("caps list Custom");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string papers = Section(r.out, "DC_PAPERS");
     EXPECT_TRUE(Has(papers, "DC_PAPERS              12 ")) << papers;

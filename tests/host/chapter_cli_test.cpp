@@ -59,7 +59,7 @@ TEST_F(ChapterCli, ChapterPointsReachThePrintedJob) {
     ASSERT_EQ(Vdlx("chapter limits Office 10 3").status, 0);
     ASSERT_EQ(Vdlx("chapter add Office 3,5,6 --kind break").status, 0);
     const std::string job = Quote(File("job.vdlx"));
-    CliRun print = Vdlx("print Office --pages 6 --set rdmFuncSelectChapter=1 --out " + job);
+    CliRun print = Vdlx("print job Office --pages 6 --set rdmFuncSelectChapter=1 --out " + job);
     ASSERT_EQ(print.status, 0) << print.err;
     CliRun dump = Vdlx("stream dump " + job);
     ASSERT_EQ(dump.status, 0) << dump.err;
@@ -68,7 +68,7 @@ TEST_F(ChapterCli, ChapterPointsReachThePrintedJob) {
         EXPECT_TRUE(Has(dump.out, line)) << line << "\n" << dump.out;
     EXPECT_FALSE(Has(dump.out, "CHAPTERPAGENUMBER4"));
     // Chapters off: no chapter lines at all.
-    print = Vdlx("print Office --pages 6 --out " + job);
+    print = Vdlx("print job Office --pages 6 --out " + job);
     ASSERT_EQ(print.status, 0) << print.err;
     EXPECT_FALSE(Has(Vdlx("stream dump " + job).out, "CHAPTER"));
 }
@@ -136,14 +136,17 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
     const std::string characters = "a page list holds only digits, commas and hyphens";
     ASSERT_EQ(Vdlx("chapter limits Office 4 2").status, 0);
     const std::string usage =
-        "vdlx: chapter: usage: vdlx chapter list PRINTER | vdlx chapter add PRINTER PAGES [--kind copy|break|range] "
+        "vdlx: chapter: usage: vdlx chapter list PRINTER [--json] | vdlx chapter add PRINTER PAGES [--kind copy|break|range] "
         "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX "
         "TRAYMAX\n";
     ExpectErrors({
         {"chapter", usage},
-        {"chapter show Office", usage},
-        {"chapter add Office", usage},
-        {"chapter list Office extra", usage},
+        {"chapter show Office", "vdlx: chapter: unknown subcommand 'show'\n"},
+        {"chapter add Office",
+         "vdlx: chapter add: usage: vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] "
+         "[--print off|on|duplex]\n"},
+        {"chapter list Office extra", "vdlx: chapter list: usage: vdlx chapter list PRINTER [--json]\n"},
+        {"chapter clear Office --json", "vdlx: chapter clear: unknown option '--json'\n"},
         {"chapter add Office 0", "vdlx: chapter add: '0': " + pages + "\n"},
         {"chapter add Office 40000", "vdlx: chapter add: '40000': " + pages + "\n"},
         {"chapter add Office 65536", "vdlx: chapter add: '65536': " + pages + "\n"},

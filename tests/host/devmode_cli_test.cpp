@@ -275,7 +275,8 @@ TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {
         {"devmode show Nobody", "printer 'Nobody' not found"},
         {"devmode show", "usage"},
         {"devmode merge Office", "usage"},
-        {"devmode frob Office", "usage"},
+        {"devmode frob Office", "unknown subcommand 'frob'"},
+        {"devmode", "usage: vdlx devmode show PRINTER [--default] [--hex] [--out FILE] | vdlx devmode merge"},
     };
     for (const Case& c : cases) {
         std::string args = c.args;

@@ -31,14 +31,14 @@ unsigned U16(const std::string& b, size_t at) {
 }
 
 TEST_F(DocPropsCli, SizeQuery) {
-    CliRun r = Vdlx("docprops Office");
+    CliRun r = Vdlx("docprops call Office");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "device mode size 1236 bytes")) << r.out;
 }
 
 TEST_F(DocPropsCli, OutputAndMergedInput) {
     const std::string out = File("out.dm");
-    CliRun r = Vdlx("docprops Office --out " + Quote(out));
+    CliRun r = Vdlx("docprops call Office --out " + Quote(out));
     ASSERT_EQ(r.status, 0) << r.err;
     std::string dm = testsupport::Slurp(out);
     ASSERT_EQ(dm.size(), 1236u);
@@ -52,7 +52,7 @@ TEST_F(DocPropsCli, OutputAndMergedInput) {
     const std::string in = File("in.dm");
     testsupport::Spill(in, dm);
     const std::string merged = File("merged.dm");
-    r = Vdlx("docprops Office --in " + Quote(in) + " --out " + Quote(merged) + " --mode in_buffer,out_buffer");
+    r = Vdlx("docprops call Office --in " + Quote(in) + " --out " + Quote(merged) + " --mode in_buffer,out_buffer");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string m = testsupport::Slurp(merged);
     ASSERT_EQ(m.size(), 1236u);
@@ -96,7 +96,7 @@ TEST_F(DocPropsCli, ARenamedPrinterIsRepairedOnTheWay) {
     ASSERT_GT(VxMapPath(u"C:\\_vdlx\\Brenic.ini", bidi, sizeof bidi), 0u);
     VxMachineSetRoot(nullptr);
     testsupport::Spill(bidi, "[Old name]\r\nTrayCount=4\r\n");
-    CliRun r = Vdlx("docprops Office --out " + Quote(File("out.dm")));
+    CliRun r = Vdlx("docprops call Office --out " + Quote(File("out.dm")));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(testsupport::Slurp(bidi), "[Office]\r\nTrayCount=4\r\n")) << testsupport::Slurp(bidi);
 }
@@ -108,12 +108,14 @@ TEST_F(DocPropsCli, Errors) {
     };
     testsupport::Spill(File("short.dm"), std::string(40, '\0'));
     const Case cases[] = {
-        {"docprops", "vdlx: docprops: usage: vdlx docprops PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"},
-        {"docprops Office extra", "unexpected argument 'extra'"},
-        {"docprops Office --mode bogus", "bad --mode 'bogus'"},
-        {"docprops Nobody", "no printer 'Nobody'"},
-        {"docprops Office --in " + Quote(File("short.dm")), "too short for a device mode"},
-        {"docprops Office --mode prompt", "DocumentPropertiesW failed"},
+        {"docprops", "vdlx: docprops: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"},
+        {"docprops call", "vdlx: docprops call: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"},
+        {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n"},
+        {"docprops call Office extra", "unexpected argument 'extra'"},
+        {"docprops call Office --mode bogus", "bad --mode 'bogus'"},
+        {"docprops call Nobody", "no printer 'Nobody'"},
+        {"docprops call Office --in " + Quote(File("short.dm")), "too short for a device mode"},
+        {"docprops call Office --mode prompt", "DocumentPropertiesW failed"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);

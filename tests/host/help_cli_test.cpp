@@ -26,7 +26,7 @@ std::vector<std::string> ListedGroups(const std::string& help) {
 const std::vector<std::string> kGroups = {
     "api",     "caps",    "chapter", "customsize", "device", "devmode", "docprops", "engine",
     "install", "lock",    "machine", "model",      "option", "pjl",     "plugin",   "preset",
-    "print",   "printer", "setting", "settings",   "stamp",  "stream",  "symbol",   "ui",
+    "print",   "printer", "setting", "stamp",      "stream", "symbol",  "ui",
 };
 
 TEST_F(HelpCliTest, EveryGroupPrintsItsUsage) {
@@ -53,7 +53,7 @@ TEST_F(HelpCliTest, BareGroupGivesTheSynopsisOfItsForms) {
         {"machine", "vdlx: machine: usage: vdlx machine init [DIR] | vdlx machine show\n"},
         {"engine", "vdlx: engine: usage: vdlx engine job DRIVER [--pages N] [--doc NAME] [--job ID] [--install FILE]\n"},
         {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | "
-                 "vdlx lock show PRINTER [GROUP]\n"},
+                 "vdlx lock show PRINTER [GROUP] [--json]\n"},
     });
 }
 

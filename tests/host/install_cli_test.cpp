@@ -41,7 +41,7 @@ protected:
 // event): the installation ini applies to it all the same, through the
 // driver's default device mode, and each key is listed with what became of it.
 TEST_F(InstallCliTest, TheIniReachesTheDeviceModeAndThePrinterData) {
-    CliRun r = Vdlx("install P --ini " + ini_);
+    CliRun r = Vdlx("install apply P --ini " + ini_);
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"  SetUserID                    set to abc123\n",
                              "  SetOwnerID                   set to Ann\n",
@@ -81,7 +81,7 @@ TEST_F(InstallCliTest, EachKeyIsListedWithWhatBecameOfIt) {
     for (int i = 0; i < 3000; ++i) ini += "Filler" + std::to_string(i) + "=" + std::string(20, 'x') + "\r\n";
     ini += "SetAuthenticationUserName=Alice\r\n";
     Spill(File("long.ini"), ini);
-    CliRun r = Vdlx("install P --ini " + Quote(File("long.ini")));
+    CliRun r = Vdlx("install apply P --ini " + Quote(File("long.ini")));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"  SetUserID                    refused\n", "  SetOwnerID                   refused\n",
                              "  SetUserCode                  refused, more than 8 digits\n",
@@ -101,9 +101,9 @@ TEST_F(InstallCliTest, EachKeyIsListedWithWhatBecameOfIt) {
 // half-way (its keys consumed, the printer marked, no device mode stored
 // yet) is finished by giving it once more.
 TEST_F(InstallCliTest, GivenAgainItAppliesTheIniAgain) {
-    ASSERT_EQ(Vdlx("install P --ini " + ini_).status, 0);
+    ASSERT_EQ(Vdlx("install apply P --ini " + ini_).status, 0);
     Spill(File("again.ini"), "[P]\r\nSetUserID=second\r\n");
-    CliRun r = Vdlx("install P --ini " + Quote(File("again.ini")));
+    CliRun r = Vdlx("install apply P --ini " + Quote(File("again.ini")));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "  SetUserID                    set to second\n")) << r.out;
     r = Vdlx("devmode show P");
@@ -115,7 +115,7 @@ TEST_F(InstallCliTest, GivenAgainItAppliesTheIniAgain) {
 // it and stores the device mode with the printer.
 TEST_F(InstallCliTest, AnInstallationKilledAnywhereIsFinishedByTheNextOne) {
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Vdlx("install P --ini " + ini_).status, 0);
+    ASSERT_EQ(Vdlx("install apply P --ini " + ini_).status, 0);
     const int64_t took =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     const std::string vdlx = testsupport::BinDir() + "/vdlx";
@@ -149,7 +149,7 @@ TEST_F(InstallCliTest, AnInstallationKilledAnywhereIsFinishedByTheNextOne) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
 
-        CliRun again = Vdlx("install P --ini " + ini_);
+        CliRun again = Vdlx("install apply P --ini " + ini_);
         ASSERT_EQ(again.status, 0) << again.err;
         CliRun dm = Vdlx("devmode show P");
         EXPECT_TRUE(Has(dm.out, "stored with the printer")) << dm.out;
@@ -166,7 +166,7 @@ TEST_F(InstallCliTest, AOneTimeKeyGivenTwiceLeavesNoCopy) {
     testsupport::Spill(File("twice.ini"),
                        "[P]\r\nSetAuthenticationNetworkKey=First42\r\nSetAuthenticationNetworkKey=Second42\r\n"
                        "SetUserCode=1234\r\nSetUserCode=5678\r\nSetUserID=ann\r\nSetUserID=bob\r\n");
-    CliRun r = Vdlx("install P --ini " + Quote(File("twice.ini")));
+    CliRun r = Vdlx("install apply P --ini " + Quote(File("twice.ini")));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string ini = testsupport::Slurp(machine_ + "/drive_c/Windows/System32/VDLX.ini");
     ASSERT_FALSE(ini.empty());
@@ -178,10 +178,13 @@ TEST_F(InstallCliTest, AOneTimeKeyGivenTwiceLeavesNoCopy) {
 
 TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
     ExpectErrors({
-        {"install P", "vdlx: install: usage: vdlx install PRINTER --ini FILE\n"},
-        {"install P --ini", "vdlx: install: --ini needs a file\n"},
-        {"install P --ini " + ini_ + " --force", "vdlx: install: unknown option '--force'\n"},
-        {"install Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
+        {"install", "vdlx: install: usage: vdlx install apply PRINTER --ini FILE | vdlx install scenario PRINTER DIR | "
+                    "vdlx install server-sync PRINTER --server FILE\n"},
+        {"install P --ini " + ini_, "vdlx: install: unknown subcommand 'P'\n"},
+        {"install apply P", "vdlx: install apply: usage: vdlx install apply PRINTER --ini FILE\n"},
+        {"install apply P --ini", "vdlx: install: --ini needs a file\n"},
+        {"install apply P --ini " + ini_ + " --force", "vdlx: install: unknown option '--force'\n"},
+        {"install apply Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
     });
     // What cannot be an installation ini is refused before anything is read
     // whole: a missing file, a directory, a FIFO, a device without end, a
@@ -190,7 +193,7 @@ TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
     Spill(File("huge.ini"), std::string(2 * 1024 * 1024, ';'));
     for (const std::string& file : {File("missing.ini"), dir_, File("fifo"), std::string("/dev/zero"),
                                     File("huge.ini")}) {
-        CliRun r = Vdlx("install P --ini " + Quote(file));
+        CliRun r = Vdlx("install apply P --ini " + Quote(file));
         EXPECT_EQ(r.status, 1) << file;
         EXPECT_TRUE(Has(r.err, "vdlx: install: cannot read installation ini '" + file + "': ")) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -161,7 +161,7 @@ TEST_F(LockCliTest, AJobCarriesTheLockedValues) {
     dm[92] = 1, dm[93] = 0;  // dmColor: monochrome
     testsupport::Spill(app, dm);
     auto printed = [&](const std::string& args) {
-        CliRun r = Vdlx("print P " + args + " --out " + Quote(job));
+        CliRun r = Vdlx("print job P " + args + " --out " + Quote(job));
         EXPECT_EQ(r.status, 0) << r.err;
         r = Vdlx("stream dump " + Quote(job));
         EXPECT_EQ(r.status, 0) << r.err;
@@ -184,7 +184,7 @@ TEST_F(LockCliTest, AJobCarriesTheLockedValues) {
     std::string out = printed(appMode);
     EXPECT_TRUE(testsupport::Has(out, "@PJL SET MEDIASOURCE=AUTO")) << out;
     EXPECT_TRUE(testsupport::Has(out, "@PJL SET RENDERMODE=COLOR")) << out;
-    CliRun refused = Vdlx("print P " + sets + " --out " + Quote(job));
+    CliRun refused = Vdlx("print job P " + sets + " --out " + Quote(job));
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err,
               "vdlx: print: --set dmDefaultSource=3: the printer's rules do not keep dmDefaultSource at 3 (it would "
@@ -272,7 +272,8 @@ TEST_F(LockCliTest, BadInputGivesOneLineErrors) {
     const struct {
         std::string args, err;
     } cases[] = {
-        {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | vdlx lock show PRINTER [GROUP]\n"},
+        {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | vdlx lock show PRINTER [GROUP] [--json]\n"},
+        {"lock set P tray --json", "vdlx: lock: unknown option '--json'\n"},
         {"lock open P tray", "vdlx: lock: unknown subcommand 'open'\n"},
         {"lock set", "vdlx: lock set: missing printer name\n"},
         {"lock set P",

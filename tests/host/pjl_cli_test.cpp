@@ -29,7 +29,7 @@ protected:
 // The sample has no finisher: the base's staple (TOP2) is not applied, and
 // the base answers with the staple in force at once.
 TEST_F(PjlCli, BaseAndTwoUpdates) {
-    CliRun r = Vdlx("pjl Office --base " + Quote(File("base.txt")) +
+    CliRun r = Vdlx("pjl apply Office --base " + Quote(File("base.txt")) +
                     " --update '@PJL SET MEDIATYPE = TRANSPARENCY' --update '@PJL SET APLPAGELAYOUT = LANDSCAPE \r\n'"
                     " --query APLPAGELAYOUT");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -50,13 +50,13 @@ TEST_F(PjlCli, BaseAndTwoUpdates) {
 }
 
 TEST_F(PjlCli, MalformedUpdateIsAResult) {
-    CliRun r = Vdlx("pjl Office --base " + Quote(File("base.txt")) + " --update '@PJL SET COPIES=2'");
+    CliRun r = Vdlx("pjl apply Office --base " + Quote(File("base.txt")) + " --update '@PJL SET COPIES=2'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "update @PJL SET COPIES=2\\r\\n: result -1 (malformed line or error)\n")) << r.out;
 }
 
 TEST_F(PjlCli, OptionsOfTheInstalledPrinter) {
-    CliRun r = Vdlx("pjl Office --options");
+    CliRun r = Vdlx("pjl options Office");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "TRAY               option: ALL, TRAY1, MANUAL\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "STAPLE             option: OFF\n")) << r.out;
@@ -68,19 +68,19 @@ TEST_F(PjlCli, OptionsOfTheInstalledPrinter) {
 
 TEST_F(PjlCli, RejectedBases) {
     testsupport::Spill(File("lf.txt"), "@PJL SET APLPAGESIZE = A4\n");
-    CliRun r = Vdlx("pjl Office --base " + Quote(File("lf.txt")));
+    CliRun r = Vdlx("pjl apply Office --base " + Quote(File("lf.txt")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "base: result -1 (malformed line or error)\nbase now: none\n");
     EXPECT_EQ(r.err, "vdlx: pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)\n");
     testsupport::Spill(File("short.txt"), "@PJL SET APLPAGESIZE = A4\r\n");
-    r = Vdlx("pjl Office --base " + Quote(File("short.txt")));
+    r = Vdlx("pjl apply Office --base " + Quote(File("short.txt")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vdlx: pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, "
                      "and no variable twice)\n");
     testsupport::Spill(File("twice.txt"),
                        "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
                        "@PJL SET TRAY = TRAY1 \r\n@PJL SET TRAY = MANUAL \r\n");
-    r = Vdlx("pjl Office --base " + Quote(File("twice.txt")));
+    r = Vdlx("pjl apply Office --base " + Quote(File("twice.txt")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "base: result -2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required, each "
@@ -93,7 +93,7 @@ TEST_F(PjlCli, CopiesOfTheSample) {
     testsupport::Spill(File("copies.txt"),
                        "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
                        "@PJL SET TRAY = TRAY1 \r\n@PJL SET COPIES = 3 \r\n");
-    CliRun r = Vdlx("pjl Office --base " + Quote(File("copies.txt")) +
+    CliRun r = Vdlx("pjl apply Office --base " + Quote(File("copies.txt")) +
                     " --update '@PJL SET COPIES = 1000' --update '@PJL SET COPIES = 12' --query COPIES");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -109,7 +109,7 @@ TEST_F(PjlCli, CopiesOfTheSample) {
               "  @PJL SET PAPER = SAME \\r\\n\n"
               "  @PJL SET TRAY = TRAY1 \\r\\n\n"
               "  @PJL SET COPIES = 12 \\r\\n\n");
-    r = Vdlx("pjl Office --base " + Quote(File("copies.txt")) +
+    r = Vdlx("pjl apply Office --base " + Quote(File("copies.txt")) +
              " --update " + Quote("@PJL SET COPIES = 5\r\n@PJL SET COPIES = 6"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, ": result -1 (malformed line or error)\nbase now:\n")) << r.out;
@@ -125,7 +125,7 @@ TEST_F(PjlCli, BaseSizeThePrinterDoesNotOffer) {
         testsupport::Spill(File("size.txt"), "@PJL SET APLPAGESIZE = " + size +
                                                  " \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
                                                  "@PJL SET TRAY = TRAY1 \r\n");
-        CliRun r = Vdlx("pjl Office --base " + Quote(File("size.txt")) + " --update '@PJL SET APLPAGESIZE = " + size +
+        CliRun r = Vdlx("pjl apply Office --base " + Quote(File("size.txt")) + " --update '@PJL SET APLPAGESIZE = " + size +
                         "' --update '@PJL SET APLPAGESIZE = A3'");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out,
@@ -152,7 +152,7 @@ TEST_F(PjlCli, ScaleFactorOfTheSample) {
     testsupport::Spill(File("scale.txt"),
                        "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
                        "@PJL SET TRAY = TRAY1 \r\n@PJL SET PAPERSCALEW = 50 \r\n@PJL SET SCALETYPE = PAPERSCALE \r\n");
-    CliRun r = Vdlx("pjl Office --base " + Quote(File("scale.txt")) +
+    CliRun r = Vdlx("pjl apply Office --base " + Quote(File("scale.txt")) +
                     " --update '@PJL SET PAPERSCALEW = 401' --update '@PJL SET PAPERSCALEW = 24'"
                     " --update '@PJL SET PAPERSCALEW = 400'");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -177,18 +177,21 @@ TEST_F(PjlCli, ScaleFactorOfTheSample) {
 TEST_F(PjlCli, BadInputGivesOneLineErrors) {
     testsupport::Spill(File("zero.txt"), std::string("@PJL SET TRAY = TRAY1\r\n\0", 24));
     ExpectErrors({
-        {"pjl", "vdlx: pjl: usage: vdlx pjl PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx pjl "
-                "PRINTER --options\n"},
-        {"pjl Office", "vdlx: pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"},
-        {"pjl Office --base", "vdlx: pjl: --base needs a value\n"},
-        {"pjl Office --base " + Quote(File("base.txt")) + " --update", "vdlx: pjl: --update needs a value\n"},
-        {"pjl Office --bogus", "vdlx: pjl: unknown option '--bogus'\n"},
-        {"pjl Office --base " + Quote(dir_), "vdlx: pjl: cannot read base file '" + dir_ + "': is a directory\n"},
-        {"pjl Office --base " + Quote(File("zero.txt")),
+        {"pjl", "vdlx: pjl: usage: vdlx pjl apply PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx pjl "
+                "options PRINTER [--json]\n"},
+        {"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"},
+        {"pjl options", "vdlx: pjl options: usage: vdlx pjl options PRINTER [--json]\n"},
+        {"pjl options Office --base " + Quote(File("base.txt")), "vdlx: pjl: unknown option '--base'\n"},
+        {"pjl apply Office", "vdlx: pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"},
+        {"pjl apply Office --base", "vdlx: pjl: --base needs a value\n"},
+        {"pjl apply Office --base " + Quote(File("base.txt")) + " --update", "vdlx: pjl: --update needs a value\n"},
+        {"pjl apply Office --bogus", "vdlx: pjl: unknown option '--bogus'\n"},
+        {"pjl apply Office --base " + Quote(dir_), "vdlx: pjl: cannot read base file '" + dir_ + "': is a directory\n"},
+        {"pjl apply Office --base " + Quote(File("zero.txt")),
          "vdlx: pjl: base file '" + File("zero.txt") + "' holds a zero byte\n"},
-        {"pjl Nobody --base " + Quote(File("base.txt")),
+        {"pjl apply Nobody --base " + Quote(File("base.txt")),
          "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
-        {"pjl Nobody --options", "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
+        {"pjl options Nobody", "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
     });
 }
 

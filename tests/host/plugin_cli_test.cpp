@@ -114,7 +114,7 @@ TEST_F(PluginCliTest, RegistryAndListFilePlugins) {
 
 TEST_F(PluginCliTest, BadInputGivesOneLineErrors) {
     ExpectErrors({
-        {"plugin", "vdlx: plugin: usage: vdlx plugin list PRINTER\n"},
+        {"plugin", "vdlx: plugin: usage: vdlx plugin list PRINTER [--json]\n"},
         {"plugin show Office", "vdlx: plugin: unknown subcommand 'show'\n"},
         {"plugin list", "vdlx: plugin list: missing printer name\n"},
         {"plugin list Office extra", "vdlx: plugin list: unexpected argument 'extra'\n"},

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(PrintCli, ATwoPageJobReadsBackPageByPage) {
     const std::string job = File("two.vdlx");
-    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --pages 2 --doc Memo --out " + Quote(job));
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --pages 2 --doc Memo --out " + Quote(job));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(Has(r.out, "spool library      installed")) << r.out;
     EXPECT_TRUE(Has(r.out, "job: 2 pages, completed, 0 driver faults\n")) << r.out;
@@ -46,7 +46,7 @@ TEST_F(PrintCli, ATwoPageJobReadsBackPageByPage) {
     EXPECT_EQ(Occurrences(dump.out, "PageEnd"), 2u) << dump.out;
 
     // The spool library stays installed: a second job needs no installation.
-    testsupport::CliRun again = Vdlx("print " + Quote("VDLX Office") + " --pages 0 --out " + Quote(File("none.vdlx")));
+    testsupport::CliRun again = Vdlx("print job " + Quote("VDLX Office") + " --pages 0 --out " + Quote(File("none.vdlx")));
     ASSERT_EQ(again.status, 0) << again.out << again.err;
     EXPECT_FALSE(Has(again.out, "spool library")) << again.out;
     EXPECT_TRUE(Has(again.out, "(0 bytes)")) << again.out;
@@ -57,7 +57,7 @@ TEST_F(PrintCli, TheJobTakesADeviceModeFileAndCopies) {
     testsupport::CliRun show = Vdlx("devmode show " + Quote("VDLX Office") + " --out " + Quote(dm));
     ASSERT_EQ(show.status, 0) << show.out << show.err;
     testsupport::CliRun r =
-        Vdlx("print " + Quote("VDLX Office") + " --devmode " + Quote(dm) + " --copies 3 --out " + Quote(File("j.vdlx")));
+        Vdlx("print job " + Quote("VDLX Office") + " --devmode " + Quote(dm) + " --copies 3 --out " + Quote(File("j.vdlx")));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(Has(r.out, "copies             3\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "job: 1 page, completed")) << r.out;
@@ -75,7 +75,7 @@ TEST_F(PrintCli, AnOlderDeviceModeSizeIsPrinted) {
     dm[72] = 0x01;  // DM_ORIENTATION
     dm[76] = 2;     // landscape
     testsupport::Spill(File("old.bin"), dm);
-    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --devmode " + Quote(File("old.bin")) +
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --devmode " + Quote(File("old.bin")) +
                                  " --copies 4 --out " + Quote(File("old.vdlx")));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(Has(r.out, "copies             4\n")) << r.out;
@@ -93,7 +93,7 @@ TEST_F(PrintCli, TheJobStreamReplacesAFileWholeAndWritesADeviceAsItIs) {
     testsupport::Spill(target, "an older job");
     ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --out " + Quote(link));
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(link));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
@@ -104,7 +104,7 @@ TEST_F(PrintCli, TheJobStreamReplacesAFileWholeAndWritesADeviceAsItIs) {
     EXPECT_EQ(job.substr(0, 1), "\xF3");
     EXPECT_TRUE(Has(r.out, "job stream         " + link + " (" + std::to_string(job.size()) + " bytes)\n")) << r.out;
 
-    r = Vdlx("print " + Quote("VDLX Office") + " --out /dev/null");
+    r = Vdlx("print job " + Quote("VDLX Office") + " --out /dev/null");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -126,30 +126,35 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
     big[71] = char(0x7F);  // a private part far longer than the file
     testsupport::Spill(File("sizes.bin"), big);
     ExpectErrors({
-        {"print", "vdlx: print: usage: vdlx print PRINTER [--image FILE.png [--fit] | --test-page | --text FILE [--font NAME] "
+        {"print", "vdlx: print: usage: vdlx print job PRINTER [--image FILE.png [--fit] | --test-page | --text FILE [--font NAME] "
                   "[--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] [--out FILE] "
                   "[--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
                   "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
-        {"print Nope", "vdlx: print: no printer 'Nope'\n"},
-        {"print " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
-        {"print " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},
-        {"print " + Quote("VDLX Office") + " --copies 32768", "vdlx: print: --copies takes a count from 1 to 32767\n"},
+        {"print job", "vdlx: print job: usage: vdlx print job PRINTER [--image FILE.png [--fit] | --test-page | --text FILE "
+                      "[--font NAME] [--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] "
+                      "[--out FILE] [--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
+                      "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
+        {"print " + Quote("VDLX Office") + " --pages 1", "vdlx: print: unknown subcommand 'VDLX Office'\n"},
+        {"print job Nope", "vdlx: print: no printer 'Nope'\n"},
+        {"print job " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
+        {"print job " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},
+        {"print job " + Quote("VDLX Office") + " --copies 32768", "vdlx: print: --copies takes a count from 1 to 32767\n"},
         // The sample model makes at most 999 copies: more is refused, never printed as another count.
-        {"print " + Quote("VDLX Office") + " --copies 1000",
+        {"print job " + Quote("VDLX Office") + " --copies 1000",
          "vdlx: print: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
-        {"print " + Quote("VDLX Office") + " --copies 9999",
+        {"print job " + Quote("VDLX Office") + " --copies 9999",
          "vdlx: print: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
-        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("short.bin")),
+        {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("short.bin")),
          "vdlx: print: '" + File("short.bin") + "' is not a device mode (60 bytes)\n"},
-        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("tiny.bin")),
+        {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("tiny.bin")),
          "vdlx: print: '" + File("tiny.bin") + "' is not a device mode (its dmSize 60 is smaller than the fields up to dmFields)\n"},
-        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("nocopies.bin")) + " --copies 2",
+        {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("nocopies.bin")) + " --copies 2",
          "vdlx: print: '" + File("nocopies.bin") + "' has no dmCopies field for --copies (dmSize 80)\n"},
-        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("sizes.bin")),
+        {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("sizes.bin")),
          "vdlx: print: '" + File("sizes.bin") + "' is not a device mode (its sizes 220 + 32767 do not fit its 1236 bytes)\n"},
-        {"print " + Quote("VDLX Office") + " --devmode " + Quote(File("missing.bin")),
+        {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("missing.bin")),
          "vdlx: print: cannot read '" + File("missing.bin") + "': No such file or directory\n"},
-        {"print " + Quote("VDLX Office") + " --out " + Quote(File("no/such/dir/x.vdlx")),
+        {"print job " + Quote("VDLX Office") + " --out " + Quote(File("no/such/dir/x.vdlx")),
          "vdlx: print: cannot write '" + File("no/such/dir/x.vdlx") + "'\n"},
     });
 }

@@ -100,7 +100,7 @@ protected:
     // skipped) while the driver refuses the drawing entry points.
     bool PrintBoth(const std::string& args, const std::string& job, const std::string& ref) {
         testsupport::CliRun r =
-            Vdlx("print " + Quote("VDLX Office") + " " + args + Envelope() + " --out " + Quote(job) + " --reference " + Quote(ref));
+            Vdlx("print job " + Quote("VDLX Office") + " " + args + Envelope() + " --out " + Quote(job) + " --reference " + Quote(ref));
         if (r.status != 0 && Has(r.err, "(error 50)")) {
             // A job that failed leaves neither file.
             EXPECT_FALSE(Has(r.out, "reference          ")) << r.out;
@@ -216,7 +216,7 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
                              chunk("IDAT", "") + chunk("IEND", "");
     testsupport::Spill(File("huge.png"), huge);
     ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
-    const std::string p = "print " + Quote("VDLX Office");
+    const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --image " + Quote(File("x.png")) + " --test-page",
          "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
@@ -249,7 +249,7 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
 
 TEST_F(PrintDocumentCli, TheTestPageReferenceShowsItsRows) {
     const std::string ref = File("ref.png");
-    Vdlx("print " + Quote("VDLX Office") + " --test-page" + Envelope() + " --out " + Quote(File("j.vdlx")) + " --reference " + Quote(ref));
+    Vdlx("print job " + Quote("VDLX Office") + " --test-page" + Envelope() + " --out " + Quote(File("j.vdlx")) + " --reference " + Quote(ref));
     const Picture pic = Read(ref);
     ASSERT_GE(pic.width, host::kTestPageMinWidth);
     // The cell is a tenth of the width or a fourteenth of the length, on a
@@ -277,7 +277,7 @@ TEST_F(PrintDocumentCli, TheTestPageReferenceShowsItsRows) {
 
 TEST_F(PrintDocumentCli, APictureAtItsOwnResolutionIsTheReferencesTopLeftCorner) {
     const std::string photo = Photo(), ref = File("ref.png");
-    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + Envelope() + " --out " + Quote(File("j.vdlx")) +
+    Vdlx("print job " + Quote("VDLX Office") + " --image " + Quote(photo) + Envelope() + " --out " + Quote(File("j.vdlx")) +
          " --reference " + Quote(ref));
     const Picture pic = Read(ref), src = Read(photo);
     ASSERT_GT(pic.width, 160);
@@ -289,7 +289,7 @@ TEST_F(PrintDocumentCli, APictureAtItsOwnResolutionIsTheReferencesTopLeftCorner)
 
 TEST_F(PrintDocumentCli, AFittedPictureFillsThePrintableWidth) {
     const std::string photo = Photo(), ref = File("ref.png");
-    Vdlx("print " + Quote("VDLX Office") + " --image " + Quote(photo) + " --fit" + Envelope() + " --out " + Quote(File("j.vdlx")) +
+    Vdlx("print job " + Quote("VDLX Office") + " --image " + Quote(photo) + " --fit" + Envelope() + " --out " + Quote(File("j.vdlx")) +
          " --reference " + Quote(ref));
     const Picture pic = Read(ref), src = Read(photo);
     // A 4:3 picture on a portrait envelope: as wide as the page, 3/4 of that high.
@@ -389,7 +389,7 @@ TEST_F(PrintDocumentCli, PagesAfterAResetFollowTheSecondDeviceMode) {
     a4[78] = 9;
     testsupport::Spill(File("a4.bin"), a4);
     const std::string job = File("r.vdlx");
-    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --test-page --pages 2" + first + " --reset-at 2 --devmode2 " +
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --test-page --pages 2" + first + " --reset-at 2 --devmode2 " +
                                  Quote(File("a4.bin")) + " --out " + Quote(job));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(Has(r.out, "reset              before page 2 with " + File("a4.bin") + "\n")) << r.out;
@@ -421,7 +421,7 @@ TEST_F(PrintDocumentCli, PagesAfterAResetFollowTheSecondDeviceMode) {
 
 TEST_F(PrintDocumentCli, AnAbortedDocumentEndsBeforeThePageItWasAbortedAt) {
     const std::string job = File("a.vdlx");
-    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --pages 3 --abort-at 3" + Envelope() + " --out " + Quote(job));
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --pages 3 --abort-at 3" + Envelope() + " --out " + Quote(job));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(Has(r.out, "job: 2 pages, aborted before page 3, 0 driver faults\n")) << r.out;
     testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records");
@@ -432,7 +432,7 @@ TEST_F(PrintDocumentCli, AnAbortedDocumentEndsBeforeThePageItWasAbortedAt) {
 
 TEST_F(PrintDocumentCli, BandResetAndAbortOptionsGetAOneLineError) {
     testsupport::Spill(File("short.bin"), "tiny");
-    const std::string p = "print " + Quote("VDLX Office");
+    const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --reset-at 2", "vdlx: print: --reset-at and --devmode2 are given together\n"},
         {p + " --devmode2 " + Quote(File("short.bin")), "vdlx: print: --reset-at and --devmode2 are given together\n"},
@@ -585,7 +585,7 @@ TEST(TextDocument, TabsFormFeedsAndControlCharacters) {
 
 TEST_F(PrintDocumentCli, TextBadInputGetsAOneLineError) {
     testsupport::Spill(File("t.txt"), "some text\n");
-    const std::string p = "print " + Quote("VDLX Office");
+    const std::string p = "print job " + Quote("VDLX Office");
     const std::string t = " --text " + Quote(File("t.txt"));
     ExpectErrors({
         {p + " --text", "vdlx: print: --text needs a file\n"},
@@ -608,7 +608,7 @@ TEST_F(PrintDocumentCli, TextBadInputGetsAOneLineError) {
 TEST_F(PrintDocumentCli, TextMakesAsManyPagesAsItNeeds) {
     // Three pages: two form feeds.
     testsupport::Spill(File("t.txt"), "Page one\n\fPage two\tand a tab\n\fPage three\n");
-    testsupport::CliRun r = Vdlx("print " + Quote("VDLX Office") + " --text " + Quote(File("t.txt")) + " --font " +
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --text " + Quote(File("t.txt")) + " --font " +
                                  Quote("liberation serif") + " --size 11" + Envelope() + " --out " + Quote(File("j.vdlx")) +
                                  " --reference " + Quote(File("r.png")));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -637,7 +637,7 @@ TEST_F(PrintDocumentCli, TextOfALargeSizePrintsAsLongAsACharacterFits) {
     testsupport::Spill(File("t.txt"), "Hi there\n");
     const std::string job = File("big.vdlx");
     testsupport::CliRun r =
-        Vdlx("print " + Quote("VDLX Office") + " --text " + Quote(File("t.txt")) + " --size 400 --out " + Quote(job));
+        Vdlx("print job " + Quote("VDLX Office") + " --text " + Quote(File("t.txt")) + " --size 400 --out " + Quote(job));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     testsupport::CliRun dump = Vdlx("stream dump " + Quote(job) + " --records");
     ASSERT_EQ(dump.status, 0) << dump.err;
@@ -654,7 +654,7 @@ TEST_F(PrintDocumentCli, TextThatCannotBePrintedLeavesNoOutputFile) {
     for (int i = 0; i < 60000; ++i) lines += "x\n";
     testsupport::Spill(File("long.txt"), lines);
     testsupport::Spill(File("kept.vdlx"), "an older job");
-    const std::string p = "print " + Quote("VDLX Office");
+    const std::string p = "print job " + Quote("VDLX Office");
     struct Case {
         std::string args, error;
     };

@@ -22,7 +22,7 @@ protected:
         ASSERT_EQ(add.status, 0) << add.out << add.err;
     }
     testsupport::CliRun Print(const std::string& args) {
-        return Vdlx("print " + Quote("VDLX Office") + " --out " + Quote(File("j.vdlx")) + " " + args);
+        return Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("j.vdlx")) + " " + args);
     }
 };
 
@@ -115,7 +115,7 @@ TEST_F(PrintEscapesCli, DeviceUnitsBeforeAndInsideThePageAndAShortOutput) {
 }
 
 TEST_F(PrintEscapesCli, BadEscapesGetAOneLineError) {
-    const std::string p = "print " + Quote("VDLX Office");
+    const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --escape", "vdlx: print: --escape needs an escape: N or N:INPUT\n"},
         {p + " --escape x", "vdlx: print: --escape: 'x' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},

@@ -216,7 +216,7 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
         {"printer frobnicate", "vdlx: printer: unknown subcommand 'frobnicate'\n"},
         {"printer",
          "vdlx: printer: usage: vdlx printer add NAME --model FILE [--driver NAME] [--package DIR] | vdlx printer delete NAME | "
-         "vdlx printer rename OLD NEW | vdlx printer list | vdlx printer data NAME | vdlx printer show NAME | "
+         "vdlx printer rename OLD NEW | vdlx printer list [--json] | vdlx printer data NAME [--json] | vdlx printer show NAME | "
          "vdlx printer event NAME KIND | vdlx printer properties NAME\n"},
         {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n"},
         {"printer list --bogus", "vdlx: printer: unknown option '--bogus'\n"},
@@ -269,7 +269,7 @@ TEST_F(PrinterCliTest, AddRefusesAModelNothingCompilesFrom) {
         EXPECT_EQ(Slurp(DriverDir() + "/VDLXOF1.VDL"), Slurp(model_)) << c.what;
     }
     EXPECT_EQ(Vdlx("printer list").out.find("Q "), std::string::npos);
-    CliRun caps = Vdlx("caps P DC_PAPERS");
+    CliRun caps = Vdlx("caps list P DC_PAPERS");
     EXPECT_EQ(caps.status, 0) << caps.err;
 }
 
@@ -382,7 +382,7 @@ TEST_F(PrinterEventCliTest, AddRunsTheDriversInitialisation) {
 TEST_F(PrinterEventCliTest, AnAddedPrinterIsNotTakenForARenamedOne) {
     ASSERT_EQ(Vdlx("printer add P --model " + Quote(testsupport::FixturesDir() + "/models/VDLXOF1.VDL")).status, 0);
     ASSERT_EQ(Vdlx("chapter limits P 40 4").status, 0);
-    for (const char* call : {"api set P Orientation 2", "api status P", "docprops P", "caps P DC_PAPERS",
+    for (const char* call : {"api set P Orientation 2", "api status P", "docprops call P", "caps list P DC_PAPERS",
                              "printer properties P", "devmode show P"}) {
         CliRun r = Vdlx(call);
         ASSERT_EQ(r.status, 0) << call << ": " << r.err;

@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(SettingsCli, SaveThenLoadOnAFreshPrinterRestoresAChangedSetting) {
-    CliRun save = Vdlx("settings save Office " + kFile + " --set dmCopies=3 --set rdmHFString=Draft");
+    CliRun save = Vdlx("setting save Office " + kFile + " --set dmCopies=3 --set rdmHFString=Draft");
     ASSERT_EQ(save.status, 0) << save.err;
     EXPECT_TRUE(Has(save.out, "saved        section [VDLX Office Printer] of C:\\Users\\user\\my.rst\n")) << save.out;
     const std::string text = SettingsFile();
@@ -65,7 +65,7 @@ TEST_F(SettingsCli, SaveThenLoadOnAFreshPrinterRestoresAChangedSetting) {
     EXPECT_TRUE(Has(text, "\r\ndmCopies=3\r\n"));
     EXPECT_TRUE(Has(text, "\r\nrdmHFString=Draft\r\n"));
 
-    CliRun load = Vdlx("settings load Fresh " + kFile);
+    CliRun load = Vdlx("setting load Fresh " + kFile);
     ASSERT_EQ(load.status, 0) << load.err;
     EXPECT_TRUE(Has(load.out, "load status  loaded\n")) << load.out;
     EXPECT_TRUE(Has(load.out, "  dmCopies                     1 -> 3\n")) << load.out;
@@ -78,7 +78,7 @@ TEST_F(SettingsCli, SaveThenLoadOnAFreshPrinterRestoresAChangedSetting) {
 // text of the data directory, after the header of a settings file; a save of
 // one section writes no text.
 TEST_F(SettingsCli, AWholeSaveAlsoWritesThePresetSettingsText) {
-    CliRun save = Vdlx("settings save Office " + kFile + " --set rdmHFString=Draft");
+    CliRun save = Vdlx("setting save Office " + kFile + " --set rdmHFString=Draft");
     ASSERT_EQ(save.status, 0) << save.err;
     EXPECT_TRUE(Has(save.out, "text         section [VDLXRsdSection] of C:\\_vdlx\\Quistal.txt\n")) << save.out;
     const std::string text = Slurp(HostOf(u"C:\\_vdlx\\Quistal.txt"));
@@ -90,16 +90,16 @@ TEST_F(SettingsCli, AWholeSaveAlsoWritesThePresetSettingsText) {
     const std::string section = text.substr(at, text.find("\r\n[", at) - at);
     EXPECT_TRUE(Has(section, "\r\nrdmHFString=Draft\r\n")) << section.substr(0, 300);
 
-    CliRun one = Vdlx("settings save Office " + kFile + " --section Mine --set rdmHFString=Other");
+    CliRun one = Vdlx("setting save Office " + kFile + " --section Mine --set rdmHFString=Other");
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_FALSE(Has(one.out, "VDLXRsdSection")) << one.out;
     EXPECT_TRUE(Has(Slurp(HostOf(u"C:\\_vdlx\\Quistal.txt")), "\r\nrdmHFString=Draft\r\n"));
 }
 
 TEST_F(SettingsCli, LoadAsTheRenderingModuleRestoresTheWholeFile) {
-    CliRun save = Vdlx("settings save Office " + kFile + " --set dmCopies=3");
+    CliRun save = Vdlx("setting save Office " + kFile + " --set dmCopies=3");
     ASSERT_EQ(save.status, 0) << save.err;
-    CliRun load = Vdlx("settings load Fresh " + kFile + " --module rendering");
+    CliRun load = Vdlx("setting load Fresh " + kFile + " --module rendering");
     ASSERT_EQ(load.status, 0) << load.err;
     EXPECT_TRUE(Has(load.out, "load status  loaded\nmodule       rendering\n")) << load.out;
     EXPECT_TRUE(Has(load.out, "  dmCopies                     1 -> 3\n")) << load.out;
@@ -107,12 +107,12 @@ TEST_F(SettingsCli, LoadAsTheRenderingModuleRestoresTheWholeFile) {
     struct Case {
         std::string args, err;
     } const cases[] = {
-        {"settings load Fresh " + kFile + " --module ui", "vdlx: settings load: --module takes 'rendering', not 'ui'\n"},
-        {"settings load Fresh " + kFile + " --module rendering --section Two",
-         "vdlx: settings load: --module rendering restores the whole settings file, without --section\n"},
-        {"settings save Fresh " + kFile + " --module rendering", "vdlx: settings save: --module is for load only\n"},
-        {"settings copy Fresh " + kFile + " " + kFile + " --module rendering",
-         "vdlx: settings copy: takes no options\n"},
+        {"setting load Fresh " + kFile + " --module ui", "vdlx: setting load: --module takes 'rendering', not 'ui'\n"},
+        {"setting load Fresh " + kFile + " --module rendering --section Two",
+         "vdlx: setting load: --module rendering restores the whole settings file, without --section\n"},
+        {"setting save Fresh " + kFile + " --module rendering", "vdlx: setting save: --module is for load only\n"},
+        {"setting copy Fresh " + kFile + " " + kFile + " --module rendering",
+         "vdlx: setting copy: takes no options\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
@@ -123,24 +123,24 @@ TEST_F(SettingsCli, LoadAsTheRenderingModuleRestoresTheWholeFile) {
 }
 
 TEST_F(SettingsCli, NamedSectionsLiveSideBySide) {
-    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --section Two --set dmCopies=2").status, 0);
-    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --section Five --set dmCopies=5").status, 0);
+    ASSERT_EQ(Vdlx("setting save Office " + kFile + " --section Two --set dmCopies=2").status, 0);
+    ASSERT_EQ(Vdlx("setting save Office " + kFile + " --section Five --set dmCopies=5").status, 0);
     const std::string text = SettingsFile();
     EXPECT_EQ(text.rfind("[Five]\r\n", 0), 0u) << "the section written last comes first";
     EXPECT_TRUE(Has(text, "\r\n[Two]\r\n"));
-    CliRun two = Vdlx("settings load Fresh " + kFile + " --section Two");
+    CliRun two = Vdlx("setting load Fresh " + kFile + " --section Two");
     ASSERT_EQ(two.status, 0) << two.err;
     EXPECT_TRUE(Has(two.out, "  dmCopies                     1 -> 2\n")) << two.out;
-    CliRun five = Vdlx("settings load Fresh " + kFile + " --section Five");
+    CliRun five = Vdlx("setting load Fresh " + kFile + " --section Five");
     ASSERT_EQ(five.status, 0) << five.err;
     EXPECT_TRUE(Has(five.out, "  dmCopies                     1 -> 5\n")) << five.out;
 }
 
 TEST_F(SettingsCli, LoadStatusInWords) {
-    ASSERT_EQ(Vdlx("settings save Office " + kFile).status, 0);
-    CliRun r = Vdlx("settings load Fresh " + kFile + " --section Missing");
+    ASSERT_EQ(Vdlx("setting save Office " + kFile).status, 0);
+    CliRun r = Vdlx("setting load Fresh " + kFile + " --section Missing");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vdlx: settings load: header mismatch: the section is missing or was saved for another driver "
+    EXPECT_EQ(r.err, "vdlx: setting load: header mismatch: the section is missing or was saved for another driver "
                      "version, model or language; nothing was loaded from section [Missing] of C:\\Users\\user\\my.rst\n");
     // A section of another model class.
     std::string text = SettingsFile();
@@ -148,13 +148,13 @@ TEST_F(SettingsCli, LoadStatusInWords) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 14, "RstMachine=999");
     Spill(HostOf(u"C:\\Users\\user\\my.rst"), text);
-    r = Vdlx("settings load Fresh " + kFile);
+    r = Vdlx("setting load Fresh " + kFile);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "vdlx: settings load: header mismatch:")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: setting load: header mismatch:")) << r.err;
     // A folder in place of the file.
-    r = Vdlx("settings load Fresh 'C:\\Users\\user'");
+    r = Vdlx("setting load Fresh 'C:\\Users\\user'");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "vdlx: settings load: cannot be loaded: the file cannot be read")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: setting load: cannot be loaded: the file cannot be read")) << r.err;
 }
 
 // Loading a settings file that does not exist reads nothing and creates
@@ -170,10 +170,10 @@ TEST_F(SettingsCli, LoadingAMissingFileCreatesNothing) {
     for (const Case& c : cases) {
         for (const std::string& section : {std::string(), std::string(" --section Mine")}) {
             SCOPED_TRACE(c.path + section);
-            CliRun r = Vdlx("settings load Office " + c.path + section);
+            CliRun r = Vdlx("setting load Office " + c.path + section);
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "");
-            EXPECT_TRUE(Has(r.err, "vdlx: settings load: cannot be loaded: there is no such file; nothing was loaded "
+            EXPECT_TRUE(Has(r.err, "vdlx: setting load: cannot be loaded: there is no such file; nothing was loaded "
                                    "from section ["))
                 << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
@@ -192,13 +192,13 @@ TEST_F(SettingsCli, AChangeTheRulesUndoIsReported) {
     const std::string undone = "--set dmPaperSize=20 --set dmDuplex=2";
     const std::string why = "--set dmDuplex=2: the printer's rules do not keep dmDuplex at 2 (it would be 1)\n";
     ExpectErrors({
-        {"settings save Office " + kFile + " " + undone, "vdlx: settings save: " + why},
-        {"settings save Office " + kFile + " --section Mine " + undone, "vdlx: settings save: " + why},
+        {"setting save Office " + kFile + " " + undone, "vdlx: setting save: " + why},
+        {"setting save Office " + kFile + " --section Mine " + undone, "vdlx: setting save: " + why},
         {"preset save Office Envelope " + undone, "vdlx: preset save: " + why},
         {"ui preview Office " + undone, "vdlx: ui preview: " + why},
-        {"print Office --out " + Quote(File("job.vdlx")) + " " + undone, "vdlx: print: " + why},
-        {"settings save Office " + kFile + " --set rdmFuncSelectDuplex=1 --set dmPaperSize=20",
-         "vdlx: settings save: --set rdmFuncSelectDuplex=1: the printer's rules do not keep rdmFuncSelectDuplex at 1 "
+        {"print job Office --out " + Quote(File("job.vdlx")) + " " + undone, "vdlx: print: " + why},
+        {"setting save Office " + kFile + " --set rdmFuncSelectDuplex=1 --set dmPaperSize=20",
+         "vdlx: setting save: --set rdmFuncSelectDuplex=1: the printer's rules do not keep rdmFuncSelectDuplex at 1 "
          "(it would be 0)\n"},
     });
     VxMachineSetRoot(machine_.c_str());
@@ -207,7 +207,7 @@ TEST_F(SettingsCli, AChangeTheRulesUndoIsReported) {
     EXPECT_FALSE(Has(Vdlx("preset list Office").out, "Envelope"));
     // On plain paper the same change is kept, with the private settings it
     // stands for.
-    CliRun kept = Vdlx("settings save Office " + kFile + " --set dmDuplex=2");
+    CliRun kept = Vdlx("setting save Office " + kFile + " --set dmDuplex=2");
     ASSERT_EQ(kept.status, 0) << kept.err;
     const std::string text = SettingsFile();
     EXPECT_TRUE(Has(text, "\r\ndmDuplex=2\r\n")) << text.substr(0, 400);
@@ -220,14 +220,14 @@ TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
     const std::string vdlx = Quote(testsupport::BinDir() + "/vdlx") + " --machine " + Quote(machine_);
     std::string cmd;
     for (int i = 0; i < 8; ++i)
-        cmd += vdlx + " settings save Office " + kFile + " --section S" + std::to_string(i) + " --set dmCopies=" +
+        cmd += vdlx + " setting save Office " + kFile + " --section S" + std::to_string(i) + " --set dmCopies=" +
                std::to_string(i + 2) + " >/dev/null 2>&1 & ";
     cmd += "wait";
     ASSERT_EQ(std::system(("sh -c " + Quote(cmd)).c_str()), 0);
     const std::string text = SettingsFile();
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(Has(text, "[S" + std::to_string(i) + "]\r\n")) << i;
-        CliRun r = Vdlx("settings load Fresh " + kFile + " --section S" + std::to_string(i));
+        CliRun r = Vdlx("setting load Fresh " + kFile + " --section S" + std::to_string(i));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(Has(r.out, "  dmCopies                     1 -> " + std::to_string(i + 2) + "\n")) << r.out;
     }
@@ -235,11 +235,11 @@ TEST_F(SettingsCli, ConcurrentSavesOfOneFileLoseNoSection) {
 
 // The tray lock comes from the printer's data when the context is opened.
 TEST_F(SettingsCli, ALockedSettingReportsTheLockedDifference) {
-    ASSERT_EQ(Vdlx("settings save Office " + kFile + " --set dmDefaultSource=3").status, 0);
+    ASSERT_EQ(Vdlx("setting save Office " + kFile + " --set dmDefaultSource=3").status, 0);
     LockTray();
-    CliRun r = Vdlx("settings load Fresh " + kFile);
+    CliRun r = Vdlx("setting load Fresh " + kFile);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "vdlx: settings load: locked difference: a setting the administrator locked differs from "
+    EXPECT_TRUE(Has(r.err, "vdlx: setting load: locked difference: a setting the administrator locked differs from "
                            "the file; nothing was loaded"))
         << r.err;
 }
@@ -248,30 +248,38 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
     struct Case {
         std::string args, err;
     } const cases[] = {
-        {"settings", "vdlx: settings: usage: vdlx settings save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
-                     "vdlx settings load PRINTER FILE [--section NAME] | vdlx settings copy PRINTER FROM TO\n"},
-        {"settings save Office", ""},
-        {"settings save Office my.rst",
-         "vdlx: settings save: FILE must be a path on a drive of the machine, such as C:\\Users\\user\\my.rst, not "
+        {"setting", "vdlx: setting: usage: vdlx setting show ID|NAME | vdlx setting check PRINTER NAME|ID VALUE|KEYWORD | "
+                    "vdlx setting save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
+                    "vdlx setting load PRINTER FILE [--section NAME] | vdlx setting load PRINTER FILE --module rendering | "
+                    "vdlx setting copy PRINTER FROM TO\n"},
+        {"settings save Office " + kFile, "vdlx: unknown command 'settings' (see 'vdlx --help')\n"},
+        {"setting keep Office " + kFile, "vdlx: setting: unknown subcommand 'keep'\n"},
+        {"setting copy Office " + kFile,
+         "vdlx: setting copy: usage: vdlx setting copy PRINTER FROM TO\n"},
+        {"setting load Office", "vdlx: setting load: usage: vdlx setting load PRINTER FILE [--section NAME] | "
+                                "vdlx setting load PRINTER FILE --module rendering\n"},
+        {"setting save Office", ""},
+        {"setting save Office my.rst",
+         "vdlx: setting save: FILE must be a path on a drive of the machine, such as C:\\Users\\user\\my.rst, not "
          "'my.rst'\n"},
-        {"settings load Office '\\\\server\\share\\my.rst'", ""},
-        {"settings save Nobody " + kFile, "vdlx: settings save: printer 'Nobody' not found\n"},
-        {"settings save Office " + kFile + " --set nothing=1", "vdlx: settings save: unknown setting 'nothing'\n"},
-        {"settings save Office " + kFile + " --set dmCopies=many",
-         "vdlx: settings save: 'many' is not a number for dmCopies\n"},
-        {"settings save Office " + kFile + " --set dmCopies", "vdlx: settings save: --set needs NAME=VALUE, not 'dmCopies'\n"},
-        {"settings save Office " + kFile + " --set rdmJOBPassword=1234",
-         "vdlx: settings save: 'rdmJOBPassword' is a secret and is never kept in a settings file\n"},
-        {"settings save Office " + kFile + " --section", "vdlx: settings save: --section needs a name\n"},
-        {"settings save Office " + kFile + " --section " + Quote("Mine\r\n[Office]"),
-         "vdlx: settings save: --section NAME must be one line, without a line break\n"},
-        {"settings load Office " + kFile + " --section " + Quote("Mine\nX"),
-         "vdlx: settings load: --section NAME must be one line, without a line break\n"},
-        {"settings save Office " + kFile + " --set " + Quote("rdmHFString=a\r\nChapterMax=77"),
-         "vdlx: settings save: the text of rdmHFString must be one line, without a line break\n"},
-        {"settings save Office " + kFile + " --set rdmUserCode=4711",
-         "vdlx: settings save: 'rdmUserCode' is a secret and is never kept in a settings file\n"},
-        {"settings load Office " + kFile + " --set dmCopies=2", "vdlx: settings load: --set is for save only\n"},
+        {"setting load Office '\\\\server\\share\\my.rst'", ""},
+        {"setting save Nobody " + kFile, "vdlx: setting save: printer 'Nobody' not found\n"},
+        {"setting save Office " + kFile + " --set nothing=1", "vdlx: setting save: unknown setting 'nothing'\n"},
+        {"setting save Office " + kFile + " --set dmCopies=many",
+         "vdlx: setting save: 'many' is not a number for dmCopies\n"},
+        {"setting save Office " + kFile + " --set dmCopies", "vdlx: setting save: --set needs NAME=VALUE, not 'dmCopies'\n"},
+        {"setting save Office " + kFile + " --set rdmJOBPassword=1234",
+         "vdlx: setting save: 'rdmJOBPassword' is a secret and is never kept in a settings file\n"},
+        {"setting save Office " + kFile + " --section", "vdlx: setting save: --section needs a name\n"},
+        {"setting save Office " + kFile + " --section " + Quote("Mine\r\n[Office]"),
+         "vdlx: setting save: --section NAME must be one line, without a line break\n"},
+        {"setting load Office " + kFile + " --section " + Quote("Mine\nX"),
+         "vdlx: setting load: --section NAME must be one line, without a line break\n"},
+        {"setting save Office " + kFile + " --set " + Quote("rdmHFString=a\r\nChapterMax=77"),
+         "vdlx: setting save: the text of rdmHFString must be one line, without a line break\n"},
+        {"setting save Office " + kFile + " --set rdmUserCode=4711",
+         "vdlx: setting save: 'rdmUserCode' is a secret and is never kept in a settings file\n"},
+        {"setting load Office " + kFile + " --set dmCopies=2", "vdlx: setting load: --set is for save only\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
@@ -286,7 +294,7 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
 
 TEST_F(SettingsCli, CopyOfAPresetFileCarriesItsSectionsButNoSecret) {
     const std::string src = "'C:\\Users\\user\\deliv.rsd'", dst = "'C:\\Users\\user\\copy.rsr'";
-    CliRun save = Vdlx("settings save Office " + src + " --section us --set dmCopies=4");
+    CliRun save = Vdlx("setting save Office " + src + " --section us --set dmCopies=4");
     ASSERT_EQ(save.status, 0) << save.err;
     const std::string srcHost = HostOf(u"C:\\Users\\user\\deliv.rsd");
     std::string text = Slurp(srcHost);
@@ -296,7 +304,7 @@ TEST_F(SettingsCli, CopyOfAPresetFileCarriesItsSectionsButNoSecret) {
     text += "[condition]\r\nConditionOption0_0=IDS_MEDIATYPE_GLOSSY\r\nrdmJOBPassword=1234\r\n[disable]\r\nOther=1\r\n";
     Spill(srcHost, text);
 
-    CliRun copy = Vdlx("settings copy Fresh " + src + " " + dst);
+    CliRun copy = Vdlx("setting copy Fresh " + src + " " + dst);
     ASSERT_EQ(copy.status, 0) << copy.err;
     EXPECT_EQ(copy.out, "copied       section [us] of C:\\Users\\user\\deliv.rsd\n"
                         "into         section [Fresh] of C:\\Users\\user\\copy.rsr\n");
@@ -310,24 +318,24 @@ TEST_F(SettingsCli, CopyOfAPresetFileCarriesItsSectionsButNoSecret) {
 
 TEST_F(SettingsCli, CopyErrorsAreOneLine) {
     const std::string src = "'C:\\Users\\user\\deliv.rsd'", dst = "'C:\\Users\\user\\copy.rsr'";
-    ASSERT_EQ(Vdlx("settings save Office " + dst + " --section Fresh").status, 0);
+    ASSERT_EQ(Vdlx("setting save Office " + dst + " --section Fresh").status, 0);
     VxMachineSetRoot(machine_.c_str());
     ASSERT_TRUE(SetFileAttributesW(u"C:\\Users\\user\\copy.rsr", FILE_ATTRIBUTE_READONLY));
     VxMachineSetRoot(nullptr);
-    ASSERT_EQ(Vdlx("settings save Office " + kFile).status, 0);  // no language section
+    ASSERT_EQ(Vdlx("setting save Office " + kFile).status, 0);  // no language section
     struct Case {
         std::string args, err;
     } const cases[] = {
-        {"settings copy Fresh " + src, ""},
-        {"settings copy Fresh " + src + " " + dst, "vdlx: settings copy: C:\\Users\\user\\deliv.rsd does not exist\n"},
-        {"settings copy Fresh deliv.rsd " + dst,
-         "vdlx: settings copy: FROM and TO must be paths on a drive of the machine, not 'deliv.rsd'\n"},
-        {"settings copy Fresh " + kFile + " " + dst, "vdlx: settings copy: C:\\Users\\user\\copy.rsr is read-only or a folder\n"},
-        {"settings copy Fresh " + kFile + " 'C:\\Users\\user\\new.rsr'",
-         "vdlx: settings copy: C:\\Users\\user\\my.rst has no section [us] with a version: it is not a preset file "
+        {"setting copy Fresh " + src, ""},
+        {"setting copy Fresh " + src + " " + dst, "vdlx: setting copy: C:\\Users\\user\\deliv.rsd does not exist\n"},
+        {"setting copy Fresh deliv.rsd " + dst,
+         "vdlx: setting copy: FROM and TO must be paths on a drive of the machine, not 'deliv.rsd'\n"},
+        {"setting copy Fresh " + kFile + " " + dst, "vdlx: setting copy: C:\\Users\\user\\copy.rsr is read-only or a folder\n"},
+        {"setting copy Fresh " + kFile + " 'C:\\Users\\user\\new.rsr'",
+         "vdlx: setting copy: C:\\Users\\user\\my.rst has no section [us] with a version: it is not a preset file "
          "for this language\n"},
-        {"settings copy Nobody " + kFile + " 'C:\\Users\\user\\new.rsr'", "vdlx: settings copy: printer 'Nobody' not found\n"},
-        {"settings copy Fresh " + kFile + " " + dst + " --set dmCopies=2", "vdlx: settings copy: takes no options\n"},
+        {"setting copy Nobody " + kFile + " 'C:\\Users\\user\\new.rsr'", "vdlx: setting copy: printer 'Nobody' not found\n"},
+        {"setting copy Fresh " + kFile + " " + dst + " --set dmCopies=2", "vdlx: setting copy: takes no options\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);

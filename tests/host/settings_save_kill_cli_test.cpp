@@ -94,7 +94,7 @@ TEST_F(SettingsSaveKillCli, ASaveKilledAnywhereLeavesTheWholeSectionWithItsChapt
         // One complete save: its keys, the chapter keys of all 40 points
         // among them, and how long it takes.
         const auto start = std::chrono::steady_clock::now();
-        CliRun save = Vdlx("settings save Office 'C:\\Users\\user\\kill.rst'" + more);
+        CliRun save = Vdlx("setting save Office 'C:\\Users\\user\\kill.rst'" + more);
         const int64_t took =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
         ASSERT_EQ(save.status, 0) << save.err;
@@ -116,7 +116,7 @@ TEST_F(SettingsSaveKillCli, ASaveKilledAnywhereLeavesTheWholeSectionWithItsChapt
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             EXPECT_EQ(SectionKeys(kind.section), whole) << "run " << run;
             // What the file holds loads whole.
-            CliRun load = Vdlx("settings load Office 'C:\\Users\\user\\kill.rst'" + more);
+            CliRun load = Vdlx("setting load Office 'C:\\Users\\user\\kill.rst'" + more);
             EXPECT_EQ(load.status, 0) << load.err;
             EXPECT_TRUE(Has(load.out, "load status  loaded\n")) << load.out;
             if (HasFailure()) return;

@@ -148,12 +148,25 @@ TEST_F(StreamCli, RawDataIsSkippedWhenNamed) {
     EXPECT_TRUE(Has(r.out, "0x00000011 0xF3 job-start text, 3 bytes\n")) << r.out;
 }
 
+// Exit status 2 and one line: the group's forms, a verb's forms, or the verb
+// named unknown.
 TEST_F(StreamCli, UsageWithoutFile) {
-    for (const char* args : {"stream dump", "stream render", "stream draw x"}) {
-        CliRun r = Vdlx(args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_TRUE(Has(r.err, "usage: vdlx stream dump FILE")) << r.err;
-        EXPECT_TRUE(Has(r.err, "vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N]")) << r.err;
+    const struct {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        {"stream", "vdlx: stream: usage: vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...] | "
+                   "vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] [--raw OFF:LEN,...]\n"},
+        {"stream dump", "vdlx: stream dump: usage: vdlx stream dump FILE [--records] [--json] [--check] [--raw OFF:LEN,...]\n"},
+        {"stream render", "vdlx: stream render: usage: vdlx stream render FILE [--page N] [--out PREFIX] [--dpi N] "
+                          "[--raw OFF:LEN,...]\n"},
+        {"stream draw x", "vdlx: stream: unknown subcommand 'draw'\n"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
     }
 }
 
@@ -280,7 +293,7 @@ TEST_F(StreamCli, RenderOnePageReducedUnderAPrefix) {
 TEST_F(StreamCli, RenderAPrintedJobOfBlankPages) {
     CliRun add = Vdlx("printer add " + Quote("VDLX Office") + " --model " + Quote(testsupport::SampleModel()));
     ASSERT_EQ(add.status, 0) << add.out << add.err;
-    CliRun print = Vdlx("print " + Quote("VDLX Office") + " --pages 1 --out " + Quote(File("printed.vdlx")));
+    CliRun print = Vdlx("print job " + Quote("VDLX Office") + " --pages 1 --out " + Quote(File("printed.vdlx")));
     ASSERT_EQ(print.status, 0) << print.out << print.err;
     CliRun r = Vdlx("stream render " + Quote(File("printed.vdlx")) + " --dpi 20");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -85,11 +85,12 @@ TEST_F(UiCli, Errors) {
         {"ui summary Office --dialog", "vdlx: ui summary: --dialog needs a value\n"},
         {"ui summary Office --dialog status --wide", "vdlx: ui summary: unknown option '--wide'\n"},
         {"ui summary Missing --dialog status", "vdlx: ui summary: printer 'Missing' not found\n"},
-        {"ui show Office",
-         "vdlx: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]"
-         " | vdlx ui preview PRINTER [--set NAME=VALUE]...\n"},
-        {"ui preview", "vdlx: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]"
-                       " | vdlx ui preview PRINTER [--set NAME=VALUE]...\n"},
+        {"ui", "vdlx: ui: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]"
+               " | vdlx ui preview PRINTER [--set NAME=VALUE]...\n"},
+        {"ui show Office", "vdlx: ui: unknown subcommand 'show'\n"},
+        {"ui preview", "vdlx: ui preview: usage: vdlx ui preview PRINTER [--set NAME=VALUE]...\n"},
+        {"ui summary --dialog status",
+         "vdlx: ui summary: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"},
         {"ui preview Office --set", "vdlx: ui preview: --set needs NAME=VALUE\n"},
         {"ui preview Office --set dmNothing=1", "vdlx: ui preview: unknown setting 'dmNothing'\n"},
         {"ui preview Office --set dmOrientation=up", "vdlx: ui preview: 'up' is not a number for dmOrientation\n"},

@@ -376,7 +376,7 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
     ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
     ExpectErrors({
         {"preset",
-         "vdlx: preset: usage: vdlx preset list PRINTER | vdlx preset save PRINTER NAME [--comment TEXT] "
+         "vdlx: preset: usage: vdlx preset list PRINTER [--json] | vdlx preset save PRINTER NAME [--comment TEXT] "
          "[--set NAME=VALUE]... | vdlx preset apply PRINTER NAME | vdlx preset delete PRINTER NAME | "
          "vdlx preset install PRINTER | vdlx preset refresh PRINTER\n"},
         {"preset show Office", "vdlx: preset: unknown subcommand 'show'\n"},
@@ -396,11 +396,12 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
          "vdlx: preset install: printer 'Office' names no default-settings file (\"DefaultRst\" in "
          "C:\\_vdlx\\Marlit.ini)\n"},
         {"preset refresh Nobody", "vdlx: preset refresh: printer 'Nobody' not found\n"},
-        {"stamp", "vdlx: stamp: usage: vdlx stamp list PRINTER\n"},
+        {"stamp", "vdlx: stamp: usage: vdlx stamp list PRINTER [--json]\n"},
+        {"stamp list Office --all", "vdlx: stamp list: unknown option '--all'\n"},
         {"stamp add Office", "vdlx: stamp: unknown subcommand 'add'\n"},
         {"stamp list Nobody", "vdlx: stamp list: printer 'Nobody' not found\n"},
         {"customsize",
-         "vdlx: customsize: usage: vdlx customsize list PRINTER | vdlx customsize add PRINTER NAME WIDTH LENGTH "
+         "vdlx: customsize: usage: vdlx customsize list PRINTER [--json] | vdlx customsize add PRINTER NAME WIDTH LENGTH "
          "[--unit mm|inch] | vdlx customsize delete PRINTER NAME\n"},
         {"customsize add", "vdlx: customsize add: missing printer name\n"},
         {"customsize add Office", "vdlx: customsize add: missing size name\n"},

@@ -661,22 +661,10 @@ TEST_F(PromptMerge, WithoutPromptThePlugInIsNotAsked) {
     EXPECT_EQ(Get(sid::rdmFuncSelectDuplex), 1u);
 }
 
-TEST_F(DevmodeRequests, EnvironmentByteSetters) {
-    struct Case {
-        void (*set)(core::PrinterContext*);
-        uint16_t id;
-        SettingWord value;
-    };
-    for (const Case& c : {Case{ui::SetCallSrcOff, sid::rdmCallSrc, 0}, Case{ui::SetBatchInstOff, sid::rdmBatchInst, 0},
-                          Case{ui::SetPrintLogOn, sid::rdmPrintLog, 1},
-                          Case{ui::SetNoPermissionOn, sid::rdmNoPermission, 1},
-                          Case{ui::SetUserCodeGetOn, sid::rdmUserCodeGet, 1},
-                          Case{ui::SetPrivateFlag28, sid::rdmPropertyType, 1},
-                          Case{ui::SetUserCodeDLLOn, sid::rdmUserCodeDLL, 1}}) {
-        core::SetSettingValue(ctx_, c.id, c.value ? 0 : 1);
-        c.set(ctx_);
-        EXPECT_EQ(Get(c.id), c.value) << c.id;
-    }
+TEST_F(DevmodeRequests, PropertyTypeSetter) {
+    core::SetSettingValue(ctx_, sid::rdmPropertyType, 0);
+    ui::SetPrivateFlag28(ctx_);
+    EXPECT_EQ(Get(sid::rdmPropertyType), 1);
 }
 
 // ---- the device-option refresh through DocumentPropertiesW -------------------------------

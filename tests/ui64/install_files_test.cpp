@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/context/ini.h"
+#include "common/context/paths.h"
 #include "platform/win32.h"
 #include "tests/support/printer_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
@@ -180,21 +181,15 @@ TEST_F(InstallFiles, WorkFoldersOfTheMachine) {
     EXPECT_EQ(WString(buffer), u"C:\\_vdlx");
     EXPECT_EQ(ui::GetSystemDriveWorkFolder(buffer, 8), 0u);  // no room for the terminator
 
-    Put(u"C:\\_vdlx\\sub\\f.txt", "x");
-    Put(u"C:\\_vdlx\\g.txt", "y");
-    EXPECT_EQ(ui::RemoveSystemDriveWorkFolder(nullptr), 1);
-    EXPECT_FALSE(Exists(u"C:\\_vdlx"));
-    EXPECT_EQ(ui::RemoveSystemDriveWorkFolder(nullptr), 0);
-
     // The data directory of a local printer: the system drive's work folder;
     // the registry's folder when one is set.
-    EXPECT_EQ(ui::GetDataDirOfPrinterInfo(buffer, MAX_PATH, printer_, nullptr), 8u);
+    EXPECT_EQ(core::GetDataDirOfPrinter(buffer, MAX_PATH, printer_), 8u);
     EXPECT_EQ(WString(buffer), u"C:\\_vdlx");
 
     ASSERT_EQ(ui::GetLocalLowFolder(buffer, MAX_PATH), 1);
     EXPECT_EQ(WString(buffer), u"C:\\Users\\user\\AppData\\LocalLow");
     EXPECT_EQ(ui::GetLocalLowFolder(buffer, 10), 0);
-    EXPECT_EQ(ui::GetUserProfileDirOrDataDir(buffer, MAX_PATH, printer_), 1);
+    EXPECT_EQ(core::GetUserProfileDir(buffer, MAX_PATH, printer_), 1);
     EXPECT_EQ(WString(buffer), u"C:\\Users\\user");
 }
 

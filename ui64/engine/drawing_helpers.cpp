@@ -178,10 +178,6 @@ const ItemGeometryRow* FindItemGeometry(uint16_t controlId) {
     return nullptr;
 }
 
-uint16_t HighWord(LPARAM value, int) { return uint16_t((uint64_t(value) >> 16) & 0xFFFF); }
-
-int IsSameWindow(int, const void* a, const void* b) { return a == b ? 1 : 0; }
-
 BOOL GetTextSize(HDC dc, const WCHAR* text, SIZE* size) {
     if (!size) return FALSE;
     if (text) return GetTextExtentPoint32W(dc, text, int(core::WideLength(text)), size);

@@ -46,10 +46,6 @@ const ItemGeometryRow* GetItemGeometryTable();
 // The first row of controlId, or null. A 0 x 0 row means no override.
 const ItemGeometryRow* FindItemGeometry(uint16_t controlId);
 
-// Bits 16-31 of a message parameter.
-uint16_t HighWord(LPARAM value, int unused);
-// 1 when the two handle values are equal, else 0.
-int IsSameWindow(int unused, const void* a, const void* b);
 // With text, the extent of the whole text (GetTextExtentPoint32W's result);
 // without, the selected font's average character width and height.
 BOOL GetTextSize(HDC dc, const WCHAR* text, SIZE* size);

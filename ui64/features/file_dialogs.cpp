@@ -47,9 +47,6 @@ uint16_t FileDialogKindOf(const PageDescriptor* page) {
     return 0;
 }
 
-int IsOrdinaryDialogPage(const PageDescriptor* page) {
-    return page && (page->flags & core::kPageFileDialogs) ? 0 : 1;
-}
 
 const WCHAR* GetFileDialogPattern(const PageDescriptor* page) {
     const uint16_t flags = page ? page->flags : 0;

@@ -61,8 +61,6 @@ inline constexpr uint16_t kMessageNotABitmap = 10043;
 // in the order 0x100, 0x200, 0x4000, 0x400, 0x800, 0x1000, 0x2000, 0x8000);
 // 0 for a page of no kind.
 uint16_t FileDialogKindOf(const PageDescriptor* page);
-// 1 for a page that is not a file dialog (0x4000 alone does not make one).
-int IsOrdinaryDialogPage(const PageDescriptor* page);
 // "*.zcm", "*.bmp", "*.rpo" (overlay kinds and the overlay dialog) or "*.rst".
 const WCHAR* GetFileDialogPattern(const PageDescriptor* page);
 // ending: the last four characters of a name. 1 when the page's pattern is

@@ -74,13 +74,13 @@ int IsPresetWritable(core::PrinterContext* ctx, int n) {
     return IsSettingsFileReadOnly(ctx, path) ? 0 : 1;
 }
 
-int UiGetStampCount(core::PrinterContext* ctx) {
-    if (!ctx) return 0;
-    return ReadCount(core::GetLanguageListSection(ctx), TEXT("StampCount"), core::GetDriverIniPath(ctx));
-}
-
 int ReadStampCount(const WCHAR* file, const WCHAR* section, core::PrinterContext*) {
     return ReadCount(section, TEXT("StampCount"), file);
+}
+
+int UiGetStampCount(core::PrinterContext* ctx) {
+    if (!ctx) return 0;
+    return ReadStampCount(core::GetDriverIniPath(ctx), core::GetLanguageListSection(ctx), ctx);
 }
 
 int DeleteStampEntry(core::PrinterContext* ctx, int n) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/devmode/devmode_buffer.h"
 #include "common/devmode/private_fields.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -98,9 +99,9 @@ TEST(DevmodePrivate, SupportFunc2Bits) {
 TEST(DevmodePrivate, IniFileNameAgainstNextField) {
     Blob b = Laid();
     b.Text(228, "ABCDEFGHIJKLMNOP");  // 16 characters, no zero
-    EXPECT_EQ(AreTextFieldsFitting(b.p()), 1);
+    EXPECT_EQ(IsDevmodeWellFormed(b.p()), 1);
     b.Text(244, "1.00");
-    EXPECT_EQ(AreTextFieldsFitting(b.p()), 0);
+    EXPECT_EQ(IsDevmodeWellFormed(b.p()), 0);
 }
 
 class DevmodePrivateContext : public coretest::SettingsContextTest {};

@@ -154,7 +154,12 @@ TEST(DevmodeTables, PaperAndMediaCodes) {
         {22, 0, 1},   {76, 0, 512}, {119, 0, 543}, {116, 0, 541},
         {999, 0, 0},  {3, 0, 0},
     };
-    for (const AllowedCase& c : paper) EXPECT_EQ(LookupPaperCode(uint32_t(c.id)), c.expected) << c.id;
+    for (const AllowedCase& c : paper) {
+        int orientation = -1;
+        EXPECT_EQ(LookupPaperCode(uint32_t(c.id), &orientation), c.expected) << c.id;
+        // The orientation-0 map answers first; a code it lacks is looked up in the other one.
+        EXPECT_EQ(orientation, c.id == 22 || c.id == 76 || c.id == 119 || c.id == 116 || c.expected == 0 ? 1 : 0) << c.id;
+    }
     EXPECT_EQ(LookupDeviceCode(GetPaperCodeMapOrient0(), 22), 0);
     EXPECT_EQ(LookupDeviceCode(GetPaperCodeMapOrient1(), 23), 0);
 

@@ -173,14 +173,6 @@ TEST(DrawingHelpers, ExtraDataByTag) {
     EXPECT_EQ(GetControlExtra(nullptr, kExtraColourBalance), nullptr);
 }
 
-TEST(DrawingHelpers, HighWordAndSameWindow) {
-    EXPECT_EQ(HighWord(LPARAM(0x12345678), 0), 0x1234);
-    EXPECT_EQ(HighWord(LPARAM(0xFFFF0000), 0), 0xFFFF);
-    int a = 0, b = 0;
-    EXPECT_EQ(IsSameWindow(0, &a, &a), 1);
-    EXPECT_EQ(IsSameWindow(0, &a, &b), 0);
-}
-
 // ---- picture libraries
 
 TEST(PictureRanges, LibraryByNumber) {

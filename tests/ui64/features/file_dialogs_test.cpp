@@ -61,18 +61,6 @@ TEST(FileDialogKinds, TheKindIsTheFirstBitInTestOrder) {
     EXPECT_EQ(Text(ui::GetFileDialogPattern(&overlay)), u"*.rpo");
 }
 
-TEST(FileDialogKinds, OrdinaryPagesAreThoseOfNoFileKind) {
-    for (uint16_t flags : {0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x8000, 0x4400}) {
-        const PageDescriptor p = Page(flags);
-        EXPECT_EQ(ui::IsOrdinaryDialogPage(&p), 0) << std::hex << flags;
-    }
-    // 0x4000 alone does not make a file dialog.
-    for (uint16_t flags : {0x0, 0x4000, 0x10}) {
-        const PageDescriptor p = Page(flags);
-        EXPECT_EQ(ui::IsOrdinaryDialogPage(&p), 1) << std::hex << flags;
-    }
-}
-
 TEST(FileDialogKinds, PatternMatchingIgnoresTheLettersCase) {
     const PageDescriptor rst = Page(0x100);
     for (const char16_t* e : {u".rst", u".RST", u".Rst", u".rsT"})

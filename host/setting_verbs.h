@@ -1,0 +1,22 @@
+// The verbs of "vdlx setting" that live in files of their own: the check of
+// one value on a printer, and the settings file's save, load and copy.
+#pragma once
+
+#include "host/cli.h"
+
+namespace host {
+
+// args.words holds "check PRINTER NAME VALUE" (the words after "setting").
+// NAME is a setting name or id; VALUE a stored value (decimal or 0x hex) or
+// an option keyword of the setting. Opens a context (open mode 0) on the
+// printer and prints the check of the value against the model and what the
+// repair makes of it. Exit status 0, or 1 with a one-line error.
+int RunSettingCheck(const Args& args);
+
+// args.words holds "save|load|copy PRINTER ..." (the words after "setting"):
+// a printer's settings written into a settings file, read back from one, or
+// a delivered preset file copied into the printer's copy of it (see the
+// group's usage). Exit status 0, or 1 with a one-line error.
+int RunSettingFile(const Args& args);
+
+}  // namespace host
