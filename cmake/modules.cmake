@@ -24,15 +24,36 @@ function(vdlx_read_export_list list_file out_var)
   set(${out_var} ${names} PARENT_SCOPE)
 endfunction()
 
-# One driver module: the shared library NAME.dll (its Windows file name on both
-# targets) built from the sources of the calling folder over the common core,
-# exporting exactly the names of that folder's exports.txt. The module and its
-# list are recorded for the tests of the built modules' exports (global
-# properties VDLX_DRIVER_MODULES and VDLX_EXPORTS_<NAME>).
-function(vdlx_driver_module name)
+# One driver module: its code, every source of the calling folder but the
+# module entry (dllmain.cpp), built once as the static library CODE, and the
+# shared library NAME.dll (its Windows file name on both targets): the module
+# entry over the whole code library and the common core, exporting exactly
+# the names of that folder's exports.txt. The host tool, the tests and the
+# benchmarks that call the module's own code link CODE, so no source of a
+# module is compiled twice. The module and its list are recorded for the
+# tests of the built modules' exports (global properties VDLX_DRIVER_MODULES
+# and VDLX_EXPORTS_<NAME>).
+function(vdlx_driver_module name code)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} SHARED ${sources})
-  target_link_libraries(${name} PRIVATE common)
+  set(entry ${CMAKE_CURRENT_SOURCE_DIR}/dllmain.cpp)
+  if(NOT entry IN_LIST sources)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: the module ${name} has no dllmain.cpp")
+  endif()
+  list(REMOVE_ITEM sources ${entry})
+  add_library(${code} STATIC ${sources})
+  target_link_libraries(${code} PUBLIC common)
+  # Position-independent, as its objects go into a shared library (on Linux
+  # every target is; said here for the library the module is made of).
+  # Default visibility: the module's version script (Linux) or .def file
+  # (Windows) alone decides what the shared library exports, and a program
+  # linking the library statically exports nothing of it.
+  set_target_properties(${code} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+  add_library(${name} SHARED ${entry})
+  # Every object of the code library goes into the module, also those that
+  # nothing else in it refers to: the entry points the list exports are
+  # defined all over the module's sources.
+  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${code}>")
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME ${name})
 
   set(list_file ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt)

@@ -65,17 +65,16 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null
 cmake --build "$build" -j "$jobs" --target common platform vdlxstream vdlxpng vdlxfonts
 # The modules' own code (Ostrel's for the installation ini, Corvel's for the
-# drawing calls), without the module entry: the object files of their
-# libraries, made by the build's own rules (the libraries themselves are not
-# linked: a module links with no undefined symbol, and the sanitizers'
-# runtime comes with the fuzzer).
-module_objects() {  # folder target
-  local sources=() objects=()
-  mapfile -t sources < <(cd "$here/$1" && find . -name '*.cpp' ! -name dllmain.cpp | sed 's|^\./||' | sort)
-  make -C "$build/$1" -j "$jobs" "${sources[@]/%/.o}" >&2
-  for s in "${sources[@]}"; do objects+=("$build/$1/CMakeFiles/$2.dir/$s.o"); done
-  printf '%s\n' "${objects[@]}"
-}
+# drawing calls), without the module entry: the modules' code libraries, the
+# objects the modules are made of (the modules themselves are not linked: a
+# module links with no undefined symbol, and the sanitizers' runtime comes
+# with the fuzzer).
+for t in "${targets[@]}"; do
+  case "$t" in
+    installini) cmake --build "$build" -j "$jobs" --target ostrel_code ;;
+    drawing) cmake --build "$build" -j "$jobs" --target corvel_code ;;
+  esac
+done
 
 # The libraries a fuzzer needs besides the common ones, set before each build.
 libs=()
@@ -94,8 +93,8 @@ for t in "${targets[@]}"; do
     render) libs=("$build/lib/libvdlxfonts.a" -lfreetype); build_fuzzer render ;;
     png) libs=("$build/lib/libvdlxpng.a" -lpng); build_fuzzer png "$here/host/documents.cpp" ;;
     text) build_fuzzer text "$here/host/documents.cpp" "$here/host/text.cpp" ;;
-    installini) mapfile -t objects < <(module_objects ui64 Ostrel); build_fuzzer installini "${objects[@]}" ;;
-    drawing) mapfile -t objects < <(module_objects gr64 Corvel); build_fuzzer drawing "${objects[@]}" ;;
+    installini) libs=("$build/lib/libostrel_code.a"); build_fuzzer installini ;;
+    drawing) libs=("$build/lib/libcorvel_code.a"); build_fuzzer drawing ;;
     *) build_fuzzer "$t" ;;
   esac
 done

@@ -20,6 +20,7 @@
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "gr64/job_control_client.h"
+#include "gr64/render_state.h"
 
 namespace corvel {
 namespace {
@@ -100,13 +101,14 @@ void RestoreIdentity(core::PrinterContext* ctx, const KeptIdentity* kept) {
 
 // ---- paper substitution ----------------------------------------------------------------
 
-core::JobPaperSaveSet* PaperSet(core::PrinterContext* ctx, bool setB) {
-    if (!ctx || !ctx->workArea) return nullptr;
-    return setB ? &ctx->workArea->paperSetB : &ctx->workArea->paperSetA;
+JobPaperSaveSet* PaperSet(core::PrinterContext* ctx, bool setB) {
+    RenderState* state = RenderStateOf(ctx);
+    if (!state) return nullptr;
+    return setB ? &state->paperSetB : &state->paperSetA;
 }
 
 void SavePaper(core::PrinterContext* ctx, bool setB, uint32_t saveFlag) {
-    core::JobPaperSaveSet* set = PaperSet(ctx, setB);
+    JobPaperSaveSet* set = PaperSet(ctx, setB);
     if (!set) return;
     set->outPaperSize = core::GetSettingU32(ctx, sid::rdmOutPaperSize);
     set->funcSelectScale = core::GetSettingU32(ctx, sid::rdmFuncSelectScale);
@@ -115,7 +117,7 @@ void SavePaper(core::PrinterContext* ctx, bool setB, uint32_t saveFlag) {
 }
 
 void RestorePaper(core::PrinterContext* ctx, bool setB) {
-    const core::JobPaperSaveSet* set = PaperSet(ctx, setB);
+    const JobPaperSaveSet* set = PaperSet(ctx, setB);
     if (!set || !set->saved) return;
     core::SetSettingValue(ctx, sid::rdmOutPaperSize, set->outPaperSize);
     core::SetSettingValue(ctx, sid::rdmFuncSelectScale, set->funcSelectScale);
@@ -262,21 +264,21 @@ void RestoreJobPaperSettings(core::PrinterContext* ctx) {
     RestorePaper(ctx, true);
 }
 uint32_t GetJobPaperSaved(core::PrinterContext* ctx) {
-    const core::JobPaperSaveSet* set = PaperSet(ctx, false);
+    const JobPaperSaveSet* set = PaperSet(ctx, false);
     return set ? set->saved : 0;
 }
 void SetJobPaperSaved(core::PrinterContext* ctx, uint32_t saved) {
-    if (core::JobPaperSaveSet* set = PaperSet(ctx, false)) set->saved = saved;
+    if (JobPaperSaveSet* set = PaperSet(ctx, false)) set->saved = saved;
 }
 
 void SaveStandardPaperSettings(core::PrinterContext* ctx, uint32_t saveFlag) { SavePaper(ctx, true, saveFlag); }
 void RestoreStandardPaperSettings(core::PrinterContext* ctx) { RestorePaper(ctx, true); }
 uint32_t GetStandardPaperSaved(core::PrinterContext* ctx) {
-    const core::JobPaperSaveSet* set = PaperSet(ctx, true);
+    const JobPaperSaveSet* set = PaperSet(ctx, true);
     return set ? set->saved : 0;
 }
 void SetStandardPaperSaved(core::PrinterContext* ctx, uint32_t saved) {
-    if (core::JobPaperSaveSet* set = PaperSet(ctx, true)) set->saved = saved;
+    if (JobPaperSaveSet* set = PaperSet(ctx, true)) set->saved = saved;
 }
 
 // ---- substitutions ----------------------------------------------------------------------------

@@ -8,8 +8,9 @@
 // the document started (user id and code, owner, document name, passwords,
 // telephone data, billing code) survive it when they fit their settings.
 //
-// A substitution keeps what it replaced in a paper save set of the context's
-// work area: set A for front-end bit 0x08, set B for bit 0x20. The job header's settings record restores the sets, so the
+// A substitution keeps what it replaced in a paper save set of the module's
+// block of the context (render_state.h): set A for front-end bit 0x08, set B
+// for bit 0x20. The job header's settings record restores the sets, so the
 // printer learns the paper the application chose, and then substitutes again.
 #pragma once
 

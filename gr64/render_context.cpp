@@ -3,6 +3,7 @@
 
 #include "common/context/hooks.h"
 #include "gr64/render_forms.h"
+#include "gr64/render_state.h"
 
 namespace corvel {
 namespace {
@@ -24,7 +25,8 @@ void ApplyPaperSizeValuesOfKind(uint32_t paperId, uint16_t settingId, core::Prin
     RenderApplyPaperSizeValues(paperId, settingId, ctx, devmode);
 }
 
-// The context forms with the module's forms of library setting handlers.
+// The context forms with the module's forms of library setting handlers and
+// the module's block of every context (render_state.h).
 const core::ContextForms& RenderingForms() {
     static const core::ContextForms forms = [] {
         core::ContextForms f = kRenderingBuildForms;
@@ -38,6 +40,7 @@ const core::ContextForms& RenderingForms() {
         f.applyPaperSelection = RenderApplyPaperSelection;
         f.applyOutputPaper = ApplyPaperSizeValuesOfKind;
         f.customPaperSize = RenderGetCustomPaperSize;
+        f.moduleStateSize = sizeof(RenderState);
         return f;
     }();
     return forms;

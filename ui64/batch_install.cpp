@@ -19,6 +19,7 @@
 #include "ui64/first_use.h"
 #include "ui64/install_files.h"
 #include "ui64/job_control_ui.h"
+#include "ui64/module_state.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_initialisation.h"
 
@@ -150,9 +151,9 @@ std::string PrintableAscii(std::basic_string_view<WCHAR> text) {
 }
 
 const WCHAR* GetInstallIniPath(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return nullptr;
-    BuildInstallIniPath(ctx->workArea->installIniPath, 261);
-    return ctx->workArea->installIniPath;
+    InstallationState* installation = InstallationStateOf(ctx);
+    if (!installation) return nullptr;
+    return BuildInstallIniPath(installation->installIniPath, 261);
 }
 
 WCHAR* BuildInstallIniPath(WCHAR* buffer, DWORD size) {
@@ -240,8 +241,9 @@ bool GetInstallDefaultRst(WCHAR* buffer, PrinterContext* ctx) {
 
 int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, PrinterContext* ctx, InstallLog* log) {
     if (found) *found = 0;
-    if (!ctx || !ctx->workArea || !file || !section) return 1;
-    ctx->workArea->installUserCodeFlag = 0;
+    InstallationState* installation = InstallationStateOf(ctx);
+    if (!installation || !file || !section) return 1;
+    installation->installUserCodeFlag = 0;
     // Read with room to spare, so that a code longer than 8 digits is seen
     // as such and refused instead of being cut to its first 8.
     const Text code = Read(file, section, TEXT("SetUserCode"), kAbsentMark, 64);
@@ -254,7 +256,7 @@ int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, Printe
         SetText(ctx, sid::rdmLogCode, Text());
         SetText(ctx, sid::rdmUserCode, Text());
         PassUserCodeOn(ctx);
-        ctx->workArea->installUserCodeFlag = 1;
+        installation->installUserCodeFlag = 1;
         core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
         Log(log, "SetUserCode: empty, the user code cleared");
     } else if (IsUserCodeText(code.c_str())) {
@@ -262,7 +264,7 @@ int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, Printe
         SetText(ctx, sid::rdmLogCode, code);
         SetText(ctx, sid::rdmUserCode, code);
         PassUserCodeOn(ctx);
-        ctx->workArea->installUserCodeFlag = 1;
+        installation->installUserCodeFlag = 1;
         core::SetSettingValue(ctx, sid::rdmPrintLog, 1);
         Log(log, "SetUserCode: a user code of " + std::to_string(code.size()) + " digits set");
     } else {
@@ -278,8 +280,9 @@ int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, Printe
 }
 
 int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ctx, InstallLog* log) {
-    if (!ctx || !ctx->workArea || !file || !section) return 0;
-    BYTE& flags = ctx->workArea->installKeyFlags;
+    InstallationState* installation = InstallationStateOf(ctx);
+    if (!installation || !file || !section) return 0;
+    BYTE& flags = installation->installKeyFlags;
     flags = 0;
     uint32_t mask = 0;
     bool anyPresent = false;
@@ -481,7 +484,8 @@ bool FileHasUserCode(const WCHAR* file, const WCHAR* language) {
 }  // namespace
 
 int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, InstallLog* log) {
-    if (!ctx || !ctx->workArea || !ctx->devmode) return 0;
+    InstallationState* installation = InstallationStateOf(ctx);
+    if (!installation || !ctx->devmode) return 0;
     const WCHAR* iniPath = GetInstallIniPath(ctx);
     const WCHAR* section = core::GetPrinterName(ctx);
     if (!iniPath || !section || !section[0]) return 0;
@@ -521,7 +525,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
 
         ApplyDefaultSettingsFile(rst, language, ctx);
         // Values the installation ini gave beat the file's.
-        const BYTE keyFlags = ctx->workArea->installKeyFlags;
+        const BYTE keyFlags = installation->installKeyFlags;
         if (!kept.userId.empty()) SetText(ctx, sid::rdmUserID, kept.userId);
         if (!kept.owner.empty()) SetText(ctx, sid::rdmOwnerName, kept.owner);
         if (keyFlags & kKeyNetworkKey) SetText(ctx, sid::wdmAuthenticationNetworkKey, kept.networkKey);
@@ -550,7 +554,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
         // data; the item store never writes a password or the network key.
         uint32_t mask = 0x789E;
         WCHAR named2[MAX_PATH + 1] = {};
-        if (!ctx->workArea->installUserCodeFlag && GetInstallDefaultRst(named2, ctx) && FileHasUserCode(rst, language)) {
+        if (!installation->installUserCodeFlag && GetInstallDefaultRst(named2, ctx) && FileHasUserCode(rst, language)) {
             core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
             mask |= kItemUserCode;
         }

@@ -98,7 +98,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, core::PrinterContext* ctx, int rep
 // initialisation's. The answer of the batch path.
 int RunBatchInstallation(core::PrinterContext* ctx, int kind, int repeat, InstallLog* log = nullptr);
 
-// Key flags of the work area's installKeyFlags.
+// Key flags of the installation values' installKeyFlags (module_state.h).
 inline constexpr BYTE kKeyAuthMode = 0x01;
 inline constexpr BYTE kKeySecureMode = 0x02;
 inline constexpr BYTE kKeyNetworkKey = 0x04;

@@ -17,6 +17,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
+#include "ui64/module_state.h"
 #include "ui64/paths_language.h"
 
 namespace ui {
@@ -136,13 +137,14 @@ bool IsUserCodeText(const WCHAR* text) {
 }
 
 bool LoadFirstUseValues(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return false;
+    InstallationState* installation = InstallationStateOf(ctx);
+    if (!installation) return false;
     const Text file = UserCodeIniPath(ctx);
     const WCHAR* section = core::GetPrinterName(ctx);
     if (file.empty() || !section || !core::CheckFileExists(file.c_str())) return false;
     if (core::IniReadInt(section, TEXT("VdlxInstDone"), kAbsent, file.c_str()) != 0) return false;
     if (core::IniReadInt(section, TEXT("DispLang"), kAbsent, file.c_str()) == UINT(kAbsent)) return false;
-    core::FirstUseValues& v = ctx->workArea->firstUse;
+    FirstUseValues& v = installation->firstUse;
     v.userCodeInUse = BYTE(core::IniReadInt(section, TEXT("UserCode"), 0, file.c_str()));
     v.userCodeFixed = BYTE(core::IniReadInt(section, TEXT("UserCodeFIX"), 0, file.c_str()));
     std::memset(v.userCode, 0, sizeof v.userCode);
@@ -164,8 +166,9 @@ bool LoadFirstUseValues(PrinterContext* ctx) {
 }
 
 int ComputeRegionalFirstUseValues(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return 1;
-    core::FirstUseValues& v = ctx->workArea->firstUse;
+    InstallationState* installation = InstallationStateOf(ctx);
+    if (!installation) return 1;
+    FirstUseValues& v = installation->firstUse;
     int language = GetUserLocaleLanguageId();
     if (language == 0xFFFF) language = GetHelpLanguage(ctx);
     WCHAR country[7] = {};
@@ -180,8 +183,9 @@ int ComputeRegionalFirstUseValues(PrinterContext* ctx) {
 }
 
 void ApplyFirstUseValues(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return;
-    core::FirstUseValues& v = ctx->workArea->firstUse;
+    InstallationState* installation = InstallationStateOf(ctx);
+    if (!installation) return;
+    FirstUseValues& v = installation->firstUse;
     if (LoadFirstUseValues(ctx)) {
         core::SetSettingValue(ctx, sid::rdmLogCodeUse, v.userCodeInUse);
         SetText(ctx, sid::rdmLogCode, v.userCode);

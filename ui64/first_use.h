@@ -5,14 +5,30 @@
 // of the installation.
 #pragma once
 
+#include <cstdint>
+
 #include "common/context/context.h"
+#include "platform/win32.h"
 
 namespace ui {
+
+// Display language, default paper and unit and the user code an installer
+// left for a printer, or the regional values of the user's locale (kept in
+// the context's installation values, module_state.h).
+struct FirstUseValues {
+    BYTE userCodeInUse;
+    BYTE userCodeFixed;
+    WCHAR userCode[9];
+    uint16_t language;
+    uint16_t paper;
+    uint16_t unit;
+    uint16_t countryGroup;  // 1, 2 or 5 for country codes beginning with that digit, else 0
+};
 
 // A user code as an installer may give one, in the installation ini or as a
 // first-use value: 1 to 8 digits. Anything else is refused whole, never cut.
 bool IsUserCodeText(const WCHAR* text);
-// Waiting first-use values into the work area's firstUse; true when loaded
+// Waiting first-use values into the context's installation values; true when loaded
 // ("VdlxInstDone" 0 and "DispLang" present), which marks them applied. A
 // "UserCodeString" that is no user code (IsUserCodeText) leaves no code in
 // use.

@@ -10,6 +10,7 @@
 #include "ui64/devmode_requests.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/module_services.h"
+#include "ui64/module_state.h"
 #include "ui64/paths_language.h"
 
 namespace ui {
@@ -38,7 +39,7 @@ constexpr core::ContextForms kUiForms{
 };
 
 // The context forms with the module's forms of library setting handlers, the
-// engine's block of every context (engine_state.h) and the destroy step,
+// module's block of every context (module_state.h) and the destroy step,
 // which releases what the engine made for the context once the core has
 // freed the feature-module list (a context parked in the cache keeps them).
 const core::ContextForms& UiForms() {
@@ -49,7 +50,7 @@ const core::ContextForms& UiForms() {
         f.userPaperSize = UiGetPaperMetricSize;
         f.runTransacts = RunRuleActions;
         f.destroyContext = ReleaseUiContextState;
-        f.moduleStateSize = sizeof(EngineState);
+        f.moduleStateSize = sizeof(ModuleState);
         f.mergeWorkingCopy = ProcessRequestRecord;
         f.mergeAfterCompanionBytes = ReadPromptJobControlItems;
         f.initPrivateHeader = InitPrivateDevmodeHeader;

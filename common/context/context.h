@@ -51,33 +51,13 @@ struct JobControlPlugin {
     uint16_t version;  // interface version asked for last
 };
 
-// One saved output paper of a job: the paper and scaling that the rendering
-// module's regional-paper substitution replaced, kept so that the job header
-// records them as the application chose them.
-struct JobPaperSaveSet {
-    uint32_t saved;  // 1 while the three values hold what was replaced
-    uint32_t outPaperSize;
-    uint32_t funcSelectScale;
-    uint32_t scaleType;
-};
-
 constexpr int kFreeSizeSlotCount = 12;
 constexpr int kHistoryDepth = 3;
 
 // The per-context state block; a new context gets a copy of the module's
-// all-zero template, so every field starts at 0.
-// Display language, default paper and unit and the user code an installer
-// left for a printer, or the regional values of the user's locale.
-struct FirstUseValues {
-    BYTE userCodeInUse;
-    BYTE userCodeFixed;
-    WCHAR userCode[9];
-    uint16_t language;
-    uint16_t paper;
-    uint16_t unit;
-    uint16_t countryGroup;  // 1, 2 or 5 for country codes beginning with that digit, else 0
-};
-
+// all-zero template, so every field starts at 0. What a module keeps of its
+// own per context (the user interface's engine and installation values, the
+// rendering module's paper save sets) is in its block behind moduleState.
 struct ContextWorkArea {
     WCHAR dataIniPath[260];
     BYTE* historyBuffers[kHistoryDepth];  // saved settings buffers, newest first
@@ -155,22 +135,11 @@ struct ContextWorkArea {
     WCHAR installerIniPath[261];
     WCHAR helpFilePath[261];
     WCHAR languageFileVariant[261];
-    // The paper save sets of the rendering module's substitutions: set A for
-    // front-end bit 0x08, set B for bit 0x20 (gr64/job_settings.h).
-    JobPaperSaveSet paperSetA;
-    JobPaperSaveSet paperSetB;
     // The block the module keeps per context (ContextForms::moduleStateSize
     // bytes, zero-filled when the context is built, freed when it is
-    // destroyed); null when the module keeps none.
+    // destroyed, kept while it is parked in the cache); null when the module
+    // keeps none (ui64/module_state.h, gr64/render_state.h).
     void* moduleState;
-    // Installation values of the user-interface module: the first-use values
-    // taken from the user-code ini or the user's locale (ui64/first_use.h),
-    // the installation ini path, and what the installation ini's user keys
-    // set (ui64/batch_install.h).
-    FirstUseValues firstUse;
-    WCHAR installIniPath[261];
-    int32_t installUserCodeFlag;
-    BYTE installKeyFlags;
 };
 
 // The per-printer context. The field order is fixed: each field is 8 bytes.

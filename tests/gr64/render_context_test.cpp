@@ -3,6 +3,7 @@
 // job's device mode is merged with the user-size and landscape rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,9 @@
 #include "common/devmode/merge.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "gr64/job_settings.h"
 #include "gr64/render_context.h"
+#include "gr64/render_state.h"
 #include "tests/support/context_support.h"
 
 namespace {
@@ -96,11 +99,40 @@ TEST_F(RenderContext, TwoContextsShareTheModulesPageTable) {
     EXPECT_EQ(b->pageTable, core::GetContextTemplate()->pageTable);
 }
 
-TEST_F(RenderContext, ContextCarriesNoUserInterfaceState) {
+TEST_F(RenderContext, ContextCarriesOnlyTheModulesOwnBlock) {
     PrinterContext* c = OpenRendering();
     ASSERT_NE(c, nullptr);
     ASSERT_NE(c->workArea, nullptr);
-    EXPECT_EQ(c->workArea->moduleState, nullptr);
+    // The rendering module's block, of its own state's size (no user-interface
+    // state), zero-filled: no paper saved yet.
+    EXPECT_EQ(core::GetContextForms().moduleStateSize, sizeof(corvel::RenderState));
+    const corvel::RenderState* state = corvel::RenderStateOf(c);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(static_cast<const void*>(state), c->workArea->moduleState);
+    EXPECT_EQ(state->paperSetA.saved, 0u);
+    EXPECT_EQ(state->paperSetB.saved, 0u);
+}
+
+TEST_F(RenderContext, PaperSaveSetsAreTheContextsOwnAndStayWhileParked) {
+    PrinterContext* a = OpenRendering();
+    PrinterContext* b = OpenRendering();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b);
+    corvel::SetJobPaperSaved(a, 1);
+    corvel::SetStandardPaperSaved(b, 1);
+    EXPECT_EQ(corvel::GetJobPaperSaved(a), 1u);
+    EXPECT_EQ(corvel::GetStandardPaperSaved(a), 0u);
+    EXPECT_EQ(corvel::GetJobPaperSaved(b), 0u);
+    EXPECT_EQ(corvel::GetStandardPaperSaved(b), 1u);
+    // Parked in the cache and taken back by the next open, the context still
+    // has what it saved.
+    opened_.erase(std::find(opened_.begin(), opened_.end(), a));
+    core::CloseContext(a);
+    PrinterContext* again = OpenRendering();
+    ASSERT_EQ(again, a);
+    EXPECT_EQ(corvel::GetJobPaperSaved(again), 1u);
+    EXPECT_EQ(corvel::GetStandardPaperSaved(again), 0u);
 }
 
 TEST_F(RenderContext, OpeningAndClosingWritesNothingOfThePrinter) {

@@ -12,15 +12,16 @@
 #include "common/settings/setting_table.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/ui_start.h"
+#include "ui64/module_state.h"
 
 namespace enginetest {
 
-// Gives a context built without the module's forms the engine's block, as
-// those forms would have. The core frees the block with the context; what the
+// Gives a context built without the module's forms the module's block (the
+// engine's state first), as those forms would have. The core frees the block with the context; what the
 // engine made in it goes with ui::ReleaseUiContextState, as when a context of
 // the module is destroyed.
 inline void GiveEngineState(core::PrinterContext* ctx) {
-    ctx->workArea->moduleState = core::AllocZeroed(sizeof(ui::EngineState));
+    ctx->workArea->moduleState = core::AllocZeroed(sizeof(ui::ModuleState));
 }
 
 inline core::PrinterContext* MakeEngineContext(core::PageTable* pages) {

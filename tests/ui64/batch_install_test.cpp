@@ -14,7 +14,9 @@
 #include "platform/win32.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/batch_install.h"
+#include "ui64/first_use.h"
 #include "ui64/install_files.h"
+#include "ui64/module_state.h"
 #include "ui64/printer_initialisation.h"
 #include "common/context/registry.h"
 
@@ -130,7 +132,7 @@ TEST_F(BatchInstall, SetUserCodeKeyStates) {
         EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmLogCodeUse), c.logCodeUse);
         EXPECT_EQ(SettingText(ctx, sid::rdmLogCode), c.code);
         EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPrintLog), c.printLog);
-        EXPECT_EQ(ctx->workArea->installUserCodeFlag, c.installFlag);
+        EXPECT_EQ(ui::InstallationStateOf(ctx)->installUserCodeFlag, c.installFlag);
         EXPECT_EQ(Key(u"SetUserCode"), u"<absent>");
         EXPECT_EQ(Key(u"Other"), u"1");
         EXPECT_EQ(log.lines.size(), size_t(c.found));
@@ -181,7 +183,7 @@ TEST_F(BatchInstall, UserAndAuthenticationKeyStates) {
         EXPECT_EQ(SettingText(ctx, sid::wdmAuthenticationNetworkKey), c.networkKey);
         EXPECT_EQ(core::GetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationMode), c.authMode);
         EXPECT_EQ(core::GetSettingOptionValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode), c.secureMode);
-        EXPECT_EQ(ctx->workArea->installKeyFlags, c.keyFlags);
+        EXPECT_EQ(ui::InstallationStateOf(ctx)->installKeyFlags, c.keyFlags);
         EXPECT_EQ(Key(u"DrvInstSet") == u"1", c.drvInstSet);
         for (const char16_t* key : {u"SetUserID", u"SetOwnerID", u"SetAuthenticationNetworkKey",
                                     u"SetAuthenticationSecureMode", u"SetAuthenticationMode"})
@@ -224,6 +226,35 @@ TEST_F(BatchInstall, ASectionWithoutDefaultFileIsMarkedDone) {
 }  // namespace
 
 namespace {
+
+TEST_F(BatchInstall, InstallationValuesAreKeptInTheModulesBlock) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    // The module's block of the context: the engine's state first, then the
+    // installation values, which the installation ini's path is built into.
+    EXPECT_EQ(core::GetContextForms().moduleStateSize, sizeof(ui::ModuleState));
+    ASSERT_NE(ctx->workArea->moduleState, nullptr);
+    EXPECT_EQ(static_cast<void*>(ui::EngineStateOf(ctx)), ctx->workArea->moduleState);
+    ui::InstallationState* installation = ui::InstallationStateOf(ctx);
+    ASSERT_NE(installation, nullptr);
+    EXPECT_EQ(&static_cast<ui::ModuleState*>(ctx->workArea->moduleState)->installation, installation);
+    EXPECT_EQ(ui::GetInstallIniPath(ctx), static_cast<const WCHAR*>(installation->installIniPath));
+    EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(installation->installIniPath)), kInstallIni);
+
+    // A context built without the module's forms has no block: the
+    // installation steps find nowhere to keep their values and do nothing.
+    core::SetContextForms(nullptr);
+    core::SetModuleHooks(nullptr);
+    core::PrinterContext* plain = core::OpenContext(printer_, nullptr, nullptr, core::kOwnerUserInterface);
+    ui::InstallUiForms();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->workArea->moduleState, nullptr);
+    EXPECT_EQ(ui::InstallationStateOf(plain), nullptr);
+    EXPECT_EQ(ui::GetInstallIniPath(plain), nullptr);
+    EXPECT_FALSE(ui::LoadFirstUseValues(plain));
+    EXPECT_EQ(ui::ApplySetUserKeys(P(kInstallIni), u"P1", plain), 0);
+    core::ReleaseContext(plain, core::kReleaseDestroy);
+}
 
 class BatchDefaultFile : public BatchInstall {
 protected:

@@ -16,6 +16,7 @@
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/first_use.h"
 #include "ui64/install_files.h"
+#include "ui64/module_state.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(FirstUse, WaitingValuesAreLoadedOnlyWhenMarkedAndComplete) {
         if (!c.file.empty()) WriteHostFile(Host(kUserCodeIni), c.file);
         EXPECT_EQ(ui::LoadFirstUseValues(ctx), c.loaded);
         if (c.loaded) {
-            const core::FirstUseValues& v = ctx->workArea->firstUse;
+            const ui::FirstUseValues& v = ui::InstallationStateOf(ctx)->firstUse;
             EXPECT_EQ(v.language, 3);
             EXPECT_EQ(v.paper, 1);
             EXPECT_EQ(v.unit, 1);
@@ -90,9 +91,10 @@ TEST_F(FirstUse, RegionalValuesFollowTheCountryCode) {
         core::PrinterContext* ctx = Context(printer_);
         ASSERT_NE(ctx, nullptr);
         EXPECT_EQ(ui::ComputeRegionalFirstUseValues(ctx), 1);
-        EXPECT_EQ(ctx->workArea->firstUse.paper, c.paper);
-        EXPECT_EQ(ctx->workArea->firstUse.unit, c.unit);
-        EXPECT_EQ(ctx->workArea->firstUse.countryGroup, c.group);
+        const ui::FirstUseValues& v = ui::InstallationStateOf(ctx)->firstUse;
+        EXPECT_EQ(v.paper, c.paper);
+        EXPECT_EQ(v.unit, c.unit);
+        EXPECT_EQ(v.countryGroup, c.group);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "ui64/device_properties.h"
 #include "ui64/document_properties.h"
 #include "ui64/first_use.h"
+#include "ui64/module_state.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/printer_events.h"
 #include "ui64/printer_initialisation.h"
@@ -246,7 +247,7 @@ TEST_F(InstallationRoads, TheFirstUseUserCodeIsOneToEightDigits) {
         core::PrinterContext* ctx = Context(printer_);
         ASSERT_NE(ctx, nullptr);
         ASSERT_TRUE(ui::LoadFirstUseValues(ctx));
-        const core::FirstUseValues& v = ctx->workArea->firstUse;
+        const ui::FirstUseValues& v = ui::InstallationStateOf(ctx)->firstUse;
         EXPECT_EQ(v.userCodeInUse, c.taken ? 1 : 0) << text;
         EXPECT_EQ(v.userCodeFixed, c.taken ? 1 : 0) << text;
         EXPECT_EQ(WString(reinterpret_cast<const char16_t*>(v.userCode)), c.taken ? WString(c.code) : u"") << text;

@@ -84,8 +84,8 @@ vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
 
 # The user-interface engine's tests that need windows (tests/wine-ui): each
-# program is built with Ostrel's own code (without its module entry) and the
-# core, and runs under Wine like the portable tests. Every source of the
+# program is linked with Ostrel's code library (its code without the module
+# entry) and the core, and runs under Wine like the portable tests. Every source of the
 # folder is one program.
 file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/*.cpp)
@@ -164,7 +164,7 @@ foreach(f ${VDLX_WINE_PREFERENCES_TESTS})
 endforeach()
 
 # The user-interface engine's own windowed tests (tests/wine-ui): Ostrel's
-# code (without the module entry) built into each program, the dialogs from
+# code library (its code without the module entry) linked into each program, the dialogs from
 # the tests' resource libraries beside them, a bare context without printer.
 # Paths are relative to tests/. Wine's user32 and comctl32 are real: dialogs are created,
 # messages sent, controls read.
@@ -181,10 +181,6 @@ set(VDLX_WINE_UI_ENGINE_TESTS
   wine-ui/summary_labels_ui_test.cpp
   ui64/engine/choice_kinds_test.cpp
 )
-file(GLOB_RECURSE vdlx_ostrel_code CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui64/*.cpp)
-list(FILTER vdlx_ostrel_code EXCLUDE REGEX "dllmain\\.cpp$")
-add_library(ostrel_code STATIC EXCLUDE_FROM_ALL ${vdlx_ostrel_code})
-target_link_libraries(ostrel_code PUBLIC common comctl32 gdi32 user32)
 vdlx_resource_library(EngineDialogs ${CMAKE_SOURCE_DIR}/tests/wine-ui/engine_dialogs.rc)
 vdlx_resource_library(ChoiceStrings ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/choice_strings.rc OUTPUT_NAME ChoiceStrings.dll)
 # The page refresh's page and the please-wait dialog.

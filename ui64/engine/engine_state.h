@@ -2,12 +2,12 @@
 // controls of one context remember between messages, and the window-system
 // objects the engine made for them.
 //
-// The block is the module state of the context (ContextWorkArea::moduleState):
-// the module's forms of the core ask for sizeof(EngineState) bytes, so every
-// context built while they are installed gets a zero-filled block at creation,
-// and the core frees it when the context is destroyed (never while it is
-// parked in the cache), after the module's destroy step (ReleaseUiContextState
-// in ui_start.h) has released the objects the block holds. Contexts of the
+// The state is the start of the module's block of the context (ModuleState,
+// module_state.h, behind ContextWorkArea::moduleState): every context built
+// while the module's forms are installed gets it zero-filled at creation, and
+// the core frees it when the context is destroyed (never while it is parked
+// in the cache), after the module's destroy step (ReleaseUiContextState in
+// ui_start.h) has released the objects the state holds. Contexts of the
 // rendering and settings-rules modules carry none.
 #pragma once
 
