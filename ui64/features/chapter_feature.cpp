@@ -149,11 +149,8 @@ void PutHeaderOverList(PrinterContext* ctx, HWND list, uint16_t listId) {
     HWND parent = GetParent(list);
     const uint16_t headerId = ChapterHeaderId(listId);
     if (!parent || GetDlgItem(parent, headerId)) return;
-    RECT place{}, client{};
-    if (!GetWindowRect(list, &place) || !GetClientRect(list, &client)) return;
-    POINT origin{0, 0};
-    ClientToScreen(list, &origin);
-    const int border = int(origin.x - place.left);
+    RECT place{};
+    if (!GetWindowRect(list, &place)) return;
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
     const int width = int(place.right - place.left), height = int(place.bottom - place.top);
     HWND header = CreateWindowExW(0, WC_HEADERW, nullptr, WS_CHILD | WS_VISIBLE | HDS_HORZ | HDS_NOSIZING, place.left,
@@ -171,6 +168,14 @@ void PutHeaderOverList(PrinterContext* ctx, HWND list, uint16_t listId) {
     }
     SetWindowPos(header, nullptr, place.left, place.top, width, pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(list, nullptr, place.left, place.top + pos.cy, width, height - pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The rows' width as the list now draws them: with its rows in and its
+    // new height, whether it shows a scroll bar is settled.
+    RECT client{}, moved{};
+    GetClientRect(list, &client);
+    GetWindowRect(list, &moved);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    const int border = int(origin.x - moved.left);
     int widths[5];
     ChapterHeaderWidths(width, int(client.right - client.left), border, widths);
     for (int k = 0; k < 5; ++k) {
@@ -190,9 +195,9 @@ void SetUpChapterList(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     if (list) SendMessageW(list, LB_RESETCONTENT, 0, 0);
     core::BroadcastRevalidateEvent(ctx);
     if (!list) return;
-    if (page && page->pageId == pid::kDialogChapter) PutHeaderOverList(ctx, list, control->controlId);
     const int32_t rows = Value32(ctx, sid::wdmChapterMax);
     for (int32_t i = 0; i < rows; ++i) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(TEXT("ABCDEFG")));
+    if (page && page->pageId == pid::kDialogChapter) PutHeaderOverList(ctx, list, control->controlId);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     InvalidateRect(list, nullptr, FALSE);
 }
