@@ -481,6 +481,65 @@ typedef struct tagNMLISTVIEW {
 static_assert(sizeof(NMLISTVIEW) == 64 && offsetof(NMLISTVIEW, uNewState) == 32 && offsetof(NMLISTVIEW, lParam) == 56,
               "NMLISTVIEW");
 
+// ---- Header controls -----------------------------------------------------------
+// A row of column captions, as a feature module puts one over a list it draws.
+#define WC_HEADERW u"SysHeader32"
+#define HDS_HORZ 0x0000
+#define HDS_BUTTONS 0x0002
+#define HDS_NOSIZING 0x0800
+#define HDI_WIDTH 0x0001
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDF_LEFT 0x0000
+#define HDF_STRING 0x4000
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_DELETEITEM (HDM_FIRST + 2)
+#define HDM_LAYOUT (HDM_FIRST + 5)
+#define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDM_INSERTITEMW (HDM_FIRST + 10)
+#define HDM_GETITEMW (HDM_FIRST + 11)
+#define HDM_SETITEMW (HDM_FIRST + 12)
+
+// A header item (72 bytes on x64, with the filter and state fields).
+typedef struct _HD_ITEMW {
+    UINT mask;
+    int cxy;
+    LPWSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+    UINT type;
+    void* pvFilter;
+    UINT state;
+} HDITEMW, *LPHDITEMW;
+static_assert(sizeof(HDITEMW) == 72 && offsetof(HDITEMW, cchTextMax) == 24 && offsetof(HDITEMW, lParam) == 32 &&
+                  offsetof(HDITEMW, pvFilter) == 56,
+              "HDITEMW");
+
+// The place a window is given (WM_WINDOWPOSCHANGING and HDM_LAYOUT).
+typedef struct tagWINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+} WINDOWPOS, *LPWINDOWPOS;
+static_assert(sizeof(WINDOWPOS) == 40 && offsetof(WINDOWPOS, x) == 16 && offsetof(WINDOWPOS, flags) == 32,
+              "WINDOWPOS");
+
+// HDM_LAYOUT: the rectangle the header may take (its top given up to the
+// header on return) and the header's place.
+typedef struct _HD_LAYOUT {
+    RECT* prc;
+    WINDOWPOS* pwpos;
+} HDLAYOUT, *LPHDLAYOUT;
+
 // ---- Trackbars -----------------------------------------------------------------
 #define TRACKBAR_CLASSW u"msctls_trackbar32"
 #define TBS_HORZ 0x0000

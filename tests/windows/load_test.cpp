@@ -1,7 +1,8 @@
 // Load test of the built driver modules, run as a Windows program (under Wine
 // here): for each module it reads the DLL file's PE headers and export table
 // and checks the exports are exactly the module's list, that the module needs
-// no runtime DLL of the compiler beside it, and then loads it with LoadLibraryW
+// no runtime DLL of the compiler beside it nor a spooler call that Wine's
+// spooler lacks (DeletePrinterData), and then loads it with LoadLibraryW
 // (DllMain's process attach must accept), finds every listed entry point with
 // GetProcAddress at the address the export table gives, and unloads it with
 // FreeLibrary (DllMain's process detach), twice over.
@@ -165,6 +166,37 @@ public:
         }
     }
 
+    // The functions the image imports by name from DLL (its name compared
+    // without case); nothing when the table is damaged.
+    std::optional<std::vector<std::string>> importsFrom(const std::string& dll) const {
+        std::vector<std::string> out;
+        auto dir = directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+        if (!dir || dir->VirtualAddress == 0) return out;
+        auto at = offsetOf(dir->VirtualAddress);
+        if (!at) return std::nullopt;
+        for (size_t i = 0;; ++i) {
+            auto desc = read<IMAGE_IMPORT_DESCRIPTOR>(*at + i * sizeof(IMAGE_IMPORT_DESCRIPTOR));
+            if (!desc) return std::nullopt;
+            if (desc->Name == 0 && desc->FirstThunk == 0) return out;
+            auto name = stringAt(desc->Name);
+            if (!name) return std::nullopt;
+            if (lstrcmpiA(name->c_str(), dll.c_str()) != 0) continue;
+            // The lookup table (the address table before binding when there is none).
+            auto thunks = offsetOf(desc->OriginalFirstThunk ? desc->OriginalFirstThunk : desc->FirstThunk);
+            if (!thunks) return std::nullopt;
+            for (size_t k = 0;; ++k) {
+                auto thunk = read<ULONGLONG>(*thunks + k * sizeof(ULONGLONG));
+                if (!thunk) return std::nullopt;
+                if (*thunk == 0) break;
+                if (*thunk & IMAGE_ORDINAL_FLAG64) continue;
+                // IMAGE_IMPORT_BY_NAME: a 16-bit hint, then the name.
+                auto function = stringAt(static_cast<DWORD>(*thunk) + sizeof(WORD));
+                if (!function) return std::nullopt;
+                out.push_back(*function);
+            }
+        }
+    }
+
 private:
     std::vector<unsigned char> bytes_;
 };
@@ -230,6 +262,21 @@ std::vector<PeFile::Export> checkFile(const DriverModule& module, const std::wst
         std::vector<std::string> runtimes;
         std::copy_if(imports->begin(), imports->end(), std::back_inserter(runtimes), isCompilerRuntime);
         check(runtimes.empty(), name + ": needs no compiler runtime DLL", "imports " + join(runtimes));
+    }
+    // Wine's spooler has no DeletePrinterData: a call ends the process there.
+    // Values are deleted through DeletePrinterDataEx on the driver's key.
+    auto spooler = pe.importsFrom("winspool.drv");
+    check(spooler.has_value(), name + ": spooler imports readable");
+    if (spooler && imports) {
+        const bool linked = std::any_of(imports->begin(), imports->end(),
+                                        [](const std::string& dll) { return lstrcmpiA(dll.c_str(), "winspool.drv") == 0; });
+        check(linked == !spooler->empty(), name + ": the spooler's functions are read by name",
+              std::to_string(spooler->size()) + " read");
+        std::vector<std::string> missing;
+        std::copy_if(spooler->begin(), spooler->end(), std::back_inserter(missing), [](const std::string& f) {
+            return f == "DeletePrinterDataW" || f == "DeletePrinterDataA";
+        });
+        check(missing.empty(), name + ": imports no spooler call that Wine lacks", "imports " + join(missing));
     }
     return *exports;
 }

@@ -4,10 +4,15 @@
 // and the dialog's and the sheet's OK keep the list in the printer's data
 // initialisation file, where the rendering module's job commands read it
 // (tests/host/chapter_cli_test.cpp prints such a list and reads the job's
-// chapter lines back).
+// chapter lines back). The list's header and the texts its rows draw are read
+// from the dialog as it shows them.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/wine-ui/chapter_limits.h"
 #include "tests/wine-ui/preferences_harness.h"
@@ -16,6 +21,7 @@ namespace {
 
 using wineui::PreferencesSession;
 using wineui::SheetButton;
+using testsupport::WString;
 
 constexpr int kCoversPage = 1042;
 constexpr int kChaptersCheck = 2726;
@@ -52,6 +58,158 @@ TEST_F(ChapterEntryUi, PagesTypedWithRealKeysReachTheChapterList) {
     EXPECT_LE(limits.Number(L"wdmChapterPage4"), 0);
     for (const wchar_t* kind : {L"wdmChapterKind1", L"wdmChapterKind2", L"wdmChapterKind3"})
         EXPECT_EQ(limits.Number(kind), 1) << testsupport::Narrow(kind);
+}
+
+// ---- the list's header and rows ---------------------------------------------------------
+
+constexpr int kChapterList = 2800;
+constexpr int kChapterHeader = 2801;  // the header the list's set-up puts over it
+
+WString HeaderCaption(HWND header, int index) {
+    WCHAR text[64] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    LRESULT ok = 0;
+    if (!PreferencesSession::Send(header, HDM_GETITEMW, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || !ok)
+        return L"<no item>";
+    return text;
+}
+
+int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM out) {
+    if (record->iType == EMR_EXTTEXTOUTW) {
+        const auto* r = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const auto* text = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(r) + r->emrtext.offString);
+        if (r->emrtext.nChars) reinterpret_cast<std::vector<WString>*>(out)->emplace_back(text, r->emrtext.nChars);
+    }
+    return 1;
+}
+
+// The texts row ROW of the dialog's chapter list shows, in the order the row
+// draws them: the row is drawn as the list asks its owner to draw it
+// (WM_DRAWITEM to the dialog), into a metafile that records each text.
+std::vector<WString> DrawnRow(HWND dialog, int row) {
+    std::vector<WString> texts;
+    HWND list = GetDlgItem(dialog, kChapterList);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = kChapterList;
+    item.itemID = UINT(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = list;
+    LRESULT got = LB_ERR;
+    if (!PreferencesSession::Send(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&item.rcItem), &got) ||
+        got == LB_ERR)
+        return {L"<no row>"};
+    item.hDC = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    if (!item.hDC) return {L"<no metafile>"};
+    const bool sent = PreferencesSession::Send(dialog, WM_DRAWITEM, kChapterList, reinterpret_cast<LPARAM>(&item));
+    HENHMETAFILE drawn = CloseEnhMetaFile(item.hDC);
+    if (!sent) texts.emplace_back(L"<not drawn>");
+    if (drawn) {
+        EnumEnhMetaFile(nullptr, drawn, CollectTexts, &texts, nullptr);
+        DeleteEnhMetaFile(drawn);
+    }
+    return texts;
+}
+
+std::string Joined(const std::vector<WString>& texts) {
+    std::string out;
+    for (const WString& t : texts) out += (out.empty() ? "" : " | ") + testsupport::Narrow(t);
+    return out;
+}
+
+// The dialog's combo box that offers TEXT among its items, and the item's index.
+HWND ComboOffering(HWND dialog, const WString& text, int* index) {
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        if (lstrcmpiW(cls, L"ComboBox") != 0) continue;
+        LRESULT at = CB_ERR;
+        if (PreferencesSession::Send(c, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()), &at) &&
+            at != CB_ERR) {
+            *index = int(at);
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+// The chapter dialog's list carries a header whose five captions start where
+// the rows draw their columns, and a page added with the kind "Start on
+// other paper" shows its tray and print value in its row; a chapter break
+// shows neither.
+TEST_F(ChapterEntryUi, ListHasColumnCaptionsAndRowsShowTrayAndPrint) {
+    wineui::ChapterLimits limits;
+    ASSERT_TRUE(limits.Set(printer_, kPrinterName, 10, 3));
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    HWND dialog = wineui::OpenDialogFromRow(s, Templates(), kCoversPage, kChaptersCheck);
+    ASSERT_NE(dialog, nullptr) << "no chapter dialog came";
+    HWND pages = GetDlgItem(dialog, kPageList);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(pages) != FALSE; }, wineui::kStepTimeout));
+
+    HWND list = GetDlgItem(dialog, kChapterList);
+    HWND header = GetDlgItem(dialog, kChapterHeader);
+    ASSERT_NE(header, nullptr) << "the list has no header";
+    WCHAR cls[32] = {};
+    GetClassNameW(header, cls, 32);
+    EXPECT_EQ(WString(cls), WString(L"SysHeader32"));
+    EXPECT_TRUE(IsWindowVisible(header));
+    LRESULT count = 0;
+    ASSERT_TRUE(PreferencesSession::Send(header, HDM_GETITEMCOUNT, 0, 0, &count));
+    ASSERT_EQ(count, 5);
+    const WCHAR* captions[5] = {L"No.", L"Page", L"Kind", L"Tray", L"Print"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(HeaderCaption(header, k), WString(captions[k])) << k;
+    // The header sits on the list, as wide as it, and each caption from the
+    // second on starts at the line the rows draw before their column
+    // (client width x {24, 50, 142, 246} / 320).
+    RECT h{}, l{}, client{};
+    GetWindowRect(header, &h);
+    GetWindowRect(list, &l);
+    GetClientRect(list, &client);
+    EXPECT_EQ(h.bottom, l.top);
+    EXPECT_EQ(h.left, l.left);
+    EXPECT_EQ(h.right, l.right);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    const int starts[5] = {0, 24, 50, 142, 246};
+    for (int k = 1; k < 5; ++k) {
+        RECT r{};
+        ASSERT_TRUE(PreferencesSession::Send(header, HDM_GETITEMRECT, WPARAM(k), reinterpret_cast<LPARAM>(&r)));
+        EXPECT_EQ(h.left + r.left, origin.x + client.right * starts[k] / 320) << k;
+    }
+
+    int copy = -1;
+    HWND kind = ComboOffering(dialog, L"Start on other paper", &copy);
+    ASSERT_NE(kind, nullptr) << "no kind list offers the tray kind";
+    ASSERT_TRUE(s.RealSelectComboItem(kind, copy));
+    ASSERT_TRUE(s.RealType(pages, "3,5"));
+    ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, kAddButton)));
+    ASSERT_TRUE(wineui::WaitFor([&] { return DrawnRow(dialog, 1).size() > 1; }, wineui::kStepTimeout))
+        << "the second row stays empty: " << Joined(DrawnRow(dialog, 1));
+    for (HWND w : wineui::SheetDialogs(s.Sheet()))
+        ASSERT_TRUE(w == dialog) << "a message came: " << testsupport::Narrow(wineui::MessageBoxText(w));
+    // The tray and print value the dialog shows by default: tray 1, blank.
+    EXPECT_EQ(Joined(DrawnRow(dialog, 0)), "1 | 3 | Tray | Tray 1 | Blank");
+    EXPECT_EQ(Joined(DrawnRow(dialog, 1)), "2 | 5 | Tray | Tray 1 | Blank");
+    EXPECT_EQ(Joined(DrawnRow(dialog, 2)), "3");
+
+    // A chapter break on page 8: no tray, no print value.
+    int breakIndex = -1;
+    ASSERT_EQ(ComboOffering(dialog, L"Start a new sheet", &breakIndex), kind);
+    ASSERT_TRUE(s.RealSelectComboItem(kind, breakIndex));
+    ASSERT_TRUE(s.RealType(pages, "8"));
+    ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, kAddButton)));
+    ASSERT_TRUE(wineui::WaitFor([&] { return DrawnRow(dialog, 2).size() > 1; }, wineui::kStepTimeout))
+        << Joined(DrawnRow(dialog, 2));
+    EXPECT_EQ(Joined(DrawnRow(dialog, 2)), "3 | 8 | Chapter");
+    EXPECT_EQ(Joined(DrawnRow(dialog, 0)), "1 | 3 | Tray | Tray 1 | Blank");
+
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 }  // namespace

@@ -16,16 +16,19 @@
 // (lock-icon-layout.png), and the templates of the resource library's
 // dialogs that no page of the sample printer opens, as the templates lay
 // them out (template-<id>-<caption>.png). The printer is the fuller sample
-// machine as its installation leaves it. Run through wine-run.sh on the
-// display that wine-display.sh starts.
+// machine as its installation leaves it, installed afresh for every picture
+// with the driver's data folders emptied first (ForgetDriverData). Run
+// through wine-run.sh on the display that wine-display.sh starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/context/paths.h"
 #include "tests/wine-ui/bypass_duplex_variant.h"
 #include "tests/wine-ui/preferences_harness.h"
 #include "tests/wine-ui/presets_refreshed.h"
@@ -36,6 +39,7 @@ using wineui::PageView;
 using wineui::PreferencesSession;
 using wineui::SheetButton;
 using wineui::WString;
+namespace fs = std::filesystem;
 
 // "&Paper Size" -> "paper-size".
 std::string ShortName(const WString& title) {
@@ -52,9 +56,40 @@ std::string ShortName(const WString& title) {
     return out.empty() ? "page" : out;
 }
 
+// The sample printer's state outside the spooler: the driver's data folder
+// (the data ini, the lists of presets, quality sets and stamps, the files
+// printer initialisation installs) and the user's data folder of the
+// driver. Removed before every picture, with the printer installed afresh
+// after it, so each picture starts from the printer as its installation
+// leaves it, whatever the pictures before it stored, and the same run gives
+// the same pictures. Only folders named "_vdlx" are removed; a folder still
+// held by a sheet that is closing is tried again for a few seconds.
+::testing::AssertionResult ForgetDriverData() {
+    std::vector<std::wstring> folders;
+    WCHAR dir[MAX_PATH + 1] = {};
+    if (core::GetDataDirOfPrinterAs(dir, MAX_PATH, nullptr, 0) && dir[0]) folders.emplace_back(dir);
+    dir[0] = 0;
+    if (core::GetUserDataDirOfPrinter(dir, MAX_PATH, nullptr) && dir[0]) folders.emplace_back(dir);
+    if (folders.empty()) return ::testing::AssertionFailure() << "the driver has no data folder";
+    for (const std::wstring& folder : folders) {
+        const fs::path path(folder);
+        if (lstrcmpiW(path.filename().c_str(), L"_vdlx") != 0)
+            return ::testing::AssertionFailure() << "not the driver's data folder: " << path.string();
+        std::error_code error;
+        for (int attempt = 0; attempt < 50 && fs::exists(path, error); ++attempt) {
+            fs::remove_all(path, error);
+            if (fs::exists(path, error)) Sleep(100);
+        }
+        if (fs::exists(path, error))
+            return ::testing::AssertionFailure() << path.string() << " stays: " << error.message();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class Screenshots : public wineui::ModelVariantTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(ForgetDriverData());
         wineui::PreferencesTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // The printer properties open without the first opening's question.
@@ -352,10 +387,29 @@ TEST_F(Screenshots, PagePreview) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
+// The dialog's combo box that offers TEXT among its items (null when none
+// does), and the item's index.
+HWND ComboOffering(HWND dialog, const WString& text, int* index) {
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        if (lstrcmpiW(cls, L"ComboBox") != 0) continue;
+        LRESULT at = CB_ERR;
+        if (PreferencesSession::Send(c, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()), &at) &&
+            at != CB_ERR) {
+            *index = int(at);
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 // The Covers page's chapter button (the push button in the row of the
 // chapters check box) opens the chapter dialog through its rule; pages typed
-// with real keys and added show in its chapter list (the printer takes as
-// many chapter points as its installation gave it).
+// with real keys and added, each to start on other paper, show in its
+// chapter list with their tray and print value under the list's column
+// captions (the printer takes as many chapter points as its installation
+// gave it).
 TEST_F(Screenshots, ChapterDialog) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
@@ -367,6 +421,10 @@ TEST_F(Screenshots, ChapterDialog) {
     ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
     HWND pages = GetDlgItem(dialog, kPageList);
     ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(pages) != FALSE; }, wineui::kStepTimeout));
+    int copy = -1;
+    HWND kind = ComboOffering(dialog, L"Start on other paper", &copy);
+    ASSERT_NE(kind, nullptr) << "no kind list offers the tray kind";
+    ASSERT_TRUE(s.RealSelectComboItem(kind, copy));
     ASSERT_TRUE(s.RealType(pages, "3,5-6"));
     ASSERT_TRUE(wineui::PostClick(GetDlgItem(dialog, kAddButton)));
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-chapters");

@@ -689,6 +689,8 @@ STRINGS.update({
 STRINGS.update({
     900: 'Start on other paper', 901: 'Start a new sheet', 903: 'Blank', 904: 'Printed',
     906: 'Tray', 907: 'Chapter', 908: 'Separator', 13770: 'Page range',
+    # The captions of the chapter list's columns in the chapter dialog.
+    6005: 'No.', 6006: 'Page', 6007: 'Kind', 6008: 'Tray', 6009: 'Print',
     909: 'One side', 910: 'Both sides', 915: 'Blank',
     911: '(default slip-sheet tray)', 912: '(chapter tray 1)', 913: '(chapter tray 2)', 914: '(chapter tray 3)',
     916: '(default cover tray)', 919: '(default reverse-cover tray)',

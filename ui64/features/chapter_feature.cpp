@@ -136,13 +136,63 @@ void FillTrayList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
 
 // ---- the chapter list ------------------------------------------------------------------------
 
-void SetUpChapterList(PrinterContext* ctx, ControlDescriptor* control) {
+// Puts the column header over the chapter dialog's list: a header control
+// in the list's top part, the list shortened below it, the captions placed
+// where the rows draw their columns. A header already there (the list set up
+// once more) is left as it is.
+void PutHeaderOverList(PrinterContext* ctx, HWND list, uint16_t listId) {
+    HWND parent = GetParent(list);
+    const uint16_t headerId = ChapterHeaderId(listId);
+    if (!parent || GetDlgItem(parent, headerId)) return;
+    RECT place{};
+    if (!GetWindowRect(list, &place)) return;
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    const int width = int(place.right - place.left), height = int(place.bottom - place.top);
+    HWND header = CreateWindowExW(0, WC_HEADERW, nullptr, WS_CHILD | WS_VISIBLE | HDS_HORZ | HDS_NOSIZING, place.left,
+                                  place.top, width, 0, parent, reinterpret_cast<HMENU>(UINT_PTR(headerId)), nullptr,
+                                  nullptr);
+    if (!header) return;
+    SendMessageW(header, WM_SETFONT, WPARAM(SendMessageW(parent, WM_GETFONT, 0, 0)), FALSE);
+    // The header's own height for its font.
+    RECT area = place;
+    WINDOWPOS pos{};
+    HDLAYOUT layout{&area, &pos};
+    if (!SendMessageW(header, HDM_LAYOUT, 0, LPARAM(&layout)) || pos.cy <= 0 || pos.cy >= height) {
+        DestroyWindow(header);
+        return;
+    }
+    SetWindowPos(header, nullptr, place.left, place.top, width, pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(list, nullptr, place.left, place.top + pos.cy, width, height - pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The rows' width as the list now draws them: with its rows in and its
+    // new height, whether it shows a scroll bar is settled.
+    RECT client{}, moved{};
+    GetClientRect(list, &client);
+    GetWindowRect(list, &moved);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    const int border = int(origin.x - moved.left);
+    int widths[5];
+    ChapterHeaderWidths(width, int(client.right - client.left), border, widths);
+    for (int k = 0; k < 5; ++k) {
+        WCHAR caption[64];
+        core::LoadResourceString(ctx, kChapterHeaderCaptions[k], caption, 64, 1);
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.cxy = widths[k];
+        item.pszText = caption;
+        item.fmt = HDF_LEFT | HDF_STRING;
+        SendMessageW(header, HDM_INSERTITEMW, WPARAM(k), LPARAM(&item));
+    }
+}
+
+void SetUpChapterList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     HWND list = WindowOf(control);
     if (list) SendMessageW(list, LB_RESETCONTENT, 0, 0);
     core::BroadcastRevalidateEvent(ctx);
     if (!list) return;
     const int32_t rows = core::GetSettingInt(ctx, sid::wdmChapterMax);
     for (int32_t i = 0; i < rows; ++i) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(TEXT("ABCDEFG")));
+    if (page && page->pageId == pid::kDialogChapter) PutHeaderOverList(ctx, list, control->controlId);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     InvalidateRect(list, nullptr, FALSE);
 }
@@ -287,6 +337,17 @@ int ChapterColumnStart(int w, int k) {
     return (k < 0 || k > 4) ? 0 : w * kStart[k] / 320;
 }
 
+void ChapterHeaderWidths(int listWidth, int clientWidth, int border, int (&widths)[5]) {
+    // A list box draws its rows from client x 0, so the rows' edge sum is
+    // the client width.
+    int at = 0;
+    for (int k = 0; k < 5; ++k) {
+        const int end = k < 4 ? border + ChapterColumnStart(clientWidth, k + 1) : listWidth;
+        widths[k] = end > at ? end - at : 0;
+        if (end > at) at = end;
+    }
+}
+
 int DeleteChapterEntry(PrinterContext* ctx, int selected) {
     if (selected < 0 || core::DeleteChapterRecord(ctx, selected) != 0) return -1;
     const int j = core::GetSettingInt(ctx, sid::wdmChapterNum);
@@ -336,7 +397,7 @@ int ChapterModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                              (chapterDialog && id == cid::kChapterList);
     if (chapterList) {
         switch (msg) {
-            case WM_INITDIALOG: SetUpChapterList(ctx, control); return 1;
+            case WM_INITDIALOG: SetUpChapterList(ctx, page, control); return 1;
             case WM_DRAWITEM: DrawChapterRow(ctx, page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return 1;
             case WM_COMMAND:
                 if (HIWORD(wParam) == LBN_SELCHANGE) RefreshPage(ctx, page, 1);

@@ -49,6 +49,18 @@ void ChapterRowTexts(PrinterContext* ctx, int index, WCHAR (*columns)[64]);
 // Start of column k (0-4) of a row whose left and right edges sum to w.
 int ChapterColumnStart(int w, int k);
 
+// The column header the module puts over each chapter list when the list is
+// set up: a header control in the list's place, the list moved down below
+// it. Its control id is the list's id + 1, and its five captions (row
+// number, page, kind, tray, print) are these resource strings.
+inline constexpr uint16_t kChapterHeaderCaptions[5] = {6005, 6006, 6007, 6008, 6009};
+inline constexpr uint16_t ChapterHeaderId(uint16_t listId) { return uint16_t(listId + 1); }
+// Widths of the five header items over a list of window width listWidth
+// whose rows are clientWidth wide and start border pixels inside the window:
+// each caption starts where the rows draw its column, the last one takes
+// the rest of the width. No width is below 0.
+void ChapterHeaderWidths(int listWidth, int clientWidth, int border, int (&widths)[5]);
+
 // Delete of the selected row (after the question): the row's record leaves
 // the list, the saved count keeps wdmChapterNum from before. Returns the row
 // to select (the row before when the last used row was deleted), or -1 when

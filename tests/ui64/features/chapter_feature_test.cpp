@@ -1,12 +1,17 @@
 // The covers and chapters module: tray-list marks, the chapter list's row
-// texts and columns, delete and its selection, delete all, the dialog's
+// texts and columns, the header over the list (its captions and where they
+// start), delete and its selection, delete all, the dialog's
 // close with OK and Cancel, the one-copy history, the Delete button's state,
 // the chapter tray warning of the Covers tab, and the actions it answers.
 #include "ui64/features/chapter_feature.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/context/modules.h"
+#include "common/context/strings.h"
+#include "common/settings/page_table.h"
 #include "tests/ui64/features/chapter_fixture.h"
 #include "ui64/engine/dialog_proc.h"
 
@@ -103,6 +108,99 @@ TEST_F(ChapterModuleTest, RowTextsShowNumberPageKindTrayAndPrint) {
     ui::ChapterRowTexts(ctx_, 3, cols);
     EXPECT_EQ(std::u16string(cols[0]), u"4");
     for (int k = 1; k < 5; ++k) EXPECT_EQ(std::u16string(cols[k]), u"") << k;
+}
+
+// The row texts with the sample printer's resource library, whose strings
+// name the kinds, trays and print values: the tray column takes the string
+// of the tray's option value (wdmChapterTray maps stored 1 to option 2,
+// "Tray 1", and stored 2 to option 5, "Tray 3").
+class ChapterRowTextTest : public ChapterModuleTest {
+protected:
+    void SetUp() override {
+        ChapterModuleTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::u16string driverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+        std::filesystem::copy_file(testsupport::BinDir() + "/Dalvexus.dll", Host(driverDir + u"\\Dalvexus.dll"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        strings_ = LoadLibraryW(u"Dalvexus.dll");
+        ASSERT_NE(strings_, nullptr) << GetLastError();
+        ctx_->resourceModule = strings_;
+    }
+    void TearDown() override {
+        if (ctx_) ctx_->resourceModule = library_;
+        if (strings_) FreeLibrary(strings_);
+        ChapterModuleTest::TearDown();
+    }
+    HMODULE strings_ = nullptr;
+};
+
+struct RowCase {
+    int row;
+    const char16_t* columns[5];
+};
+
+TEST_F(ChapterRowTextTest, TrayAndPrintShowForTrayKindAndRangesOnly) {
+    Seed(6, 4, {{3, 1, 0, 1}, {5, 2, 1, 0}, {7, 2, 3, 2, u"7-9"}, {12, 1, 2, 0}, {15, 2, 0, 0}});
+    const RowCase cases[] = {
+        {0, {u"1", u"3", u"Tray", u"Tray 1", u"One side"}},
+        {1, {u"2", u"5", u"Chapter", u"", u""}},
+        {2, {u"3", u"7-9", u"Page range", u"Tray 3", u"Both sides"}},
+        {3, {u"4", u"12", u"Separator", u"", u""}},
+        {4, {u"5", u"15", u"Tray", u"Tray 3", u"Blank"}},
+        {5, {u"6", u"", u"", u"", u""}},
+    };
+    for (const RowCase& c : cases) {
+        WCHAR cols[5][64];
+        ui::ChapterRowTexts(ctx_, c.row, cols);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(std::u16string(cols[k]), std::u16string(c.columns[k])) << "row " << c.row << " column " << k;
+    }
+}
+
+TEST_F(ChapterRowTextTest, HeaderCaptionsNameTheColumns) {
+    const char16_t* expected[5] = {u"No.", u"Page", u"Kind", u"Tray", u"Print"};
+    for (int k = 0; k < 5; ++k) {
+        WCHAR caption[64] = {};
+        core::LoadResourceString(ctx_, ui::kChapterHeaderCaptions[k], caption, 64, 1);
+        EXPECT_EQ(std::u16string(caption), std::u16string(expected[k])) << k;
+    }
+}
+
+struct HeaderCase {
+    const char* name;
+    int listWidth, clientWidth, border;
+    int widths[5];
+};
+
+class HeaderWidthTable : public ::testing::TestWithParam<HeaderCase> {};
+
+// A list 200 pixels wide with a 1-pixel border and a 17-pixel scroll bar has
+// rows 182 wide: its columns start at 182 x {24,50,142,246} / 320 = 13, 28,
+// 80 and 139, one pixel further right in the list's window.
+TEST_P(HeaderWidthTable, CaptionsStartWhereTheRowsDrawTheirColumns) {
+    const HeaderCase& c = GetParam();
+    int widths[5];
+    ui::ChapterHeaderWidths(c.listWidth, c.clientWidth, c.border, widths);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(widths[k], c.widths[k]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, HeaderWidthTable,
+    ::testing::Values(HeaderCase{"scroll_bar_and_border", 200, 182, 1, {14, 15, 52, 59, 60}},
+                      HeaderCase{"no_border", 320, 320, 0, {24, 26, 92, 104, 74}},
+                      HeaderCase{"list_narrower_than_its_columns", 120, 182, 1, {14, 15, 52, 59, 0}},
+                      HeaderCase{"no_room_for_rows", 40, 0, 2, {2, 0, 0, 0, 38}}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+// The header's id is no control of the chapter dialog's page: the engine
+// finds no row for it, so nothing binds, hides or greys it.
+TEST(ChapterHeader, IdIsNoControlOfTheChapterDialog) {
+    const core::PageTable* pages = &core::kModulePageTable;
+    core::PageDescriptor* dialog = core::FindPage(pages, core::pid::kDialogChapter);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(core::FindControl(pages, dialog, int16_t(core::cid::kChapterList)), nullptr);
+    EXPECT_EQ(ui::ChapterHeaderId(core::cid::kChapterList), 2801);
+    EXPECT_EQ(core::FindControl(pages, dialog, int16_t(ui::ChapterHeaderId(core::cid::kChapterList))), nullptr);
 }
 
 // ---- delete ---------------------------------------------------------------------------------
