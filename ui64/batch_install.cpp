@@ -7,6 +7,7 @@
 #include "common/context/environment.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "common/context/printer_data.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/user_lists.h"
