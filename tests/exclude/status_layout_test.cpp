@@ -275,9 +275,9 @@ constexpr char kPosterTypes[] =
 TEST_F(LayoutModelTest, PosterTypeSetsKindNineAndLeavesTheLine) {
     std::string model = SampleModelText();
     ASSERT_TRUE(ReplaceFeatureIn(model, "ZKT_IDC_EDIT_CHOICE_NUP_TYPE", kPosterTypes));
-    const std::string dropPoster = "NupItems NupWarning DropPoster NULL NupOn";
+    const std::string dropPoster = "NupItems NupWarning DropPoster NULL NULL";
     ASSERT_NE(model.find(dropPoster), std::string::npos);
-    model.replace(model.find(dropPoster), dropPoster.size(), "NupItems NULL NULL NULL NupOn");
+    model.replace(model.find(dropPoster), dropPoster.size(), "NupItems NULL NULL NULL NULL");
     InstallModelText(model);
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);

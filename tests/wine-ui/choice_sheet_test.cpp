@@ -180,7 +180,8 @@ const ChoiceCase kChoiceCases[] = {
     {"radio button", kBasicPage, 2027, nullptr, Drive::Click, 0, Shows::Orientation, DMORIENT_LANDSCAPE},
     {"check box, real click", kLayoutPage, 0, TEXT("Print on both sides"), Drive::RealClick, 0, Shows::Duplex, 0},
     {"check box", kFinishingPage, 0, TEXT("Punch"), Drive::Click, 0, Shows::Checked, 0},
-    {"picture list", kLayoutPage, 2087, nullptr, Drive::ListItem, 1, Shows::Selection, 0},
+    // The binding pictures, enabled by the both-sides check box above.
+    {"picture list", kLayoutPage, 2085, nullptr, Drive::ListItem, 1, Shows::Selection, 0},
     {"radio button, real click", kQualityPage, 2127, nullptr, Drive::RealClick, 0, Shows::Checked, 0},
 };
 

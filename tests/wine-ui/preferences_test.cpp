@@ -427,7 +427,7 @@ TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
         {L"Basic", L"Portrait", 0, true},
         {L"Basic", L"Copies:", 1, true},
         {L"Layout", L"Print on both sides", 0, true},
-        {L"Layout", L"Image...", 0, true},
+        {L"Layout", L"Image...", 0, false},  // until stamps are on
         {L"Layout", L"Copy protection", 0, false},
         {L"Layout", L"Margin:", 1, true},
         {L"Finishing", L"Collate", 0, true},

@@ -261,16 +261,20 @@ TEST_F(Screenshots, PrinterPropertiesPages) {
 }
 
 // Numeric edits as a user types into them: the Basic page's scale and copies,
-// each with its spinner, after a scale is typed and the focus moves on.
+// each with its spinner, after zooming is chosen, a scale is typed and the
+// focus moves on.
 TEST_F(Screenshots, NumericEdits) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
     PreferencesSession s;
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
     ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
-    constexpr int kScale = 3400, kCopies = 3402;
+    constexpr int kScaling = 2070, kScale = 3400, kCopies = 3402;
     ASSERT_NE(s.Control(kScale), nullptr);
     ASSERT_NE(s.Control(kCopies), nullptr);
+    // The scale takes a percentage only when the page is zoomed.
+    ASSERT_NE(s.Control(kScaling), nullptr);
+    ASSERT_TRUE(s.SelectComboText(s.Control(kScaling), TEXT("Zoom")));
     ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(s.Control(kScale)) != FALSE; }, wineui::kStepTimeout))
         << "the scale stays disabled";
     ASSERT_TRUE(s.RealType(s.Control(kScale), "85"));

@@ -92,7 +92,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
 # The printing-preferences harness and its programs, and the engine's tests
 # with resource libraries of their own, are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|quality_size_ui_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test|summary_labels_ui_test|preview_ui_test)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|quality_size_ui_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test|summary_labels_ui_test|preview_ui_test|dependent_controls_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   vdlx_wine_tests(LOCK wine-display SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
@@ -148,6 +148,7 @@ set(VDLX_WINE_PREFERENCES_TESTS
   conflict_sheet_test.cpp
   device_sheet_test.cpp
   preview_ui_test.cpp
+  dependent_controls_ui_test.cpp
 )
 add_library(wine_ui_harness STATIC ${CMAKE_SOURCE_DIR}/tests/wine-ui/preferences_harness.cpp)
 target_link_libraries(wine_ui_harness PUBLIC testsupport comctl32 gdi32 user32)

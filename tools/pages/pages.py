@@ -79,6 +79,15 @@ def preset_area(prefix, box, name, maint, save):
 
 
 I = 'ZKT_IDC_'
+
+
+def spin_row(label, edit, spin_sym):
+    """A numeric edit with its spinner beside it. The spinner names the edit
+    as its companion: it takes the edit's rule node (so the rules enable and
+    disable the two together) and repaints the edit when it moves."""
+    return ('row', label, edit, C(None, spin_sym, SPIN, w=10, companion=edit.cid))
+
+
 # The page preview (a picture of 108 x 91 pixels in a sunken frame) of the Basic,
 # Layout and Finishing pages; its typed extra record names the watermark settings.
 PREVIEW = ('picture', C(2039, I + 'BASIC_STATIC_PREVIEW', PICTURE, extra='kWatermarkPreviewSymbols'), 76, 58)
@@ -113,8 +122,8 @@ PAGES = [
             ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE', COMBO, refresh=1)),
             ('row', 'Print size:', C(2053, I + 'PRESET_CHOICE_PRINTSIZE', COMBO, refresh=1)),
             ('row', 'Scaling:', C(2070, I + 'BASIC_CHOICE_SCALE_TYPE', COMBO, refresh=4)),
-            ('row', 'Scale (%):', C(None, I + 'BASIC_EDIT_SCALE', NUMBER), C(None, I + 'BASIC_SPIN_SCALE', SPIN, w=10)),
-            ('row', 'Copies:', C(None, I + 'BASIC_EDIT_COPIES', NUMBER), C(None, I + 'BASIC_SPIN_COPIES', SPIN, w=10)),
+            spin_row('Scale (%):', C(None, I + 'BASIC_EDIT_SCALE', NUMBER), I + 'BASIC_SPIN_SCALE'),
+            spin_row('Copies:', C(None, I + 'BASIC_EDIT_COPIES', NUMBER), I + 'BASIC_SPIN_COPIES'),
             ('group', 'Orientation', [
                 ('radios', C(2026, 'ZKT_RADIOLIST_2', RADIO, 'Portrait'),
                  C(2027, 'ZKT_RADIOLIST_2', RADIO, 'Landscape')),

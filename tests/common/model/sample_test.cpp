@@ -227,7 +227,7 @@ TEST_F(ModelSample, HasDeviceFontsAndSubstitutions) {
 TEST_F(ModelSample, HasRules) {
     int judges = 0;
     for (const JudgeRecord* j = state_->judges; j; j = j->next) ++judges;
-    EXPECT_EQ(judges, 69);
+    EXPECT_EQ(judges, 75);
     auto count = [](const RuleRecord* r) {
         int n = 0;
         for (; r; r = r->next) ++n;
@@ -243,7 +243,7 @@ TEST_F(ModelSample, HasRules) {
         ++rows;
         EXPECT_NE(r->symbol, 0);
     }
-    EXPECT_EQ(rows, 16);
+    EXPECT_EQ(rows, 24);
     // The first row governs duplex: hidden without the duplex unit (Judge 22),
     // disabled when blocked (Judge 16), with Alert 1 and Transacts 1 and 5.
     const ExclusiveRow* duplex = state_->exclusiveRows;
@@ -252,6 +252,12 @@ TEST_F(ModelSample, HasRules) {
     EXPECT_EQ(duplex->alert.number & 0xFFFF, 1u);
     EXPECT_EQ(duplex->firstTransact.number & 0xFFFF, 1u);
     EXPECT_EQ(duplex->secondTransact.number & 0xFFFF, 5u);
+    // The second governs the binding: disabled while one side is printed
+    // (Judge 23), with no lock condition.
+    const ExclusiveRow* binding = duplex->next;
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->disableJudge.number & 0xFFFF, 23u);
+    EXPECT_EQ(binding->thirdJudge.number, 0u);
     // The duplex warning's answers: OK runs Transact 6 (plain paper), Cancel
     // runs nothing.
     const RuleRecord* answers = state_->alertActions;

@@ -1,0 +1,176 @@
+// The sample printer's printing preferences, driven with real clicks: the
+// controls that only mean something while a switch of their page is on are
+// disabled while it is off and enabled once it is turned on, and disabled
+// again when it goes off. The binding pictures follow "Print on both sides",
+// the layout choice and its pictures "Pages per sheet", the stamp buttons
+// "Stamp or overlay", and the scale with its spinner the scaling mode (only
+// zooming takes a percentage). A disabled picture list draws its selected
+// item without the selection colour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wine-ui/preferences_harness.h"
+
+namespace {
+
+using wineui::PageView;
+using wineui::PreferencesSession;
+using wineui::ScreenPixels;
+using wineui::WString;
+
+constexpr int kBasicPage = 1002, kLayoutPage = 1003;
+constexpr int kDuplexSwitch = 3405, kBindingList = 2085;
+constexpr int kNupSwitch = 3406, kNupLayout = 2083, kNupList = 2087;
+constexpr int kStampSwitch = 2088, kStampEdit = 2090, kStampDelete = 2406, kNewTextStamp = 2091,
+              kNewImageStamp = 2092, kNewOverlay = 2407;
+constexpr int kScaling = 2070, kScale = 3400, kScaleSpinner = 3401;
+
+class DependentControlsUi : public wineui::PreferencesTest {
+protected:
+    void Open(PreferencesSession& s) {
+        ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+        ASSERT_TRUE(s.ListPages(Templates(), &pages_));
+    }
+    void Show(PreferencesSession& s, int pageId) {
+        for (const PageView& p : pages_)
+            if (p.pageId == pageId) {
+                ASSERT_TRUE(s.SelectPage(p.index));
+                return;
+            }
+        FAIL() << "no page " << pageId;
+    }
+    void Close(PreferencesSession& s) {
+        ASSERT_TRUE(s.Press(wineui::SheetButton::Cancel));
+        ASSERT_TRUE(s.WaitClosed());
+    }
+
+    // Waits until every control of IDS on the current page is enabled (or
+    // every one disabled); the failure names those that are not.
+    static ::testing::AssertionResult AllEnabled(PreferencesSession& s, const std::vector<int>& ids, bool enabled) {
+        auto settled = [&] {
+            PreferencesSession::Send(s.Sheet(), WM_NULL, 0, 0);
+            for (int id : ids) {
+                HWND w = s.Control(id);
+                if (!w || (IsWindowEnabled(w) != FALSE) != enabled) return false;
+            }
+            return true;
+        };
+        if (wineui::WaitFor(settled, wineui::kStepTimeout)) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        for (int id : ids) {
+            HWND w = s.Control(id);
+            if (!w) failure << " control " << id << " is not on the page;";
+            else if ((IsWindowEnabled(w) != FALSE) != enabled)
+                failure << " control " << id << (enabled ? " stays disabled;" : " stays enabled;");
+        }
+        return failure;
+    }
+
+    // Pixels of the selection colour in the picture list's client area, with
+    // the list painted anew and scrolled to its selected item.
+    static int SelectionPixels(PreferencesSession& s, int id) {
+        HWND list = s.Control(id);
+        EXPECT_NE(list, nullptr) << id;
+        if (!list) return -1;
+        LRESULT selected = LB_ERR;
+        EXPECT_TRUE(PreferencesSession::Send(list, LB_GETCURSEL, 0, 0, &selected));
+        EXPECT_NE(selected, LB_ERR) << "list " << id << " has no selected item";
+        if (selected == LB_ERR) return -1;
+        PreferencesSession::Send(list, LB_SETTOPINDEX, WPARAM(selected), 0);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        PreferencesSession::Send(s.Sheet(), WM_NULL, 0, 0);
+        RECT r{};
+        GetClientRect(list, &r);
+        MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        ScreenPixels pixels;
+        EXPECT_TRUE(wineui::ReadScreen(r, &pixels));
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        int n = 0;
+        for (COLORREF c : pixels.colours) n += c == highlight;
+        return n;
+    }
+
+    void Click(PreferencesSession& s, int id) {
+        HWND w = s.Control(id);
+        ASSERT_NE(w, nullptr) << id;
+        ASSERT_TRUE(s.RealClick(w)) << id;
+    }
+
+    std::vector<PageView> pages_;
+};
+
+// A switch of the Layout page and what it governs, turned on and off with
+// real clicks on the check box.
+struct SwitchCase {
+    const char* what;
+    int switchId;
+    std::vector<int> dependents;
+    std::vector<int> pictureLists;  // among the dependents
+};
+
+TEST_F(DependentControlsUi, LayoutSwitchesEnableWhatTheyGovern) {
+    const SwitchCase cases[] = {
+        {"print on both sides", kDuplexSwitch, {kBindingList}, {kBindingList}},
+        {"pages per sheet", kNupSwitch, {kNupLayout, kNupList}, {kNupList}},
+        {"stamp or overlay", kStampSwitch, {kStampEdit, kNewTextStamp, kNewImageStamp, kNewOverlay}, {}},
+    };
+    PreferencesSession s;
+    Open(s);
+    Show(s, kLayoutPage);
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND box = s.Control(c.switchId);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(PreferencesSession::View(box).checked, BST_UNCHECKED) << "the sheet starts with the switch on";
+        ASSERT_TRUE(IsWindowEnabled(box));
+        EXPECT_TRUE(AllEnabled(s, c.dependents, false)) << "with the switch off";
+        for (int list : c.pictureLists) EXPECT_EQ(SelectionPixels(s, list), 0) << "list " << list;
+
+        Click(s, c.switchId);
+        EXPECT_TRUE(AllEnabled(s, c.dependents, true)) << "with the switch on";
+        for (int list : c.pictureLists) EXPECT_GT(SelectionPixels(s, list), 0) << "list " << list;
+
+        Click(s, c.switchId);
+        EXPECT_TRUE(AllEnabled(s, c.dependents, false)) << "with the switch off again";
+        for (int list : c.pictureLists) EXPECT_EQ(SelectionPixels(s, list), 0) << "list " << list;
+        EXPECT_TRUE(IsWindowEnabled(box)) << "the switch itself";
+    }
+    // Of the sample's five fixed stamps none can be deleted, stamps on or
+    // off; with them off the delete button is disabled as well.
+    EXPECT_TRUE(AllEnabled(s, {kStampDelete}, false));
+    Close(s);
+}
+
+// The scale takes a percentage only when the page is zoomed: under "Fit to
+// Paper Size" (the sheet's start) it and its spinner are disabled.
+TEST_F(DependentControlsUi, TheScaleIsEnabledOnlyWhenZooming) {
+    PreferencesSession s;
+    Open(s);
+    Show(s, kBasicPage);
+    HWND scaling = s.Control(kScaling);
+    ASSERT_NE(scaling, nullptr);
+    auto itemOf = [&](const WString& text) {
+        LRESULT index = CB_ERR;
+        EXPECT_TRUE(PreferencesSession::Send(scaling, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                             reinterpret_cast<LPARAM>(text.c_str()), &index));
+        EXPECT_NE(index, CB_ERR) << testsupport::Narrow(text);
+        return int(index);
+    };
+    const int fit = itemOf(TEXT("Fit to Paper Size")), zoom = itemOf(TEXT("Zoom"));
+    ASSERT_GE(fit, 0);
+    ASSERT_GE(zoom, 0);
+    ASSERT_EQ(PreferencesSession::View(scaling).selection, fit);
+    EXPECT_TRUE(AllEnabled(s, {kScale, kScaleSpinner}, false)) << "under Fit to Paper Size";
+
+    ASSERT_TRUE(s.RealSelectComboItem(scaling, zoom));
+    EXPECT_TRUE(AllEnabled(s, {kScale, kScaleSpinner}, true)) << "when zooming";
+
+    ASSERT_TRUE(s.RealSelectComboItem(scaling, fit));
+    EXPECT_TRUE(AllEnabled(s, {kScale, kScaleSpinner}, false)) << "back under Fit to Paper Size";
+    EXPECT_TRUE(IsWindowEnabled(scaling));
+    Close(s);
+}
+
+}  // namespace
