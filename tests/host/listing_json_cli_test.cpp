@@ -244,8 +244,10 @@ TEST_F(ListingJsonCli, ListingsHoldWhatThePrinterWasGiven) {
     EXPECT_TRUE(Has(locks, "{\"name\":\"tray\",\"locked\":true,")) << locks;
     EXPECT_TRUE(Has(locks, "\"values\":\"LockTrayData=7\"}")) << locks;
     EXPECT_TRUE(Has(locks, "{\"name\":\"duplex\",\"locked\":false,")) << locks;
-    EXPECT_TRUE(Has(Json("printer data Office"), "{\"name\":\"rdmLock000InfoBitTray\",\"value\":\"1\","
-                                                 "\"keptIn\":\"rdmLock000InfoBit\",\"packed\":true}"));
+    const std::string data = Json("printer data Office");
+    EXPECT_TRUE(Has(data, "{\"name\":\"rdmLock000InfoBitTray\",\"value\":\"1\","
+                          "\"keptIn\":\"LockSourceTray\",\"packed\":false}"))
+        << data;
 
     const std::string pjl = Json("pjl options Office");
     EXPECT_EQ(pjl.rfind("{\"printer\":\"Office\",\"variables\":[{\"name\":", 0), 0u) << pjl;
@@ -275,7 +277,7 @@ TEST_F(ListingJsonCli, TheSettingGroupHasEveryVerb) {
     const std::string file = "'C:\\Users\\user\\merged.rst'";
     CliRun show = Vdlx("setting show dmCopies");
     ASSERT_EQ(show.status, 0) << show.err;
-    EXPECT_TRUE(Has(show.out, "setting 9 dmCopies\n")) << show.out;
+    EXPECT_TRUE(Has(show.out, "setting 12 dmCopies\n")) << show.out;
     CliRun check = Vdlx("setting check Office dmCopies 3");
     ASSERT_EQ(check.status, 0) << check.err;
     EXPECT_TRUE(Has(check.out, "printer   Office\n")) << check.out;
