@@ -513,7 +513,7 @@ uint16_t CheckResolutionOverMode(PrinterContext* ctx, int target, int mode) {
     if (quality <= 600) {
         fits = true;
     } else if (share >= 0 && share <= 2) {
-        fits = GetSettingInt(ctx, sid::rdmOutPaperSize) == 1024 ? SrcWithinWide(ctx) : DstWithin(ctx, kWideDotLimit);
+        fits = GetSettingInt(ctx, sid::rdmOutPaperSize) == kOutPaperOfJob ? SrcWithinWide(ctx) : DstWithin(ctx, kWideDotLimit);
     } else {
         fits = IsDstPageWithinDotLimit(ctx) && IsSrcPageWithinDotLimit(ctx);
     }

@@ -230,29 +230,29 @@ int IsLetterRegion(PrinterContext* ctx) {
 
 int ShouldFitToRegionalPaper(PrinterContext* ctx) {
     if (!(GetSettingInt(ctx, 348) & 8) || GetSettingInt(ctx, 383) == 0) return 0;
-    int32_t out = GetSettingInt(ctx, 46);
-    if (out < 1024 || out > 1028) return 0;
+    int32_t out = GetSettingInt(ctx, sid::rdmOutPaperSize);
+    if (out < kOutPaperOfJob || out > kOutPaperRegionalLast) return 0;
     int32_t method = GetSettingInt(ctx, 209);
     if (method == 5 || method == 7) return 0;
     if (GetSettingInt(ctx, 55) && GetSettingInt(ctx, 87) != 2) return 0;
-    uint32_t paper = uint32_t(GetSettingValue(ctx, 8));
+    uint32_t paper = uint32_t(GetSettingValue(ctx, sid::dmPaperSize));
     if (int32_t(paper) == GetRegionalStandardPaper(ctx)) return 0;
     return IsPaperInStandardSizeList(ctx, paper);
 }
 
 int GetEffectivePaperSize(PrinterContext* ctx) {
-    int32_t p = GetSettingInt(ctx, 46);
-    if (p == 1024) return ShouldFitToRegionalPaper(ctx) ? GetRegionalStandardPaper(ctx) : GetSettingInt(ctx, 8);
-    if (p >= 1025 && p <= 1028) return GetRegionalStandardPaper(ctx);
+    int32_t p = GetSettingInt(ctx, sid::rdmOutPaperSize);
+    if (p == kOutPaperOfJob) return ShouldFitToRegionalPaper(ctx) ? GetRegionalStandardPaper(ctx) : GetSettingInt(ctx, sid::dmPaperSize);
+    if (p >= kOutPaperRegionalFirst && p <= kOutPaperRegionalLast) return GetRegionalStandardPaper(ctx);
     return p;
 }
 
 void RecomputePaperAndScale(PrinterContext* ctx, int kind) {
     if (!ctx) return;
     if (kind == 1) {
-        ApplyPaperSizeByOrientation(uint32_t(GetSettingValue(ctx, 8)), 8, ctx, ctx->devmode);
-        int32_t out = GetSettingInt(ctx, 46);
-        bool regional = out >= 1025 && out <= 1028;
+        ApplyPaperSizeByOrientation(uint32_t(GetSettingValue(ctx, sid::dmPaperSize)), 8, ctx, ctx->devmode);
+        int32_t out = GetSettingInt(ctx, sid::rdmOutPaperSize);
+        bool regional = out >= kOutPaperRegionalFirst && out <= kOutPaperRegionalLast;
         ApplyOutputPaperSizeByOrientation(uint32_t(regional ? GetRegionalStandardPaper(ctx) : out), 46, ctx,
                                           ctx->devmode);
         bool scaleOn = GetSettingInt(ctx, 55) != 0;
@@ -267,7 +267,7 @@ void RecomputePaperAndScale(PrinterContext* ctx, int kind) {
                 SetSettingOptionValue(ctx, 89, uint32_t(zoom));
                 SetSettingOptionValue(ctx, 90, uint32_t(zoom));
             }
-        } else if (out == 1024 && !(scaleOn && scaleType != 2)) {
+        } else if (out == kOutPaperOfJob && !(scaleOn && scaleType != 2)) {
             SetSettingOptionValue(ctx, 89, 100);
             SetSettingOptionValue(ctx, 90, 100);
         }

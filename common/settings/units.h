@@ -56,6 +56,12 @@ uint32_t GetChangeFlags(const PrinterContext* ctx);
 void ClearChangeFlags(PrinterContext* ctx, uint32_t bits);
 
 // ---- paper -------------------------------------------------------------------------
+// Output-paper values of rdmOutPaperSize that are no paper id: the job's own
+// paper, and the four that take the region's standard paper.
+inline constexpr int32_t kOutPaperOfJob = 1024;
+inline constexpr int32_t kOutPaperRegionalFirst = 1025;
+inline constexpr int32_t kOutPaperRegionalLast = 1028;
+
 int ShouldFitToRegionalPaper(PrinterContext* ctx);
 int IsLetterRegion(PrinterContext* ctx);
 int GetEffectivePaperSize(PrinterContext* ctx);
