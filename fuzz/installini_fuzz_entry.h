@@ -25,8 +25,8 @@
 #include "fuzz/devmode_fuzz_entry.h"
 #include "fuzz/fuzz_files.h"
 #include "platform/machine.h"
-#include "ui64/batch_install.h"
-#include "ui64/install_files.h"
+#include "ui64/install/batch_install.h"
+#include "ui64/install/install_files.h"
 #include "ui64/ui_context.h"
 
 namespace vdlxfuzz {

@@ -11,23 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
-#include "common/context/hooks.h"
-#include "common/persist/settings_files.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/public_fields.h"
+#include "common/persist/settings_files.h"
 #include "host/cli.h"
 #include "host/input_file.h"
 #include "host/install_server_sync.h"
 #include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/win32.h"
-#include "ui64/batch_install.h"
 #include "ui64/convert_devmode.h"
-#include "ui64/install_files.h"
+#include "ui64/install/batch_install.h"
+#include "ui64/install/install_files.h"
+#include "ui64/install/scenario_export.h"
 #include "ui64/ui_context.h"
-#include "ui64/scenario_export.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "common/settings/values.h"
 #include "ui64/device_capabilities.h"
 #include "ui64/document_properties.h"
+#include "ui64/install/user_data_check.h"
 #include "ui64/module_services.h"
 #include "ui64/ui_context.h"
-#include "ui64/user_data_check.h"
 
 namespace ui {
 

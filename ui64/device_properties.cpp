@@ -7,13 +7,13 @@
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
+#include "ui64/bidi_options.h"
 #include "ui64/document_properties.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/features/font_tables.h"
+#include "ui64/install/preset_refresh.h"
 #include "ui64/job_control_ui.h"
-#include "ui64/preset_refresh.h"
 #include "ui64/ui_context.h"
-#include "ui64/bidi_options.h"
 
 namespace ui {
 

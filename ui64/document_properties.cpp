@@ -4,17 +4,17 @@
 // DrvAdvancedDocumentProperties.
 #include <cstring>
 
+#include "common/context/block_refs.h"
 #include "common/context/build_switches.h"
 #include "common/context/environment.h"
-#include "common/context/block_refs.h"
 #include "common/context/hooks.h"
 #include "common/context/locks.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
+#include "common/devmode/public_fields.h"
 #include "common/devmode/upgrade.h"
 #include "common/devmode/validation.h"
-#include "common/devmode/public_fields.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/section_transfer.h"
 #include "common/settings/setting_helpers.h"
@@ -26,16 +26,16 @@
 #include "ui64/document_properties.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/features/settings_files_ui.h"
-#include "ui64/first_use.h"
+#include "ui64/install/first_use.h"
+#include "ui64/install/preset_refresh.h"
+#include "ui64/install/printer_initialisation.h"
+#include "ui64/install/server_sync.h"
+#include "ui64/install/user_data_check.h"
 #include "ui64/job_control_ui.h"
 #include "ui64/module_services.h"
-#include "ui64/preset_refresh.h"
 #include "ui64/printer_data_values.h"
-#include "ui64/printer_initialisation.h"
-#include "ui64/server_sync.h"
 #include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
-#include "ui64/user_data_check.h"
 
 namespace ui {
 

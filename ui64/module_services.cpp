@@ -14,8 +14,8 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
+#include "ui64/install/server_sync.h"
 #include "ui64/printer_data_values.h"
-#include "ui64/server_sync.h"
 
 namespace ui {
 

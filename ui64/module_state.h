@@ -14,7 +14,7 @@
 #include "common/context/context.h"
 #include "platform/win32.h"
 #include "ui64/engine/engine_state.h"
-#include "ui64/first_use.h"
+#include "ui64/install/first_use.h"
 
 namespace ui {
 

@@ -13,17 +13,17 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "platform/win32.h"
-#include "ui64/batch_install.h"
 #include "ui64/document_properties.h"
 #include "ui64/engine/page_hooks.h"
-#include "ui64/install_files.h"
+#include "ui64/install/batch_install.h"
+#include "ui64/install/install_files.h"
+#include "ui64/install/printer_initialisation.h"
+#include "ui64/install/server_sync.h"
+#include "ui64/install/user_data_check.h"
 #include "ui64/job_control_ui.h"
-#include "ui64/printer_data_values.h"
 #include "ui64/paths_language.h"
-#include "ui64/printer_initialisation.h"
-#include "ui64/server_sync.h"
+#include "ui64/printer_data_values.h"
 #include "ui64/ui_context.h"
-#include "ui64/user_data_check.h"
 
 namespace ui {
 

@@ -23,8 +23,8 @@
 #include "platform/win32.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/bidi_options.h"
-#include "ui64/features/print_type_feature.h"
-#include "ui64/install_files.h"
+#include "ui64/features/print_type_module.h"
+#include "ui64/install/install_files.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ui64/device_properties.h"
 #include "ui64/document_properties.h"
 #include "ui64/engine/messages.h"
-#include "ui64/install_files.h"
+#include "ui64/install/install_files.h"
 #include "ui64/sheet_hosting.h"
 
 namespace {

@@ -25,11 +25,11 @@
 #include "ui64/device_capabilities.h"
 #include "ui64/device_properties.h"
 #include "ui64/document_properties.h"
-#include "ui64/first_use.h"
+#include "ui64/install/first_use.h"
+#include "ui64/install/printer_initialisation.h"
 #include "ui64/module_state.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/printer_events.h"
-#include "ui64/printer_initialisation.h"
 #include "ui64/sheet_hosting.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "platform/machine.h"
-#include "ui64/engine/messages.h"
-#include "ui64/install_files.h"
-#include "ui64/sheet_hosting.h"
 #include "tests/support/printer_fixture.h"
+#include "ui64/engine/messages.h"
+#include "ui64/install/install_files.h"
+#include "ui64/sheet_hosting.h"
 #include "ui64/ui_context.h"
 
 namespace ui64test {

@@ -22,7 +22,7 @@
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/sub_dialog.h"
-#include "ui64/features/limitation_module.h"
+#include "ui64/features/limitation_lock_module.h"
 #include "ui64/sheet_hosting.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "common/context/context.h"
 #include "common/context/modules.h"
-#include "ui64/features/font_faces.h"
-#include "ui64/features/stamps_ui.h"
 #include "tests/wine-ui/hidden_dialog.h"
+#include "ui64/features/font_faces.h"
+#include "ui64/features/stamp_module.h"
 
 namespace {
 

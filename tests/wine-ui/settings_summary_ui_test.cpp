@@ -14,8 +14,9 @@
 #include "common/settings/values.h"
 #include "tests/support/engine_context.h"
 #include "tests/wine-ui/sample_library.h"
-#include "ui64/features/limitation_module.h"
+#include "ui64/features/limitation_lock_module.h"
 #include "ui64/features/settings_summary.h"
+#include "ui64/features/status_module.h"
 
 namespace {
 

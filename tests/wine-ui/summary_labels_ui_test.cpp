@@ -23,7 +23,7 @@
 #include "ui64/engine/control_window.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/features/print_type_feature.h"
+#include "ui64/features/print_type_module.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/support/scratch_fixture.h"
-#include "ui64/server_sync.h"
+#include "ui64/install/server_sync.h"
 
 namespace {
 

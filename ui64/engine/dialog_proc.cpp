@@ -3,21 +3,21 @@
 // their page-specific checks, the preset registration buttons, the property
 // sheet's notifications, context help, the hint timer, the deferred rule
 // message and the routing of every other message to the page's controls.
-#include "ui64/engine/dialog_proc.h"
 #include "ui64/device_properties.h"
+#include "ui64/engine/dialog_proc.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "common/context/environment.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
 #include "common/persist/admin_locks.h"
 #include "common/persist/user_lists.h"
-#include "common/context/environment.h"
-#include "common/rules/evaluator.h"
 #include "common/rulemods/limitation_lock_module.h"
+#include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -34,9 +34,9 @@
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
 #include "ui64/features/file_dialogs.h"
-#include "ui64/features/free_size_ui.h"
-#include "ui64/features/limitation_module.h"
-#include "ui64/features/presets_module.h"
+#include "ui64/features/free_size_module.h"
+#include "ui64/features/limitation_lock_module.h"
+#include "ui64/features/preset_module.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"

@@ -18,8 +18,8 @@
 #include "ui64/engine/page_refresh.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/settings_files_ui.h"
+#include "ui64/install/scenario_export.h"
 #include "ui64/module_services.h"
-#include "ui64/scenario_export.h"
 
 namespace ui {
 

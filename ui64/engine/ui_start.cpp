@@ -17,7 +17,7 @@
 #include "ui64/engine/preset_slots.h"
 #include "ui64/engine/value_change.h"
 
-#include "ui64/features/presets_module.h"
+#include "ui64/features/preset_module.h"
 
 namespace ui {
 

@@ -4,16 +4,16 @@
 #include <array>
 
 #include "common/context/modules.h"
-#include "ui64/features/chapter_feature.h"
-#include "ui64/features/free_size_ui.h"
-#include "ui64/features/limitation_module.h"
+#include "ui64/features/chapter_module.h"
+#include "ui64/features/cmm_module.h"
+#include "ui64/features/free_size_module.h"
+#include "ui64/features/limitation_lock_module.h"
 #include "ui64/features/option_module.h"
-#include "ui64/features/presets_module.h"
-#include "ui64/features/print_type_feature.h"
-#include "ui64/features/quality_ui.h"
-#include "ui64/features/settings_summary.h"
-#include "ui64/features/stamps_ui.h"
-#include "ui64/features/ttfont_ui.h"
+#include "ui64/features/preset_module.h"
+#include "ui64/features/print_type_module.h"
+#include "ui64/features/stamp_module.h"
+#include "ui64/features/status_module.h"
+#include "ui64/features/ttfont_module.h"
 
 namespace ui {
 

@@ -19,9 +19,9 @@
 #include "ui64/engine/messages.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/settings_files_ui.h"
+#include "ui64/install/scenario_export.h"
 #include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
-#include "ui64/scenario_export.h"
 
 namespace ui {
 

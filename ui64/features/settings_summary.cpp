@@ -412,11 +412,4 @@ void BuildSettingsSummary(PrinterContext* ctx, core::PageDescriptor*, core::Cont
     core::FreeMemory(text);
 }
 
-int StatusModuleMessage(PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
-                        uint32_t msg, WPARAM, LPARAM, void*) {
-    if (page && control && msg == WM_PAINT && page->pageId == pid::kDialogStatus && control->controlId == cid::kStatusList)
-        BuildSettingsSummary(ctx, page, control);
-    return 0;
-}
-
 }  // namespace ui

@@ -4,15 +4,15 @@
 // control carries its line list (core::SummaryLineList, typed extra tag 4);
 // a line shows its caption and the value text of a setting, and is shown
 // only while its label's condition holds. The text is rebuilt at every
-// refresh and paint of the control and set only when it changed. Row 8 of
-// the feature-module table, the status module, builds the status dialog's.
+// refresh and paint of the control and set only when it changed. The status
+// module (status_module.h) builds the status dialog's.
 #pragma once
 
 #include <cstdint>
 
 #include "common/context/context.h"
-#include "common/settings/summary_lines.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/summary_lines.h"
 #include "platform/win32.h"
 
 namespace ui {
@@ -42,11 +42,5 @@ int ComposeSettingsSummary(core::PrinterContext* ctx, const core::SummaryLineLis
 // a line list or a window, or when a work buffer cannot be allocated (the
 // control keeps its text); the window text is set only when it differs.
 void BuildSettingsSummary(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control);
-
-// The status module's message procedure: builds the status dialog's summary
-// on WM_PAINT of control 2248 of page 1020; always 0, so the engine's own
-// handling goes on.
-int StatusModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
-                        uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 
 }  // namespace ui

@@ -8,18 +8,18 @@
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/context/strings.h"
 #include "common/devmode/validation.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
-#include "common/context/strings.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/font_tables.h"
-#include "ui64/first_use.h"
 #include "ui64/features/settings_files_ui.h"
+#include "ui64/install/first_use.h"
 
 namespace ui {
 

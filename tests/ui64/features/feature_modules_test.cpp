@@ -13,15 +13,15 @@
 #include "common/rulemods/print_type_module.h"
 #include "common/rulemods/stamp_module.h"
 #include "tests/ui64/ui64_fixture.h"
-#include "ui64/features/chapter_feature.h"
+#include "ui64/features/chapter_module.h"
+#include "ui64/features/cmm_module.h"
 #include "ui64/features/feature_modules.h"
-#include "ui64/features/free_size_ui.h"
-#include "ui64/features/limitation_module.h"
+#include "ui64/features/free_size_module.h"
+#include "ui64/features/limitation_lock_module.h"
 #include "ui64/features/option_module.h"
-#include "ui64/features/presets_module.h"
-#include "ui64/features/print_type_feature.h"
-#include "ui64/features/quality_ui.h"
-#include "ui64/features/stamps_ui.h"
+#include "ui64/features/preset_module.h"
+#include "ui64/features/print_type_module.h"
+#include "ui64/features/stamp_module.h"
 
 namespace {
 

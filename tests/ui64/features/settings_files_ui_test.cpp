@@ -24,7 +24,7 @@
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/engine/messages.h"
 #include "ui64/features/settings_files_ui.h"
-#include "ui64/install_files.h"
+#include "ui64/install/install_files.h"
 
 namespace {
 

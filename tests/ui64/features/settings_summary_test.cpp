@@ -22,6 +22,7 @@
 #include "tests/ui64/engine/engine_model_fixture.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/settings_summary.h"
+#include "ui64/features/status_module.h"
 
 using namespace core;
 

@@ -1,0 +1,357 @@
+// The custom paper size module: its actions (binding, length/width order,
+// the edited entry into its slot), the unit dialog's conversion between the
+// dots and the inch pair, and the default test of the input dialog's
+// controls, against a small model whose custom-size length and width are
+// Numeric features; and the list's refresh into the data file of the sample
+// printer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/context/ini.h"
+#include "common/persist/user_lists.h"
+#include "common/settings/page_table.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/values.h"
+#include "tests/ui64/engine/engine_model_fixture.h"
+#include "tests/ui64/ui64_fixture.h"
+#include "ui64/features/free_size_module.h"
+
+using namespace core;
+using enginetest::Control;
+using enginetest::Page;
+
+namespace {
+
+// Defaults 14032 x 9920 dots (about 297 x 210 mm).
+constexpr const char* kModel =
+    "*FileVersion: 7.94\n"
+    "*UIResDLLName: \"Dalvex64.dll\"\n"
+    "*OpenUI *ZKT_IDC_FREE_EDIT_LENGTH1: Numeric\n"
+    "*NumericValue: \"1 14032 1200 60000 1 1\"\n"
+    "*CloseUI\n"
+    "*OpenUI *ZKT_IDC_FREE_EDIT_WIDTH1: Numeric\n"
+    "*NumericValue: \"1 9920 1200 60000 1 1\"\n"
+    "*CloseUI\n";
+
+constexpr int16_t kSymLength1 = 1377;  // ZKT_IDC_FREE_EDIT_LENGTH1, rdmPaperFreeSizeLength
+constexpr int16_t kSymWidth1 = 1384;   // ZKT_IDC_FREE_EDIT_WIDTH1, rdmPaperFreeSizeWidth
+constexpr uint16_t kCustomPaper = 256;
+
+class FreeSizeUiTest : public enginetest::EngineModelTest {
+protected:
+    void SetUp() override {
+        EngineModelTest::SetUp();
+        if (HasFatalFailure()) return;
+        UseModel(kModel);
+        if (HasFatalFailure()) return;
+        ControlDescriptor length = Control(2682);
+        length.symbol = kSymLength1;
+        ControlDescriptor width = Control(2689);
+        width.symbol = kSymWidth1;
+        input_ = {length, width, Control(2697), Control(2701), Control(2702)};
+        list_ = {Control(2364), Control(2365), Control(2220), Control(2224)};
+        pages_ = {Page(pid::kDialogFreeSize, list_), Page(pid::kDialogFreeSizeInput, input_),
+                  Page(pid::kDialogUnit, unit_)};
+        UsePages(pages_);
+    }
+    uint32_t Get(uint16_t id) { return uint32_t(GetSettingValue(ctx_, id)); }
+    // The unit dialog's OK, as the engine hands it to the module.
+    int UnitOk() {
+        return ui::FreeSizeModuleMessage(ctx_, &pages_[2], nullptr, WM_COMMAND, IDOK, 0, nullptr);
+    }
+    void CustomPaperInInches() {
+        Set(sid::dmPaperSize, kCustomPaper);
+        Set(sid::wdmInputFreeSizeType, 1);
+        Set(sid::wdmDspUnit, 0);
+        Set(sid::rdmDspUnit, 1);  // 0.01 inch
+    }
+
+    std::vector<ControlDescriptor> input_, list_, unit_;
+    std::vector<PageDescriptor> pages_;
+};
+
+// ---- actions
+
+TEST_F(FreeSizeUiTest, OnlyItsOwnActionCodes) {
+    for (uint16_t code : {199, 206, 0, 327, 100})
+        EXPECT_EQ(ui::FreeSizeModuleAction(ctx_, code, nullptr), 0) << "code " << code;
+    EXPECT_EQ(ui::FreeSizeModuleAction(nullptr, 205, nullptr), 0);
+}
+
+TEST_F(FreeSizeUiTest, BindingFollowsTheTarget) {
+    EXPECT_EQ(ui::FreeSizeModuleAction(ctx_, 201, nullptr), 1);
+    struct Row {
+        size_t control;
+        uint16_t paper, print;
+    } const rows[] = {
+        {0, sid::rdmPaperFreeSizeLength, sid::rdmPrintFreeSizeLength},
+        {1, sid::rdmPaperFreeSizeWidth, sid::rdmPrintFreeSizeWidth},
+        {2, sid::rdmPaperFreeSizeTray, sid::rdmPrintFreeSizeTray},
+        {3, sid::rdmPaperFreeSizeOrient, sid::rdmPrintFreeSizeOrient},
+        {4, sid::rdmPaperFreeSizeOrient, sid::rdmPrintFreeSizeOrient},
+    };
+    for (const Row& r : rows) EXPECT_EQ(input_[r.control].setting, D(r.print)) << "row " << r.control;
+    EXPECT_EQ(ui::FreeSizeModuleAction(ctx_, 200, nullptr), 1);
+    for (const Row& r : rows) EXPECT_EQ(input_[r.control].setting, D(r.paper)) << "row " << r.control;
+    // Controls of the list page are not in the tables.
+    EXPECT_EQ(list_[2].setting, nullptr);
+}
+
+TEST_F(FreeSizeUiTest, TheLongerSideBecomesTheLengthEverywhere) {
+    ui::SetSelectedFreeSizeSlot(ctx_, 3);
+    struct Pair {
+        uint16_t length, width;
+    } const pairs[] = {
+        {sid::wdmFreeSizeLength, sid::wdmFreeSizeWidth},
+        {sid::rdmPaperFreeSizeLength, sid::rdmPaperFreeSizeWidth},
+        {sid::rdmPrintFreeSizeLength, sid::rdmPrintFreeSizeWidth},
+    };
+    for (const Pair& p : pairs) {
+        Set(p.length, 4000);
+        Set(p.width, 7000);
+    }
+    EXPECT_EQ(ui::FreeSizeModuleAction(ctx_, 202, nullptr), 1);
+    for (const Pair& p : pairs) {
+        EXPECT_EQ(Get(p.length), 7000u) << p.length;
+        EXPECT_EQ(Get(p.width), 4000u) << p.width;
+    }
+    // The exchanged entry went into the selected slot.
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[3].length, 7000);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[3].width, 4000);
+
+    // An ordered or square size stays; the slot is not written again.
+    ctx_->workArea->freeSizeSlots[3].length = 1;
+    Set(sid::wdmFreeSizeWidth, 7000);
+    EXPECT_EQ(ui::FreeSizeModuleAction(ctx_, 202, nullptr), 1);
+    EXPECT_EQ(Get(sid::wdmFreeSizeLength), 7000u);
+    EXPECT_EQ(Get(sid::wdmFreeSizeWidth), 7000u);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[3].length, 1);
+}
+
+TEST_F(FreeSizeUiTest, TheInchPairIsOrderedOnlyForAnInchPaperSize) {
+    struct Case {
+        uint16_t paper;
+        int target;
+        int unit;
+        bool swapped;
+    } const cases[] = {
+        {kCustomPaper, 1, 1, true},
+        {kCustomPaper, 2, 1, false},  // the print size is edited
+        {kCustomPaper, 1, 0, false},  // millimetres
+        {9, 1, 1, false},             // not the custom paper
+    };
+    for (const Case& c : cases) {
+        Set(sid::dmPaperSize, c.paper);
+        Set(sid::wdmInputFreeSizeType, c.target);
+        Set(sid::rdmDspUnit, c.unit);
+        Set(sid::rdmPaperINCHLength, 800);
+        Set(sid::rdmPaperINCHWidth, 1100);
+        ui::FreeSizeModuleAction(ctx_, 202, nullptr);
+        EXPECT_EQ(Get(sid::rdmPaperINCHLength), c.swapped ? 1100u : 800u) << c.paper << "/" << c.target;
+        EXPECT_EQ(Get(sid::rdmPaperINCHWidth), c.swapped ? 800u : 1100u);
+    }
+}
+
+TEST_F(FreeSizeUiTest, TheEditedEntryGoesIntoTheSelectedSlot) {
+    ui::SetSelectedFreeSizeSlot(ctx_, 7);
+    Set(sid::wdmFreeSizeLength, 12000);
+    Set(sid::wdmFreeSizeWidth, 9600);
+    Set(sid::wdmFreeSizeTray, 2);
+    EXPECT_EQ(ui::FreeSizeModuleAction(ctx_, 205, nullptr), 1);
+    const FreeSizeSlot& slot = ctx_->workArea->freeSizeSlots[7];
+    EXPECT_EQ(slot.length, 12000);
+    EXPECT_EQ(slot.width, 9600);
+    EXPECT_EQ(slot.tray, 2);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[0].length, 0) << "no other slot";
+}
+
+TEST_F(FreeSizeUiTest, TheSelectedSlotStaysWithinTheList) {
+    ui::SetSelectedFreeSizeSlot(ctx_, 9);
+    EXPECT_EQ(ui::GetSelectedFreeSizeSlot(ctx_), 9);
+    ui::SetSelectedFreeSizeSlot(ctx_, 10);
+    ui::SetSelectedFreeSizeSlot(ctx_, -1);
+    EXPECT_EQ(ui::GetSelectedFreeSizeSlot(ctx_), 9);
+    EXPECT_EQ(ui::GetSelectedFreeSizeSlot(nullptr), 0);
+}
+
+// ---- the unit dialog
+
+TEST_F(FreeSizeUiTest, OkWithoutAChangeOfUnitChangesNothing) {
+    CustomPaperInInches();
+    Set(sid::wdmDspUnit, 1);
+    Set(sid::rdmPaperFreeSizeLength, 12000);
+    Set(sid::rdmPaperINCHLength, 123);
+    EXPECT_EQ(UnitOk(), 0) << "the engine goes on with the OK";
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 123u);
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 12000u);
+    // Only the low byte is compared.
+    Set(sid::wdmDspUnit, 0x101);
+    UnitOk();
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 123u);
+}
+
+TEST_F(FreeSizeUiTest, InchesAreDerivedFromTheDotsAndBack) {
+    CustomPaperInInches();
+    // 10 x 8 inches: 12000 x 9600 dots, 254.0 x 203.2 mm.
+    Set(sid::rdmPaperFreeSizeLength, 12000);
+    Set(sid::rdmPaperFreeSizeWidth, 9600);
+    Set(sid::rdmPaperINCHLength, 1);
+    Set(sid::rdmPaperINCHWidth, 1);
+    UnitOk();
+    EXPECT_EQ(Get(sid::wdmDspUnit), 1u);
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 1000u);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 800u);
+
+    // Back to millimetres: the dots follow the inch values (8.5 x 5.5 in).
+    Set(sid::rdmPaperINCHLength, 850);
+    Set(sid::rdmPaperINCHWidth, 550);
+    Set(sid::rdmDspUnit, 0);
+    UnitOk();
+    EXPECT_EQ(Get(sid::wdmDspUnit), 0u);
+    // 8.50 in = 215.9 mm = 10200 dots; 5.50 in = 139.7 mm = 6600 dots.
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 10200u);
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeWidth), 6600u);
+}
+
+TEST_F(FreeSizeUiTest, APrintSizeTargetChangesNoSize) {
+    CustomPaperInInches();
+    Set(sid::wdmInputFreeSizeType, 2);
+    Set(sid::rdmPaperFreeSizeLength, 12000);
+    Set(sid::rdmPaperINCHLength, 5);
+    UnitOk();
+    EXPECT_EQ(Get(sid::wdmDspUnit), 1u) << "the unit is taken all the same";
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 5u);
+    Set(sid::rdmDspUnit, 0);
+    UnitOk();
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 12000u);
+}
+
+TEST_F(FreeSizeUiTest, TheModelDefaultConvertsDirectly) {
+    EXPECT_EQ(ui::IsFreeSizeDefault(ctx_, 14032, 1), 1);
+    EXPECT_EQ(ui::IsFreeSizeDefault(ctx_, 9920, 0), 1);
+    EXPECT_EQ(ui::IsFreeSizeDefault(ctx_, 14032, 0), 0);
+    EXPECT_EQ(ui::IsFreeSizeDefault(ctx_, 12000, 1), 0);
+    CustomPaperInInches();
+    // 14032 dots = 11.693 in: directly 1170 (rounded up to the
+    // hundredth whose dots reach the value); through 0.1 mm it would be
+    // 2971 -> 1169.
+    Set(sid::rdmPaperFreeSizeLength, 14032);
+    Set(sid::rdmPaperFreeSizeWidth, 14032);
+    UnitOk();
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 1170u);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 1169u);
+    // To millimetres a default value stays as it is.
+    Set(sid::rdmPaperINCHLength, 850);
+    Set(sid::rdmPaperINCHWidth, 550);
+    Set(sid::rdmDspUnit, 0);
+    UnitOk();
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 14032u);
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeWidth), 6600u);
+}
+
+TEST_F(FreeSizeUiTest, NoUsableControlMeansNoDefault) {
+    input_[0].state = 1;  // hidden by a rule
+    EXPECT_EQ(ui::IsFreeSizeDefault(ctx_, 14032, 1), 0);
+}
+
+TEST_F(FreeSizeUiTest, OtherPagesAreNotItsOwn) {
+    std::vector<ControlDescriptor> none;
+    PageDescriptor other = Page(pid::kEdit, none);
+    EXPECT_EQ(ui::FreeSizeModuleMessage(ctx_, &other, nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
+    EXPECT_EQ(ui::FreeSizeModuleMessage(ctx_, &pages_[0], nullptr, WM_COMMAND, IDOK, 0, nullptr), 0);
+    // The input dialog's edits take only edit notices.
+    EXPECT_EQ(ui::FreeSizeModuleMessage(ctx_, &pages_[1], &input_[0], WM_COMMAND, 2682 | (EN_SETFOCUS << 16), 0,
+                                        nullptr),
+              0);
+    // A command of another id does not count for a control.
+    EXPECT_EQ(ui::FreeSizeModuleMessage(ctx_, &pages_[1], &input_[0], WM_COMMAND, 2689 | (EN_CHANGE << 16), 0,
+                                        nullptr),
+              0);
+}
+
+}  // namespace
+
+namespace {
+
+// 9.99 in is 253.746 mm: the first 0.1 mm that reaches it is 253.8 mm,
+// 11990.55 dots, kept even: 11990.
+TEST_F(FreeSizeUiTest, MillimetresRoundUpFromTheInchValue) {
+    CustomPaperInInches();
+    Set(sid::wdmDspUnit, 1);
+    Set(sid::rdmDspUnit, 0);
+    Set(sid::rdmPaperINCHLength, 999);
+    Set(sid::rdmPaperINCHWidth, 550);
+    UnitOk();
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 11990u);
+}
+
+// The range of the input dialog's controls holds the converted value:
+// 60 in is beyond the 50 in the range table allows.
+TEST_F(FreeSizeUiTest, TheConversionIsHeldWithinTheRange) {
+    CustomPaperInInches();
+    Set(sid::rdmPaperFreeSizeLength, 72000);  // 60 in
+    Set(sid::rdmPaperFreeSizeWidth, 600);     // 0.5 in
+    UnitOk();
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 5000u);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 100u);
+}
+
+}  // namespace
+
+// ---- the list's refresh into the data file (the free-size dialog's OK)
+
+namespace {
+
+// The sample printer with its data directory: the ten slots as the dialog
+// left them go into the sections "FreeSize<n>us" of the data file.
+class FreeSizeListFile : public ui64test::UiFeaturePrinter {
+protected:
+    std::u16string Key(int slot, const char16_t* key) {
+        WCHAR section[64] = {};
+        FormatFreeSizeSection(section, slot, ctx_);
+        WCHAR out[128] = {};
+        IniReadString(section, reinterpret_cast<const WCHAR*>(key), TEXT("<none>"), out, 128,
+                      reinterpret_cast<const WCHAR*>(dataIni_.c_str()));
+        return std::u16string(reinterpret_cast<const char16_t*>(out));
+    }
+    // Slot n edited as the dialog edits it: the working custom size, then
+    // the slot.
+    void Edit(int slot, const char16_t* name, uint32_t width, uint32_t length) {
+        ASSERT_TRUE(SetSettingText(ctx_, FindContextSetting(ctx_, sid::wdmFreeSizeName),
+                                   reinterpret_cast<const WCHAR*>(name)));
+        SetSettingOptionValue(ctx_, sid::wdmFreeSizeWidth, width);
+        SetSettingOptionValue(ctx_, sid::wdmFreeSizeLength, length);
+        StoreFreeSizeSlot(ctx_, slot);
+    }
+};
+
+TEST_F(FreeSizeListFile, EverySlotReachesTheDataFileAndTheSettingsStay) {
+    Edit(0, u"Postcard", 4724, 6992);
+    Edit(7, u"Banner", 9921, 28000);
+    // What the sheet holds when the dialog closes: another size in the
+    // working settings, which the refresh must give back.
+    Edit(2, u"Working", 5000, 6000);
+    const std::vector<BYTE> before(ctx_->devmode, ctx_->devmode + kDevmodeWorkSize);
+    EXPECT_EQ(Key(0, u"wdmFreeSizeName"), u"<none>");
+
+    EXPECT_EQ(ui::RefreshFreeSizeList(ctx_), 1);
+    EXPECT_EQ(Key(0, u"wdmFreeSizeName"), u"Postcard");
+    EXPECT_EQ(Key(0, u"wdmFreeSizeWidth"), u"4724");
+    EXPECT_EQ(Key(0, u"wdmFreeSizeLength"), u"6992");
+    EXPECT_EQ(Key(7, u"wdmFreeSizeName"), u"Banner");
+    EXPECT_EQ(Key(7, u"wdmFreeSizeLength"), u"28000");
+    EXPECT_EQ(Key(2, u"wdmFreeSizeName"), u"Working");
+    // Every one of the ten slots has its section.
+    for (int n = 0; n < kUserFreeSizeCount; ++n) EXPECT_EQ(IsFreeSizeEntryUsed(ctx_, n), 1) << n;
+    EXPECT_EQ(std::vector<BYTE>(ctx_->devmode, ctx_->devmode + kDevmodeWorkSize), before);
+
+    // The list as the file holds it now (read afresh) has the sizes.
+    EXPECT_EQ(FindFreeSizeEntry(ctx_, TEXT("Banner")), 7);
+    EXPECT_EQ(FindFreeSizeEntry(ctx_, TEXT("postcard")), 0);
+}
+
+TEST_F(FreeSizeListFile, NoContextWritesNothing) { EXPECT_EQ(ui::RefreshFreeSizeList(nullptr), 0); }
+
+}  // namespace
