@@ -7,6 +7,7 @@
 
 #include "common/context/context.h"
 #include "common/context/ini.h"
+#include "common/context/library_procs.h"
 #include "common/context/paths.h"
 #include "common/devcomm/plugin_registry.h"
 #include "common/devmode/merge.h"
@@ -37,13 +38,8 @@ constexpr uint16_t kPreviewPrintJudge = 1463;
 typedef HANDLE(WINAPI* SplStartDocFn)(HANDLE printer, DWORD jobId);
 typedef BOOL(WINAPI* SplHandleFn)(HANDLE output);
 
-template <class F>
-F Export(HMODULE library, const char* name) {
-    return library ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
-}
-
 void CallSpool(HMODULE library, const char* name, HANDLE output) {
-    if (auto f = Export<SplHandleFn>(library, name)) f(output);
+    if (auto f = core::LibraryProc<SplHandleFn>(library, name)) f(output);
 }
 
 bool FirstPassThroughPage(const DevicePdev* pdev) { return pdev->passThrough && pdev->pageNumber == 1; }
@@ -150,9 +146,9 @@ BOOL BindOutput(DevicePdev* pdev, DWORD jobId) {
         return TRUE;
     }
     if (!library) return FALSE;
-    pdev->stream.write = Export<OutputWriteFn>(library, "DrvSplWritePrinter");
-    auto start = Export<SplStartDocFn>(library, "DrvSplStartDocEx");
-    if (!start) start = Export<SplStartDocFn>(library, "DrvSplStartDoc");
+    pdev->stream.write = core::LibraryProc<OutputWriteFn>(library, "DrvSplWritePrinter");
+    auto start = core::LibraryProc<SplStartDocFn>(library, "DrvSplStartDocEx");
+    if (!start) start = core::LibraryProc<SplStartDocFn>(library, "DrvSplStartDoc");
     pdev->stream.output = start ? start(pdev->printer, jobId) : nullptr;
     return TRUE;
 }
@@ -201,10 +197,10 @@ void FreeOutputCandidates(OutputCandidateList* list) { core::FreeMemory(list); }
 BOOL BindFilterInterface(DevicePdev* pdev) {
     HMODULE library = pdev->stream.library;
     if (!library) return FALSE;
-    auto get = Export<FilterGetInterfaceFn>(library, "IVDLXGetInterface");
+    auto get = core::LibraryProc<FilterGetInterfaceFn>(library, "IVDLXGetInterface");
     if (!get) return FALSE;
     pdev->filterGetInterface = get;
-    pdev->filterDisposeInterface = Export<FilterDisposeInterfaceFn>(library, "IVDLXDisposeInterface");
+    pdev->filterDisposeInterface = core::LibraryProc<FilterDisposeInterfaceFn>(library, "IVDLXDisposeInterface");
     FilterInterface* table = nullptr;
     if (!get(kFilterInterfaceVersion, &table) || !table) return FALSE;
     pdev->filter = table;

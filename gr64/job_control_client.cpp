@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/context/build_switches.h"
+#include "common/context/library_procs.h"
 #include "common/context/strings.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -15,10 +16,6 @@ namespace {
 
 namespace sid = core::sid;
 
-template <class Fn>
-Fn ProcAs(FARPROC proc) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
-}
 typedef DWORD(WINAPI* GetTransformInterfaceProc)(WORD version, JobControlTransformInterface** table);
 typedef void(WINAPI* DisposeTransformInterfaceProc)(JobControlTransformInterface* table);
 
@@ -264,7 +261,7 @@ int LoadJobControlItems(core::PrinterContext* ctx, HANDLE printer, DWORD jobId, 
     core::JobControlPlugin block{};
     JobControlTransformInterface* tif = nullptr;
     auto disposeTransform = [&] {
-        if (tif) ProcAs<DisposeTransformInterfaceProc>(block.disposeInterface)(tif);
+        if (tif) core::ProcAs<DisposeTransformInterfaceProc>(block.disposeInterface)(tif);
         tif = nullptr;
     };
     const WCHAR* printerName = reinterpret_cast<const PRINTER_INFO_2W*>(info)->pPrinterName;
@@ -272,7 +269,8 @@ int LoadJobControlItems(core::PrinterContext* ctx, HANDLE printer, DWORD jobId, 
         bool ready = true;
         if (block.version >= core::kJobControlVersionWithValues &&
             (Authentication(ctx) || WorkPasswords())) {
-            const DWORD r = ProcAs<GetTransformInterfaceProc>(block.getInterface)(kJobControlTransformVersion, &tif);
+            auto getInterface = core::ProcAs<GetTransformInterfaceProc>(block.getInterface);
+            const DWORD r = getInterface(kJobControlTransformVersion, &tif);
             if (r != 0 || !tif) {
                 tif = nullptr;
                 ready = false;
@@ -321,7 +319,7 @@ int LoadJobControlItems(core::PrinterContext* ctx, HANDLE printer, DWORD jobId, 
         // The job-control interface is disposed of first, then the transform
         // interface, then the library is freed.
         if (block.iface && block.disposeInterface)
-            ProcAs<core::JCDisposeInterfaceProc>(block.disposeInterface)(block.iface);
+            core::ProcAs<core::JCDisposeInterfaceProc>(block.disposeInterface)(block.iface);
         block.iface = nullptr;
         disposeTransform();
         core::UnloadJobControlPlugin(&block, ctx);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context/library_procs.h"
 #include "common/context/paths.h"
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
@@ -597,7 +598,7 @@ int Event(const host::Args& args, const std::vector<std::string>& pos) {
     HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
     if (!module) return host::Fail("cannot load Ostrel.dll from the printer-driver directory (install a printer first)");
     using EventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
-    auto proc = reinterpret_cast<EventProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvPrinterEvent")));
+    auto proc = core::LibraryProc<EventProc>(module, "DrvPrinterEvent");
     if (!proc) {
         FreeLibrary(module);
         return host::Fail("Ostrel.dll has no DrvPrinterEvent");
@@ -670,7 +671,7 @@ int Properties(const host::Args& args, const std::vector<std::string>& pos) {
         return host::Fail("cannot load Ostrel.dll from the printer-driver directory (install a printer first)");
     }
     using SheetProc = LONG(WINAPI*)(SheetInfo*, LPARAM);
-    auto proc = reinterpret_cast<SheetProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvDevicePropertySheets")));
+    auto proc = core::LibraryProc<SheetProc>(module, "DrvDevicePropertySheets");
     if (!proc) {
         FreeLibrary(module);
         ClosePrinter(printer);

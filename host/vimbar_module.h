@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/context/library_procs.h"
 #include "platform/win32.h"
 
 namespace host {
@@ -25,7 +26,7 @@ struct VimbarModule {
     }
     template <class T>
     bool Find(T* proc, const char* name) {
-        *proc = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+        *proc = core::LibraryProc<T>(module, name);
         return *proc != nullptr;
     }
 };

@@ -7,6 +7,7 @@
 
 #include "common/context/environment.h"
 #include "common/context/ini.h"
+#include "common/context/library_procs.h"
 #include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -65,7 +66,7 @@ HANDLE RevertToSpoolerIdentity() {
     HMODULE spooler = GetModuleHandleW(TEXT("spoolss.dll"));
     if (!spooler) return nullptr;
     using RevertFn = HANDLE(WINAPI*)();
-    auto revert = reinterpret_cast<RevertFn>(reinterpret_cast<void*>(GetProcAddress(spooler, "RevertToPrinterSelf")));
+    auto revert = core::LibraryProc<RevertFn>(spooler, "RevertToPrinterSelf");
     return revert ? revert() : nullptr;
 }
 
@@ -74,8 +75,7 @@ void ResumeClientIdentity(HANDLE token) {
     HMODULE spooler = GetModuleHandleW(TEXT("spoolss.dll"));
     if (!spooler) return;
     using ImpersonateFn = BOOL(WINAPI*)(HANDLE);
-    auto impersonate =
-        reinterpret_cast<ImpersonateFn>(reinterpret_cast<void*>(GetProcAddress(spooler, "ImpersonatePrinterClient")));
+    auto impersonate = core::LibraryProc<ImpersonateFn>(spooler, "ImpersonatePrinterClient");
     if (impersonate) impersonate(token);
 }
 

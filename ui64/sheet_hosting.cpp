@@ -1,6 +1,7 @@
 // The common property-sheet library and the sheet-independent reasons.
 #include "ui64/sheet_hosting.h"
 
+#include "common/context/library_procs.h"
 #include "common/context/strings.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/engine_state.h"
@@ -16,8 +17,7 @@ using CommonPropertySheetProc = LONG(WINAPI*)(HWND owner, PropSheetUiProc sheet,
 LONG RunCommonPropertySheet(HWND owner, PropSheetUiProc sheet, LPARAM lParam, DWORD* result) {
     HMODULE library = LoadLibraryW(TEXT("compstui.dll"));
     if (!library) return -1;
-    auto proc = reinterpret_cast<CommonPropertySheetProc>(
-        reinterpret_cast<void*>(GetProcAddress(library, "CommonPropertySheetUIW")));
+    auto proc = core::LibraryProc<CommonPropertySheetProc>(library, "CommonPropertySheetUIW");
     LONG answer = -1;
     if (proc) answer = proc(owner, sheet, lParam, result);
     FreeLibrary(library);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/context/library_procs.h"
 #include "common/context/paths.h"
 #include "platform/win32.h"
 
@@ -264,7 +265,7 @@ int IsTerminalServer(HANDLE printer) {
         HMODULE lib = LoadLibraryW(path);
         if (!lib) return 0;
         int r = 0;
-        auto fn = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "_IsTSE_WMICOM_VDLX_Printer_Driver")));
+        auto fn = core::LibraryProc<int (*)()>(lib, "_IsTSE_WMICOM_VDLX_Printer_Driver");
         if (fn) r = fn() == 1;
         FreeLibrary(lib);
         return r;

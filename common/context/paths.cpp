@@ -7,6 +7,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
+#include "common/context/library_procs.h"
 #include "common/context/printer_data.h"
 #include "common/context/registry.h"
 #include "common/context/strings.h"
@@ -163,7 +164,7 @@ int GetUserProfileDirEx(WCHAR* buffer, DWORD size, HANDLE printer, int noFallbac
             if (GetLastError() == ERROR_NO_TOKEN && !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
                 token = nullptr;
         }
-        auto fn = reinterpret_cast<ProfileFn>(reinterpret_cast<void*>(GetProcAddress(lib, "GetUserProfileDirectoryW")));
+        auto fn = core::LibraryProc<ProfileFn>(lib, "GetUserProfileDirectoryW");
         DWORD n = size;
         if (fn && token && fn(token, buffer, &n)) ok = 1;
     }

@@ -6,6 +6,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
+#include "common/context/library_procs.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devcomm/bidi_files.h"
@@ -321,7 +322,7 @@ struct BoundLibrary {
         if (!path || !path[0]) return;
         module = LoadLibraryW(path);
         if (!module) return;
-        auto init = reinterpret_cast<BidiInitializeProc>(reinterpret_cast<void*>(GetProcAddress(module, kBidiInitializeExport)));
+        auto init = core::LibraryProc<BidiInitializeProc>(module, kBidiInitializeExport);
         // The initialisation export answers non-zero when it filled the block.
         ok = init && init(&bidi) != 0 && bidi.open && bidi.close;
     }

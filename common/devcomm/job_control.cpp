@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/context/environment.h"
+#include "common/context/library_procs.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/devmode/private_fields.h"
@@ -18,11 +19,6 @@ namespace core {
 
 namespace {
 
-// An export as the function type it has.
-template <class Fn>
-Fn ProcAs(FARPROC proc) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
-}
 
 constexpr JobControlItem kItems[] = {
     {1, 0x1, sid::rdmUserCode, 9},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/context/library_procs.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
 #include "common/context/strings.h"
@@ -15,11 +16,6 @@ namespace core {
 
 namespace {
 
-// An export as the function type it has.
-template <class Fn>
-Fn ProcAs(FARPROC proc) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
-}
 
 constexpr char kRegistryRoot[] = "Software\\KAVRO\\VdlxPlugins";
 constexpr char kListFileName[] = "VDLXPLUG.ini";

@@ -1,6 +1,7 @@
 #include "common/settings/setting_helpers.h"
 
 #include "common/context/ini.h"
+#include "common/context/library_procs.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -38,10 +39,8 @@ void QueryPrintNotification(PrinterContext* ctx, uint32_t flags) {
         library = LoadLibraryW(path);
     }
     if (library) {
-        auto capability = reinterpret_cast<CapabilityProc>(
-            reinterpret_cast<void*>(GetProcAddress(library, kPrintNotificationCapabilityProc)));
-        auto value = reinterpret_cast<ValueProc>(
-            reinterpret_cast<void*>(GetProcAddress(library, kPrintNotificationValueProc)));
+        auto capability = core::LibraryProc<CapabilityProc>(library, kPrintNotificationCapabilityProc);
+        auto value = core::LibraryProc<ValueProc>(library, kPrintNotificationValueProc);
         const WCHAR* printer = GetPrinterName(ctx);
         if (capability && value && printer) {
             char name[MAX_PATH] = {};

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/context/environment.h"
+#include "common/context/library_procs.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
@@ -83,7 +84,7 @@ void OpenHelpTopic(PrinterContext* ctx, HWND window, uint16_t helpId) {
     static HMODULE viewer = LoadLibraryW(TEXT("hhctrl.ocx"));
     if (!viewer) return;
     using HtmlHelpProc = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-    auto proc = reinterpret_cast<HtmlHelpProc>(reinterpret_cast<void*>(GetProcAddress(viewer, "HtmlHelpW")));
+    auto proc = core::LibraryProc<HtmlHelpProc>(viewer, "HtmlHelpW");
     if (proc) proc(window, target, kHtmlHelpDisplayTopic, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/context/library_procs.h"
 #include "common/context/strings.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -131,13 +132,10 @@ bool DrawThemedPane(PageDescriptor* page, ControlDescriptor* control, HDC scratc
     if (back != GetSysColor(COLOR_BTNFACE)) return false;
     HMODULE theme = LoadLibraryW(TEXT("UxTheme.DLL"));
     if (!theme) return false;
-    auto open = reinterpret_cast<OpenThemeDataProc>(reinterpret_cast<void*>(GetProcAddress(theme, "OpenThemeData")));
-    auto close =
-        reinterpret_cast<CloseThemeDataProc>(reinterpret_cast<void*>(GetProcAddress(theme, "CloseThemeData")));
-    auto draw = reinterpret_cast<DrawThemeBackgroundProc>(
-        reinterpret_cast<void*>(GetProcAddress(theme, "DrawThemeBackground")));
-    auto active =
-        reinterpret_cast<IsThemeActiveProc>(reinterpret_cast<void*>(GetProcAddress(theme, "IsThemeActive")));
+    auto open = core::LibraryProc<OpenThemeDataProc>(theme, "OpenThemeData");
+    auto close = core::LibraryProc<CloseThemeDataProc>(theme, "CloseThemeData");
+    auto draw = core::LibraryProc<DrawThemeBackgroundProc>(theme, "DrawThemeBackground");
+    auto active = core::LibraryProc<IsThemeActiveProc>(theme, "IsThemeActive");
     bool drawn = false;
     HANDLE data = (open && close) ? open(page->window, TEXT("Tab")) : nullptr;
     if (data && draw && scratch && active && active() == 1 && GetCommonControlsVersion() >= 600) {
@@ -649,7 +647,7 @@ int GetCommonControlsVersion() {
     HMODULE comctl = LoadLibraryW(TEXT("comctl32.dll"));
     if (!comctl) return 0;
     int version = 0;
-    auto proc = reinterpret_cast<DllGetVersionProc>(reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
+    auto proc = core::LibraryProc<DllGetVersionProc>(comctl, "DllGetVersion");
     VersionInfo info{sizeof(VersionInfo), 0, 0, 0, 0};
     if (proc && SUCCEEDED(proc(&info))) version = int(info.major * 100 + info.minor);
     FreeLibrary(comctl);

@@ -6,13 +6,14 @@
 
 #include <cstring>
 
+#include "common/context/library_procs.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/model/model_records.h"
 #include "common/rulemods/free_size_module.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/setting_tables.h"
-#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/control_kinds.h"
@@ -671,7 +672,7 @@ LRESULT CtlScrollInit(PrinterContext*, PageDescriptor*, ControlDescriptor* contr
         // The owner-painted bar is drawn without the visual style.
         if (HMODULE theme = LoadLibraryW(TEXT("UxTheme.DLL"))) {
             using SetThemeProc = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-            auto setTheme = reinterpret_cast<SetThemeProc>(reinterpret_cast<void*>(GetProcAddress(theme, "SetWindowTheme")));
+            auto setTheme = core::LibraryProc<SetThemeProc>(theme, "SetWindowTheme");
             if (setTheme) setTheme(bar, TEXT(" "), TEXT(" "));
             FreeLibrary(theme);
         }

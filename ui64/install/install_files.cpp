@@ -7,6 +7,7 @@
 
 #include "common/context/environment.h"
 #include "common/context/ini.h"
+#include "common/context/library_procs.h"
 #include "common/context/paths.h"
 #include "common/devcomm/bidi_files.h"
 #include "platform/win32.h"
@@ -343,8 +344,8 @@ int GetLocalLowFolder(WCHAR* buffer, DWORD size) {
     HMODULE shell = LoadLibraryW(TEXT("shell32.dll"));
     HMODULE ole = LoadLibraryW(TEXT("ole32.dll"));
     if (shell && ole) {
-        auto known = reinterpret_cast<KnownFolderFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
-        auto release = reinterpret_cast<MemFreeFn>(reinterpret_cast<void*>(GetProcAddress(ole, "CoTaskMemFree")));
+        auto known = core::LibraryProc<KnownFolderFn>(shell, "SHGetKnownFolderPath");
+        auto release = core::LibraryProc<MemFreeFn>(ole, "CoTaskMemFree");
         LPWSTR path = nullptr;
         if (known && release && known(kLocalLow, 0, nullptr, &path) == S_OK && path) {
             if (DWORD(lstrlenW(path)) < size) {
