@@ -19,6 +19,14 @@ using core::PrinterContext;
 
 // ---- levels and availability ----------------------------------------------------
 inline constexpr int kLevelCount = 20;  // levels 0-19
+// The level of a printer without a level of its own; a level up to it is in
+// force as soon as it is read, a higher one from VDLXDrvEnable on.
+inline constexpr int32_t kDefaultApiLevel = 3;
+inline constexpr int32_t kHighestApiLevel = kLevelCount - 1;
+// From this level on the changed-item masks have 64 bytes (32 below).
+inline constexpr int32_t kWideMaskLevel = 6;
+// From this level on each handle keeps its last error.
+inline constexpr int32_t kLastErrorLevel = 9;
 inline constexpr int kMaskBytes = 64;   // ids 1-512
 
 struct ApiGlobals {

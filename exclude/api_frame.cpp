@@ -24,19 +24,38 @@ namespace vimbar {
 
 namespace {
 
-ApiGlobals g_api = {{}, {}, 3, 19};
+ApiGlobals g_api = {{}, {}, kDefaultApiLevel, kHighestApiLevel};
 
 // Highest ids per level: status first range, status second range,
 // capabilities first range, capabilities second range. A second-range limit
-// below 257 means the level has no id of the second range.
+// below 257 (the first range's own limit) means the level has no id of the
+// second range.
 struct LevelLimits {
-    int16_t statusFirst, statusSecond, capsFirst, capsSecond;
+    uint32_t statusFirst, statusSecond, capsFirst, capsSecond;
 };
+// Only the first range: its highest status and capability ids stand for both.
+constexpr LevelLimits FirstRangeOnly(uint32_t status, uint32_t caps) { return {status, status, caps, caps}; }
 constexpr LevelLimits kLevelLimits[kLevelCount] = {
-    {0, 0, 0, 0},       {35, 35, 55, 55},   {35, 35, 56, 56},   {35, 35, 56, 56},   {36, 36, 57, 57},
-    {36, 36, 57, 57},   {45, 264, 69, 275}, {46, 264, 70, 275}, {47, 264, 71, 275}, {47, 264, 71, 275},
-    {54, 269, 83, 282}, {56, 269, 86, 282}, {60, 269, 92, 282}, {67, 269, 100, 282}, {72, 269, 117, 282},
-    {78, 269, 123, 282}, {79, 269, 127, 282}, {79, 269, 127, 282}, {79, 269, 127, 282}, {80, 269, 144, 282},
+    {0, 0, 0, 0},
+    FirstRangeOnly(kItemColourPlanes, kCapsColourPlanes),
+    FirstRangeOnly(kItemColourPlanes, kCapsMarkPaperTypes),
+    FirstRangeOnly(kItemColourPlanes, kCapsMarkPaperTypes),
+    FirstRangeOnly(kItemInterfaceSwitch, kCapsInterfaceSwitch),
+    FirstRangeOnly(kItemInterfaceSwitch, kCapsInterfaceSwitch),
+    {kItemA4Fit, kItemTonerSave, kCapsA4Fit, kCapsTonerSaveValues},
+    {kItemColourRevision, kItemTonerSave, kCapsColourRevision, kCapsTonerSaveValues},
+    {kItemHeaderFooter, kItemTonerSave, kCapsHeaderFooter, kCapsTonerSaveValues},
+    {kItemHeaderFooter, kItemTonerSave, kCapsHeaderFooter, kCapsTonerSaveValues},
+    {kItemAuthenticationState, kItemColourMatchingMode, kCapsJobPasswordLimit, kCapsColourMatchingModeNames},
+    {kItemPreset, kItemColourMatchingMode, kCapsPresetNames, kCapsColourMatchingModeNames},
+    {kItemAuthenticationMode, kItemColourMatchingMode, kCapsAuthenticationModes, kCapsColourMatchingModeNames},
+    {VDLX_ITEM_CHAPTER, kItemColourMatchingMode, kCapsMaxChapters, kCapsColourMatchingModeNames},
+    {kItemPaperFace, kItemColourMatchingMode, kCapsPaperFace, kCapsColourMatchingModeNames},
+    {kItemActionPrintAndSave, kItemColourMatchingMode, kCapsPrintAndSaveAction, kCapsColourMatchingModeNames},
+    {kItemFolding, kItemColourMatchingMode, kCapsMediaTypeLongNames, kCapsColourMatchingModeNames},
+    {kItemFolding, kItemColourMatchingMode, kCapsMediaTypeLongNames, kCapsColourMatchingModeNames},
+    {kItemFolding, kItemColourMatchingMode, kCapsMediaTypeLongNames, kCapsColourMatchingModeNames},
+    {kItemPerfectBind, kItemColourMatchingMode, kCapsMinCutAdjust, kCapsColourMatchingModeNames},
 };
 
 constexpr uint32_t kSpecialCapabilities[3] = {VDLX_CAPS_MACHINE_COLOR, VDLX_CAPS_SPECIAL_40000,
@@ -127,8 +146,8 @@ ApiGlobals& Globals() { return g_api; }
 
 void ResetApiGlobals() {
     std::memset(&g_api, 0, sizeof g_api);
-    g_api.currentLevel = 3;
-    g_api.requestedLevel = 19;
+    g_api.currentLevel = kDefaultApiLevel;
+    g_api.requestedLevel = kHighestApiLevel;
 }
 
 void InstallApiForms() {
@@ -141,7 +160,7 @@ void InstallApiForms() {
     core::SetContextForms(&forms);
 }
 
-int ClampLevel(int32_t level) { return level < 0 ? 0 : level >= kLevelCount ? kLevelCount - 1 : int(level); }
+int ClampLevel(int32_t level) { return level < 0 ? 0 : level > kHighestApiLevel ? kHighestApiLevel : int(level); }
 
 int32_t GetApiLevel() { return g_api.currentLevel; }
 
@@ -171,7 +190,7 @@ void MaskClear(uint8_t* mask, int bytes, uint32_t id) {
     mask[(id - 1) / 8] &= uint8_t(~(0x80u >> ((id - 1) % 8)));
 }
 
-int ChangedMaskBytes() { return g_api.currentLevel >= 6 ? 64 : 32; }
+int ChangedMaskBytes() { return g_api.currentLevel >= kWideMaskLevel ? 64 : 32; }
 
 void BuildAvailabilityMask(int kind, uint8_t* mask) {
     std::memset(mask, 0, kMaskBytes);
@@ -232,7 +251,7 @@ int LiveHandleCount() {
 }
 
 int SetApiError(PrinterContext* ctx, int32_t code) {
-    if (!ctx || g_api.currentLevel <= 8) return 0;
+    if (!ctx || g_api.currentLevel < kLastErrorLevel) return 0;
     ApiHandleState* state = StateOfContext(ctx);
     if (!state) return 0;
     state->lastError = code;
@@ -446,10 +465,10 @@ extern "C" int32_t WINAPI VDLXDrvCheckAPIVer(const char* printerName) {
     WCHAR name[257] = {};
     if (!WidePrinterName(printerName, name, 257)) return 0;
     int32_t level = ReadApiLevel(name);
-    if (level == -1) level = 3;
-    if (level >= 20) level = 19;
+    if (level == -1) level = kDefaultApiLevel;
+    if (level > kHighestApiLevel) level = kHighestApiLevel;
     g_api.requestedLevel = level;
-    if (level <= 3) g_api.currentLevel = level;
+    if (level <= kDefaultApiLevel) g_api.currentLevel = level;
     return level;
 }
 
@@ -490,7 +509,7 @@ extern "C" int32_t WINAPI VDLXDrvDisable(int32_t handle) {
 
 extern "C" int32_t WINAPI VDLXDrvGetLastError(int32_t handle) {
     PrinterContext* ctx = ContextOfHandle(handle);
-    if (!ctx || g_api.currentLevel <= 8) return -1;
+    if (!ctx || g_api.currentLevel < kLastErrorLevel) return -1;
     ApiHandleState* state = StateOfContext(ctx);
     return state ? state->lastError : -1;
 }

@@ -125,8 +125,9 @@ void RestorePaper(core::PrinterContext* ctx, bool setB) {
 }
 
 bool IsJobPaper(core::PrinterContext* ctx) {
+    // The job's own paper and the regional ones a substitution replaces.
     const uint32_t paper = core::GetSettingU32(ctx, sid::rdmOutPaperSize);
-    return paper >= kFirstJobPaper && paper <= kLastJobPaper;
+    return paper >= uint32_t(core::kOutPaperOfJob) && paper <= uint32_t(core::kOutPaperRegionalLast);
 }
 
 void UseRegionalPaper(core::PrinterContext* ctx) {
@@ -379,7 +380,7 @@ int MergeResetDevmode(BYTE* oldDevmode, size_t oldBytes, BYTE* newDevmode, size_
     std::memcpy(newDevmode, oldDevmode, kWhole);
     for (const ResetField& f : kResetPageFields) TakeBack(newDevmode, kept, kWhole, f);
     const FieldSpan oldPaper = Locate(oldDevmode, kWhole, sid::rdmOutPaperSize, Take::Value);
-    if (oldPaper.at && core::ReadLe16(oldPaper.at) == kFirstJobPaper)
+    if (oldPaper.at && core::ReadLe16(oldPaper.at) == core::kOutPaperOfJob)
         for (const ResetField& f : kResetJobPaperFields) TakeBack(newDevmode, kept, kWhole, f);
     for (const ResetField& f : kResetRenderFields) TakeBack(newDevmode, kept, kWhole, f);
     return 1;

@@ -24,9 +24,6 @@ namespace corvel {
 // rdmFrontFunc bits that ask for a regional standard paper.
 inline constexpr uint32_t kFrontFuncFitRegional = 0x08;
 inline constexpr uint32_t kFrontFuncFitStandard = 0x20;
-// The output papers a substitution replaces: 1024 (the job's paper) to 1028.
-inline constexpr uint32_t kFirstJobPaper = 1024;
-inline constexpr uint32_t kLastJobPaper = 1028;
 // The module event sent when the job's settings are final.
 inline constexpr uint32_t kEventJobSettingsAdjusted = 37;
 

@@ -1,5 +1,6 @@
 // The user-interface module's block of a context (ContextWorkArea::
-// moduleState): the engine's state and the installation values. The module's
+// moduleState): the engine's state, the installation values and the paths
+// the module names from a context. The module's
 // forms of the core ask for sizeof(ModuleState) bytes, so every context built
 // while they are installed gets the block zero-filled at creation; it stays
 // with the context while the context is parked in the cache and is freed when
@@ -29,10 +30,20 @@ struct InstallationState {
     BYTE installKeyFlags;         // the kKey* flags of the user keys that were set
 };
 
+// The paths the module names from a context (paths_language.h), each built
+// into its buffer at every call: the installer initialisation file, the help
+// file and the language-file variant.
+struct NamedPaths {
+    WCHAR installerIni[261];
+    WCHAR helpFile[261];
+    WCHAR languageFileVariant[261];
+};
+
 struct ModuleState {
     // First, so the block is also the engine's (EngineStateOf, engine_state.h).
     EngineState engine;
     InstallationState installation;
+    NamedPaths paths;
 };
 static_assert(std::is_standard_layout_v<ModuleState>);
 static_assert(offsetof(ModuleState, engine) == 0);
@@ -42,6 +53,12 @@ static_assert(offsetof(ModuleState, engine) == 0);
 inline InstallationState* InstallationStateOf(const core::PrinterContext* ctx) {
     auto* block = ctx && ctx->workArea ? static_cast<ModuleState*>(ctx->workArea->moduleState) : nullptr;
     return block ? &block->installation : nullptr;
+}
+
+// The named paths of a context; null as InstallationStateOf is.
+inline NamedPaths* NamedPathsOf(const core::PrinterContext* ctx) {
+    auto* block = ctx && ctx->workArea ? static_cast<ModuleState*>(ctx->workArea->moduleState) : nullptr;
+    return block ? &block->paths : nullptr;
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "common/context/paths.h"
 #include "common/model/loading.h"
 #include "common/settings/units.h"
+#include "ui64/module_state.h"
 #include "ui64/printer_data_values.h"
 
 namespace ui {
@@ -76,8 +77,9 @@ WCHAR* DriverIniPathFromName(HANDLE printer, WCHAR* buffer, const WCHAR* name) {
 }
 
 const WCHAR* GetInstallerIniPath(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return nullptr;
-    WCHAR* out = ctx->workArea->installerIniPath;
+    NamedPaths* paths = NamedPathsOf(ctx);
+    if (!paths) return nullptr;
+    WCHAR* out = paths->installerIni;
     const WCHAR* dir = core::GetDriverDirectory(ctx);
     const WCHAR* name = core::DefaultText(ctx, core::kDefInstallerIniName);
     if (!dir || !Join(out, kPathChars, dir, name ? name : TEXT(""))) out[0] = 0;
@@ -85,8 +87,9 @@ const WCHAR* GetInstallerIniPath(PrinterContext* ctx) {
 }
 
 const WCHAR* GetHelpFilePath(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return nullptr;
-    WCHAR* out = ctx->workArea->helpFilePath;
+    NamedPaths* paths = NamedPathsOf(ctx);
+    if (!paths) return nullptr;
+    WCHAR* out = paths->helpFile;
     out[0] = 0;
     WCHAR dir[kPathChars + 1] = {};
     if (const WCHAR* d = core::GetDriverDirectory(ctx)) lstrcpynW(dir, d, kPathChars + 1);
@@ -109,8 +112,9 @@ int UseHtmlHelp(PrinterContext* ctx) {
 }
 
 const WCHAR* GetLanguageFileVariant(PrinterContext* ctx) {
-    if (!ctx || !ctx->workArea) return nullptr;
-    WCHAR* out = ctx->workArea->languageFileVariant;
+    NamedPaths* paths = NamedPathsOf(ctx);
+    if (!paths) return nullptr;
+    WCHAR* out = paths->languageFileVariant;
     out[0] = 0;
     const WCHAR* dir = core::GetDriverDirectory(ctx);
     const WCHAR* name = core::GetUIResDLLName(ctx);

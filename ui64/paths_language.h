@@ -17,8 +17,10 @@ WCHAR* GetPrinterNameOfPrinter(HANDLE printer, WCHAR* buffer, DWORD size);
 WCHAR* GetPrinterNameFromInfo(HANDLE printer, WCHAR* buffer, DWORD size, const PRINTER_INFO_2W* info);
 // The same rule for a given name.
 WCHAR* DriverIniPathFromName(HANDLE printer, WCHAR* buffer, const WCHAR* name);
-// The context's driver directory and the installer ini's name (kept in the
-// work area).
+// The three paths below are built into the module's block of the context
+// (NamedPaths, module_state.h) and valid until the next call; null for a
+// context without the block.
+// The context's driver directory and the installer ini's name.
 const WCHAR* GetInstallerIniPath(core::PrinterContext* ctx);
 // The help file: the driver directory and "HelpFileName", else the localized
 // resource library's path ending in "chm" (HTML help) or "hlp".

@@ -130,11 +130,6 @@ struct ContextWorkArea {
     BYTE* presetCache[16];
     // The media-type stand-ins of a settings save in progress (null otherwise).
     void* mediaSubstitution;
-    // Paths the user-interface module names from a context: the installer
-    // initialisation file, the help file and the language-file variant.
-    WCHAR installerIniPath[261];
-    WCHAR helpFilePath[261];
-    WCHAR languageFileVariant[261];
     // The block the module keeps per context (ContextForms::moduleStateSize
     // bytes, zero-filled when the context is built, freed when it is
     // destroyed, kept while it is parked in the cache); null when the module
