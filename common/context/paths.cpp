@@ -33,17 +33,6 @@ bool StartsPathNoCase(const WCHAR* s, const WCHAR* prefix) {
     return true;
 }
 
-// Copies text into buffer when it fits with its terminator; else empties it.
-DWORD Put(WCHAR* buffer, DWORD size, const Text& text) {
-    if (!buffer || size == 0) return 0;
-    if (text.size() + 1 > size) {
-        buffer[0] = 0;
-        return 0;
-    }
-    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
-    return DWORD(text.size());
-}
-
 Text SystemDir() {
     WCHAR b[MAX_PATH + 1] = {};
     UINT n = GetSystemDirectoryW(b, MAX_PATH);
@@ -113,25 +102,25 @@ DWORD GetSystemDir(WCHAR* buffer, DWORD size, PrinterContext*) { return GetSyste
 
 DWORD GetDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
     if (IsWindows2000OrLater()) return GetDataDirOfContext(buffer, size, ctx);
-    return Put(buffer, size, SystemDir());
+    return PutText(buffer, size, SystemDir());
 }
 
 DWORD GetDataDirOfPrinterOrSystem(WCHAR* buffer, DWORD size, HANDLE printer) {
     if (IsWindows2000OrLater()) return GetDataDirOfPrinter(buffer, size, printer);
-    return Put(buffer, size, SystemDir());
+    return PutText(buffer, size, SystemDir());
 }
 
 DWORD GetDataDirOfContext(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
     if (!ctx) return 0;
-    return Put(buffer, size, DataDirOf(ctx->printer, IsRemotePrinter(ctx)));
+    return PutText(buffer, size, DataDirOf(ctx->printer, IsRemotePrinter(ctx)));
 }
 
 DWORD GetDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
-    return Put(buffer, size, DataDirOf(printer, IsPrinterConnection(printer)));
+    return PutText(buffer, size, DataDirOf(printer, IsPrinterConnection(printer)));
 }
 
 DWORD GetDataDirOfPrinterAs(WCHAR* buffer, DWORD size, HANDLE printer, int connection) {
-    return Put(buffer, size, DataDirOf(printer, connection != 0));
+    return PutText(buffer, size, DataDirOf(printer, connection != 0));
 }
 
 DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
@@ -140,7 +129,7 @@ DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
     if (ini[0] && ini[1] == TEXT(':')) {
         Text path(ini);
         size_t cut = path.rfind(TEXT('\\'));
-        return Put(buffer, size, cut == Text::npos ? path : path.substr(0, cut));
+        return PutText(buffer, size, cut == Text::npos ? path : path.substr(0, cut));
     }
     return GetUserDataDirOfPrinter(buffer, size, ctx->printer);
 }
@@ -148,7 +137,7 @@ DWORD GetUserDataDir(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
 DWORD GetUserDataDirOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
     WCHAR profile[MAX_PATH + 1] = {};
     if (!GetUserProfileDir(profile, MAX_PATH, printer) || !profile[0]) return 0;
-    return Put(buffer, size, Text(profile) + TEXT("\\_vdlx"));
+    return PutText(buffer, size, Text(profile) + TEXT("\\_vdlx"));
 }
 
 int GetUserProfileDir(WCHAR* buffer, DWORD size, HANDLE printer) { return GetUserProfileDirEx(buffer, size, printer, 0); }
@@ -208,26 +197,26 @@ void BuildDataDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterConte
         buffer[0] = 0;
         return;
     }
-    Put(buffer, size, Text(dir) + TEXT("\\") + name);
+    PutText(buffer, size, Text(dir) + TEXT("\\") + name);
 }
 
 void BuildWindowsDirPath(WCHAR* buffer, DWORD size, const WCHAR* name) {
     if (!buffer || !name || !size) return;
     Text dir = WindowsDir();
     if (dir.empty()) buffer[0] = 0;
-    else Put(buffer, size, dir + TEXT("\\") + name);
+    else PutText(buffer, size, dir + TEXT("\\") + name);
 }
 
 void BuildSystemDirPath(WCHAR* buffer, DWORD size, const WCHAR* name) {
     if (!buffer || !name || !size) return;
     Text dir = SystemDir();
     if (dir.empty()) buffer[0] = 0;
-    else Put(buffer, size, dir + TEXT("\\") + name);
+    else PutText(buffer, size, dir + TEXT("\\") + name);
 }
 
 void BuildDriverDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, HANDLE printer) {
     if (!buffer || !name || !size) return;
-    Put(buffer, size, DriverDirOf(printer) + name);
+    PutText(buffer, size, DriverDirOf(printer) + name);
 }
 
 const WCHAR* BuildDriverDirFilePath(PrinterContext* ctx, const WCHAR* name) {
@@ -254,7 +243,7 @@ void ResolveParentRelativePath(WCHAR* buffer, DWORD size, const WCHAR* path) {
         }
         end = cut;
     }
-    Put(buffer, size, sys.substr(0, end) + TEXT("\\") + path);
+    PutText(buffer, size, sys.substr(0, end) + TEXT("\\") + path);
 }
 
 int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx) {
@@ -297,7 +286,7 @@ int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext*) {
     if (StartsPathNoCase(stored.c_str(), TEXT("%SYSTEMDRIVE%"))) {
         Text rest = stored.substr(13), sys = SystemDir();
         if (sys.size() < 3 || rest.size() + 4 > size) buffer[0] = 0;
-        else Put(buffer, size, sys.substr(0, 3) + rest);
+        else PutText(buffer, size, sys.substr(0, 3) + rest);
         return buffer[0] != 0;
     }
     if (StartsPathNoCase(stored.c_str(), TEXT("%SYSTEMROOT%"))) {
@@ -317,7 +306,7 @@ int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* c
     if (!n) return 0;
     WCHAR name[MAX_PATH + 1] = {};
     if (!ReplaceExtension(name, FileNamePart(path), TEXT("rsr"), MAX_PATH)) return 0;
-    return Put(buffer, size, Text(dir) + TEXT("\\") + name) != 0;
+    return PutText(buffer, size, Text(dir) + TEXT("\\") + name) != 0;
 }
 
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size) {
@@ -326,7 +315,7 @@ int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, D
     const WCHAR* ext = FindExtension(path, &extLen);
     Text out(path, size_t(ext - path));
     out += extension;
-    return Put(buffer, size, out) != 0 || out.empty();
+    return PutText(buffer, size, out) != 0 || out.empty();
 }
 
 int IsPathSeparator(WCHAR c) { return c == TEXT('\\') || c == TEXT('/') ? 1 : 0; }
@@ -581,7 +570,7 @@ int GetDataIniPathOfPrinter(WCHAR* buffer, int mode, HANDLE printer) {
     DWORD n = mode == 1 ? GetUserDataDirOfPrinter(dir, MAX_PATH, printer)
                         : GetDataDirOfPrinterOrSystem(dir, MAX_PATH, printer);
     if (!n) return 0;
-    return Put(buffer, MAX_PATH, Text(dir) + TEXT("\\") + DefaultText(nullptr, kDefDataIniName)) != 0;
+    return PutText(buffer, MAX_PATH, Text(dir) + TEXT("\\") + DefaultText(nullptr, kDefDataIniName)) != 0;
 }
 
 const WCHAR* GetDriverIniPath(PrinterContext* ctx) {

@@ -472,4 +472,15 @@ int OpenBitmapFile(const WCHAR* path, int* file) {
     return 0;
 }
 
+DWORD PutText(WCHAR* buffer, DWORD size, std::basic_string_view<WCHAR> text) {
+    if (!buffer || size == 0) return 0;
+    if (text.size() + 1 > size) {
+        buffer[0] = 0;
+        return 0;
+    }
+    std::memcpy(buffer, text.data(), text.size() * sizeof(WCHAR));
+    buffer[text.size()] = 0;
+    return DWORD(text.size());
+}
+
 }  // namespace core

@@ -50,6 +50,10 @@ std::string WideToAnsiString(std::basic_string_view<WCHAR> text, int capacity);
 // 8-bit text the driver formats itself (digits, ASCII names) as wide text,
 // each byte one character.
 std::basic_string<WCHAR> WidenBytes(std::string_view text);
+// Copies text with its terminator into buffer (size characters) when it fits
+// and returns its length; else empties the buffer and returns 0. Nothing is
+// written to a null or empty buffer.
+DWORD PutText(WCHAR* buffer, DWORD size, std::basic_string_view<WCHAR> text);
 // A number in decimal digits ("-" before a negative one), as wide text.
 std::basic_string<WCHAR> DecimalText(long long value);
 // Fixed point with as many decimals as the scale has factors of ten, with the

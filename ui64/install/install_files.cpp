@@ -11,6 +11,7 @@
 #include "common/context/paths.h"
 #include "common/devcomm/bidi_files.h"
 #include "platform/win32.h"
+#include "common/context/strings.h"
 
 namespace ui {
 
@@ -26,16 +27,6 @@ bool HasDriveLetter(const WCHAR* path) { return path && path[0] && path[1] == TE
 
 bool IsDotEntry(const WCHAR* name) {
     return name[0] == TEXT('.') && (!name[1] || (name[1] == TEXT('.') && !name[2]));
-}
-
-DWORD PutText(WCHAR* buffer, DWORD size, const Text& text) {
-    if (!buffer || size == 0) return 0;
-    if (text.size() + 1 > size) {
-        buffer[0] = 0;
-        return 0;
-    }
-    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
-    return DWORD(text.size());
 }
 
 // Calls fn(path) for every file (not folder) directly in dir.
@@ -248,7 +239,7 @@ DWORD GetSystemDriveWorkFolder(WCHAR* buffer, DWORD size) {
     WCHAR system[kPathChars + 1] = {};
     const UINT n = GetSystemDirectoryW(system, kPathChars);
     if (n < 3 || n >= kPathChars) return 0;
-    return PutText(buffer, size, Text(system, 3) + TEXT("_vdlx"));
+    return core::PutText(buffer, size, Text(system, 3) + TEXT("_vdlx"));
 }
 
 int RemovePrinterSections(const WCHAR* folder, const WCHAR* name) {
