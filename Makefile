@@ -61,10 +61,11 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The Wine prefix is made fresh for every run, so no state of an earlier run
-# (printers, registry keys, files on C:) can reach the tests.
+# The Wine prefixes (the tests' and each lane's) are made fresh for every run,
+# so no state of an earlier run (printers, registry keys, files on C:) can
+# reach the tests.
 test-windows: windows
-	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
+	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock $(WIN_BUILD)/wineprefix-lane*
 	$(WIN_BUILD)/wine-run.sh --init
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 

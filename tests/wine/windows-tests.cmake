@@ -21,6 +21,9 @@ find_program(VDLX_WINESERVER NAMES wineserver PATHS ${wine_dir} NO_DEFAULT_PATH)
 find_program(VDLX_WINESERVER NAMES wineserver REQUIRED)
 set(VDLX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the tests")
 set(VDLX_WINE_DISPLAY_FILE ${CMAKE_BINARY_DIR}/wine-display)
+# The windowed tests run in this many lanes side by side, each lane with a
+# prefix and a display of its own (see the end of this file).
+set(VDLX_WINE_LANES 3 CACHE STRING "Lanes of the windowed Wine tests")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(VDLX_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
@@ -304,3 +307,67 @@ set_tests_properties(wine_ui_quality_size_ui_test PROPERTIES TIMEOUT 600 RESOURC
 get_property(vdlx_wine_all DIRECTORY PROPERTY TESTS)
 list(REMOVE_ITEM vdlx_wine_all wine_display_start wine_display_stop)
 set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
+
+# The windowed tests (those that hold the display) in lanes: two programs on
+# one display and one Wine desktop could cover each other's controls from
+# real clicks and take each other's focus, so a lane runs one at a time, but
+# the lanes, each with a Wine prefix and an X display of its own
+# (VDLX_WINE_LANE, wine-run.sh), run side by side. A lane's prefix has its
+# own spooler, so the lane's lock stands for the spooler lock too. Each test
+# goes to the lane with the least work so far, the longest first; the times
+# are seconds measured on an unloaded machine, 5 for a test not listed.
+set(vdlx_wine_lane_costs
+  wine_ui_screenshots=160 wine_ui_preferences_test=85 wine_ui_control_window_test=75
+  wine_ui_quality_size_ui_test=40 wine_ui_preview_ui_test=35 wine_ui_preset_list_test=30
+  wine_ui_page_refresh_test=28 wine_ui_harness_test=24 wine_ui_control_hints_ui_test=23
+  wine_ui_rule_acceptance_test=22 wine_ui_conflict_sheet_test=21 wine_ui_device_sheet_test=21
+  wine_ui_chapter_entry_ui_test=19 wine_ui_dialog_proc_test=15 wine_ui_choice_sheet_test=14
+  wine_ui_dependent_controls_ui_test=12 wine_ui_file_dialog_test=9 wine_ui_display_test=7)
+get_property(vdlx_wine_all_tests DIRECTORY PROPERTY TESTS)
+set(vdlx_windowed "")
+foreach(entry ${vdlx_wine_lane_costs})
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 test)
+  if(test IN_LIST vdlx_wine_all_tests)
+    list(APPEND vdlx_windowed ${entry})
+  endif()
+endforeach()
+foreach(test ${vdlx_wine_all_tests})
+  get_test_property(${test} RESOURCE_LOCK locks)
+  if(locks AND "wine-display" IN_LIST locks AND NOT "${vdlx_windowed}" MATCHES "(^|;)${test}=")
+    list(APPEND vdlx_windowed ${test}=5)
+  endif()
+endforeach()
+set(vdlx_lane_load "")
+foreach(lane RANGE 1 ${VDLX_WINE_LANES})
+  list(APPEND vdlx_lane_load 0)
+endforeach()
+foreach(entry ${vdlx_windowed})
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 test)
+  list(GET pair 1 cost)
+  get_test_property(${test} RESOURCE_LOCK locks)
+  if(NOT locks OR NOT "wine-display" IN_LIST locks)
+    message(FATAL_ERROR "${test} is timed for a lane but does not hold the display")
+  endif()
+  # The lane with the least work so far.
+  set(best 0)
+  list(GET vdlx_lane_load 0 least)
+  foreach(i RANGE 1 ${VDLX_WINE_LANES})
+    if(i LESS VDLX_WINE_LANES)
+      list(GET vdlx_lane_load ${i} load)
+      if(load LESS least)
+        set(best ${i})
+        set(least ${load})
+      endif()
+    endif()
+  endforeach()
+  math(EXPR least "${least} + ${cost}")
+  list(REMOVE_AT vdlx_lane_load ${best})
+  list(INSERT vdlx_lane_load ${best} ${least})
+  math(EXPR lane "${best} + 1")
+  list(REMOVE_ITEM locks wine-display wine-spooler)
+  list(APPEND locks wine-lane-${lane})
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VDLX_WINE_LANE=${lane})
+endforeach()
