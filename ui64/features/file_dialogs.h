@@ -161,13 +161,6 @@ int CheckProfileChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name)
 // The file opens as a bitmap (a 40-byte information header).
 int CheckBitmapChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name);
 
-// 1 when path is one of the settings files registered in the preset list or
-// the quality list. Each registered file is marked "USED"=1 in its "VDLX"
-// section, the given file's mark is read, and every mark goes back to 0, so
-// two spellings of one file still match. Only files inside the driver and
-// data directories are marked.
-int IsSettingsFileInUse(core::PrinterContext* ctx, const WCHAR* path);
-
 // The intermediate-files folder when none is stored: the Windows folder's
 // "temp", or the Windows folder itself when that does not exist.
 void DefaultSpoolFolder(WCHAR* buffer, UINT capacity);
