@@ -10,6 +10,7 @@
 #include "common/context/hooks.h"
 #include "common/context/locks.h"
 #include "common/devcomm/bidi_files.h"
+#include "common/devcomm/job_control.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/devmode/public_fields.h"
@@ -269,6 +270,9 @@ void CopyWholeDevmode(PrinterContext* ctx, BYTE* output) {
 void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
     if (!(fMode & kDmWantOutput)) return;
     if (fMode & DM_OUT_BUFFER) WriteCapabilityReport(ctx);
+    // The user information the printer's data keeps (the installation's
+    // owner, user and document names) travels in every device mode handed out.
+    LoadUserInfoItems(ctx, core::kJobUserInfoItems);
     if ((fMode & DM_OUT_BUFFER) || (ctx->workArea->owner & core::kOwnerSilentDevmode)) {
         if (!output) return;
         CopyWholeDevmode(ctx, output);

@@ -25,8 +25,6 @@ namespace sid = core::sid;
 constexpr uint32_t kUserCodeBit = 0x1;
 constexpr uint32_t kDriverItemBits = 0x700;
 constexpr DWORD kLanguageCode = 1;
-// Flag of status value 9: the printer asks for a card sign-in.
-constexpr DWORD kSignInFlag = 0x100;
 // "UserCode" of the printer's data: eight 8-bit characters and a terminator.
 constexpr DWORD kServerUserCodeBytes = 9;
 // Room for rdmLogCode as text (18 bytes) and more.
@@ -70,9 +68,6 @@ DWORD JobControlRequest256(core::PrinterContext* ctx, uint32_t mask) {
 DWORD JobControlRequest512(core::PrinterContext* ctx, uint32_t mask) {
     return core::CallJobControl(ctx, core::kJobWriteItems, mask);
 }
-DWORD JobControlRequest1024(core::PrinterContext* ctx, uint32_t mask) {
-    return core::CallJobControl(ctx, core::kJobResetItems, mask);
-}
 
 DWORD JobControlNotify(core::PrinterContext* ctx, DWORD code) {
     core::JobControlPlugin* b = OpenSession(ctx);
@@ -87,18 +82,6 @@ DWORD JobControlSetLanguage(core::PrinterContext* ctx) {
     const int primary = core::GetLanguageLangIds(int(core::GetSettingValue(ctx, sid::rdmLanguageID)), &sublanguage);
     const core::JobControlLanguage block{sizeof(core::JobControlLanguage), uint16_t(primary), uint16_t(sublanguage)};
     return b->iface->setLanguage(b->connection, kLanguageCode, &block);
-}
-
-DWORD JobControlBeginEndOfContext(core::PrinterContext* ctx, DWORD begin, DWORD end) {
-    core::JobControlPlugin* b = OpenSession(ctx);
-    if (!b || b->version < core::kJobControlVersionWithValues) return 0;
-    return core::JobControlBeginEnd(b->iface, b->connection, begin, end);
-}
-
-DWORD JobControlGetValueOfContext(core::PrinterContext* ctx, DWORD code, DWORD* value) {
-    core::JobControlPlugin* b = OpenSession(ctx);
-    if (!b || b->version < core::kJobControlVersionWithValues) return 0;
-    return core::JobControlGetValue(b->iface, b->connection, code, value);
 }
 
 int IsSecretJobControlItem(uint32_t item) { return item == 3 || item == 8 || item == 10 || item == 11; }
@@ -116,12 +99,6 @@ int StoreUserInfoItems(core::PrinterContext* ctx, uint32_t mask) {
     EachUserInfoItem(ctx, mask, [&](const core::JobControlItem& row) {
         if (IsStoredItem(row)) WriteSettingUnderOwnName(ctx->printer, ctx, row.settingId);
     });
-    return 1;
-}
-
-int ClearUserInfoItems(core::PrinterContext* ctx, uint32_t mask) {
-    if (!ctx) return 1;
-    EachUserInfoItem(ctx, mask, [&](const core::JobControlItem& row) { core::ClearJobControlItem(ctx, row.item); });
     return 1;
 }
 
@@ -182,17 +159,6 @@ DWORD JobControlSync(core::PrinterContext* ctx) {
         StoreServerUserCode(ctx);
     }
     return core::WriteJobControlItems(ctx, kDriverItemBits);
-}
-
-int IsJobControlSignInRequired(core::PrinterContext* ctx) {
-    if (!core::IsFunctionAvailable(ctx, core::kFunctionJobControl)) return 0;
-    JobControlConnect(ctx);
-    int answer = 0;
-    core::JobControlPlugin* b = OpenSession(ctx);
-    if (b && b->version >= core::kJobControlVersionWithValues)
-        answer = (core::GetJobControlStatus(b->iface, b->connection) & kSignInFlag) ? 1 : 0;
-    JobControlDisconnect(ctx);
-    return answer;
 }
 
 }  // namespace ui

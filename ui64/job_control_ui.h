@@ -2,8 +2,8 @@
 // dispatcher (common/devcomm/job_control.h): request wrappers, notification
 // and language calls on the context's open session, the user-information
 // items kept in the printer's data, the probe whether the plug-in serves the
-// printer, the user code a print server provides, the sync run after a
-// device-mode conversion and the card sign-in check.
+// printer, the user code a print server provides and the sync run after a
+// device-mode conversion.
 //
 // Job control is always built into this module, so every wrapper runs.
 // Passwords and the network key (items 3, 8, 10, 11) are never written to
@@ -25,32 +25,27 @@ DWORD ResetUserCodeSource(core::PrinterContext* ctx);
 DWORD JobControlConnect(core::PrinterContext* ctx);
 DWORD JobControlDisconnect(core::PrinterContext* ctx);
 // Items of the mask: read into settings (256), written from settings (512),
-// written after emptying them in the settings (1024), all on the open session.
+// both on the open session.
 DWORD JobControlRequest256(core::PrinterContext* ctx, uint32_t mask);
 DWORD JobControlRequest512(core::PrinterContext* ctx, uint32_t mask);
-DWORD JobControlRequest1024(core::PrinterContext* ctx, uint32_t mask);
 
 // ---- calls on the open session (0 without one) ---------------------------------------------
 DWORD JobControlNotify(core::PrinterContext* ctx, DWORD code);
 // The language block {8, primary, sublanguage} of rdmLanguageID, with code 1.
 DWORD JobControlSetLanguage(core::PrinterContext* ctx);
-// Only with an interface of version 517 or later.
-DWORD JobControlBeginEndOfContext(core::PrinterContext* ctx, DWORD begin, DWORD end);
-DWORD JobControlGetValueOfContext(core::PrinterContext* ctx, DWORD code, DWORD* value);
 
 // ---- user-information items in the printer's data --------------------------------------------
 // Each item of the mask (authentication bits only with function switch 0)
 // whose setting has a settings-file key moves between the setting and the
 // printer-data value of that name. Items without such a setting (16,
-// 256-258) and the secret items are skipped. 1.
+// 256-258) and the secret items are skipped. 1. Every device mode the
+// document properties hand out loads the items first.
 int LoadUserInfoItems(core::PrinterContext* ctx, uint32_t mask);
 int StoreUserInfoItems(core::PrinterContext* ctx, uint32_t mask);
-// Empties the settings of the items of the mask (passwords included). 1.
-int ClearUserInfoItems(core::PrinterContext* ctx, uint32_t mask);
 // 1 when the item is a password or the network key.
 int IsSecretJobControlItem(uint32_t item);
 
-// ---- probe, server user code, sync, sign-in ----------------------------------------------------
+// ---- probe, server user code, sync ------------------------------------------------------------
 // 1 when the plug-in can open a session for the printer. A plug-in this call
 // loaded is unloaded again on every path.
 int ProbeJobControl(core::PrinterContext* ctx);
@@ -63,9 +58,6 @@ int StoreServerUserCode(core::PrinterContext* ctx);
 // server user code stored; then items 256-258 are written (request 0x30080).
 // The write's result.
 DWORD JobControlSync(core::PrinterContext* ctx);
-// 1 when the plug-in's status value 9 has flag 0x100 (a card sign-in is
-// needed); 0 without function switch 0 or an interface before 517.
-int IsJobControlSignInRequired(core::PrinterContext* ctx);
 
 // Takes the user code from the printer's data when a print server provides it
 // ("ServerUse" nonzero): "UserCodeUse" into rdmLogCodeUse, "UserCode" into

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/context/environment.h"
-#include "common/context/paths.h"
 #include "common/context/printer_data.h"
 #include "common/context/registry.h"
 #include "common/devmode/devmode_buffer.h"
@@ -100,20 +99,6 @@ int IsSettingsPage(uint16_t pageId) {
 }
 
 int GetBiDirectSetting(PrinterContext* ctx) { return ContextByte(ctx, sid::rdmBiDirect); }
-
-int IsShellProcess() {
-    auto* own = static_cast<WCHAR*>(core::AllocZeroed(sizeof(WCHAR) * (MAX_PATH + 1)));
-    auto* shell = static_cast<WCHAR*>(core::AllocZeroed(sizeof(WCHAR) * (MAX_PATH + 1)));
-    int is = 0;
-    if (own && shell) {
-        GetModuleFileNameW(nullptr, own, MAX_PATH);
-        core::BuildWindowsDirPath(shell, MAX_PATH, TEXT("explorer.exe"));
-        is = own[0] && shell[0] && lstrcmpiW(own, shell) == 0;
-    }
-    core::FreeMemory(own);
-    core::FreeMemory(shell);
-    return is;
-}
 
 int HasServerName(const PRINTER_INFO_2W* info) { return info && info->pServerName ? 1 : 0; }
 

@@ -1,8 +1,8 @@
 // Small services of the user-interface module that the dialogs and the entry
-// points consult: tests of the host process, the printer connection and the
-// system version; the module's form of the device mode's environment bytes;
-// readers of single device-mode bytes; build switches; the finisher tray
-// codes, the N-up table and the help topics.
+// points consult: tests of the printer connection and the system version;
+// the module's form of the device mode's environment bytes; readers of single
+// device-mode bytes; build switches; the finisher tray codes, the N-up table
+// and the help topics.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +46,7 @@ int IsSettingsPage(uint16_t pageId);
 // ---- device-mode bytes ---------------------------------------------------------------
 int GetBiDirectSetting(core::PrinterContext* ctx);
 
-// ---- process, printer and system tests ---------------------------------------------------
-// The process is the Windows shell (explorer.exe of the Windows directory).
-int IsShellProcess();
+// ---- printer and system tests ------------------------------------------------------------
 int HasServerName(const PRINTER_INFO_2W* info);
 // The printer data "ClientName" (read into 520 bytes) is there and not empty.
 int HasClientNamePrinterData(HANDLE printer);

@@ -1,7 +1,7 @@
 // The user-interface module's job-control layer: the calls on the open
 // session, the user-information items in the printer's data, the probe, the
-// server user code, the sync and the sign-in check, against the fixture
-// plug-in (which logs its calls, its attach and its detach).
+// server user code and the sync, against the fixture plug-in (which logs its
+// calls, its attach and its detach).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,22 +55,15 @@ TEST_F(JobControlUiTest, SessionCallsNeedAnOpenSession) {
     // No session: nothing reaches the plug-in.
     EXPECT_EQ(ui::JobControlNotify(ctx_, 5), 0u);
     EXPECT_EQ(ui::JobControlSetLanguage(ctx_), 0u);
-    DWORD value = 7;
-    EXPECT_EQ(ui::JobControlGetValueOfContext(ctx_, 9, &value), 0u);
-    EXPECT_EQ(value, 7u);
     EXPECT_TRUE(JcLog().empty());
 
-    Script("value 9 0x42\n");
     ASSERT_EQ(ui::JobControlConnect(ctx_), 0u);
     EXPECT_EQ(ui::JobControlNotify(ctx_, 5), 0u);
     EXPECT_EQ(ui::JobControlSetLanguage(ctx_), 0u);
-    EXPECT_EQ(ui::JobControlBeginEndOfContext(ctx_, 2, 0), 0u);
-    EXPECT_EQ(ui::JobControlGetValueOfContext(ctx_, 9, &value), 0u);
-    EXPECT_EQ(value, 0x42u);
     EXPECT_EQ(ui::JobControlDisconnect(ctx_), 0u);
     // Language 16 of the module's table: primary 4, sublanguage 2.
-    EXPECT_EQ(JcLog(), (Log{"attach", "getinterface 517", "open P1", "notify 5", "language 1 4/2", "beginend 2 0",
-                            "getvalue 9", "close", "dispose", "detach"}));
+    EXPECT_EQ(JcLog(), (Log{"attach", "getinterface 517", "open P1", "notify 5", "language 1 4/2", "close", "dispose",
+                            "detach"}));
     EXPECT_TRUE(Released());
 }
 
@@ -80,14 +73,10 @@ TEST_F(JobControlUiTest, RequestWrappersReachTheDispatcher) {
     ASSERT_EQ(ui::JobControlConnect(ctx_), 0u);
     EXPECT_EQ(ui::JobControlRequest512(ctx_, 0x1), 0u);
     EXPECT_EQ(ui::JobControlRequest256(ctx_, 0x2), 0u);
-    EXPECT_EQ(ui::JobControlRequest1024(ctx_, 0x1), 0u);
     EXPECT_EQ(ui::JobControlDisconnect(ctx_), 0u);
     EXPECT_EQ(Text(sid::rdmOwnerName), "Owner");
-    // The 1024 form empties the item in the settings before it is sent.
-    EXPECT_EQ(Text(sid::rdmUserCode), "");
-    const Log log = JcLog();
-    EXPECT_TRUE(Contains(log, "set 1 kind 1 size 18 text 777"));
-    EXPECT_TRUE(Contains(log, "set 1 kind 1 size 18 text "));
+    EXPECT_EQ(Text(sid::rdmUserCode), "777");
+    EXPECT_TRUE(Contains(JcLog(), "set 1 kind 1 size 18 text 777"));
     EXPECT_TRUE(Released());
 
     core::SetCtxUserCodeGet(ctx_, 1);
@@ -147,18 +136,6 @@ TEST_F(JobControlUiTest, LoadSkipsTheBillingCodeAndTheDriverItems) {
     EXPECT_EQ(Text(sid::rdmJOBPassword), "");
 }
 
-TEST_F(JobControlUiTest, ClearEmptiesTheItemsOfTheMask) {
-    SetText(sid::rdmUserCode, "1");
-    SetText(sid::rdmJOBPassword, "2");
-    SetText(sid::rdmOwnerName, "3");
-    SetSettingValue(ctx_, sid::rdmTelLine, 4);
-    EXPECT_EQ(ui::ClearUserInfoItems(ctx_, 0x1 | 0x4 | 0x40), 1);
-    EXPECT_EQ(Text(sid::rdmUserCode), "");
-    EXPECT_EQ(Text(sid::rdmJOBPassword), "");
-    EXPECT_EQ(Text(sid::rdmOwnerName), "3");
-    EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmTelLine), 0u);
-}
-
 TEST_F(JobControlUiTest, ProbeOpensAndClosesAndAlwaysUnloads) {
     struct Case {
         const char* script;
@@ -193,31 +170,6 @@ TEST_F(JobControlUiTest, ProbeOnAnOpenSessionAnswersOneAndReleasesIt) {
     EXPECT_EQ(ui::ProbeJobControl(ctx_), 1);
     EXPECT_EQ(Count(JcLog(), "open P1"), 1);
     EXPECT_TRUE(Released());
-}
-
-TEST_F(JobControlUiTest, SignInCheckReadsStatusFlag) {
-    struct Case {
-        const char* script;
-        int answer;
-    } const cases[] = {
-        {"value 9 0x100\n", 1},
-        {"value 9 0x1FF\n", 1},
-        {"value 9 0xFF\n", 0},
-        {"", 0},                  // the value cannot be read: 0
-        {"open 0x20000000\n", 0}, // no session
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        Script(c.script);
-        ClearLogs();
-        EXPECT_EQ(ui::IsJobControlSignInRequired(ctx_), c.answer);
-        EXPECT_TRUE(Released());
-    }
-    Script("value 9 0x100\n");
-    ClearLogs();
-    ui::IsJobControlSignInRequired(ctx_);
-    EXPECT_EQ(JcLog(), (Log{"attach", "getinterface 517", "open P1", "beginend 2 0", "getvalue 9", "beginend 0 2",
-                            "close", "dispose", "detach"}));
 }
 
 TEST_F(JobControlUiTest, ServerUserCodeFromPrinterDataOrIni) {

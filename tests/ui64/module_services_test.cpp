@@ -1,6 +1,6 @@
 // The small services of the user-interface module:
 // the help topics, the finisher tray codes, the N-up table, the build
-// switches, the single device-mode bytes, the process, printer and version
+// switches, the single device-mode bytes, the printer and version
 // tests, and the module's environment bytes of the default settings.
 #include <gtest/gtest.h>
 
@@ -130,8 +130,7 @@ TEST_F(Environment, VersionTests) {
     core::ResetEnvironmentCaches();
 }
 
-TEST_F(Environment, ProcessAndPrinterTests) {
-    EXPECT_EQ(ui::IsShellProcess(), 0);  // the test program is not the shell
+TEST_F(Environment, PrinterTests) {
     PRINTER_INFO_2W local{};
     local.pPrinterName = W(TEXT("P1"));
     PRINTER_INFO_2W remote{};

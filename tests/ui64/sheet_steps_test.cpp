@@ -2,11 +2,13 @@
 // entry points take around a printer's per-user data and its settings: a
 // renamed printer repaired at the opening, the per-user data check on every
 // road that opens a context, the values a sheet opens with, the sign-in
-// texts the document sheet's OK empties, the custom set-up's defaults, and
-// the reset to defaults that keeps an administrator's locks.
+// texts the document sheet's OK empties, the user information every device
+// mode handed out carries, the custom set-up's defaults, and the reset to
+// defaults that keeps an administrator's locks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -333,6 +335,53 @@ TEST_F(SheetSteps, OkEmptiesTheSignInTextsTheUserLeftEmpty) {
     std::filesystem::remove(jcLog_);
     ASSERT_EQ(CloseDocumentSheet(false), 1);
     EXPECT_TRUE(JcLog().empty());
+}
+
+// ---- user information handed out -----------------------------------------------------------
+
+// The user information the printer's data keeps (as an installation stores
+// it: owner and user names under their settings-file keys) goes into every
+// device mode the document properties hand out, on the silent road and at
+// the sheet's OK. An item the printer's data does not keep stays as the user
+// set it, and a password planted in the printer's data never reaches a
+// device mode.
+TEST_F(SheetSteps, HandedOutDeviceModesCarryThePrintersUserInformation) {
+    SetText(ctx_, sid::rdmOwnerName, u"Sales");
+    SetText(ctx_, sid::rdmUserID, u"4711");
+    SetText(ctx_, sid::rdmJOBPassword, u"planted");
+    for (uint16_t id : {sid::rdmOwnerName, sid::rdmUserID, sid::rdmJOBPassword})
+        ASSERT_TRUE(ui::WriteSettingUnderOwnName(printer_, ctx_, id)) << id;
+    DeletePrinterDataW(printer_, const_cast<LPWSTR>(TEXT("rdmDocumentName")));
+    // What a handed-out device mode holds for a text setting.
+    auto textOf = [&](const std::vector<BYTE>& devmode, uint16_t id) {
+        core::PrinterContext* view = Context(printer_);
+        EXPECT_NE(view, nullptr);
+        if (!view) return WString(u"<no context>");
+        std::memcpy(view->devmode, devmode.data(), core::kDevmodeTotalSize);
+        core::SetSettingAreaOffsets(view->devmode);
+        WCHAR text[260] = {};
+        core::GetSettingText(view, core::FindContextSetting(view, id), text);
+        return WString(reinterpret_cast<const char16_t*>(text));
+    };
+
+    std::vector<BYTE> silent(core::kDevmodeTotalSize, 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(kPrinterName),
+                                  reinterpret_cast<DEVMODEW*>(silent.data()), nullptr, DM_OUT_BUFFER),
+              IDOK);
+    EXPECT_EQ(textOf(silent, sid::rdmOwnerName), u"Sales");
+    EXPECT_EQ(textOf(silent, sid::rdmUserID), u"4711");
+    EXPECT_EQ(textOf(silent, sid::rdmJOBPassword), u"");
+
+    ASSERT_EQ(OpenDocumentSheet(), 1);
+    core::PrinterContext* sheet = SheetContext(docInfo_);
+    ASSERT_NE(sheet, nullptr);
+    SetText(sheet, sid::rdmOwnerName, u"Typed");
+    SetText(sheet, sid::rdmDocumentName, u"Report");
+    ASSERT_EQ(CloseDocumentSheet(true), 1);
+    EXPECT_EQ(textOf(output_, sid::rdmOwnerName), u"Sales");
+    EXPECT_EQ(textOf(output_, sid::rdmUserID), u"4711");
+    EXPECT_EQ(textOf(output_, sid::rdmDocumentName), u"Report");
+    EXPECT_EQ(textOf(output_, sid::rdmJOBPassword), u"");
 }
 
 // With the machine's custom set-up switched on, OK of either sheet keeps the

@@ -141,7 +141,6 @@ TEST_F(FileDialogOnWine, ATypedNameIsAcceptedThroughTheHook) {
     EXPECT_EQ(name.substr(name.size() - 14), L"\\typedname.rst");
     EXPECT_EQ(std::wstring(block_.fileName + block_.ofn.nFileOffset), L"typedname.rst");
     EXPECT_EQ(std::wstring(ui::GetChosenFileBuffer(ctx_)), name);
-    EXPECT_EQ(ui::GetChosenFileOffset(), int(block_.ofn.nFileOffset));
 }
 
 TEST_F(FileDialogOnWine, EscapeCancelsAndKeepsNothing) {

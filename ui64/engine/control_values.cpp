@@ -1,5 +1,5 @@
-// Setting values at the controls, their display texts, the sheet word and the
-// small value tests.
+// Setting values at the controls, their display texts and the small value
+// tests.
 #include "ui64/engine/control_values.h"
 
 #include "common/context/modules.h"
@@ -197,19 +197,6 @@ void FormatSettingValueText(PrinterContext* ctx, uint16_t symbol, WCHAR* buffer,
         else FormatNumber(buffer, size, int32_t(value));
         return;
     }
-}
-
-void ClearSheetFlag(PrinterContext* ctx) {
-    if (EngineState* state = EngineStateOf(ctx)) state->sheetState = 0;
-}
-
-uint32_t GetSheetFlag(PrinterContext* ctx) {
-    const EngineState* state = EngineStateOf(ctx);
-    return state ? state->sheetState : 0;
-}
-
-void SetSheetFlag(PrinterContext* ctx, uint32_t value) {
-    if (EngineState* state = EngineStateOf(ctx)) state->sheetState = value;
 }
 
 uint32_t GetUserInfoPresence(PrinterContext* ctx, uint32_t mask) {

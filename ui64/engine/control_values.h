@@ -1,8 +1,7 @@
 // Setting values at the controls: accessors that start from a control or a
 // control id instead of a setting id, the display text of a setting value
-// (settings summary, value labels), the sheet word of the engine's state, and the
-// small value tests of the device-capability queries and the print-type
-// module.
+// (settings summary, value labels), and the small value tests of the
+// device-capability queries and the print-type module.
 #pragma once
 
 #include <cstddef>
@@ -45,12 +44,6 @@ void FormatSettingValueText(PrinterContext* ctx, uint16_t symbol, WCHAR* buffer,
 
 // The pick-list display remap (common/settings/display_remap.h).
 using core::RemapDisplayValue;
-
-// The sheet word of the engine's state: the number of files chosen in the last
-// settings-file import.
-void ClearSheetFlag(PrinterContext* ctx);
-uint32_t GetSheetFlag(PrinterContext* ctx);
-void SetSheetFlag(PrinterContext* ctx, uint32_t value);
 
 // Which authentication texts are present, for the bits asked in mask: bit 0
 // the user name, bit 1 the password, bit 2 the network key (only in secure

@@ -58,7 +58,6 @@ struct EngineState {
     uint16_t signedLengthSetting; // the signed length setting whose numeric edit is handled
     uint32_t itemBackColor;       // background of the list item being drawn
     uint16_t buttonCaptionId;     // caption string of the button being initialised or drawn
-    uint32_t sheetState;          // files chosen in the last settings-file import (the sheet flag word)
     // The file dialogs: the name list of the last accepted dialog (the
     // presets module reads it) and the name field of the folder dialog
     // while its OK is handled.

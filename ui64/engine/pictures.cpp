@@ -25,6 +25,18 @@ constexpr PictureIdRange kPictureRanges[] = {
     {0, 0, PictureLibrary::kNone},
 };
 
+// No picture number lies in two ranges, so the one range holding a number
+// names its library, and no later range could offer another.
+constexpr bool RangesAreDisjoint() {
+    for (const PictureIdRange* a = kPictureRanges; a->low; ++a) {
+        if (a->low > a->high) return false;
+        for (const PictureIdRange* b = a + 1; b->low; ++b)
+            if (a->low <= b->high && b->low <= a->high) return false;
+    }
+    return true;
+}
+static_assert(RangesAreDisjoint(), "a picture number in two ranges");
+
 constexpr DWORD kFilePieceBytes = 16384;
 constexpr COLORREF kPaletteTestColour = 0xFF3333;
 
@@ -42,14 +54,9 @@ HMODULE LibraryOf(PrinterContext* ctx, PictureLibrary library) {
     }
 }
 
-// The first loadable library of the ranges holding number.
-HMODULE PictureModule(PrinterContext* ctx, uint16_t number) {
-    for (const PictureIdRange* r = kPictureRanges; r->low; ++r) {
-        if (number < r->low || number > r->high) continue;
-        if (HMODULE module = LibraryOf(ctx, r->library)) return module;
-    }
-    return nullptr;
-}
+// The library of the range holding number, loaded; null outside every range
+// or when that library cannot be loaded.
+HMODULE PictureModule(PrinterContext* ctx, uint16_t number) { return LibraryOf(ctx, FindPictureLibrary(number)); }
 
 bool IsAllowedBitCount(unsigned bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;

@@ -38,7 +38,8 @@ struct PictureIdRange {
     PictureLibrary library;
 };
 const PictureIdRange* GetPictureIdRanges();
-// The library of the first range holding number (kNone outside every range).
+// The library of the range holding number (kNone outside every range); the
+// ranges never overlap.
 PictureLibrary FindPictureLibrary(uint16_t number);
 
 // Flags of DrawPagePicture.

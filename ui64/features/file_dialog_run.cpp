@@ -56,7 +56,6 @@ constexpr WCHAR kSpoolValue[] = TEXT("SpoolDirectory");
 constexpr int kBufferBytes = kFileDialogChars * 2;  // 2,050
 
 FileDialogProcs g_procs{nullptr, nullptr};
-int g_chosenFileOffset = 0;  // the process's one value: the last dialog's first name
 
 BOOL RunOpen(LPOPENFILENAMEW ofn) { return g_procs.open ? g_procs.open(ofn) : GetOpenFileNameW(ofn); }
 BOOL RunSave(LPOPENFILENAMEW ofn) { return g_procs.save ? g_procs.save(ofn) : GetSaveFileNameW(ofn); }
@@ -273,8 +272,6 @@ WCHAR* GetChosenFileBuffer(core::PrinterContext* ctx) {
     EngineState* state = EngineStateOf(ctx);
     return state ? state->chosenFiles : nullptr;
 }
-void SetChosenFileOffset(int offset) { g_chosenFileOffset = offset; }
-int GetChosenFileOffset() { return g_chosenFileOffset; }
 
 void DefaultSpoolFolder(WCHAR* buffer, UINT capacity) {
     if (!buffer || capacity == 0) return;
@@ -438,7 +435,6 @@ int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* 
     if (result && ctx->workArea->dialogAccepted) {
         RememberFileDialogFolder(ctx, page, ofn->nFileOffset, fileName);
         if (WCHAR* chosen = GetChosenFileBuffer(ctx)) std::memcpy(chosen, fileName, kBufferBytes);
-        SetChosenFileOffset(ofn->nFileOffset);
     } else {
         result = 0;
         ctx->workArea->dialogAccepted = 0;
@@ -478,10 +474,8 @@ UINT_PTR CALLBACK ProfileFileDialogHook(HWND window, UINT message, WPARAM, LPARA
 
 int CheckChosenSettingsFiles(HWND owner, core::PrinterContext* ctx, PageDescriptor* page, const WCHAR* list) {
     (void)owner, (void)page;
-    ClearSheetFlag(ctx);
     if (!ctx || !list || !list[0]) return 0;
     const int count = CountChosenFiles(list, kFileDialogChars);
-    SetSheetFlag(ctx, uint32_t(count));
     const WCHAR* printerName = core::GetPrinterName(ctx);
     const WCHAR* driverName = core::GetDriverName(ctx);
     const bool foreignName = !printerName || !driverName || lstrcmpW(printerName, driverName) != 0;

@@ -4,9 +4,7 @@
 #include <cwctype>
 
 #include "common/context/ini.h"
-#include "common/context/locks.h"
 #include "common/context/paths.h"
-#include "common/persist/user_lists.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/features/user_lists_ui.h"
@@ -175,38 +173,6 @@ int ChosenFilePath(const WCHAR* list, int capacity, int index, WCHAR* out, int o
     if (!slash) out[first] = TEXT('\\');
     lstrcpynW(out + first + (slash ? 0 : 1), list + at, nameLength + 1);
     return 1;
-}
-
-namespace {
-
-// Writes "USED" = mark into every settings file of the preset and quality
-// lists that lies inside the driver and data directories.
-void MarkListedSettingsFiles(core::PrinterContext* ctx, const WCHAR* mark) {
-    const WCHAR* section = core::GetPrinterSection(ctx);
-    const WCHAR* dataIni = core::GetDataIniPath(ctx);
-    if (!section || !dataIni || !dataIni[0]) return;
-    const int presets = core::GetPresetCount(ctx);
-    const int qualities = core::GetQualityCount(ctx);
-    for (int n = 0; n < presets + qualities; ++n) {
-        WCHAR key[32];
-        if (n < presets) core::FormatPresetKey(key, n, 0);
-        else core::FormatQualityKey(key, n - presets);
-        WCHAR file[kFileDialogChars] = {};
-        core::IniReadString(section, key, TEXT(""), file, kFileDialogChars, dataIni);
-        if (file[0] && core::IsInDriverOrDataDirectory(file, ctx) && core::CheckFileExists(file))
-            core::IniWriteString(TEXT("VDLX"), TEXT("USED"), mark, file);
-    }
-}
-
-}  // namespace
-
-int IsSettingsFileInUse(core::PrinterContext* ctx, const WCHAR* path) {
-    if (!ctx || !ctx->workArea || !path || !path[0]) return 0;
-    core::SettingsFilesLockScope lock(ctx);  // the marks of one question never mix with another's
-    MarkListedSettingsFiles(ctx, TEXT("1"));
-    const int used = core::CheckFileExists(path) && core::IniReadInt(TEXT("VDLX"), TEXT("USED"), 0, path) == 1;
-    MarkListedSettingsFiles(ctx, TEXT("0"));
-    return used ? 1 : 0;
 }
 
 }  // namespace ui

@@ -153,7 +153,6 @@ UINT_PTR CALLBACK ProfileFileDialogHook(HWND window, UINT message, WPARAM wParam
 // into the context for inspection (and rewritten in the current form when
 // the printer is not named as its driver), the settings coming back
 // afterwards; 0 at the first refused file, whose followers are not read.
-// The sheet flag holds the number of files chosen.
 int CheckChosenSettingsFiles(HWND owner, core::PrinterContext* ctx, PageDescriptor* page, const WCHAR* list);
 // A colour profile's header carries the printer maker's signatures, the
 // printer device class, the RGB colour space and the profile signature.
@@ -162,22 +161,13 @@ int CheckProfileChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name)
 // The file opens as a bitmap (a 40-byte information header).
 int CheckBitmapChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name);
 
-// 1 when path is one of the settings files registered in the preset list or
-// the quality list. Each registered file is marked "USED"=1 in its "VDLX"
-// section, the given file's mark is read, and every mark goes back to 0, so
-// two spellings of one file still match. Only files inside the driver and
-// data directories are marked.
-int IsSettingsFileInUse(core::PrinterContext* ctx, const WCHAR* path);
-
 // The intermediate-files folder when none is stored: the Windows folder's
 // "temp", or the Windows folder itself when that does not exist.
 void DefaultSpoolFolder(WCHAR* buffer, UINT capacity);
 
-// The names of the last accepted dialog (1025 characters) and the offset of
-// its first name (kept for the process).
+// The names of the last accepted dialog (1025 characters): one path, or the
+// folder followed by each name (CountChosenFiles, ChosenFilePath).
 WCHAR* GetChosenFileBuffer(core::PrinterContext* ctx);
-void SetChosenFileOffset(int offset);
-int GetChosenFileOffset();
 
 // The folder dialog's page (its template in the resource library) and its
 // controls: the name field, the folder list, the default-folder button and

@@ -389,7 +389,6 @@ int LoadPresetFiles(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor
             RefreshPresetSelectors(ctx);
             SetControlValue(ctx, list, uint32_t(count + kPresetNoneOption));
         }
-        ClearSheetFlag(ctx);
     }
     RefreshPage(ctx, page, 1);
     return 1;

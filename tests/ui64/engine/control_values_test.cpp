@@ -264,16 +264,7 @@ TEST_F(ControlValuesTest, StampIdShowsTheNameOfItsKindsDialog) {
     EXPECT_EQ(Text(kSymStampId), u"") << "no name edit on any page";
 }
 
-// ---- the sheet word and the value tests
-
-TEST_F(ControlValuesTest, SheetWord) {
-    ui::SetSheetFlag(ctx_, 3);
-    EXPECT_EQ(ui::GetSheetFlag(ctx_), 3u);
-    EXPECT_EQ(ui::EngineStateOf(ctx_)->sheetState, 3u);
-    ui::ClearSheetFlag(ctx_);
-    EXPECT_EQ(ui::GetSheetFlag(ctx_), 0u);
-    EXPECT_EQ(ui::GetSheetFlag(nullptr), 0u);
-}
+// ---- the value tests
 
 TEST_F(ControlValuesTest, UserInfoPresence) {
     struct Case {

@@ -207,9 +207,8 @@ TEST_F(FileDialogRun, ADriveRootIsRememberedWithItsBackslash) {
     EXPECT_TRUE(script_.save);
     EXPECT_EQ(Remembered(u"SaveFilePath"), u"C:\\");
     EXPECT_EQ(state_->fileDialogOutcome, ui::kFileOutcomeSave);
-    // The names and their offset are kept for the presets module.
+    // The names are kept for the presets module.
     EXPECT_EQ(Text(ui::GetChosenFileBuffer(ctx_)), u"C:\\top.rst");
-    EXPECT_EQ(ui::GetChosenFileOffset(), 3);
     script_.names = u"C:\\Set\\one.rst";
     script_.offset = 7;
     EXPECT_EQ(Run(&save, 3242), 1);
@@ -267,7 +266,6 @@ TEST_F(FileDialogRun, AMultipleChoiceStopsAtTheFirstRefusedFile) {
     script_.names = u"C:\\Sets|a.rst|b.rst|c.rst|";
     script_.offset = 8;
     EXPECT_EQ(Run(&open, 2142), 0);
-    EXPECT_EQ(state_->sheetState, 3u);          // the count of files chosen
     ASSERT_EQ(Boxes().size(), 1u);               // b.rst's message, once
     EXPECT_NE(Boxes()[0].find(u"b.rst"), std::u16string::npos);
     EXPECT_EQ(ReadHostFile(Host(u"C:\\Sets\\c.rst")), third);  // never read nor rewritten
@@ -278,7 +276,6 @@ TEST_F(FileDialogRun, AMultipleChoiceStopsAtTheFirstRefusedFile) {
     // Three good files: each is read, the settings come back, the folder is kept.
     SaveFile(u"C:\\Sets\\b.rst");
     EXPECT_EQ(Run(&open, 2142), 1);
-    EXPECT_EQ(state_->sheetState, 3u);
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::dmCopies), 2u);
     EXPECT_EQ(Remembered(u"OpenFilePath"), u"C:\\Sets");
     EXPECT_EQ(Boxes().size(), 1u);

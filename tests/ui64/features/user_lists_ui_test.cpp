@@ -1,8 +1,8 @@
 // The user lists as the user interface keeps them: a preset whose file
 // cannot be used falls back to the first one with one message, the
 // read-only mark, the factory counts of the driver initialisation file and
-// the removal of a user stamp, the seeding of the custom-size slots, the
-// lists' refresh and the in-use question of a settings file.
+// the removal of a user stamp, the seeding of the custom-size slots and the
+// lists' refresh.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -231,25 +231,6 @@ TEST_F(UiUserLists, ARefreshOfEmptyListsWritesNoPresetOrQuality) {
     EXPECT_EQ(Key(section, u"PresetList0", dataIni_), u"<none>");
     EXPECT_EQ(Key(section, u"QualityList0", dataIni_), u"<none>");
     EXPECT_EQ(ui::RefreshUserListFiles(nullptr), 0);
-}
-
-TEST_F(UiUserLists, OnlyAListedSettingsFileIsInUse) {
-    const std::u16string preset = PresetFile(u"user0000.rst");
-    const std::u16string quality = PresetFile(u"quality0.rst");
-    const std::u16string loose = PresetFile(u"user0002.rst");
-    const WCHAR* section = core::GetPrinterSection(ctx_);
-    PutKey(section, u"Count", u"1", dataIni_);
-    PutKey(section, u"PresetList0", preset, dataIni_);
-    PutKey(section, u"QualityCount", u"1", dataIni_);
-    PutKey(section, u"QualityList0", quality, dataIni_);
-    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(preset)), 1);
-    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(quality)), 1);
-    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(loose)), 0);
-    EXPECT_EQ(ui::IsSettingsFileInUse(ctx_, W(dataDir_ + u"\\missing.rst")), 0);
-    // Every listed file keeps the mark cleared; the unlisted one has none.
-    EXPECT_EQ(Key(TEXT("VDLX"), u"USED", preset), u"0");
-    EXPECT_EQ(Key(TEXT("VDLX"), u"USED", quality), u"0");
-    EXPECT_EQ(Key(TEXT("VDLX"), u"USED", loose), u"<none>");
 }
 
 TEST_F(UiUserLists, AStoredQualitySetKeepsTheNameTheUserGaveIt) {
