@@ -89,7 +89,7 @@ int IsSecretJobControlItem(uint32_t item) { return item == 3 || item == 8 || ite
 int LoadUserInfoItems(core::PrinterContext* ctx, uint32_t mask) {
     if (!ctx) return 1;
     EachUserInfoItem(ctx, mask, [&](const core::JobControlItem& row) {
-        if (IsStoredItem(row)) ReadSettingUnderOwnName(ctx->printer, ctx, row.settingId);
+        if (IsStoredItem(row)) ReadSetSettingUnderOwnName(ctx->printer, ctx, row.settingId);
     });
     return 1;
 }

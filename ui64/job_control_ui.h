@@ -39,7 +39,9 @@ DWORD JobControlSetLanguage(core::PrinterContext* ctx);
 // whose setting has a settings-file key moves between the setting and the
 // printer-data value of that name. Items without such a setting (16,
 // 256-258) and the secret items are skipped. 1. Every device mode the
-// document properties hand out loads the items first.
+// document properties hand out loads the items first; the load takes only
+// values that are set (an installation's owner or user name), so an empty
+// value a first use stored never wipes what the user typed.
 int LoadUserInfoItems(core::PrinterContext* ctx, uint32_t mask);
 int StoreUserInfoItems(core::PrinterContext* ctx, uint32_t mask);
 // 1 when the item is a password or the network key.

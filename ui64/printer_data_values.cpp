@@ -157,6 +157,10 @@ const LockGroup kLockGroups[] = {
       {TEXT("LockHFChoiceSizeData"), sid::rdmHFFontPoint, false}}},
 };
 
+// The largest value a setting keeps under its own name: a text of up to 1,024
+// wide characters.
+constexpr DWORD kOwnNameValueBytes = 2050;
+
 BOOL TransferUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId, bool write) {
     core::SettingDescriptor* d = core::FindContextSetting(ctx, settingId);
     if (!d || !d->mapInfo || !d->mapInfo->name || !d->mapInfo->name[0]) return FALSE;
@@ -333,6 +337,18 @@ BOOL IsSaveDeviceSetupOn(PrinterContext*) {
 
 BOOL ReadSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {
     return TransferUnderOwnName(printer, ctx, settingId, false);
+}
+
+BOOL ReadSetSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {
+    core::SettingDescriptor* d = core::FindContextSetting(ctx, settingId);
+    if (!d || !d->mapInfo || !d->mapInfo->name || !d->mapInfo->name[0]) return FALSE;
+    // A missing value, one too large for any setting, or one of zero bytes
+    // only (an empty text, as a first use stores it) sets nothing.
+    BYTE value[kOwnNameValueBytes] = {};
+    if (!core::ReadPrinterDataValue(printer, value, sizeof value, d->mapInfo->name)) return FALSE;
+    bool set = false;
+    for (BYTE b : value) set = set || b != 0;
+    return set ? ReadSettingUnderOwnName(printer, ctx, settingId) : FALSE;
 }
 
 BOOL WriteSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {

@@ -375,6 +375,10 @@ TEST_F(SheetSteps, HandedOutDeviceModesCarryThePrintersUserInformation) {
     ASSERT_EQ(OpenDocumentSheet(), 1);
     core::PrinterContext* sheet = SheetContext(docInfo_);
     ASSERT_NE(sheet, nullptr);
+    // An empty value, as a printer's first use stores it, sets nothing: the
+    // document name the user typed stays.
+    SetText(ctx_, sid::rdmDocumentName, u"");
+    ASSERT_TRUE(ui::WriteSettingUnderOwnName(printer_, ctx_, sid::rdmDocumentName));
     SetText(sheet, sid::rdmOwnerName, u"Typed");
     SetText(sheet, sid::rdmDocumentName, u"Report");
     ASSERT_EQ(CloseDocumentSheet(true), 1);
