@@ -9,6 +9,7 @@
 #include "ui64/bidi_options.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/install/batch_install.h"
 #include "ui64/module_services.h"
 #include "ui64/module_state.h"
 #include "ui64/paths_language.h"
@@ -55,6 +56,7 @@ const core::ContextForms& UiForms() {
         f.mergeAfterCompanionBytes = ReadPromptJobControlItems;
         f.initPrivateHeader = InitPrivateDevmodeHeader;
         f.runDeviceQuery = [](uint16_t flags, core::PrinterContext* ctx) { return RunBidiQuery(0, flags, ctx); };
+        f.afterPrinterSettings = PassOnInstalledUserInfo;
         return f;
     }();
     return forms;

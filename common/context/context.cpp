@@ -244,6 +244,7 @@ bool LoadModelAndSettings(PrinterContext* ctx, uint16_t flags) {
         LoadPrinterSettings(ctx);
         ctx->workArea->printerSettingsRead = 1;
     }
+    if (mode == 0 && GetContextForms().afterPrinterSettings) GetContextForms().afterPrinterSettings(ctx);
     return SnapshotSettings(ctx) != 0;
 }
 

@@ -183,6 +183,10 @@ struct ContextForms {
     // The module's form of the device query that QueryDeviceConfigEx runs
     // (null: RunDeviceQuery with the core's model-list rule).
     int (*runDeviceQuery)(uint16_t flags, PrinterContext* ctx) = nullptr;
+    // The module's step of a context built in open mode 0, after the
+    // printer-level settings are read and before the settings' snapshot
+    // (null: none).
+    void (*afterPrinterSettings)(PrinterContext* ctx) = nullptr;
 };
 // Installs a module's forms (null restores the core's). Set at process attach
 // or in a test before contexts are opened.

@@ -9,6 +9,7 @@
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "common/devcomm/job_control.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/user_lists.h"
@@ -219,6 +220,20 @@ bool GetDrvInstSet(const WCHAR* file, const WCHAR* section) { return IsIniIntSet
 void SetDrvInstSet(const WCHAR* file, const WCHAR* section, int value) {
     ClearReadOnly(file);
     core::IniWriteString(section, TEXT("DrvInstSet"), value ? TEXT("1") : TEXT("0"), file);
+}
+
+void PassOnInstalledUserInfo(PrinterContext* ctx) {
+    const WCHAR* file = GetInstallIniPath(ctx);
+    const WCHAR* section = core::GetPrinterName(ctx);
+    if (!file || !file[0] || !section || !core::CheckFileExists(file) || !GetDrvInstSet(file, section)) return;
+    // The item store never writes a password or the network key.
+    StoreUserInfoItems(ctx, kInstalledUserInfoItems);
+    core::WriteJobControlItems(ctx, kInstalledUserInfoItems);
+    // The user code goes where the module keeps it (KeepUserCode), then to
+    // job control.
+    KeepUserCode(ctx);
+    core::WriteJobControlItems(ctx, kItemUserCode);
+    SetDrvInstSet(file, section, 0);
 }
 
 void SetBatchInstallDoneKey(const WCHAR* file, const WCHAR* section, int value) {
@@ -552,7 +567,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
         ImportStampsFromFile(rst, language, ctx);
         // The user-information items go to job control and the printer's
         // data; the item store never writes a password or the network key.
-        uint32_t mask = 0x789E;
+        uint32_t mask = kInstalledUserInfoItems;
         WCHAR named2[MAX_PATH + 1] = {};
         if (!installation->installUserCodeFlag && GetInstallDefaultRst(named2, ctx) && FileHasUserCode(rst, language)) {
             core::SetSettingValue(ctx, sid::rdmPrintLog, 0);

@@ -55,6 +55,15 @@ bool DriverIniHasBatchSettings(const WCHAR* section, HANDLE printer);
 bool IsIniIntSet(const WCHAR* file, const WCHAR* section, const WCHAR* key);
 bool GetDrvInstSet(const WCHAR* file, const WCHAR* section);
 void SetDrvInstSet(const WCHAR* file, const WCHAR* section, int value);
+// The user-information items an installation sets (owner, user and
+// document names, the authentication items; not the user code).
+inline constexpr uint32_t kInstalledUserInfoItems = 0x789E;
+// The step of every context built in open mode 0: while the printer's
+// section of the installation ini has "DrvInstSet" set (an installation set
+// user information), the items are stored in the printer's data and passed
+// to job control, the user code kept and passed on, and the flag goes back
+// to 0, so the values are passed on once.
+void PassOnInstalledUserInfo(core::PrinterContext* ctx);
 void SetBatchInstallDoneKey(const WCHAR* file, const WCHAR* section, int value);
 // A name with an extension of 1-3 characters that exists.
 bool IsExistingSettingsFile(const WCHAR* path);

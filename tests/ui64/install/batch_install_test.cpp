@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/context/ini.h"
 #include "common/context/paths.h"
+#include "common/context/printer_data.h"
 #include "common/context/registry.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -445,3 +447,49 @@ TEST_F(DirectoryKeys, SpoolDirectoryForThePrinterOrForAll) {
 }
 
 }  // namespace
+
+// An installation that set user information leaves "DrvInstSet" = 1; the
+// next context opened in mode 0 (here the document properties a program
+// asks for) stores the items in the printer's data and sets the flag back to
+// 0, once: without the flag nothing is stored.
+TEST_F(BatchInstall, TheNextContextPassesTheInstalledUserInformationOnOnce) {
+    std::vector<BYTE> out(core::kDevmodeTotalSize, 0);
+    const WCHAR* ownName = nullptr;
+    {
+        core::PrinterContext* ctx = Context(printer_);
+        ASSERT_NE(ctx, nullptr);
+        core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::rdmUserID);
+        ASSERT_TRUE(d && d->mapInfo && d->mapInfo->name);
+        ownName = d->mapInfo->name;
+    }
+    auto stored = [&] {
+        BYTE value[64] = {};
+        return core::ReadPrinterDataValue(printer_, value, sizeof value, ownName) != 0;
+    };
+    auto askDevmode = [&] {
+        core::PurgeContextCache(1);
+        return DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(P(u"P1")),
+                                   reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_OUT_BUFFER);
+    };
+    struct Step {
+        const char* what;
+        const char* ini;
+        bool storedAfter;
+        const char16_t* flagAfter;
+    } const steps[] = {
+        {"flag not set", "[P1]\r\nBatchInstallDone=1\r\n", false, u"<absent>"},
+        {"flag set", "[P1]\r\nBatchInstallDone=1\r\nDrvInstSet=1\r\n", true, u"0"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        core::DeletePrinterDataValue(printer_, ownName);
+        Ini(s.ini);
+        ASSERT_EQ(askDevmode(), IDOK);
+        EXPECT_EQ(stored(), s.storedAfter);
+        EXPECT_EQ(Key(u"DrvInstSet"), s.flagAfter);
+    }
+    // Passed on once: the flag is 0 now, and the next context stores nothing.
+    core::DeletePrinterDataValue(printer_, ownName);
+    ASSERT_EQ(askDevmode(), IDOK);
+    EXPECT_FALSE(stored());
+}
