@@ -185,4 +185,19 @@ TEST_F(OptionTraysOfTheSample, EveryTrayShowsItsPaperAndType) {
     EXPECT_EQ(Option(uint16_t(sid::rdmTrayField0 + core::LookupChapterTray(kTray4))), 0u);
 }
 
+// The cover, back-cover and slip-sheet dialogs offer the paper bank's trays
+// only while the bank is installed, as the paper source lists do.
+TEST_F(OptionTraysOfTheSample, CoverTrayListsOfferTheBanksTraysOnlyWithTheBank) {
+    for (const char* list : {"ZKT_IDC_COVER_CHOICE_TRAY", "ZKT_IDC_BACKCOVER_CHOICE_TRAY", "ZKT_IDC_MARK_CHOICE_TRAY"}) {
+        SCOPED_TRACE(list);
+        const core::FeatureNode* trays = Feature(list);
+        ASSERT_NE(trays, nullptr);
+        ASSERT_EQ(Option(sid::rdmSourceOptionTypeBank), 0u);
+        EXPECT_EQ(Shown(trays), (std::vector<uint32_t>{kTray1, kTray2, kManual}));
+        ASSERT_EQ(ui::ToggleOptionRule(ctx_, kBank, 0), ui::kOptionRebuildTrays | ui::kOptionRepaintOptions);
+        EXPECT_EQ(Shown(trays), (std::vector<uint32_t>{kTray1, kTray2, kTray3, kTray4, kManual}));
+        ui::ToggleOptionRule(ctx_, kBank, 0);
+    }
+}
+
 }  // namespace
