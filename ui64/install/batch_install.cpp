@@ -7,6 +7,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/ini.h"
+#include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
 #include "common/devcomm/job_control.h"
@@ -225,7 +226,15 @@ void SetDrvInstSet(const WCHAR* file, const WCHAR* section, int value) {
 void PassOnInstalledUserInfo(PrinterContext* ctx) {
     const WCHAR* file = GetInstallIniPath(ctx);
     const WCHAR* section = core::GetPrinterName(ctx);
-    if (!file || !file[0] || !section || !core::CheckFileExists(file) || !GetDrvInstSet(file, section)) return;
+    if (!file || !file[0] || !section || !core::CheckFileExists(file)) return;
+    {
+        // The flag is read and taken back under the file's lock, so of the
+        // processes that open a context at once one passes the values on; the
+        // plug-in calls below run without the lock.
+        core::SettingsFilesLockScope lock(ctx);
+        if (!GetDrvInstSet(file, section)) return;
+        SetDrvInstSet(file, section, 0);
+    }
     // The item store never writes a password or the network key.
     StoreUserInfoItems(ctx, kInstalledUserInfoItems);
     core::WriteJobControlItems(ctx, kInstalledUserInfoItems);
@@ -233,7 +242,6 @@ void PassOnInstalledUserInfo(PrinterContext* ctx) {
     // job control.
     KeepUserCode(ctx);
     core::WriteJobControlItems(ctx, kItemUserCode);
-    SetDrvInstSet(file, section, 0);
 }
 
 void SetBatchInstallDoneKey(const WCHAR* file, const WCHAR* section, int value) {
