@@ -44,8 +44,19 @@ demo: deps $(BUILD)/CMakeCache.txt
 # The README's test command: both targets, the Linux tests first.
 test: test-linux test-windows
 
+# The tests' machine directories and scratch files go to a memory file system
+# where the machine has one (/dev/shm), else to TMPDIR: the stand-in writes
+# every file through to the disk (fsync), which on a disk is most of the
+# suite's time. Each run gets a folder of its own, removed after it.
+TEST_TMP_ROOT ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
+# $(call run_ctest,BUILD_DIR,ENVIRONMENT): CTest over a build with its own
+# temporary folder, open to every user as /tmp is (tests write a shared machine
+# directory as a second identity).
+run_ctest = tmp=$$(mktemp -d $(TEST_TMP_ROOT)/vdlx-tests.XXXXXX) && chmod 1777 $$tmp || exit 1; \
+	(cd $(1) && TMPDIR=$$tmp $(2) ctest --output-on-failure -j $(JOBS)); rc=$$?; rm -rf $$tmp; exit $$rc
+
 test-linux: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(call run_ctest,$(BUILD),)
 
 # intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 (and of clang up
 # to 16) takes a thread-local block of a loaded module whose address is 16
@@ -59,7 +70,7 @@ SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)
 
 # The Wine prefixes (the tests' and each lane's) are made fresh for every run,
 # so no state of an earlier run (printers, registry keys, files on C:) can

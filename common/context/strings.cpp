@@ -421,11 +421,17 @@ void FormatFixedPoint(WCHAR* buffer, uint32_t scale, int32_t value, bool withSig
     uint32_t magnitude = negative ? 0u - uint32_t(value) : uint32_t(value);
     int decimals = 0;
     for (uint32_t s = scale; s > 1 && decimals < 4; s /= 10) ++decimals;
+    // At most ten digits, the point and four decimals.
     char text[32];
     static constexpr uint32_t kPow[] = {1, 10, 100, 1000, 10000};
-    if (decimals == 0) std::snprintf(text, sizeof text, "%u", magnitude);
-    else
-        std::snprintf(text, sizeof text, "%u.%0*u", magnitude / kPow[decimals], decimals, magnitude % kPow[decimals]);
+    int n = std::snprintf(text, sizeof text, "%u", magnitude / kPow[decimals]);
+    if (decimals > 0) {
+        text[n++] = '.';
+        uint32_t fraction = magnitude % kPow[decimals];
+        for (int i = decimals - 1; i >= 0; --i, fraction /= 10) text[n + i] = char('0' + fraction % 10);
+        n += decimals;
+        text[n] = 0;
+    }
     std::basic_string<WCHAR> out;
     if (negative && withSign) out.push_back(TEXT('-'));
     AppendAscii(out, text);

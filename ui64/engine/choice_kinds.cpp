@@ -126,7 +126,7 @@ void FormatOneValue(WCHAR* out, int size, const WCHAR* format, uint32_t value) {
         }
         // A conversion: flags, width, precision, length letters, type.
         const WCHAR* q = p + 1;
-        char spec[32] = "%";
+        char spec[9] = "%";  // "%", up to seven flags, the end
         int s = 1;
         while (IsAsciiIn(*q, "-+ #0")) {
             if (s < 8) spec[s++] = char(*q);
