@@ -12,6 +12,8 @@
 #                       preferences and printer properties (Wine on Xvfb)
 #                       in docs/screenshots/
 #   make test-windows-load  loads those DLLs under Wine and checks their exports
+# JOBS=N sets the number of compiler and test jobs (default: the number of
+# processors); make's own -j and MAKEFLAGS do not reach the builds.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
@@ -36,10 +38,11 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds only what the demo runs: the host tool, which brings the three modules,
-# the stand-in and the sample printer's libraries (no test or benchmark).
-demo: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target vdlx
-	./tools/demo.sh $(BUILD)/bin/vdlx
+# the stand-in and the sample printer's libraries (no test or benchmark). The
+# script configures the build when it has no cache and shows the build's
+# progress in one line, the compiler's output going to $(BUILD)/demo-build.log.
+demo: deps
+	@./tools/demo.sh --build $(BUILD) --jobs $(JOBS)
 
 # The README's test command: both targets, the Linux tests first.
 test: test-linux test-windows

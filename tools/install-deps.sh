@@ -31,6 +31,10 @@ if [ "${1:-}" = "--bench" ]; then
   command -v gs >/dev/null 2>&1 || need+=(ghostscript)
   [ -x /usr/bin/convert ] || need+=(imagemagick)
 fi
+# The pictures the README prints are made with ImageMagick's convert.
+if [ "${1:-}" = "--pictures" ]; then
+  command -v convert >/dev/null 2>&1 || need+=(imagemagick)
+fi
 # The Windows build (make windows) needs the mingw-w64 cross compiler and its
 # binutils; its tests (make test-windows) GoogleTest's sources to build with it
 # and wine64 to run them; the printing-preferences tests and make screenshots a

@@ -217,7 +217,7 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
         {"printer",
          "vdlx: printer: usage: vdlx printer add NAME --model FILE [--driver NAME] [--package DIR] | vdlx printer delete NAME | "
          "vdlx printer rename OLD NEW | vdlx printer list [--json] | vdlx printer data NAME [--json] | vdlx printer show NAME | "
-         "vdlx printer event NAME KIND | vdlx printer properties NAME\n"},
+         "vdlx printer paths NAME | vdlx printer event NAME KIND | vdlx printer properties NAME\n"},
         {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n"},
         {"printer list --bogus", "vdlx: printer: unknown option '--bogus'\n"},
         {"printer add Q --model", "vdlx: printer: --model needs a value\n"},
