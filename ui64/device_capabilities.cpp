@@ -13,6 +13,7 @@
 #include "common/context/printer_data.h"
 #include "common/context/template.h"
 #include "common/devmode/devmode_buffer.h"
+#include "common/devmode/public_fields.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/paper_queries.h"
 #include "common/settings/setting_helpers.h"
@@ -194,7 +195,7 @@ DWORD ContextAnswer(PrinterContext* ctx, WORD capability, LPVOID output) {
         return count(
             core::GetPaperNames(ctx, static_cast<WCHAR*>(output), core::kPaperNameChars, sid::dmPaperSize));
     case DC_COLLATE:
-        return core::HasSortTypeValues(ctx) ? 1 : 0;
+        return core::IsCollateSupported(ctx) ? 1 : 0;
     case DC_MEDIAREADY:
         return MediaReady(ctx, static_cast<WCHAR*>(output));
     case DC_STAPLE:

@@ -710,6 +710,11 @@ void PublicFieldsToSettings(BYTE* target, const BYTE* source, PrinterContext* ct
     // Media.
     if (G & kDmMediaType) Write(ctx, sid::rdmMediaType, int16_t(Get(target, sid::dmMediaType)));
 
+    // Collation the source asks for, on a printer that collates: the sort
+    // setting follows it, so copies asked for uncollated are not sent sorted.
+    if ((G & kDmCollate) && IsCollateSupported(ctx))
+        Write(ctx, sid::rdmFuncSelectSort, Get(target, sid::dmCollate) == 1 ? 1 : 0);
+
     // Colour and its lock (never in this build: kSwitchPrivateColor is off).
     if (IsFeatureEnabled(kSwitchPrivateColor) && (G & kDmColor)) {
         if (IsColorLocked(ctx)) {
@@ -852,7 +857,17 @@ void SpreadResolution(PrinterContext* ctx) {
 
 void SetPrintQuality(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::dmPrintQuality, v); }
 void SetDstResolutionW(int32_t v, PrinterContext* ctx) { WriteRaw(ctx, sid::rdmDstResolutionW, v); }
-int IsCollateSupported(PrinterContext* ctx) { return HasSortTypeValues(ctx); }
+// The printer collates when the sort types of the option-command table allow
+// a sort, or when the model describes collation with a command that turns it
+// on (the Boolean feature of rdmFuncSelectSort): the sorted copies chosen then
+// reach the printer as that command instead of being dropped with dmCollate.
+int IsCollateSupported(PrinterContext* ctx) {
+    if (HasSortTypeValues(ctx)) return 1;
+    const FeatureNode* feature = FindFeature(sid::rdmFuncSelectSort, ctx);
+    if (!feature || TypeShape(feature->type) != kTypeBoolean || !feature->optionData) return 0;
+    const auto* block = static_cast<const BooleanValueBlock*>(feature->optionData);
+    return block->onCommand && block->onCommand[0] ? 1 : 0;
+}
 
 void RefreshEnvironmentState(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return;

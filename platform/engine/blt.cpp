@@ -37,14 +37,19 @@ ULONG From555(ULONG v) {
 }
 ULONG To555(ULONG c) { return (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31); }
 
-// Translates a source pixel to the destination's format.
-ULONG Translate(const Xlate* x, ULONG srcFormat, ULONG dstFormat, ULONG v) {
-    if (x && (x->xo.flXlate & XO_TABLE) && !x->table.empty())
-        return v < x->table.size() ? x->table[v] : 0;
+// Translates a source pixel to the destination's format; a colour (of a
+// colour table or of a source of 16 bits and more) lands on an indexed
+// destination as the index of its nearest colour in PALETTE.
+ULONG Translate(const Xlate* x, ULONG srcFormat, ULONG dstFormat, const std::vector<ULONG>* palette, ULONG v) {
+    if (x && (x->xo.flXlate & XO_TABLE) && !x->table.empty()) {
+        const ULONG colour = v < x->table.size() ? x->table[v] : 0;
+        return palette ? ColourPixel(palette, dstFormat, colour) : colour;
+    }
     if (srcFormat == dstFormat) return v;
     ULONG colour = v;
     if (srcFormat == BMF_16BPP) colour = From555(v);
     if (srcFormat == BMF_32BPP) colour = v & 0xFFFFFF;
+    if (palette && BitsPerPixel(srcFormat) >= 16) return ColourPixel(palette, dstFormat, colour);
     if (dstFormat == BMF_16BPP && srcFormat != BMF_16BPP) return To555(colour);
     return colour & FormatMask(dstFormat);
 }
@@ -98,13 +103,14 @@ ULONG PatternAt(const Blt& b, LONG x, LONG y) {
 }  // namespace
 
 ULONG BrushPixel(const Brush& brush, const Surface& dst, POINTL origin, LONG x, LONG y) {
-    if (brush.bo.iSolidColor != 0xFFFFFFFF) return brush.bo.iSolidColor & FormatMask(dst.format);
+    const std::vector<ULONG>* palette = IndexedPalette(dst);
+    if (brush.bo.iSolidColor != 0xFFFFFFFF) return ColourPixel(palette, dst.format, brush.bo.iSolidColor);
     Surface* pat = brush.spec.pattern ? FindSurface(brush.spec.pattern) : nullptr;
     if (!pat || pat->device || pat->width <= 0 || pat->height <= 0) return 0;
     LONG px = ((x - origin.x) % pat->width + pat->width) % pat->width;
     LONG py = ((y - origin.y) % pat->height + pat->height) % pat->height;
     Xlate* xlate = brush.spec.xlate ? FindXlate(brush.spec.xlate) : nullptr;
-    return Translate(xlate, pat->format, dst.format, GetPixel(*pat, px, py));
+    return Translate(xlate, pat->format, dst.format, palette, GetPixel(*pat, px, py));
 }
 
 namespace {
@@ -188,10 +194,11 @@ bool Run(Blt& b) {
     if (usesSource) {
         srcPix.resize(static_cast<size_t>(sw) * sh);
         Xlate* x = b.xlate;
+        const std::vector<ULONG>* palette = IndexedPalette(*b.dst);
         for (LONG y = 0; y < sh; ++y)
             for (LONG xx = 0; xx < sw; ++xx)
-                srcPix[static_cast<size_t>(y) * sw + xx] =
-                    Translate(x, b.src->format, b.dst->format, GetPixel(*b.src, b.srcRect.left + xx, b.srcRect.top + y));
+                srcPix[static_cast<size_t>(y) * sw + xx] = Translate(x, b.src->format, b.dst->format, palette,
+                                                                     GetPixel(*b.src, b.srcRect.left + xx, b.srcRect.top + y));
     }
     ULONG dmask = FormatMask(b.dst->format);
     // Only the rows and columns on the surface.
@@ -365,18 +372,18 @@ GDIENGAPI BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
     if ((pboFore && !fore) || (pboOpaque && !opaque)) return Fault(call, "brush the engine never handed out");
     std::vector<RECTL> clipRects = ClipRects(clip);
     bool clipAll = clip && clip->co.iDComplexity != DC_TRIVIAL && clipRects.empty();
-    ULONG mask = FormatMask(s->format);
+    const std::vector<ULONG>* palette = IndexedPalette(*s);
     if (prclOpaque) {
         if (!opaque) return Fault(call, "opaque rectangle without a brush");
         RECTL r = Ordered(*prclOpaque, nullptr, nullptr);
         if (!Inside(*s, r)) return Fault(call, "opaque rectangle " + RectText(r) + " outside the surface");
-        ULONG c = opaque->bo.iSolidColor & mask;
+        ULONG c = ColourPixel(palette, s->format, opaque->bo.iSolidColor);
         for (LONG y = r.top; y < r.bottom; ++y)
             for (LONG x = r.left; x < r.right; ++x)
                 if (!Clipped(clipRects, clipAll, x, y)) PutPixel(*s, x, y, c);
     }
     if (!fore) return TRUE;
-    ULONG c = fore->bo.iSolidColor & mask;
+    ULONG c = ColourPixel(palette, s->format, fore->bo.iSolidColor);
     // Glyphs are placed by the engine's own positions; parts off the surface are clipped.
     const StringSpec& sp = str->spec;
     for (size_t i = 0; i < sp.glyphs.size(); ++i) {

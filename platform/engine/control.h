@@ -61,8 +61,10 @@ VX_ENGINE_API void ResetEngine();
 // ---- devices and surfaces ---------------------------------------------------------------
 // A new engine device handle, as the engine passes to DrvEnablePDEV.
 VX_ENGINE_API HDEV NewDevice();
-// The device instance the driver answered for HDEV (DrvCompletePDEV).
-VX_ENGINE_API void BindDevice(HDEV hdev, DHPDEV dhpdev);
+// The device instance the driver answered for HDEV (DrvCompletePDEV), with
+// the default palette of its DEVINFO: an indexed one is the palette the
+// pixels of the device's 1-bit surfaces index.
+VX_ENGINE_API void BindDevice(HDEV hdev, DHPDEV dhpdev, HPALETTE palette = nullptr);
 VX_ENGINE_API void ForgetDevice(HDEV hdev);
 struct SurfaceInfo {
     bool known = false;

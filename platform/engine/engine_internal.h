@@ -54,6 +54,14 @@ Surface* FindSurface(HSURF h);
 Surface* FindSurface(SURFOBJ* pso);
 int BitsPerPixel(ULONG format);
 ULONG FormatMask(ULONG format);
+// The colours the pixels of a 1-bit surface index: the indexed default
+// palette of the device it is associated with, else black (0) and white (1);
+// null for other formats, whose pixels are colours themselves.
+const std::vector<ULONG>* IndexedPalette(const Surface& s);
+// A colour as a pixel: the index of the nearest colour of PALETTE (as the
+// engine matches a colour to a palette of two), or without one the colour in
+// FORMAT's bits.
+ULONG ColourPixel(const std::vector<ULONG>* palette, ULONG format, ULONG colour);
 ULONG GetPixel(const Surface& s, LONG x, LONG y);
 void PutPixel(Surface& s, LONG x, LONG y, ULONG v);
 

@@ -77,7 +77,7 @@ bool Session::NewInstance(const DEVMODEW* devmode, Instance& d) {
         return false;
     }
     LogCall("DrvCompletePDEV");
-    BindDevice(d.hdev, d.dhpdev);
+    BindDevice(d.hdev, d.dhpdev, d.dev.hpalDefault);
     complete(d.dhpdev, d.hdev);
     return true;
 }

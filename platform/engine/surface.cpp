@@ -20,6 +20,7 @@ struct Registry {
     std::map<SURFOBJ*, Surface*> byObject;
     std::map<uintptr_t, std::unique_ptr<Palette>> palettes;
     std::map<HDEV, DHPDEV> devices;
+    std::map<HDEV, std::vector<ULONG>> devicePalettes;  // indexed default palettes
     uintptr_t nextHandle = 0x51000;
     uintptr_t nextDevice = 0xDE0000;
 };
@@ -126,14 +127,52 @@ HDEV NewDevice() {
     return reinterpret_cast<HDEV>(h);
 }
 
-void BindDevice(HDEV hdev, DHPDEV dhpdev) {
+void BindDevice(HDEV hdev, DHPDEV dhpdev, HPALETTE palette) {
     std::lock_guard<std::recursive_mutex> g(Lock());
     R().devices[hdev] = dhpdev;
+    R().devicePalettes.erase(hdev);
+    auto it = R().palettes.find(reinterpret_cast<uintptr_t>(palette));
+    if (it != R().palettes.end() && it->second->info.mode == PAL_INDEXED && !it->second->info.colors.empty())
+        R().devicePalettes[hdev] = it->second->info.colors;
 }
 
 void ForgetDevice(HDEV hdev) {
     std::lock_guard<std::recursive_mutex> g(Lock());
     R().devices.erase(hdev);
+    R().devicePalettes.erase(hdev);
+}
+
+const std::vector<ULONG>* IndexedPalette(const Surface& s) {
+    static const std::vector<ULONG> kBlackAndWhite = {0x000000, 0xFFFFFF};
+    if (BitsPerPixel(s.format) != 1) return nullptr;
+    if (s.associated) {
+        auto it = R().devicePalettes.find(s.hdev);
+        if (it != R().devicePalettes.end()) return &it->second;
+    }
+    return &kBlackAndWhite;
+}
+
+ULONG ColourPixel(const std::vector<ULONG>* palette, ULONG format, ULONG colour) {
+    if (!palette || palette->empty()) return colour & FormatMask(format);
+    // The nearest colour by the sum of the squared differences of the three
+    // bytes; the first of equally near ones.
+    auto distance = [](ULONG a, ULONG b) {
+        ULONG d = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const LONG c = LONG((a >> shift) & 0xFF) - LONG((b >> shift) & 0xFF);
+            d += ULONG(c * c);
+        }
+        return d;
+    };
+    ULONG best = 0, bestDistance = 0xFFFFFFFFu;
+    for (size_t i = 0; i < palette->size(); ++i) {
+        const ULONG d = distance((*palette)[i] & 0xFFFFFF, colour & 0xFFFFFF);
+        if (d < bestDistance) {
+            best = ULONG(i);
+            bestDistance = d;
+        }
+    }
+    return best & FormatMask(format);
 }
 
 SurfaceInfo SurfaceState(HSURF hsurf) {

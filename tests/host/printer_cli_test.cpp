@@ -161,6 +161,53 @@ TEST_F(PrinterCliTest, TheFullerSamplePrinterIsInstalledWithItsLists) {
     EXPECT_NE(data.find("QualityList1Name=Toner saver"), std::string::npos);
 }
 
+// The fuller sample's jobs tell the printer what its sheet offers: duplex is
+// kept (its unit is installed), collated copies say COLLATE=ON and uncollated
+// ones COLLATE=OFF, and an N-up job differs from the 1-up job by the N-up
+// command of the kind and order chosen, in either orientation.
+TEST_F(PrinterCliTest, TheFullerSamplesJobsCarryCollationAndPagesPerSheet) {
+    const std::string fixtures = testsupport::FixturesDir();
+    ASSERT_EQ(Vdlx("printer add Pro --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --package " +
+                   Quote(fixtures + "/install/VDLXPR1"))
+                  .status,
+              0);
+    CliRun r = Vdlx("setting check Pro rdmFuncSelectDuplex 1");
+    EXPECT_NE(r.out.find("repair    kept"), std::string::npos) << r.out;
+    struct Case {
+        const char* settings;
+        const char* present;  // a line the job must carry
+        const char* absent;   // one it must not
+    } const cases[] = {
+        {"--copies 2 --set dmCollate=1", "@PJL SET COLLATE=ON", "COLLATE=OFF"},
+        {"--copies 2 --set dmCollate=0", "@PJL SET COLLATE=OFF", "COLLATE=ON"},
+        {"", "COLLATE=ON", "@PJL SET NUP"},
+        {"--set rdmFuncSelectNup=1", "@PJL SET NUP=2IN1P1", "NUP=4"},
+        {"--set rdmFuncSelectNup=1 --set rdmNUPType=37 --set rdmNUPPOSTKind=2", "@PJL SET NUP=4IN1P2", "NUP=2"},
+        {"--set dmOrientation=2 --set rdmFuncSelectNup=1 --set rdmNUPType=70 --set rdmNUPPOSTKind=3",
+         "@PJL SET NUP=9IN1P4", "NUP=2"},
+        {"--set rdmFuncSelectNup=1 --set rdmNUPType=98 --set rdmNUPPOSTKind=4", "@PJL SET NUP=16IN1P3", "NUP=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string job = machine_ + "/job.vdlx";
+        r = Vdlx("print job Pro " + std::string(c.settings) + " --out " + Quote(job));
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = Vdlx("stream dump " + Quote(job));
+        EXPECT_NE(r.out.find(c.present), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(c.absent), std::string::npos) << r.out;
+    }
+    // The 2-in-1 job is the 1-up job with the N-up command added.
+    const std::string one = machine_ + "/one.vdlx", two = machine_ + "/two.vdlx";
+    ASSERT_EQ(Vdlx("print job Pro --out " + Quote(one)).status, 0);
+    ASSERT_EQ(Vdlx("print job Pro --set rdmFuncSelectNup=1 --out " + Quote(two)).status, 0);
+    std::string withNup = Slurp(two), without = Slurp(one);
+    const std::string command = "@PJL SET NUP=2IN1P1\r\n";
+    const size_t at = withNup.find(command);
+    ASSERT_NE(at, std::string::npos);
+    withNup.erase(at, command.size());
+    EXPECT_EQ(withNup.size(), without.size());
+}
+
 // Data values written through the spooler are listed with type and decoded value.
 TEST_F(PrinterCliTest, DataListsTypesAndDecodedValues) {
     ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);

@@ -182,6 +182,46 @@ TEST_F(EngineBltTest, SolidBrushPatternCopy) {
     DeleteBrush(pbo);
 }
 
+// A colour drawn on a 1-bit bitmap lands as the index of its nearest colour
+// in the palette: the device's default palette when the bitmap is associated
+// with a device (here white first, black second), black and white when it is
+// not. Yellow and cyan are nearer white, red, green and blue nearer black,
+// whatever the low bit of their blue byte; a 24-bit source maps alike.
+TEST_F(EngineBltTest, OneBitColoursTakeTheNearestPaletteColour) {
+    ULONG inverted[2] = {0xFFFFFF, 0x000000};
+    HPALETTE palette = EngCreatePalette(PAL_INDEXED, 2, inverted, 0, 0, 0);
+    ASSERT_NE(palette, nullptr);
+    HDEV hdev = NewDevice();
+    BindDevice(hdev, reinterpret_cast<DHPDEV>(0x99), palette);
+    struct Case {
+        ULONG colour;
+        ULONG plain, onDevice;  // the pixel on a bitmap of no device, and on the device's
+    } const cases[] = {
+        {0xFFFF00, 1, 0}, {0x00FFFF, 1, 0}, {0xC0C0C0, 1, 0}, {0xFF0000, 0, 1},
+        {0x00FF00, 0, 1}, {0x0000FF, 0, 1}, {0x000001, 0, 1}, {0xFFFFFE, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour);
+        Bitmap plain(BMF_1BPP, 1, 1), device(BMF_1BPP, 1, 1), source(BMF_24BPP, 1, 1), copied(BMF_1BPP, 1, 1);
+        ASSERT_TRUE(EngAssociateSurface(device.h, hdev, 0));
+        BrushSpec spec;
+        spec.solidColor = c.colour;
+        BRUSHOBJ* pbo = CreateBrush(spec);
+        RECTL r{0, 0, 1, 1};
+        ASSERT_TRUE(EngBitBlt(plain.so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo, nullptr, 0xF0F0));
+        ASSERT_TRUE(EngBitBlt(device.so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, pbo, nullptr, 0xF0F0));
+        DeleteBrush(pbo);
+        source.Fill({{c.colour}});
+        POINTL origin{0, 0};
+        ASSERT_TRUE(EngCopyBits(copied.so, source.so, nullptr, nullptr, &r, &origin));
+        EXPECT_EQ(plain.Rows(), (Rows{{c.plain}}));
+        EXPECT_EQ(device.Rows(), (Rows{{c.onDevice}}));
+        EXPECT_EQ(copied.Rows(), (Rows{{c.plain}}));
+    }
+    ForgetDevice(hdev);
+    EXPECT_TRUE(EngDeletePalette(palette));
+}
+
 TEST_F(EngineBltTest, PatternBrushTilesFromTheBrushOrigin) {
     // A 2x1 1-bit pattern, translated to 24 bits, tiled from origin x = 1.
     Bitmap pat(BMF_1BPP, 2, 1);

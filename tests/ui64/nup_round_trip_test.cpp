@@ -238,4 +238,50 @@ TEST_F(NupRoundTrip, APosterTakenBackPutsTheOrderBackToo) {
     EXPECT_EQ(NupOf(ThroughDocumentProperties(sheet)), (Nup{1, 1, 2}));
 }
 
+// The fuller sample (VDLXPR1.VDL) lists an order for every kind of its box in
+// both orientations. Each page layout, chosen on the sheet opened on a
+// portrait or a landscape document, comes back from the application's two
+// trips through DocumentPropertiesW with the kind chosen and its first listed
+// order (2 in 1 keeps the 2-up order the sheet starts with), and the second
+// trip changes no byte.
+class FullerNupRoundTrip : public NupRoundTrip {
+protected:
+    FullerNupRoundTrip() { machine_ = kFullerSample; }
+};
+
+TEST_F(FullerNupRoundTrip, EveryLayoutOfTheSheetSurvivesTwoTrips) {
+    std::vector<BYTE> base(core::kDevmodeTotalSize, 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, W(kPrinterName), reinterpret_cast<DEVMODEW*>(base.data()), nullptr,
+                                  DM_OUT_BUFFER),
+              IDOK);
+    struct Case {
+        const char* what;
+        uint16_t orientation;  // DMORIENT_PORTRAIT 1, DMORIENT_LANDSCAPE 2
+        uint16_t kind;
+        Nup expected;
+    } const cases[] = {
+        {"portrait 2 in 1", 1, kTwoInOne, {1, 1, 1}},      {"portrait 4 in 1", 1, kFourInOne, {1, 2, 33}},
+        {"portrait 9 in 1", 1, kNineInOne, {1, 3, 65}},    {"portrait 16 in 1", 1, kSixteenInOne, {1, 4, 97}},
+        {"landscape 2 in 1", 2, kTwoInOne, {1, 1, 1}},     {"landscape 4 in 1", 2, kFourInOne, {1, 2, 33}},
+        {"landscape 9 in 1", 2, kNineInOne, {1, 3, 65}},   {"landscape 16 in 1", 2, kSixteenInOne, {1, 4, 97}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> document = base;
+        document[core::dmo::Orientation] = BYTE(c.orientation);
+        document[core::dmo::Orientation + 1] = 0;
+        ASSERT_EQ(OpenSheet(&document), 1);
+        ASSERT_EQ(SheetValue(sid::dmOrientation), c.orientation);
+        Choose(kNupSwitch, 1);
+        Choose(kNupKindBox, c.kind);
+        const std::vector<BYTE> sheet = CloseSheet();
+        EXPECT_EQ(NupOf(sheet), c.expected);
+        const std::vector<BYTE> once = ThroughDocumentProperties(sheet);
+        EXPECT_EQ(NupOf(once), c.expected);
+        const std::vector<BYTE> twice = ThroughDocumentProperties(once);
+        EXPECT_EQ(NupOf(twice), c.expected);
+        EXPECT_TRUE(twice == once) << "the second trip changed the device mode";
+    }
+}
+
 }  // namespace

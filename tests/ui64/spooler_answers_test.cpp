@@ -426,3 +426,19 @@ TEST_F(FullerSampleMachine, TheInstallationGivesTheLists) {
     EXPECT_EQ(U16(out, kPaperSize), kPaperA4);
     ClosePrinter(printer);
 }
+
+// The fuller machine's duplex unit is installed and its model describes the
+// collate command: the printer data, DC_DUPLEX and DC_COLLATE say so, as an
+// application asks.
+TEST_F(FullerSampleMachine, ItsDuplexUnitAndCollationAreAnswered) {
+    HANDLE printer = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(printer, nullptr);
+    DWORD type = 0, duplex = 0xFFFFFFFF, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(TEXT("Duplex")), &type, reinterpret_cast<BYTE*>(&duplex),
+                              sizeof duplex, &needed),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(duplex, 1u);
+    ClosePrinter(printer);
+    EXPECT_EQ(DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), DC_DUPLEX, nullptr, nullptr), 1);
+    EXPECT_EQ(DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), DC_COLLATE, nullptr, nullptr), 1);
+}

@@ -290,6 +290,7 @@ DIGITS = {
     6: ("###", "#..", "###", "#.#", "###"),
     7: ("###", "..#", ".#.", ".#.", ".#."),
     8: ("###", "#.#", "###", "#.#", "###"),
+    9: ("###", "#.#", "###", "..#", "###"),
 }
 
 
@@ -374,32 +375,90 @@ def booklet_item(opens_left):
     return c
 
 
-# Pages per sheet: the order of the pages 1-4 in the cells of the sheet,
-# row by row.
-NUP_ORDER = {
-    "2A": (1, 2), "2B": (2, 1),
-    "4A": (1, 2, 3, 4), "4B": (2, 1, 4, 3), "4C": (1, 3, 2, 4), "4D": (3, 1, 4, 2),
-}
+# Pages per sheet: the order in which the pages fill the cells of the
+# sheet, by the layout's letter: A across from the left, B across from the
+# right, C down from the left, D down from the right (2-up: A and B only, and
+# the landscape 2-up order down from the top).
+def nup_order(layout):
+    """The page number of each cell of the sheet, row by row, and the grid's
+    columns and rows."""
+    count, letter = int(layout[:-1]), layout[-1]
+    if count == 2:
+        return ((1, 2) if letter == "A" else (2, 1)), 2, 1
+    side = {4: 2, 9: 3, 16: 4}[count]
+    cells = [0] * count
+    for page in range(count):
+        if letter in "AB":
+            row, col = divmod(page, side)
+        else:
+            col, row = divmod(page, side)
+        if letter in "BD":
+            col = side - 1 - col
+        cells[row * side + col] = page + 1
+    return tuple(cells), side, side
+
+
+def line(c, x0, y0, x1, y1, colour):
+    """A straight line of one pixel from (x0, y0) to (x1, y1)."""
+    steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+    for k in range(steps + 1):
+        c.put(x0 + (x1 - x0) * k // steps, y0 + (y1 - y0) * k // steps, colour)
 
 
 def nup_item(layout, landscape):
     """A pages-per-sheet item (91 x 51): the sheet that takes the pages, its
-    cells numbered in the order the pages fill them. Two portrait pages go
-    side by side on a landscape sheet; four pages keep the page's
-    orientation."""
+    cells in the order the pages fill them. Two portrait pages go side by
+    side on a landscape sheet and two landscape pages one above the other on
+    a portrait sheet; four and more pages keep the page's orientation. Up to
+    four pages each cell shows its page's number; with more, the first page's
+    cell is red and a line leads through the cells in the pages' order."""
     c = Canvas(91, 51)
-    order = NUP_ORDER[layout]
-    wide = landscape or len(order) == 2
+    if layout == "2A" and landscape:
+        order, cols, rows = (1, 2), 1, 2
+        wide = False
+    else:
+        order, cols, rows = nup_order(layout)
+        wide = landscape if len(order) > 2 else True
     pw, ph = (60, 43) if wide else (34, 47)
     sheet = centred_sheet(91, 51, pw, ph)
     list_sheet(c, sheet, lines=False)
     x0, y0 = sheet[0], sheet[1]
-    cols, rows = (2, 1) if len(order) == 2 else (2, 2)
     cw, ch = (pw - 4) // cols, (ph - 4) // rows
+    centres = {}
     for k, number in enumerate(order):
         cx, cy = x0 + 2 + (k % cols) * cw, y0 + 2 + (k // cols) * ch
-        c.rect(cx + 1, cy + 1, cx + cw - 1, cy + ch - 1, fill=10, line=5)
-        digit(c, cx + cw // 2 - 3, cy + ch // 2 - 5, number, 5)
+        first = number == 1 and len(order) > 4
+        c.rect(cx + 1, cy + 1, cx + cw - 1, cy + ch - 1, fill=6 if first else 10, line=5)
+        centres[number] = (cx + cw // 2, cy + ch // 2)
+        if len(order) <= 4:
+            digit(c, cx + cw // 2 - 3, cy + ch // 2 - 5, number, 5)
+    if len(order) > 4:
+        for number in range(1, len(order)):
+            (ax, ay), (bx, by) = centres[number], centres[number + 1]
+            line(c, ax, ay, bx, by, 1)
+        for x, y in centres.values():
+            c.rect(x - 1, y - 1, x + 1, y + 1, fill=1)
+    return c
+
+
+def poster_item(sheets, landscape):
+    """A poster item (91 x 51): one page enlarged over 2, 4 or 9 sheets laid
+    edge to edge, the page's outline across them and its number in the
+    middle."""
+    c = Canvas(91, 51)
+    # The enlarged page keeps its orientation; over two sheets a portrait
+    # page takes two landscape sheets one above the other, a landscape page
+    # two portrait sheets side by side.
+    cols, rows = {2: (2, 1) if landscape else (1, 2), 4: (2, 2), 9: (3, 3)}[sheets]
+    w, h = (64, 43) if landscape else (34, 47)
+    x0, y0 = (91 - w) // 2, (51 - h) // 2
+    sw, sh = w // cols, h // rows
+    for row in range(rows):
+        for col in range(cols):
+            sx, sy = x0 + col * sw, y0 + row * sh
+            c.rect(sx + 1, sy + 1, sx + sw, sy + sh, fill=2, line=3)
+    c.rect(x0 + 3, y0 + 3, x0 + cols * sw - 2, y0 + rows * sh - 2, line=5)
+    digit(c, x0 + (cols * sw) // 2 - 6, y0 + (rows * sh) // 2 - 10, 1, 6, scale=4)
     return c
 
 
@@ -416,13 +475,24 @@ def list_items():
                          duplex_item(side, landscape))
     table[6330] = ("booklet bound on the left: pages 1 and 2 left to right, turning to the left", booklet_item(True))
     table[6331] = ("booklet bound on the right: pages 1 and 2 right to left, turning to the right", booklet_item(False))
-    for number, layout, landscape in ((6245, "2A", False), (6246, "2B", False), (6249, "4A", False),
-                                      (6250, "4B", False), (6248, "4C", False), (6247, "4D", False),
-                                      (6292, "4A", True), (6293, "4B", True), (6294, "4C", True),
-                                      (6295, "4D", True)):
-        table[number] = ("pages per sheet %s, pages in the order %s, %s"
-                         % (layout, "-".join(str(n) for n in NUP_ORDER[layout]), orient(landscape)),
+    layouts = ((6245, "2A", False), (6246, "2B", False), (6249, "4A", False), (6250, "4B", False),
+               (6248, "4C", False), (6247, "4D", False), (6257, "9A", False), (6258, "9B", False),
+               (6256, "9C", False), (6255, "9D", False), (6261, "16A", False), (6262, "16B", False),
+               (6260, "16C", False), (6259, "16D", False),
+               (6291, "2A", True), (6292, "4A", True), (6293, "4B", True), (6294, "4C", True),
+               (6295, "4D", True), (6300, "9A", True), (6301, "9B", True), (6302, "9C", True),
+               (6303, "9D", True), (6287, "16A", True), (6288, "16B", True), (6289, "16C", True),
+               (6290, "16D", True))
+    fills = {"A": "across from the left", "B": "across from the right", "C": "down from the left",
+             "D": "down from the right"}
+    for number, layout, landscape in layouts:
+        count = int(layout[:-1])
+        how = "one above the other" if count == 2 and landscape else fills[layout[-1]]
+        table[number] = ("%d pages per sheet, filled %s, %s" % (count, how, orient(landscape)),
                          nup_item(layout, landscape))
+    for number, sheets, landscape in ((6263, 2, False), (6264, 4, False), (6265, 9, False),
+                                      (6304, 2, True), (6305, 4, True), (6306, 9, True)):
+        table[number] = ("poster over %d sheets, %s" % (sheets, orient(landscape)), poster_item(sheets, landscape))
     staple_rows = ((6901, 6902, "1L", "one staple in the top left corner"),
                    (6903, 6904, "1R", "one staple in the top right corner"),
                    (6361, 6381, "2L", "two staples on the left edge"),
@@ -452,49 +522,6 @@ def quality_set(n, grey):
         c.rect(3, 3 + 3 * k, 11, 5 + 3 * k, fill=3 if grey else colour)
     digit(c, 14, 4, n + 1, ink, scale=1)
     return c
-
-
-def mix(c, x0, x1, y0, y1, a, b):
-    """Fills the box with colours A and B mixed from all A on the left to all
-    B on the right, in five steps of a dither pattern."""
-    steps = 5
-    for x in range(x0, x1):
-        step = (x - x0) * steps // (x1 - x0)
-        for y in range(y0, y1):
-            # step s shows B at s of every four pixels of a 2 x 2 cell
-            cell = (x & 1) + 2 * (y & 1)
-            order = (0, 2, 3, 1)[cell]
-            c.put(x, y, b if order < step or step == steps - 1 else a)
-
-
-def balance_track(left, right, tick):
-    """The picture in the track of a colour-balance bar: the colour at the
-    bar's low end shading into the one at its high end, with a tick at the
-    neutral middle. One pixel of background frames it."""
-    c = Canvas(66, 14)
-    mix(c, 1, 65, 1, 13, left, right)
-    c.vline(33, 1, 13, tick)
-    return c
-
-
-def balance_tracks():
-    """The six colour-balance bars of the colour balance dialog (1038):
-    brightness, contrast, saturation and the red, green and blue balance."""
-    rows = ((6162, "brightness: dark to light", 1, 2, 6),
-            (6163, "contrast: flat grey to black and white", 3, 1, 6),
-            (6164, "saturation: grey to orange", 4, 15, 1),
-            (6165, "red balance: teal to red", 13, 6, 1),
-            (6166, "green balance: purple to green", 14, 7, 1),
-            (6167, "blue balance: yellow to blue", 8, 5, 1))
-    table = {}
-    for number, what, left, right, tick in rows:
-        c = balance_track(left, right, tick)
-        if number == 6163:  # contrast: the high end alternates black and white
-            for x in range(43, 65):
-                for y in range(1, 13):
-                    c.put(x, y, 2 if (x // 2 + y // 2) % 2 else 1)
-        table[number] = ("colour-balance bar track, " + what, c)
-    return table
 
 
 def balance_sample():
@@ -610,7 +637,6 @@ PICTURES = {
 PICTURES.update(preview_layers())
 PICTURES.update(BALANCE_TRACKS)
 PICTURES.update(list_items())
-PICTURES.update(balance_tracks())
 PICTURES[6990] = ("colour balance sample: colour patches and a grey ramp", balance_sample())
 for _n in range(8):
     PICTURES[6137 + _n] = ("quality set %d" % (_n + 1), quality_set(_n, False))
