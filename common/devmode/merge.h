@@ -26,6 +26,7 @@ inline constexpr uint32_t kMergeFlagPaperFit = 0x20000;      // image-form jobs 
 inline constexpr uint32_t kMergeFlagKeepJobSupport = 0x400000;  // the context's job-complete and job-error bits stay
 inline constexpr uint32_t kMergePluginCheckBits = 0x1023000C;   // the user-interface plug-in is looked for
 inline constexpr uint32_t kMergeAdminLockBits = 0x0C220004;     // administrator locks and stored settings apply
+inline constexpr uint32_t kMergeFlagAdminLocks = 0x4000000;     // one of them alone: the locks, stored settings and rules
 inline constexpr uint32_t kMergeControlPluginBits = 0x10220004;  // the control plug-ins are asked
 inline constexpr uint32_t kMergeTransactBits = 0x1D220004;      // every setting's Transact rules run
 

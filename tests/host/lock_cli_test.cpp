@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/machine.h"
 #include "tests/host/cli_fixture.h"
@@ -136,13 +139,15 @@ TEST_F(LockCliTest, APresetAppliedHoldsTheLockedGroup) {
 
 // Locked values other than the printer's own, as the printer properties
 // keep them when the administrator accepts the locks there.
-void StoreLockedValue(const std::string& machine, const char16_t* name, uint32_t value) {
+// A value of `size` bytes (the locked resolution is a 2-byte printer-level
+// setting; the lock data values are 4 bytes).
+void StoreLockedValue(const std::string& machine, const char16_t* name, uint32_t value, DWORD size = 4) {
     VxMachineSetRoot(machine.c_str());
     HANDLE h = nullptr;
     PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &h, &def));
     BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(name), REG_BINARY, bytes, 4), 0u);
+    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(name), REG_BINARY, bytes, size), 0u);
     ClosePrinter(h);
     VxMachineSetRoot(nullptr);
 }
@@ -210,6 +215,81 @@ TEST_F(LockCliTest, AJobCarriesTheLockedValues) {
         SCOPED_TRACE(args);
         out = printed(args);
         EXPECT_TRUE(testsupport::Has(out, "@PJL SET MEDIASOURCE=TRAY2")) << out;
+    }
+}
+
+// The printer's device mode with public fields changed: (offset, 16-bit
+// value) pairs of the 220-byte public part.
+std::string WithPublicFields(std::string dm, std::initializer_list<std::pair<size_t, int>> fields) {
+    for (const auto& [at, value] : fields) {
+        if (at + 1 >= dm.size()) continue;
+        dm[at] = char(value & 0xFF);
+        dm[at + 1] = char((value >> 8) & 0xFF);
+    }
+    return dm;
+}
+
+// The first line where two listings differ, with both versions; "" when
+// they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    if (at == a.size() && at == b.size()) return "";
+    const size_t from = a.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    auto line = [&](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+    return "locked: " + line(a) + "\nunlocked: " + line(b);
+}
+
+// A job under each lock, whose device mode asks for another value, is the job an unlocked printer prints from a device mode that asks
+// for the locked value: the same job header and the same drawing records,
+// page size and resolution included. The rendering module takes its colour,
+// resolution and page when the device instance is enabled, before the
+// document starts, so the lock holds from there on.
+TEST_F(LockCliTest, EachLockHoldsTheWholeJobWhateverTheDeviceModeAsks) {
+    constexpr size_t kDefaultSource = 88, kPrintQuality = 90, kColor = 92, kDuplex = 94, kYResolution = 96;
+    const std::string printers = machine_ + "/printer.dm";
+    ASSERT_EQ(Vdlx("devmode show P --out " + Quote(printers)).status, 0);
+    const std::string own = testsupport::Slurp(printers);
+    ASSERT_EQ(own.size(), 1236u);
+    const struct {
+        std::string group;
+        const char16_t* valueName;  // a locked value other than the printer's, or null
+        uint32_t value;
+        DWORD size;
+        std::string asked, locked;  // the device modes: another value, the locked value
+        std::vector<std::string> header;
+        std::string document = std::string();  // empty pages unless it says
+    } cases[] = {
+        {"color", nullptr, 0, 0, WithPublicFields(own, {{kColor, 1}}), own, {"RENDERMODE=COLOR"}, "--test-page"},
+        {"color", u"LockColorData", 1, 4, own, WithPublicFields(own, {{kColor, 1}}), {"RENDERMODE=GRAYSCALE"},
+         "--test-page"},
+        {"resolution", nullptr, 0, 0, WithPublicFields(own, {{kPrintQuality, 1200}, {kYResolution, 1200}}), own,
+         {"RESOLUTION=600"}},
+        {"resolution", u"LockResolutionBoth", 4, 2, own,
+         WithPublicFields(own, {{kPrintQuality, 1200}, {kYResolution, 1200}}), {"RESOLUTION=1200"}},
+        {"duplex", nullptr, 0, 0, WithPublicFields(own, {{kDuplex, 1}}), WithPublicFields(own, {{kDuplex, 2}}),
+         {"DUPLEX=ON", "BINDING=LONGEDGE"}},
+        {"tray", u"LockTrayData", 1, 4, own, WithPublicFields(own, {{kDefaultSource, 1}}), {"MEDIASOURCE=TRAY1"}},
+    };
+    const std::string app = machine_ + "/app.dm", job = machine_ + "/job.vdlx";
+    auto printed = [&](const std::string& devmode, const std::string& document) {
+        testsupport::Spill(app, devmode);
+        CliRun r = Vdlx("print job P " + document + " --devmode " + Quote(app) + " --out " + Quote(job));
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = Vdlx("stream dump " + Quote(job) + " --records");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group + (c.valueName ? " at a locked value of its own" : " at the printer's value"));
+        ASSERT_EQ(Vdlx("lock set P " + c.group).status, 0);
+        if (c.valueName) StoreLockedValue(machine_, c.valueName, c.value, c.size);
+        const std::string locked = printed(c.asked, c.document);
+        ASSERT_EQ(Vdlx("lock clear P " + c.group).status, 0);
+        const std::string unlocked = printed(c.locked, c.document);
+        for (const std::string& line : c.header) EXPECT_TRUE(testsupport::Has(locked, "@PJL SET " + line)) << locked;
+        EXPECT_EQ(FirstDifference(locked, unlocked), "");
     }
 }
 
