@@ -314,8 +314,9 @@ TEST_F(LockCliTest, TheApplicationInterfaceRefusesAnotherValueOfALockedItem) {
     } cases[] = {
         {"InputTray 1", "2 InputTray", "2 InputTray: revision 1, value 7\n"},
         {"InputTray 4", "2 InputTray", "2 InputTray: revision 1, value 7\n"},
-        // The printer's own colour, which the lock does not let print.
-        {"Color 2", "5 Color", "5 Color: revision 1, value 2\n"},
+        // The printer's own colour, which the lock does not let print: a new
+        // handle reads the locked black and white a job carries.
+        {"Color 2", "5 Color", "5 Color: revision 1, value 1\n"},
         // 1200 dpi: the rules would put 600 back; the set is refused, not
         // left to look accepted.
         {"Resolution 4", "34 Resolution", "34 Resolution: revision 1, value 3\n"},
@@ -332,6 +333,112 @@ TEST_F(LockCliTest, TheApplicationInterfaceRefusesAnotherValueOfALockedItem) {
     EXPECT_EQ(Vdlx("api set P InputTray 7").status, 0);
     EXPECT_EQ(Vdlx("api set P Color 1").status, 0);
     EXPECT_EQ(Vdlx("api set P Resolution 3").status, 0);
+}
+
+// The option-command interface under the colour, tray, media and N-up
+// locks: a base line or an update that asks for another value answers 1
+// with the locked value in its change list, as the rules turning a change
+// back do; the stored base holds the locked values and the value queries
+// offer only them. Unlocked, the same lines are taken as they are.
+TEST_F(LockCliTest, TheOptionCommandInterfaceHoldsTheLockedValues) {
+    const std::string base = machine_ + "/base.txt";
+    testsupport::Spill(base,
+                       "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                       "@PJL SET TRAY = MANUAL \r\n@PJL SET COLORSELECT = MONO \r\n@PJL SET MEDIATYPE = PLAIN \r\n"
+                       "@PJL SET NUP = OFF \r\n");
+    const std::string args = "pjl apply P --base " + Quote(base) +
+                             " --update '@PJL SET MEDIATYPE = TRANSPARENCY' --update '@PJL SET COLORSELECT = MONO'"
+                             " --update '@PJL SET TRAY = MANUAL' --update '@PJL SET NUP = 4IN1P1'"
+                             " --query TRAY --query COLORSELECT";
+    CliRun r = Vdlx(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "base: result 0 (nothing to report)\n"
+              "update @PJL SET MEDIATYPE = TRANSPARENCY\\r\\n: result 0 (nothing to report)\n"
+              "update @PJL SET COLORSELECT = MONO\\r\\n: result 0 (nothing to report)\n"
+              "update @PJL SET TRAY = MANUAL\\r\\n: result 0 (nothing to report)\n"
+              "update @PJL SET NUP = 4IN1P1\\r\\n: result 0 (nothing to report)\n"
+              "query TRAY: values ALL, TRAY1, MANUAL; changeable now ALL, TRAY1, MANUAL\n"
+              "query COLORSELECT: values MONO, COLOR; changeable now MONO, COLOR\n"
+              "base now:\n"
+              "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+              "  @PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n\n"
+              "  @PJL SET PAPER = SAME \\r\\n\n"
+              "  @PJL SET TRAY = MANUAL \\r\\n\n"
+              "  @PJL SET COLORSELECT = MONO \\r\\n\n"
+              "  @PJL SET MEDIATYPE = TRANSPARENCY \\r\\n\n"
+              "  @PJL SET NUP = 4IN1P1 \\r\\n\n");
+
+    // Locked at the printer's own values: automatic tray, colour, plain or
+    // recycled paper (300), N-up on at two pages to a sheet.
+    for (const char* group : {"color", "tray", "media", "nup"})
+        ASSERT_EQ(Vdlx(std::string("lock set P ") + group).status, 0);
+    r = Vdlx(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "base: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET TRAY = ALL \\r\\n\n"
+              "  @PJL SET COLORSELECT = COLOR \\r\\n\n"
+              "  @PJL SET MEDIATYPE = PLAINORRECYCLED \\r\\n\n"
+              "  @PJL SET NUP = 2IN1P1 \\r\\n\n"
+              "update @PJL SET MEDIATYPE = TRANSPARENCY\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET MEDIATYPE = PLAINORRECYCLED \\r\\n\n"
+              "update @PJL SET COLORSELECT = MONO\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET COLORSELECT = COLOR \\r\\n\n"
+              "update @PJL SET TRAY = MANUAL\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET TRAY = ALL \\r\\n\n"
+              "update @PJL SET NUP = 4IN1P1\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET NUP = 2IN1P1 \\r\\n\n"
+              "query TRAY: values ALL, TRAY1, MANUAL; changeable now ALL\n"
+              "query COLORSELECT: values MONO, COLOR; changeable now COLOR\n"
+              "base now:\n"
+              "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+              "  @PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n\n"
+              "  @PJL SET PAPER = SAME \\r\\n\n"
+              "  @PJL SET TRAY = ALL \\r\\n\n"
+              "  @PJL SET COLORSELECT = COLOR \\r\\n\n"
+              "  @PJL SET MEDIATYPE = PLAINORRECYCLED \\r\\n\n"
+              "  @PJL SET NUP = 2IN1P1 \\r\\n\n");
+
+    // The locked values themselves are nothing to report.
+    r = Vdlx("pjl apply P --base " + Quote(base) + " --update '@PJL SET COLORSELECT = COLOR'"
+             " --update '@PJL SET TRAY = ALL'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(testsupport::Has(r.out, "update @PJL SET COLORSELECT = COLOR\\r\\n: result 0 (nothing to report)\n"))
+        << r.out;
+    EXPECT_TRUE(testsupport::Has(r.out, "update @PJL SET TRAY = ALL\\r\\n: result 0 (nothing to report)\n")) << r.out;
+}
+
+// Under the duplex and N-up locks every job prints two-sided and N-up: the
+// status items of a new handle of the application interface read them on,
+// as the job carries them; once the locks are lifted they read the
+// printer's own values again.
+TEST_F(LockCliTest, StatusItemsOfANewHandleReadWhatAJobCarries) {
+    const struct {
+        std::string item, free, locked;
+    } cases[] = {
+        {"Duplex", "15 Duplex: revision 1, values 3 0 0 0, on 0\n", "15 Duplex: revision 1, values 3 0 0 0, on 1\n"},
+        {"Nup", "14 Nup: revision 1, values 1 0 0 0, on 0\n", "14 Nup: revision 1, values 1 0 0 0, on 1\n"},
+    };
+    const std::string job = machine_ + "/job.vdlx";
+    auto duplexPrinted = [&] {
+        EXPECT_EQ(Vdlx("print job P --out " + Quote(job)).status, 0);
+        return Vdlx("stream dump " + Quote(job)).out;
+    };
+    for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.free);
+    EXPECT_TRUE(testsupport::Has(duplexPrinted(), "@PJL SET DUPLEX=OFF"));
+    ASSERT_EQ(Vdlx("lock set P duplex").status, 0);
+    ASSERT_EQ(Vdlx("lock set P nup").status, 0);
+    for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.locked);
+    EXPECT_TRUE(testsupport::Has(duplexPrinted(), "@PJL SET DUPLEX=ON"));
+    ASSERT_EQ(Vdlx("lock clear P duplex").status, 0);
+    ASSERT_EQ(Vdlx("lock clear P nup").status, 0);
+    for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.free);
 }
 
 TEST_F(LockCliTest, AUserMayLookButNotChange) {
