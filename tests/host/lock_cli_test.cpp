@@ -46,7 +46,9 @@ TEST_F(LockCliTest, SetShowAndClearAGroup) {
     // The tray the printer has now (7, automatic) becomes the locked tray.
     r = Vdlx("lock set P tray");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "printer \"P\": the paper source locked\n  locked values: LockTrayData=7\n");
+    EXPECT_EQ(r.out,
+              "printer \"P\": the paper source locked\n  locked values: LockTrayData=7\n"
+              "  every job takes the locked paper source\n");
     r = Vdlx("lock show P");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Line(r.out, "tray").find("locked"), std::string::npos) << r.out;
@@ -71,21 +73,29 @@ TEST_F(LockCliTest, SetShowAndClearAGroup) {
 // Every group is locked at its current values: each lock data value of the
 // group is stored with the lock, the locked resolution is the current one
 // and the locked defaults are the current settings; the groups without
-// values only switch.
+// values only switch. Each says what its lock forces on every job.
 TEST_F(LockCliTest, EachGroupIsLockedAtItsCurrentValues) {
     const struct {
         std::string group, values;
     } cases[] = {
-        {"tray", "  locked values: LockTrayData=7\n"},
-        {"media", "  locked values: LockMediaData=300\n"},
-        {"nup", "  locked values: LockNUPPOSTKindData=1 LockNUPTypeData=1\n"},
-        {"duplex", "  locked values: LockDuplexTypeData=3\n"},
-        {"printtype", "  locked values: LockPrnMethodData=0\n"},
-        {"color", "  locked values: LockColorData=2\n"},
-        {"resolution", "  locked values: rdmLockDstResolutionBoth=3\n"},
-        {"default", "  locked values: LockDefaultData (11176 bytes)\n"},
-        {"nupall", ""},
-        {"driver", ""},
+        {"tray", "  locked values: LockTrayData=7\n  every job takes the locked paper source\n"},
+        {"media", "  locked values: LockMediaData=300\n  every job prints on the locked media type\n"},
+        // N-up and duplex are off now: their locks switch them on and keep
+        // the current kind, and say so.
+        {"nup",
+         "  locked values: LockNUPPOSTKindData=1 LockNUPTypeData=1\n"
+         "  every job prints N-up (on whatever the current settings say), in the locked N-up kind and layout\n"},
+        {"duplex",
+         "  locked values: LockDuplexTypeData=3\n"
+         "  every job prints two-sided (on whatever the current settings say), with the locked binding\n"},
+        {"printtype", "  locked values: LockPrnMethodData=0\n  every job uses the locked print type\n"},
+        {"color", "  locked values: LockColorData=2\n  every job prints in the locked colour mode\n"},
+        {"resolution", "  locked values: rdmLockDstResolutionBoth=3\n  every job prints at the locked resolution\n"},
+        {"default",
+         "  locked values: LockDefaultData (11176 bytes)\n"
+         "  the locked default settings are what a reset to the defaults gives\n"},
+        {"nupall", "  with the N-up lock: a job may choose any N-up kind, N-up stays on\n"},
+        {"driver", "  no job setting of its own\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.group);
@@ -436,6 +446,12 @@ TEST_F(LockCliTest, StatusItemsOfANewHandleReadWhatAJobCarries) {
     ASSERT_EQ(Vdlx("lock set P nup").status, 0);
     for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.locked);
     EXPECT_TRUE(testsupport::Has(duplexPrinted(), "@PJL SET DUPLEX=ON"));
+    const std::string shown = Vdlx("lock show P duplex").out;
+    EXPECT_EQ(shown,
+              "administrator locks of printer \"P\":\n"
+              "  duplex        locked   duplex  locked values: LockDuplexTypeData=3\n"
+              "                         every job prints two-sided (on whatever the current settings say), with the "
+              "locked binding\n");
     ASSERT_EQ(Vdlx("lock clear P duplex").status, 0);
     ASSERT_EQ(Vdlx("lock clear P nup").status, 0);
     for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.free);
