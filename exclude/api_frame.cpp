@@ -15,6 +15,7 @@
 #include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
 #include "exclude/caps.h"
@@ -404,6 +405,11 @@ PrinterContext* EnableWorker(const WCHAR* name) {
     }
     ResetShiftMarginIfUnsupported(ctx);
     lstrcpynW(ctx->workArea->printerName, name, 261);
+    // Under an administrator lock the printer's stored settings are not what
+    // a job carries (a duplex lock prints two-sided whatever the stored device
+    // mode says): the handle starts from its own settings merged under the
+    // locks, as the device mode it hands out and every set are.
+    if (core::IsAnyLockSet(ctx)) ReapplyDevmode(ctx, nullptr);
 
     ApiHandleState* state = static_cast<ApiHandleState*>(core::AllocZeroed(sizeof(ApiHandleState)));
     const int items = GetStatusItemLimitAt(g_api.requestedLevel, 1) > GetStatusItemLimitAt(g_api.requestedLevel, 0)

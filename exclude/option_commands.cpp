@@ -9,8 +9,10 @@
 #include "common/context/strings.h"
 #include "common/devcomm/device_query.h"
 #include "common/devcomm/job_control.h"
+#include "common/devmode/merge.h"
 #include "common/rules/named_conditions.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "exclude/option_commands.h"
 
@@ -42,11 +44,19 @@ void ReleaseContext(ExcSession* s) {
 
 }  // namespace
 
+void RevalidateUnderLocks(PrinterContext* ctx) {
+    if (core::IsAnyLockSet(ctx)) core::ApplyLocksToSettings(ctx);
+    core::RevalidateSettings(ctx);
+}
+
 int ReopenExcContext(ExcSession* s, int mode) {
     ReleaseContext(s);
     s->context = core::OpenContext(s->printer, s->printer, nullptr, core::kOwnerOptionCommand);
     if (!s->context) return -1;
     core::RefreshBidiState(s->context, mode);
+    // The session starts from the settings a job of the printer carries:
+    // under a lock, the locked ones.
+    if (core::IsAnyLockSet(s->context)) RevalidateUnderLocks(s->context);
     WCHAR code[32] = {};
     if (core::QueryJobControlValue(s->printer, 1, 1, code)) {
         char ansi[9] = {};
@@ -197,7 +207,7 @@ void MergeCommandBase(ExcSession* s, const char* current, const char* appliedNam
 }  // namespace
 
 int ComputeCommandChanges(ExcSession* s, const char* appliedName, const char* appliedValue) {
-    core::RevalidateSettings(s->context);
+    RevalidateUnderLocks(s->context);
     RefreshTrackedValues(s);
     TextBuffer current;
     BuildCurrentCommandList(s, current);

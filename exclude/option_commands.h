@@ -112,6 +112,11 @@ int ComputeCommandChanges(ExcSession* s, const char* appliedName, const char* ap
 bool HasRequiredBaseCommands(const ExcSession* s);
 bool IsPjlVariableChangeable(const ExcSession* s, const PjlVariable* variable);
 int ResetExcSession(ExcSession* s, bool reopen);
+// The rules of the interface after a change: the administrator locks first
+// (the lock step of the device-mode merge: a locked setting goes back to its
+// locked value, as the job will carry it), then the rules of
+// core::RevalidateSettings.
+void RevalidateUnderLocks(PrinterContext* ctx);
 int ReopenExcContext(ExcSession* s, int mode);
 
 // 1 when the entry may be offered as a choice on the installed printer.

@@ -104,7 +104,7 @@ bool TryPjlValue(ExcSession* s, const PjlVariable* v, const PjlValueEntry* e) {
     for (int i = 0; i < v->pairs.count; ++i) put(v->pairs.items[i].setting, v->pairs.items[i].value);
     for (int i = 0; i < e->pairs.count; ++i) put(e->pairs.items[i].setting, e->pairs.items[i].value);
 
-    core::RevalidateSettings(ctx);
+    RevalidateUnderLocks(ctx);
     RefreshTrackedValues(s);
     TextBuffer current;
     BuildCurrentCommandList(s, current);
@@ -122,7 +122,7 @@ uint32_t ResolveValueThroughRules(PrinterContext* ctx, uint16_t id, uint32_t val
     SettingsKeeper settings(ctx);
     if (!settings.ok()) return value;
     core::SetSettingOptionValue(ctx, id, value);
-    core::RevalidateSettings(ctx);
+    RevalidateUnderLocks(ctx);
     return uint32_t(core::GetSettingValue(ctx, id));
 }
 

@@ -30,8 +30,12 @@ namespace {
 
 namespace sid = core::sid;
 
-// Flags of the device-mode merge at the start of a device instance.
-constexpr uint32_t kEnableMergeFlags = 0x10008;
+// Flags of the device-mode merge at the start of a device instance: the job's
+// device mode with its print method, under the administrator locks. The
+// instance takes its colour, resolution and page from the merged settings
+// and hands them to the engine before the document starts, so they are the
+// locked ones, as the document's own merge makes them again.
+constexpr uint32_t kEnableMergeFlags = 0x10008 | core::kMergeFlagAdminLocks;
 constexpr int kDefaultResolution = 600;
 
 }  // namespace

@@ -22,21 +22,31 @@ struct LockGroup {
     const char* name;
     uint16_t setting;  // the lock switch
     const char* what;
+    const char* forces;  // what every job carries while the group is locked
 };
 
+// What a lock forces is what the lock step of the driver writes into every
+// job's settings: a duplex or N-up lock switches the function on, whatever
+// the current settings say, and keeps only its kind from them.
 const std::vector<LockGroup>& Groups() {
     static const std::vector<LockGroup> groups = {
-        {"driver", core::sid::rdmLockInfoLockInfo, "the driver's settings"},
-        {"default", core::sid::rdmLock000InfoBitDefault, "the default settings"},
-        {"tray", core::sid::rdmLock000InfoBitTray, "the paper source"},
-        {"media", core::sid::rdmLock000InfoBitMedia, "the media type"},
-        {"nup", core::sid::rdmLock000InfoBitNupKind, "N-up"},
-        {"nupall", core::sid::rdmLock000InfoBitNupKindAll, "every N-up kind"},
-        {"duplex", core::sid::rdmLock000InfoBitDuplex, "duplex"},
-        {"printtype", core::sid::rdmLock000InfoBitPrintType, "the print type"},
-        {"resolution", core::sid::rdmLock000InfoBitResolution, "the resolution"},
-        {"color", core::sid::rdmLock001InfoBitColor, "colour"},
-        {"headerfooter", core::sid::rdmLock001InfoBitHeaderFooter, "the header and footer"},
+        {"driver", core::sid::rdmLockInfoLockInfo, "the driver's settings", "no job setting of its own"},
+        {"default", core::sid::rdmLock000InfoBitDefault, "the default settings",
+         "the locked default settings are what a reset to the defaults gives"},
+        {"tray", core::sid::rdmLock000InfoBitTray, "the paper source", "every job takes the locked paper source"},
+        {"media", core::sid::rdmLock000InfoBitMedia, "the media type", "every job prints on the locked media type"},
+        {"nup", core::sid::rdmLock000InfoBitNupKind, "N-up",
+         "every job prints N-up (on whatever the current settings say), in the locked N-up kind and layout"},
+        {"nupall", core::sid::rdmLock000InfoBitNupKindAll, "every N-up kind",
+         "with the N-up lock: a job may choose any N-up kind, N-up stays on"},
+        {"duplex", core::sid::rdmLock000InfoBitDuplex, "duplex",
+         "every job prints two-sided (on whatever the current settings say), with the locked binding"},
+        {"printtype", core::sid::rdmLock000InfoBitPrintType, "the print type", "every job uses the locked print type"},
+        {"resolution", core::sid::rdmLock000InfoBitResolution, "the resolution",
+         "every job prints at the locked resolution"},
+        {"color", core::sid::rdmLock001InfoBitColor, "colour", "every job prints in the locked colour mode"},
+        {"headerfooter", core::sid::rdmLock001InfoBitHeaderFooter, "the header and footer",
+         "every job prints the locked header and footer (on whatever the current settings say)"},
     };
     return groups;
 }
@@ -123,11 +133,13 @@ int Show(const std::string& printer, const LockGroup* only, bool json) {
             // The locked values as the text shows them, less the space before each.
             out += std::string(out.back() == '[' ? "" : ",") + "{\"name\":" + host::JsonString(g.name) +
                    ",\"locked\":" + (on ? "true" : "false") + ",\"what\":" + host::JsonString(g.what) +
+                   ",\"forces\":" + host::JsonString(g.forces) +
                    ",\"values\":" + host::JsonString(values.empty() ? values : values.substr(1)) + "}";
             continue;
         }
         std::printf("  %-13s %-8s %s%s%s\n", g.name, on ? "locked" : "free", g.what,
                     values.empty() ? "" : "  locked values:", values.c_str());
+        if (on) std::printf("                         %s\n", g.forces);
     }
     if (json) std::printf("%s]}\n", out.c_str());
     return 0;
@@ -173,6 +185,7 @@ int Change(const std::string& verb, const std::string& printer, const LockGroup&
     if (on) {
         const std::string values = LockedValues(o, g);
         if (!values.empty()) std::printf("  locked values:%s\n", values.c_str());
+        std::printf("  %s\n", g.forces);
     }
     return 0;
 }
@@ -203,8 +216,9 @@ int RunLock(const host::Args& args) {
 VDLX_COMMAND("lock", "set, clear and show the administrator locks of a printer",
              "usage: vdlx lock set PRINTER GROUP     lock the group (administrator rights needed)\n"
              "       vdlx lock clear PRINTER GROUP   unlock the group (administrator rights needed)\n"
-             "       vdlx lock show PRINTER [GROUP] [--json]  which groups are locked, and their locked\n"
-             "           values; --json: one object {printer, groups: [{name, locked, what, values}]}\n"
+             "       vdlx lock show PRINTER [GROUP] [--json]  which groups are locked, their locked values\n"
+             "           and what each lock forces on every job; --json: one object {printer,\n"
+             "           groups: [{name, locked, what, forces, values}]}\n"
              "groups: driver, default, tray, media, nup, nupall, duplex, printtype, resolution, color,\n"
              "        headerfooter\n",
              RunLock);

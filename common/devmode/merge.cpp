@@ -230,24 +230,21 @@ constexpr LockedPublicFields kLockedPublicFields[] = {
 // The locked values were applied to the context's settings, but the public
 // fields of the incoming device mode are merged after them and would put an
 // application's tray, media, duplex or colour back. Those fields are taken
-// out of the working copy, so the context keeps its own, and its public
-// fields show the locked values. (The locked resolution needs no such
-// care: the resolution check of the rules forces it over any print quality.)
+// out of the working copy, so the context keeps its own, which
+// ApplyLocksToSettings made show the locked values. (The locked resolution
+// needs no such care: the resolution check of the rules forces it over any
+// print quality.)
 void HoldLockedPublicFields(PrinterContext* ctx, BYTE* copy) {
     uint32_t held = 0;
     for (const LockedPublicFields& l : kLockedPublicFields)
         if (l.locked(ctx)) held |= l.fields;
-    if (!held) return;
-    WriteLe32(copy + dmo::Fields, ReadLe32(copy + dmo::Fields) & ~held);
-    BYTE* dm = ctx->devmode;
-    if (IsMediaLocked(ctx)) MediaTypeToPublicField(dm, ctx);
-    if (IsDuplexLocked(ctx)) DuplexToPublicField(dm, ctx);
+    if (held) WriteLe32(copy + dmo::Fields, ReadLe32(copy + dmo::Fields) & ~held);
 }
 
 // The administrator locks; for a printer on a server the modules refresh theirs.
 void ApplyMergeLocks(PrinterContext* ctx, BYTE* copy, uint32_t flags) {
     if (!(flags & kMergeAdminLockBits) || IsWindows9x()) return;
-    ApplyAdminLocks(ctx->printer, ctx);
+    ApplyLocksToSettings(ctx);
     if (IsRemotePrinter(ctx)) {
         DispatchModuleEvent(ctx, kEventRemoteLocks1, nullptr);
         DispatchModuleEvent(ctx, kEventRemoteLocks2, nullptr);
@@ -294,6 +291,16 @@ void FinishMerge(PrinterContext* ctx, uint32_t* flags) {
 }  // namespace
 
 int LastMergeVerdict() { return t_lastVerdict; }
+
+int ApplyLocksToSettings(PrinterContext* ctx) {
+    if (!ctx || !ctx->devmode || IsWindows9x()) return 0;
+    const int complete = ApplyAdminLocks(ctx->printer, ctx);
+    // The colour lock writes dmColor, a public field itself; media and duplex
+    // are private settings that their public fields mirror.
+    if (IsMediaLocked(ctx)) MediaTypeToPublicField(ctx->devmode, ctx);
+    if (IsDuplexLocked(ctx)) DuplexToPublicField(ctx->devmode, ctx);
+    return complete;
+}
 
 void ApplyModelDefaults(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode || !ctx->settingTable) return;

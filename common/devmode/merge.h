@@ -26,6 +26,7 @@ inline constexpr uint32_t kMergeFlagPaperFit = 0x20000;      // image-form jobs 
 inline constexpr uint32_t kMergeFlagKeepJobSupport = 0x400000;  // the context's job-complete and job-error bits stay
 inline constexpr uint32_t kMergePluginCheckBits = 0x1023000C;   // the user-interface plug-in is looked for
 inline constexpr uint32_t kMergeAdminLockBits = 0x0C220004;     // administrator locks and stored settings apply
+inline constexpr uint32_t kMergeFlagAdminLocks = 0x4000000;     // one of them alone (with the stored settings and rules)
 inline constexpr uint32_t kMergeControlPluginBits = 0x10220004;  // the control plug-ins are asked
 inline constexpr uint32_t kMergeTransactBits = 0x1D220004;      // every setting's Transact rules run
 
@@ -47,6 +48,15 @@ int RestorePrinterDevmode(PrinterContext* ctx);
 //    or an incoming device mode whose sizes do not fit the bytes given
 //    (nothing changed; last error ERROR_INVALID_DATA).
 int MergeDevmode(PrinterContext* ctx, const BYTE* incoming, size_t incomingBytes, uint32_t flags);
+// The lock step of every road that changes a context's settings (the merge
+// runs it under kMergeAdminLockBits): the locked values of every locked group
+// (ApplyAdminLocks), and the public fields that mirror a locked media type
+// or duplex brought in line with them. The caller runs its rules
+// afterwards (the resolution check forces the locked resolution over the
+// print quality). The answer of ApplyAdminLocks; 0 doing nothing without a
+// settings buffer.
+int ApplyLocksToSettings(PrinterContext* ctx);
+
 // What the last merge of this thread did with the incoming private part.
 enum MergeVerdict : int {
     kMergeNoDevmode = -1,         // no incoming device mode (the context re-merged)

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/machine.h"
 #include "tests/host/cli_fixture.h"
@@ -43,7 +46,9 @@ TEST_F(LockCliTest, SetShowAndClearAGroup) {
     // The tray the printer has now (7, automatic) becomes the locked tray.
     r = Vdlx("lock set P tray");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "printer \"P\": the paper source locked\n  locked values: LockTrayData=7\n");
+    EXPECT_EQ(r.out,
+              "printer \"P\": the paper source locked\n  locked values: LockTrayData=7\n"
+              "  every job takes the locked paper source\n");
     r = Vdlx("lock show P");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Line(r.out, "tray").find("locked"), std::string::npos) << r.out;
@@ -68,21 +73,29 @@ TEST_F(LockCliTest, SetShowAndClearAGroup) {
 // Every group is locked at its current values: each lock data value of the
 // group is stored with the lock, the locked resolution is the current one
 // and the locked defaults are the current settings; the groups without
-// values only switch.
+// values only switch. Each says what its lock forces on every job.
 TEST_F(LockCliTest, EachGroupIsLockedAtItsCurrentValues) {
     const struct {
         std::string group, values;
     } cases[] = {
-        {"tray", "  locked values: LockTrayData=7\n"},
-        {"media", "  locked values: LockMediaData=300\n"},
-        {"nup", "  locked values: LockNUPPOSTKindData=1 LockNUPTypeData=1\n"},
-        {"duplex", "  locked values: LockDuplexTypeData=3\n"},
-        {"printtype", "  locked values: LockPrnMethodData=0\n"},
-        {"color", "  locked values: LockColorData=2\n"},
-        {"resolution", "  locked values: rdmLockDstResolutionBoth=3\n"},
-        {"default", "  locked values: LockDefaultData (11176 bytes)\n"},
-        {"nupall", ""},
-        {"driver", ""},
+        {"tray", "  locked values: LockTrayData=7\n  every job takes the locked paper source\n"},
+        {"media", "  locked values: LockMediaData=300\n  every job prints on the locked media type\n"},
+        // N-up and duplex are off now: their locks switch them on and keep
+        // the current kind, and say so.
+        {"nup",
+         "  locked values: LockNUPPOSTKindData=1 LockNUPTypeData=1\n"
+         "  every job prints N-up (on whatever the current settings say), in the locked N-up kind and layout\n"},
+        {"duplex",
+         "  locked values: LockDuplexTypeData=3\n"
+         "  every job prints two-sided (on whatever the current settings say), with the locked binding\n"},
+        {"printtype", "  locked values: LockPrnMethodData=0\n  every job uses the locked print type\n"},
+        {"color", "  locked values: LockColorData=2\n  every job prints in the locked colour mode\n"},
+        {"resolution", "  locked values: rdmLockDstResolutionBoth=3\n  every job prints at the locked resolution\n"},
+        {"default",
+         "  locked values: LockDefaultData (11176 bytes)\n"
+         "  the locked default settings are what a reset to the defaults gives\n"},
+        {"nupall", "  with the N-up lock: a job may choose any N-up kind, N-up stays on\n"},
+        {"driver", "  no job setting of its own\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.group);
@@ -136,13 +149,15 @@ TEST_F(LockCliTest, APresetAppliedHoldsTheLockedGroup) {
 
 // Locked values other than the printer's own, as the printer properties
 // keep them when the administrator accepts the locks there.
-void StoreLockedValue(const std::string& machine, const char16_t* name, uint32_t value) {
+// A value of `size` bytes (the locked resolution is a 2-byte printer-level
+// setting; the lock data values are 4 bytes).
+void StoreLockedValue(const std::string& machine, const char16_t* name, uint32_t value, DWORD size = 4) {
     VxMachineSetRoot(machine.c_str());
     HANDLE h = nullptr;
     PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &h, &def));
     BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(name), REG_BINARY, bytes, 4), 0u);
+    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(name), REG_BINARY, bytes, size), 0u);
     ClosePrinter(h);
     VxMachineSetRoot(nullptr);
 }
@@ -213,6 +228,81 @@ TEST_F(LockCliTest, AJobCarriesTheLockedValues) {
     }
 }
 
+// The printer's device mode with public fields changed: (offset, 16-bit
+// value) pairs of the 220-byte public part.
+std::string WithPublicFields(std::string dm, std::initializer_list<std::pair<size_t, int>> fields) {
+    for (const auto& [at, value] : fields) {
+        if (at + 1 >= dm.size()) continue;
+        dm[at] = char(value & 0xFF);
+        dm[at + 1] = char((value >> 8) & 0xFF);
+    }
+    return dm;
+}
+
+// The first line where two listings differ, with both versions; "" when
+// they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    if (at == a.size() && at == b.size()) return "";
+    const size_t from = a.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    auto line = [&](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+    return "locked: " + line(a) + "\nunlocked: " + line(b);
+}
+
+// A job under each lock, whose device mode asks for another value, is the job an unlocked printer prints from a device mode that asks
+// for the locked value: the same job header and the same drawing records,
+// page size and resolution included. The rendering module takes its colour,
+// resolution and page when the device instance is enabled, before the
+// document starts, so the lock holds from there on.
+TEST_F(LockCliTest, EachLockHoldsTheWholeJobWhateverTheDeviceModeAsks) {
+    constexpr size_t kDefaultSource = 88, kPrintQuality = 90, kColor = 92, kDuplex = 94, kYResolution = 96;
+    const std::string printers = machine_ + "/printer.dm";
+    ASSERT_EQ(Vdlx("devmode show P --out " + Quote(printers)).status, 0);
+    const std::string own = testsupport::Slurp(printers);
+    ASSERT_EQ(own.size(), 1236u);
+    const struct {
+        std::string group;
+        const char16_t* valueName;  // a locked value other than the printer's, or null
+        uint32_t value;
+        DWORD size;
+        std::string asked, locked;  // the device modes: another value, the locked value
+        std::vector<std::string> header;
+        std::string document = std::string();  // empty pages unless it says
+    } cases[] = {
+        {"color", nullptr, 0, 0, WithPublicFields(own, {{kColor, 1}}), own, {"RENDERMODE=COLOR"}, "--test-page"},
+        {"color", u"LockColorData", 1, 4, own, WithPublicFields(own, {{kColor, 1}}), {"RENDERMODE=GRAYSCALE"},
+         "--test-page"},
+        {"resolution", nullptr, 0, 0, WithPublicFields(own, {{kPrintQuality, 1200}, {kYResolution, 1200}}), own,
+         {"RESOLUTION=600"}},
+        {"resolution", u"LockResolutionBoth", 4, 2, own,
+         WithPublicFields(own, {{kPrintQuality, 1200}, {kYResolution, 1200}}), {"RESOLUTION=1200"}},
+        {"duplex", nullptr, 0, 0, WithPublicFields(own, {{kDuplex, 1}}), WithPublicFields(own, {{kDuplex, 2}}),
+         {"DUPLEX=ON", "BINDING=LONGEDGE"}},
+        {"tray", u"LockTrayData", 1, 4, own, WithPublicFields(own, {{kDefaultSource, 1}}), {"MEDIASOURCE=TRAY1"}},
+    };
+    const std::string app = machine_ + "/app.dm", job = machine_ + "/job.vdlx";
+    auto printed = [&](const std::string& devmode, const std::string& document) {
+        testsupport::Spill(app, devmode);
+        CliRun r = Vdlx("print job P " + document + " --devmode " + Quote(app) + " --out " + Quote(job));
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = Vdlx("stream dump " + Quote(job) + " --records");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group + (c.valueName ? " at a locked value of its own" : " at the printer's value"));
+        ASSERT_EQ(Vdlx("lock set P " + c.group).status, 0);
+        if (c.valueName) StoreLockedValue(machine_, c.valueName, c.value, c.size);
+        const std::string locked = printed(c.asked, c.document);
+        ASSERT_EQ(Vdlx("lock clear P " + c.group).status, 0);
+        const std::string unlocked = printed(c.locked, c.document);
+        for (const std::string& line : c.header) EXPECT_TRUE(testsupport::Has(locked, "@PJL SET " + line)) << locked;
+        EXPECT_EQ(FirstDifference(locked, unlocked), "");
+    }
+}
+
 // Through the application interface a locked item cannot be set to another
 // value than its locked one: the set is refused with error 7 and leaves the
 // item as it was; the locked value itself is accepted.
@@ -234,8 +324,9 @@ TEST_F(LockCliTest, TheApplicationInterfaceRefusesAnotherValueOfALockedItem) {
     } cases[] = {
         {"InputTray 1", "2 InputTray", "2 InputTray: revision 1, value 7\n"},
         {"InputTray 4", "2 InputTray", "2 InputTray: revision 1, value 7\n"},
-        // The printer's own colour, which the lock does not let print.
-        {"Color 2", "5 Color", "5 Color: revision 1, value 2\n"},
+        // The printer's own colour, which the lock does not let print: a new
+        // handle reads the locked black and white a job carries.
+        {"Color 2", "5 Color", "5 Color: revision 1, value 1\n"},
         // 1200 dpi: the rules would put 600 back; the set is refused, not
         // left to look accepted.
         {"Resolution 4", "34 Resolution", "34 Resolution: revision 1, value 3\n"},
@@ -252,6 +343,118 @@ TEST_F(LockCliTest, TheApplicationInterfaceRefusesAnotherValueOfALockedItem) {
     EXPECT_EQ(Vdlx("api set P InputTray 7").status, 0);
     EXPECT_EQ(Vdlx("api set P Color 1").status, 0);
     EXPECT_EQ(Vdlx("api set P Resolution 3").status, 0);
+}
+
+// The option-command interface under the colour, tray, media and N-up
+// locks: a base line or an update that asks for another value answers 1
+// with the locked value in its change list, as the rules turning a change
+// back do; the stored base holds the locked values and the value queries
+// offer only them. Unlocked, the same lines are taken as they are.
+TEST_F(LockCliTest, TheOptionCommandInterfaceHoldsTheLockedValues) {
+    const std::string base = machine_ + "/base.txt";
+    testsupport::Spill(base,
+                       "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                       "@PJL SET TRAY = MANUAL \r\n@PJL SET COLORSELECT = MONO \r\n@PJL SET MEDIATYPE = PLAIN \r\n"
+                       "@PJL SET NUP = OFF \r\n");
+    const std::string args = "pjl apply P --base " + Quote(base) +
+                             " --update '@PJL SET MEDIATYPE = TRANSPARENCY' --update '@PJL SET COLORSELECT = MONO'"
+                             " --update '@PJL SET TRAY = MANUAL' --update '@PJL SET NUP = 4IN1P1'"
+                             " --query TRAY --query COLORSELECT";
+    CliRun r = Vdlx(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "base: result 0 (nothing to report)\n"
+              "update @PJL SET MEDIATYPE = TRANSPARENCY\\r\\n: result 0 (nothing to report)\n"
+              "update @PJL SET COLORSELECT = MONO\\r\\n: result 0 (nothing to report)\n"
+              "update @PJL SET TRAY = MANUAL\\r\\n: result 0 (nothing to report)\n"
+              "update @PJL SET NUP = 4IN1P1\\r\\n: result 0 (nothing to report)\n"
+              "query TRAY: values ALL, TRAY1, MANUAL; changeable now ALL, TRAY1, MANUAL\n"
+              "query COLORSELECT: values MONO, COLOR; changeable now MONO, COLOR\n"
+              "base now:\n"
+              "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+              "  @PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n\n"
+              "  @PJL SET PAPER = SAME \\r\\n\n"
+              "  @PJL SET TRAY = MANUAL \\r\\n\n"
+              "  @PJL SET COLORSELECT = MONO \\r\\n\n"
+              "  @PJL SET MEDIATYPE = TRANSPARENCY \\r\\n\n"
+              "  @PJL SET NUP = 4IN1P1 \\r\\n\n");
+
+    // Locked at the printer's own values: automatic tray, colour, plain or
+    // recycled paper (300), N-up on at two pages to a sheet.
+    for (const char* group : {"color", "tray", "media", "nup"})
+        ASSERT_EQ(Vdlx(std::string("lock set P ") + group).status, 0);
+    r = Vdlx(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "base: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET TRAY = ALL \\r\\n\n"
+              "  @PJL SET COLORSELECT = COLOR \\r\\n\n"
+              "  @PJL SET MEDIATYPE = PLAINORRECYCLED \\r\\n\n"
+              "  @PJL SET NUP = 2IN1P1 \\r\\n\n"
+              "update @PJL SET MEDIATYPE = TRANSPARENCY\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET MEDIATYPE = PLAINORRECYCLED \\r\\n\n"
+              "update @PJL SET COLORSELECT = MONO\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET COLORSELECT = COLOR \\r\\n\n"
+              "update @PJL SET TRAY = MANUAL\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET TRAY = ALL \\r\\n\n"
+              "update @PJL SET NUP = 4IN1P1\\r\\n: result 1 (change list ready)\n"
+              "changes:\n"
+              "  @PJL SET NUP = 2IN1P1 \\r\\n\n"
+              "query TRAY: values ALL, TRAY1, MANUAL; changeable now ALL\n"
+              "query COLORSELECT: values MONO, COLOR; changeable now COLOR\n"
+              "base now:\n"
+              "  @PJL SET APLPAGESIZE = A4 \\r\\n\n"
+              "  @PJL SET APLPAGELAYOUT = PORTRAIT \\r\\n\n"
+              "  @PJL SET PAPER = SAME \\r\\n\n"
+              "  @PJL SET TRAY = ALL \\r\\n\n"
+              "  @PJL SET COLORSELECT = COLOR \\r\\n\n"
+              "  @PJL SET MEDIATYPE = PLAINORRECYCLED \\r\\n\n"
+              "  @PJL SET NUP = 2IN1P1 \\r\\n\n");
+
+    // The locked values themselves are nothing to report.
+    r = Vdlx("pjl apply P --base " + Quote(base) + " --update '@PJL SET COLORSELECT = COLOR'"
+             " --update '@PJL SET TRAY = ALL'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(testsupport::Has(r.out, "update @PJL SET COLORSELECT = COLOR\\r\\n: result 0 (nothing to report)\n"))
+        << r.out;
+    EXPECT_TRUE(testsupport::Has(r.out, "update @PJL SET TRAY = ALL\\r\\n: result 0 (nothing to report)\n")) << r.out;
+}
+
+// Under the duplex and N-up locks every job prints two-sided and N-up: the
+// status items of a new handle of the application interface read them on,
+// as the job carries them; once the locks are lifted they read the
+// printer's own values again.
+TEST_F(LockCliTest, StatusItemsOfANewHandleReadWhatAJobCarries) {
+    const struct {
+        std::string item, free, locked;
+    } cases[] = {
+        {"Duplex", "15 Duplex: revision 1, values 3 0 0 0, on 0\n", "15 Duplex: revision 1, values 3 0 0 0, on 1\n"},
+        {"Nup", "14 Nup: revision 1, values 1 0 0 0, on 0\n", "14 Nup: revision 1, values 1 0 0 0, on 1\n"},
+    };
+    const std::string job = machine_ + "/job.vdlx";
+    auto duplexPrinted = [&] {
+        EXPECT_EQ(Vdlx("print job P --out " + Quote(job)).status, 0);
+        return Vdlx("stream dump " + Quote(job)).out;
+    };
+    for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.free);
+    EXPECT_TRUE(testsupport::Has(duplexPrinted(), "@PJL SET DUPLEX=OFF"));
+    ASSERT_EQ(Vdlx("lock set P duplex").status, 0);
+    ASSERT_EQ(Vdlx("lock set P nup").status, 0);
+    for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.locked);
+    EXPECT_TRUE(testsupport::Has(duplexPrinted(), "@PJL SET DUPLEX=ON"));
+    const std::string shown = Vdlx("lock show P duplex").out;
+    EXPECT_EQ(shown,
+              "administrator locks of printer \"P\":\n"
+              "  duplex        locked   duplex  locked values: LockDuplexTypeData=3\n"
+              "                         every job prints two-sided (on whatever the current settings say), with the "
+              "locked binding\n");
+    ASSERT_EQ(Vdlx("lock clear P duplex").status, 0);
+    ASSERT_EQ(Vdlx("lock clear P nup").status, 0);
+    for (const auto& c : cases) EXPECT_EQ(Vdlx("api status P " + c.item).out, c.free);
 }
 
 TEST_F(LockCliTest, AUserMayLookButNotChange) {
