@@ -184,7 +184,7 @@ for t in "${built[@]}"; do
   rc=$?
   if [ "$rc" -ne 0 ]; then
     echo "fuzz: the $t fuzzer stopped with exit status $rc" >&2
-    failures+=("$t: stopped with exit status $rc (a crashing input is written as $build/$t-*)")
+    failures+=("$t: stopped with exit status $rc (the input that crashed it, if any: $build/$t-*)")
   fi
   speeds+=("$t $(sed -n 's/.*DONE .*exec\/s: \([0-9]*\).*/\1/p' "$build/logs/$t.log" | tail -1)")
 done
