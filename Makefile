@@ -88,9 +88,10 @@ bench: build
 	./tools/bench-ppds.sh $(BUILD)/bench-ppds
 	$(BUILD)/bin/vdlx_bench
 
-# Runs the fuzzers (clang): FUZZ_TARGET=all (default) or one or more of model, cache, devmode,
-# stream, exc, status, render, png, text, installini, settings, drawing (see fuzz/run.sh), each for
-# FUZZ_SECONDS, default 600.
+# Builds and runs the fuzzers (clang): FUZZ_TARGET=all (default) or one or more of model, cache,
+# devmode, stream, exc, status, render, png, text, installini, settings, drawing (see fuzz/run.sh),
+# each for FUZZ_SECONDS, default 600. Fails naming every fuzzer that did not build or whose run
+# stopped on a crash, after the others have run.
 fuzz:
 	@./tools/install-deps.sh --fuzz
 	./fuzz/run.sh

@@ -13,7 +13,8 @@
 #          "@PJL SET" commands (fuzz/exc_corpus)
 #   status the application interface's status and capability items: records
 #          read and written, capability lists and the all-capabilities record
-#          through the exports (fuzz/status_corpus)
+#          through the exports, with Vimbar's code linked in and the sample
+#          driver's resource library Dalvexus built beside it (fuzz/status_corpus)
 #   render the page renderer of 'vdlx stream render': a band of each page of
 #          a job stream drawn (fuzz/render_corpus)
 #   png    the picture input of 'vdlx print job --image': PNG files decoded and
@@ -28,15 +29,19 @@
 #          output the decoder must take (fuzz/drawing_corpus)
 # FUZZ_TARGET=model|cache|devmode|stream|exc|status|render|png|text|installini|settings|drawing|all
 # (default all) picks the fuzzers, or a list of them separated by spaces; each runs for
-# FUZZ_SECONDS (default 600). New inputs go to the build's own corpus folders;
+# FUZZ_SECONDS (default 600), one after the other. Each fuzzer is built on
+# its own: one that fails to build is named and the others are still built and
+# run; the command fails at the end, naming every fuzzer that failed to build
+# or whose run stopped on a crash. JOBS (default 4) is the build's parallelism.
+# New inputs go to the build's own corpus folders;
 # a crashing input is written to the build folder with the fuzzer's name as
 # prefix: minimise it (-minimize_crash=1) and add it to the fuzzer's corpus
 # folder so the replay test keeps checking it.
-set -euo pipefail
+set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$here/build-fuzz}"
 seconds="${FUZZ_SECONDS:-600}"
-jobs="${JOBS:-$(nproc)}"
+jobs="${JOBS:-4}"
 target="${FUZZ_TARGET:-all}"
 known=(model cache devmode stream exc status render png text installini settings drawing)
 if [ "$target" = all ]; then
@@ -61,42 +66,69 @@ fi
 # The sources each fuzzer compiles itself (its entry and, for exc, Vimbar's
 # option-command parser) keep compare tracing, and libFuzzer still sees the
 # string and memory compares the libraries make through the C library.
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDLX_SANITIZE=ON -DVDLX_WERROR=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null
-cmake --build "$build" -j "$jobs" --target common platform vdlxstream vdlxpng vdlxfonts
-# The modules' own code (Ostrel's for the installation ini, Corvel's for the
-# drawing calls), without the module entry: the modules' code libraries, the
-# objects the modules are made of (the modules themselves are not linked: a
-# module links with no undefined symbol, and the sanitizers' runtime comes
-# with the fuzzer).
-for t in "${targets[@]}"; do
-  case "$t" in
-    installini) cmake --build "$build" -j "$jobs" --target ostrel_code ;;
-    drawing) cmake --build "$build" -j "$jobs" --target corvel_code ;;
-  esac
-done
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+if ! CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDLX_SANITIZE=ON \
+  -DVDLX_WERROR=OFF "${launcher[@]}" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp -fsanitize-coverage-ignorelist=$here/fuzz/coverage_ignore.txt" >/dev/null; then
+  echo "fuzz: the fuzzers' build folder $build cannot be configured; no fuzzer built" >&2
+  exit 1
+fi
 
-# The libraries a fuzzer needs besides the common ones, set before each build.
+# What a fuzzer is made of besides its entry, the job-stream library, the core
+# and the stand-in: the build's targets it needs (parts), the sources it
+# compiles itself (sources) and the libraries it links (libs). The modules'
+# own code comes as their code libraries, the objects the modules are made of
+# (the modules themselves are not linked: a module links with no undefined
+# symbol, and the sanitizers' runtime comes with the fuzzer).
+parts=()
+sources=()
 libs=()
-build_fuzzer() {  # name [further sources and objects]
-  local name=$1
-  shift
-  clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
-    "$here/fuzz/${name}_fuzzer.cpp" "$@" -Wl,--start-group "$build/lib/libvdlxstream.a" "$build/lib/libcommon.a" \
-    "${libs[@]}" -Wl,--end-group -L"$build/bin" -lplatform -Wl,-rpath,"$build/bin" -o "$build/bin/${name}_fuzzer"
+fuzzer_parts() {  # name
+  parts=()
+  sources=()
+  libs=()
+  case "$1" in
+    # Vimbar's option-command parser, compiled with compare tracing.
+    exc) sources=("$here"/exclude/*.cpp) ;;
+    # Vimbar's application interface, on a printer of the sample driver whose
+    # resource library Dalvexus the fuzzer copies into the driver directory
+    # from the folder it runs from (it is built there, beside the fuzzer).
+    status) parts=(vimbar_code Dalvexus); libs=("$build/lib/libvimbar_code.a") ;;
+    render) parts=(vdlxfonts); libs=("$build/lib/libvdlxfonts.a" -lfreetype) ;;
+    png) parts=(vdlxpng); libs=("$build/lib/libvdlxpng.a" -lpng); sources=("$here/host/documents.cpp") ;;
+    text) sources=("$here/host/documents.cpp" "$here/host/text.cpp") ;;
+    # Ostrel's code for the installation ini, Corvel's for the drawing calls.
+    installini) parts=(ostrel_code); libs=("$build/lib/libostrel_code.a") ;;
+    drawing) parts=(corvel_code); libs=("$build/lib/libcorvel_code.a") ;;
+  esac
 }
 
+build_fuzzer() {  # name
+  local name=$1
+  fuzzer_parts "$name"
+  # A fuzzer that fails to build leaves no binary of an earlier build behind.
+  rm -f "$build/bin/${name}_fuzzer"
+  cmake --build "$build" -j "$jobs" --target common platform vdlxstream "${parts[@]}" || return 1
+  clang++ -std=c++20 -g -O2 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$here" \
+    "$here/fuzz/${name}_fuzzer.cpp" "${sources[@]}" -Wl,--start-group "$build/lib/libvdlxstream.a" \
+    "$build/lib/libcommon.a" "${libs[@]}" -Wl,--end-group -L"$build/bin" -lplatform -Wl,-rpath,"$build/bin" \
+    -o "$build/bin/${name}_fuzzer"
+}
+
+# Every failure, as "name: what", reported together at the end.
+failures=()
+built=()
 for t in "${targets[@]}"; do
-  libs=()
-  case "$t" in
-    exc) build_fuzzer exc "$here"/exclude/*.cpp ;;
-    render) libs=("$build/lib/libvdlxfonts.a" -lfreetype); build_fuzzer render ;;
-    png) libs=("$build/lib/libvdlxpng.a" -lpng); build_fuzzer png "$here/host/documents.cpp" ;;
-    text) build_fuzzer text "$here/host/documents.cpp" "$here/host/text.cpp" ;;
-    installini) libs=("$build/lib/libostrel_code.a"); build_fuzzer installini ;;
-    drawing) libs=("$build/lib/libcorvel_code.a"); build_fuzzer drawing ;;
-    *) build_fuzzer "$t" ;;
-  esac
+  echo "fuzz: building the $t fuzzer"
+  if build_fuzzer "$t"; then
+    built+=("$t")
+  else
+    echo "fuzz: the $t fuzzer failed to build" >&2
+    failures+=("$t: failed to build")
+  fi
 done
 
 # A smaller allocator quarantine than the default 256 MB: every input builds
@@ -112,50 +144,59 @@ done
 # and its leak checker then crashes.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32:malloc_context_size=10:intercept_tls_get_addr=0}"
 
-for t in "${targets[@]}"; do
+# The longest input of each fuzzer and what else it takes.
+run_fuzzer() {  # name
+  local t=$1
+  local max_len=8192
+  local extra=()
   case "$t" in
-    model)
-      # Seeds are small model descriptions (the sample model is the one whole
-      # model; a seed is taken up to -max_len) and inputs stay small, so a run
-      # compiles a few kilobytes; the dictionary holds the language's keywords.
-      mkdir -p "$build/corpus"
-      "$build/bin/model_fuzzer" -max_total_time="$seconds" -max_len=4096 -dict="$here/fuzz/model.dict" \
-        -artifact_prefix="$build/model-" "$build/corpus" "$here/fuzz/corpus"
-      ;;
-    cache)
-      # Seeds are whole cache files (16 to 32 KiB); mutations keep that size.
-      mkdir -p "$build/cache_corpus"
-      "$build/bin/cache_fuzzer" -max_total_time="$seconds" -max_len=65536 \
-        -artifact_prefix="$build/cache-" "$build/cache_corpus" "$here/fuzz/cache_corpus"
-      ;;
-    devmode)
-      # Seeds are whole device modes (public and private part, 1236 bytes and variants).
-      mkdir -p "$build/devmode_corpus"
-      "$build/bin/devmode_fuzzer" -max_total_time="$seconds" -max_len=4096 \
-        -artifact_prefix="$build/devmode-" "$build/devmode_corpus" "$here/fuzz/devmode_corpus"
-      ;;
-    stream)
-      # Seeds are whole jobs (a few kilobytes), bare drawing blocks and streams
-      # broken in one way each.
-      mkdir -p "$build/stream_corpus"
-      "$build/bin/stream_fuzzer" -max_total_time="$seconds" -max_len=8192 \
-        -artifact_prefix="$build/stream-" "$build/stream_corpus" "$here/fuzz/stream_corpus"
-      ;;
-    exc)
-      # Seeds are base blocks followed by zero-separated update lines.
-      mkdir -p "$build/exc_corpus"
-      "$build/bin/exc_fuzzer" -max_total_time="$seconds" -max_len=8192 \
-        -artifact_prefix="$build/exc-" "$build/exc_corpus" "$here/fuzz/exc_corpus"
-      ;;
-    render|png|text|installini|settings|drawing)
-      # Seeds: small pages of every kind of record (render), PNG files of
-      # each colour type and depth (png), texts with their three choice bytes
-      # (text), installation inis with the sample printer's section [Fuzz]
-      # (installini), settings files with a road byte (settings) and pages of
-      # drawing calls (drawing).
-      mkdir -p "$build/${t}_corpus"
-      "$build/bin/${t}_fuzzer" -max_total_time="$seconds" -max_len=8192 \
-        -artifact_prefix="$build/$t-" "$build/${t}_corpus" "$here/fuzz/${t}_corpus"
-      ;;
+    # Seeds are small model descriptions (the sample model is the one whole
+    # model; a seed is taken up to -max_len) and inputs stay small, so a run
+    # compiles a few kilobytes; the dictionary holds the language's keywords.
+    model) max_len=4096; extra=(-dict="$here/fuzz/model.dict") ;;
+    # Seeds are whole cache files (16 to 32 KiB); mutations keep that size.
+    cache) max_len=65536 ;;
+    # Seeds are whole device modes (public and private part, 1236 bytes and variants).
+    devmode) max_len=4096 ;;
+    # The others' seeds: whole jobs (a few kilobytes), bare drawing blocks and
+    # streams broken in one way each (stream); base blocks followed by
+    # zero-separated update lines (exc); a level byte and operations on status
+    # and capability items (status); small pages of every kind of record
+    # (render); PNG files of each colour type and depth (png); texts with
+    # their three choice bytes (text); installation inis with the sample
+    # printer's section [Fuzz] (installini); settings files with a road byte
+    # (settings) and pages of drawing calls (drawing).
   esac
+  # The model fuzzer's corpus folders have kept their first names.
+  local corpus="${t}_corpus"
+  [ "$t" = model ] && corpus=corpus
+  mkdir -p "$build/$corpus" "$build/logs"
+  "$build/bin/${t}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" "${extra[@]}" \
+    -artifact_prefix="$build/$t-" "$build/$corpus" "$here/fuzz/$corpus" 2>&1 | tee "$build/logs/$t.log"
+  return "${PIPESTATUS[0]}"
+}
+
+# Runs per second of each fuzzer: the exec/s of libFuzzer's DONE line.
+speeds=()
+for t in "${built[@]}"; do
+  echo "fuzz: running the $t fuzzer for $seconds s"
+  run_fuzzer "$t"
+  rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "fuzz: the $t fuzzer stopped with exit status $rc" >&2
+    failures+=("$t: stopped with exit status $rc (the input that crashed it, if any: $build/$t-*)")
+  fi
+  speeds+=("$t $(sed -n 's/.*DONE .*exec\/s: \([0-9]*\).*/\1/p' "$build/logs/$t.log" | tail -1)")
 done
+
+echo "fuzz: runs per second (nproc $(nproc), $(date -u +%Y-%m-%d)):"
+for s in "${speeds[@]}"; do
+  read -r t r <<< "$s"
+  printf '  %-11s %s\n' "$t" "${r:--}"
+done
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "fuzz: ${#failures[@]} of ${#targets[@]} fuzzers failed:" >&2
+  for f in "${failures[@]}"; do echo "  $f" >&2; done
+  exit 1
+fi
+echo "fuzz: all ${#targets[@]} fuzzers built and ran for $seconds s"

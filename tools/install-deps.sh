@@ -17,10 +17,10 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -d /usr/share/fonts/truetype/dejavu ] || need+=(fonts-dejavu-core)
 # The resource libraries are compiled from their scripts with windres, on Linux too.
 command -v x86_64-w64-mingw32-windres >/dev/null 2>&1 || need+=(binutils-mingw-w64-x86-64)
-# The fuzzer (make fuzz) needs clang and its runtime libraries; make test does not.
+# The fuzzers (make fuzz) need clang and its runtime libraries (libFuzzer and
+# the sanitizers; see below); make test does not.
 if [ "${1:-}" = "--fuzz" ]; then
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
-  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
 # The benchmarks (make bench) compare the model compiler with CUPS's PPD
 # reader on PPDs of the openprinting-ppds package, and printing with
@@ -50,10 +50,22 @@ if [ "${1:-}" = "--windows" ]; then
   command -v xdotool >/dev/null 2>&1 || need+=(xdotool)
   command -v import >/dev/null 2>&1 || need+=(imagemagick)
 fi
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
+apt_install() {
+  [ $# -gt 0 ] || return 0
+  echo "installing: $*"
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "$@"
+}
+apt_install "${need[@]}"
+# The runtime libraries of the clang now installed, which only recommends
+# them: libFuzzer's archive in its resource folder (named by the target
+# architecture from clang 15 on), in the package of clang's major version.
+if [ "${1:-}" = "--fuzz" ]; then
+  resources="$(clang++ -print-resource-dir)"
+  if [ ! -f "$resources/lib/linux/libclang_rt.fuzzer-x86_64.a" ] &&
+     [ ! -f "$resources/lib/x86_64-pc-linux-gnu/libclang_rt.fuzzer.a" ]; then
+    apt_install "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
+  fi
 fi
