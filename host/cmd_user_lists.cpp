@@ -464,6 +464,8 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
         case core::kListChangeFull:
             return host::Fail("customsize add: the custom size list is full (" + std::to_string(core::kUserFreeSizeCount) +
                               " sizes); delete one first");
+        case core::kListChangeBadText:
+            return host::Fail("customsize add: a size name must not begin or end with a space");
         default:
             if (!core::FindContextSetting(h.ctx, sid::wdmFreeSizeName))
                 return host::Fail("customsize add: the model has no custom sizes");

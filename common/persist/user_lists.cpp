@@ -1154,6 +1154,11 @@ int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* given) {
 int AddFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, uint32_t width, uint32_t length, int* slot) {
     if (!Usable(ctx) || !name) return kListChangeFileFailed;
     if (!IsListNameText(name)) return kListChangeBadText;
+    // The file keeps a name without the blanks around it: a name of blanks
+    // would be read back as an empty entry, one with blanks at an end would
+    // not be found again by the name it was given.
+    const size_t chars = WideLength(name);
+    if (name[0] == TEXT(' ') || name[chars - 1] == TEXT(' ')) return kListChangeBadText;
     SettingsFilesLockScope lock(ctx);
     if (FindFreeSizeEntry(ctx, name) >= 0) return kListChangeExists;
     // The first entry without a size of the user's: missing, or empty.

@@ -246,7 +246,8 @@ int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* name);
 // wdmFreeSizeWidth / wdmFreeSizeLength) in the first user entry that is
 // missing or empty (keeping an empty entry's tray and orientation), under
 // one hold of the settings-file mutex from the name and entry checks to the
-// write: kListChangeBadText (no list name, IsListNameText), kListChangeExists,
+// write: kListChangeBadText (no list name, IsListNameText, or one that begins
+// or ends with a space), kListChangeExists,
 // kListChangeFull, kListChangeFileFailed (the model has no custom sizes or
 // the file could not be written) or kListChangeDone with the entry in slot.
 // The working custom-size settings are left as they were.

@@ -482,6 +482,14 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"customsize add Office Card 100 150.25",
          "vdlx: customsize add: length '150.25' is not a length in mm (at most 1 decimal)\n"},
         {"customsize add Office Card 4 6 --unit cm", "vdlx: customsize add: --unit is mm or inch, not 'cm'\n"},
+        // The file keeps no blanks around a name: such a name would come back
+        // as an empty entry or under another name.
+        {"customsize add Office " + Quote("  ") + " 100 150",
+         "vdlx: customsize add: a size name must not begin or end with a space\n"},
+        {"customsize add Office " + Quote(" Card") + " 100 150",
+         "vdlx: customsize add: a size name must not begin or end with a space\n"},
+        {"customsize add Office " + Quote("Card ") + " 100 150",
+         "vdlx: customsize add: a size name must not begin or end with a space\n"},
         {"customsize add Office Card 1 150", "vdlx: customsize add: width 1 mm is outside 90.0-305.0 mm\n"},
         {"customsize add Office postcard 100 150",
          "vdlx: customsize add: printer 'Office' already has a custom size named 'postcard'\n"},
