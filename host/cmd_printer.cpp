@@ -288,6 +288,38 @@ std::string PackageProblem(const std::string& folder, std::vector<std::pair<std:
     return std::string();
 }
 
+// The file-name part of a Windows path.
+std::u16string FileNamePart(const WCHAR* path) {
+    const std::u16string p = path ? path : u"";
+    const size_t slash = p.find_last_of(u"\\/");
+    return slash == std::u16string::npos ? p : p.substr(slash + 1);
+}
+
+// The printers of the driver whose driver carries a model description other
+// than modelName (the driver has one data file, shared by all its printers),
+// and that model's file name.
+std::vector<std::string> PrintersOfAnotherModel(const std::u16string& driver, const std::u16string& modelName,
+                                                std::string* theirModel) {
+    std::vector<std::string> names;
+    DWORD need = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &need, &count);
+    std::vector<BYTE> buf(need ? need : 1);
+    if (!need || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), need, &need, &count)) return names;
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+    for (DWORD i = 0; i < count; ++i) {
+        if (!info[i].pDriverName || lstrcmpiW(info[i].pDriverName, driver.c_str()) != 0) continue;
+        Printer p(info[i].pPrinterName);
+        if (!p.h) continue;
+        auto b = Fetch([&](LPBYTE out, DWORD n, LPDWORD size) { return GetPrinterDriverW(p.h, nullptr, 3, out, n, size); });
+        if (b.empty()) continue;
+        const std::u16string model = FileNamePart(reinterpret_cast<const DRIVER_INFO_3W*>(b.data())->pDataFile);
+        if (model.empty() || lstrcmpiW(model.c_str(), modelName.c_str()) == 0) continue;
+        *theirModel = Narrow(model);
+        names.push_back(Narrow(info[i].pPrinterName));
+    }
+    return names;
+}
+
 int Add(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() < 2) return host::Fail("printer add: missing printer name (see 'vdlx printer --help')");
     if (pos.size() > 2) return host::Fail("printer add: unexpected argument '" + pos[2] + "'");
@@ -318,6 +350,22 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     {
         Printer existing(wname);
         if (existing.h) return host::Fail("printer '" + Shown(name) + "' already exists");
+    }
+    // One driver name has one model description for all its printers: a
+    // printer of another model under it would silently turn them into that
+    // model, so it is refused before any file is replaced.
+    {
+        std::string theirModel;
+        const std::vector<std::string> others = PrintersOfAnotherModel(Wide(driver), Wide(modelName), &theirModel);
+        if (!others.empty()) {
+            std::string listed;
+            for (size_t i = 0; i < others.size() && i < 3; ++i) listed += std::string(i ? ", '" : "'") + Shown(others[i]) + "'";
+            if (others.size() > 3) listed += " and " + std::to_string(others.size() - 3) + " more";
+            return host::Fail("printer add: driver \"" + Shown(driver) + "\" carries model " + Shown(theirModel) +
+                              " for printer" + (others.size() > 1 ? "s " : " ") + listed + "; adding " + Shown(modelName) +
+                              " under it would change " + (others.size() > 1 ? "them" : "it") +
+                              ": give this printer a driver of its own with --driver NAME");
+        }
     }
 
     // The model description and the modules go into the driver directory,
@@ -755,7 +803,9 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "           \"VDLX Office Printer\") and create the printer NAME\n"
              "           through the spooler, which has the driver initialise it; --package\n"
              "           copies every file of the driver package DIR too (its driver ini\n"
-             "           Drovet.ini and the files that names), as dependent files of the driver\n"
+             "           Drovet.ini and the files that names), as dependent files of the driver;\n"
+             "           a driver has one model for all its printers: a model other than the one\n"
+             "           it has for its printers is refused (give it its own --driver NAME)\n"
              "       vdlx printer delete NAME  remove the printer (the driver is told first)\n"
              "       vdlx printer rename OLD NEW  give the printer a new name; the driver\n"
              "           repairs its data for the new name when its properties open next\n"

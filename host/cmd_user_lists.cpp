@@ -384,8 +384,9 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
     if (!err.empty()) return host::Fail(err);
     core::LoadFreeSizeSlots(h.ctx);
     std::vector<int> used;
+    // The user's sizes: an empty entry (no name) is free for the next one.
     for (int n = 0; n < core::kUserFreeSizeCount; ++n)
-        if (core::IsFreeSizeEntryUsed(h.ctx, n)) used.push_back(n);
+        if (core::IsFreeSizeEntryNamed(h.ctx, n)) used.push_back(n);
     const bool json = args.Has("--json");
     std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"entries\":" +
                       std::to_string(core::kUserFreeSizeCount) + ",\"sizes\":[";
@@ -463,6 +464,8 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
         case core::kListChangeFull:
             return host::Fail("customsize add: the custom size list is full (" + std::to_string(core::kUserFreeSizeCount) +
                               " sizes); delete one first");
+        case core::kListChangeBadText:
+            return host::Fail("customsize add: a size name must not begin or end with a space");
         default:
             if (!core::FindContextSetting(h.ctx, sid::wdmFreeSizeName))
                 return host::Fail("customsize add: the model has no custom sizes");
@@ -537,9 +540,10 @@ VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes"
              "usage: vdlx customsize list PRINTER [--json]\n"
              "           the user's custom paper sizes: entry, name, size in mm and inch, paper id\n"
              "       vdlx customsize add PRINTER NAME WIDTH LENGTH [--unit mm|inch]\n"
-             "           adds a custom size in the first free of the 10 entries; WIDTH and LENGTH\n"
-             "           in mm (one decimal, the default) or inch (two decimals), within the\n"
-             "           model's custom-size limits\n"
+             "           adds a custom size in the first free of the 10 entries (one without a\n"
+             "           name); WIDTH and LENGTH in mm (one decimal, the default) or inch (two\n"
+             "           decimals), within the model's custom-size limits\n"
              "       vdlx customsize delete PRINTER NAME\n"
-             "           removes the custom size of that name\n",
+             "           removes the custom size of that name: its entry stays, empty (no name,\n"
+             "           210 x 297 mm), free for the next size\n",
              RunCustomSize);

@@ -222,13 +222,6 @@ int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std:
     return ReplaceIniFileSection(ctx, path, section.c_str(), out.data(), uint32_t(out.size()));
 }
 
-// Removes a whole section (stamps and custom sizes) in one rewrite.
-int RemoveSection(PrinterContext* ctx, const WCHAR* section) {
-    const WCHAR* path = GetDataIniPath(ctx);
-    if (!path) return 0;
-    return IniWriteString(section, nullptr, nullptr, path) ? 1 : 0;
-}
-
 // A non-whole restore or save of one section of the data initialisation
 // file under the settings-file mutex (section null: the printer's own).
 int RestoreSection(PrinterContext* ctx, const WCHAR* path, uint32_t flags, const WCHAR* section) {
@@ -1047,12 +1040,67 @@ int SaveFreeSize(PrinterContext* ctx, int n) {
     return SaveFreeSizeSection(ctx, section);
 }
 
+const WCHAR* FreeSizeKeyName(PrinterContext* ctx, uint16_t id, const WCHAR* symbol) {
+    const WCHAR* name = ctx && ctx->settingTable ? GetSettingKeyName(ctx->settingTable, id) : nullptr;
+    return name && name[0] ? name : symbol;
+}
+
+namespace {
+
+// The working custom-size settings (wdmFreeSizeName to wdmFreeSizeOrient)
+// kept aside while an entry passes through them, and put back afterwards, so
+// a change of the list leaves the context's settings as they were.
+class KeptFreeSizeSettings {
+public:
+    explicit KeptFreeSizeSettings(PrinterContext* ctx) : ctx_(ctx) {
+        for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id) {
+            SettingDescriptor* d = FindContextSetting(ctx_, id);
+            const BYTE* at = d ? GetContextSettingAddress(ctx_, d) : nullptr;
+            kept_.emplace_back(at ? std::vector<BYTE>(at, at + SettingSizeOf(d->typeWord)) : std::vector<BYTE>());
+        }
+    }
+    ~KeptFreeSizeSettings() {
+        for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id) {
+            SettingDescriptor* d = FindContextSetting(ctx_, id);
+            BYTE* at = d ? GetContextSettingAddress(ctx_, d) : nullptr;
+            const std::vector<BYTE>& bytes = kept_[id - sid::wdmFreeSizeName];
+            if (at && !bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+        }
+    }
+    KeptFreeSizeSettings(const KeptFreeSizeSettings&) = delete;
+    KeptFreeSizeSettings& operator=(const KeptFreeSizeSettings&) = delete;
+
+private:
+    PrinterContext* ctx_;
+    std::vector<std::vector<BYTE>> kept_;
+};
+
+// Writes user entry n whole: the section's "RstVersion" and the five
+// custom-size keys, through the working settings, which are put back. The
+// caller holds the settings-file mutex.
+int WriteFreeSizeEntry(PrinterContext* ctx, int n, const WCHAR* name, uint32_t width, uint32_t length,
+                       uint32_t tray, uint32_t orientation) {
+    SettingDescriptor* d = FindContextSetting(ctx, sid::wdmFreeSizeName);
+    if (!d) return 0;
+    KeptFreeSizeSettings kept(ctx);
+    if (!SetSettingText(ctx, d, name)) return 0;
+    SetSettingValue(ctx, sid::wdmFreeSizeWidth, width);
+    SetSettingValue(ctx, sid::wdmFreeSizeLength, length);
+    SetSettingValue(ctx, sid::wdmFreeSizeTray, tray);
+    SetSettingValue(ctx, sid::wdmFreeSizeOrient, orientation);
+    const int result = SaveFreeSize(ctx, n);
+    // The work-area slots are read from the file again when next asked for.
+    ClearChangeFlags(ctx, kSlotsLoadedBit);
+    return result;
+}
+
+}  // namespace
+
 int DeleteFreeSize(PrinterContext* ctx, int n) {
     if (!Usable(ctx) || n < 0 || n >= kUserFreeSizeCount) return 0;
-    WCHAR section[64];
-    FormatFreeSizeSection(section, n, ctx);
     SettingsFilesLockScope lock(ctx);
-    return RemoveSection(ctx, section);
+    return WriteFreeSizeEntry(ctx, n, TEXT(""), kFreeSizeDefaultWidth, kFreeSizeDefaultLength, kFreeSizeDefaultTray,
+                              kFreeSizeDefaultOrientation);
 }
 
 int IsFreeSizeEntryUsed(PrinterContext* ctx, int n) {
@@ -1063,8 +1111,19 @@ int IsFreeSizeEntryUsed(PrinterContext* ctx, int n) {
     return IniReadString(section, TEXT("RstVersion"), TEXT(""), probe, 8, GetDataIniPath(ctx)) > 0 ? 1 : 0;
 }
 
+int IsFreeSizeEntryNamed(PrinterContext* ctx, int n) {
+    if (!IsFreeSizeEntryUsed(ctx, n)) return 0;
+    WCHAR section[64];
+    FormatFreeSizeSection(section, n, ctx);
+    WCHAR probe[8] = {};
+    return IniReadString(section, FreeSizeKeyName(ctx, sid::wdmFreeSizeName, TEXT("wdmFreeSizeName")), TEXT(""),
+                         probe, 8, GetDataIniPath(ctx)) > 0
+               ? 1
+               : 0;
+}
+
 int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* given) {
-    if (!Usable(ctx) || !given) return -1;
+    if (!Usable(ctx) || !given || !given[0]) return -1;
     // The name is cut as the name setting keeps it, so an entry stored from a
     // longer name is found by that name.
     const int limit = GetFreeSizeNameLimit(ctx);
@@ -1081,7 +1140,8 @@ int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* given) {
     ClearChangeFlags(ctx, kSlotsLoadedBit);
     LoadFreeSizeSlots(ctx);
     for (int n = 0; n < kUserFreeSizeCount; ++n) {
-        if (!IsFreeSizeEntryUsed(ctx, n)) continue;
+        // An empty entry has no name to be found by.
+        if (!IsFreeSizeEntryNamed(ctx, n)) continue;
         char narrow[65] = {};
         std::memcpy(narrow, ctx->workArea->freeSizeSlots[n].userName, 64);
         WCHAR wide[65] = {};
@@ -1094,16 +1154,29 @@ int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* given) {
 int AddFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, uint32_t width, uint32_t length, int* slot) {
     if (!Usable(ctx) || !name) return kListChangeFileFailed;
     if (!IsListNameText(name)) return kListChangeBadText;
+    // The file keeps a name without the blanks around it: a name of blanks
+    // would be read back as an empty entry, one with blanks at an end would
+    // not be found again by the name it was given.
+    const size_t chars = WideLength(name);
+    if (name[0] == TEXT(' ') || name[chars - 1] == TEXT(' ')) return kListChangeBadText;
     SettingsFilesLockScope lock(ctx);
     if (FindFreeSizeEntry(ctx, name) >= 0) return kListChangeExists;
+    // The first entry without a size of the user's: missing, or empty.
     int n = 0;
-    while (n < kUserFreeSizeCount && IsFreeSizeEntryUsed(ctx, n)) ++n;
+    while (n < kUserFreeSizeCount && IsFreeSizeEntryNamed(ctx, n)) ++n;
     if (n == kUserFreeSizeCount) return kListChangeFull;
-    SettingDescriptor* d = FindContextSetting(ctx, sid::wdmFreeSizeName);
-    if (!d || !SetSettingText(ctx, d, name)) return kListChangeFileFailed;
-    SetSettingValue(ctx, sid::wdmFreeSizeWidth, width);
-    SetSettingValue(ctx, sid::wdmFreeSizeLength, length);
-    if (!SaveFreeSize(ctx, n)) return kListChangeFileFailed;
+    if (!FindContextSetting(ctx, sid::wdmFreeSizeName)) return kListChangeFileFailed;
+    // The entry keeps the tray and orientation it has; a missing one gets
+    // those of an empty entry.
+    WCHAR section[64];
+    FormatFreeSizeSection(section, n, ctx);
+    const WCHAR* dataIni = GetDataIniPath(ctx);
+    uint32_t tray = IniReadInt(section, FreeSizeKeyName(ctx, sid::wdmFreeSizeTray, TEXT("wdmFreeSizeTray")), 0, dataIni);
+    uint32_t orientation =
+        IniReadInt(section, FreeSizeKeyName(ctx, sid::wdmFreeSizeOrient, TEXT("wdmFreeSizeOrient")), 0, dataIni);
+    if (tray == 0) tray = kFreeSizeDefaultTray;
+    if (orientation == 0) orientation = kFreeSizeDefaultOrientation;
+    if (!WriteFreeSizeEntry(ctx, n, name, width, length, tray, orientation)) return kListChangeFileFailed;
     if (slot) *slot = n;
     return kListChangeDone;
 }
@@ -1123,22 +1196,13 @@ void LoadFreeSizeSlots(PrinterContext* ctx) {
     // The loads pass through the working custom-size settings; they are
     // kept aside and put back, so the loads leave no other trace. (The
     // settings history is not used: a caller may be in the middle of its own.)
-    std::vector<std::vector<BYTE>> kept;
-    for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id) {
-        SettingDescriptor* d = FindContextSetting(ctx, id);
-        const BYTE* at = d ? GetContextSettingAddress(ctx, d) : nullptr;
-        kept.emplace_back(at ? std::vector<BYTE>(at, at + SettingSizeOf(d->typeWord)) : std::vector<BYTE>());
-    }
     const uint32_t status = GetLoadStatus(ctx);
-    for (int n = 0; n < kUserFreeSizeCount; ++n) {
-        LoadFreeSize(ctx, n);
-        StoreFreeSizeSlot(ctx, n);
-    }
-    for (uint16_t id = sid::wdmFreeSizeName; id <= sid::wdmFreeSizeOrient; ++id) {
-        SettingDescriptor* d = FindContextSetting(ctx, id);
-        BYTE* at = d ? GetContextSettingAddress(ctx, d) : nullptr;
-        const std::vector<BYTE>& bytes = kept[id - sid::wdmFreeSizeName];
-        if (at && !bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    {
+        KeptFreeSizeSettings kept(ctx);
+        for (int n = 0; n < kUserFreeSizeCount; ++n) {
+            LoadFreeSize(ctx, n);
+            StoreFreeSizeSlot(ctx, n);
+        }
     }
     SetLoadStatus(ctx, status);
     for (int n = 0; n < kUserFreeSizeCount; ++n) ApplyFreeSizeSlot(ctx, n);

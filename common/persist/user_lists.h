@@ -30,6 +30,13 @@ constexpr int kPresetListLimit = 16;
 constexpr int kUserFreeSizeCount = 10;
 // Slot n's label is the resource string kFreeSizeLabelBase + n.
 constexpr int kFreeSizeLabelBase = 109;
+// An empty custom-size entry (a section with an empty name) holds A4 from
+// tray 4, portrait: 210 x 297 mm in 1200-dpi dots. A factory entry takes the
+// same values for a key the driver initialisation file lacks.
+constexpr uint32_t kFreeSizeDefaultWidth = 9921;
+constexpr uint32_t kFreeSizeDefaultLength = 14031;
+constexpr uint32_t kFreeSizeDefaultTray = 4;
+constexpr uint32_t kFreeSizeDefaultOrientation = 1;
 // The stamp number that is stored without being counted; the counted stamps
 // are numbered below it, so no stamp count exceeds it.
 constexpr int kUncountedStamp = 256;
@@ -216,24 +223,38 @@ int LoadSrcFreeSize(PrinterContext* ctx, int n);
 int LoadSrcFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
 int SaveFreeSize(PrinterContext* ctx, int n);
 int SaveFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
-// Removes user entry n's section (the slot keeps its paper id, empty).
+// The key of a custom-size setting in a settings file: the setting's own key
+// name, else its symbol's name (given).
+const WCHAR* FreeSizeKeyName(PrinterContext* ctx, uint16_t id, const WCHAR* symbol);
+// Empties user entry n: its section stays, whole, with an empty name and the
+// empty entry's size, tray and orientation (the ten entries are always
+// there for whoever reads them, an installation scenario among them). The
+// working custom-size settings are left as they were.
 int DeleteFreeSize(PrinterContext* ctx, int n);
-// 1 when user entry n holds a size (its section carries "RstVersion").
+// 1 when user entry n is there (its section carries "RstVersion"), named or
+// empty.
 int IsFreeSizeEntryUsed(PrinterContext* ctx, int n);
-// The user entry whose size has that name (8-bit text, compared without
-// regard to case), as the file holds the entries now; -1 when none. The
-// work-area slots are read again from the file on the way.
+// 1 when user entry n holds a size of the user's: it is there and its name
+// is not empty.
+int IsFreeSizeEntryNamed(PrinterContext* ctx, int n);
+// The named user entry whose size has that name (8-bit text, compared
+// without regard to case), as the file holds the entries now; -1 when none,
+// always for an empty name. The work-area slots are read again from the file
+// on the way.
 int FindFreeSizeEntry(PrinterContext* ctx, const WCHAR* name);
 // Adds a custom size of that name, width and length (in the units of
-// wdmFreeSizeWidth / wdmFreeSizeLength) in the first free user entry, under
+// wdmFreeSizeWidth / wdmFreeSizeLength) in the first user entry that is
+// missing or empty (keeping an empty entry's tray and orientation), under
 // one hold of the settings-file mutex from the name and entry checks to the
-// write: kListChangeBadText (no list name, IsListNameText), kListChangeExists,
+// write: kListChangeBadText (no list name, IsListNameText, or one that begins
+// or ends with a space), kListChangeExists,
 // kListChangeFull, kListChangeFileFailed (the model has no custom sizes or
 // the file could not be written) or kListChangeDone with the entry in slot.
+// The working custom-size settings are left as they were.
 int AddFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, uint32_t width, uint32_t length, int* slot);
-// Removes the custom size of that name under one hold of the mutex; slot
-// receives its entry. kListChangeNotFound, kListChangeListFailed or
-// kListChangeDone.
+// Empties the entry of the custom size of that name (DeleteFreeSize) under
+// one hold of the mutex; slot receives its entry. kListChangeNotFound,
+// kListChangeListFailed or kListChangeDone.
 int DeleteFreeSizeEntry(PrinterContext* ctx, const WCHAR* name, int* slot);
 int ApplyFreeSizeSection(PrinterContext* ctx, const WCHAR* section);
 void ApplyFreeSizeSlot(PrinterContext* ctx, int n);

@@ -118,13 +118,16 @@ PaperSize PaperOptionSize(PrinterContext* ctx, const OptionEntry* e) {
 }
 
 // A paper of the paper list as the lists give it: shown, and for a custom
-// size entry only while the entry holds a size (a deleted or never entered
-// custom size has none and is not a paper to offer). The entries are loaded
-// (LoadFreeSizeSlots) by the caller.
+// size entry only while the entry holds a size of the user's, named and with
+// both sides (an empty entry, deleted or never entered, is not a paper to
+// offer). The entries are loaded (LoadFreeSizeSlots) by the caller.
 bool PaperListed(PrinterContext* ctx, const FeatureNode* f, const OptionEntry* e, uint16_t settingId) {
     if (!Shown(ctx, f, e, false)) return false;
     const OptionListItem* item = FindListItemById(int16_t(settingId), e->option);
     if (!item || !IsFreeSizePaperId(item->stored)) return true;
+    const int slot = FreeSizeSlotOfPaperId(item->stored, ctx);
+    if (!ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount || !ctx->workArea->freeSizeSlots[slot].userName[0])
+        return false;
     const PaperSize s = PaperOptionSize(ctx, e);
     return s.width > 0 && s.length > 0;
 }

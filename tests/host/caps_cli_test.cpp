@@ -183,7 +183,7 @@ TEST_F(CapsCli, ADeletedCustomSizeIsNotListed) {
     model.insert(next, "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE1: \"\"\r\n"
                        "*ZKT_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE2: \"\"\r\n");
     testsupport::Spill(File("custom.vdl"), model);
-    CliRun add = Vdlx("printer add Custom --model " + Quote(File("custom.vdl")));
+    CliRun add = Vdlx("printer add Custom --model " + Quote(File("custom.vdl")) + " --driver " + Quote("VDLX Custom"));
     ASSERT_EQ(add.status, 0) << add.err;
     ASSERT_EQ(Vdlx("customsize add Custom Postcard 100 148").status, 0);
     ASSERT_EQ(Vdlx("customsize add Custom Index 127 203.2").status, 0);

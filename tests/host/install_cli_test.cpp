@@ -110,6 +110,41 @@ TEST_F(InstallCliTest, GivenAgainItAppliesTheIniAgain) {
     EXPECT_TRUE(Has(r.out, "rdmUserID                        \"second\"")) << r.out;
 }
 
+// A completed installation stores a device mode whose paper agrees with
+// itself: the region's paper (Letter on this machine, whose country code is
+// 1) with its length and width (215.9 x 279.4 mm) and its sizes in dots at
+// 600 dpi (5100 x 6600, printable 4900 x 6400). Given again, the same ini
+// leaves the same bytes.
+TEST_F(InstallCliTest, TheStoredPaperAgreesWithItselfAndAgainChangesNothing) {
+    const std::string fixtures = testsupport::FixturesDir();
+    struct Case {
+        const char* what;
+        std::string add;
+    } const cases[] = {
+        {"office model", "printer add P --model " + Quote(fixtures + "/models/VDLXOF1.VDL")},
+        {"fuller model with its package", "printer add P --model " + Quote(fixtures + "/models/VDLXPR1.VDL") +
+                                              " --package " + Quote(fixtures + "/install/VDLXPR1")},
+    };
+    const std::string root = machine_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine_ = root + "-" + std::to_string(&c - cases);
+        ASSERT_EQ(Vdlx(c.add).status, 0);
+        ASSERT_EQ(Vdlx("install apply P --ini " + ini_).status, 0);
+        const CliRun first = Vdlx("devmode show P --hex");
+        ASSERT_EQ(first.status, 0) << first.err;
+        for (const char* line : {"  dmPaperSize              1 (IDS_PAPERSIZE_LETTER)\n",
+                                 "  dmPaperLength            2794\n", "  dmPaperWidth             2159\n",
+                                 "  40    rdmSrcPaperLengthDot             6600 (default 7016)\n",
+                                 "  41    rdmSrcPaperWidthDot              5100 (default 4961)\n",
+                                 "  42    rdmSrcPaperPrnLengthDot          6400 (default 6816)\n",
+                                 "  43    rdmSrcPaperPrnWidthDot           4900 (default 4761)\n"})
+            EXPECT_TRUE(Has(first.out, line)) << line << first.out;
+        ASSERT_EQ(Vdlx("install apply P --ini " + ini_).status, 0);
+        EXPECT_EQ(Vdlx("devmode show P --hex").out, first.out);
+    }
+}
+
 // An installation killed anywhere leaves a printer the next one finishes:
 // whatever the killed run consumed or marked, giving the ini again applies
 // it and stores the device mode with the printer.

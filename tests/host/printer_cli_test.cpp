@@ -208,6 +208,63 @@ TEST_F(PrinterCliTest, TheFullerSamplesJobsCarryCollationAndPagesPerSheet) {
     EXPECT_EQ(withNup.size(), without.size());
 }
 
+// A driver name has one model description for all its printers, as on
+// Windows: a printer of another model under a driver that has printers is
+// refused, naming them, before any file is replaced; under a driver of its
+// own it is added, and the first printer keeps its model.
+TEST_F(PrinterCliTest, AnotherModelUnderADriverWithPrintersIsRefused) {
+    const std::string pro = testsupport::FixturesDir() + "/models/VDLXPR1.VDL";
+    const std::string refusal = "printer add: driver \"VDLX Office Printer\" carries model VDLXOF1.VDL for ";
+    ASSERT_EQ(Vdlx("printer add A --model " + Quote(model_)).status, 0);
+    struct Step {
+        std::string args;
+        std::string error;  // "" when the add succeeds
+    } const steps[] = {
+        {"printer add B --model " + Quote(pro),
+         "vdlx: " + refusal + "printer 'A'; adding VDLXPR1.VDL under it would change it: give this printer a " +
+             "driver of its own with --driver NAME\n"},
+        {"printer add A2 --model " + Quote(model_), ""},
+        {"printer add B --model " + Quote(pro),
+         "vdlx: " + refusal + "printers 'A', 'A2'; adding VDLXPR1.VDL under it would change them: give this " +
+             "printer a driver of its own with --driver NAME\n"},
+        {"printer add B --model " + Quote(pro) + " --driver 'VDLX Pro'", ""},
+        // Driver names are compared without regard to case, as the spooler's.
+        {"printer add C --model " + Quote(model_) + " --driver 'vdlx pro'",
+         "vdlx: printer add: driver \"vdlx pro\" carries model VDLXPR1.VDL for printer 'B'; adding VDLXOF1.VDL "
+         "under it would change it: give this printer a driver of its own with --driver NAME\n"},
+        {"printer add B2 --model " + Quote(pro) + " --driver 'VDLX Pro'", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args);
+        const bool hadPro = fs::exists(DriverDir() + "/VDLXPR1.VDL");
+        CliRun r = Vdlx(step.args);
+        if (step.error.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, step.error);
+            EXPECT_EQ(r.out, "");
+            // Nothing of the refused model was installed.
+            EXPECT_EQ(fs::exists(DriverDir() + "/VDLXPR1.VDL"), hadPro);
+        }
+    }
+    struct Kept {
+        const char* printer;
+        const char* dataFile;
+    } const kept[] = {{"A", "VDLXOF1.VDL"}, {"A2", "VDLXOF1.VDL"}, {"B", "VDLXPR1.VDL"}, {"B2", "VDLXPR1.VDL"}};
+    for (const Kept& k : kept) {
+        CliRun r = Vdlx(std::string("printer show ") + k.printer);
+        EXPECT_NE(r.out.find(std::string("data file    C:\\Windows\\System32\\spool\\drivers\\x64\\3\\") +
+                             k.dataFile + "\n"),
+                  std::string::npos)
+            << k.printer << "\n" << r.out;
+    }
+    // A driver without printers takes any model.
+    for (const char* gone : {"A", "A2"}) ASSERT_EQ(Vdlx(std::string("printer delete ") + gone).status, 0);
+    CliRun r = Vdlx("printer add D --model " + Quote(pro));
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // Data values written through the spooler are listed with type and decoded value.
 TEST_F(PrinterCliTest, DataListsTypesAndDecodedValues) {
     ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);

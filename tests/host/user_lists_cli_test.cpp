@@ -263,6 +263,76 @@ TEST_F(UserListsCli, CustomSizesAreAddedListedAndDeleted) {
     EXPECT_EQ(add.out, "added        custom size 'Label' 90.5 x 150 mm as entry 0 (paper 384)\n");
 }
 
+// A printer installed with the delivered package has four named custom sizes
+// and six empty entries (no name, 210 x 297 mm). A size takes the first
+// empty entry and its delete empties that entry again, so the ten entries an
+// installation scenario copies are always there.
+class DeliveredCustomSizesCli : public testsupport::CliTest {
+protected:
+    // The text of a custom-size section of the data file ("" when absent).
+    std::string Section(int n) const {
+        const std::string ini = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+        const std::string head = "[FreeSize" + std::to_string(n) + "us]\r\n";
+        const size_t at = ini.find(head);
+        if (at == std::string::npos) return std::string();
+        const size_t end = ini.find("\n[", at);
+        return ini.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+};
+
+TEST_F(DeliveredCustomSizesCli, ASizeTakesAnEmptyEntryAndItsDeleteKeepsTheTen) {
+    // 100 x 148 mm is 4724 x 6992 dots at 1200 dpi; the empty entry's
+    // 210 x 297 mm 9921 x 14031, from tray 4, portrait.
+    const std::string named = "[FreeSize4us]\r\nRstVersion=332\r\nwdmFreeSizeName=Post\r\nwdmFreeSizeWidth=4724\r\n"
+                              "wdmFreeSizeLength=6992\r\nwdmFreeSizeTray=4\r\nwdmFreeSizeOrient=1\r\n";
+    const std::string empty = "[FreeSize4us]\r\nRstVersion=332\r\nwdmFreeSizeName=\r\nwdmFreeSizeWidth=9921\r\n"
+                              "wdmFreeSizeLength=14031\r\nwdmFreeSizeTray=4\r\nwdmFreeSizeOrient=1\r\n";
+    const std::string delivered =
+        "  0   Postcard                 100.0 x 148.0 mm (3.94 x 5.83 in)  paper 384\n"
+        "  1   Photo 4 x 6              101.6 x 152.4 mm (4.00 x 6.00 in)  paper 385\n"
+        "  2   Index card 5 x 8         127.0 x 203.2 mm (5.00 x 8.00 in)  paper 386\n"
+        "  3   A4 long                  210.0 x 350.0 mm (8.27 x 13.78 in)  paper 387\n";
+    const std::string root = machine_;
+    for (const char* model : {"VDLXOF1.VDL", "VDLXPR1.VDL"}) {
+        SCOPED_TRACE(model);
+        machine_ = root + "-" + model;
+        const std::string fixtures = testsupport::FixturesDir();
+        ASSERT_EQ(Vdlx("printer add P --model " + Quote(fixtures + "/models/" + model) + " --package " +
+                       Quote(fixtures + "/install/VDLXPR1"))
+                      .status,
+                  0);
+        EXPECT_EQ(Vdlx("customsize list P").out, "custom sizes of P: 4 of 10\n" + delivered);
+        EXPECT_EQ(Section(4), empty);
+        CliRun r = Vdlx("customsize add P Post 100 148");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "added        custom size 'Post' 100 x 148 mm as entry 4 (paper 388)\n");
+        EXPECT_EQ(Section(4), named);
+        EXPECT_EQ(Vdlx("customsize list P").out,
+                  "custom sizes of P: 5 of 10\n" + delivered +
+                      "  4   Post                     100.0 x 148.0 mm (3.94 x 5.83 in)  paper 388\n");
+        r = Vdlx("customsize delete P post");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "deleted      custom size 'post' (entry 4)\n");
+        EXPECT_EQ(Section(4), empty);
+        EXPECT_EQ(Vdlx("customsize list P").out, "custom sizes of P: 4 of 10\n" + delivered);
+        r = Vdlx("install scenario P " + Quote("C:\\Deleted"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        // No entry is named by an empty name: an empty entry is not a size.
+        ExpectErrors({{"customsize delete P ''", "vdlx: customsize delete: printer 'P' has no custom size named ''\n"}});
+        // The six empty entries take six sizes; a freed one the next.
+        for (int n = 4; n < 10; ++n) {
+            r = Vdlx("customsize add P S" + std::to_string(n) + " 100 150");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(Has(r.out, "as entry " + std::to_string(n) + " (paper " + std::to_string(384 + n) + ")"))
+                << r.out;
+        }
+        ExpectErrors({{"customsize add P More 100 150",
+                       "vdlx: customsize add: the custom size list is full (10 sizes); delete one first\n"}});
+        ASSERT_EQ(Vdlx("customsize delete P S6").status, 0);
+        EXPECT_TRUE(Has(Vdlx("customsize add P More 100 150").out, "as entry 6 (paper 390)"));
+    }
+}
+
 TEST_F(UserListsCli, FullListsAreRefused) {
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(Vdlx("customsize add Office S" + std::to_string(i) + " 100 150").status, 0) << i;
@@ -412,6 +482,14 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"customsize add Office Card 100 150.25",
          "vdlx: customsize add: length '150.25' is not a length in mm (at most 1 decimal)\n"},
         {"customsize add Office Card 4 6 --unit cm", "vdlx: customsize add: --unit is mm or inch, not 'cm'\n"},
+        // The file keeps no blanks around a name: such a name would come back
+        // as an empty entry or under another name.
+        {"customsize add Office " + Quote("  ") + " 100 150",
+         "vdlx: customsize add: a size name must not begin or end with a space\n"},
+        {"customsize add Office " + Quote(" Card") + " 100 150",
+         "vdlx: customsize add: a size name must not begin or end with a space\n"},
+        {"customsize add Office " + Quote("Card ") + " 100 150",
+         "vdlx: customsize add: a size name must not begin or end with a space\n"},
         {"customsize add Office Card 1 150", "vdlx: customsize add: width 1 mm is outside 90.0-305.0 mm\n"},
         {"customsize add Office postcard 100 150",
          "vdlx: customsize add: printer 'Office' already has a custom size named 'postcard'\n"},

@@ -118,19 +118,6 @@ int SetFreeSizeCount(core::PrinterContext* ctx, int count) {
 
 namespace {
 
-// Factory custom-size values for a key the driver initialisation file lacks.
-constexpr int kFactoryWidth = 9921;
-constexpr int kFactoryLength = 14031;
-constexpr int kFactoryTray = 4;
-constexpr int kFactoryOrientation = 1;
-
-// The key of a custom-size setting in the driver initialisation file: the
-// setting's own key name, else its symbol's name.
-const WCHAR* FreeSizeKey(core::PrinterContext* ctx, uint16_t id, const WCHAR* symbol) {
-    const WCHAR* name = core::GetSettingKeyName(ctx->settingTable, id);
-    return name && name[0] ? name : symbol;
-}
-
 void NarrowLabel(char (&out)[64], const WCHAR* text) {
     char narrow[64] = {};
     core::WideToAnsi(narrow, text, sizeof narrow);
@@ -144,10 +131,10 @@ void SeedFreeSizeSlots(core::PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return;
     const WCHAR* file = core::GetDriverIniPath(ctx);
     if (!file) file = TEXT("");
-    const WCHAR* widthKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeWidth, TEXT("wdmFreeSizeWidth"));
-    const WCHAR* lengthKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeLength, TEXT("wdmFreeSizeLength"));
-    const WCHAR* trayKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeTray, TEXT("wdmFreeSizeTray"));
-    const WCHAR* orientKey = FreeSizeKey(ctx, core::sid::wdmFreeSizeOrient, TEXT("wdmFreeSizeOrient"));
+    const WCHAR* widthKey = core::FreeSizeKeyName(ctx, core::sid::wdmFreeSizeWidth, TEXT("wdmFreeSizeWidth"));
+    const WCHAR* lengthKey = core::FreeSizeKeyName(ctx, core::sid::wdmFreeSizeLength, TEXT("wdmFreeSizeLength"));
+    const WCHAR* trayKey = core::FreeSizeKeyName(ctx, core::sid::wdmFreeSizeTray, TEXT("wdmFreeSizeTray"));
+    const WCHAR* orientKey = core::FreeSizeKeyName(ctx, core::sid::wdmFreeSizeOrient, TEXT("wdmFreeSizeOrient"));
     for (int n = 0; n < core::kUserFreeSizeCount; ++n) {
         core::FreeSizeSlot& slot = ctx->workArea->freeSizeSlots[n];
         WCHAR plain[128] = {};
@@ -157,10 +144,10 @@ void SeedFreeSizeSlots(core::PrinterContext* ctx) {
         WCHAR section[64];
         core::FormatFreeSizeSection(section, n, ctx);
         // A missing file reads every key's default.
-        slot.width = int32_t(core::IniReadInt(section, widthKey, kFactoryWidth, file));
-        slot.length = int32_t(core::IniReadInt(section, lengthKey, kFactoryLength, file));
-        slot.tray = int16_t(core::IniReadInt(section, trayKey, kFactoryTray, file));
-        slot.orientation = int16_t(core::IniReadInt(section, orientKey, kFactoryOrientation, file));
+        slot.width = int32_t(core::IniReadInt(section, widthKey, int(core::kFreeSizeDefaultWidth), file));
+        slot.length = int32_t(core::IniReadInt(section, lengthKey, int(core::kFreeSizeDefaultLength), file));
+        slot.tray = int16_t(core::IniReadInt(section, trayKey, int(core::kFreeSizeDefaultTray), file));
+        slot.orientation = int16_t(core::IniReadInt(section, orientKey, int(core::kFreeSizeDefaultOrientation), file));
         // The decorated label names the slot's size, so it is made last.
         WCHAR decorated[128] = {};
         core::LoadResourceString(ctx, uint32_t(core::kFreeSizeLabelBase + n), decorated, 128, 1);

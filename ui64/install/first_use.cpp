@@ -10,7 +10,9 @@
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
 #include "common/context/strings.h"
+#include "common/devmode/paper_geometry.h"
 #include "common/devmode/private_fields.h"
+#include "common/devmode/validation.h"
 #include "common/persist/printer_data_store.h"
 #include "common/persist/user_code.h"
 #include "common/persist/user_lists.h"
@@ -219,9 +221,20 @@ void ApplyFirstUseValues(PrinterContext* ctx) {
     core::SetSettingValue(ctx, sid::rdmDspLanguageID, v.language);
     core::SetSettingValue(ctx, sid::rdmLocaleID, v.countryGroup);
     core::SetSettingValue(ctx, sid::rdmDspUnit, v.unit);
+    // The region's paper, with what follows from it: the device mode's paper
+    // length and width, the paper's sizes in dots and those of the output
+    // paper (the job's paper unless another is chosen), so a device mode
+    // made from these settings agrees with itself and a later conversion,
+    // which derives them from the paper, changes nothing. A paper the model
+    // does not offer leaves the model's own paper.
+    if (!core::IsPaperSizeAllowed(int32_t(v.paper), ctx)) return;
     core::SetSettingValue(ctx, sid::dmPaperSize, v.paper);
     core::SetSettingValue(ctx, sid::rdmPfectBindFinSize, v.paper);
     core::SetSettingValue(ctx, sid::rdmBodyPrint, v.paper);
+    if (!ctx->devmode) return;
+    core::ApplyPaperSize(v.paper, sid::dmPaperSize, ctx, ctx->devmode);
+    core::ApplyOutputPaperSize(uint32_t(core::GetSettingValue(ctx, sid::rdmOutPaperSize)), sid::rdmOutPaperSize, ctx,
+                               ctx->devmode);
 }
 
 void ApplySheetFirstUseValues(PrinterContext* ctx) {

@@ -426,14 +426,69 @@ TEST_F(UserListsTest, MergeOfAUserPaperIdTakesTheSlotSize) {
     EXPECT_EQ(Get(sid::wdmSrcFreeSizeName + 2), 6992u);
 }
 
-TEST_F(UserListsTest, DeletedFreeSizeLeavesAnEmptySlot) {
-    SaveSize(3, u"Gone", 5000, 9000, 1, 1);
+TEST_F(UserListsTest, DeletedFreeSizeLeavesAnEmptyEntry) {
+    SaveSize(3, u"Gone", 5000, 9000, 1, 2);
+    Set(sid::wdmFreeSizeWidth, 111);
     ASSERT_EQ(DeleteFreeSize(ctx_, 3), 1);
+    // The section stays, whole: an empty name and A4 (210 x 297 mm is 9921 x
+    // 14031 dots at 1200 dpi) from tray 4, portrait.
+    WCHAR section[64];
+    FormatFreeSizeSection(section, 3, ctx_);
+    EXPECT_NE(Key(section, u"RstVersion"), u"<none>");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeName"), u"");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeWidth"), u"9921");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeLength"), u"14031");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeTray"), u"4");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeOrient"), u"1");
+    EXPECT_EQ(IsFreeSizeEntryUsed(ctx_, 3), 1);
+    EXPECT_EQ(IsFreeSizeEntryNamed(ctx_, 3), 0);
+    // The working settings are the caller's still.
+    EXPECT_EQ(Get(sid::wdmFreeSizeWidth), 111u);
     Reopen();
     LoadFreeSizeSlots(ctx_);
-    EXPECT_EQ(ctx_->workArea->freeSizeSlots[3].width, 0);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[3].width, 9921);
+    EXPECT_EQ(ctx_->workArea->freeSizeSlots[3].length, 14031);
     EXPECT_STREQ(ctx_->workArea->freeSizeSlots[3].userName, "");
     EXPECT_EQ(DeleteFreeSize(ctx_, 10), 0);
+    EXPECT_EQ(DeleteFreeSize(ctx_, -1), 0);
+}
+
+// The list's changes by name: an empty entry is free for the next size and
+// keeps its tray and orientation; a missing one gets the empty entry's; no
+// entry is found by an empty name.
+TEST_F(UserListsTest, SizesTakeTheFirstFreeEntryAndDeletesEmptyIt) {
+    SaveSize(0, u"Card", 4724, 6992, 1, 1);
+    SaveSize(1, u"", 9921, 14031, 3, 2);
+    int slot = -1;
+    EXPECT_EQ(FindFreeSizeEntry(ctx_, u""), -1);
+    EXPECT_EQ(DeleteFreeSizeEntry(ctx_, u"", &slot), kListChangeNotFound);
+    ASSERT_EQ(AddFreeSizeEntry(ctx_, u"Label", 5000, 6000, &slot), kListChangeDone);
+    EXPECT_EQ(slot, 1);
+    WCHAR section[64];
+    FormatFreeSizeSection(section, 1, ctx_);
+    EXPECT_EQ(Key(section, u"wdmFreeSizeName"), u"Label");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeWidth"), u"5000");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeTray"), u"3");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeOrient"), u"2");
+    ASSERT_EQ(AddFreeSizeEntry(ctx_, u"Strip", 3000, 9000, &slot), kListChangeDone);
+    EXPECT_EQ(slot, 2);
+    FormatFreeSizeSection(section, 2, ctx_);
+    EXPECT_EQ(Key(section, u"wdmFreeSizeTray"), u"4");
+    EXPECT_EQ(Key(section, u"wdmFreeSizeOrient"), u"1");
+    EXPECT_EQ(AddFreeSizeEntry(ctx_, u"label", 5000, 6000, &slot), kListChangeExists);
+    ASSERT_EQ(DeleteFreeSizeEntry(ctx_, u"CARD", &slot), kListChangeDone);
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(IsFreeSizeEntryUsed(ctx_, 0), 1);
+    EXPECT_EQ(FindFreeSizeEntry(ctx_, u"Card"), -1);
+    EXPECT_EQ(FindFreeSizeEntry(ctx_, u"strip"), 2);
+    ASSERT_EQ(AddFreeSizeEntry(ctx_, u"Card", 4724, 6992, &slot), kListChangeDone);
+    EXPECT_EQ(slot, 0);
+    // Ten named entries: full.
+    for (int n = 3; n < kUserFreeSizeCount; ++n)
+        ASSERT_EQ(AddFreeSizeEntry(ctx_, (u"S" + WString(1, char16_t(u'0' + n))).c_str(), 5000, 6000, &slot),
+                  kListChangeDone)
+            << n;
+    EXPECT_EQ(AddFreeSizeEntry(ctx_, u"More", 5000, 6000, &slot), kListChangeFull);
 }
 
 }  // namespace
