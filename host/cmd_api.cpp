@@ -723,4 +723,5 @@ VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a 
              "           ranges), or one item (ITEM: a number, 0x30000 and the like, or a name\n"
              "           such as PaperSources); --json: {printer, level, items: [{id, name,\n"
              "           form, result, error, entries}]}\n",
-             RunApi);
+             RunApi,
+             {{"status", "--json"}, {"set", "--revision="}, {"caps", "--json"}});

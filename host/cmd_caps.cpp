@@ -525,4 +525,5 @@ VDLX_COMMAND("caps", "show every capability query's answer for a printer",
              "  --spooler: every DC_ index from DC_FIELDS (1) to DC_NUP (33) asked as an\n"
              "  application asks, through DeviceCapabilitiesW, which loads the printer's\n"
              "  configuration module; NAME is then one of those DC_ names.\n",
-             RunCaps);
+             RunCaps,
+             {{"list", "--json --spooler"}});

@@ -136,6 +136,7 @@ VDLX_COMMAND("docprops", "call DocumentPropertiesW on a printer as an applicatio
              "  --mode FLAGS  fMode as a number or names joined by '|': update, copy (out_buffer),\n"
              "                prompt (in_prompt), modify (in_buffer); default: the size query, or\n"
              "                in_buffer|out_buffer as --in and --out ask\n",
-             RunDocProps);
+             RunDocProps,
+             {{"call", "--in= --out= --mode="}});
 
 }  // namespace host

@@ -180,9 +180,6 @@ int Change(const std::string& verb, const std::string& printer, const LockGroup&
 int RunLock(const host::Args& args) {
     auto pos = args.Positional();
     const bool json = args.Has("--json");
-    for (const std::string& w : args.words)
-        if (w.size() > 1 && w[0] == '-' && w[1] == '-' && !(w == "--json" && !pos.empty() && pos[0] == "show"))
-            return host::Fail("lock: unknown option '" + w + "'");
     if (pos.empty()) return host::FailUsage("lock");
     const std::string& verb = pos[0];
     if (verb != "set" && verb != "clear" && verb != "show") return host::FailUsage("lock", verb);
@@ -207,4 +204,5 @@ VDLX_COMMAND("lock", "set, clear and show the administrator locks of a printer",
              "           values; --json: one object {printer, groups: [{name, locked, what, values}]}\n"
              "groups: driver, default, tray, media, nup, nupall, duplex, printtype, resolution, color,\n"
              "        headerfooter\n",
-             RunLock);
+             RunLock,
+             {{"set", ""}, {"clear", ""}, {"show", "--json"}});

@@ -212,4 +212,5 @@ VDLX_COMMAND("model", "compile a model description and list what it holds",
              "         taken. Exit status: 0 written, 1 not compiled (a text with no statement\n"
              "         is no model description) or not written, 2 file not readable or --out\n"
              "         without a file.\n",
-             RunModel);
+             RunModel,
+             {{"check", "--json"}, {"compile", "--out="}});

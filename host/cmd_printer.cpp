@@ -721,18 +721,6 @@ int Properties(const host::Args& args, const std::vector<std::string>& pos) {
 int RunPrinter(const host::Args& args) {
     auto pos = args.Positional({"--model", "--driver", "--package"});
     if (pos.empty()) return host::FailUsage("printer");
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
-            if (w == "--json" && (pos[0] == "list" || pos[0] == "data")) continue;
-            if (w != "--model" && w != "--driver" && w != "--package")
-                return host::Fail("printer: unknown option '" + w + "'");
-            if (i + 1 >= args.words.size()) return host::Fail("printer: " + w + " needs a value");
-            ++i;
-        }
-    }
-    if (pos[0] != "add" && (args.Has("--model") || args.Has("--driver") || args.Has("--package")))
-        return host::Fail("printer " + pos[0] + ": --model, --driver and --package belong to 'printer add'");
     if (pos[0] == "add") return Add(args, pos);
     if (pos[0] == "delete") return Delete(args, pos);
     if (pos[0] == "rename") return Rename(args, pos);
@@ -766,10 +754,15 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "           one object {printer, values: [{name, type, value}], settings: [{name,\n"
              "           value, keptIn, packed}]}\n"
              "       vdlx printer show NAME    the printer, its driver and the driver's files\n"
+             "       vdlx printer paths NAME   the paths the driver works with for the printer: its\n"
+             "           data and user data directories, data ini, driver directory and driver ini,\n"
+             "           and the language section\n"
              "       vdlx printer event NAME KIND  send the printer event KIND (initialize,\n"
              "           add-connection, delete-connection, delete, cache-refresh, cache-delete,\n"
              "           attributes-changed) to the driver's user-interface module\n"
              "       vdlx printer properties NAME  open the printer properties (the device sheet)\n"
              "           without a window: its permission, title and pages, and the\n"
              "           printer-level settings it stores at Apply and OK\n",
-             RunPrinter);
+             RunPrinter,
+             {{"add", "--model= --driver= --package="}, {"delete", ""}, {"rename", ""}, {"list", "--json"},
+              {"data", "--json"}, {"show", ""}, {"paths", ""}, {"event", ""}, {"properties", ""}});

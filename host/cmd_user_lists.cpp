@@ -38,25 +38,6 @@ constexpr DWORD kPathChars = 260;
 
 bool SameNoCase(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 
-// The words after the subcommand; options with a value are named in valued.
-// An unknown option is an error.
-std::string CheckOptions(const host::Args& args, const std::string& where, const std::vector<std::string>& allowed,
-                         const std::vector<std::string>& valued) {
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (w.size() < 2 || w[0] != '-' || w[1] != '-') continue;
-        bool known = false;
-        for (const std::string& a : allowed) known = known || a == w;
-        if (!known) return where + ": unknown option '" + w + "'";
-        for (const std::string& v : valued) {
-            if (v != w) continue;
-            if (i + 1 >= args.words.size() || args.words[i + 1].rfind("--", 0) == 0) return where + ": " + w + " needs a value";
-            ++i;
-        }
-    }
-    return std::string();
-}
-
 // Why the printer's list file cannot be read whole ("" when it can, or does
 // not exist yet): its lists are then unknown, not empty.
 std::string ListFileError(core::PrinterContext* ctx) {
@@ -132,8 +113,8 @@ void PrintPresetsJson(const std::string& printer, const std::vector<Preset>& lis
 }
 
 int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset list", {"--json"}, {});
-    if (err.empty() && pos.size() > 2) err = "preset list: unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = "preset list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset list", h);
     if (!err.empty()) return host::Fail(err);
@@ -143,8 +124,8 @@ int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
 }
 
 int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset save", {"--comment", "--set"}, {"--comment", "--set"});
-    if (err.empty() && pos.size() == 2) err = "preset save: missing preset name";
+    std::string err;
+    if (pos.size() == 2) err = "preset save: missing preset name";
     if (err.empty() && pos.size() > 3) err = "preset save: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset save", h);
@@ -198,9 +179,9 @@ const char* LoadStatusWords(uint32_t status) {
     }
 }
 
-int PresetApply(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset apply", {}, {});
-    if (err.empty() && pos.size() == 2) err = "preset apply: missing preset name";
+int PresetApply(const std::vector<std::string>& pos) {
+    std::string err;
+    if (pos.size() == 2) err = "preset apply: missing preset name";
     if (err.empty() && pos.size() > 3) err = "preset apply: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset apply", h);
@@ -225,9 +206,9 @@ int PresetApply(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
-int PresetDelete(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset delete", {}, {});
-    if (err.empty() && pos.size() == 2) err = "preset delete: missing preset name";
+int PresetDelete(const std::vector<std::string>& pos) {
+    std::string err;
+    if (pos.size() == 2) err = "preset delete: missing preset name";
     if (err.empty() && pos.size() > 3) err = "preset delete: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset delete", h);
@@ -246,10 +227,10 @@ int PresetDelete(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
-int PresetInstall(const host::Args& args, const std::vector<std::string>& pos, bool refresh) {
+int PresetInstall(const std::vector<std::string>& pos, bool refresh) {
     const std::string where = refresh ? "preset refresh" : "preset install";
-    std::string err = CheckOptions(args, where, {}, {});
-    if (err.empty() && pos.size() > 2) err = where + ": unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = where + ": unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, where, h);
     if (!err.empty()) return host::Fail(err);
@@ -290,10 +271,10 @@ int RunPreset(const host::Args& args) {
     if (pos.empty()) return host::FailUsage("preset");
     if (pos[0] == "list") return PresetList(args, pos);
     if (pos[0] == "save") return PresetSave(args, pos);
-    if (pos[0] == "apply") return PresetApply(args, pos);
-    if (pos[0] == "delete") return PresetDelete(args, pos);
-    if (pos[0] == "install") return PresetInstall(args, pos, false);
-    if (pos[0] == "refresh") return PresetInstall(args, pos, true);
+    if (pos[0] == "apply") return PresetApply(pos);
+    if (pos[0] == "delete") return PresetDelete(pos);
+    if (pos[0] == "install") return PresetInstall(pos, false);
+    if (pos[0] == "refresh") return PresetInstall(pos, true);
     return host::FailUsage("preset", pos[0]);
 }
 
@@ -303,8 +284,8 @@ int RunStamp(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional();
     if (pos.empty()) return host::FailUsage("stamp");
     if (pos[0] != "list") return host::FailUsage("stamp", pos[0]);
-    std::string err = CheckOptions(args, "stamp list", {"--json"}, {});
-    if (err.empty() && pos.size() > 2) err = "stamp list: unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = "stamp list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "stamp list", h);
     if (!err.empty()) return host::Fail(err);
@@ -377,8 +358,8 @@ int64_t ParseLength(const std::string& text, int places) {
 }
 
 int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "customsize list", {"--json"}, {});
-    if (err.empty() && pos.size() > 2) err = "customsize list: unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = "customsize list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize list", h);
     if (!err.empty()) return host::Fail(err);
@@ -415,8 +396,8 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
 }
 
 int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "customsize add", {"--unit"}, {"--unit"});
-    if (err.empty() && pos.size() < 2) err = "customsize add: missing printer name";
+    std::string err;
+    if (pos.size() < 2) err = "customsize add: missing printer name";
     if (err.empty() && pos.size() < 3) err = "customsize add: missing size name";
     if (err.empty() && pos.size() < 5) err = "customsize add: needs NAME WIDTH LENGTH";
     if (err.empty() && pos.size() > 5) err = "customsize add: unexpected argument '" + pos[5] + "'";
@@ -474,9 +455,9 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
-int CustomSizeDelete(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "customsize delete", {}, {});
-    if (err.empty() && pos.size() == 2) err = "customsize delete: missing size name";
+int CustomSizeDelete(const std::vector<std::string>& pos) {
+    std::string err;
+    if (pos.size() == 2) err = "customsize delete: missing size name";
     if (err.empty() && pos.size() > 3) err = "customsize delete: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize delete", h);
@@ -497,7 +478,7 @@ int RunCustomSize(const host::Args& args) {
     if (pos.empty()) return host::FailUsage("customsize");
     if (pos[0] == "list") return CustomSizeList(args, pos);
     if (pos[0] == "add") return CustomSizeAdd(args, pos);
-    if (pos[0] == "delete") return CustomSizeDelete(args, pos);
+    if (pos[0] == "delete") return CustomSizeDelete(pos);
     return host::FailUsage("customsize", pos[0]);
 }
 
@@ -526,12 +507,15 @@ VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; instal
              "       vdlx preset refresh PRINTER\n"
              "           checks the listed presets against the default-settings file and the model:\n"
              "           drops those that no longer apply and adds delivered ones that now do\n",
-             RunPreset);
+             RunPreset,
+             {{"list", "--json"}, {"save", "--comment= --set="}, {"apply", ""}, {"delete", ""},
+              {"install", ""}, {"refresh", ""}});
 
 VDLX_COMMAND("stamp", "list a printer's stamps (watermarks)",
              "usage: vdlx stamp list PRINTER [--json]\n"
              "           the stamps kept for the printer's language: number and the stamp's texts\n",
-             RunStamp);
+             RunStamp,
+             {{"list", "--json"}});
 
 VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes",
              "usage: vdlx customsize list PRINTER [--json]\n"
@@ -542,4 +526,5 @@ VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes"
              "           model's custom-size limits\n"
              "       vdlx customsize delete PRINTER NAME\n"
              "           removes the custom size of that name\n",
-             RunCustomSize);
+             RunCustomSize,
+             {{"list", "--json"}, {"add", "--unit="}, {"delete", ""}});

@@ -140,13 +140,11 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX "
         "TRAYMAX\n";
     ExpectErrors({
-        {"chapter", usage},
         {"chapter show Office", "vdlx: chapter: unknown subcommand 'show'\n"},
         {"chapter add Office",
          "vdlx: chapter add: usage: vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] "
          "[--print off|on|duplex]\n"},
         {"chapter list Office extra", "vdlx: chapter list: usage: vdlx chapter list PRINTER [--json]\n"},
-        {"chapter clear Office --json", "vdlx: chapter clear: unknown option '--json'\n"},
         {"chapter add Office 0", "vdlx: chapter add: '0': " + pages + "\n"},
         {"chapter add Office 40000", "vdlx: chapter add: '40000': " + pages + "\n"},
         {"chapter add Office 65536", "vdlx: chapter add: '65536': " + pages + "\n"},
@@ -161,13 +159,19 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         {"chapter add Office 3 --print twice", "vdlx: chapter add: --print must be off, on or duplex, not 'twice'\n"},
         {"chapter add Office 3 --tray -1",
          "vdlx: chapter add: --tray must be a paper-source number from 0 to 32767, not '-1'\n"},
-        {"chapter add Office 3 --tray", "vdlx: chapter add: --tray needs a value\n"},
-        {"chapter add Office 3 --size 4", "vdlx: chapter add: unknown option '--size'\n"},
-        {"chapter clear Office --all", "vdlx: chapter clear: unknown option '--all'\n"},
         {"chapter limits Office -1 2", "vdlx: chapter limits: MAX must be a number from 0 to 32767, not '-1'\n"},
         {"chapter limits Office 4 40", "vdlx: chapter limits: TRAYMAX must be a number from 0 to 32, not '40'\n"},
         {"chapter list Nobody", "vdlx: chapter list: printer 'Nobody' not found\n"},
     });
+    ExpectErrors(
+        {
+            {"chapter", usage},
+            {"chapter clear Office --json", "vdlx: chapter clear: unknown option '--json'\n"},
+            {"chapter add Office 3 --tray", "vdlx: chapter add: --tray needs a value\n"},
+            {"chapter add Office 3 --size 4", "vdlx: chapter add: unknown option '--size'\n"},
+            {"chapter clear Office --all", "vdlx: chapter clear: unknown option '--all'\n"},
+        },
+        2);
 }
 
 }  // namespace

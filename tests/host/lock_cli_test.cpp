@@ -271,9 +271,10 @@ TEST_F(LockCliTest, AUserMayLookButNotChange) {
 TEST_F(LockCliTest, BadInputGivesOneLineErrors) {
     const struct {
         std::string args, err;
+        int status = 1;
     } cases[] = {
-        {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | vdlx lock show PRINTER [GROUP] [--json]\n"},
-        {"lock set P tray --json", "vdlx: lock: unknown option '--json'\n"},
+        {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | vdlx lock show PRINTER [GROUP] [--json]\n", 2},
+        {"lock set P tray --json", "vdlx: lock set: unknown option '--json'\n", 2},
         {"lock open P tray", "vdlx: lock: unknown subcommand 'open'\n"},
         {"lock set", "vdlx: lock set: missing printer name\n"},
         {"lock set P",
@@ -284,11 +285,11 @@ TEST_F(LockCliTest, BadInputGivesOneLineErrors) {
          "resolution, color, headerfooter)\n"},
         {"lock set P tray extra", "vdlx: lock set: unexpected argument 'extra'\n"},
         {"lock set Nope tray", "vdlx: lock set: printer 'Nope' not found\n"},
-        {"lock show P --all", "vdlx: lock: unknown option '--all'\n"},
+        {"lock show P --all", "vdlx: lock show: unknown option '--all'\n", 2},
     };
     for (const auto& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
     }
 }

@@ -130,6 +130,9 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
                   "[--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] [--out FILE] "
                   "[--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
                   "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
+    },
+                 2);
+    ExpectErrors({
         {"print job", "vdlx: print job: usage: vdlx print job PRINTER [--image FILE.png [--fit] | --test-page | --text FILE "
                       "[--font NAME] [--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] "
                       "[--out FILE] [--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "

@@ -222,8 +222,8 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
          "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
         {p + " --fit", "vdlx: print: --fit needs --image\n"},
         {p + " --test-page --fit", "vdlx: print: --fit needs --image\n"},
-        {p + " --image", "vdlx: print: --image needs a PNG file\n"},
-        {p + " --reference", "vdlx: print: --reference needs a file\n"},
+        {p + " --image ''", "vdlx: print: --image needs a PNG file\n"},
+        {p + " --reference ''", "vdlx: print: --reference needs a file\n"},
         {p + " --image " + Quote(File("missing.png")),
          "vdlx: print: cannot read the picture '" + File("missing.png") + "': No such file or directory\n"},
         {p + " --image " + Quote(File("huge.png")),
@@ -440,7 +440,7 @@ TEST_F(PrintDocumentCli, BandResetAndAbortOptionsGetAOneLineError) {
         {p + " --reset-at 2 --devmode2 " + Quote(File("short.bin")),
          "vdlx: print: '" + File("short.bin") + "' is not a device mode (4 bytes)\n"},
         {p + " --abort-at 0", "vdlx: print: --abort-at takes a page from 1 to 1000\n"},
-        {p + " --set", "vdlx: print: --set needs NAME=VALUE\n"},
+        {p + " --set ''", "vdlx: print: --set needs NAME=VALUE\n"},
     });
     testsupport::CliRun bad = Vdlx(p + " --set noSuchSetting=1");
     EXPECT_EQ(bad.status, 1);
@@ -588,7 +588,7 @@ TEST_F(PrintDocumentCli, TextBadInputGetsAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     const std::string t = " --text " + Quote(File("t.txt"));
     ExpectErrors({
-        {p + " --text", "vdlx: print: --text needs a file\n"},
+        {p + " --text ''", "vdlx: print: --text needs a file\n"},
         {p + " --text " + Quote(File("missing.txt")),
          "vdlx: print: cannot read '" + File("missing.txt") + "': No such file or directory\n"},
         {p + t + " --size 0", "vdlx: print: --size takes a size in points from 1 to 500, not '0'\n"},
