@@ -52,6 +52,19 @@ TEST_F(PrintCli, ATwoPageJobReadsBackPageByPage) {
     EXPECT_TRUE(Has(again.out, "(0 bytes)")) << again.out;
 }
 
+// A job whose output cannot be written fails before the spool library is
+// put in place: the next job installs it.
+TEST_F(PrintCli, AFailedJobLeavesNoSpoolLibrary) {
+    std::filesystem::create_directories(File("folder"));
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("folder")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdlx: print: cannot write '" + File("folder") + "'\n");
+    testsupport::CliRun next = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("j.vdlx")));
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(Has(next.out, "spool library      installed")) << next.out;
+}
+
 TEST_F(PrintCli, TheJobTakesADeviceModeFileAndCopies) {
     const std::string dm = File("dm.bin");
     testsupport::CliRun show = Vdlx("devmode show " + Quote("VDLX Office") + " --out " + Quote(dm));
