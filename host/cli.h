@@ -41,7 +41,9 @@ struct Command {
 void RegisterCommand(const Command& c);
 const std::vector<Command>& Commands();
 
-// Reports a one-line error on stderr ("vdlx: ...") and returns exit status 1.
+// Reports a one-line error on stderr ("vdlx: ...", its control characters
+// written as \xNN by EscapeControls) and returns exit status 1. Every error
+// of the tool is reported here.
 int Fail(const std::string& message);
 // Exit status of a command given the wrong words: no verb, an unknown option
 // or an option without its value.

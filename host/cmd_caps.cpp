@@ -446,7 +446,7 @@ int RunSpoolerCaps(const host::Args& args, const std::vector<std::string>& pos) 
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
-        return host::Fail("caps: printer '" + pos[0] + "' not found");
+        return host::Fail("caps: " + host::PrinterNotFound(pos[0]));
     ClosePrinter(printer);
 
     const bool json = args.Has("--json");

@@ -188,7 +188,7 @@ int Run(const host::Args& args) {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(const_cast<LPWSTR>(P(printerName)), &printer, &all))
-        return host::Fail("install: printer '" + pos[0] + "' not found");
+        return host::Fail("install: " + host::PrinterNotFound(pos[0]));
     struct Closer {
         HANDLE h;
         ~Closer() { ClosePrinter(h); }

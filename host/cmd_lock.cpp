@@ -13,6 +13,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/text.h"
 #include "ui64/printer_data_values.h"
 
@@ -71,7 +72,7 @@ std::string Open(const std::string& verb, const std::string& name, bool administ
         o.printer = nullptr;
         if (GetLastError() == ERROR_ACCESS_DENIED)
             return "lock " + verb + ": changing the locks of printer '" + name + "' needs administrator rights";
-        return "lock " + verb + ": printer '" + name + "' not found";
+        return "lock " + verb + ": " + host::PrinterNotFound(name);
     }
     o.ctx = core::BuildContext(o.printer, o.printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
     if (!o.ctx || !o.ctx->devmode) return "lock " + verb + ": cannot open the driver on printer '" + name + "'";

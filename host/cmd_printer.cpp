@@ -15,6 +15,7 @@
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/model_file.h"
 #include "host/printer_data.h"
 #include "host/printer_paths.h"
@@ -37,6 +38,7 @@ const char kCoreResourceLibrary[] = "VxCoreus.dll";
 const WCHAR kDefaultLanguage[] = TEXT("us");
 
 using host::Narrow;
+using host::Shown;
 
 std::u16string Wide(const std::string& s) { return host::Widen(s); }
 
@@ -142,30 +144,6 @@ std::string Decode(DWORD type, const std::vector<BYTE>& b) {
     if (b.empty()) return "(empty)";
     std::snprintf(buf, sizeof buf, " (%zu bytes)", b.size());
     return HexBytes(b) + buf;
-}
-
-// At most a short prefix of a name or path given on the command line, for
-// messages (a whole 100,000-character name helps no one), its control
-// characters written as \xNN so the message stays on one line.
-std::string Shown(const std::string& s) {
-    constexpr size_t kShown = 60;
-    size_t cut = s.size();
-    if (cut > kShown) {
-        cut = kShown;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    }
-    std::string out;
-    for (size_t i = 0; i < cut; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += s[i];
-        }
-    }
-    return cut < s.size() ? out + "..." : out;
 }
 
 bool ValidUtf8(const std::string& s) {
@@ -409,7 +387,7 @@ int Delete(const host::Args& args, const std::vector<std::string>& pos) {
     if (!OpenPrinterW(name.data(), &printer, &all)) {
         if (GetLastError() == ERROR_ACCESS_DENIED)
             return host::Fail("printer delete: deleting printer '" + Shown(pos[1]) + "' needs administrator rights");
-        return host::Fail("printer '" + Shown(pos[1]) + "' not found");
+        return host::Fail(host::PrinterNotFound(pos[1]));
     }
     const BOOL ok = DeletePrinter(printer);
     const DWORD err = GetLastError();
@@ -433,7 +411,7 @@ int Rename(const host::Args& args, const std::vector<std::string>& pos) {
     if (!OpenPrinterW(from.data(), &printer, &all)) {
         if (GetLastError() == ERROR_ACCESS_DENIED)
             return host::Fail("printer rename: renaming printer '" + Shown(pos[1]) + "' needs administrator rights");
-        return host::Fail("printer '" + Shown(pos[1]) + "' not found");
+        return host::Fail(host::PrinterNotFound(pos[1]));
     }
     auto block = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(printer, 2, b, n, need); });
     BOOL ok = FALSE;
@@ -485,7 +463,7 @@ int Data(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() > 2) return host::Fail("printer data: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     Printer p(Wide(pos[1]));
-    if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
     const bool json = args.Has("--json");
     std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"values\":[";
     DWORD maxName = 0, maxData = 0;
@@ -535,7 +513,7 @@ int Show(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() > 2) return host::Fail("printer show: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     Printer p(Wide(pos[1]));
-    if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
     auto b2 = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(p.h, 2, b, n, need); });
     if (b2.empty()) return host::Fail("cannot read printer '" + pos[1] + "'");
     const auto* i2 = reinterpret_cast<const PRINTER_INFO_2W*>(b2.data());
@@ -593,7 +571,7 @@ int Event(const host::Args& args, const std::vector<std::string>& pos) {
     if (!host::UseMachine(args)) return 1;
     {
         Printer p(Wide(pos[1]));
-        if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+        if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
     }
     HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
     if (!module) return host::Fail("cannot load Ostrel.dll from the printer-driver directory (install a printer first)");
@@ -663,7 +641,7 @@ int Properties(const host::Args& args, const std::vector<std::string>& pos) {
     if (!OpenPrinterW(name.data(), &printer, &def)) {
         administer = false;
         def.DesiredAccess = PRINTER_ACCESS_USE;
-        if (!OpenPrinterW(name.data(), &printer, &def)) return host::Fail("printer '" + pos[1] + "' not found");
+        if (!OpenPrinterW(name.data(), &printer, &def)) return host::Fail(host::PrinterNotFound(pos[1]));
     }
     HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
     if (!module) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "host/cli.h"
+#include "host/text.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -40,7 +41,7 @@ std::vector<std::string> Args::Positional(const std::vector<std::string>& valued
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "vdlx: %s\n", message.c_str());
+    std::fprintf(stderr, "vdlx: %s\n", EscapeControls(message).c_str());
     return 1;
 }
 

@@ -112,7 +112,7 @@ TEST_F(DocPropsCli, Errors) {
         {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n"},
         {"docprops call Office extra", "unexpected argument 'extra'"},
         {"docprops call Office --mode bogus", "bad --mode 'bogus'"},
-        {"docprops call Nobody", "no printer 'Nobody'"},
+        {"docprops call Nobody", "vdlx: docprops: printer 'Nobody' not found"},
         {"docprops call Office --in " + Quote(File("short.dm")), "too short for a device mode"},
         {"docprops call Office --mode prompt", "DocumentPropertiesW failed"},
     };

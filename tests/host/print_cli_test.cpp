@@ -151,7 +151,7 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
                       "[--out FILE] [--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
                       "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
         {"print " + Quote("VDLX Office") + " --pages 1", "vdlx: print: unknown subcommand 'VDLX Office'\n"},
-        {"print job Nope", "vdlx: print: no printer 'Nope'\n"},
+        {"print job Nope", "vdlx: print: printer 'Nope' not found\n"},
         {"print job " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
         {"print job " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},
         {"print job " + Quote("VDLX Office") + " --copies 32768", "vdlx: print: --copies takes a count from 1 to 32767\n"},
