@@ -57,6 +57,25 @@ struct Assigned {
     std::string asked;
 };
 
+// The values a number setting of TYPE holds: its stored width decides, so a
+// value is checked before it is stored and never wraps (99999 in a 16-bit
+// setting is refused, not stored as -31073). A 32-bit setting takes signed
+// and unsigned values alike.
+void TypeRange(unsigned type, long long* low, long long* high) {
+    switch (type) {
+        case core::kTypeS8: *low = -128, *high = 127; return;
+        case core::kTypeU8: *low = 0, *high = 255; return;
+        case core::kTypeS16: *low = -32768, *high = 32767; return;
+        case core::kTypeU16: *low = 0, *high = 65535; return;
+        default: break;
+    }
+    if (core::IsBitType(type)) {
+        *low = 0, *high = 1;
+        return;
+    }
+    *low = -2147483648LL, *high = 4294967295LL;
+}
+
 std::string ValueText(core::PrinterContext* ctx, const core::SettingDescriptor* d) {
     std::vector<WCHAR> text(1100, 0);
     core::FormatSettingIniValue(ctx, d, text.data(), text.size());
@@ -87,7 +106,11 @@ std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string&
     if (i == value.size() || value.size() > 11 || value.find_first_not_of("0123456789", i) != std::string::npos)
         return "'" + value + "' is not a number for " + name;
     const long long n = std::stoll(value);
-    if (n < -2147483648LL || n > 4294967295LL) return "'" + value + "' is out of range for " + name;
+    long long low = 0, high = 0;
+    TypeRange(type, &low, &high);
+    if (n < low || n > high)
+        return "'" + value + "' is out of range for " + name + " (" + std::to_string(low) + " to " + std::to_string(high) +
+               ")";
     core::WriteSettingValue(ctx, d, uint32_t(int64_t(n)));
     return std::string();
 }

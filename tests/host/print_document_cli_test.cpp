@@ -441,6 +441,8 @@ TEST_F(PrintDocumentCli, BandResetAndAbortOptionsGetAOneLineError) {
          "vdlx: print: '" + File("short.bin") + "' is not a device mode (4 bytes)\n"},
         {p + " --abort-at 0", "vdlx: print: --abort-at takes a page from 1 to 1000\n"},
         {p + " --set ''", "vdlx: print: --set needs NAME=VALUE\n"},
+        {p + " --set dmPaperSize=99999", "vdlx: print: --set dmPaperSize=99999: '99999' is out of range for dmPaperSize "
+                                         "(-32768 to 32767)\n"},
     });
     testsupport::CliRun bad = Vdlx(p + " --set noSuchSetting=1");
     EXPECT_EQ(bad.status, 1);
