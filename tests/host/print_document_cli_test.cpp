@@ -195,6 +195,8 @@ protected:
 
 TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     testsupport::Spill(File("not.png"), "this is no picture");
+    testsupport::Spill(File("empty.png"), "");
+    testsupport::Spill(File("cut.png"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
     // A PNG whose header claims 100,000 x 100,000 pixels, its chunks' checksums right.
     auto chunk = [](const std::string& type, const std::string& data) {
         const std::string body = type + data;
@@ -234,11 +236,15 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
          "vdlx: print: cannot read the picture '" + File("fifo") + "': is not a regular file\n"},
         {p + " --image /dev/zero", "vdlx: print: cannot read the picture '/dev/zero': is not a regular file\n"},
         {p + " --image " + Quote(dir_), "vdlx: print: cannot read the picture '" + dir_ + "': is a directory\n"},
+        // A file that does not begin as a PNG file is named as what it is.
+        {p + " --image " + Quote(File("not.png")), "vdlx: print: '" + File("not.png") + "' is not a PNG picture\n"},
+        {p + " --image " + Quote(File("empty.png")), "vdlx: print: '" + File("empty.png") + "' is not a PNG picture\n"},
     });
-    testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("not.png")));
+    // One that does but is cut short gets the decoder's reason.
+    testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("cut.png")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(Has(r.err, "vdlx: print: cannot read the picture '" + File("not.png") + "': ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: print: cannot read the picture '" + File("cut.png") + "': ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     testsupport::CliRun none = Vdlx(p + " --pages 0 --test-page --out " + Quote(File("j")) + " --reference " +
                                     Quote(File("r.png")));
