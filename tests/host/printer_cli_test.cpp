@@ -148,7 +148,11 @@ TEST_F(PrinterCliTest, TheFullerSamplePrinterIsInstalledWithItsLists) {
     EXPECT_NE(r.out.find("Two-sided and stapled"), std::string::npos) << r.out;
     r = Vdlx("stamp list Pro");
     EXPECT_NE(r.out.find("stamps of Pro: 5\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("wdmWmChar=CONFIDENTIAL"), std::string::npos) << r.out;
+    // The delivered stamps are whole: they carry every stamp key.
+    EXPECT_NE(r.out.find("\n  0  wdmWmChar=CONFIDENTIAL  wdmWmCharName=Confidential  wdmWmFontName=Arial\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("not read completely"), std::string::npos) << r.out;
     r = Vdlx("customsize list Pro");
     EXPECT_NE(r.out.find("Postcard"), std::string::npos) << r.out;
     // The chapter limits are the model's, kept by the initialisation in the
