@@ -173,9 +173,14 @@ int Add(const host::Args& args) {
     core::ChapterRefusal why = core::kChapterAccepted;
     const int answer = core::AddStoredChapterPoints(h.ctx, values->values, values->ranges, uint8_t(kind), int16_t(tray),
                                                     uint8_t(print), &before, &why);
-    if (answer == 1)
-        return host::Fail("chapter add: refused: " + EntryMessage(h.ctx, ui::ChapterRefusalMessage(why)) +
-                          "; the list is unchanged");
+    if (answer == 1) {
+        // The dialog says "overlap" for both; the tool says what the new
+        // points overlap.
+        const std::string reason = why == core::kChapterRefusedAroundPoint
+                                       ? "the page range holds a copy or break point of the list"
+                                       : EntryMessage(h.ctx, ui::ChapterRefusalMessage(why));
+        return host::Fail("chapter add: refused: " + reason + "; the list is unchanged");
+    }
     if (answer != 0) return host::Fail("chapter add: cannot write " + host::Narrow(core::GetDataIniPath(h.ctx)));
     std::printf("chapter points: %d -> %d\n", before, Setting(h, core::sid::wdmChapterNum));
     return 0;

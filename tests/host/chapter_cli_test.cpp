@@ -81,6 +81,8 @@ TEST_F(ChapterCli, RefusedMergesLeaveTheListUnchanged) {
     ExpectErrors({
         {"chapter add Office 7-12 --kind range --tray 2",
          "vdlx: chapter add: refused: the pages overlap a page range of the list; the list is unchanged\n"},
+        {"chapter add Office 6 --tray 2",
+         "vdlx: chapter add: refused: the pages overlap a page range of the list; the list is unchanged\n"},
         {"chapter add Office 1,2 --tray 2",
          "vdlx: chapter add: refused: more chapter points than the printer takes (ChapterMax 2); the list is "
          "unchanged\n"},
@@ -91,6 +93,25 @@ TEST_F(ChapterCli, RefusedMergesLeaveTheListUnchanged) {
          "the list is unchanged\n"},
     });
     EXPECT_EQ(Vdlx("chapter list Office").out, before);
+}
+
+// A range around a point of the list is refused naming the point, not a
+// range the list does not have.
+TEST_F(ChapterCli, ARangeAroundAPointSaysItHoldsThePoint) {
+    ASSERT_EQ(Vdlx("chapter limits Office 8 2").status, 0);
+    ASSERT_EQ(Vdlx("chapter add Office 3,6,12").status, 0);
+    ASSERT_EQ(Vdlx("chapter add Office 20 --kind break").status, 0);
+    const std::string before = Vdlx("chapter list Office").out;
+    ExpectErrors({
+        {"chapter add Office 5-9 --kind range",
+         "vdlx: chapter add: refused: the page range holds a copy or break point of the list; the list is "
+         "unchanged\n"},
+        {"chapter add Office 18-25 --kind range",
+         "vdlx: chapter add: refused: the page range holds a copy or break point of the list; the list is "
+         "unchanged\n"},
+    });
+    EXPECT_EQ(Vdlx("chapter list Office").out, before);
+    ASSERT_EQ(Vdlx("chapter add Office 7-11 --kind range").status, 0);
 }
 
 TEST_F(ChapterCli, NoChapterPointsWithoutALimit) {
