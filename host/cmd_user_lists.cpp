@@ -35,6 +35,8 @@ using host::Widen;
 namespace sid = core::sid;
 
 constexpr DWORD kPathChars = 260;
+// Settings 1-34 are the public fields of the device mode (DEVMODEW).
+constexpr uint32_t kLastPublicField = 34;
 
 bool SameNoCase(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 
@@ -123,6 +125,30 @@ int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
+// Whether a preset keeps the change of the assignment "NAME=VALUE": a preset
+// keeps the settings of the preset group alone, so a change of any other
+// would be saved and never applied. A public device-mode field (settings
+// 1-34) stands for private settings: its change is kept when it changes a
+// setting of the group, tried on a context of its own. An unknown name is
+// left to the assignment to refuse.
+bool PresetKeeps(const std::string& printer, core::PrinterContext* ctx, const std::string& assignment) {
+    const core::SettingDescriptor* d = host::AssignedSetting(ctx, assignment);
+    if (!d || (d->flags & core::kFlagPresetGroup)) return true;
+    if (uint32_t(d->id) > kLastPublicField) return false;
+    PrinterContextHolder trial;
+    if (!host::OpenPrinterContext(printer, 0, core::kOwnerUserInterface, trial).empty()) return true;
+    const std::vector<std::string> before = host::SettingValueTexts(trial.ctx);
+    host::ApplySettingAssignments(trial.ctx, {assignment});
+    const std::vector<std::string> after = host::SettingValueTexts(trial.ctx);
+    bool changed = false;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        if (trial.ctx->settingTable->items[i].flags & core::kFlagPresetGroup) return true;
+        changed = true;
+    }
+    return !changed;  // a value the context holds already loses nothing
+}
+
 int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
     if (pos.size() == 2) err = "preset save: missing preset name";
@@ -146,6 +172,10 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     std::vector<std::string> assignments;
     for (size_t i = 0; i + 1 < args.words.size(); ++i)
         if (args.words[i] == "--set") assignments.push_back(args.words[++i]);
+    for (const std::string& a : assignments)
+        if (!PresetKeeps(pos[1], h.ctx, a))
+            return host::Fail("preset save: --set " + a + ": a preset does not keep " + a.substr(0, a.find('=')) +
+                              " (it keeps the settings of the preset group)");
     err = host::ApplySettingAssignments(h.ctx, assignments);
     if (!err.empty()) return host::Fail("preset save: " + err);
     WCHAR path[kPathChars] = {};

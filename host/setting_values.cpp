@@ -84,16 +84,21 @@ std::string ValueText(core::PrinterContext* ctx, const core::SettingDescriptor* 
 
 }  // namespace
 
+core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::string& assignment) {
+    const std::string name = assignment.substr(0, assignment.find('='));
+    const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(Widen(name).c_str());
+    core::SettingDescriptor* d = s ? core::FindContextSetting(ctx, uint16_t(s->id)) : nullptr;
+    return d && core::GetContextSettingAddress(ctx, d) ? d : nullptr;
+}
+
 // "NAME=VALUE": the setting by its key name, a decimal number or, for a
 // text setting, the text. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment) {
     const size_t eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) return "--set needs NAME=VALUE, not '" + assignment + "'";
     const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-    const std::u16string wname = Widen(name);
-    const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(wname.c_str());
-    core::SettingDescriptor* d = s ? core::FindContextSetting(ctx, uint16_t(s->id)) : nullptr;
-    if (!d || !core::GetContextSettingAddress(ctx, d)) return "unknown setting '" + name + "'";
+    core::SettingDescriptor* d = AssignedSetting(ctx, assignment);
+    if (!d) return "unknown setting '" + name + "'";
     const unsigned type = core::SettingTypeOf(d->typeWord);
     if (type >= 7 && type <= 15) {
         if (core::IsSecretSetting(uint32_t(d->id))) return "'" + name + "' is a secret and is never kept in a settings file";

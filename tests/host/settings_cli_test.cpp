@@ -195,7 +195,10 @@ TEST_F(SettingsCli, AChangeTheRulesUndoIsReported) {
     ExpectErrors({
         {"setting save Office " + kFile + " " + undone, "vdlx: setting save: " + why},
         {"setting save Office " + kFile + " --section Mine " + undone, "vdlx: setting save: " + why},
-        {"preset save Office Envelope " + undone, "vdlx: preset save: " + why},
+        // A preset keeps no paper size: that is refused first.
+        {"preset save Office Envelope " + undone,
+         "vdlx: preset save: --set dmPaperSize=20: a preset does not keep dmPaperSize (it keeps the settings of the "
+         "preset group)\n"},
         {"ui preview Office " + undone, "vdlx: ui preview: " + why},
         {"print job Office --out " + Quote(File("job.vdlx")) + " " + undone, "vdlx: print: " + why},
         {"setting save Office " + kFile + " --set rdmFuncSelectDuplex=1 --set dmPaperSize=20",

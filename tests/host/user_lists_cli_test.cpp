@@ -273,7 +273,7 @@ TEST_F(UserListsCli, FullListsAreRefused) {
         {"preset save Office More", "vdlx: preset save: the preset list is full (16 presets); delete one first\n"},
     });
     // Saving over an existing preset is still possible.
-    EXPECT_EQ(Vdlx("preset save Office P3 --set dmCopies=2").status, 0);
+    EXPECT_EQ(Vdlx("preset save Office P3 --set rdmHFString=Again").status, 0);
 }
 
 // Names and texts from the command line never add lines to an ini file: each
@@ -382,6 +382,13 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"preset save Office", "vdlx: preset save: missing preset name\n"},
         {"preset save Office Draft --set dmCopies=many", "vdlx: preset save: 'many' is not a number for dmCopies\n"},
         {"preset save Office Draft --set nothing=1", "vdlx: preset save: unknown setting 'nothing'\n"},
+        // A change the preset would not keep is refused, not saved and lost.
+        {"preset save Office Draft --set rdmWmKind=2",
+         "vdlx: preset save: --set rdmWmKind=2: a preset does not keep rdmWmKind (it keeps the settings of the preset "
+         "group)\n"},
+        {"preset save Office Draft --set rdmHFString=x --set dmCopies=3",
+         "vdlx: preset save: --set dmCopies=3: a preset does not keep dmCopies (it keeps the settings of the preset "
+         "group)\n"},
         {"preset apply Office", "vdlx: preset apply: missing preset name\n"},
         {"preset apply Office Missing", "vdlx: preset apply: printer 'Office' has no preset named 'Missing'\n"},
         {"preset delete Office Missing", "vdlx: preset delete: printer 'Office' has no preset named 'Missing'\n"},
