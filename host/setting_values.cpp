@@ -8,7 +8,9 @@
 #include "common/devmode/public_fields.h"
 #include "common/persist/setting_ini.h"
 #include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "host/text.h"
 
@@ -74,6 +76,22 @@ void TypeRange(unsigned type, long long* low, long long* high) {
         return;
     }
     *low = -2147483648LL, *high = 4294967295LL;
+}
+
+// Whether an administrator's lock holds the setting: its own lock group is
+// locked, or, for a public field the merge turns into a private setting of
+// a lock group (dmDuplex, dmMediaType, dmPrintQuality, dmYResolution), that
+// setting's group is.
+bool HeldByLock(core::PrinterContext* ctx, uint16_t id) {
+    namespace sid = core::sid;
+    if (core::IsSettingLocked(ctx, id)) return true;
+    switch (id) {
+        case sid::dmDuplex: return core::IsSettingLocked(ctx, sid::rdmFuncSelectDuplex) != 0;
+        case sid::dmMediaType: return core::IsSettingLocked(ctx, sid::rdmMediaType) != 0;
+        case sid::dmPrintQuality:
+        case sid::dmYResolution: return core::IsSettingLocked(ctx, sid::rdmDstResolutionW) != 0;
+        default: return false;
+    }
 }
 
 std::string ValueText(core::PrinterContext* ctx, const core::SettingDescriptor* d) {
@@ -158,9 +176,11 @@ std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector
     core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
     for (const Assigned& a : made) {
         const std::string kept = ValueText(ctx, a.d);
-        if (kept != a.asked)
-            return "--set " + a.assignment + ": the printer's rules do not keep " + a.name + " at " + a.asked +
-                   " (it would be " + kept + ")";
+        if (kept == a.asked) continue;
+        if (HeldByLock(ctx, uint16_t(a.d->id)))
+            return "--set " + a.assignment + ": an administrator's lock holds " + a.name + " at " + kept;
+        return "--set " + a.assignment + ": the printer's rules do not keep " + a.name + " at " + a.asked +
+               " (it would be " + kept + ")";
     }
     return std::string();
 }
