@@ -20,20 +20,37 @@ struct Args {
     std::vector<std::string> Positional(const std::vector<std::string>& valued = {}) const;
 };
 
+// The options one verb of a group takes: their names separated by spaces,
+// each that takes a value followed by '=' ("--json --out="); "" for none.
+struct VerbOptions {
+    const char* verb;
+    const char* options;
+};
+
 struct Command {
     const char* group;    // "printer", "machine", ...
     const char* summary;  // one line for vdlx --help
     const char* usage;    // full text for vdlx GROUP --help
     int (*run)(const Args& args);
+    // Every verb of the group with its options. The words of a run are
+    // checked against its verb's options before run is called: an unknown
+    // option, or one without its value, is refused there.
+    std::vector<VerbOptions> verbs;
 };
 
 void RegisterCommand(const Command& c);
 const std::vector<Command>& Commands();
 
-// Reports a one-line error on stderr ("vdlx: ...") and returns exit status 1.
+// Reports a one-line error on stderr ("vdlx: ...", its control characters
+// written as \xNN by EscapeControls) and returns exit status 1. Every error
+// of the tool is reported here.
 int Fail(const std::string& message);
+// Exit status of a command given the wrong words: no verb, an unknown option
+// or an option without its value.
+constexpr int kUsageStatus = 2;
+
 // Reports the group's synopsis as a one-line error ("vdlx: GROUP: usage: vdlx
-// GROUP VERB ... | vdlx GROUP VERB ...") and returns exit status 1: what a
+// GROUP VERB ... | vdlx GROUP VERB ...") and returns kUsageStatus: what a
 // group given no verb answers.
 int FailUsage(const std::string& group);
 // Reports the forms of one verb as a one-line error ("vdlx: GROUP VERB:
@@ -41,6 +58,12 @@ int FailUsage(const std::string& group);
 // answers; a verb the group does not have is named as such ("vdlx: GROUP:
 // unknown subcommand 'VERB'"). Exit status 1.
 int FailUsage(const std::string& group, const std::string& verb);
+// The option words of a run of group c checked against the options of its
+// verb (the first word that is neither an option nor the value of one): ""
+// when each is an option of the verb and has its value, else the one-line
+// error ("GROUP VERB: unknown option '--X'", "GROUP VERB: --X needs a
+// value"). A verb the group does not have is left to the group to refuse.
+std::string CheckOptions(const Command& c, const Args& args);
 // Points the platform at the machine directory the arguments name (or the
 // environment's) and makes sure its system tree exists.
 bool UseMachine(const Args& args);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exclude/include/vdlxapi.h"
+#include "exclude/items.h"
 #include "host/cli.h"
 #include "host/text.h"
 #include "host/vimbar_module.h"
@@ -18,45 +19,109 @@
 
 namespace {
 
+using namespace vimbar;  // the module's names of the items the public header leaves unnamed
+
+// The status items by the names the tool takes and shows, each keyed by
+// its one name in the interface: the public header's VDLX_ITEM_* where it
+// names the item, the module's own name for it elsewhere.
 struct ItemName {
     uint32_t id;
     const char* name;
 };
 const ItemName kItemNames[] = {
-    {1, "SettingsFile"},      {2, "InputTray"},       {3, "MediaType"},
-    {4, "OutputTray"},        {5, "Color"},           {6, "Orientation"},
-    {7, "PaperSize"},         {8, "OutPaperSize"},    {9, "Copies"},
-    {10, "JobType"},          {11, "Scale"},          {12, "Cover"},
-    {13, "MarkSheet"},        {14, "Nup"},            {15, "Duplex"},
-    {16, "WatermarkDefinition"}, {17, "WatermarkSelect"}, {18, "MarginShift"},
-    {19, "Sort"},             {20, "Staple"},         {21, "Punch"},
-    {22, "OutputDirection"},  {23, "OutputOrderly"},  {24, "OutputWhitePaper"},
-    {25, "Emulation"},        {26, "UserId"},         {27, "PrintArea"},
-    {28, "PaperRotation"},    {29, "ActionMerge"},    {30, "ActionProof"},
-    {31, "ActionSecurity"},   {32, "ActionStored"},   {33, "ActionOverlay"},
-    {34, "Resolution"},       {35, "ColorPlanes"},    {38, "AdjustMode"},
-    {39, "ColorMode"},        {40, "Brightness"},     {41, "Contrast"},
-    {42, "Saturation"},       {43, "ColorBalance"},   {45, "A4Fit"},
-    {46, "ColorRevision"},    {47, "HeaderFooter"},   {48, "EmfSpool"},
-    {49, "ImagePrint"},       {50, "DriverInfo"},     {51, "Fold"},
-    {52, "JobCompleteNotice"}, {53, "JobErrorNotice"}, {54, "AuthenticationState"},
-    {55, "CopyGuard"},        {56, "Preset"},         {57, "PreviewPrint"},
-    {58, "ManualTrayOrientation"}, {59, "UserAuthentication"}, {60, "AuthenticationMode"},
-    {61, "LoadShare"},        {62, "IndexShift"},     {63, "TrayPaperRange"},
-    {64, "BackCover"},        {65, "ReverseCover"},   {66, "CoverMedia"},
-    {67, "Chapter"},          {68, "EdgeCorner"},     {69, "MarginOverlap"},
-    {70, "Crops"},            {71, "CreepMargin"},    {72, "PaperFace"},
-    {73, "PageSeparation"},   {74, "NearStandard"},   {75, "ReduceFont"},
-    {76, "ActionPause"},      {77, "ActionSave"},     {78, "ActionPrintAndSave"},
-    {79, "Folding"},          {80, "PerfectBind"},    {257, "AdjustObject"},
-    {262, "QualityMacro"},    {263, "EcoColor"},      {264, "TonerSave"},
-    {265, "ColorMatching"},   {266, "IcmType"},       {267, "IcmIntent"},
-    {268, "PrinterSide"},     {269, "ColorMatchingMode"},
+    {VDLX_ITEM_SETTINGS_FILE, "SettingsFile"},
+    {VDLX_ITEM_INPUT_TRAY, "InputTray"},
+    {VDLX_ITEM_MEDIA_TYPE, "MediaType"},
+    {VDLX_ITEM_OUTPUT_TRAY, "OutputTray"},
+    {VDLX_ITEM_COLOR, "Color"},
+    {VDLX_ITEM_ORIENTATION, "Orientation"},
+    {VDLX_ITEM_PAPER_SIZE, "PaperSize"},
+    {VDLX_ITEM_OUT_PAPER_SIZE, "OutPaperSize"},
+    {VDLX_ITEM_COPIES, "Copies"},
+    {VDLX_ITEM_JOB_TYPE, "JobType"},
+    {VDLX_ITEM_SCALE, "Scale"},
+    {VDLX_ITEM_COVER, "Cover"},
+    {VDLX_ITEM_MARK_SHEET, "MarkSheet"},
+    {VDLX_ITEM_NUP, "Nup"},
+    {VDLX_ITEM_DUPLEX, "Duplex"},
+    {VDLX_ITEM_WATERMARK_DEFINITION, "WatermarkDefinition"},
+    {VDLX_ITEM_WATERMARK_SELECT, "WatermarkSelect"},
+    {VDLX_ITEM_MARGIN_SHIFT, "MarginShift"},
+    {VDLX_ITEM_SORT, "Sort"},
+    {VDLX_ITEM_STAPLE, "Staple"},
+    {VDLX_ITEM_PUNCH, "Punch"},
+    {kItemOutputDirection, "OutputDirection"},
+    {kItemOutputOrderly, "OutputOrderly"},
+    {kItemWhitePaper, "OutputWhitePaper"},
+    {kItemEmulation, "Emulation"},
+    {kItemUserId, "UserId"},
+    {kItemPrintArea, "PrintArea"},
+    {kItemPaperRotation, "PaperRotation"},
+    {kItemActionMerge, "ActionMerge"},
+    {kItemActionProof, "ActionProof"},
+    {kItemActionSecurity, "ActionSecurity"},
+    {kItemActionStored, "ActionStored"},
+    {kItemActionOverlay, "ActionOverlay"},
+    {kItemResolution, "Resolution"},
+    {kItemColourPlanes, "ColorPlanes"},
+    {kItemAdjustMode, "AdjustMode"},
+    {kItemColourMode, "ColorMode"},
+    {kItemBrightness, "Brightness"},
+    {kItemContrast, "Contrast"},
+    {kItemSaturation, "Saturation"},
+    {kItemColourBalance, "ColorBalance"},
+    {kItemA4Fit, "A4Fit"},
+    {kItemColourRevision, "ColorRevision"},
+    {kItemHeaderFooter, "HeaderFooter"},
+    {kItemEmfSpool, "EmfSpool"},
+    {kItemImagePrint, "ImagePrint"},
+    {VDLX_ITEM_DRIVER_INFO, "DriverInfo"},
+    {kItemFold, "Fold"},
+    {kItemJobCompleteNotice, "JobCompleteNotice"},
+    {kItemJobErrorNotice, "JobErrorNotice"},
+    {kItemAuthenticationState, "AuthenticationState"},
+    {kItemCopyGuard, "CopyGuard"},
+    {kItemPreset, "Preset"},
+    {kItemPreview, "PreviewPrint"},
+    {kItemManualTrayOrientation, "ManualTrayOrientation"},
+    {kItemUserAuthentication, "UserAuthentication"},
+    {kItemAuthenticationMode, "AuthenticationMode"},
+    {kItemLoadShare, "LoadShare"},
+    {kItemIndexShift, "IndexShift"},
+    {kItemTrayPaperRange, "TrayPaperRange"},
+    {kItemBackCover, "BackCover"},
+    {kItemReverseCover, "ReverseCover"},
+    {kItemCoverMedia, "CoverMedia"},
+    {VDLX_ITEM_CHAPTER, "Chapter"},
+    {kItemEdgeCorner, "EdgeCorner"},
+    {kItemMarginOverlap, "MarginOverlap"},
+    {kItemCrops, "Crops"},
+    {kItemCreepMargin, "CreepMargin"},
+    {kItemPaperFace, "PaperFace"},
+    {kItemPageSeparation, "PageSeparation"},
+    {kItemNearStandard, "NearStandard"},
+    {kItemReduceFont, "ReduceFont"},
+    {kItemActionPause, "ActionPause"},
+    {kItemActionSave, "ActionSave"},
+    {kItemActionPrintAndSave, "ActionPrintAndSave"},
+    {kItemFolding, "Folding"},
+    {kItemPerfectBind, "PerfectBind"},
+    {kItemAdjustObject, "AdjustObject"},
+    {kItemQualityMacros, "QualityMacro"},
+    {kItemEcoColour, "EcoColor"},
+    {kItemTonerSave, "TonerSave"},
+    {kItemColourMatching, "ColorMatching"},
+    {kItemIcmType, "IcmType"},
+    {kItemIcmIntent, "IcmIntent"},
+    {kItemPrinterSide, "PrinterSide"},
+    {kItemColourMatchingMode, "ColorMatchingMode"},
 };
 
 // Items whose value is a signed 16-bit word at offset 8 (per object kind).
 bool IsShortValueItem(uint32_t item) {
-    return item == 39 || item == 40 || item == 41 || item == 42 || item == 46 || item == 267 || item == 269;
+    return item == kItemColourMode || item == kItemBrightness || item == kItemContrast ||
+           item == kItemSaturation || item == kItemColourRevision || item == kItemIcmIntent ||
+           item == kItemColourMatchingMode;
 }
 
 // The capability items, their record forms and what they report.
@@ -67,91 +132,176 @@ struct CapsName {
     const char* name;
 };
 const CapsName kCapsNames[] = {
-    {1, Form::Value, "Interface"},                 {2, Form::Values, "PaperSources"},
-    {3, Form::Names24, "PaperSourceNames"},        {4, Form::Values, "MediaTypes"},
-    {5, Form::Names64, "MediaTypeNames"},          {6, Form::Values, "OutputTrays"},
-    {7, Form::Names64, "OutputTrayNames"},         {8, Form::Value, "ColorPossible"},
-    {9, Form::Value, "LandscapePossible"},         {10, Form::Values, "Papers"},
-    {11, Form::Names64, "PaperNames"},             {12, Form::Sizes, "PaperSizes"},
-    {13, Form::ShortPair, "MaxCustomSize"},        {14, Form::ShortPair, "MinCustomSize"},
-    {15, Form::Values, "OutPaperSizes"},           {16, Form::Names64, "OutPaperSizeNames"},
-    {17, Form::Value, "MaxCopies"},                {18, Form::Values, "PrintMethods"},
-    {19, Form::Value, "ScalePossible"},            {20, Form::ShortPair, "MaxScale"},
-    {21, Form::ShortPair, "MinScale"},             {22, Form::Value, "CoverPossible"},
-    {23, Form::Value, "MarkPaperPossible"},        {24, Form::Value, "NupPossible"},
-    {25, Form::Value, "DuplexPossible"},           {26, Form::Value, "MaxMarginOdd"},
-    {27, Form::Value, "MinMarginOdd"},             {28, Form::Value, "MaxMarginEven"},
-    {29, Form::Value, "MinMarginEven"},            {30, Form::Values, "StampKinds"},
-    {31, Form::Value, "Watermark"},                {32, Form::Values, "StampNumbers"},
-    {33, Form::Names64, "StampNames"},             {34, Form::Value, "ShiftMargin"},
-    {35, Form::Value, "MaxShiftX"},                {36, Form::Value, "MinShiftX"},
-    {37, Form::Value, "MaxShiftY"},                {38, Form::Value, "MinShiftY"},
-    {39, Form::Values, "SortTypes"},               {40, Form::Values, "StapleTypes"},
-    {41, Form::Values, "PunchTypes"},              {42, Form::Value, "OutputDirection"},
-    {43, Form::Value, "OutputOrderly"},            {44, Form::Value, "OutputWhitePaper"},
-    {45, Form::Values, "Emulations"},              {46, Form::Value, "UserId"},
-    {47, Form::Values, "PrintAreas"},              {48, Form::Value, "PaperRotation"},
-    {49, Form::Value, "JobBindingApp"},            {50, Form::Value, "HardDisk"},
-    {51, Form::Value, "HardDisk2"},                {52, Form::Value, "StoredAction"},
-    {53, Form::Value, "OverlayAction"},            {54, Form::Values, "Resolutions"},
-    {55, Form::Value, "CmykPlanes"},               {56, Form::Values, "MarkPaperTypes"},
-    {57, Form::Value, "Function57"},               {60, Form::Value, "AdjustMode"},
-    {61, Form::Values, "ColorModes"},              {62, Form::Value, "Brightness"},
-    {63, Form::Value, "Contrast"},                 {64, Form::Value, "Saturation"},
-    {65, Form::Value, "ColorBalance"},             {66, Form::Values, "StapleTypesShown"},
-    {67, Form::Values, "PunchTypesShown"},         {69, Form::Value, "A4Fit"},
-    {70, Form::Value, "ColorRevision"},            {71, Form::Value, "HeaderFooterDate"},
-    {72, Form::Value, "EmfSpool"},                 {73, Form::Value, "ImagePrint"},
-    {74, Form::Value, "Level10"},                  {75, Form::Values, "FoldingKinds"},
-    {76, Form::Value, "MaxSeparationCycle"},       {77, Form::Values, "TwoPlaneStampKinds"},
-    {78, Form::Value, "StampOrder"},               {79, Form::Value, "HeaderFooterOrder"},
-    {80, Form::Value, "JobCompleteNotice"},        {81, Form::Value, "JobErrorNotice"},
-    {82, Form::Value, "Authentication"},           {83, Form::Value, "JobPasswordLength"},
-    {84, Form::Value, "CopyGuard"},                {85, Form::Values, "Presets"},
-    {86, Form::Names64, "PresetNames"},            {87, Form::Value, "Preview"},
-    {88, Form::Value, "ManualTrayOrientation"},    {89, Form::Value, "AuthenticationMode"},
-    {90, Form::Value, "UserNameLength"},           {91, Form::Value, "PasswordLength"},
-    {92, Form::Values, "AuthenticationModes"},     {93, Form::Values, "LoadShares"},
-    {94, Form::Value, "IndexRotation"},            {95, Form::Value, "Level13"},
-    {96, Form::Value, "BackCover"},                {97, Form::Value, "ReverseCover"},
-    {98, Form::Value, "CoverMedia"},               {99, Form::Value, "Chapters"},
-    {100, Form::Value, "MaxChapters"},             {101, Form::Value, "NupLayout"},
-    {102, Form::Value, "BookLayout"},              {103, Form::Values, "DuplexTypes"},
-    {104, Form::Values, "DuplexTypesShown"},       {105, Form::Values, "NupTypesKind9"},
-    {106, Form::Values, "NupTypesAllKinds"},       {107, Form::Values, "ColorValues"},
-    {108, Form::Value, "EdgeCorner"},              {109, Form::Values, "CornerPositions"},
-    {110, Form::Value, "MarginOverlap"},           {111, Form::Value, "Crops"},
-    {112, Form::Value, "CreepMargin"},             {113, Form::Value, "MaxCreepInside"},
-    {114, Form::Value, "MinCreepInside"},          {115, Form::Value, "MaxCreepOutside"},
-    {116, Form::Value, "MinCreepOutside"},         {117, Form::Value, "PaperFace"},
-    {118, Form::Value, "PageSeparation"},          {119, Form::Value, "NearStandard"},
-    {120, Form::Value, "ReduceFont"},              {121, Form::Value, "PauseAction"},
-    {122, Form::Value, "SaveAction"},              {123, Form::Value, "PrintAndSaveAction"},
-    {124, Form::LongPair, "MaxCustomSize32"},      {125, Form::LongPair, "MinCustomSize32"},
-    {126, Form::Value, "Folding"},                 {127, Form::Names260, "MediaTypeLongNames"},
-    {128, Form::Value, "PerfectBinding"},          {129, Form::Values, "BodyPrint"},
-    {130, Form::Values, "PerfectBindTrays"},       {131, Form::Range, "MaxAdjustVertical"},
-    {132, Form::Range, "MinAdjustVertical"},       {133, Form::Range, "MaxAdjustHorizontal"},
-    {134, Form::Range, "MinAdjustHorizontal"},     {135, Form::Range, "MaxCutHead"},
-    {136, Form::Range, "MinCutHead"},              {137, Form::Range, "MaxCutTail"},
-    {138, Form::Range, "MinCutTail"},              {139, Form::Range, "MaxCutFore"},
-    {140, Form::Range, "MinCutFore"},              {141, Form::Range, "MaxCutWidth"},
-    {142, Form::Range, "MinCutWidth"},             {143, Form::Range, "MaxCutAdjust"},
-    {144, Form::Range, "MinCutAdjust"},            {257, Form::Value, "AdjustObject"},
-    {258, Form::Value, "MaxBrightness"},           {259, Form::Value, "MinBrightness"},
-    {260, Form::Value, "MaxContrast"},             {261, Form::Value, "MinContrast"},
-    {262, Form::Value, "MaxSaturation"},           {263, Form::Value, "MinSaturation"},
-    {264, Form::Value, "MaxRedBalance"},           {265, Form::Value, "MinRedBalance"},
-    {266, Form::Values, "PrintMacros"},            {267, Form::Names64, "PrintMacroNames"},
-    {268, Form::Values, "BalanceMacros"},          {269, Form::Names64, "BalanceMacroNames"},
-    {270, Form::Value, "UserMacro"},               {271, Form::Values, "UserQualityMacros"},
-    {272, Form::Names64, "UserQualityMacroNames"}, {273, Form::Value, "EcoColor"},
-    {274, Form::Value, "TonerSavePage"},           {275, Form::Values, "TonerSaveValues"},
-    {276, Form::Value, "ImageColorMatching"},      {277, Form::Values, "IcmTypes"},
-    {278, Form::Values, "IcmIntents"},             {279, Form::Names64, "IcmIntentNames"},
-    {280, Form::Value, "PrinterSide"},             {281, Form::Values, "ColorMatchingModes"},
-    {282, Form::Names64, "ColorMatchingModeNames"}, {0x30000, Form::Value, "MachineColor"},
-    {0x40000, Form::Value, "Special40000"},        {0x50000, Form::Value, "HeaderFooterLock"},
+    {kCapsSettingsFile, Form::Value, "Interface"},
+    {kCapsBinNumbers, Form::Values, "PaperSources"},
+    {kCapsBinNames, Form::Names24, "PaperSourceNames"},
+    {kCapsMediaTypes, Form::Values, "MediaTypes"},
+    {kCapsMediaTypeNames, Form::Names64, "MediaTypeNames"},
+    {kCapsOutputTrays, Form::Values, "OutputTrays"},
+    {kCapsOutputTrayNames, Form::Names64, "OutputTrayNames"},
+    {kCapsColourPossible, Form::Value, "ColorPossible"},
+    {kCapsLandscapePossible, Form::Value, "LandscapePossible"},
+    {kCapsPaperNumbers, Form::Values, "Papers"},
+    {kCapsPaperNames, Form::Names64, "PaperNames"},
+    {kCapsPaperSizes, Form::Sizes, "PaperSizes"},
+    {kCapsMaxPaperExtent, Form::ShortPair, "MaxCustomSize"},
+    {kCapsMinPaperExtent, Form::ShortPair, "MinCustomSize"},
+    {kCapsOutPaperSizes, Form::Values, "OutPaperSizes"},
+    {kCapsOutPaperSizeNames, Form::Names64, "OutPaperSizeNames"},
+    {kCapsMaxCopies, Form::Value, "MaxCopies"},
+    {kCapsPrintMethods, Form::Values, "PrintMethods"},
+    {kCapsScalePossible, Form::Value, "ScalePossible"},
+    {kCapsMaxScale, Form::ShortPair, "MaxScale"},
+    {kCapsMinScale, Form::ShortPair, "MinScale"},
+    {kCapsCoverPossible, Form::Value, "CoverPossible"},
+    {kCapsMarkPaperPossible, Form::Value, "MarkPaperPossible"},
+    {kCapsNupPossible, Form::Value, "NupPossible"},
+    {kCapsDuplexPossible, Form::Value, "DuplexPossible"},
+    {kCapsMaxBindingOdd, Form::Value, "MaxMarginOdd"},
+    {kCapsMinBindingOdd, Form::Value, "MinMarginOdd"},
+    {kCapsMaxBindingEven, Form::Value, "MaxMarginEven"},
+    {kCapsMinBindingEven, Form::Value, "MinMarginEven"},
+    {kCapsStampKinds, Form::Values, "StampKinds"},
+    {kCapsWatermarkOffered, Form::Value, "Watermark"},
+    {kCapsStampNumbers, Form::Values, "StampNumbers"},
+    {kCapsStampNames, Form::Names64, "StampNames"},
+    {kCapsHasShiftMargin, Form::Value, "ShiftMargin"},
+    {kCapsMaxShiftX, Form::Value, "MaxShiftX"},
+    {kCapsMinShiftX, Form::Value, "MinShiftX"},
+    {kCapsMaxShiftY, Form::Value, "MaxShiftY"},
+    {kCapsMinShiftY, Form::Value, "MinShiftY"},
+    {kCapsSortTypes, Form::Values, "SortTypes"},
+    {kCapsStapleTypes, Form::Values, "StapleTypes"},
+    {kCapsPunchTypes, Form::Values, "PunchTypes"},
+    {kCapsOutputDirection, Form::Value, "OutputDirection"},
+    {kCapsOutputOrderly, Form::Value, "OutputOrderly"},
+    {kCapsWhitePaper, Form::Value, "OutputWhitePaper"},
+    {kCapsEmulations, Form::Values, "Emulations"},
+    {kCapsUserId, Form::Value, "UserId"},
+    {kCapsPrintAreas, Form::Values, "PrintAreas"},
+    {kCapsPaperRotation, Form::Value, "PaperRotation"},
+    {kCapsJobBindingApp, Form::Value, "JobBindingApp"},
+    {kCapsProofHardDisk, Form::Value, "HardDisk"},
+    {kCapsSecurityHardDisk, Form::Value, "HardDisk2"},
+    {kCapsStoredAction, Form::Value, "StoredAction"},
+    {kCapsOverlayAction, Form::Value, "OverlayAction"},
+    {kCapsResolutions, Form::Values, "Resolutions"},
+    {kCapsColourPlanes, Form::Value, "CmykPlanes"},
+    {kCapsMarkPaperTypes, Form::Values, "MarkPaperTypes"},
+    {kCapsInterfaceSwitch, Form::Value, "Function57"},
+    {kCapsAdjustMode, Form::Value, "AdjustMode"},
+    {kCapsColourModes, Form::Values, "ColorModes"},
+    {kCapsBrightness, Form::Value, "Brightness"},
+    {kCapsContrast, Form::Value, "Contrast"},
+    {kCapsSaturation, Form::Value, "Saturation"},
+    {kCapsColourBalance, Form::Value, "ColorBalance"},
+    {kCapsStapleTypesShown, Form::Values, "StapleTypesShown"},
+    {kCapsPunchTypesShown, Form::Values, "PunchTypesShown"},
+    {kCapsA4Fit, Form::Value, "A4Fit"},
+    {kCapsColourRevision, Form::Value, "ColorRevision"},
+    {kCapsHeaderFooter, Form::Value, "HeaderFooterDate"},
+    {kCapsEmfSpool, Form::Value, "EmfSpool"},
+    {kCapsImagePrint, Form::Value, "ImagePrint"},
+    {kCapsDriverInfo, Form::Value, "Level10"},
+    {kCapsFoldKinds, Form::Values, "FoldingKinds"},
+    {kCapsMaxSeparationCycle, Form::Value, "MaxSeparationCycle"},
+    {kCapsTwoPlaneStampKinds, Form::Values, "TwoPlaneStampKinds"},
+    {kCapsStampOrder, Form::Value, "StampOrder"},
+    {kCapsHeaderFooterOrder, Form::Value, "HeaderFooterOrder"},
+    {kCapsJobCompleteNotice, Form::Value, "JobCompleteNotice"},
+    {kCapsJobErrorNotice, Form::Value, "JobErrorNotice"},
+    {kCapsAuthentication, Form::Value, "Authentication"},
+    {kCapsJobPasswordLimit, Form::Value, "JobPasswordLength"},
+    {kCapsCopyGuard, Form::Value, "CopyGuard"},
+    {kCapsPresetNumbers, Form::Values, "Presets"},
+    {kCapsPresetNames, Form::Names64, "PresetNames"},
+    {kCapsPreview, Form::Value, "Preview"},
+    {kCapsManualTrayOrientation, Form::Value, "ManualTrayOrientation"},
+    {kCapsAuthenticationMode, Form::Value, "AuthenticationMode"},
+    {kCapsUserNameLimit, Form::Value, "UserNameLength"},
+    {kCapsPasswordLimit, Form::Value, "PasswordLength"},
+    {kCapsAuthenticationModes, Form::Values, "AuthenticationModes"},
+    {kCapsLoadShares, Form::Values, "LoadShares"},
+    {kCapsIndexRotation, Form::Value, "IndexRotation"},
+    {kCapsTrayPaperRange, Form::Value, "Level13"},
+    {kCapsBackCover, Form::Value, "BackCover"},
+    {kCapsReverseCover, Form::Value, "ReverseCover"},
+    {kCapsCoverMedia, Form::Value, "CoverMedia"},
+    {kCapsChapter, Form::Value, "Chapters"},
+    {kCapsMaxChapters, Form::Value, "MaxChapters"},
+    {kCapsNupLayout, Form::Value, "NupLayout"},
+    {kCapsBookLayout, Form::Value, "BookLayout"},
+    {kCapsDuplexTypesAllowed, Form::Values, "DuplexTypes"},
+    {kCapsDuplexTypesShown, Form::Values, "DuplexTypesShown"},
+    {kCapsNupTypes, Form::Values, "NupTypesKind9"},
+    {kCapsNupTypesOfEveryKind, Form::Values, "NupTypesAllKinds"},
+    {kCapsColourValues, Form::Values, "ColorValues"},
+    {kCapsEdgeCorner, Form::Value, "EdgeCorner"},
+    {kCapsCornerPositions, Form::Values, "CornerPositions"},
+    {kCapsMarginOverlap, Form::Value, "MarginOverlap"},
+    {kCapsCrops, Form::Value, "Crops"},
+    {kCapsCreepMargin, Form::Value, "CreepMargin"},
+    {kCapsMaxCreepInside, Form::Value, "MaxCreepInside"},
+    {kCapsMinCreepInside, Form::Value, "MinCreepInside"},
+    {kCapsMaxCreepOutside, Form::Value, "MaxCreepOutside"},
+    {kCapsMinCreepOutside, Form::Value, "MinCreepOutside"},
+    {kCapsPaperFace, Form::Value, "PaperFace"},
+    {kCapsPageSeparation, Form::Value, "PageSeparation"},
+    {kCapsNearStandard, Form::Value, "NearStandard"},
+    {kCapsReduceFont, Form::Value, "ReduceFont"},
+    {kCapsPauseAction, Form::Value, "PauseAction"},
+    {kCapsSaveAction, Form::Value, "SaveAction"},
+    {kCapsPrintAndSaveAction, Form::Value, "PrintAndSaveAction"},
+    {kCapsMaxPaperExtentLong, Form::LongPair, "MaxCustomSize32"},
+    {kCapsMinPaperExtentLong, Form::LongPair, "MinCustomSize32"},
+    {kCapsFoldingPossible, Form::Value, "Folding"},
+    {kCapsMediaTypeLongNames, Form::Names260, "MediaTypeLongNames"},
+    {kCapsPerfectBind, Form::Value, "PerfectBinding"},
+    {kCapsBodyPrints, Form::Values, "BodyPrint"},
+    {kCapsPerfectBindTrays, Form::Values, "PerfectBindTrays"},
+    {kCapsMaxAdjustVertical, Form::Range, "MaxAdjustVertical"},
+    {kCapsMinAdjustVertical, Form::Range, "MinAdjustVertical"},
+    {kCapsMaxAdjustHorizontal, Form::Range, "MaxAdjustHorizontal"},
+    {kCapsMinAdjustHorizontal, Form::Range, "MinAdjustHorizontal"},
+    {kCapsMaxCutHead, Form::Range, "MaxCutHead"},
+    {kCapsMinCutHead, Form::Range, "MinCutHead"},
+    {kCapsMaxCutTail, Form::Range, "MaxCutTail"},
+    {kCapsMinCutTail, Form::Range, "MinCutTail"},
+    {kCapsMaxCutFore, Form::Range, "MaxCutFore"},
+    {kCapsMinCutFore, Form::Range, "MinCutFore"},
+    {kCapsMaxCutWidth, Form::Range, "MaxCutWidth"},
+    {kCapsMinCutWidth, Form::Range, "MinCutWidth"},
+    {kCapsMaxCutAdjust, Form::Range, "MaxCutAdjust"},
+    {kCapsMinCutAdjust, Form::Range, "MinCutAdjust"},
+    {kCapsAdjustObject, Form::Value, "AdjustObject"},
+    {kCapsMaxBrightness, Form::Value, "MaxBrightness"},
+    {kCapsMinBrightness, Form::Value, "MinBrightness"},
+    {kCapsMaxContrast, Form::Value, "MaxContrast"},
+    {kCapsMinContrast, Form::Value, "MinContrast"},
+    {kCapsMaxSaturation, Form::Value, "MaxSaturation"},
+    {kCapsMinSaturation, Form::Value, "MinSaturation"},
+    {kCapsMaxColourBalance, Form::Value, "MaxRedBalance"},
+    {kCapsMinColourBalance, Form::Value, "MinRedBalance"},
+    {kCapsPrintMacros, Form::Values, "PrintMacros"},
+    {kCapsPrintMacroNames, Form::Names64, "PrintMacroNames"},
+    {kCapsBalanceMacros, Form::Values, "BalanceMacros"},
+    {kCapsBalanceMacroNames, Form::Names64, "BalanceMacroNames"},
+    {kCapsUserMacro, Form::Value, "UserMacro"},
+    {kCapsUserQualityMacros, Form::Values, "UserQualityMacros"},
+    {kCapsUserQualityMacroNames, Form::Names64, "UserQualityMacroNames"},
+    {kCapsEcoColour, Form::Value, "EcoColor"},
+    {kCapsTonerSavePage, Form::Value, "TonerSavePage"},
+    {kCapsTonerSaveValues, Form::Values, "TonerSaveValues"},
+    {kCapsImageMatching, Form::Value, "ImageColorMatching"},
+    {kCapsIcmTypes, Form::Values, "IcmTypes"},
+    {kCapsIcmIntents, Form::Values, "IcmIntents"},
+    {kCapsIcmIntentNames, Form::Names64, "IcmIntentNames"},
+    {kCapsPrinterSide, Form::Value, "PrinterSide"},
+    {kCapsColourMatchingModes, Form::Values, "ColorMatchingModes"},
+    {kCapsColourMatchingModeNames, Form::Names64, "ColorMatchingModeNames"},
+    {VDLX_CAPS_MACHINE_COLOR, Form::Value, "MachineColor"},
+    {VDLX_CAPS_SPECIAL_40000, Form::Value, "Special40000"},
+    {VDLX_CAPS_HEADER_FOOTER_LOCK, Form::Value, "HeaderFooterLock"},
 };
 
 const CapsName* FindCapsName(const std::string& word) {
@@ -197,7 +347,9 @@ std::string ItemText(uint32_t id) {
 uint32_t ParseItem(const std::string& word) {
     if (!word.empty() && word.size() <= 3 && word.find_first_not_of("0123456789") == std::string::npos) {
         const unsigned long v = std::strtoul(word.c_str(), nullptr, 10);
-        if ((v >= 1 && v <= 80) || (v >= 257 && v <= 269)) return uint32_t(v);
+        if ((v >= VDLX_ITEM_SETTINGS_FILE && v <= unsigned(kStatusFirstMax)) ||
+            (v >= kSecondRangeStart && v <= unsigned(kStatusSecondMax)))
+            return uint32_t(v);
         return 0;
     }
     for (const ItemName& n : kItemNames)
@@ -273,79 +425,81 @@ std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* give
         return std::to_string(v);
     };
     std::string t = "revision " + std::to_string(word(0));
-    if (item == 7)
+    if (item == VDLX_ITEM_PAPER_SIZE)
         t += ", paper size " + std::to_string(word(4)) + ", width " + std::to_string(word(8)) + ", length " +
              std::to_string(word(12)) + ", orientation " + std::to_string(word(16));
-    else if (item == 8)
+    else if (item == VDLX_ITEM_OUT_PAPER_SIZE)
         t += ", output paper size " + std::to_string(word(4)) + ", width " + std::to_string(word(8)) + ", length " +
              std::to_string(word(12)) + ", orientation " + std::to_string(word(16));
-    else if (item == 1)
+    else if (item == VDLX_ITEM_SETTINGS_FILE)
         t += ", preset name " + text(264, 37) + ", comment " + text(301, 513);
-    else if (item == 10 || item == 26) {
-        if (item == 10) t += ", job type " + std::to_string(word(4));
+    else if (item == VDLX_ITEM_JOB_TYPE || item == kItemUserId) {
+        if (item == VDLX_ITEM_JOB_TYPE) t += ", job type " + std::to_string(word(4));
         t += ", flags 0x" + [&] {
             char hex[16];
             std::snprintf(hex, sizeof hex, "%X", unsigned(word(8)));
             return std::string(hex);
         }() + ", user ID " + text(12, 9);
         // Passwords are never shown.
-        if (item == 10)
+        if (item == VDLX_ITEM_JOB_TYPE)
             t += ", owner " + text(31, 17) + ", document " + text(48, 17) + ", merge file " + text(65, 65) +
                  ", overlay " + text(130, 260);
-    } else if (item == 16)
+    } else if (item == VDLX_ITEM_WATERMARK_DEFINITION)
         t += ", kind " + std::to_string(word(4)) + ", position " + std::to_string(word(8)) + ", size " +
              std::to_string(word(36)) + ", angle " + std::to_string(word(40)) + ", text " + text(44, 33) + ", font " +
              text(77, 32) + ", file " + text(109, 263);
     else if (IsShortValueItem(item))
         t += ", value " + shorts(8) + ", text " + shorts(10) + ", line " + shorts(12) + ", image " + shorts(14);
-    else if (item == 43)
+    else if (item == kItemColourBalance)
         t += ", red " + shorts(8) + ", green " + shorts(10) + ", blue " + shorts(12) + ", text " + shorts(14) + " " +
              shorts(16) + " " + shorts(18) + ", line " + shorts(20) + " " + shorts(22) + " " + shorts(24) +
              ", image " + shorts(26) + " " + shorts(28) + " " + shorts(30);
-    else if (item == 47) {
+    else if (item == kItemHeaderFooter) {
         t += ", parts " + std::to_string(word(4)) + ", font " + text(8, 32) + ", size " + std::to_string(word(40)) +
              ", date " + std::to_string(word(44)) + "/" + std::to_string(word(48)) + ", page " +
              std::to_string(word(52)) + "/" + std::to_string(word(56)) + ", string " + std::to_string(word(60)) + "/" +
              std::to_string(word(64)) + " " + text(68, 36);
         if (record.size() >= 108) t += ", order " + std::to_string(word(104));
-    } else if (item == 50)
+    } else if (item == VDLX_ITEM_DRIVER_INFO)
         t += ", sub-request " + std::to_string(word(4)) + ", driver version " + text(8, 32) + ", core version " +
              text(40, 260);
-    else if (item == 55)
+    else if (item == kItemCopyGuard)
         t += ", mode " + std::to_string(word(4)) + ", colour " + std::to_string(word(8)) + ", density " +
              std::to_string(word(12)) + ", mask " + std::to_string(word(16)) + ", switch " + std::to_string(word(20)) +
              ", text " + text(24, 65) + ", font " + text(89, 35) + ", size " + std::to_string(word(124)) +
              ", style " + std::to_string(word(128)) + ", angle " + std::to_string(word(132)) + ", position " +
              std::to_string(word(136)) + ", pitch " + std::to_string(word(140)) + ", reverse " +
              std::to_string(word(144)) + ", effect " + std::to_string(word(148));
-    else if (item == 56)
+    else if (item == kItemPreset)
         t += ", preset " + std::to_string(word(816)) + ", name " + text(264, 37) + ", comment " + text(301, 513);
-    else if (item == 63)
+    else if (item == kItemTrayPaperRange)
         t += ", tray " + std::to_string(word(4)) + ", paper " + std::to_string(word(8)) + ", orientation " +
              std::to_string(word(12)) + ", media " + std::to_string(word(16)) + ", lock " + std::to_string(word(20)) +
              ", orientation 1 width " + std::to_string(word(24)) + "-" + std::to_string(word(28)) + " length " +
              std::to_string(word(32)) + "-" + std::to_string(word(36)) + ", orientation 2 width " +
              std::to_string(word(40)) + "-" + std::to_string(word(44)) + " length " + std::to_string(word(48)) + "-" +
              std::to_string(word(52));
-    else if (item == 67) {
+    else if (item == VDLX_ITEM_CHAPTER) {
         t += ", on " + std::to_string(word(4)) + ", chapters " + std::to_string(word(12)) + ", chapter " +
              std::to_string(word(16)) + ", first page " + std::to_string(word(20)) + ", kind " +
              std::to_string(word(24)) + ", tray " + std::to_string(word(28)) + ", print " + std::to_string(word(32));
         if (record.size() >= 40) t += ", last page " + std::to_string(word(36));
-    } else if (item == 59 || item == 54 || item == 60)
+    } else if (item == kItemUserAuthentication || item == kItemAuthenticationState || item == kItemAuthenticationMode)
         t += ", state " + std::to_string(word(4));
-    else if (item == 80)
+    else if (item == kItemPerfectBind)
         t += ", on " + std::to_string(word(4)) + ", body " + std::to_string(word(8)) + ", position " +
              std::to_string(word(12)) + ", option " + std::to_string(word(16)) + ", size " + std::to_string(word(20)) +
              ", tray " + std::to_string(word(24)) + ", lengths " + std::to_string(int32_t(word(28))) + " " +
              std::to_string(int32_t(word(32))) + " " + std::to_string(int32_t(word(36))) + " " +
              std::to_string(int32_t(word(40))) + " " + std::to_string(int32_t(word(44))) + " " +
              std::to_string(int32_t(word(48))) + " " + std::to_string(int32_t(word(52)));
-    else if (item == 51 || item == 58 || item == 62 || (item >= 64 && item <= 71) || item == 79 || item == 262 ||
-             item == 264)
+    else if (item == kItemFold || item == kItemManualTrayOrientation || item == kItemIndexShift ||
+             (item >= kItemBackCover && item <= kItemCreepMargin) || item == kItemFolding ||
+             item == kItemQualityMacros || item == kItemTonerSave)
         t += ", values " + std::to_string(word(4)) + " " + std::to_string(word(8)) + " " + std::to_string(word(12)) +
              " " + std::to_string(word(16)) + ", on " + std::to_string(word(28));
-    else if ((item >= 11 && item <= 21) || item == 28 || item == 35)
+    else if ((item >= VDLX_ITEM_SCALE && item <= VDLX_ITEM_PUNCH) || item == kItemPaperRotation ||
+             item == kItemColourPlanes)
         t += ", values " + std::to_string(word(4)) + " " + std::to_string(word(8)) + " " + std::to_string(word(12)) +
              " " + std::to_string(word(16)) + ", on " + std::to_string(word(28));
     else
@@ -450,7 +604,8 @@ int Set(const host::Args& args) {
             continue;
         }
         // The per-object items take signed 16-bit values.
-        if ((IsShortValueItem(item) || item == 43) && w.size() > 1 && w[0] == '-' && ParseValue(w.substr(1), &v) && v <= 32768) {
+        if ((IsShortValueItem(item) || item == kItemColourBalance) && w.size() > 1 && w[0] == '-' &&
+            ParseValue(w.substr(1), &v) && v <= 32768) {
             values.push_back(uint32_t(-int32_t(v)));
             continue;
         }
@@ -459,20 +614,22 @@ int Set(const host::Args& args) {
     }
     // Record: the values at offsets 4, 8, ...; the paper items take the
     // revision that carries the values given (7: 1 or 2; 8: 1 to 3).
-    const bool paper = item == 7 || item == 8;
+    const bool paper = item == VDLX_ITEM_PAPER_SIZE || item == VDLX_ITEM_OUT_PAPER_SIZE;
     // Items whose records carry more than one value.
-    const bool manyValues = item == 1 || item == 10 || (item >= 11 && item <= 21) || item == 26 || item == 28 ||
-                        item == 35 || item == 43 || item == 47 || item == 50 || item == 51 || item == 55 ||
-                        item == 58 || (item >= 64 && item <= 71) || item == 79 || item == 80 || item == 262 ||
-                        item == 264;
+    const bool manyValues =
+        item == VDLX_ITEM_SETTINGS_FILE || item == VDLX_ITEM_JOB_TYPE ||
+        (item >= VDLX_ITEM_SCALE && item <= VDLX_ITEM_PUNCH) || item == kItemUserId || item == kItemPaperRotation || item == kItemColourPlanes || item == kItemColourBalance ||
+        item == kItemHeaderFooter || item == VDLX_ITEM_DRIVER_INFO || item == kItemFold || item == kItemCopyGuard ||
+        item == kItemManualTrayOrientation || (item >= kItemBackCover && item <= kItemCreepMargin) ||
+        item == kItemFolding || item == kItemPerfectBind || item == kItemQualityMacros || item == kItemTonerSave;
     const size_t maxValues = paper ? 4 : manyValues ? 7 : 1;
     if (values.size() > maxValues || (paper && values.size() == 2))
         return host::Fail("api: item " + ItemText(item) +
                           (paper ? " takes SIZE [WIDTH LENGTH [ORIENTATION]]"
                                  : maxValues == 1 ? " takes one VALUE" : " takes at most 7 VALUEs"));
     uint32_t revision = 1;
-    if (item == 7) revision = values.size() == 4 ? 2 : 1;
-    if (item == 8) revision = values.size() == 4 ? 3 : values.size() == 3 ? 2 : 1;
+    if (item == VDLX_ITEM_PAPER_SIZE) revision = values.size() == 4 ? 2 : 1;
+    if (item == VDLX_ITEM_OUT_PAPER_SIZE) revision = values.size() == 4 ? 3 : values.size() == 3 ? 2 : 1;
     if (const std::string r = args.Option("--revision"); !r.empty()) {
         if (!ParseValue(r, &revision) || revision == 0 || revision > 3)
             return host::Fail("api: --revision takes 1, 2 or 3");
@@ -484,7 +641,7 @@ int Set(const host::Args& args) {
     const int32_t size = api.getStatus(api.handle, item, nullptr, revision);
     std::vector<uint8_t> record(size_t(size > 32 ? size : 32), 0);
     std::memcpy(record.data(), &revision, 4);
-    if (IsShortValueItem(item) || item == 43) {
+    if (IsShortValueItem(item) || item == kItemColourBalance) {
         // Signed 16-bit values from offset 8 on.
         for (size_t i = 0; i < values.size(); ++i) {
             const uint16_t v = uint16_t(values[i]);
@@ -508,7 +665,7 @@ int Set(const host::Args& args) {
         return host::Fail("api: the driver refused item " + ItemText(item) + " (" +
                           ErrorText(api.getLastError(api.handle), api.level) + ")");
     std::printf("result %d\n", result);
-    if (item == 7 && values.size() >= 3) {
+    if (item == VDLX_ITEM_PAPER_SIZE && values.size() >= 3) {
         uint32_t w = 0, l = 0;
         std::memcpy(&w, record.data() + 8, 4);
         std::memcpy(&l, record.data() + 12, 4);
@@ -723,4 +880,5 @@ VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a 
              "           ranges), or one item (ITEM: a number, 0x30000 and the like, or a name\n"
              "           such as PaperSources); --json: {printer, level, items: [{id, name,\n"
              "           form, result, error, entries}]}\n",
-             RunApi);
+             RunApi,
+             {{"status", "--json"}, {"set", "--revision="}, {"caps", "--json"}});

@@ -446,7 +446,7 @@ int RunSpoolerCaps(const host::Args& args, const std::vector<std::string>& pos) 
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
-        return host::Fail("caps: printer '" + pos[0] + "' not found");
+        return host::Fail("caps: " + host::PrinterNotFound(pos[0]));
     ClosePrinter(printer);
 
     const bool json = args.Has("--json");
@@ -525,4 +525,5 @@ VDLX_COMMAND("caps", "show every capability query's answer for a printer",
              "  --spooler: every DC_ index from DC_FIELDS (1) to DC_NUP (33) asked as an\n"
              "  application asks, through DeviceCapabilitiesW, which loads the printer's\n"
              "  configuration module; NAME is then one of those DC_ names.\n",
-             RunCaps);
+             RunCaps,
+             {{"list", "--json --spooler"}});

@@ -173,9 +173,14 @@ int Add(const host::Args& args) {
     core::ChapterRefusal why = core::kChapterAccepted;
     const int answer = core::AddStoredChapterPoints(h.ctx, values->values, values->ranges, uint8_t(kind), int16_t(tray),
                                                     uint8_t(print), &before, &why);
-    if (answer == 1)
-        return host::Fail("chapter add: refused: " + EntryMessage(h.ctx, ui::ChapterRefusalMessage(why)) +
-                          "; the list is unchanged");
+    if (answer == 1) {
+        // The dialog says "overlap" for both; the tool says what the new
+        // points overlap.
+        const std::string reason = why == core::kChapterRefusedAroundPoint
+                                       ? "the page range holds a copy or break point of the list"
+                                       : EntryMessage(h.ctx, ui::ChapterRefusalMessage(why));
+        return host::Fail("chapter add: refused: " + reason + "; the list is unchanged");
+    }
     if (answer != 0) return host::Fail("chapter add: cannot write " + host::Narrow(core::GetDataIniPath(h.ctx)));
     std::printf("chapter points: %d -> %d\n", before, Setting(h, core::sid::wdmChapterNum));
     return 0;
@@ -223,15 +228,6 @@ int Run(const host::Args& args) {
     const std::string verb = args.words[0];
     if (verb != "list" && verb != "add" && verb != "clear" && verb != "limits") return host::FailUsage("chapter", verb);
     if (!host::UseMachine(args)) return 1;
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (w.rfind("--", 0) != 0) continue;
-        if (verb == "list" && w == "--json") continue;
-        if (verb != "add" || (w != "--kind" && w != "--tray" && w != "--print"))
-            return host::Fail("chapter " + verb + ": unknown option '" + w + "'");
-        if (i + 1 >= args.words.size()) return host::Fail("chapter add: " + w + " needs a value");
-        ++i;
-    }
     if (verb == "list") return List(args);
     if (verb == "add") return Add(args);
     if (verb == "clear") return Clear(args);
@@ -247,4 +243,5 @@ VDLX_COMMAND("chapter", "the chapter list of a printer: list, add chapter points
              "           (a range adds each of its pages, or with --kind range is one range point)\n"
              "       vdlx chapter clear PRINTER\n"
              "       vdlx chapter limits PRINTER MAX TRAYMAX   (\"ChapterMax\" and \"ChapterTrayMax\")\n",
-             Run);
+             Run,
+             {{"list", "--json"}, {"add", "--kind= --tray= --print="}, {"clear", ""}, {"limits", ""}});

@@ -451,4 +451,5 @@ VDLX_COMMAND("devmode", "show a printer's device mode and merge device modes int
              "           merges the device mode in FILE into a context of the printer as an\n"
              "           application's: the header verdict and every field and setting that\n"
              "           changed (before -> after); --out writes the merged device mode\n",
-             RunDevmode);
+             RunDevmode,
+             {{"show", "--default --hex --out="}, {"merge", "--out="}});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/input_file.h"
 #include "host/output_file.h"
 #include "host/text.h"
@@ -96,7 +97,7 @@ int RunDocProps(const Args& args) {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
-        return Fail("docprops: no printer '" + pos[0] + "'");
+        return Fail("docprops: " + PrinterNotFound(pos[0]));
     LPWSTR device = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str()));
     const LONG size = DocumentPropertiesW(nullptr, printer, device, nullptr, nullptr, 0);
     if (size <= 0) {
@@ -136,6 +137,7 @@ VDLX_COMMAND("docprops", "call DocumentPropertiesW on a printer as an applicatio
              "  --mode FLAGS  fMode as a number or names joined by '|': update, copy (out_buffer),\n"
              "                prompt (in_prompt), modify (in_buffer); default: the size query, or\n"
              "                in_buffer|out_buffer as --in and --out ask\n",
-             RunDocProps);
+             RunDocProps,
+             {{"call", "--in= --out= --mode="}});
 
 }  // namespace host

@@ -177,14 +177,6 @@ int Run(const host::Args& args) {
     if (pos[0] == "server-sync") return host::RunServerSyncInstall(args);
     if (pos[0] != "apply") return host::FailUsage("install", pos[0]);
     pos.erase(pos.begin());
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
-            if (w != "--ini") return host::Fail("install: unknown option '" + w + "'");
-            if (i + 1 >= args.words.size()) return host::Fail("install: --ini needs a file");
-            ++i;
-        }
-    }
     if (pos.size() != 1 || !args.Has("--ini")) return host::FailUsage("install", "apply");
     const std::string iniFile = args.Option("--ini");
     std::string text, why;
@@ -196,7 +188,7 @@ int Run(const host::Args& args) {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(const_cast<LPWSTR>(P(printerName)), &printer, &all))
-        return host::Fail("install: printer '" + pos[0] + "' not found");
+        return host::Fail("install: " + host::PrinterNotFound(pos[0]));
     struct Closer {
         HANDLE h;
         ~Closer() { ClosePrinter(h); }
@@ -304,4 +296,5 @@ VDLX_COMMAND("install", "apply an installation ini to a printer's first use as a
              "           initialise event (which takes the printer's configuration from that server;\n"
              "           a sync that failed is tried again by the next one) and lists the library\n"
              "           calls and the printer's sync marks. A printer synced already is refused.\n",
-             Run);
+             Run,
+             {{"apply", "--ini="}, {"scenario", ""}, {"server-sync", "--server="}});

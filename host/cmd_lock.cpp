@@ -13,6 +13,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/text.h"
 #include "ui64/printer_data_values.h"
 
@@ -81,7 +82,7 @@ std::string Open(const std::string& verb, const std::string& name, bool administ
         o.printer = nullptr;
         if (GetLastError() == ERROR_ACCESS_DENIED)
             return "lock " + verb + ": changing the locks of printer '" + name + "' needs administrator rights";
-        return "lock " + verb + ": printer '" + name + "' not found";
+        return "lock " + verb + ": " + host::PrinterNotFound(name);
     }
     o.ctx = core::BuildContext(o.printer, o.printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
     if (!o.ctx || !o.ctx->devmode) return "lock " + verb + ": cannot open the driver on printer '" + name + "'";
@@ -193,9 +194,6 @@ int Change(const std::string& verb, const std::string& printer, const LockGroup&
 int RunLock(const host::Args& args) {
     auto pos = args.Positional();
     const bool json = args.Has("--json");
-    for (const std::string& w : args.words)
-        if (w.size() > 1 && w[0] == '-' && w[1] == '-' && !(w == "--json" && !pos.empty() && pos[0] == "show"))
-            return host::Fail("lock: unknown option '" + w + "'");
     if (pos.empty()) return host::FailUsage("lock");
     const std::string& verb = pos[0];
     if (verb != "set" && verb != "clear" && verb != "show") return host::FailUsage("lock", verb);
@@ -221,4 +219,5 @@ VDLX_COMMAND("lock", "set, clear and show the administrator locks of a printer",
              "           groups: [{name, locked, what, forces, values}]}\n"
              "groups: driver, default, tray, media, nup, nupall, duplex, printtype, resolution, color,\n"
              "        headerfooter\n",
-             RunLock);
+             RunLock,
+             {{"set", ""}, {"clear", ""}, {"show", "--json"}});

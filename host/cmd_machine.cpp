@@ -37,4 +37,5 @@ int RunMachine(const host::Args& args) {
 VDLX_COMMAND("machine", "create or show a machine directory",
              "usage: vdlx machine init [DIR]   create a machine directory with its system tree\n"
              "       vdlx machine show         the machine directory and its configured answers\n",
-             RunMachine);
+             RunMachine,
+             {{"init", ""}, {"show", ""}});

@@ -166,7 +166,7 @@ int RunModel(const host::Args& args) {
     std::vector<std::string> words = args.Positional({"--out"});
     if (words.size() == 2 && words[0] == "compile") {
         if (args.Has("--out") && args.Option("--out").empty()) {
-            std::fprintf(stderr, "vdlx: model compile: --out needs a file\n");
+            host::Fail("model compile: --out needs a file");
             return 2;
         }
         return host::RunModelCompile(words[1], args.Option("--out"));
@@ -182,7 +182,7 @@ int RunModel(const host::Args& args) {
     if (int rc = host::ReadModelFile(file, &text)) return rc;
     std::unique_ptr<ModelCompileState, StateDeleter> state(CompileModelMemory(text.data(), text.size()));
     if (!state) {
-        std::fprintf(stderr, "vdlx: %s could not be compiled (out of memory)\n", file.c_str());
+        host::Fail(file + " could not be compiled (out of memory)");
         return 2;
     }
     const std::string cacheStatus = host::CacheStatusLine(file, text);
@@ -212,4 +212,5 @@ VDLX_COMMAND("model", "compile a model description and list what it holds",
              "         taken. Exit status: 0 written, 1 not compiled (a text with no statement\n"
              "         is no model description) or not written, 2 file not readable or --out\n"
              "         without a file.\n",
-             RunModel);
+             RunModel,
+             {{"check", "--json"}, {"compile", "--out="}});

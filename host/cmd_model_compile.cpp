@@ -15,6 +15,7 @@
 #include "common/model/compile_state.h"
 #include "common/model/image.h"
 #include "common/model/loading.h"
+#include "host/cli.h"
 #include "host/input_file.h"
 #include "host/model_file.h"
 #include "host/text.h"
@@ -40,11 +41,11 @@ const char kNotAModelDescription[] = "no statement could be taken: not a model d
 int ReadModelFile(const std::string& file, std::string* text) {
     std::string reason;
     if (!ReadInputFile(file, kModelTextLimit, text, &reason)) {
-        std::fprintf(stderr, "vdlx: cannot read %s: %s\n", file.c_str(), reason.c_str());
+        Fail("cannot read " + file + ": " + reason);
         return 2;
     }
     if (text->empty()) {
-        std::fprintf(stderr, "vdlx: %s is empty\n", file.c_str());
+        Fail(file + " is empty");
         return 2;
     }
     return 0;
@@ -70,38 +71,31 @@ int RunModelCompile(const std::string& file, const std::string& out) {
     if (cache.empty()) {
         // A name that fits is refused only when it is the cache file's own name.
         if (Widen(file).size() + 5 <= core::kBcsNameChars)
-            std::fprintf(stderr, "vdlx: %s: a model description named like its cache file gets no cache file\n",
-                         file.c_str());
-        else
-            std::fprintf(stderr, "vdlx: %s: path too long for a cache file name\n", file.c_str());
-        return 1;
+            return Fail(file + ": a model description named like its cache file gets no cache file");
+        return Fail(file + ": path too long for a cache file name");
     }
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<core::ModelCompileState, void (*)(core::ModelCompileState*)> state(
         core::CompileModelMemory(text.data(), text.size()), core::FreeCompileState);
     if (!state) {
-        std::fprintf(stderr, "vdlx: %s could not be compiled\n", file.c_str());
-        return 1;
+        return Fail(file + " could not be compiled");
     }
     // A text the compiler took nothing from gets no cache file: an image of
     // nothing would pass for the compiled form of a model description.
     if (state->statementsTaken == 0) {
-        std::fprintf(stderr, "vdlx: %s: %s\n", file.c_str(), kNotAModelDescription);
-        return 1;
+        return Fail(file + ": " + kNotAModelDescription);
     }
     const std::uint64_t size = core::ComputeImageSize(*state);
     std::vector<BYTE> block(size + core::kImageGuardBytes, 0);
     // The image takes the state over and frees it.
     if (size == 0 || core::SerializeModelImage(block.data(), size, state.release()) == 0) {
-        std::fprintf(stderr, "vdlx: %s: image too large\n", file.c_str());
-        return 1;
+        return Fail(file + ": image too large");
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Written beside the cache file and renamed over it: a reader never sees
     // a cache file cut short, and an interrupted write leaves the old one.
     if (!VxWriteHostFile(cache.c_str(), block.data(), size)) {
-        std::fprintf(stderr, "vdlx: cannot write %s\n", cache.c_str());
-        return 1;
+        return Fail("cannot write " + cache);
     }
     std::printf("%s: %llu bytes written to %s in %.3f ms\n", file.c_str(), static_cast<unsigned long long>(size),
                 cache.c_str(), ms);

@@ -207,15 +207,6 @@ int RunPjl(const host::Args& args) {
     if (verb != "apply" && verb != "options") return host::FailUsage("pjl", verb);
     if (pos.size() != 2) return host::FailUsage("pjl", verb);
     const bool options = verb == "options";
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (!options && (w == "--base" || w == "--update" || w == "--query")) {
-            if (i + 1 >= args.words.size()) return host::Fail("pjl: " + w + " needs a value");
-            ++i;
-        } else if (w.rfind("--", 0) == 0 && !(options && w == "--json")) {
-            return host::Fail("pjl: unknown option '" + w + "'");
-        }
-    }
     const std::string& printer = pos[1];
     if (options) return ListOptions(args, printer);
     const std::vector<std::string> bases = AllValues(args, "--base");
@@ -279,4 +270,5 @@ VDLX_COMMAND("pjl", "drive the driver's option-command interface (\"@PJL SET\" l
              "       vdlx pjl options PRINTER [--json]\n"
              "           every variable with the values the installed printer allows; --json:\n"
              "           one object {printer, variables: [{name, kind, values}]}\n",
-             RunPjl);
+             RunPjl,
+             {{"apply", "--base= --update= --query="}, {"options", "--json"}});

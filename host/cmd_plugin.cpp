@@ -106,9 +106,6 @@ int List(const host::Args& args, const std::vector<std::string>& pos) {
 }
 
 int RunPlugin(const host::Args& args) {
-    for (const std::string& w : args.words)
-        if (w.size() > 2 && w[0] == '-' && w[1] == '-' && w != "--json")
-            return host::Fail("plugin: unknown option '" + w + "'");
     auto pos = args.Positional();
     if (pos.empty()) return host::FailUsage("plugin");
     if (pos[0] == "list") return List(args, pos);
@@ -125,4 +122,5 @@ VDLX_COMMAND("plugin", "show the plug-ins the driver finds for a printer",
              "           plug-ins give; --json: one object {printer, driverDirectory, categories:\n"
              "           [{name, plugins: [{id, source, path, name, forceRaw, perPrinter}]}], orvane:\n"
              "           {assigned, path}, uiControl: {copyGuard, watermark}}\n",
-             RunPlugin);
+             RunPlugin,
+             {{"list", "--json"}});

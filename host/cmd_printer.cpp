@@ -15,6 +15,7 @@
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/model_file.h"
 #include "host/printer_data.h"
 #include "host/printer_paths.h"
@@ -37,6 +38,7 @@ const char kCoreResourceLibrary[] = "VxCoreus.dll";
 const WCHAR kDefaultLanguage[] = TEXT("us");
 
 using host::Narrow;
+using host::Shown;
 
 std::u16string Wide(const std::string& s) { return host::Widen(s); }
 
@@ -142,30 +144,6 @@ std::string Decode(DWORD type, const std::vector<BYTE>& b) {
     if (b.empty()) return "(empty)";
     std::snprintf(buf, sizeof buf, " (%zu bytes)", b.size());
     return HexBytes(b) + buf;
-}
-
-// At most a short prefix of a name or path given on the command line, for
-// messages (a whole 100,000-character name helps no one), its control
-// characters written as \xNN so the message stays on one line.
-std::string Shown(const std::string& s) {
-    constexpr size_t kShown = 60;
-    size_t cut = s.size();
-    if (cut > kShown) {
-        cut = kShown;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    }
-    std::string out;
-    for (size_t i = 0; i < cut; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += s[i];
-        }
-    }
-    return cut < s.size() ? out + "..." : out;
 }
 
 bool ValidUtf8(const std::string& s) {
@@ -457,7 +435,7 @@ int Delete(const host::Args& args, const std::vector<std::string>& pos) {
     if (!OpenPrinterW(name.data(), &printer, &all)) {
         if (GetLastError() == ERROR_ACCESS_DENIED)
             return host::Fail("printer delete: deleting printer '" + Shown(pos[1]) + "' needs administrator rights");
-        return host::Fail("printer '" + Shown(pos[1]) + "' not found");
+        return host::Fail(host::PrinterNotFound(pos[1]));
     }
     const BOOL ok = DeletePrinter(printer);
     const DWORD err = GetLastError();
@@ -481,7 +459,7 @@ int Rename(const host::Args& args, const std::vector<std::string>& pos) {
     if (!OpenPrinterW(from.data(), &printer, &all)) {
         if (GetLastError() == ERROR_ACCESS_DENIED)
             return host::Fail("printer rename: renaming printer '" + Shown(pos[1]) + "' needs administrator rights");
-        return host::Fail("printer '" + Shown(pos[1]) + "' not found");
+        return host::Fail(host::PrinterNotFound(pos[1]));
     }
     auto block = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(printer, 2, b, n, need); });
     BOOL ok = FALSE;
@@ -533,7 +511,7 @@ int Data(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() > 2) return host::Fail("printer data: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     Printer p(Wide(pos[1]));
-    if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
     const bool json = args.Has("--json");
     std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"values\":[";
     DWORD maxName = 0, maxData = 0;
@@ -583,7 +561,7 @@ int Show(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() > 2) return host::Fail("printer show: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     Printer p(Wide(pos[1]));
-    if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+    if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
     auto b2 = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(p.h, 2, b, n, need); });
     if (b2.empty()) return host::Fail("cannot read printer '" + pos[1] + "'");
     const auto* i2 = reinterpret_cast<const PRINTER_INFO_2W*>(b2.data());
@@ -641,7 +619,7 @@ int Event(const host::Args& args, const std::vector<std::string>& pos) {
     if (!host::UseMachine(args)) return 1;
     {
         Printer p(Wide(pos[1]));
-        if (!p.h) return host::Fail("printer '" + pos[1] + "' not found");
+        if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
     }
     HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
     if (!module) return host::Fail("cannot load Ostrel.dll from the printer-driver directory (install a printer first)");
@@ -711,7 +689,7 @@ int Properties(const host::Args& args, const std::vector<std::string>& pos) {
     if (!OpenPrinterW(name.data(), &printer, &def)) {
         administer = false;
         def.DesiredAccess = PRINTER_ACCESS_USE;
-        if (!OpenPrinterW(name.data(), &printer, &def)) return host::Fail("printer '" + pos[1] + "' not found");
+        if (!OpenPrinterW(name.data(), &printer, &def)) return host::Fail(host::PrinterNotFound(pos[1]));
     }
     HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
     if (!module) {
@@ -769,18 +747,6 @@ int Properties(const host::Args& args, const std::vector<std::string>& pos) {
 int RunPrinter(const host::Args& args) {
     auto pos = args.Positional({"--model", "--driver", "--package"});
     if (pos.empty()) return host::FailUsage("printer");
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (w.size() > 2 && w[0] == '-' && w[1] == '-') {
-            if (w == "--json" && (pos[0] == "list" || pos[0] == "data")) continue;
-            if (w != "--model" && w != "--driver" && w != "--package")
-                return host::Fail("printer: unknown option '" + w + "'");
-            if (i + 1 >= args.words.size()) return host::Fail("printer: " + w + " needs a value");
-            ++i;
-        }
-    }
-    if (pos[0] != "add" && (args.Has("--model") || args.Has("--driver") || args.Has("--package")))
-        return host::Fail("printer " + pos[0] + ": --model, --driver and --package belong to 'printer add'");
     if (pos[0] == "add") return Add(args, pos);
     if (pos[0] == "delete") return Delete(args, pos);
     if (pos[0] == "rename") return Rename(args, pos);
@@ -825,4 +791,6 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "       vdlx printer properties NAME  open the printer properties (the device sheet)\n"
              "           without a window: its permission, title and pages, and the\n"
              "           printer-level settings it stores at Apply and OK\n",
-             RunPrinter);
+             RunPrinter,
+             {{"add", "--model= --driver= --package="}, {"delete", ""}, {"rename", ""}, {"list", "--json"},
+              {"data", "--json"}, {"show", ""}, {"paths", ""}, {"event", ""}, {"properties", ""}});

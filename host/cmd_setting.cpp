@@ -198,10 +198,14 @@ VDLX_COMMAND("setting", "show and check a setting; save a printer's settings int
              "       vdlx setting copy PRINTER FROM TO\n"
              "           copies the delivered preset file FROM (its language section, \"condition\",\n"
              "           \"disable\" and \"Readonly\") into the printer's section of TO\n",
-             RunSetting);
+             RunSetting,
+             {{"show", ""}, {"check", ""}, {"save", "--section= --set="}, {"load", "--section= --module="},
+              {"copy", ""}});
 VDLX_COMMAND("symbol", "show a symbol of the model-description vocabulary",
              "usage: vdlx symbol show NAME|NUMBER   symbol number, name, setting and message string\n",
-             RunSymbol);
+             RunSymbol,
+             {{"show", ""}});
 VDLX_COMMAND("option", "show the option-name rows of a keyword",
              "usage: vdlx option show KEYWORD   every row of the keyword in both option tables\n",
-             RunOption);
+             RunOption,
+             {{"show", ""}});

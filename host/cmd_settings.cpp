@@ -87,7 +87,6 @@ std::string Prepare(const host::Args& args, const char* verb, PrinterContextHold
 }
 
 int Save(const host::Args& args) {
-    if (args.Has("--module")) return host::Fail("setting save: --module is for load only");
     PrinterContextHolder h;
     std::u16string file, section;
     if (FileWords(args).size() != 3) return host::FailUsage("setting", "save");
@@ -135,7 +134,6 @@ int Save(const host::Args& args) {
 }
 
 int Load(const host::Args& args) {
-    if (args.Has("--set")) return host::Fail("setting load: --set is for save only");
     // The rendering module restores a settings file with its own forms, as a
     // print job does: the file's settings go into a rendering context.
     const bool rendering = args.Has("--module");
@@ -189,8 +187,6 @@ bool IsDrivePathText(const std::u16string& p) {
 }
 
 int Copy(const host::Args& args) {
-    if (args.Has("--set") || args.Has("--section") || args.Has("--module"))
-        return host::Fail("setting copy: takes no options");
     auto pos = args.Positional({"--section", "--set", "--module"});
     if (pos.size() != 4) return host::FailUsage("setting", "copy");
     const std::u16string from = Widen(pos[2]), to = Widen(pos[3]);

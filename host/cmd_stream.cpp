@@ -433,4 +433,5 @@ VDLX_COMMAND("stream", "list the blocks and drawing records of a job stream, or 
              "         each kind, and left out.\n"
              "       Exit status of both: 0 decoded (and drawn), 1 file not readable, stream\n"
              "         malformed, page not drawable or picture not written, 2 usage.\n",
-             RunStream);
+             RunStream,
+             {{"dump", "--records --json --check --raw="}, {"render", "--page= --out= --dpi= --raw="}});

@@ -101,20 +101,6 @@ int Run(const host::Args& args) {
     const std::string verb = args.words[0];
     if (verb != "summary" && verb != "preview") return host::FailUsage("ui", verb);
     if (!host::UseMachine(args)) return 1;
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (w.rfind("--", 0) != 0) continue;
-        if (w == "--dialog") {
-            if (i + 1 >= args.words.size()) return host::Fail("ui summary: --dialog needs a value");
-            ++i;
-        } else if (w == "--set") {
-            if (i + 1 >= args.words.size() || args.words[i + 1].rfind("--", 0) == 0)
-                return host::Fail("ui " + verb + ": --set needs NAME=VALUE");
-            ++i;
-        } else if (w != "--single-line") {
-            return host::Fail("ui " + verb + ": unknown option '" + w + "'");
-        }
-    }
     if (verb == "summary") return Summary(args);
     return Preview(args);
 }
@@ -130,4 +116,5 @@ VDLX_COMMAND("ui", "what the printing preferences show: a dialog's settings summ
              "           the pictures the page preview of the Basic, Layout and Finishing pages draws\n"
              "           under the printer's settings (each --set changes one by its key name first),\n"
              "           bottom to top, the page picture with its watermark preview size\n",
-             Run);
+             Run,
+             {{"summary", "--dialog= --single-line"}, {"preview", "--set="}});

@@ -35,27 +35,10 @@ using host::Widen;
 namespace sid = core::sid;
 
 constexpr DWORD kPathChars = 260;
+// Settings 1-34 are the public fields of the device mode (DEVMODEW).
+constexpr uint32_t kLastPublicField = 34;
 
 bool SameNoCase(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
-
-// The words after the subcommand; options with a value are named in valued.
-// An unknown option is an error.
-std::string CheckOptions(const host::Args& args, const std::string& where, const std::vector<std::string>& allowed,
-                         const std::vector<std::string>& valued) {
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        const std::string& w = args.words[i];
-        if (w.size() < 2 || w[0] != '-' || w[1] != '-') continue;
-        bool known = false;
-        for (const std::string& a : allowed) known = known || a == w;
-        if (!known) return where + ": unknown option '" + w + "'";
-        for (const std::string& v : valued) {
-            if (v != w) continue;
-            if (i + 1 >= args.words.size() || args.words[i + 1].rfind("--", 0) == 0) return where + ": " + w + " needs a value";
-            ++i;
-        }
-    }
-    return std::string();
-}
 
 // Why the printer's list file cannot be read whole ("" when it can, or does
 // not exist yet): its lists are then unknown, not empty.
@@ -132,8 +115,8 @@ void PrintPresetsJson(const std::string& printer, const std::vector<Preset>& lis
 }
 
 int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset list", {"--json"}, {});
-    if (err.empty() && pos.size() > 2) err = "preset list: unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = "preset list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset list", h);
     if (!err.empty()) return host::Fail(err);
@@ -142,9 +125,33 @@ int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
+// Whether a preset keeps the change of the assignment "NAME=VALUE": a preset
+// keeps the settings of the preset group alone, so a change of any other
+// would be saved and never applied. A public device-mode field (settings
+// 1-34) stands for private settings: its change is kept when it changes a
+// setting of the group, tried on a context of its own. An unknown name is
+// left to the assignment to refuse.
+bool PresetKeeps(const std::string& printer, core::PrinterContext* ctx, const std::string& assignment) {
+    const core::SettingDescriptor* d = host::AssignedSetting(ctx, assignment);
+    if (!d || (d->flags & core::kFlagPresetGroup)) return true;
+    if (uint32_t(d->id) > kLastPublicField) return false;
+    PrinterContextHolder trial;
+    if (!host::OpenPrinterContext(printer, 0, core::kOwnerUserInterface, trial).empty()) return true;
+    const std::vector<std::string> before = host::SettingValueTexts(trial.ctx);
+    host::ApplySettingAssignments(trial.ctx, {assignment});
+    const std::vector<std::string> after = host::SettingValueTexts(trial.ctx);
+    bool changed = false;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        if (trial.ctx->settingTable->items[i].flags & core::kFlagPresetGroup) return true;
+        changed = true;
+    }
+    return !changed;  // a value the context holds already loses nothing
+}
+
 int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset save", {"--comment", "--set"}, {"--comment", "--set"});
-    if (err.empty() && pos.size() == 2) err = "preset save: missing preset name";
+    std::string err;
+    if (pos.size() == 2) err = "preset save: missing preset name";
     if (err.empty() && pos.size() > 3) err = "preset save: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset save", h);
@@ -165,6 +172,10 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     std::vector<std::string> assignments;
     for (size_t i = 0; i + 1 < args.words.size(); ++i)
         if (args.words[i] == "--set") assignments.push_back(args.words[++i]);
+    for (const std::string& a : assignments)
+        if (!PresetKeeps(pos[1], h.ctx, a))
+            return host::Fail("preset save: --set " + a + ": a preset does not keep " + a.substr(0, a.find('=')) +
+                              " (it keeps the settings of the preset group)");
     err = host::ApplySettingAssignments(h.ctx, assignments);
     if (!err.empty()) return host::Fail("preset save: " + err);
     WCHAR path[kPathChars] = {};
@@ -198,9 +209,9 @@ const char* LoadStatusWords(uint32_t status) {
     }
 }
 
-int PresetApply(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset apply", {}, {});
-    if (err.empty() && pos.size() == 2) err = "preset apply: missing preset name";
+int PresetApply(const std::vector<std::string>& pos) {
+    std::string err;
+    if (pos.size() == 2) err = "preset apply: missing preset name";
     if (err.empty() && pos.size() > 3) err = "preset apply: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset apply", h);
@@ -225,9 +236,9 @@ int PresetApply(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
-int PresetDelete(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "preset delete", {}, {});
-    if (err.empty() && pos.size() == 2) err = "preset delete: missing preset name";
+int PresetDelete(const std::vector<std::string>& pos) {
+    std::string err;
+    if (pos.size() == 2) err = "preset delete: missing preset name";
     if (err.empty() && pos.size() > 3) err = "preset delete: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset delete", h);
@@ -246,10 +257,10 @@ int PresetDelete(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
-int PresetInstall(const host::Args& args, const std::vector<std::string>& pos, bool refresh) {
+int PresetInstall(const std::vector<std::string>& pos, bool refresh) {
     const std::string where = refresh ? "preset refresh" : "preset install";
-    std::string err = CheckOptions(args, where, {}, {});
-    if (err.empty() && pos.size() > 2) err = where + ": unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = where + ": unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, where, h);
     if (!err.empty()) return host::Fail(err);
@@ -290,10 +301,10 @@ int RunPreset(const host::Args& args) {
     if (pos.empty()) return host::FailUsage("preset");
     if (pos[0] == "list") return PresetList(args, pos);
     if (pos[0] == "save") return PresetSave(args, pos);
-    if (pos[0] == "apply") return PresetApply(args, pos);
-    if (pos[0] == "delete") return PresetDelete(args, pos);
-    if (pos[0] == "install") return PresetInstall(args, pos, false);
-    if (pos[0] == "refresh") return PresetInstall(args, pos, true);
+    if (pos[0] == "apply") return PresetApply(pos);
+    if (pos[0] == "delete") return PresetDelete(pos);
+    if (pos[0] == "install") return PresetInstall(pos, false);
+    if (pos[0] == "refresh") return PresetInstall(pos, true);
     return host::FailUsage("preset", pos[0]);
 }
 
@@ -303,8 +314,8 @@ int RunStamp(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional();
     if (pos.empty()) return host::FailUsage("stamp");
     if (pos[0] != "list") return host::FailUsage("stamp", pos[0]);
-    std::string err = CheckOptions(args, "stamp list", {"--json"}, {});
-    if (err.empty() && pos.size() > 2) err = "stamp list: unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = "stamp list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "stamp list", h);
     if (!err.empty()) return host::Fail(err);
@@ -377,8 +388,8 @@ int64_t ParseLength(const std::string& text, int places) {
 }
 
 int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "customsize list", {"--json"}, {});
-    if (err.empty() && pos.size() > 2) err = "customsize list: unexpected argument '" + pos[2] + "'";
+    std::string err;
+    if (pos.size() > 2) err = "customsize list: unexpected argument '" + pos[2] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize list", h);
     if (!err.empty()) return host::Fail(err);
@@ -416,8 +427,8 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
 }
 
 int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "customsize add", {"--unit"}, {"--unit"});
-    if (err.empty() && pos.size() < 2) err = "customsize add: missing printer name";
+    std::string err;
+    if (pos.size() < 2) err = "customsize add: missing printer name";
     if (err.empty() && pos.size() < 3) err = "customsize add: missing size name";
     if (err.empty() && pos.size() < 5) err = "customsize add: needs NAME WIDTH LENGTH";
     if (err.empty() && pos.size() > 5) err = "customsize add: unexpected argument '" + pos[5] + "'";
@@ -477,9 +488,9 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     return 0;
 }
 
-int CustomSizeDelete(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err = CheckOptions(args, "customsize delete", {}, {});
-    if (err.empty() && pos.size() == 2) err = "customsize delete: missing size name";
+int CustomSizeDelete(const std::vector<std::string>& pos) {
+    std::string err;
+    if (pos.size() == 2) err = "customsize delete: missing size name";
     if (err.empty() && pos.size() > 3) err = "customsize delete: unexpected argument '" + pos[3] + "'";
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize delete", h);
@@ -500,7 +511,7 @@ int RunCustomSize(const host::Args& args) {
     if (pos.empty()) return host::FailUsage("customsize");
     if (pos[0] == "list") return CustomSizeList(args, pos);
     if (pos[0] == "add") return CustomSizeAdd(args, pos);
-    if (pos[0] == "delete") return CustomSizeDelete(args, pos);
+    if (pos[0] == "delete") return CustomSizeDelete(pos);
     return host::FailUsage("customsize", pos[0]);
 }
 
@@ -529,12 +540,15 @@ VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; instal
              "       vdlx preset refresh PRINTER\n"
              "           checks the listed presets against the default-settings file and the model:\n"
              "           drops those that no longer apply and adds delivered ones that now do\n",
-             RunPreset);
+             RunPreset,
+             {{"list", "--json"}, {"save", "--comment= --set="}, {"apply", ""}, {"delete", ""},
+              {"install", ""}, {"refresh", ""}});
 
 VDLX_COMMAND("stamp", "list a printer's stamps (watermarks)",
              "usage: vdlx stamp list PRINTER [--json]\n"
              "           the stamps kept for the printer's language: number and the stamp's texts\n",
-             RunStamp);
+             RunStamp,
+             {{"list", "--json"}});
 
 VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes",
              "usage: vdlx customsize list PRINTER [--json]\n"
@@ -546,4 +560,5 @@ VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes"
              "       vdlx customsize delete PRINTER NAME\n"
              "           removes the custom size of that name: its entry stays, empty (no name,\n"
              "           210 x 297 mm), free for the next size\n",
-             RunCustomSize);
+             RunCustomSize,
+             {{"list", "--json"}, {"add", "--unit="}, {"delete", ""}});

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "host/cli.h"
+#include "host/text.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -40,7 +41,7 @@ std::vector<std::string> Args::Positional(const std::vector<std::string>& valued
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "vdlx: %s\n", message.c_str());
+    std::fprintf(stderr, "vdlx: %s\n", EscapeControls(message).c_str());
     return 1;
 }
 
@@ -74,7 +75,10 @@ std::string Synopsis(const Command& c, const std::string& verb = std::string()) 
 
 int FailUsage(const std::string& group) {
     for (const auto& c : Commands())
-        if (group == c.group) return Fail(group + ": usage: " + Synopsis(c));
+        if (group == c.group) {
+            Fail(group + ": usage: " + Synopsis(c));
+            return kUsageStatus;
+        }
     return Fail("unknown command '" + group + "' (see 'vdlx --help')");
 }
 
@@ -86,6 +90,61 @@ int FailUsage(const std::string& group, const std::string& verb) {
         return Fail(group + " " + verb + ": usage: " + forms);
     }
     return Fail("unknown command '" + group + "' (see 'vdlx --help')");
+}
+
+namespace {
+
+bool IsOptionWord(const std::string& w) { return w.size() > 2 && w[0] == '-' && w[1] == '-'; }
+
+// Whether the option list names option (with a value when it ends in '=').
+bool Lists(const char* options, const std::string& option, bool* valued) {
+    const std::string list = options;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find(' ', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string name = list.substr(at, end - at);
+        at = end + 1;
+        const bool takesValue = !name.empty() && name.back() == '=';
+        if ((takesValue ? name.substr(0, name.size() - 1) : name) == option) {
+            *valued = takesValue;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string CheckOptions(const Command& c, const Args& args) {
+    // The verb: the first word that is no option nor the value of an option
+    // some verb of the group takes.
+    const VerbOptions* verb = nullptr;
+    for (size_t i = 0; i < args.words.size() && !verb; ++i) {
+        const std::string& w = args.words[i];
+        if (IsOptionWord(w)) {
+            bool valued = false;
+            for (const VerbOptions& v : c.verbs)
+                if (Lists(v.options, w, &valued) && valued) break;
+            if (valued) ++i;
+            continue;
+        }
+        for (const VerbOptions& v : c.verbs)
+            if (w == v.verb) verb = &v;
+        if (!verb) return std::string();
+    }
+    if (!verb) return std::string();
+    const std::string where = std::string(c.group) + " " + verb->verb;
+    for (size_t i = 0; i < args.words.size(); ++i) {
+        const std::string& w = args.words[i];
+        if (!IsOptionWord(w)) continue;
+        bool valued = false;
+        if (!Lists(verb->options, w, &valued)) return where + ": unknown option '" + w + "'";
+        if (!valued) continue;
+        if (i + 1 >= args.words.size() || IsOptionWord(args.words[i + 1])) return where + ": " + w + " needs a value";
+        ++i;
+    }
+    return std::string();
 }
 
 bool UseMachine(const Args& args) {
@@ -148,6 +207,11 @@ int main(int argc, char** argv) {
             if (args.Has("--help") || args.Has("-h")) {
                 std::printf("%s", c.usage);
                 return 0;
+            }
+            const std::string refused = host::CheckOptions(c, args);
+            if (!refused.empty()) {
+                host::Fail(refused);
+                return host::kUsageStatus;
             }
             try {
                 return c.run(args);

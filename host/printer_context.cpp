@@ -9,13 +9,15 @@ PrinterContextHolder::~PrinterContextHolder() {
     if (printer) ClosePrinter(printer);
 }
 
+std::string PrinterNotFound(const std::string& name) { return "printer '" + Shown(name) + "' not found"; }
+
 std::string OpenPrinterContext(const std::string& name, uint16_t mode, uint32_t owner, PrinterContextHolder& h,
                                DWORD access) {
     std::u16string wname = Widen(name);
     PRINTER_DEFAULTSW def{nullptr, nullptr, access};
     if (!OpenPrinterW(const_cast<LPWSTR>(wname.c_str()), &h.printer, &def) || !h.printer) {
         h.printer = nullptr;
-        return "printer '" + name + "' not found";
+        return PrinterNotFound(name);
     }
     h.ctx = core::BuildContext(h.printer, h.printer, nullptr, mode, owner, 0, nullptr);
     if (mode >= 4) {

@@ -19,6 +19,10 @@ struct PrinterContextHolder {
     ~PrinterContextHolder();
 };
 
+// The one message for a printer name that names no printer: "printer 'NAME'
+// not found".
+std::string PrinterNotFound(const std::string& name);
+
 // Opens printer NAME with use rights and a context on it in open mode MODE
 // for OWNER. Modes 0-3 need the model description and device mode. Returns
 // "" when done, else a one-line error text.

@@ -8,7 +8,9 @@
 #include "common/devmode/public_fields.h"
 #include "common/persist/setting_ini.h"
 #include "common/persist/user_lists.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "host/text.h"
 
@@ -57,6 +59,41 @@ struct Assigned {
     std::string asked;
 };
 
+// The values a number setting of TYPE holds: its stored width decides, so a
+// value is checked before it is stored and never wraps (99999 in a 16-bit
+// setting is refused, not stored as -31073). A 32-bit setting takes signed
+// and unsigned values alike.
+void TypeRange(unsigned type, long long* low, long long* high) {
+    switch (type) {
+        case core::kTypeS8: *low = -128, *high = 127; return;
+        case core::kTypeU8: *low = 0, *high = 255; return;
+        case core::kTypeS16: *low = -32768, *high = 32767; return;
+        case core::kTypeU16: *low = 0, *high = 65535; return;
+        default: break;
+    }
+    if (core::IsBitType(type)) {
+        *low = 0, *high = 1;
+        return;
+    }
+    *low = -2147483648LL, *high = 4294967295LL;
+}
+
+// Whether an administrator's lock holds the setting: its own lock group is
+// locked, or, for a public field the merge turns into a private setting of
+// a lock group (dmDuplex, dmMediaType, dmPrintQuality, dmYResolution), that
+// setting's group is.
+bool HeldByLock(core::PrinterContext* ctx, uint16_t id) {
+    namespace sid = core::sid;
+    if (core::IsSettingLocked(ctx, id)) return true;
+    switch (id) {
+        case sid::dmDuplex: return core::IsSettingLocked(ctx, sid::rdmFuncSelectDuplex) != 0;
+        case sid::dmMediaType: return core::IsSettingLocked(ctx, sid::rdmMediaType) != 0;
+        case sid::dmPrintQuality:
+        case sid::dmYResolution: return core::IsSettingLocked(ctx, sid::rdmDstResolutionW) != 0;
+        default: return false;
+    }
+}
+
 std::string ValueText(core::PrinterContext* ctx, const core::SettingDescriptor* d) {
     std::vector<WCHAR> text(1100, 0);
     core::FormatSettingIniValue(ctx, d, text.data(), text.size());
@@ -65,16 +102,21 @@ std::string ValueText(core::PrinterContext* ctx, const core::SettingDescriptor* 
 
 }  // namespace
 
+core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::string& assignment) {
+    const std::string name = assignment.substr(0, assignment.find('='));
+    const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(Widen(name).c_str());
+    core::SettingDescriptor* d = s ? core::FindContextSetting(ctx, uint16_t(s->id)) : nullptr;
+    return d && core::GetContextSettingAddress(ctx, d) ? d : nullptr;
+}
+
 // "NAME=VALUE": the setting by its key name, a decimal number or, for a
 // text setting, the text. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment) {
     const size_t eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) return "--set needs NAME=VALUE, not '" + assignment + "'";
     const std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-    const std::u16string wname = Widen(name);
-    const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(wname.c_str());
-    core::SettingDescriptor* d = s ? core::FindContextSetting(ctx, uint16_t(s->id)) : nullptr;
-    if (!d || !core::GetContextSettingAddress(ctx, d)) return "unknown setting '" + name + "'";
+    core::SettingDescriptor* d = AssignedSetting(ctx, assignment);
+    if (!d) return "unknown setting '" + name + "'";
     const unsigned type = core::SettingTypeOf(d->typeWord);
     if (type >= 7 && type <= 15) {
         if (core::IsSecretSetting(uint32_t(d->id))) return "'" + name + "' is a secret and is never kept in a settings file";
@@ -87,7 +129,11 @@ std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string&
     if (i == value.size() || value.size() > 11 || value.find_first_not_of("0123456789", i) != std::string::npos)
         return "'" + value + "' is not a number for " + name;
     const long long n = std::stoll(value);
-    if (n < -2147483648LL || n > 4294967295LL) return "'" + value + "' is out of range for " + name;
+    long long low = 0, high = 0;
+    TypeRange(type, &low, &high);
+    if (n < low || n > high)
+        return "'" + value + "' is out of range for " + name + " (" + std::to_string(low) + " to " + std::to_string(high) +
+               ")";
     core::WriteSettingValue(ctx, d, uint32_t(int64_t(n)));
     return std::string();
 }
@@ -130,9 +176,11 @@ std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector
     core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
     for (const Assigned& a : made) {
         const std::string kept = ValueText(ctx, a.d);
-        if (kept != a.asked)
-            return "--set " + a.assignment + ": the printer's rules do not keep " + a.name + " at " + a.asked +
-                   " (it would be " + kept + ")";
+        if (kept == a.asked) continue;
+        if (HeldByLock(ctx, uint16_t(a.d->id)))
+            return "--set " + a.assignment + ": an administrator's lock holds " + a.name + " at " + kept;
+        return "--set " + a.assignment + ": the printer's rules do not keep " + a.name + " at " + a.asked +
+               " (it would be " + kept + ")";
     }
     return std::string();
 }

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/settings/setting_table.h"
 
 namespace host {
+
+// The setting of the context that "NAME=VALUE" (or NAME) names by its key
+// name; null when the context has none of that name.
+core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::string& assignment);
 
 // "NAME=VALUE": the setting by its key name, a decimal number or, for a
 // text setting, the text, written as given. "" when set, else the error text.

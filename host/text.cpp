@@ -37,6 +37,31 @@ std::string AnsiToUtf8(std::string_view s) {
 
 std::string ValidUtf8(std::string_view s) { return Narrow(Widen(s)); }
 
+std::string EscapeControls(std::string_view s) {
+    std::string out;
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string Shown(std::string_view s) {
+    constexpr size_t kShown = 60;
+    size_t cut = s.size();
+    if (cut > kShown) {
+        cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    }
+    return EscapeControls(s.substr(0, cut)) + (cut < s.size() ? "..." : "");
+}
+
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {

@@ -18,6 +18,14 @@ std::u16string Widen(std::string_view s);
 std::string AnsiToUtf8(std::string_view s);
 // Any bytes to valid UTF-8 (ill-formed bytes become U+FFFD).
 std::string ValidUtf8(std::string_view s);
+// Text from a user or a file as a message shows it: its control characters
+// (C0 and DEL) written as \xNN, so that the message stays one line and no
+// escape sequence reaches the terminal.
+std::string EscapeControls(std::string_view s);
+// A name or path from a user or a file as a message shows it: at most its
+// first 60 bytes, whole characters ("..." after a longer one: a whole
+// 100,000-character name helps no one), its control characters escaped.
+std::string Shown(std::string_view s);
 // A JSON string literal of valid UTF-8 text (quotes, backslashes and
 // control characters escaped).
 std::string JsonString(std::string_view utf8);

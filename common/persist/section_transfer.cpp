@@ -380,10 +380,14 @@ int TransferSection(HANDLE printer, const WCHAR* path, uint32_t flags, PrinterCo
         if (read) {
             // A stamp's text may be empty: an empty value in the file is
             // read as such, and only a missing key leaves the setting unread.
+            // A stamp's pattern values (wdmWmLinePitch to wdmWmSecretPattern)
+            // are read when present: a stamp section holding the stamp keys
+            // alone, as a driver ini delivers its stamps, is a whole stamp.
+            const bool patternValue = (flags & kSettingsStamp) && id >= sid::wdmWmLinePitch && id <= sid::wdmWmSecretPattern;
             if (ReadSettingFromIni(ctx, d, path, sectionText, &position, (flags & kSettingsStamp) != 0)) {
                 d->flags = (d->flags & ~kFlagChangeMark) | 1u;
                 ctx->workArea->dirty = 1;
-            } else {
+            } else if (!patternValue) {
                 result = 0;
             }
             if (flags == kSettingsRead && d->id == sid::rdmPresetNo) WriteSettingValue(ctx, d, 255);

@@ -231,7 +231,7 @@ ChapterRefusal RangeFits(PrinterContext* ctx, const ChapterRecord& live, uint8_t
             if (ct < cf) ct = cf;
             if ((f >= cf && f <= ct) || (t >= cf && t <= ct) || (f < cf && t > ct)) return kChapterRefusedOverlap;
         } else if (kind == kChapterKindRange && live.page >= f && live.page <= t) {
-            return kChapterRefusedOverlap;
+            return kChapterRefusedAroundPoint;
         }
     }
     if (kind == kChapterKindRange && GetSettingValue(ctx, sid::rdmFuncSelectCover) != 0 &&

@@ -116,10 +116,11 @@ enum ChapterRefusal : int {
     kChapterRefusedInput,    // a page or range text the records cannot hold, or pages out of order
     kChapterRefusedMemory,   // no memory for the copy of the list
     kChapterRefusedFull,     // more points than wdmChapterMax
-    kChapterRefusedOverlap,  // a point inside a range point, or a range around a point
+    kChapterRefusedOverlap,  // a point or a range overlapping a range point
     kChapterRefusedCover,    // a range from page 1 while a printed front cover is selected
     kChapterRefusedTrays,    // more distinct trays than wdmChapterTrayMax
     kChapterRefusedDuplex,   // a duplex point on the tray of a printed point
+    kChapterRefusedAroundPoint,  // a range around a copy or break point
 };
 // The merge of ValidateChapterList, answering why it refused. A refusal
 // leaves the records, wdmChapterNum and the tray slots (wdmChapterUseTray1-8,

@@ -213,12 +213,13 @@ TEST_F(ApiCli, CapsAgreesWithTheDeviceCapabilities) {
 struct BadInput {
     const char* args;
     const char* err;
+    int status = 1;
 };
 class ApiCliErrors : public ApiCli, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(ApiCliErrors, OneLineErrors) {
     CliRun r = Vdlx(GetParam().args);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.err, std::string(GetParam().err) + "\n");
     EXPECT_TRUE(r.out.empty()) << r.out;
 }
@@ -227,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ApiCliErrors,
     ::testing::Values(
         BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json] | "
-                        "vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER [ITEM] [--json]"},
+                        "vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER [ITEM] [--json]",
+                 2},
         BadInput{"api stat Office", "vdlx: api: unknown subcommand 'stat'"},
         BadInput{"api caps", "vdlx: api caps: usage: vdlx api caps PRINTER [ITEM] [--json]"},
         BadInput{"api caps Office Foo", "vdlx: api: unknown capability item 'Foo'"},

@@ -152,7 +152,6 @@ TEST_F(CapsCli, OneLineErrors) {
     } const cases[] = {
         {"caps list Office DC_NOTHING", "vdlx: caps: unknown query 'DC_NOTHING' (one of DC_BINS, "},
         {"caps list Nobody", "vdlx: caps: printer 'Nobody' not found\n"},
-        {"caps", "vdlx: caps: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
         {"caps Office", "vdlx: caps: unknown subcommand 'Office'\n"},
         {"caps list", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
         {"caps list Office DC_BINS extra", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
@@ -166,6 +165,7 @@ TEST_F(CapsCli, OneLineErrors) {
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << ": " << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": one line";
     }
+    ExpectErrors({{"caps", "vdlx: caps: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"}}, 2);
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ TEST_F(ChapterCli, RefusedMergesLeaveTheListUnchanged) {
     ExpectErrors({
         {"chapter add Office 7-12 --kind range --tray 2",
          "vdlx: chapter add: refused: the pages overlap a page range of the list; the list is unchanged\n"},
+        {"chapter add Office 6 --tray 2",
+         "vdlx: chapter add: refused: the pages overlap a page range of the list; the list is unchanged\n"},
         {"chapter add Office 1,2 --tray 2",
          "vdlx: chapter add: refused: more chapter points than the printer takes (ChapterMax 2); the list is "
          "unchanged\n"},
@@ -91,6 +93,25 @@ TEST_F(ChapterCli, RefusedMergesLeaveTheListUnchanged) {
          "the list is unchanged\n"},
     });
     EXPECT_EQ(Vdlx("chapter list Office").out, before);
+}
+
+// A range around a point of the list is refused naming the point, not a
+// range the list does not have.
+TEST_F(ChapterCli, ARangeAroundAPointSaysItHoldsThePoint) {
+    ASSERT_EQ(Vdlx("chapter limits Office 8 2").status, 0);
+    ASSERT_EQ(Vdlx("chapter add Office 3,6,12").status, 0);
+    ASSERT_EQ(Vdlx("chapter add Office 20 --kind break").status, 0);
+    const std::string before = Vdlx("chapter list Office").out;
+    ExpectErrors({
+        {"chapter add Office 5-9 --kind range",
+         "vdlx: chapter add: refused: the page range holds a copy or break point of the list; the list is "
+         "unchanged\n"},
+        {"chapter add Office 18-25 --kind range",
+         "vdlx: chapter add: refused: the page range holds a copy or break point of the list; the list is "
+         "unchanged\n"},
+    });
+    EXPECT_EQ(Vdlx("chapter list Office").out, before);
+    ASSERT_EQ(Vdlx("chapter add Office 7-11 --kind range").status, 0);
 }
 
 TEST_F(ChapterCli, NoChapterPointsWithoutALimit) {
@@ -140,13 +161,11 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX "
         "TRAYMAX\n";
     ExpectErrors({
-        {"chapter", usage},
         {"chapter show Office", "vdlx: chapter: unknown subcommand 'show'\n"},
         {"chapter add Office",
          "vdlx: chapter add: usage: vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] "
          "[--print off|on|duplex]\n"},
         {"chapter list Office extra", "vdlx: chapter list: usage: vdlx chapter list PRINTER [--json]\n"},
-        {"chapter clear Office --json", "vdlx: chapter clear: unknown option '--json'\n"},
         {"chapter add Office 0", "vdlx: chapter add: '0': " + pages + "\n"},
         {"chapter add Office 40000", "vdlx: chapter add: '40000': " + pages + "\n"},
         {"chapter add Office 65536", "vdlx: chapter add: '65536': " + pages + "\n"},
@@ -161,13 +180,19 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         {"chapter add Office 3 --print twice", "vdlx: chapter add: --print must be off, on or duplex, not 'twice'\n"},
         {"chapter add Office 3 --tray -1",
          "vdlx: chapter add: --tray must be a paper-source number from 0 to 32767, not '-1'\n"},
-        {"chapter add Office 3 --tray", "vdlx: chapter add: --tray needs a value\n"},
-        {"chapter add Office 3 --size 4", "vdlx: chapter add: unknown option '--size'\n"},
-        {"chapter clear Office --all", "vdlx: chapter clear: unknown option '--all'\n"},
         {"chapter limits Office -1 2", "vdlx: chapter limits: MAX must be a number from 0 to 32767, not '-1'\n"},
         {"chapter limits Office 4 40", "vdlx: chapter limits: TRAYMAX must be a number from 0 to 32, not '40'\n"},
         {"chapter list Nobody", "vdlx: chapter list: printer 'Nobody' not found\n"},
     });
+    ExpectErrors(
+        {
+            {"chapter", usage},
+            {"chapter clear Office --json", "vdlx: chapter clear: unknown option '--json'\n"},
+            {"chapter add Office 3 --tray", "vdlx: chapter add: --tray needs a value\n"},
+            {"chapter add Office 3 --size 4", "vdlx: chapter add: unknown option '--size'\n"},
+            {"chapter clear Office --all", "vdlx: chapter clear: unknown option '--all'\n"},
+        },
+        2);
 }
 
 }  // namespace

@@ -107,11 +107,11 @@ std::vector<CliRun> CliTest::VdlxAtOnce(const std::vector<std::string>& argsList
     return runs;
 }
 
-void CliTest::ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors) const {
+void CliTest::ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors, int status) const {
     for (const auto& [args, error] : argsAndErrors) {
         SCOPED_TRACE(args);
         CliRun r = Vdlx(args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.err, error);
         EXPECT_EQ(r.out, "");
     }

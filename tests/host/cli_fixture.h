@@ -45,9 +45,10 @@ protected:
 
     // Runs vdlx --machine <this test's machine directory> ARGS.
     CliRun Vdlx(const std::string& args) const;
-    // Each run of ARGS fails with exit status 1, prints nothing on standard
-    // output and exactly the ERROR line on standard error.
-    void ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors) const;
+    // Each run of ARGS fails with exit status STATUS (1; 2 for the wrong words:
+    // no verb, an unknown option, an option without its value), prints nothing
+    // on standard output and exactly the ERROR line on standard error.
+    void ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors, int status = 1) const;
     // Runs vdlx --machine <this test's machine directory> with each ARGS, all
     // started at once as processes of their own; the runs in the same order.
     std::vector<CliRun> VdlxAtOnce(const std::vector<std::string>& argsList) const;

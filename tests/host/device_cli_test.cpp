@@ -24,17 +24,22 @@ protected:
 
 TEST_F(DeviceCliTest, BadInputGivesOneLineErrors) {
     ExpectErrors({
-        {"device", "vdlx: device: usage: vdlx device query PRINTER [--device FILE] | vdlx device options PRINTER [--device FILE]\n"},
         {"device ask Office", "vdlx: device: unknown subcommand 'ask'\n"},
         {"device query", "vdlx: device query: missing printer name\n"},
         {"device query Office extra", "vdlx: device query: unexpected argument 'extra'\n"},
-        {"device query Office --all", "vdlx: device query: unknown option '--all'\n"},
-        {"device query Office --device", "vdlx: device query: --device needs a file\n"},
         {"device query Office --device /nonexistent/device.txt",
          "vdlx: device query: cannot read device file '/nonexistent/device.txt': No such file or directory\n"},
         {"device query Nobody", "vdlx: printer 'Nobody' not found\n"},
         {"device query Office", "vdlx: device query: printer 'Office' does not have bidirectional support enabled\n"},
     });
+    ExpectErrors(
+        {
+            {"device", "vdlx: device: usage: vdlx device query PRINTER [--device FILE] | vdlx device options PRINTER "
+                       "[--device FILE]\n"},
+            {"device query Office --all", "vdlx: device query: unknown option '--all'\n"},
+            {"device query Office --device", "vdlx: device query: --device needs a value\n"},
+        },
+        2);
 }
 
 }  // namespace
@@ -168,9 +173,9 @@ TEST_F(DeviceCliTest, OptionsShowTheDeviceTraysInTheSettings) {
 TEST_F(DeviceCliTest, OptionsBadInputGivesOneLineErrors) {
     ExpectErrors({
         {"device options", "vdlx: device options: missing printer name\n"},
-        {"device options Office --all", "vdlx: device options: unknown option '--all'\n"},
         {"device options Office", "vdlx: device options: printer 'Office' does not have bidirectional support enabled\n"},
     });
+    ExpectErrors({{"device options Office --all", "vdlx: device options: unknown option '--all'\n"}}, 2);
 }
 
 }  // namespace

@@ -276,7 +276,6 @@ TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {
         {"devmode show", "usage"},
         {"devmode merge Office", "usage"},
         {"devmode frob Office", "unknown subcommand 'frob'"},
-        {"devmode", "usage: vdlx devmode show PRINTER [--default] [--hex] [--out FILE] | vdlx devmode merge"},
     };
     for (const Case& c : cases) {
         std::string args = c.args;
@@ -293,6 +292,9 @@ TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": one line expected: " << r.err;
     }
+    ExpectErrors({{"devmode", "vdlx: devmode: usage: vdlx devmode show PRINTER [--default] [--hex] [--out FILE] | "
+                              "vdlx devmode merge PRINTER FILE [--out FILE]\n"}},
+                 2);
 }
 
 }  // namespace

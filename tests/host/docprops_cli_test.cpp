@@ -108,12 +108,11 @@ TEST_F(DocPropsCli, Errors) {
     };
     testsupport::Spill(File("short.dm"), std::string(40, '\0'));
     const Case cases[] = {
-        {"docprops", "vdlx: docprops: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"},
         {"docprops call", "vdlx: docprops call: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"},
         {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n"},
         {"docprops call Office extra", "unexpected argument 'extra'"},
         {"docprops call Office --mode bogus", "bad --mode 'bogus'"},
-        {"docprops call Nobody", "no printer 'Nobody'"},
+        {"docprops call Nobody", "vdlx: docprops: printer 'Nobody' not found"},
         {"docprops call Office --in " + Quote(File("short.dm")), "too short for a device mode"},
         {"docprops call Office --mode prompt", "DocumentPropertiesW failed"},
     };
@@ -122,6 +121,8 @@ TEST_F(DocPropsCli, Errors) {
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_TRUE(Has(r.err, c.message)) << c.args << ": " << r.err;
     }
+    ExpectErrors({{"docprops", "vdlx: docprops: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"}},
+                 2);
 }
 
 }  // namespace

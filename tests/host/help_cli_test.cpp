@@ -1,6 +1,6 @@
 // Every command group of vdlx shows its usage: 'vdlx GROUP --help' prints it
 // and succeeds; a group given no verb answers with its usage on standard
-// error and fails.
+// error and exit status 2.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ TEST_F(HelpCliTest, EveryGroupPrintsItsUsage) {
         EXPECT_TRUE(!r.out.empty() && r.out.back() == '\n') << group;
 
         const CliRun bare = Vdlx(group);
-        EXPECT_NE(bare.status, 0) << group;  // 1, or 2 where a group's exit status says usage
+        EXPECT_EQ(bare.status, 2) << group;  // the wrong words
         EXPECT_EQ(bare.out, "") << group;
         EXPECT_NE(bare.err.find("usage: vdlx " + group + " "), std::string::npos) << group << ": " << bare.err;
     }
@@ -54,7 +54,8 @@ TEST_F(HelpCliTest, BareGroupGivesTheSynopsisOfItsForms) {
         {"engine", "vdlx: engine: usage: vdlx engine job DRIVER [--pages N] [--doc NAME] [--job ID] [--install FILE]\n"},
         {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | "
                  "vdlx lock show PRINTER [GROUP] [--json]\n"},
-    });
+    },
+                 2);
 }
 
 }  // namespace

@@ -213,14 +213,18 @@ TEST_F(InstallCliTest, AOneTimeKeyGivenTwiceLeavesNoCopy) {
 
 TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
     ExpectErrors({
-        {"install", "vdlx: install: usage: vdlx install apply PRINTER --ini FILE | vdlx install scenario PRINTER DIR | "
-                    "vdlx install server-sync PRINTER --server FILE\n"},
         {"install P --ini " + ini_, "vdlx: install: unknown subcommand 'P'\n"},
         {"install apply P", "vdlx: install apply: usage: vdlx install apply PRINTER --ini FILE\n"},
-        {"install apply P --ini", "vdlx: install: --ini needs a file\n"},
-        {"install apply P --ini " + ini_ + " --force", "vdlx: install: unknown option '--force'\n"},
         {"install apply Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
     });
+    ExpectErrors(
+        {
+            {"install", "vdlx: install: usage: vdlx install apply PRINTER --ini FILE | vdlx install scenario PRINTER DIR | "
+                        "vdlx install server-sync PRINTER --server FILE\n"},
+            {"install apply P --ini", "vdlx: install apply: --ini needs a value\n"},
+            {"install apply P --ini " + ini_ + " --force", "vdlx: install apply: unknown option '--force'\n"},
+        },
+        2);
     // What cannot be an installation ini is refused before anything is read
     // whole: a missing file, a directory, a FIFO, a device without end, a
     // file over the size limit.
@@ -301,10 +305,14 @@ TEST_F(ServerSyncCliTest, BadInputGetsOneLineErrors) {
     const std::string server = Quote(File("server/server.txt"));
     ExpectErrors({
         {"install server-sync P", "vdlx: install server-sync: usage: vdlx install server-sync PRINTER --server FILE\n"},
-        {"install server-sync P --server", "vdlx: install server-sync: --server needs a file\n"},
-        {"install server-sync P --server " + server + " --now", "vdlx: install server-sync: unknown option '--now'\n"},
         {"install server-sync Q --server " + server, "vdlx: install server-sync: printer 'Q' not found\n"},
     });
+    ExpectErrors(
+        {
+            {"install server-sync P --server", "vdlx: install server-sync: --server needs a value\n"},
+            {"install server-sync P --server " + server + " --now", "vdlx: install server-sync: unknown option '--now'\n"},
+        },
+        2);
     CliRun r = Vdlx("install server-sync P --server " + Quote(File("none.txt")));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.err, "vdlx: install server-sync: cannot read server description '")) << r.err;

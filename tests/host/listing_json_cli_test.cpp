@@ -266,9 +266,10 @@ TEST_F(ListingJsonCli, JsonIsOnlyForListings) {
     ExpectErrors({
         {"preset save Office X --json", "vdlx: preset save: unknown option '--json'\n"},
         {"chapter add Office 3 --json", "vdlx: chapter add: unknown option '--json'\n"},
-        {"printer delete Office --json", "vdlx: printer: unknown option '--json'\n"},
-        {"lock clear Office tray --json", "vdlx: lock: unknown option '--json'\n"},
-    });
+        {"printer delete Office --json", "vdlx: printer delete: unknown option '--json'\n"},
+        {"lock clear Office tray --json", "vdlx: lock clear: unknown option '--json'\n"},
+    },
+                 2);
 }
 
 // One group for a setting and for the settings of a printer: each verb

@@ -117,6 +117,30 @@ TEST_F(LockCliTest, EachGroupIsLockedAtItsCurrentValues) {
     EXPECT_FALSE(testsupport::Has(r.out, "(missing)")) << r.out;
 }
 
+// A --set that a lock refuses says that an administrator's lock holds the
+// setting, on every road that takes --set; a change the rules undo under no
+// lock says so as before.
+TEST_F(LockCliTest, ASetRefusedByALockSaysSo) {
+    for (const char* group : {"tray", "duplex", "color"}) ASSERT_EQ(Vdlx(std::string("lock set P ") + group).status, 0);
+    const std::string file = "'C:\\Users\\user\\my.rst'";
+    ExpectErrors({
+        {"setting save P " + file + " --set dmDefaultSource=3",
+         "vdlx: setting save: --set dmDefaultSource=3: an administrator's lock holds dmDefaultSource at 7\n"},
+        {"setting save P " + file + " --set dmDuplex=1",
+         "vdlx: setting save: --set dmDuplex=1: an administrator's lock holds dmDuplex at 2\n"},
+        {"setting save P " + file + " --set rdmDuplexType=1",
+         "vdlx: setting save: --set rdmDuplexType=1: an administrator's lock holds rdmDuplexType at 3\n"},
+        {"ui preview P --set dmColor=1", "vdlx: ui preview: --set dmColor=1: an administrator's lock holds dmColor at 2\n"},
+        {"print job P --out " + Quote(File("j.vdlx")) + " --set dmDefaultSource=3",
+         "vdlx: print: --set dmDefaultSource=3: an administrator's lock holds dmDefaultSource at 7\n"},
+    });
+    EXPECT_FALSE(std::filesystem::exists(File("j.vdlx")));
+    ASSERT_EQ(Vdlx("lock clear P duplex").status, 0);
+    ExpectErrors({{"setting save P " + file + " --set dmPaperSize=20 --set dmDuplex=2",
+                   "vdlx: setting save: --set dmDuplex=2: the printer's rules do not keep dmDuplex at 2 (it would be "
+                   "1)\n"}});
+}
+
 // A preset applied while its group is locked leaves the locked setting as
 // it is; once the lock is lifted a lock mark in the file gives the file's
 // own value.
@@ -201,9 +225,7 @@ TEST_F(LockCliTest, AJobCarriesTheLockedValues) {
     EXPECT_TRUE(testsupport::Has(out, "@PJL SET RENDERMODE=COLOR")) << out;
     CliRun refused = Vdlx("print job P " + sets + " --out " + Quote(job));
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err,
-              "vdlx: print: --set dmDefaultSource=3: the printer's rules do not keep dmDefaultSource at 3 (it would "
-              "be 7)\n");
+    EXPECT_EQ(refused.err, "vdlx: print: --set dmDefaultSource=3: an administrator's lock holds dmDefaultSource at 7\n");
 
     // Locked at tray 1 in black and white: neither the job's device mode nor
     // the printer's own values print.
@@ -474,9 +496,10 @@ TEST_F(LockCliTest, AUserMayLookButNotChange) {
 TEST_F(LockCliTest, BadInputGivesOneLineErrors) {
     const struct {
         std::string args, err;
+        int status = 1;
     } cases[] = {
-        {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | vdlx lock show PRINTER [GROUP] [--json]\n"},
-        {"lock set P tray --json", "vdlx: lock: unknown option '--json'\n"},
+        {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | vdlx lock show PRINTER [GROUP] [--json]\n", 2},
+        {"lock set P tray --json", "vdlx: lock set: unknown option '--json'\n", 2},
         {"lock open P tray", "vdlx: lock: unknown subcommand 'open'\n"},
         {"lock set", "vdlx: lock set: missing printer name\n"},
         {"lock set P",
@@ -487,11 +510,11 @@ TEST_F(LockCliTest, BadInputGivesOneLineErrors) {
          "resolution, color, headerfooter)\n"},
         {"lock set P tray extra", "vdlx: lock set: unexpected argument 'extra'\n"},
         {"lock set Nope tray", "vdlx: lock set: printer 'Nope' not found\n"},
-        {"lock show P --all", "vdlx: lock: unknown option '--all'\n"},
+        {"lock show P --all", "vdlx: lock show: unknown option '--all'\n", 2},
     };
     for (const auto& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
     }
 }

@@ -289,7 +289,7 @@ TEST_F(ModelCliFiles, CompileOutWritesTheCacheFileWhereItIsTold) {
     Spill(File("GARBAGE.VDL"), "not a model description at all\n");
     const Case cases[] = {
         {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out", 2,
-         "vdlx: model compile: --out needs a file\n"},
+         "vdlx: model compile: --out needs a value\n"},
         {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out " + Quote(missing), 1,
          "vdlx: cannot write " + missing + "\n"},
         {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out " + Quote(File("elsewhere")), 1,

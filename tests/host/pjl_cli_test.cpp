@@ -176,16 +176,21 @@ TEST_F(PjlCli, ScaleFactorOfTheSample) {
 
 TEST_F(PjlCli, BadInputGivesOneLineErrors) {
     testsupport::Spill(File("zero.txt"), std::string("@PJL SET TRAY = TRAY1\r\n\0", 24));
+    ExpectErrors(
+        {
+            {"pjl", "vdlx: pjl: usage: vdlx pjl apply PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx "
+                    "pjl options PRINTER [--json]\n"},
+            {"pjl options Office --base " + Quote(File("base.txt")), "vdlx: pjl options: unknown option '--base'\n"},
+            {"pjl apply Office --base", "vdlx: pjl apply: --base needs a value\n"},
+            {"pjl apply Office --base " + Quote(File("base.txt")) + " --update",
+             "vdlx: pjl apply: --update needs a value\n"},
+            {"pjl apply Office --bogus", "vdlx: pjl apply: unknown option '--bogus'\n"},
+        },
+        2);
     ExpectErrors({
-        {"pjl", "vdlx: pjl: usage: vdlx pjl apply PRINTER --base FILE [--update LINE]... [--query NAME]... | vdlx pjl "
-                "options PRINTER [--json]\n"},
         {"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"},
         {"pjl options", "vdlx: pjl options: usage: vdlx pjl options PRINTER [--json]\n"},
-        {"pjl options Office --base " + Quote(File("base.txt")), "vdlx: pjl: unknown option '--base'\n"},
         {"pjl apply Office", "vdlx: pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"},
-        {"pjl apply Office --base", "vdlx: pjl: --base needs a value\n"},
-        {"pjl apply Office --base " + Quote(File("base.txt")) + " --update", "vdlx: pjl: --update needs a value\n"},
-        {"pjl apply Office --bogus", "vdlx: pjl: unknown option '--bogus'\n"},
         {"pjl apply Office --base " + Quote(dir_), "vdlx: pjl: cannot read base file '" + dir_ + "': is a directory\n"},
         {"pjl apply Office --base " + Quote(File("zero.txt")),
          "vdlx: pjl: base file '" + File("zero.txt") + "' holds a zero byte\n"},

@@ -114,13 +114,17 @@ TEST_F(PluginCliTest, RegistryAndListFilePlugins) {
 
 TEST_F(PluginCliTest, BadInputGivesOneLineErrors) {
     ExpectErrors({
-        {"plugin", "vdlx: plugin: usage: vdlx plugin list PRINTER [--json]\n"},
         {"plugin show Office", "vdlx: plugin: unknown subcommand 'show'\n"},
         {"plugin list", "vdlx: plugin list: missing printer name\n"},
         {"plugin list Office extra", "vdlx: plugin list: unexpected argument 'extra'\n"},
         {"plugin list Nobody", "vdlx: printer 'Nobody' not found\n"},
-        {"plugin list Office --all", "vdlx: plugin: unknown option '--all'\n"},
     });
+    ExpectErrors(
+        {
+            {"plugin", "vdlx: plugin: usage: vdlx plugin list PRINTER [--json]\n"},
+            {"plugin list Office --all", "vdlx: plugin list: unknown option '--all'\n"},
+        },
+        2);
 }
 
 }  // namespace

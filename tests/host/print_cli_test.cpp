@@ -52,6 +52,19 @@ TEST_F(PrintCli, ATwoPageJobReadsBackPageByPage) {
     EXPECT_TRUE(Has(again.out, "(0 bytes)")) << again.out;
 }
 
+// A job whose output cannot be written fails before the spool library is
+// put in place: the next job installs it.
+TEST_F(PrintCli, AFailedJobLeavesNoSpoolLibrary) {
+    std::filesystem::create_directories(File("folder"));
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("folder")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdlx: print: cannot write '" + File("folder") + "'\n");
+    testsupport::CliRun next = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("j.vdlx")));
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(Has(next.out, "spool library      installed")) << next.out;
+}
+
 TEST_F(PrintCli, TheJobTakesADeviceModeFileAndCopies) {
     const std::string dm = File("dm.bin");
     testsupport::CliRun show = Vdlx("devmode show " + Quote("VDLX Office") + " --out " + Quote(dm));
@@ -130,12 +143,15 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
                   "[--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] [--out FILE] "
                   "[--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
                   "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
+    },
+                 2);
+    ExpectErrors({
         {"print job", "vdlx: print job: usage: vdlx print job PRINTER [--image FILE.png [--fit] | --test-page | --text FILE "
                       "[--font NAME] [--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] "
                       "[--out FILE] [--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
                       "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
         {"print " + Quote("VDLX Office") + " --pages 1", "vdlx: print: unknown subcommand 'VDLX Office'\n"},
-        {"print job Nope", "vdlx: print: no printer 'Nope'\n"},
+        {"print job Nope", "vdlx: print: printer 'Nope' not found\n"},
         {"print job " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
         {"print job " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},
         {"print job " + Quote("VDLX Office") + " --copies 32768", "vdlx: print: --copies takes a count from 1 to 32767\n"},

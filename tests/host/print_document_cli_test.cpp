@@ -195,6 +195,8 @@ protected:
 
 TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     testsupport::Spill(File("not.png"), "this is no picture");
+    testsupport::Spill(File("empty.png"), "");
+    testsupport::Spill(File("cut.png"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
     // A PNG whose header claims 100,000 x 100,000 pixels, its chunks' checksums right.
     auto chunk = [](const std::string& type, const std::string& data) {
         const std::string body = type + data;
@@ -222,8 +224,8 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
          "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
         {p + " --fit", "vdlx: print: --fit needs --image\n"},
         {p + " --test-page --fit", "vdlx: print: --fit needs --image\n"},
-        {p + " --image", "vdlx: print: --image needs a PNG file\n"},
-        {p + " --reference", "vdlx: print: --reference needs a file\n"},
+        {p + " --image ''", "vdlx: print: --image needs a PNG file\n"},
+        {p + " --reference ''", "vdlx: print: --reference needs a file\n"},
         {p + " --image " + Quote(File("missing.png")),
          "vdlx: print: cannot read the picture '" + File("missing.png") + "': No such file or directory\n"},
         {p + " --image " + Quote(File("huge.png")),
@@ -234,11 +236,15 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
          "vdlx: print: cannot read the picture '" + File("fifo") + "': is not a regular file\n"},
         {p + " --image /dev/zero", "vdlx: print: cannot read the picture '/dev/zero': is not a regular file\n"},
         {p + " --image " + Quote(dir_), "vdlx: print: cannot read the picture '" + dir_ + "': is a directory\n"},
+        // A file that does not begin as a PNG file is named as what it is.
+        {p + " --image " + Quote(File("not.png")), "vdlx: print: '" + File("not.png") + "' is not a PNG picture\n"},
+        {p + " --image " + Quote(File("empty.png")), "vdlx: print: '" + File("empty.png") + "' is not a PNG picture\n"},
     });
-    testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("not.png")));
+    // One that does but is cut short gets the decoder's reason.
+    testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("cut.png")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(Has(r.err, "vdlx: print: cannot read the picture '" + File("not.png") + "': ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: print: cannot read the picture '" + File("cut.png") + "': ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     testsupport::CliRun none = Vdlx(p + " --pages 0 --test-page --out " + Quote(File("j")) + " --reference " +
                                     Quote(File("r.png")));
@@ -440,7 +446,9 @@ TEST_F(PrintDocumentCli, BandResetAndAbortOptionsGetAOneLineError) {
         {p + " --reset-at 2 --devmode2 " + Quote(File("short.bin")),
          "vdlx: print: '" + File("short.bin") + "' is not a device mode (4 bytes)\n"},
         {p + " --abort-at 0", "vdlx: print: --abort-at takes a page from 1 to 1000\n"},
-        {p + " --set", "vdlx: print: --set needs NAME=VALUE\n"},
+        {p + " --set ''", "vdlx: print: --set needs NAME=VALUE\n"},
+        {p + " --set dmPaperSize=99999", "vdlx: print: --set dmPaperSize=99999: '99999' is out of range for dmPaperSize "
+                                         "(-32768 to 32767)\n"},
     });
     testsupport::CliRun bad = Vdlx(p + " --set noSuchSetting=1");
     EXPECT_EQ(bad.status, 1);
@@ -588,7 +596,7 @@ TEST_F(PrintDocumentCli, TextBadInputGetsAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     const std::string t = " --text " + Quote(File("t.txt"));
     ExpectErrors({
-        {p + " --text", "vdlx: print: --text needs a file\n"},
+        {p + " --text ''", "vdlx: print: --text needs a file\n"},
         {p + " --text " + Quote(File("missing.txt")),
          "vdlx: print: cannot read '" + File("missing.txt") + "': No such file or directory\n"},
         {p + t + " --size 0", "vdlx: print: --size takes a size in points from 1 to 500, not '0'\n"},

@@ -117,7 +117,7 @@ TEST_F(PrintEscapesCli, DeviceUnitsBeforeAndInsideThePageAndAShortOutput) {
 TEST_F(PrintEscapesCli, BadEscapesGetAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
-        {p + " --escape", "vdlx: print: --escape needs an escape: N or N:INPUT\n"},
+        {p + " --escape ''", "vdlx: print: --escape: '' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
         {p + " --escape x", "vdlx: print: --escape: 'x' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
         {p + " --escape 4294967296",
          "vdlx: print: --escape: '4294967296' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},

@@ -148,7 +148,11 @@ TEST_F(PrinterCliTest, TheFullerSamplePrinterIsInstalledWithItsLists) {
     EXPECT_NE(r.out.find("Two-sided and stapled"), std::string::npos) << r.out;
     r = Vdlx("stamp list Pro");
     EXPECT_NE(r.out.find("stamps of Pro: 5\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("wdmWmChar=CONFIDENTIAL"), std::string::npos) << r.out;
+    // The delivered stamps are whole: they carry every stamp key.
+    EXPECT_NE(r.out.find("\n  0  wdmWmChar=CONFIDENTIAL  wdmWmCharName=Confidential  wdmWmFontName=Arial\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("not read completely"), std::string::npos) << r.out;
     r = Vdlx("customsize list Pro");
     EXPECT_NE(r.out.find("Postcard"), std::string::npos) << r.out;
     // The chapter limits are the model's, kept by the initialisation in the
@@ -307,6 +311,7 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
     struct Case {
         std::string args;
         std::string message;
+        int status = 1;
     } cases[] = {
         {"printer add P --model " + Quote(model_), "vdlx: printer 'P' already exists\n"},
         {"printer add p --model " + Quote(model_), "vdlx: printer 'p' already exists\n"},
@@ -321,24 +326,25 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
         {"printer",
          "vdlx: printer: usage: vdlx printer add NAME --model FILE [--driver NAME] [--package DIR] | vdlx printer delete NAME | "
          "vdlx printer rename OLD NEW | vdlx printer list [--json] | vdlx printer data NAME [--json] | vdlx printer show NAME | "
-         "vdlx printer paths NAME | vdlx printer event NAME KIND | vdlx printer properties NAME\n"},
+         "vdlx printer paths NAME | vdlx printer event NAME KIND | vdlx printer properties NAME\n",
+         2},
         {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n"},
-        {"printer list --bogus", "vdlx: printer: unknown option '--bogus'\n"},
-        {"printer add Q --model", "vdlx: printer: --model needs a value\n"},
+        {"printer list --bogus", "vdlx: printer list: unknown option '--bogus'\n", 2},
+        {"printer add Q --model", "vdlx: printer add: --model needs a value\n", 2},
         {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/nothing"),
          "vdlx: driver package '" + dir_ + "/nothing' is not a folder\n"},
         {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/empty"),
          "vdlx: driver package '" + dir_ + "/empty' holds no file\n"},
         {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/odd"),
          "vdlx: driver package '" + dir_ + "/odd': the file name 'a:b.ini' is not a plain Windows file name\n"},
-        {"printer show P --package " + Quote(dir_), "vdlx: printer show: --model, --driver and --package belong to 'printer add'\n"},
+        {"printer show P --package " + Quote(dir_), "vdlx: printer show: unknown option '--package'\n", 2},
     };
     fs::create_directories(dir_ + "/empty/sub");
     fs::create_directories(dir_ + "/odd");
     Spill(dir_ + "/odd/a:b.ini", "[x]\r\n");
     for (const auto& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err, c.message) << c.args;
     }
     // The failed adds created nothing.

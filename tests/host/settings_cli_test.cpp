@@ -106,17 +106,18 @@ TEST_F(SettingsCli, LoadAsTheRenderingModuleRestoresTheWholeFile) {
 
     struct Case {
         std::string args, err;
+        int status = 1;
     } const cases[] = {
         {"setting load Fresh " + kFile + " --module ui", "vdlx: setting load: --module takes 'rendering', not 'ui'\n"},
         {"setting load Fresh " + kFile + " --module rendering --section Two",
          "vdlx: setting load: --module rendering restores the whole settings file, without --section\n"},
-        {"setting save Fresh " + kFile + " --module rendering", "vdlx: setting save: --module is for load only\n"},
+        {"setting save Fresh " + kFile + " --module rendering", "vdlx: setting save: unknown option '--module'\n", 2},
         {"setting copy Fresh " + kFile + " " + kFile + " --module rendering",
-         "vdlx: setting copy: takes no options\n"},
+         "vdlx: setting copy: unknown option '--module'\n", 2},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
         EXPECT_EQ(r.err, c.err) << c.args;
     }
@@ -194,7 +195,10 @@ TEST_F(SettingsCli, AChangeTheRulesUndoIsReported) {
     ExpectErrors({
         {"setting save Office " + kFile + " " + undone, "vdlx: setting save: " + why},
         {"setting save Office " + kFile + " --section Mine " + undone, "vdlx: setting save: " + why},
-        {"preset save Office Envelope " + undone, "vdlx: preset save: " + why},
+        // A preset keeps no paper size: that is refused first.
+        {"preset save Office Envelope " + undone,
+         "vdlx: preset save: --set dmPaperSize=20: a preset does not keep dmPaperSize (it keeps the settings of the "
+         "preset group)\n"},
         {"ui preview Office " + undone, "vdlx: ui preview: " + why},
         {"print job Office --out " + Quote(File("job.vdlx")) + " " + undone, "vdlx: print: " + why},
         {"setting save Office " + kFile + " --set rdmFuncSelectDuplex=1 --set dmPaperSize=20",
@@ -247,11 +251,13 @@ TEST_F(SettingsCli, ALockedSettingReportsTheLockedDifference) {
 TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
     struct Case {
         std::string args, err;
+        int status = 1;
     } const cases[] = {
         {"setting", "vdlx: setting: usage: vdlx setting show ID|NAME | vdlx setting check PRINTER NAME|ID VALUE|KEYWORD | "
                     "vdlx setting save PRINTER FILE [--section NAME] [--set NAME=VALUE]... | "
                     "vdlx setting load PRINTER FILE [--section NAME] | vdlx setting load PRINTER FILE --module rendering | "
-                    "vdlx setting copy PRINTER FROM TO\n"},
+                    "vdlx setting copy PRINTER FROM TO\n",
+         2},
         {"settings save Office " + kFile, "vdlx: unknown command 'settings' (see 'vdlx --help')\n"},
         {"setting keep Office " + kFile, "vdlx: setting: unknown subcommand 'keep'\n"},
         {"setting copy Office " + kFile,
@@ -268,9 +274,24 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
         {"setting save Office " + kFile + " --set dmCopies=many",
          "vdlx: setting save: 'many' is not a number for dmCopies\n"},
         {"setting save Office " + kFile + " --set dmCopies", "vdlx: setting save: --set needs NAME=VALUE, not 'dmCopies'\n"},
+        // A value is checked against the width the setting is stored in
+        // before it is stored: it never wraps to another value.
+        {"setting save Office " + kFile + " --set dmPaperSize=99999",
+         "vdlx: setting save: '99999' is out of range for dmPaperSize (-32768 to 32767)\n"},
+        {"setting save Office " + kFile + " --set dmPaperSize=-32769",
+         "vdlx: setting save: '-32769' is out of range for dmPaperSize (-32768 to 32767)\n"},
+        {"setting save Office " + kFile + " --set dmLogPixels=-1",
+         "vdlx: setting save: '-1' is out of range for dmLogPixels (0 to 65535)\n"},
+        {"setting save Office " + kFile + " --set rdmMachineID=256",
+         "vdlx: setting save: '256' is out of range for rdmMachineID (0 to 255)\n"},
+        {"setting save Office " + kFile + " --set rdmPresetNo=128",
+         "vdlx: setting save: '128' is out of range for rdmPresetNo (-128 to 127)\n"},
+        {"setting save Office " + kFile + " --set rdmFuncSelectScale=2",
+         "vdlx: setting save: '2' is out of range for rdmFuncSelectScale (0 to 1)\n"},
         {"setting save Office " + kFile + " --set rdmJOBPassword=1234",
          "vdlx: setting save: 'rdmJOBPassword' is a secret and is never kept in a settings file\n"},
-        {"setting save Office " + kFile + " --section", "vdlx: setting save: --section needs a name\n"},
+        {"setting save Office " + kFile + " --section", "vdlx: setting save: --section needs a value\n", 2},
+        {"setting save Office " + kFile + " --section ''", "vdlx: setting save: --section needs a name\n"},
         {"setting save Office " + kFile + " --section " + Quote("Mine\r\n[Office]"),
          "vdlx: setting save: --section NAME must be one line, without a line break\n"},
         {"setting load Office " + kFile + " --section " + Quote("Mine\nX"),
@@ -279,11 +300,11 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
          "vdlx: setting save: the text of rdmHFString must be one line, without a line break\n"},
         {"setting save Office " + kFile + " --set rdmUserCode=4711",
          "vdlx: setting save: 'rdmUserCode' is a secret and is never kept in a settings file\n"},
-        {"setting load Office " + kFile + " --set dmCopies=2", "vdlx: setting load: --set is for save only\n"},
+        {"setting load Office " + kFile + " --set dmCopies=2", "vdlx: setting load: unknown option '--set'\n", 2},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
         if (!c.err.empty()) {
             EXPECT_EQ(r.err, c.err) << c.args;
@@ -325,6 +346,7 @@ TEST_F(SettingsCli, CopyErrorsAreOneLine) {
     ASSERT_EQ(Vdlx("setting save Office " + kFile).status, 0);  // no language section
     struct Case {
         std::string args, err;
+        int status = 1;
     } const cases[] = {
         {"setting copy Fresh " + src, ""},
         {"setting copy Fresh " + src + " " + dst, "vdlx: setting copy: C:\\Users\\user\\deliv.rsd does not exist\n"},
@@ -335,11 +357,11 @@ TEST_F(SettingsCli, CopyErrorsAreOneLine) {
          "vdlx: setting copy: C:\\Users\\user\\my.rst has no section [us] with a version: it is not a preset file "
          "for this language\n"},
         {"setting copy Nobody " + kFile + " 'C:\\Users\\user\\new.rsr'", "vdlx: setting copy: printer 'Nobody' not found\n"},
-        {"setting copy Fresh " + kFile + " " + dst + " --set dmCopies=2", "vdlx: setting copy: takes no options\n"},
+        {"setting copy Fresh " + kFile + " " + dst + " --set dmCopies=2", "vdlx: setting copy: unknown option '--set'\n", 2},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
         if (!c.err.empty()) {
             EXPECT_EQ(r.err, c.err) << c.args;

@@ -343,7 +343,7 @@ TEST_F(UserListsCli, FullListsAreRefused) {
         {"preset save Office More", "vdlx: preset save: the preset list is full (16 presets); delete one first\n"},
     });
     // Saving over an existing preset is still possible.
-    EXPECT_EQ(Vdlx("preset save Office P3 --set dmCopies=2").status, 0);
+    EXPECT_EQ(Vdlx("preset save Office P3 --set rdmHFString=Again").status, 0);
 }
 
 // Names and texts from the command line never add lines to an ini file: each
@@ -445,19 +445,20 @@ TEST_F(UserListsCli, ACustomSizeNameIsNoLongerThanItsSettingKeeps) {
 TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
     ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
     ExpectErrors({
-        {"preset",
-         "vdlx: preset: usage: vdlx preset list PRINTER [--json] | vdlx preset save PRINTER NAME [--comment TEXT] "
-         "[--set NAME=VALUE]... | vdlx preset apply PRINTER NAME | vdlx preset delete PRINTER NAME | "
-         "vdlx preset install PRINTER | vdlx preset refresh PRINTER\n"},
         {"preset show Office", "vdlx: preset: unknown subcommand 'show'\n"},
         {"preset list", "vdlx: preset list: missing printer name\n"},
         {"preset list Nobody", "vdlx: preset list: printer 'Nobody' not found\n"},
         {"preset list Office extra", "vdlx: preset list: unexpected argument 'extra'\n"},
-        {"preset list Office --all", "vdlx: preset list: unknown option '--all'\n"},
         {"preset save Office", "vdlx: preset save: missing preset name\n"},
         {"preset save Office Draft --set dmCopies=many", "vdlx: preset save: 'many' is not a number for dmCopies\n"},
         {"preset save Office Draft --set nothing=1", "vdlx: preset save: unknown setting 'nothing'\n"},
-        {"preset save Office Draft --comment", "vdlx: preset save: --comment needs a value\n"},
+        // A change the preset would not keep is refused, not saved and lost.
+        {"preset save Office Draft --set rdmWmKind=2",
+         "vdlx: preset save: --set rdmWmKind=2: a preset does not keep rdmWmKind (it keeps the settings of the preset "
+         "group)\n"},
+        {"preset save Office Draft --set rdmHFString=x --set dmCopies=3",
+         "vdlx: preset save: --set dmCopies=3: a preset does not keep dmCopies (it keeps the settings of the preset "
+         "group)\n"},
         {"preset apply Office", "vdlx: preset apply: missing preset name\n"},
         {"preset apply Office Missing", "vdlx: preset apply: printer 'Office' has no preset named 'Missing'\n"},
         {"preset delete Office Missing", "vdlx: preset delete: printer 'Office' has no preset named 'Missing'\n"},
@@ -466,13 +467,8 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
          "vdlx: preset install: printer 'Office' names no default-settings file (\"DefaultRst\" in "
          "C:\\_vdlx\\Marlit.ini)\n"},
         {"preset refresh Nobody", "vdlx: preset refresh: printer 'Nobody' not found\n"},
-        {"stamp", "vdlx: stamp: usage: vdlx stamp list PRINTER [--json]\n"},
-        {"stamp list Office --all", "vdlx: stamp list: unknown option '--all'\n"},
         {"stamp add Office", "vdlx: stamp: unknown subcommand 'add'\n"},
         {"stamp list Nobody", "vdlx: stamp list: printer 'Nobody' not found\n"},
-        {"customsize",
-         "vdlx: customsize: usage: vdlx customsize list PRINTER [--json] | vdlx customsize add PRINTER NAME WIDTH LENGTH "
-         "[--unit mm|inch] | vdlx customsize delete PRINTER NAME\n"},
         {"customsize add", "vdlx: customsize add: missing printer name\n"},
         {"customsize add Office", "vdlx: customsize add: missing size name\n"},
         {"customsize add Office Card 100", "vdlx: customsize add: needs NAME WIDTH LENGTH\n"},
@@ -496,6 +492,20 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"customsize delete Office Missing", "vdlx: customsize delete: printer 'Office' has no custom size named 'Missing'\n"},
         {"customsize list Office extra", "vdlx: customsize list: unexpected argument 'extra'\n"},
     });
+    ExpectErrors({
+        {"preset",
+         "vdlx: preset: usage: vdlx preset list PRINTER [--json] | vdlx preset save PRINTER NAME [--comment TEXT] "
+         "[--set NAME=VALUE]... | vdlx preset apply PRINTER NAME | vdlx preset delete PRINTER NAME | "
+         "vdlx preset install PRINTER | vdlx preset refresh PRINTER\n"},
+        {"preset list Office --all", "vdlx: preset list: unknown option '--all'\n"},
+        {"preset save Office Draft --comment", "vdlx: preset save: --comment needs a value\n"},
+        {"stamp", "vdlx: stamp: usage: vdlx stamp list PRINTER [--json]\n"},
+        {"stamp list Office --all", "vdlx: stamp list: unknown option '--all'\n"},
+        {"customsize",
+         "vdlx: customsize: usage: vdlx customsize list PRINTER [--json] | vdlx customsize add PRINTER NAME WIDTH LENGTH "
+         "[--unit mm|inch] | vdlx customsize delete PRINTER NAME\n"},
+    },
+                 2);
 }
 
 }  // namespace

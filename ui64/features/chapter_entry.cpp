@@ -166,7 +166,8 @@ uint16_t ChapterRefusalMessage(core::ChapterRefusal why) {
         case core::kChapterRefusedMemory: return 0;
         case core::kChapterRefusedFull:
         case core::kChapterRefusedInput: return kMsgChapterTooMany;
-        case core::kChapterRefusedOverlap: return kMsgChapterOverlap;
+        case core::kChapterRefusedOverlap:
+        case core::kChapterRefusedAroundPoint: return kMsgChapterOverlap;
         case core::kChapterRefusedCover: return kMsgChapterCoverPage;
         case core::kChapterRefusedTrays: return kMsgChapterTooManyTrays;
         case core::kChapterRefusedDuplex: return kMsgChapterDuplexTray;

@@ -533,6 +533,30 @@ TEST_F(UserListsTest, StampSavedAndLoadedWholeAnswersSuccessAlsoWithEmptyTexts) 
     EXPECT_EQ(Text(uint16_t(text->id)), u"DRAFT");
 }
 
+// A stamp section with the stamp keys alone, as the first use copies a
+// driver ini's stamps, is read whole: the pattern values wdmWmLinePitch to
+// wdmWmSecretPattern are read when present and keep their values when not.
+TEST_F(UserListsTest, StampWithoutPatternValuesIsReadWhole) {
+    Set(sid::rdmWmKind, 1);
+    Set(sid::wdmWmLinePitch, 7);
+    ASSERT_EQ(SaveStamp(ctx_, 0), 1);
+    WCHAR section[64];
+    FormatStampSection(section, 0, ctx_);
+    const WString pitch = GetSettingKeyName(ctx_->settingTable, sid::wdmWmLinePitch);
+    EXPECT_EQ(Key(section, pitch), u"7");
+    for (uint16_t id = sid::wdmWmLinePitch; id <= sid::wdmWmSecretPattern; ++id)
+        ASSERT_TRUE(WritePrivateProfileStringW(section, GetSettingKeyName(ctx_->settingTable, id), nullptr, Ini()));
+    Set(sid::wdmWmLinePitch, 9);
+    Set(sid::rdmWmKind, 2);
+    EXPECT_EQ(LoadStamp(ctx_, 0), 1);
+    EXPECT_EQ(Get(sid::rdmWmKind), 1u);
+    EXPECT_EQ(Get(sid::wdmWmLinePitch), 9u);
+    // A stamp key missing still leaves the stamp unread whole.
+    ASSERT_TRUE(WritePrivateProfileStringW(section, GetSettingKeyName(ctx_->settingTable, sid::wdmWmAngle), nullptr,
+                                           Ini()));
+    EXPECT_EQ(LoadStamp(ctx_, 0), 0);
+}
+
 TEST_F(UserListsTest, QualityEntryOfAnotherVersionIsRebuiltFromItsCompanion) {
     const WCHAR* file = u"C:\\_vdlx\\quality\\q1.rsr";
     persisttest::MakeFoldersFor(file);
