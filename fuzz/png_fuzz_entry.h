@@ -29,16 +29,16 @@ struct PngRun {
 
 inline PngRun FuzzPngBytes(const std::uint8_t* data, std::size_t size) {
     PngRun run;
-    vdlxstream::Picture picture;
+    vdlxstream::DibPicture picture;
     std::string error;
-    run.decoded = vdlxstream::DecodePng(data, size, &picture, &error, kPngFuzzPixels);
+    run.decoded = vdlxstream::DecodePngDib(data, size, &picture, &error, kPngFuzzPixels);
     if (!run.decoded) {
         if (error.empty()) run.problem = "a picture refused without a reason";
         return run;
     }
     if (picture.width <= 0 || picture.height <= 0 ||
         std::uint64_t(picture.width) * std::uint64_t(picture.height) > kPngFuzzPixels ||
-        picture.rgb.size() != std::size_t(picture.width) * std::size_t(picture.height) * 3) {
+        !picture.bits || picture.stride < std::size_t(picture.width) * 3 || picture.stride % 4 != 0) {
         run.problem = "a decoded picture whose size and pixels disagree";
         return run;
     }

@@ -137,7 +137,16 @@ bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdp
            w.WriteRows(picture.rgb.data(), picture.height, error) && w.Close(error);
 }
 
-bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error, std::uint64_t maxPixels) {
+namespace {
+
+// The pixels of a PNG file in 8-bit FORMAT (PNG_FORMAT_RGB or _BGR), rows
+// STRIDE bytes apart (negative: the bottom row first); PIXELS (called with
+// the width and height, the size checked against MAXPIXELS) gives the memory,
+// cleared when it asks for it (BLACK: an alpha channel is composed onto what
+// the memory holds, which must then be black). False with *ERROR.
+template <typename Memory>
+bool Decode(const void* bytes, std::size_t size, std::uint32_t format, std::uint64_t maxPixels, Memory pixels,
+            std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -152,23 +161,68 @@ bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* e
         png_image_free(&image);
         return false;
     }
-    image.format = PNG_FORMAT_RGB;
-    // The pixels are all written by the decoder; huge pages make a large
-    // picture's first writes cheap.
-    const std::size_t pixelBytes = std::size_t(image.width) * image.height * 3;
-    *out = Picture();
-    out->rgb.reserve(pixelBytes);
-    vx::UseLargePages(out->rgb.data(), pixelBytes);
-    out->rgb.resize(pixelBytes);
-    out->width = int(image.width);
-    out->height = int(image.height);
-    if (!png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr)) {
+    const bool black = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = format;
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* memory = pixels(int(image.width), int(image.height), black, &stride);
+    if (!png_image_finish_read(&image, nullptr, memory, png_int_32(stride), nullptr)) {
         *error = image.message;
         png_image_free(&image);
-        *out = Picture();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error, std::uint64_t maxPixels) {
+    *out = Picture();
+    const bool ok = Decode(
+        bytes, size, PNG_FORMAT_RGB, maxPixels,
+        [out](int width, int height, bool, std::ptrdiff_t* stride) {
+            // The vector's pixels start black; huge pages make a large
+            // picture's first writes cheap.
+            const std::size_t pixelBytes = std::size_t(width) * std::size_t(height) * 3;
+            out->rgb.reserve(pixelBytes);
+            vx::UseLargePages(out->rgb.data(), pixelBytes);
+            out->rgb.resize(pixelBytes);
+            out->width = width;
+            out->height = height;
+            *stride = std::ptrdiff_t(width) * 3;
+            return out->rgb.data();
+        },
+        error);
+    if (!ok) *out = Picture();
+    return ok;
+}
+
+bool DecodePngDib(const void* bytes, std::size_t size, DibPicture* out, std::string* error, std::uint64_t maxPixels) {
+    *out = DibPicture();
+    const bool ok = Decode(
+        bytes, size, PNG_FORMAT_BGR, maxPixels,
+        [out](int width, int height, bool black, std::ptrdiff_t* stride) {
+            // Not cleared: the decoder writes every pixel, and the padding
+            // of each row is cleared here (a picture with an alpha channel
+            // is composed onto black memory).
+            const std::size_t row = (std::size_t(width) * 3 + 3) & ~std::size_t(3), bytes = row * std::size_t(height);
+            out->bits.reset(new std::uint8_t[bytes]);
+            vx::UseLargePages(out->bits.get(), bytes);
+            out->width = width;
+            out->height = height;
+            out->stride = row;
+            if (black) {
+                std::memset(out->bits.get(), 0, bytes);
+            } else if (row != std::size_t(width) * 3) {
+                for (int y = 0; y < height; ++y)
+                    std::memset(out->bits.get() + std::size_t(y) * row + std::size_t(width) * 3, 0,
+                                row - std::size_t(width) * 3);
+            }
+            *stride = -std::ptrdiff_t(row);
+            return out->bits.get();
+        },
+        error);
+    if (!ok) *out = DibPicture();
+    return ok;
 }
 
 bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels) {

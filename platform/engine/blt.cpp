@@ -112,7 +112,7 @@ namespace {
 // Row Y of a bitmap in memory.
 BYTE* RowBytes(const Surface& s, LONG y) {
     const LONG row = s.topDown ? y : s.height - 1 - y;
-    return const_cast<BYTE*>(s.pixels.data()) + static_cast<size_t>(row) * static_cast<size_t>(s.stride);
+    return s.bits + static_cast<size_t>(row) * static_cast<size_t>(s.stride);
 }
 
 // A source copy between two bitmaps of one format of whole bytes a pixel,
