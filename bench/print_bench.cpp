@@ -35,6 +35,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,8 +65,9 @@ struct Usage {
     double peakMb = 0;    // resident
 };
 
-// Runs ARGV with its output to /dev/null; the child's CPU and peak memory.
-Usage Run(const std::vector<std::string>& argv) {
+// Runs ARGV with its output to /dev/null, as a child of this process; the
+// child's CPU and peak memory.
+Usage RunHere(const std::vector<std::string>& argv) {
     Usage u;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -85,6 +88,107 @@ Usage Run(const std::vector<std::string>& argv) {
     u.peakMb = double(r.ru_maxrss) / 1024.0;
     return u;
 }
+
+bool ReadAll(int fd, void* data, size_t size) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The process that starts the measured commands, forked while this one is
+// still small (at its start, before any benchmark has run). A child's peak
+// resident size counts the memory of the process it was forked from (the
+// kernel keeps the larger of the two at exec), so commands forked from this
+// process once it had grown would all report its size. Commands go to it
+// over a pipe (the count of words, then each word's length and bytes) and
+// their usage comes back; it ends when its pipe is closed.
+class Spawner {
+public:
+    Spawner() {
+        int down[2], up[2];
+        if (pipe(down) != 0) return;
+        if (pipe(up) != 0) {
+            close(down[0]);
+            close(down[1]);
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(down[1]);
+            close(up[0]);
+            Serve(down[0], up[1]);
+            _exit(0);
+        }
+        close(down[0]);
+        close(up[1]);
+        if (pid_ < 0) {
+            close(down[1]);
+            close(up[0]);
+            return;
+        }
+        to_ = down[1];
+        from_ = up[0];
+    }
+    ~Spawner() {
+        if (to_ >= 0) close(to_);
+        if (from_ >= 0) close(from_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    // ARGV run by the spawner, or here when it could not be started.
+    Usage Run(const std::vector<std::string>& argv) {
+        if (to_ < 0) return RunHere(argv);
+        const uint32_t count = uint32_t(argv.size());
+        bool sent = WriteAll(to_, &count, sizeof count);
+        for (const std::string& a : argv) {
+            const uint32_t length = uint32_t(a.size());
+            sent = sent && WriteAll(to_, &length, sizeof length) && WriteAll(to_, a.data(), a.size());
+        }
+        Usage u;
+        if (!sent || !ReadAll(from_, &u, sizeof u)) return Usage{};
+        return u;
+    }
+
+private:
+    static void Serve(int in, int out) {
+        while (true) {
+            uint32_t count = 0;
+            if (!ReadAll(in, &count, sizeof count)) return;
+            std::vector<std::string> argv(count);
+            for (std::string& a : argv) {
+                uint32_t length = 0;
+                if (!ReadAll(in, &length, sizeof length)) return;
+                a.resize(length);
+                if (!ReadAll(in, a.data(), length)) return;
+            }
+            const Usage u = RunHere(argv);
+            if (!WriteAll(out, &u, sizeof u)) return;
+        }
+    }
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
+Spawner g_spawner;
+
+// Runs ARGV with its output to /dev/null; its CPU and peak memory.
+Usage Run(const std::vector<std::string>& argv) { return g_spawner.Run(argv); }
 
 bool Have(const char* tool) {
     return Run({"sh", "-c", std::string("command -v ") + tool + " >/dev/null"}).ok;
