@@ -12,6 +12,8 @@
 #                       preferences and printer properties (Wine on Xvfb)
 #                       in docs/screenshots/
 #   make test-windows-load  loads those DLLs under Wine and checks their exports
+#   make bench          installs the benchmarks' anchors and runs every benchmark
+#                       (bench/; measurements in docs/speed.md)
 # JOBS=N sets the number of compiler and test jobs (default: the number of
 # processors); make's own -j and MAKEFLAGS do not reach the builds.
 JOBS ?= $(shell nproc)
@@ -83,8 +85,12 @@ test-windows: windows
 	$(WIN_BUILD)/wine-run.sh --init
 	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The anchors (CUPS, Ghostscript, ImageMagick) are installed before the build
+# is configured, which links the compile benchmark with CUPS when it finds it.
+bench:
 	./tools/install-deps.sh --bench
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target vdlx_bench
 	./tools/bench-ppds.sh $(BUILD)/bench-ppds
 	$(BUILD)/bin/vdlx_bench
 

@@ -306,18 +306,12 @@ LayoutFont FindLayoutFont(const std::u16string& family, LONG height) {
     return LayoutFont{font, kept->back().widths.get()};
 }
 
-}  // namespace
-
-Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit) {
+// The document of IMAGE, which draws the picture's own pixels, not a copy of them.
+Document PictureDocument(DocImage im, SIZEL page, bool fit) {
     Document doc;
-    if (picture.width <= 0 || picture.height <= 0 || page.cx <= 0 || page.cy <= 0) return doc;
-    // The document draws the picture's own pixels, not a copy of them.
-    DocImage im;
-    im.width = picture.width;
-    im.height = picture.height;
-    im.rgb = picture.rgb.data();
+    if (im.width <= 0 || im.height <= 0 || page.cx <= 0 || page.cy <= 0) return doc;
+    const LONG w = im.width, h = im.height;
     doc.images.push_back(std::move(im));
-    const LONG w = picture.width, h = picture.height;
     if (!fit) {
         // One picture pixel a device pixel; what lies beyond the page is left out.
         const LONG cw = std::min(w, LONG(page.cx)), ch = std::min(h, LONG(page.cy));
@@ -337,6 +331,24 @@ Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit)
     dh = std::clamp<LONG>(dh, 1, page.cy);
     doc.calls.push_back(Picture(0, RECTL{0, 0, w, h}, RECTL{0, 0, dw, dh}, HALFTONE));
     return doc;
+}
+
+}  // namespace
+
+Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit) {
+    DocImage im;
+    im.width = picture.width;
+    im.height = picture.height;
+    im.rgb = picture.rgb.data();
+    return PictureDocument(std::move(im), page, fit);
+}
+
+Document ImageDocument(vdlxstream::DibPicture& picture, SIZEL page, bool fit) {
+    DocImage im;
+    im.width = picture.width;
+    im.height = picture.height;
+    im.dib = picture.bits.get();
+    return PictureDocument(std::move(im), page, fit);
 }
 
 Document TestPage(SIZEL page) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/stream/page_render.h"
+#include "host/stream/png_file.h"
 #include "platform/engine/document.h"
 
 namespace host {
@@ -18,8 +19,11 @@ namespace host {
 // its own resolution, one picture pixel a device pixel, cut at the page's
 // edges, and copied unscaled; with FIT it is scaled to the largest size that
 // fits the page with its proportions kept (halftoned as a photo). The
-// document draws PICTURE's own pixels: the picture must outlive it.
+// document draws PICTURE's own pixels: the picture must outlive it. A
+// picture decoded as a device-independent bitmap (DibPicture) is the
+// engine's bitmap of it itself, so no copy of it is made to play it.
 vx::engine::Document ImageDocument(const vdlxstream::Picture& picture, SIZEL page, bool fit);
+vx::engine::Document ImageDocument(vdlxstream::DibPicture& picture, SIZEL page, bool fit);
 
 // Plain text laid out in pages as an editor prints it: margins of half an
 // inch (less on a small page), lines of the font's height (its Windows ascent

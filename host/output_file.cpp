@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -60,11 +62,14 @@ std::string OutputFiles::Begin(const std::string& path, std::string* reason) {
     return temporary;
 }
 
-bool OutputFiles::Write(const std::string& path, const void* bytes, std::size_t size, std::string* reason) {
-    std::string temporary;
+std::string OutputFiles::TemporaryOf(const std::string& path, std::string* reason) {
     for (const Pending& p : pending_)
-        if (p.asked == path) temporary = p.temporary;
-    if (temporary.empty()) temporary = Begin(path, reason);
+        if (p.asked == path) return p.temporary;
+    return Begin(path, reason);
+}
+
+bool OutputFiles::Write(const std::string& path, const void* bytes, std::size_t size, std::string* reason) {
+    const std::string temporary = TemporaryOf(path, reason);
     if (temporary.empty()) return false;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -89,6 +94,80 @@ bool OutputFiles::Write(const std::string& path, const void* bytes, std::size_t 
         return false;
     }
     return true;
+}
+
+bool OutputFiles::Take(const std::string& path, const std::string& source, std::size_t* size, std::string* reason) {
+    *size = 0;
+    const std::string temporary = TemporaryOf(path, reason);
+    if (temporary.empty()) return false;
+    bool direct = false;
+    for (const Pending& p : pending_)
+        if (p.temporary == temporary) direct = p.direct;
+    struct stat st{};
+    if (::stat(source.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            *reason = std::strerror(errno);
+            return false;
+        }
+        return Write(path, "", 0, reason);
+    }
+    // Renamed into place, with the access the temporary file was given.
+    struct stat was{};
+    if (!direct && ::stat(temporary.c_str(), &was) == 0 && ::rename(source.c_str(), temporary.c_str()) == 0) {
+        ::chmod(temporary.c_str(), was.st_mode & 07777);
+        *size = std::size_t(st.st_size);
+        return true;
+    }
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in < 0 ? -1 : ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    if (in < 0 || out < 0) {
+        *reason = std::strerror(errno);
+        if (in >= 0) ::close(in);
+        return false;
+    }
+    // In the kernel where it can (between two files), else through a buffer
+    // (a device or a FIFO).
+    bool kernel = true, ok = true;
+    std::vector<char> buffer;
+    while (ok) {
+        ssize_t n = -1;
+        if (kernel) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+            if (n < 0 && *size == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                                        errno == EBADF)) {
+                kernel = false;
+                buffer.resize(std::size_t(1) << 20);
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer.data(), buffer.size());
+            for (ssize_t done = 0; n > 0 && done < n;) {
+                const ssize_t w = ::write(out, buffer.data() + done, std::size_t(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    if (w == 0) errno = EIO;
+                    n = -1;
+                    break;
+                }
+                done += w;
+            }
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *reason = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            *size += std::size_t(n);
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        *reason = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
 }
 
 bool OutputFiles::Commit(std::string* failed, std::string* reason) {

@@ -28,12 +28,19 @@ public:
     // Writes BYTES as the whole content of PATH's temporary file (begun
     // here). False with *reason.
     bool Write(const std::string& path, const void* bytes, std::size_t size, std::string* reason);
+    // Makes the file SOURCE the whole content of PATH's temporary file
+    // (begun here), *SIZE bytes: SOURCE is renamed into its place when both
+    // are on one file system, else copied by the kernel and left as it was.
+    // A SOURCE that does not exist is empty. False with *reason.
+    bool Take(const std::string& path, const std::string& source, std::size_t* size, std::string* reason);
     // Renames every temporary file over its path, in the order they were
     // begun. False with *reason and *failed (the path not put in place) when
     // a rename fails; the files not yet renamed are then removed.
     bool Commit(std::string* failed, std::string* reason);
 
 private:
+    // PATH's temporary file, begun now when it was not yet; "" with *reason.
+    std::string TemporaryOf(const std::string& path, std::string* reason);
     struct Pending {
         std::string path, temporary;
         bool direct = false;  // a device or FIFO, written as it is

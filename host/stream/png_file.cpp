@@ -8,9 +8,15 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/large_pages.h"
 
@@ -137,7 +143,16 @@ bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdp
            w.WriteRows(picture.rgb.data(), picture.height, error) && w.Close(error);
 }
 
-bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error, std::uint64_t maxPixels) {
+namespace {
+
+// The pixels of a PNG file in 8-bit FORMAT (PNG_FORMAT_RGB or _BGR), rows
+// STRIDE bytes apart (negative: the bottom row first); PIXELS (called with
+// the width and height, the size checked against MAXPIXELS) gives the memory,
+// cleared when it asks for it (BLACK: an alpha channel is composed onto what
+// the memory holds, which must then be black). False with *ERROR.
+template <typename Memory>
+bool Decode(const void* bytes, std::size_t size, std::uint32_t format, std::uint64_t maxPixels, Memory pixels,
+            std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -152,23 +167,269 @@ bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* e
         png_image_free(&image);
         return false;
     }
-    image.format = PNG_FORMAT_RGB;
-    // The pixels are all written by the decoder; huge pages make a large
-    // picture's first writes cheap.
-    const std::size_t pixelBytes = std::size_t(image.width) * image.height * 3;
-    *out = Picture();
-    out->rgb.reserve(pixelBytes);
-    vx::UseLargePages(out->rgb.data(), pixelBytes);
-    out->rgb.resize(pixelBytes);
-    out->width = int(image.width);
-    out->height = int(image.height);
-    if (!png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr)) {
+    const bool black = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = format;
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* memory = pixels(int(image.width), int(image.height), black, &stride);
+    if (!png_image_finish_read(&image, nullptr, memory, png_int_32(stride), nullptr)) {
         *error = image.message;
         png_image_free(&image);
-        *out = Picture();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error, std::uint64_t maxPixels) {
+    *out = Picture();
+    const bool ok = Decode(
+        bytes, size, PNG_FORMAT_RGB, maxPixels,
+        [out](int width, int height, bool, std::ptrdiff_t* stride) {
+            // The vector's pixels start black; huge pages make a large
+            // picture's first writes cheap.
+            const std::size_t pixelBytes = std::size_t(width) * std::size_t(height) * 3;
+            out->rgb.reserve(pixelBytes);
+            vx::UseLargePages(out->rgb.data(), pixelBytes);
+            out->rgb.resize(pixelBytes);
+            out->width = width;
+            out->height = height;
+            *stride = std::ptrdiff_t(width) * 3;
+            return out->rgb.data();
+        },
+        error);
+    if (!ok) *out = Picture();
+    return ok;
+}
+
+namespace {
+
+std::uint32_t Big32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Paeth's predictor of a byte from its left, upper and upper-left neighbours.
+inline std::uint8_t Paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return std::uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes the Paeth filter of a row of 3-byte pixels, COUNT bytes, in place
+// over ROW, with PRIOR the row above unfiltered.
+void UnPaeth3(std::uint8_t* row, const std::uint8_t* prior, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // A pixel at a time in 16-bit lanes, without branches.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, c = zero;  // the pixel to the left and above it, unfiltered
+    auto load3 = [](const std::uint8_t* p) {
+        std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
+    };
+    auto abs16 = [](__m128i v) {
+        const __m128i sign = _mm_srai_epi16(v, 15);
+        return _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    };
+    for (; i + 3 <= count; i += 3) {
+        const __m128i b = load3(prior + i), x = load3(row + i);
+        const __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
+        const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+        // a where pa <= pb and pa <= pc; else b where pb <= pc; else c.
+        const __m128i useA = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
+        const __m128i useB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+        const __m128i bc = _mm_or_si128(_mm_and_si128(useB, b), _mm_andnot_si128(useB, c));
+        const __m128i pred = _mm_or_si128(_mm_and_si128(useA, a), _mm_andnot_si128(useA, bc));
+        a = _mm_and_si128(_mm_add_epi16(x, pred), _mm_set1_epi16(0xFF));
+        c = b;
+        const std::uint32_t v = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
+        row[i] = std::uint8_t(v);
+        row[i + 1] = std::uint8_t(v >> 8);
+        row[i + 2] = std::uint8_t(v >> 16);
+    }
+#endif
+    for (; i < count; ++i) {
+        const int left = i >= 3 ? row[i - 3] : 0, upperLeft = i >= 3 ? prior[i - 3] : 0;
+        row[i] = std::uint8_t(row[i] + Paeth(left, prior[i], upperLeft));
+    }
+}
+
+// Undoes the filter of one row of 3-byte pixels in place; false for an
+// unknown filter type.
+bool Unfilter3(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_t count) {
+    switch (type) {
+        case 0: return true;
+        case 1:
+            for (std::size_t i = 3; i < count; ++i) row[i] = std::uint8_t(row[i] + row[i - 3]);
+            return true;
+        case 2:
+            for (std::size_t i = 0; i < count; ++i) row[i] = std::uint8_t(row[i] + prior[i]);
+            return true;
+        case 3:
+            for (std::size_t i = 0; i < count; ++i)
+                row[i] = std::uint8_t(row[i] + ((i >= 3 ? row[i - 3] : 0) + prior[i]) / 2);
+            return true;
+        case 4: UnPaeth3(row, prior, count); return true;
+        default: return false;
+    }
+}
+
+// The chunks a file of 8-bit RGB pixels may carry besides its pixels that
+// change nothing libpng's decoding to sRGB gives (gAMA only at the sRGB
+// gamma); a file with any other chunk goes to libpng.
+bool HarmlessChunk(const std::uint8_t* type, const std::uint8_t* data, std::uint32_t length) {
+    if (std::memcmp(type, "gAMA", 4) == 0) return length == 4 && Big32(data) == 45455;
+    static const char* const kept[] = {"sRGB", "cHRM", "bKGD", "pHYs", "tIME", "tEXt", "zTXt", "iTXt"};
+    for (const char* k : kept)
+        if (std::memcmp(type, k, 4) == 0) return true;
+    return false;
+}
+
+// The common picture file, 8-bit RGB without transparency or interlacing,
+// decoded without libpng straight into OUT: the same pixels libpng gives,
+// with a branch-free Paeth filter and one pass over each row. False (OUT
+// left for the caller to clear) for any other file or any fault in it,
+// which libpng then decodes or refuses with its own reason.
+bool DecodeRgb8Dib(const std::uint8_t* bytes, std::size_t size, std::uint64_t maxPixels, DibPicture* out) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 + 25 || std::memcmp(bytes, kSignature, 8) != 0) return false;
+    std::size_t at = 8;
+    std::uint32_t width = 0, height = 0;
+    z_stream z{};
+    bool inflating = false, idatDone = false;
+    std::vector<std::uint8_t> rows[2];
+    std::uint32_t y = 0;
+    std::size_t rowBytes = 0;
+    std::size_t filled = 0;  // bytes of the current row (filter byte included) inflated so far
+    bool ok = false, ended = false;
+    while (at + 12 <= size) {
+        const std::uint32_t length = Big32(bytes + at);
+        const std::uint8_t* type = bytes + at + 4;
+        const std::uint8_t* data = type + 4;
+        if (length > size - at - 12) break;
+        const std::uint32_t crc = Big32(data + length);
+        if (std::uint32_t(crc32(crc32(0, nullptr, 0), type, length + 4)) != crc) break;
+        at += 12 + std::size_t(length);
+        if (width == 0) {
+            // IHDR first: 8 bits, RGB, deflate, adaptive filters, no interlacing.
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) break;
+            width = Big32(data);
+            height = Big32(data + 4);
+            if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+                std::uint64_t(width) * height > maxPixels || data[8] != 8 || data[9] != 2 || data[10] != 0 ||
+                data[11] != 0 || data[12] != 0)
+                break;
+            rowBytes = std::size_t(width) * 3;
+            if (width > (std::size_t(1) << 30) / 3) break;
+            continue;
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (idatDone) break;  // the pixels' chunks must follow each other
+            if (!inflating) {
+                if (inflateInit(&z) != Z_OK) break;
+                inflating = true;
+                out->width = int(width);
+                out->height = int(height);
+                out->stride = (rowBytes + 3) & ~std::size_t(3);
+                const std::size_t total = out->stride * std::size_t(height);
+                out->bits.reset(new std::uint8_t[total]);
+                vx::UseLargePages(out->bits.get(), total);
+                rows[0].assign(rowBytes + 1, 0);
+                rows[1].assign(rowBytes + 1, 0);
+            }
+            z.next_in = const_cast<Bytef*>(data);
+            z.avail_in = length;
+            bool bad = false;
+            while (z.avail_in > 0 && !bad) {
+                if (y == height) {
+                    // Past the last row only the stream's end may come.
+                    std::uint8_t spare[16];
+                    z.next_out = spare;
+                    z.avail_out = sizeof spare;
+                    const int r = inflate(&z, Z_NO_FLUSH);
+                    if (r == Z_STREAM_END && z.avail_out == sizeof spare) {
+                        ended = true;
+                        bad = z.avail_in > 0;
+                    } else if (r != Z_OK || z.avail_out != sizeof spare) {
+                        bad = true;
+                    }
+                    if (ended) break;
+                    continue;
+                }
+                std::vector<std::uint8_t>& row = rows[y & 1];
+                z.next_out = row.data() + filled;
+                z.avail_out = uInt(row.size() - filled);
+                const int r = inflate(&z, Z_NO_FLUSH);
+                if (r != Z_OK && !(r == Z_STREAM_END && z.avail_out == 0 && y + 1 == height)) {
+                    bad = true;
+                    break;
+                }
+                filled = row.size() - z.avail_out;
+                if (r == Z_STREAM_END) ended = true;
+                if (filled < row.size()) continue;
+                filled = 0;
+                // The row above; before the first row, zeros.
+                const std::uint8_t* prior = rows[(y + 1) & 1].data() + 1;
+                if (!Unfilter3(row[0], row.data() + 1, prior, rowBytes)) {
+                    bad = true;
+                    break;
+                }
+                // Red, green, blue to blue, green, red, the bottom row first.
+                std::uint8_t* to = out->bits.get() + std::size_t(height - 1 - y) * out->stride;
+                const std::uint8_t* from = row.data() + 1;
+                for (std::size_t i = 0; i < rowBytes; i += 3) {
+                    to[i] = from[i + 2];
+                    to[i + 1] = from[i + 1];
+                    to[i + 2] = from[i];
+                }
+                for (std::size_t i = rowBytes; i < out->stride; ++i) to[i] = 0;
+                ++y;
+                if (ended) break;
+            }
+            if (bad || (ended && z.avail_in > 0)) break;
+            continue;
+        }
+        if (inflating) idatDone = true;
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            ok = inflating && ended && y == height && length == 0;
+            break;
+        }
+        if (!HarmlessChunk(type, data, length)) break;
+    }
+    if (inflating) inflateEnd(&z);
+    return ok;
+}
+
+}  // namespace
+
+bool DecodePngDib(const void* bytes, std::size_t size, DibPicture* out, std::string* error, std::uint64_t maxPixels) {
+    *out = DibPicture();
+    if (DecodeRgb8Dib(static_cast<const std::uint8_t*>(bytes), size, maxPixels, out)) return true;
+    *out = DibPicture();
+    const bool ok = Decode(
+        bytes, size, PNG_FORMAT_BGR, maxPixels,
+        [out](int width, int height, bool black, std::ptrdiff_t* stride) {
+            // Not cleared: the decoder writes every pixel, and the padding
+            // of each row is cleared here (a picture with an alpha channel
+            // is composed onto black memory).
+            const std::size_t row = (std::size_t(width) * 3 + 3) & ~std::size_t(3), bytes = row * std::size_t(height);
+            out->bits.reset(new std::uint8_t[bytes]);
+            vx::UseLargePages(out->bits.get(), bytes);
+            out->width = width;
+            out->height = height;
+            out->stride = row;
+            if (black) {
+                std::memset(out->bits.get(), 0, bytes);
+            } else if (row != std::size_t(width) * 3) {
+                for (int y = 0; y < height; ++y)
+                    std::memset(out->bits.get() + std::size_t(y) * row + std::size_t(width) * 3, 0,
+                                row - std::size_t(width) * 3);
+            }
+            *stride = -std::ptrdiff_t(row);
+            return out->bits.get();
+        },
+        error);
+    if (!ok) *out = DibPicture();
+    return ok;
 }
 
 bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels) {

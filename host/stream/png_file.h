@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "host/stream/page_render.h"
@@ -43,6 +44,27 @@ bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdp
 inline constexpr std::uint64_t kReadPngMaxPixels = std::uint64_t(1) << 28;
 bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error,
                std::uint64_t maxPixels = kReadPngMaxPixels);
+
+// A picture as an application hands it to the graphics engine: a 24-bit
+// device-independent bitmap, rows bottom to top (the bottom row first in
+// memory) of blue, green and red bytes, each row padded to a multiple of 4
+// bytes (stride bytes a row).
+struct DibPicture {
+    int width = 0, height = 0;
+    std::size_t stride = 0;
+    std::unique_ptr<std::uint8_t[]> bits;  // stride x height bytes
+    // The pixel as 0xRRGGBB, y from the top.
+    std::uint32_t At(int x, int y) const {
+        const std::uint8_t* p = bits.get() + std::size_t(height - 1 - y) * stride + std::size_t(x) * 3;
+        return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    }
+};
+// The bytes of a PNG file decoded as DecodePng decodes them, straight into
+// that layout: the memory is written once, by the decoder (the padding of
+// each row is zero).
+bool DecodePngDib(const void* bytes, std::size_t size, DibPicture* out, std::string* error,
+                  std::uint64_t maxPixels = kReadPngMaxPixels);
+
 // The same for a PNG file the program itself wrote (a page picture).
 bool ReadPng(const std::string& path, Picture* out, std::string* error, std::uint64_t maxPixels = kReadPngMaxPixels);
 

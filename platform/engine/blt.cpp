@@ -118,7 +118,7 @@ namespace {
 // Row Y of a bitmap in memory.
 BYTE* RowBytes(const Surface& s, LONG y) {
     const LONG row = s.topDown ? y : s.height - 1 - y;
-    return const_cast<BYTE*>(s.pixels.data()) + static_cast<size_t>(row) * static_cast<size_t>(s.stride);
+    return s.bits + static_cast<size_t>(row) * static_cast<size_t>(s.stride);
 }
 
 // A source copy between two bitmaps of one format of whole bytes a pixel,
@@ -148,6 +148,59 @@ void CopyRows(const Blt& b, const std::vector<RECTL>& clipRects, bool clipAll) {
             const LONG sx = b.srcRect.left + (left - b.dstRect.left), sy = b.srcRect.top + (y - b.dstRect.top);
             std::memcpy(RowBytes(*b.dst, y) + static_cast<size_t>(left) * bytes,
                         RowBytes(*b.src, sy) + static_cast<size_t>(sx) * bytes, static_cast<size_t>(right - left) * bytes);
+        }
+    }
+}
+
+// A source copy between two bitmaps of one format of whole bytes a pixel,
+// stretched or mirrored, without a mask or a colour table: each target pixel
+// is the source pixel the general loop of Run picks, copied as it is.
+bool PlainStretch(const Blt& b, BYTE rop, bool usesMask) {
+    const Xlate* x = b.xlate;
+    return rop == 0xCC && !usesMask && (b.stretch || b.mirrorX || b.mirrorY) && b.src && b.src != b.dst &&
+           !b.src->device && b.src->format == b.dst->format && BitsPerPixel(b.dst->format) >= 8 &&
+           !(x && (x->xo.flXlate & XO_TABLE) && !x->table.empty());
+}
+
+// The pixels of a plain stretch (PlainStretch) inside the surface and the
+// clip, row by row, the source columns worked out once.
+void StretchRows(const Blt& b, const std::vector<RECTL>& clipRects, bool clipAll) {
+    if (clipAll) return;
+    const size_t bytes = static_cast<size_t>(BitsPerPixel(b.dst->format) / 8);
+    const LONG w = b.dstRect.right - b.dstRect.left, h = b.dstRect.bottom - b.dstRect.top;
+    const LONG sw = b.srcRect.right - b.srcRect.left, sh = b.srcRect.bottom - b.srcRect.top;
+    RECTL area{std::max<LONG>(b.dstRect.left, 0), std::max<LONG>(b.dstRect.top, 0),
+               std::min<LONG>(b.dstRect.right, b.dst->width), std::min<LONG>(b.dstRect.bottom, b.dst->height)};
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    // The byte offset in its row of the source pixel of each target column.
+    std::vector<size_t> column(static_cast<size_t>(area.right - area.left));
+    for (LONG dx = area.left; dx < area.right; ++dx) {
+        const LONG x = dx - b.dstRect.left, ix = b.mirrorX ? w - 1 - x : x;
+        const LONG sx = b.stretch ? static_cast<LONG>((static_cast<int64_t>(2 * ix + 1) * sw) / (2 * static_cast<int64_t>(w))) : ix;
+        column[static_cast<size_t>(dx - area.left)] = static_cast<size_t>(b.srcRect.left + sx) * bytes;
+    }
+    const std::vector<RECTL> whole{area};
+    // Overlapping clip rectangles write the same pixels twice, which changes nothing.
+    for (const RECTL& c : clipRects.empty() ? whole : clipRects) {
+        const LONG left = std::max(area.left, c.left), right = std::min(area.right, c.right);
+        const LONG top = std::max(area.top, c.top), bottom = std::min(area.bottom, c.bottom);
+        if (left >= right) continue;
+        for (LONG dy = top; dy < bottom; ++dy) {
+            const LONG y = dy - b.dstRect.top, iy = b.mirrorY ? h - 1 - y : y;
+            const LONG sy = b.stretch ? static_cast<LONG>((static_cast<int64_t>(2 * iy + 1) * sh) / (2 * static_cast<int64_t>(h))) : iy;
+            const BYTE* from = RowBytes(*b.src, b.srcRect.top + sy);
+            BYTE* to = RowBytes(*b.dst, dy) + static_cast<size_t>(left) * bytes;
+            const size_t* col = column.data() + (left - area.left);
+            if (bytes == 3) {
+                for (LONG i = 0; i < right - left; ++i, to += 3) {
+                    const BYTE* p = from + col[i];
+                    to[0] = p[0];
+                    to[1] = p[1];
+                    to[2] = p[2];
+                }
+            } else {
+                for (LONG i = 0; i < right - left; ++i, to += bytes) std::memcpy(to, from + col[i], bytes);
+            }
         }
     }
 }
@@ -189,16 +242,22 @@ bool Run(Blt& b) {
         CopyRows(b, clipRects, clipAll);
         return true;
     }
-    // The source is read before anything is written, so overlapping copies work.
-    std::vector<ULONG> srcPix, maskPix;
-    if (usesSource) {
+    if (PlainStretch(b, fg, usesMask)) {
+        StretchRows(b, clipRects, clipAll);
+        return true;
+    }
+    // A source that is the target is read before anything is written, so
+    // overlapping copies work; another source is read where it lies.
+    std::vector<ULONG> srcPix;
+    Xlate* xlate = b.xlate;
+    const std::vector<ULONG>* palette = IndexedPalette(*b.dst);
+    const bool copied = usesSource && b.src == b.dst;
+    if (copied) {
         srcPix.resize(static_cast<size_t>(sw) * sh);
-        Xlate* x = b.xlate;
-        const std::vector<ULONG>* palette = IndexedPalette(*b.dst);
         for (LONG y = 0; y < sh; ++y)
             for (LONG xx = 0; xx < sw; ++xx)
-                srcPix[static_cast<size_t>(y) * sw + xx] = Translate(x, b.src->format, b.dst->format, palette,
-                                                                     GetPixel(*b.src, b.srcRect.left + xx, b.srcRect.top + y));
+                srcPix[static_cast<size_t>(y) * sw + xx] = Translate(
+                    xlate, b.src->format, b.dst->format, palette, GetPixel(*b.src, b.srcRect.left + xx, b.srcRect.top + y));
     }
     ULONG dmask = FormatMask(b.dst->format);
     // Only the rows and columns on the surface.
@@ -219,7 +278,10 @@ bool Run(Blt& b) {
                 LONG my = b.maskOrg.y + (b.maskFollowsSource ? sy : y);
                 rop = GetPixel(*b.mask, mx, my) ? fg : bg;
             }
-            ULONG s = usesSource ? srcPix[static_cast<size_t>(sy) * sw + sx] : 0;
+            ULONG s = !usesSource ? 0
+                      : copied  ? srcPix[static_cast<size_t>(sy) * sw + sx]
+                                : Translate(xlate, b.src->format, b.dst->format, palette,
+                                            GetPixel(*b.src, b.srcRect.left + sx, b.srcRect.top + sy));
             ULONG p = usesPattern ? PatternAt(b, dx, dy) : 0;
             ULONG d = GetPixel(*b.dst, dx, dy);
             PutPixel(*b.dst, dx, dy, Rop3(rop, p, s, d) & dmask);

@@ -52,6 +52,11 @@ struct OwnedBitmap {
         handle = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{w, h}, 0, format, fl, nullptr));
         so = handle ? EngLockSurface(handle) : nullptr;
     }
+    // A bottom-up 24-bit bitmap over a picture's memory.
+    OwnedBitmap(LONG w, LONG h, BYTE* dib) {
+        handle = reinterpret_cast<HSURF>(CreateBitmapOver(SIZEL{w, h}, BMF_24BPP, static_cast<LONG>(DibStride(w)), false, dib));
+        so = handle ? EngLockSurface(handle) : nullptr;
+    }
     ~OwnedBitmap() {
         if (so) EngUnlockSurface(so);
         if (handle) EngDeleteSurface(handle);
@@ -64,8 +69,13 @@ struct OwnedBitmap {
 };
 
 // A picture as an application's device-independent bitmap: 24 bits a pixel
-// (blue, green, red), bottom-up.
+// (blue, green, red), bottom-up; over the picture's own memory when it is one
+// already.
 std::unique_ptr<OwnedBitmap> PictureBitmap(const DocImage& image) {
+    if (image.dib) {
+        auto b = std::make_unique<OwnedBitmap>(image.width, image.height, image.dib);
+        return b->so ? std::move(b) : nullptr;
+    }
     auto b = std::make_unique<OwnedBitmap>(image.width, image.height, BMF_24BPP, 0);
     if (!b->so) return nullptr;
     for (LONG y = 0; y < image.height; ++y) {
@@ -475,7 +485,7 @@ bool CheckDocument(const Document& doc, SIZEL page, std::string* why) {
     for (size_t n = 0; n < doc.images.size(); ++n) {
         const DocImage& im = doc.images[n];
         if (im.width <= 0 || im.height <= 0 ||
-            (!im.rgb && im.pixels.size() != static_cast<size_t>(im.width) * static_cast<size_t>(im.height))) {
+            (!im.rgb && !im.dib && im.pixels.size() != static_cast<size_t>(im.width) * static_cast<size_t>(im.height))) {
             if (why) *why = Fmt("picture %zu: %dx%d with %zu pixels", n, im.width, im.height, im.pixels.size());
             return false;
         }

@@ -25,12 +25,21 @@ namespace vx::engine {
 // A picture a document draws: rows top to bottom, 0xRRGGBB a pixel; or, when
 // RGB is set, rows top to bottom of red, green and blue bytes (width x 3 a
 // row) in the caller's memory, which must outlive every play of the document
-// (a large picture is then not copied into the document).
+// (a large picture is then not copied into the document); or, when DIB is
+// set, the picture as an application's 24-bit device-independent bitmap in
+// the caller's memory: rows bottom to top of blue, green and red bytes, each
+// row DibStride(width) bytes. The engine's bitmap of such a picture is made
+// over that memory, not a copy of it.
 struct DocImage {
     LONG width = 0, height = 0;
     std::vector<ULONG> pixels;
     const BYTE* rgb = nullptr;
+    BYTE* dib = nullptr;
 };
+
+// The bytes of a row of a 24-bit device-independent bitmap WIDTH pixels wide:
+// three a pixel, padded to a multiple of four.
+inline size_t DibStride(LONG width) { return (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3); }
 
 enum class DocBrushKind { None, Solid, Hatch, Pattern };
 

@@ -44,6 +44,9 @@ struct Surface {
     LONG stride = 0;  // bytes per row, positive
     bool topDown = true;
     std::vector<BYTE> pixels;
+    // The pixel memory: PIXELS, or memory the engine does not own (a
+    // bitmap over an application's picture, CreateBitmapOver).
+    BYTE* bits = nullptr;
     FLONG hooks = 0;
     bool banding = false;
     bool associated = false;
@@ -52,6 +55,10 @@ struct Surface {
 };
 Surface* FindSurface(HSURF h);
 Surface* FindSurface(SURFOBJ* pso);
+// A bitmap of SIZE over the caller's memory BITS (STRIDE bytes a row, the top
+// row first when TOPDOWN, else the bottom row), which must outlive it; logged
+// and failed as EngCreateBitmap. Null when refused.
+HBITMAP CreateBitmapOver(SIZEL size, ULONG format, LONG stride, bool topDown, BYTE* bits);
 int BitsPerPixel(ULONG format);
 ULONG FormatMask(ULONG format);
 // The colours the pixels of a 1-bit surface index: the indexed default

@@ -70,7 +70,7 @@ Surface* FindSurface(SURFOBJ* pso) {
 
 static BYTE* RowOf(const Surface& s, LONG y) {
     LONG row = s.topDown ? y : s.height - 1 - y;
-    return const_cast<BYTE*>(s.pixels.data()) + static_cast<size_t>(row) * static_cast<size_t>(s.stride);
+    return s.bits + static_cast<size_t>(row) * static_cast<size_t>(s.stride);
 }
 
 ULONG GetPixel(const Surface& s, LONG x, LONG y) {
@@ -216,6 +216,54 @@ PaletteInfo PaletteState(HPALETTE hpal) {
     return it == R().palettes.end() ? PaletteInfo{} : it->second->info;
 }
 
+namespace {
+
+// A registered bitmap of the checked geometry over BITS (BYTES long).
+HBITMAP NewBitmap(std::unique_ptr<Surface> s, SIZEL sizl, ULONG iFormat, FLONG fl, uint64_t stride, uint64_t bytes,
+                  BYTE* bits) {
+    s->width = sizl.cx;
+    s->height = sizl.cy;
+    s->format = iFormat;
+    s->stride = static_cast<LONG>(stride);
+    s->topDown = (fl & BMF_TOPDOWN) != 0;
+    s->bits = bits;
+    SURFOBJ& so = s->so;
+    so.sizlBitmap = sizl;
+    so.cjBits = static_cast<ULONG>(bytes);
+    so.pvBits = bits;
+    so.pvScan0 = s->topDown ? bits : bits + (bytes - stride);
+    so.lDelta = s->topDown ? s->stride : -s->stride;
+    so.iUniq = 1;
+    so.iBitmapFormat = iFormat;
+    so.iType = STYPE_BITMAP;
+    so.fjBitmap = static_cast<USHORT>(fl & BMF_TOPDOWN);
+    return reinterpret_cast<HBITMAP>(Register(std::move(s)));
+}
+
+}  // namespace
+
+HBITMAP CreateBitmapOver(SIZEL sizl, ULONG iFormat, LONG stride, bool topDown, BYTE* bits) {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    if (!Enter("EngCreateBitmap", Fmt("%dx%d format %u width %d over the caller's memory", sizl.cx, sizl.cy, iFormat,
+                                      stride)))
+        return nullptr;
+    const int bpp = BitsPerPixel(iFormat);
+    const uint64_t minStride = bpp ? ((static_cast<uint64_t>(sizl.cx) * bpp + 31) / 32) * 4 : 0;
+    if (!bits || bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || sizl.cx > 0x100000 || sizl.cy > 0x100000 || stride <= 0 ||
+        static_cast<uint64_t>(stride) < minStride || stride % 4 != 0) {
+        Fault("EngCreateBitmap", Fmt("no bitmap of %dx%d in format %u over %d bytes a row", sizl.cx, sizl.cy, iFormat,
+                                     stride));
+        return nullptr;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(sizl.cy);
+    if (bytes > (uint64_t{1} << 31)) {
+        LogCall("EngCreateBitmap", Fmt("refused: %llu bytes", static_cast<unsigned long long>(bytes)));
+        return nullptr;
+    }
+    return NewBitmap(std::make_unique<Surface>(), sizl, iFormat, topDown ? BMF_TOPDOWN : 0, static_cast<uint64_t>(stride),
+                     bytes, bits);
+}
+
 }  // namespace vx::engine
 
 using namespace vx::engine;
@@ -243,26 +291,12 @@ GDIENGAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
         return nullptr;
     }
     auto s = std::make_unique<Surface>();
-    s->width = sizl.cx;
-    s->height = sizl.cy;
-    s->format = iFormat;
-    s->stride = static_cast<LONG>(stride);
-    s->topDown = (fl & BMF_TOPDOWN) != 0;
     // Memory the caller asked not to clear holds a pattern, never zeros by chance.
     s->pixels.reserve(static_cast<size_t>(bytes));
     vx::UseLargePages(s->pixels.data(), static_cast<size_t>(bytes));
     s->pixels.assign(static_cast<size_t>(bytes), (fl & BMF_NOZEROINIT) ? 0xCD : 0x00);
-    SURFOBJ& so = s->so;
-    so.sizlBitmap = sizl;
-    so.cjBits = static_cast<ULONG>(bytes);
-    so.pvBits = s->pixels.data();
-    so.pvScan0 = s->topDown ? s->pixels.data() : s->pixels.data() + (bytes - stride);
-    so.lDelta = s->topDown ? s->stride : -s->stride;
-    so.iUniq = 1;
-    so.iBitmapFormat = iFormat;
-    so.iType = STYPE_BITMAP;
-    so.fjBitmap = static_cast<USHORT>(fl & BMF_TOPDOWN);
-    return reinterpret_cast<HBITMAP>(Register(std::move(s)));
+    BYTE* bits = s->pixels.data();
+    return NewBitmap(std::move(s), sizl, iFormat, fl, stride, bytes, bits);
 }
 
 GDIENGAPI HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) {
