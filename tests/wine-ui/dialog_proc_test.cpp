@@ -172,7 +172,7 @@ TEST_F(EngineDialogTest, WhatTheEngineMadeIsReleasedOnce) {
     state->hintWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     const HWND hint = state->hintWindow;
     ASSERT_NE(hint, nullptr);
-    ASSERT_NE(state->uiChapterBuffer, nullptr);
+    ASSERT_EQ(state->uiStarted, 1);
 
     ui::ReleaseUiContextState(ctx_);
     EXPECT_EQ(GetObjectType(locked), 0u);
@@ -183,7 +183,7 @@ TEST_F(EngineDialogTest, WhatTheEngineMadeIsReleasedOnce) {
     EXPECT_EQ(state->presetBrush, nullptr);
     EXPECT_EQ(state->helpMenu, nullptr);
     EXPECT_EQ(state->hintWindow, nullptr);
-    EXPECT_EQ(state->uiChapterBuffer, nullptr);
+    EXPECT_EQ(state->uiStarted, 0);
     // Released again by the fixture's teardown: nothing left to release.
 }
 
