@@ -177,11 +177,6 @@ bool IsAlphanumeric(const char* t) {
     }
     return true;
 }
-bool IsDigits(const char* t) {
-    for (; *t; ++t)
-        if (*t < '0' || *t > '9') return false;
-    return true;
-}
 bool FreeOfQuotes(const char* t) { return !HasByte(t, '"'); }
 
 // Lowest level of a job-type record revision; the revision taken as at most 3.
@@ -226,7 +221,7 @@ int CheckUserIdRule(PrinterContext* ctx, char kind, const BYTE* record, uint32_t
 // A stored-job password field of type 3: empty or digits of the allowed lengths.
 bool StoredPasswordOk(const char* p, size_t longest) {
     const size_t n = std::strlen(p);
-    return IsDigits(p) && (n == 0 || (n >= 4 && n <= longest));
+    return core::IsDigits(p) && (n == 0 || (n >= 4 && n <= longest));
 }
 
 // Types 9 and 10: the document name, the password and the shared-print-data
@@ -242,7 +237,7 @@ int CheckStoredDocumentType(PrinterContext* ctx, const BYTE* record, uint32_t fl
         if (!Field(record, kStored8, kLongSize, &t)) return -1;
         const size_t n = std::strlen(t.s);
         if (n != 0 && (n < 4 || n > 8)) return -1;
-        if (!IsDigits(t.s)) return Refuse(ctx, 11);
+        if (!core::IsDigits(t.s)) return Refuse(ctx, 11);
     }
     *shared = false;
     if ((flags & kFlagShared) && IsOptionUsable(ctx, rdmSharedPrnData, 0, 3)) {
@@ -306,11 +301,12 @@ int SetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
         case 1:
             if (CheckUserIdRule(ctx, 'B', record, flags) != 1) return -1;
             if (flags & kFlagPassword4) {
-                if (!Field(record, kPassword4, kShortSize, &t) || std::strlen(t.s) != 4 || !IsDigits(t.s)) return -1;
+                if (!Field(record, kPassword4, kShortSize, &t) || std::strlen(t.s) != 4 || !core::IsDigits(t.s))
+                    return -1;
             } else if (flags & kFlagPassword8) {
                 if (!Field(record, kPassword8, kLongSize, &t)) return -1;
                 const size_t n = std::strlen(t.s);
-                if (n < 4 || n > 8 || !IsDigits(t.s) || (limit == 4 && n > 4)) return -1;
+                if (n < 4 || n > 8 || !core::IsDigits(t.s) || (limit == 4 && n > 4)) return -1;
             } else {
                 ReadApiJobControlItems(ctx, kJcPassword);
                 GetTextSettingA(ctx, rdmJOBPassword, t.s, sizeof t.s);

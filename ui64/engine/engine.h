@@ -108,6 +108,10 @@ inline uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2
 
 // The window of a control row.
 inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
+// Text of a dialog item of the page while the page is shown.
+inline void SetPageItemText(const PageDescriptor* page, int itemId, const WCHAR* text) {
+    if (HWND item = page && page->window ? GetDlgItem(page->window, itemId) : nullptr) SetWindowTextW(item, text);
+}
 // A posted WM_PAINT makes the page repaint, which runs the page refresh.
 inline void RepaintPage(const PageDescriptor* page) {
     if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);

@@ -10,6 +10,7 @@
 #include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "common/context/strings.h"
 #include "common/devcomm/job_control.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
@@ -91,12 +92,6 @@ bool HasControlCharacter(const Text& text) {
     for (WCHAR c : text)
         if (c < 0x20 || c == 0x7F) return true;
     return false;
-}
-
-bool IsDigits(const Text& text) {
-    for (WCHAR c : text)
-        if (c < TEXT('0') || c > TEXT('9')) return false;
-    return true;
 }
 
 // Bytes of the text in the ANSI code page (without terminator).
@@ -292,7 +287,7 @@ int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, Printe
         Log(log, "SetUserCode: a user code of " + std::to_string(code.size()) + " digits set");
     } else {
         core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
-        Log(log, IsDigits(code) ? "SetUserCode: refused, more than 8 digits"
+        Log(log, core::IsDigits(code) ? "SetUserCode: refused, more than 8 digits"
                                 : "SetUserCode: refused, not digits only");
     }
     if (code != kAbsentMark) {
