@@ -498,7 +498,7 @@ int32_t CapsStampNames(PrinterContext* ctx, uint32_t, void* buffer) {
 }
 int32_t CapsEmulations(PrinterContext* ctx, uint32_t, void* buffer) {
     if (kModuleDriverType == 1) {
-        SetApiError(ctx, 3);
+        SetApiError(ctx, VDLX_ERR_NOT_APPLICABLE);
         return -1;
     }
     return core::GetOptionValues(ctx, static_cast<int32_t*>(buffer), rdmEmulation);

@@ -117,7 +117,7 @@ void ResetToStoredSettings(PrinterContext* ctx) {
     core::SetSettingValue(ctx, sid::rdmBiDirect, biDirect);
     core::SetSettingValue(ctx, sid::rdmBidiFunc, bidiFunc);
     core::LoadStoredSettings(ctx->printer, 1, ctx);
-    SetPrivateFlag28(ctx);
+    MarkPropertyType(ctx);
     MergeInputDevmode(ctx, nullptr, kMergeStoredSettings);
 }
 

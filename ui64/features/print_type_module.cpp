@@ -580,7 +580,7 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
     const uint32_t present = GetUserInfoPresence(ctx, 3);
     JobControlConnect(ctx);
     if (present & 1) {
-        JobControlRequest512(ctx, 0x800);
+        JobControlWriteItems(ctx, 0x800);
         core::SetAuthCharsetSettings(ctx, 1);
     } else {
         JobControlNotify(ctx, 9);
@@ -588,11 +588,11 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
             core::SetSettingText(ctx, name, TEXT(""));
     }
     if (present & 2) {
-        JobControlRequest512(ctx, 0x1000);
+        JobControlWriteItems(ctx, 0x1000);
         core::SetAuthCharsetSettings(ctx, 2);
     } else {
         core::SetSettingText(ctx, password, TEXT(""));
-        JobControlRequest512(ctx, 0x1000);
+        JobControlWriteItems(ctx, 0x1000);
     }
     JobControlDisconnect(ctx);
     return 0;

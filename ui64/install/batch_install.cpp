@@ -122,7 +122,7 @@ void KeepUserCode(PrinterContext* ctx) {
 
 // The job-control request of a changed user code, and the code kept.
 void PassUserCodeOn(PrinterContext* ctx) {
-    JobControlRequest512(ctx, kItemUserCode);
+    JobControlWriteItems(ctx, kItemUserCode);
     KeepUserCode(ctx);
 }
 
@@ -415,13 +415,13 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
             if (flags & kKeyNetworkKeyEmpty) {
                 mask &= ~kItemNetworkKey;
                 SetText(ctx, sid::wdmAuthenticationNetworkKey, Text());
-                JobControlRequest512(ctx, kItemNetworkKey);
+                JobControlWriteItems(ctx, kItemNetworkKey);
             }
             if (flags & kKeyUserNameEmpty) {
                 mask &= ~kItemAuthUserName;
                 JobControlNotify(ctx, 9);
             }
-            JobControlRequest512(ctx, mask);
+            JobControlWriteItems(ctx, mask);
             // The item store never writes the network key or a password.
             StoreUserInfoItems(ctx, mask);
         }
@@ -576,7 +576,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
             core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
             mask |= kItemUserCode;
         }
-        JobControlRequest512(ctx, mask);
+        JobControlWriteItems(ctx, mask);
         StoreUserInfoItems(ctx, mask & ~kItemUserCode);
         if (iniExists) SetDrvInstSet(installIni.c_str(), section, 1);
         if (mask & kItemUserCode) {

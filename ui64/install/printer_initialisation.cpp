@@ -407,7 +407,7 @@ void AfterDataFiles(PrinterContext* ctx, int kind, bool repeat, bool packPending
     JobControlSync(ctx);
     if (kind == kInitConnection && !repeat) {
         JobControlConnect(ctx);
-        JobControlRequest512(ctx, kConnectionItemBits);
+        JobControlWriteItems(ctx, kConnectionItemBits);
         JobControlDisconnect(ctx);
     }
     const bool batchSession = HasPrinterBatchSettings(ctx);
@@ -473,7 +473,7 @@ bool PrinterExistsNamed(const WCHAR* name) {
 int RepairRenamedPrinter(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     HANDLE printer = ctx->printer;
-    if (core::IsRemotePrinter(ctx) || HasClientNamePrinterData(printer) || IsServerType17(printer)) return 0;
+    if (core::IsRemotePrinter(ctx) || HasClientNamePrinterData(printer) || IsFileSyncServerPrinter(printer)) return 0;
     const WCHAR* current = core::GetPrinterName(ctx);
     if (!current || !current[0]) return 0;
     const Text name = current;
