@@ -14,7 +14,7 @@
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/value_change.h"

@@ -13,10 +13,9 @@
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 #include "ui64/engine/value_change.h"
 
-#include "ui64/features/preset_module.h"
 
 namespace ui {
 
@@ -178,7 +177,6 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintControlId = 0;
     w->hintKey = 0;
     w->uiStarted = 0;
-    FreePrinterLevelValues(ctx);
     // A composition left open and a picture handed over but never drawn.
     EndPictureComposition(ctx, nullptr, nullptr);
     if (w->handedBitmap) DeleteObject(w->handedBitmap);

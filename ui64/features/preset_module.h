@@ -17,19 +17,23 @@
 #include "common/context/context.h"
 #include "common/settings/setting_table.h"
 #include "platform/win32.h"
+#include "ui64/engine/engine.h"
 
 namespace ui {
 
-// The change word's bits of the preset sheet: its new-preset and overwrite
-// buttons are offered, and a registration was asked for.
-inline constexpr uint32_t kChangeNewPresetButton = 0x80000000u;
-inline constexpr uint32_t kChangeOverwriteButton = 0x40000000u;
-inline constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
+// The change word's bits of the preset sheet (kChangeNewPresetButton,
+// kChangeOverwriteButton, kChangeRegisterRequested) are the engine's
+// (ui64/engine/engine.h).
 
+// Also runs the file-dialog pages the engine opens (kMsgRunFileDialog),
+// registers the preset sheet's settings (kMsgRegisterPreset) and closes the
+// maintenance dialog (kMsgCloseButton).
 int PresetModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                         uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 // Event 3 for the maintenance buttons 2143, 2144, 2140, 2142 and 2705 on a
-// page whose icon list 2139 is bound to a setting; 0 for everything else.
+// page whose icon list 2139 is bound to a setting; at the release of the
+// module table (kEventModulesFreed) the saved printer-level values are
+// freed; 0 for everything else.
 int PresetModuleEvent(core::PrinterContext* ctx, uint32_t event, void* param, void* priv);
 
 // The slot whose "Name" entry equals name exactly (case-sensitive); slot

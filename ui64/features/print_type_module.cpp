@@ -698,6 +698,15 @@ int PrintTypeModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
 int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                            WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
+    if (msg == kMsgCloseButton && lParam) {
+        if (page->pageId != pid::kDialogPrintType) return 0;
+        // The billing code chosen shows on the presets and basic pages.
+        if (reinterpret_cast<const CloseButtonRequest*>(lParam)->command == IDOK) {
+            ShowBillingCode(ctx, core::FindPage(ctx->pageTable, int16_t(pid::kPreset)), cid::kPresetStatusBillingCode);
+            ShowBillingCode(ctx, core::FindPage(ctx->pageTable, int16_t(pid::kBasic)), cid::kBasicStatusBillingCode);
+        }
+        return 1;
+    }
     const uint16_t id = control ? control->controlId : 0;
     if (msg == kEventRolledBack) {
         if (page->pageId == pid::kDialogPrintType) return FocusAfterRefusal(ctx, page, wParam);
