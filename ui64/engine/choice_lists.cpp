@@ -378,8 +378,8 @@ LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     return 1;
 }
 
-LRESULT CtlOwnerListDraw2(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
-                          WPARAM wParam, LPARAM lParam) {
+LRESULT CtlCheckListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                            WPARAM wParam, LPARAM lParam) {
     EngineState* state = EngineStateOf(ctx);
     if (!state || !control) return 0;
     HWND window = WindowOf(control);

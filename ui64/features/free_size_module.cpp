@@ -398,12 +398,12 @@ void SetSelectedFreeSizeSlot(PrinterContext* ctx, int slot) {
 int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {
     if (!ctx) return 0;
     switch (code) {
-        case 200: BindControls(ctx, kPaperBinding, std::size(kPaperBinding)); return 1;
-        case 201: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
-        case 202: OrderLengthAndWidth(ctx); return 1;
-        case 203: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), 1); return 1;
-        case 204: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), 1); return 1;
-        case 205: core::StoreFreeSizeSlot(ctx, GetSelectedFreeSizeSlot(ctx)); return 1;
+        case kActionBindPaperSizeInput: BindControls(ctx, kPaperBinding, std::size(kPaperBinding)); return 1;
+        case kActionBindPrintSizeInput: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
+        case kActionOrderLengthAndWidth: OrderLengthAndWidth(ctx); return 1;
+        case kActionSelectPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), 1); return 1;
+        case kActionSelectOutPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), 1); return 1;
+        case kActionStoreFreeSizeSlot: core::StoreFreeSizeSlot(ctx, GetSelectedFreeSizeSlot(ctx)); return 1;
         default: return 0;
     }
 }
