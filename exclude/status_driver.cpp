@@ -104,11 +104,6 @@ bool NameCharsValid(const char* text, int kind) {
     return true;
 }
 
-int Refuse(PrinterContext* ctx, int32_t error) {
-    SetApiError(ctx, error);
-    return -1;
-}
-
 }  // namespace
 
 int IsWritableCallerBuffer(uint32_t address, size_t size) {

@@ -195,12 +195,6 @@ bool Field(const BYTE* record, size_t offset, size_t size, Text* t) {
     return ReadRecordText(record, offset, size, t->s) != 0;
 }
 
-// Refusal with a code of its own.
-int Refuse(PrinterContext* ctx, int32_t code) {
-    SetApiError(ctx, code);
-    return -1;
-}
-
 // Rules A, B and C on the user ID. kind 'A': types 0 and 3; 'B': types 1
 // and 2; 'C': types 8 to 10.
 int CheckUserIdRule(PrinterContext* ctx, char kind, const BYTE* record, uint32_t flags) {

@@ -93,6 +93,11 @@ BYTE* CopySettingsBuffer(PrinterContext* ctx) {
     return copy;
 }
 
+int Refuse(PrinterContext* ctx, int32_t code) {
+    SetApiError(ctx, code);
+    return -1;
+}
+
 void PutBackSettingsBuffer(PrinterContext* ctx, BYTE* copy) {
     if (!copy) return;
     std::memcpy(ctx->devmode, copy, core::kDevmodeWorkSize);

@@ -35,11 +35,6 @@ int32_t LevelOf(uint32_t revision) {
     return rows[revision].lowestLevel;
 }
 
-int Refuse(PrinterContext* ctx, int32_t code) {
-    SetApiError(ctx, code);
-    return -1;
-}
-
 // Which two-plane kinds kCapsTwoPlaneStampKinds lists (bit 1: text, bit 2: image); -1
 // when its list cannot be had.
 int TwoPlaneKinds(PrinterContext* ctx) {
