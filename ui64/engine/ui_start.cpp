@@ -177,10 +177,18 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintControlId = 0;
     w->hintKey = 0;
     w->uiStarted = 0;
+    FreePrinterLevelValues(ctx);
     // A composition left open and a picture handed over but never drawn.
     EndPictureComposition(ctx, nullptr, nullptr);
     if (w->handedBitmap) DeleteObject(w->handedBitmap);
     w->handedBitmap = nullptr;
+}
+
+void FreePrinterLevelValues(PrinterContext* ctx) {
+    EngineState* w = EngineStateOf(ctx);
+    if (!w) return;
+    delete[] w->savedPrinterValues;
+    w->savedPrinterValues = nullptr;
 }
 
 }  // namespace ui

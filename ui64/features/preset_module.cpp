@@ -28,6 +28,7 @@
 #include "ui64/engine/page_refresh.h"
 #include "ui64/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
+#include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/settings_summary.h"
@@ -716,10 +717,6 @@ int PresetModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
 // ---- the event procedure ----------------------------------------------------------------------------
 
 int PresetModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
-    if (event == core::kEventModulesFreed) {
-        FreePrinterLevelValues(ctx);
-        return 0;
-    }
     if (event != core::kEventControlEnableState || !ctx || !param) return 0;
     auto* query = static_cast<core::StateQuery*>(param);
     if (!query->control || !query->page) return 0;
@@ -897,13 +894,6 @@ int RestorePrinterLevelValues(PrinterContext* ctx) {
             core::WriteSettingOptionValue(ctx, &ctx->settingTable->items[pairs[2 * k]], pairs[2 * k + 1]);
     FreePrinterLevelValues(ctx);
     return 1;
-}
-
-void FreePrinterLevelValues(PrinterContext* ctx) {
-    EngineState* w = EngineStateOf(ctx);
-    if (!w) return;
-    delete[] w->savedPrinterValues;
-    w->savedPrinterValues = nullptr;
 }
 
 }  // namespace ui

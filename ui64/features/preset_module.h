@@ -31,9 +31,7 @@ namespace ui {
 int PresetModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                         uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 // Event 3 for the maintenance buttons 2143, 2144, 2140, 2142 and 2705 on a
-// page whose icon list 2139 is bound to a setting; at the release of the
-// module table (kEventModulesFreed) the saved printer-level values are
-// freed; 0 for everything else.
+// page whose icon list 2139 is bound to a setting; 0 for everything else.
 int PresetModuleEvent(core::PrinterContext* ctx, uint32_t event, void* param, void* priv);
 
 // The slot whose "Name" entry equals name exactly (case-sensitive); slot
@@ -93,7 +91,6 @@ int CheckPresetSaveName(core::PrinterContext* ctx, const WCHAR* name, uint32_t p
 int SavePrinterLevelValues(core::PrinterContext* ctx);
 // Writes the saved values back and frees the list; 0 when none was saved.
 int RestorePrinterLevelValues(core::PrinterContext* ctx);
-// Frees the saved list (context release).
-void FreePrinterLevelValues(core::PrinterContext* ctx);
+// The saved list is freed by FreePrinterLevelValues (ui64/engine/ui_start.h).
 
 }  // namespace ui
