@@ -155,13 +155,13 @@ int32_t vimbar::GetDevmodeOfContext(PrinterContext* ctx, int32_t flags, void* de
     if (!ctx || !ctx->workArea) return -1;
     CallPrinter printer(ctx, 0);
     if (!printer.ok()) {
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return -1;
     }
     const core::SettingWord uiModeChange = core::GetSettingValue(ctx, rdmUIModeChange);
     ctx->workArea->chapterState = 0;
     if (flags & kDriverDefaults) {
-        SetApiError(ctx, 0);
+        SetApiError(ctx, VDLX_ERR_NONE);
         const bool locked = core::IsDefaultLocked(ctx) != 0;
         if (locked) {
             core::EstablishPrinterDefaults(ctx);
@@ -182,11 +182,11 @@ int32_t vimbar::GetDevmodeOfContext(PrinterContext* ctx, int32_t flags, void* de
             ReapplyDevmode(ctx, nullptr);
         }
     } else if (flags & kPrinterDefaults) {
-        SetApiError(ctx, 0);
+        SetApiError(ctx, VDLX_ERR_NONE);
         core::FreeFontLists(ctx);
         BYTE* fresh = core::BuildDevmode(ctx, 0);
         if (!fresh) {
-            SetApiError(ctx, 100);
+            SetApiError(ctx, VDLX_ERR_GENERAL);
             return -1;
         }
         core::FreeMemory(ctx->devmode);
@@ -212,7 +212,7 @@ int32_t vimbar::GetDevmodeOfContext(PrinterContext* ctx, int32_t flags, void* de
         }
         ReapplyDevmode(ctx, nullptr);
     } else {
-        SetApiError(ctx, 1);
+        SetApiError(ctx, VDLX_ERR_BAD_FLAG);
         return -1;
     }
     core::SetSettingValue(ctx, rdmUIModeChange, uiModeChange);
@@ -225,16 +225,16 @@ extern "C" int32_t WINAPI VDLXDrvGetDevmodeEx(int32_t handle, int32_t flags, voi
     if (!ctx) return -1;
     CallPrinter printer(ctx, 0);
     if (!printer.ok()) {
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return -1;
     }
     ctx->workArea->chapterState = 0;
     if (flags != kMerge) {
-        SetApiError(ctx, 1);
+        SetApiError(ctx, VDLX_ERR_BAD_FLAG);
         return -1;
     }
     if (!callerDevmode) {
-        SetApiError(ctx, 5);
+        SetApiError(ctx, VDLX_ERR_NO_RECORD);
         return -1;
     }
     // The caller's device mode is outside input: the merge checks its sizes

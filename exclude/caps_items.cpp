@@ -232,15 +232,20 @@ int32_t DuplexTypes(PrinterContext* ctx, uint32_t* buffer, bool allowed) {
     return out.count;
 }
 
-int32_t NupTypesWithKind9(PrinterContext* ctx, uint32_t* buffer) {
+// rdmNUPPOSTKind of poster printing.
+constexpr int32_t kNupKindPoster = 9;
+
+// The N-up types allowed now, then those shown for poster printing when
+// that kind is allowed.
+int32_t NupTypesWithPoster(PrinterContext* ctx, uint32_t* buffer) {
     SettingsTrial trial(ctx);
     int32_t n = 0;
     const std::vector<uint32_t> values = Allowed(ctx, rdmNUPType, &n);
     if (n < 0) return -1;
     ListOut out{buffer};
     out.Add(values);
-    if (core::IsSettingValueAllowed(rdmNUPPOSTKind, 9, ctx) == 1) {
-        core::SetSettingValue(ctx, rdmNUPPOSTKind, 9);
+    if (core::IsSettingValueAllowed(rdmNUPPOSTKind, kNupKindPoster, ctx) == 1) {
+        core::SetSettingValue(ctx, rdmNUPPOSTKind, kNupKindPoster);
         int32_t m = 0;
         const std::vector<uint32_t> more = Shown(ctx, rdmNUPType, &m);
         if (m > 0) out.Add(more);
@@ -498,7 +503,7 @@ int32_t CapsStampNames(PrinterContext* ctx, uint32_t, void* buffer) {
 }
 int32_t CapsEmulations(PrinterContext* ctx, uint32_t, void* buffer) {
     if (kModuleDriverType == 1) {
-        SetApiError(ctx, 3);
+        SetApiError(ctx, VDLX_ERR_NOT_APPLICABLE);
         return -1;
     }
     return core::GetOptionValues(ctx, static_cast<int32_t*>(buffer), rdmEmulation);
@@ -591,7 +596,7 @@ int32_t CapsMaxChapters(PrinterContext* ctx, uint32_t, void*) {
 int32_t CapsDuplexTypesAllowed(PrinterContext* ctx, uint32_t, void* buffer) {
     return DuplexTypes(ctx, Entries(buffer), true);
 }
-int32_t CapsNupTypes(PrinterContext* ctx, uint32_t, void* buffer) { return NupTypesWithKind9(ctx, Entries(buffer)); }
+int32_t CapsNupTypes(PrinterContext* ctx, uint32_t, void* buffer) { return NupTypesWithPoster(ctx, Entries(buffer)); }
 int32_t CapsNupTypesOfEveryKind(PrinterContext* ctx, uint32_t, void* buffer) {
     return NupTypesOfEveryKind(ctx, Entries(buffer));
 }

@@ -388,7 +388,7 @@ int32_t GatherAllCapabilities(int32_t handle) {
     }
     if (!ok) {
         FreeLowPage(record);
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return 0;
     }
     Registry().Add(record, &blocks);

@@ -343,7 +343,7 @@ int32_t CallCapabilityProc(int32_t handle, uint32_t id, void* buffer) {
     if (!row || !row->supported || !row->proc) return 0;
     CallPrinter printer(ctx, 0);
     if (!printer.ok()) {
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return -1;
     }
     if (row->guard) {
@@ -352,7 +352,7 @@ int32_t CallCapabilityProc(int32_t handle, uint32_t id, void* buffer) {
     }
     if (IsTerminalRefusedId(id) && IsTerminalSession(ctx)) return 0;
     const int32_t remembered = GetApiErrorOf(ctx);
-    SetApiError(ctx, 100);
+    SetApiError(ctx, VDLX_ERR_GENERAL);
     int32_t result;
     if (buffer && IsListForm(row->form)) {
         // The caller's buffer holds what the size call reported: a list that

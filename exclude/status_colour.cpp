@@ -41,9 +41,11 @@ int16_t AdjustSettingOf(uint32_t item) {
     return row ? row->mainSetting : 0;
 }
 
-// 255 is among the colour modes the capability lists (false also when the
+// The colour mode is among those the capability lists (false also when the
 // list cannot be had).
-bool ColourModesList255(PrinterContext* ctx) { return CapabilityListHas(ctx, CapsProcOf, 61, 255) == 1; }
+bool CapabilityHasColourMode(PrinterContext* ctx, int32_t mode) {
+    return CapabilityListHas(ctx, CapsProcOf, 61, mode) == 1;
+}
 
 }  // namespace
 
@@ -62,7 +64,7 @@ int SetResolutionStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
     if (mode == 0) {
         const core::ResolutionEntry* row = core::FindResolution(int16_t(core::ReadLe16(record + 4)));
         if (!row) {
-            SetApiError(ctx, 100);
+            SetApiError(ctx, VDLX_ERR_GENERAL);
             return -1;
         }
         if (!Allowed(ctx, rdmDstResolutionW, row->xDpi)) return -1;
@@ -70,7 +72,7 @@ int SetResolutionStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
         core::SpreadResolution(ctx);
         return 1;
     }
-    SetApiError(ctx, 100);
+    SetApiError(ctx, VDLX_ERR_GENERAL);
     return -1;
 }
 
@@ -89,7 +91,7 @@ int GetResolutionStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
             return 32;
         }
     }
-    SetApiError(ctx, 100);
+    SetApiError(ctx, VDLX_ERR_GENERAL);
     return -1;
 }
 
@@ -140,7 +142,7 @@ int SetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8
     const int32_t value = ReadShort(record, 8);
     if (!common || !Allowed(ctx, common, value)) return -1;
     if (item == kItemColourMode && value == 255) {
-        if (!ColourModesList255(ctx)) return -1;
+        if (!CapabilityHasColourMode(ctx, value)) return -1;
         if (Get(ctx, rdmAdjustMode) == 1 && Get(ctx, rdmAdjustObject) != 2) return -1;
     }
     core::SetSettingValue(ctx, uint16_t(ResolveAdjustSetting(ctx, common)), uint32_t(value));

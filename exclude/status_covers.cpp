@@ -88,21 +88,21 @@ int SetCoverStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, i
     uint32_t type = 0;
     if (!ModeOf(c, mode, &type)) return -1;
     if (item == kItemBackCover && mode == 3 && StatusValue(ctx, rdmFuncSelectDuplex) == 0) {
-        SetApiError(ctx, 15);
+        SetApiError(ctx, VDLX_ERR_ITEM_REFUSED);
         return -1;
     }
     if (!StatusAllowed(ctx, c->tray, tray)) return -1;
     // The trial runs on the settings themselves; the copy puts them back.
     BYTE* copy = CopySettingsBuffer(ctx);
     if (!copy) {
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return -1;
     }
     PutStatusValue(ctx, c->function, 1);
     PutStatusValue(ctx, c->tray, tray);
     if (item == kItemBackCover && mode == 3 && CheckValueOf(ctx, c->type, 3) == 5) {
         PutBackSettingsBuffer(ctx, copy);
-        SetApiError(ctx, 15);
+        SetApiError(ctx, VDLX_ERR_ITEM_REFUSED);
         return -1;
     }
     PutStatusValue(ctx, c->type, type);
@@ -205,12 +205,12 @@ int SetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
         if (kind == 0) {
             if (!StatusAllowed(ctx, wdmChapterTray, tray) || print > 2) return -1;
             if (print == 2 && StatusValue(ctx, rdmFuncSelectDuplex) == 0) {
-                SetApiError(ctx, 15);
+                SetApiError(ctx, VDLX_ERR_ITEM_REFUSED);
                 return -1;
             }
             PutStatusValue(ctx, wdmChapterTray, tray);
             if (CheckValueOf(ctx, wdmChapterPrint, print) == 4) {
-                SetApiError(ctx, 15);
+                SetApiError(ctx, VDLX_ERR_ITEM_REFUSED);
                 return -1;
             }
         } else if (kind == kKindRange) {
@@ -235,7 +235,7 @@ int SetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
             args.number = int32_t(first);
             args.lastPage = kind == kKindRange && revision >= 2 ? int32_t(last) : 0;
             if (!StatusListRequest(ctx, 2, &args) || args.result != 0) {
-                SetApiError(ctx, 15);
+                SetApiError(ctx, VDLX_ERR_ITEM_REFUSED);
                 return -1;
             }
             return 1;
@@ -243,14 +243,14 @@ int SetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
         case 2:
             args.number = int32_t(number) - 1;
             if (!StatusListRequest(ctx, 3, &args) || args.result != 0) {
-                SetApiError(ctx, 100);
+                SetApiError(ctx, VDLX_ERR_GENERAL);
                 return -1;
             }
             if (count == 1) PutStatusValue(ctx, rdmFuncSelectChapter, 0);
             return 1;
         default:
             if (!StatusListRequest(ctx, 4, &args) || args.result != 0) {
-                SetApiError(ctx, 100);
+                SetApiError(ctx, VDLX_ERR_GENERAL);
                 return -1;
             }
             PutStatusValue(ctx, rdmFuncSelectChapter, 0);
@@ -286,7 +286,7 @@ int GetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revis
     const uint32_t count = ReloadChapters(ctx);
     const uint32_t number = RecordWord(record, kChNumber);
     if (number > count) {
-        SetApiError(ctx, 7);
+        SetApiError(ctx, VDLX_ERR_REFUSED);
         return -1;
     }
     core::BroadcastRevalidateEvent(ctx);

@@ -104,11 +104,6 @@ bool NameCharsValid(const char* text, int kind) {
     return true;
 }
 
-int Refuse(PrinterContext* ctx, int32_t error) {
-    SetApiError(ctx, error);
-    return -1;
-}
-
 }  // namespace
 
 int IsWritableCallerBuffer(uint32_t address, size_t size) {
@@ -137,11 +132,11 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
     const uint32_t sub = RecordWord(record, kSubRequest);
     if (sub == 246 && level >= 13) {
         if (!IsControlUsable(ctx, kUserCodePage, kUserCodeControl, 2)) return -1;
-        if (!core::IsAdministrator()) return Refuse(ctx, 14);
+        if (!core::IsAdministrator()) return Refuse(ctx, VDLX_ERR_NOT_ADMIN);
         char code[kTextField + 1] = {};
         if (!ReadRecordText(record, kText, kTextField, code)) return -1;
         bool badChar = false;
-        if (!IsDigitsOnly(code, kUserCodeDigits, &badChar)) return badChar ? Refuse(ctx, 11) : -1;
+        if (!IsDigitsOnly(code, kUserCodeDigits, &badChar)) return badChar ? Refuse(ctx, VDLX_ERR_CHARACTERS) : -1;
         const size_t digits = std::strlen(code);
         if (digits < 1 || digits > kUserCodeDigits) return -1;
         SetTextSettingA(ctx, rdmUserCode, code);
@@ -160,7 +155,7 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
         const uint32_t number = RecordWord(record, kWord);
         if (number == kScratchStamp) return -1;
         const int listed = CapabilityListHas(ctx, CapsStampNumbers, 32, number);
-        if (listed != 1) return listed < 0 ? Refuse(ctx, 100) : -1;
+        if (listed != 1) return listed < 0 ? Refuse(ctx, VDLX_ERR_GENERAL) : -1;
         core::PushSettingsHistory(ctx);
         SetTextSettingA(ctx, wdmWmChar, "");
         SetTextSettingA(ctx, wdmWmImage, "");
@@ -169,7 +164,7 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
         core::PopSettingsHistory(ctx, 1);
         return 1;
     }
-    if (sub >= 248 && sub <= 253 && level >= 12) return Refuse(ctx, 12);
+    if (sub >= 248 && sub <= 253 && level >= 12) return Refuse(ctx, VDLX_ERR_READ_ONLY);
     if (sub == 254 && level >= 12) {
         const uint32_t value = RecordWord(record, kWord);
         if (!StatusAllowed(ctx, rdmBinstro, value)) return -1;
@@ -218,11 +213,11 @@ int GetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
             return kDriverInfoSize;
         case 247:
             if (level < 12) return kDriverInfoSize;
-            return Refuse(ctx, 13);
+            return Refuse(ctx, VDLX_ERR_WITHDRAWN);
         case 248: {
             if (level < 12) return kDriverInfoSize;
             const uint32_t question = RecordWord(record, kWord), address = RecordWord(record, kAddress);
-            if (question > 1 || (question == 1 && address == 0)) return Refuse(ctx, 7);
+            if (question > 1 || (question == 1 && address == 0)) return Refuse(ctx, VDLX_ERR_REFUSED);
             std::vector<char> names;
             const int listed = PunchOptionNames(ctx, &names);
             if (listed <= 0) return listed == 0 ? kDriverInfoSize : -1;
@@ -232,7 +227,7 @@ int GetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
             }
             // The caller names its buffer by a 32-bit address: only a buffer
             // the process really has writable there, for the whole list.
-            if (!IsWritableCallerBuffer(address, names.size())) return Refuse(ctx, 7);
+            if (!IsWritableCallerBuffer(address, names.size())) return Refuse(ctx, VDLX_ERR_REFUSED);
             std::memcpy(reinterpret_cast<void*>(uintptr_t(address)), names.data(), names.size());
             return kDriverInfoSize;
         }
@@ -276,11 +271,11 @@ int SetUserAuthenticationStatus(PrinterContext* ctx, uint32_t, BYTE* record, uin
     if (!ReadRecordText(record, kUserName, kUserNameSize, name)) return -1;
     const size_t nameLength = std::strlen(name);
     if (nameLength < 1 || nameLength > size_t(nameLimit)) return -1;
-    if (!NameCharsValid(name, 1)) return Refuse(ctx, 11);
+    if (!NameCharsValid(name, 1)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
     if (!ReadRecordText(record, kPassword, kPasswordSize, password)) return -1;
     if (GetApiLevel() == 12 && AuthenticationState(ctx) == 2 && !password[0]) return -1;
     if (std::strlen(password) > size_t(passwordLimit)) return -1;
-    if (!NameCharsValid(password, 2)) return Refuse(ctx, 11);
+    if (!NameCharsValid(password, 2)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
     SetTextSettingA(ctx, wdmAuthenticationUserName, name);
     SetTextSettingA(ctx, wdmAuthenticationPassword, password);
     std::memset(password, 0, sizeof password);
@@ -303,14 +298,14 @@ constexpr size_t kNetworkKey = 8, kNetworkKeySize = 36, kNetworkKeyChars = 32;
 int SetAuthenticationModeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
     const int32_t offered = AskCapability(ctx, 82);
     if (offered == -1 || offered == 0) return -1;
-    if (!core::IsAdministrator()) return Refuse(ctx, 14);
+    if (!core::IsAdministrator()) return Refuse(ctx, VDLX_ERR_NOT_ADMIN);
     const uint32_t mode = RecordWord(record, 4);
     if (mode > 2 || (mode == 2 && offered != 2)) return -1;
     char key[kNetworkKeySize + 1] = {};
     if (mode == 2) {
         if (!ReadRecordText(record, kNetworkKey, kNetworkKeySize, key)) return -1;
         for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; ++p)
-            if (*p < 0x20 || *p > 0x7E || IsDBCSLeadByte(*p)) return Refuse(ctx, 11);
+            if (*p < 0x20 || *p > 0x7E || IsDBCSLeadByte(*p)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
         if (std::strlen(key) > kNetworkKeyChars) return -1;
     }
     PutStatusValue(ctx, rdmPrnFuncAuthenticationMode, mode != 0 ? 1 : 0);

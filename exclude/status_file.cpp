@@ -37,7 +37,7 @@ bool SettingsFilePath(PrinterContext* ctx, const BYTE* record, WCHAR* path) {
     if (!ReadRecordText(record, kPath, kPathSize, narrow) ||
         !MultiByteToWideChar(CP_ACP, 0, narrow, -1, path, int(kPathSize)) || !core::IsAbsolutePath(path) ||
         !core::CheckFileExists(path)) {
-        SetApiError(ctx, 10);
+        SetApiError(ctx, VDLX_ERR_FILE);
         return false;
     }
     return true;
@@ -67,7 +67,7 @@ int SetSettingsFileStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*,
     if (core::GetSettingValue(ctx, rdmFuncSelectMargin) == 0) ResetShiftAndCreep(ctx);
     // A refused file hands nothing to the job-control plug-in.
     if (core::GetLoadStatus(ctx) != core::kLoadStatusLoaded) {
-        SetApiError(ctx, 1001);
+        SetApiError(ctx, VDLX_ERR_SETTINGS_FILE);
         return -1;
     }
     ReadApiJobControlItems(ctx, 1);
@@ -85,7 +85,7 @@ int GetSettingsFileStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t)
     const bool refused = core::GetLoadStatus(ctx) != core::kLoadStatusLoaded;
     core::PopSettingsHistory(ctx, 1);
     if (refused) {
-        SetApiError(ctx, 1001);
+        SetApiError(ctx, VDLX_ERR_SETTINGS_FILE);
         return -1;
     }
     ReadPresetText(ctx, path, TEXT("wdmPresetName"), record + kName, kNameSize);

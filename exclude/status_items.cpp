@@ -756,31 +756,31 @@ extern "C" int32_t WINAPI VDLXDrvGetStatus(int32_t handle, uint32_t item, void* 
     PrinterContext* ctx = ContextOfHandle(handle);
     if (!ctx) return -1;
     if (!IsItemAvailable(1, item)) {
-        SetApiError(ctx, 2);
+        SetApiError(ctx, VDLX_ERR_NOT_AVAILABLE);
         return -1;
     }
     const StatusItemRow* row = FindStatusItemRow(item);
     if (!row) {
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return -1;
     }
     if (!row->supported) {
-        SetApiError(ctx, 2);
+        SetApiError(ctx, VDLX_ERR_NOT_AVAILABLE);
         return -1;
     }
     if (!row->get) return -1;
     CallPrinter printer(ctx, 0);
     if (!printer.ok()) {
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return -1;
     }
     // Reading an item may read a stored list again and write it back (the
     // chapter list): under the settings-file lock, as a set is.
     core::SettingsFilesLockScope lock(ctx);
     const int32_t remembered = GetApiErrorOf(ctx);
-    SetApiError(ctx, 100);
+    SetApiError(ctx, VDLX_ERR_GENERAL);
     if (revision > row->revision) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     // Revision 0 stands for the item's own, as far as the current level
@@ -806,11 +806,11 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
     if (!ctx) return refuse(nullptr, 0);
     if (!IsItemAvailable(1, item)) return refuse(ctx, 2);
     const StatusItemRow* row = FindStatusItemRow(item);
-    int32_t gateError = 0;
-    if (!row) gateError = 100;
-    else if (!row->supported) gateError = 2;
-    else if (!record) gateError = 5;
-    else if (!row->set) gateError = 100;
+    int32_t gateError = VDLX_ERR_NONE;
+    if (!row) gateError = VDLX_ERR_GENERAL;
+    else if (!row->supported) gateError = VDLX_ERR_NOT_AVAILABLE;
+    else if (!record) gateError = VDLX_ERR_NO_RECORD;
+    else if (!row->set) gateError = VDLX_ERR_GENERAL;
     if (gateError) return refuse(ctx, gateError);
     CallPrinter printer(ctx, PRINTER_ALL_ACCESS);
     std::unique_ptr<CallPrinter> fallback;
@@ -853,13 +853,13 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
     int32_t error = SetGate(ctx, row, rec);
     if (error == 0) {
         const int32_t remembered = GetApiErrorOf(ctx);
-        SetApiError(ctx, 7);
+        SetApiError(ctx, VDLX_ERR_REFUSED);
         if (row->set(ctx, item, rec, mask, mode) == 1) {
             SetApiError(ctx, remembered);
             FinishStatusSet(ctx, row, rec, mask, state);
             if (mask && !HasShiftMarginRange(ctx)) MaskClear(mask, ChangedMaskBytes(), VDLX_ITEM_MARGIN_SHIFT);
             if (row->check && row->check(ctx, item, rec, mask, mode) != 1) {
-                SetApiError(ctx, 7);
+                SetApiError(ctx, VDLX_ERR_REFUSED);
             } else {
                 ok = true;
             }

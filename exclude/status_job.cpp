@@ -177,11 +177,6 @@ bool IsAlphanumeric(const char* t) {
     }
     return true;
 }
-bool IsDigits(const char* t) {
-    for (; *t; ++t)
-        if (*t < '0' || *t > '9') return false;
-    return true;
-}
 bool FreeOfQuotes(const char* t) { return !HasByte(t, '"'); }
 
 // Lowest level of a job-type record revision; the revision taken as at most 3.
@@ -200,12 +195,6 @@ bool Field(const BYTE* record, size_t offset, size_t size, Text* t) {
     return ReadRecordText(record, offset, size, t->s) != 0;
 }
 
-// Refusal with a code of its own.
-int Refuse(PrinterContext* ctx, int32_t code) {
-    SetApiError(ctx, code);
-    return -1;
-}
-
 // Rules A, B and C on the user ID. kind 'A': types 0 and 3; 'B': types 1
 // and 2; 'C': types 8 to 10.
 int CheckUserIdRule(PrinterContext* ctx, char kind, const BYTE* record, uint32_t flags) {
@@ -214,7 +203,7 @@ int CheckUserIdRule(PrinterContext* ctx, char kind, const BYTE* record, uint32_t
         if (!Field(record, kUserId, kUserIdSize, &id)) return -1;
         if (kind == 'A') return IsAlphanumeric(id.s) ? 1 : -1;
         if (!id.s[0]) return -1;
-        if (!IsAlphanumeric(id.s)) return kind == 'C' ? Refuse(ctx, 11) : -1;
+        if (!IsAlphanumeric(id.s)) return kind == 'C' ? Refuse(ctx, VDLX_ERR_CHARACTERS) : -1;
         return 1;
     }
     if (kind == 'A') return 1;
@@ -226,7 +215,7 @@ int CheckUserIdRule(PrinterContext* ctx, char kind, const BYTE* record, uint32_t
 // A stored-job password field of type 3: empty or digits of the allowed lengths.
 bool StoredPasswordOk(const char* p, size_t longest) {
     const size_t n = std::strlen(p);
-    return IsDigits(p) && (n == 0 || (n >= 4 && n <= longest));
+    return core::IsDigits(p) && (n == 0 || (n >= 4 && n <= longest));
 }
 
 // Types 9 and 10: the document name, the password and the shared-print-data
@@ -236,13 +225,13 @@ int CheckStoredDocumentType(PrinterContext* ctx, const BYTE* record, uint32_t fl
     Text t{};
     if (flags & documentFlag) {
         if (!Field(record, kDocument, kNameSize, &t)) return -1;
-        if (!FreeOfQuotes(t.s)) return Refuse(ctx, 11);
+        if (!FreeOfQuotes(t.s)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
     }
     if (flags & passwordFlag) {
         if (!Field(record, kStored8, kLongSize, &t)) return -1;
         const size_t n = std::strlen(t.s);
         if (n != 0 && (n < 4 || n > 8)) return -1;
-        if (!IsDigits(t.s)) return Refuse(ctx, 11);
+        if (!core::IsDigits(t.s)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
     }
     *shared = false;
     if ((flags & kFlagShared) && IsOptionUsable(ctx, rdmSharedPrnData, 0, 3)) {
@@ -274,6 +263,18 @@ bool PutText(PrinterContext* ctx, int16_t setting, BYTE* record, size_t offset, 
 
 }  // namespace
 
+// Job types: the values of rdmPrnMethod an item-10 record may ask for (4 and
+// 6 are not offered), each with the identity fields it takes.
+constexpr uint32_t kJobPrint = 0;                  // user ID
+constexpr uint32_t kJobHeldWithPassword = 1;       // user ID, JOB password
+constexpr uint32_t kJobWithUserId = 2;             // user ID
+constexpr uint32_t kJobStored = 3;                 // user ID, stored-job password, owner, document
+constexpr uint32_t kJobMergeFile = 5;              // merge file on the device
+constexpr uint32_t kJobOverlay = 7;                // form overlay file
+constexpr uint32_t kJobNamedDocument = 8;          // user ID, document name
+constexpr uint32_t kJobDocumentWithPassword = 9;   // user ID, document, password, shared data
+constexpr uint32_t kJobSharedDocumentWithPassword = 10;  // as 9, with fields of its own
+
 int JobPasswordLimit(PrinterContext* ctx) {
     const int32_t l = CapsProcOf(ctx, kCapsJobPasswordLimit, nullptr);
     return l == 0 || l == -1 ? 4 : l;
@@ -287,10 +288,10 @@ int SetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
     if (revision == 1 && limit == 8) return -1;
     const uint32_t type = RecordWord(record, 4);
     if (core::IsSettingValueAllowed(rdmPrnMethod, int32_t(type), ctx) != 1) return -1;
-    if (type == 3) {
+    if (type == kJobStored) {
         uint32_t paper = uint32_t(core::GetSettingValue(ctx, rdmOutPaperSize));
         if (paper == core::kSameAsJobPaper) paper = uint32_t(core::GetSettingValue(ctx, dmPaperSize));
-        if (core::IsUserPaperId(paper) && IsAlertForValue(ctx, rdmPrnMethod, 10075, 3, 1)) return -1;
+        if (core::IsUserPaperId(paper) && IsAlertForValue(ctx, rdmPrnMethod, 10075, kJobStored, 1)) return -1;
     }
     uint32_t flags = RecordWord(record, 8);
     if (revision == 1) flags &= 0x7F;
@@ -300,27 +301,28 @@ int SetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
     bool shared = false;
     char overlayPath[kOverlaySize] = {};
     switch (type) {
-        case 0:
+        case kJobPrint:
             if (CheckUserIdRule(ctx, 'A', record, flags) != 1) return -1;
             break;
-        case 1:
+        case kJobHeldWithPassword:
             if (CheckUserIdRule(ctx, 'B', record, flags) != 1) return -1;
             if (flags & kFlagPassword4) {
-                if (!Field(record, kPassword4, kShortSize, &t) || std::strlen(t.s) != 4 || !IsDigits(t.s)) return -1;
+                if (!Field(record, kPassword4, kShortSize, &t) || std::strlen(t.s) != 4 || !core::IsDigits(t.s))
+                    return -1;
             } else if (flags & kFlagPassword8) {
                 if (!Field(record, kPassword8, kLongSize, &t)) return -1;
                 const size_t n = std::strlen(t.s);
-                if (n < 4 || n > 8 || !IsDigits(t.s) || (limit == 4 && n > 4)) return -1;
+                if (n < 4 || n > 8 || !core::IsDigits(t.s) || (limit == 4 && n > 4)) return -1;
             } else {
                 ReadApiJobControlItems(ctx, kJcPassword);
                 GetTextSettingA(ctx, rdmJOBPassword, t.s, sizeof t.s);
                 if (std::strlen(t.s) < 4) return -1;
             }
             break;
-        case 2:
+        case kJobWithUserId:
             if (CheckUserIdRule(ctx, 'B', record, flags) != 1) return -1;
             break;
-        case 3:
+        case kJobStored:
             if (CheckUserIdRule(ctx, 'A', record, flags) != 1) return -1;
             if (flags & kFlagStored4) {
                 if (!Field(record, kStored4, kShortSize, &t) || !StoredPasswordOk(t.s, 4)) return -1;
@@ -331,10 +333,10 @@ int SetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
             if ((flags & kFlagDocument) && (!Field(record, kDocument, kNameSize, &t) || !FreeOfQuotes(t.s)))
                 return -1;
             break;
-        case 5:
+        case kJobMergeFile:
             if ((flags & kFlagMerge) && (!Field(record, kMerge, kMergeSize, &t) || !IsValidFileName(t.s))) return -1;
             break;
-        case 7:
+        case kJobOverlay:
             if (core::GetSettingValue(ctx, rdmFuncSelectWaterMark) != 0) return -1;
             if (flags & kFlagOverlay) {
                 if (!Field(record, kOverlay, kOverlaySize, &t) || !t.s[0] || !IsValidRpoPath(t.s)) return -1;
@@ -344,18 +346,18 @@ int SetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
                 if (!t.s[0]) return -1;
             }
             break;
-        case 8:
+        case kJobNamedDocument:
             if (CheckUserIdRule(ctx, 'C', record, flags) != 1) return -1;
             if (flags & kFlagDocument8) {
                 if (!Field(record, kDocument, kNameSize, &t)) return -1;
-                if (!FreeOfQuotes(t.s)) return Refuse(ctx, 11);
+                if (!FreeOfQuotes(t.s)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
             }
             break;
-        case 9:
+        case kJobDocumentWithPassword:
             if (CheckUserIdRule(ctx, 'C', record, flags) != 1) return -1;
             if (CheckStoredDocumentType(ctx, record, flags, kFlagDocument9, kFlagPassword9, &shared) != 1) return -1;
             break;
-        case 10:
+        case kJobSharedDocumentWithPassword:
             if (CheckUserIdRule(ctx, 'C', record, flags) != 1) return -1;
             if (CheckStoredDocumentType(ctx, record, flags, kFlagDocument10, kFlagPassword10, &shared) != 1)
                 return -1;
@@ -368,38 +370,38 @@ int SetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
     DeferStoreWrite(ctx, rdmPrnMethod);
     const bool passUserId = flags & kFlagUserId;
     switch (type) {
-        case 0:
-        case 2:
+        case kJobPrint:
+        case kJobWithUserId:
             if (passUserId) TakeText(ctx, record, kUserId, kUserIdSize, rdmUserID, kJcUserId);
             break;
-        case 1:
+        case kJobHeldWithPassword:
             if (passUserId) TakeText(ctx, record, kUserId, kUserIdSize, rdmUserID, kJcUserId);
             if (flags & kFlagPassword4) TakeText(ctx, record, kPassword4, kShortSize, rdmJOBPassword, kJcPassword);
             if (flags & kFlagPassword8) TakeText(ctx, record, kPassword8, kLongSize, rdmJOBPassword, kJcPassword);
             break;
-        case 3:
+        case kJobStored:
             if (passUserId) TakeText(ctx, record, kUserId, kUserIdSize, rdmUserID, kJcUserId);
             if (flags & kFlagStored4) TakeText(ctx, record, kStored4, kShortSize, rdmStoredPassword, kJcStored);
             if (flags & kFlagOwner) TakeText(ctx, record, kOwner, kNameSize, rdmOwnerName, kJcOwner);
             if (flags & kFlagDocument) TakeText(ctx, record, kDocument, kNameSize, rdmDocumentName, kJcDocument);
             if (flags & kFlagStored8) TakeText(ctx, record, kStored8, kLongSize, rdmStoredPassword, kJcStored);
             break;
-        case 5:
+        case kJobMergeFile:
             if (flags & kFlagMerge) TakeText(ctx, record, kMerge, kMergeSize, rdmMergeFileName, 0);
             break;
-        case 7:
+        case kJobOverlay:
             if (flags & kFlagOverlay) {
                 SetTextSettingA(ctx, wdmOvlPath, overlayPath);
                 DeferStoreWrite(ctx, wdmOvlPath);
             }
             break;
-        case 8:
+        case kJobNamedDocument:
             if (passUserId) TakeText(ctx, record, kUserId, kUserIdSize, rdmUserID, kJcUserId);
             if (flags & kFlagDocument8) TakeText(ctx, record, kDocument, kNameSize, rdmDocumentName, 0);
             break;
-        case 9:
-        case 10: {
-            const bool nine = type == 9;
+        case kJobDocumentWithPassword:
+        case kJobSharedDocumentWithPassword: {
+            const bool nine = type == kJobDocumentWithPassword;
             if (passUserId) TakeText(ctx, record, kUserId, kUserIdSize, rdmUserID, kJcUserId);
             if (flags & (nine ? kFlagDocument9 : kFlagDocument10))
                 TakeText(ctx, record, kDocument, kNameSize, rdmDocumentName, 0);
@@ -422,10 +424,10 @@ int CheckJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, in
 
 int GetJobTypeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revision) {
     if (revision > 3) revision = 3;
-    if (revision == 0 || GetApiLevel() < JobTypeLevel(revision)) return Refuse(ctx, 6);
+    if (revision == 0 || GetApiLevel() < JobTypeLevel(revision)) return Refuse(ctx, VDLX_ERR_REVISION);
     const int size = int(kJobTypeSizes[revision]);
     if (!record) return size;
-    if (JobPasswordLimit(ctx) == 8 && revision <= 1) return Refuse(ctx, 6);
+    if (JobPasswordLimit(ctx) == 8 && revision <= 1) return Refuse(ctx, VDLX_ERR_REVISION);
     const WCHAR* ini = core::GetDataIniPath(ctx);
     for (int16_t s : {rdmPrnMethod, rdmSharedPrnData})
         if (core::SettingDescriptor* d = core::FindContextSetting(ctx, uint16_t(s)); d && ini)

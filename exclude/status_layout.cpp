@@ -97,7 +97,7 @@ int TryEnableWithValue(PrinterContext* ctx, uint32_t item, int16_t enabling, int
     const size_t bytes = size_t(core::kDevmodeWorkSize);
     BYTE* saved = static_cast<BYTE*>(core::AllocZeroed(bytes));
     if (!saved) {
-        SetApiError(ctx, 100);
+        SetApiError(ctx, VDLX_ERR_GENERAL);
         return 0;
     }
     std::memcpy(saved, ctx->devmode, bytes);
@@ -151,7 +151,7 @@ int CheckScaleStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*,
 
 int GetScaleStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision) {
     if (!LevelKnows(item, revision)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     if (!record) return 32;
@@ -263,7 +263,7 @@ int CheckNupStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, i
 
 int GetNupStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision) {
     if (!LevelKnows(item, revision)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     if (!record) return 32;
@@ -282,7 +282,7 @@ int SetDuplexStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, 
         if (count <= 0) return -1;
         uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
         if (!values) {
-            SetApiError(ctx, 100);
+            SetApiError(ctx, VDLX_ERR_GENERAL);
             return -1;
         }
         const int32_t n = CapsProcOf(ctx, kCapsDuplexTypesShown, values);
@@ -386,7 +386,7 @@ int CheckSortStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t*, 
 
 int GetSortStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision) {
     if (!LevelKnows(item, revision)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     if (!record) return 32;
@@ -467,7 +467,7 @@ int CheckPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, u
 
 int GetPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision) {
     if (!LevelKnows(item, revision)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     if (!record) return 32;

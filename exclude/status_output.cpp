@@ -99,7 +99,7 @@ int SetIndexShiftStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
     const uint32_t mode = RecordWord(record, 4);
     if (mode > 2) return -1;
     if (StatusValue(ctx, rdmMediaType) != kIndexMedia) {
-        SetApiError(ctx, 15);
+        SetApiError(ctx, VDLX_ERR_ITEM_REFUSED);
         return -1;
     }
     PutStatusValue(ctx, rdmExtOutputIndexRotation, mode == 0 ? 0 : 1);

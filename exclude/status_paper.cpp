@@ -201,7 +201,7 @@ int CheckPaperSizeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, 
 int GetPaperSizeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision) {
     uint32_t size = 0;
     if (GetApiLevel() < LowestLevel(item, revision, &size)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     if (!record) return int(size);
@@ -279,7 +279,7 @@ int GetOutPaperSizeStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint
     uint32_t bytes = 0;
     const uint32_t size = uint32_t(core::GetSettingValue(ctx, rdmOutPaperSize));
     if (GetApiLevel() < LowestLevel(item, revision, &bytes) || (size == kCustomPrint && revision <= 1)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     if (!record) return int(bytes);

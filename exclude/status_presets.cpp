@@ -79,7 +79,7 @@ int GetPresetStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revisi
     if (!record) return kPresetSize;
     const uint32_t asked = PresetRevision(revision);
     if (!RevisionAllowedAtLevel(56, asked)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     uint32_t number = RecordWord(record, kPresetNumber);
@@ -92,7 +92,7 @@ int GetPresetStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revisi
         if (current == kNoPreset || int64_t(current) + 1 > count) return kPresetSize;
         number = current + 1;
     } else if (number == 0 || int64_t(number) > count) {
-        SetApiError(ctx, 7);
+        SetApiError(ctx, VDLX_ERR_REFUSED);
         return -1;
     }
     char name[kPresetNameSize] = {}, comment[kPresetCommentSize] = {};
@@ -183,7 +183,7 @@ int GetTrayPaperRangeStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_
     if (!record) return 56;
     const uint32_t tray = RecordWord(record, 4);
     if (CapabilityListHas(ctx, CapsBinNumbers, 2, tray) != 1) {
-        SetApiError(ctx, 7);
+        SetApiError(ctx, VDLX_ERR_REFUSED);
         return -1;
     }
     std::memset(record + 8, 0, 48);

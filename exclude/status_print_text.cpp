@@ -53,7 +53,7 @@ bool InNumericRange(PrinterContext* ctx, int16_t setting, int32_t value) {
 bool FontFromRecord(PrinterContext* ctx, const BYTE* record, size_t offset, size_t size, char* out) {
     if (!ReadRecordText(record, offset, size, out) || !out[0]) return false;
     if (!IsFontInstalled(ctx, out)) {
-        SetApiError(ctx, 8);
+        SetApiError(ctx, VDLX_ERR_FONT);
         return false;
     }
     return true;

@@ -105,6 +105,9 @@ int CheckAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uin
 int GetAdjustValueStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint32_t revision);
 
 // ---- shared by the item procedures --------------------------------------------------------
+// A refusal with an error code of its own: the code becomes the last error
+// (SetApiError); -1, the answer of a refused set.
+int Refuse(PrinterContext* ctx, int32_t code);
 // IsSettingValueAllowed answers 1 for the value.
 bool StatusAllowed(PrinterContext* ctx, int16_t setting, uint32_t value);
 uint32_t StatusValue(PrinterContext* ctx, int16_t setting);

@@ -151,7 +151,7 @@ int SetTonerSaveStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uint8_t
     const int32_t page = CapsTonerSavePage(ctx, 274, nullptr);
     if (page == 0) return -1;
     if (page == 2 && !IsUserMacroActive(ctx)) {
-        SetApiError(ctx, 1000);
+        SetApiError(ctx, VDLX_ERR_USER_MACRO);
         return -1;
     }
     const int16_t enabling = FindItemEnableSetting(item);

@@ -74,7 +74,7 @@ uint32_t RevisionSize(uint32_t item, uint32_t revision) {
 int32_t AskedRevisionSize(PrinterContext* ctx, uint32_t item, uint32_t revision, uint32_t newest, uint32_t* asked) {
     *asked = revision > newest ? newest : revision;
     if (!RevisionAllowedAtLevel(item, *asked)) {
-        SetApiError(ctx, 6);
+        SetApiError(ctx, VDLX_ERR_REVISION);
         return -1;
     }
     return int32_t(RevisionSize(item, *asked));
@@ -91,6 +91,11 @@ BYTE* CopySettingsBuffer(PrinterContext* ctx) {
     BYTE* copy = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeWorkSize));
     if (copy) std::memcpy(copy, ctx->devmode, core::kDevmodeWorkSize);
     return copy;
+}
+
+int Refuse(PrinterContext* ctx, int32_t code) {
+    SetApiError(ctx, code);
+    return -1;
 }
 
 void PutBackSettingsBuffer(PrinterContext* ctx, BYTE* copy) {

@@ -35,11 +35,6 @@ int32_t LevelOf(uint32_t revision) {
     return rows[revision].lowestLevel;
 }
 
-int Refuse(PrinterContext* ctx, int32_t code) {
-    SetApiError(ctx, code);
-    return -1;
-}
-
 // Which two-plane kinds kCapsTwoPlaneStampKinds lists (bit 1: text, bit 2: image); -1
 // when its list cannot be had.
 int TwoPlaneKinds(PrinterContext* ctx) {
@@ -88,7 +83,7 @@ int SetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
     int twoPlane = 0;
     if (revision == 3 && (kind == kText || kind == kImage)) {
         twoPlane = TwoPlaneKinds(ctx);
-        if (twoPlane < 0) return Refuse(ctx, 100);
+        if (twoPlane < 0) return Refuse(ctx, VDLX_ERR_GENERAL);
     }
     if (!Listed(rdmWmKind, kind)) return -1;
     if (kind == kPattern && (GetApiLevel() < 3 || revision < 2 || !IsPatternStampEnabled(ctx))) return -1;
@@ -115,11 +110,11 @@ int SetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
         if (angle > 359) return -1;
         if (kind == kText && !text[0]) return -1;
         if (!font[0]) return -1;
-        if (!IsFontInstalled(ctx, font)) return Refuse(ctx, 8);
+        if (!IsFontInstalled(ctx, font)) return Refuse(ctx, VDLX_ERR_FONT);
     }
     if (kind == kImage && (size < 30 || size > 999)) return -1;
     if ((kind == kImage || kind == kOverlay) && (!path[0] || !IsUsableFile(ctx, int(kind), path)))
-        return Refuse(ctx, 10);
+        return Refuse(ctx, VDLX_ERR_FILE);
     if (kind == kPattern && std::strlen(path) > 32) return -1;
     if (T && position != 0 && position != 64 && angle != 0) return -1;
     if (P && (w(372) > 999 || !Listed(wdmWmTextPattern, w(376)) || !Listed(wdmWmTilePattern, w(380)) ||
@@ -175,10 +170,10 @@ int SetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
 
 int GetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revision) {
     if (revision > 3) revision = 3;
-    if (revision == 0 || GetApiLevel() < LevelOf(revision)) return Refuse(ctx, 6);
+    if (revision == 0 || GetApiLevel() < LevelOf(revision)) return Refuse(ctx, VDLX_ERR_REVISION);
     const int bytes = int(kSizes[revision]);
     if (!record) return bytes;
-    if (!IsScratchStampPresent(ctx)) return Refuse(ctx, 9);
+    if (!IsScratchStampPresent(ctx)) return Refuse(ctx, VDLX_ERR_SCRATCH_STAMP);
     core::PushSettingsHistory(ctx);
     SetTextSettingA(ctx, wdmWmChar, "");
     SetTextSettingA(ctx, wdmWmImage, "");
@@ -187,7 +182,7 @@ int GetWatermarkDefinitionStatus(PrinterContext* ctx, uint32_t, BYTE* record, ui
     PutRecordWord(record, 4, kind);
     if (kind == kPattern && revision < 2) {
         core::PopSettingsHistory(ctx, 1);
-        return Refuse(ctx, 6);
+        return Refuse(ctx, VDLX_ERR_REVISION);
     }
     char text[kTextSize + 1] = {};
     GetTextSettingA(ctx, wdmWmChar, text, sizeof text);
@@ -249,7 +244,7 @@ int SetWatermarkSelectStatus(PrinterContext* ctx, uint32_t item, BYTE* record, u
         const int32_t count = CapsStampNumbers(ctx, 32, nullptr);
         if (count <= 0) return -1;
         uint32_t* values = static_cast<uint32_t*>(core::AllocZeroed(size_t(count) * sizeof(uint32_t)));
-        if (!values) return Refuse(ctx, 100);
+        if (!values) return Refuse(ctx, VDLX_ERR_GENERAL);
         const int32_t n = CapsStampNumbers(ctx, 32, values);
         bool listed = false;
         for (int32_t i = 0; i < n && i < count; ++i) listed = listed || values[i] == number;

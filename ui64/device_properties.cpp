@@ -53,7 +53,7 @@ void ApplyDeviceUserInfo(PrinterContext* ctx) {
         if (core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::wdmAuthenticationNetworkKey))
             core::SetSettingText(ctx, d, TEXT(""));
     }
-    JobControlRequest512(ctx, kDeviceItems);
+    JobControlWriteItems(ctx, kDeviceItems);
     if (core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode) == 0)
         core::SetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode, 0);
     JobControlDisconnect(ctx);
@@ -162,8 +162,8 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
         // The document sheet hands its items to the plug-in here; its
         // device mode is written and stored when the sheet closes accepted.
         JobControlConnect(ctx);
-        JobControlRequest512(ctx, kDocumentWriteItems);
-        JobControlRequest256(ctx, kDocumentReadItems);
+        JobControlWriteItems(ctx, kDocumentWriteItems);
+        JobControlReadItems(ctx, kDocumentReadItems);
         JobControlDisconnect(ctx);
     }
     core::FreeSnapshotLists(ctx);

@@ -350,6 +350,6 @@ void ReadPromptJobControlItems(PrinterContext* ctx, uint32_t flags) {
     if (flags & DM_IN_PROMPT) core::ReadJobControlItems(ctx, core::kJobUserInfoItems);
 }
 
-void SetPrivateFlag28(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmPropertyType, 1); }
+void MarkPropertyType(PrinterContext* ctx) { core::SetSettingValue(ctx, sid::rdmPropertyType, 1); }
 
 }  // namespace ui

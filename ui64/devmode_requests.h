@@ -52,6 +52,6 @@ void InitPrivateDevmodeHeader(BYTE* devmode, core::PrinterContext* ctx);
 void ReadPromptJobControlItems(core::PrinterContext* ctx, uint32_t flags);
 
 // Marks the context's property type (rdmPropertyType 1).
-void SetPrivateFlag28(core::PrinterContext* ctx);
+void MarkPropertyType(core::PrinterContext* ctx);
 
 }  // namespace ui

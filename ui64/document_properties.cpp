@@ -165,7 +165,7 @@ void EmptySettingText(PrinterContext* ctx, uint16_t id) {
 // password; then the user's item is read back.
 void CloseUserInfo(PrinterContext* ctx) {
     JobControlConnect(ctx);
-    JobControlRequest512(ctx, kCloseWriteItems);
+    JobControlWriteItems(ctx, kCloseWriteItems);
     const uint32_t presence = GetUserInfoPresence(ctx, kPresenceUserName | kPresencePassword);
     if (!(presence & kPresenceUserName)) {
         JobControlNotify(ctx, kNotifyNoUserName);
@@ -173,9 +173,9 @@ void CloseUserInfo(PrinterContext* ctx) {
     }
     if (!(presence & kPresencePassword)) {
         EmptySettingText(ctx, sid::wdmAuthenticationPassword);
-        JobControlRequest512(ctx, kPasswordItem);
+        JobControlWriteItems(ctx, kPasswordItem);
     }
-    JobControlRequest256(ctx, kCloseReadItems);
+    JobControlReadItems(ctx, kCloseReadItems);
     JobControlDisconnect(ctx);
 }
 

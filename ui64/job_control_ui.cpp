@@ -62,10 +62,10 @@ DWORD ResetUserCodeSource(core::PrinterContext* ctx) {
 }
 DWORD JobControlConnect(core::PrinterContext* ctx) { return core::CallJobControl(ctx, core::kJobLoadOpen, 0); }
 DWORD JobControlDisconnect(core::PrinterContext* ctx) { return core::CallJobControl(ctx, core::kJobCloseUnload, 0); }
-DWORD JobControlRequest256(core::PrinterContext* ctx, uint32_t mask) {
+DWORD JobControlReadItems(core::PrinterContext* ctx, uint32_t mask) {
     return core::CallJobControl(ctx, core::kJobReadItems, mask);
 }
-DWORD JobControlRequest512(core::PrinterContext* ctx, uint32_t mask) {
+DWORD JobControlWriteItems(core::PrinterContext* ctx, uint32_t mask) {
     return core::CallJobControl(ctx, core::kJobWriteItems, mask);
 }
 

@@ -26,8 +26,8 @@ DWORD JobControlConnect(core::PrinterContext* ctx);
 DWORD JobControlDisconnect(core::PrinterContext* ctx);
 // Items of the mask: read into settings (256), written from settings (512),
 // both on the open session.
-DWORD JobControlRequest256(core::PrinterContext* ctx, uint32_t mask);
-DWORD JobControlRequest512(core::PrinterContext* ctx, uint32_t mask);
+DWORD JobControlReadItems(core::PrinterContext* ctx, uint32_t mask);
+DWORD JobControlWriteItems(core::PrinterContext* ctx, uint32_t mask);
 
 // ---- calls on the open session (0 without one) ---------------------------------------------
 DWORD JobControlNotify(core::PrinterContext* ctx, DWORD code);

@@ -58,7 +58,7 @@ int ContextByte(PrinterContext* ctx, uint16_t settingId) { return int(uint8_t(co
 
 // The print-server management library reports server type 17 for the printer
 // (asked only on a terminal server whose driver key enables the library).
-int IsServerType17(HANDLE printer) {
+int IsFileSyncServerPrinter(HANDLE printer) {
     WCHAR* name = core::GetPrinterNameOfHandle(printer);
     BYTE type = 0;
     const int asked = name && GetServerTypeOfPrinter(printer, name, &type);
@@ -103,7 +103,7 @@ int GetBiDirectSetting(PrinterContext* ctx) { return ContextByte(ctx, sid::rdmBi
 int HasServerName(const PRINTER_INFO_2W* info) { return info && info->pServerName ? 1 : 0; }
 
 int IsClientPrinter(HANDLE printer, const PRINTER_INFO_2W* info) {
-    if (!info || HasServerName(info) || HasClientNamePrinterData(printer) || IsServerType17(printer)) return 0;
+    if (!info || HasServerName(info) || HasClientNamePrinterData(printer) || IsFileSyncServerPrinter(printer)) return 0;
     auto* stored = static_cast<WCHAR*>(core::AllocZeroed(kPrinterNameDataBytes));
     if (!stored) return 0;
     int client = 1;

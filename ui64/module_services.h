@@ -51,7 +51,7 @@ int HasServerName(const PRINTER_INFO_2W* info);
 // The printer data "ClientName" (read into 520 bytes) is there and not empty.
 int HasClientNamePrinterData(HANDLE printer);
 // The print-server configuration library serves the printer as server type 17.
-int IsServerType17(HANDLE printer);
+int IsFileSyncServerPrinter(HANDLE printer);
 // 0 for a connection, a printer with "ClientName" data or a print server of
 // type 17; else 1 when "VDLXPrinterName" is missing or names another printer
 // (a renamed or copied printer), 0 when it names this one.

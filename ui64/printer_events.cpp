@@ -132,7 +132,7 @@ void RemovePrinterOrConnection(LPWSTR name, bool connection) {
         if (connection) {
             if (core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::rdmUserCode))
                 core::SetSettingText(ctx, d, TEXT(""));
-            JobControlRequest512(ctx, 0x1);
+            JobControlWriteItems(ctx, 0x1);
             for (DWORD code : kConnectionRemovedCodes) JobControlNotify(ctx, code);
         } else {
             for (DWORD code : kPrinterRemovedCodes) JobControlNotify(ctx, code);

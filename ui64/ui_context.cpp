@@ -4,7 +4,7 @@
 #include "common/context/hooks.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/page_table.h"
-#include "ui64/engine/ui_forms.h"
+#include "ui64/ui_forms.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/bidi_options.h"
 #include "ui64/devmode_requests.h"

@@ -40,7 +40,7 @@ int GetMachineInitialisation();
 // Installs the module's forms of the core's context builder: its language
 // step (GetLanguageFileName), its environment bytes of the default settings
 // (InitContextModelFlags), its forms of library setting handlers
-// (ui64/engine/ui_forms.h) and its destroy step; and its table of feature
+// (ui64/ui_forms.h) and its destroy step; and its table of feature
 // modules (ui64/features/feature_modules.h). Called at process attach.
 void InstallUiForms();
 

@@ -241,7 +241,7 @@ int IsWindows9x() {
     return GetOsVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
 }
 
-int IsServer52OrLater() {
+int IsServer2003OrLater() {
     OSVERSIONINFOW info;
     if (!GetOsVersion(&info)) return 0;
     if (info.dwMajorVersion <= 4) return 0;
@@ -254,7 +254,7 @@ int IsServer52OrLater() {
 }
 
 int IsTerminalServer(HANDLE printer) {
-    if (IsServer52OrLater() && printer) {
+    if (IsServer2003OrLater() && printer) {
         WCHAR path[MAX_PATH + 16] = {};
         GetDriverDirectoryOfPrinter(printer, path);
         size_t n = 0;

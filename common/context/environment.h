@@ -59,7 +59,7 @@ unsigned DriverInfoReadCount();
 BOOL GetOsVersion(OSVERSIONINFOW* info);
 int IsWindows2000OrLater();
 int IsWindows9x();
-int IsServer52OrLater();
+int IsServer2003OrLater();
 
 int IsTerminalServer(HANDLE printer);
 // Computed once per process, whatever printer is given later.

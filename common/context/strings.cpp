@@ -204,8 +204,17 @@ bool StartsWithoutCase(const C* s, const C* prefix) {
     return true;
 }
 
+template <typename C>
+bool DigitsOnly(std::basic_string_view<C> text) {
+    for (C c : text)
+        if (c < C('0') || c > C('9')) return false;
+    return true;
+}
+
 }  // namespace
 
+bool IsDigits(std::string_view text) { return DigitsOnly(text); }
+bool IsDigits(std::basic_string_view<WCHAR> text) { return DigitsOnly(text); }
 bool SameText(const WCHAR* a, const WCHAR* b) { return SameChars(a, b); }
 bool SameText(const char* a, const char* b) { return SameChars(a, b); }
 bool StartsNoCase(const WCHAR* s, const WCHAR* prefix) { return StartsWithoutCase(s, prefix); }

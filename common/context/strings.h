@@ -23,6 +23,10 @@ bool SameText(const char* a, const char* b);
 // case and every other character only itself; false when either is null.
 bool StartsNoCase(const WCHAR* s, const WCHAR* prefix);
 bool StartsNoCase(const char* s, const char* prefix);
+// Whether every character of text is a decimal digit 0-9 (true for an empty
+// text).
+bool IsDigits(std::string_view text);
+bool IsDigits(std::basic_string_view<WCHAR> text);
 void FreeResourceDlls(PrinterContext* ctx);
 void LoadResourceString(PrinterContext* ctx, uint32_t id, WCHAR* buffer, int size, int decorate);
 // Completes a loaded string by the decoration table: a setting's text after

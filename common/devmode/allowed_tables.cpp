@@ -77,8 +77,9 @@ const DeviceCodeMapRow* GetDefaultTrayFieldMap() { return kDefaultTrayFieldMap; 
 const DeviceCodeMapRow* GetDefaultTraySourceMap() { return kDefaultTraySourceMap; }
 const DeviceCodeMapRow* GetModelTrayFieldMap() { return kModelTrayFieldMap; }
 const DeviceCodeMapRow* GetModelTraySourceMap() { return kModelTraySourceMap; }
-const DeviceCodeMapRow* GetPaperCodeMapOrient0() { return kPaperCodeMapOrient0; }
-const DeviceCodeMapRow* GetPaperCodeMapOrient1() { return kPaperCodeMapOrient1; }
+const DeviceCodeMapRow* GetPaperCodeMap(int orientation) {
+    return orientation == 0 ? kPaperCodeMapOrient0 : orientation == 1 ? kPaperCodeMapOrient1 : nullptr;
+}
 const DeviceCodeMapRow* GetMediaCodeMap() { return kMediaCodeMap; }
 
 static bool IsEndRow(const DeviceCodeMapRow* row) { return row->value == 0 && row->code == 0; }
@@ -107,10 +108,10 @@ const DeviceCodeMapRow* ChooseTrayMap(const DeviceCodeMapRow* modelMap, const De
 }
 
 int16_t LookupPaperCode(uint32_t code, int* orientation) {
-    int16_t v = LookupDeviceCode(GetPaperCodeMapOrient0(), code);
+    int16_t v = LookupDeviceCode(GetPaperCodeMap(0), code);
     int found = 0;
     if (v == 0) {
-        v = LookupDeviceCode(GetPaperCodeMapOrient1(), code);
+        v = LookupDeviceCode(GetPaperCodeMap(1), code);
         found = 1;
     }
     if (orientation) *orientation = found;

@@ -94,8 +94,8 @@ const DeviceCodeMapRow* GetDefaultTrayFieldMap();
 const DeviceCodeMapRow* GetDefaultTraySourceMap();
 const DeviceCodeMapRow* GetModelTrayFieldMap();
 const DeviceCodeMapRow* GetModelTraySourceMap();
-const DeviceCodeMapRow* GetPaperCodeMapOrient0();
-const DeviceCodeMapRow* GetPaperCodeMapOrient1();
+// The paper map of a tray orientation (0 or 1); null for any other.
+const DeviceCodeMapRow* GetPaperCodeMap(int orientation);
 const DeviceCodeMapRow* GetMediaCodeMap();
 // Rows of a map before its end row.
 int CountDeviceCodeRows(const DeviceCodeMapRow* map);

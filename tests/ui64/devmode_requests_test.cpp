@@ -663,7 +663,7 @@ TEST_F(PromptMerge, WithoutPromptThePlugInIsNotAsked) {
 
 TEST_F(DevmodeRequests, PropertyTypeSetter) {
     core::SetSettingValue(ctx_, sid::rdmPropertyType, 0);
-    ui::SetPrivateFlag28(ctx_);
+    ui::MarkPropertyType(ctx_);
     EXPECT_EQ(Get(sid::rdmPropertyType), 1);
 }
 

@@ -71,8 +71,8 @@ TEST_F(JobControlUiTest, RequestWrappersReachTheDispatcher) {
     SetText(sid::rdmUserCode, "777");
     Script("item 2 text Owner\n");
     ASSERT_EQ(ui::JobControlConnect(ctx_), 0u);
-    EXPECT_EQ(ui::JobControlRequest512(ctx_, 0x1), 0u);
-    EXPECT_EQ(ui::JobControlRequest256(ctx_, 0x2), 0u);
+    EXPECT_EQ(ui::JobControlWriteItems(ctx_, 0x1), 0u);
+    EXPECT_EQ(ui::JobControlReadItems(ctx_, 0x2), 0u);
     EXPECT_EQ(ui::JobControlDisconnect(ctx_), 0u);
     EXPECT_EQ(Text(sid::rdmOwnerName), "Owner");
     EXPECT_EQ(Text(sid::rdmUserCode), "777");

@@ -578,26 +578,26 @@ TEST_F(ChoiceUi, CheckListTogglesItsItemSettingAndMarksThePageChanged) {
     EXPECT_EQ(SendMessageW(window, LB_GETITEMDATA, 1, 0), kBravo);
     SendMessageW(window, LB_SETCURSEL, 1, 0);
     ASSERT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 0u);
-    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_LBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(ui::CtlCheckListMessage(&ctx_, &page_, list, WM_LBUTTONUP, 0, 0), 0);
     EXPECT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 1u);
     EXPECT_EQ(sheetChanged_, 1);
     EXPECT_EQ(sheetChangedPage_, reinterpret_cast<WPARAM>(dialogWindow_));
-    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_CHAR, ' ', 0), 0);
+    EXPECT_EQ(ui::CtlCheckListMessage(&ctx_, &page_, list, WM_CHAR, ' ', 0), 0);
     EXPECT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 0u);
-    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_CHAR, 'x', 0), 0);
+    EXPECT_EQ(ui::CtlCheckListMessage(&ctx_, &page_, list, WM_CHAR, 'x', 0), 0);
     EXPECT_EQ(sheetChanged_, 2);
     // Rule-disabled: nothing toggles, the page is still marked changed.
     list->state = 1 << 2;
-    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_LBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(ui::CtlCheckListMessage(&ctx_, &page_, list, WM_LBUTTONUP, 0, 0), 0);
     EXPECT_EQ(core::GetSettingOptionValue(&ctx_, settings[1]), 0u);
     EXPECT_EQ(sheetChanged_, 3);
     // Its items draw; another control's item is not its business.
     HDC dc = GetDC(window);
     DRAWITEMSTRUCT draw = DrawRequest(window, 190, 1, ODA_DRAWENTIRE, 0);
     draw.hDC = dc;
-    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_DRAWITEM, 190, reinterpret_cast<LPARAM>(&draw)), 1);
+    EXPECT_EQ(ui::CtlCheckListMessage(&ctx_, &page_, list, WM_DRAWITEM, 190, reinterpret_cast<LPARAM>(&draw)), 1);
     draw.CtlID = 191;
-    EXPECT_EQ(ui::CtlOwnerListDraw2(&ctx_, &page_, list, WM_DRAWITEM, 191, reinterpret_cast<LPARAM>(&draw)), 0);
+    EXPECT_EQ(ui::CtlCheckListMessage(&ctx_, &page_, list, WM_DRAWITEM, 191, reinterpret_cast<LPARAM>(&draw)), 0);
     ReleaseDC(window, dc);
 }
 

@@ -23,6 +23,8 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/features/limitation_lock_module.h"
+#include "ui64/features/preset_module.h"
+#include "ui64/features/stamp_module.h"
 #include "ui64/sheet_hosting.h"
 
 namespace {
@@ -153,7 +155,7 @@ TEST_F(EngineDialogTest, LayoutClearsTheChangeMarks) {
 
 // What the engine made for a context goes when the context goes, once: the
 // brushes of a prepared page, the help menu and the hint popup are destroyed,
-// the chapter buffer freed and every handle cleared, so that a second release
+// the first-start flag and every handle cleared, so that a second release
 // finds nothing to release.
 TEST_F(EngineDialogTest, WhatTheEngineMadeIsReleasedOnce) {
     HWND dialog = OpenDialog(1502);
@@ -172,7 +174,7 @@ TEST_F(EngineDialogTest, WhatTheEngineMadeIsReleasedOnce) {
     state->hintWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     const HWND hint = state->hintWindow;
     ASSERT_NE(hint, nullptr);
-    ASSERT_NE(state->uiChapterBuffer, nullptr);
+    ASSERT_EQ(state->uiStarted, 1);
 
     ui::ReleaseUiContextState(ctx_);
     EXPECT_EQ(GetObjectType(locked), 0u);
@@ -183,7 +185,7 @@ TEST_F(EngineDialogTest, WhatTheEngineMadeIsReleasedOnce) {
     EXPECT_EQ(state->presetBrush, nullptr);
     EXPECT_EQ(state->helpMenu, nullptr);
     EXPECT_EQ(state->hintWindow, nullptr);
-    EXPECT_EQ(state->uiChapterBuffer, nullptr);
+    EXPECT_EQ(state->uiStarted, 0);
     // Released again by the fixture's teardown: nothing left to release.
 }
 
@@ -228,8 +230,12 @@ TEST_F(EngineDialogTest, ApplyOnThePresetSheetPostsTheRegistration) {
 // A registration that cannot store leaves the sheet open: the overwrite
 // command without a typed name shows the real message box and stores
 // nothing; a new preset whose save dialog never opened stores nothing.
-// Neither presses the sheet's OK button (32771).
+// Neither presses the sheet's OK button (32771). The presets module, which
+// registers, is the context's only row.
 TEST_F(EngineDialogTest, RefusedRegistrationsLeaveTheSheetOpen) {
+    static core::FeatureModuleEntry row{0, nullptr, nullptr, ui::PresetModuleMessage, nullptr};
+    static core::FeatureModuleList list{&row, 1};
+    ctx_->workArea->moduleList = &list;
     HWND dialog = OpenDialog(1502);
     ASSERT_NE(dialog, nullptr);
     PumpMessages();
@@ -249,6 +255,7 @@ TEST_F(EngineDialogTest, RefusedRegistrationsLeaveTheSheetOpen) {
     EXPECT_FALSE(PeekMessageW(&posted, dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(core::GetChangeFlags(ctx_) & 0x10000000u, 0u) << "the request went with the dialog";
     DestroyWindow(dialog);
+    ctx_->workArea->moduleList = nullptr;
 }
 
 // ---- the modal sub-dialog ---------------------------------------------------------------
@@ -561,7 +568,8 @@ TEST_F(EngineDialogTest, DeviceApplyClearsTheSmallPaperTrayLockOfFreeTrays) {
 // The overlay dialog of the sample resource library: its OK takes the file
 // named in the file box only when the file exists and its name ends in the
 // overlay pattern's extension (".rpo", in either case); otherwise the
-// warning 10043 comes and the dialog stays.
+// warning 10043 comes and the dialog stays. The stamp module, which checks
+// the file, is the context's only row.
 TEST_F(EngineDialogTest, OverlayOkTakesOnlyAnExistingOverlayFile) {
     HMODULE library = LoadLibraryW(L"Dalvexus.dll");
     ASSERT_NE(library, nullptr) << "Dalvexus.dll beside the test";
@@ -570,8 +578,11 @@ TEST_F(EngineDialogTest, OverlayOkTakesOnlyAnExistingOverlayFile) {
     static core::PageTable pages{};
     pages.count = 1;
     pages.items = page;
+    static core::FeatureModuleEntry row{0, nullptr, nullptr, ui::StampModuleMessage, nullptr};
+    static core::FeatureModuleList list{&row, 1};
     core::PageTable* own = ctx_->pageTable;
     ctx_->pageTable = &pages;
+    ctx_->workArea->moduleList = &list;
     ctx_->resourceModule = library;
 
     WCHAR folder[MAX_PATH] = {};
@@ -612,6 +623,7 @@ TEST_F(EngineDialogTest, OverlayOkTakesOnlyAnExistingOverlayFile) {
     ui::SetMessageBoxProc(previous);
     for (const std::wstring& f : files) DeleteFileW(f.c_str());
     ctx_->pageTable = own;
+    ctx_->workArea->moduleList = nullptr;
     ctx_->resourceModule = TestLibrary();
 }
 

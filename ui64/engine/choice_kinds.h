@@ -171,8 +171,8 @@ LRESULT CtlComboDrawItem(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 LRESULT CtlOwnerListInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
 LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                          WPARAM wParam, LPARAM lParam);
-LRESULT CtlOwnerListDraw2(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
-                          WPARAM wParam, LPARAM lParam);
+LRESULT CtlCheckListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                            WPARAM wParam, LPARAM lParam);
 
 // Preset list (kind 50).
 LRESULT CtlPresetListInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);

@@ -14,7 +14,7 @@
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/value_change.h"
@@ -378,8 +378,8 @@ LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     return 1;
 }
 
-LRESULT CtlOwnerListDraw2(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
-                          WPARAM wParam, LPARAM lParam) {
+LRESULT CtlCheckListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
+                            WPARAM wParam, LPARAM lParam) {
     EngineState* state = EngineStateOf(ctx);
     if (!state || !control) return 0;
     HWND window = WindowOf(control);

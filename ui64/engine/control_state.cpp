@@ -8,7 +8,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "ui64/engine/page_hooks.h"
-#include "ui64/engine/ui_forms.h"
+#include "ui64/ui_forms.h"
 
 namespace ui {
 

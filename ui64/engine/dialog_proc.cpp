@@ -1,8 +1,9 @@
 // The dialog procedure of the engine's pages and dialogs: initialisation and
-// layout, painting (which drives the page refresh), the close buttons with
-// their page-specific checks, the preset registration buttons, the property
-// sheet's notifications, context help, the hint timer, the deferred rule
-// message and the routing of every other message to the page's controls.
+// layout, painting (which drives the page refresh), the close buttons (whose
+// page-specific checks are the feature modules'), the preset registration
+// buttons (registered by the presets module), the property sheet's
+// notifications, context help, the hint timer, the deferred rule message and
+// the routing of every other message to the page's controls.
 #include "ui64/device_properties.h"
 #include "ui64/engine/dialog_proc.h"
 
@@ -30,14 +31,10 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
-#include "ui64/features/file_dialogs.h"
-#include "ui64/features/free_size_module.h"
-#include "ui64/features/limitation_lock_module.h"
-#include "ui64/features/preset_module.h"
 #include "ui64/module_services.h"
 #include "ui64/paths_language.h"
 #include "ui64/printer_data_values.h"
@@ -48,8 +45,6 @@ namespace sid = core::sid;
 
 namespace {
 
-constexpr uint32_t kChangePresetSheet = 0x800000u;
-constexpr uint32_t kChangeFreeSizeEdited = 0x4000000u;
 constexpr uint32_t kEventDocumentApplied = 28;
 constexpr uint16_t kActionSheetApply = 326;
 constexpr UINT kHtmlHelpDisplayTopic = 0;  // HH_DISPLAY_TOPIC
@@ -103,24 +98,6 @@ ControlDescriptor* RowOf(PageDescriptor* page, int id) {
     return page ? core::FindControl(nullptr, page, int16_t(id)) : nullptr;
 }
 
-// The text of a dialog control into buffer (kTextChars characters).
-void DialogText(HWND window, int id, WCHAR* buffer) {
-    buffer[0] = 0;
-    GetDlgItemTextW(window, id, buffer, kTextChars);
-}
-
-// Copies the billing code into the control's text on another page.
-void SetBillingText(PrinterContext* ctx, int16_t pageId, int controlId) {
-    PageDescriptor* page = core::FindPage(ctx->pageTable, pageId);
-    ControlDescriptor* row = RowOf(page, controlId);
-    if (!row || !row->window) return;
-    core::SettingDescriptor* d = nullptr;
-    core::GetSettingValue(ctx, sid::wdmBillingCode, &d);
-    if (!d) return;
-    WCHAR text[kTextChars] = {};
-    if (core::GetSettingText(ctx, d, text)) SetWindowTextW(static_cast<HWND>(row->window), text);
-}
-
 // ---- the control loop and the command follow-up -----------------------------------
 
 LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, ControlDescriptor* control) {
@@ -170,16 +147,6 @@ INT_PTR ControlLoop(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 
 // ---- close buttons -------------------------------------------------------------------
 
-// 1 when the file named by the control opens as a bitmap.
-int NamesBitmap(HWND window, int controlId) {
-    WCHAR path[kTextChars];
-    DialogText(window, controlId, path);
-    int file = HFILE_ERROR;
-    if (!path[0] || !core::OpenBitmapFile(path, &file)) return 0;
-    if (file != HFILE_ERROR) _lclose(HFILE(file));
-    return 1;
-}
-
 INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT command) {
     core::ContextWorkArea* w = Work(ctx);
     ControlDescriptor* row = RowOf(page, int(command));
@@ -195,89 +162,14 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
         return 0;
     }
     w->dialogAccepted = (command == IDCANCEL || command == IDNO) ? 0 : 1;
-    const bool accepting = command == IDOK;
-    const uint16_t pageId = page ? page->pageId : 0;
-    switch (pageId) {
-    case pid::kDialogFreeSizeInput:
-        if (accepting && row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
-        break;
-    case pid::kDialogFreeSize:
-        if (accepting) {
-            if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
-            // The sizes as the dialog left them go into the data file.
-            RefreshFreeSizeList(ctx);
-            RefreshByKind(ctx, 1);
-            RefreshImportGroupB(ctx);
-        } else {
-            // The edits of the custom sizes are discarded.
-            core::ClearChangeFlags(ctx, kChangeFreeSizeEdited);
-            core::LoadFreeSizeSlots(ctx);
-        }
-        break;
-    case pid::kDialogOption:
-        if (accepting || GetBiDirectSetting(ctx) == 1) {
-            w->dialogAccepted = 1;
-            RefreshImportGroupA(ctx);
-            RefreshImportGroupC(ctx);
-        }
-        break;
-    case pid::kMaintenance:
-        if (command == IDCLOSE) {
-            HWND close = GetDlgItem(window, IDCLOSE);
-            SetFocus(close);
-            if (GetFocus() != close) return 1;
-        }
-        // Two presets of one name keep the dialog open on the later one.
-        if (ControlDescriptor* list = RowOf(page, cid::kMaintenanceIconList)) {
-            const int n = NotifyPresetNameMatch(ctx, window, -1);
-            if (n >= 0) {
-                SendMessageW(WindowOf(list), LB_SETCURSEL, WPARAM(n), 0);
-                if (HWND edit = GetDlgItem(window, cid::kMaintenanceEditPresetName)) {
-                    SetFocus(edit);
-                    SendMessageW(edit, EM_SETSEL, 0, -1);
-                }
-                LoadPresetSlot(ctx, n);
-                if (list->setting) core::WriteSettingOptionValue(ctx, list->setting, uint32_t(n + kFirstPresetOption));
-                ApplyControlValue(ctx, page, list, 0, 0);
-                RefreshPage(ctx, page, 1);
-                w->dialogAccepted = 0;
-                return 0;
-            }
-        }
-        break;
-    case pid::kDialogStampImage:
-        if (accepting && !NamesBitmap(window, cid::kStampImageEditFile)) {
-            ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
-            w->dialogAccepted = 0;
-            return 0;
-        }
-        break;
-    case pid::kDialogOverlay:
-        if (accepting) {
-            WCHAR path[kTextChars];
-            DialogText(window, cid::kOverlayEditFile, path);
-            // An existing file whose name ends in the overlay pattern's
-            // extension (".rpo", in either case).
-            const int length = lstrlenW(path);
-            const WCHAR* ending = path + (length > 4 ? length - 4 : 0);
-            if (!path[0] || !core::CheckFileExists(path) || !MatchesFileDialogPattern(page, ending)) {
-                ShowMessageStyled(ctx, window, 10043, MB_ICONWARNING, MB_OK);
-                w->dialogAccepted = 0;
-                return 0;
-            }
-        }
-        break;
-    case pid::kDialogPrintType:
-        if (accepting) {
-            SetBillingText(ctx, pid::kPreset, cid::kPresetStatusBillingCode);
-            SetBillingText(ctx, pid::kBasic, cid::kBasicStatusBillingCode);
-        }
-        break;
-    default: {
+    // The feature module of the dialog closes it, or the event tells the
+    // modules that a dialog closed.
+    CloseButtonRequest request{command, row, window, 0, 0};
+    if (DispatchControlEvent(ctx, page, nullptr, kMsgCloseButton, command, reinterpret_cast<LPARAM>(&request))) {
+        if (request.keepOpen) return request.result;
+    } else {
         PageClosedEvent closed{page, row, int64_t(command)};
         core::DispatchModuleEvent(ctx, kEventPageClosed, &closed);
-        break;
-    }
     }
     if (page) {
         page->window = nullptr;
@@ -295,108 +187,11 @@ INT_PTR CloseButton(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT
 // ---- preset registration ----------------------------------------------------------------
 
 // Registration of the nested preset sheet's settings (commands 11111 and
-// 22222): a new preset through the save-preset dialog, or the selected one
-// overwritten after its name was checked. Both take the name through the
-// presets module's one check (CheckPresetSaveName). The sheet is then
-// pressed OK; a refusal leaves it open and tells the control-event chain.
-
-// Refuses the registration: the control-event chain hears of it.
-INT_PTR RefuseRegistration(PrinterContext* ctx, PageDescriptor* page) {
-    DispatchControlEvent(ctx, page, nullptr, kEventRolledBack, 0, 0);
-    return 0;
-}
-
-// The message that tells why a list change failed.
-uint16_t ListChangeMessage(int change) {
-    switch (change) {
-    case core::kListChangeReadOnly: return 10024;
-    case core::kListChangeFull: return 10049;
-    default: return 10043;  // no file name free, or the file or the list could not be written
-    }
-}
-
-// Stores the current settings as the preset of rdmPresetNo (a new one at the
-// end of the list for 118) under name and comment, under one hold of the
-// settings-file mutex so that no other writer slips between the entry and
-// its file. A new entry whose file could not be written is taken back.
-// The slot stored, or -1 with *change telling why.
-int StoreRegisteredPreset(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment, int* change) {
-    core::SettingsFilesLockScope lock(ctx);
-    int n = int(core::GetSettingOptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
-    const bool added = n < 0;
-    if (added) {
-        // A new preset gets a user file no entry names.
-        WCHAR path[kTextChars];
-        if (core::GetPresetCount(ctx) >= kPresetSlotCount) {
-            *change = core::kListChangeFull;
-            return -1;
-        }
-        if (!core::MakeUserPresetFileName(ctx, path, kTextChars)) {
-            *change = core::kListChangeNoFileName;
-            return -1;
-        }
-        if (!core::AddPreset(ctx, path, name, comment)) {
-            *change = core::kListChangeListFailed;
-            return -1;
-        }
-        n = core::GetPresetCount(ctx) - 1;
-    } else {
-        core::AssignPresetFileName(ctx, n);
-    }
-    *change = n >= 1 && n < kPresetSlotCount ? core::SavePresetSlot(ctx, n, name, comment) : core::kListChangeReadOnly;
-    if (*change == core::kListChangeDone) return n;
-    if (added) core::DeletePreset(ctx, n);
-    return -1;
-}
-
+// 22222): the presets module registers them (kMsgRegisterPreset).
 INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT command) {
-    if (command == kCmdRegisterPreset) core::RaiseChangeFlags(ctx, kChangeRegisterRequested);
-    if (PageRuleRefuses(ctx, page)) {
-        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
-        RefreshPage(ctx, page, 0);
-        return 0;
-    }
-    if (command == kCmdOverwritePreset) {
-        WCHAR name[kTextChars];
-        GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
-        int slot = -1;
-        const int outcome =
-            CheckPresetSaveName(ctx, name, uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo)), &slot);
-        if (outcome == kPresetSaveAsk) {
-            if (ShowMessageStyled(ctx, window, 10032, MB_ICONWARNING, MB_YESNO) != IDYES)
-                return RefuseRegistration(ctx, page);
-        } else if (outcome != kPresetSaveClose) {
-            ShowMessage(ctx, window, uint16_t(outcome));
-            return RefuseRegistration(ctx, page);
-        }
-        core::SetSettingValue(ctx, sid::rdmPresetNo,
-                              slot < 0 ? uint32_t(kPresetNoneOption) : uint32_t(slot + kFirstPresetOption));
-    } else if (OpenSubDialog(ctx, 4, pid::kDialogSavePreset, window) == IDCANCEL ||
-               !Work(ctx)->dialogAccepted) {
-        // The request goes with a dialog that was cancelled or never opened.
-        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
-        return 0;
-    }
-    HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    WCHAR name[kTextChars], comment[kTextChars];
-    GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
-    GetControlText(ctx, cid::kMaintenanceEditHelp, comment, kTextChars);
-    int change = core::kListChangeDone;
-    const int n = StoreRegisteredPreset(ctx, name, comment, &change);
-    if (n < 0) {
-        SetCursor(cursor);
-        ShowMessage(ctx, window, ListChangeMessage(change));
-        return RefuseRegistration(ctx, page);
-    }
-    // The selectors are filled with the stored preset selected.
-    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
-    RefreshPresetSelectors(ctx);
-    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
-    core::ClearChangeFlags(ctx, kChangePresetSheet);
-    PostMessageW(window, WM_COMMAND, kCmdPressOk, 0);
-    SetCursor(cursor);
-    RefreshPage(ctx, page, 0);
-    return 0;
+    RegisterPresetRequest request{command, window, 0};
+    DispatchControlEvent(ctx, page, nullptr, kMsgRegisterPreset, command, reinterpret_cast<LPARAM>(&request));
+    return request.result;
 }
 
 // ---- the sheet's apply ---------------------------------------------------------------------

@@ -17,16 +17,51 @@ struct PageControlEvent {
     PageDescriptor* page;
     ControlDescriptor* control;
 };
+// A close button pressed (OK, Cancel, Yes, No, Close) whose control value
+// was taken: offered to the message procedures of the feature-module table
+// (control null, wParam the command, lParam the CloseButtonRequest) before
+// the dialog's windows are forgotten, with the context's dialog-accepted flag
+// set by the command (0 for Cancel and No). A row that closes the page
+// answers 1 and may keep the dialog open (keepOpen, with the dialog
+// procedure's answer in result). row is the control row of the command (on
+// the options dialog while the printer is asked, its OK).
+inline constexpr UINT kMsgCloseButton = 0x8000 + 8;  // WM_APP+8, never posted
+struct CloseButtonRequest {
+    UINT command;
+    ControlDescriptor* row;
+    HWND window;  // the dialog's window
+    int keepOpen;
+    INT_PTR result;
+};
 // Module event 25: a dialog closed by a button (command: the button's id),
-// before its windows are forgotten. Not sent for the dialogs the engine
-// closes itself (custom sizes, options, maintenance, stamps, overlay, print
-// type).
+// before its windows are forgotten; sent when no message procedure closed
+// the page (kMsgCloseButton).
 inline constexpr uint32_t kEventPageClosed = 25;
 struct PageClosedEvent {
     PageDescriptor* page;
     ControlDescriptor* control;
     int64_t command;
 };
+// The registration of the nested preset sheet's settings (commands
+// kCmdRegisterPreset and kCmdOverwritePreset): offered to the message
+// procedures (control null, wParam the command, lParam the
+// RegisterPresetRequest); the row that registers answers 1 with the dialog
+// procedure's answer in result.
+inline constexpr UINT kMsgRegisterPreset = 0x8000 + 9;  // WM_APP+9, never posted
+struct RegisterPresetRequest {
+    UINT command;
+    HWND window;  // the page's window
+    INT_PTR result;
+};
+// A file-dialog page opened by the sub-dialog launcher: offered to the
+// message procedures (control null, wParam the owner window, lParam an
+// INT_PTR that receives the launcher's result); the row that runs the
+// dialog answers 1.
+inline constexpr UINT kMsgRunFileDialog = 0x8000 + 10;  // WM_APP+10, never posted
+// Module events of the device sheet's apply with accepted limitation locks:
+// the locked stamps stored (the defaults are locked) or removed.
+inline constexpr uint32_t kEventStoreLockedStamps = 61;
+inline constexpr uint32_t kEventRemoveLockedStamps = 62;
 
 // The dialog procedure of modal dialogs and, through PageDialogProc, of
 // property pages. The context is the window's DWLP_USER value; at

@@ -23,11 +23,14 @@
 //   page_hooks.h       the page-specific code: page hook, control groups,
 //                      summary labels, the model fix-up
 //   page_refresh.h     the page refresh and the lock icons
-//   preset_slots.h     the preset slots as the user interface loads them
 //   value_change.h     value change and rule conflicts
 //   messages.h         message boxes and the please-wait dialog
-//   ui_forms.h         the module's forms of library setting handlers
 //   ui_start.h         the user-interface start of a context
+// The engine reaches the feature modules' dialogs only through the context's
+// feature-module table: window messages and the engine's private requests
+// (close buttons, preset registration, file dialogs; dialog_proc.h) go to the
+// rows' message procedures, actions and events to their action and event
+// procedures.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +103,14 @@ inline constexpr UINT kCmdOverwritePreset = 22222;
 inline constexpr UINT kCmdHelpItem = 20004;
 inline constexpr UINT kCmdPressOk = 32771;
 
+// Change flags of the preset registration: the presets module asks for the
+// sheet's new-preset and overwrite buttons, a registration was asked for,
+// and the nested preset sheet is open (its apply registers instead).
+inline constexpr uint32_t kChangeNewPresetButton = 0x80000000u;
+inline constexpr uint32_t kChangeOverwriteButton = 0x40000000u;
+inline constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
+inline constexpr uint32_t kChangePresetSheet = 0x800000u;
+
 
 // State bits of a control row: bits 0-1 the rules' hide state, bits 2-3 the
 // disable state.
@@ -108,6 +119,10 @@ inline uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2
 
 // The window of a control row.
 inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }
+// Text of a dialog item of the page while the page is shown.
+inline void SetPageItemText(const PageDescriptor* page, int itemId, const WCHAR* text) {
+    if (HWND item = page && page->window ? GetDlgItem(page->window, itemId) : nullptr) SetWindowTextW(item, text);
+}
 // A posted WM_PAINT makes the page repaint, which runs the page refresh.
 inline void RepaintPage(const PageDescriptor* page) {
     if (page && page->window) PostMessageW(page->window, WM_PAINT, 0, 0);

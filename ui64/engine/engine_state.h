@@ -53,7 +53,9 @@ struct EngineState {
     HWND hintOwner;               // the control window the hint belongs to (borrowed)
     HMENU helpMenu;               // the context-help popup menu
     HWND helpMenuWindow;          // the control it was opened for (borrowed)
-    void* uiChapterBuffer;        // wdmChapterMax + 1 zero-filled core::ChapterRecord records
+    // Set once the context's first start loaded the printer's module state
+    // (LoadModulePrinterState); cleared when the context's state is released.
+    uint8_t uiStarted;
     WCHAR scratchText[kTextChars];      // scratch text of the engine and the control handlers
     uint16_t signedLengthSetting; // the signed length setting whose numeric edit is handled
     uint32_t itemBackColor;       // background of the list item being drawn

@@ -51,9 +51,9 @@ const ControlKind kControlKinds[kControlKindCount] = {
     // 48: owner-drawn combo box. Init CtlComboFill; Refresh CtlComboSelectOwner; Command CtlComboCommand; Message
     // CtlComboDrawItem (choice_kinds.h)
     {kKindOwnerCombo, nullptr, CtlComboFill, CtlComboSelectOwner, CtlComboCommand, CtlComboDrawItem, CtlWindowProc},
-    // 49: owner-drawn check list. Init CtlOwnerListInit; Command CtlListCommand; Message CtlOwnerListDraw2
+    // 49: owner-drawn check list. Init CtlOwnerListInit; Command CtlListCommand; Message CtlCheckListMessage
     // (choice_kinds.h)
-    {kKindCheckList, nullptr, CtlOwnerListInit, nullptr, CtlListCommand, CtlOwnerListDraw2, CtlWindowProc},
+    {kKindCheckList, nullptr, CtlOwnerListInit, nullptr, CtlListCommand, CtlCheckListMessage, CtlWindowProc},
     // 50: preset list. Init CtlPresetListInit; Command CtlPresetListCommand; Message CtlPresetListDraw
     // (choice_kinds.h)
     {kKindPresetList, nullptr, CtlPresetListInit, nullptr, CtlPresetListCommand, CtlPresetListDraw, CtlWindowProc},

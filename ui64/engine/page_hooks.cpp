@@ -17,7 +17,7 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 
 namespace ui {
 
@@ -66,29 +66,14 @@ bool Listed(uint16_t id, std::initializer_list<uint16_t> ids) {
     return false;
 }
 
-// Text of a dialog item of the page's window.
-void SetItemText(PageDescriptor* page, int itemId, const WCHAR* text) {
-    if (!page || !page->window) return;
-    SetWindowTextW(GetDlgItem(page->window, itemId), text);
-}
-
 // Resource string id (capacity 1,025 characters, decorated) as the text of a
 // dialog item.
 void SetItemString(PrinterContext* ctx, PageDescriptor* page, int itemId, uint32_t stringId) {
     std::vector<WCHAR> text(kTextChars, 0);
     core::LoadResourceString(ctx, stringId, text.data(), kTextChars, 1);
-    SetItemText(page, itemId, text.data());
+    SetPageItemText(page, itemId, text.data());
 }
 
-// The billing code (wdmBillingCode) as the text of an edit control.
-void ShowBillingCode(PrinterContext* ctx, PageDescriptor* page, uint16_t controlId) {
-    SettingDescriptor* d = core::FindContextSetting(ctx, sid::wdmBillingCode);
-    if (!d) return;
-    // Twice the setting's size in bytes, so 8-bit or wide text always fits.
-    std::vector<WCHAR> text(size_t(core::SettingSizeOf(d->typeWord)) + 1, 0);
-    core::GetSettingText(ctx, d, text.data());
-    SetItemText(page, controlId, text.data());
-}
 
 // ---- the summary labels ----------------------------------------------------------------
 
@@ -312,6 +297,15 @@ void AliasSetting(PrinterContext* ctx, uint16_t source, uint16_t target) {
 }
 
 }  // namespace
+
+void ShowBillingCode(PrinterContext* ctx, PageDescriptor* page, uint16_t controlId) {
+    SettingDescriptor* d = core::FindContextSetting(ctx, sid::wdmBillingCode);
+    if (!d) return;
+    // Twice the setting's size in bytes, so 8-bit or wide text always fits.
+    std::vector<WCHAR> text(size_t(core::SettingSizeOf(d->typeWord)) + 1, 0);
+    core::GetSettingText(ctx, d, text.data());
+    SetPageItemText(page, controlId, text.data());
+}
 
 // ---- page hook -----------------------------------------------------------------------------
 

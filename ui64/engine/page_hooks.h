@@ -32,6 +32,9 @@ void RefreshImportGroupA(core::PrinterContext* ctx);  // paper source
 void RefreshImportGroupB(core::PrinterContext* ctx);  // custom paper sizes
 void RefreshImportGroupC(core::PrinterContext* ctx);
 void RefreshLayoutGroup(core::PrinterContext* ctx);
+// The billing code (wdmBillingCode) as the text of a control of the page
+// while the page is shown.
+void ShowBillingCode(core::PrinterContext* ctx, core::PageDescriptor* page, uint16_t controlId);
 // The preset selectors and preset-name edits of every page (the maintenance
 // list and the presets page's icon list first). A selector of those two
 // whose value names a preset beyond the printer's list is set to the first

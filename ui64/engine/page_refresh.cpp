@@ -16,7 +16,7 @@
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 
 namespace ui {
 

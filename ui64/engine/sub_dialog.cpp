@@ -12,13 +12,11 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/features/file_dialogs.h"
-#include "ui64/features/settings_files_ui.h"
-#include "ui64/install/scenario_export.h"
 #include "ui64/module_services.h"
 
 namespace ui {
@@ -81,52 +79,6 @@ INT_PTR RunModal(PrinterContext* ctx, HMODULE library, uint16_t pageId, HWND own
     page->runWord = 0;
     EngineState* state = EngineStateOf(ctx);
     if (state && state->rootDialogId == pageId) state->rootDialogId = 0;
-    return result;
-}
-
-// What an accepted file dialog asked for, done with the chosen file. The
-// result of a save is the result of the launcher.
-INT_PTR ActOnChosenFile(PrinterContext* ctx, PageDescriptor* page, const WCHAR* path, INT_PTR result) {
-    EngineState* state = EngineStateOf(ctx);
-    switch (state ? state->fileDialogOutcome : 0) {
-    case kFileOutcomeSave:
-        return SaveChosenSettingsFile(ctx, page, path);
-    case kFileOutcomeRestore: {
-        UiRestoreSettingsFile(ctx->printer, path, 0, ctx);
-        RefreshStampSelector(ctx);
-        RefreshLayoutGroup(ctx);
-        RefreshImportGroupA(ctx);
-        RefreshPresetSelectors(ctx);
-        RefreshImportGroupC(ctx);
-        RefreshImportGroupB(ctx);
-        PageDescriptor* basic = core::FindPage(ctx->pageTable, int16_t(pid::kBasic));
-        core::SettingDescriptor* d = core::FindContextSetting(ctx, core::sid::wdmBillingCode);
-        if (basic && basic->window && d && GetDlgItem(basic->window, cid::kBasicStatusBillingCode)) {
-            std::vector<WCHAR> text(size_t(core::SettingSizeOf(d->typeWord)) * 2 + 8, 0);
-            core::GetSettingText(ctx, d, text.data());
-            SetDlgItemTextW(basic->window, cid::kBasicStatusBillingCode, text.data());
-        }
-        return result;
-    }
-    case kFileOutcomeDelete:
-        DeleteSettingsFileAndScenario(path, ctx);
-        return result;
-    default:
-        return result;
-    }
-}
-
-// A file-dialog page: the common dialog of its kind, and what the chosen
-// file is for once it has been accepted.
-INT_PTR RunFileDialogPage(PrinterContext* ctx, HMODULE library, PageDescriptor* page, HWND owner) {
-    auto* block = static_cast<FileDialogBlock*>(core::AllocZeroed(sizeof(FileDialogBlock)));
-    if (!block) return 0;
-    InitFileDialogBlock(ctx, page, block, owner, library);
-    PrepareFileDialog(ctx, page, block);
-    if (EngineState* state = EngineStateOf(ctx)) state->fileDialogOutcome = kFileOutcomeNone;
-    INT_PTR result = RunFileDialogChecked(owner, ctx, page, block, block->fileName);
-    if (result) result = ActOnChosenFile(ctx, page, block->fileName, result);
-    core::FreeMemory(block);
     return result;
 }
 
@@ -194,12 +146,16 @@ INT_PTR OpenSubDialog(PrinterContext* ctx, uint32_t tabFlags, uint16_t pageId, H
     // cancelled, whatever an earlier dialog left in the flag.
     w->dialogAccepted = 0;
     INT_PTR result;
-    if (IsFileDialogPage(page))
-        result = RunFileDialogPage(ctx, library, page, owner);
-    else if ((tabFlags & kTabGroups) || (page->flags & kPageNestedSheet))
+    if (IsFileDialogPage(page)) {
+        // The file dialogs are the feature modules' (kMsgRunFileDialog).
+        result = 0;
+        DispatchControlEvent(ctx, page, nullptr, kMsgRunFileDialog, reinterpret_cast<WPARAM>(owner),
+                             reinterpret_cast<LPARAM>(&result));
+    } else if ((tabFlags & kTabGroups) || (page->flags & kPageNestedSheet)) {
         result = RunNestedSheet(ctx, library, tabFlags, page, owner);
-    else
+    } else {
         result = RunModal(ctx, library, pageId, owner);
+    }
     PageDescriptor* dialogPage = core::FindPage(ctx->pageTable, int16_t(ctx->activeDialogId));
     ctx->activeDialogId = callerId;
     if (w->dialogAccepted) {

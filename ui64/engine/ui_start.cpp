@@ -6,7 +6,6 @@
 #include "common/context/strings.h"
 #include "common/persist/settings_files.h"
 #include "common/persist/user_lists.h"
-#include "common/rulemods/chapter_module.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -14,10 +13,9 @@
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 #include "ui64/engine/value_change.h"
 
-#include "ui64/features/preset_module.h"
 
 namespace ui {
 
@@ -129,12 +127,8 @@ int InitUiContext(PrinterContext* ctx, PageDescriptor* page) {
             start->flags &= ~core::kFlagChangeMark;
         }
     }
-    if (!w->uiChapterBuffer) {
-        // Records of the core's chapter list, as many as the core's limit
-        // lets wdmChapterMax ask for.
-        uint32_t chapterMax = uint32_t(core::GetSettingValue(ctx, sid::wdmChapterMax));
-        if (chapterMax > uint32_t(core::kChapterMaxLimit)) chapterMax = uint32_t(core::kChapterMaxLimit);
-        w->uiChapterBuffer = core::AllocZeroed((size_t(chapterMax) + 1) * sizeof(core::ChapterRecord));
+    if (!w->uiStarted) {
+        w->uiStarted = 1;
         core::LoadModulePrinterState(ctx);
     }
 
@@ -182,13 +176,19 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintTimer = 0;
     w->hintControlId = 0;
     w->hintKey = 0;
-    core::FreeMemory(w->uiChapterBuffer);
-    w->uiChapterBuffer = nullptr;
+    w->uiStarted = 0;
     FreePrinterLevelValues(ctx);
     // A composition left open and a picture handed over but never drawn.
     EndPictureComposition(ctx, nullptr, nullptr);
     if (w->handedBitmap) DeleteObject(w->handedBitmap);
     w->handedBitmap = nullptr;
+}
+
+void FreePrinterLevelValues(PrinterContext* ctx) {
+    EngineState* w = EngineStateOf(ctx);
+    if (!w) return;
+    delete[] w->savedPrinterValues;
+    w->savedPrinterValues = nullptr;
 }
 
 }  // namespace ui

@@ -31,10 +31,14 @@ void ReleaseUiBrushes(core::PrinterContext* ctx);
 // What the user interface keeps for a context, released when the context is
 // really destroyed (the core's destroy step, after the feature-module list is
 // freed and before the engine's block is): the two brushes, the help menu,
-// the hint window, the chapter buffer and the rule messages still deferred
-// for the context. The cursors are shared ones of the resource library and
-// stay; the hint timer went with the dialog it ran on. Each object is
-// released once: its handle is cleared, so a second call releases nothing.
+// the hint window, the saved printer-level values and the rule messages
+// still deferred for the context; the first-start flag is cleared. The
+// cursors are shared ones of the resource library and stay; the hint timer
+// went with the dialog it ran on. Each object is released once: its handle
+// is cleared, so a second call releases nothing.
 void ReleaseUiContextState(core::PrinterContext* ctx);
+// Frees the printer-level values the maintenance dialog saved (the engine's
+// block keeps them; ui64/features/preset_module.h saves and restores them).
+void FreePrinterLevelValues(core::PrinterContext* ctx);
 
 }  // namespace ui

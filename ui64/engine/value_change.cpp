@@ -15,9 +15,9 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
-#include "ui64/engine/ui_forms.h"
+#include "ui64/ui_forms.h"
 
 namespace ui {
 
@@ -306,7 +306,7 @@ void RefreshByKind(PrinterContext* ctx, int16_t kind) {
         case 1:
         case 3:
         case 4: core::RecomputePaperAndScale(ctx, kind); return;
-        case 2: core::RaiseChangeFlags(ctx, 0x10000000u); return;
+        case 2: core::RaiseChangeFlags(ctx, kChangeRegisterRequested); return;
         default: core::DispatchModuleAction(ctx, uint16_t(kind)); return;
     }
 }

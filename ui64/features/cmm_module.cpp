@@ -388,41 +388,41 @@ int SelectCmmModeValue(PrinterContext* ctx, int n) {
 int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
     if (!ctx) return 0;
     switch (code) {
-        case 100: ClearList(ctx, cid::kUserQualityChoiceMode); return 1;
-        case 101: BindAdjustControls(ctx, AdjustColumn::kText); return 1;
-        case 102: BindAdjustControls(ctx, AdjustColumn::kLine); return 1;
-        case 103: BindAdjustControls(ctx, AdjustColumn::kImage); return 1;
-        case 104: BindAndClear(ctx, AdjustColumn::kText); return 1;
-        case 105: BindAndClear(ctx, AdjustColumn::kLine); return 1;
-        case 106: BindAndClear(ctx, AdjustColumn::kImage); return 1;
-        case 107: BindAdjustControls(ctx, AdjustColumn::kCommon); return 1;
-        case 108: BindAndClear(ctx, AdjustColumn::kCommon); return 1;
-        case 109: {
+        case kActionClearQualityModeList: ClearList(ctx, cid::kUserQualityChoiceMode); return 1;
+        case kActionBindTextAdjust: BindAdjustControls(ctx, AdjustColumn::kText); return 1;
+        case kActionBindLineAdjust: BindAdjustControls(ctx, AdjustColumn::kLine); return 1;
+        case kActionBindImageAdjust: BindAdjustControls(ctx, AdjustColumn::kImage); return 1;
+        case kActionResetTextAdjust: BindAndClear(ctx, AdjustColumn::kText); return 1;
+        case kActionResetLineAdjust: BindAndClear(ctx, AdjustColumn::kLine); return 1;
+        case kActionResetImageAdjust: BindAndClear(ctx, AdjustColumn::kImage); return 1;
+        case kActionBindCommonAdjust: BindAdjustControls(ctx, AdjustColumn::kCommon); return 1;
+        case kActionResetCommonAdjust: BindAndClear(ctx, AdjustColumn::kCommon); return 1;
+        case kActionResetObjectAdjust: {
             const uint32_t object = core::GetSettingU32(ctx, sid::rdmAdjustObject);
             if (object <= 2) BindAndClear(ctx, ObjectColumn(object));
             else RefreshByKind(ctx, 110);
             return 1;
         }
-        case 110: BindIntent(ctx); return 1;
-        case 111: AddCmmEntry(ctx); return 1;
-        case 112: DeleteSelectedCmmEntry(ctx); return 1;
-        case 122:
+        case kActionBindIntent: BindIntent(ctx); return 1;
+        case kActionAddCmmEntry: AddCmmEntry(ctx); return 1;
+        case kActionDeleteCmmEntry: DeleteSelectedCmmEntry(ctx); return 1;
+        case kActionSaveCmmEntry:
             core::SaveCmmEntry(ctx, core::GetSelectedCmmEntry(ctx));
             RefreshCurrentPage(ctx);
             return 1;
-        case 123:
+        case kActionAddAndSelectCmmEntry:
             if (AddCmmEntry(ctx)) SelectCmmModeValue(ctx, core::GetCmmCount(ctx) - 1);
             RefreshCurrentPage(ctx);
             return 1;
-        case 308: ClearList(ctx, cid::kDensityChoiceTypeDensity); return 1;
-        case 310: SelectUserSetFromSetting(ctx); return 1;
-        case 311: {
+        case kActionClearDensityList: ClearList(ctx, cid::kDensityChoiceTypeDensity); return 1;
+        case kActionSelectUserSet: SelectUserSetFromSetting(ctx); return 1;
+        case kActionLoadQualityName: {
             WCHAR key[64] = {};
             core::FormatQualityKey(key, core::GetUserMacroIndex(ctx));
             core::LoadQualityName(ctx, key);
             return 1;
         }
-        case 325: {
+        case kActionStoreUserSet: {
             const uint32_t stored = core::GetSettingU32(ctx, sid::rdmUserPrintMacro);
             if (core::GetSettingU32(ctx, sid::rdmUseUserMacro) == 1 && stored >= kUserSetStoredBase &&
                 stored < kUserSetStoredBase + kUserSets)

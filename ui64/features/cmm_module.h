@@ -34,8 +34,28 @@ const AdjustBinding* AdjustBindings(size_t* count);
 // colour-balance settings.
 void BindAdjustControls(core::PrinterContext* ctx, AdjustColumn column);
 
-// Actions 100-110, 308, 310, 311 and 325; 111-124 go to the core's
-// colour-matching rules. 1 for these codes, 0 for every other.
+// The module's actions (codes of the model's rules).
+inline constexpr uint16_t kActionClearQualityModeList = 100; // empties the user quality mode list
+inline constexpr uint16_t kActionBindTextAdjust = 101;       // binds the adjust controls to the text column
+inline constexpr uint16_t kActionBindLineAdjust = 102;       // to the line column
+inline constexpr uint16_t kActionBindImageAdjust = 103;      // to the image column
+inline constexpr uint16_t kActionResetTextAdjust = 104;      // binds and clears the text column
+inline constexpr uint16_t kActionResetLineAdjust = 105;      // the line column
+inline constexpr uint16_t kActionResetImageAdjust = 106;     // the image column
+inline constexpr uint16_t kActionBindCommonAdjust = 107;     // binds the common column
+inline constexpr uint16_t kActionResetCommonAdjust = 108;    // binds and clears the common column
+inline constexpr uint16_t kActionResetObjectAdjust = 109;    // binds and clears the column of rdmAdjustObject
+inline constexpr uint16_t kActionBindIntent = 110;           // binds the rendering intent
+inline constexpr uint16_t kActionAddCmmEntry = 111;          // adds a colour-matching entry
+inline constexpr uint16_t kActionDeleteCmmEntry = 112;       // deletes the selected entry
+inline constexpr uint16_t kActionSaveCmmEntry = 122;         // saves the selected entry
+inline constexpr uint16_t kActionAddAndSelectCmmEntry = 123; // adds an entry and selects it
+inline constexpr uint16_t kActionClearDensityList = 308;     // empties the density type list
+inline constexpr uint16_t kActionSelectUserSet = 310;        // selects the user set of rdmUserPrintMacro
+inline constexpr uint16_t kActionLoadQualityName = 311;      // loads the user set's name
+inline constexpr uint16_t kActionStoreUserSet = 325;         // stores the settings into the selected user set
+// Performs the actions above; the other codes (111-124 among them) go to the
+// core's colour-matching rules. 1 for these codes, 0 for every other.
 int QualityModuleAction(core::PrinterContext* ctx, uint16_t code, void* priv);
 
 int QualityModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,

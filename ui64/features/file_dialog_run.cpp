@@ -17,6 +17,7 @@
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
+#include "ui64/engine/page_hooks.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/settings_files_ui.h"
 #include "ui64/install/scenario_export.h"
@@ -542,6 +543,52 @@ int CheckBitmapChoice(HWND owner, core::PrinterContext* ctx, const WCHAR* name) 
     }
     _lclose(HFILE(file));
     return 1;
+}
+
+namespace {
+
+// What an accepted file dialog asked for, done with the chosen file. The
+// result of a save is the result of the launcher.
+INT_PTR ActOnChosenFile(core::PrinterContext* ctx, PageDescriptor* page, const WCHAR* path, INT_PTR result) {
+    EngineState* state = EngineStateOf(ctx);
+    switch (state ? state->fileDialogOutcome : 0) {
+    case kFileOutcomeSave:
+        return SaveChosenSettingsFile(ctx, page, path);
+    case kFileOutcomeRestore: {
+        UiRestoreSettingsFile(ctx->printer, path, 0, ctx);
+        RefreshStampSelector(ctx);
+        RefreshLayoutGroup(ctx);
+        RefreshImportGroupA(ctx);
+        RefreshPresetSelectors(ctx);
+        RefreshImportGroupC(ctx);
+        RefreshImportGroupB(ctx);
+        // The billing code the file brought shows on the basic page.
+        ShowBillingCode(ctx, core::FindPage(ctx->pageTable, int16_t(pid::kBasic)), cid::kBasicStatusBillingCode);
+        return result;
+    }
+    case kFileOutcomeDelete:
+        DeleteSettingsFileAndScenario(path, ctx);
+        return result;
+    default:
+        return result;
+    }
+}
+
+}  // namespace
+
+// A file-dialog page: the common dialog of its kind, and what the chosen
+// file is for once it has been accepted.
+INT_PTR RunFileDialogPage(core::PrinterContext* ctx, PageDescriptor* page, HWND owner) {
+    HMODULE library = core::LoadResourceDll(ctx);
+    auto* block = static_cast<FileDialogBlock*>(core::AllocZeroed(sizeof(FileDialogBlock)));
+    if (!block) return 0;
+    InitFileDialogBlock(ctx, page, block, owner, library);
+    PrepareFileDialog(ctx, page, block);
+    if (EngineState* state = EngineStateOf(ctx)) state->fileDialogOutcome = kFileOutcomeNone;
+    INT_PTR result = RunFileDialogChecked(owner, ctx, page, block, block->fileName);
+    if (result) result = ActOnChosenFile(ctx, page, block->fileName, result);
+    core::FreeMemory(block);
+    return result;
 }
 
 }  // namespace ui

@@ -133,6 +133,12 @@ void PrepareFileDialog(core::PrinterContext* ctx, PageDescriptor* page, FileDial
 // from the last command first (3242 restore, 3241 and 2705 save).
 int RunFileDialogChecked(HWND owner, core::PrinterContext* ctx, PageDescriptor* page, FileDialogBlock* block,
                          WCHAR* fileName);
+// A file-dialog page opened by the sub-dialog launcher (kMsgRunFileDialog):
+// the common dialog of the page's kind, checked, then what the chosen file
+// is for once it has been accepted: stored (SaveChosenSettingsFile), read
+// into the context (the pages that show its settings follow) or deleted
+// with its scenario. The dialog's result, or the save's.
+INT_PTR RunFileDialogPage(core::PrinterContext* ctx, PageDescriptor* page, HWND owner);
 // The store outcome (kFileOutcomeSave) done with the chosen file once its
 // dialog has returned: the installation scenario beside the file
 // (SaveScenarioForChosenFile), then the whole settings file with its

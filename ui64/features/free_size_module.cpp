@@ -18,9 +18,12 @@
 #include "common/settings/values.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/engine_state.h"
+#include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/engine/ui_forms.h"
+#include "ui64/engine/value_change.h"
+#include "ui64/ui_forms.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/user_lists_ui.h"
 
@@ -395,19 +398,56 @@ void SetSelectedFreeSizeSlot(PrinterContext* ctx, int slot) {
 int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {
     if (!ctx) return 0;
     switch (code) {
-        case 200: BindControls(ctx, kPaperBinding, std::size(kPaperBinding)); return 1;
-        case 201: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
-        case 202: OrderLengthAndWidth(ctx); return 1;
-        case 203: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), 1); return 1;
-        case 204: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), 1); return 1;
-        case 205: core::StoreFreeSizeSlot(ctx, GetSelectedFreeSizeSlot(ctx)); return 1;
+        case kActionBindPaperSizeInput: BindControls(ctx, kPaperBinding, std::size(kPaperBinding)); return 1;
+        case kActionBindPrintSizeInput: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
+        case kActionOrderLengthAndWidth: OrderLengthAndWidth(ctx); return 1;
+        case kActionSelectPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), 1); return 1;
+        case kActionSelectOutPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), 1); return 1;
+        case kActionStoreFreeSizeSlot: core::StoreFreeSizeSlot(ctx, GetSelectedFreeSizeSlot(ctx)); return 1;
         default: return 0;
     }
 }
 
+namespace {
+
+// The change flag that tells the custom sizes of the work area are loaded:
+// cleared, the next load reads them again.
+constexpr uint32_t kChangeFreeSizeEdited = 0x4000000u;
+
+// A close button of the custom-size dialogs: OK checks the rule of the
+// button's control; the list dialog's OK stores the sizes as the dialog left
+// them, any other close discards their edits.
+int CloseFreeSizeDialog(PrinterContext* ctx, PageDescriptor* page, const CloseButtonRequest* request) {
+    const bool accepting = request->command == IDOK;
+    ControlDescriptor* row = request->row;
+    switch (page->pageId) {
+    case pid::kDialogFreeSizeInput:
+        if (accepting && row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
+        return 1;
+    case pid::kDialogFreeSize:
+        if (accepting) {
+            if (row) OpenRuleDialog(ctx, page, row->ruleNode, row->kindParameter);
+            // The sizes as the dialog left them go into the data file.
+            RefreshFreeSizeList(ctx);
+            RefreshByKind(ctx, 1);
+            RefreshImportGroupB(ctx);
+        } else {
+            // The edits of the custom sizes are discarded.
+            core::ClearChangeFlags(ctx, kChangeFreeSizeEdited);
+            core::LoadFreeSizeSlots(ctx);
+        }
+        return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 int FreeSizeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                           WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
+    if (msg == kMsgCloseButton && lParam)
+        return CloseFreeSizeDialog(ctx, page, reinterpret_cast<const CloseButtonRequest*>(lParam));
     switch (page->pageId) {
         case pid::kDialogFreeSize: return FreeSizeListMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kDialogFreeSizeInput: return FreeSizeInputMessage(ctx, page, control, msg, wParam, lParam);

@@ -13,6 +13,14 @@
 
 namespace ui {
 
+// The row's actions (codes of the model's rules).
+inline constexpr uint16_t kActionBindPaperSizeInput = 200;     // the input dialog edits the paper size
+inline constexpr uint16_t kActionBindPrintSizeInput = 201;     // the input dialog edits the print size
+inline constexpr uint16_t kActionOrderLengthAndWidth = 202;    // the longer side becomes the length
+inline constexpr uint16_t kActionSelectPaperSizeTray = 203;    // the custom paper's tray (dmPaperSize)
+inline constexpr uint16_t kActionSelectOutPaperSizeTray = 204; // the custom paper's tray (rdmOutPaperSize)
+inline constexpr uint16_t kActionStoreFreeSizeSlot = 205;      // the edited entry into the selected slot
+
 // Actions 200-205: 200/201 bind the input dialog's controls to the paper
 // size or the print size, 202 puts the longer side into the length in the
 // edited entry, the paper size and the print size (and the inch pair of an

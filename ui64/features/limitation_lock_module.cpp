@@ -46,14 +46,10 @@ constexpr uint32_t kMergeStoredSettings = 0x408000C;
 constexpr int kIndexFromEnd = 5;
 constexpr int kCounterChars = 6;
 
-void SetItemText(PageDescriptor* page, uint16_t id, const WCHAR* text) {
-    if (HWND item = PageItem(page, id)) SetWindowTextW(item, text);
-}
-
 void ShowNupText(PrinterContext* ctx, PageDescriptor* page) {
     WCHAR text[kNupTextChars] = {};
     BuildNupLockText(ctx, text, kNupTextChars);
-    SetItemText(page, cid::kLimitationEditNup, text);
+    SetPageItemText(page, cid::kLimitationEditNup, text);
 }
 
 // WM_INITDIALOG of the limitation dialog: the names of the locked values,
@@ -71,7 +67,7 @@ void InitLimitationDialog(PrinterContext* ctx, PageDescriptor* page) {
     for (const auto& n : names) {
         WCHAR text[kNameChars] = {};
         LockedValueName(ctx, n.from, n.as, text, kNameChars);
-        SetItemText(page, n.control, text);
+        SetPageItemText(page, n.control, text);
     }
     ShowNupText(ctx, page);
     const uint32_t slot = uint32_t(core::GetSettingValue(ctx, sid::rdmPresetNo));
@@ -121,7 +117,7 @@ void ResetToStoredSettings(PrinterContext* ctx) {
     core::SetSettingValue(ctx, sid::rdmBiDirect, biDirect);
     core::SetSettingValue(ctx, sid::rdmBidiFunc, bidiFunc);
     core::LoadStoredSettings(ctx->printer, 1, ctx);
-    SetPrivateFlag28(ctx);
+    MarkPropertyType(ctx);
     MergeInputDevmode(ctx, nullptr, kMergeStoredSettings);
 }
 

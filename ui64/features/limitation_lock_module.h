@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/engine.h"
 
 namespace ui {
@@ -29,8 +30,8 @@ inline constexpr uint16_t kMsgConfirmLocks = 12034;
 inline constexpr uint16_t kActionRestoreLockedStamp0 = 318;  // to 322: stamps 0-4
 inline constexpr uint16_t kActionResetToStoredSettings = 323;
 inline constexpr uint16_t kActionRememberPrintMethod = 326;
-inline constexpr uint32_t kEventStoreLockedStamps = 61;
-inline constexpr uint32_t kEventRemoveLockedStamps = 62;
+// Events kEventStoreLockedStamps and kEventRemoveLockedStamps: the engine's
+// (ui64/engine/dialog_proc.h).
 
 // The text of the N-up lock: under the lock for all kinds the names of the
 // N-up kinds the rules show, one a line (CR LF between them); otherwise the

@@ -11,8 +11,11 @@
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/dialog_proc.h"
+#include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/module_services.h"
 
 namespace ui {
 
@@ -439,7 +442,18 @@ void TrayValueText(PrinterContext* ctx, PageDescriptor* page, int n, bool paperT
 
 int OptionModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                         WPARAM wParam, LPARAM lParam, void*) {
-    if (!ctx || !page || !control || page->pageId != pid::kDialogOption) return 0;
+    if (!ctx || !page || page->pageId != pid::kDialogOption) return 0;
+    if (msg == kMsgCloseButton && lParam) {
+        // OK, or any close while the printer is asked for its options,
+        // accepts the dialog: the paper sources and trays follow it.
+        if (reinterpret_cast<const CloseButtonRequest*>(lParam)->command == IDOK || GetBiDirectSetting(ctx) == 1) {
+            ctx->workArea->dialogAccepted = 1;
+            RefreshImportGroupA(ctx);
+            RefreshImportGroupC(ctx);
+        }
+        return 1;
+    }
+    if (!control) return 0;
     const uint16_t id = control->controlId;
     if ((msg == WM_COMMAND || msg == WM_NOTIFY) && LOWORD(wParam) != id) return 0;
     if (id == cid::kOptionChoiceOption) {

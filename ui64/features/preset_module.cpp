@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/context/ini.h"
+#include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -20,12 +21,14 @@
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/engine.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
+#include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/settings_summary.h"
@@ -501,8 +504,168 @@ int MaintenanceDialog(PrinterContext* ctx, PageDescriptor* page, ControlDescript
 
 // ---- the message procedure ------------------------------------------------------------------------
 
+namespace {
+
+// The maintenance dialog's close: Close must keep the focus it was given;
+// two presets of one name keep the dialog open on the later one.
+int CloseMaintenance(PrinterContext* ctx, PageDescriptor* page, CloseButtonRequest* request) {
+    HWND window = request->window;
+    if (request->command == IDCLOSE) {
+        HWND close = GetDlgItem(window, IDCLOSE);
+        SetFocus(close);
+        if (GetFocus() != close) {
+            request->keepOpen = 1;
+            request->result = 1;
+            return 1;
+        }
+    }
+    ControlDescriptor* list = RowOn(page, cid::kMaintenanceIconList);
+    if (!list) return 1;
+    const int n = NotifyPresetNameMatch(ctx, window, -1);
+    if (n < 0) return 1;
+    SendMessageW(WindowOf(list), LB_SETCURSEL, WPARAM(n), 0);
+    if (HWND edit = GetDlgItem(window, cid::kMaintenanceEditPresetName)) {
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+    }
+    LoadPresetSlot(ctx, n);
+    if (list->setting) core::WriteSettingOptionValue(ctx, list->setting, uint32_t(n + kFirstPresetOption));
+    ApplyControlValue(ctx, page, list, 0, 0);
+    RefreshPage(ctx, page, 1);
+    ctx->workArea->dialogAccepted = 0;
+    request->keepOpen = 1;
+    request->result = 0;
+    return 1;
+}
+
+// ---- preset registration ----------------------------------------------------------------
+
+// Registration of the nested preset sheet's settings (commands 11111 and
+// 22222, kMsgRegisterPreset): a new preset through the save-preset dialog,
+// or the selected one overwritten after its name was checked. Both take the
+// name through the one check (CheckPresetSaveName). The sheet is then
+// pressed OK; a refusal leaves it open and tells the control-event chain.
+
+// Refuses the registration: the control-event chain hears of it.
+INT_PTR RefuseRegistration(PrinterContext* ctx, PageDescriptor* page) {
+    DispatchControlEvent(ctx, page, nullptr, kEventRolledBack, 0, 0);
+    return 0;
+}
+
+// The message that tells why a list change failed.
+uint16_t ListChangeMessage(int change) {
+    switch (change) {
+    case core::kListChangeReadOnly: return 10024;
+    case core::kListChangeFull: return 10049;
+    default: return 10043;  // no file name free, or the file or the list could not be written
+    }
+}
+
+// Stores the current settings as the preset of rdmPresetNo (a new one at the
+// end of the list for 118) under name and comment, under one hold of the
+// settings-file mutex so that no other writer slips between the entry and
+// its file. A new entry whose file could not be written is taken back.
+// The slot stored, or -1 with *change telling why.
+int StoreRegisteredPreset(PrinterContext* ctx, const WCHAR* name, const WCHAR* comment, int* change) {
+    core::SettingsFilesLockScope lock(ctx);
+    int n = int(core::GetSettingOptionValue(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
+    const bool added = n < 0;
+    if (added) {
+        // A new preset gets a user file no entry names.
+        WCHAR path[kTextChars];
+        if (core::GetPresetCount(ctx) >= kPresetSlotCount) {
+            *change = core::kListChangeFull;
+            return -1;
+        }
+        if (!core::MakeUserPresetFileName(ctx, path, kTextChars)) {
+            *change = core::kListChangeNoFileName;
+            return -1;
+        }
+        if (!core::AddPreset(ctx, path, name, comment)) {
+            *change = core::kListChangeListFailed;
+            return -1;
+        }
+        n = core::GetPresetCount(ctx) - 1;
+    } else {
+        core::AssignPresetFileName(ctx, n);
+    }
+    *change = n >= 1 && n < kPresetSlotCount ? core::SavePresetSlot(ctx, n, name, comment) : core::kListChangeReadOnly;
+    if (*change == core::kListChangeDone) return n;
+    if (added) core::DeletePreset(ctx, n);
+    return -1;
+}
+
+INT_PTR RegisterPreset(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT command) {
+    if (command == kCmdRegisterPreset) core::RaiseChangeFlags(ctx, kChangeRegisterRequested);
+    if (PageRuleRefuses(ctx, page)) {
+        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
+        RefreshPage(ctx, page, 0);
+        return 0;
+    }
+    if (command == kCmdOverwritePreset) {
+        WCHAR name[kTextChars];
+        GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
+        int slot = -1;
+        const int outcome =
+            CheckPresetSaveName(ctx, name, uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo)), &slot);
+        if (outcome == kPresetSaveAsk) {
+            if (ShowMessageStyled(ctx, window, 10032, MB_ICONWARNING, MB_YESNO) != IDYES)
+                return RefuseRegistration(ctx, page);
+        } else if (outcome != kPresetSaveClose) {
+            ShowMessage(ctx, window, uint16_t(outcome));
+            return RefuseRegistration(ctx, page);
+        }
+        core::SetSettingValue(ctx, sid::rdmPresetNo,
+                              slot < 0 ? uint32_t(kPresetNoneOption) : uint32_t(slot + kFirstPresetOption));
+    } else if (OpenSubDialog(ctx, 4, pid::kDialogSavePreset, window) == IDCANCEL ||
+               !ctx->workArea->dialogAccepted) {
+        // The request goes with a dialog that was cancelled or never opened.
+        core::ClearChangeFlags(ctx, kChangeRegisterRequested);
+        return 0;
+    }
+    HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    WCHAR name[kTextChars], comment[kTextChars];
+    GetControlText(ctx, cid::kMaintenanceEditPresetName, name, kTextChars);
+    GetControlText(ctx, cid::kMaintenanceEditHelp, comment, kTextChars);
+    int change = core::kListChangeDone;
+    const int n = StoreRegisteredPreset(ctx, name, comment, &change);
+    if (n < 0) {
+        SetCursor(cursor);
+        ShowMessage(ctx, window, ListChangeMessage(change));
+        return RefuseRegistration(ctx, page);
+    }
+    // The selectors are filled with the stored preset selected.
+    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
+    RefreshPresetSelectors(ctx);
+    core::SetSettingValue(ctx, sid::rdmPresetNo, uint32_t(n + kFirstPresetOption));
+    core::ClearChangeFlags(ctx, kChangePresetSheet);
+    PostMessageW(window, WM_COMMAND, kCmdPressOk, 0);
+    SetCursor(cursor);
+    RefreshPage(ctx, page, 0);
+    return 0;
+}
+
+}  // namespace
+
 int PresetModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                         WPARAM wParam, LPARAM lParam, void*) {
+    // The file-dialog pages the engine opens (settings files to restore,
+    // save or take as presets, stamp images, overlays, colour profiles and
+    // the intermediate-files folder) are run here: their outcomes end mostly
+    // in the presets' settings files.
+    if (msg == kMsgRunFileDialog && ctx && page && lParam) {
+        *reinterpret_cast<INT_PTR*>(lParam) = RunFileDialogPage(ctx, page, reinterpret_cast<HWND>(wParam));
+        return 1;
+    }
+    if (msg == kMsgRegisterPreset && ctx && lParam) {
+        auto* request = reinterpret_cast<RegisterPresetRequest*>(lParam);
+        request->result = RegisterPreset(ctx, page, request->window, request->command);
+        return 1;
+    }
+    if (msg == kMsgCloseButton && ctx && page && lParam) {
+        if (page->pageId != pid::kMaintenance) return 0;
+        return CloseMaintenance(ctx, page, reinterpret_cast<CloseButtonRequest*>(lParam));
+    }
     if (msg == kMsgFocusReturn && page) {
         uint16_t key = 0;
         switch (page->pageId) {
@@ -731,13 +894,6 @@ int RestorePrinterLevelValues(PrinterContext* ctx) {
             core::WriteSettingOptionValue(ctx, &ctx->settingTable->items[pairs[2 * k]], pairs[2 * k + 1]);
     FreePrinterLevelValues(ctx);
     return 1;
-}
-
-void FreePrinterLevelValues(PrinterContext* ctx) {
-    EngineState* w = EngineStateOf(ctx);
-    if (!w) return;
-    delete[] w->savedPrinterValues;
-    w->savedPrinterValues = nullptr;
 }
 
 }  // namespace ui

@@ -17,15 +17,17 @@
 #include "common/context/context.h"
 #include "common/settings/setting_table.h"
 #include "platform/win32.h"
+#include "ui64/engine/engine.h"
 
 namespace ui {
 
-// The change word's bits of the preset sheet: its new-preset and overwrite
-// buttons are offered, and a registration was asked for.
-inline constexpr uint32_t kChangeNewPresetButton = 0x80000000u;
-inline constexpr uint32_t kChangeOverwriteButton = 0x40000000u;
-inline constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
+// The change word's bits of the preset sheet (kChangeNewPresetButton,
+// kChangeOverwriteButton, kChangeRegisterRequested) are the engine's
+// (ui64/engine/engine.h).
 
+// Also runs the file-dialog pages the engine opens (kMsgRunFileDialog),
+// registers the preset sheet's settings (kMsgRegisterPreset) and closes the
+// maintenance dialog (kMsgCloseButton).
 int PresetModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                         uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 // Event 3 for the maintenance buttons 2143, 2144, 2140, 2142 and 2705 on a
@@ -89,7 +91,6 @@ int CheckPresetSaveName(core::PrinterContext* ctx, const WCHAR* name, uint32_t p
 int SavePrinterLevelValues(core::PrinterContext* ctx);
 // Writes the saved values back and frees the list; 0 when none was saved.
 int RestorePrinterLevelValues(core::PrinterContext* ctx);
-// Frees the saved list (context release).
-void FreePrinterLevelValues(core::PrinterContext* ctx);
+// The saved list is freed by FreePrinterLevelValues (ui64/engine/ui_start.h).
 
 }  // namespace ui

@@ -580,7 +580,7 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
     const uint32_t present = GetUserInfoPresence(ctx, 3);
     JobControlConnect(ctx);
     if (present & 1) {
-        JobControlRequest512(ctx, 0x800);
+        JobControlWriteItems(ctx, 0x800);
         core::SetAuthCharsetSettings(ctx, 1);
     } else {
         JobControlNotify(ctx, 9);
@@ -588,11 +588,11 @@ int AuthenticationOk(PrinterContext* ctx, PageDescriptor* page) {
             core::SetSettingText(ctx, name, TEXT(""));
     }
     if (present & 2) {
-        JobControlRequest512(ctx, 0x1000);
+        JobControlWriteItems(ctx, 0x1000);
         core::SetAuthCharsetSettings(ctx, 2);
     } else {
         core::SetSettingText(ctx, password, TEXT(""));
-        JobControlRequest512(ctx, 0x1000);
+        JobControlWriteItems(ctx, 0x1000);
     }
     JobControlDisconnect(ctx);
     return 0;
@@ -698,6 +698,15 @@ int PrintTypeModuleAction(PrinterContext* ctx, uint16_t action, void* priv) {
 int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                            WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
+    if (msg == kMsgCloseButton && lParam) {
+        if (page->pageId != pid::kDialogPrintType) return 0;
+        // The billing code chosen shows on the presets and basic pages.
+        if (reinterpret_cast<const CloseButtonRequest*>(lParam)->command == IDOK) {
+            ShowBillingCode(ctx, core::FindPage(ctx->pageTable, int16_t(pid::kPreset)), cid::kPresetStatusBillingCode);
+            ShowBillingCode(ctx, core::FindPage(ctx->pageTable, int16_t(pid::kBasic)), cid::kBasicStatusBillingCode);
+        }
+        return 1;
+    }
     const uint16_t id = control ? control->controlId : 0;
     if (msg == kEventRolledBack) {
         if (page->pageId == pid::kDialogPrintType) return FocusAfterRefusal(ctx, page, wParam);

@@ -32,8 +32,8 @@ namespace {
 // settings now hold (request 512, mask 30878), on a session of their own.
 void RefreshJobControlItems(core::PrinterContext* ctx) {
     JobControlConnect(ctx);
-    JobControlRequest256(ctx, kWholeFileReadItems);
-    JobControlRequest512(ctx, kWholeFileWriteItems);
+    JobControlReadItems(ctx, kWholeFileReadItems);
+    JobControlWriteItems(ctx, kWholeFileWriteItems);
     JobControlDisconnect(ctx);
 }
 

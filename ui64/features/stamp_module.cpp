@@ -5,6 +5,7 @@
 
 #include "common/context/build_switches.h"
 #include "common/context/modules.h"
+#include "common/context/paths.h"
 #include "common/context/strings.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/page_table.h"
@@ -13,6 +14,7 @@
 #include "common/settings/values.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_values.h"
+#include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/picture_area.h"
@@ -20,6 +22,7 @@
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/value_change.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/file_dialogs.h"
 #include "ui64/features/font_faces.h"
 #include "ui64/features/user_lists_ui.h"
 
@@ -384,6 +387,51 @@ int StampDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     }
 }
 
+// The message that a chosen file cannot be used.
+constexpr uint16_t kMessageUnusableFile = 10043;
+
+// The path of a dialog control into path (kTextChars characters).
+void ControlPath(HWND window, int id, WCHAR* path) {
+    path[0] = 0;
+    GetDlgItemTextW(window, id, path, kTextChars);
+}
+
+// 1 when the file named by the control opens as a bitmap.
+int NamesBitmap(HWND window, int controlId) {
+    WCHAR path[kTextChars];
+    ControlPath(window, controlId, path);
+    int file = HFILE_ERROR;
+    if (!path[0] || !core::OpenBitmapFile(path, &file)) return 0;
+    if (file != HFILE_ERROR) _lclose(HFILE(file));
+    return 1;
+}
+
+// 1 when the control names an existing file whose name ends in the overlay
+// pattern's extension (".rpo", in either case).
+int NamesOverlay(const PageDescriptor* page, HWND window, int controlId) {
+    WCHAR path[kTextChars];
+    ControlPath(window, controlId, path);
+    const int length = lstrlenW(path);
+    const WCHAR* ending = path + (length > 4 ? length - 4 : 0);
+    return path[0] && core::CheckFileExists(path) && MatchesFileDialogPattern(page, ending) ? 1 : 0;
+}
+
+// OK of the stamp-image and overlay dialogs: a file that cannot be used is
+// refused with a message and keeps the dialog open.
+int CloseStampFileDialog(PrinterContext* ctx, PageDescriptor* page, CloseButtonRequest* request) {
+    if (page->pageId != pid::kDialogStampImage && page->pageId != pid::kDialogOverlay) return 0;
+    if (request->command != IDOK) return 1;
+    HWND window = request->window;
+    const int usable = page->pageId == pid::kDialogStampImage ? NamesBitmap(window, cid::kStampImageEditFile)
+                                                              : NamesOverlay(page, window, cid::kOverlayEditFile);
+    if (usable) return 1;
+    ShowMessageStyled(ctx, window, kMessageUnusableFile, MB_ICONWARNING, MB_OK);
+    ctx->workArea->dialogAccepted = 0;
+    request->keepOpen = 1;
+    request->result = 0;
+    return 1;
+}
+
 }  // namespace
 
 int StampDeleteDisabled(int selectedRow) { return selectedRow < kFixedStamps ? 1 : 0; }
@@ -489,6 +537,8 @@ int ScreenRectToClient(HWND window, RECT* rect) {
 int StampModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                        WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
+    if (msg == kMsgCloseButton && lParam)
+        return CloseStampFileDialog(ctx, page, reinterpret_cast<CloseButtonRequest*>(lParam));
     switch (page->pageId) {
         case pid::kEdit: case pid::kDialogStampChar: case pid::kDialogStampImage: case pid::kDialogOverlay:
             return StampDialogMessage(ctx, page, control, msg, wParam, lParam);

@@ -10,6 +10,7 @@
 #include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
+#include "common/context/strings.h"
 #include "common/devcomm/job_control.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
@@ -93,12 +94,6 @@ bool HasControlCharacter(const Text& text) {
     return false;
 }
 
-bool IsDigits(const Text& text) {
-    for (WCHAR c : text)
-        if (c < TEXT('0') || c > TEXT('9')) return false;
-    return true;
-}
-
 // Bytes of the text in the ANSI code page (without terminator).
 int AnsiBytes(const Text& text) {
     if (text.empty()) return 0;
@@ -127,7 +122,7 @@ void KeepUserCode(PrinterContext* ctx) {
 
 // The job-control request of a changed user code, and the code kept.
 void PassUserCodeOn(PrinterContext* ctx) {
-    JobControlRequest512(ctx, kItemUserCode);
+    JobControlWriteItems(ctx, kItemUserCode);
     KeepUserCode(ctx);
 }
 
@@ -292,7 +287,7 @@ int ApplySetUserCode(const WCHAR* file, const WCHAR* section, int* found, Printe
         Log(log, "SetUserCode: a user code of " + std::to_string(code.size()) + " digits set");
     } else {
         core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
-        Log(log, IsDigits(code) ? "SetUserCode: refused, more than 8 digits"
+        Log(log, core::IsDigits(code) ? "SetUserCode: refused, more than 8 digits"
                                 : "SetUserCode: refused, not digits only");
     }
     if (code != kAbsentMark) {
@@ -420,13 +415,13 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
             if (flags & kKeyNetworkKeyEmpty) {
                 mask &= ~kItemNetworkKey;
                 SetText(ctx, sid::wdmAuthenticationNetworkKey, Text());
-                JobControlRequest512(ctx, kItemNetworkKey);
+                JobControlWriteItems(ctx, kItemNetworkKey);
             }
             if (flags & kKeyUserNameEmpty) {
                 mask &= ~kItemAuthUserName;
                 JobControlNotify(ctx, 9);
             }
-            JobControlRequest512(ctx, mask);
+            JobControlWriteItems(ctx, mask);
             // The item store never writes the network key or a password.
             StoreUserInfoItems(ctx, mask);
         }
@@ -581,7 +576,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
             core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
             mask |= kItemUserCode;
         }
-        JobControlRequest512(ctx, mask);
+        JobControlWriteItems(ctx, mask);
         StoreUserInfoItems(ctx, mask & ~kItemUserCode);
         if (iniExists) SetDrvInstSet(installIni.c_str(), section, 1);
         if (mask & kItemUserCode) {

@@ -13,6 +13,7 @@
 #include "common/context/paths.h"
 #include "common/context/printer_data.h"
 #include "common/context/registry.h"
+#include "common/context/strings.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devcomm/job_control.h"
@@ -63,17 +64,6 @@ Text ReadKey(const WCHAR* file, const WCHAR* section, const WCHAR* key, const WC
     return Text(buffer.c_str());
 }
 
-bool StartsNoCase(const Text& text, const WCHAR* prefix, size_t n) {
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        WCHAR a = text[i], b = prefix[i];
-        if (a >= TEXT('a') && a <= TEXT('z')) a = WCHAR(a - 32);
-        if (b >= TEXT('a') && b <= TEXT('z')) b = WCHAR(b - 32);
-        if (a != b) return false;
-    }
-    return true;
-}
-
 Text WindowsDirectory() {
     WCHAR dir[MAX_PATH + 1] = {};
     const UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
@@ -84,9 +74,9 @@ Text WindowsDirectory() {
 // systemRoot, "%SYSTEMROOT%" (the Windows directory) replaced.
 Text ExpandFolderMacros(Text value, bool systemRoot) {
     const Text windows = WindowsDirectory();
-    if (StartsNoCase(value, TEXT("%SYSTEMDRIVE%"), 13) && windows.size() >= 2)
+    if (core::StartsNoCase(value.c_str(), TEXT("%SYSTEMDRIVE%")) && windows.size() >= 2)
         value = windows.substr(0, 2) + value.substr(13);
-    if (systemRoot && StartsNoCase(value, TEXT("%SYSTEMROOT%"), 12) && !windows.empty())
+    if (systemRoot && core::StartsNoCase(value.c_str(), TEXT("%SYSTEMROOT%")) && !windows.empty())
         value = windows + value.substr(12);
     return value;
 }
@@ -417,7 +407,7 @@ void AfterDataFiles(PrinterContext* ctx, int kind, bool repeat, bool packPending
     JobControlSync(ctx);
     if (kind == kInitConnection && !repeat) {
         JobControlConnect(ctx);
-        JobControlRequest512(ctx, kConnectionItemBits);
+        JobControlWriteItems(ctx, kConnectionItemBits);
         JobControlDisconnect(ctx);
     }
     const bool batchSession = HasPrinterBatchSettings(ctx);
@@ -483,7 +473,7 @@ bool PrinterExistsNamed(const WCHAR* name) {
 int RepairRenamedPrinter(PrinterContext* ctx) {
     if (!ctx || !ctx->workArea) return 0;
     HANDLE printer = ctx->printer;
-    if (core::IsRemotePrinter(ctx) || HasClientNamePrinterData(printer) || IsServerType17(printer)) return 0;
+    if (core::IsRemotePrinter(ctx) || HasClientNamePrinterData(printer) || IsFileSyncServerPrinter(printer)) return 0;
     const WCHAR* current = core::GetPrinterName(ctx);
     if (!current || !current[0]) return 0;
     const Text name = current;

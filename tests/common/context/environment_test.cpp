@@ -132,7 +132,7 @@ TEST_F(TerminalServerTest, CurrentSystemsAskTheHelperLibrary) {
         if (c.helper) InstallHelper();
         ASSERT_TRUE(VxConfigSet("terminalserver", c.configured));
         ResetEnvironmentCaches();
-        ASSERT_EQ(IsServer52OrLater(), 1);
+        ASSERT_EQ(IsServer2003OrLater(), 1);
         EXPECT_EQ(IsTerminalServer(printer_), c.expected);
         EXPECT_EQ(IsTerminalServerCached(printer_), c.expected);
     }

@@ -36,8 +36,8 @@ TEST(DevmodeTables, RowCounts) {
 
     // Paper code 0 / media code 0 rows are real rows: count up to the end row
     // by its position instead.
-    EXPECT_EQ(GetPaperCodeMapOrient0()[0].value, 2048);
-    EXPECT_EQ(GetPaperCodeMapOrient0()[0].code, 0u);
+    EXPECT_EQ(GetPaperCodeMap(0)[0].value, 2048);
+    EXPECT_EQ(GetPaperCodeMap(0)[0].code, 0u);
     EXPECT_EQ(sizeof(kPaperCodeMapOrient0) / sizeof(DeviceCodeMapRow), 67u);
     EXPECT_EQ(sizeof(kPaperCodeMapOrient1) / sizeof(DeviceCodeMapRow), 38u);
     EXPECT_EQ(sizeof(kMediaCodeMap) / sizeof(DeviceCodeMapRow), 69u);
@@ -160,8 +160,8 @@ TEST(DevmodeTables, PaperAndMediaCodes) {
         // The orientation-0 map answers first; a code it lacks is looked up in the other one.
         EXPECT_EQ(orientation, c.id == 22 || c.id == 76 || c.id == 119 || c.id == 116 || c.expected == 0 ? 1 : 0) << c.id;
     }
-    EXPECT_EQ(LookupDeviceCode(GetPaperCodeMapOrient0(), 22), 0);
-    EXPECT_EQ(LookupDeviceCode(GetPaperCodeMapOrient1(), 23), 0);
+    EXPECT_EQ(LookupDeviceCode(GetPaperCodeMap(0), 22), 0);
+    EXPECT_EQ(LookupDeviceCode(GetPaperCodeMap(1), 23), 0);
 
     const AllowedCase media[] = {
         {0, 0, 2048}, {6, 0, 257}, {4, 0, 263},  {1, 0, 1},    {47, 0, 387}, {100, 0, 1025},

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <future>
 #include <thread>
 
 #include "common/model/loaded.h"
@@ -14,20 +14,27 @@ namespace {
 TEST(ModelListLock, ReentrantOnOneThreadExclusiveAcrossThreads) {
     core::LockModelList();
     core::LockModelList();
-    std::atomic<bool> entered{false};
+    // The holds this thread still has, as the other thread finds them when
+    // it gets the lock: only 0 is right.
+    std::atomic<int> holds{2};
+    std::atomic<int> seen{-1};
+    std::promise<void> atTheLock;
+    std::future<void> otherAtTheLock = atTheLock.get_future();
     std::thread other([&] {
+        atTheLock.set_value();
         core::LockModelList();
-        entered = true;
+        seen = holds.load();
         core::UnlockModelList();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(entered);
+    // The other thread asks for the lock while both holds are kept; the
+    // holds are then let go one by one.
+    otherAtTheLock.wait();
+    holds = 1;
     core::UnlockModelList();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(entered);  // still held once
+    holds = 0;
     core::UnlockModelList();
     other.join();
-    EXPECT_TRUE(entered);
+    EXPECT_EQ(seen.load(), 0);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(UiStart, StartStatesAndHistory) {
     EXPECT_EQ(Get(sid::wdmICMIntentText), 2);
     EXPECT_EQ(Get(sid::wdmUIStart), 1);
     EXPECT_EQ(ui::EngineStateOf(ctx_)->refreshRequest, 0u);
-    EXPECT_NE(ui::EngineStateOf(ctx_)->uiChapterBuffer, nullptr);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->uiStarted, 1);
     // The start state is the history's newest copy, the copy before it one
     // place down; no setting is marked as changed.
     EXPECT_EQ(std::memcmp(w->historyBuffers[0], ctx_->devmode, core::kDevmodeWorkSize), 0);
@@ -185,7 +185,6 @@ TEST_F(UiStart, PresetOutsideTheListAndAStampOfOtherKindKeepTheirSettings) {
 
 TEST_F(UiStart, ContextFromTheCacheKeepsItsPreparation) {
     ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
-    void* chapter = ui::EngineStateOf(ctx_)->uiChapterBuffer;
     HBRUSH locked = ui::EngineStateOf(ctx_)->lockedBrush;
     core::PrinterContext* parked = ctx_;
     contexts_.clear();
@@ -194,7 +193,7 @@ TEST_F(UiStart, ContextFromTheCacheKeepsItsPreparation) {
     core::PrinterContext* again = Context(printer_);
     ASSERT_EQ(again, parked);
     ctx_ = again;
-    EXPECT_EQ(ui::EngineStateOf(ctx_)->uiChapterBuffer, chapter);
+    EXPECT_EQ(ui::EngineStateOf(ctx_)->uiStarted, 1);
     EXPECT_EQ(ui::EngineStateOf(ctx_)->lockedBrush, locked);
     EXPECT_EQ(ui::InitUiContext(ctx_, nullptr), 12);
 }
@@ -204,19 +203,19 @@ TEST_F(UiStart, ContextFromTheCacheKeepsItsPreparation) {
 struct DestroySeen {
     int calls = 0;
     bool blockThere = false;
-    bool chapterBefore = false;
-    bool chapterAfter = false;
+    bool startedBefore = false;
+    bool startedAfter = false;
 };
 DestroySeen g_destroySeen;
 void WatchedDestroyStep(core::PrinterContext* ctx) {
     ui::EngineState* state = ui::EngineStateOf(ctx);
     ++g_destroySeen.calls;
     g_destroySeen.blockThere = state != nullptr;
-    g_destroySeen.chapterBefore = state && state->uiChapterBuffer;
+    g_destroySeen.startedBefore = state && state->uiStarted;
     ui::ReleaseUiContextState(ctx);
     // A second release finds nothing left to release.
     ui::ReleaseUiContextState(ctx);
-    g_destroySeen.chapterAfter = state && state->uiChapterBuffer;
+    g_destroySeen.startedAfter = state && state->uiStarted;
 }
 
 TEST_F(UiStart, EngineStateFromCreationToRelease) {
@@ -227,7 +226,7 @@ TEST_F(UiStart, EngineStateFromCreationToRelease) {
     EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(ui::EngineState), [](BYTE b) { return b == 0; }));
     ASSERT_EQ(ui::InitUiContext(ctx_, nullptr), 1);
     EXPECT_EQ(ui::EngineStateOf(ctx_), state);
-    ASSERT_NE(state->uiChapterBuffer, nullptr);
+    ASSERT_EQ(state->uiStarted, 1);
 
     g_destroySeen = {};
     forms_.destroyContext = WatchedDestroyStep;
@@ -237,8 +236,8 @@ TEST_F(UiStart, EngineStateFromCreationToRelease) {
     ui::DestroyContextCore(ctx, core::kReleaseDestroy);
     EXPECT_EQ(g_destroySeen.calls, 1);
     EXPECT_TRUE(g_destroySeen.blockThere);
-    EXPECT_TRUE(g_destroySeen.chapterBefore);
-    EXPECT_FALSE(g_destroySeen.chapterAfter);
+    EXPECT_TRUE(g_destroySeen.startedBefore);
+    EXPECT_FALSE(g_destroySeen.startedAfter);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The module's forms of library setting handlers (see ui_forms.h).
-#include "ui64/engine/ui_forms.h"
+#include "ui64/ui_forms.h"
 
 #include "common/devmode/paper_geometry.h"
 #include "common/devmode/validation.h"

@@ -1,7 +1,7 @@
 // The module's forms of library setting handlers against the library's own:
 // the value check, the user quality set, the paper sizes in landscape, the
 // Transact actions on wdmBuiltInFunc and the tray of a custom paper.
-#include "ui64/engine/ui_forms.h"
+#include "ui64/ui_forms.h"
 
 #include <gtest/gtest.h>
 

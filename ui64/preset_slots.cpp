@@ -1,5 +1,5 @@
 // The preset slots as the user interface loads them (see preset_slots.h).
-#include "ui64/engine/preset_slots.h"
+#include "ui64/preset_slots.h"
 
 #include <vector>
 
