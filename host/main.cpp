@@ -205,6 +205,18 @@ int main(int argc, char** argv) {
     for (const auto& c : host::Commands()) {
         if (group == c.group) {
             if (args.Has("--help") || args.Has("-h")) {
+                // The usage of a verb the group does not have would read as
+                // if the command existed.
+                for (const std::string& w : args.words) {
+                    if (w.empty() || w[0] == '-') continue;
+                    bool known = c.verbs.empty();
+                    for (const host::VerbOptions& v : c.verbs) known = known || w == v.verb;
+                    if (!known) {
+                        host::Fail(group + ": unknown verb '" + w + "' (see 'vdlx " + group + " --help')");
+                        return host::kUsageStatus;
+                    }
+                    break;
+                }
                 std::printf("%s", c.usage);
                 return 0;
             }

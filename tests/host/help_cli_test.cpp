@@ -40,6 +40,13 @@ TEST_F(HelpCliTest, EveryGroupPrintsItsUsage) {
         EXPECT_EQ(r.err, "") << group;
         EXPECT_TRUE(!r.out.empty() && r.out.back() == '\n') << group;
 
+        // A verb the group does not have shows no usage.
+        const CliRun stray = Vdlx(group + " frobnicate --help");
+        EXPECT_EQ(stray.status, 2) << group;
+        EXPECT_EQ(stray.out, "") << group;
+        EXPECT_EQ(stray.err, "vdlx: " + group + ": unknown verb 'frobnicate' (see 'vdlx " + group + " --help')\n")
+            << group;
+
         const CliRun bare = Vdlx(group);
         EXPECT_EQ(bare.status, 2) << group;  // the wrong words
         EXPECT_EQ(bare.out, "") << group;
