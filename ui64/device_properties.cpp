@@ -1,6 +1,7 @@
 // The printer properties (see device_properties.h).
 #include "ui64/device_properties.h"
 
+#include "common/context/strings.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devcomm/job_control.h"
 #include "common/devmode/public_fields.h"
@@ -103,6 +104,8 @@ LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const 
     sheet->header = header;
     info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
     RequestDirectoryUpdate(header->hPrinter);
+    // The user's region as it is now, not as the stored settings remember it.
+    core::ApplyRegionalDefaults(ctx);
     SetSheetEnvironment(ctx, header);
     host->sheetKind = kDeviceSheet;
     host->permission = NoPermission(header) ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/locks.h"
+#include "common/context/strings.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devcomm/job_control.h"
 #include "common/devmode/devmode_buffer.h"
@@ -384,6 +385,9 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         if (!sheet->cancelOutput) return fail();
         WriteOutputDevmode(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), sheet->cancelOutput, DM_OUT_BUFFER);
     }
+    // The user's region as it is now, not as the stored or incoming device
+    // mode remembers it (a Cancel hands back the merged input as it was).
+    core::ApplyRegionalDefaults(ctx);
     if (sheet->traysApplied) {
         ApplyDeviceTrayDefaultsOnce(ctx);
         std::memcpy(sheet->traySettings, ctx->devmode, core::kDevmodeWorkSize);

@@ -210,6 +210,34 @@ TEST_F(SheetSteps, TheDocumentSheetOpensWithTheWaitingLanguageAndTheMachinesAnsw
     }
 }
 
+// Either sheet takes the user's region as it opens, whatever the settings
+// stored or handed in remember: the country group of the user's country
+// (1, 2 or 5; 0 for any other) becomes rdmLocaleID.
+TEST_F(SheetSteps, BothSheetsTakeTheUsersRegionAsTheyOpen) {
+    struct Case {
+        const char* country;
+        core::SettingWord group;
+    } const cases[] = {{"1", 1}, {"27", 2}, {"49", 0}, {"55", 5}, {"1", 1}};
+    for (const bool document : {true, false}) {
+        SCOPED_TRACE(document ? "document sheet" : "device sheet");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.country);
+            ASSERT_TRUE(VxConfigSet("country", c.country));
+            core::PurgeContextCache(1);
+            ASSERT_EQ(document ? OpenDocumentSheet() : OpenDeviceSheet(), 1);
+            core::PrinterContext* ctx = SheetContext(document ? docInfo_ : devInfo_);
+            ASSERT_NE(ctx, nullptr);
+            EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmLocaleID), c.group);
+            EXPECT_EQ(ctx->workArea->countryGroup, c.group);
+            // Stored with the other value, so that the next opening starts
+            // from a value it must replace.
+            core::SetSettingValue(ctx, sid::rdmLocaleID, c.group == 1 ? 0 : 1);
+            EXPECT_EQ(document ? CloseDocumentSheet(true) : CloseDeviceSheet(true), 1);
+        }
+    }
+    ASSERT_TRUE(VxConfigSet("country", "1"));
+}
+
 // The document sheet asks the print-notification library of the system
 // directory for its job-notification switches as it opens: the library's
 // answer where there is one, both switches off where there is none.
