@@ -28,9 +28,6 @@ namespace {
 constexpr uint32_t kDeviceSheetMerge = 0x400000Au;
 // Job-control items of the device sheet: read at INIT, written at apply.
 constexpr uint32_t kDeviceItems = 8192;
-// Items written and read by the document sheet's apply.
-constexpr uint32_t kDocumentWriteItems = 22686;
-constexpr uint32_t kDocumentReadItems = 1;
 // The network-key bit of the user-information presence.
 constexpr uint32_t kPresenceNetworkKey = 4;
 
@@ -162,12 +159,7 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
         RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSaved);
         StorePrinterSettings(ctx);
     } else {
-        // The document sheet hands its items to the plug-in here; its
-        // device mode is written and stored when the sheet closes accepted.
-        JobControlConnect(ctx);
-        JobControlRequest512(ctx, kDocumentWriteItems);
-        JobControlRequest256(ctx, kDocumentReadItems);
-        JobControlDisconnect(ctx);
+        ApplyDocumentSettings(ctx);
     }
     core::FreeSnapshotLists(ctx);
     core::SnapshotSettings(ctx);
@@ -175,6 +167,9 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
     core::SetSettingValue(ctx, sid::rdmPresentUIMode, presentMode);
     if (host->callback && host->sheetKind == kDeviceSheet) {
         RequestDirectoryUpdate(ctx->printer);
+        SetHostResult(host, 1);
+    } else if (host->callback && host->document && (host->document->fMode & (DM_UPDATE | DM_OUT_BUFFER))) {
+        // The applied device mode is the caller's now, whatever follows.
         SetHostResult(host, 1);
     }
     return 1;
