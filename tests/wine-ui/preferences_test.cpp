@@ -478,7 +478,7 @@ TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
         {L"Covers", L"Front cover", 1, false},  // its Settings... button, until a front cover is on
         {L"Covers", L"Back cover", 0, true},
         {L"Covers", L"Chapters", 0, true},
-        {L"Covers", L"Chapters", 1, true},  // its Settings... button opens the chapter dialog
+        {L"Covers", L"Chapters", 1, false},  // its Settings... button, until chapters are on
         {L"Covers", L"Slip sheets", 0, true},
         {L"Quality", L"Standard", 0, true},
         {L"Quality", L"Fine", 0, true},
