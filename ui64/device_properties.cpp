@@ -6,7 +6,9 @@
 #include "common/devcomm/job_control.h"
 #include "common/devmode/public_fields.h"
 #include "common/persist/printer_data_store.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "ui64/bidi_options.h"
 #include "ui64/document_properties.h"
@@ -19,6 +21,8 @@
 namespace ui {
 
 namespace sid = core::sid;
+namespace pid = core::pid;
+namespace cid = core::cid;
 using core::PrinterContext;
 
 namespace {
@@ -50,6 +54,12 @@ void ApplyDeviceUserInfo(PrinterContext* ctx) {
     if (!(presence & kPresenceNetworkKey)) {
         if (core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::wdmAuthenticationNetworkKey))
             core::SetSettingText(ctx, d, TEXT(""));
+        // The key is a secret: it stays neither in the setting readers'
+        // scratch nor in the Advanced page's box.
+        if (ctx->workArea) core::WipeBytes(ctx->workArea->textScratch, sizeof ctx->workArea->textScratch);
+        const core::PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(pid::kAdvanced));
+        if (page && page->window)
+            SetDlgItemTextW(static_cast<HWND>(page->window), cid::kAdvancedEditNetworkKey, TEXT(""));
     }
     JobControlRequest512(ctx, kDeviceItems);
     if (core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode) == 0)
