@@ -48,7 +48,6 @@ namespace sid = core::sid;
 
 namespace {
 
-constexpr uint32_t kChangePresetSheet = 0x800000u;
 constexpr uint32_t kChangeFreeSizeEdited = 0x4000000u;
 constexpr uint32_t kEventDocumentApplied = 28;
 constexpr uint16_t kActionSheetApply = 326;
