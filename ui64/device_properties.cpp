@@ -1,11 +1,14 @@
 // The printer properties (see device_properties.h).
 #include "ui64/device_properties.h"
 
+#include "common/context/strings.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devcomm/job_control.h"
 #include "common/devmode/public_fields.h"
 #include "common/persist/printer_data_store.h"
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "ui64/bidi_options.h"
 #include "ui64/document_properties.h"
@@ -18,6 +21,8 @@
 namespace ui {
 
 namespace sid = core::sid;
+namespace pid = core::pid;
+namespace cid = core::cid;
 using core::PrinterContext;
 
 namespace {
@@ -27,9 +32,6 @@ namespace {
 constexpr uint32_t kDeviceSheetMerge = 0x400000Au;
 // Job-control items of the device sheet: read at INIT, written at apply.
 constexpr uint32_t kDeviceItems = 8192;
-// Items written and read by the document sheet's apply.
-constexpr uint32_t kDocumentWriteItems = 22686;
-constexpr uint32_t kDocumentReadItems = 1;
 // The network-key bit of the user-information presence.
 constexpr uint32_t kPresenceNetworkKey = 4;
 
@@ -52,6 +54,12 @@ void ApplyDeviceUserInfo(PrinterContext* ctx) {
     if (!(presence & kPresenceNetworkKey)) {
         if (core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::wdmAuthenticationNetworkKey))
             core::SetSettingText(ctx, d, TEXT(""));
+        // The key is a secret: it stays neither in the setting readers'
+        // scratch nor in the Advanced page's box.
+        if (ctx->workArea) core::WipeBytes(ctx->workArea->textScratch, sizeof ctx->workArea->textScratch);
+        const core::PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(pid::kAdvanced));
+        if (page && page->window)
+            SetDlgItemTextW(static_cast<HWND>(page->window), cid::kAdvancedEditNetworkKey, TEXT(""));
     }
     JobControlWriteItems(ctx, kDeviceItems);
     if (core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationMode) == 0)
@@ -103,6 +111,8 @@ LONG DeviceSheetInit(PropSheetUiInfo* info, DEVICEPROPERTYHEADER* header, const 
     sheet->header = header;
     info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
     RequestDirectoryUpdate(header->hPrinter);
+    // The user's region as it is now, not as the stored settings remember it.
+    core::ApplyRegionalDefaults(ctx);
     SetSheetEnvironment(ctx, header);
     host->sheetKind = kDeviceSheet;
     host->permission = NoPermission(header) ? 0 : 1;
@@ -159,12 +169,7 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
         RefreshPresetsAfterInstall(ctx, kPresetRefreshDeviceSaved);
         StorePrinterSettings(ctx);
     } else {
-        // The document sheet hands its items to the plug-in here; its
-        // device mode is written and stored when the sheet closes accepted.
-        JobControlConnect(ctx);
-        JobControlWriteItems(ctx, kDocumentWriteItems);
-        JobControlReadItems(ctx, kDocumentReadItems);
-        JobControlDisconnect(ctx);
+        ApplyDocumentSettings(ctx);
     }
     core::FreeSnapshotLists(ctx);
     core::SnapshotSettings(ctx);
@@ -172,6 +177,9 @@ int ApplyDeviceSettings(PrinterContext* ctx) {
     core::SetSettingValue(ctx, sid::rdmPresentUIMode, presentMode);
     if (host->callback && host->sheetKind == kDeviceSheet) {
         RequestDirectoryUpdate(ctx->printer);
+        SetHostResult(host, 1);
+    } else if (host->callback && host->document && (host->document->fMode & (DM_UPDATE | DM_OUT_BUFFER))) {
+        // The applied device mode is the caller's now, whatever follows.
         SetHostResult(host, 1);
     }
     return 1;

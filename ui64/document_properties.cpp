@@ -9,6 +9,7 @@
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
 #include "common/context/locks.h"
+#include "common/context/strings.h"
 #include "common/devcomm/bidi_files.h"
 #include "common/devcomm/job_control.h"
 #include "common/devmode/devmode_buffer.h"
@@ -58,6 +59,10 @@ constexpr uint32_t kSheetMergeTag = 0x2000000u;
 constexpr uint32_t kCloseWriteItems = 16542;
 constexpr uint32_t kCloseReadItems = 1;
 constexpr uint32_t kPasswordItem = 4096;
+// Job-control items of the document sheet's apply: written, then the
+// user's item read back.
+constexpr uint32_t kApplyWriteItems = 22686;
+constexpr uint32_t kApplyReadItems = 1;
 // The plug-in's notification that the sign-in name is gone.
 constexpr DWORD kNotifyNoUserName = 9;
 // Bits of the user-information presence: the sign-in name, the password.
@@ -290,13 +295,15 @@ void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DW
 
 namespace {
 
-void StoreDocument(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
+// The document's settings into the context's device mode (sync kind 3 at
+// OK, 4 at an apply), the caller's output and the user's stored settings.
+void StoreDocument(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode, int syncKind) {
     // The N-up kind the sheet shows in words is the one the job prints: a
     // page order of another kind left behind (a rule's action that set the
     // kind alone) follows it, so that the device mode handed back passes the
     // check of its order unchanged when the application merges it again.
     core::MatchNupKindAndOrder(ctx, core::NupLead::kKind);
-    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 3);
+    core::SyncDevmodeFromSettings(ctx->devmode, ctx, syncKind);
     WriteOutputDevmode(ctx, input, output, fMode);
     core::SaveDocumentSettings(ctx->printer, ctx);
 }
@@ -384,6 +391,9 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
         if (!sheet->cancelOutput) return fail();
         WriteOutputDevmode(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), sheet->cancelOutput, DM_OUT_BUFFER);
     }
+    // The user's region as it is now, not as the stored or incoming device
+    // mode remembers it (a Cancel hands back the merged input as it was).
+    core::ApplyRegionalDefaults(ctx);
     if (sheet->traysApplied) {
         ApplyDeviceTrayDefaultsOnce(ctx);
         std::memcpy(sheet->traySettings, ctx->devmode, core::kDevmodeWorkSize);
@@ -395,8 +405,10 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
     if (SheetHost* host = SheetHostOf(ctx)) {
         host->sheetKind = kDocumentSheet;
         host->permission = 1;
+        host->applied = 0;
         host->callback = info->pfnComPropSheet;
         host->handle = info->hComPropSheet;
+        host->document = header;
     }
     info->UserData = reinterpret_cast<ULONG_PTR>(sheet);
     // The count does not decide: the sheet opens with the pages the host took.
@@ -413,9 +425,15 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
         CloseUserInfo(ctx);
         if (header->fMode & kDmWantOutput)
             StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
-                          header->fMode);
+                          header->fMode, 3);
         if (sheet->traysApplied) SetBidiExFlag(ctx);
         SaveCustomSetup(ctx);
+        sheet->result = 1;
+    } else if (SheetHost* host = SheetHostOf(ctx); host && host->applied) {
+        // Cancel after an apply: the applied settings were written and
+        // stored then and stay; the sheet answers OK, as the caller's output
+        // holds the applied device mode.
+        if (sheet->traysApplied) SetBidiExFlag(ctx);
         sheet->result = 1;
     } else {
         if (sheet->cancelOutput)
@@ -446,6 +464,18 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
 }
 
 }  // namespace
+
+void ApplyDocumentSettings(PrinterContext* ctx) {
+    JobControlConnect(ctx);
+    JobControlWriteItems(ctx, kApplyWriteItems);
+    JobControlReadItems(ctx, kApplyReadItems);
+    JobControlDisconnect(ctx);
+    const SheetHost* host = SheetHostOf(ctx);
+    const DOCUMENTPROPERTYHEADER* header = host ? host->document : nullptr;
+    if (!header) return;
+    StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
+                  header->fMode, 4);
+}
 
 LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,
                             DWORD fMode) {

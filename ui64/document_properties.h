@@ -47,6 +47,11 @@ void SetSheetOpeningValues(core::PrinterContext* ctx);
 // defaults: they go into its default settings file (CopyDefaultItemRanges)
 // and into the printer-settings text.
 void SaveCustomSetup(core::PrinterContext* ctx);
+// The document sheet's part of an apply: the plug-in gets the document's
+// items, and the settings are written into the caller's output device mode
+// (with DM_UPDATE or DM_OUT_BUFFER) and stored as the user's, as OK does, so
+// that they hold whatever closes the sheet afterwards.
+void ApplyDocumentSettings(core::PrinterContext* ctx);
 // A property header built from the arguments: the sheet with DM_IN_PROMPT,
 // else the silent path.
 LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,

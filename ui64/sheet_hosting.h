@@ -87,6 +87,9 @@ struct SheetHost {
     int applied;     // set by the first apply
     ComPropSheetProc callback;
     HANDLE handle;
+    // The document sheet's caller header (its input and output device modes
+    // and mode bits), which the apply writes to; null for the device sheet.
+    DOCUMENTPROPERTYHEADER* document;
 };
 // The context's sheet host; null without a context or engine block.
 SheetHost* SheetHostOf(core::PrinterContext* ctx);

@@ -210,6 +210,84 @@ TEST_F(SheetSteps, TheDocumentSheetOpensWithTheWaitingLanguageAndTheMachinesAnsw
     }
 }
 
+// Either sheet takes the user's region as it opens, whatever the settings
+// stored or handed in remember: the country group of the user's country
+// (1, 2 or 5; 0 for any other) becomes rdmLocaleID.
+TEST_F(SheetSteps, BothSheetsTakeTheUsersRegionAsTheyOpen) {
+    struct Case {
+        const char* country;
+        core::SettingWord group;
+    } const cases[] = {{"1", 1}, {"27", 2}, {"49", 0}, {"55", 5}, {"1", 1}};
+    for (const bool document : {true, false}) {
+        SCOPED_TRACE(document ? "document sheet" : "device sheet");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.country);
+            ASSERT_TRUE(VxConfigSet("country", c.country));
+            core::PurgeContextCache(1);
+            ASSERT_EQ(document ? OpenDocumentSheet() : OpenDeviceSheet(), 1);
+            core::PrinterContext* ctx = SheetContext(document ? docInfo_ : devInfo_);
+            ASSERT_NE(ctx, nullptr);
+            EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmLocaleID), c.group);
+            EXPECT_EQ(ctx->workArea->countryGroup, c.group);
+            // Stored with the other value, so that the next opening starts
+            // from a value it must replace.
+            core::SetSettingValue(ctx, sid::rdmLocaleID, c.group == 1 ? 0 : 1);
+            EXPECT_EQ(document ? CloseDocumentSheet(true) : CloseDeviceSheet(true), 1);
+        }
+    }
+    ASSERT_TRUE(VxConfigSet("country", "1"));
+}
+
+// An apply of the document sheet (the sheet's Apply, and the apply OK runs
+// first) hands the caller the applied device mode (and stores the user's
+// settings): a Cancel afterwards keeps it and answers OK (the host learns
+// 1), as the caller's output holds what was applied. Without an
+// apply, Cancel hands back the device mode the sheet opened with and
+// answers Cancel.
+TEST_F(SheetSteps, AnApplyOfTheDocumentSheetHoldsWhateverClosesIt) {
+    static LONG_PTR lastResult;
+    struct Recorder {
+        static LONG_PTR CALLBACK Call(HANDLE host, UINT function, LPARAM lParam1, LPARAM lParam2) {
+            if (function == ui::kCpsSetResult) lastResult = lParam2;
+            return ui64test::TakeEveryPage(host, function, lParam1, lParam2);
+        }
+    };
+    struct Case {
+        const char* what;
+        bool apply, ok;
+        LONG_PTR result;
+        bool kept;
+    } const cases[] = {
+        {"apply, then Cancel", true, false, 1, true},
+        {"apply, then OK", true, true, 1, true},
+        {"Cancel alone", false, false, 0, false},
+        {"OK alone", false, true, 1, true},
+    };
+    uint16_t copies = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(OpenDocumentSheet(), 1);
+        core::PrinterContext* ctx = SheetContext(docInfo_);
+        ASSERT_NE(ctx, nullptr);
+        const uint16_t before = uint16_t(core::GetSettingValue(ctx, sid::dmCopies));
+        ++copies;
+        ASSERT_NE(before, copies);
+        docInfo_.pfnComPropSheet = &Recorder::Call;
+        ui::SheetHostOf(ctx)->callback = &Recorder::Call;
+        lastResult = -1;
+        core::SetSettingValue(ctx, sid::dmCopies, copies);
+        if (c.apply) {
+            ctx->workArea->dialogAccepted = 1;
+            EXPECT_EQ(ui::ApplyDeviceSettings(ctx), 1);
+            EXPECT_EQ(core::ReadLe16(output_.data() + core::dmo::Copies), copies) << "the output after the apply";
+            EXPECT_EQ(lastResult, 1) << "the host after the apply";
+        }
+        ASSERT_EQ(CloseDocumentSheet(c.ok), 1);
+        EXPECT_EQ(lastResult, c.result);
+        EXPECT_EQ(core::ReadLe16(output_.data() + core::dmo::Copies), c.kept ? copies : before);
+    }
+}
+
 // The document sheet asks the print-notification library of the system
 // directory for its job-notification switches as it opens: the library's
 // answer where there is one, both switches off where there is none.

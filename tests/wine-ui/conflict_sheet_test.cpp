@@ -5,7 +5,8 @@
 // answer's actions (plain A4 paper). (Where the focus goes after the answer
 // is not checked here: without a window manager, Wine gives the focus back
 // to the page's first control after the box has gone.) A page's button whose
-// rule names a dialog opens it. What the sheet
+// rule names a dialog opens it. OK with Secure Print and no job password is
+// refused with the model's message. What the sheet
 // hands back is read from DocumentPropertiesW's output device mode after OK
 // on the sheet.
 #include <gtest/gtest.h>
@@ -111,6 +112,42 @@ TEST_F(ConflictSheet, DetailsOpensThePrintTypeDialog) {
     EXPECT_TRUE(wineui::SheetDialogs(s.Sheet()).empty());
     EXPECT_FALSE(s.Closed());
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// Secure Print holds the job until its password is typed at the device:
+// OK with Secure Print and no job password shows the model's message for
+// it and the sheet stays open; back on Normal Print, OK closes the sheet.
+TEST_F(ConflictSheet, OkRefusesSecurePrintWithoutAPassword) {
+    constexpr int kPrintType = 2041;  // the Basic page's print type
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(ShowPage(s, kBasicPage));
+    HWND type = s.Control(kPrintType);
+    ASSERT_NE(type, nullptr);
+    auto itemOf = [&](const WString& text) {
+        LRESULT index = CB_ERR;
+        EXPECT_TRUE(PreferencesSession::Send(type, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                             reinterpret_cast<LPARAM>(text.c_str()), &index));
+        return int(index);
+    };
+    const int normal = itemOf(L"Normal Print"), secure = itemOf(L"Secure Print");
+    ASSERT_GE(normal, 0);
+    ASSERT_GE(secure, 0);
+    ASSERT_EQ(PreferencesSession::View(type).selection, normal);
+    ASSERT_TRUE(s.RealSelectComboItem(type, secure));
+    ASSERT_TRUE(wineui::SheetDialogs(s.Sheet()).empty()) << "a dialog came on choosing Secure Print";
+
+    // OK opens a modal box on the sheet's thread: posted, then looked for.
+    ASSERT_TRUE(wineui::PostClick(GetDlgItem(s.Sheet(), IDOK)));
+    HWND box = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(box, nullptr) << "OK took Secure Print without a password";
+    EXPECT_EQ(wineui::MessageBoxText(box), L"Type a password for the secure print job.");
+    ASSERT_TRUE(wineui::PressDialogButton(box, IDOK));
+    EXPECT_FALSE(s.Closed());
+
+    ASSERT_TRUE(s.RealSelectComboItem(type, normal));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
     ASSERT_TRUE(s.WaitClosed());
 }
 

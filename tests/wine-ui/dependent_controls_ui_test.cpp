@@ -5,7 +5,9 @@
 // the layout choice and its pictures "Pages per sheet", the stamp buttons
 // "Stamp or overlay", and the scale with its spinner the scaling mode (only
 // zooming takes a percentage). A disabled picture list draws its selected
-// item without the selection colour.
+// item without the selection colour. On the Covers tab the chapters'
+// Settings... button follows "Chapters", and the chapter list is disabled
+// while chapters are off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,12 +22,13 @@ using wineui::PreferencesSession;
 using wineui::ScreenPixels;
 using wineui::WString;
 
-constexpr int kBasicPage = 1002, kLayoutPage = 1003;
+constexpr int kBasicPage = 1002, kLayoutPage = 1003, kCoversPage = 1042;
 constexpr int kDuplexSwitch = 3405, kBindingList = 2085;
 constexpr int kNupSwitch = 3406, kNupLayout = 2083, kNupList = 2087;
-constexpr int kStampSwitch = 2088, kStampEdit = 2090, kStampDelete = 2406, kNewTextStamp = 2091,
+constexpr int kStampSwitch = 2088, kStampList = 2089, kStampEdit = 2090, kStampDelete = 2406, kNewTextStamp = 2091,
               kNewImageStamp = 2092, kNewOverlay = 2407;
 constexpr int kScaling = 2070, kScale = 3400, kScaleSpinner = 3401;
+constexpr int kChapterSwitch = 2726, kChapterSettings = 3417, kChapterList = 2813;
 
 class DependentControlsUi : public wineui::PreferencesTest {
 protected:
@@ -101,31 +104,41 @@ protected:
     std::vector<PageView> pages_;
 };
 
-// A switch of the Layout page and what it governs, turned on and off with
-// real clicks on the check box.
+// A switch of a page and what it governs, turned on and off with real
+// clicks on the check box.
 struct SwitchCase {
     const char* what;
+    int page;
     int switchId;
     std::vector<int> dependents;
     std::vector<int> pictureLists;  // among the dependents
+    // Disabled while the switch is off; with it on they hold nothing yet
+    // (no chapter is set), and an empty list stays disabled.
+    std::vector<int> offOnly = {};
 };
 
-TEST_F(DependentControlsUi, LayoutSwitchesEnableWhatTheyGovern) {
+TEST_F(DependentControlsUi, SwitchesEnableWhatTheyGovern) {
     const SwitchCase cases[] = {
-        {"print on both sides", kDuplexSwitch, {kBindingList}, {kBindingList}},
-        {"pages per sheet", kNupSwitch, {kNupLayout, kNupList}, {kNupList}},
-        {"stamp or overlay", kStampSwitch, {kStampEdit, kNewTextStamp, kNewImageStamp, kNewOverlay}, {}},
+        {"print on both sides", kLayoutPage, kDuplexSwitch, {kBindingList}, {kBindingList}},
+        {"pages per sheet", kLayoutPage, kNupSwitch, {kNupLayout, kNupList}, {kNupList}},
+        {"stamp or overlay",
+         kLayoutPage,
+         kStampSwitch,
+         {kStampList, kStampEdit, kNewTextStamp, kNewImageStamp, kNewOverlay},
+         {}},
+        {"chapters", kCoversPage, kChapterSwitch, {kChapterSettings}, {}, {kChapterList}},
     };
     PreferencesSession s;
     Open(s);
-    Show(s, kLayoutPage);
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.what);
+        Show(s, c.page);
         HWND box = s.Control(c.switchId);
         ASSERT_NE(box, nullptr);
         ASSERT_EQ(PreferencesSession::View(box).checked, BST_UNCHECKED) << "the sheet starts with the switch on";
         ASSERT_TRUE(IsWindowEnabled(box));
         EXPECT_TRUE(AllEnabled(s, c.dependents, false)) << "with the switch off";
+        EXPECT_TRUE(AllEnabled(s, c.offOnly, false)) << "with the switch off";
         for (int list : c.pictureLists) EXPECT_EQ(SelectionPixels(s, list), 0) << "list " << list;
 
         Click(s, c.switchId);
@@ -134,11 +147,13 @@ TEST_F(DependentControlsUi, LayoutSwitchesEnableWhatTheyGovern) {
 
         Click(s, c.switchId);
         EXPECT_TRUE(AllEnabled(s, c.dependents, false)) << "with the switch off again";
+        EXPECT_TRUE(AllEnabled(s, c.offOnly, false)) << "with the switch off again";
         for (int list : c.pictureLists) EXPECT_EQ(SelectionPixels(s, list), 0) << "list " << list;
         EXPECT_TRUE(IsWindowEnabled(box)) << "the switch itself";
     }
     // Of the sample's five fixed stamps none can be deleted, stamps on or
     // off; with them off the delete button is disabled as well.
+    Show(s, kLayoutPage);
     EXPECT_TRUE(AllEnabled(s, {kStampDelete}, false));
     Close(s);
 }

@@ -53,10 +53,35 @@ TEST_F(DeviceSheet, ApplyKeepsTheSheetOpen) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
+constexpr int kAdvancedPage = 4019;
+constexpr int kNetworkKey = 2988;
+
+// A network key the sheet does not keep (no authentication with a secure
+// mode) is emptied at Apply, and its box on the Advanced page with it: the
+// secret does not stay on the screen after the settings dropped it.
+TEST_F(DeviceSheet, ApplyEmptiesTheBoxOfANetworkKeyItDrops) {
+    PreferencesSession s;
+    ASSERT_TRUE(Open(s));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kAdvancedPage));
+    HWND key = s.Control(kNetworkKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(PreferencesSession::Send(key, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TEXT("k3y-s3cret"))));
+    ASSERT_GT(GetWindowTextLengthW(key), 0);
+    ASSERT_TRUE(s.Press(SheetButton::Apply));
+    EXPECT_TRUE(wineui::WaitFor(
+        [&] {
+            PreferencesSession::Send(s.Sheet(), WM_NULL, 0, 0);
+            return GetWindowTextLengthW(key) == 0;
+        },
+        wineui::kStepTimeout))
+        << "the network-key box still shows " << GetWindowTextLengthW(key) << " characters after Apply";
+    EXPECT_FALSE(s.Closed());
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
 
 // ---- the installable-options dialog (Advanced page, Options...)
 
-constexpr int kAdvancedPage = 4019;
 constexpr int kOptionsButton = 2112;
 constexpr int kOptionList = 2164;
 constexpr int kTrayList = 2166;

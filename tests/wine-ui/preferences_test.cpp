@@ -147,6 +147,46 @@ TEST_F(Preferences, TheDriverAnswersFromTheSheet) {
     FreeLibrary(ostrel);
 }
 
+// An apply hands the application the applied settings at once (a host may
+// show Apply; pressed here through the sheet): a Cancel that follows keeps
+// them in the output device mode, and the driver answers IDOK for the
+// sheet; a Cancel without an apply answers IDCANCEL with the input.
+TEST_F(Preferences, CancelAfterApplyKeepsWhatWasApplied) {
+    using Entry = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+    HMODULE ostrel = wineui::LoadOstrelBesideProgram();
+    ASSERT_NE(ostrel, nullptr);
+    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "DrvDocumentProperties")));
+    ASSERT_NE(entry, nullptr);
+    for (const bool apply : {true, false}) {
+        SCOPED_TRACE(apply ? "apply, then Cancel" : "Cancel alone");
+        std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
+        std::vector<BYTE> output(input.size(), 0);
+        PreferencesSession s;
+        ASSERT_TRUE(s.OpenWith(
+            [&] {
+                return entry(nullptr, printer_, const_cast<LPWSTR>(kPrinterName),
+                             reinterpret_cast<DEVMODEW*>(output.data()), reinterpret_cast<DEVMODEW*>(input.data()),
+                             DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+            },
+            kPrinterName));
+        HWND paper = FindComboWithItem(s, PaperName(DMPAPER_A4));
+        ASSERT_NE(paper, nullptr);
+        ASSERT_TRUE(s.RealSelectComboItem(paper, ItemIndex(paper, PaperName(DMPAPER_A4))));
+        if (apply) {
+            ASSERT_TRUE(s.Press(SheetButton::Apply));
+            EXPECT_TRUE(wineui::WaitFor([&] { return wineui::PaperSizeOf(output) == DMPAPER_A4; },
+                                        wineui::kStepTimeout))
+                << "the output after the apply holds paper " << wineui::PaperSizeOf(output);
+            EXPECT_FALSE(s.Closed());
+        }
+        ASSERT_TRUE(s.Press(SheetButton::Cancel));
+        ASSERT_TRUE(s.WaitClosed());
+        EXPECT_EQ(s.Result(), apply ? IDOK : IDCANCEL);
+        EXPECT_EQ(wineui::PaperSizeOf(output), apply ? DMPAPER_A4 : DMPAPER_A5);
+    }
+    FreeLibrary(ostrel);
+}
+
 // Cancel with DM_OUT_BUFFER writes the input as the sheet merged it when it
 // opened into the output, so an application whose window system answers IDOK
 // for a cancelled sheet (Wine's does) still gets a valid device mode: here the
@@ -438,7 +478,7 @@ TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
         {L"Covers", L"Front cover", 1, false},  // its Settings... button, until a front cover is on
         {L"Covers", L"Back cover", 0, true},
         {L"Covers", L"Chapters", 0, true},
-        {L"Covers", L"Chapters", 1, true},  // its Settings... button opens the chapter dialog
+        {L"Covers", L"Chapters", 1, false},  // its Settings... button, until chapters are on
         {L"Covers", L"Slip sheets", 0, true},
         {L"Quality", L"Standard", 0, true},
         {L"Quality", L"Fine", 0, true},

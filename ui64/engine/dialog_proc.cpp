@@ -207,8 +207,9 @@ void SheetLevelApply(PrinterContext* ctx, PageDescriptor* page, HWND window) {
     if (core::IsWindows2000OrLater()) {
         SendMessageW(GetParent(window), PSM_UNCHANGED, WPARAM(window), 0);
         core::SetSettingValue(ctx, sid::wdmUIStart, 0);
-        // A document sheet writes and stores its device mode when it closes
-        // accepted; the device sheet stores the printer-level settings here.
+        // Either sheet stores its settings here: the document sheet writes
+        // the caller's device mode and the user's settings, the device sheet
+        // the printer-level settings.
         ApplyDeviceSettings(ctx);
         core::SetSettingValue(ctx, sid::wdmUIStart, 1);
     } else {

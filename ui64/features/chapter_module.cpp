@@ -448,7 +448,18 @@ int ChapterModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* p
             return 0;
         case core::kEventControlEnableState: {
             auto* q = static_cast<core::StateQuery*>(param);
-            if (!q || !q->control || q->control->controlId != cid::kChapterButtonDelete) return 0;
+            if (!q || !q->control) return 0;
+            if (q->page && q->page->pageId == pid::kCvrMark && q->control->controlId == cid::kCvrMarkChapterList) {
+                // The Covers tab's chapter list means something only while
+                // chapters are on. The list has no rule of the model, so this
+                // answer decides either way (the refresh still greys it while
+                // it is empty).
+                const bool off = core::GetSettingValue(ctx, sid::rdmFuncSelectChapter) == 0;
+                q->control->state = uint16_t((q->control->state & ~0xC) | (off ? 1 << 2 : 0));
+                q->decided = 1;
+                return 1;
+            }
+            if (q->control->controlId != cid::kChapterButtonDelete) return 0;
             const int row = SelectedChapterRow(ctx);
             if (row < 0 || !core::GetChapterRecord(ctx, row)) {
                 q->control->state = uint16_t((q->control->state & ~0xC) | (1 << 2));

@@ -45,6 +45,10 @@ constexpr uint32_t kCharBackspace = 8;
 constexpr uint32_t kCharDelete = 127;
 constexpr uint16_t kActionDeviceOptions = 250;
 constexpr uint16_t kActionRuleMessage = 324;
+// Print method 1, Secure Print, and the message-table entry of its empty
+// password (ZKT_SecurityPasswordNullMessage).
+constexpr core::SettingWord kMethodSecure = 1;
+constexpr uint16_t kMsgSecurityPasswordNull = 431;
 // The version dialog's settings summary.
 // The messages (resource strings) about the user ID: the focus goes back to
 // it after them.
@@ -107,6 +111,48 @@ bool ClipboardPasteAccepted(PageDescriptor* page, uint16_t control) {
     }
     CloseClipboard();
     return accepted;
+}
+
+// Secure Print holds the job on the device until its password is typed
+// there: without a password the job could never be printed. The password
+// the print type needs (rdmJOBPassword of print method 1) is empty.
+bool SecureJobWithoutPassword(PrinterContext* ctx) {
+    if (core::GetSettingValue(ctx, sid::rdmPrnMethod) != kMethodSecure) return false;
+    WCHAR password[kJobPasswordChars + 1] = {};
+    ReadSettingTextCut(ctx, core::FindContextSetting(ctx, sid::rdmJOBPassword), password, kJobPasswordChars + 1);
+    const bool empty = password[0] == 0;
+    Wipe(password, kJobPasswordChars + 1);
+    return empty;
+}
+
+// The document sheet's OK or Apply with Secure Print and no password: the
+// model's message for it (the rule of the print-type dialog's password,
+// else the message table's entry) and the sheet stays open. The root page
+// answers for the sheet, as the engine applies the sheet there; the nested
+// preset sheet's apply registers a preset and is not refused.
+int RefuseSecureJobWithoutPassword(PrinterContext* ctx, PageDescriptor* page, LPARAM lParam) {
+    if (!lParam || int(reinterpret_cast<const NMHDR*>(lParam)->code) != int(PSN_APPLY)) return 0;
+    const EngineState* state = EngineStateOf(ctx);
+    if (!state || page->pageId != state->rootDialogId || !(page->flags & core::kPageDocumentSheet) ||
+        (core::GetChangeFlags(ctx) & kChangePresetSheet) || !SecureJobWithoutPassword(ctx))
+        return 0;
+    const ControlDescriptor* password = core::FindControl(
+        ctx->pageTable, core::FindPage(ctx->pageTable, int16_t(pid::kDialogPrintType)), cid::kPrintTypeEditPassword);
+    const core::FeatureNode* node = password ? password->ruleNode : nullptr;
+    const core::AlertEntry* alert =
+        node && node->ruleRow
+            ? core::FindActiveAlert(static_cast<const core::AlertEntry*>(node->ruleRow->alert.target), ctx)
+            : nullptr;
+    core::AlertEntry fallback{};
+    if (!alert) {
+        fallback.messageId = kMsgSecurityPasswordNull;
+        fallback.icon = int16_t(MB_ICONSTOP);
+        fallback.buttons = int16_t(MB_OK);
+        alert = &fallback;
+    }
+    ShowRuleMessage(ctx, alert, page->window);
+    if (page->window) SetWindowLongPtrW(page->window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+    return 1;
 }
 
 // The print-type dialog's messages.
@@ -721,6 +767,7 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
         }
         return 0;
     }
+    if (!control && msg == WM_NOTIFY && RefuseSecureJobWithoutPassword(ctx, page, lParam)) return 1;
     switch (page->pageId) {
         case pid::kDialogPrintType: return PrintTypeDialogMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kDialogPasswordInput:

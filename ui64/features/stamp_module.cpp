@@ -572,6 +572,15 @@ int StampModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
     ControlDescriptor* control = query->control;
     if (!control) return 0;
     const uint16_t id = control->controlId;
+    if (id == cid::kEditStampSelector) {
+        // The stamp to print means nothing while "Stamp or overlay" is off.
+        // The list has no rule of the model, so this answer decides either
+        // way (the refresh still greys it while it is empty).
+        const bool off = core::GetSettingValue(ctx, sid::rdmFuncSelectWaterMark) == 0;
+        control->state = uint16_t((control->state & ~0xCu) | (off ? 1u << 2 : 0u));
+        query->decided = 1;
+        return 1;
+    }
     if (id != cid::kEditButtonStampDel && id != cid::kEditButtonCharStamp && id != cid::kEditButtonImageStamp && id != cid::kEditButtonOverlay) return 0;
     HWND list = PageItem(query->page, cid::kEditStampSelector);
     int disabled;

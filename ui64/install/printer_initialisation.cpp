@@ -594,9 +594,12 @@ int InitializePrinter(HANDLE printer, BYTE* output, int kind) {
     }
     SecureDataDirectory(ctx);
     // On a terminal server the printer's configuration comes from its print
-    // server; a connection already synced registers with the server.
+    // server; a connection already synced registers with the server once, at
+    // its own initialisation: not again for each user, nor at a user's first
+    // use.
     if (kind == kInitMachine) RunServerConfigSync(kServerSyncFeature, 0, ctx);
-    else if (kind == kInitConnection && core::GetPortMonitorBidiState(ctx) == 1) RegisterServerClient(ctx);
+    else if (kind == kInitConnection && !repeat && !firstUser && core::GetPortMonitorBidiState(ctx) == 1)
+        RegisterServerClient(ctx);
     if (kind == kInitConnection && !repeat && core::IsRemotePrinter(ctx)) {
         core::LoadAdminLockBytes(printer, ctx);
         core::ApplyAdminLocks(printer, ctx);

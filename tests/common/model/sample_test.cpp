@@ -227,7 +227,7 @@ TEST_F(ModelSample, HasDeviceFontsAndSubstitutions) {
 TEST_F(ModelSample, HasRules) {
     int judges = 0;
     for (const JudgeRecord* j = state_->judges; j; j = j->next) ++judges;
-    EXPECT_EQ(judges, 75);
+    EXPECT_EQ(judges, 76);
     auto count = [](const RuleRecord* r) {
         int n = 0;
         for (; r; r = r->next) ++n;

@@ -3,8 +3,11 @@
 // the binding pictures while "Print on both sides" is off, the layout choice
 // and its pictures while "Pages per sheet" is off, the staple and punch
 // pictures while stapling or punching is off, the scale and its spinner
-// unless the page is zoomed, and the stamp buttons while "Stamp or overlay"
-// is off are disabled by the rules; turning the switch on enables them, and
+// unless the page is zoomed, the stamp buttons while "Stamp or overlay" is
+// off and the chapters' Settings... button while chapters are off are
+// disabled by the rules; the stamp list and the Covers tab's chapter list,
+// which their feature modules fill, are disabled by those modules while
+// their switch is off. Turning the switch on enables them, and
 // the change makes their stored state stale so that the page refresh
 // corrects the windows.
 #include <gtest/gtest.h>
@@ -22,7 +25,7 @@ namespace {
 
 namespace sid = core::sid;
 
-constexpr uint16_t kBasicPage = 1002, kLayoutPage = 1003, kFinishingPage = 1004;
+constexpr uint16_t kBasicPage = 1002, kLayoutPage = 1003, kFinishingPage = 1004, kCoversPage = 1042;
 
 // A switch: its setting and the values that turn the dependent control off
 // and on (an option by name, or a Boolean's 0 and 1).
@@ -37,6 +40,7 @@ const Switch kNup{sid::rdmFuncSelectNup, nullptr, nullptr};
 const Switch kStaple{sid::rdmFuncSelectStaple, nullptr, nullptr};
 const Switch kPunch{sid::rdmFuncSelectPunch, nullptr, nullptr};
 const Switch kStamp{sid::rdmFuncSelectWaterMark, nullptr, nullptr};
+const Switch kChapters{sid::rdmFuncSelectChapter, nullptr, nullptr};
 const Switch kScaling{sid::rdmScaleType, "IDS_SCALE_PAPER", "IDS_SCALE_ZOOM"};
 
 struct DependentCase {
@@ -44,6 +48,7 @@ struct DependentCase {
     uint16_t page;
     uint16_t control;
     Switch by;
+    bool byModule = false;  // filled by a feature module, which decides; no rule node
 };
 
 const DependentCase kCases[] = {
@@ -58,6 +63,9 @@ const DependentCase kCases[] = {
     {"new text stamp button", kLayoutPage, 2091, kStamp},
     {"new image stamp button", kLayoutPage, 2092, kStamp},
     {"new overlay button", kLayoutPage, 2407, kStamp},
+    {"stamp list", kLayoutPage, 2089, kStamp, true},
+    {"chapters' Settings... button", kCoversPage, 3417, kChapters},
+    {"chapter list", kCoversPage, 2813, kChapters, true},
 };
 
 enum Machine { kOffice, kFuller };
@@ -98,7 +106,9 @@ TEST_P(DependentControls, DisabledWhileTheirSwitchIsOffEnabledWhileItIsOn) {
         SCOPED_TRACE(c.what);
         const core::ControlDescriptor* row = Row(c.page, c.control);
         ASSERT_NE(row, nullptr);
-        ASSERT_NE(row->ruleNode, nullptr) << "the control has no rule node in the model";
+        if (!c.byModule) {
+            ASSERT_NE(row->ruleNode, nullptr) << "the control has no rule node in the model";
+        }
         Turn(c.by, false);
         EXPECT_NE(Disabled(c.page, c.control), 0) << "enabled while its switch is off";
         Turn(c.by, true);
@@ -118,6 +128,7 @@ TEST_P(DependentControls, TheSwitchesStayEnabled) {
     } const switches[] = {{"both sides", kLayoutPage, 3405, kDuplex},
                           {"pages per sheet", kLayoutPage, 3406, kNup},
                           {"stamp or overlay", kLayoutPage, 2088, kStamp},
+                          {"chapters", kCoversPage, 2726, kChapters},
                           {"scaling", kBasicPage, 2070, kScaling}};
     for (const auto& s : switches) {
         SCOPED_TRACE(s.what);

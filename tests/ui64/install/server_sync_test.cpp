@@ -371,6 +371,36 @@ TEST_F(ServerSync, AClientRegistersWithTheServer) {
     }
 }
 
+// A connection whose port monitor reports it connected registers with its
+// print server when the connection is initialised, and only then: a user's
+// repeated initialisation and a user's first use leave the registration
+// alone.
+TEST_F(ServerSync, OnlyTheConnectionsOwnInitialisationRegistersIt) {
+    Describe("type 18\nprinter ServerP\n");
+    DWORD connected = 1;
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(TEXT("HalvoConnection")), REG_DWORD,
+                              reinterpret_cast<BYTE*>(&connected), sizeof connected),
+              DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(core::GetPortMonitorBidiState(ctx_), 1);
+    struct Case {
+        const char* what;
+        int kind;
+        bool registers;
+    } const cases[] = {{"the connection's initialisation", ui::kInitConnection, true},
+                       {"a user's repeated initialisation", ui::kInitUserRepeat, false},
+                       {"a user's first use", ui::kInitFirstUser, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearLog();
+        {
+            ui::PrinterInitialisationScope scope;
+            EXPECT_EQ(ui::InitializePrinter(printer_, nullptr, c.kind), 1);
+        }
+        const std::vector<std::string> names = CallNames();
+        EXPECT_EQ(std::find(names.begin(), names.end(), "ZMSaveInformationClear") != names.end(), c.registers);
+    }
+}
+
 TEST_F(ServerSync, OnlyTypeEighteenServesADeviceModeOfThisModulesSize) {
     std::string devmode(size_t(core::kDevmodeTotalSize), '\0');
     std::memcpy(devmode.data(), ctx_->devmode, devmode.size());
