@@ -10,10 +10,6 @@
 
 namespace ui {
 
-// Change bit of the context: the nested preset sheet is open, whose apply
-// registers a preset instead of applying the settings.
-inline constexpr uint32_t kChangePresetSheet = 0x800000u;
-
 // Module event 14: Ctrl+Shift and a right double click on a control that
 // shows no context help (the hidden functions).
 inline constexpr uint32_t kEventDebugDump = 14;
