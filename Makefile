@@ -113,7 +113,7 @@ windows:
 screenshots: windows
 	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
 	mkdir -p $(SCREENSHOT_DIR)
-	rm -f $(SCREENSHOT_DIR)/preferences-*.png $(SCREENSHOT_DIR)/conflict-*.png $(SCREENSHOT_DIR)/subdialog-*.png $(SCREENSHOT_DIR)/numeric-*.png $(SCREENSHOT_DIR)/hint-*.png $(SCREENSHOT_DIR)/properties-*.png $(SCREENSHOT_DIR)/template-*.png $(SCREENSHOT_DIR)/lock-*.png $(SCREENSHOT_DIR)/preview-*.png $(SCREENSHOT_DIR)/quality-*.png
+	rm -f $(SCREENSHOT_DIR)/preferences-*.png $(SCREENSHOT_DIR)/conflict-*.png $(SCREENSHOT_DIR)/subdialog-*.png $(SCREENSHOT_DIR)/numeric-*.png $(SCREENSHOT_DIR)/hint-*.png $(SCREENSHOT_DIR)/properties-*.png $(SCREENSHOT_DIR)/lock-*.png $(SCREENSHOT_DIR)/preview-*.png $(SCREENSHOT_DIR)/quality-*.png
 	$(WIN_BUILD)/wine-display.sh start
 	VDLX_SCREENSHOT_DIR=$(abspath $(SCREENSHOT_DIR)) $(WIN_BUILD)/wine-run.sh $(WIN_BUILD)/bin/wine_ui_screenshots.exe; \
 	  rc=$$?; $(WIN_BUILD)/wine-display.sh stop; exit $$rc

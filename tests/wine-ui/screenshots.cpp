@@ -13,9 +13,11 @@
 // and the Others page's Restore... open (subdialog-*.png, quality-sets.png),
 // the Basic page's page preview after choices on the other pages
 // (preview-basic.png), a locked control with its lock icon
-// (lock-icon-layout.png), and the templates of the resource library's
-// dialogs that no page of the sample printer opens, as the templates lay
-// them out (template-<id>-<caption>.png). The printer is the fuller sample
+// (lock-icon-layout.png), and the feature modules' dialogs that the pages'
+// buttons open (subdialog-*.png: the custom size and custom sizes, margins,
+// perfect binding, colour matching and its profiles, authentication, user
+// code and its confirmation, printer configuration, print-post trays and
+// font substitution). The printer is the fuller sample
 // machine as its installation leaves it, installed afresh for every picture
 // with the driver's data folders emptied first (ForgetDriverData). Run
 // through wine-run.sh on the display that wine-display.sh starts.
@@ -621,45 +623,72 @@ TEST_F(Screenshots, LockIcon) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// Handles the messages of this thread's windows for MS milliseconds.
-void Pump(DWORD ms) {
-    const DWORD end = GetTickCount() + ms;
-    while (int(end - GetTickCount()) > 0) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-        Sleep(10);
-    }
-}
-
-// The dialogs no page of the sample printer opens, from the resource
-// library's templates with a dialog procedure of their own: how each
-// template lays out its labels and controls (lists and edits stay empty).
-TEST_F(Screenshots, DialogTemplates) {
+// The feature modules' dialogs, each opened as a user opens it: real clicks
+// on the page's button and on the buttons of the dialogs it opened
+// (subdialog-<name>.png, the last dialog over the sheet).
+TEST_F(Screenshots, FeatureDialogs) {
     const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
-    WCHAR self[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    WString library(self);
-    library = library.substr(0, library.find_last_of(L'\\')) + L"\\Dalvexus.dll";
-    HMODULE module = LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr);
-    for (int id : {1009, 1010, 1015, 1017, 1024, 1027, 1041, 1028, 4010, 4011, 4012, 4020, 4021, 4022, 4035}) {
-        HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), nullptr, PlainDialogProc, 0);
-        ASSERT_NE(dialog, nullptr) << "template " << id;
-        SetWindowPos(dialog, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-        Pump(300);
-        WCHAR caption[80] = {};
-        GetWindowTextW(dialog, caption, 80);
-        Capture(dialog, {dialog}, dir, "template-" + std::to_string(id) + "-" + ShortName(caption));
-        DestroyWindow(dialog);
-        Pump(50);
+    constexpr int kCustomSize = 3600, kMargins = 3601, kPerfectBinding = 3602, kColourMatching = 3603,
+                  kAuthentication = 3604, kUserCode = 3605, kConfiguration = 3606, kPrintPost = 3607,
+                  kFontSubstitution = 3608, kCustomSizes = 3609, kAddProfile = 3464, kChangeProfile = 3465;
+    struct Shot {
+        const char* name;
+        bool properties;
+        int page;
+        std::vector<int> clicks;  // the page's button, then the buttons of the dialogs it opened
+    } const shots[] = {
+        {"custom-size", false, 1002, {kCustomSize}},
+        {"custom-sizes", false, 1002, {kCustomSize, kCustomSizes}},
+        {"margins", false, 1003, {kMargins}},
+        {"perfect-binding", false, 1004, {kPerfectBinding}},
+        {"colour-matching", false, 1006, {kColourMatching}},
+        {"add-colour-profile", false, 1006, {kColourMatching, kAddProfile}},
+        {"change-colour-profile", false, 1006, {kColourMatching, kChangeProfile}},
+        {"authentication", true, 4019, {kAuthentication}},
+        {"user-code", true, 4019, {kUserCode}},
+        {"user-code-confirmation", true, 4019, {kUserCode, IDOK}},
+        {"printer-configuration", true, 4019, {kConfiguration}},
+        {"print-post-trays", true, 4019, {kPrintPost}},
+        {"font-substitution", true, 4019, {kFontSubstitution}},
+    };
+    for (const Shot& shot : shots) {
+        PreferencesSession s;
+        if (shot.properties) {
+            ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+        } else {
+            ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+        }
+        ASSERT_TRUE(wineui::SelectPageById(s, Templates(), shot.page));
+        std::vector<HWND> open;
+        HWND from = s.CurrentPage();
+        for (int id : shot.clicks) {
+            HWND button = GetDlgItem(from, id);
+            ASSERT_NE(button, nullptr) << shot.name << ": no button " << id;
+            ASSERT_TRUE(s.RealClick(button)) << shot.name;
+            HWND dialog = nullptr;
+            ASSERT_TRUE(wineui::WaitFor(
+                [&] {
+                    for (HWND w : wineui::SheetDialogs(s.Sheet()))
+                        if (std::find(open.begin(), open.end(), w) == open.end()) {
+                            dialog = w;
+                            return true;
+                        }
+                    return false;
+                },
+                wineui::kStepTimeout))
+                << shot.name << ": button " << id << " opened no dialog";
+            ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+            open.push_back(dialog);
+            from = dialog;
+        }
+        ASSERT_TRUE(CentreOver(s.Sheet(), open.back()));
+        Capture(open.back(), {s.Sheet(), open.back()}, dir, std::string("subdialog-") + shot.name);
+        for (auto w = open.rbegin(); w != open.rend(); ++w)
+            ASSERT_TRUE(wineui::PressDialogButton(*w, GetDlgItem(*w, IDCANCEL) ? IDCANCEL : IDNO)) << shot.name;
+        ASSERT_TRUE(s.Press(SheetButton::Cancel));
+        ASSERT_TRUE(s.WaitClosed());
     }
-    FreeLibrary(module);
 }
 
 }  // namespace

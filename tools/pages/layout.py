@@ -164,9 +164,10 @@ def layout(page):
                 y += LINE
             elif kind == 'buttons':
                 ctls = it[1:]
-                bw = 50
-                x = x0 + width - len(ctls) * bw - 4 * (len(ctls) - 1)
-                for c in ctls:
+                # 50 DLU each, or the width a button asks for (a longer caption)
+                widths = [c.w or 50 for c in ctls]
+                x = x0 + width - sum(widths) - 4 * (len(ctls) - 1)
+                for c, bw in zip(ctls, widths):
                     kids.append(ctl_child(c, x, y, bw, 14))
                     x += bw + 4
                 y += LINE + 4

@@ -6,6 +6,11 @@ control gets the next free id from 3400 up (a range no code names)."""
 import itertools
 
 _free = itertools.count(3400)
+# The buttons that open the feature modules' dialogs from the pages (custom
+# size, margins, perfect binding, colour matching, authentication, user code,
+# printer configuration, print-post trays, font substitution): ids of their
+# own from 3600 up, so that adding them left the ids counted above as they were.
+SUB = 3600
 # Control kinds (the kind table's numbers).
 LABEL, PICTURE, BUTTON, CHECK, SPIN, RADIO, LIST, COMBO = 1, 2, 21, 22, 23, 41, 42, 43
 OWNERLIST, OWNERCOMBO, CHECKLIST, PRESETLIST, EDIT, NUMBER, SCROLL, OWNERSCROLL = 47, 48, 49, 50, 61, 63, 82, 84
@@ -119,7 +124,8 @@ PAGES = [
     Page(1002, 'ZKT_IDD_BASIC', 'Basic', 0x11, [
         preset_area(I + 'BASIC', 2036, 2388, 2037, 2038),
         ('cols', [
-            ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE', COMBO, refresh=1)),
+            ('row', 'Paper size:', C(2017, I + 'PRESET_CHOICE_PAPERSIZE', COMBO, refresh=1),
+             C(SUB + 0, I + 'INIT_BUTTON_FREESIZE', BUTTON, 'Custom...', w=36)),
             ('row', 'Print size:', C(2053, I + 'PRESET_CHOICE_PRINTSIZE', COMBO, refresh=1)),
             ('row', 'Scaling:', C(2070, I + 'BASIC_CHOICE_SCALE_TYPE', COMBO, refresh=4)),
             spin_row('Scale (%):', C(None, I + 'BASIC_EDIT_SCALE', NUMBER), I + 'BASIC_SPIN_SCALE'),
@@ -148,7 +154,8 @@ PAGES = [
             ('check', C(None, I + 'EDIT_CHOICE_NUP', CHECK, 'Pages per sheet')),
             ('row', 'Layout:', C(2083, I + 'EDIT_CHOICE_NUP_KIND', COMBO)),
             ('tall', C(2087, I + 'EDIT_CHOICE_NUP_TYPE', OWNERLIST, flags=0x8000000), 3),
-            ('row', 'Margin:', C(None, I + 'EDIT_EDIT_MARGIN', NUMBER, flags=LENGTH)),
+            ('row', 'Margin:', C(None, I + 'EDIT_EDIT_MARGIN', NUMBER, flags=LENGTH),
+             C(SUB + 1, I + 'FINISH_BUTTON_MARGIN', BUTTON, 'Margins...', w=44)),
         ], [
             ('check', C(2088, I + 'EDIT_CHOICE_STAMP', CHECK, 'Stamp')),
             ('row', 'Stamp:', C(2089, I + 'EDIT_CHOICE_STAMP_TYPE', COMBO)),
@@ -174,7 +181,8 @@ PAGES = [
             ('tall', C(2102, I + 'FINISH_CHOICE_PUNCH_TYPE', OWNERLIST, flags=0x20000 | 0x8000000), 3),
             ('check', C(None, I + 'FINISH_CHOICE_Z_FOLD', CHECK, 'Z-fold')),
         ]),
-        ('buttons', C(2107, I + 'FINISH_BUTTON_FOLDING', BUTTON, 'Folding...'),
+        ('buttons', C(SUB + 2, I + 'FINISH_BUTTON_PERFECTBIND', BUTTON, 'Perfect binding...', w=66),
+         C(2107, I + 'FINISH_BUTTON_FOLDING', BUTTON, 'Folding...'),
          C(None, I + 'FINISH_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]),
     Page(1042, 'ZKT_IDD_CVRMARK', 'Covers', 0x11, [
@@ -200,7 +208,8 @@ PAGES = [
         ]),
         ('check', C(2133, I + 'PRINTQUALITY_CHOICE_USER', CHECK, 'Use a quality set of my own')),
         ('tall', C(2134, I + 'PRINTQUALITY_CHOICE_USER_TYPE', OWNERLIST, flags=0x4000000), 3),
-        ('buttons', C(2136, I + 'PRINTQUALITY_BUTTON_USER', BUTTON, 'Settings...'),
+        ('buttons', C(SUB + 3, I + 'USER_QUALITY_STATIC_ICMMODE', BUTTON, 'Colour matching...', w=70),
+         C(2136, I + 'PRINTQUALITY_BUTTON_USER', BUTTON, 'Settings...'),
          C(None, I + 'PRINTQUALITY_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]),
     Page(1005, 'ZKT_IDD_OTHERS', 'Others', 0x11, [
@@ -221,9 +230,14 @@ PAGES = [
             ('check', C(2985, I + 'ADVANCED_CHOICE_AUTHENTICATION', CHECK, 'Ask for a user name and password'),
              C(2986, I + 'ADVANCED_CHOICE_NETWORK', CHECK, 'Use a network key')),
             ('row', 'Network key:', C(2988, I + 'ADVANCED_EDIT_NETWORK_KEY', EDIT, style=PASSWORD, flags=0x800000)),
+            ('buttons', C(SUB + 4, I + 'INIT_BUTTON_AUTHENTICATION', BUTTON, 'Authentication...', w=64),
+             C(SUB + 5, I + 'INIT_BUTTON_USERCODE', BUTTON, 'User code...')),
         ]),
         ('check', C(None, I + 'ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE', CHECK, 'Applications may change the status'),
          C(None, I + 'ADVANCED_CHOICE_REDUCE_FONT', CHECK, 'Reduce fonts')),
+        ('buttons', C(SUB + 6, I + 'PRESET_BUTTON_INIT', BUTTON, 'Configuration...', w=64),
+         C(SUB + 7, I + 'ADVANCED_BUTTON_PRINTPOST', BUTTON, 'Print-post trays...', w=72),
+         C(SUB + 8, I + 'ADVANCED_BUTTON_TTFMOD', BUTTON, 'Font substitution...', w=80)),
         ('buttons', C(2112, I + 'INIT_BUTTON_OPTION', BUTTON, 'Options...'),
          C(None, I + 'ADVANCED_BUTTON_DEFAULT', BUTTON, 'Defaults')),
     ]),
@@ -331,7 +345,8 @@ dialog(1041, 'ZKT_IDD_DIALOG_FREESIZE_INPUT', 'Custom size', [
     ('group', 'Orientation', [
         ('radios', C(2701, 'ZKT_RADIOLIST_19', RADIO, 'Portrait'), C(2702, 'ZKT_RADIOLIST_19', RADIO, 'Landscape')),
     ]),
-    ('buttons', C(None, FI + 'BUTTON_UNIT', BUTTON, 'Unit...'), C(2704, FI + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ('buttons', C(SUB + 9, FI + 'BUTTON_FREESIZE', BUTTON, 'Custom sizes...', w=60),
+     C(None, FI + 'BUTTON_UNIT', BUTTON, 'Unit...'), C(2704, FI + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 PT = I + 'PRINTTYPE_'
 dialog(1019, 'ZKT_IDD_DIALOG_PRINTTYPE', 'Print type', [

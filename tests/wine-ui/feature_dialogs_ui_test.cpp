@@ -1,0 +1,172 @@
+// The feature modules' dialogs reached from the pages of the fuller sample
+// printer, as a user reaches them: a real click on the page's button (or on
+// the button of the dialog it opened) brings the dialog its rule names, made
+// from that dialog's template, and OK or Cancel closes it again. The printing
+// preferences hold the custom size and the custom sizes (Basic), the margins
+// (Layout), perfect binding (Finishing) and colour matching with its profiles
+// (Quality); the printer properties' Advanced page the authentication, the
+// user code, the printer configuration, the print-post trays and the font
+// substitution.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "tests/wine-ui/preferences_harness.h"
+#include "tests/wine-ui/presets_refreshed.h"
+
+namespace {
+
+using wineui::PreferencesSession;
+using wineui::SheetButton;
+
+// The buttons of the pages (ids of their own in the page list) and of the
+// dialogs they open.
+constexpr int kCustomSize = 3600, kMargins = 3601, kPerfectBinding = 3602, kColourMatching = 3603,
+              kAuthentication = 3604, kUserCode = 3605, kConfiguration = 3606, kPrintPost = 3607,
+              kFontSubstitution = 3608, kCustomSizes = 3609, kAddProfile = 3464, kChangeProfile = 3465;
+
+struct Road {
+    const char* name;
+    bool properties;          // on the printer properties, else the printing preferences
+    int page;                 // the page whose button starts the road
+    std::vector<int> clicks;  // the page's button, then the buttons of the dialogs it opened
+    std::vector<int> dialogs; // the template of each dialog that comes, in order
+    int close;                // how the last dialog is closed
+};
+
+const Road kRoads[] = {
+    {"custom size", false, 1002, {kCustomSize}, {1041}, IDOK},
+    {"custom sizes", false, 1002, {kCustomSize, kCustomSizes}, {1041, 1017}, IDCANCEL},
+    {"margins", false, 1003, {kMargins}, {1024}, IDOK},
+    {"perfect binding", false, 1004, {kPerfectBinding}, {4035}, IDCANCEL},
+    {"colour matching", false, 1006, {kColourMatching}, {4010}, IDOK},
+    {"add colour profile", false, 1006, {kColourMatching, kAddProfile}, {4010, 4011}, IDCANCEL},
+    {"change colour profile", false, 1006, {kColourMatching, kChangeProfile}, {4010, 4012}, IDCANCEL},
+    {"authentication", true, 4019, {kAuthentication}, {4022}, IDCANCEL},
+    {"user code", true, 4019, {kUserCode}, {1027}, IDCANCEL},
+    {"printer configuration", true, 4019, {kConfiguration}, {1010}, IDOK},
+    {"print-post trays", true, 4019, {kPrintPost}, {1015}, IDOK},
+    {"font substitution", true, 4019, {kFontSubstitution}, {1009}, IDCANCEL},
+};
+
+class FeatureDialogs : public wineui::PreferencesTest, public ::testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override {
+        PreferencesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(wineui::MarkPresetsRefreshed(printer_));
+    }
+    const wineui::DialogTemplate* TemplateOf(int id) {
+        for (const wineui::DialogTemplate& t : Templates())
+            if (t.id == id) return &t;
+        return nullptr;
+    }
+    // The dialog shows the template's caption and every control of it.
+    ::testing::AssertionResult MadeFrom(HWND dialog, int id) {
+        const wineui::DialogTemplate* t = TemplateOf(id);
+        if (!t) return ::testing::AssertionFailure() << "no template " << id;
+        const testsupport::WString caption = PreferencesSession::View(dialog).text;
+        if (caption != t->caption)
+            return ::testing::AssertionFailure() << "the dialog is \"" << testsupport::Narrow(caption)
+                                                 << "\", not template " << id;
+        for (int control : t->controlIds)
+            if (control > 0 && control != 0xFFFF && !GetDlgItem(dialog, control))
+                return ::testing::AssertionFailure() << "dialog " << id << " lacks control " << control;
+        return ::testing::AssertionSuccess();
+    }
+    // The topmost dialog of the sheet that is not one of OPEN.
+    HWND NewDialog(PreferencesSession& s, const std::vector<HWND>& open) {
+        HWND found = nullptr;
+        wineui::WaitFor(
+            [&] {
+                for (HWND w : wineui::SheetDialogs(s.Sheet()))
+                    if (std::find(open.begin(), open.end(), w) == open.end()) {
+                        found = w;
+                        return true;
+                    }
+                return false;
+            },
+            wineui::kStepTimeout);
+        return found && PreferencesSession::WaitLaidOut(found) ? found : nullptr;
+    }
+};
+
+TEST_P(FeatureDialogs, TheButtonOpensItsDialogAndOkOrCancelClosesIt) {
+    const Road& road = GetParam();
+    PreferencesSession s;
+    if (road.properties) {
+        ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    } else {
+        ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    }
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), road.page));
+    std::vector<HWND> open;
+    HWND from = s.CurrentPage();
+    for (size_t i = 0; i < road.clicks.size(); ++i) {
+        HWND button = GetDlgItem(from, road.clicks[i]);
+        ASSERT_NE(button, nullptr) << road.name << ": no button " << road.clicks[i];
+        ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, wineui::kStepTimeout))
+            << road.name << ": button " << road.clicks[i] << " stays greyed";
+        ASSERT_TRUE(s.RealClick(button)) << road.name;
+        HWND dialog = NewDialog(s, open);
+        ASSERT_NE(dialog, nullptr) << road.name << ": button " << road.clicks[i] << " opened no dialog";
+        ASSERT_TRUE(MadeFrom(dialog, road.dialogs[i])) << road.name;
+        open.push_back(dialog);
+        from = dialog;
+    }
+    // The last dialog closes with the road's button, the ones under it with Cancel.
+    ASSERT_TRUE(wineui::PressDialogButton(open.back(), road.close)) << road.name;
+    open.pop_back();
+    for (auto w = open.rbegin(); w != open.rend(); ++w) {
+        EXPECT_TRUE(IsWindowVisible(*w)) << road.name << ": the dialog under it closed as well";
+        ASSERT_TRUE(wineui::PressDialogButton(*w, IDCANCEL)) << road.name;
+    }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The user code's OK asks for a confirmation (1028): No keeps the user code
+// open, Yes closes both.
+TEST_F(FeatureDialogs, TheUserCodeIsConfirmedBeforeItCloses) {
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 4019));
+    HWND button = s.Control(kUserCode);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(s.RealClick(button));
+    HWND input = NewDialog(s, {});
+    ASSERT_NE(input, nullptr) << "no user code came";
+    ASSERT_TRUE(MadeFrom(input, 1027));
+    for (int answer : {IDNO, IDYES}) {
+        ASSERT_TRUE(wineui::PostClick(GetDlgItem(input, IDOK)));
+        HWND confirm = NewDialog(s, {input});
+        ASSERT_NE(confirm, nullptr) << "no confirmation came";
+        ASSERT_TRUE(MadeFrom(confirm, 1028));
+        ASSERT_TRUE(wineui::PressDialogButton(confirm, answer));
+        if (answer == IDNO) {
+            EXPECT_TRUE(wineui::WaitFor([&] { return IsWindow(input) && IsWindowVisible(input); },
+                                        wineui::kStepTimeout))
+                << "No closed the user code";
+        }
+    }
+    EXPECT_TRUE(wineui::WaitFor([&] { return !IsWindow(input) || !IsWindowVisible(input); }, wineui::kStepTimeout))
+        << "Yes left the user code open";
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
+    std::string out;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) out += *c;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FeatureDialogs, ::testing::ValuesIn(kRoads), RoadName);
+
+}  // namespace
