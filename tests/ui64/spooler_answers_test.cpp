@@ -427,16 +427,16 @@ TEST_F(FullerSampleMachine, TheInstallationGivesTheLists) {
     ClosePrinter(printer);
 }
 
-// The ten custom sizes the installation writes are papers of the fuller
-// machine, after its eleven fixed papers: DC_PAPERS gives their paper ids
-// 384-393, DC_PAPERNAMES their names (an entry without a name its label) and
-// DC_PAPERSIZE their sizes in 0.1 mm (4724 x 6992 dots at 1200 dpi are
-// 100.0 x 148.0 mm).
+// The custom sizes the installation writes are papers of the fuller machine,
+// after its eleven fixed papers: DC_PAPERS gives the paper ids (384-393) of
+// the four named entries, DC_PAPERNAMES their names and DC_PAPERSIZE their
+// sizes in 0.1 mm (4724 x 6992 dots at 1200 dpi are 100.0 x 148.0 mm). The
+// six empty entries the installation leaves free are no papers to offer.
 TEST_F(FullerSampleMachine, TheInstalledCustomSizesArePapers) {
     auto caps = [](WORD what, BYTE* out) {
         return int(DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), what, reinterpret_cast<LPWSTR>(out), nullptr));
     };
-    constexpr int kFixed = 11, kCustom = 10;
+    constexpr int kFixed = 11, kCustom = 4;
     ASSERT_EQ(caps(DC_PAPERS, nullptr), kFixed + kCustom);
     ASSERT_EQ(caps(DC_PAPERNAMES, nullptr), kFixed + kCustom);
     ASSERT_EQ(caps(DC_PAPERSIZE, nullptr), kFixed + kCustom);
@@ -455,8 +455,6 @@ TEST_F(FullerSampleMachine, TheInstalledCustomSizesArePapers) {
         {kFixed + 1, 385, "Photo 4 x 6", 1016, 1524},
         {kFixed + 2, 386, "Index card 5 x 8", 1270, 2032},
         {kFixed + 3, 387, "A4 long", 2100, 3500},
-        {kFixed + 4, 388, "Custom Size 5", 2100, 2970},
-        {kFixed + 9, 393, "Custom Size 10", 2100, 2970},
     };
     for (const Case& c : cases) {
         const size_t i = size_t(c.index);
@@ -464,6 +462,10 @@ TEST_F(FullerSampleMachine, TheInstalledCustomSizesArePapers) {
         EXPECT_EQ(Name(names.data() + i * 128, 64), c.name) << c.index;
         EXPECT_EQ(U32(sizes, i * 8), c.width) << c.index;
         EXPECT_EQ(U32(sizes, i * 8 + 4), c.length) << c.index;
+    }
+    for (int i = 0; i < kFixed + kCustom; ++i) {
+        const uint16_t paper = U16(papers, size_t(i) * 2);
+        EXPECT_FALSE(paper >= 388 && paper <= 393) << i;
     }
     // The fixed papers come first, as before.
     EXPECT_EQ(U16(papers, 1 * 2), kPaperA4);
