@@ -345,19 +345,27 @@ TEST_F(Preferences, ThePictureListsShowAPictureInEveryItem) {
                 ASSERT_TRUE(IntersectRect(&shown, &item, &client)) << "the item is not in view";
                 ASSERT_GE(shown.bottom - shown.top, 20);
                 MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&shown), 2);
-                const std::vector<COLORREF> px = ScreenPixels(shown);
-                ASSERT_FALSE(px.empty());
                 const int width = shown.right - shown.left;
                 const int height = shown.bottom - shown.top;
-                // Inside the item's edge, where a focus rectangle is drawn.
-                const COLORREF background = px[size_t(width) + 1];
+                // Wine hands a window's painting to the display in its own
+                // time, later on a busy machine: the screen is read again
+                // until the picture is there, for at most five seconds.
                 int marks = 0, key = 0;
-                for (int y = 1; y < height - 1; ++y)
-                    for (int x = 1; x < width - 1; ++x) {
-                        const COLORREF c = px[size_t(y) * size_t(width) + size_t(x)];
-                        marks += c != background;
-                        key += c == kKeyColour;
-                    }
+                COLORREF background = 0;
+                for (int attempt = 0; attempt < 100 && marks <= 100; ++attempt) {
+                    if (attempt > 0) Sleep(50);
+                    const std::vector<COLORREF> px = ScreenPixels(shown);
+                    ASSERT_FALSE(px.empty());
+                    // Inside the item's edge, where a focus rectangle is drawn.
+                    background = px[size_t(width) + 1];
+                    marks = key = 0;
+                    for (int y = 1; y < height - 1; ++y)
+                        for (int x = 1; x < width - 1; ++x) {
+                            const COLORREF c = px[size_t(y) * size_t(width) + size_t(x)];
+                            marks += c != background;
+                            key += c == kKeyColour;
+                        }
+                }
                 EXPECT_GT(marks, 100) << "no picture on the background " << std::hex << background;
                 EXPECT_EQ(key, 0) << "pixels in the key colour";
             }
