@@ -1259,8 +1259,13 @@ HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>&
     HWND button = nullptr;
     for (const ControlView& c : s.Controls())
         if (c.IsPushButton() && c.screen.top < row.bottom && c.screen.bottom > row.top) button = c.window;
-    if (!button || !WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, kStepTimeout) || !PostClick(button))
+    if (!button) return nullptr;
+    // A check box that switches the row's feature is turned on first: its
+    // button is greyed while the feature is off.
+    const ControlView rowView = PreferencesSession::View(control);
+    if (!IsWindowEnabled(button) && rowView.IsCheckBox() && rowView.checked != BST_CHECKED && !s.RealClick(control))
         return nullptr;
+    if (!WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, kStepTimeout) || !PostClick(button)) return nullptr;
     return WaitForSheetDialog(s.Sheet());
 }
 

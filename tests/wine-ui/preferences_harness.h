@@ -364,7 +364,8 @@ RECT UnionOfWindows(const std::vector<HWND>& windows);
                                           int pageId);
 
 // Selects page PAGEID and clicks the push button in the row of its control
-// ROWOF (a button whose rule opens a dialog); the dialog that came, null
+// ROWOF (a button whose rule opens a dialog), first turning ROWOF on when it
+// is a check box left off that greys the button; the dialog that came, null
 // when none did.
 HWND OpenDialogFromRow(PreferencesSession& s, const std::vector<DialogTemplate>& templates, int pageId, int rowOf);
 

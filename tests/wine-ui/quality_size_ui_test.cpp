@@ -367,7 +367,8 @@ std::string SetsModel() {
     std::string model = wineui::SampleModelText();
     const std::string chapterAction = "*Action 10=ChapterDialog: { ZKT_IDD_DIALOG_CHAPTER 0 }\r\n";
     const std::string chapterTransact = "*Transact 10=ShowChapters: { NULL ChapterDialog }\r\n";
-    const std::string chapterRow = "  ZKT_IDC_CVRMARK_BUTTON_CHAPTER NULL NULL NULL NULL ShowChapters NULL NULL\r\n";
+    const std::string chapterRow =
+        "  ZKT_IDC_CVRMARK_BUTTON_CHAPTER NULL NoChapters NULL NULL ShowChapters NULL NULL\r\n";
     if (model.empty() || !wineui::ReplaceOnce(&model, kFirstJudge, std::string(kSetsFeatures) + kFirstJudge) ||
         !wineui::ReplaceOnce(&model, chapterAction,
                              chapterAction + "*Action 30=SaveUserDialog: { ZKT_IDD_DIALOG_SAVE_USER 0 }\r\n") ||
