@@ -116,27 +116,50 @@ TEST_F(Preferences, OpensAndCancelLeavesTheDeviceMode) {
     EXPECT_TRUE(Defaults() == savedBefore);
 }
 
+// Ostrel's own DrvDocumentProperties, loaded from beside the program: the
+// tests that check what the driver answers call it directly, since Wine's
+// DocumentPropertiesW answers IDOK for a cancelled sheet whatever the driver
+// reports.
+class DriverEntry {
+public:
+    DriverEntry() : module_(wineui::LoadOstrelBesideProgram()) {
+        if (module_)
+            entry_ = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, "DrvDocumentProperties")));
+    }
+    ~DriverEntry() {
+        if (module_) FreeLibrary(module_);
+    }
+    bool Loaded() const { return entry_ != nullptr; }
+    // Opens the sheet of printer NAME through the entry with INPUT, its
+    // output going to OUTPUT.
+    ::testing::AssertionResult Open(PreferencesSession& s, HANDLE printer, LPCWSTR name, std::vector<BYTE>& input,
+                                    std::vector<BYTE>& output) const {
+        return s.OpenWith(
+            [&] {
+                return entry_(nullptr, printer, const_cast<LPWSTR>(name), reinterpret_cast<DEVMODEW*>(output.data()),
+                              reinterpret_cast<DEVMODEW*>(input.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+            },
+            name);
+    }
+
+private:
+    using Entry = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+    HMODULE module_;
+    Entry entry_ = nullptr;
+};
+
 // The driver's own entry (DrvDocumentProperties, as the spooler calls it)
 // answers from the sheet: IDCANCEL for Cancel, IDOK for OK. Wine's
 // DocumentPropertiesW answers IDOK for a cancelled sheet whatever the driver
 // reports, so the entry is called here directly.
 TEST_F(Preferences, TheDriverAnswersFromTheSheet) {
-    using Entry = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-    HMODULE ostrel = wineui::LoadOstrelBesideProgram();
-    ASSERT_NE(ostrel, nullptr);
-    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "DrvDocumentProperties")));
-    ASSERT_NE(entry, nullptr);
+    const DriverEntry driver;
+    ASSERT_TRUE(driver.Loaded());
     for (const SheetButton button : {SheetButton::Cancel, SheetButton::Ok}) {
         std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
         std::vector<BYTE> output(input.size(), 0);
         PreferencesSession s;
-        ASSERT_TRUE(s.OpenWith(
-            [&] {
-                return entry(nullptr, printer_, const_cast<LPWSTR>(kPrinterName),
-                             reinterpret_cast<DEVMODEW*>(output.data()), reinterpret_cast<DEVMODEW*>(input.data()),
-                             DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
-            },
-            kPrinterName));
+        ASSERT_TRUE(driver.Open(s, printer_, kPrinterName, input, output));
         ASSERT_TRUE(s.Press(button));
         ASSERT_TRUE(s.WaitClosed());
         EXPECT_EQ(s.Result(), button == SheetButton::Ok ? IDOK : IDCANCEL);
@@ -144,7 +167,6 @@ TEST_F(Preferences, TheDriverAnswersFromTheSheet) {
             EXPECT_EQ(wineui::PaperSizeOf(output), DMPAPER_A5);
         }
     }
-    FreeLibrary(ostrel);
 }
 
 // An apply hands the application the applied settings at once (a host may
@@ -152,23 +174,14 @@ TEST_F(Preferences, TheDriverAnswersFromTheSheet) {
 // them in the output device mode, and the driver answers IDOK for the
 // sheet; a Cancel without an apply answers IDCANCEL with the input.
 TEST_F(Preferences, CancelAfterApplyKeepsWhatWasApplied) {
-    using Entry = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
-    HMODULE ostrel = wineui::LoadOstrelBesideProgram();
-    ASSERT_NE(ostrel, nullptr);
-    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(ostrel, "DrvDocumentProperties")));
-    ASSERT_NE(entry, nullptr);
+    const DriverEntry driver;
+    ASSERT_TRUE(driver.Loaded());
     for (const bool apply : {true, false}) {
         SCOPED_TRACE(apply ? "apply, then Cancel" : "Cancel alone");
         std::vector<BYTE> input = WithPaper(DMPAPER_A5, DMORIENT_LANDSCAPE);
         std::vector<BYTE> output(input.size(), 0);
         PreferencesSession s;
-        ASSERT_TRUE(s.OpenWith(
-            [&] {
-                return entry(nullptr, printer_, const_cast<LPWSTR>(kPrinterName),
-                             reinterpret_cast<DEVMODEW*>(output.data()), reinterpret_cast<DEVMODEW*>(input.data()),
-                             DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
-            },
-            kPrinterName));
+        ASSERT_TRUE(driver.Open(s, printer_, kPrinterName, input, output));
         HWND paper = FindComboWithItem(s, PaperName(DMPAPER_A4));
         ASSERT_NE(paper, nullptr);
         ASSERT_TRUE(s.RealSelectComboItem(paper, ItemIndex(paper, PaperName(DMPAPER_A4))));
@@ -184,7 +197,6 @@ TEST_F(Preferences, CancelAfterApplyKeepsWhatWasApplied) {
         EXPECT_EQ(s.Result(), apply ? IDOK : IDCANCEL);
         EXPECT_EQ(wineui::PaperSizeOf(output), apply ? DMPAPER_A4 : DMPAPER_A5);
     }
-    FreeLibrary(ostrel);
 }
 
 // Cancel with DM_OUT_BUFFER writes the input as the sheet merged it when it
