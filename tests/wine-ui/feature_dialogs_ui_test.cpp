@@ -37,21 +37,26 @@ struct Road {
     std::vector<int> clicks;  // the page's button, then the buttons of the dialogs it opened
     std::vector<int> dialogs; // the template of each dialog that comes, in order
     int close;                // how the last dialog is closed
+    std::vector<int> usable;  // controls of the last dialog that the model lets a user edit
 };
 
+// The fields of the custom-size and margins dialogs that the fuller model describes.
+const std::vector<int> kCustomSizeFields = {2682, 2685, 2689, 2692, 2697, 2701, 2702, 2704};
+const std::vector<int> kMarginFields = {2352, 2355, 2396, 2605, 2357};
+
 const Road kRoads[] = {
-    {"custom size", false, 1002, {kCustomSize}, {1041}, IDOK},
-    {"custom sizes", false, 1002, {kCustomSize, kCustomSizes}, {1041, 1017}, IDCANCEL},
-    {"margins", false, 1003, {kMargins}, {1024}, IDOK},
-    {"perfect binding", false, 1004, {kPerfectBinding}, {4035}, IDCANCEL},
-    {"colour matching", false, 1006, {kColourMatching}, {4010}, IDOK},
-    {"add colour profile", false, 1006, {kColourMatching, kAddProfile}, {4010, 4011}, IDCANCEL},
-    {"change colour profile", false, 1006, {kColourMatching, kChangeProfile}, {4010, 4012}, IDCANCEL},
-    {"authentication", true, 4019, {kAuthentication}, {4022}, IDCANCEL},
-    {"user code", true, 4019, {kUserCode}, {1027}, IDCANCEL},
-    {"printer configuration", true, 4019, {kConfiguration}, {1010}, IDOK},
-    {"print-post trays", true, 4019, {kPrintPost}, {1015}, IDOK},
-    {"font substitution", true, 4019, {kFontSubstitution}, {1009}, IDCANCEL},
+    {"custom size", false, 1002, {kCustomSize}, {1041}, IDOK, kCustomSizeFields},
+    {"custom sizes", false, 1002, {kCustomSize, kCustomSizes}, {1041, 1017}, IDCANCEL, {}},
+    {"margins", false, 1003, {kMargins}, {1024}, IDOK, kMarginFields},
+    {"perfect binding", false, 1004, {kPerfectBinding}, {4035}, IDCANCEL, {}},
+    {"colour matching", false, 1006, {kColourMatching}, {4010}, IDOK, {}},
+    {"add colour profile", false, 1006, {kColourMatching, kAddProfile}, {4010, 4011}, IDCANCEL, {}},
+    {"change colour profile", false, 1006, {kColourMatching, kChangeProfile}, {4010, 4012}, IDCANCEL, {}},
+    {"authentication", true, 4019, {kAuthentication}, {4022}, IDCANCEL, {}},
+    {"user code", true, 4019, {kUserCode}, {1027}, IDCANCEL, {}},
+    {"printer configuration", true, 4019, {kConfiguration}, {1010}, IDOK, {}},
+    {"print-post trays", true, 4019, {kPrintPost}, {1015}, IDOK, {}},
+    {"font substitution", true, 4019, {kFontSubstitution}, {1009}, IDCANCEL, {}},
 };
 
 class FeatureDialogs : public wineui::PreferencesTest, public ::testing::WithParamInterface<Road> {
@@ -118,6 +123,12 @@ TEST_P(FeatureDialogs, TheButtonOpensItsDialogAndOkOrCancelClosesIt) {
         ASSERT_TRUE(MadeFrom(dialog, road.dialogs[i])) << road.name;
         open.push_back(dialog);
         from = dialog;
+    }
+    for (int id : road.usable) {
+        HWND field = GetDlgItem(open.back(), id);
+        ASSERT_NE(field, nullptr) << road.name << ": no control " << id;
+        EXPECT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(field) != FALSE; }, wineui::kStepTimeout))
+            << road.name << ": control " << id << " stays greyed";
     }
     // The last dialog closes with the road's button, the ones under it with Cancel.
     ASSERT_TRUE(wineui::PressDialogButton(open.back(), road.close)) << road.name;

@@ -197,8 +197,10 @@ TEST_F(ModelSample, HasCommandGroupsForJobAndPage) {
         conditional += n->kind == kNodeConditional;
         font += n->kind == kNodeDeviceFont;
     }
-    EXPECT_EQ(nodes, 13);
-    EXPECT_EQ(conditional, 4);
+    // Five conditional commands: the secure job, chapters, duplex, pages per
+    // sheet (the N-up order) and the staple, punch or resolution chain.
+    EXPECT_EQ(nodes, 14);
+    EXPECT_EQ(conditional, 5);
     EXPECT_EQ(font, 1);
     int strings = 0;
     for (const CommandStringEntry* c = state_->commandStrings; c; c = c->next) ++strings;
