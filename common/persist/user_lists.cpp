@@ -784,6 +784,37 @@ int LoadQualityFile(PrinterContext* ctx, const WCHAR* key, int readName) {
     return result;
 }
 
+int ReadQualityMode(PrinterContext* ctx, int index, uint32_t* printMacro, uint32_t* balanceMacro) {
+    if (!Usable(ctx) || index < 0 || !printMacro || !balanceMacro) return 0;
+    WCHAR key[32];
+    FormatQualityKey(key, index);
+    const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);
+    if (path.empty() || !IsInDriverOrDataDirectory(path.c_str(), ctx)) return 0;
+    // The entry's own file (the section a restore reads), then its companion
+    // in the data directory (the language section of the set as delivered,
+    // before the installation kept only its quality group in the entry).
+    WCHAR printer[kPathChars] = {};
+    lstrcpynW(printer, GetPrinterName(ctx), kPathChars);
+    SanitizeSectionName(printer);
+    WCHAR rsr[MAX_PATH + 1] = {}, companion[MAX_PATH + 1] = {};
+    const bool haveCompanion = BuildRsrPath(rsr, path.c_str(), MAX_PATH, ctx) &&
+                               ReplaceExtension(companion, rsr, TEXT("rsq"), MAX_PATH);
+    struct Place {
+        const WCHAR* file;
+        const WCHAR* section;
+    } const places[] = {{path.c_str(), printer}, {haveCompanion ? companion : nullptr, GetLanguageSection(ctx)}};
+    constexpr UINT kAbsentKey = 0xFFFFFFFFu;
+    int found = 0;
+    for (const Place& place : places) {
+        if (!place.file || !place.section || !place.section[0]) continue;
+        const UINT print = IniReadInt(place.section, TEXT("rdmPrintMacro"), int(kAbsentKey), place.file);
+        const UINT balance = IniReadInt(place.section, TEXT("rdmBalanceMacro"), int(kAbsentKey), place.file);
+        if (print != kAbsentKey && !(found & 1)) *printMacro = print, found |= 1;
+        if (balance != kAbsentKey && !(found & 2)) *balanceMacro = balance, found |= 2;
+    }
+    return found ? 1 : 0;
+}
+
 int LoadQualityRsqByKey(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
     const WString path = ReadKey(ctx, GetPrinterSection(ctx), key);

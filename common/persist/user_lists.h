@@ -165,6 +165,13 @@ int LoadQualityByKey(PrinterContext* ctx, const WCHAR* key);
 // The step of LoadQualityByKey; the name is read only with readName.
 int LoadQualityFile(PrinterContext* ctx, const WCHAR* key, int readName);
 int LoadQualityName(PrinterContext* ctx, const WCHAR* key);
+// The print and balance macros (stored rdmPrintMacro and rdmBalanceMacro) that
+// quality entry index records, in its file (the section a restore reads) or
+// else in its companion rsq in the data directory (the language section): the
+// set's mode, which the quality group the
+// set loads leaves out. A macro the file does not name keeps its value. 1 when
+// the file named either.
+int ReadQualityMode(PrinterContext* ctx, int index, uint32_t* printMacro, uint32_t* balanceMacro);
 // The entry's companion: the file name of the path the key names, with the
 // extension "rsq", in the data directory (the per-user one under a terminal
 // server, as BuildRsrPath places it); its language section's quality part is

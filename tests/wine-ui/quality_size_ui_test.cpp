@@ -589,4 +589,32 @@ TEST_F(QualitySizeUi, TheColourMatchingListShowsTheDataFileEntries) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
+// ---- the delivered quality sets of the fuller sample
+
+// The fuller sample delivers "Fine photographs", a set in the photo print
+// mode (rdmPrintMacro=1 in its file) that keeps the balance in force (Fine).
+// The installation keeps only the quality group in the set's entry; its
+// companion keeps the mode. Ticked with a real click, the box opens the set's
+// dialog, which shows the set's mode chosen in the mode list.
+TEST_F(QualitySizeUi, ADeliveredSetsDialogShowsTheSetsMode) {
+    constexpr int kUseSet = 2133, kModeList = 2632;
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kQualityPage));
+    auto expectPhotoQuality = [&](HWND dialog) {
+        ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+        ASSERT_NE(GetDlgItem(dialog, kModeList), nullptr) << "no mode list on the dialog that came";
+        const wineui::ControlView mode = PreferencesSession::View(GetDlgItem(dialog, kModeList));
+        EXPECT_EQ(mode.itemCount, 8) << mode.Describe();
+        EXPECT_EQ(mode.selectedText, L"Photo, Quality") << mode.Describe();
+    };
+    ASSERT_TRUE(s.RealClick(s.Control(kUseSet)));
+    HWND dialog = wineui::WaitForSheetDialog(s.Sheet());
+    ASSERT_NE(dialog, nullptr) << "ticking the box opened no quality dialog";
+    expectPhotoQuality(dialog);
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
 }  // namespace

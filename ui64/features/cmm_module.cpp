@@ -70,6 +70,20 @@ constexpr AdjustBinding kBindings[] = {
     {4010, 2574, {sid::rdmICMIntent, 979, 980, 981}},
 };
 
+// The modes of the user quality sheet's mode list: a print macro (stored
+// rdmPrintMacro: standard, photo, graphics, CAD) with a balance macro (stored
+// rdmBalanceMacro: 18 quality, 17 speed, 20 high speed), and the option value
+// of the list's item that names the pair.
+struct QualityMode {
+    uint32_t printMacro;
+    uint32_t balanceMacro;
+    uint32_t option;
+};
+constexpr QualityMode kQualityModes[] = {
+    {0, 18, 481}, {0, 17, 482}, {0, 20, 13538}, {1, 18, 483}, {1, 17, 484}, {1, 20, 13539},
+    {2, 18, 485}, {2, 17, 486}, {2, 20, 13540}, {3, 18, 487}, {3, 17, 488}, {3, 20, 13541},
+};
+
 // The six colour-balance settings of each column (brightness, contrast,
 // saturation, red, green, blue).
 constexpr uint16_t kBalance[4][6] = {
@@ -134,6 +148,34 @@ void BindIntent(PrinterContext* ctx) {
     for (int16_t i = 0; i < ctx->pageTable->count; ++i)
         if (ControlDescriptor* c = core::FindControl(ctx->pageTable, &ctx->pageTable->items[i], int16_t(cid::kIcmChoiceIntent)))
             c->setting = core::FindContextSetting(ctx, id);
+}
+
+// The mode list shows the mode of the user set being edited (its file's
+// macros, else the macros in force); no item when the pair names none.
+void ShowQualityMode(PrinterContext* ctx) {
+    ControlDescriptor* c = AnyControl(ctx, cid::kUserQualityChoiceMode);
+    if (!c) return;
+    uint32_t print = core::GetSettingU32(ctx, sid::rdmPrintMacro);
+    uint32_t balance = core::GetSettingU32(ctx, sid::rdmBalanceMacro);
+    // A user set records its own mode.
+    if (core::GetSettingU32(ctx, sid::rdmUseUserMacro) == 1)
+        core::ReadQualityMode(ctx, core::GetUserMacroIndex(ctx), &print, &balance);
+    uint32_t option = 0xFFFFFFFFu;
+    for (const QualityMode& m : kQualityModes)
+        if (m.printMacro == print && m.balanceMacro == balance) option = m.option;
+    SetControlValue(ctx, c, option);
+    if (c->setting) c->setting->flags |= core::kFlagChangeMark;
+}
+
+// A mode chosen in the list becomes the macros in force, so that the set
+// saved from the sheet carries it.
+void TakeQualityMode(PrinterContext* ctx, ControlDescriptor* control) {
+    const uint32_t option = GetControlValue(ctx, control);
+    for (const QualityMode& m : kQualityModes) {
+        if (m.option != option) continue;
+        core::SetSettingValue(ctx, sid::rdmPrintMacro, core::SettingWord(m.printMacro));
+        core::SetSettingValue(ctx, sid::rdmBalanceMacro, core::SettingWord(m.balanceMacro));
+    }
 }
 
 void BindAndClear(PrinterContext* ctx, AdjustColumn column) {
@@ -449,6 +491,14 @@ int QualityModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                 const uint32_t object = core::GetSettingU32(ctx, sid::rdmAdjustObject);
                 if (mode == 0) RefreshByKind(ctx, 108);
                 else if (mode == 1 && object <= 2) RefreshByKind(ctx, int16_t(104 + object));
+                // The bindings cleared the mode list; it shows the set's mode.
+                ShowQualityMode(ctx);
+            }
+            if (control && control->controlId == cid::kUserQualityChoiceMode && msg == WM_COMMAND &&
+                HIWORD(wParam) == CBN_SELCHANGE) {
+                CommandControl(ctx, page, control, wParam, lParam);
+                TakeQualityMode(ctx, control);
+                return 1;
             }
             return 0;
         case pid::kDialogUserIcmMode:
