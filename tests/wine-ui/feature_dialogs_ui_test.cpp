@@ -6,7 +6,9 @@
 // (Layout), perfect binding (Finishing) and colour matching with its profiles
 // (Quality); the printer properties' Advanced page the authentication, the
 // user code, the printer configuration, the print-post trays and the font
-// substitution.
+// substitution. The authentication dialog's password is confirmed in a
+// dialog of its own before it is kept, and it reaches neither the printer's
+// data nor the driver's files.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -169,6 +171,159 @@ TEST_F(FeatureDialogs, TheUserCodeIsConfirmedBeforeItCloses) {
         << "Yes left the user code open";
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
+}
+
+// ---- authentication (Advanced page) -----------------------------------------------
+
+constexpr int kAdvancedPage = 4019, kUserName = 3003, kPassword = 3006, kPasswordAgain = 2996;
+
+// The bytes of TEXT as 8-bit and as UTF-16 text.
+std::vector<std::string> Spellings(const std::string& text) {
+    std::string wide;
+    for (char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    return {text, wide};
+}
+
+bool Holds(const BYTE* data, size_t size, const std::string& text) {
+    for (const std::string& spelled : Spellings(text))
+        if (spelled.size() <= size &&
+            std::search(data, data + size, spelled.begin(), spelled.end(),
+                        [](BYTE a, char b) { return a == BYTE(b); }) != data + size)
+            return true;
+    return false;
+}
+
+// Every file under FOLDER (and its folders) that holds SECRET.
+void FilesHolding(const std::wstring& folder, const std::string& secret, std::vector<std::string>* found) {
+    WIN32_FIND_DATAW f{};
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = f.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            FilesHolding(path, secret, found);
+            continue;
+        }
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        std::vector<BYTE> bytes(f.nFileSizeLow);
+        DWORD read = 0;
+        if (!bytes.empty() && ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr) &&
+            Holds(bytes.data(), read, secret))
+            found->push_back(testsupport::Narrow(path));
+        CloseHandle(file);
+    } while (FindNextFileW(h, &f));
+    FindClose(h);
+}
+
+// The printer's data values and the driver's files keep no trace of SECRET.
+::testing::AssertionResult NowhereStored(HANDLE printer, const std::string& secret) {
+    std::vector<std::string> found;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[512] = {};
+        BYTE data[16384] = {};
+        DWORD nameSize = 0, type = 0, dataSize = 0;
+        if (EnumPrinterDataW(printer, i, name, sizeof name / sizeof name[0], &nameSize, &type, data, sizeof data,
+                             &dataSize) != ERROR_SUCCESS)
+            break;
+        if (Holds(data, dataSize, secret)) found.push_back("printer data \"" + testsupport::Narrow(name) + "\"");
+    }
+    WCHAR folder[MAX_PATH] = {};
+    DWORD need = 0;
+    if (!GetPrinterDriverDirectoryW(nullptr, const_cast<LPWSTR>(L"Windows x64"), 1, reinterpret_cast<LPBYTE>(folder),
+                                    sizeof folder, &need))
+        return ::testing::AssertionFailure() << "no printer-driver directory";
+    FilesHolding(folder, secret, &found);
+    if (found.empty()) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the secret was stored in:";
+    for (const std::string& where : found) failure << " " << where;
+    return failure;
+}
+
+// Waits until CONTROL of DIALOG can be used.
+::testing::AssertionResult Usable(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) return ::testing::AssertionFailure() << "no control " << id;
+    if (!wineui::WaitFor([&] { return IsWindowEnabled(control) != FALSE; }, wineui::kStepTimeout))
+        return ::testing::AssertionFailure() << "control " << id << " stays greyed";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EmptiedAndOpen(HWND dialog, int edit) {
+    if (!wineui::WaitFor([&] { return GetWindowTextLengthW(GetDlgItem(dialog, edit)) == 0; }, wineui::kStepTimeout))
+        return ::testing::AssertionFailure() << "edit " << edit << " still holds "
+                                             << GetWindowTextLengthW(GetDlgItem(dialog, edit)) << " characters";
+    if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return ::testing::AssertionFailure() << "the dialog closed";
+    return ::testing::AssertionSuccess();
+}
+
+// The authentication dialog's check box switches authentication on; its OK
+// then asks for the password again (4020). Cancel there, or another
+// password, empties the password and keeps the dialog open (a message box
+// says the two differ); the same password closes both. The password reaches
+// neither the printer's data nor the driver's files.
+TEST_F(FeatureDialogs, TheAuthenticationPasswordIsConfirmedBeforeItIsKept) {
+    const std::string secret = "Pa55word7";
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kAdvancedPage));
+    ASSERT_TRUE(s.RealClick(s.Control(kAuthentication)));
+    HWND input = NewDialog(s, {});
+    ASSERT_NE(input, nullptr) << "no authentication dialog came";
+    ASSERT_TRUE(MadeFrom(input, 4022));
+    HWND box = nullptr;
+    for (HWND w = GetWindow(input, GW_CHILD); w && !box; w = GetWindow(w, GW_HWNDNEXT))
+        if (PreferencesSession::View(w).IsCheckBox()) box = w;
+    ASSERT_NE(box, nullptr) << "the authentication dialog has no switch";
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(box) != FALSE; }, wineui::kStepTimeout));
+    ASSERT_TRUE(Usable(input, kUserName));
+    ASSERT_TRUE(Usable(input, kPassword));
+    ASSERT_TRUE(s.RealClick(box));
+    ASSERT_TRUE(wineui::WaitFor([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; },
+                                wineui::kStepTimeout));
+    ASSERT_TRUE(s.RealType(GetDlgItem(input, kUserName), "alice01"));
+    HWND password = GetDlgItem(input, kPassword);
+    EXPECT_NE(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "the password is shown as typed";
+    // Cancel, then another password, then the same one.
+    struct Answer {
+        const char* again;  // typed into the confirmation, or null for Cancel
+        bool kept;
+    } const answers[] = {{nullptr, false}, {"Pa55word8", false}, {secret.c_str(), true}};
+    for (const Answer& a : answers) {
+        ASSERT_TRUE(s.RealType(password, secret));
+        ASSERT_TRUE(s.RealClick(GetDlgItem(input, IDOK)));
+        HWND confirm = NewDialog(s, {input});
+        ASSERT_NE(confirm, nullptr) << "no confirmation came";
+        ASSERT_TRUE(MadeFrom(confirm, 4020));
+        ASSERT_TRUE(Usable(confirm, kPasswordAgain));
+        EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(confirm, kPasswordAgain)), 0) << "the confirmation is not empty";
+        if (!a.again) {
+            ASSERT_TRUE(s.RealClick(GetDlgItem(confirm, IDCANCEL)));
+        } else {
+            ASSERT_TRUE(s.RealType(GetDlgItem(confirm, kPasswordAgain), a.again));
+            ASSERT_TRUE(s.RealClick(GetDlgItem(confirm, IDOK)));
+        }
+        if (a.kept) break;
+        if (a.again) {
+            HWND warning = NewDialog(s, {input, confirm});
+            ASSERT_NE(warning, nullptr) << "no message says the passwords differ";
+            EXPECT_FALSE(wineui::MessageBoxText(warning).empty());
+            ASSERT_TRUE(wineui::PressDialogButton(warning, IDOK));
+        }
+        EXPECT_TRUE(EmptiedAndOpen(input, kPassword)) << (a.again ? "another password" : "Cancel");
+    }
+    EXPECT_TRUE(wineui::WaitFor([&] { return !IsWindow(input) || !IsWindowVisible(input); }, wineui::kStepTimeout))
+        << "the confirmed password left the authentication dialog open";
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_TRUE(NowhereStored(printer_, secret));
 }
 
 std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
