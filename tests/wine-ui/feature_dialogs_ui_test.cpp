@@ -326,6 +326,38 @@ TEST_F(FeatureDialogs, TheAuthenticationPasswordIsConfirmedBeforeItIsKept) {
     EXPECT_TRUE(NowhereStored(printer_, secret));
 }
 
+// With authentication and its secure mode switched on, a network key typed
+// into the Advanced page is asked for again (4021) when the sheet's OK is
+// pressed; the same key closes the sheet and is stored nowhere.
+TEST_F(FeatureDialogs, TheNetworkKeyIsConfirmedBeforeItIsKept) {
+    constexpr int kAuthenticationSwitch = 2985, kSecureSwitch = 2986, kNetworkKey = 2988, kKeyAgain = 2999;
+    const std::string key = "NetKey42";
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kAdvancedPage));
+    for (const int id : {kAuthenticationSwitch, kSecureSwitch}) {
+        HWND box = s.Control(id);
+        ASSERT_NE(box, nullptr) << id;
+        ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(box) != FALSE; }, wineui::kStepTimeout)) << id;
+        ASSERT_TRUE(s.RealClick(box));
+        ASSERT_TRUE(wineui::WaitFor([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; },
+                                    wineui::kStepTimeout))
+            << id;
+    }
+    HWND edit = s.Control(kNetworkKey);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(edit) != FALSE; }, wineui::kStepTimeout));
+    ASSERT_TRUE(s.RealType(edit, key));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    HWND confirm = NewDialog(s, {});
+    ASSERT_NE(confirm, nullptr) << "OK kept the network key without asking for it again";
+    ASSERT_TRUE(MadeFrom(confirm, 4021));
+    ASSERT_TRUE(s.RealType(GetDlgItem(confirm, kKeyAgain), key));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(confirm, IDOK)));
+    ASSERT_TRUE(s.WaitClosed());
+    EXPECT_TRUE(NowhereStored(printer_, key));
+}
+
 std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
     std::string out;
     for (const char* c = info.param.name; *c; ++c)
