@@ -500,6 +500,7 @@ static_assert(sizeof(NMLISTVIEW) == 64 && offsetof(NMLISTVIEW, uNewState) == 32 
 #define HDM_INSERTITEMW (HDM_FIRST + 10)
 #define HDM_GETITEMW (HDM_FIRST + 11)
 #define HDM_SETITEMW (HDM_FIRST + 12)
+#define HDM_GETBITMAPMARGIN (HDM_FIRST + 21)
 
 // A header item (72 bytes on x64, with the filter and state fields).
 typedef struct _HD_ITEMW {

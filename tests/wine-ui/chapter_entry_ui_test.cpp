@@ -4,8 +4,8 @@
 // and the dialog's and the sheet's OK keep the list in the printer's data
 // initialisation file, where the rendering module's job commands read it
 // (tests/host/chapter_cli_test.cpp prints such a list and reads the job's
-// chapter lines back). The list's header and the texts its rows draw are read
-// from the dialog as it shows them.
+// chapter lines back). The list's header, the texts its rows draw and where
+// they draw them are read from the dialog as it shows them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -77,20 +77,31 @@ WString HeaderCaption(HWND header, int index) {
     return text;
 }
 
+// What a row drew: its texts and where each starts (list client x), in the
+// order the row draws them.
+struct Drawn {
+    std::vector<WString> texts;
+    std::vector<int> starts;
+};
+
 int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM out) {
     if (record->iType == EMR_EXTTEXTOUTW) {
         const auto* r = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
         const auto* text = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(r) + r->emrtext.offString);
-        if (r->emrtext.nChars) reinterpret_cast<std::vector<WString>*>(out)->emplace_back(text, r->emrtext.nChars);
+        auto* drawn = reinterpret_cast<Drawn*>(out);
+        if (r->emrtext.nChars) {
+            drawn->texts.emplace_back(text, r->emrtext.nChars);
+            drawn->starts.push_back(int(r->emrtext.ptlReference.x));
+        }
     }
     return 1;
 }
 
-// The texts row ROW of the dialog's chapter list shows, in the order the row
-// draws them: the row is drawn as the list asks its owner to draw it
-// (WM_DRAWITEM to the dialog), into a metafile that records each text.
-std::vector<WString> DrawnRow(HWND dialog, int row) {
-    std::vector<WString> texts;
+// What row ROW of the dialog's chapter list shows: the row is drawn as the
+// list asks its owner to draw it (WM_DRAWITEM to the dialog), into a
+// metafile that records each text.
+Drawn DrawnRowTexts(HWND dialog, int row) {
+    Drawn drawn;
     HWND list = GetDlgItem(dialog, kChapterList);
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_LISTBOX;
@@ -101,18 +112,20 @@ std::vector<WString> DrawnRow(HWND dialog, int row) {
     LRESULT got = LB_ERR;
     if (!PreferencesSession::Send(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&item.rcItem), &got) ||
         got == LB_ERR)
-        return {L"<no row>"};
+        return {{L"<no row>"}, {}};
     item.hDC = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
-    if (!item.hDC) return {L"<no metafile>"};
+    if (!item.hDC) return {{L"<no metafile>"}, {}};
     const bool sent = PreferencesSession::Send(dialog, WM_DRAWITEM, kChapterList, reinterpret_cast<LPARAM>(&item));
-    HENHMETAFILE drawn = CloseEnhMetaFile(item.hDC);
-    if (!sent) texts.emplace_back(L"<not drawn>");
-    if (drawn) {
-        EnumEnhMetaFile(nullptr, drawn, CollectTexts, &texts, nullptr);
-        DeleteEnhMetaFile(drawn);
+    HENHMETAFILE metafile = CloseEnhMetaFile(item.hDC);
+    if (!sent) drawn.texts.emplace_back(L"<not drawn>");
+    if (metafile) {
+        EnumEnhMetaFile(nullptr, metafile, CollectTexts, &drawn, nullptr);
+        DeleteEnhMetaFile(metafile);
     }
-    return texts;
+    return drawn;
 }
+
+std::vector<WString> DrawnRow(HWND dialog, int row) { return DrawnRowTexts(dialog, row).texts; }
 
 std::string Joined(const std::vector<WString>& texts) {
     std::string out;
@@ -136,8 +149,8 @@ HWND ComboOffering(HWND dialog, const WString& text, int* index) {
     return nullptr;
 }
 
-// The chapter dialog's list carries a header whose five captions start where
-// the rows draw their columns, and a page added with the kind "Start on
+// The chapter dialog's list carries a header whose five captions are shown
+// whole and start where the rows draw their columns, and a page added with the kind "Start on
 // other paper" shows its tray and print value in its row; a chapter break
 // shows neither.
 TEST_F(ChapterEntryUi, ListHasColumnCaptionsAndRowsShowTrayAndPrint) {
@@ -162,24 +175,41 @@ TEST_F(ChapterEntryUi, ListHasColumnCaptionsAndRowsShowTrayAndPrint) {
     ASSERT_EQ(count, 5);
     const WCHAR* captions[5] = {L"No.", L"Page", L"Kind", L"Tray", L"Print"};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(HeaderCaption(header, k), WString(captions[k])) << k;
-    // The header sits on the list, as wide as it, and each caption from the
-    // second on starts at the line the rows draw before their column
-    // (client width x {24, 50, 142, 246} / 320).
-    RECT h{}, l{}, client{};
+    // The header sits on the list, as wide as it.
+    RECT h{}, l{};
     GetWindowRect(header, &h);
     GetWindowRect(list, &l);
-    GetClientRect(list, &client);
     EXPECT_EQ(h.bottom, l.top);
     EXPECT_EQ(h.left, l.left);
     EXPECT_EQ(h.right, l.right);
+    // No caption is cut short: each item is as wide as its caption in the
+    // list's font with the header's text margin on both sides.
+    LRESULT margin = 0;
+    ASSERT_TRUE(PreferencesSession::Send(header, HDM_GETBITMAPMARGIN, 0, 0, &margin));
+    LRESULT font = 0;
+    ASSERT_TRUE(PreferencesSession::Send(list, WM_GETFONT, 0, 0, &font));
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(font));
+    RECT items[5]{};
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_TRUE(PreferencesSession::Send(header, HDM_GETITEMRECT, WPARAM(k), reinterpret_cast<LPARAM>(&items[k])));
+        SIZE text{};
+        GetTextExtentPoint32W(dc, captions[k], lstrlenW(captions[k]), &text);
+        EXPECT_GE(items[k].right - items[k].left, text.cx + 2 * int(margin))
+            << testsupport::Narrow(captions[k]) << " is " << text.cx << " pixels wide";
+        if (k > 0) {
+            EXPECT_EQ(items[k].left, items[k - 1].right) << k;
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    EXPECT_EQ(h.left + items[4].right, h.right);
+    // The rows draw each column where its caption is: a row's texts start at
+    // the header items' left edges (in the list's client coordinates).
     POINT origin{0, 0};
     ClientToScreen(list, &origin);
-    const int starts[5] = {0, 24, 50, 142, 246};
-    for (int k = 1; k < 5; ++k) {
-        RECT r{};
-        ASSERT_TRUE(PreferencesSession::Send(header, HDM_GETITEMRECT, WPARAM(k), reinterpret_cast<LPARAM>(&r)));
-        EXPECT_EQ(h.left + r.left, origin.x + client.right * starts[k] / 320) << k;
-    }
+    int columns[5];
+    for (int k = 0; k < 5; ++k) columns[k] = k == 0 ? 0 : h.left + items[k].left - origin.x;
 
     int copy = -1;
     HWND kind = ComboOffering(dialog, L"Start on other paper", &copy);
@@ -195,6 +225,9 @@ TEST_F(ChapterEntryUi, ListHasColumnCaptionsAndRowsShowTrayAndPrint) {
     EXPECT_EQ(Joined(DrawnRow(dialog, 0)), "1 | 3 | Tray | Tray 1 | Blank");
     EXPECT_EQ(Joined(DrawnRow(dialog, 1)), "2 | 5 | Tray | Tray 1 | Blank");
     EXPECT_EQ(Joined(DrawnRow(dialog, 2)), "3");
+    const Drawn first = DrawnRowTexts(dialog, 0);
+    ASSERT_EQ(first.starts.size(), 5u);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(first.starts[k], columns[k]) << testsupport::Narrow(first.texts[k]);
 
     // A chapter break on page 8: no tray, no print value.
     int breakIndex = -1;

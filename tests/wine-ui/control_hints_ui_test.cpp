@@ -5,7 +5,8 @@
 // yellow; the lock icon's message on a mouse release and on the space bar,
 // the second message by the control's second flag word, and its capture of
 // the mouse; the page hook's texts of the options dialog's feed radios. The page (dialog 4100) comes from the engine tests' resource
-// library.
+// library. On the sample printer's printing preferences, a choice made with
+// real clicks in a combo box leaves no hint popup behind.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "common/settings/values.h"
 #include "common/settings/setting_table.h"
 #include "tests/support/engine_context.h"
+#include "tests/wine-ui/preferences_harness.h"
 #include "ui64/engine/choice_kinds.h"
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/engine_state.h"
@@ -190,9 +192,15 @@ TEST_F(HintWindows, NoControlClosesOnlyAShownPopup) {
 // An item hint belongs to the open list of its combo box: when the list
 // closes (CBN_CLOSEUP) the hint goes with it, shown or waiting, and is not
 // left over the controls the list covered. A list closing elsewhere leaves
-// the popup of another control alone.
+// the popup of another control alone. Until the pointer moves from where the
+// list closed, no control prepares a hint: the control the list covered
+// under the pointer shows none.
 TEST_F(HintWindows, AClosingComboListTakesItsHintAlong) {
+    const RECT edit = WindowRect(static_cast<HWND>(rows_[kEdit].window));
     for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        // The pointer moves onto the edit.
+        ASSERT_TRUE(SetCursorPos(edit.left + 2 + int(shown), edit.top + 2));
         rows_[kEdit].stringId = kTwoLineHint;
         ui::UpdateItemHint(ctx_, &rows_[kEdit], dialog_, 20, 30);
         HWND popup = w_->hintWindow;
@@ -207,11 +215,35 @@ TEST_F(HintWindows, AClosingComboListTakesItsHintAlong) {
         ui::CtlComboCommand(ctx_, &page_, &rows_[kCheck], MAKEWPARAM(rows_[kCheck].controlId, CBN_CLOSEUP), 0);
         EXPECT_TRUE(IsWindow(popup)) << "another control's list";
         ui::CtlComboCommand(ctx_, &page_, &rows_[kEdit], MAKEWPARAM(rows_[kEdit].controlId, CBN_CLOSEUP), 0);
-        EXPECT_FALSE(IsWindow(popup)) << shown;
+        EXPECT_FALSE(IsWindow(popup));
         EXPECT_EQ(w_->hintWindow, nullptr);
         EXPECT_EQ(w_->hintTimer, 0u);
         EXPECT_EQ(w_->hintControlId, 0);
+        // The pointer still where the list closed: no hint is prepared.
+        ui::UpdateItemHint(ctx_, &rows_[kEdit], dialog_, 21, 30);
+        EXPECT_EQ(w_->hintWindow, nullptr);
+        EXPECT_EQ(w_->hintTimer, 0u);
     }
+    // Once it moved, the control's hint waits for its timer again.
+    ASSERT_TRUE(SetCursorPos(edit.left + 5, edit.top + 3));
+    ui::UpdateItemHint(ctx_, &rows_[kEdit], dialog_, 21, 30);
+    EXPECT_NE(w_->hintWindow, nullptr);
+    EXPECT_EQ(w_->hintTimer, ui::kHintTimerId);
+}
+
+// A command ends a hint, shown or still waiting for its timer; a repaint
+// closes only a shown one.
+TEST_F(HintWindows, ACommandEndsAWaitingHint) {
+    rows_[kEdit].stringId = kTwoLineHint;
+    ui::UpdateItemHint(ctx_, &rows_[kEdit], dialog_, 20, 30);
+    ASSERT_NE(w_->hintWindow, nullptr);
+    ui::HideHint(ctx_, dialog_);
+    EXPECT_NE(w_->hintWindow, nullptr) << "a repaint keeps a waiting hint";
+    HWND popup = w_->hintWindow;
+    ui::EndHint(ctx_, dialog_);
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(w_->hintWindow, nullptr);
+    EXPECT_EQ(w_->hintTimer, 0u);
 }
 
 TEST_F(HintWindows, WidePopupMovedLeftAndUpOntoTheScreen) {
@@ -458,6 +490,62 @@ TEST_F(PageHookWindows, ImportGroupsReinitialiseTheirBoxesOnOpenPages) {
     // The boxes go before their rows do (their procedure reads the row).
     for (HWND w : windows) DestroyWindow(w);
     ctx_->pageTable = &table_;
+}
+
+// ---- the printing preferences ---------------------------------------------------------
+
+class HintsOnTheSheet : public wineui::PreferencesTest {};
+
+// A choice in the Basic page's paper size box made with real clicks: the
+// pointer passes over the list's items, whose hints wait for their timer,
+// and the list closes on the click. Longer than the hint's delay later no
+// hint popup shows, neither where the click left the pointer nor once the
+// pointer has left the sheet; a pointer that then rests on the box shows
+// its hint again, which goes when the pointer leaves the sheet.
+TEST_F(HintsOnTheSheet, NoPopupAfterAChoiceInACombo) {
+    wineui::PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
+    constexpr int kPaperSize = 2017;
+    HWND combo = s.Control(kPaperSize);
+    ASSERT_NE(combo, nullptr) << "no paper size box on the page";
+    LRESULT count = 0, selected = 0;
+    ASSERT_TRUE(wineui::PreferencesSession::Send(combo, CB_GETCOUNT, 0, 0, &count));
+    ASSERT_TRUE(wineui::PreferencesSession::Send(combo, CB_GETCURSEL, 0, 0, &selected));
+    ASSERT_GE(count, 3);
+    const auto noPopupAfterTheDelay = [&](const char* where) -> ::testing::AssertionResult {
+        // Twice the hint's delay: any popup the timer shows is up by then.
+        if (wineui::WaitFor([&] { return wineui::FindHintPopup(s.Sheet()) != nullptr; }, 2 * ui::kHintDelayMs + 500)) {
+            WCHAR text[256] = {};
+            GetWindowTextW(wineui::FindHintPopup(s.Sheet()), text, 256);
+            return ::testing::AssertionFailure() << "a hint popup shows " << where << ": "
+                                                 << testsupport::Narrow(text);
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (int item : {int(selected) == 1 ? 2 : 1, int(count) - 1}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(s.RealSelectComboItem(combo, item));
+        EXPECT_TRUE(noPopupAfterTheDelay("where the click left the pointer"));
+    }
+    std::string error;
+    ASSERT_TRUE(wineui::RunUnixCommand(wineui::PointerMoveCommand(0, 0), wineui::kStepTimeout, &error)) << error;
+    EXPECT_TRUE(noPopupAfterTheDelay("with the pointer off the sheet"));
+    // Hints still come where one is asked for.
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(combo, &r));
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    ASSERT_TRUE(wineui::RunUnixCommand(
+        wineui::PointerMoveCommand(x, y) + " && " + wineui::PointerMoveCommand(x + 3, y), wineui::kStepTimeout, &error))
+        << error;
+    EXPECT_TRUE(wineui::WaitFor([&] { return wineui::FindHintPopup(s.Sheet()) != nullptr; }, 5000))
+        << "no hint popup came over the box";
+    // The pointer leaves the sheet (the page sees no move): the popup goes.
+    ASSERT_TRUE(wineui::RunUnixCommand(wineui::PointerMoveCommand(0, 0), wineui::kStepTimeout, &error)) << error;
+    EXPECT_TRUE(wineui::WaitFor([&] { return wineui::FindHintPopup(s.Sheet()) == nullptr; }, 5000))
+        << "the hint popup stays with the pointer off the sheet";
+    ASSERT_TRUE(s.Press(wineui::SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 }  // namespace

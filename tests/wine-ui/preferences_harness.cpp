@@ -1197,6 +1197,26 @@ HWND WaitForSheetDialog(HWND sheet, DWORD timeout) {
     return found;
 }
 
+HWND FindHintPopup(HWND sheet) {
+    struct Search {
+        HWND found;
+    } search{nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(sheet, nullptr),
+        [](HWND window, LPARAM param) -> BOOL {
+            WCHAR name[16] = {};
+            GetClassNameW(window, name, 16);
+            const LONG style = GetWindowLongW(window, GWL_STYLE);
+            if (lstrcmpiW(name, L"Static") == 0 && (style & WS_POPUP) && IsWindowVisible(window)) {
+                reinterpret_cast<Search*>(param)->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 WString MessageBoxText(HWND box) {
     // A message box's text is its static control 0xFFFF.
     HWND text = GetDlgItem(box, 0xFFFF);

@@ -347,6 +347,9 @@ std::vector<HWND> SheetDialogs(HWND sheet);
 HWND WaitForSheetDialog(HWND sheet, DWORD timeout = kStepTimeout);
 // The text a message box shows.
 WString MessageBoxText(HWND box);
+// The shown hint popup of the sheet's thread: a visible top-level STATIC
+// popup; null when there is none.
+HWND FindHintPopup(HWND sheet);
 // Presses button ID of DIALOG (BN_CLICKED posted to the dialog) and waits
 // until the dialog has closed.
 ::testing::AssertionResult PressDialogButton(HWND dialog, int id, DWORD timeout = kStepTimeout);

@@ -285,28 +285,6 @@ TEST_F(Screenshots, NumericEdits) {
     ASSERT_TRUE(s.WaitClosed());
 }
 
-// The shown hint popup of the sheet's thread: a visible top-level STATIC
-// popup; null when there is none.
-HWND FindHintPopup(HWND sheet) {
-    struct Search {
-        HWND found;
-    } search{nullptr};
-    EnumThreadWindows(
-        GetWindowThreadProcessId(sheet, nullptr),
-        [](HWND window, LPARAM param) -> BOOL {
-            WCHAR name[16] = {};
-            GetClassNameW(window, name, 16);
-            const LONG style = GetWindowLongW(window, GWL_STYLE);
-            if (lstrcmpiW(name, L"Static") == 0 && (style & WS_POPUP) && IsWindowVisible(window)) {
-                reinterpret_cast<Search*>(param)->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // The pointer comes to rest on the paper size box of the Basic page (real
 // moves on the display): after the one-second delay the hint popup shows the
 // chosen item's text below the box.
@@ -329,7 +307,7 @@ TEST_F(Screenshots, HintPopup) {
         wineui::PointerMoveCommand(x, y) + " && " + wineui::PointerMoveCommand(x + 3, y), wineui::kStepTimeout, &error))
         << error;
     HWND popup = nullptr;
-    ASSERT_TRUE(wineui::WaitFor([&] { return (popup = FindHintPopup(s.Sheet())) != nullptr; }, 5000))
+    ASSERT_TRUE(wineui::WaitFor([&] { return (popup = wineui::FindHintPopup(s.Sheet())) != nullptr; }, 5000))
         << "no hint popup came";
     RECT p{};
     ASSERT_TRUE(GetWindowRect(popup, &p));

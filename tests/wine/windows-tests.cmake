@@ -199,7 +199,7 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/message_box_answer.cpp)
   endif()
   # Real presses of the display's pointer go through the harness's xdotool runner.
-  if(stem STREQUAL "control_window_test" OR stem STREQUAL "file_dialog_test")
+  if(stem STREQUAL "control_window_test" OR stem STREQUAL "file_dialog_test" OR stem STREQUAL "control_hints_ui_test")
     target_link_libraries(${name} PRIVATE wine_ui_harness)
   endif()
   target_link_options(${name} PRIVATE -static)
@@ -214,6 +214,11 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
   # Windows of two programs on the one display could cover each other's
   # controls from real clicks and focus: one windowed program at a time.
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-display)
+  # The hints' tests also drive the sample printer's printing preferences.
+  if(stem STREQUAL "control_hints_ui_test")
+    add_dependencies(${name} Dalvexus DalvCxXX ${vdlx_modules})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "wine-spooler;wine-display")
+  endif()
 endforeach()
 
 # The pictures of docs/screenshots: a picture of every page of the sample

@@ -275,8 +275,10 @@ LRESULT CtlComboCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescri
                         LPARAM) {
     if (ctx && page && control && HIWORD(wParam) == kNotifyCloseUp) {
         // The item hints belong to the open list: they go with it, so that
-        // none is left over the controls the list covered.
+        // none is left over the controls the list covered, and the control
+        // the pointer now finds under it shows none until the pointer moves.
         CloseControlHint(ctx, control->controlId, page->window);
+        HoldHintsAtPointer(ctx);
         return 0;
     }
     if (!ctx || !page || !control || HIWORD(wParam) != kNotifySelChange) return 0;

@@ -140,6 +140,10 @@ void CloseHint(EngineState* w, HWND dialog) {
         KillTimer(dialog, w->hintTimer);
         w->hintTimer = 0;
     }
+    if (w->hintWatchTimer) {
+        KillTimer(dialog, w->hintWatchTimer);
+        w->hintWatchTimer = 0;
+    }
     if (w->hintWindow) {
         DestroyWindow(w->hintWindow);
         if (!pending) PostMessageW(dialog, WM_PAINT, 0, 0);
@@ -201,6 +205,11 @@ void ShowControlHint(PrinterContext* ctx, ControlDescriptor* control, HWND dialo
         return;
     CloseHint(w, dialog);
     if (!control) return;
+    if (w->hintHeld) {
+        POINT cursor{};
+        if (GetCursorPos(&cursor) && cursor.x == w->hintHoldPoint.x && cursor.y == w->hintHoldPoint.y) return;
+        w->hintHeld = 0;
+    }
 
     const bool byHintId = control->stringId != 0;
     const bool byComboItem = !byHintId && IsComboKind(control->kind) && item >= 0;
@@ -261,6 +270,17 @@ void UpdateItemHint(PrinterContext* ctx, ControlDescriptor* control, HWND dialog
 }
 
 void HideHint(PrinterContext* ctx, HWND dialog) { ShowControlHint(ctx, nullptr, dialog, 0, 0, -1); }
+
+void EndHint(PrinterContext* ctx, HWND dialog) {
+    EngineState* w = EngineStateOf(ctx);
+    if (w && (w->hintWindow || w->hintTimer || w->hintWatchTimer)) CloseHint(w, dialog);
+}
+
+void HoldHintsAtPointer(PrinterContext* ctx) {
+    EngineState* w = EngineStateOf(ctx);
+    if (!w) return;
+    w->hintHeld = GetCursorPos(&w->hintHoldPoint) ? 1 : 0;
+}
 
 void PaintHintPopup(PrinterContext* ctx) {
     EngineState* w = EngineStateOf(ctx);

@@ -16,6 +16,11 @@ namespace ui {
 // The dialog timer that shows a prepared popup, and its delay.
 inline constexpr UINT_PTR kHintTimerId = 1;
 inline constexpr UINT kHintDelayMs = 1000;
+// The dialog timer that watches a shown popup's pointer, and its period: the
+// popup closes once the pointer is off its control, wherever it went (over
+// another window, off the sheet), not only when the page sees it move.
+inline constexpr UINT_PTR kHintWatchTimerId = 2;
+inline constexpr UINT kHintWatchMs = 250;
 // The popup's colours: pale yellow (0x00BBGGRR) behind black text.
 inline constexpr COLORREF kHintBackColor = 0xD8FFFF;
 
@@ -28,16 +33,24 @@ void ShowControlHint(core::PrinterContext* ctx, core::ControlDescriptor* control
                      int item);
 // ShowControlHint with the current selection.
 void UpdateItemHint(core::PrinterContext* ctx, core::ControlDescriptor* control, HWND dialog, int x, int y);
-// Closes a shown hint popup of the dialog: a click, a command, a menu or
-// help request ends what the hint described. A popup still waiting for its
-// timer stays (the timer shows it only while the pointer is over its control).
+// Closes a shown hint popup of the dialog: a repaint, a menu or help request
+// ends what the hint described. A popup still waiting for its timer stays
+// (the timer shows it only while the pointer is over its control).
 void HideHint(core::PrinterContext* ctx, HWND dialog);
+// Closes the dialog's hint popup, shown or still waiting for its timer: a
+// command, a press or the pointer moving over the page off the hint's
+// control ends what it was going to describe.
+void EndHint(core::PrinterContext* ctx, HWND dialog);
+// A combo box's list closed (a choice made, or the list left): no hint is
+// prepared for any control until the pointer moves from where it is now, so
+// the control the list covered under the pointer shows none.
+void HoldHintsAtPointer(core::PrinterContext* ctx);
 // Closes the popup of control controlId, shown or still waiting for its
 // timer; a popup of another control stays. A combo box's item hint closes
 // with its list.
 void CloseControlHint(core::PrinterContext* ctx, uint16_t controlId, HWND dialog);
 // Paints the popup (yellow, black text inset by 2) and validates it; the
-// dialog calls it right after showing the popup.
+// dialog calls it right after showing the popup, and starts the watch timer.
 void PaintHintPopup(core::PrinterContext* ctx);
 // The font height the popup uses for a font of the given height: unchanged.
 int ScaleFontHeight(HDC dc, int height);

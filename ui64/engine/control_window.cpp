@@ -218,8 +218,8 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
     POINT screen = PointOf(lParam);
     ClientToScreen(window, &screen);
     if (OnDeadArrow(ctx, control, window, screen)) return 0;
-    // The press ends what a shown hint described.
-    HideHint(ctx, static_cast<HWND>(page->window));
+    // The press ends what a hint described or was going to.
+    EndHint(ctx, static_cast<HWND>(page->window));
     PageDescriptor press = *page;
     press.window = nullptr;
     if (const ControlKind* row = FindControlKind(control->kind); row && row->message)

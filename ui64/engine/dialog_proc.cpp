@@ -271,28 +271,41 @@ int ApplyPage(PrinterContext* ctx, PageDescriptor* page, HWND window) {
 
 // ---- hint timer and help menu --------------------------------------------------------------
 
-void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window) {
-    EngineState* w = EngineStateOf(ctx);
-    if (w->hintTimer) {
-        KillTimer(window, w->hintTimer);
-        w->hintTimer = 0;
-    }
+// True when the pointer is over the hint's control (or its dropped list).
+bool PointerOverHintOwner(EngineState* w, PageDescriptor* page) {
     HWND target = w->hintOwner;
-    if (!target || !w->hintWindow) return;
+    if (!target || !w->hintWindow) return false;
     POINT cursor;
-    GetCursorPos(&cursor);
+    if (!GetCursorPos(&cursor)) return false;
     RECT area;
-    GetWindowRect(target, &area);
+    if (!GetWindowRect(target, &area)) return false;
     if (ControlDescriptor* row = RowOf(page, w->hintControlId)) {
         if ((row->kind == kKindCombo || row->kind == kKindComboLabel || row->kind == kKindOwnerCombo) &&
             SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0))
             SendMessageW(target, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&area));
     }
-    if (cursor.x < area.left || cursor.x > area.right || cursor.y < area.top || cursor.y > area.bottom) return;
+    return cursor.x >= area.left && cursor.x <= area.right && cursor.y >= area.top && cursor.y <= area.bottom;
+}
+
+void HintTimer(PrinterContext* ctx, PageDescriptor* page, HWND window, UINT_PTR timer) {
+    EngineState* w = EngineStateOf(ctx);
+    if (timer == kHintWatchTimerId) {
+        // A shown popup whose pointer left its control goes, wherever the
+        // pointer went.
+        if (!w->hintWindow || !IsWindowVisible(w->hintWindow) || !PointerOverHintOwner(w, page)) EndHint(ctx, window);
+        return;
+    }
+    if (w->hintTimer) {
+        KillTimer(window, w->hintTimer);
+        w->hintTimer = 0;
+    }
+    HWND target = w->hintOwner;
+    if (!PointerOverHintOwner(w, page)) return;
     HWND parent = GetParent(GetFocus());
     if (parent != GetParent(target) && parent != GetParent(GetParent(target))) return;
     ShowWindow(w->hintWindow, SW_SHOWNOACTIVATE);
     PaintHintPopup(ctx);
+    w->hintWatchTimer = SetTimer(window, kHintWatchTimerId, kHintWatchMs, nullptr);
 }
 
 // Opens the help menu for a child when it is a shown control row with a help id.
@@ -359,7 +372,7 @@ INT_PTR MouseMessage(PrinterContext* ctx, PageDescriptor* page, HWND window, UIN
         if (MessagePageControl(ctx, page, row, message, wParam, lParam) == 1) return 0;
         if (row->controlId == w->hintControlId && w->hintControlId) return 0;
     }
-    if (message == WM_MOUSEMOVE) HideHint(ctx, window);
+    if (message == WM_MOUSEMOVE) EndHint(ctx, window);
     return 0;
 }
 
@@ -591,7 +604,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     switch (message) {
     case WM_TIMER:
-        HintTimer(ctx, page, window);
+        HintTimer(ctx, page, window, UINT_PTR(wParam));
         return 0;
     case WM_INITDIALOG:
         InitDialogWindow(ctx, page, window);
@@ -615,7 +628,7 @@ INT_PTR CALLBACK EngineDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (page && page->window) RefreshPage(ctx, page, 0);
         return 0;
     case WM_COMMAND: {
-        HideHint(ctx, window);
+        EndHint(ctx, window);
         const UINT id = LOWORD(wParam);
         ControlDescriptor* row = RowOf(page, int(id));
         const UINT command = (row && (row->flags & kCtlFlagSendsRegister)) ? kCmdRegisterPreset : id;

@@ -50,7 +50,12 @@ struct EngineState {
     int32_t hintKey;              // the combo item index or the pointer coordinate of the hint
     // The hint timer runs on the dialog window and goes with it.
     UINT_PTR hintTimer;
+    UINT_PTR hintWatchTimer;      // runs while the popup shows: closes it once the pointer leaves
     HWND hintOwner;               // the control window the hint belongs to (borrowed)
+    // Where the pointer was when a combo box's list closed: no hint is
+    // prepared for a control until the pointer moves from there.
+    POINT hintHoldPoint;
+    uint8_t hintHeld;
     HMENU helpMenu;               // the context-help popup menu
     HWND helpMenuWindow;          // the control it was opened for (borrowed)
     // Set once the context's first start loaded the printer's module state

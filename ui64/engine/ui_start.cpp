@@ -174,6 +174,8 @@ void ReleaseUiContextState(PrinterContext* ctx) {
     w->hintWindow = nullptr;
     w->hintOwner = nullptr;
     w->hintTimer = 0;
+    w->hintWatchTimer = 0;
+    w->hintHeld = 0;
     w->hintControlId = 0;
     w->hintKey = 0;
     w->uiStarted = 0;

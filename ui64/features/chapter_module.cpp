@@ -152,7 +152,9 @@ void PutHeaderOverList(PrinterContext* ctx, HWND list, uint16_t listId) {
                                   place.top, width, 0, parent, reinterpret_cast<HMENU>(UINT_PTR(headerId)), nullptr,
                                   nullptr);
     if (!header) return;
-    SendMessageW(header, WM_SETFONT, WPARAM(SendMessageW(parent, WM_GETFONT, 0, 0)), FALSE);
+    // The captions in the list's own font, the one their widths are measured with.
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+    SendMessageW(header, WM_SETFONT, WPARAM(font), FALSE);
     // The header's own height for its font.
     RECT area = place;
     WINDOWPOS pos{};
@@ -163,6 +165,21 @@ void PutHeaderOverList(PrinterContext* ctx, HWND list, uint16_t listId) {
     }
     SetWindowPos(header, nullptr, place.left, place.top, width, pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(list, nullptr, place.left, place.top + pos.cy, width, height - pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Each column at least as wide as its caption with the header's margin
+    // on both sides, so no caption is cut short.
+    WCHAR captions[5][64];
+    int least[5] = {};
+    const int margin = int(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0));
+    HDC dc = GetDC(list);
+    HGDIOBJ oldFont = dc && font ? SelectObject(dc, font) : nullptr;
+    for (int k = 0; k < 5; ++k) {
+        core::LoadResourceString(ctx, kChapterHeaderCaptions[k], captions[k], 64, 1);
+        SIZE size{0, 0};
+        if (dc) GetTextExtentPoint32W(dc, captions[k], lstrlenW(captions[k]), &size);
+        least[k] = int(size.cx) + 2 * (margin > 0 ? margin : 0);
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+    if (dc) ReleaseDC(list, dc);
     // The rows' width as the list now draws them: with its rows in and its
     // new height, whether it shows a scroll bar is settled.
     RECT client{}, moved{};
@@ -172,17 +189,36 @@ void PutHeaderOverList(PrinterContext* ctx, HWND list, uint16_t listId) {
     ClientToScreen(list, &origin);
     const int border = int(origin.x - moved.left);
     int widths[5];
-    ChapterHeaderWidths(width, int(client.right - client.left), border, widths);
+    ChapterHeaderWidths(width, int(client.right - client.left), border, least, widths);
     for (int k = 0; k < 5; ++k) {
-        WCHAR caption[64];
-        core::LoadResourceString(ctx, kChapterHeaderCaptions[k], caption, 64, 1);
         HDITEMW item{};
         item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
         item.cxy = widths[k];
-        item.pszText = caption;
+        item.pszText = captions[k];
         item.fmt = HDF_LEFT | HDF_STRING;
         SendMessageW(header, HDM_INSERTITEMW, WPARAM(k), LPARAM(&item));
     }
+}
+
+// The starts of a row's five columns: where the items of the list's header
+// are, in the list's client coordinates, for a list with a header; the
+// fractions of the row's edge sum otherwise.
+void RowColumnStarts(const DRAWITEMSTRUCT* item, int (&starts)[5]) {
+    const RECT& r = item->rcItem;
+    for (int k = 0; k < 5; ++k) starts[k] = ChapterColumnStart(int(r.right + r.left), k);
+    HWND list = item->hwndItem;
+    HWND parent = list ? GetParent(list) : nullptr;
+    HWND header = parent ? GetDlgItem(parent, ChapterHeaderId(uint16_t(item->CtlID))) : nullptr;
+    if (!header || SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) != 5) return;
+    int at[5];
+    for (int k = 0; k < 5; ++k) {
+        RECT cell{};
+        if (!SendMessageW(header, HDM_GETITEMRECT, WPARAM(k), LPARAM(&cell))) return;
+        POINT left{cell.left, 0};
+        MapWindowPoints(header, list, &left, 1);
+        at[k] = k == 0 ? 0 : int(left.x);
+    }
+    for (int k = 0; k < 5; ++k) starts[k] = at[k];
 }
 
 void SetUpChapterList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
@@ -215,9 +251,10 @@ void DrawChapterRow(PrinterContext* ctx, PageDescriptor* page, const DRAWITEMSTR
         SetTextColor(dc, GetSysColor(fore));
         WCHAR columns[5][64];
         ChapterRowTexts(ctx, int(item->itemID), columns);
-        const int w = r.right + r.left;
+        int starts[5];
+        RowColumnStarts(item, starts);
         for (int k = 0; k < 5; ++k) {
-            const int x = ChapterColumnStart(w, k);
+            const int x = starts[k];
             const int n = lstrlenW(columns[k]);
             SIZE size{0, 0};
             GetTextExtentPoint32W(dc, columns[k], n, &size);
@@ -337,12 +374,30 @@ int ChapterColumnStart(int w, int k) {
     return (k < 0 || k > 4) ? 0 : w * kStart[k] / 320;
 }
 
-void ChapterHeaderWidths(int listWidth, int clientWidth, int border, int (&widths)[5]) {
+void ChapterColumnStarts(int w, const int (&least)[5], int (&starts)[5]) {
+    for (int k = 0; k < 5; ++k) starts[k] = ChapterColumnStart(w, k);
+    // Widen the columns that need more, moving the later ones right.
+    for (int k = 1; k < 5; ++k)
+        if (starts[k] < starts[k - 1] + least[k - 1]) starts[k] = starts[k - 1] + least[k - 1];
+    // Back left into the room of the wider columns, so the last one fits.
+    int end = w;
+    for (int k = 4; k >= 1; --k) {
+        if (starts[k] > end - least[k]) starts[k] = end - least[k];
+        end = starts[k];
+    }
+    // Without room for all, the left columns stay whole.
+    for (int k = 1; k < 5; ++k)
+        if (starts[k] < starts[k - 1] + least[k - 1]) starts[k] = starts[k - 1] + least[k - 1];
+}
+
+void ChapterHeaderWidths(int listWidth, int clientWidth, int border, const int (&least)[5], int (&widths)[5]) {
     // A list box draws its rows from client x 0, so the rows' edge sum is
     // the client width.
+    int starts[5];
+    ChapterColumnStarts(clientWidth, least, starts);
     int at = 0;
     for (int k = 0; k < 5; ++k) {
-        const int end = k < 4 ? border + ChapterColumnStart(clientWidth, k + 1) : listWidth;
+        const int end = k < 4 ? border + starts[k + 1] : listWidth;
         widths[k] = end > at ? end - at : 0;
         if (end > at) at = end;
     }

@@ -46,8 +46,16 @@ uint16_t TrayListMark(PrinterContext* ctx, uint16_t control, uint32_t option, ui
 // tray and print value, the last three empty for an empty row and the tray
 // and print value for kinds 1 and 2.
 void ChapterRowTexts(PrinterContext* ctx, int index, WCHAR (*columns)[64]);
-// Start of column k (0-4) of a row whose left and right edges sum to w.
+// Start of column k (0-4) of a row whose left and right edges sum to w:
+// w x {0, 24, 50, 142, 246} / 320.
 int ChapterColumnStart(int w, int k);
+// Starts of the five columns of a row whose edges sum to w when column k
+// needs at least least[k] pixels (its caption): the columns start at
+// ChapterColumnStart, a column narrower than it needs is widened and the
+// columns after it move right; then, as far as the row's width allows, they
+// move back left into the room the wider columns have over their need. A row
+// too narrow for all needs keeps the left columns whole.
+void ChapterColumnStarts(int w, const int (&least)[5], int (&starts)[5]);
 
 // The column header the module puts over each chapter list when the list is
 // set up: a header control in the list's place, the list moved down below
@@ -56,10 +64,12 @@ int ChapterColumnStart(int w, int k);
 inline constexpr uint16_t kChapterHeaderCaptions[5] = {6005, 6006, 6007, 6008, 6009};
 inline constexpr uint16_t ChapterHeaderId(uint16_t listId) { return uint16_t(listId + 1); }
 // Widths of the five header items over a list of window width listWidth
-// whose rows are clientWidth wide and start border pixels inside the window:
-// each caption starts where the rows draw its column, the last one takes
-// the rest of the width. No width is below 0.
-void ChapterHeaderWidths(int listWidth, int clientWidth, int border, int (&widths)[5]);
+// whose rows are clientWidth wide and start border pixels inside the window,
+// column k needing least[k] pixels: each caption starts where
+// ChapterColumnStarts puts its column, the last one takes the rest of the
+// width. No width is below 0. The rows of a list with a header draw their
+// columns where its items are.
+void ChapterHeaderWidths(int listWidth, int clientWidth, int border, const int (&least)[5], int (&widths)[5]);
 
 // Delete of the selected row (after the question): the row's record leaves
 // the list, the saved count keeps wdmChapterNum from before. Returns the row

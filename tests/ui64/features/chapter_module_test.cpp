@@ -169,27 +169,35 @@ TEST_F(ChapterRowTextTest, HeaderCaptionsNameTheColumns) {
 struct HeaderCase {
     const char* name;
     int listWidth, clientWidth, border;
+    int least[5];
     int widths[5];
 };
 
 class HeaderWidthTable : public ::testing::TestWithParam<HeaderCase> {};
 
 // A list 200 pixels wide with a 1-pixel border and a 17-pixel scroll bar has
-// rows 182 wide: its columns start at 182 x {24,50,142,246} / 320 = 13, 28,
-// 80 and 139, one pixel further right in the list's window.
+// rows 182 wide: with no caption needing room its columns start at
+// 182 x {24,50,142,246} / 320 = 13, 28, 80 and 139, one pixel further right
+// in the list's window. Rows 282 wide start at 21, 44, 125 and 216; captions
+// needing 30 and 40 pixels move the second and third columns to 30 and 70.
+// Rows 200 wide whose last caption needs 80 pull the last column back from
+// 153 to 120. Rows too narrow for every caption keep the left ones whole.
 TEST_P(HeaderWidthTable, CaptionsStartWhereTheRowsDrawTheirColumns) {
     const HeaderCase& c = GetParam();
     int widths[5];
-    ui::ChapterHeaderWidths(c.listWidth, c.clientWidth, c.border, widths);
+    ui::ChapterHeaderWidths(c.listWidth, c.clientWidth, c.border, c.least, widths);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(widths[k], c.widths[k]) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Chapters, HeaderWidthTable,
-    ::testing::Values(HeaderCase{"scroll_bar_and_border", 200, 182, 1, {14, 15, 52, 59, 60}},
-                      HeaderCase{"no_border", 320, 320, 0, {24, 26, 92, 104, 74}},
-                      HeaderCase{"list_narrower_than_its_columns", 120, 182, 1, {14, 15, 52, 59, 0}},
-                      HeaderCase{"no_room_for_rows", 40, 0, 2, {2, 0, 0, 0, 38}}),
+    ::testing::Values(HeaderCase{"scroll_bar_and_border", 200, 182, 1, {}, {14, 15, 52, 59, 60}},
+                      HeaderCase{"no_border", 320, 320, 0, {}, {24, 26, 92, 104, 74}},
+                      HeaderCase{"list_narrower_than_its_columns", 120, 182, 1, {}, {14, 15, 52, 59, 0}},
+                      HeaderCase{"no_room_for_rows", 40, 0, 2, {}, {2, 0, 0, 0, 38}},
+                      HeaderCase{"captions_wider_than_fractions", 300, 282, 1, {30, 40, 35, 35, 40}, {31, 40, 55, 91, 83}},
+                      HeaderCase{"last_caption_pulls_back", 202, 200, 1, {10, 10, 10, 10, 80}, {16, 16, 57, 32, 81}},
+                      HeaderCase{"too_narrow_for_all", 100, 100, 0, {40, 40, 40, 10, 10}, {40, 40, 40, 10, 0}}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 // The header's id is no control of the chapter dialog's page: the engine
