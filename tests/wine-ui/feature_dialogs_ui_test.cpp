@@ -42,23 +42,31 @@ struct Road {
     std::vector<int> usable;  // controls of the last dialog that the model lets a user edit
 };
 
-// The fields of the custom-size and margins dialogs that the fuller model describes.
-const std::vector<int> kCustomSizeFields = {2682, 2685, 2689, 2692, 2697, 2701, 2702, 2704};
-const std::vector<int> kMarginFields = {2352, 2355, 2396, 2605, 2357};
+// The fields of each dialog that the fuller model describes.
+const std::vector<int> kCustomSizeFields = {2682, 2685, 2689, 2692, 2697, 2701, 2702, 3430, 2704};
+const std::vector<int> kCustomSizesFields = {2365, 2220, 2224, 2217, 2679, 2680, 3429, 2227};
+const std::vector<int> kMarginFields = {2352, 2355, 2396, 2605, 2505, 2357};
+// The colour-matching list, its method, intent, Add... and Defaults (Change...
+// and Delete wait for an entry of the user's own).
+const std::vector<int> kColourMatchingFields = {2256, 3463, 2574, kAddProfile, 3467};
+const std::vector<int> kProfileFields = {2823, 2825, 2826};
+const std::vector<int> kUserCodeFields = {3468};
+const std::vector<int> kConfigurationFields = {2152, 2514, 2515, 2241};
+const std::vector<int> kPrintPostFields = {2193, 2195, 2197, 2199, 2201, 2203, 2205, 2207, 2209, 3453};
+const std::vector<int> kFontFields = {2385, 2384, 2386};
 
 const Road kRoads[] = {
     {"custom size", false, 1002, {kCustomSize}, {1041}, IDOK, kCustomSizeFields},
-    {"custom sizes", false, 1002, {kCustomSize, kCustomSizes}, {1041, 1017}, IDCANCEL, {}},
+    {"custom sizes", false, 1002, {kCustomSize, kCustomSizes}, {1041, 1017}, IDCANCEL, kCustomSizesFields},
     {"margins", false, 1003, {kMargins}, {1024}, IDOK, kMarginFields},
     {"perfect binding", false, 1004, {kPerfectBinding}, {4035}, IDCANCEL, {}},
-    {"colour matching", false, 1006, {kColourMatching}, {4010}, IDOK, {}},
-    {"add colour profile", false, 1006, {kColourMatching, kAddProfile}, {4010, 4011}, IDCANCEL, {}},
-    {"change colour profile", false, 1006, {kColourMatching, kChangeProfile}, {4010, 4012}, IDCANCEL, {}},
+    {"colour matching", false, 1006, {kColourMatching}, {4010}, IDOK, kColourMatchingFields},
+    {"add colour profile", false, 1006, {kColourMatching, kAddProfile}, {4010, 4011}, IDCANCEL, kProfileFields},
     {"authentication", true, 4019, {kAuthentication}, {4022}, IDCANCEL, {}},
-    {"user code", true, 4019, {kUserCode}, {1027}, IDCANCEL, {}},
-    {"printer configuration", true, 4019, {kConfiguration}, {1010}, IDOK, {}},
-    {"print-post trays", true, 4019, {kPrintPost}, {1015}, IDOK, {}},
-    {"font substitution", true, 4019, {kFontSubstitution}, {1009}, IDCANCEL, {}},
+    {"user code", true, 4019, {kUserCode}, {1027}, IDCANCEL, kUserCodeFields},
+    {"printer configuration", true, 4019, {kConfiguration}, {1010}, IDOK, kConfigurationFields},
+    {"print-post trays", true, 4019, {kPrintPost}, {1015}, IDOK, kPrintPostFields},
+    {"font substitution", true, 4019, {kFontSubstitution}, {1009}, IDCANCEL, kFontFields},
 };
 
 class FeatureDialogs : public wineui::PreferencesTest, public ::testing::WithParamInterface<Road> {
@@ -139,6 +147,82 @@ TEST_P(FeatureDialogs, TheButtonOpensItsDialogAndOkOrCancelClosesIt) {
         EXPECT_TRUE(IsWindowVisible(*w)) << road.name << ": the dialog under it closed as well";
         ASSERT_TRUE(wineui::PressDialogButton(*w, IDCANCEL)) << road.name;
     }
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// A colour profile of the user's own, as a user keeps one: Add... in the
+// colour-matching dialog, a name and a profile file typed, OK; the list then
+// holds the entry, selected, and Change... and Delete (greyed for the fixed
+// modes) act on it: Change... shows its name and stores the one typed over
+// it, Delete takes it out of the list again.
+TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
+    constexpr int kList = 2256, kName = 2823, kFile = 2825, kDelete = 3466;
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1006));
+    ASSERT_TRUE(s.RealClick(s.Control(kColourMatching)));
+    HWND matching = NewDialog(s, {});
+    ASSERT_NE(matching, nullptr);
+    ASSERT_TRUE(MadeFrom(matching, 4010));
+    HWND list = GetDlgItem(matching, kList);
+    auto greyed = [&](int id) {
+        return wineui::WaitFor([&] { return !IsWindowEnabled(GetDlgItem(matching, id)); }, wineui::kStepTimeout);
+    };
+    auto usable = [&](int id) {
+        return wineui::WaitFor([&] { return IsWindowEnabled(GetDlgItem(matching, id)) != FALSE; },
+                               wineui::kStepTimeout);
+    };
+    auto selectedText = [&] {
+        const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
+        if (row < 0) return testsupport::WString();
+        WCHAR text[128] = {};
+        SendMessageW(list, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+        return testsupport::WString(text);
+    };
+    const LRESULT fixedRows = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    ASSERT_GT(fixedRows, 0);
+    EXPECT_TRUE(greyed(kChangeProfile)) << "Change... acts on a fixed mode";
+    EXPECT_TRUE(greyed(kDelete)) << "Delete acts on a fixed mode";
+
+    // Add... and OK: the entry is listed and selected.
+    ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kAddProfile)));
+    HWND add = NewDialog(s, {matching});
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(MadeFrom(add, 4011));
+    ASSERT_TRUE(s.RealType(GetDlgItem(add, kName), "Office proof"));
+    ASSERT_TRUE(s.RealType(GetDlgItem(add, kFile), "C:\\profiles\\office.icm"));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(add, IDOK)));
+    ASSERT_TRUE(wineui::WaitFor([&] { return !IsWindow(add) || !IsWindowVisible(add); }, wineui::kStepTimeout));
+    EXPECT_TRUE(wineui::WaitFor([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == fixedRows + 1; },
+                                wineui::kStepTimeout))
+        << "the added entry is not listed";
+    EXPECT_TRUE(wineui::WaitFor([&] { return selectedText() == L"Office proof"; }, wineui::kStepTimeout))
+        << "the added entry is not selected: " << testsupport::Narrow(selectedText());
+    ASSERT_TRUE(usable(kChangeProfile));
+    ASSERT_TRUE(usable(kDelete));
+
+    // Change...: the entry's name in the field, another name stored over it.
+    ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kChangeProfile)));
+    HWND change = NewDialog(s, {matching});
+    ASSERT_NE(change, nullptr);
+    ASSERT_TRUE(MadeFrom(change, 4012));
+    WCHAR name[64] = {};
+    GetWindowTextW(GetDlgItem(change, kName), name, 64);
+    EXPECT_STREQ(name, L"Office proof");
+    ASSERT_TRUE(s.RealType(GetDlgItem(change, kName), "Office"));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(change, IDOK)));
+    ASSERT_TRUE(wineui::WaitFor([&] { return !IsWindow(change) || !IsWindowVisible(change); }, wineui::kStepTimeout));
+    EXPECT_TRUE(wineui::WaitFor([&] { return selectedText() == L"Office"; }, wineui::kStepTimeout))
+        << "the changed name is not listed: " << testsupport::Narrow(selectedText());
+
+    // Delete: the list is back to the fixed modes.
+    ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kDelete)));
+    EXPECT_TRUE(wineui::WaitFor([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == fixedRows; },
+                                wineui::kStepTimeout))
+        << "the deleted entry is still listed";
+    EXPECT_TRUE(greyed(kDelete));
+    ASSERT_TRUE(wineui::PressDialogButton(matching, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

@@ -566,18 +566,22 @@ dialog(4010, 'ZKT_IDD_DIALOG_USER_ICMMODE', 'Colour matching', [
     ('row', 'Colour matching:', C(2256, I + 'USER_QUALITY_CHOICE_ICMMODE2', COMBO)),
     ('row', 'Method:', C(None, I + 'ICM_CHOICE_TYPE2', COMBO)),
     ('row', 'Intent:', C(2574, I + 'ICM_CHOICE_INTENT2', COMBO)),
-    ('buttons', C(None, I + 'EDIT_BUTTON_ICMMODE_ADD', BUTTON, 'Add...'),
+    ('buttons', C(None, I + 'EDIT_BUTTON_ICMMODE_ADD', BUTTON, 'Add...', refresh=2),
      C(None, I + 'EDIT_BUTTON_ICMMODE_MOD', BUTTON, 'Change...'),
-     C(None, I + 'EDIT_BUTTON_ICMMODE_DELL', BUTTON, 'Delete')),
+     C(None, I + 'EDIT_BUTTON_ICMMODE_DELL', BUTTON, 'Delete', refresh=112)),
     ('buttons', C(None, I + 'USER_QUALITY_ICMMODE_DEFAULT', BUTTON, 'Defaults')),
 ], width=260)
-for pid, name, title, suffix in ((4011, 'ZKT_IDD_CMMADDPROFILE', 'Add colour profile', ''),
-                                 (4012, 'ZKT_IDD_CMMMODPROFILE', 'Change colour profile', '2')):
-    dialog(pid, name, title, [
+# The OK of the add dialog adds the entry and selects it; that of the modify
+# dialog stores the fields over the selected entry.
+for pid, name, title, suffix, stored in ((4011, 'ZKT_IDD_CMMADDPROFILE', 'Add colour profile', '', 123),
+                                         (4012, 'ZKT_IDD_CMMMODPROFILE', 'Change colour profile', '2', 122)):
+    buttons = dialog_buttons(name)
+    buttons[0].refresh = stored
+    PAGES.append(Page(pid, name, title, 0, [
         ('row', 'Name:', C(2823, I + 'CMM_EDIT_NAME' + suffix, EDIT)),
         ('row', 'Profile:', C(2825, I + 'CMM_EDIT_FILE' + suffix, EDIT),
          C(2826, I + 'CMM_BUTTON_REFERENCE' + suffix, BUTTON, 'Browse...', w=50)),
-    ], width=260)
+    ], buttons=buttons, size=(260, None)))
 
 # The user code typed and confirmed.
 dialog(1027, 'ZKT_IDD_DIALOG_USERCODE_INPUT', 'User code', [

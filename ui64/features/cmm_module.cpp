@@ -369,6 +369,19 @@ int FillCmmList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     return 1;
 }
 
+// The colour-matching dialog's list is filled when the dialog opens; an entry
+// added, stored over or deleted while it is open is shown at once: the list is
+// filled again and the dialog's controls follow the new selection.
+void RefillOpenCmmList(PrinterContext* ctx) {
+    PageDescriptor* page = PageOf(ctx, pid::kDialogUserIcmMode);
+    if (!page || !page->window) return;
+    ControlDescriptor* list = core::FindControl(ctx->pageTable, page, int16_t(cid::kUserQualityChoiceIcmMode));
+    if (!list) return;
+    FillCmmList(ctx, page, list);
+    core::LoadCmmEntryToControls(ctx, core::GetSelectedCmmEntry(ctx));
+    RefreshPage(ctx, page, 0);
+}
+
 void ClearProfileFields(PrinterContext* ctx) {
     if (!(core::GetChangeFlags(ctx) & kRefreshKind2Bit)) return;
     for (uint16_t id : {core::kSettingCmmName, core::kSettingCmmProfile})
@@ -447,14 +460,19 @@ int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
         }
         case kActionBindIntent: BindIntent(ctx); return 1;
         case kActionAddCmmEntry: AddCmmEntry(ctx); return 1;
-        case kActionDeleteCmmEntry: DeleteSelectedCmmEntry(ctx); return 1;
+        case kActionDeleteCmmEntry:
+            DeleteSelectedCmmEntry(ctx);
+            RefillOpenCmmList(ctx);
+            return 1;
         case kActionSaveCmmEntry:
             core::SaveCmmEntry(ctx, core::GetSelectedCmmEntry(ctx));
             RefreshCurrentPage(ctx);
+            RefillOpenCmmList(ctx);
             return 1;
         case kActionAddAndSelectCmmEntry:
             if (AddCmmEntry(ctx)) SelectCmmModeValue(ctx, core::GetCmmCount(ctx) - 1);
             RefreshCurrentPage(ctx);
+            RefillOpenCmmList(ctx);
             return 1;
         case kActionClearDensityList: ClearList(ctx, cid::kDensityChoiceTypeDensity); return 1;
         case kActionSelectUserSet: SelectUserSetFromSetting(ctx); return 1;
