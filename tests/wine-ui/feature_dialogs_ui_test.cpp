@@ -51,7 +51,7 @@ const std::vector<int> kMarginFields = {2352, 2355, 2396, 2605, 2505, 2357};
 const std::vector<int> kColourMatchingFields = {2256, 3463, 2574, kAddProfile, 3467};
 const std::vector<int> kProfileFields = {2823, 2825, 2826};
 const std::vector<int> kUserCodeFields = {3468};
-const std::vector<int> kConfigurationFields = {2152, 2514, 2515, 2241};
+const std::vector<int> kConfigurationFields = {2152, 2514, 2515, 2241, 2160};
 const std::vector<int> kPrintPostFields = {2193, 2195, 2197, 2199, 2201, 2203, 2205, 2207, 2209, 3453};
 const std::vector<int> kFontFields = {2385, 2384, 2386};
 
