@@ -94,21 +94,6 @@ protected:
                 return ::testing::AssertionFailure() << "dialog " << id << " lacks control " << control;
         return ::testing::AssertionSuccess();
     }
-    // The topmost dialog of the sheet that is not one of OPEN.
-    HWND NewDialog(PreferencesSession& s, const std::vector<HWND>& open) {
-        HWND found = nullptr;
-        wineui::WaitFor(
-            [&] {
-                for (HWND w : wineui::SheetDialogs(s.Sheet()))
-                    if (std::find(open.begin(), open.end(), w) == open.end()) {
-                        found = w;
-                        return true;
-                    }
-                return false;
-            },
-            wineui::kStepTimeout);
-        return found && PreferencesSession::WaitLaidOut(found) ? found : nullptr;
-    }
 };
 
 TEST_P(FeatureDialogs, TheButtonOpensItsDialogAndOkOrCancelClosesIt) {
@@ -123,23 +108,15 @@ TEST_P(FeatureDialogs, TheButtonOpensItsDialogAndOkOrCancelClosesIt) {
     std::vector<HWND> open;
     HWND from = s.CurrentPage();
     for (size_t i = 0; i < road.clicks.size(); ++i) {
-        HWND button = GetDlgItem(from, road.clicks[i]);
-        ASSERT_NE(button, nullptr) << road.name << ": no button " << road.clicks[i];
-        ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(button) != FALSE; }, wineui::kStepTimeout))
-            << road.name << ": button " << road.clicks[i] << " stays greyed";
-        ASSERT_TRUE(s.RealClick(button)) << road.name;
-        HWND dialog = NewDialog(s, open);
+        ASSERT_TRUE(wineui::WaitUsable(from, road.clicks[i])) << road.name;
+        ASSERT_TRUE(s.RealClick(GetDlgItem(from, road.clicks[i]))) << road.name;
+        HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), open);
         ASSERT_NE(dialog, nullptr) << road.name << ": button " << road.clicks[i] << " opened no dialog";
         ASSERT_TRUE(MadeFrom(dialog, road.dialogs[i])) << road.name;
         open.push_back(dialog);
         from = dialog;
     }
-    for (int id : road.usable) {
-        HWND field = GetDlgItem(open.back(), id);
-        ASSERT_NE(field, nullptr) << road.name << ": no control " << id;
-        EXPECT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(field) != FALSE; }, wineui::kStepTimeout))
-            << road.name << ": control " << id << " stays greyed";
-    }
+    for (int id : road.usable) EXPECT_TRUE(wineui::WaitUsable(open.back(), id)) << road.name;
     // The last dialog closes with the road's button, the ones under it with Cancel.
     ASSERT_TRUE(wineui::PressDialogButton(open.back(), road.close)) << road.name;
     open.pop_back();
@@ -236,12 +213,12 @@ TEST_F(FeatureDialogs, TheUserCodeIsConfirmedBeforeItCloses) {
     HWND button = s.Control(kUserCode);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(s.RealClick(button));
-    HWND input = NewDialog(s, {});
+    HWND input = wineui::WaitForNewSheetDialog(s.Sheet(), {});
     ASSERT_NE(input, nullptr) << "no user code came";
     ASSERT_TRUE(MadeFrom(input, 1027));
     for (int answer : {IDNO, IDYES}) {
         ASSERT_TRUE(wineui::PostClick(GetDlgItem(input, IDOK)));
-        HWND confirm = NewDialog(s, {input});
+        HWND confirm = wineui::WaitForNewSheetDialog(s.Sheet(), {input});
         ASSERT_NE(confirm, nullptr) << "no confirmation came";
         ASSERT_TRUE(MadeFrom(confirm, 1028));
         ASSERT_TRUE(wineui::PressDialogButton(confirm, answer));
@@ -331,15 +308,6 @@ void FilesHolding(const std::wstring& folder, const std::string& secret, std::ve
     return failure;
 }
 
-// Waits until CONTROL of DIALOG can be used.
-::testing::AssertionResult Usable(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    if (!control) return ::testing::AssertionFailure() << "no control " << id;
-    if (!wineui::WaitFor([&] { return IsWindowEnabled(control) != FALSE; }, wineui::kStepTimeout))
-        return ::testing::AssertionFailure() << "control " << id << " stays greyed";
-    return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult EmptiedAndOpen(HWND dialog, int edit) {
     if (!wineui::WaitFor([&] { return GetWindowTextLengthW(GetDlgItem(dialog, edit)) == 0; }, wineui::kStepTimeout))
         return ::testing::AssertionFailure() << "edit " << edit << " still holds "
@@ -359,19 +327,16 @@ TEST_F(FeatureDialogs, TheAuthenticationPasswordIsConfirmedBeforeItIsKept) {
     ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
     ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kAdvancedPage));
     ASSERT_TRUE(s.RealClick(s.Control(kAuthentication)));
-    HWND input = NewDialog(s, {});
+    HWND input = wineui::WaitForNewSheetDialog(s.Sheet(), {});
     ASSERT_NE(input, nullptr) << "no authentication dialog came";
     ASSERT_TRUE(MadeFrom(input, 4022));
     HWND box = nullptr;
     for (HWND w = GetWindow(input, GW_CHILD); w && !box; w = GetWindow(w, GW_HWNDNEXT))
         if (PreferencesSession::View(w).IsCheckBox()) box = w;
     ASSERT_NE(box, nullptr) << "the authentication dialog has no switch";
-    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(box) != FALSE; }, wineui::kStepTimeout));
-    ASSERT_TRUE(Usable(input, kUserName));
-    ASSERT_TRUE(Usable(input, kPassword));
-    ASSERT_TRUE(s.RealClick(box));
-    ASSERT_TRUE(wineui::WaitFor([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; },
-                                wineui::kStepTimeout));
+    ASSERT_TRUE(wineui::WaitUsable(input, kUserName));
+    ASSERT_TRUE(wineui::WaitUsable(input, kPassword));
+    ASSERT_TRUE(s.RealCheck(box));
     ASSERT_TRUE(s.RealType(GetDlgItem(input, kUserName), "alice01"));
     HWND password = GetDlgItem(input, kPassword);
     EXPECT_NE(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0) << "the password is shown as typed";
@@ -383,10 +348,10 @@ TEST_F(FeatureDialogs, TheAuthenticationPasswordIsConfirmedBeforeItIsKept) {
     for (const Answer& a : answers) {
         ASSERT_TRUE(s.RealType(password, secret));
         ASSERT_TRUE(s.RealClick(GetDlgItem(input, IDOK)));
-        HWND confirm = NewDialog(s, {input});
+        HWND confirm = wineui::WaitForNewSheetDialog(s.Sheet(), {input});
         ASSERT_NE(confirm, nullptr) << "no confirmation came";
         ASSERT_TRUE(MadeFrom(confirm, 4020));
-        ASSERT_TRUE(Usable(confirm, kPasswordAgain));
+        ASSERT_TRUE(wineui::WaitUsable(confirm, kPasswordAgain));
         EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(confirm, kPasswordAgain)), 0) << "the confirmation is not empty";
         if (!a.again) {
             ASSERT_TRUE(s.RealClick(GetDlgItem(confirm, IDCANCEL)));
@@ -396,7 +361,7 @@ TEST_F(FeatureDialogs, TheAuthenticationPasswordIsConfirmedBeforeItIsKept) {
         }
         if (a.kept) break;
         if (a.again) {
-            HWND warning = NewDialog(s, {input, confirm});
+            HWND warning = wineui::WaitForNewSheetDialog(s.Sheet(), {input, confirm});
             ASSERT_NE(warning, nullptr) << "no message says the passwords differ";
             EXPECT_FALSE(wineui::MessageBoxText(warning).empty());
             ASSERT_TRUE(wineui::PressDialogButton(warning, IDOK));
@@ -419,21 +384,11 @@ TEST_F(FeatureDialogs, TheNetworkKeyIsConfirmedBeforeItIsKept) {
     PreferencesSession s;
     ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
     ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kAdvancedPage));
-    for (const int id : {kAuthenticationSwitch, kSecureSwitch}) {
-        HWND box = s.Control(id);
-        ASSERT_NE(box, nullptr) << id;
-        ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(box) != FALSE; }, wineui::kStepTimeout)) << id;
-        ASSERT_TRUE(s.RealClick(box));
-        ASSERT_TRUE(wineui::WaitFor([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; },
-                                    wineui::kStepTimeout))
-            << id;
-    }
-    HWND edit = s.Control(kNetworkKey);
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowEnabled(edit) != FALSE; }, wineui::kStepTimeout));
-    ASSERT_TRUE(s.RealType(edit, key));
+    for (const int id : {kAuthenticationSwitch, kSecureSwitch}) ASSERT_TRUE(s.RealCheck(s.Control(id))) << id;
+    ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kNetworkKey));
+    ASSERT_TRUE(s.RealType(s.Control(kNetworkKey), key));
     ASSERT_TRUE(s.Press(SheetButton::Ok));
-    HWND confirm = NewDialog(s, {});
+    HWND confirm = wineui::WaitForNewSheetDialog(s.Sheet(), {});
     ASSERT_NE(confirm, nullptr) << "OK kept the network key without asking for it again";
     ASSERT_TRUE(MadeFrom(confirm, 4021));
     ASSERT_TRUE(s.RealType(GetDlgItem(confirm, kKeyAgain), key));

@@ -808,6 +808,18 @@ AssertionResult PreferencesSession::RealType(HWND edit, const std::string& text)
     return AssertionSuccess();
 }
 
+AssertionResult PreferencesSession::RealCheck(HWND box) {
+    if (!box) return AssertionFailure() << "no check box to tick";
+    if (!WaitFor([&] { return IsWindowEnabled(box) != FALSE; }, kStepTimeout))
+        return AssertionFailure() << "check box " << GetDlgCtrlID(box) << " stays greyed";
+    AssertionResult clicked = RealClick(box);
+    if (!clicked) return clicked;
+    LRESULT state = BST_UNCHECKED;
+    if (!WaitFor([&] { return Send(box, BM_GETCHECK, 0, 0, &state) && state == BST_CHECKED; }, kStepTimeout))
+        return AssertionFailure() << "check box " << GetDlgCtrlID(box) << " is not checked after the click";
+    return AssertionSuccess();
+}
+
 AssertionResult PreferencesSession::Press(SheetButton button) {
     const WPARAM which = button == SheetButton::Ok ? PSBTN_OK : button == SheetButton::Cancel ? PSBTN_CANCEL
                                                                                             : PSBTN_APPLYNOW;
@@ -1195,6 +1207,29 @@ HWND WaitForSheetDialog(HWND sheet, DWORD timeout) {
         },
         timeout);
     return found;
+}
+
+HWND WaitForNewSheetDialog(HWND sheet, const std::vector<HWND>& open, DWORD timeout) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            for (HWND w : SheetDialogs(sheet))
+                if (std::find(open.begin(), open.end(), w) == open.end()) {
+                    found = w;
+                    return true;
+                }
+            return false;
+        },
+        timeout);
+    return found && PreferencesSession::WaitLaidOut(found) ? found : nullptr;
+}
+
+AssertionResult WaitUsable(HWND dialog, int id, DWORD timeout) {
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) return AssertionFailure() << "no control " << id;
+    if (!WaitFor([&] { return IsWindowEnabled(control) != FALSE; }, timeout))
+        return AssertionFailure() << "control " << id << " stays greyed";
+    return AssertionSuccess();
 }
 
 HWND FindHintPopup(HWND sheet) {

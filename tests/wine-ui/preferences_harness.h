@@ -186,6 +186,9 @@ public:
     ::testing::AssertionResult RealSelectListItem(HWND list, int index);
     // Clicks into the edit, selects its text and types TEXT, then Tab.
     ::testing::AssertionResult RealType(HWND edit, const std::string& text);
+    // Waits until check box BOX can be used, clicks it and waits until it
+    // shows checked.
+    ::testing::AssertionResult RealCheck(HWND box);
 
     // Presses a button of the sheet (PSM_PRESSBUTTON). OK and Cancel close it.
     ::testing::AssertionResult Press(SheetButton button);
@@ -345,6 +348,13 @@ struct ScreenPixels {
 std::vector<HWND> SheetDialogs(HWND sheet);
 // Waits until the sheet's thread shows such a dialog; null when none came.
 HWND WaitForSheetDialog(HWND sheet, DWORD timeout = kStepTimeout);
+// Waits until the sheet's thread shows such a dialog that is not one of
+// OPEN (the topmost one) and it is laid out (WaitLaidOut); null when none
+// came.
+HWND WaitForNewSheetDialog(HWND sheet, const std::vector<HWND>& open, DWORD timeout = kStepTimeout);
+// Waits until control ID of DIALOG (a dialog or a page) can be used: it is
+// there and enabled.
+::testing::AssertionResult WaitUsable(HWND dialog, int id, DWORD timeout = kStepTimeout);
 // The text a message box shows.
 WString MessageBoxText(HWND box);
 // The shown hint popup of the sheet's thread: a visible top-level STATIC

@@ -17,10 +17,13 @@
 // buttons open (subdialog-*.png: the custom size and custom sizes, margins,
 // perfect binding, colour matching and its profiles, authentication, user
 // code and its confirmation, printer configuration, print-post trays and
-// font substitution). The printer is the fuller sample
-// machine as its installation leaves it, installed afresh for every picture
-// with the driver's data folders emptied first (ForgetDriverData). Run
-// through wine-run.sh on the display that wine-display.sh starts.
+// font substitution), with the confirmations that the Advanced page asks
+// for a typed password (subdialog-authentication-confirmation.png, over the
+// authentication dialog) and a typed network key at the sheet's OK
+// (subdialog-network-key-confirmation.png). The printer is the fuller
+// sample machine as its installation leaves it, installed afresh for every
+// picture with the driver's data folders emptied first (ForgetDriverData).
+// Run through wine-run.sh on the display that wine-display.sh starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -644,19 +647,8 @@ TEST_F(Screenshots, FeatureDialogs) {
             HWND button = GetDlgItem(from, id);
             ASSERT_NE(button, nullptr) << shot.name << ": no button " << id;
             ASSERT_TRUE(s.RealClick(button)) << shot.name;
-            HWND dialog = nullptr;
-            ASSERT_TRUE(wineui::WaitFor(
-                [&] {
-                    for (HWND w : wineui::SheetDialogs(s.Sheet()))
-                        if (std::find(open.begin(), open.end(), w) == open.end()) {
-                            dialog = w;
-                            return true;
-                        }
-                    return false;
-                },
-                wineui::kStepTimeout))
-                << shot.name << ": button " << id << " opened no dialog";
-            ASSERT_TRUE(PreferencesSession::WaitLaidOut(dialog));
+            HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), open);
+            ASSERT_NE(dialog, nullptr) << shot.name << ": button " << id << " opened no dialog";
             open.push_back(dialog);
             from = dialog;
         }
@@ -667,6 +659,72 @@ TEST_F(Screenshots, FeatureDialogs) {
         ASSERT_TRUE(s.Press(SheetButton::Cancel));
         ASSERT_TRUE(s.WaitClosed());
     }
+}
+
+// The confirmation of the authentication password (4020): on the printer
+// properties' Advanced page, Authentication... opens the authentication
+// dialog; with authentication ticked, a user name and a password typed, its
+// OK asks for the password again. The picture has the confirmation below
+// the password, over the authentication dialog over the sheet. Cancel there
+// and in the dialogs under it keeps no password.
+TEST_F(Screenshots, AuthenticationConfirmation) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    constexpr int kAuthentication = 3604, kAuthenticate = 3469, kUserName = 3003, kPassword = 3006,
+                  kPasswordAgain = 2996;
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 4019));
+    ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kAuthentication));
+    ASSERT_TRUE(s.RealClick(s.Control(kAuthentication)));
+    HWND input = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(input, nullptr) << "no authentication dialog came";
+    ASSERT_TRUE(CentreOver(s.Sheet(), input));
+    ASSERT_TRUE(wineui::WaitUsable(input, kUserName));
+    ASSERT_TRUE(wineui::WaitUsable(input, kPassword));
+    ASSERT_TRUE(s.RealCheck(GetDlgItem(input, kAuthenticate)));
+    ASSERT_TRUE(s.RealType(GetDlgItem(input, kUserName), "alice01"));
+    ASSERT_TRUE(s.RealType(GetDlgItem(input, kPassword), "Pa55word7"));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(input, IDOK)));
+    HWND confirm = wineui::WaitForNewSheetDialog(s.Sheet(), {input});
+    ASSERT_NE(confirm, nullptr) << "no confirmation came";
+    ASSERT_TRUE(wineui::WaitUsable(confirm, kPasswordAgain));
+    // Centred over the authentication dialog, just below its password.
+    RECT dialog{}, password{}, r{};
+    ASSERT_TRUE(GetWindowRect(input, &dialog) && GetWindowRect(GetDlgItem(input, kPassword), &password) &&
+                GetWindowRect(confirm, &r));
+    ASSERT_TRUE(SetWindowPos(confirm, nullptr, (dialog.left + dialog.right - (r.right - r.left)) / 2,
+                             password.bottom + 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    Capture(confirm, {s.Sheet(), input, confirm}, dir, "subdialog-authentication-confirmation");
+    ASSERT_TRUE(wineui::PressDialogButton(confirm, IDCANCEL));
+    ASSERT_TRUE(wineui::PressDialogButton(input, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The confirmation of the network key (4021): on the printer properties'
+// Advanced page, with authentication and the network key ticked and a key
+// typed, the sheet's OK asks for the key again. Cancel there keeps the sheet
+// open, and the sheet's Cancel keeps no key.
+TEST_F(Screenshots, NetworkKeyConfirmation) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    constexpr int kAuthenticationSwitch = 2985, kSecureSwitch = 2986, kNetworkKey = 2988, kKeyAgain = 2999;
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 4019));
+    for (const int id : {kAuthenticationSwitch, kSecureSwitch}) ASSERT_TRUE(s.RealCheck(s.Control(id))) << id;
+    ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kNetworkKey));
+    ASSERT_TRUE(s.RealType(s.Control(kNetworkKey), "NetKey42"));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    HWND confirm = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(confirm, nullptr) << "no confirmation came";
+    ASSERT_TRUE(wineui::WaitUsable(confirm, kKeyAgain));
+    ASSERT_TRUE(CentreOver(s.Sheet(), confirm));
+    Capture(confirm, {s.Sheet(), confirm}, dir, "subdialog-network-key-confirmation");
+    ASSERT_TRUE(wineui::PressDialogButton(confirm, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 }  // namespace
