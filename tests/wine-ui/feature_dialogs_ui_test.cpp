@@ -139,7 +139,7 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
     ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
     ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1006));
     ASSERT_TRUE(s.RealClick(s.Control(kColourMatching)));
-    HWND matching = NewDialog(s, {});
+    HWND matching = wineui::WaitForNewSheetDialog(s.Sheet(), {});
     ASSERT_NE(matching, nullptr);
     ASSERT_TRUE(MadeFrom(matching, 4010));
     HWND list = GetDlgItem(matching, kList);
@@ -164,7 +164,7 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
 
     // Add... and OK: the entry is listed and selected.
     ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kAddProfile)));
-    HWND add = NewDialog(s, {matching});
+    HWND add = wineui::WaitForNewSheetDialog(s.Sheet(), {matching});
     ASSERT_NE(add, nullptr);
     ASSERT_TRUE(MadeFrom(add, 4011));
     ASSERT_TRUE(s.RealType(GetDlgItem(add, kName), "Office proof"));
@@ -181,7 +181,7 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
 
     // Change...: the entry's name in the field, another name stored over it.
     ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kChangeProfile)));
-    HWND change = NewDialog(s, {matching});
+    HWND change = wineui::WaitForNewSheetDialog(s.Sheet(), {matching});
     ASSERT_NE(change, nullptr);
     ASSERT_TRUE(MadeFrom(change, 4012));
     WCHAR name[64] = {};
@@ -395,6 +395,63 @@ TEST_F(FeatureDialogs, TheNetworkKeyIsConfirmedBeforeItIsKept) {
     ASSERT_TRUE(s.RealClick(GetDlgItem(confirm, IDOK)));
     ASSERT_TRUE(s.WaitClosed());
     EXPECT_TRUE(NowhereStored(printer_, key));
+}
+
+// The print-post trays' Defaults empties the names typed into the edits (the
+// printer then shows its own names).
+TEST_F(FeatureDialogs, ThePrintPostDefaultsEmptyTheTypedNames) {
+    constexpr int kFirstName = 2193, kLastName = 2209, kDefaults = 3453;
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kAdvancedPage));
+    ASSERT_TRUE(s.RealClick(s.Control(kPrintPost)));
+    HWND trays = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(trays, nullptr);
+    ASSERT_TRUE(MadeFrom(trays, 1015));
+    for (int id : {kFirstName, kLastName}) {
+        ASSERT_TRUE(wineui::WaitUsable(trays, id));
+        ASSERT_TRUE(s.RealType(GetDlgItem(trays, id), "Sorter"));
+        ASSERT_GT(GetWindowTextLengthW(GetDlgItem(trays, id)), 0);
+    }
+    ASSERT_TRUE(s.RealClick(GetDlgItem(trays, kDefaults)));
+    for (int id : {kFirstName, kLastName})
+        EXPECT_TRUE(wineui::WaitFor([&] { return GetWindowTextLengthW(GetDlgItem(trays, id)) == 0; },
+                                    wineui::kStepTimeout))
+            << "edit " << id << " keeps its name";
+    ASSERT_TRUE(wineui::PressDialogButton(trays, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// The printer configuration shows the paper of each tray the machine has
+// beside the tray's caption (the label itself holds no text), and nothing
+// for a tray the model does not describe.
+TEST_F(FeatureDialogs, TheConfigurationShowsTheTraysPaper) {
+    constexpr int kTray1 = 2410, kTray5 = 2566;
+    PreferencesSession s;
+    ASSERT_TRUE(wineui::OpenPrinterProperties(s, printer_, kPrinterName));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kAdvancedPage));
+    ASSERT_TRUE(s.RealClick(s.Control(kConfiguration)));
+    HWND config = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(MadeFrom(config, 1010));
+    // The dark pixels of a label as the screen shows it.
+    auto inked = [&](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(config, id), &r);
+        wineui::ScreenPixels p;
+        if (!wineui::ReadScreen(r, &p)) return -1;
+        int dark = 0;
+        for (COLORREF c : p.colours)
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96) ++dark;
+        return dark;
+    };
+    EXPECT_TRUE(wineui::WaitFor([&] { return inked(kTray1) > 20; }, wineui::kStepTimeout))
+        << "tray 1's label shows no paper";
+    EXPECT_EQ(inked(kTray5), 0) << "the label of a tray the machine lacks shows something";
+    ASSERT_TRUE(wineui::PressDialogButton(config, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 std::string RoadName(const ::testing::TestParamInfo<Road>& info) {

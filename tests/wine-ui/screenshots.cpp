@@ -612,7 +612,7 @@ TEST_F(Screenshots, FeatureDialogs) {
     if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
     constexpr int kCustomSize = 3600, kMargins = 3601, kPerfectBinding = 3602, kColourMatching = 3603,
                   kAuthentication = 3604, kUserCode = 3605, kConfiguration = 3606, kPrintPost = 3607,
-                  kFontSubstitution = 3608, kCustomSizes = 3609, kAddProfile = 3464, kChangeProfile = 3465;
+                  kFontSubstitution = 3608, kCustomSizes = 3609, kAddProfile = 3464;
     struct Shot {
         const char* name;
         bool properties;
@@ -625,7 +625,6 @@ TEST_F(Screenshots, FeatureDialogs) {
         {"perfect-binding", false, 1004, {kPerfectBinding}},
         {"colour-matching", false, 1006, {kColourMatching}},
         {"add-colour-profile", false, 1006, {kColourMatching, kAddProfile}},
-        {"change-colour-profile", false, 1006, {kColourMatching, kChangeProfile}},
         {"authentication", true, 4019, {kAuthentication}},
         {"user-code", true, 4019, {kUserCode}},
         {"user-code-confirmation", true, 4019, {kUserCode, IDOK}},
@@ -659,6 +658,44 @@ TEST_F(Screenshots, FeatureDialogs) {
         ASSERT_TRUE(s.Press(SheetButton::Cancel));
         ASSERT_TRUE(s.WaitClosed());
     }
+}
+
+// The change dialog of a colour profile (4012): Change... acts on an entry of
+// the user's own, so one is added first (Add..., a name and a profile file,
+// OK); the change dialog shows its name and file. Cancel there, then Delete
+// takes the entry out of the list again.
+TEST_F(Screenshots, ColourProfileChange) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    constexpr int kColourMatching = 3603, kAddProfile = 3464, kChangeProfile = 3465, kDelete = 3466,
+                  kName = 2823, kFile = 2825;
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1006));
+    ASSERT_TRUE(s.RealClick(s.Control(kColourMatching)));
+    HWND matching = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(matching, nullptr) << "no colour-matching dialog came";
+    ASSERT_TRUE(wineui::WaitUsable(matching, kAddProfile));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kAddProfile)));
+    HWND add = wineui::WaitForNewSheetDialog(s.Sheet(), {matching});
+    ASSERT_NE(add, nullptr) << "no add dialog came";
+    ASSERT_TRUE(s.RealType(GetDlgItem(add, kName), "Office proof"));
+    ASSERT_TRUE(s.RealType(GetDlgItem(add, kFile), "C:\\profiles\\office.icm"));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(add, IDOK)));
+    ASSERT_TRUE(wineui::WaitFor([&] { return !IsWindow(add) || !IsWindowVisible(add); }, wineui::kStepTimeout));
+    ASSERT_TRUE(wineui::WaitUsable(matching, kChangeProfile));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kChangeProfile)));
+    HWND change = wineui::WaitForNewSheetDialog(s.Sheet(), {matching});
+    ASSERT_NE(change, nullptr) << "no change dialog came";
+    ASSERT_TRUE(CentreOver(s.Sheet(), change));
+    Capture(change, {s.Sheet(), change}, dir, "subdialog-change-colour-profile");
+    ASSERT_TRUE(wineui::PressDialogButton(change, IDCANCEL));
+    ASSERT_TRUE(wineui::WaitUsable(matching, kDelete));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kDelete)));
+    ASSERT_TRUE(wineui::WaitFor([&] { return !IsWindowEnabled(GetDlgItem(matching, kDelete)); }, wineui::kStepTimeout));
+    ASSERT_TRUE(wineui::PressDialogButton(matching, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 // The confirmation of the authentication password (4020): on the printer

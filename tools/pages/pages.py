@@ -290,8 +290,11 @@ dialog(1010, 'ZKT_IDD_DIALOG_INIT', 'Printer configuration', [
         ('row', 'Tray 4:', C(2538, I + 'INIT_STATIC_TRAY4', LABEL)),
         ('row', 'Tray 5:', C(2566, I + 'INIT_STATIC_TRAY5', LABEL)),
         ('row', 'Large tray:', C(2539, I + 'INIT_STATIC_LCTTRAY', LABEL)),
-        ('row', 'Bypass tray:', C(2411, I + 'INIT_STATIC_MANUALTRAY', LABEL)),
-        ('row', 'Multi-purpose tray:', C(2540, I + 'INIT_STATIC_MULTITRAY', LABEL)),
+        # The summary's tray table has the manual-tray label show the
+        # multi-purpose tray's paper and the multi-purpose label the bypass
+        # tray's: the captions say what each shows.
+        ('row', 'Multi-purpose tray:', C(2411, I + 'INIT_STATIC_MANUALTRAY', LABEL)),
+        ('row', 'Bypass tray:', C(2540, I + 'INIT_STATIC_MULTITRAY', LABEL)),
         ('row', 'Tray 5 (second):', C(2770, I + 'INIT_STATIC_NTRAY5', LABEL)),
     ]),
     ('group', 'Show the settings as', [
@@ -426,7 +429,10 @@ dialog(1044, 'ZKT_IDD_DIALOG_CHAPTER', 'Chapters', [
     ('row', 'Print:', C(None, CH_ + 'CHOICE_PRINT', COMBO)),
     ('row', None, C(2792, CH_ + 'BUTTON_ADD', BUTTON, 'Add', w=50, refresh=300)),
     ('tall', C(2800, CH_ + 'CHOICE_CHAPTER', OWNERLIST), 4),
-    ('row', None, C(2772, CH_ + 'STATIC_TRAY', LABEL), C(2782, CH_ + 'STATIC_PRINT', LABEL)),
+    # The chosen tray with its paper (2462) and its name (2463); the two
+    # labels of the module's other tray captions stay out of sight, as they
+    # name no tray of their own.
+    ('hidden', C(2772, CH_ + 'STATIC_TRAY', LABEL), C(2782, CH_ + 'STATIC_PRINT', LABEL)),
     ('row', None, C(2462, CH_ + 'STATIC_TRAY1_COVER', LABEL), C(2463, CH_ + 'STATIC_TRAY2_COVER', LABEL)),
     ('row', None, C(2802, CH_ + 'BUTTON_DELL', BUTTON, 'Delete', refresh=301),
      C(2803, CH_ + 'BUTTON_DELLALL', BUTTON, 'Delete all', refresh=302)),

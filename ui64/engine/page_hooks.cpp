@@ -11,6 +11,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "common/devmode/validation.h"
+#include "common/model/loaded.h"
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/control_kinds.h"
 #include "ui64/engine/control_state.h"
@@ -460,8 +461,11 @@ LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDe
     EngineState* w = EngineStateOf(ctx);
     if (!w || !page || !control || !control->window) return 0;
     HWND window = static_cast<HWND>(control->window);
+    // The label is painted in the paint message the system sends for it: a
+    // paint message posted by hand finds no region to paint when it arrives
+    // and would leave the label as the static control drew it.
     if (event == WM_ERASEBKGND) {
-        PostMessageW(window, WM_PAINT, 0, 0);
+        InvalidateRect(window, nullptr, FALSE);
         return 1;
     }
     if (event != WM_PAINT) return 0;
@@ -489,11 +493,17 @@ LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDe
     SIZE extent{0, 0};
     const int length = int(core::WideLength(text));
     GetTextExtentPoint32W(dc, text, length, &extent);
-    const int lineHeight = extent.cy;
+    // A label without text of its own (the printer configuration's) takes
+    // the line height from the font.
+    TEXTMETRICW metrics{};
+    const int lineHeight = extent.cy > 0 ? int(extent.cy) : GetTextMetricsW(dc, &metrics) ? int(metrics.tmHeight) : 0;
     const int middle = r.top + (r.bottom - r.top - lineHeight) / 2;
     ExtTextOutW(dc, r.left, middle, ETO_CLIPPED, &r, text, UINT(length), nullptr);
 
-    if (mode != 2) {
+    // With a model loaded, a tray whose paper it does not describe is not on
+    // the machine: its label shows no paper.
+    const bool trayDescribed = !ctx->modelImage || core::GetFeature(uint16_t(sid::rdmTray1Paper + trayIndex), ctx);
+    if (mode != 2 && trayDescribed) {
         r.left += extent.cx;
         const ControlDescriptor* paperList = SummaryList(ctx, page, cid::kOptionChoicePaperSize);
         const ControlDescriptor* mediaList = SummaryList(ctx, page, cid::kOptionChoicePaperMedia);

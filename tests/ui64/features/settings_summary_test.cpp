@@ -1,8 +1,9 @@
 // The settings summaries of the four dialogs: their texts under a few
 // setting fixtures, worked out by hand from the line lists, the captions of
 // the fixtures' resource library (fixtures/resources/core/VxCoreus.rc) and
-// the value maps (a setting without a model feature shows its option value
-// as a number: rdmPrnMethod stored 0 is option 53, rdmResBorder 0 is 90,
+// the value maps (a setting without a model feature shows its option's
+// caption, or the option value as a number where the library has none:
+// rdmPrnMethod stored 0 is option 53, rdmResBorder 0 is 90,
 // rdmColorMode 0 is 99, rdmICMIntent 0 is 427, rdmICMType 1 is 423,
 // rdmScaleType 3 is 63, rdmShiftDir 3 is 553, wdmWmPosi 0 is 157,
 // dmPaperSize 256 and rdmOutPaperSize 448 are 751, rdmExtPrintArea 0 is 836,
@@ -253,9 +254,9 @@ TEST_F(SettingsSummaryTest, StatusDialogWithProfileIntents) {
               Join({u"Printer Side: Off", u"Resolution: 0", u"Edge Smoothing: 90", u"Pure Black Text: Off",
                     u"Photo Correction: 0", u"Colour Profile: 1", u"Image Printing: 0", u"Colour Processing: 0",
                     u"Text as Bitmap: Off", u"Toner Save: Off", kRule, u"[Colour Adjustment: All Objects]",
-                    u"Profile Type: 423", u"Rendering Intent: Graphics", block, u"[Colour Adjustment by Object]",
-                    u"[Text]", u"Profile Type: 423", u"Rendering Intent: Graphics", block, u"[Line Art]",
-                    u"Profile Type: 423", u"Rendering Intent: Graphics", block, u"[Photos]", u"Profile Type: 423",
+                    u"Profile Type: Printer driver", u"Rendering Intent: Graphics", block, u"[Colour Adjustment by Object]",
+                    u"[Text]", u"Profile Type: Printer driver", u"Rendering Intent: Graphics", block, u"[Line Art]",
+                    u"Profile Type: Printer driver", u"Rendering Intent: Graphics", block, u"[Photos]", u"Profile Type: Printer driver",
                     u"Rendering Intent: Graphics", block}));
 }
 
