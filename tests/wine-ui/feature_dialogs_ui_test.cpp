@@ -59,6 +59,8 @@ const Road kRoads[] = {
     {"custom size", false, 1002, {kCustomSize}, {1041}, IDOK, kCustomSizeFields},
     {"custom sizes", false, 1002, {kCustomSize, kCustomSizes}, {1041, 1017}, IDCANCEL, kCustomSizesFields},
     {"margins", false, 1003, {kMargins}, {1024}, IDOK, kMarginFields},
+    {"unit of the custom size", false, 1002, {kCustomSize, 3430}, {1041, 1013}, IDOK, {2182, 2183}},
+    {"unit of the margins", false, 1003, {kMargins, 2505}, {1024, 1013}, IDCANCEL, {2182, 2183}},
     {"perfect binding", false, 1004, {kPerfectBinding}, {4035}, IDCANCEL, {}},
     {"colour matching", false, 1006, {kColourMatching}, {4010}, IDOK, kColourMatchingFields},
     {"add colour profile", false, 1006, {kColourMatching, kAddProfile}, {4010, 4011}, IDCANCEL, kProfileFields},
