@@ -148,10 +148,6 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
     auto greyed = [&](int id) {
         return wineui::WaitFor([&] { return !IsWindowEnabled(GetDlgItem(matching, id)); }, wineui::kStepTimeout);
     };
-    auto usable = [&](int id) {
-        return wineui::WaitFor([&] { return IsWindowEnabled(GetDlgItem(matching, id)) != FALSE; },
-                               wineui::kStepTimeout);
-    };
     auto selectedText = [&] {
         const LRESULT row = SendMessageW(list, CB_GETCURSEL, 0, 0);
         if (row < 0) return testsupport::WString();
@@ -178,8 +174,8 @@ TEST_F(FeatureDialogs, AColourProfileIsAddedChangedAndDeleted) {
         << "the added entry is not listed";
     EXPECT_TRUE(wineui::WaitFor([&] { return selectedText() == L"Office proof"; }, wineui::kStepTimeout))
         << "the added entry is not selected: " << testsupport::Narrow(selectedText());
-    ASSERT_TRUE(usable(kChangeProfile));
-    ASSERT_TRUE(usable(kDelete));
+    ASSERT_TRUE(wineui::WaitUsable(matching, kChangeProfile));
+    ASSERT_TRUE(wineui::WaitUsable(matching, kDelete));
 
     // Change...: the entry's name in the field, another name stored over it.
     ASSERT_TRUE(s.RealClick(GetDlgItem(matching, kChangeProfile)));

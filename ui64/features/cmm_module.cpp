@@ -374,9 +374,8 @@ int FillCmmList(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
 // filled again and the dialog's controls follow the new selection.
 void RefillOpenCmmList(PrinterContext* ctx) {
     PageDescriptor* page = PageOf(ctx, pid::kDialogUserIcmMode);
-    if (!page || !page->window) return;
-    ControlDescriptor* list = core::FindControl(ctx->pageTable, page, int16_t(cid::kUserQualityChoiceIcmMode));
-    if (!list) return;
+    ControlDescriptor* list = core::GetCmmListControl(ctx);
+    if (!page || !page->window || !list) return;
     FillCmmList(ctx, page, list);
     core::LoadCmmEntryToControls(ctx, core::GetSelectedCmmEntry(ctx));
     RefreshPage(ctx, page, 0);
