@@ -14,6 +14,9 @@
 #include "common/context/paths.h"
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "common/settings/values.h"
 #include "host/cli.h"
 #include "host/printer_context.h"
 #include "host/model_file.h"
@@ -22,6 +25,7 @@
 #include "host/text.h"
 #include "platform/machine.h"
 #include "platform/win32.h"
+#include "ui64/features/print_type_module.h"
 
 namespace fs = std::filesystem;
 
@@ -744,8 +748,74 @@ int Properties(const host::Args& args, const std::vector<std::string>& pos) {
     return host::ShowPrinterSettings(pos[1]);
 }
 
+// The printer configuration the Advanced page's Configuration... sets: the
+// print area, the view the printing preferences open in and the user ID,
+// kept as the printer sheet's OK keeps them.
+struct ConfigChoice {
+    const char* word;
+    core::SettingWord value;
+};
+constexpr ConfigChoice kPrintAreas[] = {{"standard", 1}, {"maximum", 2}};
+constexpr ConfigChoice kViews[] = {{"tabs", 0}, {"presets", 1}};
+
+std::string ChoiceWord(const ConfigChoice* choices, size_t count, core::SettingWord value) {
+    for (size_t i = 0; i < count; ++i)
+        if (choices[i].value == value) return choices[i].word;
+    return std::to_string(value);
+}
+
+int Configure(const host::Args& args, const std::vector<std::string>& pos) {
+    if (pos.size() != 2) return host::Fail("printer configure: usage: vdlx printer configure PRINTER [--print-area "
+                                           "standard|maximum] [--view presets|tabs] [--user-id ID]");
+    if (!host::UseMachine(args)) return 1;
+    struct Pick {
+        const char* option;
+        const ConfigChoice* choices;
+        size_t count;
+        uint16_t setting;
+    } const picks[] = {{"--print-area", kPrintAreas, std::size(kPrintAreas), core::sid::rdmExtPrintArea},
+                       {"--view", kViews, std::size(kViews), core::sid::rdmUIModeChange}};
+    const bool userIdGiven = args.Has("--user-id");
+    const std::string userId = args.Option("--user-id");
+    // The dialog's user ID: at most 8 letters and digits (empty: none).
+    if (userIdGiven && (userId.size() > 8 || userId.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                       "abcdefghijklmnopqrstuvwxyz") != std::string::npos))
+        return host::Fail("printer configure: --user-id is at most 8 letters and digits, not '" + userId + "'");
+    host::PrinterContextHolder h;
+    std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h, PRINTER_ALL_ACCESS);
+    if (!err.empty()) err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
+    if (!err.empty()) return host::Fail("printer configure: " + err);
+    bool change = userIdGiven;
+    for (const Pick& p : picks) {
+        if (!args.Has(p.option)) continue;
+        const std::string word = args.Option(p.option);
+        const ConfigChoice* c = std::find_if(p.choices, p.choices + p.count,
+                                             [&](const ConfigChoice& x) { return word == x.word; });
+        if (c == p.choices + p.count)
+            return host::Fail(std::string("printer configure: ") + p.option + " is " + p.choices[0].word + " or " +
+                              p.choices[1].word + ", not '" + word + "'");
+        core::SetSettingValue(h.ctx, p.setting, c->value);
+        change = true;
+    }
+    core::SettingDescriptor* user = core::FindContextSetting(h.ctx, core::sid::rdmUserID);
+    if (userIdGiven && user) core::SetSettingText(h.ctx, user, Wide(userId).c_str());
+    if (change && !ui::StorePrinterConfiguration(h.ctx))
+        return host::Fail("printer configure: the printer's device mode cannot be changed (it needs the right to "
+                          "change the printer)");
+    WCHAR shownId[16] = {};
+    if (user) core::GetSettingText(h.ctx, user, shownId);
+    std::printf("printer      %s\n", pos[1].c_str());
+    std::printf("print area   %s\n",
+                ChoiceWord(kPrintAreas, std::size(kPrintAreas), core::GetSettingValue(h.ctx, core::sid::rdmExtPrintArea))
+                    .c_str());
+    std::printf("view         %s\n",
+                ChoiceWord(kViews, std::size(kViews), core::GetSettingValue(h.ctx, core::sid::rdmUIModeChange)).c_str());
+    std::printf("user ID      %s\n", shownId[0] ? Narrow(shownId).c_str() : "(none)");
+    return 0;
+}
+
 int RunPrinter(const host::Args& args) {
-    auto pos = args.Positional({"--model", "--driver", "--package"});
+    auto pos = args.Positional({"--model", "--driver", "--package", "--print-area", "--view", "--user-id"});
     if (pos.empty()) return host::FailUsage("printer");
     if (pos[0] == "add") return Add(args, pos);
     if (pos[0] == "delete") return Delete(args, pos);
@@ -756,6 +826,7 @@ int RunPrinter(const host::Args& args) {
     if (pos[0] == "paths") return host::RunPrinterPaths(args);
     if (pos[0] == "event") return Event(args, pos);
     if (pos[0] == "properties") return Properties(args, pos);
+    if (pos[0] == "configure") return Configure(args, pos);
     return host::FailUsage("printer", pos[0]);
 }
 
@@ -790,7 +861,12 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "           attributes-changed) to the driver's user-interface module\n"
              "       vdlx printer properties NAME  open the printer properties (the device sheet)\n"
              "           without a window: its permission, title and pages, and the\n"
-             "           printer-level settings it stores at Apply and OK\n",
+             "           printer-level settings it stores at Apply and OK\n"
+             "       vdlx printer configure NAME [--print-area standard|maximum] [--view presets|tabs]\n"
+             "           [--user-id ID]  the printer configuration: each option given is kept as the\n"
+             "           printer sheet's OK keeps it (the printer's device mode; the user ID, at most\n"
+             "           8 letters and digits, also in its data); then the three as kept\n",
              RunPrinter,
              {{"add", "--model= --driver= --package="}, {"delete", ""}, {"rename", ""}, {"list", "--json"},
-              {"data", "--json"}, {"show", ""}, {"paths", ""}, {"event", ""}, {"properties", ""}});
+              {"data", "--json"}, {"show", ""}, {"paths", ""}, {"event", ""}, {"properties", ""},
+              {"configure", "--print-area= --view= --user-id="}});

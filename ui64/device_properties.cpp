@@ -14,6 +14,7 @@
 #include "ui64/document_properties.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/features/font_tables.h"
+#include "ui64/features/print_type_module.h"
 #include "ui64/install/preset_refresh.h"
 #include "ui64/job_control_ui.h"
 #include "ui64/ui_context.h"
@@ -157,6 +158,7 @@ LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
 void StorePrinterSettings(PrinterContext* ctx) {
     core::SyncDevmodeFromSettings(ctx->devmode, ctx, 3);
     SavePrinterSettingsData(ctx->printer, ctx);
+    StorePrinterConfiguration(ctx);
 }
 
 int ApplyDeviceSettings(PrinterContext* ctx) {

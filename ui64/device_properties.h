@@ -25,7 +25,8 @@ struct DeviceSheet {
 int ApplyDeviceSettings(core::PrinterContext* ctx);
 
 // The printer-level settings into the printer's data (the settings, then the
-// font-substitution tables).
+// font-substitution tables), then the printer configuration's device-mode
+// settings into the printer's stored device mode.
 void StorePrinterSettings(core::PrinterContext* ctx);
 
 // The permission probe of PrinterProperties: the printer data "Permission"

@@ -559,3 +559,60 @@ TEST_F(PrinterPropertiesCliTest, BadInputGetsOneLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuller sample, whose model describes the printer configuration.
+class PrinterConfigureCliTest : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        const std::string fixtures = testsupport::FixturesDir();
+        ASSERT_EQ(Vdlx("printer add P --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --package " +
+                       Quote(fixtures + "/install/VDLXPR1"))
+                      .status,
+                  0);
+    }
+};
+
+// The printer configuration as the printer sheet's OK keeps it: the print
+// area, the view the printing preferences open in and the user ID stay with
+// the printer (the next command, a new context, shows them), and a value
+// given again leaves the others as they were.
+TEST_F(PrinterConfigureCliTest, KeepsThePrintAreaViewAndUserId) {
+    const std::string defaults = "printer      P\nprint area   standard\nview         tabs\nuser ID      (none)\n";
+    CliRun r = Vdlx("printer configure P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, defaults);
+    const std::string kept = "printer      P\nprint area   maximum\nview         presets\nuser ID      alice7\n";
+    r = Vdlx("printer configure P --print-area maximum --view presets --user-id alice7");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kept);
+    EXPECT_EQ(Vdlx("printer configure P").out, kept);
+    r = Vdlx("printer configure P --view tabs");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "printer      P\nprint area   maximum\nview         tabs\nuser ID      alice7\n");
+}
+
+TEST_F(PrinterConfigureCliTest, BadInputGetsOneLineErrors) {
+    struct Case {
+        const char* command;
+        const char* error;
+    } const cases[] = {
+        {"printer configure", "usage: vdlx printer configure PRINTER"},
+        {"printer configure Nobody", "printer 'Nobody' not found"},
+        {"printer configure P --print-area huge", "--print-area is standard or maximum, not 'huge'"},
+        {"printer configure P --view list", "--view is tabs or presets, not 'list'"},
+        {"printer configure P --user-id al-ce", "--user-id is at most 8 letters and digits, not 'al-ce'"},
+        {"printer configure P --user-id abcdefghi", "--user-id is at most 8 letters and digits"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Vdlx(c.command);
+        EXPECT_NE(r.status, 0) << c.command;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.command << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(Vdlx("printer configure P").out.find("maximum"), std::string::npos);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "ui64/device_properties.h"
 #include "ui64/document_properties.h"
 #include "ui64/engine/messages.h"
+#include "ui64/job_control_ui.h"
 #include "ui64/install/install_files.h"
 #include "ui64/sheet_hosting.h"
 
@@ -258,6 +259,46 @@ TEST_F(DeviceProperties, OkWithoutAuthenticationModeClearsSecureMode) {
     ASSERT_EQ(ui::ApplyDeviceSettings(ctx), 1);
     EXPECT_EQ(core::GetSettingValue(ctx, sid::rdmPrnFuncAuthenticationSecureMode), 1u);
     EXPECT_EQ(Destroy(false), 1);
+}
+
+// What the printer configuration sets (the print area, the view the printing
+// preferences open in, the user ID) is the printer's: OK keeps it in the
+// printer's stored device mode, which every new context starts from, and the
+// user ID also in the printer's data, which every device mode handed out
+// takes. A Cancel keeps nothing; a user without the right to change the
+// printer changes nothing either.
+TEST_F(DeviceProperties, TheConfigurationIsKeptByTheOkOfWhoMayChangeThePrinter) {
+    HANDLE user = Open(kPrinterName, PRINTER_ACCESS_USE);
+    ASSERT_NE(user, nullptr);
+    handles_.push_back(user);
+    struct Road {
+        const char* name;
+        bool administrator;
+        bool accepted;
+        bool kept;
+    } const roads[] = {{"Cancel", true, false, false}, {"OK without the right", false, true, false},
+                       {"OK", true, true, true}};
+    for (const Road& road : roads) {
+        ASSERT_EQ(Init(road.administrator ? printer_ : user, road.administrator ? 0 : DPS_NOPERMISSION), 1);
+        core::PrinterContext* ctx = SheetContext();
+        core::SetSettingValue(ctx, sid::rdmExtPrintArea, 2);
+        core::SetSettingValue(ctx, sid::rdmUIModeChange, 1);
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::rdmUserID), TEXT("alice7"));
+        EXPECT_EQ(Destroy(road.accepted), 1) << road.name;
+        core::PurgeContextCache(1);
+        core::PrinterContext* next = Context(printer_);
+        ASSERT_NE(next, nullptr);
+        WCHAR userId[16] = {};
+        core::GetSettingText(next, core::FindContextSetting(next, sid::rdmUserID), userId);
+        EXPECT_EQ(core::GetSettingValue(next, sid::rdmExtPrintArea) == 2, road.kept) << road.name;
+        EXPECT_EQ(core::GetSettingValue(next, sid::rdmUIModeChange) == 1, road.kept) << road.name;
+        EXPECT_EQ(std::u16string(userId) == u"alice7", road.kept) << road.name;
+        // The printer's data holds the user ID the device modes handed out take.
+        core::SetSettingText(next, core::FindContextSetting(next, sid::rdmUserID), TEXT(""));
+        ui::LoadUserInfoItems(next, 0x8);
+        core::GetSettingText(next, core::FindContextSetting(next, sid::rdmUserID), userId);
+        EXPECT_EQ(std::u16string(userId) == u"alice7", road.kept) << road.name;
+    }
 }
 
 }  // namespace

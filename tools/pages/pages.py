@@ -749,6 +749,7 @@ STRINGS.update({
     10056: 'The print area changes the position of everything on the page.',
     10063: 'Delete the selected stamp? Overlays are locked and cannot be made again.',
     10079: 'The colour-matching list is full. Delete an entry first.',
+    10084: 'The colour-matching list has an entry of this name. Type another name.',
     10100: 'Print A4 on Letter paper',
     10101: 'Print Letter on A4 paper',
     12013: 'The two authentication passwords differ. Type the password again.',

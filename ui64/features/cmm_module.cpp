@@ -39,6 +39,7 @@ constexpr uint16_t kPageFileRefer = 4003;
 
 constexpr uint16_t kQualityRadios[] = {2126, 2127, 2128};
 constexpr uint16_t kMsgCmmListFull = 10079;
+constexpr uint16_t kMsgCmmNameTaken = 10084;
 constexpr uint32_t kFirstUserCmmOption = 565;
 constexpr uint32_t kFirstUserCmmValue = 200;
 constexpr uint16_t kProfilePageFlags = 0x4400, kFilePageFlags = 0x400;
@@ -401,6 +402,35 @@ void FocusOn(PageDescriptor* page, uint16_t id) {
     if (HWND w = PageItem(page, id)) SetFocus(w);
 }
 
+// The OK of the add and change dialogs: a name the colour-matching list
+// already shows on another row (a user's entry or one of the model's modes,
+// whatever the case of its letters) would make a second row that cannot be
+// told from the first, so it is refused with a message and the dialog stays
+// open with the name to change. The change dialog's own entry (the selected
+// row) may keep its name. 1 when refused.
+int RefuseTakenCmmName(PrinterContext* ctx, PageDescriptor* page) {
+    WCHAR name[64] = {};
+    HWND field = PageItem(page, uint16_t(core::kControlCmmName));
+    if (!field || !GetWindowTextW(field, name, 64)) return 0;
+    PageDescriptor* matching = PageOf(ctx, pid::kDialogUserIcmMode);
+    HWND list = matching ? PageItem(matching, cid::kUserQualityChoiceIcmMode) : nullptr;
+    if (!list) return 0;
+    const LRESULT own = page->pageId == pid::kCmmModProfile ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
+    const LRESULT rows = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    bool taken = false;
+    for (LRESULT row = 0; row < rows && !taken; ++row) {
+        WCHAR text[260] = {};
+        if (row == own || SendMessageW(list, CB_GETLBTEXTLEN, WPARAM(row), 0) >= 260) continue;
+        SendMessageW(list, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+        taken = lstrcmpiW(text, name) == 0;
+    }
+    if (!taken) return 0;
+    ShowMessage(ctx, static_cast<HWND>(page->window), kMsgCmmNameTaken);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    return 1;
+}
+
 }  // namespace
 
 const AdjustBinding* AdjustBindings(size_t* count) {
@@ -529,6 +559,7 @@ int QualityModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             return 0;
         case pid::kCmmAddProfile: case pid::kCmmModProfile:
             if (!control) {
+                if (msg == WM_COMMAND && LOWORD(wParam) == IDOK && RefuseTakenCmmName(ctx, page)) return 1;
                 ClearProfileFields(ctx);
                 return 0;
             }

@@ -2,6 +2,7 @@
 #include "ui64/features/print_type_module.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "common/context/build_switches.h"
@@ -13,6 +14,7 @@
 #include "common/context/strings.h"
 #include "common/devcomm/device_query.h"
 #include "common/devcomm/job_control.h"
+#include "common/devmode/merge.h"
 #include "common/persist/user_lists.h"
 #include "common/rulemods/print_type_module.h"
 #include "common/rules/evaluator.h"
@@ -53,6 +55,10 @@ constexpr uint16_t kMsgSecurityPasswordNull = 431;
 // The messages (resource strings) about the user ID: the focus goes back to
 // it after them.
 constexpr uint16_t kUserIdMessages[] = {10003, 10004, 12025, 12026, 12031};
+// The device-mode settings of the printer configuration, and the
+// user-information item (4, mask bit 0x8) of its user ID.
+constexpr uint16_t kConfigurationSettings[] = {sid::rdmExtPrintArea, sid::rdmUIModeChange, sid::rdmUserID};
+constexpr uint32_t kUserIdItem = 0x8;
 
 INT_PTR OpenWithEngine(PrinterContext* ctx, uint16_t pageId, HWND owner) {
     return OpenSubDialog(ctx, 0, pageId, owner);
@@ -106,6 +112,20 @@ bool ClipboardPasteAccepted(PageDescriptor* page, uint16_t control) {
         if (const char* text = static_cast<const char*>(GlobalLock(data))) {
             accepted = PrintTypePasteAccepted(control, text, std::strlen(text), core::IsFeatureEnabled(
                                                                                   core::kSwitchPlainBillingCode));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return accepted;
+}
+
+// A paste into the user code: the clipboard's text must be digits.
+bool UserCodePasteAccepted(PageDescriptor* page) {
+    if (!OpenClipboard(page ? page->window : nullptr)) return false;
+    bool accepted = true;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+            accepted = core::IsDigits(std::string_view(text));
             GlobalUnlock(data);
         }
     }
@@ -429,6 +449,11 @@ bool PrintTypeCharAccepted(uint16_t control, WCHAR c, bool strictBilling) {
     return true;
 }
 
+bool UserCodeCharAccepted(WCHAR c) {
+    // Control characters (backspace, the editing shortcuts) insert no text.
+    return uint32_t(c) < 32 || core::IsDigits(std::basic_string_view<WCHAR>(&c, 1));
+}
+
 bool PrintTypePasteAccepted(uint16_t control, const char* text, size_t len, bool strictBilling) {
     if (IsPasswordControl(control)) return false;
     size_t n;
@@ -522,6 +547,34 @@ int PrintPostTrayOfControl(uint16_t control) {
 
 uint16_t PaperFitString(PrinterContext* ctx) {
     return core::IsLetterRegion(ctx) ? kStringFitLetterOnA4 : kStringFitA4OnLetter;
+}
+
+int StorePrinterConfiguration(PrinterContext* ctx) {
+    if (!ctx || !ctx->devmode) return 0;
+    BYTE* stored = core::BuildDevmode(ctx, 0);
+    if (!stored) return 0;
+    const size_t size = size_t(core::kDevmodeTotalSize);
+    bool changed = false, userIdChanged = false;
+    for (uint16_t id : kConfigurationSettings) {
+        const core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
+        const BYTE* from = d ? core::GetSettingAddress(ctx->devmode, size, d) : nullptr;
+        BYTE* to = d ? core::GetSettingAddress(stored, size, d) : nullptr;
+        if (!from || !to) continue;
+        const size_t bytes = core::SettingSizeOf(d->typeWord);
+        if (std::memcmp(from, to, bytes) == 0) continue;
+        std::memcpy(to, from, bytes);
+        changed = true;
+        userIdChanged = userIdChanged || id == sid::rdmUserID;
+    }
+    int result = 1;
+    if (changed) {
+        PRINTER_INFO_8W info{};
+        info.pDevMode = reinterpret_cast<DEVMODEW*>(stored);
+        result = SetPrinterW(ctx->printer, 8, reinterpret_cast<BYTE*>(&info), 0) ? 1 : 0;
+        if (result && userIdChanged) StoreUserInfoItems(ctx, kUserIdItem);
+    }
+    core::FreeMemory(stored);
+    return result;
 }
 
 SubDialogOpener SetSubDialogOpener(SubDialogOpener opener) {
@@ -809,6 +862,12 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
             // A No to the confirmation keeps the input open.
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK)
                 return g_opener(ctx, pid::kDialogUserCodeConfirmation, page->window) == IDNO ? 1 : 0;
+            // The user code is digits (the model's Numeric text): a letter
+            // typed or pasted never reaches it.
+            if (control && control->kind == core::kKindEdit) {
+                if (msg == WM_CHAR) return UserCodeCharAccepted(WCHAR(wParam)) ? 0 : 1;
+                if (msg == WM_PASTE) return UserCodePasteAccepted(page) ? 0 : 1;
+            }
             return 0;
         case pid::kDialogPerfectBind:
             if (!control || (msg == WM_COMMAND && LOWORD(wParam) != id)) return 0;

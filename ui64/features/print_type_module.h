@@ -123,6 +123,16 @@ inline constexpr uint16_t kStringFitLetterOnA4 = 10101;
 inline constexpr int64_t kModelClassSharedBypass = 140;
 // The text of the paper-fit check box: Letter on A4 in a Letter region.
 uint16_t PaperFitString(PrinterContext* ctx);
+// What the configuration sets belongs to the printer, not to one sheet: when
+// the printer sheet is applied or accepted, the print area, the view the
+// printing preferences open in and the user ID go into the printer's stored
+// device mode (SetPrinterW level 8; the model defaults when none is stored
+// yet), which every new context of the printer starts from, and the user ID
+// also into its user-information value of the printer's data, which every
+// device mode handed out takes. Nothing is written while the three equal
+// the stored ones; a printer the user may not change keeps what it had.
+// 1 when they are stored (or already were).
+int StorePrinterConfiguration(PrinterContext* ctx);
 
 // The print-post tray names (1015): edits 2193, 2195, ... 2209.
 inline constexpr int kPrintPostTrays = 9;
@@ -135,6 +145,11 @@ int PrintPostTrayOfControl(uint16_t control);
 // The user code typed (1027) and its Yes/No confirmation (1028).
 // The perfect-binding dialog, whose controls the stamps module's margin
 // handling serves.
+
+// Whether a character typed into the user code (1027) is taken: digits, and
+// the control characters (backspace, the editing shortcuts), which insert no
+// text. A paste is taken only when the clipboard's text is digits.
+bool UserCodeCharAccepted(WCHAR c);
 
 // How the module opens a dialog of its own (OpenSubDialog); tests replace
 // it. Returns the one it replaced; null puts OpenSubDialog back.

@@ -1,0 +1,288 @@
+// What the printer's settings dialogs keep, driven as a user drives them with
+// real clicks and keys: the printer configuration (print area, the view the
+// printing preferences open in, the user ID) reached from the printer
+// properties, the colour-matching list of the printing preferences, and the
+// user code, which takes digits only.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wine-ui/preferences_harness.h"
+#include "tests/wine-ui/presets_refreshed.h"
+
+namespace {
+
+using testsupport::Narrow;
+using testsupport::WString;
+using wineui::PreferencesSession;
+using wineui::SheetButton;
+
+// The Advanced page of the printer properties and its buttons.
+constexpr int kAdvancedPage = 4019, kUserCodeButton = 3605, kConfigurationButton = 3606;
+// The printer configuration: print area, the Presets and Tabs radio buttons,
+// the user ID.
+constexpr int kConfigurationDialog = 1010, kPrintArea = 2152, kPresetsView = 2514, kTabsView = 2515, kUserId = 2241;
+// The Quality page, its Colour matching... button, the colour-matching
+// dialog with its list and Add..., and the add dialog's name and file.
+constexpr int kQualityPage = 1006, kColourMatchingButton = 3603, kColourMatchingDialog = 4010, kCmmList = 2256,
+              kAddProfile = 3464, kAddDialog = 4011, kProfileName = 2823, kProfileFile = 2825;
+// The user code dialog.
+constexpr int kUserCodeDialog = 1027;
+
+WString WindowText(HWND w) {
+    WCHAR text[256] = {};
+    GetWindowTextW(w, text, 256);
+    return text;
+}
+
+WString ComboText(HWND combo) {
+    const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (row < 0) return WString();
+    WCHAR text[256] = {};
+    SendMessageW(combo, CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool Checked(HWND dialog, int id) { return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool Gone(HWND dialog) {
+    return wineui::WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, wineui::kStepTimeout);
+}
+
+class PrinterSettings : public wineui::PreferencesTest {
+protected:
+    void SetUp() override {
+        PreferencesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(wineui::MarkPresetsRefreshed(printer_));
+    }
+
+    // The dialog shows the template's caption.
+    ::testing::AssertionResult MadeFrom(HWND dialog, int id) {
+        for (const wineui::DialogTemplate& t : Templates())
+            if (t.id == id) {
+                if (WindowText(dialog) == t.caption) return ::testing::AssertionSuccess();
+                return ::testing::AssertionFailure() << "the dialog is \"" << Narrow(WindowText(dialog))
+                                                     << "\", not template " << id;
+            }
+        return ::testing::AssertionFailure() << "no template " << id;
+    }
+
+    // Opens the printer properties and, with a real click on the Advanced
+    // page's button BUTTON, the dialog made from template ID.
+    HWND OpenFromAdvancedPage(PreferencesSession& s, int button, int id) {
+        if (!wineui::OpenPrinterProperties(s, printer_, kPrinterName)) return nullptr;
+        if (!wineui::SelectPageById(s, Templates(), kAdvancedPage) || !s.Control(button)) return nullptr;
+        if (!s.RealClick(s.Control(button))) return nullptr;
+        HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+        return dialog && MadeFrom(dialog, id) ? dialog : nullptr;
+    }
+
+    // Opens the printing preferences' colour-matching dialog.
+    HWND OpenColourMatching(PreferencesSession& s) {
+        if (!s.Open(kPrinterName, Defaults())) return nullptr;
+        if (!wineui::SelectPageById(s, Templates(), kQualityPage) || !s.Control(kColourMatchingButton)) return nullptr;
+        if (!s.RealClick(s.Control(kColourMatchingButton))) return nullptr;
+        HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+        return dialog && MadeFrom(dialog, kColourMatchingDialog) ? dialog : nullptr;
+    }
+};
+
+// ---- the printer configuration ----------------------------------------------------
+
+struct ConfigurationRoad {
+    const char* name;
+    int dialogClose;     // IDOK or IDCANCEL of the configuration
+    SheetButton sheet;   // then the printer properties' OK or Cancel
+    bool kept;
+};
+
+const ConfigurationRoad kConfigurationRoads[] = {
+    {"OkThenOk", IDOK, SheetButton::Ok, true},
+    {"CancelThenOk", IDCANCEL, SheetButton::Ok, false},
+    {"OkThenCancel", IDOK, SheetButton::Cancel, false},
+};
+
+class PrinterConfiguration : public PrinterSettings, public ::testing::WithParamInterface<ConfigurationRoad> {};
+
+// The print area Maximum (after its warning), the Presets view and a user ID,
+// set in the configuration: its OK and the printer properties' OK keep them,
+// and the configuration shows them when it is opened again; a Cancel of
+// either keeps Standard, Tabs and no user ID.
+TEST_P(PrinterConfiguration, KeepsWhatItsOkAndTheSheetsOkAccept) {
+    const ConfigurationRoad& road = GetParam();
+    {
+        PreferencesSession s;
+        HWND config = OpenFromAdvancedPage(s, kConfigurationButton, kConfigurationDialog);
+        ASSERT_NE(config, nullptr) << "the configuration did not open";
+        HWND area = GetDlgItem(config, kPrintArea);
+        ASSERT_TRUE(wineui::WaitUsable(config, kPrintArea));
+        EXPECT_EQ(ComboText(area), L"Standard");
+        EXPECT_TRUE(Checked(config, kTabsView));
+        const LRESULT maximum = SendMessageW(area, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(L"Maximum"));
+        ASSERT_GE(maximum, 0) << "the print area offers no Maximum";
+        ASSERT_TRUE(s.RealSelectComboItem(area, int(maximum)));
+        // Another print area moves everything on the page: a message says so.
+        HWND warning = wineui::WaitForNewSheetDialog(s.Sheet(), {config});
+        ASSERT_NE(warning, nullptr) << "no message about the print area";
+        EXPECT_FALSE(wineui::MessageBoxText(warning).empty());
+        ASSERT_TRUE(wineui::PressDialogButton(warning, IDOK));
+        ASSERT_TRUE(wineui::WaitUsable(config, kPresetsView));
+        ASSERT_TRUE(s.RealClick(GetDlgItem(config, kPresetsView)));
+        ASSERT_TRUE(wineui::WaitFor([&] { return Checked(config, kPresetsView); }, wineui::kStepTimeout));
+        ASSERT_TRUE(s.RealType(GetDlgItem(config, kUserId), "alice7"));
+        ASSERT_TRUE(s.RealClick(GetDlgItem(config, road.dialogClose)));
+        ASSERT_TRUE(Gone(config)) << "the configuration stayed open";
+        ASSERT_TRUE(s.Press(road.sheet));
+        ASSERT_TRUE(s.WaitClosed());
+    }
+    PreferencesSession s;
+    HWND config = OpenFromAdvancedPage(s, kConfigurationButton, kConfigurationDialog);
+    ASSERT_NE(config, nullptr) << "the configuration did not open again";
+    ASSERT_TRUE(wineui::WaitUsable(config, kPrintArea));
+    EXPECT_EQ(Narrow(ComboText(GetDlgItem(config, kPrintArea))), road.kept ? "Maximum" : "Standard");
+    EXPECT_EQ(Checked(config, kPresetsView), road.kept);
+    EXPECT_EQ(Checked(config, kTabsView), !road.kept);
+    EXPECT_EQ(Narrow(WindowText(GetDlgItem(config, kUserId))), road.kept ? "alice7" : "");
+    ASSERT_TRUE(wineui::PressDialogButton(config, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PrinterConfiguration, ::testing::ValuesIn(kConfigurationRoads),
+                         [](const ::testing::TestParamInfo<ConfigurationRoad>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- the colour-matching list ------------------------------------------------------
+
+// The rows of the colour-matching list named NAME.
+int RowsNamed(HWND list, const WString& name) {
+    int rows = 0;
+    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[256] = {};
+        SendMessageW(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        if (name == text) ++rows;
+    }
+    return rows;
+}
+
+// Add... in the colour-matching dialog with a name and a profile file typed,
+// then the add dialog's OK: the add dialog that came (closed or not).
+HWND AddProfile(PreferencesSession& s, HWND matching, const std::string& name) {
+    if (!s.RealClick(GetDlgItem(matching, kAddProfile))) return nullptr;
+    HWND add = wineui::WaitForNewSheetDialog(s.Sheet(), {matching});
+    if (!add) return nullptr;
+    if (!s.RealType(GetDlgItem(add, kProfileName), name)) return nullptr;
+    if (!s.RealType(GetDlgItem(add, kProfileFile), "C:\\profiles\\office.icm")) return nullptr;
+    if (!s.RealClick(GetDlgItem(add, IDOK))) return nullptr;
+    return add;
+}
+
+// The colour-matching list is the printer's and keeps an entry from the add
+// dialog's OK on: a Cancel of the colour-matching dialog afterwards takes
+// back the selection made in it, not the entry, which the next opening of
+// the printing preferences lists. A second entry of a name the list holds
+// is refused with a message, the add dialog staying open.
+TEST_F(PrinterSettings, AColourProfileIsKeptAtAddAndItsNameOnlyOnce) {
+    const WString name = L"Office proof";
+    {
+        PreferencesSession s;
+        HWND matching = OpenColourMatching(s);
+        ASSERT_NE(matching, nullptr) << "the colour-matching dialog did not open";
+        HWND list = GetDlgItem(matching, kCmmList);
+        HWND add = AddProfile(s, matching, Narrow(name));
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(Gone(add)) << "the add dialog stayed open";
+        EXPECT_TRUE(wineui::WaitFor([&] { return RowsNamed(list, name) == 1; }, wineui::kStepTimeout));
+        ASSERT_TRUE(s.RealClick(GetDlgItem(matching, IDCANCEL)));
+        ASSERT_TRUE(Gone(matching));
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+    }
+    PreferencesSession s;
+    HWND matching = OpenColourMatching(s);
+    ASSERT_NE(matching, nullptr) << "the colour-matching dialog did not open again";
+    HWND list = GetDlgItem(matching, kCmmList);
+    EXPECT_EQ(RowsNamed(list, name), 1) << "the entry added before the Cancel is not listed once";
+    const LRESULT rows = SendMessageW(list, CB_GETCOUNT, 0, 0);
+
+    HWND add = AddProfile(s, matching, Narrow(name));
+    ASSERT_NE(add, nullptr);
+    HWND refusal = wineui::WaitForNewSheetDialog(s.Sheet(), {matching, add});
+    ASSERT_NE(refusal, nullptr) << "a second entry of the name came without a word";
+    EXPECT_FALSE(wineui::MessageBoxText(refusal).empty());
+    ASSERT_TRUE(wineui::PressDialogButton(refusal, IDOK));
+    EXPECT_TRUE(IsWindow(add) && IsWindowVisible(add)) << "the refused add dialog closed";
+    ASSERT_TRUE(wineui::PressDialogButton(add, IDCANCEL));
+    EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), rows);
+    EXPECT_EQ(RowsNamed(list, name), 1);
+    ASSERT_TRUE(wineui::PressDialogButton(matching, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// ---- the user code ---------------------------------------------------------------------
+
+// Puts TEXT on the clipboard.
+bool PutOnClipboard(const WString& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(WCHAR);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (block) {
+        if (void* at = GlobalLock(block)) {
+            memcpy(at, text.c_str(), bytes);
+            GlobalUnlock(block);
+            put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        }
+        if (!put) GlobalFree(block);
+    }
+    CloseClipboard();
+    return put;
+}
+
+// The user code takes the digits typed and leaves out the letters; a paste
+// of anything but digits is refused, one of digits taken.
+TEST_F(PrinterSettings, TheUserCodeTakesDigitsOnly) {
+    PreferencesSession s;
+    HWND input = OpenFromAdvancedPage(s, kUserCodeButton, kUserCodeDialog);
+    ASSERT_NE(input, nullptr) << "the user code did not open";
+    HWND edit = nullptr;
+    for (HWND w = GetWindow(input, GW_CHILD); w && !edit; w = GetWindow(w, GW_HWNDNEXT))
+        if (PreferencesSession::View(w).className == L"edit") edit = w;
+    ASSERT_NE(edit, nullptr) << "the user code has no edit";
+    ASSERT_TRUE(wineui::WaitUsable(input, GetDlgCtrlID(edit)));
+    ASSERT_TRUE(s.RealType(edit, "12ab3C4"));
+    EXPECT_EQ(Narrow(WindowText(edit)), "1234");
+    struct Paste {
+        const wchar_t* clipboard;
+        const char* after;
+    } const pastes[] = {{L"5x", "1234"}, {L"56", "123456"}};
+    for (const Paste& p : pastes) {
+        ASSERT_TRUE(PutOnClipboard(p.clipboard));
+        ASSERT_TRUE(s.RealClick(edit));
+        ASSERT_TRUE(wineui::WaitFor(
+            [&] {
+                GUITHREADINFO gui{};
+                gui.cbSize = sizeof gui;
+                return GetGUIThreadInfo(GetWindowThreadProcessId(input, nullptr), &gui) && gui.hwndFocus == edit;
+            },
+            wineui::kStepTimeout));
+        std::string error;
+        ASSERT_TRUE(wineui::RunUnixCommand("xdotool key End ctrl+v", wineui::kStepTimeout, &error)) << error;
+        SendMessageW(edit, WM_NULL, 0, 0);
+        EXPECT_TRUE(wineui::WaitFor([&] { return Narrow(WindowText(edit)) == p.after; }, wineui::kStepTimeout))
+            << Narrow(p.clipboard) << " pasted: the user code holds " << Narrow(WindowText(edit));
+    }
+    ASSERT_TRUE(wineui::PressDialogButton(input, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+}  // namespace
