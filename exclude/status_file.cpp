@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -46,7 +47,7 @@ bool SettingsFilePath(PrinterContext* ctx, const BYTE* record, WCHAR* path) {
 // A key of the file's printer section in the ANSI code page, into a record field.
 void ReadPresetText(PrinterContext* ctx, const WCHAR* path, const WCHAR* key, BYTE* out, size_t size) {
     WCHAR wide[kCommentSize] = {};
-    GetPrivateProfileStringW(core::GetPrinterName(ctx), key, TEXT(""), wide, DWORD(size), path);
+    core::IniReadString(core::GetPrinterName(ctx), key, TEXT(""), wide, DWORD(size), path);
     char* text = reinterpret_cast<char*>(out);
     std::memset(text, 0, size);
     if (!WideCharToMultiByte(CP_ACP, 0, wide, -1, text, int(size), nullptr, nullptr)) text[0] = 0;

@@ -68,7 +68,7 @@ std::vector<std::string> SectionKeys(const WString& file, const WString& section
     std::vector<WCHAR> buffer(4096, 0);
     DWORD n = 0;
     for (;;) {
-        n = GetPrivateProfileSectionW(P(section), buffer.data(), DWORD(buffer.size()), P(file));
+        n = core::IniReadSection(P(section), buffer.data(), DWORD(buffer.size()), P(file));
         if (n + 2 < buffer.size() || buffer.size() >= (DWORD(1) << 26)) break;
         buffer.assign(buffer.size() * 4, 0);
     }

@@ -208,7 +208,7 @@ int Copy(const host::Args& args) {
                           "] with a version: it is not a preset file for this language");
     core::CopySettingsFile(to.c_str(), from.c_str(), core::kSettingsPreset, h.ctx);
     const std::u16string printer = core::GetPrinterName(h.ctx);
-    if (GetPrivateProfileStringW(printer.c_str(), u"RstVersion", u"", probe, 8, to.c_str()) == 0)
+    if (core::IniReadString(printer.c_str(), u"RstVersion", u"", probe, 8, to.c_str()) == 0)
         return host::Fail("setting copy: cannot write " + pos[3] + " (error " +
                           std::to_string(h.ctx->workArea->loadSystemError) + ")");
     std::printf("copied       section [%s] of %s\n", host::Narrow(language).c_str(), pos[2].c_str());

@@ -15,20 +15,115 @@ namespace {
 
 constexpr size_t kSectionChars = 261;
 
-// Copies a section name into a normalised scratch buffer; false when it
-// cannot be allocated.
+bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether the ANSI code page holds the character of units UTF-16 units at c:
+// it comes back the same from the code page. ASCII is in every ANSI code page.
+bool CodePageHolds(const WCHAR* c, int units) {
+    if (units == 1 && c[0] < 0x80) return true;
+    char bytes[8] = {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, c, units, bytes, int(sizeof bytes), nullptr, nullptr);
+    if (n <= 0) return false;
+    WCHAR back[4] = {};
+    return MultiByteToWideChar(CP_ACP, 0, bytes, n, back, 4) == units &&
+           std::memcmp(back, c, size_t(units) * sizeof(WCHAR)) == 0;
+}
+
+// The ANSI form of the first length units of name (AnsiSectionName) into
+// out, which has room for the answer and a terminator; with out null only
+// the answer, the form's length in units. An escape takes six units.
+size_t EncodeAnsiSectionName(const WCHAR* name, size_t length, WCHAR* out) {
+    auto step = [&](size_t i) {
+        return i + 1 < length && IsHighSurrogate(name[i]) && IsLowSurrogate(name[i + 1]) ? 2 : 1;
+    };
+    bool held = true;
+    for (size_t i = 0; i < length && held; i += step(i)) held = CodePageHolds(name + i, int(step(i)));
+    if (held) {
+        if (out) {
+            std::memcpy(out, name, length * sizeof(WCHAR));
+            out[length] = 0;
+        }
+        return length;
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    size_t n = 0;
+    for (size_t i = 0; i < length;) {
+        const int units = step(i);
+        const bool escaped = name[i] == TEXT('\\') || !CodePageHolds(name + i, units);
+        for (int u = 0; u < units; ++u, ++i) {
+            if (!escaped) {
+                if (out) out[n] = name[i];
+                ++n;
+                continue;
+            }
+            if (out) {
+                const WCHAR c = name[i];
+                const WCHAR escape[6] = {TEXT('\\'), TEXT('u'), WCHAR(kHex[(c >> 12) & 15]), WCHAR(kHex[(c >> 8) & 15]),
+                                         WCHAR(kHex[(c >> 4) & 15]), WCHAR(kHex[c & 15])};
+                std::memcpy(out + n, escape, sizeof escape);
+            }
+            n += 6;
+        }
+    }
+    if (out) out[n] = 0;
+    return n;
+}
+
+// A path names a file of its own (not a bare name that the profile functions
+// look for in the Windows directory).
+bool NamesFile(const WCHAR* path) {
+    for (const WCHAR* p = path; p && *p; ++p)
+        if (*p == TEXT('\\') || *p == TEXT('/') || *p == TEXT(':')) return true;
+    return false;
+}
+
+// Whether the file at path is a Unicode initialisation file: it begins with
+// the UTF-16 little-endian byte-order mark. A bare file name is the profile
+// functions' file of the Windows directory.
+bool IsUnicodeIniFile(const WCHAR* path) {
+    if (!path || !path[0]) return false;
+    std::basic_string<WCHAR> full(path);
+    if (!NamesFile(path)) {
+        WCHAR windows[MAX_PATH + 1] = {};
+        const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return false;
+        full = std::basic_string<WCHAR>(windows) + TEXT("\\") + full;
+    }
+    HANDLE h = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    unsigned char mark[2] = {};
+    DWORD got = 0;
+    const bool unicode = ReadFile(h, mark, 2, &got, nullptr) && got == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    CloseHandle(h);
+    return unicode;
+}
+
+// Copies a section name (at most 260 units of it) into a normalised scratch
+// buffer (ProfileSectionName for file); text stays null when it cannot be
+// allocated.
 struct SectionCopy {
     WCHAR* text = nullptr;
-    explicit SectionCopy(const WCHAR* section) {
+    SectionCopy(const WCHAR* section, const WCHAR* file) {
         if (!section) return;
-        text = static_cast<WCHAR*>(AllocZeroed(kSectionChars * sizeof(WCHAR)));
-        if (!text) return;
-        size_t n = 0;
-        while (section[n] && n + 1 < kSectionChars) {
-            text[n] = section[n];
-            ++n;
+        WCHAR* plain = static_cast<WCHAR*>(AllocZeroed(kSectionChars * sizeof(WCHAR)));
+        if (!plain) return;
+        size_t length = 0;
+        while (section[length] && length + 1 < kSectionChars) {
+            plain[length] = section[length];
+            ++length;
         }
-        SanitizeSectionName(text);
+        SanitizeSectionName(plain);
+        const size_t ansi = EncodeAnsiSectionName(plain, length, nullptr);
+        // A name the code page holds, or one for a Unicode file, stays as it is.
+        if (ansi == length || IsUnicodeIniFile(file)) {
+            text = plain;
+            return;
+        }
+        text = static_cast<WCHAR*>(AllocZeroed((ansi + 1) * sizeof(WCHAR)));
+        if (text) EncodeAnsiSectionName(plain, length, text);
+        FreeMemory(plain);
     }
     ~SectionCopy() { FreeMemory(text); }
 };
@@ -74,14 +169,6 @@ bool IsOneSection(const std::string& name, const char* text, uint32_t length) {
         if (i > 0 && text[i] == '[' && (text[i - 1] == '\n' || text[i - 1] == '\r')) return false;
     }
     return true;
-}
-
-// A path names a file of its own (not a bare name that the profile functions
-// look for in the Windows directory).
-bool NamesFile(const WCHAR* path) {
-    for (const WCHAR* p = path; p && *p; ++p)
-        if (*p == TEXT('\\') || *p == TEXT('/') || *p == TEXT(':')) return true;
-    return false;
 }
 
 // The size of the file at path when it exists as a file; false otherwise
@@ -146,17 +233,44 @@ WCHAR* SanitizeSectionName(WCHAR* text) {
     return text;
 }
 
+std::basic_string<WCHAR> AnsiSectionName(std::basic_string_view<WCHAR> name) {
+    size_t length = 0;
+    while (length < name.size() && name[length]) ++length;
+    std::basic_string<WCHAR> out(EncodeAnsiSectionName(name.data(), length, nullptr), TEXT('\0'));
+    EncodeAnsiSectionName(name.data(), length, out.data());
+    return out;
+}
+
+std::basic_string<WCHAR> ProfileSectionName(const WCHAR* section, const WCHAR* file) {
+    SectionCopy s(section, file);
+    return s.text ? std::basic_string<WCHAR>(s.text) : std::basic_string<WCHAR>();
+}
+
+std::string AnsiSectionBytes(const WCHAR* section) {
+    return section ? WideToAnsiString(AnsiSectionName(section), 0) : std::string();
+}
+
 UINT IniReadInt(const WCHAR* section, const WCHAR* key, int def, const WCHAR* file) {
-    SectionCopy s(section);
+    SectionCopy s(section, file);
     if (section && !s.text) return UINT(def);
     return GetPrivateProfileIntW(s.text, key, def, file);
 }
 
 DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size,
                     const WCHAR* file) {
-    SectionCopy s(section);
+    SectionCopy s(section, file);
     if (section && !s.text) return AnswerDefault(def, buffer, size);
     return GetPrivateProfileStringW(s.text, key, def, buffer, size, file);
+}
+
+DWORD IniReadSection(const WCHAR* section, WCHAR* buffer, DWORD size, const WCHAR* file) {
+    SectionCopy s(section, file);
+    if (!s.text) {
+        if (buffer && size) buffer[0] = 0;
+        if (buffer && size > 1) buffer[1] = 0;
+        return 0;
+    }
+    return GetPrivateProfileSectionW(s.text, buffer, size, file);
 }
 
 int CheckIniFile(const WCHAR* path) {
@@ -178,7 +292,7 @@ int CheckIniFile(const WCHAR* path) {
 }
 
 BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* file) {
-    SectionCopy s(section);
+    SectionCopy s(section, file);
     if (section && !s.text) return 0;
     // A name longer than the copy would be cut: refused, as a name that is not
     // one line is, rather than written under another name.
@@ -204,7 +318,7 @@ BOOL IniWriteString(const WCHAR* section, const WCHAR* key, const WCHAR* value, 
 }
 
 BOOL IniWriteSection(const WCHAR* section, const WCHAR* entries, const WCHAR* file) {
-    SectionCopy s(section);
+    SectionCopy s(section, file);
     if (!section || !s.text || !entries) return 0;
     uint64_t growth = 2 * uint64_t(WideLength(section)) + 4;
     bool refused = WideLength(section) + 1 >= kSectionChars || !IsIniSectionText(s.text);
@@ -257,7 +371,7 @@ int FreeTextFile(char* text) {
 
 const char* FindIniSection(const WCHAR* section, const char* text) {
     if (!section || !text) return nullptr;
-    std::string name = WideToAnsiString(section, 522);
+    const std::string name = AnsiSectionBytes(section);
     for (const char* line = text; *line; line = NextLine(line)) {
         if (line[0] != '[') continue;
         if (StartsNoCase(line + 1, name.c_str()) && line[1 + name.size()] == ']') return NextLine(line);
@@ -332,8 +446,7 @@ int AppendIniSectionHeader(uint32_t* length, const WCHAR* section, char* buffer,
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
-    std::string name = WideToAnsiString(section, 0);
-    return Append(length, buffer, capacity, "[" + name + "]\r\n") ? 1 : 0;
+    return Append(length, buffer, capacity, "[" + AnsiSectionBytes(section) + "]\r\n") ? 1 : 0;
 }
 
 int AppendIniKeyLine(uint32_t* length, const WCHAR* key, const WCHAR* value, char* buffer, uint32_t capacity) {
@@ -376,7 +489,7 @@ int ReplaceIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* s
         if (ctx && ctx->workArea) ctx->workArea->loadSystemError = err;
         return 0;
     };
-    std::string name = WideToAnsiString(section, 522);
+    const std::string name = AnsiSectionBytes(section);
     if (!IsIniSectionText(section) || !IsOneSection(name, text, length)) {
         SetLastError(ERROR_INVALID_DATA);
         return fail(ERROR_INVALID_DATA);
@@ -491,7 +604,7 @@ std::vector<IniSectionLine> ReadIniSectionLines(const WCHAR* path, const std::st
 int MergeIniFileSection(PrinterContext* ctx, const WCHAR* path, const WCHAR* section, const char* text,
                         uint32_t length) {
     if (!path || !section || !text) return 0;
-    const std::string name = WideToAnsiString(section, 522);
+    const std::string name = AnsiSectionBytes(section);
     if (!IsIniSectionText(section) || !IsOneSection(name, text, length)) {
         SetLastError(ERROR_INVALID_DATA);
         if (ctx && ctx->workArea) ctx->workArea->loadSystemError = ERROR_INVALID_DATA;

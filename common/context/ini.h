@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/context/context.h"
@@ -13,6 +14,30 @@ namespace core {
 
 // Every "[" and "]" becomes "," in place; returns text.
 WCHAR* SanitizeSectionName(WCHAR* text);
+
+// The form in which a section name stands in an ANSI initialisation file,
+// which holds only what the ANSI code page holds. A name whose every
+// character the code page holds (comes back the same from a conversion to
+// the code page and back) stands as it is, byte for byte. In any other name
+// each character the code page cannot hold (a surrogate pair as its two
+// units) and each "\" stand as "\u" and the four upper-case hexadecimal
+// digits of the UTF-16 unit: "PR ✓" stands as "PR \u2713" (in Windows-1252),
+// "\\srv\PR ✓" as "\u005C\u005Csrv\u005CPR \u2713". The form
+// is reversible (every "\" of it opens an escape) and distinct for distinct
+// names, also where they differ only outside the code page; and it never
+// equals a name the code page holds that has no "\" followed by "u" and
+// four hexadecimal digits, such as every printer name (a local printer's
+// name holds no "\", a connection's begins with two).
+std::basic_string<WCHAR> AnsiSectionName(std::basic_string_view<WCHAR> name);
+// The section name the private-profile wrappers below hand the platform for
+// file: "[" and "]" made "," (SanitizeSectionName), then in its ANSI form
+// (AnsiSectionName) unless file is a Unicode file (it begins with the UTF-16
+// byte-order mark FF FE), where the profile functions keep any name as it is.
+std::basic_string<WCHAR> ProfileSectionName(const WCHAR* section, const WCHAR* file);
+// The 8-bit text of a section's header name in the ANSI form, as the
+// in-memory readers and the section rewrites below find and write it (the
+// name taken as given: no "[" or "]" is changed).
+std::string AnsiSectionBytes(const WCHAR* section);
 
 // What may go into an initialisation file, so that no text a user or a file
 // supplies adds a line, a key or a section to it: a value holds no CR or LF
@@ -25,6 +50,9 @@ int IsIniSectionText(const WCHAR* text);
 UINT IniReadInt(const WCHAR* section, const WCHAR* key, int def, const WCHAR* file);
 DWORD IniReadString(const WCHAR* section, const WCHAR* key, const WCHAR* def, WCHAR* buffer, DWORD size,
                     const WCHAR* file);
+// GetPrivateProfileSectionW under the section's name as the wrappers write
+// it (ProfileSectionName); 0 when the name cannot be copied.
+DWORD IniReadSection(const WCHAR* section, WCHAR* buffer, DWORD size, const WCHAR* file);
 
 // The largest initialisation file the driver reads or writes. Every reader
 // and writer here holds to it, so no write makes a file that a later read

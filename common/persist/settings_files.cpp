@@ -143,7 +143,7 @@ DWORD DropSecretLines(WCHAR* text, DWORD length) {
 // the source has none); secret lines are never carried over.
 void CopyRawSection(const WCHAR* section, const WCHAR* target, const WCHAR* source, WCHAR* buffer) {
     IniWriteString(section, nullptr, nullptr, target);
-    DWORD n = GetPrivateProfileSectionW(section, buffer, kSectionCopyChars, source);
+    DWORD n = IniReadSection(section, buffer, kSectionCopyChars, source);
     if (n == 0 || n >= kSectionCopyChars - 2) return;  // none, or more than the copy takes
     buffer[n] = 0;
     buffer[n + 1] = 0;

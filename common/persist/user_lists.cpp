@@ -76,7 +76,7 @@ struct KeyEdit {
 std::string SectionName(const WCHAR* sectionName) {
     WString section(sectionName);
     SanitizeSectionName(section.data());
-    return WideToAnsiString(section, 0);
+    return AnsiSectionBytes(section.c_str());
 }
 
 // A key's value among the lines of a section ("" when missing).
@@ -203,7 +203,7 @@ int RewriteSectionKeys(PrinterContext* ctx, const WCHAR* sectionName, const std:
         }
     WString section(sectionName);
     SanitizeSectionName(section.data());
-    const std::string name = WideToAnsiString(section, 0);
+    const std::string name = AnsiSectionBytes(section.c_str());
     std::string out = "[" + name + "]\r\n";
     // A file that cannot be read is never rewritten from what little was read.
     bool readable = true;

@@ -352,7 +352,7 @@ int RemoveLockMarks(PrinterContext* ctx, const WCHAR* path, const WCHAR* section
     // The section's lines without the marks, written back in one rewrite.
     constexpr DWORD kSectionChars = 32767;
     std::vector<WCHAR> lines(kSectionChars + 1, 0), kept(kSectionChars + 2, 0);
-    const DWORD n = GetPrivateProfileSectionW(section, lines.data(), kSectionChars, path);
+    const DWORD n = IniReadSection(section, lines.data(), kSectionChars, path);
     if (n == 0) return 1;
     if (n >= kSectionChars - 2) return 0;  // a section too long to read whole is left as it is
     size_t out = 0;
@@ -374,7 +374,7 @@ int RemoveLockMarks(PrinterContext* ctx, const WCHAR* path, const WCHAR* section
     }
     kept[out] = 0;
     if (!removed) return 1;
-    return WritePrivateProfileSectionW(section, kept.data(), path) ? 1 : 0;
+    return WritePrivateProfileSectionW(ProfileSectionName(section, path).c_str(), kept.data(), path) ? 1 : 0;
 }
 
 int LimitLockAction(PrinterContext* ctx, uint16_t action, void*) {

@@ -115,7 +115,6 @@ protected:
 
     SampleMachine machine_ = kOfficeSample;
 
-private:
     // The printer event that initialises the printer on this machine, sent
     // to the user-interface module as the spooler sends it.
     ::testing::AssertionResult InitialisePrinter(LPCWSTR name);

@@ -300,6 +300,16 @@ set_target_properties(wine_ini_lock_test PROPERTIES CROSSCOMPILING_EMULATOR ${VD
 add_test(NAME wine_ini_lock_test COMMAND wine_ini_lock_test)
 set_tests_properties(wine_ini_lock_test PROPERTIES TIMEOUT 300)
 
+# Printers named outside the ANSI code page, installed through the spooler,
+# keep their data in the data file as Windows' profile functions read it.
+add_executable(wine_printer_names_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/printer_names_test.cpp)
+target_link_libraries(wine_printer_names_test PRIVATE common testsupport gtest_main)
+target_link_options(wine_printer_names_test PRIVATE -static)
+set_target_properties(wine_printer_names_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+add_dependencies(wine_printer_names_test Dalvexus DalvCxXX ${vdlx_modules})
+add_test(NAME wine_printer_names_test COMMAND wine_printer_names_test)
+set_tests_properties(wine_printer_names_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-spooler)
+
 # The custom paper size and quality dialogs through the printing preferences:
 # the harness and the core (the test reads the custom size's place in the
 # printer's device mode). It installs printers of model variants and types

@@ -196,7 +196,7 @@ bool HasBatchSettingsForPrinterHandle(HANDLE printer) {
     if (!name[0]) return false;
     // The section exists and holds something: a probe of 16 characters.
     WCHAR probe[16] = {};
-    if (GetPrivateProfileSectionW(name, probe, 16, file) == 0) return false;
+    if (core::IniReadSection(name, probe, 16, file) == 0) return false;
     return SectionHasBatchSettings(file, name);
 }
 

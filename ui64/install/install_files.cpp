@@ -271,7 +271,7 @@ int CarryIniSection(const WCHAR* file, const WCHAR* from, const WCHAR* to, bool 
     if (!file || !from || !to || !from[0] || !to[0] || !core::CheckFileExists(file)) return 0;
     if (lstrcmpiW(from, to) == 0) return 0;
     std::vector<WCHAR> text(kSectionCopyChars + 2, 0);
-    const DWORD n = GetPrivateProfileSectionW(from, text.data(), kSectionCopyChars, file);
+    const DWORD n = core::IniReadSection(from, text.data(), kSectionCopyChars, file);
     if (n == 0 || n >= kSectionCopyChars - 2) return 0;
     int carried = 0;
     for (const WCHAR* entry = text.data(); *entry; entry += lstrlenW(entry) + 1) {
@@ -290,16 +290,11 @@ int CarryIniSection(const WCHAR* file, const WCHAR* from, const WCHAR* to, bool 
 
 bool CopyIniSection(const WCHAR* fromFile, const WCHAR* fromSection, const WCHAR* toFile, const WCHAR* toSection) {
     if (!fromFile || !fromSection || !toFile || !toSection || !core::CheckFileExists(fromFile)) return false;
-    WCHAR from[kPathChars + 1] = {};
-    WCHAR to[kPathChars + 1] = {};
-    lstrcpynW(from, fromSection, kPathChars);
-    lstrcpynW(to, toSection, kPathChars);
-    core::SanitizeSectionName(from);
-    core::SanitizeSectionName(to);
     std::vector<WCHAR> text(kSectionCopyChars + 2, 0);
-    const DWORD n = GetPrivateProfileSectionW(from, text.data(), kSectionCopyChars, fromFile);
+    const DWORD n = core::IniReadSection(fromSection, text.data(), kSectionCopyChars, fromFile);
     if (n == 0 || n >= kSectionCopyChars - 2) return false;
-    return WritePrivateProfileSectionW(to, text.data(), toFile) != FALSE;
+    const Text to = core::ProfileSectionName(toSection, toFile);
+    return !to.empty() && WritePrivateProfileSectionW(to.c_str(), text.data(), toFile) != FALSE;
 }
 
 bool DeleteTreeContents(const WCHAR* directory) {

@@ -135,7 +135,7 @@ Text OtherPrinterWithDataIn(const WCHAR* folder, const WCHAR* self) {
         for (const WCHAR* file : {TEXT("Marlit.ini"), TEXT("Brenic.ini"), TEXT("Tolvar.ini")}) {
             const Text path = Text(folder) + TEXT("\\") + file;
             WCHAR probe[4] = {};
-            if (core::CheckFileExists(path.c_str()) && GetPrivateProfileSectionW(name, probe, 4, path.c_str()) > 0)
+            if (core::CheckFileExists(path.c_str()) && core::IniReadSection(name, probe, 4, path.c_str()) > 0)
                 return name;
         }
     }

@@ -74,14 +74,15 @@ bool WriteScenarioKeys(const WCHAR* file, PrinterContext* ctx) {
 bool CopySection(const WCHAR* source, const WCHAR* from, const WCHAR* target, const WCHAR* to,
                  std::vector<WCHAR>& buffer) {
     buffer.assign(kSectionChars + 1, 0);
-    const DWORD n = GetPrivateProfileSectionW(from, buffer.data(), kSectionChars, source);
+    const DWORD n = core::IniReadSection(from, buffer.data(), kSectionChars, source);
     if (n == 0 || !buffer[0]) return false;
-    return WritePrivateProfileSectionW(to, buffer.data(), target) != FALSE;
+    const Text section = core::ProfileSectionName(to, target);
+    return !section.empty() && WritePrivateProfileSectionW(section.c_str(), buffer.data(), target) != FALSE;
 }
 
 bool SectionPresent(const WCHAR* file, const WCHAR* section, std::vector<WCHAR>& buffer) {
     buffer.assign(kSectionChars + 1, 0);
-    return GetPrivateProfileSectionW(section, buffer.data(), kSectionChars, file) > 0 && buffer[0];
+    return core::IniReadSection(section, buffer.data(), kSectionChars, file) > 0 && buffer[0];
 }
 
 struct ScenarioNames {

@@ -541,3 +541,75 @@ TEST_F(IniTest, ReplaceSectionTakesOneSectionOnly) {
         EXPECT_EQ(Read(), before);
     }
 }
+
+// The ANSI form of a section name, worked out by hand for Windows-1252: a
+// name the code page holds stays as it is; in any other name every character
+// outside it and every "\" is "\u" with four upper-case hexadecimal digits.
+TEST(AnsiSectionName, EscapesOnlyNamesOutsideTheCodePage) {
+    struct Case {
+        std::u16string name, stored;
+    } const cases[] = {
+        {u"PR \u00DC", u"PR \u00DC"},
+        {u"Desk ,2, Printer", u"Desk ,2, Printer"},
+        {u"\\\\srv\\PR \u00DC", u"\\\\srv\\PR \u00DC"},
+        {u"", u""},
+        {u"PR \u2713", u"PR \\u2713"},
+        {u"PR \u2717", u"PR \\u2717"},
+        {u"\u00DC\u2713", u"\u00DC\\u2713"},
+        {u"\u041F\u0440\u0438\u043D\u0442\u0435\u0440", u"\\u041F\\u0440\\u0438\\u043D\\u0442\\u0435\\u0440"},
+        {u"\u6253\u5370\u673A 2", u"\\u6253\\u5370\\u673A 2"},
+        {u"\\\\srv\\PR \u2713", u"\\u005C\\u005Csrv\\u005CPR \\u2713"},
+        {u"PR \U0001F5A8", u"PR \\uD83D\\uDDA8"},  // a surrogate pair as its two units
+        {u"PR \u0100", u"PR \\u0100"},             // no best-fit "A" stands for it
+    };
+    for (const Case& c : cases) EXPECT_EQ(AnsiSectionName(c.name), c.stored);
+    EXPECT_EQ(AnsiSectionBytes(u"PR \u00DC"), "PR \xDC");
+    EXPECT_EQ(AnsiSectionBytes(u"PR \u2713"), "PR \\u2713");
+}
+
+// Every way of writing a section finds the same one again under the name: the
+// profile wrappers, the section rewrite and the 8-bit reader; each name gets
+// one section, and two names that differ only outside the code page two.
+TEST_F(IniTest, NamesOutsideTheCodePageKeepOneSectionEach) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vdlx", nullptr));
+    ASSERT_TRUE(IniWriteString(u"PR \u2713", u"Count", u"4", kFile));
+    ASSERT_TRUE(IniWriteString(u"PR \u2717", u"Count", u"2", kFile));
+    ASSERT_TRUE(IniWriteString(u"PR \u2713", u"ChapterMax", u"30", kFile));
+    ASSERT_TRUE(IniWriteString(u"PR [\u2713]", u"Count", u"7", kFile));
+    EXPECT_EQ(Read(), "[PR \\u2713]\r\nCount=4\r\nChapterMax=30\r\n[PR \\u2717]\r\nCount=2\r\n"
+                      "[PR ,\\u2713,]\r\nCount=7\r\n");
+    EXPECT_EQ(IniReadInt(u"PR \u2713", u"Count", -1, kFile), 4u);
+    EXPECT_EQ(IniReadInt(u"PR \u2717", u"Count", -1, kFile), 2u);
+    EXPECT_EQ(IniReadInt(u"PR [\u2713]", u"Count", -1, kFile), 7u);
+    EXPECT_EQ(IniReadInt(u"PR ?", u"Count", -1, kFile), UINT(-1));
+    WCHAR section[64] = {};
+    EXPECT_GT(IniReadSection(u"PR \u2713", section, 64, kFile), 0u);
+    EXPECT_EQ(std::u16string(section, 23), std::u16string(u"Count=4\0ChapterMax=30\0\0", 23));
+
+    // The rewrite replaces that section and finds the others' keys where they are.
+    char text[64];
+    uint32_t length = 0;
+    ASSERT_EQ(AppendIniSectionHeader(&length, u"PR \u2713", text, sizeof text), 1);
+    ASSERT_EQ(AppendIniKeyLine(&length, u"Count", u"5", text, sizeof text), 1);
+    WorkAreaContext w;
+    ASSERT_EQ(MergeIniFileSection(&w.ctx, kFile, u"PR \u2713", text, length), 1);
+    EXPECT_EQ(Read(), "[PR \\u2713]\r\nCount=5\r\nChapterMax=30\r\n[PR \\u2717]\r\nCount=2\r\n"
+                      "[PR ,\\u2713,]\r\nCount=7\r\n");
+    char* loaded = LoadTextFile(kFile);
+    ASSERT_NE(loaded, nullptr);
+    uint32_t position = 0;
+    EXPECT_EQ(ReadIniTextInt(u"Count", -1, FindIniSection(u"PR \u2717", loaded), &position), 2);
+    FreeTextFile(loaded);
+    ASSERT_TRUE(IniWriteString(u"PR \u2713", nullptr, nullptr, kFile));
+    EXPECT_EQ(Read(), "[PR \\u2717]\r\nCount=2\r\n[PR ,\\u2713,]\r\nCount=7\r\n");
+}
+
+// A Unicode file holds any name: there the wrappers keep the name as it is.
+TEST_F(IniTest, AUnicodeFileKeepsTheNameAsItIs) {
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\_vdlx", nullptr));
+    Write(std::string("\xFF\xFE", 2));
+    ASSERT_TRUE(IniWriteString(u"PR \u2713", u"Count", u"4", kFile));
+    EXPECT_EQ(Read(), std::string("\xFF\xFE[\0P\0R\0 \0\x13\x27]\0\r\0\n\0C\0o\0u\0n\0t\0=\0004\0\r\0\n\0", 36));
+    EXPECT_EQ(IniReadInt(u"PR \u2713", u"Count", -1, kFile), 4u);
+    EXPECT_EQ(ProfileSectionName(u"PR [\u2713]", kFile), u"PR ,\u2713,");
+}
