@@ -72,8 +72,12 @@ test-linux: build
 # path. Turning the interceptor off leaves the leak check itself on.
 SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 
+# Built with clang, the fuzzers' compiler, and with the fuzzers (fuzz/), whose
+# tests run each one for a few seconds from its seeds.
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
+	@./tools/install-deps.sh --fuzz
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_FUZZERS=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)
 

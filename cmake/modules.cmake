@@ -76,7 +76,12 @@ function(vdlx_driver_module name code)
     set(script ${CMAKE_BINARY_DIR}/exports/${name}.map)
     file(CONFIGURE OUTPUT ${script} CONTENT "${text}")
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
-    target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+    # Every symbol defined at link time; but clang's sanitizer runtime is
+    # linked into the program only, and a module takes its symbols from it.
+    if(NOT (VDLX_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY VDLX_DRIVER_MODULES ${name})
   set_property(GLOBAL PROPERTY VDLX_EXPORTS_${name} ${exports})

@@ -51,11 +51,7 @@ inline constexpr DevmodeFuzzModel kConversionFuzzModel{"devmode/DMTEST.VDL", u"D
                                                        u"FuzzConvert"};
 
 inline std::string FixtureModelPath(const char* fixture) {
-#ifdef VDLX_FIXTURES_DIR
     return std::string(VDLX_FIXTURES_DIR) + "/models/" + fixture;
-#else
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "models" / fixture).string();
-#endif
 }
 
 // A printer of a fixture model in the current machine directory with a

@@ -40,11 +40,7 @@ inline constexpr char16_t kExcFuzzPrinter[] = u"ExcFuzz";
 inline constexpr char kExcFuzzPrinterAnsi[] = "ExcFuzz";
 
 inline std::string ExcFixtureModelPath() {
-#ifdef VDLX_FIXTURES_DIR
     return std::string(VDLX_FIXTURES_DIR) + "/models/VDLXOF1.VDL";
-#else
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "models" / "VDLXOF1.VDL").string();
-#endif
 }
 
 // Installs the driver with the sample model and a printer of it in the

@@ -7,11 +7,16 @@
 // The promises checked: a decoded picture has the size its pixels fill, a
 // refused one says why, it has the pixels libpng's own decoding gives
 // (DecodePng), and each document is one the engine takes on its page (every
-// target, source and clip inside what it refers to).
+// target, source and clip inside what it refers to). FixPngChunkCrcs is the
+// libFuzzer target's mutator's: what a mutation changed gets right CRCs, so
+// that the input gets past the decoder's CRC check to what follows.
 #pragma once
+
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "host/documents.h"
@@ -22,6 +27,28 @@ namespace vdlxfuzz {
 
 // The most pixels a picture may have here.
 inline constexpr std::uint64_t kPngFuzzPixels = 1 << 18;
+
+// Sets the CRC of each whole chunk after the 8 bytes of the signature to the
+// CRC-32 of its type and data; a chunk that runs past the end, and what
+// follows, stay as they are. Returns how many CRCs changed.
+inline std::size_t FixPngChunkCrcs(std::uint8_t* data, std::size_t size) {
+    std::size_t at = 8, fixed = 0;
+    while (size >= 12 && at <= size - 12) {
+        const std::uint64_t length = std::uint64_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
+                                     std::uint32_t(data[at + 2]) << 8 | data[at + 3];
+        if (length > size - at - 12) break;
+        const std::uint32_t crc = std::uint32_t(crc32(crc32(0, nullptr, 0), data + at + 4, uInt(length + 4)));
+        std::uint8_t* stored = data + at + 8 + length;
+        const std::uint8_t bytes[4] = {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
+                                       std::uint8_t(crc)};
+        if (std::memcmp(stored, bytes, 4) != 0) {
+            std::memcpy(stored, bytes, 4);
+            ++fixed;
+        }
+        at += 12 + length;
+    }
+    return fixed;
+}
 
 struct PngRun {
     bool decoded = false;

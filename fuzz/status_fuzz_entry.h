@@ -62,11 +62,7 @@ inline constexpr char16_t kStatusDriverDirectory[] = u"C:\\Windows\\System32\\sp
 inline constexpr int kStatusFuzzOperations = 12;
 
 inline std::string StatusFixturesDir() {
-#ifdef VDLX_FIXTURES_DIR
     return VDLX_FIXTURES_DIR;
-#else
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
-#endif
 }
 
 // The folder of the build's binaries: the sample printer's resource library

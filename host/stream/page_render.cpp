@@ -412,7 +412,7 @@ PrinterFont* OpenPrinterFont(const FontKey& key) {
 class Painter {
 public:
     Painter(const StreamPage& page, int top, Picture* band, RenderReport* report)
-        : width_(int(page.width)), height_(int(page.height)), top_(top), band_(band), report_(report) {}
+        : width_(int(page.width)), top_(top), band_(band), report_(report) {}
 
     void Draw(const Record& r) {
         switch (r.opcode) {
@@ -462,7 +462,7 @@ private:
     enum Clip { kNoClip, kClipRect, kClipRows };
     enum BrushKind { kSolid, kOneBit, kColour };
 
-    const int width_, height_, top_;
+    const int width_, top_;
     Picture* band_;
     RenderReport* report_;
     bool begun_ = false;

@@ -21,6 +21,34 @@ TEST(PrintInputFuzzReplay, PictureCorpusKeepsThePromises) {
     }
 }
 
+// The picture fuzzer's mutator sets each whole chunk's CRC (IEND's is
+// AE 42 60 82) and leaves a chunk that runs past the end as it is.
+TEST(PrintInputFuzzReplay, MutatorSetsTheCrcOfEveryWholeChunk) {
+    const std::string sig = "\x89PNG\r\n\x1a\n";
+    const std::string iend = std::string("\0\0\0\0IEND", 8);
+    const std::string good = iend + "\xae\x42\x60\x82", bad = iend + std::string("\0\0\0\0", 4);
+    const std::string cut = std::string("\0\0\0\x64tEXtab", 10) + "\x01\x02\x03\x04";
+    const struct {
+        const char* what;
+        std::string in, out;
+        std::size_t fixed;
+    } cases[] = {
+        {"a wrong CRC", sig + bad, sig + good, 1},
+        {"a right CRC", sig + good, sig + good, 0},
+        {"two wrong CRCs", sig + bad + bad, sig + good + good, 2},
+        {"a chunk past the end", sig + bad + cut, sig + good + cut, 1},
+        {"a chunk past the end first", sig + cut + bad, sig + cut + bad, 0},
+        {"no whole chunk", sig + "\0\0\0", sig + "\0\0\0", 0},
+        {"shorter than a signature", "\x89PN", "\x89PN", 0},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = c.in;
+        EXPECT_EQ(vdlxfuzz::FixPngChunkCrcs(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), c.fixed)
+            << c.what;
+        EXPECT_EQ(bytes, c.out) << c.what;
+    }
+}
+
 TEST(PrintInputFuzzReplay, TextCorpusKeepsThePromises) {
     const auto corpus = testsupport::FuzzCorpus("text");
     ASSERT_GE(corpus.size(), 10u) << "the text corpus is missing";

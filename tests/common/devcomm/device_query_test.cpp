@@ -435,8 +435,7 @@ TEST_F(DeviceQueryTest, MalformedAnswersNeverCrash) {
         "data version text x\ndata version needed 0\n",
         "data twocolour bytes 1\ndata twocolour needed 1\n",
         "data mediacount u32 1\ndata mediacount entries 1000000\n",
-        "data mediacount u32 1 2 3\ndata mediacodes u32 1\ndata medianames bytes 65 66 67\n"
-        "data mediacharsets u32 1\n",
+        "data mediacount u32 1 2 3\ndata mediacodes u32 1\ndata medianames bytes 65 66 67\ndata mediacharsets u32 1\n",
         "sub emulation bytes 65 65 65 65 65 65 65 65 65 65 65 65 65 65 65 65 65 65 65 65 65\n",
         "sub other text x\nsub other needed 0x7FFFFFFF\n",
         "sub memorytype bytes 2\n",
