@@ -42,9 +42,6 @@ constexpr uint16_t kEventRemoteLocks2 = 59;
 // (the table holds settings 1-743 first, in id order).
 constexpr int kFirstWorkBlockPosition = 743;
 
-// Option numbers 119-134 of the presets stand for the stored numbers 0-15.
-constexpr int64_t kFirstPresetOption = 119;
-
 // rdmNUPPOSTKind values that the user-interface plug-in cannot show.
 constexpr uint32_t kNupKindBooklet = 10, kNupKindTwoSided = 11;
 

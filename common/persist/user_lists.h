@@ -27,6 +27,10 @@ constexpr int kPresetCacheSlots = 16;
 // The preset list holds at most this many entries (an installation adds no
 // more, nor does a save).
 constexpr int kPresetListLimit = 16;
+// The options of rdmPresetNo: "no preset", then preset n of the list as
+// kFirstPresetOption + n (119-134 for presets 0-15).
+constexpr uint16_t kPresetNoneOption = 118;
+constexpr uint16_t kFirstPresetOption = 119;
 constexpr int kUserFreeSizeCount = 10;
 // Slot n's label is the resource string kFreeSizeLabelBase + n.
 constexpr int kFreeSizeLabelBase = 109;

@@ -14,7 +14,7 @@
 #include "ui64/engine/control_hints.h"
 #include "ui64/engine/choice_shared.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/preset_slots.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/value_change.h"
@@ -446,14 +446,14 @@ LRESULT CtlPresetListCommand(PrinterContext* ctx, PageDescriptor* page, ControlD
     const LRESULT data = SendMessageW(list, LB_GETITEMDATA, WPARAM(selected), 0);
     core::CachePresetValues(ctx, key, 3);
     core::PushSettingsHistory(ctx);
-    LoadPresetEntry(ctx, key);
+    RequestPresetLoad(ctx, -1, key);
     core::WriteSettingOptionValue(ctx, control->setting, SettingWord(uint16_t(data)));
     if (ApplyControlValue(ctx, page, control, 0, 0)) {
         // An alert rolled the change back: the first preset instead.
         core::PopSettingsHistory(ctx, 1);
         MessageBeep(0xFFFFFFFF);
         ReadItemText(kListMessages, list, 0, key);
-        LoadPresetEntry(ctx, key);
+        RequestPresetLoad(ctx, -1, key);
         const LRESULT first = SendMessageW(list, LB_GETITEMDATA, 0, 0);
         core::WriteSettingOptionValue(ctx, control->setting, SettingWord(uint16_t(first)));
         if (core::GetSettingOptionValue(ctx, core::sid::rdmHiddenFunc13) ||

@@ -59,6 +59,11 @@ LRESULT DispatchControlEvent(PrinterContext* ctx, PageDescriptor* page, ControlD
     return 0;
 }
 
+int RequestPresetLoad(PrinterContext* ctx, int slot, const WCHAR* key, int textOnly) {
+    LoadPresetRequest request{slot, key, textOnly};
+    return DispatchControlEvent(ctx, nullptr, nullptr, kMsgLoadPreset, 0, reinterpret_cast<LPARAM>(&request)) == 1;
+}
+
 uint16_t GetControlItemValue(const FeatureNode* feature, const void* optionNode, const ExclusiveItem** items) {
     uint16_t value = 0;
     if (feature && optionNode) {

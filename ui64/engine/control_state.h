@@ -31,6 +31,12 @@ inline constexpr uint16_t kAlwaysHiddenControl = 2478;
 LRESULT DispatchControlEvent(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event,
                              WPARAM wParam, LPARAM lParam);
 
+// Asks the feature modules to load a preset (kMsgLoadPreset): slot n's
+// (any n outside 0-15 clears the preset name and comment), or the key's
+// when key is given; textOnly loads only the name and comment. 1 when a
+// module loaded it.
+int RequestPresetLoad(PrinterContext* ctx, int slot, const WCHAR* key = nullptr, int textOnly = 0);
+
 // The value of an option node as the controls use it: the option value of a
 // pick-one or pick-many feature, the first 16-bit word of a String feature's
 // node, 0 for any other type. items (optional) receives the Item list of the

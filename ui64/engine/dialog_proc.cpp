@@ -31,7 +31,6 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
@@ -103,15 +102,15 @@ ControlDescriptor* RowOf(PageDescriptor* page, int id) {
 LRESULT CommandFollowUp(PrinterContext* ctx, PageDescriptor* page, HWND window, ControlDescriptor* control) {
     if (page->pageId == pid::kPreset && control->controlId != cid::kPresetEditPresetName) {
         ControlDescriptor* presetList = RowOf(page, cid::kPresetIconList);
-        const uint16_t slot = uint16_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo) - kFirstPresetOption);
-        if (presetList && slot < kPresetSlotCount) {
+        const uint16_t slot = uint16_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo) - core::kFirstPresetOption);
+        if (presetList && slot < core::kPresetListLimit) {
             // The chosen preset is loaded again over the change, keeping the
             // paper source, media, output tray and colour chosen now.
             static constexpr uint16_t kKept[] = {sid::dmDefaultSource, sid::rdmMediaType, sid::rdmOutputTrayID,
                                                  sid::dmColor, sid::rdmColor};
             core::SettingWord kept[5];
             for (int i = 0; i < 5; ++i) kept[i] = core::GetSettingOptionValue(ctx, kKept[i]);
-            LoadPresetSlot(ctx, slot);
+            RequestPresetLoad(ctx, slot);
             // Only a value the preset changed is written back: a write marks
             // the setting changed, and the page refresh takes a changed
             // setting for a change by hand that ends the preset.

@@ -28,9 +28,9 @@
 //   ui_start.h         the user-interface start of a context
 // The engine reaches the feature modules' dialogs only through the context's
 // feature-module table: window messages and the engine's private requests
-// (close buttons, preset registration, file dialogs; dialog_proc.h) go to the
-// rows' message procedures, actions and events to their action and event
-// procedures.
+// (close buttons, preset registration, file dialogs; dialog_proc.h; the
+// loading of a preset, below) go to the rows' message procedures, actions
+// and events to their action and event procedures.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +96,16 @@ inline constexpr UINT kMsgLayoutPage = 0x8000 + 6;           // WM_APP+6
 // Offered to the control-event chain (never posted) when a change is rolled
 // back or a preset registration is refused.
 inline constexpr UINT kEventRolledBack = 0x8000 + 7;  // 32775
+// Loading a preset of the printer's list into the settings, the presets
+// module's work: offered to the message procedures (page and control null,
+// wParam 0, lParam the LoadPresetRequest; RequestPresetLoad,
+// control_state.h); the row that loads answers 1. Never posted.
+inline constexpr UINT kMsgLoadPreset = 0x8000 + 11;  // WM_APP+11
+struct LoadPresetRequest {
+    int slot;          // without a key: slot 0-15 of the list; any other slot is "no preset"
+    const WCHAR* key;  // a "PresetList%d" key naming the preset, or null for the slot's
+    int textOnly;      // 1: only its name and comment (wdmPresetName, wdmPresetComment)
+};
 
 // Command ids with fixed meanings.
 inline constexpr UINT kCmdRegisterPreset = 11111;

@@ -18,7 +18,6 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/preset_slots.h"
 
 namespace ui {
 
@@ -414,8 +413,8 @@ void RefreshPresetSelectors(PrinterContext* ctx) {
         ControlDescriptor* c = core::FindControl(ctx->pageTable, page, int16_t(kPairs[i].controlId));
         if (!c) continue;
         // Signed: "no preset" (118) lies before the first slot and stays.
-        if (i < kBoundedSelectors && int64_t(GetControlValue(ctx, c)) - kFirstPresetOption >= count)
-            SetControlValue(ctx, c, kFirstPresetOption);
+        if (i < kBoundedSelectors && int64_t(GetControlValue(ctx, c)) - core::kFirstPresetOption >= count)
+            SetControlValue(ctx, c, core::kFirstPresetOption);
         InitControl(ctx, page, c);
     }
 }

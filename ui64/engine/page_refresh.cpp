@@ -5,6 +5,7 @@
 #include "common/context/paths.h"
 #include "common/context/strings.h"
 #include "common/devmode/validation.h"
+#include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
@@ -16,7 +17,6 @@
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
-#include "ui64/preset_slots.h"
 
 namespace ui {
 
@@ -247,8 +247,8 @@ int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
     if (!ctx || !page || !ctx->settingTable || page->pageId == pid::kMaintenance ||
         page->pageId == pid::kDialogSavePreset)
         return 0;
-    const int n = int(core::GetSettingOptionU32(ctx, sid::rdmPresetNo)) - kFirstPresetOption;
-    if (n < 0 || n >= kPresetSlotCount) return 0;
+    const int n = int(core::GetSettingOptionU32(ctx, sid::rdmPresetNo)) - core::kFirstPresetOption;
+    if (n < 0 || n >= core::kPresetListLimit) return 0;
     if (core::GetSettingOptionU32(ctx, sid::rdmPresentUIMode) != 0 || SettingMarked(ctx, sid::rdmPresetNo)) return 0;
     if (page->pageId == pid::kDialogOption) {
         HWND parent = page->window ? GetParent(page->window) : nullptr;
@@ -270,9 +270,9 @@ int ResetPresetAfterChange(PrinterContext* ctx, PageDescriptor* page) {
         }
     }
     if (!changed) return 0;
-    core::SetSettingOptionValue(ctx, sid::rdmPresetNo, core::SettingWord(kPresetNoneOption));
+    core::SetSettingOptionValue(ctx, sid::rdmPresetNo, core::SettingWord(core::kPresetNoneOption));
     RefreshPresetSelectors(ctx);
-    LoadPresetSlot(ctx, -1);
+    RequestPresetLoad(ctx, -1);
     return 1;
 }
 

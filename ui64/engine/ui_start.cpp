@@ -10,10 +10,10 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/pictures.h"
-#include "ui64/preset_slots.h"
 #include "ui64/engine/value_change.h"
 
 
@@ -89,11 +89,9 @@ void CreateCursorsAndBrushes(PrinterContext* ctx) {
 
 // The selected preset's name and comment from the preset list of the data ini.
 void RestorePresetText(PrinterContext* ctx) {
-    const int n = int(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo))) - kFirstPresetOption;
-    if (n < 0 || n >= kPresetSlotCount) return;
-    WCHAR key[32];
-    core::FormatPresetKey(key, n, 0);
-    LoadPresetText(ctx, key);
+    const int n = int(uint32_t(core::GetSettingOptionValue(ctx, sid::rdmPresetNo))) - core::kFirstPresetOption;
+    if (n < 0 || n >= core::kPresetListLimit) return;
+    RequestPresetLoad(ctx, n, nullptr, 1);
 }
 
 // The selected stamp loaded again, or the stamp selection cleared when it

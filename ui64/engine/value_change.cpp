@@ -7,6 +7,7 @@
 #include "common/context/modules.h"
 #include "common/context/strings.h"
 #include "common/devmode/validation.h"
+#include "common/persist/user_lists.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -15,7 +16,6 @@
 #include "ui64/engine/control_values.h"
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/ui_forms.h"
 
@@ -102,9 +102,9 @@ void UndoControlValue(PrinterContext* ctx, ControlDescriptor* control, const Wri
 void FollowPresetChange(PrinterContext* ctx, PageDescriptor* page, uint16_t presetBefore) {
     const uint32_t preset = uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPresetNo));
     if (uint16_t(preset) == presetBefore) return;
-    const uint16_t n = uint16_t(preset - kFirstPresetOption);
-    LoadPresetSlot(ctx, n);
-    core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, core::SettingWord(uint16_t(n + kFirstPresetOption)));
+    const uint16_t n = uint16_t(preset - core::kFirstPresetOption);
+    RequestPresetLoad(ctx, n);
+    core::SetSettingOptionValue(ctx, core::sid::rdmPresetNo, core::SettingWord(uint16_t(n + core::kFirstPresetOption)));
     if (page && core::FindControl(ctx->pageTable, page, int16_t(cid::kPresetIconList))) {
         if (page->window) SendDlgItemMessageW(page->window, cid::kPresetIconList, LB_SETCURSEL, WPARAM(n), 0);
         RefreshPage(ctx, page, 1);

@@ -26,7 +26,7 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
-#include "ui64/preset_slots.h"
+#include "ui64/features/preset_slots.h"
 #include "ui64/engine/sub_dialog.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
@@ -38,6 +38,9 @@
 namespace ui {
 
 namespace sid = core::sid;
+using core::kFirstPresetOption;
+using core::kPresetListLimit;
+using core::kPresetNoneOption;
 
 namespace {
 
@@ -188,7 +191,7 @@ int FillPresetNameBox(PrinterContext* ctx, ControlDescriptor* control) {
 int PresetNameBoxCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     HWND box = WindowOf(control);
     const LRESULT line = SendMessageW(box, CB_GETCURSEL, 0, 0);
-    if (line < 0 || line >= kPresetSlotCount) return 1;
+    if (line < 0 || line >= kPresetListLimit) return 1;
     const LRESULT data = SendMessageW(box, CB_GETITEMDATA, WPARAM(line), 0);
     if (uint32_t(data) == GetControlValue(ctx, control)) return 1;
     core::CachePresetValues(ctx, nullptr, 3);
@@ -268,7 +271,7 @@ int ChangePreset(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* c
     const int count = core::GetPresetCount(ctx);
     const int slot = PresetNo(ctx) - kFirstPresetOption;
     if (IsPresetWritable(ctx, slot) == 1)
-        core::RaiseChangeFlags(ctx, count == kPresetSlotCount ? kChangeOverwriteButton : kChangeNewAndOverwrite);
+        core::RaiseChangeFlags(ctx, count == kPresetListLimit ? kChangeOverwriteButton : kChangeNewAndOverwrite);
     else
         core::RaiseChangeFlags(ctx, kChangeNewPresetButton);
     ControlDescriptor* list = RowOn(page, cid::kPresetIconList);
@@ -380,7 +383,7 @@ int MaintenanceEnd(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
 
 int LoadPresetFiles(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* list, ControlDescriptor* control,
                     WPARAM wParam, LPARAM lParam) {
-    if (SendMessageW(WindowOf(list), LB_GETCOUNT, 0, 0) >= kPresetSlotCount) return 1;
+    if (SendMessageW(WindowOf(list), LB_GETCOUNT, 0, 0) >= kPresetListLimit) return 1;
     CommandControl(ctx, page, control, wParam, lParam);
     if (ctx->workArea->dialogAccepted) {
         const WCHAR* chosen = GetChosenFileBuffer(ctx);
@@ -573,7 +576,7 @@ int StoreRegisteredPreset(PrinterContext* ctx, const WCHAR* name, const WCHAR* c
     if (added) {
         // A new preset gets a user file no entry names.
         WCHAR path[kTextChars];
-        if (core::GetPresetCount(ctx) >= kPresetSlotCount) {
+        if (core::GetPresetCount(ctx) >= kPresetListLimit) {
             *change = core::kListChangeFull;
             return -1;
         }
@@ -589,7 +592,7 @@ int StoreRegisteredPreset(PrinterContext* ctx, const WCHAR* name, const WCHAR* c
     } else {
         core::AssignPresetFileName(ctx, n);
     }
-    *change = n >= 1 && n < kPresetSlotCount ? core::SavePresetSlot(ctx, n, name, comment) : core::kListChangeReadOnly;
+    *change = n >= 1 && n < kPresetListLimit ? core::SavePresetSlot(ctx, n, name, comment) : core::kListChangeReadOnly;
     if (*change == core::kListChangeDone) return n;
     if (added) core::DeletePreset(ctx, n);
     return -1;
@@ -657,6 +660,8 @@ int PresetModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
         *reinterpret_cast<INT_PTR*>(lParam) = RunFileDialogPage(ctx, page, reinterpret_cast<HWND>(wParam));
         return 1;
     }
+    if (msg == kMsgLoadPreset && ctx && lParam)
+        return LoadRequestedPreset(ctx, *reinterpret_cast<const LoadPresetRequest*>(lParam));
     if (msg == kMsgRegisterPreset && ctx && lParam) {
         auto* request = reinterpret_cast<RegisterPresetRequest*>(lParam);
         request->result = RegisterPreset(ctx, page, request->window, request->command);
@@ -751,8 +756,7 @@ int FindPresetByName(PrinterContext* ctx, const WCHAR* name, int slot) {
 int NotifyPresetNameMatch(PrinterContext* ctx, HWND dialog, int) {
     if (!ctx) return -1;
     const int count = core::GetPresetCount(ctx);
-    static_assert(kPresetSlotCount == core::kPresetListLimit);
-    WCHAR names[kPresetSlotCount][kTextChars];
+    WCHAR names[kPresetListLimit][kTextChars];
     for (int n = 0; n < count; ++n) SlotName(ctx, n, names[n], kTextChars);
     for (int j = 1; j < count; ++j)
         for (int i = 0; i < j; ++i)
@@ -771,7 +775,7 @@ int PresetButtonDisabled(uint16_t controlId, int v, int count, int lines) {
     case cid::kMaintenanceButtonMoveBack: return !(1 < v && v < count);
     case cid::kMaintenanceButtonMoveNext: return !(0 < v && v < count - 1);
     case cid::kMaintenanceButtonPresetDelete: return !(0 < v && v < count);
-    case cid::kMaintenanceButtonPresetLoad: return !(lines <= kPresetSlotCount - 1);
+    case cid::kMaintenanceButtonPresetLoad: return !(lines <= kPresetListLimit - 1);
     case cid::kMaintenanceButtonPresetSave: return !(v >= 0);
     default: return -1;
     }
@@ -836,7 +840,7 @@ int AddChosenPresetFiles(PrinterContext* ctx, const WCHAR* list, int capacity) {
     int added = 0;
     for (int i = 0; i < files; ++i) {
         // The list takes no more files than it has room for.
-        if (core::GetPresetCount(ctx) >= kPresetSlotCount) break;
+        if (core::GetPresetCount(ctx) >= kPresetListLimit) break;
         WCHAR path[kTextChars];
         if (!ChosenFilePath(list, capacity, i, path, kTextChars)) break;
         if (AddPresetFromFile(ctx, path)) ++added;
@@ -851,7 +855,7 @@ int CheckPresetSaveName(PrinterContext* ctx, const WCHAR* name, uint32_t presetN
     // A name no preset has renames the selected preset, or makes a new one.
     const int target = found >= 0 ? found : selected;
     if (target < 0) {
-        if (core::GetPresetCount(ctx) >= kPresetSlotCount) return kMsgListFull;
+        if (core::GetPresetCount(ctx) >= kPresetListLimit) return kMsgListFull;
         *slot = -1;
         return kPresetSaveClose;
     }

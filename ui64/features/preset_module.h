@@ -26,8 +26,9 @@ namespace ui {
 // (ui64/engine/engine.h).
 
 // Also runs the file-dialog pages the engine opens (kMsgRunFileDialog),
-// registers the preset sheet's settings (kMsgRegisterPreset) and closes the
-// maintenance dialog (kMsgCloseButton).
+// registers the preset sheet's settings (kMsgRegisterPreset), closes the
+// maintenance dialog (kMsgCloseButton) and loads the presets the engine asks
+// for (kMsgLoadPreset, preset_slots.h).
 int PresetModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                         uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 // Event 3 for the maintenance buttons 2143, 2144, 2140, 2142 and 2705 on a

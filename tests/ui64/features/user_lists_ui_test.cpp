@@ -22,7 +22,7 @@
 #include "tests/support/printer_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/engine/messages.h"
-#include "ui64/preset_slots.h"
+#include "ui64/features/preset_slots.h"
 #include "ui64/features/file_dialogs.h"
 #include "ui64/features/user_lists_ui.h"
 

@@ -1,5 +1,5 @@
 // The preset slots as the user interface loads them (see preset_slots.h).
-#include "ui64/preset_slots.h"
+#include "ui64/features/preset_slots.h"
 
 #include <vector>
 
@@ -59,7 +59,7 @@ void LoadPresetEntry(PrinterContext* ctx, const WCHAR* key) {
 
 void LoadPresetSlot(PrinterContext* ctx, int n) {
     if (!ctx) return;
-    if (n < 0 || n >= kPresetSlotCount) {
+    if (n < 0 || n >= core::kPresetListLimit) {
         PutText(ctx, sid::wdmPresetName, TEXT(""));
         PutText(ctx, sid::wdmPresetComment, TEXT(""));
         return;
@@ -67,6 +67,23 @@ void LoadPresetSlot(PrinterContext* ctx, int n) {
     WCHAR key[32];
     core::FormatPresetKey(key, n, 0);
     LoadPresetEntry(ctx, key);
+}
+
+int LoadRequestedPreset(PrinterContext* ctx, const LoadPresetRequest& request) {
+    if (!request.key && !request.textOnly) {
+        LoadPresetSlot(ctx, request.slot);
+        return 1;
+    }
+    WCHAR slotKey[32];
+    const WCHAR* key = request.key;
+    if (!key) {
+        if (request.slot < 0 || request.slot >= core::kPresetListLimit) return 1;
+        core::FormatPresetKey(slotKey, request.slot, 0);
+        key = slotKey;
+    }
+    if (request.textOnly) LoadPresetText(ctx, key);
+    else LoadPresetEntry(ctx, key);
+    return 1;
 }
 
 }  // namespace ui

@@ -1,16 +1,15 @@
-// The preset slots as the user interface loads them: a preset of the
+// The preset slots as the presets module loads them: a preset of the
 // printer's list into the current settings with its name and comment (the
-// texts the preset selectors and name edits of every page show).
+// texts the preset selectors and name edits of every page show). The engine
+// asks for them through the presets module's message procedure
+// (kMsgLoadPreset, ui64/engine/engine.h). rdmPresetNo's options for the
+// slots are core::kPresetNoneOption and core::kFirstPresetOption + n
+// (common/persist/user_lists.h).
 #pragma once
 
 #include "ui64/engine/engine.h"
 
 namespace ui {
-
-// rdmPresetNo: option 118 is "no preset", options 119-134 are slots 0-15.
-inline constexpr uint16_t kPresetNoneOption = 118;
-inline constexpr uint16_t kFirstPresetOption = 119;
-inline constexpr int kPresetSlotCount = 16;
 
 // Loads the preset of a "PresetList%d" key into the current settings: the
 // cached values of the key when the preset value cache holds them, else the
@@ -28,5 +27,9 @@ void LoadPresetSlot(PrinterContext* ctx, int n);
 // wdmPresetName and wdmPresetComment from the "Name" and "Comment" entries of
 // the key in the data ini (empty when missing).
 void LoadPresetText(PrinterContext* ctx, const WCHAR* key);
+
+// The engine's request (kMsgLoadPreset) carried out: the key's preset, or
+// slot n's, loaded whole or only its name and comment. Always 1.
+int LoadRequestedPreset(PrinterContext* ctx, const LoadPresetRequest& request);
 
 }  // namespace ui

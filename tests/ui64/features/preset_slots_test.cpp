@@ -2,7 +2,7 @@
 // comment, clearing them for "no preset", the preset selectors kept within
 // the printer's list, the preset reset after a change by hand, and a rule
 // that selects a preset loading it.
-#include "ui64/preset_slots.h"
+#include "ui64/features/preset_slots.h"
 
 #include <gtest/gtest.h>
 
