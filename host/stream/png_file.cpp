@@ -6,6 +6,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
@@ -145,11 +146,120 @@ bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdp
 
 namespace {
 
+std::uint32_t Big32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// A chunk's type as it reads: its four letters, or their codes in hex when
+// any is not a letter.
+std::string ChunkName(const std::uint8_t* type) {
+    bool letters = true;
+    for (int i = 0; i < 4; ++i) letters = letters && std::isalpha(type[i]);
+    if (letters) return "'" + std::string(reinterpret_cast<const char*>(type), 4) + "'";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", unsigned(Big32(type)));
+    return hex;
+}
+
+// The bytes of a picture's filtered rows before deflate: each row of each
+// pass (seven with Adam7 interlacing) a filter byte and its pixels' bits
+// rounded up to whole bytes; 0 for a colour type and depth PNG does not have.
+std::uint64_t FilteredBytes(std::uint32_t width, std::uint32_t height, int depth, int colorType, bool interlaced) {
+    int channels = 0;
+    switch (colorType) {
+        case 0: channels = 1; break;  // grey: 1, 2, 4, 8, 16 bits
+        case 2: channels = 3; break;  // RGB: 8, 16
+        case 3: channels = 1; break;  // palette: 1, 2, 4, 8
+        case 4: channels = 2; break;  // grey and alpha: 8, 16
+        case 6: channels = 4; break;  // RGBA: 8, 16
+        default: return 0;
+    }
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) return 0;
+    const std::uint64_t bits = std::uint64_t(channels) * std::uint64_t(depth);
+    auto rows = [bits](std::uint64_t w, std::uint64_t h) { return w && h ? h * (1 + (w * bits + 7) / 8) : 0; };
+    if (!interlaced) return rows(width, height);
+    // Each pass: its first column and row and its steps across and down.
+    static const int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::uint64_t total = 0;
+    for (const auto& p : kPass) {
+        const std::uint64_t w = width > std::uint32_t(p[0]) ? (width - p[0] + p[2] - 1) / p[2] : 0;
+        const std::uint64_t h = height > std::uint32_t(p[1]) ? (height - p[1] + p[3] - 1) / p[3] : 0;
+        total += rows(w, h);
+    }
+    return total;
+}
+
+// The most bytes deflate gives back for one: a match of 258 bytes coded in
+// two bits, four to a byte.
+constexpr std::uint64_t kInflateMaxRatio = 1032;
+
+// Walks the chunks of a PNG file before anything is decoded, so that no
+// decoder allocates what the file cannot hold: false with *ERROR when a
+// chunk (up to IEND) runs past the end of the file, the header's picture
+// has a side longer than kPngSideMax or more than MAXPIXELS pixels, or its
+// pixel data (all IDAT chunks) is too short to inflate to its rows. What it
+// does not judge (the signature, the header's other fields, checksums, the
+// compressed data itself) is left to the decoders, which refuse a fault
+// before they allocate in proportion to it.
+bool CheckChunks(const std::uint8_t* bytes, std::size_t size, std::uint64_t maxPixels, std::string* error) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return true;
+    std::uint32_t width = 0, height = 0;
+    std::uint64_t filtered = 0, compressed = 0;
+    for (std::size_t at = 8; at < size;) {
+        if (size - at < 8) {
+            *error = "the file ends inside the header of the chunk at byte " + std::to_string(at);
+            return false;
+        }
+        const std::uint32_t length = Big32(bytes + at);
+        const std::uint8_t* type = bytes + at + 4;
+        // The chunk's data and its 4-byte checksum follow its header.
+        const std::size_t after = size - at - 8;
+        if (after < 4 || length > after - 4) {
+            *error = "the chunk " + ChunkName(type) + " at byte " + std::to_string(at) + " claims " +
+                     std::to_string(length) + " bytes, past the end of the file (" + std::to_string(after) +
+                     " bytes follow its header)";
+            return false;
+        }
+        const std::uint8_t* data = type + 4;
+        if (at == 8 && std::memcmp(type, "IHDR", 4) == 0 && length == 13) {
+            width = Big32(data);
+            height = Big32(data + 4);
+            if (width > kPngSideMax || height > kPngSideMax) {
+                *error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels has a side longer than " + std::to_string(kPngSideMax) + " pixels";
+                return false;
+            }
+            if (std::uint64_t(width) * height > maxPixels) {
+                *error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels is larger than " + std::to_string(maxPixels) + " pixels";
+                return false;
+            }
+            filtered = FilteredBytes(width, height, data[8], data[9], data[12] == 1);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + std::size_t(length);
+    }
+    if (filtered / kInflateMaxRatio > compressed) {
+        *error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels cannot be in its " + std::to_string(compressed) + " bytes of compressed pixel data";
+        return false;
+    }
+    return true;
+}
+
+// The colour a transparent pixel takes: the paper's.
+const png_color kPaper = {255, 255, 255};
+
 // The pixels of a PNG file in 8-bit FORMAT (PNG_FORMAT_RGB or _BGR), rows
-// STRIDE bytes apart (negative: the bottom row first); PIXELS (called with
-// the width and height, the size checked against MAXPIXELS) gives the memory,
-// cleared when it asks for it (BLACK: an alpha channel is composed onto what
-// the memory holds, which must then be black). False with *ERROR.
+// STRIDE bytes apart (negative: the bottom row first), transparency composed
+// onto white; PIXELS (called with the width and height, the size checked
+// against MAXPIXELS) gives the memory, which need not be cleared. False with
+// *ERROR.
 template <typename Memory>
 bool Decode(const void* bytes, std::size_t size, std::uint32_t format, std::uint64_t maxPixels, Memory pixels,
             std::string* error) {
@@ -167,11 +277,10 @@ bool Decode(const void* bytes, std::size_t size, std::uint32_t format, std::uint
         png_image_free(&image);
         return false;
     }
-    const bool black = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = format;
     std::ptrdiff_t stride = 0;
-    std::uint8_t* memory = pixels(int(image.width), int(image.height), black, &stride);
-    if (!png_image_finish_read(&image, nullptr, memory, png_int_32(stride), nullptr)) {
+    std::uint8_t* memory = pixels(int(image.width), int(image.height), &stride);
+    if (!png_image_finish_read(&image, &kPaper, memory, png_int_32(stride), nullptr)) {
         *error = image.message;
         png_image_free(&image);
         return false;
@@ -183,11 +292,11 @@ bool Decode(const void* bytes, std::size_t size, std::uint32_t format, std::uint
 
 bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error, std::uint64_t maxPixels) {
     *out = Picture();
+    if (!CheckChunks(static_cast<const std::uint8_t*>(bytes), size, maxPixels, error)) return false;
     const bool ok = Decode(
         bytes, size, PNG_FORMAT_RGB, maxPixels,
-        [out](int width, int height, bool, std::ptrdiff_t* stride) {
-            // The vector's pixels start black; huge pages make a large
-            // picture's first writes cheap.
+        [out](int width, int height, std::ptrdiff_t* stride) {
+            // Huge pages make a large picture's first writes cheap.
             const std::size_t pixelBytes = std::size_t(width) * std::size_t(height) * 3;
             out->rgb.reserve(pixelBytes);
             vx::UseLargePages(out->rgb.data(), pixelBytes);
@@ -203,10 +312,6 @@ bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* e
 }
 
 namespace {
-
-std::uint32_t Big32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
 
 // Paeth's predictor of a byte from its left, upper and upper-left neighbours.
 inline std::uint8_t Paeth(int a, int b, int c) {
@@ -284,8 +389,8 @@ bool HarmlessChunk(const std::uint8_t* type, const std::uint8_t* data, std::uint
     return false;
 }
 
-// The common picture file, 8-bit RGB without transparency or interlacing,
-// decoded without libpng straight into OUT: the same pixels libpng gives,
+// The common picture file, 8-bit RGB without transparency or interlacing and
+// no side longer than libpng takes (kPngSideMax), decoded without libpng straight into OUT: the same pixels libpng gives,
 // with a branch-free Paeth filter and one pass over each row. False (OUT
 // left for the caller to clear) for any other file or any fault in it,
 // which libpng then decodes or refuses with its own reason.
@@ -314,12 +419,11 @@ bool DecodeRgb8Dib(const std::uint8_t* bytes, std::size_t size, std::uint64_t ma
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) break;
             width = Big32(data);
             height = Big32(data + 4);
-            if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+            if (width == 0 || height == 0 || width > kPngSideMax || height > kPngSideMax ||
                 std::uint64_t(width) * height > maxPixels || data[8] != 8 || data[9] != 2 || data[10] != 0 ||
                 data[11] != 0 || data[12] != 0)
                 break;
             rowBytes = std::size_t(width) * 3;
-            if (width > (std::size_t(1) << 30) / 3) break;
             continue;
         }
         if (std::memcmp(type, "IDAT", 4) == 0) {
@@ -403,23 +507,22 @@ bool DecodeRgb8Dib(const std::uint8_t* bytes, std::size_t size, std::uint64_t ma
 
 bool DecodePngDib(const void* bytes, std::size_t size, DibPicture* out, std::string* error, std::uint64_t maxPixels) {
     *out = DibPicture();
+    if (!CheckChunks(static_cast<const std::uint8_t*>(bytes), size, maxPixels, error)) return false;
     if (DecodeRgb8Dib(static_cast<const std::uint8_t*>(bytes), size, maxPixels, out)) return true;
     *out = DibPicture();
     const bool ok = Decode(
         bytes, size, PNG_FORMAT_BGR, maxPixels,
-        [out](int width, int height, bool black, std::ptrdiff_t* stride) {
-            // Not cleared: the decoder writes every pixel, and the padding
-            // of each row is cleared here (a picture with an alpha channel
-            // is composed onto black memory).
+        [out](int width, int height, std::ptrdiff_t* stride) {
+            // Not cleared: the decoder writes every pixel (a transparent
+            // one composed onto white), and the padding of each row is
+            // cleared here.
             const std::size_t row = (std::size_t(width) * 3 + 3) & ~std::size_t(3), bytes = row * std::size_t(height);
             out->bits.reset(new std::uint8_t[bytes]);
             vx::UseLargePages(out->bits.get(), bytes);
             out->width = width;
             out->height = height;
             out->stride = row;
-            if (black) {
-                std::memset(out->bits.get(), 0, bytes);
-            } else if (row != std::size_t(width) * 3) {
+            if (row != std::size_t(width) * 3) {
                 for (int y = 0; y < height; ++y)
                     std::memset(out->bits.get() + std::size_t(y) * row + std::size_t(width) * 3, 0,
                                 row - std::size_t(width) * 3);

@@ -38,9 +38,15 @@ private:
 bool WritePng(const std::string& path, const Picture& picture, std::uint32_t xdpi, std::uint32_t ydpi, std::string* error);
 
 // The bytes of any PNG file as an 8-bit RGB picture (grey, palette and 16-bit
-// pictures converted; an alpha channel is composed over black). A picture of
-// more than maxPixels pixels is refused before its pixels are read. The bytes
-// come from the caller, which reads its file as it reads its other inputs.
+// pictures converted; transparent and translucent pixels are composed onto
+// white, the paper they are printed on). The file is refused before any of
+// its pixels is allocated when a chunk claims more bytes than the file has
+// left, a side is longer than kPngSideMax (libpng's limit), the picture has
+// more than maxPixels pixels, or its compressed pixel data is too short to
+// hold them (deflate expands a byte into at most 1,032); decoding a file the
+// checks pass takes memory in proportion to its picture. The bytes come from
+// the caller, which reads its file as it reads its other inputs.
+inline constexpr std::uint32_t kPngSideMax = 1000000;
 inline constexpr std::uint64_t kReadPngMaxPixels = std::uint64_t(1) << 28;
 bool DecodePng(const void* bytes, std::size_t size, Picture* out, std::string* error,
                std::uint64_t maxPixels = kReadPngMaxPixels);

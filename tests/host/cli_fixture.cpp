@@ -45,8 +45,8 @@ std::string MakeTempDir(const char* prefix) {
     return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
 }
 
-CliRun RunIn(const std::string& dir, const std::string& args) {
-    std::string cmd = Quote(BinDir() + "/vdlx") + " " + args + " >" + Quote(dir + "/out") + " 2>" +
+CliRun RunIn(const std::string& dir, const std::string& args, const std::string& prefix = "") {
+    std::string cmd = prefix + Quote(BinDir() + "/vdlx") + " " + args + " >" + Quote(dir + "/out") + " 2>" +
                       Quote(dir + "/err") + " </dev/null";
     CliRun r;
     int st = std::system(cmd.c_str());
@@ -83,6 +83,10 @@ void CliTest::TearDown() {
 }
 
 CliRun CliTest::Vdlx(const std::string& args) const { return RunIn(dir_, "--machine " + Quote(machine_) + " " + args); }
+
+CliRun CliTest::VdlxAfter(const std::string& prefix, const std::string& args) const {
+    return RunIn(dir_, "--machine " + Quote(machine_) + " " + args, prefix + " ");
+}
 
 std::vector<CliRun> CliTest::VdlxAtOnce(const std::vector<std::string>& argsList) const {
     std::vector<pid_t> pids;

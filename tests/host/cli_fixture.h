@@ -45,6 +45,9 @@ protected:
 
     // Runs vdlx --machine <this test's machine directory> ARGS.
     CliRun Vdlx(const std::string& args) const;
+    // The same, the command line put after PREFIX, shell words of its own
+    // ("ulimit -v 65536;", "NAME=value").
+    CliRun VdlxAfter(const std::string& prefix, const std::string& args) const;
     // Each run of ARGS fails with exit status STATUS (1; 2 for the wrong words:
     // no verb, an unknown option, an option without its value), prints nothing
     // on standard output and exactly the ERROR line on standard error.

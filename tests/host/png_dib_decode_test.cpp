@@ -2,16 +2,18 @@
 // device-independent bitmap it decodes into holds exactly the pixels of
 // libpng's own decoding (DecodePng), bottom row first, rows padded with
 // zeros, for the 8-bit RGB files it reads itself (every row filter) and for
-// the files it leaves to libpng; a broken file is refused with libpng's
-// reason.
+// the files it leaves to libpng; transparency composed onto white; a broken
+// file is refused, for the same reason by both.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/stream/png_file.h"
+#include "tests/host/png_pictures.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ TEST(PngDibDecode, EightBitRgbWithEveryRowFilterHasLibpngsPixels) {
 
 TEST(PngDibDecode, OtherPicturesHaveLibpngsPixels) {
     Options alpha, grey, palette, deep, interlaced, linear, srgb;
-    alpha.colorType = PNG_COLOR_TYPE_RGB_ALPHA;  // composed over black
+    alpha.colorType = PNG_COLOR_TYPE_RGB_ALPHA;  // composed onto white
     grey.colorType = PNG_COLOR_TYPE_GRAY;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
     deep.bitDepth = 16;
@@ -120,7 +122,7 @@ TEST(PngDibDecode, OtherPicturesHaveLibpngsPixels) {
     }
 }
 
-TEST(PngDibDecode, BrokenFilesAreRefusedWithLibpngsReason) {
+TEST(PngDibDecode, BrokenFilesAreRefusedForTheSameReasonByBoth) {
     const std::string good = MakePng(40, 30, Options{});
     ASSERT_GT(good.size(), 100u);
     std::string badCrc = good;
@@ -146,6 +148,30 @@ TEST(PngDibDecode, APictureOverThePixelLimitIsRefused) {
     EXPECT_FALSE(vdlxstream::DecodePngDib(bytes.data(), bytes.size(), &dib, &error, 1199));
     EXPECT_EQ(error, "a picture of 40 x 30 pixels is larger than 1199 pixels");
     EXPECT_TRUE(vdlxstream::DecodePngDib(bytes.data(), bytes.size(), &dib, &error, 1200)) << error;
+}
+
+TEST(PngDibDecode, TransparencyIsComposedOntoWhitePaper) {
+    const struct {
+        const char* name;
+        std::uint32_t format, color;
+    } cases[] = {
+        {"RGBA, 8 bits", PNG_FORMAT_RGBA, 0xFF0000},
+        {"RGBA, 16 bits", PNG_FORMAT_LINEAR_RGB_ALPHA, 0xFF0000},
+        {"grey and alpha", PNG_FORMAT_GA, 0x000000},
+        {"palette with tRNS", PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_COLORMAP, 0x0000FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = testsupport::Disc(c.format, c.color);
+        ASSERT_FALSE(bytes.empty());
+        ExpectSameAsLibpng(bytes);
+        vdlxstream::DibPicture dib;
+        std::string error;
+        ASSERT_TRUE(vdlxstream::DecodePngDib(bytes.data(), bytes.size(), &dib, &error)) << error;
+        EXPECT_EQ(dib.At(testsupport::kDiscX, testsupport::kDiscY), c.color);
+        EXPECT_EQ(dib.At(0, 0), 0xFFFFFFu);
+        EXPECT_EQ(dib.At(testsupport::kDiscWidth - 1, testsupport::kDiscHeight - 1), 0xFFFFFFu);
+    }
 }
 
 }  // namespace

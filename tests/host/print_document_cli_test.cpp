@@ -18,6 +18,7 @@
 #include "host/documents.h"
 #include "host/stream/png_file.h"
 #include "tests/host/cli_fixture.h"
+#include "tests/host/png_pictures.h"
 
 namespace {
 
@@ -58,6 +59,34 @@ Picture Landscape(int w, int h) {
             }
         }
     return p;
+}
+
+// ---- PNG files made byte by byte ----
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+std::string Big32(uint32_t v) {
+    std::string out;
+    for (int k = 3; k >= 0; --k) out += char(v >> (8 * k));
+    return out;
+}
+
+// A chunk: its length, type, data and checksum (the CRC-32 of its type and
+// data, worked out here).
+std::string PngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : body) {
+        crc ^= uint8_t(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return Big32(uint32_t(data.size())) + body + Big32(crc ^ 0xFFFFFFFFu);
+}
+
+// The 13 bytes of a header chunk: width, height, bit depth, colour type;
+// deflate, adaptive filters, no interlacing.
+std::string PngHeader(uint32_t width, uint32_t height, int depth, int colorType) {
+    return Big32(width) + Big32(height) + char(depth) + char(colorType) + std::string(3, '\0');
 }
 
 class PrintDocumentCli : public testsupport::CliTest {
@@ -198,24 +227,8 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     testsupport::Spill(File("empty.png"), "");
     testsupport::Spill(File("cut.png"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
     // A PNG whose header claims 100,000 x 100,000 pixels, its chunks' checksums right.
-    auto chunk = [](const std::string& type, const std::string& data) {
-        const std::string body = type + data;
-        uint32_t crc = 0xFFFFFFFFu;
-        for (char c : body) {
-            crc ^= uint8_t(c);
-            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        crc ^= 0xFFFFFFFFu;
-        std::string out;
-        for (uint32_t v : {uint32_t(data.size())})
-            for (int k = 3; k >= 0; --k) out += char(v >> (8 * k));
-        out += body;
-        for (int k = 3; k >= 0; --k) out += char(crc >> (8 * k));
-        return out;
-    };
-    const std::string huge = std::string("\x89PNG\r\n\x1a\n", 8) +
-                             chunk("IHDR", std::string("\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 13)) +
-                             chunk("IDAT", "") + chunk("IEND", "");
+    const std::string huge = kPngSignature + PngChunk("IHDR", PngHeader(100000, 100000, 8, 2)) + PngChunk("IDAT", "") +
+                             PngChunk("IEND", "");
     testsupport::Spill(File("huge.png"), huge);
     ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
     const std::string p = "print job " + Quote("VDLX Office");
@@ -251,6 +264,95 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(Has(none.err, "vdlx: print: no page was printed to draw a reference of\n")) << none.err;
     EXPECT_FALSE(std::filesystem::exists(File("j")));
+}
+
+// The shell words that cap a run's memory at kRefusalMegabytes: its address
+// space is limited, so that an allocation of what a crafted file claims
+// fails the run. Under AddressSanitizer, whose shadow alone reserves
+// terabytes of address space, each allocation is capped instead.
+constexpr int kRefusalMegabytes = 64;
+std::string MemoryCap() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS}:max_allocation_size_mb=" + std::to_string(kRefusalMegabytes) +
+           ":allocator_may_return_null=0\"";
+#else
+    return "ulimit -v " + std::to_string(kRefusalMegabytes * 1024) + ";";
+#endif
+}
+
+// Pictures that claim more than their files hold are refused from what the
+// file says, before anything of the claimed size is allocated: one line and
+// exit status 1, within kRefusalMegabytes of memory.
+TEST_F(PrintDocumentCli, ACraftedPictureIsRefusedBeforeWhatItClaimsIsAllocated) {
+    const std::string small = kPngSignature + PngChunk("IHDR", PngHeader(1, 1, 8, 2));
+    // A chunk's header claiming LENGTH bytes, with three bytes after it.
+    auto claim = [](const char* type, uint32_t length) { return Big32(length) + type + "abc"; };
+    // A picture's header, a little pixel data (a deflated empty stream) and its end.
+    auto picture = [](uint32_t w, uint32_t h, int depth, int colorType) {
+        return kPngSignature + PngChunk("IHDR", PngHeader(w, h, depth, colorType)) +
+               PngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + PngChunk("IEND", "");
+    };
+    const std::string deepIdat = kPngSignature + PngChunk("IHDR", PngHeader(16384, 16384, 8, 2)) +
+                                 PngChunk("IDAT", std::string(100, 'x')) + PngChunk("IEND", "");
+    const struct {
+        const char* name;
+        std::string bytes, reason;
+    } cases[] = {
+        // 44 bytes.
+        {"a text chunk of 2^31 - 1 bytes", small + claim("tEXt", 0x7FFFFFFF),
+         "the chunk 'tEXt' at byte 33 claims 2147483647 bytes, past the end of the file (3 bytes follow its header)"},
+        {"a compressed text chunk of 478 MB", small + claim("zTXt", 478000000),
+         "the chunk 'zTXt' at byte 33 claims 478000000 bytes, past the end of the file (3 bytes follow its header)"},
+        {"an international text chunk of 250 MB", small + claim("iTXt", 250000000),
+         "the chunk 'iTXt' at byte 33 claims 250000000 bytes, past the end of the file (3 bytes follow its header)"},
+        {"pixel data past the end", small + claim("IDAT", 1 << 20),
+         "the chunk 'IDAT' at byte 33 claims 1048576 bytes, past the end of the file (3 bytes follow its header)"},
+        {"a chunk of a type that is no name", small + claim("\x01\x02\x03\x04", 64),
+         "the chunk 0x01020304 at byte 33 claims 64 bytes, past the end of the file (3 bytes follow its header)"},
+        {"8-bit RGB 268,435,456 pixels wide", picture(268435456, 1, 8, 2),
+         "a picture of 268435456 x 1 pixels has a side longer than 1000000 pixels"},
+        {"a palette picture 2,000,000 pixels high", picture(1, 2000000, 8, 3),
+         "a picture of 1 x 2000000 pixels has a side longer than 1000000 pixels"},
+        // 2.7 GB of pixels, more than the engine's largest bitmap.
+        {"30,000 x 30,000 pixels", picture(30000, 30000, 8, 2),
+         "a picture of 30000 x 30000 pixels is larger than 268435456 pixels"},
+        // 805 MB of pixels cannot come from 100 bytes.
+        {"16,384 x 16,384 pixels in 100 bytes", deepIdat,
+         "a picture of 16384 x 16384 pixels cannot be in its 100 bytes of compressed pixel data"},
+    };
+    const std::string p = "print job " + Quote("VDLX Office") + " --image ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = File("crafted.png");
+        testsupport::Spill(file, c.bytes);
+        const testsupport::CliRun r = VdlxAfter(MemoryCap(), p + Quote(file));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "vdlx: print: cannot read the picture '" + file + "': " + c.reason + "\n");
+    }
+}
+
+// A picture's transparent pixels are printed as the paper, white: a red disc
+// on a transparent ground (whose pixels are black) comes out as a red disc
+// on white, in the reference and on the page printed.
+TEST_F(PrintDocumentCli, ATransparentGroundPrintsAsThePaper) {
+    using namespace testsupport;
+    const std::string disc = File("disc.png"), job = File("d.vdlx"), ref = File("d-ref.png");
+    const std::string bytes = Disc(PNG_FORMAT_RGBA, 0xFF0000);
+    ASSERT_FALSE(bytes.empty());
+    Spill(disc, bytes);
+    if (!PrintBoth("--image " + Quote(disc), job, ref)) GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
+    CliRun render = Vdlx("stream render " + Quote(job) + " --out " + Quote(File("page")));
+    ASSERT_EQ(render.status, 0) << render.out << render.err;
+    for (const std::string& printed : {ref, File("page-1.png")}) {
+        SCOPED_TRACE(printed);
+        const Picture pic = Read(printed);
+        ASSERT_GT(pic.width, kDiscWidth);
+        EXPECT_EQ(pic.At(kDiscX, kDiscY), 0xFF0000u);
+        const std::vector<std::pair<int, int>> ground = {
+            {0, 0}, {kDiscWidth - 1, 0}, {0, kDiscHeight - 1}, {kDiscWidth - 1, kDiscHeight - 1}, {kDiscX, 2}};
+        for (auto [x, y] : ground) EXPECT_EQ(pic.At(x, y), 0xFFFFFFu) << x << "," << y;
+    }
 }
 
 TEST_F(PrintDocumentCli, TheTestPageReferenceShowsItsRows) {
