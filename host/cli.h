@@ -43,11 +43,17 @@ const std::vector<Command>& Commands();
 
 // Reports a one-line error on stderr ("vdlx: ...", its control characters
 // written as \xNN by EscapeControls) and returns exit status 1. Every error
-// of the tool is reported here.
+// of the tool is reported here. While a command runs, a message that does
+// not start with its group ("GROUP: ...") or its group and verb ("GROUP
+// VERB: ...") gets "GROUP VERB: " put before it, so each names its command.
 int Fail(const std::string& message);
-// Exit status of a command given the wrong words: no verb, an unknown option
-// or an option without its value.
+// Exit status of a command given the wrong words: no command or verb, one
+// the tool does not have, an unknown option, an option without its value, a
+// missing or unexpected argument.
 constexpr int kUsageStatus = 2;
+// Reports the wrong words of a command as a one-line error ("vdlx: GROUP
+// VERB: ...") and returns kUsageStatus.
+int UsageFault(const std::string& message);
 
 // Reports the group's synopsis as a one-line error ("vdlx: GROUP: usage: vdlx
 // GROUP VERB ... | vdlx GROUP VERB ...") and returns kUsageStatus: what a
@@ -56,7 +62,7 @@ int FailUsage(const std::string& group);
 // Reports the forms of one verb as a one-line error ("vdlx: GROUP VERB:
 // usage: vdlx GROUP VERB ... | ..."), what a verb given the wrong words
 // answers; a verb the group does not have is named as such ("vdlx: GROUP:
-// unknown subcommand 'VERB'"). Exit status 1.
+// unknown subcommand 'VERB'"). Exit status kUsageStatus.
 int FailUsage(const std::string& group, const std::string& verb);
 // The option words of a run of group c checked against the options of its
 // verb (the first word that is neither an option nor the value of one): ""
@@ -64,6 +70,9 @@ int FailUsage(const std::string& group, const std::string& verb);
 // error ("GROUP VERB: unknown option '--X'", "GROUP VERB: --X needs a
 // value"). A verb the group does not have is left to the group to refuse.
 std::string CheckOptions(const Command& c, const Args& args);
+// The command a run of group c is: "GROUP VERB", or "GROUP" when its first
+// word is no verb of the group.
+std::string CommandOf(const Command& c, const Args& args);
 // Points the platform at the machine directory the arguments name (or the
 // environment's) and makes sure its system tree exists.
 bool UseMachine(const Args& args);

@@ -551,25 +551,26 @@ int Status(const host::Args& args, const std::vector<std::string>& pos) {
     Api api;
     const std::string error = api.Open(pos[1]);
     if (!error.empty()) return host::Fail("api: " + error);
-    if (only) {
-        given.resize(givenEnd);
-        const std::string t = StatusText(api, only, givenEnd ? &given : nullptr);
-        if (t.empty())
-            return host::Fail("api: item " + ItemText(only) + " cannot be read (" +
-                              ErrorText(api.getLastError(api.handle), api.level) + ")");
-        std::printf("%s: %s\n", ItemText(only).c_str(), t.c_str());
-        return 0;
-    }
+    given.resize(givenEnd);
     const bool json = args.Has("--json");
     std::string out;
     if (json) out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"level\":" + std::to_string(api.level) + ",\"items\":[";
-    else out = "printer " + pos[1] + ", interface level " + std::to_string(api.level) + "\n";
+    else if (!only) out = "printer " + pos[1] + ", interface level " + std::to_string(api.level) + "\n";
     std::vector<uint32_t> ids;
-    for (uint32_t id = 1; id <= 80; ++id) ids.push_back(id);
-    for (uint32_t id = 257; id <= 269; ++id) ids.push_back(id);
+    if (only) {
+        ids.push_back(only);
+    } else {
+        for (uint32_t id = 1; id <= 80; ++id) ids.push_back(id);
+        for (uint32_t id = 257; id <= 269; ++id) ids.push_back(id);
+    }
     bool first = true;
     for (uint32_t id : ids) {
-        const std::string t = StatusText(api, id);
+        // Every item is read plainly; the one item asked for carries the
+        // fields given for it and must be readable.
+        const std::string t = only ? StatusText(api, id, givenEnd ? &given : nullptr) : StatusText(api, id);
+        if (t.empty() && only)
+            return host::Fail("api: item " + ItemText(only) + " cannot be read (" +
+                              ErrorText(api.getLastError(api.handle), api.level) + ")");
         if (t.empty()) continue;
         if (json) {
             const std::string item = ItemText(id);
@@ -862,8 +863,8 @@ VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a 
              "           every status item the printer offers with its value, or one item\n"
              "           (ITEM: a number, or a name such as PaperSize or Copies); fields put\n"
              "           into the record first say what to read (TrayPaperRange 4=TRAY,\n"
-             "           Preset 816=N, DriverInfo 4=SUB-REQUEST, Chapter 16=N); --json (every\n"
-             "           item): {printer, level, items: [{id, name, value}]}\n"
+             "           Preset 816=N, DriverInfo 4=SUB-REQUEST, Chapter 16=N); --json:\n"
+             "           {printer, level, items: [{id, name, value}]} (with ITEM, its one entry)\n"
              "       vdlx api set PRINTER ITEM VALUE...\n"
              "           sets a status item under the driver's rules: prints the result, the\n"
              "           items the rules changed as well (the changed-items mask) and their\n"

@@ -69,7 +69,7 @@ int RunDocProps(const Args& args) {
     if (pos[0] != "call") return FailUsage("docprops", pos[0]);
     pos.erase(pos.begin());
     if (pos.empty()) return FailUsage("docprops", "call");
-    if (pos.size() > 1) return Fail("docprops: unexpected argument '" + pos[1] + "'");
+    if (pos.size() > 1) return host::UsageFault("docprops: unexpected argument '" + pos[1] + "'");
     const std::string inPath = args.Option("--in");
     const std::string outPath = args.Option("--out");
     DWORD mode = 0;

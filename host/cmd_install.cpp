@@ -17,6 +17,7 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/public_fields.h"
 #include "common/persist/settings_files.h"
+#include "common/persist/user_lists.h"
 #include "host/cli.h"
 #include "host/input_file.h"
 #include "host/install_server_sync.h"
@@ -103,11 +104,48 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
     return false;
 }
 
+// Entry numbers as a person reads them: "0-9", "1, 4, 6-9".
+std::string EntryList(const std::vector<int>& entries) {
+    std::string out;
+    for (size_t i = 0; i < entries.size();) {
+        size_t j = i;
+        while (j + 1 < entries.size() && entries[j + 1] == entries[j] + 1) ++j;
+        out += (out.empty() ? "" : ", ") + std::to_string(entries[i]) +
+               (j > i ? "-" + std::to_string(entries[j]) : std::string());
+        i = j + 1;
+    }
+    return out;
+}
+
+// What the printer lacks for its scenario, in words; "" when nothing.
+std::string ScenarioGapText(const std::string& printer, const ui::ScenarioGap& gap) {
+    const std::string where = host::Narrow(gap.where);
+    const std::string many = gap.entries.size() > 1 ? "entries " : "entry ";
+    switch (gap.kind) {
+        case ui::ScenarioGap::kNone: return std::string();
+        case ui::ScenarioGap::kFreeSizeSections:
+            return "printer '" + printer + "' lacks custom-size " + many + EntryList(gap.entries) + " of its " +
+                   std::to_string(core::kUserFreeSizeCount) + " in " + where +
+                   " (an installation with the driver package gives all of them; 'vdlx customsize add' fills the "
+                   "first one lacking)";
+        case ui::ScenarioGap::kStampSections:
+            return "printer '" + printer + "' lacks the section of stamp " + many + EntryList(gap.entries) + " in " +
+                   where;
+        case ui::ScenarioGap::kPresetFile:
+            return "the settings file of preset " + std::to_string(gap.entries.front()) + " of printer '" + printer +
+                   "' (" + where + ") is missing or has no section for the printer";
+        case ui::ScenarioGap::kQualityFile:
+            return "the settings file of quality entry " + std::to_string(gap.entries.front()) + " of printer '" +
+                   printer + "' (" + where + ") is missing or has no section for the printer";
+    }
+    return std::string();
+}
+
 // "vdlx install scenario PRINTER DIR": the printer's current settings saved
 // as DIR\Settings.rst as the settings-file dialog saves them, with the
 // installation scenario beside it; the scenario's files are listed.
 int RunScenario(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() != 3) return host::Fail("install scenario: usage: vdlx install scenario PRINTER DIR");
+    if (pos.size() != 3) return host::UsageFault("install scenario: usage: vdlx install scenario PRINTER DIR");
     const WString dir = host::Widen(pos[2]);
     if (dir.size() < 3 || dir[1] != u':' || (dir[2] != u'\\' && dir[2] != u'/'))
         return host::Fail("install scenario: DIR must be a folder of the machine such as C:\\Scenarios");
@@ -115,13 +153,14 @@ int RunScenario(const host::Args& args, const std::vector<std::string>& pos) {
     host::PrinterContextHolder h;
     const std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
     if (!err.empty()) return host::Fail("install scenario: " + err);
+    if (std::string gap = ScenarioGapText(pos[1], ui::FindScenarioGap(h.ctx)); !gap.empty())
+        return host::Fail("install scenario: " + gap);
     if (!ui::EnsureDirectory(P(dir))) return host::Fail("install scenario: cannot create folder " + pos[2]);
     WString chosen = dir;
     if (chosen.back() != u'\\' && chosen.back() != u'/') chosen += u"\\";
     chosen += u"Settings.rst";
     if (!ui::SaveScenarioForChosenFile(P(chosen), h.ctx))
-        return host::Fail("install scenario: the scenario of printer '" + pos[1] +
-                          "' could not be written (its custom sizes or stamps, a preset or quality file missing?)");
+        return host::Fail("install scenario: the scenario of printer '" + pos[1] + "' could not be written into the vdlx folder of its data directory");
     if (!core::SaveSettingsFile(h.printer, P(chosen), 0, h.ctx))
         return host::Fail("install scenario: cannot save the settings into " + host::Narrow(chosen));
     WCHAR list[MAX_PATH + 1] = {};

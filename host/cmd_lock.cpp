@@ -197,10 +197,10 @@ int RunLock(const host::Args& args) {
     if (pos.empty()) return host::FailUsage("lock");
     const std::string& verb = pos[0];
     if (verb != "set" && verb != "clear" && verb != "show") return host::FailUsage("lock", verb);
-    if (pos.size() < 2) return host::Fail("lock " + verb + ": missing printer name");
+    if (pos.size() < 2) return host::UsageFault("lock " + verb + ": missing printer name");
     const bool show = verb == "show";
-    if (pos.size() < 3 && !show) return host::Fail("lock " + verb + ": missing lock group (" + GroupNames() + ")");
-    if (pos.size() > 3) return host::Fail("lock " + verb + ": unexpected argument '" + pos[3] + "'");
+    if (pos.size() < 3 && !show) return host::UsageFault("lock " + verb + ": missing lock group (" + GroupNames() + ")");
+    if (pos.size() > 3) return host::UsageFault("lock " + verb + ": unexpected argument '" + pos[3] + "'");
     const LockGroup* g = pos.size() == 3 ? FindGroup(pos[2]) : nullptr;
     if (pos.size() == 3 && !g)
         return host::Fail("lock " + verb + ": unknown lock group '" + pos[2] + "' (" + GroupNames() + ")");

@@ -10,7 +10,7 @@ int RunMachine(const host::Args& args) {
     auto pos = args.Positional();
     if (pos.empty()) return host::FailUsage("machine");
     if (pos[0] == "init") {
-        if (pos.size() > 2) return host::Fail("machine init: too many arguments");
+        if (pos.size() > 2) return host::UsageFault("machine init: too many arguments");
         host::Args a = args;
         if (pos.size() == 2) a.machine = pos[1];
         if (!host::UseMachine(a)) return 1;

@@ -22,8 +22,8 @@ std::string OrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
 
 int RunPrinterPaths(const Args& args) {
     auto pos = args.Positional();
-    if (pos.size() < 2) return Fail("printer paths: missing printer name");
-    if (pos.size() > 2) return Fail("printer paths: unexpected argument '" + pos[2] + "'");
+    if (pos.size() < 2) return host::UsageFault("printer paths: missing printer name");
+    if (pos.size() > 2) return host::UsageFault("printer paths: unexpected argument '" + pos[2] + "'");
     if (!UseMachine(args)) return 1;
     const std::string& name = pos[1];
     PrinterContextHolder h;

@@ -210,7 +210,7 @@ int RunPjl(const host::Args& args) {
     const std::string& printer = pos[1];
     if (options) return ListOptions(args, printer);
     const std::vector<std::string> bases = AllValues(args, "--base");
-    if (bases.size() != 1) return host::Fail("pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)");
+    if (bases.size() != 1) return host::UsageFault("pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)");
     std::string block, reason;
     if (!host::ReadInputFile(bases[0], kBaseFileLimit, &block, &reason))
         return host::Fail("pjl: cannot read base file '" + bases[0] + "': " + reason);

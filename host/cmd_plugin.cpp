@@ -64,8 +64,8 @@ void PrintCategory(const char* category, const char* driverDir) {
 }
 
 int List(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::Fail("plugin list: missing printer name");
-    if (pos.size() > 2) return host::Fail("plugin list: unexpected argument '" + pos[2] + "'");
+    if (pos.size() < 2) return host::UsageFault("plugin list: missing printer name");
+    if (pos.size() > 2) return host::UsageFault("plugin list: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     host::PrinterContextHolder h;
     std::string error = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);

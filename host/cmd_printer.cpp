@@ -43,6 +43,7 @@ const WCHAR kDefaultLanguage[] = TEXT("us");
 
 using host::Narrow;
 using host::Shown;
+using host::ShownPath;
 
 std::u16string Wide(const std::string& s) { return host::Widen(s); }
 
@@ -255,17 +256,17 @@ std::vector<std::pair<std::string, std::string>> ResourceLibrariesToInstall(cons
 std::string PackageProblem(const std::string& folder, std::vector<std::pair<std::string, std::string>>* files) {
     std::error_code ec;
     if (folder.empty()) return "printer add: --package needs a folder";
-    if (!fs::is_directory(folder, ec)) return "driver package '" + Shown(folder) + "' is not a folder";
+    if (!fs::is_directory(folder, ec)) return "driver package '" + ShownPath(folder) + "' is not a folder";
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
         const std::string name = entry.path().filename().string();
         if (!ModelNameProblem(name).empty())
-            return "driver package '" + Shown(folder) + "': the file name '" + Shown(name) +
+            return "driver package '" + ShownPath(folder) + "': the file name '" + Shown(name) +
                    "' is not a plain Windows file name";
         files->emplace_back(entry.path().string(), name);
     }
-    if (ec) return "cannot read the driver package '" + Shown(folder) + "'";
-    if (files->empty()) return "driver package '" + Shown(folder) + "' holds no file";
+    if (ec) return "cannot read the driver package '" + ShownPath(folder) + "'";
+    if (files->empty()) return "driver package '" + ShownPath(folder) + "' holds no file";
     std::sort(files->begin(), files->end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return std::string();
 }
@@ -303,14 +304,14 @@ std::vector<std::string> PrintersOfAnotherModel(const std::u16string& driver, co
 }
 
 int Add(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::Fail("printer add: missing printer name (see 'vdlx printer --help')");
-    if (pos.size() > 2) return host::Fail("printer add: unexpected argument '" + pos[2] + "'");
+    if (pos.size() < 2) return host::UsageFault("printer add: missing printer name (see 'vdlx printer --help')");
+    if (pos.size() > 2) return host::UsageFault("printer add: unexpected argument '" + pos[2] + "'");
     std::string model = args.Option("--model");
-    if (model.empty()) return host::Fail("printer add: --model FILE is required");
+    if (model.empty()) return host::UsageFault("printer add: --model FILE is required");
     std::string driver = args.Has("--driver") ? args.Option("--driver") : kDefaultDriver;
     if (driver.empty()) return host::Fail("printer add: --driver needs a name");
     std::error_code ec;
-    if (!fs::exists(model, ec)) return host::Fail("model description '" + Shown(model) + "' not found");
+    if (!fs::exists(model, ec)) return host::Fail("printer add: model description '" + ShownPath(model) + "' not found");
     const std::string& name = pos[1];
     if (std::string why = PrinterNameProblem(name); !why.empty()) return host::Fail(why);
     std::string modelName = fs::path(model).filename().string();
@@ -320,7 +321,7 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     // before anything of the driver is replaced.
     std::string modelText;
     if (std::string why = host::ModelInstallProblem(model, &modelText); !why.empty())
-        return host::Fail("printer add: the model description '" + Shown(model) + "' cannot be used: " + why);
+        return host::Fail("printer add: the model description '" + ShownPath(model) + "' cannot be used: " + why);
     if (!ValidUtf8(driver)) return host::Fail("the driver name '" + Shown(driver) + "' is not valid UTF-8");
     std::vector<std::pair<std::string, std::string>> package;
     if (args.Has("--package")) {
@@ -360,7 +361,7 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     auto install = [&](const std::string& from, const std::string& fileName) {
         std::u16string target = std::u16string(kDriverDir) + u"\\" + Wide(fileName);
         DWORD err = VxInstallHostFile(from.c_str(), target.c_str());
-        if (err) host::Fail("cannot copy '" + Shown(from) + "' into the driver directory (error " + std::to_string(err) + ")");
+        if (err) host::Fail("cannot copy '" + ShownPath(from) + "' into the driver directory (error " + std::to_string(err) + ")");
         return err == ERROR_SUCCESS;
     };
     if (!install(model, modelName)) return 1;
@@ -430,8 +431,8 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
 // Removes a printer through the spooler, which sends the driver the delete
 // event first.
 int Delete(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::Fail("printer delete: usage: vdlx printer delete NAME");
-    if (pos.size() > 2) return host::Fail("printer delete: unexpected argument '" + pos[2] + "'");
+    if (pos.size() < 2) return host::UsageFault("printer delete: usage: vdlx printer delete NAME");
+    if (pos.size() > 2) return host::UsageFault("printer delete: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     std::u16string name = Wide(pos[1]);
     HANDLE printer = nullptr;
@@ -453,8 +454,8 @@ int Delete(const host::Args& args, const std::vector<std::string>& pos) {
 // the driver repairs the printer's data for it at the next opening of its
 // properties.
 int Rename(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 3) return host::Fail("printer rename: usage: vdlx printer rename OLD NEW");
-    if (pos.size() > 3) return host::Fail("printer rename: unexpected argument '" + pos[3] + "'");
+    if (pos.size() < 3) return host::UsageFault("printer rename: usage: vdlx printer rename OLD NEW");
+    if (pos.size() > 3) return host::UsageFault("printer rename: unexpected argument '" + pos[3] + "'");
     if (std::string why = PrinterNameProblem(pos[2]); !why.empty()) return host::Fail("printer rename: " + why);
     if (!host::UseMachine(args)) return 1;
     std::u16string from = Wide(pos[1]), to = Wide(pos[2]);
@@ -483,7 +484,7 @@ int Rename(const host::Args& args, const std::vector<std::string>& pos) {
 }
 
 int List(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() > 1) return host::Fail("printer list: unexpected argument '" + pos[1] + "'");
+    if (pos.size() > 1) return host::UsageFault("printer list: unexpected argument '" + pos[1] + "'");
     if (!host::UseMachine(args)) return 1;
     const bool json = args.Has("--json");
     DWORD need = 0, count = 0;
@@ -511,8 +512,8 @@ int List(const host::Args& args, const std::vector<std::string>& pos) {
 }
 
 int Data(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::Fail("printer data: missing printer name");
-    if (pos.size() > 2) return host::Fail("printer data: unexpected argument '" + pos[2] + "'");
+    if (pos.size() < 2) return host::UsageFault("printer data: missing printer name");
+    if (pos.size() > 2) return host::UsageFault("printer data: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     Printer p(Wide(pos[1]));
     if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
@@ -561,8 +562,8 @@ int Data(const host::Args& args, const std::vector<std::string>& pos) {
 }
 
 int Show(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::Fail("printer show: missing printer name");
-    if (pos.size() > 2) return host::Fail("printer show: unexpected argument '" + pos[2] + "'");
+    if (pos.size() < 2) return host::UsageFault("printer show: missing printer name");
+    if (pos.size() > 2) return host::UsageFault("printer show: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     Printer p(Wide(pos[1]));
     if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
@@ -610,8 +611,8 @@ constexpr EventName kEvents[] = {
 
 // Sends a printer event to the user-interface module, as the spooler does.
 int Event(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 3) return host::Fail("printer event: usage: vdlx printer event PRINTER KIND");
-    if (pos.size() > 3) return host::Fail("printer event: unexpected argument '" + pos[3] + "'");
+    if (pos.size() < 3) return host::UsageFault("printer event: usage: vdlx printer event PRINTER KIND");
+    if (pos.size() > 3) return host::UsageFault("printer event: unexpected argument '" + pos[3] + "'");
     INT event = -1;
     for (const EventName& e : kEvents)
         if (pos[2] == e.name) event = e.event;
@@ -683,8 +684,8 @@ LONG_PTR CALLBACK SheetHostCall(HANDLE host, UINT function, LPARAM lParam1, LPAR
 // with, its pages and title, and the printer-level settings it stores at
 // Apply and OK. The sheet is opened and closed without Apply: nothing is stored.
 int Properties(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::Fail("printer properties: usage: vdlx printer properties PRINTER");
-    if (pos.size() > 2) return host::Fail("printer properties: unexpected argument '" + pos[2] + "'");
+    if (pos.size() < 2) return host::UsageFault("printer properties: usage: vdlx printer properties PRINTER");
+    if (pos.size() > 2) return host::UsageFault("printer properties: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     std::u16string name = Wide(pos[1]);
     HANDLE printer = nullptr;

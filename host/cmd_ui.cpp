@@ -38,7 +38,7 @@ int Summary(const host::Args& args) {
     const auto pos = args.Positional({"--dialog"});
     if (pos.size() != 2) return host::FailUsage("ui", "summary");
     const std::string dialog = args.Option("--dialog");
-    if (dialog.empty()) return host::Fail("ui summary: --dialog is missing (presets, status, version or limits)");
+    if (dialog.empty()) return host::UsageFault("ui summary: --dialog is missing (presets, status, version or limits)");
     const core::SummaryLineList* list = nullptr;
     for (const DialogName& d : kDialogs)
         if (dialog == d.name) list = ui::SummaryLineListOfPage(d.page);

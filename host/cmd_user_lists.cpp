@@ -5,6 +5,7 @@
 // sizes are listed, added and deleted.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,8 +52,20 @@ std::string ListFileError(core::PrinterContext* ctx) {
                                         : " (error " + std::to_string(err) + ")");
 }
 
+// Every verb of the preset, stamp and custom-size groups names its printer
+// right after it: without one the words are wrong.
+bool LacksPrinter(const std::vector<std::string>& pos, std::initializer_list<const char*> verbs) {
+    if (pos.size() != 1) return false;
+    for (const char* verb : verbs)
+        if (pos[0] == verb) return true;
+    return false;
+}
+
+int MissingPrinter(const std::string& group, const std::vector<std::string>& pos) {
+    return host::UsageFault(group + " " + pos[0] + ": missing printer name");
+}
+
 std::string Open(const std::vector<std::string>& pos, const std::string& where, PrinterContextHolder& h) {
-    if (pos.size() < 2) return where + ": missing printer name";
     std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
     if (err.empty()) err = ListFileError(h.ctx);
     return err.empty() ? err : where + ": " + err;
@@ -116,7 +129,7 @@ void PrintPresetsJson(const std::string& printer, const std::vector<Preset>& lis
 
 int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
-    if (pos.size() > 2) err = "preset list: unexpected argument '" + pos[2] + "'";
+    if (pos.size() > 2) return host::UsageFault("preset list: unexpected argument '" + pos[2] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset list", h);
     if (!err.empty()) return host::Fail(err);
@@ -151,8 +164,8 @@ bool PresetKeeps(const std::string& printer, core::PrinterContext* ctx, const st
 
 int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
-    if (pos.size() == 2) err = "preset save: missing preset name";
-    if (err.empty() && pos.size() > 3) err = "preset save: unexpected argument '" + pos[3] + "'";
+    if (pos.size() == 2) return host::UsageFault("preset save: missing preset name");
+    if (pos.size() > 3) return host::UsageFault("preset save: unexpected argument '" + pos[3] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset save", h);
     if (!err.empty()) return host::Fail(err);
@@ -211,8 +224,8 @@ const char* LoadStatusWords(uint32_t status) {
 
 int PresetApply(const std::vector<std::string>& pos) {
     std::string err;
-    if (pos.size() == 2) err = "preset apply: missing preset name";
-    if (err.empty() && pos.size() > 3) err = "preset apply: unexpected argument '" + pos[3] + "'";
+    if (pos.size() == 2) return host::UsageFault("preset apply: missing preset name");
+    if (pos.size() > 3) return host::UsageFault("preset apply: unexpected argument '" + pos[3] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset apply", h);
     if (!err.empty()) return host::Fail(err);
@@ -238,8 +251,8 @@ int PresetApply(const std::vector<std::string>& pos) {
 
 int PresetDelete(const std::vector<std::string>& pos) {
     std::string err;
-    if (pos.size() == 2) err = "preset delete: missing preset name";
-    if (err.empty() && pos.size() > 3) err = "preset delete: unexpected argument '" + pos[3] + "'";
+    if (pos.size() == 2) return host::UsageFault("preset delete: missing preset name");
+    if (pos.size() > 3) return host::UsageFault("preset delete: unexpected argument '" + pos[3] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "preset delete", h);
     if (!err.empty()) return host::Fail(err);
@@ -260,7 +273,7 @@ int PresetDelete(const std::vector<std::string>& pos) {
 int PresetInstall(const std::vector<std::string>& pos, bool refresh) {
     const std::string where = refresh ? "preset refresh" : "preset install";
     std::string err;
-    if (pos.size() > 2) err = where + ": unexpected argument '" + pos[2] + "'";
+    if (pos.size() > 2) return host::UsageFault(where + ": unexpected argument '" + pos[2] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, where, h);
     if (!err.empty()) return host::Fail(err);
@@ -299,6 +312,7 @@ int PresetInstall(const std::vector<std::string>& pos, bool refresh) {
 int RunPreset(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional({"--comment", "--set"});
     if (pos.empty()) return host::FailUsage("preset");
+    if (LacksPrinter(pos, {"list", "save", "apply", "delete", "install", "refresh"})) return MissingPrinter("preset", pos);
     if (pos[0] == "list") return PresetList(args, pos);
     if (pos[0] == "save") return PresetSave(args, pos);
     if (pos[0] == "apply") return PresetApply(pos);
@@ -314,8 +328,9 @@ int RunStamp(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional();
     if (pos.empty()) return host::FailUsage("stamp");
     if (pos[0] != "list") return host::FailUsage("stamp", pos[0]);
+    if (LacksPrinter(pos, {"list"})) return MissingPrinter("stamp", pos);
     std::string err;
-    if (pos.size() > 2) err = "stamp list: unexpected argument '" + pos[2] + "'";
+    if (pos.size() > 2) return host::UsageFault("stamp list: unexpected argument '" + pos[2] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "stamp list", h);
     if (!err.empty()) return host::Fail(err);
@@ -389,7 +404,7 @@ int64_t ParseLength(const std::string& text, int places) {
 
 int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
-    if (pos.size() > 2) err = "customsize list: unexpected argument '" + pos[2] + "'";
+    if (pos.size() > 2) return host::UsageFault("customsize list: unexpected argument '" + pos[2] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize list", h);
     if (!err.empty()) return host::Fail(err);
@@ -428,10 +443,9 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
 
 int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
-    if (pos.size() < 2) err = "customsize add: missing printer name";
-    if (err.empty() && pos.size() < 3) err = "customsize add: missing size name";
-    if (err.empty() && pos.size() < 5) err = "customsize add: needs NAME WIDTH LENGTH";
-    if (err.empty() && pos.size() > 5) err = "customsize add: unexpected argument '" + pos[5] + "'";
+    if (pos.size() < 3) return host::UsageFault("customsize add: missing size name");
+    if (pos.size() < 5) return host::UsageFault("customsize add: needs NAME WIDTH LENGTH");
+    if (pos.size() > 5) return host::UsageFault("customsize add: unexpected argument '" + pos[5] + "'");
     const std::string unit = args.Has("--unit") ? args.Option("--unit") : "mm";
     if (err.empty() && unit != "mm" && unit != "inch") err = "customsize add: --unit is mm or inch, not '" + unit + "'";
     PrinterContextHolder h;
@@ -490,8 +504,8 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
 
 int CustomSizeDelete(const std::vector<std::string>& pos) {
     std::string err;
-    if (pos.size() == 2) err = "customsize delete: missing size name";
-    if (err.empty() && pos.size() > 3) err = "customsize delete: unexpected argument '" + pos[3] + "'";
+    if (pos.size() == 2) return host::UsageFault("customsize delete: missing size name");
+    if (pos.size() > 3) return host::UsageFault("customsize delete: unexpected argument '" + pos[3] + "'");
     PrinterContextHolder h;
     if (err.empty()) err = Open(pos, "customsize delete", h);
     if (!err.empty()) return host::Fail(err);
@@ -509,6 +523,7 @@ int CustomSizeDelete(const std::vector<std::string>& pos) {
 int RunCustomSize(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional({"--unit"});
     if (pos.empty()) return host::FailUsage("customsize");
+    if (LacksPrinter(pos, {"list", "add", "delete"})) return MissingPrinter("customsize", pos);
     if (pos[0] == "list") return CustomSizeList(args, pos);
     if (pos[0] == "add") return CustomSizeAdd(args, pos);
     if (pos[0] == "delete") return CustomSizeDelete(pos);

@@ -40,9 +40,38 @@ std::vector<std::string> Args::Positional(const std::vector<std::string>& valued
     return out;
 }
 
+namespace {
+
+// The command being run ("GROUP VERB", or "GROUP" before its verb is known):
+// the first words of each of its messages.
+std::string& RunningCommand() {
+    static std::string command;
+    return command;
+}
+
+// Whether the message names the command already: it starts with "GROUP:" or
+// "GROUP VERB:" of the running command.
+bool NamesCommand(const std::string& message, const std::string& command) {
+    const std::string group = command.substr(0, command.find(' '));
+    for (const std::string& start : {group, command})
+        if (message.size() > start.size() && message.compare(0, start.size(), start) == 0 &&
+            message[start.size()] == ':')
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "vdlx: %s\n", EscapeControls(message).c_str());
+    const std::string& command = RunningCommand();
+    const std::string line = command.empty() || NamesCommand(message, command) ? message : command + ": " + message;
+    std::fprintf(stderr, "vdlx: %s\n", EscapeControls(line).c_str());
     return 1;
+}
+
+int UsageFault(const std::string& message) {
+    Fail(message);
+    return kUsageStatus;
 }
 
 namespace {
@@ -75,21 +104,18 @@ std::string Synopsis(const Command& c, const std::string& verb = std::string()) 
 
 int FailUsage(const std::string& group) {
     for (const auto& c : Commands())
-        if (group == c.group) {
-            Fail(group + ": usage: " + Synopsis(c));
-            return kUsageStatus;
-        }
-    return Fail("unknown command '" + group + "' (see 'vdlx --help')");
+        if (group == c.group) return UsageFault(group + ": usage: " + Synopsis(c));
+    return UsageFault("unknown command '" + group + "' (see 'vdlx --help')");
 }
 
 int FailUsage(const std::string& group, const std::string& verb) {
     for (const auto& c : Commands()) {
         if (group != c.group) continue;
         const std::string forms = Synopsis(c, verb);
-        if (forms.empty()) return Fail(group + ": unknown subcommand '" + verb + "'");
-        return Fail(group + " " + verb + ": usage: " + forms);
+        if (forms.empty()) return UsageFault(group + ": unknown subcommand '" + verb + "'");
+        return UsageFault(group + " " + verb + ": usage: " + forms);
     }
-    return Fail("unknown command '" + group + "' (see 'vdlx --help')");
+    return UsageFault("unknown command '" + group + "' (see 'vdlx --help')");
 }
 
 namespace {
@@ -116,11 +142,13 @@ bool Lists(const char* options, const std::string& option, bool* valued) {
 
 }  // namespace
 
-std::string CheckOptions(const Command& c, const Args& args) {
-    // The verb: the first word that is no option nor the value of an option
-    // some verb of the group takes.
-    const VerbOptions* verb = nullptr;
-    for (size_t i = 0; i < args.words.size() && !verb; ++i) {
+namespace {
+
+// The verb of a run of group c: the first word that is no option nor the
+// value of an option some verb of the group takes, when the group has it;
+// null otherwise.
+const VerbOptions* FindVerb(const Command& c, const Args& args) {
+    for (size_t i = 0; i < args.words.size(); ++i) {
         const std::string& w = args.words[i];
         if (IsOptionWord(w)) {
             bool valued = false;
@@ -130,9 +158,21 @@ std::string CheckOptions(const Command& c, const Args& args) {
             continue;
         }
         for (const VerbOptions& v : c.verbs)
-            if (w == v.verb) verb = &v;
-        if (!verb) return std::string();
+            if (w == v.verb) return &v;
+        return nullptr;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CommandOf(const Command& c, const Args& args) {
+    const VerbOptions* verb = FindVerb(c, args);
+    return verb ? std::string(c.group) + " " + verb->verb : std::string(c.group);
+}
+
+std::string CheckOptions(const Command& c, const Args& args) {
+    const VerbOptions* verb = FindVerb(c, args);
     if (!verb) return std::string();
     const std::string where = std::string(c.group) + " " + verb->verb;
     for (size_t i = 0; i < args.words.size(); ++i) {
@@ -180,13 +220,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string w = argv[i];
         if (group.empty() && w == "--machine") {
-            if (i + 1 >= argc) return host::Fail("--machine needs a directory");
+            if (i + 1 >= argc) return host::UsageFault("--machine needs a directory");
             args.machine = argv[++i];
         } else if (group.empty() && (w == "--help" || w == "-h" || w == "help")) {
             PrintHelp();
             return 0;
         } else if (group.empty()) {
-            if (w.size() > 1 && w[0] == '-') return host::Fail("unknown option '" + w + "' (see 'vdlx --help')");
+            if (w.size() > 1 && w[0] == '-') return host::UsageFault("unknown option '" + w + "' (see 'vdlx --help')");
             group = w;
         } else if (w == "--machine" && i + 1 < argc) {
             args.machine = argv[++i];
@@ -196,7 +236,7 @@ int main(int argc, char** argv) {
     }
     if (group.empty()) {
         PrintHelp();
-        return 1;
+        return host::kUsageStatus;
     }
     // --machine DIR stands for VDLX_MACHINE=DIR in every command, also in those
     // that only read the machine's configuration (the ANSI code page of a
@@ -211,20 +251,15 @@ int main(int argc, char** argv) {
                     if (w.empty() || w[0] == '-') continue;
                     bool known = c.verbs.empty();
                     for (const host::VerbOptions& v : c.verbs) known = known || w == v.verb;
-                    if (!known) {
-                        host::Fail(group + ": unknown verb '" + w + "' (see 'vdlx " + group + " --help')");
-                        return host::kUsageStatus;
-                    }
+                    if (!known) return host::UsageFault(group + ": unknown verb '" + w + "' (see 'vdlx " + group + " --help')");
                     break;
                 }
                 std::printf("%s", c.usage);
                 return 0;
             }
+            host::RunningCommand() = host::CommandOf(c, args);
             const std::string refused = host::CheckOptions(c, args);
-            if (!refused.empty()) {
-                host::Fail(refused);
-                return host::kUsageStatus;
-            }
+            if (!refused.empty()) return host::UsageFault(refused);
             try {
                 return c.run(args);
             } catch (const std::exception& e) {
@@ -232,5 +267,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return host::Fail("unknown command '" + group + "' (see 'vdlx --help')");
+    return host::UsageFault("unknown command '" + group + "' (see 'vdlx --help')");
 }

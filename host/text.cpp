@@ -1,5 +1,6 @@
 #include "host/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace host {
@@ -52,14 +53,37 @@ std::string EscapeControls(std::string_view s) {
     return out;
 }
 
+namespace {
+
+constexpr size_t kShown = 60;
+
+// The byte offset at or before at that starts a whole UTF-8 character.
+size_t CharacterStart(std::string_view s, size_t at) {
+    while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
+}  // namespace
+
 std::string Shown(std::string_view s) {
-    constexpr size_t kShown = 60;
-    size_t cut = s.size();
-    if (cut > kShown) {
-        cut = kShown;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    }
-    return EscapeControls(s.substr(0, cut)) + (cut < s.size() ? "..." : "");
+    if (s.size() <= kShown) return EscapeControls(s);
+    return EscapeControls(s.substr(0, CharacterStart(s, kShown))) + "...";
+}
+
+std::string ShownPath(std::string_view path) {
+    if (path.size() <= kShown) return EscapeControls(path);
+    // The end keeps the file name (within reason), the start the first
+    // folders; what lies between is left out.
+    constexpr size_t kHead = 20, kTail = kShown - kHead, kLongestName = 120;
+    const size_t slash = path.find_last_of("/\\");
+    const size_t name = slash == std::string_view::npos ? path.size() : path.size() - slash - 1;
+    // The name with the separator before it, so the end reads ".../NAME".
+    const size_t tail = std::max(kTail, std::min(name + 1, kLongestName + 1));
+    if (tail + kHead >= path.size()) return EscapeControls(path);
+    const size_t head = CharacterStart(path, kHead);
+    size_t from = path.size() - tail;
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    return EscapeControls(path.substr(0, head)) + "..." + EscapeControls(path.substr(from));
 }
 
 std::string JsonString(std::string_view utf8) {

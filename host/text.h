@@ -26,6 +26,11 @@ std::string EscapeControls(std::string_view s);
 // first 60 bytes, whole characters ("..." after a longer one: a whole
 // 100,000-character name helps no one), its control characters escaped.
 std::string Shown(std::string_view s);
+// A file or folder path as a message shows it: a path over 60 bytes keeps
+// its first 20 bytes and its end with the file name (the last 40 bytes, or
+// the whole name up to 120 with the separator before it), whole characters,
+// "..." for what is left out between; its control characters escaped.
+std::string ShownPath(std::string_view path);
 // A JSON string literal of valid UTF-8 text (quotes, backslashes and
 // control characters escaped).
 std::string JsonString(std::string_view utf8);

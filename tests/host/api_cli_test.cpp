@@ -58,6 +58,15 @@ TEST_F(ApiCli, StatusOfOneItemByNameOrNumber) {
     r = Vdlx("api status Office 9");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "9 Copies: revision 1, value 1\n");
+    // With --json one item is the listing of every item with one entry.
+    r = Vdlx("api status Office 9 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"printer\":\"Office\",\"level\":12,\"items\":[{\"id\":9,\"name\":\"Copies\",\"value\":"
+                     "\"revision 1, value 1\"}]}\n");
+    r = Vdlx("api status Office papersize --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"printer\":\"Office\",\"level\":12,\"items\":[{\"id\":7,\"name\":\"PaperSize\",\"value\":"
+                     "\"revision 2, paper size 9, width 2100, length 2970, orientation 0\"}]}\n");
 }
 
 TEST_F(ApiCli, SetReportsWhatTheRulesChanged) {
@@ -230,20 +239,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"api", "vdlx: api: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json] | "
                         "vdlx api set PRINTER ITEM VALUE... | vdlx api caps PRINTER [ITEM] [--json]",
                  2},
-        BadInput{"api stat Office", "vdlx: api: unknown subcommand 'stat'"},
-        BadInput{"api caps", "vdlx: api caps: usage: vdlx api caps PRINTER [ITEM] [--json]"},
+        BadInput{"api stat Office", "vdlx: api: unknown subcommand 'stat'", 2},
+        BadInput{"api caps", "vdlx: api caps: usage: vdlx api caps PRINTER [ITEM] [--json]", 2},
         BadInput{"api caps Office Foo", "vdlx: api: unknown capability item 'Foo'"},
         BadInput{"api caps Office 58", "vdlx: api: unknown capability item '58'"},
         BadInput{"api caps Office 0x60000", "vdlx: api: unknown capability item '0x60000'"},
         BadInput{"api caps Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
-        BadInput{"api status", "vdlx: api status: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json]"},
+        BadInput{"api status", "vdlx: api status: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json]", 2},
         BadInput{"api status Office TrayPaperRange 4=x", "vdlx: api: 'x' is not a whole number"},
         BadInput{"api status Office Preset 2000=1", "vdlx: api: offset 2000 lies outside a status record"},
         BadInput{"api status Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
         BadInput{"api status Office Foo", "vdlx: api: unknown status item 'Foo'"},
         BadInput{"api status Office 300", "vdlx: api: unknown status item '300'"},
         BadInput{"api status Office 80", "vdlx: api: item 80 PerfectBind cannot be read (no error code at interface level 3)"},
-        BadInput{"api set Office Copies", "vdlx: api set: usage: vdlx api set PRINTER ITEM VALUE..."},
+        BadInput{"api set Office Copies", "vdlx: api set: usage: vdlx api set PRINTER ITEM VALUE...", 2},
         BadInput{"api set Office Copies x", "vdlx: api: 'x' is not a whole number"},
         BadInput{"api set Office Copies 99999999999", "vdlx: api: '99999999999' is not a whole number"},
         BadInput{"api set Office Copies 1 2", "vdlx: api: item 9 Copies takes one VALUE"},

@@ -149,18 +149,19 @@ TEST_F(CapsCli, OneLineErrors) {
     struct Case {
         const char* args;
         const char* message;
+        int status = 1;  // 2 for the wrong words
     } const cases[] = {
         {"caps list Office DC_NOTHING", "vdlx: caps: unknown query 'DC_NOTHING' (one of DC_BINS, "},
         {"caps list Nobody", "vdlx: caps: printer 'Nobody' not found\n"},
-        {"caps Office", "vdlx: caps: unknown subcommand 'Office'\n"},
-        {"caps list", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
-        {"caps list Office DC_BINS extra", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n"},
+        {"caps Office", "vdlx: caps: unknown subcommand 'Office'\n", 2},
+        {"caps list", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n", 2},
+        {"caps list Office DC_BINS extra", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n", 2},
         {"caps list Office RESOLUTION_CODES --spooler", "vdlx: caps: unknown query 'RESOLUTION_CODES' (one of DC_FIELDS, "},
         {"caps list Nobody --spooler", "vdlx: caps: printer 'Nobody' not found\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_TRUE(r.out.empty()) << c.args << ": " << r.out;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << ": " << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": one line";

@@ -161,11 +161,9 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX "
         "TRAYMAX\n";
     ExpectErrors({
-        {"chapter show Office", "vdlx: chapter: unknown subcommand 'show'\n"},
         {"chapter add Office",
          "vdlx: chapter add: usage: vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] "
          "[--print off|on|duplex]\n"},
-        {"chapter list Office extra", "vdlx: chapter list: usage: vdlx chapter list PRINTER [--json]\n"},
         {"chapter add Office 0", "vdlx: chapter add: '0': " + pages + "\n"},
         {"chapter add Office 40000", "vdlx: chapter add: '40000': " + pages + "\n"},
         {"chapter add Office 65536", "vdlx: chapter add: '65536': " + pages + "\n"},
@@ -184,6 +182,7 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         {"chapter limits Office 4 40", "vdlx: chapter limits: TRAYMAX must be a number from 0 to 32, not '40'\n"},
         {"chapter list Nobody", "vdlx: chapter list: printer 'Nobody' not found\n"},
     });
+    ExpectErrors({{"chapter show Office", "vdlx: chapter: unknown subcommand 'show'\n"}, {"chapter list Office extra", "vdlx: chapter list: usage: vdlx chapter list PRINTER [--json]\n"}}, 2);
     ExpectErrors(
         {
             {"chapter", usage},

@@ -24,14 +24,12 @@ protected:
 
 TEST_F(DeviceCliTest, BadInputGivesOneLineErrors) {
     ExpectErrors({
-        {"device ask Office", "vdlx: device: unknown subcommand 'ask'\n"},
-        {"device query", "vdlx: device query: missing printer name\n"},
-        {"device query Office extra", "vdlx: device query: unexpected argument 'extra'\n"},
         {"device query Office --device /nonexistent/device.txt",
          "vdlx: device query: cannot read device file '/nonexistent/device.txt': No such file or directory\n"},
-        {"device query Nobody", "vdlx: printer 'Nobody' not found\n"},
+        {"device query Nobody", "vdlx: device query: printer 'Nobody' not found\n"},
         {"device query Office", "vdlx: device query: printer 'Office' does not have bidirectional support enabled\n"},
     });
+    ExpectErrors({{"device ask Office", "vdlx: device: unknown subcommand 'ask'\n"}, {"device query", "vdlx: device query: missing printer name\n"}, {"device query Office extra", "vdlx: device query: unexpected argument 'extra'\n"}}, 2);
     ExpectErrors(
         {
             {"device", "vdlx: device: usage: vdlx device query PRINTER [--device FILE] | vdlx device options PRINTER "
@@ -172,9 +170,9 @@ TEST_F(DeviceCliTest, OptionsShowTheDeviceTraysInTheSettings) {
 
 TEST_F(DeviceCliTest, OptionsBadInputGivesOneLineErrors) {
     ExpectErrors({
-        {"device options", "vdlx: device options: missing printer name\n"},
         {"device options Office", "vdlx: device options: printer 'Office' does not have bidirectional support enabled\n"},
     });
+    ExpectErrors({{"device options", "vdlx: device options: missing printer name\n"}}, 2);
     ExpectErrors({{"device options Office --all", "vdlx: device options: unknown option '--all'\n"}}, 2);
 }
 

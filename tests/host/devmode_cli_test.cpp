@@ -264,6 +264,7 @@ TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {
     struct Case {
         const char* args;
         const char* message;
+        int status = 1;  // 2 for the wrong words
     } cases[] = {
         {"devmode merge Office empty.bin", "too short to be a device mode"},
         {"devmode merge Office short.bin", "too short to be a device mode"},
@@ -273,9 +274,9 @@ TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {
         {"devmode merge Office missing.bin", "cannot read"},
         {"devmode merge Nobody own.bin", "printer 'Nobody' not found"},
         {"devmode show Nobody", "printer 'Nobody' not found"},
-        {"devmode show", "usage"},
-        {"devmode merge Office", "usage"},
-        {"devmode frob Office", "unknown subcommand 'frob'"},
+        {"devmode show", "usage", 2},
+        {"devmode merge Office", "usage", 2},
+        {"devmode frob Office", "unknown subcommand 'frob'", 2},
     };
     for (const Case& c : cases) {
         std::string args = c.args;
@@ -286,7 +287,7 @@ TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {
             args = args.substr(0, start) + Quote(File(args.substr(start)));
         }
         CliRun r = Vdlx(args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_TRUE(r.out.empty()) << c.args << ": " << r.out;
         EXPECT_EQ(r.err.rfind("vdlx: ", 0), 0u) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;

@@ -105,12 +105,13 @@ TEST_F(DocPropsCli, Errors) {
     struct Case {
         std::string args;
         std::string message;
+        int status = 1;  // 2 for the wrong words
     };
     testsupport::Spill(File("short.dm"), std::string(40, '\0'));
     const Case cases[] = {
-        {"docprops call", "vdlx: docprops call: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"},
-        {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n"},
-        {"docprops call Office extra", "unexpected argument 'extra'"},
+        {"docprops call", "vdlx: docprops call: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n", 2},
+        {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n", 2},
+        {"docprops call Office extra", "unexpected argument 'extra'", 2},
         {"docprops call Office --mode bogus", "bad --mode 'bogus'"},
         {"docprops call Nobody", "vdlx: docprops: printer 'Nobody' not found"},
         {"docprops call Office --in " + Quote(File("short.dm")), "too short for a device mode"},
@@ -118,7 +119,7 @@ TEST_F(DocPropsCli, Errors) {
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_TRUE(Has(r.err, c.message)) << c.args << ": " << r.err;
     }
     ExpectErrors({{"docprops", "vdlx: docprops: usage: vdlx docprops call PRINTER [--in FILE] [--out FILE] [--mode FLAGS]\n"}},

@@ -46,18 +46,19 @@ TEST_F(EngineCli, DriverFaultsAreListedAndFailTheRun) {
 TEST_F(EngineCli, BadInputGetsAOneLineError) {
     struct Case {
         std::string args, error;
+        int status = 1;  // 2 for the wrong words
     } cases[] = {
         {"engine job Nope.dll", "vdlx: engine job: cannot load the driver 'Nope.dll' (error 126)\n"},
         {"engine job VxGraphics.dll --pages many", "vdlx: engine job: --pages takes a count from 0 to 1000\n"},
         {"engine job VxGraphics.dll --job -1", "vdlx: engine job: --job takes a job number\n"},
         {"engine job " + Quote("C:\\x.dll"), "vdlx: engine job: 'C:\\x.dll' is not a file name of the printer-driver directory\n"},
-        {"engine job", "vdlx: engine job: expected one driver file name\n"},
-        {"engine play", "vdlx: engine: unknown subcommand 'play'\n"},
+        {"engine job", "vdlx: engine job: expected one driver file name\n", 2},
+        {"engine play", "vdlx: engine: unknown subcommand 'play'\n", 2},
         {"engine job VxGraphics.dll --install /nonexistent/file", "vdlx: engine job: cannot install '/nonexistent/file' (error 2)\n"},
     };
     for (const Case& c : cases) {
         testsupport::CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err, c.error) << c.args;
     }
 }

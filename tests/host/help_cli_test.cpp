@@ -1,6 +1,6 @@
 // Every command group of vdlx shows its usage: 'vdlx GROUP --help' prints it
 // and succeeds; a group given no verb answers with its usage on standard
-// error and exit status 2.
+// error and exit status 2, as does every other usage fault of every verb.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +63,73 @@ TEST_F(HelpCliTest, BareGroupGivesTheSynopsisOfItsForms) {
                  "vdlx lock show PRINTER [GROUP] [--json]\n"},
     },
                  2);
+}
+
+// The wrong words of any verb (no printer, an argument too many, a verb or
+// command the tool does not have, an option it does not take or without its
+// value) exit with status 2 and one line on standard error that names the
+// command, before anything is looked up: no printer exists here.
+TEST_F(HelpCliTest, EveryUsageFaultExitsTwoWithOneLineNamingItsCommand) {
+    const struct {
+        const char* args;
+        const char* command;  // what the line starts with after "vdlx: "
+    } cases[] = {
+        {"print job P extra", "print job"},
+        {"print job", "print job"},
+        {"printer frobnicate", "printer"},
+        {"printer add", "printer add"},
+        {"printer list extra", "printer list"},
+        {"printer delete", "printer delete"},
+        {"printer rename P", "printer rename"},
+        {"printer event P", "printer event"},
+        {"printer properties", "printer properties"},
+        {"printer paths", "printer paths"},
+        {"install scenario P", "install scenario"},
+        {"install apply P", "install apply"},
+        {"install server-sync P", "install server-sync"},
+        {"install frobnicate", "install"},
+        {"api status", "api status"},
+        {"api set P", "api set"},
+        {"api caps P 1 extra", "api caps"},
+        {"caps list", "caps list"},
+        {"chapter add P", "chapter add"},
+        {"customsize add", "customsize add"},
+        {"customsize add P Name 100", "customsize add"},
+        {"customsize delete P", "customsize delete"},
+        {"preset save P", "preset save"},
+        {"preset list P extra", "preset list"},
+        {"stamp list", "stamp list"},
+        {"device query", "device query"},
+        {"devmode show", "devmode show"},
+        {"docprops call P extra", "docprops"},
+        {"engine job", "engine job"},
+        {"lock set P", "lock set"},
+        {"machine init a b", "machine init"},
+        {"model check", "model"},
+        {"pjl apply P", "pjl"},
+        {"plugin list", "plugin list"},
+        {"setting show", "setting show"},
+        {"setting check P", "setting check"},
+        {"symbol show", "symbol show"},
+        {"option show", "option show"},
+        {"stream dump", "stream dump"},
+        {"stream dump a b", "stream dump"},
+        {"ui summary P", "ui summary"},
+        {"ui preview", "ui preview"},
+        {"printer list --bogus", "printer list"},
+        {"print job P --pages", "print job"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+        const std::string start = std::string("vdlx: ") + c.command;
+        EXPECT_EQ(r.err.rfind(start, 0), 0u) << c.args << ": " << r.err;
+        EXPECT_TRUE(r.err.size() > start.size() && (r.err[start.size()] == ':' || r.err[start.size()] == ' '))
+            << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": " << r.err;
+    }
 }
 
 }  // namespace

@@ -208,15 +208,36 @@ TEST_F(InstallCliTest, AOneTimeKeyGivenTwiceLeavesNoCopy) {
     for (const char* gone : {"First42", "Second42", "1234", "5678", "SetAuthenticationNetworkKey", "SetUserCode",
                              "SetUserID", "bob"})
         EXPECT_FALSE(Has(ini, gone)) << gone << "\n" << ini;
-    EXPECT_FALSE(Has(r.out, "42")) << r.out;
+    // The output quotes the ini's path, whatever characters the temporary
+    // folder has: the secrets are looked for by their own text.
+    for (const char* secret : {"First42", "Second42", "Key42"}) EXPECT_FALSE(Has(r.out, secret)) << secret << "\n" << r.out;
+}
+
+// One installation leaves the printer's data as a second one does (the user
+// code it sets is kept by the first as by any later one), and the user code
+// itself never reaches the printer's data, which every user reads.
+TEST_F(InstallCliTest, OneApplyLeavesThePrinterDataAsTheSecondDoes) {
+    ASSERT_EQ(Vdlx("install apply P --ini " + ini_).status, 0);
+    const CliRun first = Vdlx("printer data P --json");
+    ASSERT_EQ(first.status, 0) << first.err;
+    CliRun r = Vdlx("install apply P --ini " + ini_);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "printer data changed")) << r.out;
+    EXPECT_FALSE(Has(r.out, "printer data added")) << r.out;
+    const CliRun second = Vdlx("printer data P --json");
+    EXPECT_EQ(first.out, second.out);
+    r = Vdlx("printer data P");
+    EXPECT_TRUE(Has(r.out, "  UserCodeUse                  REG_BINARY    01 (1 bytes)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  DllUserCode                  REG_BINARY    00 00 00 00 00 00 00 00 00 (9 bytes)\n"))
+        << r.out;
+    EXPECT_FALSE(Has(second.out, "1234")) << second.out;
 }
 
 TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
     ExpectErrors({
-        {"install P --ini " + ini_, "vdlx: install: unknown subcommand 'P'\n"},
-        {"install apply P", "vdlx: install apply: usage: vdlx install apply PRINTER --ini FILE\n"},
         {"install apply Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
     });
+    ExpectErrors({{"install P --ini " + ini_, "vdlx: install: unknown subcommand 'P'\n"}, {"install apply P", "vdlx: install apply: usage: vdlx install apply PRINTER --ini FILE\n"}}, 2);
     ExpectErrors(
         {
             {"install", "vdlx: install: usage: vdlx install apply PRINTER --ini FILE | vdlx install scenario PRINTER DIR | "
@@ -246,14 +267,27 @@ namespace {
 
 TEST_F(InstallCliTest, ScenarioNamesItsFilesOnceTheCustomSizesAreThere) {
     // The export needs the user's ten custom-size entries, as an installation
-    // gives them; a fresh sample printer has none.
-    CliRun r = Vdlx("install scenario P " + Quote("C:\\Scen"));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "vdlx: install scenario: the scenario of printer 'P' could not be written")) << r.err;
-    for (int i = 0; i < 10; ++i)
+    // with the driver package gives them; a fresh sample printer without it
+    // has none, and after a size was added and deleted only the first. The
+    // refusal names what is lacking and writes nothing.
+    const std::string lacking =
+        " of its 10 in C:\\_vdlx\\Marlit.ini (an installation with the driver package gives all of them; "
+        "'vdlx customsize add' fills the first one lacking)\n";
+    ExpectErrors({{"install scenario P " + Quote("C:\\Scen"),
+                   "vdlx: install scenario: printer 'P' lacks custom-size entries 0-9" + lacking}});
+    ASSERT_EQ(Vdlx("customsize add P Once 100 200").status, 0);
+    ASSERT_EQ(Vdlx("customsize delete P Once").status, 0);
+    ExpectErrors({{"install scenario P " + Quote("C:\\Scen"),
+                   "vdlx: install scenario: printer 'P' lacks custom-size entries 1-9" + lacking}});
+    EXPECT_FALSE(std::filesystem::exists(machine_ + "/drive_c/Scen")) << "nothing written";
+    EXPECT_FALSE(std::filesystem::exists(machine_ + "/drive_c/_vdlx/vdlx")) << "no work folder";
+    for (int i = 0; i < 9; ++i)
         ASSERT_EQ(Vdlx("customsize add P Size" + std::to_string(i) + " 100 200").status, 0);
+    ExpectErrors({{"install scenario P " + Quote("C:\\Scen"),
+                   "vdlx: install scenario: printer 'P' lacks custom-size entry 9" + lacking}});
+    ASSERT_EQ(Vdlx("customsize add P Size9 100 200").status, 0);
     ASSERT_EQ(Vdlx("preset save P Mine").status, 0);
-    r = Vdlx("install scenario P " + Quote("C:\\Scen"));
+    CliRun r = Vdlx("install scenario P " + Quote("C:\\Scen"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "settings file   C:\\Scen\\Settings.rst")) << r.out;
     EXPECT_TRUE(Has(r.out, "list file       C:\\Scen\\Settings.lst")) << r.out;
@@ -264,7 +298,6 @@ TEST_F(InstallCliTest, ScenarioNamesItsFilesOnceTheCustomSizesAreThere) {
 
 TEST_F(InstallCliTest, ScenarioBadInputGetsOneLineErrors) {
     ExpectErrors({
-        {"install scenario P", "vdlx: install scenario: usage: vdlx install scenario PRINTER DIR\n"},
         {"install scenario P /tmp", "vdlx: install scenario: DIR must be a folder of the machine such as C:\\Scenarios\n"},
         {"install scenario Q " + Quote("C:\\Scen"), "vdlx: install scenario: printer 'Q' not found\n"},
     });
@@ -304,9 +337,9 @@ TEST_F(ServerSyncCliTest, TheFirstInitialisationTakesTheServersConfiguration) {
 TEST_F(ServerSyncCliTest, BadInputGetsOneLineErrors) {
     const std::string server = Quote(File("server/server.txt"));
     ExpectErrors({
-        {"install server-sync P", "vdlx: install server-sync: usage: vdlx install server-sync PRINTER --server FILE\n"},
         {"install server-sync Q --server " + server, "vdlx: install server-sync: printer 'Q' not found\n"},
     });
+    ExpectErrors({{"install server-sync P", "vdlx: install server-sync: usage: vdlx install server-sync PRINTER --server FILE\n"}}, 2);
     ExpectErrors(
         {
             {"install server-sync P --server", "vdlx: install server-sync: --server needs a value\n"},

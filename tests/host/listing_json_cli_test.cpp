@@ -291,26 +291,17 @@ TEST_F(ListingJsonCli, TheSettingGroupHasEveryVerb) {
     EXPECT_TRUE(Has(load.out, "load status  loaded\n")) << load.out;
     EXPECT_TRUE(Has(load.out, "dmCopies")) << load.out;
     ExpectErrors({
-        {"settings save Office " + file, "vdlx: unknown command 'settings' (see 'vdlx --help')\n"},
         {"setting copy Fresh " + file, "vdlx: setting copy: usage: vdlx setting copy PRINTER FROM TO\n"},
         {"setting show", "vdlx: setting show: usage: vdlx setting show ID|NAME\n"},
     });
+    ExpectErrors({{"settings save Office " + file, "vdlx: unknown command 'settings' (see 'vdlx --help')\n"}}, 2);
 }
 
 // Each group takes its verb first; the old verb-less forms are unknown verbs.
 TEST_F(ListingJsonCli, AVerbComesFirst) {
     ExpectErrors({
-        {"caps Office", "vdlx: caps: unknown subcommand 'Office'\n"},
-        {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n"},
-        {"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"},
-        {"print Office", "vdlx: print: unknown subcommand 'Office'\n"},
-        {"install Office --ini x.ini", "vdlx: install: unknown subcommand 'Office'\n"},
-        {"machine list", "vdlx: machine: unknown subcommand 'list'\n"},
-        {"ui list Office", "vdlx: ui: unknown subcommand 'list'\n"},
-        {"devmode list Office", "vdlx: devmode: unknown subcommand 'list'\n"},
-        {"symbol list", "vdlx: symbol: unknown subcommand 'list'\n"},
-        {"option show", "vdlx: option show: usage: vdlx option show KEYWORD\n"},
     });
+    ExpectErrors({{"caps Office", "vdlx: caps: unknown subcommand 'Office'\n"}, {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n"}, {"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"}, {"print Office", "vdlx: print: unknown subcommand 'Office'\n"}, {"install Office --ini x.ini", "vdlx: install: unknown subcommand 'Office'\n"}, {"machine list", "vdlx: machine: unknown subcommand 'list'\n"}, {"ui list Office", "vdlx: ui: unknown subcommand 'list'\n"}, {"devmode list Office", "vdlx: devmode: unknown subcommand 'list'\n"}, {"symbol list", "vdlx: symbol: unknown subcommand 'list'\n"}, {"option show", "vdlx: option show: usage: vdlx option show KEYWORD\n"}}, 2);
     CliRun r = Vdlx("caps list Office DC_BINS");
     EXPECT_EQ(r.status, 0) << r.err;
     r = Vdlx("pjl options Office");

@@ -500,15 +500,15 @@ TEST_F(LockCliTest, BadInputGivesOneLineErrors) {
     } cases[] = {
         {"lock", "vdlx: lock: usage: vdlx lock set PRINTER GROUP | vdlx lock clear PRINTER GROUP | vdlx lock show PRINTER [GROUP] [--json]\n", 2},
         {"lock set P tray --json", "vdlx: lock set: unknown option '--json'\n", 2},
-        {"lock open P tray", "vdlx: lock: unknown subcommand 'open'\n"},
-        {"lock set", "vdlx: lock set: missing printer name\n"},
+        {"lock open P tray", "vdlx: lock: unknown subcommand 'open'\n", 2},
+        {"lock set", "vdlx: lock set: missing printer name\n", 2},
         {"lock set P",
          "vdlx: lock set: missing lock group (driver, default, tray, media, nup, nupall, duplex, printtype, "
-         "resolution, color, headerfooter)\n"},
+         "resolution, color, headerfooter)\n", 2},
         {"lock set P paper",
          "vdlx: lock set: unknown lock group 'paper' (driver, default, tray, media, nup, nupall, duplex, printtype, "
          "resolution, color, headerfooter)\n"},
-        {"lock set P tray extra", "vdlx: lock set: unexpected argument 'extra'\n"},
+        {"lock set P tray extra", "vdlx: lock set: unexpected argument 'extra'\n", 2},
         {"lock set Nope tray", "vdlx: lock set: printer 'Nope' not found\n"},
         {"lock show P --all", "vdlx: lock show: unknown option '--all'\n", 2},
     };

@@ -188,9 +188,6 @@ TEST_F(PjlCli, BadInputGivesOneLineErrors) {
         },
         2);
     ExpectErrors({
-        {"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"},
-        {"pjl options", "vdlx: pjl options: usage: vdlx pjl options PRINTER [--json]\n"},
-        {"pjl apply Office", "vdlx: pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"},
         {"pjl apply Office --base " + Quote(dir_), "vdlx: pjl: cannot read base file '" + dir_ + "': is a directory\n"},
         {"pjl apply Office --base " + Quote(File("zero.txt")),
          "vdlx: pjl: base file '" + File("zero.txt") + "' holds a zero byte\n"},
@@ -198,6 +195,7 @@ TEST_F(PjlCli, BadInputGivesOneLineErrors) {
          "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
         {"pjl options Nobody", "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
     });
+    ExpectErrors({{"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"}, {"pjl options", "vdlx: pjl options: usage: vdlx pjl options PRINTER [--json]\n"}, {"pjl apply Office", "vdlx: pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"}}, 2);
 }
 
 }  // namespace

@@ -114,11 +114,9 @@ TEST_F(PluginCliTest, RegistryAndListFilePlugins) {
 
 TEST_F(PluginCliTest, BadInputGivesOneLineErrors) {
     ExpectErrors({
-        {"plugin show Office", "vdlx: plugin: unknown subcommand 'show'\n"},
-        {"plugin list", "vdlx: plugin list: missing printer name\n"},
-        {"plugin list Office extra", "vdlx: plugin list: unexpected argument 'extra'\n"},
-        {"plugin list Nobody", "vdlx: printer 'Nobody' not found\n"},
+        {"plugin list Nobody", "vdlx: plugin list: printer 'Nobody' not found\n"},
     });
+    ExpectErrors({{"plugin show Office", "vdlx: plugin: unknown subcommand 'show'\n"}, {"plugin list", "vdlx: plugin list: missing printer name\n"}, {"plugin list Office extra", "vdlx: plugin list: unexpected argument 'extra'\n"}}, 2);
     ExpectErrors(
         {
             {"plugin", "vdlx: plugin: usage: vdlx plugin list PRINTER [--json]\n"},

@@ -145,12 +145,13 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
                   "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
     },
                  2);
+    ExpectErrors({{"print job", "vdlx: print job: usage: vdlx print job PRINTER [--image FILE.png [--fit] | --test-page | "
+                                "--text FILE [--font NAME] [--size PT]] [--reference FILE.png] [--pages N] [--copies N] "
+                                "[--devmode FILE] [--doc NAME] [--out FILE] [--escape N[:INPUT] ...] "
+                                "[--page-escape N[:INPUT] ...] [--escape-out BYTES] [--banded] [--set NAME=VALUE]... "
+                                "[--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"}},
+                 2);
     ExpectErrors({
-        {"print job", "vdlx: print job: usage: vdlx print job PRINTER [--image FILE.png [--fit] | --test-page | --text FILE "
-                      "[--font NAME] [--size PT]] [--reference FILE.png] [--pages N] [--copies N] [--devmode FILE] [--doc NAME] "
-                      "[--out FILE] [--escape N[:INPUT] ...] [--page-escape N[:INPUT] ...] [--escape-out BYTES] "
-                      "[--banded] [--set NAME=VALUE]... [--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"},
-        {"print " + Quote("VDLX Office") + " --pages 1", "vdlx: print: unknown subcommand 'VDLX Office'\n"},
         {"print job Nope", "vdlx: print: printer 'Nope' not found\n"},
         {"print job " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
         {"print job " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},
@@ -173,6 +174,7 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
         {"print job " + Quote("VDLX Office") + " --out " + Quote(File("no/such/dir/x.vdlx")),
          "vdlx: print: cannot write '" + File("no/such/dir/x.vdlx") + "'\n"},
     });
+    ExpectErrors({{"print " + Quote("VDLX Office") + " --pages 1", "vdlx: print: unknown subcommand 'VDLX Office'\n"}}, 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::Has;
 using testsupport::CliRun;
 using testsupport::Quote;
 using testsupport::Slurp;
@@ -212,6 +213,53 @@ TEST_F(PrinterCliTest, TheFullerSamplesJobsCarryCollationAndPagesPerSheet) {
     EXPECT_EQ(withNup.size(), without.size());
 }
 
+// Both samples are one machine each: their duplex unit is installed, so
+// applications are told they print two-sided (DC_DUPLEX 1, printer data
+// "Duplex" 1) and a two-sided job says so; the binding goes with it in either
+// orientation: the top of a landscape page is the sheet's long edge, its left
+// side a short edge, so dmDuplex 2 (long edge) and 3 (short edge) keep their
+// meaning in landscape.
+TEST_F(PrinterCliTest, BothSamplesPrintTwoSidedWithTheBindingAsked) {
+    const std::string fixtures = testsupport::FixturesDir();
+    ASSERT_EQ(Vdlx("printer add Office --model " + Quote(fixtures + "/models/VDLXOF1.VDL")).status, 0);
+    ASSERT_EQ(Vdlx("printer add Pro --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --driver Fuller" +
+                   " --package " + Quote(fixtures + "/install/VDLXPR1"))
+                  .status,
+              0);
+    struct Case {
+        const char* settings;
+        const char* binding;  // the BINDING line the job carries, or none
+    } const cases[] = {
+        {"--set dmDuplex=2", "@PJL SET BINDING=LONGEDGE\r\n"},
+        {"--set dmDuplex=3", "@PJL SET BINDING=SHORTEDGE\r\n"},
+        {"--set dmOrientation=2 --set dmDuplex=2", "@PJL SET BINDING=LONGEDGE\r\n"},
+        {"--set dmOrientation=2 --set dmDuplex=3", "@PJL SET BINDING=SHORTEDGE\r\n"},
+        {"--set dmOrientation=2 --set dmDuplex=1", nullptr},
+    };
+    for (const char* printer : {"Office", "Pro"}) {
+        SCOPED_TRACE(printer);
+        CliRun r = Vdlx(std::string("caps list ") + printer + " DC_DUPLEX --spooler");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "DC_DUPLEX              1\n")) << r.out;
+        r = Vdlx(std::string("printer data ") + printer);
+        EXPECT_TRUE(Has(r.out, "  Duplex                       REG_BINARY    01 00 00 00 (4 bytes)\n")) << r.out;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.settings);
+            const std::string job = File("duplex.vdlx");
+            r = Vdlx(std::string("print job ") + printer + " --pages 2 " + c.settings + " --out " + Quote(job));
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string stream = Slurp(job);
+            EXPECT_TRUE(Has(stream, c.binding ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
+            if (c.binding) {
+                EXPECT_TRUE(Has(stream, c.binding));
+                EXPECT_EQ(stream.find("BINDING="), stream.rfind("BINDING=")) << "one binding";
+            } else {
+                EXPECT_FALSE(Has(stream, "BINDING="));
+            }
+        }
+    }
+}
+
 // A driver name has one model description for all its printers, as on
 // Windows: a printer of another model under a driver that has printers is
 // refused, naming them, before any file is replaced; under a driver of its
@@ -308,35 +356,39 @@ TEST_F(PrinterCliTest, ListOnEmptyMachine) {
 
 TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
     ASSERT_EQ(Vdlx("printer add P --model " + Quote(model_)).status, 0);
+    // A message quoting a path of this test's temporary folder is checked by
+    // its start and its end: a long path is shortened in its middle.
     struct Case {
         std::string args;
         std::string message;
         int status = 1;
+        std::string ending = "";  // with it, message is the start only
     } cases[] = {
-        {"printer add P --model " + Quote(model_), "vdlx: printer 'P' already exists\n"},
-        {"printer add p --model " + Quote(model_), "vdlx: printer 'p' already exists\n"},
-        {"printer add Q --model " + Quote(dir_ + "/missing.vdl"), "vdlx: model description '" + dir_ + "/missing.vdl' not found\n"},
-        {"printer add Q", "vdlx: printer add: --model FILE is required\n"},
-        {"printer add --model " + Quote(model_), "vdlx: printer add: missing printer name (see 'vdlx printer --help')\n"},
-        {"printer add 'A,B' --model " + Quote(model_), "vdlx: 'A,B' is not a valid printer name\n"},
-        {"printer data Nope", "vdlx: printer 'Nope' not found\n"},
-        {"printer show Nope", "vdlx: printer 'Nope' not found\n"},
-        {"printer data", "vdlx: printer data: missing printer name\n"},
-        {"printer frobnicate", "vdlx: printer: unknown subcommand 'frobnicate'\n"},
+        {"printer add P --model " + Quote(model_), "vdlx: printer add: printer 'P' already exists\n"},
+        {"printer add p --model " + Quote(model_), "vdlx: printer add: printer 'p' already exists\n"},
+        {"printer add Q --model " + Quote(dir_ + "/missing.vdl"), "vdlx: printer add: model description '", 1,
+         "/missing.vdl' not found\n"},
+        {"printer add Q", "vdlx: printer add: --model FILE is required\n", 2},
+        {"printer add --model " + Quote(model_), "vdlx: printer add: missing printer name (see 'vdlx printer --help')\n", 2},
+        {"printer add 'A,B' --model " + Quote(model_), "vdlx: printer add: 'A,B' is not a valid printer name\n"},
+        {"printer data Nope", "vdlx: printer data: printer 'Nope' not found\n"},
+        {"printer show Nope", "vdlx: printer show: printer 'Nope' not found\n"},
+        {"printer data", "vdlx: printer data: missing printer name\n", 2},
+        {"printer frobnicate", "vdlx: printer: unknown subcommand 'frobnicate'\n", 2},
         {"printer",
          "vdlx: printer: usage: vdlx printer add NAME --model FILE [--driver NAME] [--package DIR] | vdlx printer delete NAME | "
          "vdlx printer rename OLD NEW | vdlx printer list [--json] | vdlx printer data NAME [--json] | vdlx printer show NAME | "
          "vdlx printer paths NAME | vdlx printer event NAME KIND | vdlx printer properties NAME\n",
          2},
-        {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n"},
+        {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n", 2},
         {"printer list --bogus", "vdlx: printer list: unknown option '--bogus'\n", 2},
         {"printer add Q --model", "vdlx: printer add: --model needs a value\n", 2},
         {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/nothing"),
-         "vdlx: driver package '" + dir_ + "/nothing' is not a folder\n"},
+         "vdlx: printer add: driver package '", 1, "/nothing' is not a folder\n"},
         {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/empty"),
-         "vdlx: driver package '" + dir_ + "/empty' holds no file\n"},
+         "vdlx: printer add: driver package '", 1, "/empty' holds no file\n"},
         {"printer add Q --model " + Quote(model_) + " --package " + Quote(dir_ + "/odd"),
-         "vdlx: driver package '" + dir_ + "/odd': the file name 'a:b.ini' is not a plain Windows file name\n"},
+         "vdlx: printer add: driver package '", 1, "/odd': the file name 'a:b.ini' is not a plain Windows file name\n"},
         {"printer show P --package " + Quote(dir_), "vdlx: printer show: unknown option '--package'\n", 2},
     };
     fs::create_directories(dir_ + "/empty/sub");
@@ -345,11 +397,38 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
     for (const auto& c : cases) {
         CliRun r = Vdlx(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
-        EXPECT_EQ(r.err, c.message) << c.args;
+        if (c.ending.empty()) {
+            EXPECT_EQ(r.err, c.message) << c.args;
+            continue;
+        }
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << "\n" << r.err;
+        EXPECT_TRUE(r.err.size() >= c.ending.size() && r.err.compare(r.err.size() - c.ending.size(), std::string::npos,
+                                                                     c.ending) == 0)
+            << c.args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     // The failed adds created nothing.
     CliRun r = Vdlx("printer list");
     EXPECT_EQ(r.out.find("Q "), std::string::npos) << r.out;
+}
+
+// A path too long to quote whole keeps its start and its file name, the
+// middle left out, so the message still says which file it is.
+TEST_F(PrinterCliTest, ALongPathIsShortenedInItsMiddle) {
+    const std::string deep = dir_ + "/" + std::string(70, 'd') + "/" + std::string(30, 'e');
+    const std::string missing = deep + "/the-model.vdl";
+    CliRun r = Vdlx("printer add Q --model " + Quote(missing));
+    EXPECT_EQ(r.status, 1);
+    const std::string start = "vdlx: printer add: model description '", end = "' not found\n";
+    ASSERT_EQ(r.err.rfind(start, 0), 0u) << r.err;
+    ASSERT_GT(r.err.size(), start.size() + end.size());
+    const std::string shown = r.err.substr(start.size(), r.err.size() - start.size() - end.size());
+    EXPECT_EQ(shown, missing.substr(0, 20) + "..." + missing.substr(missing.size() - 40)) << r.err;
+    EXPECT_TRUE(Has(shown, "eeee/the-model.vdl")) << shown;
+    // A file name longer than the end kept is shown whole (up to 120 bytes).
+    const std::string name = std::string(90, 'n') + ".vdl";
+    r = Vdlx("printer add Q --model " + Quote(dir_ + "/" + name));
+    EXPECT_TRUE(Has(r.err, ".../" + name + end)) << r.err;
 }
 
 // A model description from which no statement compiles (empty, random
@@ -401,10 +480,9 @@ TEST_F(PrinterCliTest, DeleteRemovesThePrinterAndItsSections) {
         EXPECT_NE(Slurp(folder + file).find("[Q]"), std::string::npos) << file;
     }
     ExpectErrors({
-        {"printer delete P", "vdlx: printer 'P' not found\n"},
-        {"printer delete", "vdlx: printer delete: usage: vdlx printer delete NAME\n"},
-        {"printer delete Q R", "vdlx: printer delete: unexpected argument 'R'\n"},
+        {"printer delete P", "vdlx: printer delete: printer 'P' not found\n"},
     });
+    ExpectErrors({{"printer delete", "vdlx: printer delete: usage: vdlx printer delete NAME\n"}, {"printer delete Q R", "vdlx: printer delete: unexpected argument 'R'\n"}}, 2);
 }
 
 // The text of a section of an ini ("" when absent).
@@ -446,9 +524,9 @@ TEST_F(PrinterCliTest, RenameKeepsThePrintersListsAndFirstUseValues) {
     ExpectErrors({
         {"printer rename Q R", "vdlx: printer rename: a printer named 'R' exists already\n"},
         {"printer rename Q 'A,B'", "vdlx: printer rename: 'A,B' is not a valid printer name\n"},
-        {"printer rename Nope S", "vdlx: printer 'Nope' not found\n"},
-        {"printer rename Q", "vdlx: printer rename: usage: vdlx printer rename OLD NEW\n"},
+        {"printer rename Nope S", "vdlx: printer rename: printer 'Nope' not found\n"},
     });
+    ExpectErrors({{"printer rename Q", "vdlx: printer rename: usage: vdlx printer rename OLD NEW\n"}}, 2);
 }
 
 TEST_F(PrinterCliTest, Help) {

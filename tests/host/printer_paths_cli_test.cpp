@@ -102,14 +102,14 @@ TEST_F(PrinterPathsCliTest, RegistryDirectoryAndHelpFileLanguage) {
 
 TEST_F(PrinterPathsCliTest, Errors) {
     CliRun missing = Paths("");
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "vdlx: printer paths: missing printer name\n");
     CliRun unknown = Paths("Nobody");
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_EQ(unknown.err, "vdlx: printer 'Nobody' not found\n");
+    EXPECT_EQ(unknown.err, "vdlx: printer paths: printer 'Nobody' not found\n");
     CliRun extra = Paths("Office extra");
-    EXPECT_EQ(extra.status, 1);
+    EXPECT_EQ(extra.status, 2);
     EXPECT_EQ(extra.err, "vdlx: printer paths: unexpected argument 'extra'\n");
 }
 

@@ -124,9 +124,9 @@ TEST_F(RobustnessCliTest, MessagesEscapeControlCharactersOfNames) {
     const std::string shown = "Red\\x1B[31mPrinter\\x07";
     const std::string q = Quote(name);
     ExpectErrors({
-        {"printer show " + q, "vdlx: printer '" + shown + "' not found\n"},
-        {"printer delete " + q, "vdlx: printer '" + shown + "' not found\n"},
-        {"printer data " + q, "vdlx: printer '" + shown + "' not found\n"},
+        {"printer show " + q, "vdlx: printer show: printer '" + shown + "' not found\n"},
+        {"printer delete " + q, "vdlx: printer delete: printer '" + shown + "' not found\n"},
+        {"printer data " + q, "vdlx: printer data: printer '" + shown + "' not found\n"},
         {"caps list " + q, "vdlx: caps: printer '" + shown + "' not found\n"},
         {"caps list " + q + " --spooler", "vdlx: caps: printer '" + shown + "' not found\n"},
         {"print job " + q, "vdlx: print: printer '" + shown + "' not found\n"},
@@ -135,15 +135,15 @@ TEST_F(RobustnessCliTest, MessagesEscapeControlCharactersOfNames) {
         {"chapter list " + q, "vdlx: chapter list: printer '" + shown + "' not found\n"},
         {"lock show " + q, "vdlx: lock show: printer '" + shown + "' not found\n"},
         {"stamp list " + q, "vdlx: stamp list: printer '" + shown + "' not found\n"},
-        {"device query " + q, "vdlx: printer '" + shown + "' not found\n"},
+        {"device query " + q, "vdlx: device query: printer '" + shown + "' not found\n"},
         {"symbol show " + q, "vdlx: symbol show: unknown symbol '" + shown + "'\n"},
     });
-    ExpectErrors({{"model check " + Quote(File(name)), "vdlx: cannot read " + File(shown) + ": No such file or directory\n"}},
+    ExpectErrors({{"model check " + Quote(File(name)), "vdlx: model check: cannot read " + File(shown) + ": No such file or directory\n"}},
                  2);
     // A long name is cut to its first 60 characters where a message shows it.
     const std::string longName(300, 'n');
     CliRun r = Vdlx("printer show " + longName);
-    EXPECT_EQ(r.err, "vdlx: printer '" + std::string(60, 'n') + "...' not found\n");
+    EXPECT_EQ(r.err, "vdlx: printer show: printer '" + std::string(60, 'n') + "...' not found\n");
     // The option parser escapes what it refuses as well.
     r = Vdlx("stamp list P " + Quote("--x\x1b]0;title\x07"));
     EXPECT_EQ(r.status, 2);

@@ -74,8 +74,9 @@ TEST_F(SettingCheckCli, Errors) {
     struct {
         const char* args;
         const char* message;
+        int status = 1;  // 2 for the wrong words
     } cases[] = {
-        {"setting check Office", "usage: vdlx setting check"},
+        {"setting check Office", "usage: vdlx setting check", 2},
         {"setting check Nobody rdmScaleH 1", "printer 'Nobody' not found"},
         {"setting check Office noSuchSetting 1", "unknown setting 'noSuchSetting'"},
         {"setting check Office rdmScaleH IDS_NOT_AN_OPTION", "neither a number nor an option"},
@@ -84,7 +85,7 @@ TEST_F(SettingCheckCli, Errors) {
     };
     for (auto& c : cases) {
         CliRun r = Vdlx(c.args);
-        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
     }
 }

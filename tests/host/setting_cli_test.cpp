@@ -67,7 +67,9 @@ TEST(SettingCli, UnknownNamesFailWithOneLine) {
                            "option show IDS_NONE", "setting show",           "setting list"};
     for (const char* c : cases) {
         Result r = RunVdlx(c);
-        EXPECT_EQ(r.status, 1) << c;
+        // The wrong words (no setting named, a verb the group lacks) exit with 2.
+        const bool usage = std::string(c) == "setting show" || std::string(c) == "setting list";
+        EXPECT_EQ(r.status, usage ? 2 : 1) << c;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << c << ": " << r.out;
         EXPECT_EQ(r.out.rfind("vdlx: ", 0), 0u) << c << ": " << r.out;
     }

@@ -258,13 +258,13 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
                     "vdlx setting load PRINTER FILE [--section NAME] | vdlx setting load PRINTER FILE --module rendering | "
                     "vdlx setting copy PRINTER FROM TO\n",
          2},
-        {"settings save Office " + kFile, "vdlx: unknown command 'settings' (see 'vdlx --help')\n"},
-        {"setting keep Office " + kFile, "vdlx: setting: unknown subcommand 'keep'\n"},
+        {"settings save Office " + kFile, "vdlx: unknown command 'settings' (see 'vdlx --help')\n", 2},
+        {"setting keep Office " + kFile, "vdlx: setting: unknown subcommand 'keep'\n", 2},
         {"setting copy Office " + kFile,
-         "vdlx: setting copy: usage: vdlx setting copy PRINTER FROM TO\n"},
+         "vdlx: setting copy: usage: vdlx setting copy PRINTER FROM TO\n", 2},
         {"setting load Office", "vdlx: setting load: usage: vdlx setting load PRINTER FILE [--section NAME] | "
-                                "vdlx setting load PRINTER FILE --module rendering\n"},
-        {"setting save Office", ""},
+                                "vdlx setting load PRINTER FILE --module rendering\n", 2},
+        {"setting save Office", "", 2},
         {"setting save Office my.rst",
          "vdlx: setting save: FILE must be a path on a drive of the machine, such as C:\\Users\\user\\my.rst, not "
          "'my.rst'\n"},
@@ -348,7 +348,7 @@ TEST_F(SettingsCli, CopyErrorsAreOneLine) {
         std::string args, err;
         int status = 1;
     } const cases[] = {
-        {"setting copy Fresh " + src, ""},
+        {"setting copy Fresh " + src, "", 2},
         {"setting copy Fresh " + src + " " + dst, "vdlx: setting copy: C:\\Users\\user\\deliv.rsd does not exist\n"},
         {"setting copy Fresh deliv.rsd " + dst,
          "vdlx: setting copy: FROM and TO must be paths on a drive of the machine, not 'deliv.rsd'\n"},

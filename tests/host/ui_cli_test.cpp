@@ -81,17 +81,15 @@ TEST_F(UiCli, Errors) {
     ExpectErrors({
         {"ui summary Office --dialog about",
          "vdlx: ui summary: unknown dialog 'about' (presets, status, version or limits)\n"},
-        {"ui summary Office", "vdlx: ui summary: --dialog is missing (presets, status, version or limits)\n"},
         {"ui summary Missing --dialog status", "vdlx: ui summary: printer 'Missing' not found\n"},
-        {"ui show Office", "vdlx: ui: unknown subcommand 'show'\n"},
-        {"ui preview", "vdlx: ui preview: usage: vdlx ui preview PRINTER [--set NAME=VALUE]...\n"},
-        {"ui summary --dialog status",
-         "vdlx: ui summary: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"},
         {"ui preview Office --set ''", "vdlx: ui preview: --set needs NAME=VALUE, not ''\n"},
         {"ui preview Office --set dmNothing=1", "vdlx: ui preview: unknown setting 'dmNothing'\n"},
         {"ui preview Office --set dmOrientation=up", "vdlx: ui preview: 'up' is not a number for dmOrientation\n"},
         {"ui preview Missing", "vdlx: ui preview: printer 'Missing' not found\n"},
     });
+    ExpectErrors({{"ui summary --dialog status",
+                   "vdlx: ui summary: usage: vdlx ui summary PRINTER --dialog presets|status|version|limits [--single-line]\n"},
+                  {"ui summary Office", "vdlx: ui summary: --dialog is missing (presets, status, version or limits)\n"}, {"ui show Office", "vdlx: ui: unknown subcommand 'show'\n"}, {"ui preview", "vdlx: ui preview: usage: vdlx ui preview PRINTER [--set NAME=VALUE]...\n"}}, 2);
     ExpectErrors(
         {
             {"ui summary Office --dialog", "vdlx: ui summary: --dialog needs a value\n"},

@@ -445,11 +445,7 @@ TEST_F(UserListsCli, ACustomSizeNameIsNoLongerThanItsSettingKeeps) {
 TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
     ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
     ExpectErrors({
-        {"preset show Office", "vdlx: preset: unknown subcommand 'show'\n"},
-        {"preset list", "vdlx: preset list: missing printer name\n"},
         {"preset list Nobody", "vdlx: preset list: printer 'Nobody' not found\n"},
-        {"preset list Office extra", "vdlx: preset list: unexpected argument 'extra'\n"},
-        {"preset save Office", "vdlx: preset save: missing preset name\n"},
         {"preset save Office Draft --set dmCopies=many", "vdlx: preset save: 'many' is not a number for dmCopies\n"},
         {"preset save Office Draft --set nothing=1", "vdlx: preset save: unknown setting 'nothing'\n"},
         // A change the preset would not keep is refused, not saved and lost.
@@ -459,7 +455,6 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"preset save Office Draft --set rdmHFString=x --set dmCopies=3",
          "vdlx: preset save: --set dmCopies=3: a preset does not keep dmCopies (it keeps the settings of the preset "
          "group)\n"},
-        {"preset apply Office", "vdlx: preset apply: missing preset name\n"},
         {"preset apply Office Missing", "vdlx: preset apply: printer 'Office' has no preset named 'Missing'\n"},
         {"preset delete Office Missing", "vdlx: preset delete: printer 'Office' has no preset named 'Missing'\n"},
         {"preset delete Nobody Draft", "vdlx: preset delete: printer 'Nobody' not found\n"},
@@ -467,11 +462,7 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
          "vdlx: preset install: printer 'Office' names no default-settings file (\"DefaultRst\" in "
          "C:\\_vdlx\\Marlit.ini)\n"},
         {"preset refresh Nobody", "vdlx: preset refresh: printer 'Nobody' not found\n"},
-        {"stamp add Office", "vdlx: stamp: unknown subcommand 'add'\n"},
         {"stamp list Nobody", "vdlx: stamp list: printer 'Nobody' not found\n"},
-        {"customsize add", "vdlx: customsize add: missing printer name\n"},
-        {"customsize add Office", "vdlx: customsize add: missing size name\n"},
-        {"customsize add Office Card 100", "vdlx: customsize add: needs NAME WIDTH LENGTH\n"},
         {"customsize add Nobody Card 100 150", "vdlx: customsize add: printer 'Nobody' not found\n"},
         {"customsize add Office Card wide 150",
          "vdlx: customsize add: width 'wide' is not a length in mm (at most 1 decimal)\n"},
@@ -490,8 +481,8 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
         {"customsize add Office postcard 100 150",
          "vdlx: customsize add: printer 'Office' already has a custom size named 'postcard'\n"},
         {"customsize delete Office Missing", "vdlx: customsize delete: printer 'Office' has no custom size named 'Missing'\n"},
-        {"customsize list Office extra", "vdlx: customsize list: unexpected argument 'extra'\n"},
     });
+    ExpectErrors({{"preset show Office", "vdlx: preset: unknown subcommand 'show'\n"}, {"preset list", "vdlx: preset list: missing printer name\n"}, {"preset list Office extra", "vdlx: preset list: unexpected argument 'extra'\n"}, {"preset save Office", "vdlx: preset save: missing preset name\n"}, {"preset apply Office", "vdlx: preset apply: missing preset name\n"}, {"stamp add Office", "vdlx: stamp: unknown subcommand 'add'\n"}, {"customsize add", "vdlx: customsize add: missing printer name\n"}, {"customsize add Office", "vdlx: customsize add: missing size name\n"}, {"customsize add Office Card 100", "vdlx: customsize add: needs NAME WIDTH LENGTH\n"}, {"customsize list Office extra", "vdlx: customsize list: unexpected argument 'extra'\n"}}, 2);
     ExpectErrors({
         {"preset",
          "vdlx: preset: usage: vdlx preset list PRINTER [--json] | vdlx preset save PRINTER NAME [--comment TEXT] "

@@ -309,7 +309,7 @@ TEST_F(SpoolerAnswers, DeviceCapabilitiesOfEveryIndex) {
         {DC_MINEXTENT, 0x05C80384},  // 90.0 x 148.0 mm
         {DC_MAXEXTENT, 0x17700BEA},  // 305.0 x 600.0 mm
         {DC_BINS, 4},              // four paper sources: trays 3 and 4 wait for the paper bank
-        {DC_DUPLEX, 0},            // no duplex unit (the model's, before the first use too)
+        {DC_DUPLEX, 1},            // the duplex unit installed (the model's, before the first use too)
         {DC_SIZE, 220},
         {DC_EXTRA, 1016},
         {DC_VERSION, 0x401},

@@ -218,6 +218,49 @@ bool IsOwnWorkDirectory(const Text& directory, PrinterContext* ctx) {
 
 }  // namespace
 
+ScenarioGap FindScenarioGap(PrinterContext* ctx) {
+    ScenarioGap gap;
+    const WCHAR* dataIniText = ctx ? core::GetDataIniPath(ctx) : nullptr;
+    if (!ctx || !ctx->workArea || !dataIniText) return gap;
+    const Text dataIni = dataIniText;
+    std::vector<WCHAR> buffer;
+    WCHAR section[64];
+    const struct {
+        ScenarioGap::Kind kind;
+        int count;
+        void (*format)(WCHAR*, int, PrinterContext*);
+    } lists[] = {{ScenarioGap::kFreeSizeSections, core::GetFreeSizeSlotCount(ctx), core::FormatFreeSizeSection},
+                 {ScenarioGap::kStampSections, core::GetStampCount(ctx), core::FormatStampSection}};
+    for (const auto& list : lists) {
+        for (int i = 0; i < list.count; ++i) {
+            list.format(section, i, ctx);
+            if (!SectionPresent(dataIni.c_str(), section, buffer)) gap.entries.push_back(i);
+        }
+        if (gap.entries.empty()) continue;
+        gap.kind = list.kind;
+        gap.where = dataIni;
+        return gap;
+    }
+    // Each preset and quality entry needs its settings file with the
+    // printer's section, inside the driver and data directories.
+    const Text printerSection = core::GetPrinterSection(ctx);
+    WCHAR key[40];
+    for (int preset = 1; preset >= 0; --preset) {
+        const int count = preset ? core::GetPresetCount(ctx) : core::GetQualityCount(ctx);
+        for (int i = 0; i < count; ++i) {
+            if (preset) core::FormatPresetKey(key, i, 0);
+            else core::FormatQualityKey(key, i);
+            const Text file = ListedFile(ctx, key);
+            if (!file.empty() && SectionPresent(file.c_str(), printerSection.c_str(), buffer)) continue;
+            gap.kind = preset ? ScenarioGap::kPresetFile : ScenarioGap::kQualityFile;
+            gap.entries.push_back(i);
+            gap.where = file.empty() ? Text(key) : file;
+            return gap;
+        }
+    }
+    return gap;
+}
+
 void FormatScenarioCounter(const SYSTEMTIME& t, WCHAR* out) {
     uint32_t v = ((uint32_t(t.wYear) - 1970u) * 372u + (uint32_t(t.wMonth) - 1u) * 31u + uint32_t(t.wDay) - 1u) * 24u +
                  t.wHour;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/context/context.h"
 
@@ -46,6 +48,20 @@ bool CreateScenarioWorkDirectoryAt(const WCHAR* chosenFile, WCHAR* mainFile, con
 // file beside the chosen file. 1, or 0 at the first step that failed (what
 // was written stays).
 int ExportScenario(const WCHAR* chosenFile, const WCHAR* mainFile, core::PrinterContext* ctx);
+// What an export needs of the printer and the printer lacks, found before
+// anything is written: custom-size or stamp sections of the data ini
+// (missing or empty), or a preset's or quality entry's settings file without
+// its printer section. Absent is kNone.
+struct ScenarioGap {
+    enum Kind { kNone, kFreeSizeSections, kStampSections, kPresetFile, kQualityFile } kind = kNone;
+    // The entries lacking (custom sizes, stamps; in order) or the one entry
+    // (presets, quality entries).
+    std::vector<int> entries;
+    // The data ini for sections; the entry's settings file (or its key when
+    // it names none) for presets and quality entries.
+    std::basic_string<WCHAR> where;
+};
+ScenarioGap FindScenarioGap(core::PrinterContext* ctx);
 // The scenario of a settings file the user saves: the work directory, the
 // current settings into the main file's language section, the export; a
 // failed export's work directory is removed again. 1 when exported.
