@@ -61,12 +61,18 @@ void MaskClear(uint8_t* mask, int bytes, uint32_t id);
 // 32 bytes below level 6, else 64.
 int ChangedMaskBytes();
 
-// kind 0 capabilities, kind 1 status items: what this build offers.
-void BuildAvailabilityMask(int kind, uint8_t* mask);
+// The two kinds of items an outside program asks for.
+enum ItemKind : int {
+    kCapabilityItems = 0,  // VDLXDrvGetCaps
+    kStatusItems = 1,      // VDLXDrvGetStatus, VDLXDrvSetStatus
+};
+// What this build offers of the kind.
+void BuildAvailabilityMask(ItemKind kind, uint8_t* mask);
 // Rebuilds both process masks at the given level.
 void BuildApiAvailability(int32_t level);
-// kind 1: status mask; kind 0: capability mask (the special ids always yes).
-int IsItemAvailable(int kind, uint32_t id);
+// The item's bit of the process mask of its kind (the special capability
+// ids are always available).
+int IsItemAvailable(ItemKind kind, uint32_t id);
 
 // ---- handles ---------------------------------------------------------------------------
 struct ApiHandleState {
@@ -215,6 +221,12 @@ const core::FeatureNode* FindControlFeatureNode(PrinterContext* ctx, int16_t set
 // Runs the rules (Transact entries) of every feature node of the setting.
 void RunSettingRules(PrinterContext* ctx, int16_t setting);
 int IsFeatureOnPage(PrinterContext* ctx, int16_t setting);
+// The usability tests below ask, by their flags, that the option or control
+// exists and is not hidden (kUsableNotHidden), not disabled
+// (kUsableNotDisabled) or both (kUsableShownEnabled).
+inline constexpr int kUsableNotHidden = 1;
+inline constexpr int kUsableNotDisabled = 2;
+inline constexpr int kUsableShownEnabled = kUsableNotHidden | kUsableNotDisabled;
 int IsOptionUsable(PrinterContext* ctx, int16_t setting, uint16_t option, int flags);
 int IsFeatureOnGivenPage(PrinterContext* ctx, int16_t setting, int16_t pageId);
 int IsControlUsable(PrinterContext* ctx, int16_t pageId, int16_t controlId, int flags);
@@ -305,9 +317,17 @@ int CopyChapterList(PrinterContext* ctx, ChapterListCopy* copy);
 void PutBackChapterList(PrinterContext* ctx, const ChapterListCopy* copy);
 void FreeChapterListCopy(ChapterListCopy* copy);
 
-// Arguments and results of the requests on the user colour-matching list
-// (0 count, 1 select an entry) and the chapter list (2 check and add a
-// chapter, 3 delete, 4 clear, 5 read a stored chapter, 6 compare two lists).
+// The requests on the user colour-matching list and the chapter list.
+enum ListRequestKind : int {
+    kListCmmCount = 0,       // the number of user colour-matching entries
+    kListCmmSelect = 1,      // an entry made the current one, its name reported
+    kListChapterAdd = 2,     // a chapter checked and added
+    kListChapterDelete = 3,  // a chapter deleted by its index
+    kListChapterClear = 4,   // every chapter deleted
+    kListChapterRead = 5,    // a stored chapter read
+    kListChapterCompare = 6, // whether two chapter lists differ
+};
+// Arguments and results of the list requests (by the request's number).
 struct ListRequest {
     int32_t number;    // in: entry (1), first page (2), chapter index (3), chapter (5)
     int32_t lastPage;  // in (2: 0 or the first page for one page); out (5, kind 3)
@@ -321,7 +341,7 @@ struct ListRequest {
     int32_t page, kind, tray, print;  // out (5)
 };
 // 1 when the request was carried out, 0 otherwise.
-int StatusListRequest(PrinterContext* ctx, int request, ListRequest* args);
+int StatusListRequest(PrinterContext* ctx, ListRequestKind request, ListRequest* args);
 int GetCmmEntryCount(PrinterContext* ctx);
 // The name of user colour-matching entry (made the current one) into text,
 // at most textSize bytes with the terminator; 1 when done.

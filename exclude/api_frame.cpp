@@ -193,7 +193,7 @@ void MaskClear(uint8_t* mask, int bytes, uint32_t id) {
 
 int ChangedMaskBytes() { return g_api.currentLevel >= kWideMaskLevel ? 64 : 32; }
 
-void BuildAvailabilityMask(int kind, uint8_t* mask) {
+void BuildAvailabilityMask(ItemKind kind, uint8_t* mask) {
     std::memset(mask, 0, kMaskBytes);
     const auto offer = [mask](const auto& ranges, const auto& gated) {
         for (const IdRange& r : ranges)
@@ -201,7 +201,7 @@ void BuildAvailabilityMask(int kind, uint8_t* mask) {
         for (const GatedId& g : gated)
             if (!core::IsFunctionAvailable(nullptr, g.function)) MaskClear(mask, kMaskBytes, g.id);
     };
-    if (kind == 1)
+    if (kind == kStatusItems)
         offer(kOfferedStatus, kGatedStatus);
     else
         offer(kOfferedCapabilities, kGatedCapabilities);
@@ -213,12 +213,12 @@ void BuildApiAvailability(int32_t level) {
     std::memset(g_api.statusMask, 0, kMaskBytes);
     std::memset(g_api.capabilityMask, 0, kMaskBytes);
     uint8_t offered[kMaskBytes];
-    BuildAvailabilityMask(1, offered);
+    BuildAvailabilityMask(kStatusItems, offered);
     for (uint32_t id = 1; id <= uint32_t(kStatusSecondMax); ++id) {
         const StatusItemRow* row = FindStatusItemRow(id);
         if (row && row->supported && MaskHas(offered, kMaskBytes, id)) MaskSet(g_api.statusMask, kMaskBytes, id);
     }
-    BuildAvailabilityMask(0, offered);
+    BuildAvailabilityMask(kCapabilityItems, offered);
     for (uint32_t id = 1; id <= uint32_t(kCapabilityIdMax); ++id) {
         const CapabilityItemRow* row = FindCapabilityRow(id);
         if (row && row->supported && MaskHas(offered, kMaskBytes, id)) MaskSet(g_api.capabilityMask, kMaskBytes, id);
@@ -226,8 +226,8 @@ void BuildApiAvailability(int32_t level) {
     g_api.currentLevel = saved;
 }
 
-int IsItemAvailable(int kind, uint32_t id) {
-    if (kind == 1) return MaskHas(g_api.statusMask, kMaskBytes, id) ? 1 : 0;
+int IsItemAvailable(ItemKind kind, uint32_t id) {
+    if (kind == kStatusItems) return MaskHas(g_api.statusMask, kMaskBytes, id) ? 1 : 0;
     for (uint32_t s : kSpecialCapabilities)
         if (id == s) return 1;
     return MaskHas(g_api.capabilityMask, kMaskBytes, id) ? 1 : 0;

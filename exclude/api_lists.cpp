@@ -115,24 +115,24 @@ void FreeChapterListCopy(ChapterListCopy* copy) {
     copy->count = 0;
 }
 
-int StatusListRequest(PrinterContext* ctx, int request, ListRequest* args) {
+int StatusListRequest(PrinterContext* ctx, ListRequestKind request, ListRequest* args) {
     if (!ctx || !args) return 0;
     switch (request) {
-        case 0: args->count = core::GetCmmCount(ctx); return 1;
-        case 1:
+        case kListCmmCount: args->count = core::GetCmmCount(ctx); return 1;
+        case kListCmmSelect:
             core::SelectCmmEntry(ctx, args->number);
             if (!args->text || args->textSize <= 0) return 0;
             return CmmModeText(ctx, args->text, args->textSize) ? 1 : 0;
-        case 2: args->result = AddChapter(ctx, args->number, args->lastPage); return 1;
-        case 3: {
+        case kListChapterAdd: args->result = AddChapter(ctx, args->number, args->lastPage); return 1;
+        case kListChapterDelete: {
             // The index is kept with the handle, as the item reports it.
             ApiHandleState* state = StateOfContext(ctx);
             if (state) state->chapterIndex = args->number;
             args->result = core::DeleteChapterRecord(ctx, args->number);
             return 1;
         }
-        case 4: args->result = core::ClearChapterRecords(ctx); return 1;
-        case 5: {
+        case kListChapterClear: args->result = core::ClearChapterRecords(ctx); return 1;
+        case kListChapterRead: {
             const int32_t n = args->number;
             args->page = args->kind = args->tray = args->print = 0;
             // Without the data file every chapter reads as empty.
@@ -149,7 +149,7 @@ int StatusListRequest(PrinterContext* ctx, int request, ListRequest* args) {
             }
             return 1;
         }
-        case 6: {
+        case kListChapterCompare: {
             // The chapter rules compare the records in use; two lists that do
             // not both hold the list's whole capacity cannot be the same list.
             const int capacity = core::GetChapterCapacity(ctx);
@@ -166,7 +166,7 @@ int StatusListRequest(PrinterContext* ctx, int request, ListRequest* args) {
 
 int GetCmmEntryCount(PrinterContext* ctx) {
     ListRequest args{};
-    return StatusListRequest(ctx, 0, &args) ? args.count : 0;
+    return StatusListRequest(ctx, kListCmmCount, &args) ? args.count : 0;
 }
 
 int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text, int32_t textSize) {
@@ -174,7 +174,7 @@ int GetCmmEntryName(PrinterContext* ctx, int32_t entry, char* text, int32_t text
     args.number = entry;
     args.text = text;
     args.textSize = textSize;
-    return StatusListRequest(ctx, 1, &args) ? 1 : 0;
+    return StatusListRequest(ctx, kListCmmSelect, &args) ? 1 : 0;
 }
 
 }  // namespace vimbar

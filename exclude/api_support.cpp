@@ -144,8 +144,8 @@ int IsOptionUsable(PrinterContext* ctx, int16_t setting, uint16_t option, int fl
     if (!core::FindFeature(uint16_t(setting), ctx)) return 0;
     const core::FeatureNode* node = FindControlFeatureNode(ctx, setting);
     if (!node) return 0;
-    if ((flags & 1) && core::IsOptionHidden(node, option, ctx)) return 0;
-    if ((flags & 2) && core::IsOptionDisabled(node, option, ctx)) return 0;
+    if ((flags & kUsableNotHidden) && core::IsOptionHidden(node, option, ctx)) return 0;
+    if ((flags & kUsableNotDisabled) && core::IsOptionDisabled(node, option, ctx)) return 0;
     return 1;
 }
 
@@ -159,8 +159,8 @@ int IsFeatureOnGivenPage(PrinterContext* ctx, int16_t setting, int16_t pageId) {
 
 namespace {
 
-// A control of a page, found by its id or (bySymbol) by its symbol: flag 1
-// asks it not to be hidden, flag 2 not to be disabled.
+// A control of a page, found by its id or (bySymbol) by its symbol, usable
+// as the flags ask.
 int IsPageControlUsable(PrinterContext* ctx, int16_t pageId, int16_t key, bool bySymbol, int flags) {
     if (!ctx || !ctx->pageTable) return 0;
     core::PageDescriptor* page = core::FindPage(ctx->pageTable, pageId);
@@ -169,8 +169,8 @@ int IsPageControlUsable(PrinterContext* ctx, int16_t pageId, int16_t key, bool b
         control = bySymbol ? core::FindControlBySymbol(ctx->pageTable, page, key)
                            : core::FindControl(ctx->pageTable, page, key);
     if (!control || !control->symbol) return 0;
-    if ((flags & 1) && core::IsExclusiveOptionHidden(control->symbol, 0, ctx) != 0) return 0;
-    if ((flags & 2) && core::IsExclusiveOptionDisabled(control->symbol, 0, ctx) != 0) return 0;
+    if ((flags & kUsableNotHidden) && core::IsExclusiveOptionHidden(control->symbol, 0, ctx) != 0) return 0;
+    if ((flags & kUsableNotDisabled) && core::IsExclusiveOptionDisabled(control->symbol, 0, ctx) != 0) return 0;
     return 1;
 }
 

@@ -48,9 +48,9 @@ const CapabilityItemRow& RowOf(uint32_t id) { return *CapabilityRowOf(id); }
 
 uint32_t* Entries(void* buffer) { return static_cast<uint32_t*>(buffer); }
 
-int Offered(PrinterContext* ctx, int16_t setting) { return IsOptionUsable(ctx, setting, 0, 1); }
+int Offered(PrinterContext* ctx, int16_t setting) { return IsOptionUsable(ctx, setting, 0, kUsableNotHidden); }
 int Usable(PrinterContext* ctx, int16_t setting) {
-    return IsOptionUsable(ctx, setting, 0, 1) && IsOptionUsable(ctx, setting, 0, 2) ? 1 : 0;
+    return IsOptionUsable(ctx, setting, 0, kUsableShownEnabled);
 }
 bool LocksAvailable(PrinterContext* ctx) { return core::IsFunctionAvailable(ctx, kLockFunction) != 0; }
 
@@ -157,7 +157,8 @@ int32_t StampKinds(PrinterContext* ctx, uint32_t* buffer) {
     ListOut out{buffer};
     out.Add(1);
     out.Add(2);
-    if (IsControlUsable(ctx, int16_t(core::pid::kEdit), int16_t(core::cid::kEditButtonOverlay), 1)) out.Add(3);
+    if (IsControlUsable(ctx, int16_t(core::pid::kEdit), int16_t(core::cid::kEditButtonOverlay), kUsableNotHidden))
+        out.Add(3);
     if (GetApiLevel() >= 3 && IsPatternStampEnabled(ctx)) out.Add(128);
     return out.count;
 }
@@ -543,8 +544,9 @@ int32_t CapsMaxSeparationCycle(PrinterContext* ctx, uint32_t, void*) {
 }
 int32_t CapsTwoPlaneStampKinds(PrinterContext* ctx, uint32_t, void* buffer) {
     ListOut out{Entries(buffer)};
-    if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampChar), kSymbolStampCharTwoPlane, 3)) out.Add(1);
-    if (IsSymbolControlUsable(ctx, int16_t(core::pid::kDialogStampImage), kSymbolStampImageTwoPlane, 3)) out.Add(2);
+    const int16_t charPage = int16_t(core::pid::kDialogStampChar), imagePage = int16_t(core::pid::kDialogStampImage);
+    if (IsSymbolControlUsable(ctx, charPage, kSymbolStampCharTwoPlane, kUsableShownEnabled)) out.Add(1);
+    if (IsSymbolControlUsable(ctx, imagePage, kSymbolStampImageTwoPlane, kUsableShownEnabled)) out.Add(2);
     return out.count;
 }
 int32_t CapsAuthentication(PrinterContext* ctx, uint32_t, void*) {
@@ -624,7 +626,7 @@ int32_t CapsFoldingPossible(PrinterContext* ctx, uint32_t, void*) {
                : 0;
 }
 int32_t CapsPerfectBind(PrinterContext* ctx, uint32_t, void*) {
-    return IsOptionUsable(ctx, rdmFunc2SelectPerfectBind, 0, 2);
+    return IsOptionUsable(ctx, rdmFunc2SelectPerfectBind, 0, kUsableNotDisabled);
 }
 
 // The adjust positions and the cut adjustment take their limits from the

@@ -326,13 +326,13 @@ int32_t CapsProcOf(PrinterContext* ctx, uint32_t id, void* buffer) {
 }
 
 int32_t GetStatusAvailabilityBitmap(uint8_t* buffer) {
-    const int32_t size = GetApiLevel() >= 6 ? 64 : 32;
+    const int32_t size = ChangedMaskBytes();
     if (!buffer) return size;
     std::memset(buffer, 0, size_t(size));
     for (uint32_t id = 1; id <= uint32_t(GetStatusItemLimit(0)); ++id)
-        if (IsItemAvailable(1, id)) MaskSet(buffer, size, id);
+        if (IsItemAvailable(kStatusItems, id)) MaskSet(buffer, size, id);
     for (uint32_t id = kSecondRangeStart; id <= uint32_t(GetStatusItemLimit(1)); ++id)
-        if (IsItemAvailable(1, id)) MaskSet(buffer, size, id);
+        if (IsItemAvailable(kStatusItems, id)) MaskSet(buffer, size, id);
     return size;
 }
 
@@ -549,6 +549,6 @@ extern "C" int32_t WINAPI VDLXDrvGetCaps(int32_t handle, int32_t id, void* buffe
     if (!ContextOfHandle(handle)) return -1;
     if (item == VDLX_CAPS_BITMAP) return GetStatusAvailabilityBitmap(static_cast<uint8_t*>(buffer));
     if (item == uint32_t(VDLX_CAPS_GATHER_ALL)) return GatherAllCapabilities(handle);
-    if (!IsItemAvailable(0, item)) return 0;
+    if (!IsItemAvailable(kCapabilityItems, item)) return 0;
     return CallCapabilityProc(handle, item, buffer);
 }

@@ -14,6 +14,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "exclude/include/vdlxapi.h"
 #include "exclude/option_commands.h"
 
 namespace vimbar {
@@ -357,7 +358,7 @@ extern "C" int32_t WINAPI ExcSetCommandBase(ExcSession* s, const char* block, in
     if (!s) return -1;
     if (needed) *needed = 0;
     if (ResetExcSession(s, true) != 0) return -1;
-    if (!block) return -2;
+    if (!block) return VDLX_EXC_BASE_REJECTED;
 
     char name[kTokenBytes], value[kTokenBytes];
     const char* p = block;
@@ -404,7 +405,7 @@ extern "C" int32_t WINAPI ExcSetCommandBase(ExcSession* s, const char* block, in
     if (!repeated && !applyNumbers()) return -1;
     if (repeated || p == block || !HasRequiredBaseCommands(s)) {
         ResetExcSession(s, true);
-        return -2;
+        return VDLX_EXC_BASE_REJECTED;
     }
     const size_t length = std::strlen(block);
     if (length >= size_t(INT32_MAX)) return -1;

@@ -50,7 +50,9 @@ bool ModeOf(const CoverItem* c, uint32_t mode, uint32_t* type) {
     return true;
 }
 
-bool OutsideUsable(PrinterContext* ctx) { return IsOptionUsable(ctx, rdmExtOutput2ReverseCoverOutside, 0, 3) != 0; }
+bool OutsideUsable(PrinterContext* ctx) {
+    return IsOptionUsable(ctx, rdmExtOutput2ReverseCoverOutside, 0, kUsableShownEnabled) != 0;
+}
 
 int CheckValueOf(PrinterContext* ctx, int16_t setting, uint32_t value) {
     core::SettingDescriptor* d = core::FindContextSetting(ctx, uint16_t(setting));
@@ -234,7 +236,7 @@ int SetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
             }
             args.number = int32_t(first);
             args.lastPage = kind == kKindRange && revision >= 2 ? int32_t(last) : 0;
-            if (!StatusListRequest(ctx, 2, &args) || args.result != 0) {
+            if (!StatusListRequest(ctx, kListChapterAdd, &args) || args.result != 0) {
                 SetApiError(ctx, VDLX_ERR_ITEM_REFUSED);
                 return -1;
             }
@@ -242,14 +244,14 @@ int SetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int3
         }
         case 2:
             args.number = int32_t(number) - 1;
-            if (!StatusListRequest(ctx, 3, &args) || args.result != 0) {
+            if (!StatusListRequest(ctx, kListChapterDelete, &args) || args.result != 0) {
                 SetApiError(ctx, VDLX_ERR_GENERAL);
                 return -1;
             }
             if (count == 1) PutStatusValue(ctx, rdmFuncSelectChapter, 0);
             return 1;
         default:
-            if (!StatusListRequest(ctx, 4, &args) || args.result != 0) {
+            if (!StatusListRequest(ctx, kListChapterClear, &args) || args.result != 0) {
                 SetApiError(ctx, VDLX_ERR_GENERAL);
                 return -1;
             }
@@ -296,7 +298,7 @@ int GetChapterStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t revis
     if (number != 0) {
         ListRequest args{};
         args.number = int32_t(number) - 1;
-        StatusListRequest(ctx, 5, &args);
+        StatusListRequest(ctx, kListChapterRead, &args);
         PutRecordWord(record, kChFirst, uint32_t(args.page));
         PutRecordWord(record, kChKind, uint32_t(args.kind));
         PutRecordWord(record, kChTray, uint32_t(args.tray));

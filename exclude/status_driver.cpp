@@ -4,6 +4,7 @@
 // one-value items behind a capability (status_quality.cpp).
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "common/context/environment.h"
@@ -12,6 +13,7 @@
 #include "common/context/modules.h"
 #include "common/context/printer_data.h"
 #include "common/devcomm/job_control.h"
+#include "common/persist/user_code.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/pjl_table.h"
 #include "common/settings/setting_ids.h"
@@ -33,16 +35,31 @@ constexpr size_t kSubRequest = 4, kVersion = 8, kVersionChars = 31, kText = 40, 
 // The longest text of the record's text field at offset 40.
 constexpr size_t kTextField = size_t(kDriverInfoSize) - kText;
 constexpr char kCoreVersionMarker[] = "********CoreVersion=7.127********";
-constexpr size_t kUserCodeDigits = 8, kTrackIdChars = 20;
+constexpr size_t kTrackIdChars = 20;
+using core::kUserCodeDigits;
 constexpr uint32_t kScratchStamp = 256;
 // The user-code control of the job page.
 constexpr int16_t kUserCodePage = 1010, kUserCodeControl = 2570;
 // Items of the job-control plug-in.
 constexpr uint32_t kJcUserCode = 1, kJcUserName = 2048, kJcPassword = 4096, kJcNetworkKey = 8192;
 
-// Sub-requests 249-253 report these settings.
+// The interface levels from which the sub-requests of item 50 are served
+// (below them a sub-request is accepted and does nothing): the tracking
+// identifier, the stamp, punch-name, finishing and binding-mode requests,
+// and the user code.
+constexpr int32_t kTrackIdLevel = 10;
+constexpr int32_t kDriverInfoRequestsLevel = 12;
+constexpr int32_t kUserCodeLevel = 13;
+
+// The finishing sub-requests report these settings, in the order of their
+// codes (VDLX_DRIVER_INFO_INDEX_ROTATION to VDLX_DRIVER_INFO_BACK_COVER).
 constexpr int16_t kFinishingReports[] = {rdmExtOutputIndexRotation, rdmFuncSelectReverseCover, rdmScaleCentering,
                                          rdmFuncSelectChapter, rdmFuncSelectBack};
+static_assert(std::size(kFinishingReports) == VDLX_DRIVER_INFO_BACK_COVER - VDLX_DRIVER_INFO_INDEX_ROTATION + 1);
+
+bool IsFinishingReport(uint32_t sub) {
+    return sub >= VDLX_DRIVER_INFO_INDEX_ROTATION && sub <= VDLX_DRIVER_INFO_BACK_COVER;
+}
 
 // The characters between "=" and the next "*" of the core version marker.
 void CoreVersion(char* out, size_t capacity) {
@@ -62,16 +79,6 @@ void PutText(BYTE* record, size_t offset, const char* text, size_t maxBytes) {
     if (n > maxBytes) n = maxBytes;
     std::memcpy(record + offset, text, n);
     if (n < maxBytes) record[offset + n] = 0;
-}
-
-bool IsDigitsOnly(const char* text, size_t limit, bool* badChar) {
-    *badChar = false;
-    for (size_t i = 0; text[i]; ++i)
-        if (text[i] < '0' || text[i] > '9') {
-            if (i < limit) *badChar = true;
-            return false;
-        }
-    return true;
 }
 
 // The option names of the punch setting's command variable (NUL-separated,
@@ -130,15 +137,19 @@ int IsWritableCallerBuffer(uint32_t address, size_t size) {
 int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
     const int32_t level = GetApiLevel();
     const uint32_t sub = RecordWord(record, kSubRequest);
-    if (sub == 246 && level >= 13) {
-        if (!IsControlUsable(ctx, kUserCodePage, kUserCodeControl, 2)) return -1;
+    if (sub == VDLX_DRIVER_INFO_USER_CODE && level >= kUserCodeLevel) {
+        if (!IsControlUsable(ctx, kUserCodePage, kUserCodeControl, kUsableNotDisabled)) return -1;
         if (!core::IsAdministrator()) return Refuse(ctx, VDLX_ERR_NOT_ADMIN);
         char code[kTextField + 1] = {};
         if (!ReadRecordText(record, kText, kTextField, code)) return -1;
-        bool badChar = false;
-        if (!IsDigitsOnly(code, kUserCodeDigits, &badChar)) return badChar ? Refuse(ctx, VDLX_ERR_CHARACTERS) : -1;
         const size_t digits = std::strlen(code);
-        if (digits < 1 || digits > kUserCodeDigits) return -1;
+        if (!core::IsDigits(code)) {
+            // A character other than a digit among the first eight is a bad
+            // character; a code without one there is refused for its length.
+            const bool badChar = digits > 0 && std::strspn(code, "0123456789") < kUserCodeDigits;
+            return badChar ? Refuse(ctx, VDLX_ERR_CHARACTERS) : -1;
+        }
+        if (digits > kUserCodeDigits) return -1;
         SetTextSettingA(ctx, rdmUserCode, code);
         WCHAR held[64] = {};
         if (core::QueryJobControlValue(ctx->printer, kJcUserCode, core::kJobItemText, held)) {
@@ -151,7 +162,7 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
         }
         return 1;
     }
-    if (sub == 247 && level >= 12) {
+    if (sub == VDLX_DRIVER_INFO_SELECT_STAMP && level >= kDriverInfoRequestsLevel) {
         const uint32_t number = RecordWord(record, kWord);
         if (number == kScratchStamp) return -1;
         const int listed = CapabilityListHas(ctx, CapsStampNumbers, 32, number);
@@ -164,14 +175,16 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
         core::PopSettingsHistory(ctx, 1);
         return 1;
     }
-    if (sub >= 248 && sub <= 253 && level >= 12) return Refuse(ctx, VDLX_ERR_READ_ONLY);
-    if (sub == 254 && level >= 12) {
+    // The punch names and the finishing values are only read.
+    if ((sub == VDLX_DRIVER_INFO_PUNCH_NAMES || IsFinishingReport(sub)) && level >= kDriverInfoRequestsLevel)
+        return Refuse(ctx, VDLX_ERR_READ_ONLY);
+    if (sub == VDLX_DRIVER_INFO_BINDING_MODE && level >= kDriverInfoRequestsLevel) {
         const uint32_t value = RecordWord(record, kWord);
         if (!StatusAllowed(ctx, rdmBinstro, value)) return -1;
         PutStatusValue(ctx, rdmBinstro, value);
         return 1;
     }
-    if (sub == 256 && level >= 10) {
+    if (sub == VDLX_DRIVER_INFO_TRACK_ID && level >= kTrackIdLevel) {
         // A text without its terminator inside the field is refused, as
         // every text field of a record is; the identifier keeps its value.
         char id[kTextField + 1] = {};
@@ -184,7 +197,7 @@ int SetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, i
 }
 
 int CheckDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint8_t*, int32_t) {
-    if (RecordWord(record, kSubRequest) == 254 && GetApiLevel() >= 12)
+    if (RecordWord(record, kSubRequest) == VDLX_DRIVER_INFO_BINDING_MODE && GetApiLevel() >= kDriverInfoRequestsLevel)
         return StatusValue(ctx, rdmBinstro) == RecordWord(record, kWord) ? 1 : -1;
     return 1;
 }
@@ -194,8 +207,14 @@ int GetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
     const int32_t level = GetApiLevel();
     const uint32_t sub = RecordWord(record, kSubRequest);
     char text[64] = {};
+    if (IsFinishingReport(sub)) {
+        if (level < kDriverInfoRequestsLevel) return kDriverInfoSize;
+        const int16_t s = kFinishingReports[sub - VDLX_DRIVER_INFO_INDEX_ROTATION];
+        PutRecordWord(record, kWord, IsOptionUsable(ctx, s, 0, kUsableShownEnabled) ? StatusValue(ctx, s) : 0);
+        return kDriverInfoSize;
+    }
     switch (sub) {
-        case 0: {
+        case VDLX_DRIVER_INFO_VERSIONS: {
             const WCHAR* version = core::DefaultText(ctx, core::kDefDriverVersionText);
             if (version) core::WideToAnsi(text, version, int(kVersionChars + 1));
             text[kVersionChars] = 0;
@@ -204,18 +223,19 @@ int GetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
             PutText(record, kText, text, kTextField);
             return kDriverInfoSize;
         }
-        case 246:
-            if (level < 13) return kDriverInfoSize;
-            PutRecordWord(record, kWord, IsControlUsable(ctx, kUserCodePage, kUserCodeControl, 2) ? 1 : 0);
+        case VDLX_DRIVER_INFO_USER_CODE:
+            if (level < kUserCodeLevel) return kDriverInfoSize;
+            PutRecordWord(record, kWord,
+                          IsControlUsable(ctx, kUserCodePage, kUserCodeControl, kUsableNotDisabled) ? 1 : 0);
             ReadApiJobControlItems(ctx, kJcUserCode);
             GetTextSettingA(ctx, rdmUserCode, text, sizeof text);
             if (std::strlen(text) >= 1 && std::strlen(text) <= kUserCodeDigits) PutText(record, kText, text, kTextField);
             return kDriverInfoSize;
-        case 247:
-            if (level < 12) return kDriverInfoSize;
+        case VDLX_DRIVER_INFO_SELECT_STAMP:
+            if (level < kDriverInfoRequestsLevel) return kDriverInfoSize;
             return Refuse(ctx, VDLX_ERR_WITHDRAWN);
-        case 248: {
-            if (level < 12) return kDriverInfoSize;
+        case VDLX_DRIVER_INFO_PUNCH_NAMES: {
+            if (level < kDriverInfoRequestsLevel) return kDriverInfoSize;
             const uint32_t question = RecordWord(record, kWord), address = RecordWord(record, kAddress);
             if (question > 1 || (question == 1 && address == 0)) return Refuse(ctx, VDLX_ERR_REFUSED);
             std::vector<char> names;
@@ -231,17 +251,11 @@ int GetDriverInfoStatus(PrinterContext* ctx, uint32_t, BYTE* record, uint32_t) {
             std::memcpy(reinterpret_cast<void*>(uintptr_t(address)), names.data(), names.size());
             return kDriverInfoSize;
         }
-        case 249: case 250: case 251: case 252: case 253: {
-            if (level < 12) return kDriverInfoSize;
-            const int16_t s = kFinishingReports[sub - 249];
-            PutRecordWord(record, kWord, IsOptionUsable(ctx, s, 0, 3) ? StatusValue(ctx, s) : 0);
+        case VDLX_DRIVER_INFO_BINDING_MODE:
+            if (level >= kDriverInfoRequestsLevel) PutRecordWord(record, kWord, StatusValue(ctx, rdmBinstro));
             return kDriverInfoSize;
-        }
-        case 254:
-            if (level > 11) PutRecordWord(record, kWord, StatusValue(ctx, rdmBinstro));
-            return kDriverInfoSize;
-        case 256:
-            if (level < 10) return kDriverInfoSize;
+        case VDLX_DRIVER_INFO_TRACK_ID:
+            if (level < kTrackIdLevel) return kDriverInfoSize;
             GetTextSettingA(ctx, rdmTrackID, text, sizeof text);
             PutText(record, kText, text, kTrackIdChars);
             return kDriverInfoSize;

@@ -352,8 +352,10 @@ void SetOwnBits(PrinterContext* ctx, uint32_t id, const BYTE* record, uint8_t* m
             break;
         case kItemCoverMedia:
             if (SettingChanged(ctx, rdmExtOutput2ReverseCoverOutside)) {
-                if (IsOptionUsable(ctx, rdmFuncSelectBack, 0, 3)) MaskSet(mask, bytes, kItemBackCover);
-                else if (IsOptionUsable(ctx, rdmFuncSelectReverseCover, 0, 3)) MaskSet(mask, bytes, kItemReverseCover);
+                if (IsOptionUsable(ctx, rdmFuncSelectBack, 0, kUsableShownEnabled))
+                    MaskSet(mask, bytes, kItemBackCover);
+                else if (IsOptionUsable(ctx, rdmFuncSelectReverseCover, 0, kUsableShownEnabled))
+                    MaskSet(mask, bytes, kItemReverseCover);
             }
             break;
         case VDLX_ITEM_CHAPTER:
@@ -383,7 +385,7 @@ void FillChangedMask(PrinterContext* ctx, const StatusItemRow* setRow, const BYT
                 compare.listA = chapters->records;
                 compare.listB = core::GetChapterRecords(ctx, nullptr);
                 compare.listCount = chapters->count;
-                differ = StatusListRequest(ctx, 6, &compare) && compare.result;
+                differ = StatusListRequest(ctx, kListChapterCompare, &compare) && compare.result;
             }
             if (differ) MaskSet(mask, bytes, VDLX_ITEM_CHAPTER);
             if (differ || id == VDLX_ITEM_CHAPTER) core::SavePrinterDataSettings(ctx);
@@ -571,7 +573,7 @@ struct SetSnapshots {
 bool TakeSnapshots(PrinterContext* ctx, SetSnapshots* s) {
     s->devmode = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
     s->work = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeExtra2Size));
-    BYTE* work = core::GetContextDevmodeExtra2(ctx);
+    BYTE* work = core::GetContextWorkBlock(ctx);
     if (!s->devmode || !s->work || !work) return false;
     std::memcpy(s->devmode, ctx->devmode, core::kDevmodeTotalSize);
     std::memcpy(s->work, work, core::kDevmodeExtra2Size);
@@ -581,7 +583,7 @@ bool TakeSnapshots(PrinterContext* ctx, SetSnapshots* s) {
 void ReleaseSnapshots(PrinterContext* ctx, SetSnapshots* s, bool restore) {
     if (restore && ctx->devmode) {
         if (s->devmode) std::memcpy(ctx->devmode, s->devmode, core::kDevmodeTotalSize);
-        BYTE* work = core::GetContextDevmodeExtra2(ctx);
+        BYTE* work = core::GetContextWorkBlock(ctx);
         if (s->work && work) std::memcpy(work, s->work, core::kDevmodeExtra2Size);
         // A set procedure may have stored work settings already: the stores
         // get the restored values back, and again with the chapter list.
@@ -755,7 +757,7 @@ using namespace vimbar;
 extern "C" int32_t WINAPI VDLXDrvGetStatus(int32_t handle, uint32_t item, void* record, uint32_t revision) {
     PrinterContext* ctx = ContextOfHandle(handle);
     if (!ctx) return -1;
-    if (!IsItemAvailable(1, item)) {
+    if (!IsItemAvailable(kStatusItems, item)) {
         SetApiError(ctx, VDLX_ERR_NOT_AVAILABLE);
         return -1;
     }
@@ -803,8 +805,8 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
         return int32_t(-1);
     };
     PrinterContext* ctx = ContextOfHandle(handle);
-    if (!ctx) return refuse(nullptr, 0);
-    if (!IsItemAvailable(1, item)) return refuse(ctx, 2);
+    if (!ctx) return refuse(nullptr, VDLX_ERR_NONE);
+    if (!IsItemAvailable(kStatusItems, item)) return refuse(ctx, VDLX_ERR_NOT_AVAILABLE);
     const StatusItemRow* row = FindStatusItemRow(item);
     int32_t gateError = VDLX_ERR_NONE;
     if (!row) gateError = VDLX_ERR_GENERAL;
@@ -816,11 +818,11 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
     std::unique_ptr<CallPrinter> fallback;
     if (!printer.ok()) {
         fallback = std::make_unique<CallPrinter>(ctx, 0);
-        if (!fallback->ok()) return refuse(ctx, 100);
+        if (!fallback->ok()) return refuse(ctx, VDLX_ERR_GENERAL);
     }
     BYTE* rec = static_cast<BYTE*>(record);
     const bool newer = RecordWord(rec, 0) > row->revision;
-    if (newer && mode == 2) {
+    if (newer && mode == VDLX_SET_MODE_REFUSE_NEWER) {
         // Nothing is applied: no item changed.
         if (mask) std::memset(mask, 0, size_t(ChangedMaskBytes()));
         return int32_t(row->revision);
@@ -836,7 +838,7 @@ extern "C" int32_t WINAPI VDLXDrvSetStatus(int32_t handle, uint32_t item, void* 
     SetSnapshots snapshots;
     if (!TakeSnapshots(ctx, &snapshots)) {
         ReleaseSnapshots(ctx, &snapshots, false);
-        return refuse(ctx, 0);
+        return refuse(ctx, VDLX_ERR_NONE);
     }
     const bool marginNote = (item == VDLX_ITEM_NUP || item == VDLX_ITEM_DUPLEX) &&
                             core::GetSettingValue(ctx, core::sid::rdmFuncSelectMargin);

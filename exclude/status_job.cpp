@@ -215,7 +215,7 @@ int CheckUserIdRule(PrinterContext* ctx, char kind, const BYTE* record, uint32_t
 // A stored-job password field of type 3: empty or digits of the allowed lengths.
 bool StoredPasswordOk(const char* p, size_t longest) {
     const size_t n = std::strlen(p);
-    return core::IsDigits(p) && (n == 0 || (n >= 4 && n <= longest));
+    return n == 0 || (core::IsDigits(p) && n >= 4 && n <= longest);
 }
 
 // Types 9 and 10: the document name, the password and the shared-print-data
@@ -231,10 +231,10 @@ int CheckStoredDocumentType(PrinterContext* ctx, const BYTE* record, uint32_t fl
         if (!Field(record, kStored8, kLongSize, &t)) return -1;
         const size_t n = std::strlen(t.s);
         if (n != 0 && (n < 4 || n > 8)) return -1;
-        if (!core::IsDigits(t.s)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
+        if (n != 0 && !core::IsDigits(t.s)) return Refuse(ctx, VDLX_ERR_CHARACTERS);
     }
     *shared = false;
-    if ((flags & kFlagShared) && IsOptionUsable(ctx, rdmSharedPrnData, 0, 3)) {
+    if ((flags & kFlagShared) && IsOptionUsable(ctx, rdmSharedPrnData, 0, kUsableShownEnabled)) {
         if (core::IsSettingValueAllowed(rdmSharedPrnData, int32_t(RecordWord(record, kSharedData)), ctx) != 1)
             return -1;
         *shared = true;

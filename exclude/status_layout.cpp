@@ -176,7 +176,7 @@ SheetItem SheetOf(uint32_t item) {
 }
 bool OptionUsableByValue(PrinterContext* ctx, int16_t setting, uint32_t value) {
     const uint32_t option = FindOptionByValue(ctx, setting, value);
-    return option && option != 0xFFFF0000u && IsOptionUsable(ctx, setting, uint16_t(option), 3);
+    return option && option != 0xFFFF0000u && IsOptionUsable(ctx, setting, uint16_t(option), kUsableShownEnabled);
 }
 }  // namespace
 
@@ -441,7 +441,7 @@ int SetPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uin
     } else if (mode == 1 && revision >= 3) {
         Put(ctx, rdmRotationMode, 1);
         for (auto [setting, offset] : {std::pair<int16_t, size_t>{rdmNupLayout, 12}, {rdmBookLayout, 16}}) {
-            if (!IsOptionUsable(ctx, setting, 0, 3)) continue;
+            if (!IsOptionUsable(ctx, setting, 0, kUsableShownEnabled)) continue;
             if (!Allowed(ctx, setting, RecordWord(record, offset))) return -1;
             Put(ctx, setting, RecordWord(record, offset));
         }
@@ -460,7 +460,8 @@ int CheckPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, u
     if (Get(ctx, rdmRotationMode) != mode) return -1;
     if (revision >= 3 && mode != 2) {
         for (auto [setting, offset] : {std::pair<int16_t, size_t>{rdmNupLayout, 12}, {rdmBookLayout, 16}})
-            if (IsOptionUsable(ctx, setting, 0, 3) && Get(ctx, setting) != RecordWord(record, offset)) return -1;
+            if (IsOptionUsable(ctx, setting, 0, kUsableShownEnabled) && Get(ctx, setting) != RecordWord(record, offset))
+                return -1;
     }
     return 1;
 }
@@ -474,8 +475,10 @@ int GetPaperRotationStatus(PrinterContext* ctx, uint32_t item, BYTE* record, uin
     PutRecordWord(record, 4, Get(ctx, rdmExtOutputPaperRotation));
     if (revision >= 2) PutRecordWord(record, 8, Get(ctx, rdmRotationMode));
     if (revision >= 3) {
-        PutRecordWord(record, 12, IsOptionUsable(ctx, rdmNupLayout, 0, 1) ? Get(ctx, rdmNupLayout) : 0);
-        PutRecordWord(record, 16, IsOptionUsable(ctx, rdmBookLayout, 0, 1) ? Get(ctx, rdmBookLayout) : 0);
+        const bool nup = IsOptionUsable(ctx, rdmNupLayout, 0, kUsableNotHidden);
+        const bool book = IsOptionUsable(ctx, rdmBookLayout, 0, kUsableNotHidden);
+        PutRecordWord(record, 12, nup ? Get(ctx, rdmNupLayout) : 0);
+        PutRecordWord(record, 16, book ? Get(ctx, rdmBookLayout) : 0);
     }
     return 32;
 }

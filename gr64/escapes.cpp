@@ -13,6 +13,7 @@
 
 #include "common/context/build_switches.h"
 #include "common/context/hooks.h"
+#include "common/context/little_endian.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
 #include "common/settings/setting_ids.h"
@@ -46,19 +47,6 @@ struct Output {
     size_t size;
     bool Holds(size_t n) const { return bytes && size >= n; }
 };
-
-uint16_t ReadU16(const BYTE* p) { return uint16_t(p[0] | p[1] << 8); }
-int32_t ReadI32(const BYTE* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-void PutU16(BYTE* p, uint32_t v) {
-    p[0] = BYTE(v);
-    p[1] = BYTE(v >> 8);
-}
-void PutI32(BYTE* p, int32_t value) {
-    const uint32_t v = uint32_t(value);
-    for (int i = 0; i < 4; ++i) p[i] = BYTE(v >> (8 * i));
-}
 
 // A copy of a secret on the stack is cleared before the frame is left.
 void Wipe(void* p, size_t n) {
@@ -140,18 +128,18 @@ ULONG StoreTelLine(core::PrinterContext* ctx, const Input& in) {
 
 // A setting's value as uint16 into the output, when one holds it; 1.
 ULONG AnswerSettingWord(core::PrinterContext* ctx, uint16_t id, const Output& out) {
-    if (out.Holds(2)) PutU16(out.bytes, uint32_t(core::GetSettingValue(ctx, id)));
+    if (out.Holds(2)) core::WriteLe16(out.bytes, uint16_t(core::GetSettingValue(ctx, id)));
     return 1;
 }
 
 ULONG SetCopyCount(core::PrinterContext* ctx, const Input& in, const Output& out) {
     if (!in.Holds(4)) return kEscapeFailed;
-    int32_t count = ReadI32(in.bytes);
+    int32_t count = core::ReadLeS32(in.bytes);
     if (count > int32_t(kMaxCopyCount) - 1) count = int32_t(kMaxCopyCount);
     if (count < 1) count = 1;
     core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::dmCopies);
     if (!d || !core::WriteSettingValue(ctx, d, uint32_t(count))) return 0;
-    if (out.Holds(4)) PutI32(out.bytes, count);
+    if (out.Holds(4)) core::WriteLe32(out.bytes, uint32_t(count));
     return 1;
 }
 
@@ -160,7 +148,7 @@ ULONG SetCopyCount(core::PrinterContext* ctx, const Input& in, const Output& out
 // are, with no block header.
 ULONG PassThrough(DevicePdev* pdev, const Input& in) {
     if (!in.Holds(2)) return kEscapeFailed;
-    const uint16_t count = ReadU16(in.bytes);
+    const uint16_t count = core::ReadLe16(in.bytes);
     if (count > in.size - 2) return kEscapeFailed;
     // Outside a document nothing would carry the bytes to the printer.
     if (!(pdev->flags & kPdevInDocument)) return kEscapeFailed;
@@ -173,10 +161,10 @@ ULONG PassThrough(DevicePdev* pdev, const Input& in) {
 ULONG GetDeviceUnits(const DevicePdev* pdev, const Output& out) {
     if (!out.Holds(16)) return 0;
     const bool page = (pdev->flags & kPdevPageStarted) != 0;
-    PutI32(out.bytes, pdev->printableWidth);
-    PutI32(out.bytes + 4, pdev->printableLength);
-    PutI32(out.bytes + 8, page ? pdev->offsetX : 0);
-    PutI32(out.bytes + 12, page ? pdev->offsetY : 0);
+    core::WriteLe32(out.bytes, uint32_t(pdev->printableWidth));
+    core::WriteLe32(out.bytes + 4, uint32_t(pdev->printableLength));
+    core::WriteLe32(out.bytes + 8, uint32_t(page ? pdev->offsetX : 0));
+    core::WriteLe32(out.bytes + 12, uint32_t(page ? pdev->offsetY : 0));
     return 1;
 }
 
@@ -206,7 +194,7 @@ ULONG SetDataIniPath(core::PrinterContext* ctx, const Input& in) {
     const size_t chars = in.size / sizeof(WCHAR);
     size_t n = 0;
     for (; n < chars && n < kMaxDataIniChars; ++n) {
-        const WCHAR c = WCHAR(ReadU16(in.bytes + n * sizeof(WCHAR)));
+        const WCHAR c = WCHAR(core::ReadLe16(in.bytes + n * sizeof(WCHAR)));
         if (c == 0) break;
         path[n] = c;
     }
@@ -247,7 +235,7 @@ ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG
     switch (iEsc) {
         case kEscQuerySupport: {
             if (!in.Holds(2)) return 0;
-            const uint16_t asked = ReadU16(in.bytes);
+            const uint16_t asked = core::ReadLe16(in.bytes);
             return asked == kEscSetCopyCount ? kMaxCopyCount : ULONG(IsEscapeSupported(pdev, asked));
         }
         case kEscSetCopyCount: return SetCopyCount(ctx, in, out);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/context/strings.h"
 #include "gr64/ansi_text.h"
 #include "gr64/drawing_state.h"
 #include "gr64/entry_points.h"
@@ -39,13 +40,6 @@ bool Contains(const WCHAR* text, size_t length, const char16_t* what) {
         if (k == n) return true;
     }
     return false;
-}
-
-bool AllDigits(const WCHAR* text, size_t length) {
-    if (length == 0) return false;
-    for (size_t i = 0; i < length; ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
 }
 
 bool IsEudc(const char* name) { return std::strcmp(name, "EUDC") == 0; }
@@ -258,7 +252,8 @@ BOOL SelectTextFont(DevicePdev* pdev, STROBJ* string, FONTOBJ* font, CLIPOBJ*, c
     if (mode != kModeDrawn) {
         const bool temporary = Contains(family, familyLength, u".tmp") || Contains(family, familyLength, u".TMP");
         if (modern) {
-            if (temporary || Contains(family, familyLength, u"___") || AllDigits(family, familyLength))
+            const std::basic_string_view<WCHAR> familyText(family, familyLength);
+            if (temporary || Contains(family, familyLength, u"___") || core::IsDigits(familyText))
                 mode = kModeDrawn;
         } else if (temporary) {
             mode = kModeDrawn;

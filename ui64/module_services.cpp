@@ -123,7 +123,7 @@ int GetAdminChange(HANDLE printer, DWORD* out) {
     if (!out) return 0;
     BYTE bytes[4] = {};
     if (!core::ReadPrinterDataValue(printer, bytes, sizeof bytes, TEXT("AdminChange"))) return 0;
-    *out = DWORD(bytes[0]) | DWORD(bytes[1]) << 8 | DWORD(bytes[2]) << 16 | DWORD(bytes[3]) << 24;
+    *out = core::ReadLe32(bytes);
     return *out != 0;
 }
 

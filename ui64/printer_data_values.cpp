@@ -6,6 +6,7 @@
 
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
+#include "common/context/little_endian.h"
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
@@ -332,7 +333,7 @@ BOOL HasStoredDevmode(HANDLE printer) {
 BOOL IsSaveDeviceSetupOn(PrinterContext*) {
     BYTE value[64] = {};
     if (!core::ReadHklmValue(kCustomSetupKey, TEXT("SaveDeviceSetup"), value, sizeof value)) return FALSE;
-    return (value[0] | value[1] << 8) == 1 ? TRUE : FALSE;
+    return core::ReadLe16(value) == 1 ? TRUE : FALSE;
 }
 
 BOOL ReadSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {

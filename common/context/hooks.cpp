@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/context/modules.h"
+#include "common/devmode/devmode_buffer.h"
 #include "common/context/template.h"
 
 namespace core {
@@ -120,19 +121,6 @@ constexpr FreeSizeRangeEntry kFreeSizeRanges[] = {
 constexpr ModelFreeSizeRanges kModelRanges[] = {{0, nullptr}};
 constexpr TraySubstitute kTraySubstitutes[] = {{0, 0, 0}};
 
-uint16_t ReadU16(const BYTE* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-BYTE* AreaAt(BYTE* buffer, size_t headerOffset) {
-    if (!buffer) return nullptr;
-    uint16_t off = ReadU16(buffer + headerOffset);
-    if (off >= kDevmodeWorkSize) return nullptr;
-    return buffer + off;
-}
-
 }  // namespace
 
 const DriverDefaults* GetDriverDefaults() { return &kDriverDefaults; }
@@ -206,7 +194,12 @@ int DevmodeExtra2Size() { return kDevmodeExtra2Size; }
 int DevmodeWorkSize() { return kDevmodeWorkSize; }
 
 BYTE* GetContextDevmode(const PrinterContext* ctx) { return ctx ? ctx->devmode : nullptr; }
-BYTE* GetContextDevmodeExtra2(const PrinterContext* ctx) { return AreaAt(GetContextDevmode(ctx), 365); }
+BYTE* GetContextWorkBlock(const PrinterContext* ctx) {
+    BYTE* buffer = GetContextDevmode(ctx);
+    if (!buffer) return nullptr;
+    const uint16_t offset = ReadLe16(buffer + pho::Area3Offset);
+    return offset < kDevmodeWorkSize ? buffer + offset : nullptr;
+}
 
 uint16_t GetForcedPrintQuality(const PrinterContext*) { return 0; }
 int ReturnFalse() { return 0; }

@@ -297,7 +297,10 @@ int DevmodeWorkSize();
 
 // ---- settings-buffer accessors ----------------------------------------------------------
 BYTE* GetContextDevmode(const PrinterContext* ctx);
-BYTE* GetContextDevmodeExtra2(const PrinterContext* ctx);
+// The work block (area 3 of the settings buffer, kDevmodeExtra2Size bytes),
+// where the private header's area-3 offset word points; null without a
+// buffer or for an offset outside it.
+BYTE* GetContextWorkBlock(const PrinterContext* ctx);
 
 // ---- behaviour hooks -----------------------------------------------------------------
 uint16_t GetForcedPrintQuality(const PrinterContext* ctx);

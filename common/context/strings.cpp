@@ -206,6 +206,7 @@ bool StartsWithoutCase(const C* s, const C* prefix) {
 
 template <typename C>
 bool DigitsOnly(std::basic_string_view<C> text) {
+    if (text.empty()) return false;
     for (C c : text)
         if (c < C('0') || c > C('9')) return false;
     return true;

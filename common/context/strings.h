@@ -23,8 +23,9 @@ bool SameText(const char* a, const char* b);
 // case and every other character only itself; false when either is null.
 bool StartsNoCase(const WCHAR* s, const WCHAR* prefix);
 bool StartsNoCase(const char* s, const char* prefix);
-// Whether every character of text is a decimal digit 0-9 (true for an empty
-// text).
+// Whether text is a run of decimal digits 0-9: at least one, nothing else
+// (false for an empty text, which names no number; a caller that accepts an
+// empty text says so itself).
 bool IsDigits(std::string_view text);
 bool IsDigits(std::basic_string_view<WCHAR> text);
 void FreeResourceDlls(PrinterContext* ctx);

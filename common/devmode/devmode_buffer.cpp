@@ -1,6 +1,6 @@
-// Byte formats of the device mode: little-endian access, size checks of
-// outside device modes, copies between public layouts, the private header and
-// its checks, the environment bytes.
+// Byte formats of the device mode: size checks of outside device modes,
+// copies between public layouts, the private header and its checks, the
+// environment bytes.
 #include "common/devmode/devmode_buffer.h"
 
 #include <algorithm>
@@ -10,18 +10,6 @@
 #include "common/context/hooks.h"
 
 namespace core {
-
-uint16_t ReadLe16(const BYTE* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t ReadLe32(const BYTE* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void WriteLe16(BYTE* p, uint16_t v) {
-    p[0] = BYTE(v);
-    p[1] = BYTE(v >> 8);
-}
-void WriteLe32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = BYTE(v >> (8 * i));
-}
 
 int CheckDevmodeSizes(const BYTE* devmode, size_t bytes) {
     if (!devmode || bytes < kDevmodeMinPublicSize) return kDevmodeTooShort;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "common/context/context.h"
+#include "common/context/little_endian.h"
 
 namespace core {
 
@@ -113,13 +114,6 @@ inline constexpr char kDevmodeSignature[4] = {'V', 'D', 'L', 'X'};
 // Environment bytes: setting id -> byte 1218 + (id - 726).
 inline constexpr uint16_t kFirstEnvironmentSetting = 726;
 inline constexpr uint16_t kLastEnvironmentSetting = 743;
-
-// ---- little-endian access at any offset -------------------------------------------
-uint16_t ReadLe16(const BYTE* p);
-uint32_t ReadLe32(const BYTE* p);
-void WriteLe16(BYTE* p, uint16_t v);
-void WriteLe32(BYTE* p, uint32_t v);
-inline int16_t ReadLeS16(const BYTE* p) { return int16_t(ReadLe16(p)); }
 
 // dmDeviceName := the printer's name (null: empty), cut to the field's 31
 // characters and ended inside it; the rest of the field zero.

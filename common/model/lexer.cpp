@@ -511,12 +511,6 @@ std::int32_t ParseLooseDecimal(const char* text) {
     return static_cast<std::int32_t>(v);
 }
 
-bool IsAllDigits(const char* text) {
-    for (; *text; ++text)
-        if (*text < '0' || *text > '9') return false;
-    return true;
-}
-
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

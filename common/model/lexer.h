@@ -119,7 +119,6 @@ WCHAR* TakeQuotedWideString(TokenBuffer* buffer, char* follower);
 std::int32_t ParseSignedInt(const char* text, std::uint32_t* used);
 // Scans to NUL, blank or '='; every digit accumulates, any '-' negates.
 std::int32_t ParseLooseDecimal(const char* text);
-bool IsAllDigits(const char* text);
 int HexDigitValue(char c);  // -1 for a character that is no hex digit
 
 // Word tables of the statement handlers: rows ended by a row whose word is null;

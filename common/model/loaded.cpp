@@ -83,6 +83,11 @@ void UnlockModelList() {
     if (s.live) LeaveCriticalSection(&s.section);
 }
 
+bool TryLockModelList() {
+    ModelListSection& s = ModelListLock();
+    return !s.live || TryEnterCriticalSection(&s.section) != FALSE;
+}
+
 LoadedDescriptionEntry* MakeLoadedEntry(ModelDescriptionImage* image, const WCHAR* path) {
     if (!image) return nullptr;
     WCHAR key[kLoadedKeyOffsetFromEnd];

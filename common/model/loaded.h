@@ -38,6 +38,9 @@ void FreeLoadedDescriptions();
 // the cross-process mutex). Recursive.
 void LockModelList();
 void UnlockModelList();
+// Takes the lock unless another thread holds it, without waiting: true when
+// taken (let go with UnlockModelList), false while another thread holds it.
+bool TryLockModelList();
 
 // Feature accessors (the context's image; null image: no features).
 FeatureNode* FindFeature(std::uint16_t settingId, const PrinterContext* ctx);

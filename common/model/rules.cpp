@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/context/context.h"
+#include "common/context/strings.h"
 #include "common/model/judge.h"
 
 namespace core {
@@ -88,7 +89,7 @@ void StoreActionField(ModelCompileState& state, void* e, int field, const std::s
         }
         return;
     }
-    if (IsAllDigits(token.c_str())) {
+    if (IsDigits(token)) {
         action->value = ParseLooseDecimal(token.c_str());
     } else if (token == "Default") {
         action->value = action->targetKind == kActionTargetSetting && action->targetId

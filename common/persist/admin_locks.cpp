@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/context/hooks.h"
+#include "common/context/little_endian.h"
 #include "common/context/ini.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
@@ -42,7 +43,7 @@ bool ApplyLockValue(HANDLE printer, PrinterContext* ctx, const LockValue& v, BYT
     }
     BYTE b[4] = {};
     if (!ReadPrinterDataValue(printer, b, 4, v.name)) return false;
-    const uint32_t value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    const uint32_t value = ReadLe32(b);
     SetSettingValue(ctx, v.setting, value);
     if (v.second) SetSettingValue(ctx, v.second, value);
     return true;
@@ -78,11 +79,6 @@ const LockValue kHeaderFooterValues[] = {
 // copies; and the font-list counts and references, which only mean something
 // inside the process that made them.
 bool IsUnsharedSetting(uint16_t id) { return IsSecretSetting(id) || (id >= sid::rdmFontTableNum && id <= sid::rdmOptionFont); }
-
-uint32_t LoadLe32(const BYTE* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void StoreLe32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = BYTE(v >> (8 * i));
-}
 
 // The rows of the module's custom media table, at most 16.
 int CustomMediaTableRows(const CustomMediaEntry** rows) {
@@ -253,7 +249,7 @@ int QueryDriverSettingsEnabled(int* flag) {
         BYTE b[4] = {};
         DWORD size = 4, type = 0;
         if (RegQueryValueExW(key, TEXT("Enabled"), nullptr, &type, b, &size) == ERROR_SUCCESS && size == 4) {
-            value = int32_t(LoadLe32(b));
+            value = int32_t(ReadLe32(b));
             read = 1;
         }
         RegCloseKey(key);
@@ -295,7 +291,7 @@ int LoadCustomMediaList(HANDLE printer, PrinterContext* ctx) {
     ResetCustomMediaList(ctx);
     BYTE b[2] = {};
     if (!ReadPrinterDataValue(printer, b, 2, TEXT("CustomMediaDataNum"))) return 0;
-    const uint32_t stored = uint32_t(b[0] | b[1] << 8);
+    const uint32_t stored = ReadLe16(b);
     if (stored == 0) return 0;
     const CustomMediaEntry* rows = nullptr;
     CustomMediaTableRows(&rows);
@@ -314,8 +310,8 @@ int LoadCustomMediaList(HANDLE printer, PrinterContext* ctx) {
     WCHAR name[kCustomMediaNameSize + 1];
     for (int i = 0; i < count; ++i) {
         const BYTE* r = records + size_t(i) * kCustomMediaRecordSize;
-        SetSettingOptionValue(ctx, uint16_t(rows[i].quotaSetting), LoadLe32(r));
-        SetSettingOptionValue(ctx, uint16_t(rows[i].charsetSetting), LoadLe32(r + 4));
+        SetSettingOptionValue(ctx, uint16_t(rows[i].quotaSetting), ReadLe32(r));
+        SetSettingOptionValue(ctx, uint16_t(rows[i].charsetSetting), ReadLe32(r + 4));
         char text[kCustomMediaNameSize + 1] = {};
         std::memcpy(text, r + 8, kCustomMediaNameSize);
         AnsiToWide(name, text, int(kCustomMediaNameSize + 1));
@@ -335,8 +331,8 @@ int SaveCustomMediaList(HANDLE printer, PrinterContext* ctx) {
     if (!records) return 0;
     for (int i = 0; i < capacity; ++i) {
         BYTE* r = records + size_t(i) * kCustomMediaRecordSize;
-        StoreLe32(r, uint32_t(GetSettingValue(ctx, uint16_t(rows[i].quotaSetting))));
-        StoreLe32(r + 4, uint32_t(GetSettingValue(ctx, uint16_t(rows[i].charsetSetting))));
+        WriteLe32(r, uint32_t(GetSettingValue(ctx, uint16_t(rows[i].quotaSetting))));
+        WriteLe32(r + 4, uint32_t(GetSettingValue(ctx, uint16_t(rows[i].charsetSetting))));
         SettingDescriptor* d = FindContextSetting(ctx, uint16_t(rows[i].nameSetting));
         const BYTE* text = d ? GetContextSettingAddress(ctx, d) : nullptr;
         if (text) {

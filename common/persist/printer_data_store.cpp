@@ -6,6 +6,7 @@
 
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
+#include "common/context/little_endian.h"
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/paths.h"
@@ -192,8 +193,7 @@ int ReadSettingFromPrinterData(HANDLE printer, PrinterContext* ctx, SettingDescr
     if (IsBitType(TypeCodeOf(d))) {
         BYTE word[4];
         if (!ReadValueBytes(printer, d, word, 4, mode, reader, values)) return 0;
-        uint32_t v = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
-        WriteSettingValue(ctx, d, v != 0 ? 1 : 0);
+        WriteSettingValue(ctx, d, ReadLe32(word) != 0 ? 1 : 0);
         return 1;
     }
     const DWORD n = SizeOf(d);
@@ -533,7 +533,7 @@ const FontListKind kOptionFonts{sid::rdmOptionFontNum, sid::rdmOptionFont, TEXT(
 int ReadCount(HANDLE printer, const WCHAR* name, uint16_t* count) {
     BYTE b[2] = {};
     if (!ReadPrinterDataValue(printer, b, 2, name)) return 0;
-    *count = uint16_t(b[0] | b[1] << 8);
+    *count = ReadLe16(b);
     return 1;
 }
 

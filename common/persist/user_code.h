@@ -8,6 +8,9 @@
 
 namespace core {
 
+// A user code is 1 to this many decimal digits.
+inline constexpr size_t kUserCodeDigits = 8;
+
 // Reads the user code into rdmLogCodeUse, rdmLogCode, rdmDllLogCode and
 // rdmUserCodeFIX, creating the printer's keys when they are missing. 1.
 int LoadUserCodeFromIni(PrinterContext* ctx);

@@ -64,6 +64,20 @@ typedef struct VdlxApiInitInfo {
 #define VDLX_ITEM_DRIVER_INFO 50
 #define VDLX_ITEM_CHAPTER 67
 
+/* Item 50 (driver information, 300 bytes): the sub-request at offset 4
+ * selects what the record carries, each from the interface level named. */
+#define VDLX_DRIVER_INFO_VERSIONS 0          /* get: driver version (8), core version (40) */
+#define VDLX_DRIVER_INFO_USER_CODE 246       /* level 13, set and get: user code (40), usable (24, get) */
+#define VDLX_DRIVER_INFO_SELECT_STAMP 247    /* level 12, set: stored stamp (24) made the current one */
+#define VDLX_DRIVER_INFO_PUNCH_NAMES 248     /* level 12, get: size (24 = 0) or list (24 = 1) at 28 */
+#define VDLX_DRIVER_INFO_INDEX_ROTATION 249  /* level 12, get: the finishing value at 24 ... */
+#define VDLX_DRIVER_INFO_REVERSE_COVER 250
+#define VDLX_DRIVER_INFO_SCALE_CENTERING 251
+#define VDLX_DRIVER_INFO_CHAPTER 252
+#define VDLX_DRIVER_INFO_BACK_COVER 253
+#define VDLX_DRIVER_INFO_BINDING_MODE 254    /* level 12, set and get: the job-binding mode word (24) */
+#define VDLX_DRIVER_INFO_TRACK_ID 256        /* level 10, set and get: tracking identifier (40) */
+
 /* Paper sizes with a meaning of their own in the paper records. */
 #define VDLX_PAPER_CUSTOM 256        /* item 7: width and length in the record */
 #define VDLX_OUT_PAPER_CUSTOM 448    /* item 8: custom print size */
@@ -257,6 +271,12 @@ typedef int32_t(VDLXAPI_CALL* VDLXDrvDisableProc)(int32_t handle);
  * ExcUpdateCommand(line) and, on 1, ExcGetCommandChange -> queries ->
  * ExcGetCommandBase -> ExcFreeExclusive. */
 typedef struct ExcSession ExcSession;
+
+/* Results of the option-command entry points. */
+#define VDLX_EXC_DONE 0
+#define VDLX_EXC_SEE_NEEDED 1      /* buffer too small, or a change list is ready */
+#define VDLX_EXC_ERROR (-1)
+#define VDLX_EXC_BASE_REJECTED (-2) /* ExcSetCommandBase only */
 
 #define VDLX_EXC_DEVMODE_SIZE 1172 /* ExcGetDriverDevmode: the 8-bit device mode */
 #define VDLX_EXC_DRIVER_DEFAULTS 1

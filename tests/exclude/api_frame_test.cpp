@@ -115,8 +115,8 @@ TEST_F(ApiTest, AvailabilityMasksOfThisBuild) {
     // 60-67, 69-127, 257-272 and 274-282. Status 52-54 and capabilities 80-82
     // hang on build functions that this build carries.
     uint8_t status[64], caps[64];
-    BuildAvailabilityMask(1, status);
-    BuildAvailabilityMask(0, caps);
+    BuildAvailabilityMask(kStatusItems, status);
+    BuildAvailabilityMask(kCapabilityItems, caps);
     for (uint32_t id : {1u, 36u, 38u, 43u, 45u, 52u, 53u, 54u, 79u, 257u, 262u, 264u, 269u})
         EXPECT_TRUE(MaskHas(status, 64, id)) << "status " << id;
     for (uint32_t id : {37u, 44u, 80u, 256u, 263u, 270u, 512u}) EXPECT_FALSE(MaskHas(status, 64, id)) << "status " << id;
@@ -128,15 +128,15 @@ TEST_F(ApiTest, AvailabilityMasksOfThisBuild) {
 TEST_F(ApiTest, EnableAndDisableTwoPrintersOfDifferentLevels) {
     const int32_t h1 = Open("P1", 7);
     ASSERT_NE(h1, 0);
-    EXPECT_TRUE(IsItemAvailable(1, 46));   // level 7: items up to 46
-    EXPECT_FALSE(IsItemAvailable(1, 47));
+    EXPECT_TRUE(IsItemAvailable(kStatusItems, 46));   // level 7: items up to 46
+    EXPECT_FALSE(IsItemAvailable(kStatusItems, 47));
     // The second printer's driver file now says 12: the masks are rebuilt
     // for the whole process.
     const int32_t h2 = Open("P2", 12);
     ASSERT_NE(h2, 0);
     EXPECT_NE(h1, h2);
-    EXPECT_TRUE(IsItemAvailable(1, 60));
-    EXPECT_FALSE(IsItemAvailable(1, 61));
+    EXPECT_TRUE(IsItemAvailable(kStatusItems, 60));
+    EXPECT_FALSE(IsItemAvailable(kStatusItems, 61));
     EXPECT_EQ(GetApiLevel(), 12);
     EXPECT_EQ(LiveHandleCount(), 2);
     VdlxValueRecord r{};

@@ -256,7 +256,7 @@ TEST_F(ListRequests, StoredChapter) {
         ListRequest args{};
         args.number = 1;
         args.lastPage = -1;
-        ASSERT_EQ(StatusListRequest(ctx, 5, &args), 1);
+        ASSERT_EQ(StatusListRequest(ctx, kListChapterRead, &args), 1);
         EXPECT_EQ(args.page, 3);
         EXPECT_EQ(args.kind, c.kind);
         EXPECT_EQ(args.tray, 4);
@@ -265,7 +265,7 @@ TEST_F(ListRequests, StoredChapter) {
     }
     // A chapter without keys reads as empty.
     ListRequest none{};
-    ASSERT_EQ(StatusListRequest(ctx, 5, &none), 1);
+    ASSERT_EQ(StatusListRequest(ctx, kListChapterRead, &none), 1);
     EXPECT_EQ(none.page, 0);
     EXPECT_EQ(none.kind, 0);
 }
@@ -275,11 +275,11 @@ TEST_F(ListRequests, UnknownRequests) {
     core::PrinterContext* ctx = ContextOfHandle(Open("P1", 19));
     for (int request : {7, -1, 100}) {
         ListRequest args{};
-        EXPECT_EQ(StatusListRequest(ctx, request, &args), 0) << request;
+        EXPECT_EQ(StatusListRequest(ctx, ListRequestKind(request), &args), 0) << request;
     }
     ListRequest args{};
-    EXPECT_EQ(StatusListRequest(nullptr, 0, &args), 0);
-    EXPECT_EQ(StatusListRequest(ctx, 0, nullptr), 0);
+    EXPECT_EQ(StatusListRequest(nullptr, kListCmmCount, &args), 0);
+    EXPECT_EQ(StatusListRequest(ctx, kListCmmCount, nullptr), 0);
 }
 
 // The user colour-matching list: its count, and an entry made the current
@@ -320,7 +320,7 @@ TEST_F(CmmListRequests, CountAndNames) {
     CallPrinter printer(ctx, 0);
     EXPECT_EQ(GetCmmEntryCount(ctx), 3);
     ListRequest count{};
-    ASSERT_EQ(StatusListRequest(ctx, 0, &count), 1);
+    ASSERT_EQ(StatusListRequest(ctx, kListCmmCount, &count), 1);
     EXPECT_EQ(count.count, 3);
     char name[64] = {};
     ASSERT_EQ(GetCmmEntryName(ctx, 1, name, 64), 1);
@@ -367,7 +367,7 @@ protected:
         ListRequest args{};
         args.number = first;
         args.lastPage = last;
-        EXPECT_EQ(StatusListRequest(ctx_, 2, &args), 1);
+        EXPECT_EQ(StatusListRequest(ctx_, kListChapterAdd, &args), 1);
         return args.result;
     }
     std::vector<int> Pages() {
@@ -441,7 +441,7 @@ TEST_F(ChapterListRequests, DeleteNeedsTheChapterDialogAndKeepsTheIndex) {
     const bool ownPages = ctx_->pageTable != nullptr;
     if (!ownPages) {
         // The context of a handle has no dialog pages: the delete is refused.
-        ASSERT_EQ(StatusListRequest(ctx_, 3, &del), 1);
+        ASSERT_EQ(StatusListRequest(ctx_, kListChapterDelete, &del), 1);
         EXPECT_EQ(del.result, 1);
         EXPECT_EQ(StateOfContext(ctx_)->chapterIndex, 1);
         EXPECT_EQ(Pages(), (std::vector<int>{2, 4, 6}));
@@ -449,7 +449,7 @@ TEST_F(ChapterListRequests, DeleteNeedsTheChapterDialogAndKeepsTheIndex) {
     }
     del = {};
     del.number = 0;
-    ASSERT_EQ(StatusListRequest(ctx_, 3, &del), 1);
+    ASSERT_EQ(StatusListRequest(ctx_, kListChapterDelete, &del), 1);
     EXPECT_EQ(del.result, 0);
     EXPECT_EQ(StateOfContext(ctx_)->chapterIndex, 0);
     EXPECT_EQ(Pages(), (std::vector<int>{4, 6}));
@@ -461,7 +461,7 @@ TEST_F(ChapterListRequests, ClearEmptiesTheList) {
     ASSERT_EQ(Add(4), 0);
     ListRequest clear{};
     clear.result = -1;
-    ASSERT_EQ(StatusListRequest(ctx_, 4, &clear), 1);
+    ASSERT_EQ(StatusListRequest(ctx_, kListChapterClear, &clear), 1);
     EXPECT_EQ(clear.result, 0);
     EXPECT_TRUE(Pages().empty());
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::wdmChapterNum), 0u);
@@ -478,14 +478,14 @@ TEST_F(ChapterListRequests, CompareGoesByTheRecordsInUse) {
     cmp.listA = copy.records;
     cmp.listB = core::GetChapterRecords(ctx_, nullptr);
     cmp.listCount = copy.count;
-    ASSERT_EQ(StatusListRequest(ctx_, 6, &cmp), 1);
+    ASSERT_EQ(StatusListRequest(ctx_, kListChapterCompare, &cmp), 1);
     EXPECT_EQ(cmp.result, 0);
     copy.records[0].tray = 99;
-    ASSERT_EQ(StatusListRequest(ctx_, 6, &cmp), 1);
+    ASSERT_EQ(StatusListRequest(ctx_, kListChapterCompare, &cmp), 1);
     EXPECT_NE(cmp.result, 0);
     copy.records[0].tray = core::GetChapterRecords(ctx_, nullptr)[0].tray;
     cmp.listCount = 2;
-    ASSERT_EQ(StatusListRequest(ctx_, 6, &cmp), 1);
+    ASSERT_EQ(StatusListRequest(ctx_, kListChapterCompare, &cmp), 1);
     EXPECT_NE(cmp.result, 0);
     FreeChapterListCopy(&copy);
 }

@@ -181,7 +181,7 @@ TEST_F(TextItemsTest, UserCodeSubRequest) {
         ASSERT_TRUE(VxConfigSet("admin", c.admin ? "1" : "0"));
         const int32_t h = Open("P1", c.level);
         PrinterContext* ctx = vimbar::ContextOfHandle(h);
-        EXPECT_EQ(vimbar::IsControlUsable(ctx, 1010, 2570, 2), 0);
+        EXPECT_EQ(vimbar::IsControlUsable(ctx, 1010, 2570, vimbar::kUsableNotDisabled), 0);
         const std::string before = TextOf(ctx, rdmUserCode);
         Rec<300> r;
         r.Word(4, 246);

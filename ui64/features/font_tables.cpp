@@ -3,6 +3,7 @@
 
 #include "common/context/block_refs.h"
 #include "common/context/environment.h"
+#include "common/context/little_endian.h"
 #include "common/context/printer_data.h"
 #include "common/persist/printer_data_store.h"
 #include "common/settings/setting_ids.h"
@@ -20,7 +21,7 @@ constexpr int kPrinterLevelArea = 2;
 int ReadDefaultPairCount(HANDLE printer, uint16_t* count) {
     BYTE b[2] = {};
     if (!core::ReadPrinterDataValue(printer, b, 2, TEXT("DefFontTableNum"))) return 0;
-    *count = uint16_t(b[0] | b[1] << 8);
+    *count = core::ReadLe16(b);
     return 1;
 }
 

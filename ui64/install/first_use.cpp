@@ -131,11 +131,8 @@ int WriteDriverDefaultKeys(PrinterContext* ctx, int mode) {
 }  // namespace
 
 bool IsUserCodeText(const WCHAR* text) {
-    if (!text || !text[0]) return false;
-    int n = 0;
-    for (; text[n]; ++n)
-        if (n >= 8 || text[n] < TEXT('0') || text[n] > TEXT('9')) return false;
-    return true;
+    if (!text || size_t(lstrlenW(text)) > core::kUserCodeDigits) return false;
+    return core::IsDigits(std::basic_string_view<WCHAR>(text));
 }
 
 bool LoadFirstUseValues(PrinterContext* ctx) {

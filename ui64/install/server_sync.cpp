@@ -150,7 +150,7 @@ int ReadCount(const WCHAR* file, const WCHAR* section, const WCHAR* key, int lim
 bool ReadDword(HANDLE printer, const WCHAR* name, DWORD* value) {
     BYTE bytes[4] = {};
     if (!core::ReadPrinterDataValue(printer, bytes, 4, name)) return false;
-    *value = DWORD(bytes[0]) | DWORD(bytes[1]) << 8 | DWORD(bytes[2]) << 16 | DWORD(bytes[3]) << 24;
+    *value = core::ReadLe32(bytes);
     return true;
 }
 

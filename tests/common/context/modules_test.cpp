@@ -79,17 +79,18 @@ TEST(ModuleHooks, DevmodeSizesAndAreaAccessors) {
 
     std::vector<BYTE> buf(kDevmodeWorkSize + 1, 0);
     BYTE* b = buf.data() + 1;  // odd address: the header words are read unaligned
-    const uint16_t dmSize = 220, extra = 1236, extra2 = 6500;
-    std::memcpy(b + 68, &dmSize, 2);
-    std::memcpy(b + 363, &extra, 2);
-    std::memcpy(b + 365, &extra2, 2);
+    // Little-endian words: dmSize 220 at 68, area 2 at 1236 (363), area 3 at
+    // 6500 = 0x1964 (365).
+    b[68] = 0xDC;
+    b[363] = 0xD4, b[364] = 0x04;
+    b[365] = 0x64, b[366] = 0x19;
     PrinterContext ctx{};
     ctx.devmode = b;
-    EXPECT_EQ(GetContextDevmodeExtra2(&ctx), b + 6500);
-    // An offset outside the buffer gives null, never a pointer past it.
-    const uint16_t bad = 11176;
-    std::memcpy(b + 365, &bad, 2);
-    EXPECT_EQ(GetContextDevmodeExtra2(&ctx), nullptr);
+    EXPECT_EQ(GetContextWorkBlock(&ctx), b + 6500);
+    // An offset outside the buffer (11176 = 0x2BA8) gives null, never a
+    // pointer past it.
+    b[365] = 0xA8, b[366] = 0x2B;
+    EXPECT_EQ(GetContextWorkBlock(&ctx), nullptr);
     ctx.devmode = nullptr;
 }
 

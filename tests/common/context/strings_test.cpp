@@ -190,6 +190,22 @@ TEST_F(StringsTest, CustomMediaNamesNeedTheCustomMediaFeature) {
     EXPECT_EQ(Load(13723), u"Custom Media 16");
 }
 
+// A text of digits has at least one digit and nothing else: an empty text
+// names no number, in 8-bit and in wide text alike.
+TEST(StringsDigits, DigitsOnlyAndAtLeastOne) {
+    struct Case {
+        const char* text;
+        bool digits;
+    };
+    const Case cases[] = {{"0123", true}, {"7", true},   {"", false},    {"12a", false},
+                          {"-1", false},  {" 1", false}, {"1.5", false}, {"12 ", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsDigits(std::string_view(c.text)), c.digits) << '"' << c.text << '"';
+        const std::basic_string<WCHAR> wide(c.text, c.text + std::strlen(c.text));
+        EXPECT_EQ(IsDigits(std::basic_string_view<WCHAR>(wide)), c.digits) << '"' << c.text << '"';
+    }
+}
+
 TEST(StringsFormat, DoubleByteCutNeverSplitsACharacter) {
     struct Case {
         const char* text;

@@ -428,10 +428,6 @@ TEST(ModelValueReaders, Numbers) {
         {"1 2", 1},      {"", 0},         {"NULL", 0},  {"4294967296", 0},
     };
     for (const auto& [text, value] : loose) EXPECT_EQ(ParseLooseDecimal(text), value) << text;
-    EXPECT_TRUE(IsAllDigits(""));
-    EXPECT_TRUE(IsAllDigits("0123"));
-    EXPECT_FALSE(IsAllDigits("12a"));
-    EXPECT_FALSE(IsAllDigits("-1"));
     EXPECT_EQ(HexDigitValue('7'), 7);
     EXPECT_EQ(HexDigitValue('c'), 12);
     EXPECT_EQ(HexDigitValue('F'), 15);
