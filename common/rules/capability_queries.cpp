@@ -103,6 +103,16 @@ void GetPaperOptionName(PrinterContext* ctx, uint32_t paperId, uint32_t option, 
 
 namespace {
 
+// Width and length (0.1 mm) of the custom paper of a slot paper id (256,
+// 384-393, 448): the slot's sides converted from 1200-dpi dots.
+PaperSize SlotPaperSize(PrinterContext* ctx, uint32_t paperId) {
+    const int slot = FreeSizeSlotOfPaperId(paperId, ctx);
+    LoadFixedFreeSizeSlot(ctx, paperId, slot);
+    if (!ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount) return PaperSize{};
+    const FreeSizeSlot& s = ctx->workArea->freeSizeSlots[slot];
+    return PaperSize{int32_t(DotsToLength(1, uint32_t(s.width), 1200)), int32_t(DotsToLength(1, uint32_t(s.length), 1200))};
+}
+
 // Width and length (0.1 mm) of a paper option: a custom paper (256 or
 // 384-393) from its slot, any other from the paper list.
 PaperSize PaperOptionSize(PrinterContext* ctx, const OptionEntry* e) {
@@ -110,27 +120,28 @@ PaperSize PaperOptionSize(PrinterContext* ctx, const OptionEntry* e) {
     const OptionListItem* item = FindListItemById(int16_t(sid::dmPaperSize), e->option);
     if (!item || !(IsFreeSizePaperId(item->stored) || item->stored == 256))
         return PaperSize{page->paperWidth, page->paperLength};
-    const int slot = FreeSizeSlotOfPaperId(item->stored, ctx);
-    LoadFixedFreeSizeSlot(ctx, item->stored, slot);
-    if (!ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount) return PaperSize{};
-    const FreeSizeSlot& s = ctx->workArea->freeSizeSlots[slot];
-    return PaperSize{int32_t(DotsToLength(1, uint32_t(s.width), 1200)), int32_t(DotsToLength(1, uint32_t(s.length), 1200))};
+    return SlotPaperSize(ctx, item->stored);
 }
 
-// A paper of the paper list as the lists give it: shown, and for a custom
-// size entry only while the entry holds a size of the user's, named and with
-// both sides (an empty entry, deleted or never entered, is not a paper to
-// offer). The entries are loaded (LoadFreeSizeSlots) by the caller.
+// A paper of the paper list as the lists give it: shown, and offered
+// (IsPaperOptionOffered).
 bool PaperListed(PrinterContext* ctx, const FeatureNode* f, const OptionEntry* e, uint16_t settingId) {
-    if (!Shown(ctx, f, e, false)) return false;
-    const OptionListItem* item = FindListItemById(int16_t(settingId), e->option);
+    return Shown(ctx, f, e, false) && IsPaperOptionOffered(ctx, settingId, e->option);
+}
+
+}  // namespace
+
+bool IsPaperOptionOffered(PrinterContext* ctx, uint16_t settingId, uint32_t option) {
+    const OptionListItem* item = FindListItemById(int16_t(settingId), option);
     if (!item || !IsFreeSizePaperId(item->stored)) return true;
+    if (!ctx || !ctx->workArea) return false;
     const int slot = FreeSizeSlotOfPaperId(item->stored, ctx);
-    if (!ctx->workArea || slot < 0 || slot >= kFreeSizeSlotCount || !ctx->workArea->freeSizeSlots[slot].userName[0])
-        return false;
-    const PaperSize s = PaperOptionSize(ctx, e);
+    if (slot < 0 || slot >= kFreeSizeSlotCount || !ctx->workArea->freeSizeSlots[slot].userName[0]) return false;
+    const PaperSize s = SlotPaperSize(ctx, item->stored);
     return s.width > 0 && s.length > 0;
 }
+
+namespace {
 
 // ---- resolutions ---------------------------------------------------------------------------------
 

@@ -50,6 +50,13 @@ int GetPaperNames(PrinterContext* ctx, WCHAR* buffer, int charsPerName, uint16_t
 // (384-393) by its slot's name, any other by the resource string of its
 // option value.
 void GetPaperOptionName(PrinterContext* ctx, uint32_t paperId, uint32_t option, WCHAR* name, int chars);
+// Whether an option of a paper list (dmPaperSize, rdmOutPaperSize) names a
+// paper to offer: every paper but a user custom size (384-393), and such a
+// size only while its entry holds a size of the user's, named and with both
+// sides (an empty entry, deleted or never entered, is no paper). The
+// entries are loaded (LoadFreeSizeSlots) by the caller. The device
+// capabilities and the preferences' paper lists offer the same papers.
+bool IsPaperOptionOffered(PrinterContext* ctx, uint16_t settingId, uint32_t option);
 // Width and length (0.1 mm) of the shown papers of dmPaperSize. Sizes are
 // known for the paper feature only: any other setting answers -1.
 int GetPaperSizes(PrinterContext* ctx, PaperSize* buffer, uint16_t settingId);

@@ -432,11 +432,13 @@ TEST_F(FullerSampleMachine, TheInstallationGivesTheLists) {
 // the four named entries, DC_PAPERNAMES their names and DC_PAPERSIZE their
 // sizes in 0.1 mm (4724 x 6992 dots at 1200 dpi are 100.0 x 148.0 mm). The
 // six empty entries the installation leaves free are no papers to offer.
+// The custom size of the custom-size dialog (256) comes last, A4 until a
+// size is typed.
 TEST_F(FullerSampleMachine, TheInstalledCustomSizesArePapers) {
     auto caps = [](WORD what, BYTE* out) {
         return int(DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), what, reinterpret_cast<LPWSTR>(out), nullptr));
     };
-    constexpr int kFixed = 11, kCustom = 4;
+    constexpr int kFixed = 11, kCustom = 5;
     ASSERT_EQ(caps(DC_PAPERS, nullptr), kFixed + kCustom);
     ASSERT_EQ(caps(DC_PAPERNAMES, nullptr), kFixed + kCustom);
     ASSERT_EQ(caps(DC_PAPERSIZE, nullptr), kFixed + kCustom);
@@ -455,6 +457,7 @@ TEST_F(FullerSampleMachine, TheInstalledCustomSizesArePapers) {
         {kFixed + 1, 385, "Photo 4 x 6", 1016, 1524},
         {kFixed + 2, 386, "Index card 5 x 8", 1270, 2032},
         {kFixed + 3, 387, "A4 long", 2100, 3500},
+        {kFixed + 4, 256, "Custom Size", 2100, 2970},
     };
     for (const Case& c : cases) {
         const size_t i = size_t(c.index);

@@ -1,13 +1,15 @@
 // The custom paper size and quality modules on the real printing preferences
 // under Wine: printers of model variants whose rules open the module's
-// dialogs from a button of a page, the dialogs driven as a user drives them
-// (real keys on the display where the user types), and the result read from
-// the output device mode.
+// dialogs from a button of a page, and the fuller sample whose own buttons
+// open them, the dialogs driven as a user drives them (real keys on the
+// display where the user types), and the result read from the output device
+// mode, the data file and the paper lists.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -613,6 +615,226 @@ TEST_F(QualitySizeUi, ADeliveredSetsDialogShowsTheSetsMode) {
     ASSERT_NE(dialog, nullptr) << "ticking the box opened no quality dialog";
     expectPhotoQuality(dialog);
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// ---- typing the custom size on the fuller sample
+
+constexpr int kCustomSizeButton = 3600, kCustomSizesButton = 3609;  // buttons of the Basic page and of 1041
+constexpr int kPaperList = 2017, kBasicPrintSizeList = 2053;
+
+// One size typed with real keys into an edit of a custom-size dialog, then
+// Tab, and the text the edit shows afterwards: a size inside the range stands
+// as typed; below or above it the edit shows the nearer end of the range.
+struct TypedSize {
+    int edit;
+    const char* typed;
+    const wchar_t* shown;
+};
+
+// Types each row into DIALOG and expects its text after Tab.
+void TypeSizes(PreferencesSession& s, HWND dialog, const std::vector<TypedSize>& rows) {
+    for (const TypedSize& row : rows) {
+        SCOPED_TRACE(std::string("edit ") + std::to_string(row.edit) + " typed " + row.typed);
+        HWND edit = GetDlgItem(dialog, row.edit);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(wineui::WaitUsable(dialog, row.edit));
+        ASSERT_TRUE(s.RealType(edit, row.typed));
+        WString shown;
+        EXPECT_TRUE(wineui::WaitFor(
+            [&] {
+                shown = PreferencesSession::View(edit).text;
+                return shown == row.shown;
+            },
+            wineui::kStepTimeout))
+            << "the edit shows \"" << testsupport::Narrow(shown) << "\", not \"" << testsupport::Narrow(row.shown)
+            << "\"";
+    }
+}
+
+// The length and width of the custom size, inside, below and above the
+// custom-size range of the tray and orientation each dialog shows: 148.0 to
+// 305.0 mm either side in the custom-size dialog (bypass tray, portrait),
+// 148.0 to 600.0 mm long and 90.0 to 305.0 mm wide for the list's first
+// entry (bypass tray, landscape). A size inside stays as typed. The last row
+// of each side is the size kept.
+const std::vector<TypedSize> kInputSizes = {
+    {2682, "100", L"148.0"}, {2682, "999", L"305.0"}, {2682, "200", L"200"},
+    {2689, "50", L"148.0"},  {2689, "400", L"305.0"}, {2689, "150", L"150"},
+};
+const std::vector<TypedSize> kListSizes = {
+    {2220, "100", L"148.0"}, {2220, "999", L"600.0"}, {2220, "210", L"210"},
+    {2224, "50", L"90.0"},   {2224, "400", L"305.0"}, {2224, "105", L"105"},
+};
+
+// The custom-size dialog of the Basic page's Custom Size... button, opened
+// with a real click.
+HWND OpenCustomSizeDialog(PreferencesSession& s, const std::vector<wineui::DialogTemplate>& templates) {
+    if (!wineui::SelectPageById(s, templates, kBasicPage)) return nullptr;
+    if (!wineui::WaitUsable(s.CurrentPage(), kCustomSizeButton)) return nullptr;
+    if (!s.RealClick(s.Control(kCustomSizeButton))) return nullptr;
+    return wineui::WaitForNewSheetDialog(s.Sheet(), {});
+}
+
+// A size typed into the custom-size dialog with real keys: each key is
+// taken, the range applies when the edit loses the focus, and OK makes the
+// size the paper: the Basic page shows the custom size and the output
+// carries 200 x 150 mm as the custom paper.
+TEST_F(QualitySizeUi, ACustomSizeTypedOnTheFullerSampleBecomesThePaper) {
+    SettingPlace length, width;
+    ASSERT_TRUE(PlaceOf(kPrinterName, sid::rdmPaperFreeSizeLength, &length));
+    ASSERT_TRUE(PlaceOf(kPrinterName, sid::rdmPaperFreeSizeWidth, &width));
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    HWND dialog = OpenCustomSizeDialog(s, Templates());
+    ASSERT_NE(dialog, nullptr) << "no custom-size dialog came";
+    TypeSizes(s, dialog, kInputSizes);
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+    HWND paper = s.Control(kPaperList);
+    ASSERT_NE(paper, nullptr);
+    WString shown;
+    EXPECT_TRUE(wineui::WaitFor(
+        [&] {
+            shown = PreferencesSession::View(paper).selectedText;
+            return shown == L"Custom Size";
+        },
+        wineui::kStepTimeout))
+        << "the Basic page shows \"" << testsupport::Narrow(shown) << "\" as the paper";
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(core::DotsToLength(1, ReadAt(s.Output(), length), 1200), 2000u);
+    EXPECT_EQ(core::DotsToLength(1, ReadAt(s.Output(), width), 1200), 1500u);
+    EXPECT_EQ(s.OutputDevmode()->dmPaperSize, DMPAPER_USER);
+    EXPECT_EQ(s.OutputDevmode()->dmPaperLength, 2000);
+    EXPECT_EQ(s.OutputDevmode()->dmPaperWidth, 1500);
+}
+
+// The first custom size's section of the printer's data file: its length and
+// width as the file holds them (1200-dpi dots), put back when the test ends.
+class FirstSizeSection {
+public:
+    ::testing::AssertionResult Find(LPCWSTR printer) {
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
+        if (ini_.UseOf(h)) {
+            if (core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr)) {
+                WCHAR section[64] = {};
+                core::FormatFreeSizeSection(section, 0, ctx);
+                section_ = section;
+                core::ReleaseContext(ctx, core::kReleaseDestroy);
+            }
+        }
+        ClosePrinter(h);
+        if (section_.empty()) return ::testing::AssertionFailure() << "no data file or section";
+        for (const WCHAR* key : kKeys) kept_.push_back(Text(key));
+        return ::testing::AssertionSuccess();
+    }
+    uint32_t Dots(const WCHAR* key) const { return uint32_t(std::wcstoul(Text(key).c_str(), nullptr, 10)); }
+    ~FirstSizeSection() {
+        if (section_.empty() || ini_.Made()) return;
+        for (size_t i = 0; i < kept_.size(); ++i)
+            WritePrivateProfileStringW(section_.c_str(), kKeys[i], kept_[i] == L"<none>" ? nullptr : kept_[i].c_str(),
+                                       ini_.Path().c_str());
+    }
+
+private:
+    static constexpr const WCHAR* kKeys[] = {L"wdmFreeSizeLength", L"wdmFreeSizeWidth"};
+    WString Text(const WCHAR* key) const {
+        WCHAR text[64] = {};
+        GetPrivateProfileStringW(section_.c_str(), key, L"<none>", text, 64, ini_.Path().c_str());
+        return text;
+    }
+    DataFile ini_;
+    WString section_;
+    std::vector<WString> kept_;
+};
+
+// The same sizes typed into the list of custom sizes (the custom-size
+// dialog's Custom Sizes... button) for its first entry: each key is taken,
+// the range applies when the edit loses the focus, and the list's OK writes
+// 210 x 105 mm into the entry's section of the data file.
+TEST_F(QualitySizeUi, ACustomSizeTypedIntoTheListOnTheFullerSampleIsKept) {
+    FirstSizeSection first;
+    ASSERT_TRUE(first.Find(kPrinterName));
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    HWND input = OpenCustomSizeDialog(s, Templates());
+    ASSERT_NE(input, nullptr) << "no custom-size dialog came";
+    ASSERT_TRUE(wineui::WaitUsable(input, kCustomSizesButton));
+    ASSERT_TRUE(s.RealClick(GetDlgItem(input, kCustomSizesButton)));
+    HWND list = wineui::WaitForNewSheetDialog(s.Sheet(), {input});
+    ASSERT_NE(list, nullptr) << "no list of custom sizes came";
+    TypeSizes(s, list, kListSizes);
+    ASSERT_TRUE(wineui::PressDialogButton(list, IDOK));
+    EXPECT_EQ(core::DotsToLength(1, first.Dots(L"wdmFreeSizeLength"), 1200), 2100u);
+    EXPECT_EQ(core::DotsToLength(1, first.Dots(L"wdmFreeSizeWidth"), 1200), 1050u);
+    ASSERT_TRUE(wineui::PressDialogButton(input, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
+}
+
+// ---- the paper lists of the fuller sample
+
+// The papers DeviceCapabilitiesW reports for PRINTER: their ids and names.
+struct ReportedPapers {
+    std::vector<WORD> ids;
+    std::vector<WString> names;
+};
+ReportedPapers PapersOf(LPCWSTR printer) {
+    ReportedPapers p;
+    const int count = DeviceCapabilitiesW(printer, L"LPT1:", DC_PAPERS, nullptr, nullptr);
+    if (count <= 0 || DeviceCapabilitiesW(printer, L"LPT1:", DC_PAPERNAMES, nullptr, nullptr) != count) return p;
+    p.ids.resize(size_t(count));
+    std::vector<WCHAR> names(size_t(count) * 64);
+    DeviceCapabilitiesW(printer, L"LPT1:", DC_PAPERS, reinterpret_cast<LPWSTR>(p.ids.data()), nullptr);
+    DeviceCapabilitiesW(printer, L"LPT1:", DC_PAPERNAMES, names.data(), nullptr);
+    for (int i = 0; i < count; ++i) p.names.emplace_back(&names[size_t(i) * 64], wcsnlen(&names[size_t(i) * 64], 64));
+    return p;
+}
+
+// The Basic page's paper and print-size lists on the fresh fuller sample
+// offer the papers the device capabilities report: the paper list exactly
+// those (an entry's text starts with the reported name; a custom size adds
+// its dimensions), the print-size list the same custom sizes; no list offers
+// a custom size without a name (an empty entry of the installation).
+TEST_F(QualitySizeUi, ThePaperListsOfferThePapersTheDeviceCapabilitiesReport) {
+    const ReportedPapers reported = PapersOf(kPrinterName);
+    ASSERT_FALSE(reported.ids.empty()) << "DeviceCapabilitiesW reports no papers";
+    std::vector<LRESULT> reportedSlots;  // the custom sizes as options of the lists (109-118)
+    for (WORD id : reported.ids)
+        if (id >= 384 && id <= 393) reportedSlots.push_back(LRESULT(core::kFreeSizeLabelBase + id - 384));
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kBasicPage));
+    struct PaperList {
+        int id;
+        bool paper;  // the paper list, else the print-size list
+    } const lists[] = {{kPaperList, true}, {kBasicPrintSizeList, false}};
+    for (const PaperList& l : lists) {
+        SCOPED_TRACE(l.id);
+        HWND combo = s.Control(l.id);
+        ASSERT_NE(combo, nullptr);
+        const int count = PreferencesSession::View(combo).itemCount;
+        std::vector<LRESULT> slots;
+        for (int row = 0; row < count; ++row) {
+            const WString text = ComboText(combo, row);
+            EXPECT_FALSE(!text.empty() && text[0] == L'(') << "a custom size without a name: " << testsupport::Narrow(text);
+            LRESULT option = 0;
+            ASSERT_TRUE(PreferencesSession::Send(combo, CB_GETITEMDATA, WPARAM(row), 0, &option));
+            if (option >= core::kFreeSizeLabelBase && option < core::kFreeSizeLabelBase + 10) slots.push_back(option);
+            if (l.paper && size_t(row) < reported.names.size()) {
+                EXPECT_EQ(text.rfind(reported.names[size_t(row)], 0), 0u)
+                    << "row " << row << " \"" << testsupport::Narrow(text) << "\" is not \""
+                    << testsupport::Narrow(reported.names[size_t(row)]) << "\"";
+            }
+        }
+        if (l.paper) {
+            EXPECT_EQ(size_t(count), reported.ids.size());
+        }
+        EXPECT_EQ(slots, reportedSlots);
+    }
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
 }

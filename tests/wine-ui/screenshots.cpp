@@ -14,10 +14,10 @@
 // the Basic page's page preview after choices on the other pages
 // (preview-basic.png), a locked control with its lock icon
 // (lock-icon-layout.png), and the feature modules' dialogs that the pages'
-// buttons open (subdialog-*.png: the custom size and custom sizes, margins,
-// perfect binding, colour matching and its profiles, authentication, user
-// code and its confirmation, printer configuration, print-post trays and
-// font substitution), with the confirmations that the Advanced page asks
+// buttons open (subdialog-*.png: the custom size, also with a size typed,
+// and the custom sizes, margins, perfect binding, colour matching and its
+// profiles, authentication, user code and its confirmation, printer
+// configuration, print-post trays and font substitution), with the confirmations that the Advanced page asks
 // for a typed password (subdialog-authentication-confirmation.png, over the
 // authentication dialog) and a typed network key at the sheet's OK
 // (subdialog-network-key-confirmation.png). The printer is the fuller
@@ -658,6 +658,28 @@ TEST_F(Screenshots, FeatureDialogs) {
         ASSERT_TRUE(s.Press(SheetButton::Cancel));
         ASSERT_TRUE(s.WaitClosed());
     }
+}
+
+// The custom-size dialog after a user typed a size with real keys: 200 into
+// the length and 150 into the width, each followed by Tab
+// (subdialog-custom-size-typed.png).
+TEST_F(Screenshots, CustomSizeTyped) {
+    const char* dir = std::getenv("VDLX_SCREENSHOT_DIR");
+    if (!dir || !*dir) { GTEST_SKIP() << "VDLX_SCREENSHOT_DIR names no folder"; }
+    constexpr int kCustomSize = 3600, kLength = 2682, kWidth = 2689;
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), 1002));
+    ASSERT_TRUE(s.RealClick(s.Control(kCustomSize)));
+    HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(dialog, nullptr) << "no custom-size dialog came";
+    ASSERT_TRUE(s.RealType(GetDlgItem(dialog, kLength), "200"));
+    ASSERT_TRUE(s.RealType(GetDlgItem(dialog, kWidth), "150"));
+    ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
+    Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-custom-size-typed");
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
+    ASSERT_TRUE(s.Press(SheetButton::Cancel));
+    ASSERT_TRUE(s.WaitClosed());
 }
 
 // The change dialog of a colour profile (4012): Change... acts on an entry of

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "common/context/strings.h"
+#include "common/rules/capability_queries.h"
 #include "common/rules/evaluator.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/setting_helpers.h"
 #include "common/settings/setting_tables.h"
 #include "ui64/engine/choice_shared.h"
@@ -186,7 +188,12 @@ void FormatOptionLabel(PrinterContext* ctx, uint16_t stringId, uint32_t value, W
 namespace choice {
 
 bool IsOptionShown(PrinterContext* ctx, const FeatureNode* feature, uint16_t value, bool hasItems) {
-    return !hasItems || core::IsOptionHidden(feature, value, ctx) == 0;
+    if (hasItems && core::IsOptionHidden(feature, value, ctx) != 0) return false;
+    // The paper lists offer the papers the device capabilities report: a
+    // custom-size entry only while it holds a size.
+    if (feature && (feature->settingId == core::sid::dmPaperSize || feature->settingId == core::sid::rdmOutPaperSize))
+        return core::IsPaperOptionOffered(ctx, feature->settingId, value);
+    return true;
 }
 
 bool IsChoiceDisabled(PrinterContext* ctx, const FeatureNode* feature, uint16_t value) {
