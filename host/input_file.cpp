@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/large_pages.h"
+
 namespace host {
 
 namespace {
@@ -21,21 +23,19 @@ struct Descriptor {
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
-}  // namespace
-
-bool ReadInputFile(const std::string& path, std::uint64_t limit, std::string* bytes, std::string* reason) {
-    bytes->clear();
+// Opens PATH for reading and checks what it is: a regular file of at most
+// LIMIT bytes, its size in *SIZE. False with *REASON.
+bool OpenInput(const std::string& path, std::uint64_t limit, Descriptor* d, std::size_t* size, std::string* reason) {
     // Non-blocking, so that opening a FIFO does not wait for a writer; the
     // type is checked on the open descriptor, so a file swapped meanwhile is
     // judged as what is actually read.
-    Descriptor d;
-    d.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (d.fd < 0) {
+    d->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (d->fd < 0) {
         *reason = SystemReason(errno);
         return false;
     }
     struct stat st{};
-    if (::fstat(d.fd, &st) != 0) {
+    if (::fstat(d->fd, &st) != 0) {
         *reason = SystemReason(errno);
         return false;
     }
@@ -51,8 +51,19 @@ bool ReadInputFile(const std::string& path, std::uint64_t limit, std::string* by
         *reason = "is larger than " + std::to_string(limit) + " bytes";
         return false;
     }
+    *size = std::size_t(st.st_size);
+    return true;
+}
+
+}  // namespace
+
+bool ReadInputFile(const std::string& path, std::uint64_t limit, std::string* bytes, std::string* reason) {
+    bytes->clear();
+    Descriptor d;
+    std::size_t size = 0;
+    if (!OpenInput(path, limit, &d, &size, reason)) return false;
     try {
-        bytes->reserve(std::size_t(st.st_size));
+        bytes->reserve(size);
     } catch (const std::exception&) {
         *reason = "is too large to be held in memory";
         return false;
@@ -81,6 +92,39 @@ bool ReadInputFile(const std::string& path, std::uint64_t limit, std::string* by
             return false;
         }
     }
+    return true;
+}
+
+bool ReadInputFile(const std::string& path, std::uint64_t limit, FileBlock* block, std::string* reason) {
+    block->data_.reset();
+    block->size_ = 0;
+    Descriptor d;
+    std::size_t size = 0;
+    if (!OpenInput(path, limit, &d, &size, reason)) return false;
+    // One byte more than the file has, so that a file grown meanwhile shows.
+    std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
+    if (!data) {
+        *reason = "is too large to be held in memory";
+        return false;
+    }
+    vx::UseLargePages(data.get(), size + 1);
+    std::size_t got = 0;
+    while (got <= size) {
+        const ssize_t n = ::read(d.fd, data.get() + got, size + 1 - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *reason = SystemReason(errno);
+            return false;
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    if (got > size) {
+        *reason = "changed while it was read";
+        return false;
+    }
+    block->data_ = std::move(data);
+    block->size_ = got;
     return true;
 }
 

@@ -46,7 +46,13 @@ VX_ENGINE_API void ReportFault(const std::string& call, const std::string& what)
 // every time from then on). The failure is the service's documented failure
 // answer (FALSE, NULL, 0, FD_ERROR).
 VX_ENGINE_API void FailCall(const std::string& call, int skip = 0, int times = -1);
-// EngCreateBitmap refuses bitmaps whose pixels take more than BYTES (0: no limit).
+// The largest bitmap the engine makes, in its own memory or over a caller's:
+// each side at most kBitmapSideMax pixels and its pixels at most
+// kBitmapBytesMax bytes.
+inline constexpr LONG kBitmapSideMax = 0x100000;
+inline constexpr uint64_t kBitmapBytesMax = uint64_t{1} << 31;
+// EngCreateBitmap refuses bitmaps whose pixels take more than BYTES (0: no
+// limit) besides those.
 VX_ENGINE_API void SetBitmapLimit(size_t bytes);
 // The answer of EngStrokePath, EngFillPath and EngStrokeAndFillPath (default TRUE).
 VX_ENGINE_API void SetPathAnswer(BOOL answer);

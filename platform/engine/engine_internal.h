@@ -4,6 +4,7 @@
 // back is checked before it is used.
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,7 +44,11 @@ struct Surface {
     ULONG format = 0;
     LONG stride = 0;  // bytes per row, positive
     bool topDown = true;
-    std::vector<BYTE> pixels;
+    // The pixel memory the engine owns (std::free'd), when it does.
+    struct Free {
+        void operator()(BYTE* p) const { std::free(p); }
+    };
+    std::unique_ptr<BYTE, Free> pixels;
     // The pixel memory: PIXELS, or memory the engine does not own (a
     // bitmap over an application's picture, CreateBitmapOver).
     BYTE* bits = nullptr;

@@ -249,14 +249,14 @@ HBITMAP CreateBitmapOver(SIZEL sizl, ULONG iFormat, LONG stride, bool topDown, B
         return nullptr;
     const int bpp = BitsPerPixel(iFormat);
     const uint64_t minStride = bpp ? ((static_cast<uint64_t>(sizl.cx) * bpp + 31) / 32) * 4 : 0;
-    if (!bits || bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || sizl.cx > 0x100000 || sizl.cy > 0x100000 || stride <= 0 ||
+    if (!bits || bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || sizl.cx > kBitmapSideMax || sizl.cy > kBitmapSideMax || stride <= 0 ||
         static_cast<uint64_t>(stride) < minStride || stride % 4 != 0) {
         Fault("EngCreateBitmap", Fmt("no bitmap of %dx%d in format %u over %d bytes a row", sizl.cx, sizl.cy, iFormat,
                                      stride));
         return nullptr;
     }
     const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(sizl.cy);
-    if (bytes > (uint64_t{1} << 31)) {
+    if (bytes > kBitmapBytesMax) {
         LogCall("EngCreateBitmap", Fmt("refused: %llu bytes", static_cast<unsigned long long>(bytes)));
         return nullptr;
     }
@@ -273,7 +273,7 @@ GDIENGAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
     if (!Enter("EngCreateBitmap", Fmt("%dx%d format %u width %d flags 0x%x", sizl.cx, sizl.cy, iFormat, lWidth, fl)))
         return nullptr;
     int bpp = BitsPerPixel(iFormat);
-    if (bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || sizl.cx > 0x100000 || sizl.cy > 0x100000) {
+    if (bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || sizl.cx > kBitmapSideMax || sizl.cy > kBitmapSideMax) {
         Fault("EngCreateBitmap", Fmt("no bitmap of %dx%d in format %u", sizl.cx, sizl.cy, iFormat));
         return nullptr;
     }
@@ -286,16 +286,29 @@ GDIENGAPI HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
     uint64_t stride = lWidth > 0 && static_cast<uint64_t>(lWidth) > minStride ? static_cast<uint64_t>(lWidth) : minStride;
     uint64_t bytes = stride * static_cast<uint64_t>(sizl.cy);
     size_t limit = Config().bitmapLimit;
-    if ((limit && bytes > limit) || bytes > (uint64_t{1} << 31)) {
+    if ((limit && bytes > limit) || bytes > kBitmapBytesMax) {
         LogCall("EngCreateBitmap", Fmt("refused: %llu bytes", static_cast<unsigned long long>(bytes)));
         return nullptr;
     }
     auto s = std::make_unique<Surface>();
-    // Memory the caller asked not to clear holds a pattern, never zeros by chance.
-    s->pixels.reserve(static_cast<size_t>(bytes));
-    vx::UseLargePages(s->pixels.data(), static_cast<size_t>(bytes));
-    s->pixels.assign(static_cast<size_t>(bytes), (fl & BMF_NOZEROINIT) ? 0xCD : 0x00);
-    BYTE* bits = s->pixels.data();
+    // Cleared memory comes from calloc, which takes a large block's zeros
+    // from the kernel's fresh pages instead of writing them (the pages are
+    // then still untouched when huge pages are asked for). Memory the
+    // caller asked not to clear is left as it comes, except in builds with
+    // assertions, where it holds a pattern, never zeros by chance, so that
+    // tests see a driver read pixels it never wrote.
+    const size_t size = static_cast<size_t>(bytes);
+    const bool clear = (fl & BMF_NOZEROINIT) == 0;
+    s->pixels.reset(static_cast<BYTE*>(clear ? std::calloc(size, 1) : std::malloc(size)));
+    if (!s->pixels) {
+        LogCall("EngCreateBitmap", Fmt("refused: %llu bytes", static_cast<unsigned long long>(bytes)));
+        return nullptr;
+    }
+    vx::UseLargePages(s->pixels.get(), size);
+#ifndef NDEBUG
+    if (!clear) std::memset(s->pixels.get(), 0xCD, size);
+#endif
+    BYTE* bits = s->pixels.get();
     return NewBitmap(std::move(s), sizl, iFormat, fl, stride, bytes, bits);
 }
 
@@ -393,8 +406,19 @@ GDIENGAPI BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor)
     if (r.left < 0 || r.top < 0 || r.right > s->width || r.bottom > s->height || r.left > r.right || r.top > r.bottom)
         return Fault("EngEraseSurface", "rectangle " + RectText(r) + " outside the surface");
     ULONG v = iColor & FormatMask(s->format);
-    for (LONG y = r.top; y < r.bottom; ++y)
-        for (LONG x = r.left; x < r.right; ++x) PutPixel(*s, x, y, v);
+    const int bpp = BitsPerPixel(s->format);
+    if (bpp < 8 || r.left == r.right || r.top == r.bottom) {
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) PutPixel(*s, x, y, v);
+        return TRUE;
+    }
+    // Whole bytes a pixel: the first row's span is written pixel by pixel and
+    // copied to the others (a page-sized bitmap is erased at memory speed).
+    const size_t bytes = static_cast<size_t>(bpp / 8), offset = static_cast<size_t>(r.left) * bytes;
+    const size_t span = static_cast<size_t>(r.right - r.left) * bytes;
+    for (LONG x = r.left; x < r.right; ++x) PutPixel(*s, x, r.top, v);
+    const BYTE* first = RowOf(*s, r.top) + offset;
+    for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(RowOf(*s, y) + offset, first, span);
     return TRUE;
 }
 

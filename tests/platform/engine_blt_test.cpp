@@ -164,10 +164,10 @@ TEST_F(EngineBltTest, InvertingMaskRop) {
 TEST_F(EngineBltTest, EraseFillsTheRectangleWithWhite) {
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.name);
-        Bitmap b(f.format, 4, 2);
-        RECTL r{1, 0, 3, 1};
+        Bitmap b(f.format, 4, 4);
+        RECTL r{1, 1, 3, 3};
         ASSERT_TRUE(EngEraseSurface(b.so, &r, 0xFFFFFFFF));
-        EXPECT_EQ(b.Rows(), (Rows{{0, f.white, f.white, 0}, {0, 0, 0, 0}}));
+        EXPECT_EQ(b.Rows(), (Rows{{0, 0, 0, 0}, {0, f.white, f.white, 0}, {0, f.white, f.white, 0}, {0, 0, 0, 0}}));
     }
 }
 
@@ -383,9 +383,15 @@ TEST_F(EngineBltTest, PixelLayoutInMemory) {
     EXPECT_EQ(static_cast<const BYTE*>(up.so->pvBits)[8 + 2], 0x5A);
     EXPECT_EQ(up.so->cjBits, 12u);
 
-    // Cleared unless asked not to be.
+    // Cleared unless asked not to be; in builds with assertions memory left
+    // uncleared holds a pattern, so a driver that reads pixels it never wrote
+    // shows (a release build leaves it as it comes).
+    Bitmap clean(BMF_8BPP, 4, 1, BMF_TOPDOWN);
+    EXPECT_EQ(PixelAt(clean.so, 0, 0), 0u);
+#ifndef NDEBUG
     Bitmap dirty(BMF_8BPP, 4, 1, BMF_TOPDOWN | BMF_NOZEROINIT);
-    EXPECT_NE(PixelAt(dirty.so, 0, 0), 0u);
+    EXPECT_EQ(PixelAt(dirty.so, 0, 0), 0xCDu);
+#endif
 }
 
 TEST_F(EngineBltTest, RectanglesBeyondASurfaceAreDriverFaultsAndDrawNothing) {

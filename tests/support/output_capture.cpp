@@ -18,9 +18,11 @@ void InstallBuiltLibrary(const std::string& built, const std::string& to) {
 }
 
 OutputCapture::OutputCapture(const std::string& base) : base_(base) {
+    // Emptied in place, not removed: a library in the middle of a document
+    // keeps appending to the files it opened at the document's start.
     std::error_code ec;
-    fs::remove(base_ + ".log", ec);
-    fs::remove(base_ + ".bin", ec);
+    for (const char* suffix : {".log", ".bin"})
+        if (fs::exists(base_ + suffix, ec)) fs::resize_file(base_ + suffix, 0, ec);
     ::setenv("VDLX_OUTPUT_CAPTURE", base_.c_str(), 1);
     ::unsetenv("VDLX_OUTPUT_FAIL_AFTER");
 }

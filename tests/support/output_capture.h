@@ -22,7 +22,8 @@ void InstallBuiltLibrary(const std::string& built, const std::string& to);
 // every write call, in order.
 class OutputCapture {
 public:
-    // Records into BASE.log and BASE.bin from now on (earlier files removed);
+    // Records into BASE.log and BASE.bin from now on (earlier records
+    // removed: the files are emptied in place);
     // sets VDLX_OUTPUT_CAPTURE for the fixtures loaded by this process.
     explicit OutputCapture(const std::string& base);
     // Unsets VDLX_OUTPUT_CAPTURE and VDLX_OUTPUT_FAIL_AFTER.
