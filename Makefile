@@ -73,10 +73,11 @@ test-linux: build
 SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 
 # Built with clang, the fuzzers' compiler, and with the fuzzers (fuzz/), whose
-# tests run each one for a few seconds from its seeds.
+# tests run each one for a few seconds from its seeds. Warnings are errors in
+# the GCC builds (make test); clang's own warnings are shown here, not fatal.
 test-sanitize: deps
 	@./tools/install-deps.sh --fuzz
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_FUZZERS=ON \
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_FUZZERS=ON -DVDLX_WERROR=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)

@@ -11,7 +11,7 @@
 //
 // The promises checked: the one-time keys of the printer's section that were
 // there (the user code, the user and owner when not empty, the authentication
-// keys; not a key whose value is "*", which the installation reads as absent)
+// keys, but not those whose value is "*", which the installation reads as absent)
 // are gone from the file afterwards, every copy of them; no line of the
 // installation's log shows the value of the user code or the network key; the
 // context's device mode stays this driver's.
@@ -92,15 +92,15 @@ inline const char* FuzzInstallIni(InstallIniFuzzPrinter& p, const std::uint8_t* 
         GetPrivateProfileStringW(section, key, kAbsent, value, 512, p.ini.c_str());
         return std::u16string(value);
     };
-    // Taken: every key present, but the user and owner only when not empty.
-    // The installation reads a key with "*" for absent, so a key whose value
-    // is "*" counts as absent and stays.
+    // Taken: the user and owner when not empty; every other key present,
+    // which the installation reads with "*" for absent, so that a key whose
+    // value is "*" counts as absent and stays.
     std::u16string values[std::size(kOneTimeInstallKeys)];
     bool present[std::size(kOneTimeInstallKeys)] = {};
     for (std::size_t i = 0; i < std::size(kOneTimeInstallKeys); ++i) {
         values[i] = read(kOneTimeInstallKeys[i]);
-        const bool mayStayEmpty = i == 1 || i == 2;
-        present[i] = values[i] != kAbsent && values[i] != u"*" && !(mayStayEmpty && values[i].empty());
+        const bool userOrOwner = i == 1 || i == 2;
+        present[i] = values[i] != kAbsent && (userOrOwner ? !values[i].empty() : values[i] != u"*");
     }
     // The secrets a log must never show: the user code and the network key,
     // when they can be told apart from what else a log line may quote (long

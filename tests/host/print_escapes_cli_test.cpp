@@ -66,8 +66,8 @@ TEST_F(PrintEscapesCli, AnswersAndOutputBytesBeforeTheDocument) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const char* lines[] = {
         "escape 20 before the document: answer 1; output 56 44 4C 58 00 \"VDLX\"\n",
-        "escape 140 before the document: answer 1; output 54 4F 4C 56 45 4E 2E 4C 49 42 20 4D 41 53 54 45 52 20 31 "
-        "2E 37 31 2E 30 34 00 \"TOLVEN.LIB MASTER 1.71.04\"\n",
+        ("escape 140 before the document: answer 1; output 54 4F 4C 56 45 4E 2E 4C 49 42 20 4D 41 53 54 45 52 20 31 "
+         "2E 37 31 2E 30 34 00 \"TOLVEN.LIB MASTER 1.71.04\"\n"),
         "escape 141 before the document: answer 1; output 4B 65 6C 76 61 73 74 2E 44 4C 4C 00 \"Kelvast.DLL\"\n",
         "escape 8 before the document: answer 999\n",
         "escape 8 before the document: answer 0\n",

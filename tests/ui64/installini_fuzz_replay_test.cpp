@@ -40,18 +40,20 @@ TEST_F(InstallIniFuzzReplay, AUserKeyIsAppliedAndConsumed) {
     EXPECT_EQ(std::u16string(left), u"gone");
 }
 
-// The installation reads a key with "*" for absent: a one-time key whose
-// value is "*" is left in the file, and the entry does not count it as taken.
-TEST_F(InstallIniFuzzReplay, AKeyWhoseValueIsAStarStays) {
+// The installation reads the one-time keys but the user and owner with "*"
+// for absent: such a key whose value is "*" is left in the file, and the
+// entry does not count it as taken; the user and owner "*" are taken.
+TEST_F(InstallIniFuzzReplay, AKeyWhoseValueIsAStarStaysButTheUserAndOwner) {
     for (const char16_t* key : vdlxfuzz::kOneTimeInstallKeys) {
         const std::u16string key16(key);
+        const bool stays = key16 != u"SetUserID" && key16 != u"SetOwnerID";
         const std::string ini = "[Fuzz]\r\n" + std::string(key16.begin(), key16.end()) + "=*\r\n";
         EXPECT_EQ(vdlxfuzz::FuzzInstallIni(printer_, reinterpret_cast<const std::uint8_t*>(ini.data()), ini.size()),
                   nullptr)
             << ini;
         WCHAR left[16] = {};
         GetPrivateProfileStringW(u"Fuzz", key, u"gone", left, 16, printer_.ini.c_str());
-        EXPECT_EQ(std::u16string(left), u"*") << ini;
+        EXPECT_EQ(std::u16string(left), stays ? u"*" : u"gone") << ini;
     }
 }
 
