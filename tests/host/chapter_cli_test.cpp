@@ -160,10 +160,10 @@ TEST_F(ChapterCli, BadInputGivesOneLineErrors) {
         "vdlx: chapter: usage: vdlx chapter list PRINTER [--json] | vdlx chapter add PRINTER PAGES [--kind copy|break|range] "
         "[--tray N] [--print off|on|duplex] | vdlx chapter clear PRINTER | vdlx chapter limits PRINTER MAX "
         "TRAYMAX\n";
+    ExpectErrors({{"chapter add Office", "vdlx: chapter add: usage: vdlx chapter add PRINTER PAGES [--kind copy|break|range] "
+                                        "[--tray N] [--print off|on|duplex]\n"}},
+                 2);
     ExpectErrors({
-        {"chapter add Office",
-         "vdlx: chapter add: usage: vdlx chapter add PRINTER PAGES [--kind copy|break|range] [--tray N] "
-         "[--print off|on|duplex]\n"},
         {"chapter add Office 0", "vdlx: chapter add: '0': " + pages + "\n"},
         {"chapter add Office 40000", "vdlx: chapter add: '40000': " + pages + "\n"},
         {"chapter add Office 65536", "vdlx: chapter add: '65536': " + pages + "\n"},

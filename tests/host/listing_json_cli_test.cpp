@@ -293,8 +293,8 @@ TEST_F(ListingJsonCli, TheSettingGroupHasEveryVerb) {
     ExpectErrors({
         {"setting copy Fresh " + file, "vdlx: setting copy: usage: vdlx setting copy PRINTER FROM TO\n"},
         {"setting show", "vdlx: setting show: usage: vdlx setting show ID|NAME\n"},
-    });
-    ExpectErrors({{"settings save Office " + file, "vdlx: unknown command 'settings' (see 'vdlx --help')\n"}}, 2);
+        {"settings save Office " + file, "vdlx: unknown command 'settings' (see 'vdlx --help')\n"},
+    }, 2);
 }
 
 // Each group takes its verb first; the old verb-less forms are unknown verbs.

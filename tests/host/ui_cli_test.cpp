@@ -59,8 +59,9 @@ TEST_F(UiCli, PresetSummaryShowsValueNames) {
 }
 
 // The sample printer's page preview: one portrait page in colour by
-// default; landscape, both sides (bound on the left) and stapled (one staple
-// at the top left) by its settings' key names.
+// default; landscape, both sides and stapled (one staple at the top left) by
+// its settings' key names. The default binding, the long edge, stays the long
+// edge on a landscape page: its top.
 TEST_F(UiCli, PagePreview) {
     CliRun plain = Vdlx("ui preview Office");
     ASSERT_EQ(plain.status, 0) << plain.err;
@@ -73,7 +74,7 @@ TEST_F(UiCli, PagePreview) {
     EXPECT_EQ(chosen.out,
               "page preview of 'Office': 3 pictures, bottom to top\n"
               "  6002 IDB_I_1_C_L (page; watermark preview 68 x 50)\n"
-              "  6099 IDB_I_DUP_L_L\n"
+              "  6103 IDB_I_DUP_T_L\n"
               "  6910 IDB_I_STP_1L_L\n");
 }
 

@@ -43,6 +43,7 @@ constexpr uint32_t kDupRightPortrait = 6328;   // IDB_E_DUP_R_P
 constexpr uint32_t kDupTopPortrait = 6329;     // IDB_E_DUP_T_P
 constexpr uint32_t kDupLeftLandscape = 6341;   // IDB_E_DUP_L_L
 constexpr uint32_t kDupRightLandscape = 6342;  // IDB_E_DUP_R_L
+constexpr uint32_t kDupTopLandscape = 6343;    // IDB_E_DUP_T_L
 constexpr uint32_t kPunLeftPortrait = 6395;    // IDB_E_PUN_L_P
 constexpr uint32_t kPunTopPortrait = 6396;     // IDB_E_PUN_T_P
 constexpr uint32_t kPunLeftLandscape = 6401;   // IDB_E_PUN_L_L
@@ -139,17 +140,19 @@ TEST_F(LandscapeDevmode, PortraitLandscapePortraitRoundTrip) {
 }
 
 TEST_F(LandscapeDevmode, PortraitChoicesTheModelDoesNotOfferInLandscapeFallBackToValidDefaults) {
-    // The sample model offers only the portrait pictures of these settings:
+    // The sample model offers only the portrait pictures of punch and staple:
     // in landscape a choice other than the default is refused and the
     // setting goes back to the model default, which must still be a stored
     // value of the landscape block (not the option number of the default).
+    // Its duplex types have their landscape options, so a binding side is
+    // kept through the turn and back.
     struct Case {
         uint16_t id;
         uint32_t portraitOption, portraitStored;
         uint32_t landscapeStored, landscapeOption, defaultOption;
     } const cases[] = {
-        {kDuplexType, kDupRightPortrait, 2, 3, kDupLeftLandscape, kDupLeftPortrait},
-        {kDuplexType, kDupTopPortrait, 1, 3, kDupLeftLandscape, kDupLeftPortrait},
+        {kDuplexType, kDupRightPortrait, 2, 2, kDupRightLandscape, kDupRightPortrait},
+        {kDuplexType, kDupTopPortrait, 1, 1, kDupTopLandscape, kDupTopPortrait},
         {kPunchType, kPunTopPortrait, 1, 3, kPunLeftLandscape, kPunLeftPortrait},
         {kStapleType, kStp1RPortrait, 49, 50, kStp1LLandscape, kStp1LPortrait},
         {kStapleType, kStp2TPortrait, 65, 50, kStp1LLandscape, kStp1LPortrait},

@@ -229,13 +229,13 @@ TEST_F(ModelSample, HasDeviceFontsAndSubstitutions) {
 TEST_F(ModelSample, HasRules) {
     int judges = 0;
     for (const JudgeRecord* j = state_->judges; j; j = j->next) ++judges;
-    EXPECT_EQ(judges, 76);
+    EXPECT_EQ(judges, 77);
     auto count = [](const RuleRecord* r) {
         int n = 0;
         for (; r; r = r->next) ++n;
         return n;
     };
-    EXPECT_EQ(count(state_->items), 7);  // the paper bank's sources among them
+    EXPECT_EQ(count(state_->items), 8);  // the paper bank's sources among them
     EXPECT_EQ(count(state_->actions), 11);
     EXPECT_EQ(count(state_->transacts), 10);
     EXPECT_EQ(count(state_->alertActions), 2);

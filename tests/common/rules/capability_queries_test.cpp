@@ -309,6 +309,9 @@ TEST_F(CapabilityQueries, SingleAnswers) {
     Open(text);
     EXPECT_EQ(GetLandscapeAngle(Ctx()), 90);
     EXPECT_EQ(GetMaxCopies(Ctx()), 50);
+    // The sample's duplex unit is installed; without it there is no duplex.
+    EXPECT_EQ(HasDuplexOption(Ctx()), 1);
+    Set(sid::rdmSourceOptionTypeDuplex, 0);
     EXPECT_EQ(HasDuplexOption(Ctx()), 0);
     Set(sid::rdmSourceOptionTypeDuplex, 1);
     EXPECT_EQ(HasDuplexOption(Ctx()), 1);

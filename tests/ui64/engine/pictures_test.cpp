@@ -566,9 +566,9 @@ TEST_F(SamplePrinterPictures, EveryPictureLoadsFromItsLibraryAtItsSize) {
     AddListPictures("ZKT_IDC_FINISH_CHOICE_PUNCH_TYPE", sid::rdmPunchType, core::cid::kFinishChoicePunchType,
                     &pictures);
     if (HasFatalFailure()) return;
-    // Duplex 5 options, 3 turned; pages per sheet 6, 4 turned; staple 5, 5;
-    // punch 5, 5.
-    EXPECT_EQ(pictures.size(), 8u + 10u + 10u + 10u);
+    // Duplex 8 options (the three landscape ones among them), 3 turned; pages
+    // per sheet 6, 4 turned; staple 5, 5; punch 5, 5.
+    EXPECT_EQ(pictures.size(), 11u + 10u + 10u + 10u);
     // The page preview: the pages in colour and in grey for 1, 2 and 4 pages
     // per sheet, and the layers drawn over them (binding edge, staples,
     // punched holes), portrait and landscape.
