@@ -11,6 +11,7 @@
 
 #include "common/context/context.h"
 #include "common/context/ini.h"
+#include "common/context/paths.h"
 #include "common/persist/user_lists.h"
 #include "tests/support/printer_fixture.h"
 
@@ -29,7 +30,7 @@ std::string PresetNames(const WCHAR* printerName) {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, &access)) return "<no printer>";
-    PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+    core::PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
     std::string names = ctx ? std::to_string(core::GetPresetCount(ctx)) : "<no context>";
     for (int n = 0; ctx && n < core::GetPresetCount(ctx); ++n) {
         WCHAR key[64] = {}, name[64] = {};
@@ -88,7 +89,7 @@ TEST_F(PrinterNamesOnWindows, EveryNameKeepsItsDataInOneSection) {
         ASSERT_EQ(SetUpPrinter(c.printer, kDriverName), DWORD(ERROR_SUCCESS)) << c.stored;
         ASSERT_TRUE(InitialisePrinter(c.printer)) << c.stored;
     }
-    const std::string delivered = "4|Standard|Two-sided and stapled|Draft, 2 in 1|Black and white";
+    const std::string delivered = "|Standard|Two-sided and stapled|Draft, 2 in 1|Black and white";
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -96,13 +97,13 @@ TEST_F(PrinterNamesOnWindows, EveryNameKeepsItsDataInOneSection) {
         EXPECT_EQ(GetPrivateProfileIntW(c.storedWide, L"Count", -1, data.c_str()), 4u);
         EXPECT_EQ(GetPrivateProfileIntW(c.storedWide, L"ChapterMax", -1, data.c_str()), 30u);
         EXPECT_EQ(GetPrivateProfileIntW(c.storedWide, L"ChapterTrayMax", -1, data.c_str()), 3u);
-        EXPECT_EQ(PresetNames(c.printer), delivered);
+        EXPECT_EQ(PresetNames(c.printer), "4" + delivered);
 
         // A preset saved for the printer is its own fifth.
         HANDLE printer = nullptr;
         PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(c.printer), &printer, &access));
-        PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
+        core::PrinterContext* ctx = core::BuildContext(printer, printer, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
         ASSERT_NE(ctx, nullptr);
         WCHAR path[MAX_PATH] = {};
         const WString mine = L"Mine " + std::to_wstring(++i);
@@ -113,7 +114,7 @@ TEST_F(PrinterNamesOnWindows, EveryNameKeepsItsDataInOneSection) {
     i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(PresetNames(c.printer), delivered + "|Mine " + std::to_string(++i));
+        EXPECT_EQ(PresetNames(c.printer), "5" + delivered + "|Mine " + std::to_string(++i));
         EXPECT_EQ(HeaderLines(data, "[" + std::string(c.stored) + "]"), 1);
     }
 }
