@@ -4,6 +4,9 @@
 #   make test           configure, build, run every test through CTest: the Linux
 #                       tests (make test-linux), then the Windows ones (make test-windows)
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
+#   make check-readme   runs the README's command blocks in order in an empty
+#                       scratch folder, as a reader pastes them (CI runs it
+#                       after make test)
 #   make windows        the modules as Windows x64 DLLs (mingw-w64) in build-windows/
 #   make test-windows   the tests that need only Windows calls, built with mingw-w64
 #                       and run under wine64 in a private Wine prefix, on a virtual
@@ -25,7 +28,7 @@ SCREENSHOT_DIR ?= docs/screenshots
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-linux test-sanitize test-windows bench fuzz windows test-windows-load screenshots clean
+.PHONY: all deps build demo test test-linux test-sanitize test-windows check-readme bench fuzz windows test-windows-load screenshots clean
 
 all: build
 
@@ -82,6 +85,11 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)
 
+# The README's command blocks (tools/check-readme.sh): they build the host
+# tool through make demo in $(BUILD), then run it.
+check-readme: deps
+	JOBS=$(JOBS) ./tools/check-readme.sh
+
 # The Wine prefixes (the tests' and each lane's) are made fresh for every run,
 # so no state of an earlier run (printers, registry keys, files on C:) can
 # reach the tests.
@@ -114,11 +122,13 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The pictures are taken in a fresh prefix on a display of their own, which
-# is stopped again whatever the program's outcome.
+# is stopped again whatever the program's outcome. The folder holds only the
+# pictures the program takes (tests/wine-ui/screenshots.cpp names them): all
+# are removed first, so a picture the program no longer takes does not stay.
 screenshots: windows
 	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
 	mkdir -p $(SCREENSHOT_DIR)
-	rm -f $(SCREENSHOT_DIR)/preferences-*.png $(SCREENSHOT_DIR)/conflict-*.png $(SCREENSHOT_DIR)/subdialog-*.png $(SCREENSHOT_DIR)/numeric-*.png $(SCREENSHOT_DIR)/hint-*.png $(SCREENSHOT_DIR)/properties-*.png $(SCREENSHOT_DIR)/lock-*.png $(SCREENSHOT_DIR)/preview-*.png $(SCREENSHOT_DIR)/quality-*.png
+	rm -f $(SCREENSHOT_DIR)/*.png
 	$(WIN_BUILD)/wine-display.sh start
 	VDLX_SCREENSHOT_DIR=$(abspath $(SCREENSHOT_DIR)) $(WIN_BUILD)/wine-run.sh $(WIN_BUILD)/bin/wine_ui_screenshots.exe; \
 	  rc=$$?; $(WIN_BUILD)/wine-display.sh stop; exit $$rc

@@ -83,10 +83,10 @@ void PrintLines(const std::string& block) {
 
 const char* ResultText(int32_t r) {
     switch (r) {
-    case 0: return "0 (nothing to report)";
-    case 1: return "1 (change list ready)";
-    case -1: return "-1 (malformed line or error)";
-    case -2: return "-2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required, each variable at most once)";
+    case VDLX_EXC_DONE: return "0 (nothing to report)";
+    case VDLX_EXC_SEE_NEEDED: return "1 (change list ready)";
+    case VDLX_EXC_ERROR: return "-1 (malformed line or error)";
+    case VDLX_EXC_BASE_REJECTED: return "-2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required, each variable at most once)";
     default: return "unexpected";
     }
 }

@@ -3,19 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gr64/escapes.h"
 #include "host/text.h"
 
 namespace host {
+
+// The escapes by Corvel's names for them.
+using namespace corvel;
+
 namespace {
 
-// The rows of the module's document-start text table, in its order.
-constexpr uint16_t kTextTableValues[] = {731, 733, 735};
-constexpr size_t kTextRowBytes = 526;
-constexpr size_t kTextRowChars = 260;  // and the zero
+// The document-start text table: its rows as every table starts, each text
+// at most this many characters and a zero.
+constexpr size_t kTextRowChars = core::kEscapeTextChars - 1;
 // Bytes the output buffer is filled with before the call: a buffer still
 // all filled means the driver wrote nothing.
 constexpr uint8_t kOutputFill = 0xCD;
-constexpr unsigned long kFailedAnswer = 0xFFFFFFFFul;
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(uint8_t(v));
@@ -58,14 +61,14 @@ bool IsText(const std::vector<uint8_t>& b, size_t n) {
 // How many bytes escape NUMBER answers with in BUFFER (0 for none).
 size_t AnswerLength(unsigned long number, const std::vector<uint8_t>& buffer) {
     switch (number) {
-        case 17: return 4;
-        case 20: return 5;
-        case 42: return 16;
-        case 119:
-        case 120:
-        case 126: return 2;
-        case 140: return 26;
-        case 141:
+        case kEscSetCopyCount: return 4;
+        case kEscGetTechnology: return sizeof kTechnologyText;
+        case kEscGetDeviceUnits: return 16;
+        case kEscGetDefaultSource:
+        case kEscGetPrintMethod:
+        case kEscGetApiUseFlag: return 2;
+        case kEscGetVersion: return sizeof kVersionText;
+        case kEscGetSpoolLibrary:
             for (size_t i = 0; i < buffer.size(); ++i)
                 if (buffer[i] == 0) return i + 1;
             return buffer.size();
@@ -98,29 +101,29 @@ std::string ParseEscapeRequest(const std::string& arg, EscapeRequest* out) {
         return "";
     }
     switch (r.number) {
-        case 8:
+        case kEscQuerySupport:
             if (!ParseNumber(input, false, 0, 0xFFFF, &n))
                 return "escape 8 takes an escape number from 0 to 65535, not '" + input + "'";
             Put16(r.input, uint32_t(n));
             break;
-        case 17:
+        case kEscSetCopyCount:
             if (!ParseNumber(input, true, INT32_MIN, INT32_MAX, &n))
                 return "escape 17 takes a copy count (a 32-bit number), not '" + input + "'";
             Put32(r.input, uint32_t(int32_t(n)));
             break;
-        case 19: {
+        case kEscPassThrough: {
             const std::string bytes = ToAnsi(input);
             if (bytes.size() > 0xFFFF) return "escape 19 takes at most 65535 bytes";
             Put16(r.input, uint32_t(bytes.size()));
             r.input.insert(r.input.end(), bytes.begin(), bytes.end());
             break;
         }
-        case 121: {
+        case kEscSetDataIniPath: {
             for (char16_t c : Widen(input)) Put16(r.input, c);
             Put16(r.input, 0);
             break;
         }
-        case 122: {
+        case kEscTextTable: {
             std::vector<std::u16string> texts;
             for (size_t at = 0;;) {
                 const size_t bar = input.find('|', at);
@@ -129,16 +132,17 @@ std::string ParseEscapeRequest(const std::string& arg, EscapeRequest* out) {
                 at = bar + 1;
             }
             if (texts.size() > 3) return "escape 122 takes at most three texts separated by '|'";
-            for (size_t row = 0; row < 4; ++row) {
+            for (size_t row = 0; row < core::kEscapeTextRows.size(); ++row) {
+                const core::EscapeTextEntry& start = core::kEscapeTextRows[row];
                 std::vector<uint8_t> bytes;
-                if (row < 3) {
-                    Put16(bytes, kTextTableValues[row]);
-                    Put16(bytes, uint32_t(15000 + row));
+                if (start.valueId != 0) {
+                    Put16(bytes, start.valueId);
+                    Put16(bytes, start.stringId);
                     const std::u16string t = row < texts.size() ? texts[row] : std::u16string();
                     if (t.size() > kTextRowChars) return "escape 122: a text has at most 260 characters";
                     for (char16_t c : t) Put16(bytes, c);
                 }
-                bytes.resize(kTextRowBytes, 0);
+                bytes.resize(sizeof(core::EscapeTextEntry), 0);
                 r.input.insert(r.input.end(), bytes.begin(), bytes.end());
             }
             break;
@@ -161,7 +165,7 @@ void SendEscape(vx::engine::Session& session, const EscapeRequest& request, unsi
     const ULONG answer = session.Escape(ULONG(request.number), ULONG(in.size()), request.hasInput ? in.data() : nullptr,
                                         ULONG(outputSize), outputSize ? buffer.data() : nullptr);
     std::string line = "escape " + std::to_string(request.number) + " " + where + ": answer ";
-    if (answer == kFailedAnswer) line += "0xFFFFFFFF";
+    if (answer == kEscapeFailed) line += "0xFFFFFFFF";
     else line += std::to_string(answer);
 
     size_t n = AnswerLength(request.number, buffer);
@@ -182,10 +186,10 @@ void SendEscape(vx::engine::Session& session, const EscapeRequest& request, unsi
     }
     if (IsText(buffer, n)) {
         line += " \"" + std::string(buffer.begin(), buffer.begin() + long(n - 1)) + "\"";
-    } else if (request.number == 42 && n == 16) {
+    } else if (request.number == kEscGetDeviceUnits && n == 16) {
         line += " (width " + std::to_string(Get32(&buffer[0])) + ", length " + std::to_string(Get32(&buffer[4])) +
                 ", offset " + std::to_string(Get32(&buffer[8])) + ", " + std::to_string(Get32(&buffer[12])) + ")";
-    } else if (request.number == 17 && n == 4) {
+    } else if (request.number == kEscSetCopyCount && n == 4) {
         line += " (" + std::to_string(Get32(&buffer[0])) + ")";
     } else if (n == 2) {
         line += " (" + std::to_string(buffer[0] | buffer[1] << 8) + ")";

@@ -1,5 +1,7 @@
-// The verbs of "vdlx setting" that live in files of their own: the check of
-// one value on a printer, and the settings file's save, load and copy.
+// The verbs of "vdlx setting" that live in files of their own beside the
+// group's cmd_setting.cpp: the check of one value on a printer
+// (cmd_setting_check.cpp), and the settings file's save, load and copy
+// (cmd_setting_file.cpp).
 #pragma once
 
 #include "host/cli.h"

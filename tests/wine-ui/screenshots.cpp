@@ -6,7 +6,8 @@
 // opens (subdialog-*.png: the print-type dialog, the preset maintenance
 // dialog with its settings summary, the options dialog of the printer
 // properties), a hint popup that real pointer moves over a control bring up
-// (hint-popup-basic.png), and the pages of the printer properties
+// (hint-popup-basic.png), the Basic page's numeric edits as typed into
+// (numeric-edits-basic.png), and the pages of the printer properties
 // (properties-<page id>-<tab text>.png), besides the dialogs that the Layout
 // page's text- and image-stamp buttons, the Covers page's chapter and front
 // cover buttons, the Quality page's quality sets (with the colour balance)
