@@ -1,8 +1,7 @@
-// vdlx preset|stamp|customsize: the user's lists of a printer kept in its data
-// initialisation file. Presets are saved into settings files of their own,
-// applied (showing what they change), deleted, and installed or refreshed
-// from the printer's default-settings file; stamps are listed; custom paper
-// sizes are listed, added and deleted.
+// vdlx preset: the printer's presets, kept in its data initialisation file:
+// listed, saved into settings files of their own, applied (showing what they
+// change), deleted, and installed or refreshed from the printer's
+// default-settings file.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -27,9 +26,14 @@
 #include "host/printer_context.h"
 #include "host/setting_values.h"
 #include "host/text.h"
+#include "host/user_lists_cli.h"
 
 namespace {
 
+using host::EnsureListFolder;
+using host::LacksPrinter;
+using host::ListFileError;
+using host::MissingPrinter;
 using host::Narrow;
 using host::PrinterContextHolder;
 using host::Widen;
@@ -40,50 +44,6 @@ constexpr DWORD kPathChars = 260;
 constexpr uint32_t kLastPublicField = 34;
 
 bool SameNoCase(const std::u16string& a, const std::u16string& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
-
-// Why the printer's list file cannot be read whole ("" when it can, or does
-// not exist yet): its lists are then unknown, not empty.
-std::string ListFileError(core::PrinterContext* ctx) {
-    const WCHAR* ini = core::GetDataIniPath(ctx);
-    if (!ini || core::CheckIniFile(ini) != core::kIniFileUnreadable) return std::string();
-    const DWORD err = GetLastError();
-    return "cannot read the printer's list file " + Narrow(ini) +
-           (err == ERROR_FILE_TOO_LARGE ? " (it is larger than " + std::to_string(core::kIniFileSizeLimit >> 20) + " MB)"
-                                        : " (error " + std::to_string(err) + ")");
-}
-
-// Every verb of the preset, stamp and custom-size groups names its printer
-// right after it: without one the words are wrong.
-bool LacksPrinter(const std::vector<std::string>& pos, std::initializer_list<const char*> verbs) {
-    if (pos.size() != 1) return false;
-    for (const char* verb : verbs)
-        if (pos[0] == verb) return true;
-    return false;
-}
-
-int MissingPrinter(const std::string& group, const std::vector<std::string>& pos) {
-    return host::UsageFault(group + " " + pos[0] + ": missing printer name");
-}
-
-std::string Open(const std::vector<std::string>& pos, const std::string& where, PrinterContextHolder& h) {
-    std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
-    if (err.empty()) err = ListFileError(h.ctx);
-    return err.empty() ? err : where + ": " + err;
-}
-
-// The folder of the printer's data initialisation file, created when the
-// printer has none yet (as its installation does), so the lists can be written.
-void EnsureListFolder(core::PrinterContext* ctx) {
-    const WCHAR* ini = core::GetDataIniPath(ctx);
-    if (!ini || !ini[0]) return;
-    std::u16string dir(ini);
-    const size_t slash = dir.rfind(u'\\');
-    if (slash == std::u16string::npos || slash < 3) return;
-    dir.resize(slash);
-    if (GetFileAttributesW(dir.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(dir.c_str(), nullptr);
-}
-
-// ---- presets ---------------------------------------------------------------------------
 
 struct Preset {
     std::u16string path, name, comment;
@@ -131,7 +91,7 @@ int PresetList(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
     if (pos.size() > 2) return host::UsageFault("preset list: unexpected argument '" + pos[2] + "'");
     PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "preset list", h);
+    if (err.empty()) err = host::OpenUserLists(pos, "preset list", h);
     if (!err.empty()) return host::Fail(err);
     if (args.Has("--json")) PrintPresetsJson(pos[1], ReadPresets(h.ctx));
     else PrintPresets(pos[1], ReadPresets(h.ctx));
@@ -167,7 +127,7 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() == 2) return host::UsageFault("preset save: missing preset name");
     if (pos.size() > 3) return host::UsageFault("preset save: unexpected argument '" + pos[3] + "'");
     PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "preset save", h);
+    if (err.empty()) err = host::OpenUserLists(pos, "preset save", h);
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     const std::u16string name = Widen(pos[2]);
@@ -227,7 +187,7 @@ int PresetApply(const std::vector<std::string>& pos) {
     if (pos.size() == 2) return host::UsageFault("preset apply: missing preset name");
     if (pos.size() > 3) return host::UsageFault("preset apply: unexpected argument '" + pos[3] + "'");
     PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "preset apply", h);
+    if (err.empty()) err = host::OpenUserLists(pos, "preset apply", h);
     if (!err.empty()) return host::Fail(err);
     const std::vector<Preset> list = ReadPresets(h.ctx);
     const int n = FindPreset(list, Widen(pos[2]));
@@ -254,7 +214,7 @@ int PresetDelete(const std::vector<std::string>& pos) {
     if (pos.size() == 2) return host::UsageFault("preset delete: missing preset name");
     if (pos.size() > 3) return host::UsageFault("preset delete: unexpected argument '" + pos[3] + "'");
     PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "preset delete", h);
+    if (err.empty()) err = host::OpenUserLists(pos, "preset delete", h);
     if (!err.empty()) return host::Fail(err);
     WCHAR path[kPathChars] = {};
     switch (core::DeletePresetEntry(h.ctx, Widen(pos[2]).c_str(), path, kPathChars)) {
@@ -275,7 +235,7 @@ int PresetInstall(const std::vector<std::string>& pos, bool refresh) {
     std::string err;
     if (pos.size() > 2) return host::UsageFault(where + ": unexpected argument '" + pos[2] + "'");
     PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, where, h);
+    if (err.empty()) err = host::OpenUserLists(pos, where, h);
     if (!err.empty()) return host::Fail(err);
     EnsureListFolder(h.ctx);
     WCHAR defaults[core::kPresetPathChars] = {};
@@ -322,214 +282,6 @@ int RunPreset(const host::Args& args) {
     return host::FailUsage("preset", pos[0]);
 }
 
-// ---- stamps ----------------------------------------------------------------------------
-
-int RunStamp(const host::Args& args) {
-    const std::vector<std::string> pos = args.Positional();
-    if (pos.empty()) return host::FailUsage("stamp");
-    if (pos[0] != "list") return host::FailUsage("stamp", pos[0]);
-    if (LacksPrinter(pos, {"list"})) return MissingPrinter("stamp", pos);
-    std::string err;
-    if (pos.size() > 2) return host::UsageFault("stamp list: unexpected argument '" + pos[2] + "'");
-    PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "stamp list", h);
-    if (!err.empty()) return host::Fail(err);
-    const bool json = args.Has("--json");
-    const int count = core::GetStampCount(h.ctx);
-    std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"stamps\":[";
-    if (!json) std::printf("stamps of %s: %d\n", pos[1].c_str(), count);
-    core::SettingTable* table = h.ctx->settingTable;
-    for (int n = 0; n < count; ++n) {
-        const int read = core::LoadStamp(h.ctx, n);
-        std::string line = "  " + std::to_string(n);
-        if (!read) line += "  (not read completely)";
-        std::string texts;
-        // The stamp's texts that are not empty.
-        for (int i = 0; i < table->count; ++i) {
-            const core::SettingDescriptor* d = &table->items[i];
-            if (!(d->flags & core::kFlagStampGroup)) continue;
-            const unsigned type = core::SettingTypeOf(d->typeWord);
-            if (type < 7 || type > 15) continue;
-            const WCHAR* key = core::GetSettingKeyName(table, uint16_t(d->id));
-            std::vector<WCHAR> value(size_t(core::SettingSizeOf(d->typeWord)) + 32, 0);
-            if (!key || !core::FormatSettingIniValue(h.ctx, d, value.data(), value.size()) || !value[0]) continue;
-            line += "  " + Narrow(key) + "=" + Narrow(value.data());
-            texts += std::string(texts.empty() ? "" : ",") + host::JsonString(Narrow(key)) + ":" +
-                     host::JsonString(Narrow(value.data()));
-        }
-        if (json)
-            out += std::string(n ? "," : "") + "{\"number\":" + std::to_string(n) +
-                   ",\"complete\":" + (read ? "true" : "false") + ",\"texts\":{" + texts + "}}";
-        else
-            std::printf("%s\n", line.c_str());
-    }
-    if (json) std::printf("%s]}\n", out.c_str());
-    return 0;
-}
-
-// ---- custom paper sizes ---------------------------------------------------------------
-
-std::string Decimals(int64_t value, int places) {
-    const int64_t scale = places == 1 ? 10 : 100;
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld.%0*lld", static_cast<long long>(value / scale), places,
-                  static_cast<long long>(value % scale));
-    return text;
-}
-
-// A length of the unit (mm with one decimal, inch with two) in tenths of a
-// millimetre or hundredths of an inch; -1 when it is not such a number.
-int64_t ParseLength(const std::string& text, int places) {
-    int64_t whole = 0, fraction = 0;
-    int digits = 0, fractionDigits = 0;
-    bool point = false;
-    for (char c : text) {
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return -1;
-        if (point) {
-            if (++fractionDigits > places) return -1;
-            fraction = fraction * 10 + (c - '0');
-        } else {
-            if (++digits > 6) return -1;
-            whole = whole * 10 + (c - '0');
-        }
-    }
-    if (digits == 0 && fractionDigits == 0) return -1;
-    for (int i = fractionDigits; i < places; ++i) fraction *= 10;
-    return whole * (places == 1 ? 10 : 100) + fraction;
-}
-
-int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err;
-    if (pos.size() > 2) return host::UsageFault("customsize list: unexpected argument '" + pos[2] + "'");
-    PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "customsize list", h);
-    if (!err.empty()) return host::Fail(err);
-    core::LoadFreeSizeSlots(h.ctx);
-    std::vector<int> used;
-    // The user's sizes: an empty entry (no name) is free for the next one.
-    for (int n = 0; n < core::kUserFreeSizeCount; ++n)
-        if (core::IsFreeSizeEntryNamed(h.ctx, n)) used.push_back(n);
-    const bool json = args.Has("--json");
-    std::string out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"entries\":" +
-                      std::to_string(core::kUserFreeSizeCount) + ",\"sizes\":[";
-    if (!json) std::printf("custom sizes of %s: %zu of %d\n", pos[1].c_str(), used.size(), core::kUserFreeSizeCount);
-    for (int n : used) {
-        const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
-        char name[65] = {};
-        std::memcpy(name, s.userName, 64);
-        // The shortest lengths of each unit that give the stored dot counts.
-        auto in = [](int kind, int32_t dots) { return int64_t(core::DotsToLength(kind, uint32_t(dots < 0 ? 0 : dots), 1200)); };
-        const unsigned paper = unsigned(core::PaperIdOfFreeSizeSlot(n, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx));
-        if (json) {
-            // Lengths as JSON numbers: the same decimals as the text.
-            out += std::string(out.back() == '[' ? "" : ",") + "{\"entry\":" + std::to_string(n) +
-                   ",\"name\":" + host::JsonString(host::AnsiToUtf8(name)) + ",\"widthMm\":" +
-                   Decimals(in(1, s.width), 1) + ",\"lengthMm\":" + Decimals(in(1, s.length), 1) +
-                   ",\"widthInch\":" + Decimals(in(2, s.width), 2) + ",\"lengthInch\":" +
-                   Decimals(in(2, s.length), 2) + ",\"paper\":" + std::to_string(paper) + "}";
-            continue;
-        }
-        std::printf("  %-3d %-24s %s x %s mm (%s x %s in)  paper %u\n", n, host::AnsiToUtf8(name).c_str(),
-                    Decimals(in(1, s.width), 1).c_str(), Decimals(in(1, s.length), 1).c_str(),
-                    Decimals(in(2, s.width), 2).c_str(), Decimals(in(2, s.length), 2).c_str(), paper);
-    }
-    if (json) std::printf("%s]}\n", out.c_str());
-    return 0;
-}
-
-int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
-    std::string err;
-    if (pos.size() < 3) return host::UsageFault("customsize add: missing size name");
-    if (pos.size() < 5) return host::UsageFault("customsize add: needs NAME WIDTH LENGTH");
-    if (pos.size() > 5) return host::UsageFault("customsize add: unexpected argument '" + pos[5] + "'");
-    const std::string unit = args.Has("--unit") ? args.Option("--unit") : "mm";
-    if (err.empty() && unit != "mm" && unit != "inch") err = "customsize add: --unit is mm or inch, not '" + unit + "'";
-    PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "customsize add", h);
-    if (!err.empty()) return host::Fail(err);
-    EnsureListFolder(h.ctx);
-    const std::u16string name = Widen(pos[2]);
-    err = host::ListNameText("a size name", pos[2]);
-    if (!err.empty()) return host::Fail("customsize add: " + err);
-    // The name as the name setting keeps it: no longer than that, so it is
-    // never cut and always found again by the name it was added with.
-    const int limit = core::GetFreeSizeNameLimit(h.ctx);
-    if (limit <= 0) return host::Fail("customsize add: the model has no custom sizes");
-    std::vector<char> narrow(name.size() * 4 + 2, '\0');
-    core::WideToAnsi(narrow.data(), name.c_str(), int(narrow.size()));
-    if (name.empty() || std::strlen(narrow.data()) > size_t(limit))
-        return host::Fail("customsize add: a size name has 1 to " + std::to_string(limit) + " characters");
-    const int kind = unit == "mm" ? 1 : 2, places = unit == "mm" ? 1 : 2;
-    int64_t lengths[2];
-    const char* what[2] = {"width", "length"};
-    const uint16_t ids[2] = {sid::wdmFreeSizeWidth, sid::wdmFreeSizeLength};
-    for (int i = 0; i < 2; ++i) {
-        lengths[i] = ParseLength(pos[size_t(3 + i)], places);
-        if (lengths[i] < 0)
-            return host::Fail("customsize add: " + std::string(what[i]) + " '" + pos[size_t(3 + i)] + "' is not a length in " +
-                              unit + " (at most " + std::to_string(places) + " decimal" + (places > 1 ? "s" : "") + ")");
-        int32_t lo = 0, hi = 0;
-        if (core::GetCustomSizeLimitsInUnit(h.ctx, ids[i], kind, &lo, &hi) && hi > 0 &&
-            (lengths[i] < lo || lengths[i] > hi))
-            return host::Fail("customsize add: " + std::string(what[i]) + " " + pos[size_t(3 + i)] + " " + unit +
-                              " is outside " + Decimals(lo, places) + "-" + Decimals(hi, places) + " " + unit);
-    }
-    // The name check, the free entry and the write are one change of the
-    // list, made whole by the core under the settings-file lock.
-    int slot = -1;
-    switch (core::AddFreeSizeEntry(h.ctx, name.c_str(), core::LengthToDots(kind, uint32_t(lengths[0]), 1200),
-                                   core::LengthToDots(kind, uint32_t(lengths[1]), 1200), &slot)) {
-        case core::kListChangeDone: break;
-        case core::kListChangeExists:
-            return host::Fail("customsize add: printer '" + pos[1] + "' already has a custom size named '" + pos[2] + "'");
-        case core::kListChangeFull:
-            return host::Fail("customsize add: the custom size list is full (" + std::to_string(core::kUserFreeSizeCount) +
-                              " sizes); delete one first");
-        case core::kListChangeBadText:
-            return host::Fail("customsize add: a size name must not begin or end with a space");
-        default:
-            if (!core::FindContextSetting(h.ctx, sid::wdmFreeSizeName))
-                return host::Fail("customsize add: the model has no custom sizes");
-            return host::Fail("customsize add: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
-    }
-    std::printf("added        custom size '%s' %s x %s %s as entry %d (paper %u)\n", pos[2].c_str(), pos[3].c_str(),
-                pos[4].c_str(), unit.c_str(), slot,
-                unsigned(core::PaperIdOfFreeSizeSlot(slot, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx)));
-    return 0;
-}
-
-int CustomSizeDelete(const std::vector<std::string>& pos) {
-    std::string err;
-    if (pos.size() == 2) return host::UsageFault("customsize delete: missing size name");
-    if (pos.size() > 3) return host::UsageFault("customsize delete: unexpected argument '" + pos[3] + "'");
-    PrinterContextHolder h;
-    if (err.empty()) err = Open(pos, "customsize delete", h);
-    if (!err.empty()) return host::Fail(err);
-    int n = -1;
-    switch (core::DeleteFreeSizeEntry(h.ctx, Widen(pos[2]).c_str(), &n)) {
-        case core::kListChangeDone: break;
-        case core::kListChangeNotFound:
-            return host::Fail("customsize delete: printer '" + pos[1] + "' has no custom size named '" + pos[2] + "'");
-        default: return host::Fail("customsize delete: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
-    }
-    std::printf("deleted      custom size '%s' (entry %d)\n", pos[2].c_str(), n);
-    return 0;
-}
-
-int RunCustomSize(const host::Args& args) {
-    const std::vector<std::string> pos = args.Positional({"--unit"});
-    if (pos.empty()) return host::FailUsage("customsize");
-    if (LacksPrinter(pos, {"list", "add", "delete"})) return MissingPrinter("customsize", pos);
-    if (pos[0] == "list") return CustomSizeList(args, pos);
-    if (pos[0] == "add") return CustomSizeAdd(args, pos);
-    if (pos[0] == "delete") return CustomSizeDelete(pos);
-    return host::FailUsage("customsize", pos[0]);
-}
-
 }  // namespace
 
 VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; install the delivered ones",
@@ -558,22 +310,3 @@ VDLX_COMMAND("preset", "list, save, apply and delete a printer's presets; instal
              RunPreset,
              {{"list", "--json"}, {"save", "--comment= --set="}, {"apply", ""}, {"delete", ""},
               {"install", ""}, {"refresh", ""}});
-
-VDLX_COMMAND("stamp", "list a printer's stamps (watermarks)",
-             "usage: vdlx stamp list PRINTER [--json]\n"
-             "           the stamps kept for the printer's language: number and the stamp's texts\n",
-             RunStamp,
-             {{"list", "--json"}});
-
-VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes",
-             "usage: vdlx customsize list PRINTER [--json]\n"
-             "           the user's custom paper sizes: entry, name, size in mm and inch, paper id\n"
-             "       vdlx customsize add PRINTER NAME WIDTH LENGTH [--unit mm|inch]\n"
-             "           adds a custom size in the first free of the 10 entries (one without a\n"
-             "           name); WIDTH and LENGTH in mm (one decimal, the default) or inch (two\n"
-             "           decimals), within the model's custom-size limits\n"
-             "       vdlx customsize delete PRINTER NAME\n"
-             "           removes the custom size of that name: its entry stays, empty (no name,\n"
-             "           210 x 297 mm), free for the next size\n",
-             RunCustomSize,
-             {{"list", "--json"}, {"add", "--unit="}, {"delete", ""}});
