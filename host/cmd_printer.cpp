@@ -863,8 +863,8 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "       vdlx printer properties NAME  open the printer properties (the device sheet)\n"
              "           without a window: its permission, title and pages, and the\n"
              "           printer-level settings it stores at Apply and OK\n"
-             "       vdlx printer configure NAME [--print-area standard|maximum] [--view presets|tabs]\n"
-             "           [--user-id ID]  the printer configuration: each option given is kept as the\n"
+             "       vdlx printer configure NAME [--print-area standard|maximum] [--view presets|tabs] [--user-id ID]\n"
+             "           the printer configuration: each option given is kept as the\n"
              "           printer sheet's OK keeps it (the printer's device mode; the user ID, at most\n"
              "           8 letters and digits, also in its data); then the three as kept\n",
              RunPrinter,

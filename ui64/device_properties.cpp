@@ -147,7 +147,10 @@ LONG DeviceSheetDestroy(PropSheetUiInfo* info, DeviceSheet* sheet) {
     } else {
         sheet->result = 0;
     }
-    DestroyContext(ctx);
+    // The sheet's context is not parked for the next opening on this handle:
+    // it holds the sheet's own environment and whatever the user threw away
+    // or could not store, which the printer does not have.
+    DestroyContextCore(ctx, core::kReleaseDestroy);
     core::FreeMemory(sheet);
     info->UserData = 0;
     return 1;

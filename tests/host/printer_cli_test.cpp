@@ -378,7 +378,8 @@ TEST_F(PrinterCliTest, ErrorsExitWithOneLineMessage) {
         {"printer",
          "vdlx: printer: usage: vdlx printer add NAME --model FILE [--driver NAME] [--package DIR] | vdlx printer delete NAME | "
          "vdlx printer rename OLD NEW | vdlx printer list [--json] | vdlx printer data NAME [--json] | vdlx printer show NAME | "
-         "vdlx printer paths NAME | vdlx printer event NAME KIND | vdlx printer properties NAME\n",
+         "vdlx printer paths NAME | vdlx printer event NAME KIND | vdlx printer properties NAME | "
+         "vdlx printer configure NAME [--print-area standard|maximum] [--view presets|tabs] [--user-id ID]\n",
          2},
         {"printer list extra", "vdlx: printer list: unexpected argument 'extra'\n", 2},
         {"printer list --bogus", "vdlx: printer list: unknown option '--bogus'\n", 2},

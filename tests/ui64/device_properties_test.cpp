@@ -285,15 +285,19 @@ TEST_F(DeviceProperties, TheConfigurationIsKeptByTheOkOfWhoMayChangeThePrinter) 
         core::SetSettingValue(ctx, sid::rdmUIModeChange, 1);
         core::SetSettingText(ctx, core::FindContextSetting(ctx, sid::rdmUserID), TEXT("alice7"));
         EXPECT_EQ(Destroy(road.accepted), 1) << road.name;
-        core::PurgeContextCache(1);
-        core::PrinterContext* next = Context(printer_);
-        ASSERT_NE(next, nullptr);
+        // The sheet opened again on the same handle shows what is kept.
+        ASSERT_EQ(Init(road.administrator ? printer_ : user, road.administrator ? 0 : DPS_NOPERMISSION), 1);
+        core::PrinterContext* next = SheetContext();
         WCHAR userId[16] = {};
         core::GetSettingText(next, core::FindContextSetting(next, sid::rdmUserID), userId);
         EXPECT_EQ(core::GetSettingValue(next, sid::rdmExtPrintArea) == 2, road.kept) << road.name;
         EXPECT_EQ(core::GetSettingValue(next, sid::rdmUIModeChange) == 1, road.kept) << road.name;
         EXPECT_EQ(std::u16string(userId) == u"alice7", road.kept) << road.name;
+        EXPECT_EQ(Destroy(false), 1);
         // The printer's data holds the user ID the device modes handed out take.
+        core::PurgeContextCache(1);
+        next = Context(printer_);
+        ASSERT_NE(next, nullptr);
         core::SetSettingText(next, core::FindContextSetting(next, sid::rdmUserID), TEXT(""));
         ui::LoadUserInfoItems(next, 0x8);
         core::GetSettingText(next, core::FindContextSetting(next, sid::rdmUserID), userId);

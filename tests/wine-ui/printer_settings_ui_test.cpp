@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
 #include "tests/wine-ui/preferences_harness.h"
 #include "tests/wine-ui/presets_refreshed.h"
 
@@ -150,6 +153,21 @@ TEST_P(PrinterConfiguration, KeepsWhatItsOkAndTheSheetsOkAccept) {
     ASSERT_TRUE(wineui::PressDialogButton(config, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));
     ASSERT_TRUE(s.WaitClosed());
+    // The printer keeps them: its default device mode, which the printing
+    // preferences start from (a handle and a context of their own), has them.
+    const std::vector<BYTE> dm = wineui::PrinterDefaults(kPrinterName);
+    auto at = [&](uint16_t id) {
+        const core::StaticSettingDescriptor* d = core::FindStaticSetting(id);
+        return d ? core::GetSettingAddress(const_cast<BYTE*>(dm.data()), dm.size(), d) : nullptr;
+    };
+    const BYTE *area = at(core::sid::rdmExtPrintArea), *view = at(core::sid::rdmUIModeChange),
+               *user = at(core::sid::rdmUserID);
+    ASSERT_TRUE(area && view && user) << "the printer's default device mode is " << dm.size() << " bytes";
+    EXPECT_EQ(*area == 2, road.kept);
+    EXPECT_EQ(*view == 1, road.kept);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(user), strnlen(reinterpret_cast<const char*>(user), 9)) ==
+                  "alice7",
+              road.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PrinterConfiguration, ::testing::ValuesIn(kConfigurationRoads),
@@ -189,7 +207,9 @@ HWND AddProfile(PreferencesSession& s, HWND matching, const std::string& name) {
 // the printing preferences lists. A second entry of a name the list holds
 // is refused with a message, the add dialog staying open.
 TEST_F(PrinterSettings, AColourProfileIsKeptAtAddAndItsNameOnlyOnce) {
-    const WString name = L"Office proof";
+    // The list lives in the data files of the Wine prefix, which a test run
+    // before may have left an entry in: the name is one of this run's own.
+    const WString name = L"Proof " + std::to_wstring(GetTickCount() % 1000000);
     {
         PreferencesSession s;
         HWND matching = OpenColourMatching(s);

@@ -241,6 +241,7 @@ set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "w
 # printer's preset list refreshed with the core.
 target_link_libraries(wine_ui_device_sheet_test PRIVATE common)
 target_link_libraries(wine_ui_feature_dialogs_ui_test PRIVATE common)
+target_link_libraries(wine_ui_printer_settings_ui_test PRIVATE common)
 
 # The preset list through the printing preferences: the harness and the core
 # (the test stores presets for its printer as the product does). It installs
