@@ -1,6 +1,6 @@
-// vdlx setting show ID|NAME, vdlx symbol show NAME|NUMBER, vdlx option show KEYWORD:
-// the settings store's static tables as a person reads them; and the group
-// "setting" with its other verbs (check, save, load, copy; setting_verbs.h).
+// vdlx setting show ID|NAME: a setting of the settings store's static table as
+// a person reads it; and the group "setting" with its other verbs (check,
+// save, load, copy; setting_verbs.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,14 +16,30 @@ std::string Narrow(const WCHAR* w) { return host::Narrow(w, "-"); }
 
 using host::Widen;
 
-// A whole decimal number in 0..65535, else -1.
-long ParseNumber(const std::string& s) {
+}  // namespace
+
+namespace host {
+
+long ParseTableNumber(const std::string& s) {
     if (s.empty() || s.size() > 5) return -1;
     for (char c : s)
         if (c < '0' || c > '9') return -1;
     long v = std::strtol(s.c_str(), nullptr, 10);
     return v <= 65535 ? v : -1;
 }
+
+std::string SymbolText(unsigned symbol) {
+    if (symbol == 0) return "0 (none)";
+    const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(symbol));
+    return std::to_string(symbol) + (s ? std::string(" ") + s->name : std::string());
+}
+
+}  // namespace host
+
+namespace {
+
+using host::ParseTableNumber;
+using host::SymbolText;
 
 const char* TypeText(unsigned code) {
     switch (code) {
@@ -49,12 +65,6 @@ const char* AreaText(unsigned area) {
     }
 }
 
-std::string SymbolText(unsigned symbol) {
-    if (symbol == 0) return "0 (none)";
-    const core::SymbolEntry* s = core::FindSymbolById(std::uint16_t(symbol));
-    return std::to_string(symbol) + (s ? std::string(" ") + s->name : std::string());
-}
-
 std::string OptionText(std::uint16_t setting, std::uint16_t option) {
     if (option == core::kNoOption) return "none";
     std::string t = std::to_string(option);
@@ -65,7 +75,7 @@ std::string OptionText(std::uint16_t setting, std::uint16_t option) {
 
 int ShowSetting(const std::string& what) {
     const core::StaticSettingDescriptor* d = nullptr;
-    long n = ParseNumber(what);
+    long n = ParseTableNumber(what);
     if (n > 0) {
         d = core::FindStaticSetting(std::uint16_t(n));
         if (d != nullptr && d->id != std::uint64_t(n)) d = nullptr;  // positions 1601-2042 are not ids
@@ -120,52 +130,6 @@ int RunSetting(const host::Args& args) {
     return ShowSetting(pos[1]);
 }
 
-int RunSymbol(const host::Args& args) {
-    auto pos = args.Positional();
-    if (pos.empty()) return host::FailUsage("symbol");
-    if (pos[0] != "show") return host::FailUsage("symbol", pos[0]);
-    if (pos.size() != 2) return host::FailUsage("symbol", "show");
-    long n = ParseNumber(pos[1]);
-    const core::SymbolEntry* s =
-        n >= 0 ? core::FindSymbolById(std::uint16_t(n)) : core::FindSymbolByName(pos[1].c_str());
-    if (s == nullptr) return host::Fail("symbol show: unknown symbol '" + pos[1] + "'");
-    std::printf("symbol %u %s\n", unsigned(s->symbol), s->name);
-    if (s->settingId != 0) {
-        const core::StaticSettingDescriptor* d = core::FindStaticSetting(std::uint16_t(s->settingId));
-        std::printf("  setting     %d %s\n", s->settingId, d && d->name ? Narrow(d->name).c_str() : "(no name)");
-    } else {
-        std::printf("  setting     0 (none)\n");
-    }
-    if (const core::MessageEntry* m = core::FindMessage(s->symbol))
-        std::printf("  message     string %u\n", unsigned(m->stringId));
-    return 0;
-}
-
-int RunOption(const host::Args& args) {
-    auto pos = args.Positional();
-    if (pos.empty()) return host::FailUsage("option");
-    if (pos[0] != "show") return host::FailUsage("option", pos[0]);
-    if (pos.size() != 2) return host::FailUsage("option", "show");
-    const std::string& kw = pos[1];
-    int shown = 0;
-    auto list = [&](const core::OptionListItem* rows, int count, int table) {
-        for (int i = 0; i < count; ++i) {
-            const core::OptionListItem& r = rows[i];
-            if (kw != r.keyword) continue;
-            if (shown++ == 0) std::printf("option %s\n", kw.c_str());
-            const core::StaticSettingDescriptor* d =
-                r.settingId > 0 ? core::FindStaticSetting(std::uint16_t(r.settingId)) : nullptr;
-            std::printf("  table %d row %d: setting %d %s, symbol %s, option %u, flag %u, stored %u\n", table, i,
-                        r.settingId, d ? Narrow(d->name).c_str() : "-", SymbolText(unsigned(r.symbol)).c_str(),
-                        unsigned(r.option), unsigned(r.flag), unsigned(r.stored));
-        }
-    };
-    list(core::kOptionTable1, core::kOptionTable1Count, 1);
-    list(core::kOptionTable2, core::kOptionTable2Count, 2);
-    if (shown == 0) return host::Fail("option show: unknown keyword '" + kw + "'");
-    return 0;
-}
-
 }  // namespace
 
 VDLX_COMMAND("setting", "show and check a setting; save a printer's settings into a settings file and load them",
@@ -201,11 +165,3 @@ VDLX_COMMAND("setting", "show and check a setting; save a printer's settings int
              RunSetting,
              {{"show", ""}, {"check", ""}, {"save", "--section= --set="}, {"load", "--section= --module="},
               {"copy", ""}});
-VDLX_COMMAND("symbol", "show a symbol of the model-description vocabulary",
-             "usage: vdlx symbol show NAME|NUMBER   symbol number, name, setting and message string\n",
-             RunSymbol,
-             {{"show", ""}});
-VDLX_COMMAND("option", "show the option-name rows of a keyword",
-             "usage: vdlx option show KEYWORD   every row of the keyword in both option tables\n",
-             RunOption,
-             {{"show", ""}});

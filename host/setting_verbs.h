@@ -1,8 +1,11 @@
 // The verbs of "vdlx setting" that live in files of their own beside the
 // group's cmd_setting.cpp: the check of one value on a printer
 // (cmd_setting_check.cpp), and the settings file's save, load and copy
-// (cmd_setting_file.cpp).
+// (cmd_setting_file.cpp); and what the views of the static tables
+// (setting, symbol and option show) share.
 #pragma once
+
+#include <string>
 
 #include "host/cli.h"
 
@@ -20,5 +23,11 @@ int RunSettingCheck(const Args& args);
 // a delivered preset file copied into the printer's copy of it (see the
 // group's usage). Exit status 0, or 1 with a one-line error.
 int RunSettingFile(const Args& args);
+
+// What "setting show" shares with "symbol show" and "option show": a whole
+// decimal number in 0..65535 (else -1), and a symbol as its number and name
+// ("0 (none)" for none).
+long ParseTableNumber(const std::string& s);
+std::string SymbolText(unsigned symbol);
 
 }  // namespace host
