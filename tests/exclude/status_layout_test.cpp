@@ -336,7 +336,7 @@ TEST_F(LayoutModelTest, DisabledCoverTypeIsRefusedForItsTray) {
                 "*ZKT_IDC_COVER_CHOICE_TRAY: IDList { IDS_SOURCE_TRAY1 IDS_SOURCE_MANUAL }\n"
                 "*DefaultZKT_IDC_COVER_CHOICE_TRAY: IDS_SOURCE_TRAY1\n*CloseUI\n"
                 "*Judge 41=CoverFromBypass: (ZKT_IDC_COVER_CHOICE_TRAY == IDS_SOURCE_MANUAL)\n"
-                "*Item 5=CoverItems: { IDC_COVER_RADIO_DPRINT NULL CoverFromBypass NULL }\n"
+                "*Item 6=CoverItems: { IDC_COVER_RADIO_DPRINT NULL CoverFromBypass NULL }\n"
                 "*Exclusive: {\n  { ZKT_RADIOLIST_9 NULL NULL CoverItems NULL NULL NULL NULL }\n}\n");
     const int32_t h = Open("P1", 19);
     ASSERT_NE(h, 0);

@@ -329,8 +329,8 @@ TEST_F(SettingsSummaryTest, LimitationDialogSections) {
     RegCloseKey(key);
     const std::u16string more = Summary(&kLimitationSummaryLines);
     // The custom size captions carry their decoration, the size.
-    EXPECT_NE(more.find(Join({u"Paper Size: 751", u"Custom Paper Size(0.0 x 0.0mm)", u"  Tray: 0",
-                              u"  Orientation: 0", u"Print Size: 751", u"Custom Print Size(0.0 x 0.0mm)", u"  Tray: 0",
+    EXPECT_NE(more.find(Join({u"Paper Size: Custom Size", u"Custom Paper Size(0.0 x 0.0mm)", u"  Tray: 0",
+                              u"  Orientation: 0", u"Print Size: Custom Size", u"Custom Print Size(0.0 x 0.0mm)", u"  Tray: 0",
                               u"  Orientation: 0",
                               u"Copies: 0", u"Stored Print User ID: ", u"Document Name: ", u"Shared: 0",
                               u"Billing Code: ", u"Scaling: 0"})),
