@@ -22,7 +22,8 @@ inline ::testing::AssertionResult BypassDuplexModel(std::string* model) {
     constexpr const char* kDuplexRowFromBypass =
         "  ZKT_IDC_EDIT_CHOICE_DUPLEX NoDuplexUnit NoDuplexHere NULL DuplexWarning DropDuplex LeaveBypass "
         "BypassTray\r\n";
-    constexpr const char* kLastJudge = "*Judge 22=NoDuplexUnit: (ZKT_OptSupportDuplex == 0)\r\n";
+    constexpr const char* kLastJudge =
+        "*Judge 22=NoDuplexUnit: ((ZKT_OptSupportDuplex == 0) || (ZKT_OptionDuplex == 0))\r\n";
     constexpr const char* kBypassJudge = "*Judge 23=NoDuplexHere: (DuplexBlocked || BypassTray)\r\n";
     *model = SampleModelText();
     if (model->empty()) return ::testing::AssertionFailure() << "the sample model cannot be read";

@@ -58,8 +58,8 @@ TEST_F(WineFirstUse, ThePrinterAddedThroughTheSpoolerIsInitialised) {
     WCHAR section[64] = {};
     EXPECT_GT(GetPrivateProfileSectionW(kPrinterName, section, 64, dataIni.c_str()), 0u);
 
-    // The duplex unit and the colour of the sample model.
-    EXPECT_EQ(DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_DUPLEX, nullptr, nullptr), 0);
+    // The duplex unit (installed on the sample) and the colour of the sample model.
+    EXPECT_EQ(DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_DUPLEX, nullptr, nullptr), 1);
     EXPECT_EQ(DeviceCapabilitiesW(kPrinterName, L"LPT1:", DC_COLORDEVICE, nullptr, nullptr), 1);
 
     // The device mode the spooler stored is this driver's whole one.
