@@ -4,6 +4,7 @@
 #   make test           configure, build, run every test through CTest: the Linux
 #                       tests (make test-linux), then the Windows ones (make test-windows)
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
+#   make fuzz-seeds     every fuzzer built (clang) and run for a few seconds
 #   make check-readme   runs the README's command blocks in order in an empty
 #                       scratch folder, as a reader pastes them (CI runs it
 #                       after make test)
@@ -28,7 +29,7 @@ SCREENSHOT_DIR ?= docs/screenshots
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-linux test-sanitize test-windows check-readme bench fuzz windows test-windows-load screenshots clean
+.PHONY: all deps build demo test test-linux test-sanitize fuzz-seeds test-windows check-readme bench fuzz windows test-windows-load screenshots clean
 
 all: build
 
@@ -75,15 +76,17 @@ test-linux: build
 # path. Turning the interceptor off leaves the leak check itself on.
 SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 
-# Built with clang, the fuzzers' compiler, and with the fuzzers (fuzz/), whose
-# tests run each one for a few seconds from its seeds. Warnings are errors in
-# the GCC builds (make test); clang's own warnings are shown here, not fatal.
 test-sanitize: deps
-	@./tools/install-deps.sh --fuzz
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_FUZZERS=ON -DVDLX_WERROR=OFF \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)
+
+# Every fuzzer built (clang, fuzz/) and run for a few seconds over its corpus
+# (FUZZ_SECONDS, default 3): CI's check that each fuzzer builds and takes its
+# seeds. Fails naming every fuzzer that did not build or stopped on a crash.
+fuzz-seeds:
+	@./tools/install-deps.sh --fuzz
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-3} JOBS=$(JOBS) ./fuzz/run.sh
 
 # The README's command blocks (tools/check-readme.sh): they build the host
 # tool through make demo in $(BUILD), then run it.
