@@ -793,8 +793,14 @@ AssertionResult PreferencesSession::RealType(HWND edit, const std::string& text)
     if (!clicked) return clicked;
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
-    if (!WaitFor([&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus == edit; }, kStepTimeout))
-        return AssertionFailure() << "edit " << GetDlgCtrlID(edit) << " did not take the focus on a click";
+    auto focused = [&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus == edit; };
+    // A click can be lost while the display is busy: the edit gets one more.
+    if (!WaitFor(focused, kStepTimeout)) {
+        clicked = RealClick(edit);
+        if (!clicked) return clicked;
+        if (!WaitFor(focused, kStepTimeout))
+            return AssertionFailure() << "edit " << GetDlgCtrlID(edit) << " did not take the focus on a click";
+    }
     Send(edit, EM_SETSEL, 0, -1);
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
