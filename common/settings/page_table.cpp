@@ -175,7 +175,7 @@ ControlDescriptor kRows1005[] = {
     Row(781 /*ZKT_IDC_OTHERS_BUTTON_MAINTENANCE*/, 2114, kKindButton, 0, 0, 0, 0x0),
     Row(782 /*ZKT_IDC_OTHERS_BUTTON_PRESETSAVE*/, 2115, kKindButton, 0, 0, 0, 0x0),
     Row(793 /*ZKT_IDC_OTHERS_CHOICE_REVERSAL*/, 3422, kKindCheck, 0, 0, 0, 0x0),
-    Row(792 /*ZKT_IDC_OTHERS_CHOICE_EMFSPOOL*/, 3423, kKindCheck, 0, 0, 0, 0x0),
+    Row(792 /*ZKT_IDC_OTHERS_CHOICE_EMFSPOOL*/, 2478, kKindCheck, 0, 0, 0, 0x0),
     Row(789 /*ZKT_IDC_OTHERS_CHOICE_APPLICATIONSORT*/, 3424, kKindCheck, 0, 0, 0, 0x0),
     Row(799 /*ZKT_IDC_OTHERS_CHOICE_EMULATION*/, 2117, kKindCombo, 0, 0, 0, 0x0),
     Row(796 /*ZKT_IDC_OTHERS_BUTTON_SAVE*/, 3241, kKindButton, 0, 0, 0, 0x0),

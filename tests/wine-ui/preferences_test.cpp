@@ -505,7 +505,7 @@ TEST_F(Preferences, OnlyWhatTheModelDescribesCanBeUsed) {
         {L"Quality", L"Fast", 0, true},
         {L"Quality", L"Use a quality set of my own", 0, true},
         {L"Others", L"Print in reverse order", 0, true},
-        {L"Others", L"Spool in EMF", 0, true},
+        {L"Others", L"Spool in EMF", 0, false},  // hidden: every merge spools in EMF
         {L"Others", L"Let the application collate", 0, true},
         {L"Others", L"Emulation:", 1, true},
         {L"Others", L"Settings file", 1, true},  // its Save... button

@@ -38,6 +38,14 @@ class C:
         self.extra = extra
 
 
+def named(cid, *args, **kw):
+    """A control whose id the engine's code names, in a place where the list
+    used to count one: the counted id is still drawn and left unused, so
+    every id counted after it stays as it was."""
+    next(_free)
+    return C(cid, *args, **kw)
+
+
 class Page:
     def __init__(self, pid, name, title, flags, body, buttons=None, size=(252, 218)):
         self.pid, self.name, self.title, self.flags, self.body = pid, name, title, flags, body
@@ -215,7 +223,9 @@ PAGES = [
     Page(1005, 'ZKT_IDD_OTHERS', 'Others', 0x11, [
         preset_area(I + 'OTHERS', 2109, 2391, 2114, 2115),
         ('check', C(None, I + 'OTHERS_CHOICE_REVERSAL', CHECK, 'Print in reverse order'),
-         C(None, I + 'OTHERS_CHOICE_EMFSPOOL', CHECK, 'Spool in EMF'),
+         # 2478: the engine's rule hides this box whenever the model describes
+         # EMF spooling, which every merge turns on.
+         named(2478, I + 'OTHERS_CHOICE_EMFSPOOL', CHECK, 'Spool in EMF'),
          C(None, I + 'OTHERS_CHOICE_APPLICATIONSORT', CHECK, 'Let the application collate')),
         ('row', 'Emulation:', C(2117, I + 'OTHERS_CHOICE_EMULATION', COMBO)),
         ('group', 'Settings file', [

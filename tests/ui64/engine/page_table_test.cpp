@@ -19,6 +19,7 @@
 #include "common/context/hooks.h"
 #include "common/settings/setting_table.h"
 #include "tests/support/machine_fixture.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/ui_context.h"
 
@@ -346,6 +347,8 @@ const std::vector<std::tuple<std::uint16_t, std::uint16_t, const char*>> kNamedC
     {pid::kDialogMargin, cid::kMarginStaticPoint, "ZKT_IDC_MARGIN_STATIC_POINT"},
     {pid::kOthers, cid::kOthersButtonSave, "ZKT_IDC_OTHERS_BUTTON_SAVE"},
     {pid::kOthers, cid::kOthersButtonRestore, "ZKT_IDC_OTHERS_BUTTON_RESTORE"},
+    // The rule that always hides it names the EMF spooling box by this id.
+    {pid::kOthers, ui::kAlwaysHiddenControl, "ZKT_IDC_OTHERS_CHOICE_EMFSPOOL"},
 };
 
 PageDescriptor* Page(int id) { return core::FindPage(&ui::kModulePageTable, std::int16_t(id)); }
