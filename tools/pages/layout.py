@@ -81,16 +81,30 @@ class Child:
         self.x, self.y, self.w, self.h, self.style, self.row = x, y, w, h, style, row
 
 
-def ctl_child(c, x, y, w, h, first_radio=False):
+def ctl_child(c, x, y, w, h):
     cls, style, _ = KIND_CLASS[c.kind]
     style |= WS_CHILD | WS_VISIBLE
-    if c.kind == 41 and first_radio:
-        style |= WS_GROUP | WS_TABSTOP
     if c.style:
         style |= c.style
     if c.kind in (43, 48):
         h = max(h, 96)  # the dropped list
     return Child(cls, c.text, c.cid, x, y, w, h, style, c)
+
+
+def group_radio_lists(kids):
+    """A radio list (the radios of one symbol that follow each other, in as
+    many rows as it is laid out in) is one group of the dialog manager:
+    WS_GROUP and WS_TABSTOP on its first radio only (checking a radio moves
+    the tab stop to it), and WS_GROUP on the control after the list, where
+    the arrow keys' walk through the list's radios ends."""
+    previous = None
+    for k in kids:
+        radio = k.row is not None and k.row.kind == 41
+        if radio and not (previous and previous.row.sym == k.row.sym):
+            k.style |= WS_GROUP | WS_TABSTOP
+        elif not radio and previous:
+            k.style |= WS_GROUP
+        previous = k if radio else None
 
 
 def layout(page):
@@ -142,7 +156,7 @@ def layout(page):
                 ctls = it[1:]
                 each = (width - 3 * (len(ctls) - 1)) // len(ctls)
                 for n, c in enumerate(ctls):
-                    kids.append(ctl_child(c, x0 + n * (each + 3), y + 1, each, 10, first_radio=(n == 0)))
+                    kids.append(ctl_child(c, x0 + n * (each + 3), y + 1, each, 10))
                 y += LINE
             elif kind == 'tall':
                 c, n = it[1], it[2]
@@ -192,6 +206,7 @@ def layout(page):
         limit = H - M
     if y - (LINE - CH) > limit:
         raise SystemExit('page %d: the controls need %d DLU, the template has %d' % (page.pid, y, limit))
+    group_radio_lists(kids)
     return kids
 
 

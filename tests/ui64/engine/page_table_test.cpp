@@ -697,6 +697,48 @@ TEST_F(PageTemplates, DialogsAreCentredAndSpinnersSitAgainstTheirEdits) {
     EXPECT_NE(wait.style & kDsCenter, 0u);
 }
 
+// A radio list (the radios of one symbol that follow each other, however
+// many rows they take) is one group of the dialog manager: Tab reaches it at
+// its one tab stop, and the arrow keys walk its radios up to the next
+// WS_GROUP, which the control after the list carries. The Quality page's
+// four print modes in two rows are one list.
+TEST_F(PageTemplates, ARadioListIsOneGroupOfTheDialogManager) {
+    constexpr std::uint32_t kGroup = 0x20000, kTabStop = 0x10000;
+    const core::PageTable& t = ui::kModulePageTable;
+    std::map<int, std::vector<int>> lists;  // first radio: the list's radios
+    for (int i = 0; i < t.count; ++i) {
+        const PageDescriptor& p = t.items[i];
+        if (p.flags & core::kPageFileDialogs) continue;  // no template of its own
+        Template tpl;
+        ASSERT_TRUE(Load(p.pageId, &tpl)) << p.pageId;
+        auto radioSymbol = [&](const Item& item) -> int {
+            const core::ControlDescriptor* row =
+                item.id > 0 ? core::FindControl(&t, const_cast<PageDescriptor*>(&p), std::int16_t(item.id)) : nullptr;
+            return row && row->kind == ui::kKindRadio ? row->symbol : 0;
+        };
+        int listSymbol = 0, first = 0;
+        for (const Item& item : tpl.items) {
+            const int symbol = radioSymbol(item);
+            const std::string where = std::to_string(p.pageId) + "/" + std::to_string(item.id);
+            if (symbol && symbol == listSymbol) {
+                EXPECT_EQ(item.style & (kGroup | kTabStop), 0u) << where << " splits its radio list";
+                lists[p.pageId * 10000 + first].push_back(item.id);
+                continue;
+            }
+            if (symbol) {
+                EXPECT_EQ(item.style & (kGroup | kTabStop), kGroup | kTabStop) << where << " starts no group";
+                first = item.id;
+                lists[p.pageId * 10000 + first].push_back(item.id);
+            } else if (listSymbol) {
+                EXPECT_NE(item.style & kGroup, 0u) << where << " after a radio list starts no group";
+            }
+            listSymbol = symbol;
+        }
+    }
+    EXPECT_EQ(lists[pid::kPrintQuality * 10000 + cid::kPrintQualityRadioDefault],
+              (std::vector<int>{2122, 2126, 2127, 2128}));
+}
+
 TEST_F(PageTemplates, PleaseWaitTemplateHasItsTextItem) {
     Template tpl;
     ASSERT_TRUE(Load(4006, &tpl));
