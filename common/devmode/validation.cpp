@@ -55,9 +55,15 @@ const NumericValueBlock* RangeOf(const FeatureNode* f) {
 
 // The value-map step of the list checks: false when the map does not know the
 // stored value; *option is the option value, *translated the map's answer (0
-// without a map).
-bool MapStoredValue(PrinterContext* ctx, const SettingDescriptor* d, int32_t value, uint32_t* option,
-                    uint32_t* translated) {
+// without a map). The two blocks of an orientation-dependent map give a
+// stored value a pair of options, one position drawn for a portrait and one
+// for a landscape sheet. A model may list one option of the pair only (the
+// samples list the portrait staple and punch positions): that option stands
+// for the position in either orientation, as the pages' lists show and store
+// it, so the option read through the active block is replaced by its listed
+// pair.
+bool MapStoredValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature, int32_t value,
+                    uint32_t* option, uint32_t* translated) {
     if (!HasValueMap(d)) {
         *option = uint32_t(value);
         *translated = 0;
@@ -65,6 +71,10 @@ bool MapStoredValue(PrinterContext* ctx, const SettingDescriptor* d, int32_t val
     }
     uint32_t o = StoredToOptionValue(ctx, d, uint32_t(value));
     if (o == uint32_t(value) && !IsMappedStoredValue(ctx, d, uint32_t(value))) return false;
+    if (feature->optionData && !IsValueInList(feature, o)) {
+        const uint32_t paired = PairedOptionValue(ctx, d, uint32_t(value));
+        if (paired != 0 && IsValueInList(feature, paired)) o = paired;
+    }
     *option = o;
     *translated = o;
     return true;
@@ -277,7 +287,7 @@ int JudgeSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterC
     const uint16_t shape = feature ? TypeShape(feature->type) : 0;
     if (feature && IsCheckedListType(shape)) {
         uint32_t option = 0, translated = 0;
-        if (!MapStoredValue(ctx, d, value, &option, &translated)) {
+        if (!MapStoredValue(ctx, d, feature, value, &option, &translated)) {
             result = kValueRefused;
         } else if (!feature->optionData) {
             result = translated == 0 ? kValueRefused : kValueAllowed;
@@ -327,7 +337,7 @@ int CheckSettingValueQuiet(SettingDescriptor* d, uint16_t id, int32_t value, Pri
     const uint16_t shape = feature ? TypeShape(feature->type) : 0;
     if (feature && IsCheckedListType(shape)) {
         uint32_t option = 0, translated = 0;
-        if (!MapStoredValue(ctx, d, value, &option, &translated)) return kValueRefused;
+        if (!MapStoredValue(ctx, d, feature, value, &option, &translated)) return kValueRefused;
         if (!feature->optionData) return translated == 0 ? kValueRefused : kValueAllowed;
         if (!IsValueInList(feature, option) || IsOptionHidden(feature, uint16_t(option), ctx)) return kValueRefused;
         return kValueAllowed;

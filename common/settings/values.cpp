@@ -325,6 +325,14 @@ int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_
     return 0;
 }
 
+uint32_t PairedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored) {
+    const ValueMapEntry* e = InactiveBlock(ctx, d);
+    if (!e) return 0;
+    for (; e->option != 0; ++e)
+        if (e->stored == stored && e->option != kNoOption) return e->option;
+    return 0;
+}
+
 BYTE* GetSettingText(PrinterContext* ctx, const SettingDescriptor* d, WCHAR* buffer) {
     if (!ctx || !d || !buffer) return nullptr;
     BYTE* p = GetContextSettingAddress(ctx, d);

@@ -93,6 +93,11 @@ private:
 uint32_t StoredToOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
 uint32_t OptionToStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t option);
 int IsMappedStoredValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
+// The pair of the option StoredToOptionValue answers: the option that the
+// block of those four maps that is not active gives the stored value (the
+// same position drawn for the other orientation). 0 for a map of one block
+// and for a stored value that block has no option for.
+uint32_t PairedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, uint32_t stored);
 
 // Text of a text setting into buffer, which must hold the setting's size in
 // wide characters (the setting's byte size for 8-bit text, half of it for wide

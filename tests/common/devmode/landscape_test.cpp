@@ -1,7 +1,8 @@
 // Landscape device modes on the sample office printer: the binding, punch and
 // staple settings translate through the landscape block of their value maps,
 // a merge that turns the page keeps valid stored values (and turns the job's
-// page in dots), and turning it back restores the device mode it started
+// page in dots), a position the model lists for one orientation only is kept
+// through the turn, and turning it back restores the device mode it started
 // from.
 #include <gtest/gtest.h>
 
@@ -47,10 +48,13 @@ constexpr uint32_t kDupTopLandscape = 6343;    // IDB_E_DUP_T_L
 constexpr uint32_t kPunLeftPortrait = 6395;    // IDB_E_PUN_L_P
 constexpr uint32_t kPunTopPortrait = 6396;     // IDB_E_PUN_T_P
 constexpr uint32_t kPunLeftLandscape = 6401;   // IDB_E_PUN_L_L
+constexpr uint32_t kPunTopLandscape = 6403;    // IDB_E_PUN_T_L
 constexpr uint32_t kStp1LPortrait = 6901;      // IDB_E_STP_1L_P
 constexpr uint32_t kStp1RPortrait = 6903;      // IDB_E_STP_1R_P
 constexpr uint32_t kStp1LLandscape = 6902;     // IDB_E_STP_1L_L
+constexpr uint32_t kStp1RLandscape = 6904;     // IDB_E_STP_1R_L
 constexpr uint32_t kStp2TPortrait = 6362;      // IDB_E_STP_2T_P
+constexpr uint32_t kStp2TLandscape = 6384;     // IDB_E_STP_2T_L
 constexpr uint32_t kLay4APortrait = 6249;      // IDB_E_LAY_4A_P
 constexpr uint32_t kLay4ALandscape = 6292;     // IDB_E_LAY_4A_L
 
@@ -139,38 +143,41 @@ TEST_F(LandscapeDevmode, PortraitLandscapePortraitRoundTrip) {
     EXPECT_EQ(Own(), landscape);
 }
 
-TEST_F(LandscapeDevmode, PortraitChoicesTheModelDoesNotOfferInLandscapeFallBackToValidDefaults) {
-    // The sample model offers only the portrait pictures of punch and staple:
-    // in landscape a choice other than the default is refused and the
-    // setting goes back to the model default, which must still be a stored
-    // value of the landscape block (not the option number of the default).
-    // Its duplex types have their landscape options, so a binding side is
-    // kept through the turn and back.
+TEST_F(LandscapeDevmode, PortraitChoicesStandForTheirLandscapePairsThroughTheTurn) {
+    // The sample model lists only the portrait pictures of punch and staple:
+    // each stands for its position in either orientation, as the pages'
+    // lists show it. A choice turned to landscape keeps its stored value,
+    // which reads as the landscape picture of the position (whose pair is
+    // the listed one), and turned back reads as the portrait choice again.
+    // The duplex types have their landscape options in the model, and a
+    // binding side is kept the same way.
     struct Case {
         uint16_t id;
-        uint32_t portraitOption, portraitStored;
-        uint32_t landscapeStored, landscapeOption, defaultOption;
+        uint32_t portraitOption, stored, landscapeOption;
     } const cases[] = {
-        {kDuplexType, kDupRightPortrait, 2, 2, kDupRightLandscape, kDupRightPortrait},
-        {kDuplexType, kDupTopPortrait, 1, 1, kDupTopLandscape, kDupTopPortrait},
-        {kPunchType, kPunTopPortrait, 1, 3, kPunLeftLandscape, kPunLeftPortrait},
-        {kStapleType, kStp1RPortrait, 49, 50, kStp1LLandscape, kStp1LPortrait},
-        {kStapleType, kStp2TPortrait, 65, 50, kStp1LLandscape, kStp1LPortrait},
+        {kDuplexType, kDupRightPortrait, 2, kDupRightLandscape},
+        {kDuplexType, kDupTopPortrait, 1, kDupTopLandscape},
+        {kPunchType, kPunTopPortrait, 1, kPunTopLandscape},
+        {kStapleType, kStp1RPortrait, 49, kStp1RLandscape},
+        {kStapleType, kStp2TPortrait, 65, kStp2TLandscape},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "setting " << c.id << " option " << c.portraitOption);
         ASSERT_EQ(SetSettingValue(open_, kOrientation, 1), 1);
         ASSERT_EQ(SetSettingOptionValue(open_, c.id, c.portraitOption), 1);
-        ASSERT_EQ(Stored(c.id), c.portraitStored);
+        ASSERT_EQ(Stored(c.id), c.stored);
         MergeTurned(Own(), 2);
-        EXPECT_EQ(Stored(c.id), c.landscapeStored);
+        EXPECT_EQ(Stored(c.id), c.stored);
         EXPECT_EQ(Option(c.id), c.landscapeOption);
+        EXPECT_EQ(PairedOptionValue(open_, FindContextSetting(open_, c.id), c.stored), c.portraitOption);
         EXPECT_EQ(Mapped(c.id), 1);
-        // Back to portrait: the portrait picture of the default.
         MergeTurned(Own(), 1);
-        EXPECT_EQ(Mapped(c.id), 1);
-        EXPECT_EQ(Option(c.id), c.defaultOption);
+        EXPECT_EQ(Stored(c.id), c.stored);
+        EXPECT_EQ(Option(c.id), c.portraitOption);
+        EXPECT_EQ(PairedOptionValue(open_, FindContextSetting(open_, c.id), c.stored), c.landscapeOption);
     }
+    // A setting of one block has no pairs.
+    EXPECT_EQ(PairedOptionValue(open_, FindContextSetting(open_, 95), 2), 0u);  // rdmShiftDir
 }
 
 TEST_F(LandscapeDevmode, OptionOfTheOtherOrientationStoresTheSharedValue) {
