@@ -304,6 +304,12 @@ void StoreDocument(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD f
     // check of its order unchanged when the application merges it again.
     core::MatchNupKindAndOrder(ctx, core::NupLead::kKind);
     core::SyncDevmodeFromSettings(ctx->devmode, ctx, syncKind);
+    // Collation is what the sheet shows: the Collate box writes the sort
+    // setting, and the public field follows it. The output keeps the
+    // context's field when the application's input named one, and a later
+    // merge of the output takes the sort setting from it, so a field left
+    // from the input would undo the user's choice.
+    SetCollate(ctx->devmode, ctx);
     WriteOutputDevmode(ctx, input, output, fMode);
     core::SaveDocumentSettings(ctx->printer, ctx);
 }
