@@ -826,6 +826,57 @@ AssertionResult PreferencesSession::RealCheck(HWND box) {
     return AssertionSuccess();
 }
 
+namespace {
+
+AssertionResult SendKeyInputs(std::vector<INPUT>& inputs) {
+    if (inputs.empty()) return AssertionSuccess();
+    const UINT sent = SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size())
+        return AssertionFailure() << "SendInput took " << sent << " of " << inputs.size() << " key events, error "
+                                  << GetLastError();
+    return AssertionSuccess();
+}
+
+}  // namespace
+
+AssertionResult PreferencesSession::PressKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys)
+        for (DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = key;
+            in.ki.wScan = WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+            in.ki.dwFlags = up;
+            inputs.push_back(in);
+        }
+    return SendKeyInputs(inputs);
+}
+
+AssertionResult PreferencesSession::RealClickCurrentTab() {
+    LRESULT tab = 0, index = -1;
+    if (!Send(sheet_, PSM_GETTABCONTROL, 0, 0, &tab) || !tab) return AssertionFailure() << "the sheet has no tabs";
+    const HWND tabs = reinterpret_cast<HWND>(tab);
+    RECT item{};
+    LRESULT ok = 0;
+    if (!Send(tabs, TCM_GETCURSEL, 0, 0, &index) || index < 0 ||
+        !Send(tabs, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item), &ok) || !ok)
+        return AssertionFailure() << "the current page's tab has no place";
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    MapWindowPoints(tabs, nullptr, &p, 1);
+    AssertionResult clicked = RealClickAt(p);
+    if (!clicked) return clicked;
+    if (!WaitFor([&] { return Focus() == tabs; }, kStepTimeout))
+        return AssertionFailure() << "the tabs did not take the focus on a click";
+    return AssertionSuccess();
+}
+
+HWND PreferencesSession::Focus() const {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    return threadId_ && GetGUIThreadInfo(threadId_, &gui) ? gui.hwndFocus : nullptr;
+}
+
 AssertionResult PreferencesSession::Press(SheetButton button) {
     const WPARAM which = button == SheetButton::Ok ? PSBTN_OK : button == SheetButton::Cancel ? PSBTN_CANCEL
                                                                                             : PSBTN_APPLYNOW;

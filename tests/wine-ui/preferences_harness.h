@@ -189,6 +189,17 @@ public:
     // Waits until check box BOX can be used, clicks it and waits until it
     // shows checked.
     ::testing::AssertionResult RealCheck(HWND box);
+    // Keys as the keyboard sends them (SendInput: the system's queue of
+    // keyboard input, as a key pressed on the display), to the window that
+    // has the keyboard focus: each virtual key of KEYS pressed and released
+    // in turn.
+    static ::testing::AssertionResult PressKeys(const std::vector<WORD>& keys);
+    // A click on the tab of the current page: the sheet's window is the
+    // active one and its tab control has the focus, the page stays.
+    ::testing::AssertionResult RealClickCurrentTab();
+    // The window of the sheet's thread that has the keyboard focus; null
+    // when none has it.
+    HWND Focus() const;
 
     // Presses a button of the sheet (PSM_PRESSBUTTON). OK and Cancel close it.
     ::testing::AssertionResult Press(SheetButton button);
