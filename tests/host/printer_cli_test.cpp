@@ -260,6 +260,69 @@ TEST_F(PrinterCliTest, BothSamplesPrintTwoSidedWithTheBindingAsked) {
     }
 }
 
+// An application's device mode of the public part alone (220 bytes) that
+// asks for two-sided printing on the long edge: dmSpecVersion 0x0401 at 64,
+// dmSize 220 at 68, dmFields DM_DUPLEX (0x1000) at 72, dmDuplex 2 at 94.
+std::string TwoSidedDevmode() {
+    std::string dm(220, '\0');
+    dm[64] = 0x01, dm[65] = 0x04;
+    dm[68] = char(220);
+    dm[73] = 0x10;
+    dm[94] = 2;
+    return dm;
+}
+
+// The duplex unit is an installable option of both samples: once the device
+// reports none, the model's duplex rule turns every two-sided request off, so
+// DC_DUPLEX, the setting check, the device mode DocumentPropertiesW merges and
+// the job agree; with the unit, duplex is kept by all of them.
+class DuplexUnitCliTest : public PrinterCliTest {
+protected:
+    void ExpectDuplexFollowsTheUnit(const std::string& printer, const std::string& add) {
+        ASSERT_EQ(Vdlx("printer add " + printer + " " + add).status, 0);
+        const std::string in = File("two-sided.bin"), out = File("merged.bin"), job = File("duplex.vdlx");
+        Spill(in, TwoSidedDevmode());
+        const std::string check = "setting check " + printer + " rdmFuncSelectDuplex 1";
+        const std::string merge = "docprops call " + printer + " --in " + Quote(in) + " --out " + Quote(out);
+        // The dmDuplex of the device mode DocumentPropertiesW answers.
+        auto merged = [&] {
+            CliRun r = Vdlx(merge);
+            EXPECT_EQ(r.status, 0) << r.err;
+            const std::string dm = Slurp(out);
+            return dm.size() > 95 ? int(uint8_t(dm[94]) | uint8_t(dm[95]) << 8) : -1;
+        };
+        CliRun r = Vdlx(check);
+        EXPECT_TRUE(Has(r.out, "repair    kept\nrules     kept\n")) << r.out;
+        EXPECT_EQ(merged(), 2);
+
+        Spill(File("device.txt"), "model VDLX C500\ndata options u32 0\n");
+        r = Vdlx("device options " + printer + " --device " + Quote(File("device.txt")));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "  changed  rdmSourceOptionTypeDuplex          1 -> 0\n")) << r.out;
+        r = Vdlx("caps list " + printer + " DC_DUPLEX --spooler");
+        EXPECT_TRUE(Has(r.out, "DC_DUPLEX              0\n")) << r.out;
+        r = Vdlx(check);
+        EXPECT_TRUE(Has(r.out, "check     1 allowed\nrepair    kept\nrules     changed to 0\n")) << r.out;
+        EXPECT_EQ(merged(), 1);
+        r = Vdlx("print job " + printer + " --devmode " + Quote(in) + " --out " + Quote(job));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string stream = Slurp(job);
+        EXPECT_TRUE(Has(stream, "@PJL SET DUPLEX=OFF\r\n"));
+        EXPECT_FALSE(Has(stream, "DUPLEX=ON"));
+        EXPECT_FALSE(Has(stream, "BINDING="));
+    }
+};
+
+TEST_F(DuplexUnitCliTest, TheOfficeSample) {
+    ExpectDuplexFollowsTheUnit("Office", "--model " + Quote(model_));
+}
+
+TEST_F(DuplexUnitCliTest, TheFullerSample) {
+    const std::string fixtures = testsupport::FixturesDir();
+    ExpectDuplexFollowsTheUnit("Pro", "--model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --package " +
+                                          Quote(fixtures + "/install/VDLXPR1"));
+}
+
 // A driver name has one model description for all its printers, as on
 // Windows: a printer of another model under a driver that has printers is
 // refused, naming them, before any file is replaced; under a driver of its
