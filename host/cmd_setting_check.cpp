@@ -1,6 +1,7 @@
 // vdlx setting check: opens a context on a printer with its model
-// description, checks a value of one setting against the model and shows
-// what the repair of a refused value does with it.
+// description, checks a value of one setting against the model, shows what
+// the repair of a refused value does with it and what the model's rules for
+// the setting then make of it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -119,6 +120,20 @@ int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::s
         std::printf("repair    kept\n");
     else
         std::printf("repair    repaired to %s\n", ValueText(ctx, d, after).c_str());
+
+    // Then the model's rules for the setting (the Transacts of its feature),
+    // as a change of it and a job's merge of a device mode run them: a value
+    // the model allows may still be turned off by them, such as duplex
+    // printing on a machine without its duplex unit.
+    if (!core::ApplySettingTransact(ctx, id)) {
+        std::printf("rules     none\n");
+        return 0;
+    }
+    const uint32_t ruled = uint32_t(core::ReadSettingValue(ctx, d));
+    if (ruled == after)
+        std::printf("rules     kept\n");
+    else
+        std::printf("rules     changed to %s\n", ValueText(ctx, d, ruled).c_str());
     return 0;
 }
 

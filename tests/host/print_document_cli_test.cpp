@@ -332,6 +332,69 @@ TEST_F(PrintDocumentCli, ACraftedPictureIsRefusedBeforeWhatItClaimsIsAllocated) 
     }
 }
 
+// A picture cut after its pixel data prints as libpng reads it: a file that
+// ends inside its IEND chunk, inside IEND's checksum or inside a text chunk
+// that follows the pixels (one claiming 2 GB too) holds every row, and its
+// job is the whole file's, whose page drawn back from the stream shows the
+// red disc on its ground, the paper. Cut inside the pixel data, it is refused
+// with one line.
+TEST_F(PrintDocumentCli, APictureCutAfterItsPixelDataPrints) {
+    using namespace testsupport;
+    const std::string whole = Disc(PNG_FORMAT_RGBA, 0xFF0000);
+    // libpng writes IHDR, the pixels in IDAT chunks and the 12 bytes of IEND.
+    ASSERT_GT(whole.size(), 12u);
+    ASSERT_EQ(whole.substr(whole.size() - 8, 4), "IEND");
+    const std::string pixels = whole.substr(0, whole.size() - 12);
+    const size_t idat = whole.find("IDAT") - 4;
+    ASSERT_LT(idat, whole.size());
+    const uint32_t idatLength = uint32_t(uint8_t(whole[idat])) << 24 | uint32_t(uint8_t(whole[idat + 1])) << 16 |
+                                uint32_t(uint8_t(whole[idat + 2])) << 8 | uint8_t(whole[idat + 3]);
+    const std::string text = PngChunk("tEXt", std::string("Comment\0a picture cut short", 27));
+
+    const std::string file = File("cut.png"), job = File("cut.vdlx");
+    const std::string p = "print job " + Quote("VDLX Office") + " --image " + Quote(file) + Envelope() + " --out " + Quote(job);
+    Spill(file, whole);
+    CliRun r = Vdlx(p);
+    if (r.status != 0 && Has(r.err, "(error 50)")) GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string printed = Slurp(job);
+    CliRun render = Vdlx("stream render " + Quote(job) + " --out " + Quote(File("cut")));
+    ASSERT_EQ(render.status, 0) << render.out << render.err;
+    const Picture pic = Read(File("cut-1.png"));
+    ASSERT_GT(pic.width, kDiscWidth);
+    EXPECT_EQ(pic.At(kDiscX, kDiscY), 0xFF0000u);
+    EXPECT_EQ(pic.At(kDiscX + kDiscRadius - 2, kDiscY), 0xFF0000u);
+    EXPECT_EQ(pic.At(kDiscX, 2), 0xFFFFFFu);
+    EXPECT_EQ(pic.At(kDiscWidth - 1, kDiscHeight - 1), 0xFFFFFFu);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cut[] = {
+        {"IEND cut in its header", whole.substr(0, whole.size() - 6)},
+        {"IEND's checksum cut", whole.substr(0, whole.size() - 2)},
+        {"a text after the pixels cut", pixels + text.substr(0, 20)},
+        {"a text after the pixels claiming 2 GB", pixels + Big32(0x7FFFFFFF) + "tEXtabc"},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.name);
+        Spill(file, c.bytes);
+        r = Vdlx(p);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(Slurp(job) == printed) << "the job differs from the whole picture's";
+    }
+    // Cut in the middle of its pixel data: the chunk the decoders need runs
+    // past the end of the file.
+    Spill(file, whole.substr(0, idat + 8 + idatLength / 2));
+    r = Vdlx(p);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdlx: print: cannot read the picture '" + file + "': the chunk 'IDAT' at byte " +
+                         std::to_string(idat) + " claims " + std::to_string(idatLength) +
+                         " bytes, past the end of the file (" + std::to_string(idatLength / 2) +
+                         " bytes follow its header)\n");
+}
+
 // A picture's transparent pixels are printed as the paper, white: a red disc
 // on a transparent ground (whose pixels are black) comes out as a red disc
 // on white, in the reference and on the page printed.
