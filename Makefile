@@ -4,6 +4,7 @@
 #   make test           configure, build, run every test through CTest: the Linux
 #                       tests (make test-linux), then the Windows ones (make test-windows)
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
+#                       (make build-sanitize builds them only)
 #   make fuzz-seeds     every fuzzer built (clang) and run for a few seconds
 #   make check-readme   runs the README's command blocks in order in an empty
 #                       scratch folder, as a reader pastes them (CI runs it
