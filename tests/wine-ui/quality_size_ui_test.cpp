@@ -711,6 +711,61 @@ TEST_F(QualitySizeUi, ACustomSizeTypedOnTheFullerSampleBecomesThePaper) {
     EXPECT_EQ(s.OutputDevmode()->dmPaperWidth, 1500);
 }
 
+// Chooses inches in the unit dialog that button UNITBUTTON of DIALOG opens,
+// with real clicks, and closes it with OK.
+::testing::AssertionResult ChooseInches(PreferencesSession& s, HWND dialog, int unitButton) {
+    constexpr int kInchesRadio = 2183;
+    if (::testing::AssertionResult usable = wineui::WaitUsable(dialog, unitButton); !usable) return usable;
+    if (::testing::AssertionResult clicked = s.RealClick(GetDlgItem(dialog, unitButton)); !clicked) return clicked;
+    HWND unit = wineui::WaitForNewSheetDialog(s.Sheet(), {dialog});
+    if (!unit) return ::testing::AssertionFailure() << "no unit dialog came";
+    if (::testing::AssertionResult checked = s.RealCheck(GetDlgItem(unit, kInchesRadio)); !checked) return checked;
+    return wineui::PressDialogButton(unit, IDOK);
+}
+
+// The paper a device mode carries: its paper id, length and width (0.1 mm).
+std::string PaperOf(const DEVMODEW* dm) {
+    return std::to_string(dm->dmPaperSize) + " " + std::to_string(dm->dmPaperLength) + " x " +
+           std::to_string(dm->dmPaperWidth);
+}
+
+// The first custom size typed in inches, while the paper is still A4:
+// Unit... > Inches, 11 and 8.5 typed with real keys, OK. The output carries
+// it as the custom paper in 0.1 mm (279.4 x 215.9 mm), and it stays so
+// through a round trip and through the preferences opened again with that
+// output as the application's device mode.
+TEST_F(QualitySizeUi, ACustomSizeTypedInInchesReachesTheOutputAndStays) {
+    constexpr int kUnitButton = 3430;
+    const std::string expected = "256 2794 x 2159";
+    std::vector<BYTE> output;
+    {
+        PreferencesSession s;
+        ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+        HWND dialog = OpenCustomSizeDialog(s, Templates());
+        ASSERT_NE(dialog, nullptr) << "no custom-size dialog came";
+        ASSERT_TRUE(ChooseInches(s, dialog, kUnitButton));
+        TypeSizes(s, dialog, {{2682, "11", L"11"}, {2689, "8.5", L"8.5"}});
+        ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+        ASSERT_EQ(s.Result(), IDOK);
+        EXPECT_EQ(PaperOf(s.OutputDevmode()), expected);
+        output = s.Output();
+    }
+    std::vector<BYTE> back(output.size(), 0);
+    ASSERT_EQ(Silent(&output, &back), IDOK);
+    EXPECT_EQ(PaperOf(reinterpret_cast<const DEVMODEW*>(back.data())), expected) << "after a round trip";
+
+    PreferencesSession again;
+    ASSERT_TRUE(again.Open(kPrinterName, output));
+    ASSERT_TRUE(wineui::SelectPageById(again, Templates(), kBasicPage));
+    EXPECT_EQ(PreferencesSession::View(again.Control(kPaperList)).selectedText, L"Custom Size");
+    ASSERT_TRUE(again.Press(SheetButton::Ok));
+    ASSERT_TRUE(again.WaitClosed());
+    ASSERT_EQ(again.Result(), IDOK);
+    EXPECT_EQ(PaperOf(again.OutputDevmode()), expected) << "after opening the preferences again";
+}
+
 // The first custom size's section of the printer's data file: its length and
 // width as the file holds them (1200-dpi dots), put back when the test ends.
 class FirstSizeSection {
