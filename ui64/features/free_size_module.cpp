@@ -369,6 +369,18 @@ void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, boo
     Put(ctx, dotsId, uint32_t(result));
 }
 
+// The input dialog's OK while it edits the paper size in inches and the
+// paper is not yet the custom size: the inch pair follows the edits only
+// while the custom size is the paper, so a size typed before then reached
+// the dots alone. The pair is taken from the dots here, before the OK's rule
+// makes the size the paper and the public length and width are worked out
+// from the pair.
+void TakeTypedInches(PrinterContext* ctx, PageDescriptor* input) {
+    if (!EditsPaperSize(ctx) || core::IsMetricUnit(ctx) || core::IsFreeSizePaperInInches(ctx)) return;
+    ConvertSide(ctx, input, 1, true);
+    ConvertSide(ctx, input, 0, true);
+}
+
 }  // namespace
 
 int RefreshFreeSizeList(PrinterContext* ctx) {
@@ -450,7 +462,13 @@ int FreeSizeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDesc
         return CloseFreeSizeDialog(ctx, page, reinterpret_cast<const CloseButtonRequest*>(lParam));
     switch (page->pageId) {
         case pid::kDialogFreeSize: return FreeSizeListMessage(ctx, page, control, msg, wParam, lParam);
-        case pid::kDialogFreeSizeInput: return FreeSizeInputMessage(ctx, page, control, msg, wParam, lParam);
+        case pid::kDialogFreeSizeInput:
+            // The OK is seen here before the engine runs its rule.
+            if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+                TakeTypedInches(ctx, page);
+                return 0;
+            }
+            return FreeSizeInputMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kDialogUnit:
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) ConvertFreeSizeUnit(ctx);
             return 0;
