@@ -155,9 +155,9 @@ const AlertEntry* FirstActiveAlert(PrinterContext* ctx, const FeatureNode* node)
     return FindActiveAlert(static_cast<const AlertEntry*>(node->ruleRow->alert.target), ctx);
 }
 
-// Conflicts of numeric edits whose box waits for WM_APP+1. The user
-// interface runs on one thread; a later conflict of the same control
-// replaces an earlier one.
+// Conflicts of numeric edits whose box waits for kMsgDeferredRuleMessage.
+// The user interface runs on one thread; a later conflict of the same
+// control replaces an earlier one.
 struct DeferredConflict {
     PrinterContext* ctx;
     PageDescriptor* page;
