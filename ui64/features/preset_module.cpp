@@ -192,7 +192,7 @@ int PresetNameBoxCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     if (line < 0 || line >= kPresetListLimit) return 1;
     const LRESULT data = SendMessageW(box, CB_GETITEMDATA, WPARAM(line), 0);
     if (uint32_t(data) == GetControlValue(ctx, control)) return 1;
-    core::CachePresetValues(ctx, nullptr, 3);
+    core::CachePresetValues(ctx, nullptr, core::PresetCacheMode::kFree);
     LoadPresetSlot(ctx, int(line));
     SetControlValue(ctx, control, uint32_t(data));
     ApplyPresetIconList(ctx);
