@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context/little_endian.h"
 #include "exclude/include/vdlxapi.h"
 #include "exclude/items.h"
 #include "host/cli.h"
@@ -408,11 +409,7 @@ std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* give
     // A record that names a file (item 1) is read with the caller's path.
     if (given) std::memcpy(record.data(), given->data(), std::min(record.size(), given->size()));
     if (api.getStatus(api.handle, item, record.data(), 0) < 0) return std::string();
-    auto word = [&](size_t at) {
-        uint32_t v = 0;
-        if (at + 4 <= record.size()) std::memcpy(&v, record.data() + at, 4);
-        return v;
-    };
+    auto word = [&](size_t at) { return at + 4 <= record.size() ? core::ReadLe32(record.data() + at) : 0u; };
     auto text = [&](size_t at, size_t n) {
         std::string t;
         for (size_t i = at; i < at + n && i < record.size() && record[i]; ++i)
@@ -420,9 +417,7 @@ std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* give
         return "'" + t + "'";
     };
     auto shorts = [&](size_t at) {
-        int16_t v = 0;
-        if (at + 2 <= record.size()) std::memcpy(&v, record.data() + at, 2);
-        return std::to_string(v);
+        return std::to_string(at + 2 <= record.size() ? core::ReadLeS16(record.data() + at) : int16_t(0));
     };
     std::string t = "revision " + std::to_string(word(0));
     if (item == VDLX_ITEM_PAPER_SIZE)
@@ -544,7 +539,7 @@ int Status(const host::Args& args, const std::vector<std::string>& pos) {
         if (f.offset < 4 || f.offset + need > given.size())
             return host::Fail("api: offset " + std::to_string(f.offset) + " lies outside a status record");
         if (f.isText) std::memcpy(given.data() + f.offset, f.text.c_str(), need);
-        else std::memcpy(given.data() + f.offset, &f.value, 4);
+        else core::WriteLe32(given.data() + f.offset, f.value);
         givenEnd = std::max(givenEnd, f.offset + need);
     }
     if (!host::UseMachine(args)) return 1;
@@ -641,15 +636,12 @@ int Set(const host::Args& args) {
     if (!error.empty()) return host::Fail("api: " + error);
     const int32_t size = api.getStatus(api.handle, item, nullptr, revision);
     std::vector<uint8_t> record(size_t(size > 32 ? size : 32), 0);
-    std::memcpy(record.data(), &revision, 4);
+    core::WriteLe32(record.data(), revision);
     if (IsShortValueItem(item) || item == kItemColourBalance) {
         // Signed 16-bit values from offset 8 on.
-        for (size_t i = 0; i < values.size(); ++i) {
-            const uint16_t v = uint16_t(values[i]);
-            std::memcpy(record.data() + 8 + 2 * i, &v, 2);
-        }
+        for (size_t i = 0; i < values.size(); ++i) core::WriteLe16(record.data() + 8 + 2 * i, uint16_t(values[i]));
     } else {
-        for (size_t i = 0; i < values.size(); ++i) std::memcpy(record.data() + 4 + 4 * i, &values[i], 4);
+        for (size_t i = 0; i < values.size(); ++i) core::WriteLe32(record.data() + 4 + 4 * i, values[i]);
     }
     for (const Field& f : fields) {
         const size_t need = f.isText ? f.text.size() + 1 : 4;
@@ -657,7 +649,7 @@ int Set(const host::Args& args) {
             return host::Fail("api: offset " + std::to_string(f.offset) + " lies outside the " +
                               std::to_string(record.size()) + "-byte record of item " + ItemText(item));
         if (f.isText) std::memcpy(record.data() + f.offset, f.text.c_str(), need);
-        else std::memcpy(record.data() + f.offset, &f.value, 4);
+        else core::WriteLe32(record.data() + f.offset, f.value);
     }
     const std::vector<uint8_t> given = record;
     uint8_t mask[VDLX_MASK_BYTES] = {};
@@ -667,9 +659,7 @@ int Set(const host::Args& args) {
                           ErrorText(api.getLastError(api.handle), api.level) + ")");
     std::printf("result %d\n", result);
     if (item == VDLX_ITEM_PAPER_SIZE && values.size() >= 3) {
-        uint32_t w = 0, l = 0;
-        std::memcpy(&w, record.data() + 8, 4);
-        std::memcpy(&l, record.data() + 12, 4);
+        const uint32_t w = core::ReadLe32(record.data() + 8), l = core::ReadLe32(record.data() + 12);
         if (w != values[1] || l != values[2]) std::printf("record now: width %u, length %u\n", w, l);
     }
     std::string changed;
@@ -728,25 +718,17 @@ struct CapsAnswer {
 
 CapsAnswer AskCaps(Api& api, const CapsName& c) {
     CapsAnswer a;
-    auto word = [](const uint8_t* p) {
-        int32_t v = 0;
-        std::memcpy(&v, p, 4);
-        return v;
-    };
-    auto half = [](const uint8_t* p) {
-        int16_t v = 0;
-        std::memcpy(&v, p, 2);
-        return v;
-    };
     const int bytes = EntryBytes(c.form);
     if (bytes == 0) {
         uint8_t small[8] = {};
         const bool buffered = c.form == Form::ShortPair || c.form == Form::LongPair || c.form == Form::Range;
         a.result = api.getCaps(api.handle, int32_t(c.id), buffered ? small : nullptr);
         if (a.result == -1) return a;
-        if (c.form == Form::ShortPair) a.entries = {std::to_string(half(small)), std::to_string(half(small + 2))};
-        if (c.form == Form::LongPair) a.entries = {std::to_string(word(small)), std::to_string(word(small + 4))};
-        if (c.form == Form::Range) a.entries = {std::to_string(word(small))};
+        if (c.form == Form::ShortPair)
+            a.entries = {std::to_string(core::ReadLeS16(small)), std::to_string(core::ReadLeS16(small + 2))};
+        if (c.form == Form::LongPair)
+            a.entries = {std::to_string(core::ReadLeS32(small)), std::to_string(core::ReadLeS32(small + 4))};
+        if (c.form == Form::Range) a.entries = {std::to_string(core::ReadLeS32(small))};
         return a;
     }
     const int32_t n = api.getCaps(api.handle, int32_t(c.id), nullptr);
@@ -767,9 +749,9 @@ CapsAnswer AskCaps(Api& api, const CapsName& c) {
             const char* t = reinterpret_cast<const char*>(p);
             a.entries.push_back(host::AnsiToUtf8(std::string_view(t, strnlen(t, size_t(bytes)))));
         } else if (c.form == Form::Sizes) {
-            a.entries.push_back(std::to_string(word(p)) + "x" + std::to_string(word(p + 4)));
+            a.entries.push_back(std::to_string(core::ReadLeS32(p)) + "x" + std::to_string(core::ReadLeS32(p + 4)));
         } else {
-            a.entries.push_back(std::to_string(uint32_t(word(p))));
+            a.entries.push_back(std::to_string(core::ReadLe32(p)));
         }
     }
     return a;

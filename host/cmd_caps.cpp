@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/little_endian.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/font_queries.h"
 #include "common/rules/paper_queries.h"
@@ -389,14 +390,12 @@ size_t EntrySize(const SpoolerQuery& q) {
     }
 }
 
-long Le32(const BYTE* p) { return long(int32_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24))); }
-
 Entry SpoolerEntry(const SpoolerQuery& q, const BYTE* p) {
     switch (q.kind) {
-    case EntryKind::Word: return {Num(q.index == DC_BINS ? "bin" : "paper", p[0] | p[1] << 8)};
-    case EntryKind::Dword: return {Num("pages", Le32(p))};
-    case EntryKind::Point: return {Num("width", Le32(p)), Num("length", Le32(p + 4))};
-    case EntryKind::Pair: return {Num("x", Le32(p)), Num("y", Le32(p + 4))};
+    case EntryKind::Word: return {Num(q.index == DC_BINS ? "bin" : "paper", core::ReadLe16(p))};
+    case EntryKind::Dword: return {Num("pages", core::ReadLeS32(p))};
+    case EntryKind::Point: return {Num("width", core::ReadLeS32(p)), Num("length", core::ReadLeS32(p + 4))};
+    case EntryKind::Pair: return {Num("x", core::ReadLeS32(p)), Num("y", core::ReadLeS32(p + 4))};
     case EntryKind::Name: return {Text("name", NarrowField(reinterpret_cast<const WCHAR*>(p), q.chars))};
     default: return {};
     }

@@ -9,6 +9,7 @@
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
+#include "common/context/little_endian.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/settings/setting_ids.h"
@@ -86,7 +87,7 @@ std::string Text8(const BYTE* p, size_t width) {
 std::string TextWide(const BYTE* p, size_t width) {
     std::u16string s;
     for (size_t i = 0; i + 1 < width; i += 2) {
-        char16_t c = char16_t(p[i] | (p[i + 1] << 8));
+        const char16_t c = char16_t(core::ReadLe16(p + i));
         if (c == 0) break;
         s += c;
     }

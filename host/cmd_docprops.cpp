@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/context/little_endian.h"
+#include "common/devmode/devmode_buffer.h"
 #include "host/cli.h"
 #include "host/printer_context.h"
 #include "host/input_file.h"
@@ -86,8 +88,9 @@ int RunDocProps(const Args& args) {
         if (!ReadInputFile(inPath, kLargestInput, &input, &reason))
             return Fail("docprops: cannot read '" + inPath + "': " + reason);
         if (input.size() < 76) return Fail("docprops: '" + inPath + "' is too short for a device mode");
-        const size_t claimed =
-            size_t(BYTE(input[68]) | BYTE(input[69]) << 8) + size_t(BYTE(input[70]) | BYTE(input[71]) << 8);
+        const auto* dm = reinterpret_cast<const BYTE*>(input.data());
+        const size_t claimed = size_t(core::ReadLe16(dm + core::dmo::Size)) +
+                               core::ReadLe16(dm + core::dmo::DriverExtra);
         if (claimed > input.size())
             return Fail("docprops: '" + inPath + "' holds fewer bytes than its device mode claims");
     }
@@ -118,12 +121,14 @@ int RunDocProps(const Args& args) {
     if (result < 0) return Fail("docprops: DocumentPropertiesW failed (error " + std::to_string(error) + ")");
     if (mode == 0) std::printf("device mode size %ld bytes\n", static_cast<long>(size));
     if ((mode & DM_OUT_BUFFER) && !outPath.empty()) {
-        const size_t written = size_t(out[68] | out[69] << 8) + size_t(out[70] | out[71] << 8);
+        const uint16_t dmSize = core::ReadLe16(out.data() + core::dmo::Size);
+        const uint16_t dmDriverExtra = core::ReadLe16(out.data() + core::dmo::DriverExtra);
+        const size_t written = size_t(dmSize) + dmDriverExtra;
         std::string reason;
         if (written > out.size() || !WriteOutputFile(outPath, out.data(), written, &reason))
             return Fail("docprops: cannot write '" + outPath + "'");
         std::printf("output device mode: %zu bytes (dmSize %u, dmDriverExtra %u) written to %s\n", written,
-                    unsigned(out[68] | out[69] << 8), unsigned(out[70] | out[71] << 8), outPath.c_str());
+                    unsigned(dmSize), unsigned(dmDriverExtra), outPath.c_str());
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/context/library_procs.h"
+#include "common/context/little_endian.h"
 #include "common/context/paths.h"
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
@@ -117,14 +118,12 @@ std::string HexBytes(const std::vector<BYTE>& b) {
 std::string Decode(DWORD type, const std::vector<BYTE>& b) {
     char buf[64];
     if (type == REG_DWORD && b.size() == 4) {
-        DWORD v = static_cast<DWORD>(b[0]) | static_cast<DWORD>(b[1]) << 8 | static_cast<DWORD>(b[2]) << 16 |
-                  static_cast<DWORD>(b[3]) << 24;
+        const DWORD v = core::ReadLe32(b.data());
         std::snprintf(buf, sizeof buf, "%u (0x%08X)", v, v);
         return buf;
     }
     if (type == REG_QWORD && b.size() == 8) {
-        unsigned long long v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+        const unsigned long long v = core::ReadLe64(b.data());
         std::snprintf(buf, sizeof buf, "%llu", v);
         return buf;
     }

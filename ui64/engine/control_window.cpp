@@ -258,8 +258,8 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 // The auto-repeat loop of a repeat button: the step runs at once, then, after
 // three skipped ticks of the 100 ms timer, once a tick while the pointer stays
 // on the button (a press from the keyboard ignores the pointer). Every other
-// message of the thread is dispatched from here until the button's WM_APP+2
-// ends the loop.
+// message of the thread is dispatched from here until the button's
+// kMsgAutoRepeat ends the loop.
 void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, WPARAM start) {
     CtlRepeatButtonStep(ctx, page, control);
     RepaintPage(page);
@@ -274,7 +274,7 @@ void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
             if (!WaitMessage()) break;
             continue;
         }
-        // The button's own WM_APP+2 from its release ends the loop unseen. A
+        // The button's own kMsgAutoRepeat from its release ends the loop unseen. A
         // start while the loop runs (the key's auto-repeat sends WM_KEYDOWN
         // again and again while it is held) is dropped: the loop already runs.
         if (msg.message == kMsgAutoRepeat && msg.hwnd == window) {

@@ -48,7 +48,6 @@ constexpr uint16_t kTitleSaveSettingsAs = 5010;
 constexpr UINT kNotifyFileOk = 0u - 606u;
 // The settings file saved from the save page reports why a save failed.
 constexpr uint16_t kPageSaveSettingsAs = 4009;
-[[maybe_unused]] constexpr DWORD kFlagTemplate = 0x40;  // OFN_ENABLETEMPLATE
 // Flags of a settings file restored or rewritten for inspection: the preset
 // part, with the driver-name probe.
 constexpr uint32_t kInspectFlags = 0x20004;

@@ -8,6 +8,7 @@
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/devmode/validation.h"
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
 #include "common/persist/user_lists.h"
@@ -23,7 +24,6 @@
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/value_change.h"
-#include "ui64/ui_forms.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/user_lists_ui.h"
 
@@ -405,6 +405,18 @@ int GetSelectedFreeSizeSlot(const PrinterContext* ctx) {
 
 void SetSelectedFreeSizeSlot(PrinterContext* ctx, int slot) {
     if (EngineState* s = EngineStateOf(ctx); s && slot >= 0 && slot < kListSlots) s->freeSizeSlot = slot;
+}
+
+uint16_t SelectFreeSizeTray(PrinterContext* ctx, uint32_t paperId, int mode) {
+    if (!ctx || !ctx->workArea || !core::IsUserPaperId(paperId)) return 0;
+    const int slot = core::FreeSizeSlotOfPaperId(paperId, ctx);
+    if (slot < 0 || slot >= core::kFreeSizeSlotCount) return 0;
+    if (paperId == 256 || paperId == 448) core::LoadFixedFreeSizeSlot(ctx, paperId, slot);
+    const uint16_t tray = uint16_t(ctx->workArea->freeSizeSlots[slot].tray);
+    if (mode == 0) return tray;
+    if (mode != 1) return 0;
+    core::SetSettingValue(ctx, sid::dmDefaultSource, tray);
+    return 1;
 }
 
 int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {

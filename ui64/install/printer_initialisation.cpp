@@ -40,7 +40,6 @@
 #include "ui64/install/user_list_migration.h"
 #include "ui64/job_control_ui.h"
 #include "ui64/module_services.h"
-#include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/ui_context.h"
 
