@@ -549,6 +549,16 @@ uint16_t PaperFitString(PrinterContext* ctx) {
     return core::IsLetterRegion(ctx) ? kStringFitLetterOnA4 : kStringFitA4OnLetter;
 }
 
+bool HoldPrinterUserInfo(PrinterContext* ctx, core::StateQuery* query) {
+    if (!ctx || !query || !query->control || !query->page || query->page->pageId != pid::kDialogPrintType)
+        return false;
+    const core::SettingDescriptor* d = query->control->setting;
+    if (!d || !LoadPrinterUserInfoItem(ctx, uint16_t(d->id))) return false;
+    query->control->state = uint16_t((query->control->state & ~0xCu) | 0x4u);
+    query->decided = 1;
+    return true;
+}
+
 int StorePrinterConfiguration(PrinterContext* ctx) {
     if (!ctx || !ctx->devmode) return 0;
     BYTE* stored = core::BuildDevmode(ctx, 0);
@@ -889,6 +899,8 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
 
 int PrintTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv) {
     if (!ctx) return 0;
+    if (event == core::kEventControlEnableState && HoldPrinterUserInfo(ctx, static_cast<core::StateQuery*>(param)))
+        return 1;
     if (event == kEventDebugDump) {
         auto* e = static_cast<PageControlEvent*>(param);
         if (core::GetSettingValue(ctx, sid::rdmCallSrc) == 1) {

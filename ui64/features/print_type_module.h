@@ -123,6 +123,13 @@ inline constexpr uint16_t kStringFitLetterOnA4 = 10101;
 inline constexpr int64_t kModelClassSharedBypass = 140;
 // The text of the paper-fit check box: Letter on A4 in a Letter region.
 uint16_t PaperFitString(PrinterContext* ctx);
+// The enable state of a print-type dialog field of the user information
+// (user ID, owner, document name): while the printer's data holds its value
+// (an installation's, or the user ID of the printer configuration), every
+// device mode handed out takes that value, so the field shows it, greyed,
+// instead of taking a value that would never reach a job. True when it
+// decided so (the query is answered).
+bool HoldPrinterUserInfo(PrinterContext* ctx, core::StateQuery* query);
 // What the configuration sets belongs to the printer, not to one sheet: when
 // the printer sheet is applied or accepted, the print area, the view the
 // printing preferences open in and the user ID go into the printer's stored

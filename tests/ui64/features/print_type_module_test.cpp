@@ -17,7 +17,9 @@
 #include "common/settings/values.h"
 #include "tests/ui64/engine/engine_box_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/job_control_ui.h"
 
 namespace {
 
@@ -521,6 +523,67 @@ TEST_F(AuthenticationTest, MissingUserNameIsNotifiedAndADifferentConfirmationRef
     EXPECT_TRUE(Logged("notify 9"));
     EXPECT_TRUE(Logged("set 10 ")) << "the emptied password item";
     EXPECT_EQ(g_confirm.opened, 1);
+}
+
+}  // namespace
+
+// ---- the printer's user information on the print-type dialog ----------------------------------
+
+namespace {
+
+using namespace ui;
+namespace sid = core::sid;
+
+class PrinterUserInfoTest : public ui64test::UiModulePrinter {};
+
+// Every device mode handed out takes the user information the printer's
+// data holds, so on the print-type dialog a field of it whose value the
+// printer holds shows the printer's value, greyed. An empty value of the
+// printer, a secret the printer never holds, and the printer configuration's
+// own user ID (where the printer's value is set) leave the field to the
+// model's rules and the document's value where it was.
+TEST_F(PrinterUserInfoTest, AFieldThePrintersValueDecidesShowsItGreyed) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    auto put = [&](uint16_t id, const char16_t* text) {
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, id), text);
+    };
+    auto text = [&](uint16_t id) {
+        WCHAR buffer[64] = {};
+        core::GetSettingText(ctx, core::FindContextSetting(ctx, id), buffer);
+        return std::u16string(buffer);
+    };
+    put(sid::rdmUserID, u"rvw01");
+    put(sid::rdmOwnerName, u"");
+    ASSERT_EQ(StoreUserInfoItems(ctx, 0x2 | 0x8), 1);
+    struct Case {
+        const char* name;
+        uint16_t pageId, controlId, setting;
+        const char16_t* typed;
+        int greyed;
+        const char16_t* shown;
+    } const cases[] = {
+        {"user ID the printer holds", core::pid::kDialogPrintType, cid::kPrintTypeEditUserId, sid::rdmUserID,
+         u"Docuser", 1, u"rvw01"},
+        {"owner the printer holds empty", core::pid::kDialogPrintType, cid::kPrintTypeEditOwner, sid::rdmOwnerName,
+         u"Ann", 0, u"Ann"},
+        {"job password", core::pid::kDialogPrintType, cid::kPrintTypeEditPassword, sid::rdmJOBPassword, u"1234", 0,
+         u"1234"},
+        {"the configuration's user ID", core::pid::kDialogInit, cid::kPrintTypeEditUserId, sid::rdmUserID, u"cfg2", 0,
+         u"cfg2"},
+    };
+    for (const Case& c : cases) {
+        core::ControlDescriptor control{};
+        control.controlId = c.controlId;
+        control.setting = core::FindContextSetting(ctx, c.setting);
+        core::PageDescriptor page{};
+        page.pageId = c.pageId;
+        page.controls = &control;
+        page.controlCount = 1;
+        put(c.setting, c.typed);
+        EXPECT_EQ(GetControlDisabledState(ctx, &page, &control), c.greyed) << c.name;
+        EXPECT_EQ(text(c.setting), c.shown) << c.name;
+    }
 }
 
 }  // namespace
