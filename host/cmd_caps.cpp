@@ -438,14 +438,14 @@ int RunSpoolerCaps(const host::Args& args, const std::vector<std::string>& pos) 
     if (pos.size() == 2) {
         for (const SpoolerQuery& q : kSpoolerQueries)
             if (SameName(pos[1], q.name)) only = &q;
-        if (!only) return host::Fail("caps: unknown query '" + pos[1] + "' (one of " + SpoolerQueryNames() + ")");
+        if (!only) return host::Fail("unknown query '" + pos[1] + "' (one of " + SpoolerQueryNames() + ")");
     }
     if (!host::UseMachine(args)) return 1;
     const std::u16string name = host::Widen(pos[0]);
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
-        return host::Fail("caps: " + host::PrinterNotFound(pos[0]));
+        return host::Fail(host::PrinterNotFound(pos[0]));
     ClosePrinter(printer);
 
     const bool json = args.Has("--json");
@@ -478,12 +478,12 @@ int RunCaps(const host::Args& args) {
     if (pos.size() == 2) {
         for (const Query& q : Queries())
             if (SameName(pos[1], q.name)) only = &q;
-        if (!only) return host::Fail("caps: unknown query '" + pos[1] + "' (one of " + QueryNames() + ")");
+        if (!only) return host::Fail("unknown query '" + pos[1] + "' (one of " + QueryNames() + ")");
     }
     if (!host::UseMachine(args)) return 1;
     host::PrinterContextHolder h;
     const std::string error = host::OpenPrinterContext(pos[0], 0, core::kOwnerDeviceCapabilities, h);
-    if (!error.empty()) return host::Fail("caps: " + error);
+    if (!error.empty()) return host::Fail(error);
 
     const bool json = args.Has("--json");
     bool agree = true;

@@ -351,7 +351,7 @@ int Show(const host::Args& args) {
     if (args.Has("--hex")) PrintHexDump(shown, kDevmodeBytes);
     const std::string out = args.Option("--out");
     if (!out.empty()) {
-        if (!WriteBytesToFile(out, shown.data(), kDevmodeBytes)) return host::Fail("devmode show: cannot write " + out);
+        if (!WriteBytesToFile(out, shown.data(), kDevmodeBytes)) return host::Fail("devmode show: cannot write " + host::ShownPath(out));
         std::printf("written                    %s (%zu bytes)\n", out.c_str(), kDevmodeBytes);
     }
     return 0;
@@ -380,11 +380,11 @@ int Merge(const host::Args& args) {
     const std::string& file = pos[2];
     std::string bytes, reason;
     if (!host::ReadInputFile(file, kDevmodeFileLimit, &bytes, &reason))
-        return host::Fail("devmode merge: cannot read " + file + ": " + reason);
+        return host::Fail("devmode merge: cannot read " + host::ShownPath(file) + ": " + reason);
     Buffer incoming(bytes.begin(), bytes.end());
     const int sizes = core::CheckDevmodeSizes(incoming.data(), incoming.size());
     if (sizes != core::kDevmodeSizesOk)
-        return host::Fail("devmode merge: " + file + " (" + std::to_string(incoming.size()) +
+        return host::Fail("devmode merge: " + host::ShownPath(file) + " (" + std::to_string(incoming.size()) +
                           " bytes): " + core::DevmodeSizeCheckText(sizes));
     if (!host::UseMachine(args)) return 1;
     PrinterContextHolder h;
@@ -426,7 +426,7 @@ int Merge(const host::Args& args) {
         const size_t n = size_t(core::ReadLe16(after.data() + core::dmo::Size)) +
                          core::ReadLe16(after.data() + core::dmo::DriverExtra);
         if (n > after.size()) return host::Fail("devmode merge: the merged device mode has inconsistent sizes");
-        if (!WriteBytesToFile(out, after.data(), n)) return host::Fail("devmode merge: cannot write " + out);
+        if (!WriteBytesToFile(out, after.data(), n)) return host::Fail("devmode merge: cannot write " + host::ShownPath(out));
         std::printf("written      %s (%zu bytes)\n", out.c_str(), n);
     }
     return 0;

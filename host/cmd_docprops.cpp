@@ -71,13 +71,13 @@ int RunDocProps(const Args& args) {
     if (pos[0] != "call") return FailUsage("docprops", pos[0]);
     pos.erase(pos.begin());
     if (pos.empty()) return FailUsage("docprops", "call");
-    if (pos.size() > 1) return host::UsageFault("docprops: unexpected argument '" + pos[1] + "'");
+    if (pos.size() > 1) return host::UsageFault("unexpected argument '" + pos[1] + "'");
     const std::string inPath = args.Option("--in");
     const std::string outPath = args.Option("--out");
     DWORD mode = 0;
     if (args.Has("--mode")) {
         if (!ParseMode(args.Option("--mode"), &mode))
-            return Fail("docprops: bad --mode '" + args.Option("--mode") + "'");
+            return Fail("bad --mode '" + args.Option("--mode") + "'");
     } else {
         if (!inPath.empty()) mode |= DM_IN_BUFFER;
         if (!outPath.empty()) mode |= DM_OUT_BUFFER;
@@ -86,13 +86,13 @@ int RunDocProps(const Args& args) {
     if (!inPath.empty()) {
         std::string reason;
         if (!ReadInputFile(inPath, kLargestInput, &input, &reason))
-            return Fail("docprops: cannot read '" + inPath + "': " + reason);
-        if (input.size() < 76) return Fail("docprops: '" + inPath + "' is too short for a device mode");
+            return Fail("cannot read '" + ShownPath(inPath) + "': " + reason);
+        if (input.size() < 76) return Fail("'" + ShownPath(inPath) + "' is too short for a device mode");
         const auto* dm = reinterpret_cast<const BYTE*>(input.data());
         const size_t claimed = size_t(core::ReadLe16(dm + core::dmo::Size)) +
                                core::ReadLe16(dm + core::dmo::DriverExtra);
         if (claimed > input.size())
-            return Fail("docprops: '" + inPath + "' holds fewer bytes than its device mode claims");
+            return Fail("'" + ShownPath(inPath) + "' holds fewer bytes than its device mode claims");
     }
     if (!UseMachine(args)) return 1;
 
@@ -100,13 +100,13 @@ int RunDocProps(const Args& args) {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
-        return Fail("docprops: " + PrinterNotFound(pos[0]));
+        return Fail(PrinterNotFound(pos[0]));
     LPWSTR device = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str()));
     const LONG size = DocumentPropertiesW(nullptr, printer, device, nullptr, nullptr, 0);
     if (size <= 0) {
         const DWORD error = GetLastError();
         ClosePrinter(printer);
-        return Fail("docprops: the driver does not answer the size query (error " + std::to_string(error) + ")");
+        return Fail("the driver does not answer the size query (error " + std::to_string(error) + ")");
     }
     std::vector<BYTE> out(size_t(size) + input.size(), 0);
     std::vector<BYTE> in(input.begin(), input.end());
@@ -118,7 +118,7 @@ int RunDocProps(const Args& args) {
     const DWORD error = GetLastError();
     ClosePrinter(printer);
     std::printf("DocumentPropertiesW mode 0x%lX: %ld\n", static_cast<unsigned long>(mode), static_cast<long>(result));
-    if (result < 0) return Fail("docprops: DocumentPropertiesW failed (error " + std::to_string(error) + ")");
+    if (result < 0) return Fail("DocumentPropertiesW failed (error " + std::to_string(error) + ")");
     if (mode == 0) std::printf("device mode size %ld bytes\n", static_cast<long>(size));
     if ((mode & DM_OUT_BUFFER) && !outPath.empty()) {
         const uint16_t dmSize = core::ReadLe16(out.data() + core::dmo::Size);
@@ -126,7 +126,7 @@ int RunDocProps(const Args& args) {
         const size_t written = size_t(dmSize) + dmDriverExtra;
         std::string reason;
         if (written > out.size() || !WriteOutputFile(outPath, out.data(), written, &reason))
-            return Fail("docprops: cannot write '" + outPath + "'");
+            return Fail("cannot write '" + ShownPath(outPath) + "'");
         std::printf("output device mode: %zu bytes (dmSize %u, dmDriverExtra %u) written to %s\n", written,
                     unsigned(dmSize), unsigned(dmDriverExtra), outPath.c_str());
     }

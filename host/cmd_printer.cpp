@@ -816,8 +816,8 @@ std::string ChoiceWord(const ConfigChoice* choices, size_t count, core::SettingW
 }
 
 int Configure(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() != 2) return host::Fail("printer configure: usage: vdlx printer configure PRINTER [--print-area "
-                                           "standard|maximum] [--view presets|tabs] [--user-id ID]");
+    if (pos.size() < 2) return host::FailUsage("printer", "configure");
+    if (pos.size() > 2) return host::UsageFault("printer configure: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     struct Pick {
         const char* option;
@@ -828,9 +828,11 @@ int Configure(const host::Args& args, const std::vector<std::string>& pos) {
                        {"--view", kViews, std::size(kViews), core::sid::rdmUIModeChange}};
     const bool userIdGiven = args.Has("--user-id");
     const std::string userId = args.Option("--user-id");
-    // The dialog's user ID: at most 8 letters and digits (empty: none).
-    if (userIdGiven && (userId.size() > 8 || userId.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                       "abcdefghijklmnopqrstuvwxyz") != std::string::npos))
+    // The dialog's user ID: at most 8 characters its edit takes, letters and
+    // digits (empty: none).
+    if (userIdGiven && (userId.size() > 8 || !std::all_of(userId.begin(), userId.end(), [](char c) {
+                            return ui::IsUserIdChar(uint8_t(c));
+                        })))
         return host::Fail("printer configure: --user-id is at most 8 letters and digits, not '" + userId + "'");
     host::PrinterContextHolder h;
     std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h, PRINTER_ALL_ACCESS);

@@ -64,7 +64,11 @@ const char* ResultText(int r) {
     }
 }
 
-int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::string& valueArg) {
+// The check of VALUE for the setting on the printer's context: the setting and
+// the value are read in full before anything is printed, so a refused one
+// prints only its error.
+int Check(core::PrinterContext* ctx, const std::string& printer, const std::string& settingArg,
+          const std::string& valueArg) {
     const core::StaticSettingDescriptor* sd = FindSettingArg(settingArg);
     if (!sd) return Fail("setting check: unknown setting '" + settingArg + "'");
     const uint16_t id = uint16_t(sd->id);
@@ -95,6 +99,7 @@ int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::s
         stored = item->stored;
     }
 
+    std::printf("printer   %s\n", printer.c_str());
     std::printf("setting   %u %s\n", unsigned(id), host::Narrow(sd->name, "(no name)").c_str());
     // The value as the setting stores it (a narrow setting keeps its low bytes).
     core::WriteSettingValue(ctx, d, core::SettingWord(stored));
@@ -147,9 +152,7 @@ int RunSettingCheck(const Args& args) {
     PrinterContextHolder h;
     std::string error = OpenPrinterContext(name, 0, core::kOwnerUserInterface, h);
     if (!error.empty()) return Fail(error);
-    core::PrinterContext* ctx = h.ctx;
-    std::printf("printer   %s\n", name.c_str());
-    return Check(ctx, pos[2], pos[3]);
+    return Check(h.ctx, name, pos[2], pos[3]);
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@
 
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -301,7 +302,7 @@ TEST_F(InstallCliTest, TheUserCodeReachesAHandedOutDeviceModeAndTheJob) {
 
 TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
     ExpectErrors({
-        {"install apply Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
+        {"install apply Q --ini " + ini_, "vdlx: install apply: printer 'Q' not found\n"},
     });
     ExpectErrors({{"install P --ini " + ini_, "vdlx: install: unknown subcommand 'P'\n"}, {"install apply P", "vdlx: install apply: usage: vdlx install apply PRINTER --ini FILE\n"}}, 2);
     ExpectErrors(
@@ -321,7 +322,7 @@ TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
                                     File("huge.ini")}) {
         CliRun r = Vdlx("install apply P --ini " + Quote(file));
         EXPECT_EQ(r.status, 1) << file;
-        EXPECT_TRUE(Has(r.err, "vdlx: install: cannot read installation ini '" + file + "': ")) << r.err;
+        EXPECT_TRUE(Has(r.err, "vdlx: install apply: cannot read installation ini '" + host::ShownPath(file) + "': ")) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "") << file;
     }

@@ -17,6 +17,7 @@
 
 #include "host/documents.h"
 #include "host/stream/png_file.h"
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/host/png_pictures.h"
 
@@ -234,35 +235,36 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --image " + Quote(File("x.png")) + " --test-page",
-         "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
-        {p + " --fit", "vdlx: print: --fit needs --image\n"},
-        {p + " --test-page --fit", "vdlx: print: --fit needs --image\n"},
-        {p + " --image ''", "vdlx: print: --image needs a PNG file\n"},
-        {p + " --reference ''", "vdlx: print: --reference needs a file\n"},
+         "vdlx: print job: --image, --test-page and --text cannot be printed together\n"},
+        {p + " --fit", "vdlx: print job: --fit needs --image\n"},
+        {p + " --test-page --fit", "vdlx: print job: --fit needs --image\n"},
+        {p + " --image ''", "vdlx: print job: --image needs a PNG file\n"},
+        {p + " --reference ''", "vdlx: print job: --reference needs a file\n"},
         {p + " --image " + Quote(File("missing.png")),
-         "vdlx: print: cannot read the picture '" + File("missing.png") + "': No such file or directory\n"},
+         "vdlx: print job: cannot read the picture '" + host::ShownPath(File("missing.png")) + "': No such file or directory\n"},
         {p + " --image " + Quote(File("huge.png")),
-         "vdlx: print: cannot read the picture '" + File("huge.png") +
+         "vdlx: print job: cannot read the picture '" + host::ShownPath(File("huge.png")) +
              "': a picture of 100000 x 100000 pixels is larger than 268435456 pixels\n"},
         // Read as every other input is: nothing waits on a FIFO or a device.
         {p + " --image " + Quote(File("fifo")),
-         "vdlx: print: cannot read the picture '" + File("fifo") + "': is not a regular file\n"},
-        {p + " --image /dev/zero", "vdlx: print: cannot read the picture '/dev/zero': is not a regular file\n"},
-        {p + " --image " + Quote(dir_), "vdlx: print: cannot read the picture '" + dir_ + "': is a directory\n"},
+         "vdlx: print job: cannot read the picture '" + host::ShownPath(File("fifo")) + "': is not a regular file\n"},
+        {p + " --image /dev/zero", "vdlx: print job: cannot read the picture '/dev/zero': is not a regular file\n"},
+        {p + " --image " + Quote(dir_), "vdlx: print job: cannot read the picture '" + host::ShownPath(dir_) + "': is a directory\n"},
         // A file that does not begin as a PNG file is named as what it is.
-        {p + " --image " + Quote(File("not.png")), "vdlx: print: '" + File("not.png") + "' is not a PNG picture\n"},
-        {p + " --image " + Quote(File("empty.png")), "vdlx: print: '" + File("empty.png") + "' is not a PNG picture\n"},
+        {p + " --image " + Quote(File("not.png")), "vdlx: print job: '" + host::ShownPath(File("not.png")) + "' is not a PNG picture\n"},
+        {p + " --image " + Quote(File("empty.png")), "vdlx: print job: '" + host::ShownPath(File("empty.png")) + "' is not a PNG picture\n"},
     });
     // One that does but is cut short gets the decoder's reason.
     testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("cut.png")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(Has(r.err, "vdlx: print: cannot read the picture '" + File("cut.png") + "': ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: print job: cannot read the picture '" + host::ShownPath(File("cut.png")) + "': ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    testsupport::CliRun none = Vdlx(p + " --pages 0 --test-page --out " + Quote(File("j")) + " --reference " +
+    // A job aborted before its first page has no page to draw a reference of.
+    testsupport::CliRun none = Vdlx(p + " --abort-at 1 --test-page --out " + Quote(File("j")) + " --reference " +
                                     Quote(File("r.png")));
     EXPECT_EQ(none.status, 1);
-    EXPECT_TRUE(Has(none.err, "vdlx: print: no page was printed to draw a reference of\n")) << none.err;
+    EXPECT_TRUE(Has(none.err, "vdlx: print job: no page was printed to draw a reference of\n")) << none.err;
     EXPECT_FALSE(std::filesystem::exists(File("j")));
 }
 
@@ -328,7 +330,7 @@ TEST_F(PrintDocumentCli, ACraftedPictureIsRefusedBeforeWhatItClaimsIsAllocated) 
         const testsupport::CliRun r = VdlxAfter(MemoryCap(), p + Quote(file));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "vdlx: print: cannot read the picture '" + file + "': " + c.reason + "\n");
+        EXPECT_EQ(r.err, "vdlx: print job: cannot read the picture '" + host::ShownPath(file) + "': " + c.reason + "\n");
     }
 }
 
@@ -605,19 +607,19 @@ TEST_F(PrintDocumentCli, BandResetAndAbortOptionsGetAOneLineError) {
     testsupport::Spill(File("short.bin"), "tiny");
     const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
-        {p + " --reset-at 2", "vdlx: print: --reset-at and --devmode2 are given together\n"},
-        {p + " --devmode2 " + Quote(File("short.bin")), "vdlx: print: --reset-at and --devmode2 are given together\n"},
-        {p + " --reset-at 1 --devmode2 " + Quote(File("short.bin")), "vdlx: print: --reset-at takes a page from 2 to 1000\n"},
+        {p + " --reset-at 2", "vdlx: print job: --reset-at and --devmode2 are given together\n"},
+        {p + " --devmode2 " + Quote(File("short.bin")), "vdlx: print job: --reset-at and --devmode2 are given together\n"},
+        {p + " --reset-at 1 --devmode2 " + Quote(File("short.bin")), "vdlx: print job: --reset-at takes a page from 2 to 1000\n"},
         {p + " --reset-at 2 --devmode2 " + Quote(File("short.bin")),
-         "vdlx: print: '" + File("short.bin") + "' is not a device mode (4 bytes)\n"},
-        {p + " --abort-at 0", "vdlx: print: --abort-at takes a page from 1 to 1000\n"},
-        {p + " --set ''", "vdlx: print: --set needs NAME=VALUE\n"},
-        {p + " --set dmPaperSize=99999", "vdlx: print: --set dmPaperSize=99999: '99999' is out of range for dmPaperSize "
+         "vdlx: print job: '" + host::ShownPath(File("short.bin")) + "' is not a device mode (4 bytes)\n"},
+        {p + " --abort-at 0", "vdlx: print job: --abort-at takes a page from 1 to 1000\n"},
+        {p + " --set ''", "vdlx: print job: --set needs NAME=VALUE\n"},
+        {p + " --set dmPaperSize=99999", "vdlx: print job: --set dmPaperSize=99999: '99999' is out of range for dmPaperSize "
                                          "(-32768 to 32767)\n"},
     });
     testsupport::CliRun bad = Vdlx(p + " --set noSuchSetting=1");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_TRUE(Has(bad.err, "vdlx: print: --set noSuchSetting=1: ")) << bad.err;
+    EXPECT_TRUE(Has(bad.err, "vdlx: print job: --set noSuchSetting=1: ")) << bad.err;
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }
 
@@ -761,19 +763,19 @@ TEST_F(PrintDocumentCli, TextBadInputGetsAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     const std::string t = " --text " + Quote(File("t.txt"));
     ExpectErrors({
-        {p + " --text ''", "vdlx: print: --text needs a file\n"},
+        {p + " --text ''", "vdlx: print job: --text needs a file\n"},
         {p + " --text " + Quote(File("missing.txt")),
-         "vdlx: print: cannot read '" + File("missing.txt") + "': No such file or directory\n"},
-        {p + t + " --size 0", "vdlx: print: --size takes a size in points from 1 to 500, not '0'\n"},
-        {p + t + " --size 12pt", "vdlx: print: --size takes a size in points from 1 to 500, not '12pt'\n"},
-        {p + t + " --size 501", "vdlx: print: --size takes a size in points from 1 to 500, not '501'\n"},
-        {p + t + " --pages 2", "vdlx: print: --pages cannot be given with --text (the text makes as many pages as it needs)\n"},
-        {p + " --size 12", "vdlx: print: --font and --size need --text\n"},
-        {p + t + " --test-page", "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
+         "vdlx: print job: cannot read '" + host::ShownPath(File("missing.txt")) + "': No such file or directory\n"},
+        {p + t + " --size 0", "vdlx: print job: --size takes a size in points from 1 to 500, not '0'\n"},
+        {p + t + " --size 12pt", "vdlx: print job: --size takes a size in points from 1 to 500, not '12pt'\n"},
+        {p + t + " --size 501", "vdlx: print job: --size takes a size in points from 1 to 500, not '501'\n"},
+        {p + t + " --pages 2", "vdlx: print job: --pages cannot be given with --text (the text makes as many pages as it needs)\n"},
+        {p + " --size 12", "vdlx: print job: --font and --size need --text\n"},
+        {p + t + " --test-page", "vdlx: print job: --image, --test-page and --text cannot be printed together\n"},
     });
     testsupport::CliRun r = Vdlx(p + t + " --font " + Quote("No Such Family"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "vdlx: print: no font 'No Such Family' on this machine (its families: ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: print job: no font 'No Such Family' on this machine (its families: ")) << r.err;
     EXPECT_TRUE(Has(r.err, "'Liberation Sans'")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
@@ -839,10 +841,10 @@ TEST_F(PrintDocumentCli, TextThatCannotBePrintedLeavesNoOutputFile) {
     // pages.
     const Case cases[] = {
         {" --text " + Quote(File("wide.txt")) + " --size 450" + Envelope(),
-         "vdlx: print: the character U+004D is 2250 pixels wide, wider than a line of 1800 pixels\n"},
+         "vdlx: print job: the character U+004D is 2250 pixels wide, wider than a line of 1800 pixels\n"},
         {" --text " + Quote(File("wide.txt")) + " --size 500" + Envelope(),
-         "vdlx: print: a line of 4720 pixels is higher than the page's 4397 pixels within its margins\n"},
-        {" --text " + Quote(File("long.txt")) + Envelope(), "vdlx: print: the text needs "},
+         "vdlx: print job: a line of 4720 pixels is higher than the page's 4397 pixels within its margins\n"},
+        {" --text " + Quote(File("long.txt")) + Envelope(), "vdlx: print job: the text needs "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

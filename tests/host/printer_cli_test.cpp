@@ -791,8 +791,10 @@ TEST_F(PrinterConfigureCliTest, BadInputGetsOneLineErrors) {
     struct Case {
         const char* command;
         const char* error;
+        int status = 1;  // 2 for the wrong words
     } const cases[] = {
-        {"printer configure", "usage: vdlx printer configure PRINTER"},
+        {"printer configure", "vdlx: printer configure: usage: vdlx printer configure NAME", 2},
+        {"printer configure P extra", "vdlx: printer configure: unexpected argument 'extra'", 2},
         {"printer configure Nobody", "printer 'Nobody' not found"},
         {"printer configure P --print-area huge", "--print-area is standard or maximum, not 'huge'"},
         {"printer configure P --view list", "--view is tabs or presets, not 'list'"},
@@ -801,7 +803,7 @@ TEST_F(PrinterConfigureCliTest, BadInputGetsOneLineErrors) {
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.command);
-        EXPECT_NE(r.status, 0) << c.command;
+        EXPECT_EQ(r.status, c.status) << c.command;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << c.command << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }

@@ -91,6 +91,9 @@ TEST_F(SettingCheckCli, Errors) {
         CliRun r = Vdlx(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        // A refused check prints nothing but its one error line.
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
     }
 }
 

@@ -674,7 +674,7 @@ STRINGS = {
     374: 'This settings file is read-only.',
     376: 'Settings files', 377: 'Bitmaps', 433: 'Overlay files',
     917: 'Colour profile', 918: 'Colour profiles', 920: 'All files',
-    5002: 'Open settings file', 5003: 'Save settings file', 5004: 'Stamp image',
+    5002: 'Open settings file', 5003: 'Settings file', 5004: 'Stamp image',
     5008: 'Save overlay file', 5009: 'Overlay file', 5010: 'Save settings as',
     10077: 'The file is not a colour profile of this printer.',
     563: 'Stamp or overlay',

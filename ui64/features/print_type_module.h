@@ -46,9 +46,17 @@ inline constexpr int kJobPasswordChars = 8;
 uint16_t PasswordControlOfMethod(int method);
 // 1 for the four password controls of the print-type dialog.
 int IsPasswordControl(uint16_t control);
+// A character of a user ID (rdmUserID): an ASCII letter or digit, the one
+// rule of the user ID edit (2241) of the print-type dialog and of the
+// printer-configuration dialog, for what is typed and what is pasted.
+bool IsUserIdChar(uint32_t c);
+// Whether a character typed into the user ID edit is taken: a user-ID
+// character, or a control character (backspace, the editing shortcuts),
+// which inserts no text.
+bool UserIdCharAccepted(WCHAR c);
 // Whether a typed character is taken by a control of the print-type dialog
 // (strictBilling: feature switch 22, the billing code takes only letters,
-// digits, backspace, '-' and DEL).
+// digits, backspace, '-' and DEL; the user ID as UserIdCharAccepted).
 bool PrintTypeCharAccepted(uint16_t control, WCHAR c, bool strictBilling);
 // Whether a paste of the clipboard's 8-bit text (len bytes, the ANSI code
 // page) is taken by a control of the print-type dialog: the first n bytes of

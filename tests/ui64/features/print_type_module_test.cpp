@@ -43,7 +43,12 @@ TEST(PrintTypeFilters, CharactersByControl) {
         {cid::kPrintTypeEditBillingCode, 31, false, false},   {cid::kPrintTypeEditBillingCode, 0x100, false, false},
         {cid::kPrintTypeEditBillingCode, u'\u00e9', false, true}, {cid::kPrintTypeEditBillingCode, u'-', true, true},
         {cid::kPrintTypeEditBillingCode, u'_', true, false},  {cid::kPrintTypeEditBillingCode, 127, true, true},
-        {cid::kPrintTypeEditBillingCode, u'Z', true, true},   {cid::kPrintTypeEditUserId, u'"', false, true},
+        {cid::kPrintTypeEditBillingCode, u'Z', true, true},
+        // The user ID: ASCII letters and digits, and the editing characters.
+        {cid::kPrintTypeEditUserId, u'"', false, false},      {cid::kPrintTypeEditUserId, u'-', false, false},
+        {cid::kPrintTypeEditUserId, u' ', false, false},      {cid::kPrintTypeEditUserId, u'\u00e9', false, false},
+        {cid::kPrintTypeEditUserId, u'q', false, true},       {cid::kPrintTypeEditUserId, u'7', false, true},
+        {cid::kPrintTypeEditUserId, 8, false, true},
     };
     for (const CharCase& c : cases)
         EXPECT_EQ(PrintTypeCharAccepted(c.control, WCHAR(c.c), c.strict), c.accepted)
@@ -256,6 +261,24 @@ TEST(PrintPostTrays, EveryOtherControlFromTheFirstNameIsATray) {
     const std::pair<uint16_t, int> cases[] = {{2193, 1}, {2195, 2}, {2201, 5}, {2209, 9}, {2194, 0},
                                               {2208, 0}, {2211, 0}, {2191, 0}, {2192, 0}, {0, 0}};
     for (const auto& [control, tray] : cases) EXPECT_EQ(PrintPostTrayOfControl(control), tray) << control;
+}
+
+// The user ID edit of the print-type dialog and of the printer-configuration
+// dialog take the same characters, typed or pasted (the rule of its paste:
+// ASCII letters and digits).
+TEST_F(PrintTypeDialogTest, TheUserIdTakesTheSameCharactersOnBothDialogs) {
+    core::ControlDescriptor userId{};
+    userId.controlId = cid::kPrintTypeEditUserId;
+    const std::pair<char16_t, bool> typed[] = {{u'a', true},  {u'Z', true},  {u'0', true},  {8, true},
+                                               {u'-', false}, {u'_', false}, {u' ', false}, {u'"', false},
+                                               {u'.', false}, {u'\u00e9', false}};
+    for (const uint16_t dialog : {core::pid::kDialogPrintType, core::pid::kDialogInit}) {
+        core::PageDescriptor page{};
+        page.pageId = dialog;
+        for (const auto& [c, accepted] : typed)
+            EXPECT_EQ(PrintTypeModuleMessage(ctx_, &page, &userId, WM_CHAR, WPARAM(c), 0, nullptr), accepted ? 0 : 1)
+                << "dialog " << dialog << " char " << int(c);
+    }
 }
 
 TEST_F(PrintTypeDialogTest, TheFocusedTrayNameNamesItsTray) {
