@@ -391,7 +391,7 @@ TEST_F(PrintDocumentCli, APictureCutAfterItsPixelDataPrints) {
     r = Vdlx(p);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "vdlx: print: cannot read the picture '" + file + "': the chunk 'IDAT' at byte " +
+    EXPECT_EQ(r.err, "vdlx: print job: cannot read the picture '" + file + "': the chunk 'IDAT' at byte " +
                          std::to_string(idat) + " claims " + std::to_string(idatLength) +
                          " bytes, past the end of the file (" + std::to_string(idatLength / 2) +
                          " bytes follow its header)\n");
