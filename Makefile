@@ -4,6 +4,7 @@
 #   make test           configure, build, run every test through CTest: the Linux
 #                       tests (make test-linux), then the Windows ones (make test-windows)
 #   make test-sanitize  the same tests built with AddressSanitizer and UBSan
+#                       (make build-sanitize builds them only)
 #   make fuzz-seeds     every fuzzer built (clang) and run for a few seconds
 #   make check-readme   runs the README's command blocks in order in an empty
 #                       scratch folder, as a reader pastes them (CI runs it
@@ -29,7 +30,7 @@ SCREENSHOT_DIR ?= docs/screenshots
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-linux test-sanitize fuzz-seeds test-windows check-readme bench fuzz windows test-windows-load screenshots clean
+.PHONY: all deps build demo test test-linux build-sanitize test-sanitize fuzz-seeds test-windows check-readme bench fuzz windows test-windows-load screenshots clean
 
 all: build
 
@@ -76,9 +77,11 @@ test-linux: build
 # path. Turning the interceptor off leaves the leak check itself on.
 SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 
-test-sanitize: deps
+build-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+test-sanitize: build-sanitize
 	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)
 
 # Every fuzzer built (clang, fuzz/) and run for a few seconds over its corpus

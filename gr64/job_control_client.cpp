@@ -20,7 +20,6 @@ typedef DWORD(WINAPI* GetTransformInterfaceProc)(WORD version, JobControlTransfo
 typedef void(WINAPI* DisposeTransformInterfaceProc)(JobControlTransformInterface* table);
 
 constexpr uint32_t kItemJobPassword = 3;
-[[maybe_unused]] constexpr uint32_t kItemTelLine = 7;
 constexpr uint32_t kItemStoredPassword = 8;
 constexpr uint32_t kItemAuthenticationUser = 9;
 constexpr uint32_t kItemAuthenticationPassword = 10;

@@ -43,9 +43,11 @@ const std::vector<Command>& Commands();
 
 // Reports a one-line error on stderr ("vdlx: ...", its control characters
 // written as \xNN by EscapeControls) and returns exit status 1. Every error
-// of the tool is reported here. While a command runs, a message that does
-// not start with its group ("GROUP: ...") or its group and verb ("GROUP
-// VERB: ...") gets "GROUP VERB: " put before it, so each names its command.
+// of the tool is reported here. While a command runs, each message starts
+// with the command ("GROUP VERB: ...", or "GROUP: ..." before a verb of the
+// group is known): a message that names only the group of a running verb
+// gets the verb put after the group, any other that does not start with the
+// command gets "GROUP VERB: " put before it.
 int Fail(const std::string& message);
 // Exit status of a command given the wrong words: no command or verb, one
 // the tool does not have, an unknown option, an option without its value, a

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/context/little_endian.h"
 #include "exclude/include/vdlxapi.h"
 #include "exclude/items.h"
 #include "host/cli.h"
@@ -400,6 +401,19 @@ struct Api {
     }
 };
 
+// The finishing value a DriverInfo sub-request reports, by the sub-request's
+// name; null for another sub-request.
+const char* FinishingReportName(uint32_t sub) {
+    switch (sub) {
+        case VDLX_DRIVER_INFO_INDEX_ROTATION: return "index rotation";
+        case VDLX_DRIVER_INFO_REVERSE_COVER: return "reverse cover";
+        case VDLX_DRIVER_INFO_SCALE_CENTERING: return "scale centering";
+        case VDLX_DRIVER_INFO_CHAPTER: return "chapter";
+        case VDLX_DRIVER_INFO_BACK_COVER: return "back cover";
+        default: return nullptr;
+    }
+}
+
 // The record of an item as text; "" when the item cannot be read.
 std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* given = nullptr) {
     const int32_t size = api.getStatus(api.handle, item, nullptr, 0);
@@ -408,11 +422,7 @@ std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* give
     // A record that names a file (item 1) is read with the caller's path.
     if (given) std::memcpy(record.data(), given->data(), std::min(record.size(), given->size()));
     if (api.getStatus(api.handle, item, record.data(), 0) < 0) return std::string();
-    auto word = [&](size_t at) {
-        uint32_t v = 0;
-        if (at + 4 <= record.size()) std::memcpy(&v, record.data() + at, 4);
-        return v;
-    };
+    auto word = [&](size_t at) { return at + 4 <= record.size() ? core::ReadLe32(record.data() + at) : 0u; };
     auto text = [&](size_t at, size_t n) {
         std::string t;
         for (size_t i = at; i < at + n && i < record.size() && record[i]; ++i)
@@ -420,9 +430,7 @@ std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* give
         return "'" + t + "'";
     };
     auto shorts = [&](size_t at) {
-        int16_t v = 0;
-        if (at + 2 <= record.size()) std::memcpy(&v, record.data() + at, 2);
-        return std::to_string(v);
+        return std::to_string(at + 2 <= record.size() ? core::ReadLeS16(record.data() + at) : int16_t(0));
     };
     std::string t = "revision " + std::to_string(word(0));
     if (item == VDLX_ITEM_PAPER_SIZE)
@@ -460,9 +468,26 @@ std::string StatusText(Api& api, uint32_t item, const std::vector<uint8_t>* give
              std::to_string(word(52)) + "/" + std::to_string(word(56)) + ", string " + std::to_string(word(60)) + "/" +
              std::to_string(word(64)) + " " + text(68, 36);
         if (record.size() >= 108) t += ", order " + std::to_string(word(104));
-    } else if (item == VDLX_ITEM_DRIVER_INFO)
-        t += ", sub-request " + std::to_string(word(4)) + ", driver version " + text(8, 32) + ", core version " +
-             text(40, 260);
+    } else if (item == VDLX_ITEM_DRIVER_INFO) {
+        // The fields of the record are what its sub-request makes them.
+        const uint32_t sub = word(4);
+        t += ", sub-request " + std::to_string(sub);
+        if (sub == VDLX_DRIVER_INFO_VERSIONS)
+            t += ", driver version " + text(8, 32) + ", core version " + text(40, 260);
+        else if (sub == VDLX_DRIVER_INFO_USER_CODE)
+            t += ", user code " + text(40, 260) + ", usable " + std::to_string(word(24));
+        else if (sub == VDLX_DRIVER_INFO_SELECT_STAMP)
+            t += ", stamp " + std::to_string(word(24));
+        else if (sub == VDLX_DRIVER_INFO_PUNCH_NAMES)
+            t += ", question " + std::to_string(word(24)) + (word(24) == 0 ? ", size " : ", buffer ") +
+                 std::to_string(word(28));
+        else if (const char* finishing = FinishingReportName(sub))
+            t += std::string(", ") + finishing + " " + std::to_string(word(24));
+        else if (sub == VDLX_DRIVER_INFO_BINDING_MODE)
+            t += ", binding mode " + std::to_string(word(24));
+        else if (sub == VDLX_DRIVER_INFO_TRACK_ID)
+            t += ", tracking identifier " + text(40, 20);
+    }
     else if (item == kItemCopyGuard)
         t += ", mode " + std::to_string(word(4)) + ", colour " + std::to_string(word(8)) + ", density " +
              std::to_string(word(12)) + ", mask " + std::to_string(word(16)) + ", switch " + std::to_string(word(20)) +
@@ -532,25 +557,25 @@ std::string ParseField(const std::string& word, Field* f) {
 int Status(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() < 2) return host::FailUsage("api", "status");
     uint32_t only = 0;
-    if (pos.size() >= 3 && !(only = ParseItem(pos[2]))) return host::Fail("api: unknown status item '" + pos[2] + "'");
+    if (pos.size() >= 3 && !(only = ParseItem(pos[2]))) return host::Fail("unknown status item '" + pos[2] + "'");
     // Fields the record carries into the read (the tray of TrayPaperRange,
     // the preset of Preset, the sub-request of DriverInfo...).
     std::vector<uint8_t> given(1024, 0);
     size_t givenEnd = 0;
     for (size_t i = 3; i < pos.size(); ++i) {
         Field f{};
-        if (std::string e = ParseField(pos[i], &f); !e.empty()) return host::Fail("api: " + e);
+        if (std::string e = ParseField(pos[i], &f); !e.empty()) return host::Fail(e);
         const size_t need = f.isText ? f.text.size() + 1 : 4;
         if (f.offset < 4 || f.offset + need > given.size())
-            return host::Fail("api: offset " + std::to_string(f.offset) + " lies outside a status record");
+            return host::Fail("offset " + std::to_string(f.offset) + " lies outside a status record");
         if (f.isText) std::memcpy(given.data() + f.offset, f.text.c_str(), need);
-        else std::memcpy(given.data() + f.offset, &f.value, 4);
+        else core::WriteLe32(given.data() + f.offset, f.value);
         givenEnd = std::max(givenEnd, f.offset + need);
     }
     if (!host::UseMachine(args)) return 1;
     Api api;
     const std::string error = api.Open(pos[1]);
-    if (!error.empty()) return host::Fail("api: " + error);
+    if (!error.empty()) return host::Fail(error);
     given.resize(givenEnd);
     const bool json = args.Has("--json");
     std::string out;
@@ -569,7 +594,7 @@ int Status(const host::Args& args, const std::vector<std::string>& pos) {
         // fields given for it and must be readable.
         const std::string t = only ? StatusText(api, id, givenEnd ? &given : nullptr) : StatusText(api, id);
         if (t.empty() && only)
-            return host::Fail("api: item " + ItemText(only) + " cannot be read (" +
+            return host::Fail("item " + ItemText(only) + " cannot be read (" +
                               ErrorText(api.getLastError(api.handle), api.level) + ")");
         if (t.empty()) continue;
         if (json) {
@@ -592,7 +617,7 @@ int Set(const host::Args& args) {
     const std::vector<std::string> pos = args.Positional({"--revision"});
     if (pos.size() < 4) return host::FailUsage("api", "set");
     const uint32_t item = ParseItem(pos[2]);
-    if (!item) return host::Fail("api: unknown status item '" + pos[2] + "'");
+    if (!item) return host::Fail("unknown status item '" + pos[2] + "'");
     std::vector<uint32_t> values;
     std::vector<Field> fields;
     for (size_t i = 3; i < pos.size(); ++i) {
@@ -600,7 +625,7 @@ int Set(const host::Args& args) {
         const std::string& w = pos[i];
         if (w.find_first_of("=:") != std::string::npos && !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]))) {
             Field f{};
-            if (std::string e = ParseField(w, &f); !e.empty()) return host::Fail("api: " + e);
+            if (std::string e = ParseField(w, &f); !e.empty()) return host::Fail(e);
             fields.push_back(f);
             continue;
         }
@@ -610,7 +635,7 @@ int Set(const host::Args& args) {
             values.push_back(uint32_t(-int32_t(v)));
             continue;
         }
-        if (!ParseValue(w, &v)) return host::Fail("api: '" + w + "' is not a whole number");
+        if (!ParseValue(w, &v)) return host::Fail("'" + w + "' is not a whole number");
         values.push_back(v);
     }
     // Record: the values at offsets 4, 8, ...; the paper items take the
@@ -625,7 +650,7 @@ int Set(const host::Args& args) {
         item == kItemFolding || item == kItemPerfectBind || item == kItemQualityMacros || item == kItemTonerSave;
     const size_t maxValues = paper ? 4 : manyValues ? 7 : 1;
     if (values.size() > maxValues || (paper && values.size() == 2))
-        return host::Fail("api: item " + ItemText(item) +
+        return host::Fail("item " + ItemText(item) +
                           (paper ? " takes SIZE [WIDTH LENGTH [ORIENTATION]]"
                                  : maxValues == 1 ? " takes one VALUE" : " takes at most 7 VALUEs"));
     uint32_t revision = 1;
@@ -633,43 +658,38 @@ int Set(const host::Args& args) {
     if (item == VDLX_ITEM_OUT_PAPER_SIZE) revision = values.size() == 4 ? 3 : values.size() == 3 ? 2 : 1;
     if (const std::string r = args.Option("--revision"); !r.empty()) {
         if (!ParseValue(r, &revision) || revision == 0 || revision > 3)
-            return host::Fail("api: --revision takes 1, 2 or 3");
+            return host::Fail("--revision takes 1, 2 or 3");
     }
     if (!host::UseMachine(args)) return 1;
     Api api;
     const std::string error = api.Open(pos[1]);
-    if (!error.empty()) return host::Fail("api: " + error);
+    if (!error.empty()) return host::Fail(error);
     const int32_t size = api.getStatus(api.handle, item, nullptr, revision);
     std::vector<uint8_t> record(size_t(size > 32 ? size : 32), 0);
-    std::memcpy(record.data(), &revision, 4);
+    core::WriteLe32(record.data(), revision);
     if (IsShortValueItem(item) || item == kItemColourBalance) {
         // Signed 16-bit values from offset 8 on.
-        for (size_t i = 0; i < values.size(); ++i) {
-            const uint16_t v = uint16_t(values[i]);
-            std::memcpy(record.data() + 8 + 2 * i, &v, 2);
-        }
+        for (size_t i = 0; i < values.size(); ++i) core::WriteLe16(record.data() + 8 + 2 * i, uint16_t(values[i]));
     } else {
-        for (size_t i = 0; i < values.size(); ++i) std::memcpy(record.data() + 4 + 4 * i, &values[i], 4);
+        for (size_t i = 0; i < values.size(); ++i) core::WriteLe32(record.data() + 4 + 4 * i, values[i]);
     }
     for (const Field& f : fields) {
         const size_t need = f.isText ? f.text.size() + 1 : 4;
         if (f.offset < 4 || f.offset + need > record.size())
-            return host::Fail("api: offset " + std::to_string(f.offset) + " lies outside the " +
+            return host::Fail("offset " + std::to_string(f.offset) + " lies outside the " +
                               std::to_string(record.size()) + "-byte record of item " + ItemText(item));
         if (f.isText) std::memcpy(record.data() + f.offset, f.text.c_str(), need);
-        else std::memcpy(record.data() + f.offset, &f.value, 4);
+        else core::WriteLe32(record.data() + f.offset, f.value);
     }
     const std::vector<uint8_t> given = record;
     uint8_t mask[VDLX_MASK_BYTES] = {};
     const int32_t result = api.setStatus(api.handle, item, record.data(), mask, VDLX_SET_MODE_NORMAL);
     if (result < 0)
-        return host::Fail("api: the driver refused item " + ItemText(item) + " (" +
+        return host::Fail("the driver refused item " + ItemText(item) + " (" +
                           ErrorText(api.getLastError(api.handle), api.level) + ")");
     std::printf("result %d\n", result);
     if (item == VDLX_ITEM_PAPER_SIZE && values.size() >= 3) {
-        uint32_t w = 0, l = 0;
-        std::memcpy(&w, record.data() + 8, 4);
-        std::memcpy(&l, record.data() + 12, 4);
+        const uint32_t w = core::ReadLe32(record.data() + 8), l = core::ReadLe32(record.data() + 12);
         if (w != values[1] || l != values[2]) std::printf("record now: width %u, length %u\n", w, l);
     }
     std::string changed;
@@ -728,25 +748,17 @@ struct CapsAnswer {
 
 CapsAnswer AskCaps(Api& api, const CapsName& c) {
     CapsAnswer a;
-    auto word = [](const uint8_t* p) {
-        int32_t v = 0;
-        std::memcpy(&v, p, 4);
-        return v;
-    };
-    auto half = [](const uint8_t* p) {
-        int16_t v = 0;
-        std::memcpy(&v, p, 2);
-        return v;
-    };
     const int bytes = EntryBytes(c.form);
     if (bytes == 0) {
         uint8_t small[8] = {};
         const bool buffered = c.form == Form::ShortPair || c.form == Form::LongPair || c.form == Form::Range;
         a.result = api.getCaps(api.handle, int32_t(c.id), buffered ? small : nullptr);
         if (a.result == -1) return a;
-        if (c.form == Form::ShortPair) a.entries = {std::to_string(half(small)), std::to_string(half(small + 2))};
-        if (c.form == Form::LongPair) a.entries = {std::to_string(word(small)), std::to_string(word(small + 4))};
-        if (c.form == Form::Range) a.entries = {std::to_string(word(small))};
+        if (c.form == Form::ShortPair)
+            a.entries = {std::to_string(core::ReadLeS16(small)), std::to_string(core::ReadLeS16(small + 2))};
+        if (c.form == Form::LongPair)
+            a.entries = {std::to_string(core::ReadLeS32(small)), std::to_string(core::ReadLeS32(small + 4))};
+        if (c.form == Form::Range) a.entries = {std::to_string(core::ReadLeS32(small))};
         return a;
     }
     const int32_t n = api.getCaps(api.handle, int32_t(c.id), nullptr);
@@ -767,9 +779,9 @@ CapsAnswer AskCaps(Api& api, const CapsName& c) {
             const char* t = reinterpret_cast<const char*>(p);
             a.entries.push_back(host::AnsiToUtf8(std::string_view(t, strnlen(t, size_t(bytes)))));
         } else if (c.form == Form::Sizes) {
-            a.entries.push_back(std::to_string(word(p)) + "x" + std::to_string(word(p + 4)));
+            a.entries.push_back(std::to_string(core::ReadLeS32(p)) + "x" + std::to_string(core::ReadLeS32(p + 4)));
         } else {
-            a.entries.push_back(std::to_string(uint32_t(word(p))));
+            a.entries.push_back(std::to_string(core::ReadLe32(p)));
         }
     }
     return a;
@@ -823,13 +835,13 @@ int Caps(const host::Args& args, const std::vector<std::string>& pos) {
     if (pos.size() < 2 || pos.size() > 3) return host::FailUsage("api", "caps");
     const CapsName* only = nullptr;
     if (pos.size() == 3 && !(only = FindCapsName(pos[2])))
-        return host::Fail("api: unknown capability item '" + pos[2] + "'");
+        return host::Fail("unknown capability item '" + pos[2] + "'");
     const bool json = args.Has("--json");
     if (!host::UseMachine(args)) return 1;
     Api api;
     const std::string error = api.Open(pos[1]);
-    if (!error.empty()) return host::Fail("api: " + error);
-    if (!api.getCaps) return host::Fail("api: Vimbar.dll lacks VDLXDrvGetCaps");
+    if (!error.empty()) return host::Fail(error);
+    if (!api.getCaps) return host::Fail("Vimbar.dll lacks VDLXDrvGetCaps");
     std::string out;
     if (json) out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"level\":" + std::to_string(api.level) + ",\"items\":[";
     else if (!only) out = "printer " + pos[1] + ", interface level " + std::to_string(api.level) + "\n";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/little_endian.h"
 #include "common/rules/capability_queries.h"
 #include "common/rules/font_queries.h"
 #include "common/rules/paper_queries.h"
@@ -389,14 +390,12 @@ size_t EntrySize(const SpoolerQuery& q) {
     }
 }
 
-long Le32(const BYTE* p) { return long(int32_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24))); }
-
 Entry SpoolerEntry(const SpoolerQuery& q, const BYTE* p) {
     switch (q.kind) {
-    case EntryKind::Word: return {Num(q.index == DC_BINS ? "bin" : "paper", p[0] | p[1] << 8)};
-    case EntryKind::Dword: return {Num("pages", Le32(p))};
-    case EntryKind::Point: return {Num("width", Le32(p)), Num("length", Le32(p + 4))};
-    case EntryKind::Pair: return {Num("x", Le32(p)), Num("y", Le32(p + 4))};
+    case EntryKind::Word: return {Num(q.index == DC_BINS ? "bin" : "paper", core::ReadLe16(p))};
+    case EntryKind::Dword: return {Num("pages", core::ReadLeS32(p))};
+    case EntryKind::Point: return {Num("width", core::ReadLeS32(p)), Num("length", core::ReadLeS32(p + 4))};
+    case EntryKind::Pair: return {Num("x", core::ReadLeS32(p)), Num("y", core::ReadLeS32(p + 4))};
     case EntryKind::Name: return {Text("name", NarrowField(reinterpret_cast<const WCHAR*>(p), q.chars))};
     default: return {};
     }
@@ -439,14 +438,14 @@ int RunSpoolerCaps(const host::Args& args, const std::vector<std::string>& pos) 
     if (pos.size() == 2) {
         for (const SpoolerQuery& q : kSpoolerQueries)
             if (SameName(pos[1], q.name)) only = &q;
-        if (!only) return host::Fail("caps: unknown query '" + pos[1] + "' (one of " + SpoolerQueryNames() + ")");
+        if (!only) return host::Fail("unknown query '" + pos[1] + "' (one of " + SpoolerQueryNames() + ")");
     }
     if (!host::UseMachine(args)) return 1;
     const std::u16string name = host::Widen(pos[0]);
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
-        return host::Fail("caps: " + host::PrinterNotFound(pos[0]));
+        return host::Fail(host::PrinterNotFound(pos[0]));
     ClosePrinter(printer);
 
     const bool json = args.Has("--json");
@@ -479,12 +478,12 @@ int RunCaps(const host::Args& args) {
     if (pos.size() == 2) {
         for (const Query& q : Queries())
             if (SameName(pos[1], q.name)) only = &q;
-        if (!only) return host::Fail("caps: unknown query '" + pos[1] + "' (one of " + QueryNames() + ")");
+        if (!only) return host::Fail("unknown query '" + pos[1] + "' (one of " + QueryNames() + ")");
     }
     if (!host::UseMachine(args)) return 1;
     host::PrinterContextHolder h;
     const std::string error = host::OpenPrinterContext(pos[0], 0, core::kOwnerDeviceCapabilities, h);
-    if (!error.empty()) return host::Fail("caps: " + error);
+    if (!error.empty()) return host::Fail(error);
 
     const bool json = args.Has("--json");
     bool agree = true;

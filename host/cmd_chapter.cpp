@@ -181,7 +181,7 @@ int Add(const host::Args& args) {
                                        : EntryMessage(h.ctx, ui::ChapterRefusalMessage(why));
         return host::Fail("chapter add: refused: " + reason + "; the list is unchanged");
     }
-    if (answer != 0) return host::Fail("chapter add: cannot write " + host::Narrow(core::GetDataIniPath(h.ctx)));
+    if (answer != 0) return host::Fail("chapter add: cannot write " + host::ShownPath(host::Narrow(core::GetDataIniPath(h.ctx))));
     std::printf("chapter points: %d -> %d\n", before, Setting(h, core::sid::wdmChapterNum));
     return 0;
 }
@@ -194,7 +194,7 @@ int Clear(const host::Args& args) {
     if (!err.empty()) return host::Fail("chapter clear: " + err);
     int before = 0;
     if (core::ClearStoredChapterList(h.ctx, &before) != 0)
-        return host::Fail("chapter clear: cannot write " + host::Narrow(core::GetDataIniPath(h.ctx)));
+        return host::Fail("chapter clear: cannot write " + host::ShownPath(host::Narrow(core::GetDataIniPath(h.ctx))));
     std::printf("chapter points: %d -> 0\n", before);
     return 0;
 }
@@ -218,7 +218,7 @@ int Limits(const host::Args& args) {
     core::SettingsFilesLockScope lock(h.ctx);
     if (!core::IniWriteString(section, TEXT("ChapterMax"), Widen(pos[2]).c_str(), ini) ||
         !core::IniWriteString(section, TEXT("ChapterTrayMax"), Widen(pos[3]).c_str(), ini))
-        return host::Fail("chapter limits: cannot write " + host::Narrow(ini));
+        return host::Fail("chapter limits: cannot write " + host::ShownPath(host::Narrow(ini)));
     std::printf("limits       %ld chapter points, %ld trays\n", max, trays);
     return 0;
 }

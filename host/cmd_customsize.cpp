@@ -1,5 +1,6 @@
 // vdlx customsize: the user's custom paper sizes of the printer, kept in its
 // data initialisation file: listed, added and deleted.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/hooks.h"
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
@@ -70,6 +72,27 @@ int64_t ParseLength(const std::string& text, int places) {
     return whole * (places == 1 ? 10 : 100) + fraction;
 }
 
+// A stored length of a custom size (1200-dpi dots of setting id, the width
+// or the length) as the list shows it in unit kind 1 (0.1 mm) or 2 (0.01
+// inch): the shortest length of the unit that gives the stored dot count,
+// as the custom-size dialog shows it. The model's limits in a unit are
+// rounded inward, so a size at a limit can lie beyond them by less than a
+// step of the unit (305.0 mm is 14408 dots, 12.01 inch, where 12.00 is the
+// widest an inch length may be): a length within the limits in dots is
+// shown within the limits of the unit, the length `add` takes for it.
+int64_t ListedLength(core::PrinterContext* ctx, uint16_t id, int kind, int32_t dots) {
+    const uint32_t stored = uint32_t(dots < 0 ? 0 : dots);
+    int64_t length = int64_t(core::DotsToLength(kind, stored, 1200));
+    const bool width = id == sid::wdmFreeSizeWidth;
+    const int64_t minDots = core::DefaultNumber(ctx, width ? core::kDefMinCustomWidth : core::kDefMinCustomLength);
+    const int64_t maxDots = core::DefaultNumber(ctx, width ? core::kDefMaxCustomWidth : core::kDefMaxCustomLength);
+    int32_t lo = 0, hi = 0;
+    if (maxDots > 0 && stored >= minDots && stored <= maxDots &&
+        core::GetCustomSizeLimitsInUnit(ctx, id, kind, &lo, &hi) && lo <= hi)
+        length = std::clamp<int64_t>(length, lo, hi);
+    return length;
+}
+
 int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) {
     std::string err;
     if (pos.size() > 2) return host::UsageFault("customsize list: unexpected argument '" + pos[2] + "'");
@@ -89,21 +112,21 @@ int CustomSizeList(const host::Args& args, const std::vector<std::string>& pos) 
         const core::FreeSizeSlot& s = h.ctx->workArea->freeSizeSlots[n];
         char name[65] = {};
         std::memcpy(name, s.userName, 64);
-        // The shortest lengths of each unit that give the stored dot counts.
-        auto in = [](int kind, int32_t dots) { return int64_t(core::DotsToLength(kind, uint32_t(dots < 0 ? 0 : dots), 1200)); };
+        auto width = [&](int kind) { return ListedLength(h.ctx, sid::wdmFreeSizeWidth, kind, s.width); };
+        auto length = [&](int kind) { return ListedLength(h.ctx, sid::wdmFreeSizeLength, kind, s.length); };
         const unsigned paper = unsigned(core::PaperIdOfFreeSizeSlot(n, core::GetFreeSizeSlotTableCount(h.ctx), h.ctx));
         if (json) {
             // Lengths as JSON numbers: the same decimals as the text.
             out += std::string(out.back() == '[' ? "" : ",") + "{\"entry\":" + std::to_string(n) +
                    ",\"name\":" + host::JsonString(host::AnsiToUtf8(name)) + ",\"widthMm\":" +
-                   Decimals(in(1, s.width), 1) + ",\"lengthMm\":" + Decimals(in(1, s.length), 1) +
-                   ",\"widthInch\":" + Decimals(in(2, s.width), 2) + ",\"lengthInch\":" +
-                   Decimals(in(2, s.length), 2) + ",\"paper\":" + std::to_string(paper) + "}";
+                   Decimals(width(1), 1) + ",\"lengthMm\":" + Decimals(length(1), 1) +
+                   ",\"widthInch\":" + Decimals(width(2), 2) + ",\"lengthInch\":" + Decimals(length(2), 2) +
+                   ",\"paper\":" + std::to_string(paper) + "}";
             continue;
         }
         std::printf("  %-3d %-24s %s x %s mm (%s x %s in)  paper %u\n", n, host::AnsiToUtf8(name).c_str(),
-                    Decimals(in(1, s.width), 1).c_str(), Decimals(in(1, s.length), 1).c_str(),
-                    Decimals(in(2, s.width), 2).c_str(), Decimals(in(2, s.length), 2).c_str(), paper);
+                    Decimals(width(1), 1).c_str(), Decimals(length(1), 1).c_str(), Decimals(width(2), 2).c_str(),
+                    Decimals(length(2), 2).c_str(), paper);
     }
     if (json) std::printf("%s]}\n", out.c_str());
     return 0;
@@ -162,7 +185,7 @@ int CustomSizeAdd(const host::Args& args, const std::vector<std::string>& pos) {
         default:
             if (!core::FindContextSetting(h.ctx, sid::wdmFreeSizeName))
                 return host::Fail("customsize add: the model has no custom sizes");
-            return host::Fail("customsize add: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+            return host::Fail("customsize add: cannot write " + host::ShownPath(Narrow(core::GetDataIniPath(h.ctx))));
     }
     std::printf("added        custom size '%s' %s x %s %s as entry %d (paper %u)\n", pos[2].c_str(), pos[3].c_str(),
                 pos[4].c_str(), unit.c_str(), slot,
@@ -182,7 +205,7 @@ int CustomSizeDelete(const std::vector<std::string>& pos) {
         case core::kListChangeDone: break;
         case core::kListChangeNotFound:
             return host::Fail("customsize delete: printer '" + pos[1] + "' has no custom size named '" + pos[2] + "'");
-        default: return host::Fail("customsize delete: cannot write " + Narrow(core::GetDataIniPath(h.ctx)));
+        default: return host::Fail("customsize delete: cannot write " + host::ShownPath(Narrow(core::GetDataIniPath(h.ctx))));
     }
     std::printf("deleted      custom size '%s' (entry %d)\n", pos[2].c_str(), n);
     return 0;
@@ -202,7 +225,8 @@ int RunCustomSize(const host::Args& args) {
 
 VDLX_COMMAND("customsize", "list, add and delete a printer's custom paper sizes",
              "usage: vdlx customsize list PRINTER [--json]\n"
-             "           the user's custom paper sizes: entry, name, size in mm and inch, paper id\n"
+             "           the user's custom paper sizes: entry, name, size in mm and inch (each\n"
+             "           length one that add takes in that unit), paper id\n"
              "       vdlx customsize add PRINTER NAME WIDTH LENGTH [--unit mm|inch]\n"
              "           adds a custom size in the first free of the 10 entries (one without a\n"
              "           name); WIDTH and LENGTH in mm (one decimal, the default) or inch (two\n"

@@ -9,6 +9,7 @@
 
 #include "common/context/context.h"
 #include "common/context/hooks.h"
+#include "common/context/little_endian.h"
 #include "common/devmode/devmode_buffer.h"
 #include "common/devmode/merge.h"
 #include "common/settings/setting_ids.h"
@@ -86,7 +87,7 @@ std::string Text8(const BYTE* p, size_t width) {
 std::string TextWide(const BYTE* p, size_t width) {
     std::u16string s;
     for (size_t i = 0; i + 1 < width; i += 2) {
-        char16_t c = char16_t(p[i] | (p[i + 1] << 8));
+        const char16_t c = char16_t(core::ReadLe16(p + i));
         if (c == 0) break;
         s += c;
     }
@@ -350,7 +351,7 @@ int Show(const host::Args& args) {
     if (args.Has("--hex")) PrintHexDump(shown, kDevmodeBytes);
     const std::string out = args.Option("--out");
     if (!out.empty()) {
-        if (!WriteBytesToFile(out, shown.data(), kDevmodeBytes)) return host::Fail("devmode show: cannot write " + out);
+        if (!WriteBytesToFile(out, shown.data(), kDevmodeBytes)) return host::Fail("devmode show: cannot write " + host::ShownPath(out));
         std::printf("written                    %s (%zu bytes)\n", out.c_str(), kDevmodeBytes);
     }
     return 0;
@@ -379,11 +380,11 @@ int Merge(const host::Args& args) {
     const std::string& file = pos[2];
     std::string bytes, reason;
     if (!host::ReadInputFile(file, kDevmodeFileLimit, &bytes, &reason))
-        return host::Fail("devmode merge: cannot read " + file + ": " + reason);
+        return host::Fail("devmode merge: cannot read " + host::ShownPath(file) + ": " + reason);
     Buffer incoming(bytes.begin(), bytes.end());
     const int sizes = core::CheckDevmodeSizes(incoming.data(), incoming.size());
     if (sizes != core::kDevmodeSizesOk)
-        return host::Fail("devmode merge: " + file + " (" + std::to_string(incoming.size()) +
+        return host::Fail("devmode merge: " + host::ShownPath(file) + " (" + std::to_string(incoming.size()) +
                           " bytes): " + core::DevmodeSizeCheckText(sizes));
     if (!host::UseMachine(args)) return 1;
     PrinterContextHolder h;
@@ -425,7 +426,7 @@ int Merge(const host::Args& args) {
         const size_t n = size_t(core::ReadLe16(after.data() + core::dmo::Size)) +
                          core::ReadLe16(after.data() + core::dmo::DriverExtra);
         if (n > after.size()) return host::Fail("devmode merge: the merged device mode has inconsistent sizes");
-        if (!WriteBytesToFile(out, after.data(), n)) return host::Fail("devmode merge: cannot write " + out);
+        if (!WriteBytesToFile(out, after.data(), n)) return host::Fail("devmode merge: cannot write " + host::ShownPath(out));
         std::printf("written      %s (%zu bytes)\n", out.c_str(), n);
     }
     return 0;

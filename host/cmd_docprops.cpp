@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/context/little_endian.h"
+#include "common/devmode/devmode_buffer.h"
 #include "host/cli.h"
 #include "host/printer_context.h"
 #include "host/input_file.h"
@@ -69,13 +71,13 @@ int RunDocProps(const Args& args) {
     if (pos[0] != "call") return FailUsage("docprops", pos[0]);
     pos.erase(pos.begin());
     if (pos.empty()) return FailUsage("docprops", "call");
-    if (pos.size() > 1) return host::UsageFault("docprops: unexpected argument '" + pos[1] + "'");
+    if (pos.size() > 1) return host::UsageFault("unexpected argument '" + pos[1] + "'");
     const std::string inPath = args.Option("--in");
     const std::string outPath = args.Option("--out");
     DWORD mode = 0;
     if (args.Has("--mode")) {
         if (!ParseMode(args.Option("--mode"), &mode))
-            return Fail("docprops: bad --mode '" + args.Option("--mode") + "'");
+            return Fail("bad --mode '" + args.Option("--mode") + "'");
     } else {
         if (!inPath.empty()) mode |= DM_IN_BUFFER;
         if (!outPath.empty()) mode |= DM_OUT_BUFFER;
@@ -84,12 +86,13 @@ int RunDocProps(const Args& args) {
     if (!inPath.empty()) {
         std::string reason;
         if (!ReadInputFile(inPath, kLargestInput, &input, &reason))
-            return Fail("docprops: cannot read '" + inPath + "': " + reason);
-        if (input.size() < 76) return Fail("docprops: '" + inPath + "' is too short for a device mode");
-        const size_t claimed =
-            size_t(BYTE(input[68]) | BYTE(input[69]) << 8) + size_t(BYTE(input[70]) | BYTE(input[71]) << 8);
+            return Fail("cannot read '" + ShownPath(inPath) + "': " + reason);
+        if (input.size() < 76) return Fail("'" + ShownPath(inPath) + "' is too short for a device mode");
+        const auto* dm = reinterpret_cast<const BYTE*>(input.data());
+        const size_t claimed = size_t(core::ReadLe16(dm + core::dmo::Size)) +
+                               core::ReadLe16(dm + core::dmo::DriverExtra);
         if (claimed > input.size())
-            return Fail("docprops: '" + inPath + "' holds fewer bytes than its device mode claims");
+            return Fail("'" + ShownPath(inPath) + "' holds fewer bytes than its device mode claims");
     }
     if (!UseMachine(args)) return 1;
 
@@ -97,13 +100,13 @@ int RunDocProps(const Args& args) {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str())), &printer, &defaults))
-        return Fail("docprops: " + PrinterNotFound(pos[0]));
+        return Fail(PrinterNotFound(pos[0]));
     LPWSTR device = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(name.c_str()));
     const LONG size = DocumentPropertiesW(nullptr, printer, device, nullptr, nullptr, 0);
     if (size <= 0) {
         const DWORD error = GetLastError();
         ClosePrinter(printer);
-        return Fail("docprops: the driver does not answer the size query (error " + std::to_string(error) + ")");
+        return Fail("the driver does not answer the size query (error " + std::to_string(error) + ")");
     }
     std::vector<BYTE> out(size_t(size) + input.size(), 0);
     std::vector<BYTE> in(input.begin(), input.end());
@@ -115,15 +118,17 @@ int RunDocProps(const Args& args) {
     const DWORD error = GetLastError();
     ClosePrinter(printer);
     std::printf("DocumentPropertiesW mode 0x%lX: %ld\n", static_cast<unsigned long>(mode), static_cast<long>(result));
-    if (result < 0) return Fail("docprops: DocumentPropertiesW failed (error " + std::to_string(error) + ")");
+    if (result < 0) return Fail("DocumentPropertiesW failed (error " + std::to_string(error) + ")");
     if (mode == 0) std::printf("device mode size %ld bytes\n", static_cast<long>(size));
     if ((mode & DM_OUT_BUFFER) && !outPath.empty()) {
-        const size_t written = size_t(out[68] | out[69] << 8) + size_t(out[70] | out[71] << 8);
+        const uint16_t dmSize = core::ReadLe16(out.data() + core::dmo::Size);
+        const uint16_t dmDriverExtra = core::ReadLe16(out.data() + core::dmo::DriverExtra);
+        const size_t written = size_t(dmSize) + dmDriverExtra;
         std::string reason;
         if (written > out.size() || !WriteOutputFile(outPath, out.data(), written, &reason))
-            return Fail("docprops: cannot write '" + outPath + "'");
+            return Fail("cannot write '" + ShownPath(outPath) + "'");
         std::printf("output device mode: %zu bytes (dmSize %u, dmDriverExtra %u) written to %s\n", written,
-                    unsigned(out[68] | out[69] << 8), unsigned(out[70] | out[71] << 8), outPath.c_str());
+                    unsigned(dmSize), unsigned(dmDriverExtra), outPath.c_str());
     }
     return 0;
 }

@@ -155,14 +155,14 @@ int RunScenario(const host::Args& args, const std::vector<std::string>& pos) {
     if (!err.empty()) return host::Fail("install scenario: " + err);
     if (std::string gap = ScenarioGapText(pos[1], ui::FindScenarioGap(h.ctx)); !gap.empty())
         return host::Fail("install scenario: " + gap);
-    if (!ui::EnsureDirectory(P(dir))) return host::Fail("install scenario: cannot create folder " + pos[2]);
+    if (!ui::EnsureDirectory(P(dir))) return host::Fail("install scenario: cannot create folder " + host::ShownPath(pos[2]));
     WString chosen = dir;
     if (chosen.back() != u'\\' && chosen.back() != u'/') chosen += u"\\";
     chosen += u"Settings.rst";
     if (!ui::SaveScenarioForChosenFile(P(chosen), h.ctx))
         return host::Fail("install scenario: the scenario of printer '" + pos[1] + "' could not be written into the vdlx folder of its data directory");
     if (!core::SaveSettingsFile(h.printer, P(chosen), 0, h.ctx))
-        return host::Fail("install scenario: cannot save the settings into " + host::Narrow(chosen));
+        return host::Fail("install scenario: cannot save the settings into " + host::ShownPath(host::Narrow(chosen)));
     WCHAR list[MAX_PATH + 1] = {};
     ui::ScenarioListFilePath(P(chosen), list, MAX_PATH + 1);
     std::printf("settings file   %s\n", host::Narrow(chosen).c_str());
@@ -220,14 +220,14 @@ int Run(const host::Args& args) {
     const std::string iniFile = args.Option("--ini");
     std::string text, why;
     if (!host::ReadInputFile(iniFile, kInstallIniLimit, &text, &why))
-        return host::Fail("install: cannot read installation ini '" + iniFile + "': " + why);
+        return host::Fail("cannot read installation ini '" + host::ShownPath(iniFile) + "': " + why);
     if (!host::UseMachine(args)) return 1;
 
     const WString printerName = host::Widen(pos[0]);
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(const_cast<LPWSTR>(P(printerName)), &printer, &all))
-        return host::Fail("install: " + host::PrinterNotFound(pos[0]));
+        return host::Fail(host::PrinterNotFound(pos[0]));
     struct Closer {
         HANDLE h;
         ~Closer() { ClosePrinter(h); }
@@ -237,9 +237,9 @@ int Run(const host::Args& args) {
     // The installation ini in the system directory.
     WCHAR path[MAX_PATH + 1] = {};
     core::BuildSystemDirPath(path, MAX_PATH, TEXT("VDLX.ini"));
-    if (!path[0]) return host::Fail("install: the machine has no system directory");
+    if (!path[0]) return host::Fail("the machine has no system directory");
     const WString installIni = reinterpret_cast<const char16_t*>(path);
-    if (!ReplaceFile(installIni, text)) return host::Fail("install: cannot write " + host::Narrow(installIni));
+    if (!ReplaceFile(installIni, text)) return host::Fail("cannot write " + host::ShownPath(host::Narrow(installIni)));
     const std::vector<std::string> keysBefore = SectionKeys(installIni, printerName);
     if (keysBefore.empty())
         std::printf("the installation ini has no section [%s]: the driver's default settings apply\n", pos[0].c_str());
@@ -273,7 +273,7 @@ int Run(const host::Args& args) {
         convertError = GetLastError();
     }
     if (!converted)
-        return host::Fail("install: the driver's device-mode conversion failed (error " + std::to_string(convertError) +
+        return host::Fail("the driver's device-mode conversion failed (error " + std::to_string(convertError) +
                           ")");
     // Stored with the printer as its default device mode: the last step, so
     // an installation stopped before it is simply given again.
@@ -281,10 +281,10 @@ int Run(const host::Args& args) {
     GetPrinterW(printer, 2, nullptr, 0, &need);
     std::vector<BYTE> info(need ? need : 1);
     if (!need || !GetPrinterW(printer, 2, info.data(), need, &need))
-        return host::Fail("install: cannot read printer '" + pos[0] + "'");
+        return host::Fail("cannot read printer '" + pos[0] + "'");
     reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<PDEVMODEW>(devmode.data());
     if (!SetPrinterW(printer, 2, info.data(), 0))
-        return host::Fail("install: cannot store the device mode of printer '" + pos[0] + "' (error " +
+        return host::Fail("cannot store the device mode of printer '" + pos[0] + "' (error " +
                           std::to_string(GetLastError()) + ")");
 
     std::printf("installed %s from %s\n", pos[0].c_str(), iniFile.c_str());

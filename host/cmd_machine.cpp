@@ -18,6 +18,7 @@ int RunMachine(const host::Args& args) {
         return 0;
     }
     if (pos[0] == "show") {
+        if (pos.size() > 1) return host::UsageFault("machine show: unexpected argument '" + pos[1] + "'");
         if (!host::UseMachine(args)) return 1;
         std::printf("machine directory: %s\n", VxMachineRoot());
         const char* keys[] = {"version.major", "version.minor", "version.build", "version.producttype", "terminalserver",

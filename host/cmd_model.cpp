@@ -182,7 +182,7 @@ int RunModel(const host::Args& args) {
     if (int rc = host::ReadModelFile(file, &text)) return rc;
     std::unique_ptr<ModelCompileState, StateDeleter> state(CompileModelMemory(text.data(), text.size()));
     if (!state) {
-        host::Fail(file + " could not be compiled (out of memory)");
+        host::Fail(host::ShownPath(file) + " could not be compiled (out of memory)");
         return 2;
     }
     const std::string cacheStatus = host::CacheStatusLine(file, text);

@@ -41,11 +41,11 @@ const char kNotAModelDescription[] = "no statement could be taken: not a model d
 int ReadModelFile(const std::string& file, std::string* text) {
     std::string reason;
     if (!ReadInputFile(file, kModelTextLimit, text, &reason)) {
-        Fail("cannot read " + file + ": " + reason);
+        Fail("cannot read " + ShownPath(file) + ": " + reason);
         return 2;
     }
     if (text->empty()) {
-        Fail(file + " is empty");
+        Fail(ShownPath(file) + " is empty");
         return 2;
     }
     return 0;
@@ -71,31 +71,31 @@ int RunModelCompile(const std::string& file, const std::string& out) {
     if (cache.empty()) {
         // A name that fits is refused only when it is the cache file's own name.
         if (Widen(file).size() + 5 <= core::kBcsNameChars)
-            return Fail(file + ": a model description named like its cache file gets no cache file");
-        return Fail(file + ": path too long for a cache file name");
+            return Fail(ShownPath(file) + ": a model description named like its cache file gets no cache file");
+        return Fail(ShownPath(file) + ": path too long for a cache file name");
     }
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<core::ModelCompileState, void (*)(core::ModelCompileState*)> state(
         core::CompileModelMemory(text.data(), text.size()), core::FreeCompileState);
     if (!state) {
-        return Fail(file + " could not be compiled");
+        return Fail(ShownPath(file) + " could not be compiled");
     }
     // A text the compiler took nothing from gets no cache file: an image of
     // nothing would pass for the compiled form of a model description.
     if (state->statementsTaken == 0) {
-        return Fail(file + ": " + kNotAModelDescription);
+        return Fail(ShownPath(file) + ": " + kNotAModelDescription);
     }
     const std::uint64_t size = core::ComputeImageSize(*state);
     std::vector<BYTE> block(size + core::kImageGuardBytes, 0);
     // The image takes the state over and frees it.
     if (size == 0 || core::SerializeModelImage(block.data(), size, state.release()) == 0) {
-        return Fail(file + ": image too large");
+        return Fail(ShownPath(file) + ": image too large");
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Written beside the cache file and renamed over it: a reader never sees
     // a cache file cut short, and an interrupted write leaves the old one.
     if (!VxWriteHostFile(cache.c_str(), block.data(), size)) {
-        return Fail("cannot write " + cache);
+        return Fail("cannot write " + ShownPath(cache));
     }
     std::printf("%s: %llu bytes written to %s in %.3f ms\n", file.c_str(), static_cast<unsigned long long>(size),
                 cache.c_str(), ms);

@@ -157,7 +157,7 @@ int ListOptions(const host::Args& args, const std::string& printer) {
     if (!host::UseMachine(args)) return 1;
     Exc exc;
     const std::string error = exc.Open(printer);
-    if (!error.empty()) return host::Fail("pjl: " + error);
+    if (!error.empty()) return host::Fail(error);
     const bool json = args.Has("--json");
     std::string out = "{\"printer\":" + host::JsonString(printer) + ",\"variables\":[";
     const core::PjlVariableTable t = core::GetPjlVariableTable();
@@ -210,17 +210,17 @@ int RunPjl(const host::Args& args) {
     const std::string& printer = pos[1];
     if (options) return ListOptions(args, printer);
     const std::vector<std::string> bases = AllValues(args, "--base");
-    if (bases.size() != 1) return host::UsageFault("pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)");
+    if (bases.size() != 1) return host::UsageFault("give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)");
     std::string block, reason;
     if (!host::ReadInputFile(bases[0], kBaseFileLimit, &block, &reason))
-        return host::Fail("pjl: cannot read base file '" + bases[0] + "': " + reason);
-    if (block.find('\0') != std::string::npos) return host::Fail("pjl: base file '" + bases[0] + "' holds a zero byte");
+        return host::Fail("cannot read base file '" + host::ShownPath(bases[0]) + "': " + reason);
+    if (block.find('\0') != std::string::npos) return host::Fail("base file '" + host::ShownPath(bases[0]) + "' holds a zero byte");
     const std::vector<std::string> updates = AllValues(args, "--update");
     const std::vector<std::string> queries = AllValues(args, "--query");
     if (!host::UseMachine(args)) return 1;
     Exc exc;
     const std::string error = exc.Open(printer);
-    if (!error.empty()) return host::Fail("pjl: " + error);
+    if (!error.empty()) return host::Fail(error);
 
     int32_t needed = 0;
     const int32_t r = exc.setBase(exc.session, block.c_str(), &needed);
@@ -254,8 +254,8 @@ int RunPjl(const host::Args& args) {
     } else {
         std::printf("base now: none\n");
     }
-    if (r == -2) return host::Fail("pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, and no variable twice)");
-    if (r < 0) return host::Fail("pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
+    if (r == -2) return host::Fail("the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, and no variable twice)");
+    if (r < 0) return host::Fail("the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
     return 0;
 }
 

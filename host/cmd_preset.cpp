@@ -166,9 +166,9 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
         case core::kListChangeNoFileName:
             return host::Fail("preset save: no free preset file name in the printer's data directory");
         case core::kListChangeFileFailed:
-            return host::Fail("preset save: cannot write " + Narrow(path) + " (error " +
+            return host::Fail("preset save: cannot write " + host::ShownPath(Narrow(path)) + " (error " +
                               std::to_string(h.ctx->workArea->loadSystemError) + ")");
-        default: return host::Fail("preset save: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
+        default: return host::Fail("preset save: cannot write the preset list " + host::ShownPath(Narrow(core::GetDataIniPath(h.ctx))));
     }
     std::printf("saved        preset '%s' as %s\n", pos[2].c_str(), Narrow(path).c_str());
     return 0;
@@ -196,14 +196,14 @@ int PresetApply(const std::vector<std::string>& pos) {
         return host::Fail("preset apply: preset '" + pos[2] + "' is entry " + std::to_string(n) + "; only the first " +
                           std::to_string(core::kPresetCacheSlots) + " can be applied");
     if (!core::IsInDriverOrDataDirectory(list[size_t(n)].path.c_str(), h.ctx))
-        return host::Fail("preset apply: preset '" + pos[2] + "' names " + Narrow(list[size_t(n)].path) +
+        return host::Fail("preset apply: preset '" + pos[2] + "' names " + host::ShownPath(Narrow(list[size_t(n)].path)) +
                           ", outside the driver and data directories; it is not applied");
     const std::vector<std::string> before = host::SettingValueTexts(h.ctx);
     core::LoadPresetByIndex(h.ctx, n);
     const uint32_t status = core::GetLoadStatus(h.ctx);
     if (status != core::kLoadStatusLoaded)
         return host::Fail("preset apply: preset '" + pos[2] + "' was not applied: " + LoadStatusWords(status) + " (" +
-                          Narrow(list[size_t(n)].path) + ")");
+                          host::ShownPath(Narrow(list[size_t(n)].path)) + ")");
     std::printf("applied      preset '%s' from %s\n", pos[2].c_str(), Narrow(list[size_t(n)].path).c_str());
     host::PrintChangedSettings(h.ctx, before, host::SettingValueTexts(h.ctx));
     return 0;
@@ -224,7 +224,7 @@ int PresetDelete(const std::vector<std::string>& pos) {
         case core::kListChangeFixed:
             return host::Fail("preset delete: preset '" + pos[2] + "' is the printer's first preset, which is kept");
         case core::kListChangeUnreadable: return host::Fail("preset delete: " + ListFileError(h.ctx));
-        default: return host::Fail("preset delete: cannot write the preset list " + Narrow(core::GetDataIniPath(h.ctx)));
+        default: return host::Fail("preset delete: cannot write the preset list " + host::ShownPath(Narrow(core::GetDataIniPath(h.ctx))));
     }
     std::printf("deleted      preset '%s' (its file %s is kept)\n", pos[2].c_str(), Narrow(path).c_str());
     return 0;
@@ -242,15 +242,15 @@ int PresetInstall(const std::vector<std::string>& pos, bool refresh) {
     const int named = core::GetDefaultRst(defaults, h.ctx);
     if (named == core::kDefaultRstOutside)
         return host::Fail(where + ": the default-settings file of printer '" + pos[1] + "' (\"DefaultRst\" in " +
-                          Narrow(core::GetDataIniPath(h.ctx)) +
+                          host::ShownPath(Narrow(core::GetDataIniPath(h.ctx))) +
                           ") lies outside the driver and data directories and is not used");
     if (!named)
         return host::Fail(where + ": printer '" + pos[1] + "' names no default-settings file (\"DefaultRst\" in " +
-                          Narrow(core::GetDataIniPath(h.ctx)) + ")");
+                          host::ShownPath(Narrow(core::GetDataIniPath(h.ctx))) + ")");
     const WCHAR* language = core::GetContextLanguageSection(h.ctx);
     const int listed = int(core::IniReadInt(language, u"NumDeficonfiles", 0xFFFF, defaults));
     if (listed == 0xFFFF || (listed == 0 && !refresh))
-        return host::Fail(where + ": " + Narrow(defaults) + " lists no preset files for language [" + Narrow(language) +
+        return host::Fail(where + ": " + host::ShownPath(Narrow(defaults)) + " lists no preset files for language [" + Narrow(language) +
                           "] (\"NumDeficonfiles\")");
     const size_t before = ReadPresets(h.ctx).size();
     int ok;
@@ -258,9 +258,9 @@ int PresetInstall(const std::vector<std::string>& pos, bool refresh) {
     else ok = core::InstallDefaultPresets(defaults, language, core::kInstallFirstUseFlags, h.ctx, 0, nullptr);
     if (!ok) {
         if (refresh)
-            return host::Fail(where + ": a preset file that " + Narrow(defaults) +
+            return host::Fail(where + ": a preset file that " + host::ShownPath(Narrow(defaults)) +
                               " lists cannot be used (\"Deficonfiles\"); the list is unchanged");
-        return host::Fail(where + ": the preset files of " + Narrow(defaults) + " could not be brought up to date");
+        return host::Fail(where + ": the preset files of " + host::ShownPath(Narrow(defaults)) + " could not be brought up to date");
     }
     const std::vector<Preset> after = ReadPresets(h.ctx);
     std::printf("%s    %zu -> %zu presets from %s\n", refresh ? "refreshed" : "installed", before, after.size(),

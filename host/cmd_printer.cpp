@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/context/library_procs.h"
+#include "common/context/little_endian.h"
 #include "common/context/paths.h"
 #include "common/model/compile_state.h"
 #include "common/model/model_records.h"
@@ -117,14 +118,12 @@ std::string HexBytes(const std::vector<BYTE>& b) {
 std::string Decode(DWORD type, const std::vector<BYTE>& b) {
     char buf[64];
     if (type == REG_DWORD && b.size() == 4) {
-        DWORD v = static_cast<DWORD>(b[0]) | static_cast<DWORD>(b[1]) << 8 | static_cast<DWORD>(b[2]) << 16 |
-                  static_cast<DWORD>(b[3]) << 24;
+        const DWORD v = core::ReadLe32(b.data());
         std::snprintf(buf, sizeof buf, "%u (0x%08X)", v, v);
         return buf;
     }
     if (type == REG_QWORD && b.size() == 8) {
-        unsigned long long v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+        const unsigned long long v = core::ReadLe64(b.data());
         std::snprintf(buf, sizeof buf, "%llu", v);
         return buf;
     }
@@ -271,6 +270,33 @@ std::string PackageProblem(const std::string& folder, std::vector<std::pair<std:
     return std::string();
 }
 
+// The most characters of the name of a driver installed with a package: the
+// driver keeps its name in a buffer of 32 characters, and the name becomes
+// the folder of the driver's files.
+constexpr size_t kPackageDriverNameMax = 31;
+
+// The folder in the printer-driver directory of a driver installed with its
+// package: the driver's name, each character a Windows file name cannot hold
+// (and '%' itself, and a trailing dot or space Windows would drop) written as
+// '%' and two hexadecimal digits, so that two driver names never share one.
+// Names differing only in case, which name one driver, name one folder.
+std::u16string DriverFolderName(const std::u16string& driver) {
+    std::u16string folder;
+    for (size_t i = 0; i < driver.size(); ++i) {
+        const char16_t c = driver[i];
+        const bool last = i + 1 == driver.size();
+        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|%").find(c) != std::u16string_view::npos ||
+            (last && (c == u'.' || c == u' '))) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%%%02X", unsigned(c));
+            folder += Wide(hex);
+        } else {
+            folder += c;
+        }
+    }
+    return folder;
+}
+
 // The file-name part of a Windows path.
 std::u16string FileNamePart(const WCHAR* path) {
     const std::u16string p = path ? path : u"";
@@ -327,6 +353,9 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     if (args.Has("--package")) {
         const std::string folder = args.Option("--package");
         if (std::string why = PackageProblem(folder, &package); !why.empty()) return host::Fail(why);
+        if (Wide(driver).size() > kPackageDriverNameMax)
+            return host::Fail("printer add: the driver name '" + Shown(driver) + "' is longer than " +
+                              std::to_string(kPackageDriverNameMax) + " characters, the most a driver with a package has");
     }
     if (!host::UseMachine(args)) return 1;
     std::u16string wname = Wide(name);
@@ -355,15 +384,28 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     // each written beside its old copy and renamed over it: a driver reading
     // the old file meanwhile never sees it cut short, and an interrupted add
     // leaves the files of other printers whole.
-    std::string dir = HostPathOf(kDriverDir);
-    if (dir.empty()) return host::Fail("cannot find the driver directory of the machine");
-    fs::create_directories(dir, ec);
-    auto install = [&](const std::string& from, const std::string& fileName) {
-        std::u16string target = std::u16string(kDriverDir) + u"\\" + Wide(fileName);
+    //
+    // A driver with a package has its files in a folder of its own there, as
+    // the driver store keeps each driver package apart: the driver reads its
+    // driver ini (Drovet.ini) and the settings files that names from the
+    // folder of its driver file, so what its printers hold comes from its own
+    // package, never from the package of a driver installed before it. The
+    // modules go into the driver directory itself too, where programs load
+    // them by name.
+    std::u16string driverDir = kDriverDir;
+    if (!package.empty()) driverDir += u"\\" + DriverFolderName(Wide(driver));
+    for (const std::u16string& folder : {std::u16string(kDriverDir), driverDir}) {
+        std::string dir = HostPathOf(folder);
+        if (dir.empty()) return host::Fail("cannot find the driver directory of the machine");
+        fs::create_directories(dir, ec);
+    }
+    auto installInto = [&](const std::u16string& folder, const std::string& from, const std::string& fileName) {
+        std::u16string target = folder + u"\\" + Wide(fileName);
         DWORD err = VxInstallHostFile(from.c_str(), target.c_str());
         if (err) host::Fail("cannot copy '" + ShownPath(from) + "' into the driver directory (error " + std::to_string(err) + ")");
         return err == ERROR_SUCCESS;
     };
+    auto install = [&](const std::string& from, const std::string& fileName) { return installInto(driverDir, from, fileName); };
     if (!install(model, modelName)) return 1;
     fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
     std::vector<std::string> copied;
@@ -371,6 +413,7 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
         fs::path from = self / m;
         if (!fs::is_regular_file(from, ec)) continue;
         if (!install(from.string(), m)) return 1;
+        if (driverDir != kDriverDir && !installInto(kDriverDir, from.string(), m)) return 1;
         copied.push_back(m);
     }
     for (const auto& [from, file] : ResourceLibrariesToInstall(model, modelText, self)) {
@@ -387,14 +430,20 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
         packageFiles.push_back(file);
     }
 
-    std::u16string wdriver = Wide(driver), wmodel = Wide(modelName);
-    std::u16string deps = std::u16string(u"Vimbar.dll") + u'\0';
-    for (const std::string& file : packageFiles) deps += Wide(file) + u'\0';
+    // The driver's files by their names in the driver directory, or by their
+    // whole paths in the folder of a driver with a package.
+    auto driverFile = [&](const std::string& file) {
+        return driverDir == kDriverDir ? Wide(file) : driverDir + u"\\" + Wide(file);
+    };
+    std::u16string wdriver = Wide(driver), wmodel = driverFile(modelName);
+    std::u16string driverPath = driverFile("Corvel.dll"), configFile = driverFile("Ostrel.dll");
+    std::u16string deps = driverFile("Vimbar.dll") + u'\0';
+    for (const std::string& file : packageFiles) deps += driverFile(file) + u'\0';
     deps += u'\0';
     VX_DRIVER_SETUP d{};
     d.name = wdriver.c_str();
-    d.driverPath = u"Corvel.dll";
-    d.configFile = u"Ostrel.dll";
+    d.driverPath = driverPath.c_str();
+    d.configFile = configFile.c_str();
     d.dataFile = wmodel.c_str();
     d.dependentFiles = deps.c_str();
     if (DWORD err = VxSpoolerInstallDriver(&d))
@@ -422,6 +471,7 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     ClosePrinter(added);
     std::printf("installed driver \"%s\" with model description %s", driver.c_str(), modelName.c_str());
     for (const auto& m : copied) std::printf(", %s", m.c_str());
+    if (driverDir != kDriverDir) std::printf("\n  in the driver's folder %s", Narrow(driverDir).c_str());
     std::printf("\nadded printer \"%s\"", name.c_str());
     if (values) std::printf(" (initialised by the driver: %u printer data values)", values);
     std::printf("\n");
@@ -766,8 +816,8 @@ std::string ChoiceWord(const ConfigChoice* choices, size_t count, core::SettingW
 }
 
 int Configure(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() != 2) return host::Fail("printer configure: usage: vdlx printer configure PRINTER [--print-area "
-                                           "standard|maximum] [--view presets|tabs] [--user-id ID]");
+    if (pos.size() < 2) return host::FailUsage("printer", "configure");
+    if (pos.size() > 2) return host::UsageFault("printer configure: unexpected argument '" + pos[2] + "'");
     if (!host::UseMachine(args)) return 1;
     struct Pick {
         const char* option;
@@ -778,9 +828,11 @@ int Configure(const host::Args& args, const std::vector<std::string>& pos) {
                        {"--view", kViews, std::size(kViews), core::sid::rdmUIModeChange}};
     const bool userIdGiven = args.Has("--user-id");
     const std::string userId = args.Option("--user-id");
-    // The dialog's user ID: at most 8 letters and digits (empty: none).
-    if (userIdGiven && (userId.size() > 8 || userId.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                       "abcdefghijklmnopqrstuvwxyz") != std::string::npos))
+    // The dialog's user ID: at most 8 characters its edit takes, letters and
+    // digits (empty: none).
+    if (userIdGiven && (userId.size() > 8 || !std::all_of(userId.begin(), userId.end(), [](char c) {
+                            return ui::IsUserIdChar(uint8_t(c));
+                        })))
         return host::Fail("printer configure: --user-id is at most 8 letters and digits, not '" + userId + "'");
     host::PrinterContextHolder h;
     std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h, PRINTER_ALL_ACCESS);

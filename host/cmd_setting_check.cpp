@@ -1,6 +1,7 @@
 // vdlx setting check: opens a context on a printer with its model
-// description, checks a value of one setting against the model and shows
-// what the repair of a refused value does with it.
+// description, checks a value of one setting against the model, shows what
+// the repair of a refused value does with it and what the model's rules for
+// the setting then make of it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,7 +64,11 @@ const char* ResultText(int r) {
     }
 }
 
-int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::string& valueArg) {
+// The check of VALUE for the setting on the printer's context: the setting and
+// the value are read in full before anything is printed, so a refused one
+// prints only its error.
+int Check(core::PrinterContext* ctx, const std::string& printer, const std::string& settingArg,
+          const std::string& valueArg) {
     const core::StaticSettingDescriptor* sd = FindSettingArg(settingArg);
     if (!sd) return Fail("setting check: unknown setting '" + settingArg + "'");
     const uint16_t id = uint16_t(sd->id);
@@ -94,6 +99,7 @@ int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::s
         stored = item->stored;
     }
 
+    std::printf("printer   %s\n", printer.c_str());
     std::printf("setting   %u %s\n", unsigned(id), host::Narrow(sd->name, "(no name)").c_str());
     // The value as the setting stores it (a narrow setting keeps its low bytes).
     core::WriteSettingValue(ctx, d, core::SettingWord(stored));
@@ -119,6 +125,20 @@ int Check(core::PrinterContext* ctx, const std::string& settingArg, const std::s
         std::printf("repair    kept\n");
     else
         std::printf("repair    repaired to %s\n", ValueText(ctx, d, after).c_str());
+
+    // Then the model's rules for the setting (the Transacts of its feature),
+    // as a change of it and a job's merge of a device mode run them: a value
+    // the model allows may still be turned off by them, such as duplex
+    // printing on a machine without its duplex unit.
+    if (!core::ApplySettingTransact(ctx, id)) {
+        std::printf("rules     none\n");
+        return 0;
+    }
+    const uint32_t ruled = uint32_t(core::ReadSettingValue(ctx, d));
+    if (ruled == after)
+        std::printf("rules     kept\n");
+    else
+        std::printf("rules     changed to %s\n", ValueText(ctx, d, ruled).c_str());
     return 0;
 }
 
@@ -132,9 +152,7 @@ int RunSettingCheck(const Args& args) {
     PrinterContextHolder h;
     std::string error = OpenPrinterContext(name, 0, core::kOwnerUserInterface, h);
     if (!error.empty()) return Fail(error);
-    core::PrinterContext* ctx = h.ctx;
-    std::printf("printer   %s\n", name.c_str());
-    return Check(ctx, pos[2], pos[3]);
+    return Check(h.ctx, name, pos[2], pos[3]);
 }
 
 }  // namespace host

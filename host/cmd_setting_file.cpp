@@ -78,7 +78,7 @@ std::string Prepare(const host::Args& args, const char* verb, PrinterContextHold
     *file = Widen(pos[2]);
     if (file->size() < 3 || (*file)[1] != u':' || !(((*file)[0] | 0x20) >= u'a' && ((*file)[0] | 0x20) <= u'z'))
         return std::string("setting ") + verb + ": FILE must be a path on a drive of the machine, such as "
-               "C:\\Users\\user\\my.rst, not '" + pos[2] + "'";
+               "C:\\Users\\user\\my.rst, not '" + host::ShownPath(pos[2]) + "'";
     std::string err = host::OpenPrinterContext(pos[1], 0, owner, h);
     if (!err.empty()) return std::string("setting ") + verb + ": " + err;
     *section = args.Has("--section") ? Widen(args.Option("--section")) : std::u16string(core::GetDriverName(h.ctx));
@@ -119,7 +119,7 @@ int Save(const host::Args& args) {
         systemError = h.ctx->workArea->loadSystemError;
     }
     if (!ok)
-        return host::Fail("setting save: cannot write " + host::Narrow(file) + " " + host::WriteErrorText(systemError));
+        return host::Fail("setting save: cannot write " + host::ShownPath(host::Narrow(file)) + " " + host::WriteErrorText(systemError));
     std::printf("saved        section [%s] of %s\n", host::Narrow(section).c_str(), host::Narrow(file).c_str());
     if (whole) {
         WCHAR text[MAX_PATH + 1] = {};
@@ -172,7 +172,7 @@ int Load(const host::Args& args) {
     }
     if (status != core::kLoadStatusLoaded)
         return host::Fail("setting load: " + std::string(StatusWords(status)) + ": " + StatusReason(status, file) +
-                          "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::Narrow(file));
+                          "; nothing was loaded from section [" + host::Narrow(section) + "] of " + host::ShownPath(host::Narrow(file)));
     const std::vector<std::string> after = host::SettingValueTexts(h.ctx);
     std::printf("load status  %s\n", StatusWords(status));
     if (rendering) std::printf("module       rendering\n");
@@ -193,23 +193,23 @@ int Copy(const host::Args& args) {
     for (const auto* p : {&from, &to})
         if (!IsDrivePathText(*p))
             return host::Fail("setting copy: FROM and TO must be paths on a drive of the machine, not '" +
-                              host::Narrow(*p) + "'");
-    if (!core::CheckFileExists(from.c_str())) return host::Fail("setting copy: " + pos[2] + " does not exist");
+                              host::ShownPath(host::Narrow(*p)) + "'");
+    if (!core::CheckFileExists(from.c_str())) return host::Fail("setting copy: " + host::ShownPath(pos[2]) + " does not exist");
     const DWORD attributes = GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return host::Fail("setting copy: " + pos[3] + " is read-only or a folder");
+        return host::Fail("setting copy: " + host::ShownPath(pos[3]) + " is read-only or a folder");
     PrinterContextHolder h;
     std::string err = host::OpenPrinterContext(pos[1], 0, core::kOwnerUserInterface, h);
     if (!err.empty()) return host::Fail("setting copy: " + err);
     const std::u16string language = core::GetContextLanguageSection(h.ctx);
     WCHAR probe[8] = {};
     if (GetPrivateProfileStringW(language.c_str(), u"RstVersion", u"", probe, 8, from.c_str()) == 0)
-        return host::Fail("setting copy: " + pos[2] + " has no section [" + host::Narrow(language) +
+        return host::Fail("setting copy: " + host::ShownPath(pos[2]) + " has no section [" + host::Narrow(language) +
                           "] with a version: it is not a preset file for this language");
     core::CopySettingsFile(to.c_str(), from.c_str(), core::kSettingsPreset, h.ctx);
     const std::u16string printer = core::GetPrinterName(h.ctx);
     if (core::IniReadString(printer.c_str(), u"RstVersion", u"", probe, 8, to.c_str()) == 0)
-        return host::Fail("setting copy: cannot write " + pos[3] + " (error " +
+        return host::Fail("setting copy: cannot write " + host::ShownPath(pos[3]) + " (error " +
                           std::to_string(h.ctx->workArea->loadSystemError) + ")");
     std::printf("copied       section [%s] of %s\n", host::Narrow(language).c_str(), pos[2].c_str());
     std::printf("into         section [%s] of %s\n", host::Narrow(printer).c_str(), pos[3].c_str());

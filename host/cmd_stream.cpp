@@ -253,7 +253,7 @@ bool ReadStream(const host::Args& args, const std::string& file, std::string* by
     }
     std::string reason;
     if (!host::ReadInputFile(file, kStreamLimit, bytes, &reason)) {
-        *status = host::Fail(file + ": " + reason);
+        *status = host::Fail(host::ShownPath(file) + ": " + reason);
         return false;
     }
     *s = DecodeJobStream(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), options);
@@ -266,7 +266,7 @@ bool ReadStream(const host::Args& args, const std::string& file, std::string* by
             passThrough = "; a job that sent pass-through data (escape 19) holds it without a block header: if it "
                           "starts at offset " + std::to_string(s->headerOffset) + ", name it with --raw " +
                           std::to_string(s->headerOffset) + ":LENGTH";
-        *status = host::Fail(file + ": malformed job stream at offset " + std::to_string(s->errorOffset) + " (" +
+        *status = host::Fail(host::ShownPath(file) + ": malformed job stream at offset " + std::to_string(s->errorOffset) + " (" +
                              Hex(s->errorOffset) + "): " + s->error + passThrough);
         return false;
     }
@@ -302,7 +302,7 @@ bool RenderToPng(const StreamPage& page, std::uint32_t dpi, const std::string& p
     const std::string temporary = files->Begin(path, &error);
     PngWriter png;
     if (temporary.empty() || !png.Open(temporary, ow, oh, xdpi, ydpi, &error))
-        return host::Fail("cannot write " + path + ": " + error), false;
+        return host::Fail("cannot write " + host::ShownPath(path) + ": " + error), false;
     const std::uint64_t bandRows = std::max<std::uint64_t>(1, kBandBytes / (std::uint64_t(page.width) * 3));
     const int outBand = int(std::max<std::uint64_t>(1, bandRows * std::uint64_t(oh) / page.height));
     std::vector<std::uint8_t> rows;
@@ -330,9 +330,9 @@ bool RenderToPng(const StreamPage& page, std::uint32_t dpi, const std::string& p
             ReduceRows(band, first, int(page.height), ow, oh, outTop, n, &rows);
             data = rows.data();
         }
-        if (!png.WriteRows(data, n, &error)) return host::Fail("cannot write " + path + ": " + error), false;
+        if (!png.WriteRows(data, n, &error)) return host::Fail("cannot write " + host::ShownPath(path) + ": " + error), false;
     }
-    if (!png.Close(&error)) return host::Fail("cannot write " + path + ": " + error), false;
+    if (!png.Close(&error)) return host::Fail("cannot write " + host::ShownPath(path) + ": " + error), false;
     return true;
 }
 
@@ -347,9 +347,9 @@ int RunRender(const host::Args& args, const std::string& file) {
     int status = 0;
     if (!ReadStream(args, file, &bytes, &s, &status)) return status;
     const std::vector<StreamPage> pages = SplitPages(s);
-    if (pages.empty()) return host::Fail(file + ": no page to render (no page-end record)");
+    if (pages.empty()) return host::Fail(host::ShownPath(file) + ": no page to render (no page-end record)");
     if (only > pages.size())
-        return host::Fail("--page " + std::to_string(only) + ": " + file + " holds " + std::to_string(pages.size()) +
+        return host::Fail("--page " + std::to_string(only) + ": " + host::ShownPath(file) + " holds " + std::to_string(pages.size()) +
                           (pages.size() == 1 ? " page" : " pages"));
     std::string prefix = args.Option("--out");
     if (!args.Has("--out")) {
@@ -374,7 +374,7 @@ int RunRender(const host::Args& args, const std::string& file) {
                          k.firstOffset, Hex(k.firstOffset).c_str(), k.why.c_str());
     }
     std::string notPlaced, reason;
-    if (!files.Commit(&notPlaced, &reason)) return host::Fail("cannot write " + notPlaced + ": " + reason);
+    if (!files.Commit(&notPlaced, &reason)) return host::Fail("cannot write " + host::ShownPath(notPlaced) + ": " + reason);
     return 0;
 }
 
@@ -396,10 +396,10 @@ int RunStream(const host::Args& args) {
         std::size_t at = 0;
         std::string problem;
         if (!CheckBlockOrder(s, &at, &problem))
-            return host::Fail(file + ": block order broken at offset " + std::to_string(at) + " (" + Hex(at) +
+            return host::Fail(host::ShownPath(file) + ": block order broken at offset " + std::to_string(at) + " (" + Hex(at) +
                               "): " + problem);
         if (!CheckStateRecords(s, &at, &problem))
-            return host::Fail(file + ": state sent twice at offset " + std::to_string(at) + " (" + Hex(at) + "): " +
+            return host::Fail(host::ShownPath(file) + ": state sent twice at offset " + std::to_string(at) + " (" + Hex(at) + "): " +
                               problem);
     }
     if (args.Has("--json"))

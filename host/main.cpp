@@ -49,22 +49,26 @@ std::string& RunningCommand() {
     return command;
 }
 
-// Whether the message names the command already: it starts with "GROUP:" or
-// "GROUP VERB:" of the running command.
-bool NamesCommand(const std::string& message, const std::string& command) {
+// Whether the message starts with START and a colon.
+bool StartsWithName(const std::string& message, const std::string& start) {
+    return message.size() > start.size() && message.compare(0, start.size(), start) == 0 && message[start.size()] == ':';
+}
+
+// The message as the running command reports it: one that names the
+// command ("GROUP VERB: ...") as it is; one that names only its group
+// ("GROUP: ...") while a verb runs with the verb put after the group, so it
+// reads as the verb's own; any other with the command before it.
+std::string NamingCommand(const std::string& message, const std::string& command) {
+    if (command.empty() || StartsWithName(message, command)) return message;
     const std::string group = command.substr(0, command.find(' '));
-    for (const std::string& start : {group, command})
-        if (message.size() > start.size() && message.compare(0, start.size(), start) == 0 &&
-            message[start.size()] == ':')
-            return true;
-    return false;
+    if (StartsWithName(message, group)) return command + message.substr(group.size());
+    return command + ": " + message;
 }
 
 }  // namespace
 
 int Fail(const std::string& message) {
-    const std::string& command = RunningCommand();
-    const std::string line = command.empty() || NamesCommand(message, command) ? message : command + ": " + message;
+    const std::string line = NamingCommand(message, RunningCommand());
     std::fprintf(stderr, "vdlx: %s\n", EscapeControls(line).c_str());
     return 1;
 }
@@ -190,7 +194,7 @@ std::string CheckOptions(const Command& c, const Args& args) {
 bool UseMachine(const Args& args) {
     if (!args.machine.empty()) VxMachineSetRoot(args.machine.c_str());
     if (!VxMachineInit()) {
-        Fail(std::string("cannot create the machine directory ") + VxMachineRoot());
+        Fail("cannot create the machine directory " + ShownPath(VxMachineRoot()));
         return false;
     }
     return true;
@@ -263,7 +267,7 @@ int main(int argc, char** argv) {
             try {
                 return c.run(args);
             } catch (const std::exception& e) {
-                return host::Fail(group + ": " + e.what());
+                return host::Fail(e.what());
             }
         }
     }

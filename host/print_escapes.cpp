@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/context/little_endian.h"
 #include "gr64/escapes.h"
 #include "host/text.h"
 
@@ -20,16 +21,14 @@ constexpr size_t kTextRowChars = core::kEscapeTextChars - 1;
 // all filled means the driver wrote nothing.
 constexpr uint8_t kOutputFill = 0xCD;
 
+// Appends a little-endian value to an escape's input.
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
+    b.resize(b.size() + 2);
+    core::WriteLe16(&b[b.size() - 2], uint16_t(v));
 }
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-int32_t Get32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    b.resize(b.size() + 4);
+    core::WriteLe32(&b[b.size() - 4], v);
 }
 
 bool ParseNumber(const std::string& s, bool allowSign, long long min, long long max, long long* out) {
@@ -187,12 +186,12 @@ void SendEscape(vx::engine::Session& session, const EscapeRequest& request, unsi
     if (IsText(buffer, n)) {
         line += " \"" + std::string(buffer.begin(), buffer.begin() + long(n - 1)) + "\"";
     } else if (request.number == kEscGetDeviceUnits && n == 16) {
-        line += " (width " + std::to_string(Get32(&buffer[0])) + ", length " + std::to_string(Get32(&buffer[4])) +
-                ", offset " + std::to_string(Get32(&buffer[8])) + ", " + std::to_string(Get32(&buffer[12])) + ")";
+        auto field = [&](size_t at) { return std::to_string(core::ReadLeS32(&buffer[at])); };
+        line += " (width " + field(0) + ", length " + field(4) + ", offset " + field(8) + ", " + field(12) + ")";
     } else if (request.number == kEscSetCopyCount && n == 4) {
-        line += " (" + std::to_string(Get32(&buffer[0])) + ")";
+        line += " (" + std::to_string(core::ReadLeS32(&buffer[0])) + ")";
     } else if (n == 2) {
-        line += " (" + std::to_string(buffer[0] | buffer[1] << 8) + ")";
+        line += " (" + std::to_string(core::ReadLe16(&buffer[0])) + ")";
     }
     std::printf("%s\n", line.c_str());
 }

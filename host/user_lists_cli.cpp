@@ -12,7 +12,7 @@ std::string ListFileError(core::PrinterContext* ctx) {
     const WCHAR* ini = core::GetDataIniPath(ctx);
     if (!ini || core::CheckIniFile(ini) != core::kIniFileUnreadable) return std::string();
     const DWORD err = GetLastError();
-    return "cannot read the printer's list file " + Narrow(ini) +
+    return "cannot read the printer's list file " + ShownPath(Narrow(ini)) +
            (err == ERROR_FILE_TOO_LARGE ? " (it is larger than " + std::to_string(core::kIniFileSizeLimit >> 20) + " MB)"
                                         : " (error " + std::to_string(err) + ")");
 }

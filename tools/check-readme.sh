@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the command blocks of README.md (its ```sh blocks) in order, in one
 # shell, in an empty scratch folder, as a reader pastes them: VDLX_SRC names
-# this checkout and no VDLX_MACHINE is set beforehand. Each command is shown
+# this checkout and no VDLX_MACHINE is set beforehand; then the closing
+# commands the demo prints, each in that folder. Each command is shown
 # before it runs; the first that fails stops the run, named with its block
 # and line. Afterwards the checkout must hold nothing new or changed that
 # was not so before (git status), since the commands write only into the
@@ -51,7 +52,27 @@ status=0
     # errexit with the failing command's place; -E carries the trap into functions.
     bash -E -o pipefail -c 'trap '\''echo "check-readme: the command at $here failed (exit $?)" >&2; exit 1'\'' ERR
         . "$1"' readme "$scratch/readme.sh"
-) || status=$?
+) | tee "$scratch/readme.out" || status=$?
+
+# The closing commands of the demo the README runs ("More:", each a
+# description in 32 columns and the command): each must work in the scratch
+# folder a reader is in, their long listings not shown.
+if [ "$status" -eq 0 ]; then
+    awk '/^== More:/ { more = 1; next }
+         more && substr($0, 33, 1) == " " && substr($0, 34, 1) != " " { print substr($0, 34); next }
+         { more = 0 }' "$scratch/readme.out" >"$scratch/more.sh"
+    if [ ! -s "$scratch/more.sh" ]; then
+        echo "check-readme: the demo printed no closing commands" >&2
+        status=1
+    fi
+    while IFS= read -r command; do
+        echo "== the demo's closing command: $command"
+        if ! (cd "$scratch/run" && VDLX_SRC="$src" TMPDIR="$scratch" bash -c "$command" >/dev/null); then
+            echo "check-readme: the demo's closing command failed: $command" >&2
+            status=1
+        fi
+    done <"$scratch/more.sh"
+fi
 
 after="$(git -C "$src" status --porcelain --untracked-files=all)"
 if [ "$before" != "$after" ]; then

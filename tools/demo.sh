@@ -114,20 +114,27 @@ run print job "$printer" --test-page --doc Demo --out "$machine/demo.vdlx" | gre
 "$vdlx" stream dump "$machine/demo.vdlx" | head -n 1
 "$vdlx" stream render "$machine/demo.vdlx" --dpi 75 --out "$machine/demo-page"
 
-rel() {  # a path under the current folder relative to it, another as it is
+# A path as the closing commands name it, so that each works from any folder
+# (the README's reader runs them from a scratch folder): one in the checkout
+# as "$VDLX_SRC/..." when VDLX_SRC names the checkout, else the whole path.
+named() {
     local full
     full="$(realpath -m "$1")"
-    case "$full" in "$PWD"/*) echo "${full#"$PWD"/}" ;; *) echo "$full" ;; esac
+    if [ -n "${VDLX_SRC:-}" ] && [ "$(realpath -m "$VDLX_SRC")" = "$here" ]; then
+        # shellcheck disable=SC2016  # the reader's shell expands $VDLX_SRC
+        case "$full" in "$here"/*) printf '"$VDLX_SRC/%s"\n' "${full#"$here"/}"; return ;; esac
+    fi
+    printf '%q\n' "$full"
 }
-say "More: the long listings are a command away (run from $PWD)"
-v="$(rel "$vdlx")"
-m="$v --machine $(rel "$machine")"
+say "More: the long listings are a command away (each works from any folder)"
+v="$(named "$vdlx")"
+m="$v --machine $(named "$machine")"
 more() { printf '%-32s %s\n' "$1" "$2"; }
 more "the presets and their files" "$m preset list \"$printer\""
 more "every capability answer" "$m caps list \"$printer\""
 more "the whole device mode" "$m devmode show \"$printer\""
 more "Vimbar's application interface" "$m api status \"$printer\""
 more "every printer-option command" "$m pjl options \"$printer\""
-more "the whole job stream" "$v stream dump $(rel "$machine")/demo.vdlx --records"
-more "a picture printed" "$m print job \"$printer\" --image FILE.png --fit --out $(rel "$machine")/photo.vdlx"
+more "the whole job stream" "$v stream dump $(named "$machine/demo.vdlx") --records"
+more "a picture printed" "$m print job \"$printer\" --image $(named "$machine/demo-page-1.png") --fit --out $(named "$machine/picture.vdlx")"
 more "every command" "$v --help"

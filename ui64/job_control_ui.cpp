@@ -102,6 +102,16 @@ int StoreUserInfoItems(core::PrinterContext* ctx, uint32_t mask) {
     return 1;
 }
 
+int LoadPrinterUserInfoItem(core::PrinterContext* ctx, uint16_t settingId) {
+    if (!ctx || !settingId) return 0;
+    int loaded = 0;
+    EachUserInfoItem(ctx, core::kJobUserInfoItems, [&](const core::JobControlItem& row) {
+        if (!loaded && row.settingId == settingId && IsStoredItem(row))
+            loaded = ReadSetSettingUnderOwnName(ctx->printer, ctx, settingId) ? 1 : 0;
+    });
+    return loaded;
+}
+
 int ProbeJobControl(core::PrinterContext* ctx) {
     core::JobControlPlugin* b = BlockOf(ctx);
     if (!b) return 0;

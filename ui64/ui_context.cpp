@@ -9,6 +9,7 @@
 #include "ui64/bidi_options.h"
 #include "ui64/devmode_requests.h"
 #include "ui64/features/feature_modules.h"
+#include "ui64/features/settings_files_ui.h"
 #include "ui64/install/batch_install.h"
 #include "ui64/module_services.h"
 #include "ui64/module_state.h"

@@ -40,8 +40,10 @@ int GetMachineInitialisation();
 // Installs the module's forms of the core's context builder: its language
 // step (GetLanguageFileName), its environment bytes of the default settings
 // (InitContextModelFlags), its forms of library setting handlers
-// (ui64/ui_forms.h) and its destroy step; and its table of feature
-// modules (ui64/features/feature_modules.h). Called at process attach.
+// (ui64/ui_forms.h, and the restore of the user quality set of
+// ui64/features/settings_files_ui.h) and its destroy step; and its table of
+// feature modules (ui64/features/feature_modules.h). Called at process
+// attach.
 void InstallUiForms();
 
 // The module's instance handle (kept at process attach).

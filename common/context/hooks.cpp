@@ -101,8 +101,6 @@ constexpr auto kReapplyMap = MakeReapplyMap();
 
 constexpr int32_t kBaseCommandIndices[] = {8, 7, 46, 13};
 constexpr BaseCommandList kBaseCommands = {4, kBaseCommandIndices};
-constexpr CommandKeyPair kCommandKeyPairs[] = {{61, 119}};
-[[maybe_unused]] constexpr CommandKeyMap kCommandKeys = {1, kCommandKeyPairs};
 
 constexpr AdjustRangeEntry kAdjustRanges[] = {{0, 0, 0, 0, 0}};
 constexpr OptionCodeEntry kOptionCodes[] = {{10021, 16}, {10020, 102}, {0, 0}};

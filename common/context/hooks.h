@@ -232,14 +232,6 @@ struct BaseCommandList {
     const int32_t* indices;
 };
 const BaseCommandList* GetRequiredBaseCommands();
-struct CommandKeyPair {
-    int32_t key;
-    int32_t value;
-};
-struct CommandKeyMap {
-    int32_t count;
-    const CommandKeyPair* pairs;
-};
 
 struct AdjustRangeEntry {
     uint16_t setting;  // 0 ends the table

@@ -78,7 +78,7 @@ int InitModuleTable(PrinterContext* ctx) {
     ContextWorkArea* w = ctx->workArea;
     w->chapterRecords = nullptr;
     w->chapterState = 0;
-    CachePresetValues(ctx, nullptr, 0);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kForget);
     auto* list = static_cast<FeatureModuleList*>(AllocZeroed(sizeof(FeatureModuleList)));
     if (!list) return 0;
     w->moduleList = list;
@@ -105,7 +105,7 @@ void FreeModuleTable(PrinterContext* ctx) {
     ContextWorkArea* w = ctx->workArea;
     FreeMemory(w->chapterRecords);
     w->chapterRecords = nullptr;
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     FeatureModuleList* list = w->moduleList;
     if (!list) return;
     DispatchModuleEvent(ctx, kEventModulesFreed, nullptr);

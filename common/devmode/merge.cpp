@@ -270,7 +270,21 @@ void FinishMerge(PrinterContext* ctx, uint32_t* flags) {
     DispatchModuleEvent(ctx, kEventMergeDone, flags);
     SetSettingValue(ctx, sid::rdmExtOutputEMFSpool, 1);
     SetSettingValue(ctx, sid::wdmUIStart, 0);
+    // The rules: every setting's for the merges that ask for them; for the
+    // others (DocumentPropertiesW without a sheet, the device sheet) the
+    // duplex setting's own while duplex is on, so that no merge leaves a
+    // device mode two-sided where the model's rules print one-sided (a
+    // machine without its duplex unit, an envelope).
+    const int32_t duplex = GetSettingInt(ctx, sid::rdmFuncSelectDuplex);
+    const int32_t binding = GetSettingInt(ctx, sid::rdmDuplexType);
     if (*flags & kMergeTransactBits) ApplyAllSettingTransacts(ctx);
+    else if (duplex) ApplySettingTransact(ctx, sid::rdmFuncSelectDuplex);
+    // dmDuplex mirrors the duplex settings, which the public fields set
+    // before the rules ran: when the rules changed them, it follows, so an
+    // application is not handed back a two-sided device mode the job prints
+    // one-sided.
+    if (GetSettingInt(ctx, sid::rdmFuncSelectDuplex) != duplex || GetSettingInt(ctx, sid::rdmDuplexType) != binding)
+        DuplexToPublicField(dm, ctx);
     if (ctx->workArea->mergeFlags & (kMergeClampScale | kMergeFlagPrompt)) {
         SyncDevmodeFromSettings(dm, ctx, 2);
         return;

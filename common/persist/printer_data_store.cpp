@@ -2,7 +2,6 @@
 #include "common/persist/printer_data_store.h"
 
 #include <cstring>
-#include <vector>
 
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
@@ -218,7 +217,6 @@ int WriteSettingToPrinterData(HANDLE printer, PrinterContext* ctx, const Setting
     DWORD type = IdOf(d) == sid::rdmLogging ? REG_DWORD : REG_BINARY;
     const unsigned code = TypeCodeOf(d);
     BYTE number[4] = {};
-    std::vector<BYTE> blank;
     const BYTE* data = number;
     DWORD size = 4;
     if ((code >= 7 && code <= 12) || code == 13 || code == 15) {
@@ -226,12 +224,6 @@ int WriteSettingToPrinterData(HANDLE printer, PrinterContext* ctx, const Setting
         if (!data) return 1;
         size = SizeOf(d);
         if (code == 13 || code == 15) type = REG_SZ;
-        // The user code's text never reaches the printer's data, which every
-        // user of the printer reads: its value keeps its size, all zeros.
-        if (IsUserCodeSetting(IdOf(d))) {
-            blank.assign(size, 0);
-            data = blank.data();
-        }
     } else {
         const uint32_t v = uint32_t(ReadSettingValue(ctx, d));
         for (int i = 0; i < 4; ++i) number[i] = BYTE(v >> (8 * i));

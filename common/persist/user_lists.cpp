@@ -349,7 +349,7 @@ int AddPreset(PrinterContext* ctx, const WCHAR* path, const WCHAR* name, const W
                                     {{key, path}, {nameKey, name ? name : TEXT("")}, {commentKey, comment ? comment : TEXT("")},
                                      {TEXT("Count"), DecimalText(n + 1)}});
     }
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return result;
 }
 
@@ -374,7 +374,7 @@ int RewritePresetList(PrinterContext* ctx, int count, const WCHAR* const* paths,
         SettingsFilesLockScope lock(ctx);
         result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), edits);
     }
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return result;
 }
 
@@ -395,7 +395,7 @@ int ClearPresets(PrinterContext* ctx) {
         SettingsFilesLockScope lock(ctx);
         result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{TEXT("Count"), TEXT("0")}});
     }
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return result;
 }
 
@@ -424,7 +424,7 @@ int DeletePreset(PrinterContext* ctx, int n) {
         edits.push_back({TEXT("Count"), DecimalText(count - 1)});
         result = RewriteSectionKeys(ctx, section, edits);
     }
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return result;
 }
 
@@ -478,7 +478,7 @@ int SavePresetInto(PrinterContext* ctx, const std::vector<ListedPreset>& list, i
         FormatPresetKey(nameKey, n, 1);
         FormatPresetKey(commentKey, n, 2);
         written = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, file}, {nameKey, name}, {commentKey, comment}});
-        CachePresetValues(ctx, nullptr, 3);
+        CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     } else {
         written = AddPreset(ctx, file.c_str(), name, comment);
     }
@@ -540,7 +540,7 @@ int AssignPresetFileName(PrinterContext* ctx, int n) {
     WCHAR key[32];
     FormatPresetKey(key, n, 0);
     const int written = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, file}});
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return written;
 }
 
@@ -563,7 +563,7 @@ int SwapPresetEntries(PrinterContext* ctx, int a, int b) {
         }
         result = RewriteSectionKeys(ctx, section, edits);
     }
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return result;
 }
 
@@ -607,7 +607,7 @@ int LoadPresetByKey(PrinterContext* ctx, const WCHAR* key) {
     if (!path.empty() && !IsInDriverOrDataDirectory(path.c_str(), ctx)) path.clear();
     const int result = RestoreSection(ctx, path.c_str(), kSettingsNotWhole | kSettingsPreset, nullptr);
     RecheckPresetStamp(ctx);
-    CachePresetValues(ctx, key, 2);
+    CachePresetValues(ctx, key, PresetCacheMode::kCapture);
     BroadcastRevalidateEvent(ctx);
     return result;
 }
@@ -647,7 +647,7 @@ int ClearPresetPath(PrinterContext* ctx, const WCHAR* key) {
     if (!Usable(ctx) || !key) return 0;
     SettingsFilesLockScope lock(ctx);
     const int result = RewriteSectionKeys(ctx, GetPrinterSection(ctx), {{key, WString()}});
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return result;
 }
 
@@ -658,24 +658,24 @@ int LoadPresetByIndex(PrinterContext* ctx, int n) {
     return LoadPresetByKey(ctx, key);
 }
 
-int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode) {
+int CachePresetValues(PrinterContext* ctx, const WCHAR* key, PresetCacheMode mode) {
     if (!ctx || !ctx->workArea) return 0;
     BYTE** slots = ctx->workArea->presetCache;
-    if (mode == 0) {
+    if (mode == PresetCacheMode::kForget) {
         for (int n = 0; n < kPresetCacheSlots; ++n) slots[n] = nullptr;
         return 0;
     }
-    if (mode == 3) {
+    if (mode == PresetCacheMode::kFree) {
         for (int n = 0; n < kPresetCacheSlots; ++n) {
             FreeMemory(slots[n]);
             slots[n] = nullptr;
         }
         return 0;
     }
-    if (mode != 1 && mode != 2) return 0;
+    if (mode != PresetCacheMode::kApply && mode != PresetCacheMode::kCapture) return 0;
     const int n = PresetCacheSlotOf(key);
     if (n < 0 || !ctx->devmode) return 0;
-    if (mode == 2) {
+    if (mode == PresetCacheMode::kCapture) {
         if (!slots[n]) {
             size_t total = 0;
             ForEachCachedSetting(ctx, [&](SettingDescriptor* d) { total += SettingSizeOf(d->typeWord); });
@@ -921,7 +921,7 @@ int LoadStamp(PrinterContext* ctx, int n) {
 int SaveStampSection(PrinterContext* ctx, const WCHAR* section) {
     if (!Usable(ctx) || !section) return 0;
     const int result = SaveSection(ctx, GetDataIniPath(ctx), kSettingsStamp, section);
-    CachePresetValues(ctx, nullptr, 3);
+    CachePresetValues(ctx, nullptr, PresetCacheMode::kFree);
     return result;
 }
 

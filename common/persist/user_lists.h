@@ -146,9 +146,14 @@ int ReadPresetPath(PrinterContext* ctx, const WCHAR* key, WCHAR* out, DWORD size
 // Cuts a preset key loose from its file (its path empty), under the lock of
 // the settings files; frees the preset cache.
 int ClearPresetPath(PrinterContext* ctx, const WCHAR* key);
-// Mode 0 forgets the slots, 1 applies the key's slot to the settings (1 when
-// applied), 2 captures the settings into it, 3 frees every slot.
-int CachePresetValues(PrinterContext* ctx, const WCHAR* key, int mode);
+// What CachePresetValues does with the preset cache's slots.
+enum class PresetCacheMode : int {
+    kForget = 0,   // every slot forgotten (its block not freed)
+    kApply = 1,    // the key's slot applied to the settings (1 when applied)
+    kCapture = 2,  // the settings captured into the key's slot
+    kFree = 3,     // every slot freed
+};
+int CachePresetValues(PrinterContext* ctx, const WCHAR* key, PresetCacheMode mode);
 
 // ---- quality entries ------------------------------------------------------------------------
 int GetQualityCount(PrinterContext* ctx);

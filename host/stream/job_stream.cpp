@@ -13,8 +13,8 @@ namespace vdlxstream {
 
 namespace {
 
-using detail::Le16;
-using detail::Le32;
+using core::ReadLe16;
+using core::ReadLe32;
 
 constexpr char kJobNamePrefix[] = "@PJL SET JOBNAME = ";
 constexpr char kNotificationPrefix[] = "@PJL COMMENT NOTIFICATION = ";
@@ -58,7 +58,7 @@ public:
             Block b;
             b.offset = pos;
             b.tag = d_[pos];
-            b.length = Le32(d_ + pos + 4);
+            b.length = ReadLe32(d_ + pos + 4);
             if (BlockName(b.tag)[0] == 0) {
                 HeaderFail(pos, pos, "unknown block tag " + detail::Hex8(b.tag));
                 break;
@@ -127,7 +127,7 @@ private:
     std::size_t RunLength(std::size_t pos) const {
         std::size_t total = 0;
         while (size_ - pos >= kBlockHeaderSize && d_[pos] == kTagRecords) {
-            const std::size_t length = Le32(d_ + pos + 4);
+            const std::size_t length = ReadLe32(d_ + pos + 4);
             if (length > size_ - pos - kBlockHeaderSize) break;
             total += length;
             pos += kBlockHeaderSize + length;
@@ -252,11 +252,11 @@ private:
             return Fail(b.offset + 4, "settings record of " + std::to_string(b.length) + " bytes, fewer than " +
                                           std::to_string(kSettingsMinimum));
         SettingsRecord& r = b.settings;
-        r.specVersion = Le16(p + dmo::SpecVersion);
-        r.driverVersion = Le16(p + dmo::DriverVersion);
-        r.dmSize = Le16(p + dmo::Size);
-        r.dmDriverExtra = Le16(p + dmo::DriverExtra);
-        r.dmFields = Le32(p + dmo::Fields);
+        r.specVersion = ReadLe16(p + dmo::SpecVersion);
+        r.driverVersion = ReadLe16(p + dmo::DriverVersion);
+        r.dmSize = ReadLe16(p + dmo::Size);
+        r.dmDriverExtra = ReadLe16(p + dmo::DriverExtra);
+        r.dmFields = ReadLe32(p + dmo::Fields);
         const std::uint32_t expected = std::max<std::uint32_t>(std::uint32_t(r.dmSize) + r.dmDriverExtra, kSettingsMinimum);
         if (b.length != expected)
             return Fail(b.offset + 4, "settings record of " + std::to_string(b.length) + " bytes for dmSize " +
@@ -265,19 +265,19 @@ private:
         if (r.dmSize < core::kDevmodeMinPublicSize)
             return Fail(at + dmo::Size, "settings record with dmSize " + std::to_string(r.dmSize));
         for (int i = 0; i < 32; ++i) {
-            const std::uint16_t c = Le16(p + dmo::DeviceName + 2 * std::size_t(i));
+            const std::uint16_t c = ReadLe16(p + dmo::DeviceName + 2 * std::size_t(i));
             if (c == 0) break;
             r.deviceName += c < 0x80 ? char(c) : '?';
         }
         for (std::size_t i = 0; i < sizeof core::kDevmodeSignature; ++i)
             if (p[pho::Signature + i] != std::uint8_t(core::kDevmodeSignature[i]))
                 return Fail(at + pho::Signature + i, "settings record without the VDLX signature");
-        r.headerTag = Le32(p + pho::HeaderTag);
-        r.privateSize = Le32(p + pho::PrivateSize);
-        r.devmodeVersion = Le32(p + pho::DevmodeVersion);
-        r.area1 = Le16(p + pho::Area1Offset);
-        r.area2 = Le16(p + pho::Area2Offset);
-        r.area3 = Le16(p + pho::Area3Offset);
+        r.headerTag = ReadLe32(p + pho::HeaderTag);
+        r.privateSize = ReadLe32(p + pho::PrivateSize);
+        r.devmodeVersion = ReadLe32(p + pho::DevmodeVersion);
+        r.area1 = ReadLe16(p + pho::Area1Offset);
+        r.area2 = ReadLe16(p + pho::Area2Offset);
+        r.area3 = ReadLe16(p + pho::Area3Offset);
         r.machineId = p[pho::MachineId];
         r.bytes.assign(p, p + b.length);
     }

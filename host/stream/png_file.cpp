@@ -195,28 +195,38 @@ std::uint64_t FilteredBytes(std::uint32_t width, std::uint32_t height, int depth
 constexpr std::uint64_t kInflateMaxRatio = 1032;
 
 // Walks the chunks of a PNG file before anything is decoded, so that no
-// decoder allocates what the file cannot hold: false with *ERROR when a
-// chunk (up to IEND) runs past the end of the file, the header's picture
-// has a side longer than kPngSideMax or more than MAXPIXELS pixels, or its
-// pixel data (all IDAT chunks) is too short to inflate to its rows. What it
-// does not judge (the signature, the header's other fields, checksums, the
-// compressed data itself) is left to the decoders, which refuse a fault
-// before they allocate in proportion to it.
+// decoder reads past the file or allocates what the file cannot hold: false
+// with *ERROR when a chunk the decoders need (any before the pixel data, and
+// the pixel data's own IDAT chunks) runs past the end of the file, the
+// header's picture has a side longer than kPngSideMax or more than MAXPIXELS
+// pixels, or its pixel data (all IDAT chunks) is too short to inflate to its
+// rows. A file cut after its pixel data (in IEND, its checksum or a chunk
+// that follows the pixels, such as a text) passes: the decoders stop at the
+// last row and read nothing of what follows, as libpng takes such a file.
+// What it does not judge (the signature, the header's other fields,
+// checksums, the compressed data itself) is left to the decoders, which
+// refuse a fault before they allocate in proportion to it.
 bool CheckChunks(const std::uint8_t* bytes, std::size_t size, std::uint64_t maxPixels, std::string* error) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return true;
     std::uint32_t width = 0, height = 0;
     std::uint64_t filtered = 0, compressed = 0;
+    // Whole IDAT chunks were walked: a chunk cut after them is one the
+    // decoders never read, unless it is more pixel data.
+    bool pixels = false;
     for (std::size_t at = 8; at < size;) {
         if (size - at < 8) {
+            if (pixels) break;
             *error = "the file ends inside the header of the chunk at byte " + std::to_string(at);
             return false;
         }
         const std::uint32_t length = Big32(bytes + at);
         const std::uint8_t* type = bytes + at + 4;
+        const bool idat = std::memcmp(type, "IDAT", 4) == 0;
         // The chunk's data and its 4-byte checksum follow its header.
         const std::size_t after = size - at - 8;
         if (after < 4 || length > after - 4) {
+            if (pixels && !idat) break;
             *error = "the chunk " + ChunkName(type) + " at byte " + std::to_string(at) + " claims " +
                      std::to_string(length) + " bytes, past the end of the file (" + std::to_string(after) +
                      " bytes follow its header)";
@@ -237,8 +247,9 @@ bool CheckChunks(const std::uint8_t* bytes, std::size_t size, std::uint64_t maxP
                 return false;
             }
             filtered = FilteredBytes(width, height, data[8], data[9], data[12] == 1);
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+        } else if (idat) {
             compressed += length;
+            pixels = true;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
         }

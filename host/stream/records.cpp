@@ -14,8 +14,6 @@ namespace vdlxstream {
 namespace {
 
 using detail::Hex8;
-using detail::Le16;
-using detail::Le32;
 
 // No glyph comes near this; a larger bitmap in a glyph record is refused
 // rather than allocated.
@@ -87,10 +85,10 @@ private:
         return false;
     }
     std::uint8_t U8(std::size_t o) const { return r_[o]; }
-    std::uint16_t U16(std::size_t o) const { return Le16(r_ + o); }
-    std::int16_t S16(std::size_t o) const { return std::int16_t(Le16(r_ + o)); }
-    std::uint32_t U32(std::size_t o) const { return Le32(r_ + o); }
-    std::int32_t S32(std::size_t o) const { return std::int32_t(Le32(r_ + o)); }
+    std::uint16_t U16(std::size_t o) const { return core::ReadLe16(r_ + o); }
+    std::int16_t S16(std::size_t o) const { return core::ReadLeS16(r_ + o); }
+    std::uint32_t U32(std::size_t o) const { return core::ReadLe32(r_ + o); }
+    std::int32_t S32(std::size_t o) const { return core::ReadLeS32(r_ + o); }
     void F(const char* name, std::int64_t v) { out_->fields.emplace_back(name, v); }
     bool Zero(std::size_t o, std::size_t n = 1) {
         for (std::size_t i = 0; i < n; ++i)

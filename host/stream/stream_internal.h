@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/context/little_endian.h"
 #include "host/stream/job_stream.h"
 
 namespace vdlxstream::detail {
-
-inline std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-inline std::uint32_t Le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
 
 inline std::string Hex8(std::uint8_t v) {
     char b[8];

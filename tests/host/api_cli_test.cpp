@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 #include <cstdlib>
 
@@ -89,16 +90,34 @@ TEST_F(ApiCli, LaterItemsByName) {
     CliRun r = Vdlx("api status Office DriverInfo 4=0");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "50 DriverInfo: revision 1, sub-request 0, driver version '7.94', core version '7.127'\n");
+    // Each sub-request's fields by their own names: the user code with
+    // whether its control is usable (this model has none), a finishing
+    // value, the size of the punch names, the tracking identifier set.
+    const std::pair<const char*, const char*> subRequests[] = {
+        {"4=246", "sub-request 246, user code '', usable 0"},
+        {"4=249", "sub-request 249, index rotation 0"},
+        {"4=253", "sub-request 253, back cover 0"},
+        {"4=248 24=0", "sub-request 248, question 0, size 0"},
+        {"4=254", "sub-request 254, binding mode 0"},
+        {"4=255", "sub-request 255"},
+    };
+    for (const auto& [fields, shown] : subRequests) {
+        r = Vdlx(std::string("api status Office DriverInfo ") + fields);
+        EXPECT_EQ(r.out, std::string("50 DriverInfo: revision 1, ") + shown + "\n") << fields << ": " << r.err;
+    }
+    r = Vdlx("api set Office DriverInfo 256 40:TRACK7");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "50 DriverInfo: revision 1, sub-request 256, tracking identifier 'TRACK7'\n")) << r.out;
     r = Vdlx("api status Office TrayPaperRange 4=9999");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vdlx: api: item 63 TrayPaperRange cannot be read (error 7)\n");
+    EXPECT_EQ(r.err, "vdlx: api status: item 63 TrayPaperRange cannot be read (error 7)\n");
     r = Vdlx("api set Office HeaderFooter 8 --revision 2");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "result 0\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "47 HeaderFooter: revision 2, parts 0,")) << r.out;
     r = Vdlx("api set Office Contrast -3");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vdlx: api: the driver refused item 41 Contrast (error 7)\n");
+    EXPECT_EQ(r.err, "vdlx: api set: the driver refused item 41 Contrast (error 7)\n");
 }
 
 // Records with texts: words and texts at byte offsets; passwords never shown.
@@ -121,11 +140,11 @@ TEST_F(ApiCli, SetTakesTextsAtOffsets) {
 TEST_F(ApiCli, RefusedSetIsOneLine) {
     CliRun r = Vdlx("api set Office Copies 1000");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vdlx: api: the driver refused item 9 Copies (no error code at interface level 3)\n");
+    EXPECT_EQ(r.err, "vdlx: api set: the driver refused item 9 Copies (no error code at interface level 3)\n");
     SetLevel(19);
     r = Vdlx("api set Office Copies 1000");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vdlx: api: the driver refused item 9 Copies (error 7)\n");
+    EXPECT_EQ(r.err, "vdlx: api set: the driver refused item 9 Copies (error 7)\n");
 }
 
 TEST_F(ApiCli, CapsListsEveryItemInItsForm) {
@@ -241,25 +260,25 @@ INSTANTIATE_TEST_SUITE_P(
                  2},
         BadInput{"api stat Office", "vdlx: api: unknown subcommand 'stat'", 2},
         BadInput{"api caps", "vdlx: api caps: usage: vdlx api caps PRINTER [ITEM] [--json]", 2},
-        BadInput{"api caps Office Foo", "vdlx: api: unknown capability item 'Foo'"},
-        BadInput{"api caps Office 58", "vdlx: api: unknown capability item '58'"},
-        BadInput{"api caps Office 0x60000", "vdlx: api: unknown capability item '0x60000'"},
-        BadInput{"api caps Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
+        BadInput{"api caps Office Foo", "vdlx: api caps: unknown capability item 'Foo'"},
+        BadInput{"api caps Office 58", "vdlx: api caps: unknown capability item '58'"},
+        BadInput{"api caps Office 0x60000", "vdlx: api caps: unknown capability item '0x60000'"},
+        BadInput{"api caps Nobody", "vdlx: api caps: cannot open printer 'Nobody' through the application interface"},
         BadInput{"api status", "vdlx: api status: usage: vdlx api status PRINTER [ITEM [OFFSET=NUMBER|OFFSET:TEXT]...] [--json]", 2},
-        BadInput{"api status Office TrayPaperRange 4=x", "vdlx: api: 'x' is not a whole number"},
-        BadInput{"api status Office Preset 2000=1", "vdlx: api: offset 2000 lies outside a status record"},
-        BadInput{"api status Nobody", "vdlx: api: cannot open printer 'Nobody' through the application interface"},
-        BadInput{"api status Office Foo", "vdlx: api: unknown status item 'Foo'"},
-        BadInput{"api status Office 300", "vdlx: api: unknown status item '300'"},
-        BadInput{"api status Office 80", "vdlx: api: item 80 PerfectBind cannot be read (no error code at interface level 3)"},
+        BadInput{"api status Office TrayPaperRange 4=x", "vdlx: api status: 'x' is not a whole number"},
+        BadInput{"api status Office Preset 2000=1", "vdlx: api status: offset 2000 lies outside a status record"},
+        BadInput{"api status Nobody", "vdlx: api status: cannot open printer 'Nobody' through the application interface"},
+        BadInput{"api status Office Foo", "vdlx: api status: unknown status item 'Foo'"},
+        BadInput{"api status Office 300", "vdlx: api status: unknown status item '300'"},
+        BadInput{"api status Office 80", "vdlx: api status: item 80 PerfectBind cannot be read (no error code at interface level 3)"},
         BadInput{"api set Office Copies", "vdlx: api set: usage: vdlx api set PRINTER ITEM VALUE...", 2},
-        BadInput{"api set Office Copies x", "vdlx: api: 'x' is not a whole number"},
-        BadInput{"api set Office Copies 99999999999", "vdlx: api: '99999999999' is not a whole number"},
-        BadInput{"api set Office Copies 1 2", "vdlx: api: item 9 Copies takes one VALUE"},
-        BadInput{"api set Office JobType 1 12=x", "vdlx: api: 'x' is not a whole number"},
-        BadInput{"api set Office JobType 1 500:abc", "vdlx: api: offset 500 lies outside the 392-byte record of item 10 JobType"},
-        BadInput{"api set Office JobType 1 --revision 4", "vdlx: api: --revision takes 1, 2 or 3"},
+        BadInput{"api set Office Copies x", "vdlx: api set: 'x' is not a whole number"},
+        BadInput{"api set Office Copies 99999999999", "vdlx: api set: '99999999999' is not a whole number"},
+        BadInput{"api set Office Copies 1 2", "vdlx: api set: item 9 Copies takes one VALUE"},
+        BadInput{"api set Office JobType 1 12=x", "vdlx: api set: 'x' is not a whole number"},
+        BadInput{"api set Office JobType 1 500:abc", "vdlx: api set: offset 500 lies outside the 392-byte record of item 10 JobType"},
+        BadInput{"api set Office JobType 1 --revision 4", "vdlx: api set: --revision takes 1, 2 or 3"},
         BadInput{"api set Office PaperSize 256 2100",
-                 "vdlx: api: item 7 PaperSize takes SIZE [WIDTH LENGTH [ORIENTATION]]"}));
+                 "vdlx: api set: item 7 PaperSize takes SIZE [WIDTH LENGTH [ORIENTATION]]"}));
 
 }  // namespace

@@ -151,13 +151,13 @@ TEST_F(CapsCli, OneLineErrors) {
         const char* message;
         int status = 1;  // 2 for the wrong words
     } const cases[] = {
-        {"caps list Office DC_NOTHING", "vdlx: caps: unknown query 'DC_NOTHING' (one of DC_BINS, "},
-        {"caps list Nobody", "vdlx: caps: printer 'Nobody' not found\n"},
+        {"caps list Office DC_NOTHING", "vdlx: caps list: unknown query 'DC_NOTHING' (one of DC_BINS, "},
+        {"caps list Nobody", "vdlx: caps list: printer 'Nobody' not found\n"},
         {"caps Office", "vdlx: caps: unknown subcommand 'Office'\n", 2},
         {"caps list", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n", 2},
         {"caps list Office DC_BINS extra", "vdlx: caps list: usage: vdlx caps list PRINTER [NAME] [--json] [--spooler]\n", 2},
-        {"caps list Office RESOLUTION_CODES --spooler", "vdlx: caps: unknown query 'RESOLUTION_CODES' (one of DC_FIELDS, "},
-        {"caps list Nobody --spooler", "vdlx: caps: printer 'Nobody' not found\n"},
+        {"caps list Office RESOLUTION_CODES --spooler", "vdlx: caps list: unknown query 'RESOLUTION_CODES' (one of DC_FIELDS, "},
+        {"caps list Nobody --spooler", "vdlx: caps list: printer 'Nobody' not found\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.args);

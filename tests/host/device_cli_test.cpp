@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -119,17 +120,17 @@ TEST_F(DeviceCliTest, WhatIsNoDeviceDescriptionIsRefusedAndNothingIsStored) {
     const std::string q = "device query Office --device ";
     const std::string dataBefore = Vdlx("printer data Office").out;
     ExpectErrors({
-        {q + Quote(dir), "vdlx: device query: cannot read device file '" + dir + "': is a directory\n"},
-        {q + Quote(fifo), "vdlx: device query: cannot read device file '" + fifo + "': is not a regular file\n"},
+        {q + Quote(dir), "vdlx: device query: cannot read device file '" + host::ShownPath(dir) + "': is a directory\n"},
+        {q + Quote(fifo), "vdlx: device query: cannot read device file '" + host::ShownPath(fifo) + "': is not a regular file\n"},
         {q + "/dev/zero", "vdlx: device query: cannot read device file '/dev/zero': is not a regular file\n"},
-        {q + Quote(big), "vdlx: device query: cannot read device file '" + big + "': is larger than 65536 bytes\n"},
-        {q + Quote(empty), "vdlx: device query: '" + empty + "' is not a device description: no statement\n"},
+        {q + Quote(big), "vdlx: device query: cannot read device file '" + host::ShownPath(big) + "': is larger than 65536 bytes\n"},
+        {q + Quote(empty), "vdlx: device query: '" + host::ShownPath(empty) + "' is not a device description: no statement\n"},
         {q + Quote(noise),
-         "vdlx: device query: '" + noise + "' is not a device description: line 1: a control byte: not a text line\n"},
+         "vdlx: device query: '" + host::ShownPath(noise) + "' is not a device description: line 1: a control byte: not a text line\n"},
         {q + Quote(prose),
-         "vdlx: device query: '" + prose + "' is not a device description: line 1: unknown statement 'Dear'\n"},
+         "vdlx: device query: '" + host::ShownPath(prose) + "' is not a device description: line 1: unknown statement 'Dear'\n"},
         {q + Quote(word),
-         "vdlx: device query: '" + word + "' is not a device description: line 2: 'four' is not a 32-bit number\n"},
+         "vdlx: device query: '" + host::ShownPath(word) + "' is not a device description: line 2: 'four' is not a 32-bit number\n"},
     });
     const std::string driverDir = machine_ + "/drive_c/Windows/System32/spool/drivers/x64/3/";
     EXPECT_FALSE(std::filesystem::exists(driverDir + "Quenby64.dll"));

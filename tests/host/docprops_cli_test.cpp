@@ -113,7 +113,7 @@ TEST_F(DocPropsCli, Errors) {
         {"docprops Office", "vdlx: docprops: unknown subcommand 'Office'\n", 2},
         {"docprops call Office extra", "unexpected argument 'extra'", 2},
         {"docprops call Office --mode bogus", "bad --mode 'bogus'"},
-        {"docprops call Nobody", "vdlx: docprops: printer 'Nobody' not found"},
+        {"docprops call Nobody", "vdlx: docprops call: printer 'Nobody' not found"},
         {"docprops call Office --in " + Quote(File("short.dm")), "too short for a device mode"},
         {"docprops call Office --mode prompt", "DocumentPropertiesW failed"},
     };

@@ -84,6 +84,9 @@ TEST_F(HelpCliTest, EveryUsageFaultExitsTwoWithOneLineNamingItsCommand) {
         {"printer event P", "printer event"},
         {"printer properties", "printer properties"},
         {"printer paths", "printer paths"},
+        {"printer configure", "printer configure"},
+        {"printer configure P extra", "printer configure"},
+        {"printer configure P extra --view tabs", "printer configure"},
         {"install scenario P", "install scenario"},
         {"install apply P", "install apply"},
         {"install server-sync P", "install server-sync"},
@@ -101,12 +104,13 @@ TEST_F(HelpCliTest, EveryUsageFaultExitsTwoWithOneLineNamingItsCommand) {
         {"stamp list", "stamp list"},
         {"device query", "device query"},
         {"devmode show", "devmode show"},
-        {"docprops call P extra", "docprops"},
+        {"docprops call P extra", "docprops call"},
         {"engine job", "engine job"},
         {"lock set P", "lock set"},
         {"machine init a b", "machine init"},
-        {"model check", "model"},
-        {"pjl apply P", "pjl"},
+        {"machine show extra", "machine show"},
+        {"model check", "model check"},
+        {"pjl apply P", "pjl apply"},
         {"plugin list", "plugin list"},
         {"setting show", "setting show"},
         {"setting check P", "setting check"},
@@ -118,6 +122,7 @@ TEST_F(HelpCliTest, EveryUsageFaultExitsTwoWithOneLineNamingItsCommand) {
         {"ui preview", "ui preview"},
         {"printer list --bogus", "printer list"},
         {"print job P --pages", "print job"},
+        {"print job P --pages 0", "print job"},
         {"frobnicate", "unknown command 'frobnicate'"},
     };
     for (const auto& c : cases) {
@@ -128,6 +133,36 @@ TEST_F(HelpCliTest, EveryUsageFaultExitsTwoWithOneLineNamingItsCommand) {
         EXPECT_EQ(r.err.rfind(start, 0), 0u) << c.args << ": " << r.err;
         EXPECT_TRUE(r.err.size() > start.size() && (r.err[start.size()] == ':' || r.err[start.size()] == ' '))
             << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": " << r.err;
+    }
+}
+
+// Every error of a verb starts with the verb's command ("GROUP VERB: "), also
+// where the verb's own words name only its group: the verbs that report
+// through a helper of their group.
+TEST_F(HelpCliTest, EveryErrorOfAVerbNamesItsCommand) {
+    const struct {
+        std::string args;
+        const char* command;
+    } cases[] = {
+        {"caps list Nobody", "caps list"},
+        {"caps list Nobody --spooler", "caps list"},
+        {"docprops call Nobody", "docprops call"},
+        {"print job Nobody", "print job"},
+        {"print job Nobody --copies 0", "print job"},
+        {"api status Nobody", "api status"},
+        {"api set Nobody Copies 2", "api set"},
+        {"api caps Nobody", "api caps"},
+        {"pjl apply Nobody --base " + testsupport::Quote(File("missing.txt")), "pjl apply"},
+        {"pjl options Nobody", "pjl options"},
+        {"install apply Nobody --ini " + testsupport::Quote(File("missing.ini")), "install apply"},
+        {"install scenario Nobody C:\\Sets", "install scenario"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Vdlx(c.args);
+        EXPECT_EQ(r.status, 1) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err.rfind(std::string("vdlx: ") + c.command + ": ", 0), 0u) << c.args << ": " << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": " << r.err;
     }
 }

@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "common/settings/setting_ids.h"
+#include "common/settings/setting_table.h"
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -63,10 +67,13 @@ TEST_F(InstallCliTest, TheIniReachesTheDeviceModeAndThePrinterData) {
     EXPECT_TRUE(Has(r.out, "rdmLogCodeUse                        1")) << r.out;
     EXPECT_FALSE(Has(r.out, "wdmAuthenticationNetworkKey")) << r.out;
     EXPECT_FALSE(Has(r.out, "4b 65 79 34 32")) << r.out;  // "Key42" in any value
-    // The user code is kept where the core keeps it, the printer's section of
-    // the user-code ini, never in the printer's data every user can read.
-    EXPECT_FALSE(Has(r.out, "rdmUserCode ")) << r.out;
-    EXPECT_FALSE(Has(r.out, "31 32 33 34")) << r.out;  // "1234" in any value
+    // The user code, which every job carries in the clear, is kept as the
+    // printer's user-information item, as the rendering module's copy and in
+    // the printer's section of the user-code ini.
+    EXPECT_TRUE(Has(r.out, "  rdmUserCode                  REG_BINARY    31 32 33 34 00 00 00 00 00 (9 bytes)\n"))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, "  DllUserCode                  REG_BINARY    31 32 33 34 00 00 00 00 00 (9 bytes)\n"))
+        << r.out;
     const std::string tolvar = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Tolvar.ini");
     EXPECT_TRUE(Has(tolvar, "UserCodeString=1234")) << tolvar;
 }
@@ -213,9 +220,9 @@ TEST_F(InstallCliTest, AOneTimeKeyGivenTwiceLeavesNoCopy) {
     for (const char* secret : {"First42", "Second42", "Key42"}) EXPECT_FALSE(Has(r.out, secret)) << secret << "\n" << r.out;
 }
 
-// One installation leaves the printer's data as a second one does (the user
-// code it sets is kept by the first as by any later one), and the user code
-// itself never reaches the printer's data, which every user reads.
+// One installation leaves the printer's data as a second one does: the
+// user code it sets is in the rendering module's copy after the first as
+// after any later one.
 TEST_F(InstallCliTest, OneApplyLeavesThePrinterDataAsTheSecondDoes) {
     ASSERT_EQ(Vdlx("install apply P --ini " + ini_).status, 0);
     const CliRun first = Vdlx("printer data P --json");
@@ -228,14 +235,74 @@ TEST_F(InstallCliTest, OneApplyLeavesThePrinterDataAsTheSecondDoes) {
     EXPECT_EQ(first.out, second.out);
     r = Vdlx("printer data P");
     EXPECT_TRUE(Has(r.out, "  UserCodeUse                  REG_BINARY    01 (1 bytes)\n")) << r.out;
-    EXPECT_TRUE(Has(r.out, "  DllUserCode                  REG_BINARY    00 00 00 00 00 00 00 00 00 (9 bytes)\n"))
+    EXPECT_TRUE(Has(r.out, "  DllUserCode                  REG_BINARY    31 32 33 34 00 00 00 00 00 (9 bytes)\n"))
         << r.out;
-    EXPECT_FALSE(Has(second.out, "1234")) << second.out;
+}
+
+// The office sample printing the user code at the start of each job, each
+// copy on a line of its own: the document's (rdmUserCode, the user-code
+// dialog's edit) and the rendering module's ("DllUserCode").
+std::string ModelPrintingTheUserCode() {
+    std::string model = testsupport::Slurp(testsupport::FixturesDir() + "/models/VDLXOF1.VDL");
+    const std::string group = "*CommandGroup: JobStart {\r\n";
+    const size_t at = model.find(group);
+    if (at == std::string::npos) return std::string();
+    model.insert(at + group.size(),
+                 "Type : GroupType ZKT_IDC_USERCODE_EDIT_USERCODE\r\nType : GroupType ZKT_DllUserCode\r\n");
+    model.insert(at,
+                 "*OpenUI *ZKT_IDC_USERCODE_EDIT_USERCODE: String\r\n*StringValue: 8 Numeric\r\n"
+                 "*OptionCommand: { \"@PJL SET USERCODE=\" \"<0D0A>\" }\r\n*CloseUI\r\n"
+                 "*OpenUI *ZKT_DllUserCode: String\r\n*StringValue: 8 Numeric\r\n"
+                 "*OptionCommand: { \"@PJL SET DLLUSERCODE=\" \"<0D0A>\" }\r\n*CloseUI\r\n");
+    return model;
+}
+
+// The text setting ID of a device-mode file, up to its terminator.
+std::string DevmodeText(const std::string& devmode, uint16_t id) {
+    const core::StaticSettingDescriptor* d = core::FindStaticSetting(id);
+    std::string bytes = devmode;
+    const BYTE* at = d ? core::GetSettingAddress(reinterpret_cast<BYTE*>(bytes.data()), bytes.size(), d) : nullptr;
+    if (!at) return "<none>";
+    const char* text = reinterpret_cast<const char*>(at);
+    return std::string(text, strnlen(text, core::SettingSizeOf(d->typeWord)));
+}
+
+// The road's end of an installed user code: an application's device mode
+// made before the installation and merged through DocumentPropertiesW after
+// it carries the code as it carries the installed user ID, and a job printed
+// with that device mode carries the code in either copy a model prints. The
+// merge leaves the code where every context of the printer loads it.
+TEST_F(InstallCliTest, TheUserCodeReachesAHandedOutDeviceModeAndTheJob) {
+    const std::string model = ModelPrintingTheUserCode();
+    ASSERT_FALSE(model.empty());
+    Spill(File("CODE.VDL"), model);
+    CliRun r = Vdlx("printer add Code --model " + Quote(File("CODE.VDL")) + " --driver " + Quote("VDLX Code Printer"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Vdlx("docprops call Code --out " + Quote(File("pre.dm"))).status, 0);
+    Spill(File("code.ini"), "[Code]\r\nSetUserCode=1234\r\nSetUserID=abc123\r\n");
+    r = Vdlx("install apply Code --ini " + Quote(File("code.ini")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Vdlx("docprops call Code --in " + Quote(File("pre.dm")) + " --out " + Quote(File("merged.dm")) +
+             " --mode in_buffer,out_buffer");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string before = testsupport::Slurp(File("pre.dm")), merged = testsupport::Slurp(File("merged.dm"));
+    EXPECT_EQ(DevmodeText(before, core::sid::rdmUserCode), "");
+    EXPECT_EQ(DevmodeText(merged, core::sid::rdmUserCode), "1234");
+    EXPECT_EQ(DevmodeText(merged, core::sid::rdmUserID), "abc123");
+    const std::string tolvar = testsupport::Slurp(machine_ + "/drive_c/_vdlx/Tolvar.ini");
+    EXPECT_TRUE(Has(tolvar, "UserCodeString=1234")) << tolvar;
+
+    r = Vdlx("print job Code --devmode " + Quote(File("merged.dm")) + " --out " + Quote(File("job.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Vdlx("stream dump " + Quote(File("job.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"command: \"@PJL SET USERCODE=1234\\r\\n\"\n", "command: \"@PJL SET DLLUSERCODE=1234\\r\\n\"\n"})
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
 }
 
 TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
     ExpectErrors({
-        {"install apply Q --ini " + ini_, "vdlx: install: printer 'Q' not found\n"},
+        {"install apply Q --ini " + ini_, "vdlx: install apply: printer 'Q' not found\n"},
     });
     ExpectErrors({{"install P --ini " + ini_, "vdlx: install: unknown subcommand 'P'\n"}, {"install apply P", "vdlx: install apply: usage: vdlx install apply PRINTER --ini FILE\n"}}, 2);
     ExpectErrors(
@@ -255,7 +322,7 @@ TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
                                     File("huge.ini")}) {
         CliRun r = Vdlx("install apply P --ini " + Quote(file));
         EXPECT_EQ(r.status, 1) << file;
-        EXPECT_TRUE(Has(r.err, "vdlx: install: cannot read installation ini '" + file + "': ")) << r.err;
+        EXPECT_TRUE(Has(r.err, "vdlx: install apply: cannot read installation ini '" + host::ShownPath(file) + "': ")) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "") << file;
     }

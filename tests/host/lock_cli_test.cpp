@@ -132,7 +132,7 @@ TEST_F(LockCliTest, ASetRefusedByALockSaysSo) {
          "vdlx: setting save: --set rdmDuplexType=1: an administrator's lock holds rdmDuplexType at 3\n"},
         {"ui preview P --set dmColor=1", "vdlx: ui preview: --set dmColor=1: an administrator's lock holds dmColor at 2\n"},
         {"print job P --out " + Quote(File("j.vdlx")) + " --set dmDefaultSource=3",
-         "vdlx: print: --set dmDefaultSource=3: an administrator's lock holds dmDefaultSource at 7\n"},
+         "vdlx: print job: --set dmDefaultSource=3: an administrator's lock holds dmDefaultSource at 7\n"},
     });
     EXPECT_FALSE(std::filesystem::exists(File("j.vdlx")));
     ASSERT_EQ(Vdlx("lock clear P duplex").status, 0);
@@ -225,7 +225,7 @@ TEST_F(LockCliTest, AJobCarriesTheLockedValues) {
     EXPECT_TRUE(testsupport::Has(out, "@PJL SET RENDERMODE=COLOR")) << out;
     CliRun refused = Vdlx("print job P " + sets + " --out " + Quote(job));
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "vdlx: print: --set dmDefaultSource=3: an administrator's lock holds dmDefaultSource at 7\n");
+    EXPECT_EQ(refused.err, "vdlx: print job: --set dmDefaultSource=3: an administrator's lock holds dmDefaultSource at 7\n");
 
     // Locked at tray 1 in black and white: neither the job's device mode nor
     // the printer's own values print.
@@ -357,7 +357,7 @@ TEST_F(LockCliTest, TheApplicationInterfaceRefusesAnotherValueOfALockedItem) {
         SCOPED_TRACE(c.set);
         CliRun r = Vdlx("api set P " + c.set);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "vdlx: api: the driver refused item " + c.item + " (error 7)\n");
+        EXPECT_EQ(r.err, "vdlx: api set: the driver refused item " + c.item + " (error 7)\n");
         r = Vdlx("api status P " + c.item.substr(c.item.find(' ') + 1));
         EXPECT_EQ(r.out, c.status);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -202,11 +203,11 @@ TEST_F(ModelCliFiles, InputsAnsweredWithTheirDocumentedStatus) {
         std::vector<std::string> output;  // parts of stdout + stderr
     };
     const Case cases[] = {
-        {"model check " + Quote(dir), 2, {"vdlx: model check: cannot read " + dir + ": is a directory\n"}},
-        {"model compile " + Quote(dir), 2, {"vdlx: model compile: cannot read " + dir + ": is a directory\n"}},
-        {"model check " + Quote(fifo), 2, {"vdlx: model check: cannot read " + fifo + ": is not a regular file\n"}},
+        {"model check " + Quote(dir), 2, {"vdlx: model check: cannot read " + host::ShownPath(dir) + ": is a directory\n"}},
+        {"model compile " + Quote(dir), 2, {"vdlx: model compile: cannot read " + host::ShownPath(dir) + ": is a directory\n"}},
+        {"model check " + Quote(fifo), 2, {"vdlx: model check: cannot read " + host::ShownPath(fifo) + ": is not a regular file\n"}},
         {"--machine " + Quote(machine_) + " devmode merge P1 " + Quote(dir), 1,
-         {"vdlx: devmode merge: cannot read " + dir + ": is a directory\n"}},
+         {"vdlx: devmode merge: cannot read " + host::ShownPath(dir) + ": is a directory\n"}},
         {"--machine " + Quote(machine_) + " model check " + Quote(sjis), 0,
          {": 4 statements compiled, 0 dropped\n"}},
         {"--machine " + Quote(machine_) + " model check " + Quote(sjis) + " --json", 0, {"\"statements\":4,"}},
@@ -219,7 +220,7 @@ TEST_F(ModelCliFiles, InputsAnsweredWithTheirDocumentedStatus) {
         {"model check " + Quote(File("NOVERSION.VDL")), 1, {": no FileVersion\n"}},
         // No statement taken: no model description, so no cache file either.
         {"model compile " + Quote(garbage), 1,
-         {"vdlx: model compile: " + garbage + ": no statement could be taken: not a model description\n"}},
+         {"vdlx: model compile: " + host::ShownPath(garbage) + ": no statement could be taken: not a model description\n"}},
         {"model compile " + Quote(File("UTF16.VDL")), 1, {": no statement could be taken: not a model description\n"}},
         {"model compile " + Quote(File("CUT.VDL")), 1, {": no statement could be taken: not a model description\n"}},
         {"model check " + Quote(File("NOVERSION.VDL")) + " --json", 1, {"\"problems\":[\"no FileVersion\"]"}},
@@ -291,11 +292,11 @@ TEST_F(ModelCliFiles, CompileOutWritesTheCacheFileWhereItIsTold) {
         {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out", 2,
          "vdlx: model compile: --out needs a value\n"},
         {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out " + Quote(missing), 1,
-         "vdlx: model compile: cannot write " + missing + "\n"},
+         "vdlx: model compile: cannot write " + host::ShownPath(missing) + "\n"},
         {"model compile " + Quote(File("elsewhere/ONLY.VDL")) + " --out " + Quote(File("elsewhere")), 1,
-         "vdlx: model compile: cannot write " + File("elsewhere") + "\n"},
+         "vdlx: model compile: cannot write " + host::ShownPath(File("elsewhere")) + "\n"},
         {"model compile " + Quote(File("GARBAGE.VDL")) + " --out " + Quote(File("garbage.bcs")), 1,
-         "vdlx: model compile: " + File("GARBAGE.VDL") + ": no statement could be taken: not a model description\n"},
+         "vdlx: model compile: " + host::ShownPath(File("GARBAGE.VDL")) + ": no statement could be taken: not a model description\n"},
     };
     for (const Case& c : cases) {
         CliRun bad = Vdlx(c.args);

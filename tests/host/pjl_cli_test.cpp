@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -71,11 +72,11 @@ TEST_F(PjlCli, RejectedBases) {
     CliRun r = Vdlx("pjl apply Office --base " + Quote(File("lf.txt")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "base: result -1 (malformed line or error)\nbase now: none\n");
-    EXPECT_EQ(r.err, "vdlx: pjl: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)\n");
+    EXPECT_EQ(r.err, "vdlx: pjl apply: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)\n");
     testsupport::Spill(File("short.txt"), "@PJL SET APLPAGESIZE = A4\r\n");
     r = Vdlx("pjl apply Office --base " + Quote(File("short.txt")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vdlx: pjl: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, "
+    EXPECT_EQ(r.err, "vdlx: pjl apply: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, "
                      "and no variable twice)\n");
     testsupport::Spill(File("twice.txt"),
                        "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
@@ -188,14 +189,14 @@ TEST_F(PjlCli, BadInputGivesOneLineErrors) {
         },
         2);
     ExpectErrors({
-        {"pjl apply Office --base " + Quote(dir_), "vdlx: pjl: cannot read base file '" + dir_ + "': is a directory\n"},
+        {"pjl apply Office --base " + Quote(dir_), "vdlx: pjl apply: cannot read base file '" + host::ShownPath(dir_) + "': is a directory\n"},
         {"pjl apply Office --base " + Quote(File("zero.txt")),
-         "vdlx: pjl: base file '" + File("zero.txt") + "' holds a zero byte\n"},
+         "vdlx: pjl apply: base file '" + host::ShownPath(File("zero.txt")) + "' holds a zero byte\n"},
         {"pjl apply Nobody --base " + Quote(File("base.txt")),
-         "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
-        {"pjl options Nobody", "vdlx: pjl: cannot open printer 'Nobody' through the option-command interface\n"},
+         "vdlx: pjl apply: cannot open printer 'Nobody' through the option-command interface\n"},
+        {"pjl options Nobody", "vdlx: pjl options: cannot open printer 'Nobody' through the option-command interface\n"},
     });
-    ExpectErrors({{"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"}, {"pjl options", "vdlx: pjl options: usage: vdlx pjl options PRINTER [--json]\n"}, {"pjl apply Office", "vdlx: pjl: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"}}, 2);
+    ExpectErrors({{"pjl Office --options", "vdlx: pjl: unknown subcommand 'Office'\n"}, {"pjl options", "vdlx: pjl options: usage: vdlx pjl options PRINTER [--json]\n"}, {"pjl apply Office", "vdlx: pjl apply: give one --base FILE (a block of \"@PJL SET NAME = VALUE\" lines ending in CR LF)\n"}}, 2);
 }
 
 }  // namespace

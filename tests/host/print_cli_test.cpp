@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 
 namespace {
@@ -46,10 +47,23 @@ TEST_F(PrintCli, ATwoPageJobReadsBackPageByPage) {
     EXPECT_EQ(Occurrences(dump.out, "PageEnd"), 2u) << dump.out;
 
     // The spool library stays installed: a second job needs no installation.
-    testsupport::CliRun again = Vdlx("print job " + Quote("VDLX Office") + " --pages 0 --out " + Quote(File("none.vdlx")));
+    testsupport::CliRun again = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("one.vdlx")));
     ASSERT_EQ(again.status, 0) << again.out << again.err;
     EXPECT_FALSE(Has(again.out, "spool library")) << again.out;
-    EXPECT_TRUE(Has(again.out, "(0 bytes)")) << again.out;
+    EXPECT_TRUE(Has(again.out, "job: 1 page, completed, 0 driver faults\n")) << again.out;
+}
+
+// A job of no pages is the wrong words: refused before anything is printed
+// or written, never an empty stream reported as completed.
+TEST_F(PrintCli, AJobOfNoPagesIsAUsageFault) {
+    for (const std::string& more : {std::string(), std::string(" --test-page"), std::string(" --page-escape 42")}) {
+        testsupport::CliRun r =
+            Vdlx("print job " + Quote("VDLX Office") + " --pages 0 --out " + Quote(File("none.vdlx")) + more);
+        EXPECT_EQ(r.status, 2) << more;
+        EXPECT_EQ(r.out, "") << more;
+        EXPECT_EQ(r.err, "vdlx: print job: --pages 0 asks for a job of no pages (a job has 1 to 1000)\n") << more;
+        EXPECT_FALSE(std::filesystem::exists(File("none.vdlx"))) << more;
+    }
 }
 
 // A job whose output cannot be written fails before the spool library is
@@ -59,7 +73,7 @@ TEST_F(PrintCli, AFailedJobLeavesNoSpoolLibrary) {
     testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("folder")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "vdlx: print: cannot write '" + File("folder") + "'\n");
+    EXPECT_EQ(r.err, "vdlx: print job: cannot write '" + host::ShownPath(File("folder")) + "'\n");
     testsupport::CliRun next = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("j.vdlx")));
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_TRUE(Has(next.out, "spool library      installed")) << next.out;
@@ -152,27 +166,27 @@ TEST_F(PrintCli, BadInputGetsAOneLineError) {
                                 "[--reset-at PAGE --devmode2 FILE] [--abort-at PAGE]\n"}},
                  2);
     ExpectErrors({
-        {"print job Nope", "vdlx: print: printer 'Nope' not found\n"},
-        {"print job " + Quote("VDLX Office") + " --pages 1001", "vdlx: print: --pages takes a count from 0 to 1000\n"},
-        {"print job " + Quote("VDLX Office") + " --copies 0", "vdlx: print: --copies takes a count from 1 to 32767\n"},
-        {"print job " + Quote("VDLX Office") + " --copies 32768", "vdlx: print: --copies takes a count from 1 to 32767\n"},
+        {"print job Nope", "vdlx: print job: printer 'Nope' not found\n"},
+        {"print job " + Quote("VDLX Office") + " --pages 1001", "vdlx: print job: --pages takes a count from 1 to 1000\n"},
+        {"print job " + Quote("VDLX Office") + " --copies 0", "vdlx: print job: --copies takes a count from 1 to 32767\n"},
+        {"print job " + Quote("VDLX Office") + " --copies 32768", "vdlx: print job: --copies takes a count from 1 to 32767\n"},
         // The sample model makes at most 999 copies: more is refused, never printed as another count.
         {"print job " + Quote("VDLX Office") + " --copies 1000",
-         "vdlx: print: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
+         "vdlx: print job: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
         {"print job " + Quote("VDLX Office") + " --copies 9999",
-         "vdlx: print: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
+         "vdlx: print job: --copies takes a count from 1 to 999 on printer 'VDLX Office'\n"},
         {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("short.bin")),
-         "vdlx: print: '" + File("short.bin") + "' is not a device mode (60 bytes)\n"},
+         "vdlx: print job: '" + host::ShownPath(File("short.bin")) + "' is not a device mode (60 bytes)\n"},
         {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("tiny.bin")),
-         "vdlx: print: '" + File("tiny.bin") + "' is not a device mode (its dmSize 60 is smaller than the fields up to dmFields)\n"},
+         "vdlx: print job: '" + host::ShownPath(File("tiny.bin")) + "' is not a device mode (its dmSize 60 is smaller than the fields up to dmFields)\n"},
         {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("nocopies.bin")) + " --copies 2",
-         "vdlx: print: '" + File("nocopies.bin") + "' has no dmCopies field for --copies (dmSize 80)\n"},
+         "vdlx: print job: '" + host::ShownPath(File("nocopies.bin")) + "' has no dmCopies field for --copies (dmSize 80)\n"},
         {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("sizes.bin")),
-         "vdlx: print: '" + File("sizes.bin") + "' is not a device mode (its sizes 220 + 32767 do not fit its 1236 bytes)\n"},
+         "vdlx: print job: '" + host::ShownPath(File("sizes.bin")) + "' is not a device mode (its sizes 220 + 32767 do not fit its 1236 bytes)\n"},
         {"print job " + Quote("VDLX Office") + " --devmode " + Quote(File("missing.bin")),
-         "vdlx: print: cannot read '" + File("missing.bin") + "': No such file or directory\n"},
+         "vdlx: print job: cannot read '" + host::ShownPath(File("missing.bin")) + "': No such file or directory\n"},
         {"print job " + Quote("VDLX Office") + " --out " + Quote(File("no/such/dir/x.vdlx")),
-         "vdlx: print: cannot write '" + File("no/such/dir/x.vdlx") + "'\n"},
+         "vdlx: print job: cannot write '" + host::ShownPath(File("no/such/dir/x.vdlx")) + "'\n"},
     });
     ExpectErrors({{"print " + Quote("VDLX Office") + " --pages 1", "vdlx: print: unknown subcommand 'VDLX Office'\n"}}, 2);
 }

@@ -17,6 +17,7 @@
 
 #include "host/documents.h"
 #include "host/stream/png_file.h"
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/host/png_pictures.h"
 
@@ -234,35 +235,36 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
         {p + " --image " + Quote(File("x.png")) + " --test-page",
-         "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
-        {p + " --fit", "vdlx: print: --fit needs --image\n"},
-        {p + " --test-page --fit", "vdlx: print: --fit needs --image\n"},
-        {p + " --image ''", "vdlx: print: --image needs a PNG file\n"},
-        {p + " --reference ''", "vdlx: print: --reference needs a file\n"},
+         "vdlx: print job: --image, --test-page and --text cannot be printed together\n"},
+        {p + " --fit", "vdlx: print job: --fit needs --image\n"},
+        {p + " --test-page --fit", "vdlx: print job: --fit needs --image\n"},
+        {p + " --image ''", "vdlx: print job: --image needs a PNG file\n"},
+        {p + " --reference ''", "vdlx: print job: --reference needs a file\n"},
         {p + " --image " + Quote(File("missing.png")),
-         "vdlx: print: cannot read the picture '" + File("missing.png") + "': No such file or directory\n"},
+         "vdlx: print job: cannot read the picture '" + host::ShownPath(File("missing.png")) + "': No such file or directory\n"},
         {p + " --image " + Quote(File("huge.png")),
-         "vdlx: print: cannot read the picture '" + File("huge.png") +
+         "vdlx: print job: cannot read the picture '" + host::ShownPath(File("huge.png")) +
              "': a picture of 100000 x 100000 pixels is larger than 268435456 pixels\n"},
         // Read as every other input is: nothing waits on a FIFO or a device.
         {p + " --image " + Quote(File("fifo")),
-         "vdlx: print: cannot read the picture '" + File("fifo") + "': is not a regular file\n"},
-        {p + " --image /dev/zero", "vdlx: print: cannot read the picture '/dev/zero': is not a regular file\n"},
-        {p + " --image " + Quote(dir_), "vdlx: print: cannot read the picture '" + dir_ + "': is a directory\n"},
+         "vdlx: print job: cannot read the picture '" + host::ShownPath(File("fifo")) + "': is not a regular file\n"},
+        {p + " --image /dev/zero", "vdlx: print job: cannot read the picture '/dev/zero': is not a regular file\n"},
+        {p + " --image " + Quote(dir_), "vdlx: print job: cannot read the picture '" + host::ShownPath(dir_) + "': is a directory\n"},
         // A file that does not begin as a PNG file is named as what it is.
-        {p + " --image " + Quote(File("not.png")), "vdlx: print: '" + File("not.png") + "' is not a PNG picture\n"},
-        {p + " --image " + Quote(File("empty.png")), "vdlx: print: '" + File("empty.png") + "' is not a PNG picture\n"},
+        {p + " --image " + Quote(File("not.png")), "vdlx: print job: '" + host::ShownPath(File("not.png")) + "' is not a PNG picture\n"},
+        {p + " --image " + Quote(File("empty.png")), "vdlx: print job: '" + host::ShownPath(File("empty.png")) + "' is not a PNG picture\n"},
     });
     // One that does but is cut short gets the decoder's reason.
     testsupport::CliRun r = Vdlx(p + " --image " + Quote(File("cut.png")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(Has(r.err, "vdlx: print: cannot read the picture '" + File("cut.png") + "': ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: print job: cannot read the picture '" + host::ShownPath(File("cut.png")) + "': ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    testsupport::CliRun none = Vdlx(p + " --pages 0 --test-page --out " + Quote(File("j")) + " --reference " +
+    // A job aborted before its first page has no page to draw a reference of.
+    testsupport::CliRun none = Vdlx(p + " --abort-at 1 --test-page --out " + Quote(File("j")) + " --reference " +
                                     Quote(File("r.png")));
     EXPECT_EQ(none.status, 1);
-    EXPECT_TRUE(Has(none.err, "vdlx: print: no page was printed to draw a reference of\n")) << none.err;
+    EXPECT_TRUE(Has(none.err, "vdlx: print job: no page was printed to draw a reference of\n")) << none.err;
     EXPECT_FALSE(std::filesystem::exists(File("j")));
 }
 
@@ -328,8 +330,71 @@ TEST_F(PrintDocumentCli, ACraftedPictureIsRefusedBeforeWhatItClaimsIsAllocated) 
         const testsupport::CliRun r = VdlxAfter(MemoryCap(), p + Quote(file));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "vdlx: print: cannot read the picture '" + file + "': " + c.reason + "\n");
+        EXPECT_EQ(r.err, "vdlx: print job: cannot read the picture '" + host::ShownPath(file) + "': " + c.reason + "\n");
     }
+}
+
+// A picture cut after its pixel data prints as libpng reads it: a file that
+// ends inside its IEND chunk, inside IEND's checksum or inside a text chunk
+// that follows the pixels (one claiming 2 GB too) holds every row, and its
+// job is the whole file's, whose page drawn back from the stream shows the
+// red disc on its ground, the paper. Cut inside the pixel data, it is refused
+// with one line.
+TEST_F(PrintDocumentCli, APictureCutAfterItsPixelDataPrints) {
+    using namespace testsupport;
+    const std::string whole = Disc(PNG_FORMAT_RGBA, 0xFF0000);
+    // libpng writes IHDR, the pixels in IDAT chunks and the 12 bytes of IEND.
+    ASSERT_GT(whole.size(), 12u);
+    ASSERT_EQ(whole.substr(whole.size() - 8, 4), "IEND");
+    const std::string pixels = whole.substr(0, whole.size() - 12);
+    const size_t idat = whole.find("IDAT") - 4;
+    ASSERT_LT(idat, whole.size());
+    const uint32_t idatLength = uint32_t(uint8_t(whole[idat])) << 24 | uint32_t(uint8_t(whole[idat + 1])) << 16 |
+                                uint32_t(uint8_t(whole[idat + 2])) << 8 | uint8_t(whole[idat + 3]);
+    const std::string text = PngChunk("tEXt", std::string("Comment\0a picture cut short", 27));
+
+    const std::string file = File("cut.png"), job = File("cut.vdlx");
+    const std::string p = "print job " + Quote("VDLX Office") + " --image " + Quote(file) + Envelope() + " --out " + Quote(job);
+    Spill(file, whole);
+    CliRun r = Vdlx(p);
+    if (r.status != 0 && Has(r.err, "(error 50)")) GTEST_SKIP() << "the driver refuses the drawing calls (error 50)";
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string printed = Slurp(job);
+    CliRun render = Vdlx("stream render " + Quote(job) + " --out " + Quote(File("cut")));
+    ASSERT_EQ(render.status, 0) << render.out << render.err;
+    const Picture pic = Read(File("cut-1.png"));
+    ASSERT_GT(pic.width, kDiscWidth);
+    EXPECT_EQ(pic.At(kDiscX, kDiscY), 0xFF0000u);
+    EXPECT_EQ(pic.At(kDiscX + kDiscRadius - 2, kDiscY), 0xFF0000u);
+    EXPECT_EQ(pic.At(kDiscX, 2), 0xFFFFFFu);
+    EXPECT_EQ(pic.At(kDiscWidth - 1, kDiscHeight - 1), 0xFFFFFFu);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cut[] = {
+        {"IEND cut in its header", whole.substr(0, whole.size() - 6)},
+        {"IEND's checksum cut", whole.substr(0, whole.size() - 2)},
+        {"a text after the pixels cut", pixels + text.substr(0, 20)},
+        {"a text after the pixels claiming 2 GB", pixels + Big32(0x7FFFFFFF) + "tEXtabc"},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.name);
+        Spill(file, c.bytes);
+        r = Vdlx(p);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(Slurp(job) == printed) << "the job differs from the whole picture's";
+    }
+    // Cut in the middle of its pixel data: the chunk the decoders need runs
+    // past the end of the file.
+    Spill(file, whole.substr(0, idat + 8 + idatLength / 2));
+    r = Vdlx(p);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdlx: print job: cannot read the picture '" + file + "': the chunk 'IDAT' at byte " +
+                         std::to_string(idat) + " claims " + std::to_string(idatLength) +
+                         " bytes, past the end of the file (" + std::to_string(idatLength / 2) +
+                         " bytes follow its header)\n");
 }
 
 // A picture's transparent pixels are printed as the paper, white: a red disc
@@ -542,19 +607,19 @@ TEST_F(PrintDocumentCli, BandResetAndAbortOptionsGetAOneLineError) {
     testsupport::Spill(File("short.bin"), "tiny");
     const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
-        {p + " --reset-at 2", "vdlx: print: --reset-at and --devmode2 are given together\n"},
-        {p + " --devmode2 " + Quote(File("short.bin")), "vdlx: print: --reset-at and --devmode2 are given together\n"},
-        {p + " --reset-at 1 --devmode2 " + Quote(File("short.bin")), "vdlx: print: --reset-at takes a page from 2 to 1000\n"},
+        {p + " --reset-at 2", "vdlx: print job: --reset-at and --devmode2 are given together\n"},
+        {p + " --devmode2 " + Quote(File("short.bin")), "vdlx: print job: --reset-at and --devmode2 are given together\n"},
+        {p + " --reset-at 1 --devmode2 " + Quote(File("short.bin")), "vdlx: print job: --reset-at takes a page from 2 to 1000\n"},
         {p + " --reset-at 2 --devmode2 " + Quote(File("short.bin")),
-         "vdlx: print: '" + File("short.bin") + "' is not a device mode (4 bytes)\n"},
-        {p + " --abort-at 0", "vdlx: print: --abort-at takes a page from 1 to 1000\n"},
-        {p + " --set ''", "vdlx: print: --set needs NAME=VALUE\n"},
-        {p + " --set dmPaperSize=99999", "vdlx: print: --set dmPaperSize=99999: '99999' is out of range for dmPaperSize "
+         "vdlx: print job: '" + host::ShownPath(File("short.bin")) + "' is not a device mode (4 bytes)\n"},
+        {p + " --abort-at 0", "vdlx: print job: --abort-at takes a page from 1 to 1000\n"},
+        {p + " --set ''", "vdlx: print job: --set needs NAME=VALUE\n"},
+        {p + " --set dmPaperSize=99999", "vdlx: print job: --set dmPaperSize=99999: '99999' is out of range for dmPaperSize "
                                          "(-32768 to 32767)\n"},
     });
     testsupport::CliRun bad = Vdlx(p + " --set noSuchSetting=1");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_TRUE(Has(bad.err, "vdlx: print: --set noSuchSetting=1: ")) << bad.err;
+    EXPECT_TRUE(Has(bad.err, "vdlx: print job: --set noSuchSetting=1: ")) << bad.err;
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }
 
@@ -698,19 +763,19 @@ TEST_F(PrintDocumentCli, TextBadInputGetsAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     const std::string t = " --text " + Quote(File("t.txt"));
     ExpectErrors({
-        {p + " --text ''", "vdlx: print: --text needs a file\n"},
+        {p + " --text ''", "vdlx: print job: --text needs a file\n"},
         {p + " --text " + Quote(File("missing.txt")),
-         "vdlx: print: cannot read '" + File("missing.txt") + "': No such file or directory\n"},
-        {p + t + " --size 0", "vdlx: print: --size takes a size in points from 1 to 500, not '0'\n"},
-        {p + t + " --size 12pt", "vdlx: print: --size takes a size in points from 1 to 500, not '12pt'\n"},
-        {p + t + " --size 501", "vdlx: print: --size takes a size in points from 1 to 500, not '501'\n"},
-        {p + t + " --pages 2", "vdlx: print: --pages cannot be given with --text (the text makes as many pages as it needs)\n"},
-        {p + " --size 12", "vdlx: print: --font and --size need --text\n"},
-        {p + t + " --test-page", "vdlx: print: --image, --test-page and --text cannot be printed together\n"},
+         "vdlx: print job: cannot read '" + host::ShownPath(File("missing.txt")) + "': No such file or directory\n"},
+        {p + t + " --size 0", "vdlx: print job: --size takes a size in points from 1 to 500, not '0'\n"},
+        {p + t + " --size 12pt", "vdlx: print job: --size takes a size in points from 1 to 500, not '12pt'\n"},
+        {p + t + " --size 501", "vdlx: print job: --size takes a size in points from 1 to 500, not '501'\n"},
+        {p + t + " --pages 2", "vdlx: print job: --pages cannot be given with --text (the text makes as many pages as it needs)\n"},
+        {p + " --size 12", "vdlx: print job: --font and --size need --text\n"},
+        {p + t + " --test-page", "vdlx: print job: --image, --test-page and --text cannot be printed together\n"},
     });
     testsupport::CliRun r = Vdlx(p + t + " --font " + Quote("No Such Family"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.err, "vdlx: print: no font 'No Such Family' on this machine (its families: ")) << r.err;
+    EXPECT_TRUE(Has(r.err, "vdlx: print job: no font 'No Such Family' on this machine (its families: ")) << r.err;
     EXPECT_TRUE(Has(r.err, "'Liberation Sans'")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
@@ -776,10 +841,10 @@ TEST_F(PrintDocumentCli, TextThatCannotBePrintedLeavesNoOutputFile) {
     // pages.
     const Case cases[] = {
         {" --text " + Quote(File("wide.txt")) + " --size 450" + Envelope(),
-         "vdlx: print: the character U+004D is 2250 pixels wide, wider than a line of 1800 pixels\n"},
+         "vdlx: print job: the character U+004D is 2250 pixels wide, wider than a line of 1800 pixels\n"},
         {" --text " + Quote(File("wide.txt")) + " --size 500" + Envelope(),
-         "vdlx: print: a line of 4720 pixels is higher than the page's 4397 pixels within its margins\n"},
-        {" --text " + Quote(File("long.txt")) + Envelope(), "vdlx: print: the text needs "},
+         "vdlx: print job: a line of 4720 pixels is higher than the page's 4397 pixels within its margins\n"},
+        {" --text " + Quote(File("long.txt")) + Envelope(), "vdlx: print job: the text needs "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

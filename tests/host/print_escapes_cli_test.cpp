@@ -117,20 +117,19 @@ TEST_F(PrintEscapesCli, DeviceUnitsBeforeAndInsideThePageAndAShortOutput) {
 TEST_F(PrintEscapesCli, BadEscapesGetAOneLineError) {
     const std::string p = "print job " + Quote("VDLX Office");
     ExpectErrors({
-        {p + " --escape ''", "vdlx: print: --escape: '' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
-        {p + " --escape x", "vdlx: print: --escape: 'x' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
+        {p + " --escape ''", "vdlx: print job: --escape: '' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
+        {p + " --escape x", "vdlx: print job: --escape: 'x' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
         {p + " --escape 4294967296",
-         "vdlx: print: --escape: '4294967296' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
+         "vdlx: print job: --escape: '4294967296' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
         {p + " --page-escape -1",
-         "vdlx: print: --page-escape: '-1' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
-        {p + " --escape 17:abc", "vdlx: print: --escape: escape 17 takes a copy count (a 32-bit number), not 'abc'\n"},
-        {p + " --escape 8:65536", "vdlx: print: --escape: escape 8 takes an escape number from 0 to 65535, not '65536'\n"},
-        {p + " --escape 19:0x1", "vdlx: print: --escape: escape 19: '0x1' is not hex bytes (0x and pairs of hex digits)\n"},
-        {p + " --escape 19:0xZZ", "vdlx: print: --escape: escape 19: '0xZZ' is not hex bytes (0x and pairs of hex digits)\n"},
-        {p + " --escape 122:a\\|b\\|c\\|d", "vdlx: print: --escape: escape 122 takes at most three texts separated by '|'\n"},
-        {p + " --escape-out 65537", "vdlx: print: --escape-out takes an output size from 0 to 65536 bytes\n"},
-        {p + " --escape-out x", "vdlx: print: --escape-out takes an output size from 0 to 65536 bytes\n"},
-        {p + " --page-escape 42 --pages 0", "vdlx: print: --page-escape needs a page (--pages 0 prints none)\n"},
+         "vdlx: print job: --page-escape: '-1' is not an escape: N or N:INPUT, N a number from 0 to 4294967295\n"},
+        {p + " --escape 17:abc", "vdlx: print job: --escape: escape 17 takes a copy count (a 32-bit number), not 'abc'\n"},
+        {p + " --escape 8:65536", "vdlx: print job: --escape: escape 8 takes an escape number from 0 to 65535, not '65536'\n"},
+        {p + " --escape 19:0x1", "vdlx: print job: --escape: escape 19: '0x1' is not hex bytes (0x and pairs of hex digits)\n"},
+        {p + " --escape 19:0xZZ", "vdlx: print job: --escape: escape 19: '0xZZ' is not hex bytes (0x and pairs of hex digits)\n"},
+        {p + " --escape 122:a\\|b\\|c\\|d", "vdlx: print job: --escape: escape 122 takes at most three texts separated by '|'\n"},
+        {p + " --escape-out 65537", "vdlx: print job: --escape-out takes an output size from 0 to 65536 bytes\n"},
+        {p + " --escape-out x", "vdlx: print job: --escape-out takes an output size from 0 to 65536 bytes\n"},
     });
 }
 

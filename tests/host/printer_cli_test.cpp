@@ -109,28 +109,79 @@ TEST_F(PrinterCliTest, AddWithDriverName) {
     EXPECT_NE(r.out.find("driver \"Other Driver\""), std::string::npos) << r.out;
 }
 
-// A driver package: every file of the folder goes into the driver directory
-// as a dependent file of the driver; sub-folders stay behind.
+// A driver package: every file of the folder goes, with the driver's own
+// files, into a folder of the driver's own in the driver directory (named
+// after the driver, a character a file name cannot hold written in hex), as
+// dependent files of the driver; sub-folders stay behind. The modules are in
+// the driver directory itself too.
 TEST_F(PrinterCliTest, AddInstallsTheDriverPackage) {
     const std::string package = File("package");
     fs::create_directories(package + "/sub");
     Spill(package + "/Drovet.ini", "[us]\r\nDefaultRst=Default.rsb\r\n");
     Spill(package + "/Default.rsb", "[us]\r\nNumDeficonfiles=0\r\n");
     Spill(package + "/sub/Other.ini", "[x]\r\n");
-    CliRun r = Vdlx("printer add P --model " + Quote(model_) + " --package " + Quote(package));
+    CliRun r = Vdlx("printer add P --model " + Quote(model_) + " --driver 'VDLX A/B?' --package " + Quote(package));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(", Default.rsb, Drovet.ini\n"), std::string::npos) << r.out;
-    // The printer's initialisation then marks the driver's lists migrated in
-    // the driver ini; the package's own lines stay as they came.
-    EXPECT_EQ(Slurp(DriverDir() + "/Drovet.ini").rfind("[us]\r\nDefaultRst=Default.rsb\r\n", 0), 0u);
-    EXPECT_EQ(Slurp(DriverDir() + "/Default.rsb"), "[us]\r\nNumDeficonfiles=0\r\n");
-    EXPECT_FALSE(fs::exists(DriverDir() + "/Other.ini"));
-    r = Vdlx("printer show P");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("dependent    C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Default.rsb\n"
-                         "  dependent    C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Drovet.ini\n"),
+    EXPECT_NE(r.out.find(", Default.rsb, Drovet.ini\n"
+                         "  in the driver's folder C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLX A%2FB%3F\n"),
               std::string::npos)
         << r.out;
+    const std::string folder = DriverDir() + "/VDLX A%2FB%3F";
+    // The printer's initialisation then marks the driver's lists migrated in
+    // the driver ini; the package's own lines stay as they came.
+    EXPECT_EQ(Slurp(folder + "/Drovet.ini").rfind("[us]\r\nDefaultRst=Default.rsb\r\n", 0), 0u);
+    EXPECT_EQ(Slurp(folder + "/Default.rsb"), "[us]\r\nNumDeficonfiles=0\r\n");
+    EXPECT_EQ(Slurp(folder + "/VDLXOF1.VDL"), Slurp(model_));
+    EXPECT_FALSE(fs::exists(DriverDir() + "/Drovet.ini"));
+    EXPECT_FALSE(fs::exists(folder + "/Other.ini"));
+    for (const char* m : {"Ostrel.dll", "Corvel.dll", "Vimbar.dll"}) {
+        if (!fs::exists(testsupport::BinDir() + "/" + m)) continue;
+        EXPECT_TRUE(fs::exists(folder + "/" + m)) << m;
+        EXPECT_TRUE(fs::exists(DriverDir() + "/" + m)) << m;
+    }
+    r = Vdlx("printer show P");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string at = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLX A%2FB%3F\\";
+    EXPECT_TRUE(Has(r.out, "driver path  " + at + "Corvel.dll\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "data file    " + at + "VDLXOF1.VDL\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "dependent    " + at + "Default.rsb\n  dependent    " + at + "Drovet.ini\n")) << r.out;
+    // The name becomes the folder: a driver with a package has a name of at
+    // most 31 characters, as the driver keeps it.
+    r = Vdlx("printer add Q --model " + Quote(model_) + " --driver " + std::string(32, 'D') + " --package " + Quote(package));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: printer add: the driver name '" + std::string(32, 'D') +
+                         "' is longer than 31 characters, the most a driver with a package has\n");
+}
+
+// What a printer holds comes from its own driver and package alone: an
+// office printer added after the fuller sample's driver and package has no
+// preset, quality set or default settings file of that package (as when it
+// is added alone), while the fuller printer keeps its own; each driver reads
+// the driver ini of its own folder.
+TEST_F(PrinterCliTest, APrintersListsComeFromItsOwnDriverAlone) {
+    const std::string fixtures = testsupport::FixturesDir();
+    ASSERT_EQ(Vdlx("printer add Pro --model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --driver Fuller" +
+                   " --package " + Quote(fixtures + "/install/VDLXPR1"))
+                  .status,
+              0);
+    ASSERT_EQ(Vdlx("printer add Office --model " + Quote(model_)).status, 0);
+    CliRun r = Vdlx("preset list Office");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "presets of Office: 0\n");
+    r = Vdlx("preset list Pro");
+    EXPECT_TRUE(Has(r.out, "presets of Pro: 4\n")) << r.out;
+    // The data ini: the fuller printer's section names its default settings
+    // file and quality sets; the office printer's names none.
+    const std::string data = Slurp(machine_ + "/drive_c/_vdlx/Marlit.ini");
+    const size_t office = data.find("[Office]\r\n");
+    ASSERT_NE(office, std::string::npos) << data;
+    const size_t next = data.find("\n[", office + 1);
+    const std::string section = data.substr(office, next == std::string::npos ? std::string::npos : next - office);
+    for (const char* key : {"DefaultRst=C", "QualityList", "PresetList"})
+        EXPECT_FALSE(Has(section, std::string("\n") + key)) << key << "\n" << section;
+    EXPECT_TRUE(Has(data, "QualityList0Name=Fine photographs")) << data;
+    EXPECT_FALSE(fs::exists(DriverDir() + "/Drovet.ini"));
+    EXPECT_TRUE(fs::exists(DriverDir() + "/Fuller/Drovet.ini"));
 }
 
 // The fuller sample printer with its package, initialised as the spooler
@@ -258,6 +309,69 @@ TEST_F(PrinterCliTest, BothSamplesPrintTwoSidedWithTheBindingAsked) {
             }
         }
     }
+}
+
+// An application's device mode of the public part alone (220 bytes) that
+// asks for two-sided printing on the long edge: dmSpecVersion 0x0401 at 64,
+// dmSize 220 at 68, dmFields DM_DUPLEX (0x1000) at 72, dmDuplex 2 at 94.
+std::string TwoSidedDevmode() {
+    std::string dm(220, '\0');
+    dm[64] = 0x01, dm[65] = 0x04;
+    dm[68] = char(220);
+    dm[73] = 0x10;
+    dm[94] = 2;
+    return dm;
+}
+
+// The duplex unit is an installable option of both samples: once the device
+// reports none, the model's duplex rule turns every two-sided request off, so
+// DC_DUPLEX, the setting check, the device mode DocumentPropertiesW merges and
+// the job agree; with the unit, duplex is kept by all of them.
+class DuplexUnitCliTest : public PrinterCliTest {
+protected:
+    void ExpectDuplexFollowsTheUnit(const std::string& printer, const std::string& add) {
+        ASSERT_EQ(Vdlx("printer add " + printer + " " + add).status, 0);
+        const std::string in = File("two-sided.bin"), out = File("merged.bin"), job = File("duplex.vdlx");
+        Spill(in, TwoSidedDevmode());
+        const std::string check = "setting check " + printer + " rdmFuncSelectDuplex 1";
+        const std::string merge = "docprops call " + printer + " --in " + Quote(in) + " --out " + Quote(out);
+        // The dmDuplex of the device mode DocumentPropertiesW answers.
+        auto merged = [&] {
+            CliRun r = Vdlx(merge);
+            EXPECT_EQ(r.status, 0) << r.err;
+            const std::string dm = Slurp(out);
+            return dm.size() > 95 ? int(uint8_t(dm[94]) | uint8_t(dm[95]) << 8) : -1;
+        };
+        CliRun r = Vdlx(check);
+        EXPECT_TRUE(Has(r.out, "repair    kept\nrules     kept\n")) << r.out;
+        EXPECT_EQ(merged(), 2);
+
+        Spill(File("device.txt"), "model VDLX C500\ndata options u32 0\n");
+        r = Vdlx("device options " + printer + " --device " + Quote(File("device.txt")));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "  changed  rdmSourceOptionTypeDuplex          1 -> 0\n")) << r.out;
+        r = Vdlx("caps list " + printer + " DC_DUPLEX --spooler");
+        EXPECT_TRUE(Has(r.out, "DC_DUPLEX              0\n")) << r.out;
+        r = Vdlx(check);
+        EXPECT_TRUE(Has(r.out, "check     1 allowed\nrepair    kept\nrules     changed to 0\n")) << r.out;
+        EXPECT_EQ(merged(), 1);
+        r = Vdlx("print job " + printer + " --devmode " + Quote(in) + " --out " + Quote(job));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string stream = Slurp(job);
+        EXPECT_TRUE(Has(stream, "@PJL SET DUPLEX=OFF\r\n"));
+        EXPECT_FALSE(Has(stream, "DUPLEX=ON"));
+        EXPECT_FALSE(Has(stream, "BINDING="));
+    }
+};
+
+TEST_F(DuplexUnitCliTest, TheOfficeSample) {
+    ExpectDuplexFollowsTheUnit("Office", "--model " + Quote(model_));
+}
+
+TEST_F(DuplexUnitCliTest, TheFullerSample) {
+    const std::string fixtures = testsupport::FixturesDir();
+    ExpectDuplexFollowsTheUnit("Pro", "--model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --package " +
+                                          Quote(fixtures + "/install/VDLXPR1"));
 }
 
 // A driver name has one model description for all its printers, as on
@@ -677,8 +791,10 @@ TEST_F(PrinterConfigureCliTest, BadInputGetsOneLineErrors) {
     struct Case {
         const char* command;
         const char* error;
+        int status = 1;  // 2 for the wrong words
     } const cases[] = {
-        {"printer configure", "usage: vdlx printer configure PRINTER"},
+        {"printer configure", "vdlx: printer configure: usage: vdlx printer configure NAME", 2},
+        {"printer configure P extra", "vdlx: printer configure: unexpected argument 'extra'", 2},
         {"printer configure Nobody", "printer 'Nobody' not found"},
         {"printer configure P --print-area huge", "--print-area is standard or maximum, not 'huge'"},
         {"printer configure P --view list", "--view is tabs or presets, not 'list'"},
@@ -687,7 +803,7 @@ TEST_F(PrinterConfigureCliTest, BadInputGetsOneLineErrors) {
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(c.command);
-        EXPECT_NE(r.status, 0) << c.command;
+        EXPECT_EQ(r.status, c.status) << c.command;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << c.command << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -127,10 +128,10 @@ TEST_F(RobustnessCliTest, MessagesEscapeControlCharactersOfNames) {
         {"printer show " + q, "vdlx: printer show: printer '" + shown + "' not found\n"},
         {"printer delete " + q, "vdlx: printer delete: printer '" + shown + "' not found\n"},
         {"printer data " + q, "vdlx: printer data: printer '" + shown + "' not found\n"},
-        {"caps list " + q, "vdlx: caps: printer '" + shown + "' not found\n"},
-        {"caps list " + q + " --spooler", "vdlx: caps: printer '" + shown + "' not found\n"},
-        {"print job " + q, "vdlx: print: printer '" + shown + "' not found\n"},
-        {"docprops call " + q, "vdlx: docprops: printer '" + shown + "' not found\n"},
+        {"caps list " + q, "vdlx: caps list: printer '" + shown + "' not found\n"},
+        {"caps list " + q + " --spooler", "vdlx: caps list: printer '" + shown + "' not found\n"},
+        {"print job " + q, "vdlx: print job: printer '" + shown + "' not found\n"},
+        {"docprops call " + q, "vdlx: docprops call: printer '" + shown + "' not found\n"},
         {"devmode show " + q, "vdlx: devmode show: printer '" + shown + "' not found\n"},
         {"chapter list " + q, "vdlx: chapter list: printer '" + shown + "' not found\n"},
         {"lock show " + q, "vdlx: lock show: printer '" + shown + "' not found\n"},
@@ -138,7 +139,7 @@ TEST_F(RobustnessCliTest, MessagesEscapeControlCharactersOfNames) {
         {"device query " + q, "vdlx: device query: printer '" + shown + "' not found\n"},
         {"symbol show " + q, "vdlx: symbol show: unknown symbol '" + shown + "'\n"},
     });
-    ExpectErrors({{"model check " + Quote(File(name)), "vdlx: model check: cannot read " + File(shown) + ": No such file or directory\n"}},
+    ExpectErrors({{"model check " + Quote(File(name)), "vdlx: model check: cannot read " + host::ShownPath(File(name)) + ": No such file or directory\n"}},
                  2);
     // A long name is cut to its first 60 characters where a message shows it.
     const std::string longName(300, 'n');

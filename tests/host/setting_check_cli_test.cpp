@@ -1,7 +1,7 @@
 // vdlx setting check: runs the built host tool on a fresh machine with the
 // sample printer (and a printer of the validation fixture model) and checks
 // what it reports for kept, repaired, refused, hidden, disabled and
-// undescribed values.
+// undescribed values, and what the model's rules then make of them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,27 +41,31 @@ struct Case {
 TEST_F(SettingCheckCli, ReportsWhatTheValidationDoes) {
     const Case cases[] = {
         {"Office", "rdmDuplexType IDB_E_DUP_R_P",
-         "setting   94 rdmDuplexType\nvalue     2 (IDB_E_DUP_R_P)\ncheck     1 allowed\nrepair    kept\n"},
-        {"Office", "rdmScaleH 10", "setting   89 rdmScaleH\nvalue     10\ncheck     0 refused\nrepair    repaired to 100\n"},
-        {"Office", "89 250", "setting   89 rdmScaleH\nvalue     250\ncheck     1 allowed\nrepair    kept\n"},
+         "setting   94 rdmDuplexType\nvalue     2 (IDB_E_DUP_R_P)\ncheck     1 allowed\nrepair    kept\nrules     none\n"},
+        {"Office", "rdmScaleH 10", "setting   89 rdmScaleH\nvalue     10\ncheck     0 refused\nrepair    repaired to 100\nrules     none\n"},
+        {"Office", "89 250", "setting   89 rdmScaleH\nvalue     250\ncheck     1 allowed\nrepair    kept\nrules     none\n"},
         {"Office", "dmDuplex 3",
          "setting   16 dmDuplex\nvalue     3\ncheck     2 not in the model (no symbol)\n"
-         "repair    none: the per-setting handlers and fixed tables decide\n"},
+         "repair    none: the per-setting handlers and fixed tables decide\nrules     none\n"},
         {"Office", "rdmUseUserMacro 1",
          "setting   176 rdmUseUserMacro\nvalue     1\ncheck     3 not in the model (no feature)\n"
-         "repair    none: the per-setting handlers and fixed tables decide\n"},
+         "repair    none: the per-setting handlers and fixed tables decide\nrules     none\n"},
+        // The model's rules run on the value kept: the office sample's duplex
+        // unit is installed, so duplex stays on.
+        {"Office", "rdmFuncSelectDuplex 1",
+         "setting   58 rdmFuncSelectDuplex\nvalue     1\ncheck     1 allowed\nrepair    kept\nrules     kept\n"},
         // The fixture model: the booklet layout is always hidden, but only
         // reported while duplex printing is on (it is off by default).
         {"Test", "rdmDuplexType IDB_E_BOO_AL_P",
-         "setting   94 rdmDuplexType\nvalue     22 (IDB_E_BOO_AL_P)\ncheck     1 allowed\nrepair    kept\n"},
+         "setting   94 rdmDuplexType\nvalue     22 (IDB_E_BOO_AL_P)\ncheck     1 allowed\nrepair    kept\nrules     none\n"},
         {"Test", "rdmColorMatchingMode IDS_MATCHING_TEXT",
          "setting   133 rdmColorMatchingMode\nvalue     1 (IDS_MATCHING_TEXT)\ncheck     4 hidden\n"
-         "repair    repaired to 0 (IDS_MATCHING_NONE)\n"},
+         "repair    repaired to 0 (IDS_MATCHING_NONE)\nrules     none\n"},
         {"Test", "rdmMediaType 9999",
-         "setting   54 rdmMediaType\nvalue     9999\ncheck     0 refused\nrepair    repaired to 1 (IDS_MEDIATYPE_NORMAL)\n"},
+         "setting   54 rdmMediaType\nvalue     9999\ncheck     0 refused\nrepair    repaired to 1 (IDS_MEDIATYPE_NORMAL)\nrules     none\n"},
         {"Test", "rdmFuncSelectDuplex 7",
          "setting   58 rdmFuncSelectDuplex\nvalue     1\n          (given as 7; the setting keeps what its size holds)\n"
-         "check     1 allowed\nrepair    kept\n"},
+         "check     1 allowed\nrepair    kept\nrules     none\n"},
     };
     for (const Case& c : cases) {
         CliRun r = Vdlx(std::string("setting check ") + c.printer + " " + c.args);
@@ -87,6 +91,9 @@ TEST_F(SettingCheckCli, Errors) {
         CliRun r = Vdlx(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        // A refused check prints nothing but its one error line.
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
     }
 }
 

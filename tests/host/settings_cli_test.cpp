@@ -200,7 +200,7 @@ TEST_F(SettingsCli, AChangeTheRulesUndoIsReported) {
          "vdlx: preset save: --set dmPaperSize=20: a preset does not keep dmPaperSize (it keeps the settings of the "
          "preset group)\n"},
         {"ui preview Office " + undone, "vdlx: ui preview: " + why},
-        {"print job Office --out " + Quote(File("job.vdlx")) + " " + undone, "vdlx: print: " + why},
+        {"print job Office --out " + Quote(File("job.vdlx")) + " " + undone, "vdlx: print job: " + why},
         {"setting save Office " + kFile + " --set rdmFuncSelectDuplex=1 --set dmPaperSize=20",
          "vdlx: setting save: --set rdmFuncSelectDuplex=1: the printer's rules do not keep rdmFuncSelectDuplex at 1 "
          "(it would be 0)\n"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/stream/png_file.h"
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/host/stream/glyph_records.h"
 #include "tests/host/stream/stream_bytes.h"
@@ -317,23 +318,23 @@ TEST_F(StreamCli, RenderOneLineErrors) {
     Spill(File("bad.vdlx"), Str(Bytes{0xF3, 0, 0, 0, 0, 0, 0, 0, 0x99, 0, 0, 0, 0, 0, 0, 0}));
     const std::string job = Quote(File("job.vdlx"));
     ExpectErrors({
-        {"stream render " + Quote(File("none.vdlx")), "vdlx: stream render: " + File("none.vdlx") + ": No such file or directory\n"},
+        {"stream render " + Quote(File("none.vdlx")), "vdlx: stream render: " + host::ShownPath(File("none.vdlx")) + ": No such file or directory\n"},
         {"stream render " + job + " --page 0", "vdlx: stream render: --page takes a page number from 1\n"},
         {"stream render " + job + " --page two", "vdlx: stream render: --page takes a page number from 1\n"},
-        {"stream render " + job + " --page 3", "vdlx: stream render: --page 3: " + File("job.vdlx") + " holds 2 pages\n"},
+        {"stream render " + job + " --page 3", "vdlx: stream render: --page 3: " + host::ShownPath(File("job.vdlx")) + " holds 2 pages\n"},
         {"stream render " + job + " --dpi 0", "vdlx: stream render: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
         {"stream render " + job + " --dpi 65536", "vdlx: stream render: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
         {"stream render " + job + " --dpi -5", "vdlx: stream render: --dpi takes a resolution from 1 to 65535 dots per inch\n"},
         {"stream render " + Quote(File("bad.vdlx")),
-         "vdlx: stream render: " + File("bad.vdlx") + ": malformed job stream at offset 8 (0x00000008): unknown block tag 0x99; a job "
+         "vdlx: stream render: " + host::ShownPath(File("bad.vdlx")) + ": malformed job stream at offset 8 (0x00000008): unknown block tag 0x99; a job "
          "that sent pass-through data (escape 19) holds it without a block header: if it starts at offset 8, name it "
          "with --raw 8:LENGTH\n"},
         {"stream render " + Quote(File("nopage.vdlx")),
-         "vdlx: stream render: " + File("nopage.vdlx") + ": no page to render (no page-end record)\n"},
+         "vdlx: stream render: " + host::ShownPath(File("nopage.vdlx")) + ": no page to render (no page-end record)\n"},
         {"stream render " + Quote(File("sizeless.vdlx")),
          "vdlx: stream render: page 1 has no page-begin record and no page before it to take its size from\n"},
         {"stream render " + job + " --out " + Quote(File("no/such/dir/p")),
-         "vdlx: stream render: cannot write " + File("no/such/dir/p") + "-1.png: No such file or directory\n"},
+         "vdlx: stream render: cannot write " + host::ShownPath(File("no/such/dir/p-1.png")) + ": No such file or directory\n"},
     });
 }
 

@@ -263,6 +263,25 @@ TEST_F(UserListsCli, CustomSizesAreAddedListedAndDeleted) {
     EXPECT_EQ(add.out, "added        custom size 'Label' 90.5 x 150 mm as entry 0 (paper 384)\n");
 }
 
+// The model's largest custom size, 305 x 600 mm, is 14408 x 28346 dots, 12.0067
+// x 23.6217 inch: the inch lengths an inch size may have end at 12.00 and
+// 23.62 (rounded inward), so that is what the list shows, and what it shows
+// is taken by add in that unit.
+TEST_F(UserListsCli, ASizeAtTheLimitsIsListedInLengthsAddTakes) {
+    ASSERT_EQ(Vdlx("customsize add Office Widest 305 600").status, 0);
+    CliRun list = Vdlx("customsize list Office");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "custom sizes of Office: 1 of 10\n"
+                        "  0   Widest                   305.0 x 600.0 mm (12.00 x 23.62 in)  paper 384\n");
+    CliRun json = Vdlx("customsize list Office --json");
+    EXPECT_TRUE(Has(json.out, "\"widthMm\":305.0,\"lengthMm\":600.0,\"widthInch\":12.00,\"lengthInch\":23.62,"))
+        << json.out;
+    CliRun add = Vdlx("customsize add Office Inches 12.00 23.62 --unit inch");
+    EXPECT_EQ(add.status, 0) << add.err;
+    ExpectErrors({{"customsize add Office Over 12.01 23.62 --unit inch",
+                   "vdlx: customsize add: width 12.01 inch is outside 3.55-12.00 inch\n"}});
+}
+
 // A printer installed with the delivered package has four named custom sizes
 // and six empty entries (no name, 210 x 297 mm). A size takes the first
 // empty entry and its delete empties that entry again, so the ten entries an

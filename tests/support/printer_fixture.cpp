@@ -13,17 +13,21 @@ HANDLE PrinterTest::Open(LPCWSTR name, ACCESS_MASK access) {
 // printer's configuration module once it has added the printer.
 constexpr INT kPrinterEventInitialize = 3;
 
-::testing::AssertionResult SamplePrinterTest::InitialisePrinter(LPCWSTR name) {
+::testing::AssertionResult SamplePrinterTest::SendPrinterEvent(LPCWSTR name, INT event) {
     // The module of the driver directory on the stand-in; the build's own
     // (the same module) beside the test program on Windows.
     HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
     if (!module) return ::testing::AssertionFailure() << "Ostrel.dll does not load";
     using EventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
     auto proc = reinterpret_cast<EventProc>(reinterpret_cast<void*>(GetProcAddress(module, "DrvPrinterEvent")));
-    const BOOL ok = proc && proc(const_cast<LPWSTR>(name), kPrinterEventInitialize, 0, 0);
+    const BOOL ok = proc && proc(const_cast<LPWSTR>(name), event, 0, 0);
     FreeLibrary(module);
-    if (!ok) return ::testing::AssertionFailure() << "the printer event INITIALIZE answered FALSE";
+    if (!ok) return ::testing::AssertionFailure() << "the printer event " << event << " answered FALSE";
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SamplePrinterTest::InitialisePrinter(LPCWSTR name) {
+    return SendPrinterEvent(name, kPrinterEventInitialize);
 }
 
 void SamplePrinterTest::SetUp() {

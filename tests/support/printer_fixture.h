@@ -118,6 +118,9 @@ protected:
     // The printer event that initialises the printer on this machine, sent
     // to the user-interface module as the spooler sends it.
     ::testing::AssertionResult InitialisePrinter(LPCWSTR name);
+    // A printer event (PRINTER_EVENT_*) sent to the user-interface module as
+    // the spooler sends it.
+    static ::testing::AssertionResult SendPrinterEvent(LPCWSTR name, INT event);
 };
 
 }  // namespace testsupport

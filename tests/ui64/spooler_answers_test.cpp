@@ -490,3 +490,61 @@ TEST_F(FullerSampleMachine, ItsDuplexUnitAndCollationAreAnswered) {
     EXPECT_EQ(DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), DC_DUPLEX, nullptr, nullptr), 1);
     EXPECT_EQ(DeviceCapabilitiesW(kPrinterName, TEXT("LPT1:"), DC_COLLATE, nullptr, nullptr), 1);
 }
+
+// A printer renamed through SetPrinterW (level 2 with a new name, the other
+// members as GetPrinterW gave them) is opened by its new name, which its
+// information then gives, and its old name names no printer. Wine reports
+// the new name but keeps the printer under its old one.
+TEST_F(FullerSampleMachine, ARenamedPrinterOpensByItsNewName) {
+    const WCHAR* const renamedName = TEXT("P1 renamed");
+    HANDLE printer = Open(kPrinterName, PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer, nullptr);
+    std::vector<BYTE> info = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(printer, 2, b, n, need); });
+    ASSERT_FALSE(info.empty());
+    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    two->pPrinterName = W(renamedName);
+    two->pSecurityDescriptor = nullptr;
+    const BOOL renamed = SetPrinterW(printer, 2, info.data(), 0);
+    const DWORD error = GetLastError();
+    ClosePrinter(printer);
+    ASSERT_TRUE(renamed) << error;
+    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (testsupport::OnWine()) {
+        HANDLE byNewName = nullptr;
+        EXPECT_FALSE(OpenPrinterW(W(renamedName), &byNewName, &use));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+        if (byNewName) ClosePrinter(byNewName);
+        return;  // still under its old name, which the fixture removes
+    }
+    HANDLE opened = nullptr;
+    EXPECT_TRUE(OpenPrinterW(W(renamedName), &opened, &use)) << GetLastError();
+    if (opened) {
+        info = Fetch([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(opened, 2, b, n, need); });
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(testsupport::S(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrinterName), renamedName);
+        ClosePrinter(opened);
+        EXPECT_EQ(RemovePrinter(renamedName), DWORD(ERROR_SUCCESS));
+    }
+    HANDLE old = nullptr;
+    EXPECT_FALSE(OpenPrinterW(W(kPrinterName), &old, &use));
+    if (old) ClosePrinter(old);
+}
+
+// DeletePrinter tells the printer's configuration module first
+// (DrvPrinterEvent with PRINTER_EVENT_DELETE), whose answer removes the
+// printer's own sections of the shared files: its section of the data file.
+// Wine's spooler sends no such event: there the test sends it as the
+// spooler would, so the module's part is checked on both.
+TEST_F(FullerSampleMachine, DeletingThePrinterTellsItsDriver) {
+    constexpr INT kPrinterEventDelete = 4;  // PRINTER_EVENT_DELETE
+    const WCHAR* data = TEXT("C:\\_vdlx\\Marlit.ini");
+    ASSERT_EQ(int(GetPrivateProfileIntW(kPrinterName, TEXT("Count"), -1, data)), 4);
+    HANDLE printer = Open(kPrinterName, PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer, nullptr);
+    if (testsupport::OnWine()) {
+        EXPECT_TRUE(SendPrinterEvent(kPrinterName, kPrinterEventDelete));
+    }
+    EXPECT_TRUE(DeletePrinter(printer)) << GetLastError();
+    ClosePrinter(printer);
+    EXPECT_EQ(int(GetPrivateProfileIntW(kPrinterName, TEXT("Count"), -1, data)), -1);
+}

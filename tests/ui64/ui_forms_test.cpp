@@ -1,6 +1,7 @@
 // The module's forms of library setting handlers against the library's own:
-// the value check, the user quality set, the paper sizes in landscape, the
-// Transact actions on wdmBuiltInFunc and the tray of a custom paper.
+// the value check, the user quality set (settings_files_ui.h), the paper
+// sizes in landscape and the Transact actions on wdmBuiltInFunc; and, on the
+// same printer, the free-size module's tray of a custom paper.
 #include "ui64/ui_forms.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "common/settings/units.h"
 #include "tests/ui64/engine/engine_fixture.h"
 #include "ui64/engine/messages.h"
+#include "ui64/features/free_size_module.h"
+#include "ui64/features/settings_files_ui.h"
 
 namespace {
 

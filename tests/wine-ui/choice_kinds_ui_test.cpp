@@ -104,7 +104,7 @@ protected:
 
     void TearDown() override {
         if (sheetWindow_) DestroyWindow(sheetWindow_);
-        core::CachePresetValues(&ctx_, nullptr, 3);
+        core::CachePresetValues(&ctx_, nullptr, core::PresetCacheMode::kFree);
         if (work_)
             for (BYTE*& history : work_->historyBuffers) {
                 core::FreeMemory(history);

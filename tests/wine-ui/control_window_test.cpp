@@ -327,18 +327,47 @@ TEST_F(ControlWindowUi, ArrowKeysStepANumericEditWithinItsRange) {
     EXPECT_EQ(Value(), 50);
 }
 
-TEST_F(ControlWindowUi, LengthEditStepsOneDisplayUnitAndLandsOnTheMaximum) {
+// A length edit steps the length it shows by one unit of its last digit
+// and holds the dots that length typed would give: ten steps from 0 are 0.1
+// to 1.0 mm (the largest even count of 1200-dpi dots within each length) or
+// 0.01 to 0.10 in (12 dots each). The last step is the last shown length
+// whose dots lie within the maximum (1.0 mm within 47 dots, 0.10 in within
+// 130); a length between two shown ones steps from the one it shows.
+TEST_F(ControlWindowUi, LengthEditStepsTheShownLengthAndHoldsItsDots) {
     ControlDescriptor* edit = Add(L"EDIT", ES_AUTOHSCROLL, 3003, ui::kKindNumber, RECT{10, 10, 110, 30});
     edit->ruleNode = &numeric_;
     edit->flags |= ui::kCtlFlagLength;
-    const int32_t step = core::SetLengthFromUserUnit(ctx_, 0, 1);
-    ASSERT_GT(step, 1);
-    block_.maximum = 10 * step;
-    SetValue(9 * step + 1);  // less than a step below the maximum
-    Send(edit, WM_KEYDOWN, VK_UP, 1);
-    EXPECT_EQ(Value(), 10 * step);
-    Send(edit, WM_KEYDOWN, VK_DOWN, 1);
-    EXPECT_EQ(Value(), 9 * step);
+    struct Case {
+        const char* unit;
+        uint32_t displayUnit;
+        int32_t maximum;
+        std::vector<int32_t> steps;  // the dots after each of ten Up presses from 0
+        int32_t between, afterUp;    // a value between two shown lengths and its step up
+    } const cases[] = {
+        {"mm", 0, 47, {4, 8, 14, 18, 22, 28, 32, 36, 42, 46}, 40, 46},
+        {"in", 1, 130, {12, 24, 36, 48, 60, 72, 84, 96, 108, 120}, 100, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        OnUi([&] { core::SetSettingValue(ctx_, sid::rdmDspUnit, core::SettingWord(c.displayUnit)); });
+        block_.maximum = c.maximum;
+        SetValue(0);
+        std::vector<int32_t> steps;
+        for (int i = 0; i < 10; ++i) {
+            Send(edit, WM_KEYDOWN, VK_UP, 1);
+            steps.push_back(Value());
+        }
+        EXPECT_EQ(steps, c.steps);
+        const int events = CountEvents(core::kEventNumberArrowDots);
+        Send(edit, WM_KEYDOWN, VK_UP, 1);
+        EXPECT_EQ(Value(), c.steps.back()) << "the last shown length within the maximum";
+        EXPECT_EQ(CountEvents(core::kEventNumberArrowDots), events);
+        Send(edit, WM_KEYDOWN, VK_DOWN, 1);
+        EXPECT_EQ(Value(), c.steps[8]);
+        SetValue(c.between);
+        Send(edit, WM_KEYDOWN, VK_UP, 1);
+        EXPECT_EQ(Value(), c.afterUp);
+    }
 }
 
 // ---- numeric edit: refresh, typed changes, losing the focus ------------------------------

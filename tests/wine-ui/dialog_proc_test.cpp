@@ -148,7 +148,7 @@ TEST_F(EngineDialogTest, LayoutClearsTheChangeMarks) {
     ASSERT_NE(dialog, nullptr);
     core::SetSettingValue(ctx_, sid::dmColor, 2);
     ASSERT_EQ(ui::AnySettingChanged(ctx_), 1);
-    SendMessageW(dialog, WM_APP + 6, 0, 0);
+    SendMessageW(dialog, ui::kMsgLayoutPage, 0, 0);
     EXPECT_EQ(ui::AnySettingChanged(ctx_), 0);
     DestroyWindow(dialog);
 }

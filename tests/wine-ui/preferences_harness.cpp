@@ -788,19 +788,25 @@ AssertionResult PreferencesSession::RealSelectComboItem(HWND combo, int index) {
     return AssertionSuccess();
 }
 
-AssertionResult PreferencesSession::RealType(HWND edit, const std::string& text) {
-    AssertionResult clicked = RealClick(edit);
+AssertionResult PreferencesSession::ClickToFocus(HWND control) {
+    AssertionResult clicked = RealClick(control);
     if (!clicked) return clicked;
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
-    auto focused = [&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus == edit; };
-    // A click can be lost while the display is busy: the edit gets one more.
+    auto focused = [&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus == control; };
+    // A click can be lost while the display is busy: the control gets one more.
     if (!WaitFor(focused, kStepTimeout)) {
-        clicked = RealClick(edit);
+        clicked = RealClick(control);
         if (!clicked) return clicked;
         if (!WaitFor(focused, kStepTimeout))
-            return AssertionFailure() << "edit " << GetDlgCtrlID(edit) << " did not take the focus on a click";
+            return AssertionFailure() << "control " << GetDlgCtrlID(control) << " did not take the focus on a click";
     }
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::RealType(HWND edit, const std::string& text) {
+    AssertionResult focused = ClickToFocus(edit);
+    if (!focused) return focused;
     Send(edit, EM_SETSEL, 0, -1);
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -808,8 +814,21 @@ AssertionResult PreferencesSession::RealType(HWND edit, const std::string& text)
     std::string error;
     if (!RunUnixCommand("xdotool type --delay 30 " + quoted + " && xdotool key Tab", kStepTimeout, &error))
         return AssertionFailure() << error;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
     if (!WaitFor([&] { return GetGUIThreadInfo(threadId_, &gui) && gui.hwndFocus != edit; }, kStepTimeout))
         return AssertionFailure() << "the focus stayed in edit " << GetDlgCtrlID(edit) << " after Tab";
+    Send(sheet_, WM_NULL, 0, 0);
+    return AssertionSuccess();
+}
+
+AssertionResult PreferencesSession::RealKeys(HWND control, const std::string& keys) {
+    AssertionResult focused = ClickToFocus(control);
+    if (!focused) return focused;
+    std::string error;
+    if (!RunUnixCommand("xdotool key --delay 30 " + keys, kStepTimeout, &error)) return AssertionFailure() << error;
+    // The sheet's thread answers once it has read the keys' X events.
+    Sleep(100);
     Send(sheet_, WM_NULL, 0, 0);
     return AssertionSuccess();
 }

@@ -186,6 +186,9 @@ public:
     ::testing::AssertionResult RealSelectListItem(HWND list, int index);
     // Clicks into the edit, selects its text and types TEXT, then Tab.
     ::testing::AssertionResult RealType(HWND edit, const std::string& text);
+    // Clicks into the control and presses KEYS (xdotool key names separated
+    // by spaces, "Up Up"); the focus stays in the control.
+    ::testing::AssertionResult RealKeys(HWND control, const std::string& keys);
     // Waits until check box BOX can be used, clicks it and waits until it
     // shows checked.
     ::testing::AssertionResult RealCheck(HWND box);
@@ -225,6 +228,8 @@ public:
     static bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer = nullptr);
 
 private:
+    // A real click on the control, once more when the focus did not come.
+    ::testing::AssertionResult ClickToFocus(HWND control);
     // Scrolls item INDEX of LIST into view and clicks the middle of its shown part.
     ::testing::AssertionResult ClickListItem(HWND list, int index);
     static DWORD WINAPI ThreadMain(void* self);

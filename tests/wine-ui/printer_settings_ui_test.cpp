@@ -1,8 +1,9 @@
 // What the printer's settings dialogs keep, driven as a user drives them with
 // real clicks and keys: the printer configuration (print area, the view the
 // printing preferences open in, the user ID) reached from the printer
-// properties, the colour-matching list of the printing preferences, and the
-// user code, which takes digits only.
+// properties, its user ID shown in the printing preferences' Details..., the
+// colour-matching list of the printing preferences, and the user code, which
+// takes digits only.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,67 @@ INSTANTIATE_TEST_SUITE_P(Roads, PrinterConfiguration, ::testing::ValuesIn(kConfi
                          [](const ::testing::TestParamInfo<ConfigurationRoad>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- the document's user ID under the printer's --------------------------------------
+
+// The Basic page of the printing preferences, its Details... button and the
+// print-type dialog it opens, whose user ID has the control id of the
+// configuration's.
+constexpr int kBasicPage = 1002, kDetailsButton = 2042, kPrintTypeDialog = 1019;
+
+// The user ID a device mode carries.
+std::string UserIdOf(std::vector<BYTE> dm) {
+    const core::StaticSettingDescriptor* d = core::FindStaticSetting(core::sid::rdmUserID);
+    const BYTE* at = d ? core::GetSettingAddress(dm.data(), dm.size(), d) : nullptr;
+    if (!at) return "<none>";
+    return std::string(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), 9));
+}
+
+// A user ID the printer configuration keeps is the one every device mode
+// handed out carries, whatever user ID the application's device mode has:
+// the printing preferences' Details... shows it in the user ID, greyed, so
+// no user ID is typed there that would never reach a job. The output device
+// mode carries it, and the preferences opened again with that output show
+// it the same way.
+TEST_F(PrinterSettings, TheConfigurationsUserIdShowsGreyedInTheDocument) {
+    {
+        PreferencesSession s;
+        HWND config = OpenFromAdvancedPage(s, kConfigurationButton, kConfigurationDialog);
+        ASSERT_NE(config, nullptr) << "the configuration did not open";
+        ASSERT_TRUE(wineui::WaitUsable(config, kUserId));
+        ASSERT_TRUE(s.RealType(GetDlgItem(config, kUserId), "rvw01"));
+        ASSERT_TRUE(s.RealClick(GetDlgItem(config, IDOK)));
+        ASSERT_TRUE(Gone(config)) << "the configuration stayed open";
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+    }
+    // An application's device mode with a user ID of its own.
+    std::vector<BYTE> input = Defaults();
+    const core::StaticSettingDescriptor* d = core::FindStaticSetting(core::sid::rdmUserID);
+    BYTE* user = d ? core::GetSettingAddress(input.data(), input.size(), d) : nullptr;
+    ASSERT_NE(user, nullptr);
+    std::memcpy(user, "Docuser", 8);
+    for (const char* opening : {"the application's device mode", "the output opened again"}) {
+        PreferencesSession s;
+        ASSERT_TRUE(s.Open(kPrinterName, input)) << opening;
+        ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kBasicPage)) << opening;
+        ASSERT_TRUE(s.RealClick(s.Control(kDetailsButton))) << opening;
+        HWND details = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+        ASSERT_NE(details, nullptr) << opening << ": Details... opened nothing";
+        ASSERT_TRUE(MadeFrom(details, kPrintTypeDialog)) << opening;
+        HWND userId = GetDlgItem(details, kUserId);
+        EXPECT_TRUE(wineui::WaitFor([&] { return Narrow(WindowText(userId)) == "rvw01"; }, wineui::kStepTimeout))
+            << opening << ": the user ID shows " << Narrow(WindowText(userId));
+        EXPECT_FALSE(IsWindowEnabled(userId)) << opening << ": the user ID can be typed into";
+        ASSERT_TRUE(s.RealClick(GetDlgItem(details, IDOK))) << opening;
+        ASSERT_TRUE(Gone(details)) << opening << ": the print-type dialog stayed open";
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+        ASSERT_EQ(s.Result(), IDOK);
+        EXPECT_EQ(UserIdOf(s.Output()), "rvw01") << opening;
+        input = s.Output();
+    }
+}
 
 // ---- the colour-matching list ------------------------------------------------------
 

@@ -3,7 +3,8 @@
 // dialogs from a button of a page, and the fuller sample whose own buttons
 // open them, the dialogs driven as a user drives them (real keys on the
 // display where the user types), and the result read from the output device
-// mode, the data file and the paper lists.
+// mode, the data file and the paper lists; and the steps of the arrow keys
+// and spin buttons in the lengths of the margins dialog.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -709,6 +710,124 @@ TEST_F(QualitySizeUi, ACustomSizeTypedOnTheFullerSampleBecomesThePaper) {
     EXPECT_EQ(s.OutputDevmode()->dmPaperSize, DMPAPER_USER);
     EXPECT_EQ(s.OutputDevmode()->dmPaperLength, 2000);
     EXPECT_EQ(s.OutputDevmode()->dmPaperWidth, 1500);
+}
+
+// Chooses inches in the unit dialog that button UNITBUTTON of DIALOG opens,
+// with real clicks, and closes it with OK.
+::testing::AssertionResult ChooseInches(PreferencesSession& s, HWND dialog, int unitButton) {
+    constexpr int kInchesRadio = 2183;
+    if (::testing::AssertionResult usable = wineui::WaitUsable(dialog, unitButton); !usable) return usable;
+    if (::testing::AssertionResult clicked = s.RealClick(GetDlgItem(dialog, unitButton)); !clicked) return clicked;
+    HWND unit = wineui::WaitForNewSheetDialog(s.Sheet(), {dialog});
+    if (!unit) return ::testing::AssertionFailure() << "no unit dialog came";
+    if (::testing::AssertionResult checked = s.RealCheck(GetDlgItem(unit, kInchesRadio)); !checked) return checked;
+    return wineui::PressDialogButton(unit, IDOK);
+}
+
+// The paper a device mode carries: its paper id, length and width (0.1 mm).
+std::string PaperOf(const DEVMODEW* dm) {
+    return std::to_string(dm->dmPaperSize) + " " + std::to_string(dm->dmPaperLength) + " x " +
+           std::to_string(dm->dmPaperWidth);
+}
+
+// The first custom size typed in inches, while the paper is still A4:
+// Unit... > Inches, 11 and 8.5 typed with real keys, OK. The output carries
+// it as the custom paper in 0.1 mm (279.4 x 215.9 mm), and it stays so
+// through a round trip and through the preferences opened again with that
+// output as the application's device mode.
+TEST_F(QualitySizeUi, ACustomSizeTypedInInchesReachesTheOutputAndStays) {
+    constexpr int kUnitButton = 3430;
+    const std::string expected = "256 2794 x 2159";
+    std::vector<BYTE> output;
+    {
+        PreferencesSession s;
+        ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+        HWND dialog = OpenCustomSizeDialog(s, Templates());
+        ASSERT_NE(dialog, nullptr) << "no custom-size dialog came";
+        ASSERT_TRUE(ChooseInches(s, dialog, kUnitButton));
+        TypeSizes(s, dialog, {{2682, "11", L"11"}, {2689, "8.5", L"8.5"}});
+        ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+        ASSERT_TRUE(s.Press(SheetButton::Ok));
+        ASSERT_TRUE(s.WaitClosed());
+        ASSERT_EQ(s.Result(), IDOK);
+        EXPECT_EQ(PaperOf(s.OutputDevmode()), expected);
+        output = s.Output();
+    }
+    std::vector<BYTE> back(output.size(), 0);
+    ASSERT_EQ(Silent(&output, &back), IDOK);
+    EXPECT_EQ(PaperOf(reinterpret_cast<const DEVMODEW*>(back.data())), expected) << "after a round trip";
+
+    PreferencesSession again;
+    ASSERT_TRUE(again.Open(kPrinterName, output));
+    ASSERT_TRUE(wineui::SelectPageById(again, Templates(), kBasicPage));
+    EXPECT_EQ(PreferencesSession::View(again.Control(kPaperList)).selectedText, L"Custom Size");
+    ASSERT_TRUE(again.Press(SheetButton::Ok));
+    ASSERT_TRUE(again.WaitClosed());
+    ASSERT_EQ(again.Result(), IDOK);
+    EXPECT_EQ(PaperOf(again.OutputDevmode()), expected) << "after opening the preferences again";
+}
+
+// ---- the arrow keys and spin buttons of the lengths
+
+// Up pressed ten times with real keys in a margin edit moves the length it
+// shows from 0.0 to 1.0 mm, then, in inches, in the next edit from 0.00 to
+// 0.10 in; three clicks on a spin button's upper arrow move the third edit
+// to 0.03 in. Each setting holds the dots of the length shown, as typing it
+// would give: 1.0 mm is 46 dots (the largest even count within 47.24),
+// 0.10 in 120 dots, 0.03 in 36.
+TEST_F(QualitySizeUi, ArrowKeysAndSpinButtonsStepAMarginByTheShownUnit) {
+    constexpr int kLayoutPage = 1003, kMarginsButton = 3601, kUnitButton = 2505;
+    constexpr int kShiftEdit = 2352, kShiftTopEdit = 2355, kFrontEdit = 2396, kFrontSpin = 3461;
+    SettingPlace shift, shiftTop, front;
+    ASSERT_TRUE(PlaceOf(kPrinterName, sid::rdmShiftMarginX, &shift));
+    ASSERT_TRUE(PlaceOf(kPrinterName, sid::rdmShiftMarginY, &shiftTop));
+    ASSERT_TRUE(PlaceOf(kPrinterName, sid::rdmMarginOdd, &front));
+    PreferencesSession s;
+    ASSERT_TRUE(s.Open(kPrinterName, Defaults()));
+    ASSERT_TRUE(wineui::SelectPageById(s, Templates(), kLayoutPage));
+    ASSERT_TRUE(wineui::WaitUsable(s.CurrentPage(), kMarginsButton));
+    ASSERT_TRUE(s.RealClick(s.Control(kMarginsButton)));
+    HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+    ASSERT_NE(dialog, nullptr) << "no margins dialog came";
+    auto shows = [&](int id, const wchar_t* text) -> ::testing::AssertionResult {
+        WString shown;
+        if (wineui::WaitFor(
+                [&] {
+                    shown = PreferencesSession::View(GetDlgItem(dialog, id)).text;
+                    return shown == text;
+                },
+                wineui::kStepTimeout))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "edit " << id << " shows \"" << testsupport::Narrow(shown)
+                                             << "\", not \"" << testsupport::Narrow(text) << "\"";
+    };
+    const std::string tenUps = "Up Up Up Up Up Up Up Up Up Up";
+
+    ASSERT_TRUE(wineui::WaitUsable(dialog, kShiftEdit));
+    ASSERT_TRUE(shows(kShiftEdit, L"0.0"));
+    ASSERT_TRUE(s.RealKeys(GetDlgItem(dialog, kShiftEdit), tenUps));
+    EXPECT_TRUE(shows(kShiftEdit, L"1.0"));
+
+    ASSERT_TRUE(ChooseInches(s, dialog, kUnitButton));
+    ASSERT_TRUE(wineui::WaitUsable(dialog, kShiftTopEdit));
+    ASSERT_TRUE(shows(kShiftTopEdit, L"0.00"));
+    ASSERT_TRUE(s.RealKeys(GetDlgItem(dialog, kShiftTopEdit), tenUps));
+    EXPECT_TRUE(shows(kShiftTopEdit, L"0.10"));
+
+    HWND spin = GetDlgItem(dialog, kFrontSpin);
+    ASSERT_NE(spin, nullptr);
+    const RECT r = PreferencesSession::View(spin).screen;
+    const POINT upper{(r.left + r.right) / 2, r.top + (r.bottom - r.top) / 4};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(s.RealClickAt(upper));
+    EXPECT_TRUE(shows(kFrontEdit, L"0.03"));
+
+    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+    ASSERT_TRUE(s.Press(SheetButton::Ok));
+    ASSERT_TRUE(s.WaitClosed());
+    ASSERT_EQ(s.Result(), IDOK);
+    EXPECT_EQ(ReadAt(s.Output(), shift), 46u);
+    EXPECT_EQ(ReadAt(s.Output(), shiftTop), 120u);
+    EXPECT_EQ(ReadAt(s.Output(), front), 36u);
 }
 
 // The first custom size's section of the printer's data file: its length and

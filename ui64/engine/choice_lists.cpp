@@ -444,7 +444,7 @@ LRESULT CtlPresetListCommand(PrinterContext* ctx, PageDescriptor* page, ControlD
     WCHAR key[kTextChars];
     ReadItemText(kListMessages, list, int(selected), key);
     const LRESULT data = SendMessageW(list, LB_GETITEMDATA, WPARAM(selected), 0);
-    core::CachePresetValues(ctx, key, 3);
+    core::CachePresetValues(ctx, key, core::PresetCacheMode::kFree);
     core::PushSettingsHistory(ctx);
     RequestPresetLoad(ctx, -1, key);
     core::WriteSettingOptionValue(ctx, control->setting, SettingWord(uint16_t(data)));

@@ -5,10 +5,10 @@
 
 #include "common/context/modules.h"
 #include "common/model/loaded.h"
+#include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "ui64/engine/page_hooks.h"
-#include "ui64/ui_forms.h"
 
 namespace ui {
 
@@ -179,9 +179,10 @@ uint16_t RunAlertAnswer(const AlertEntry* alert, int answer, PrinterContext* ctx
     while (entry && int(entry->symbol) != answer) entry = entry->next;
     if (!entry) return 0;
     const auto* transacts = static_cast<const core::TransactEntry*>(entry->transact.target);
-    // The module's own walk: actions on wdmBuiltInFunc request a refresh
+    // Through the context's forms, whose run of a Transact chain
+    // (RunRuleActions) takes actions on wdmBuiltInFunc as refresh requests
     // instead of setting a value.
-    const uint16_t result = RunRuleActions(transacts, ctx);
+    const uint16_t result = core::RunTransacts(transacts, ctx);
     if (ctx && entry->pageId)
         if (PageDescriptor* page = core::FindPage(ctx->pageTable, int16_t(entry->pageId)))
             FocusPageControl(page, entry->controlId);

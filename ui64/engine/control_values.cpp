@@ -13,7 +13,6 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
-#include "ui64/module_services.h"
 
 namespace ui {
 

@@ -133,37 +133,63 @@ bool PasteAllowed(PrinterContext* ctx, ControlDescriptor* control, HWND window) 
     return AnsiLength(wa->scratchText) < TextCapacity(control);
 }
 
-// One arrow-key step of a numeric edit: the value moves by one (one display
-// unit for a length), stopping at the ends of its range. The feature modules
-// hear of the new value (module event 55) before it is written; the rules do
-// not run here.
+// A length's step: the length the edit shows (a module's value, else the
+// dots in the display unit) one unit of its last digit up or down (0.1 mm or
+// 0.01 inch), kept within the shown lengths whose dots lie in the range, and
+// back in dots as that length typed would be. False when it cannot move on.
+bool StepShownLength(PrinterContext* ctx, ControlDescriptor* control, bool up, int64_t minimum, int64_t maximum,
+                     int64_t* dots) {
+    core::ControlValueEvent shown{control, 0};
+    core::DispatchModuleEvent(ctx, core::kEventNumberToShow, &shown);
+    const int64_t from = shown.value ? shown.value : core::GetLengthInUserUnit(ctx, 0, int32_t(*dots));
+    int64_t to = from + (up ? 1 : -1);
+    if (up && maximum < INT32_MAX) {
+        int32_t last = core::GetLengthInUserUnit(ctx, 0, int32_t(maximum));
+        if (core::SetLengthFromUserUnit(ctx, 0, last) > maximum) --last;
+        if (to > last) to = last;
+    }
+    if (!up && minimum > INT32_MIN) {
+        int32_t first = core::GetLengthInUserUnit(ctx, 0, int32_t(minimum));
+        if (core::SetLengthFromUserUnit(ctx, 0, first) < minimum) ++first;
+        if (to < first) to = first;
+    }
+    if (to < INT32_MIN || to > INT32_MAX) return false;
+    const int64_t next = core::SetLengthFromUserUnit(ctx, 0, int32_t(to));
+    if (up ? next <= *dots : next >= *dots) return false;
+    *dots = next;
+    return true;
+}
+
+// One arrow-key step of a numeric edit: the value moves by one, a length by
+// one unit of the display unit's last shown digit, so that the edit shows
+// each step and the setting holds what it shows; a step stops at the end of
+// the range. The feature modules hear of the new value (module event 55)
+// before it is written; the rules do not run here.
 void StepNumericEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, bool up) {
     const NumericValueBlock* block = NumericBlock(control);
     int64_t v = int32_t(uint32_t(core::ReadSettingOptionValue(ctx, control->setting)));
     int64_t maximum = block ? block->maximum : INT32_MAX;
     int64_t minimum = block ? block->minimum : INT32_MIN;
-    int64_t step = 1;
     if (control->flags & kCtlFlagLength) {
-        step = core::SetLengthFromUserUnit(ctx, 0, 1);
         int32_t mx = 0, mn = 0;
         if (core::GetFreeSizeControlRange(ctx, control, &mx, &mn)) {
             maximum = mx;
             minimum = mn;
         }
-    }
-    if (up) {
-        if (v + step > maximum) {
+        if (!StepShownLength(ctx, control, up, minimum, maximum, &v)) return;
+    } else if (up) {
+        if (v + 1 > maximum) {
             if (v == maximum) return;
             v = maximum;
         } else {
-            v += step;
+            v += 1;
         }
     } else {
-        if (v - step < minimum) {
+        if (v - 1 < minimum) {
             if (v == minimum) return;
             v = minimum;
         } else {
-            v -= step;
+            v -= 1;
         }
     }
     core::ControlValueEvent event{control, v};
@@ -232,8 +258,8 @@ LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 // The auto-repeat loop of a repeat button: the step runs at once, then, after
 // three skipped ticks of the 100 ms timer, once a tick while the pointer stays
 // on the button (a press from the keyboard ignores the pointer). Every other
-// message of the thread is dispatched from here until the button's WM_APP+2
-// ends the loop.
+// message of the thread is dispatched from here until the button's
+// kMsgAutoRepeat ends the loop.
 void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, WPARAM start) {
     CtlRepeatButtonStep(ctx, page, control);
     RepaintPage(page);
@@ -248,7 +274,7 @@ void RunAutoRepeat(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
             if (!WaitMessage()) break;
             continue;
         }
-        // The button's own WM_APP+2 from its release ends the loop unseen. A
+        // The button's own kMsgAutoRepeat from its release ends the loop unseen. A
         // start while the loop runs (the key's auto-repeat sends WM_KEYDOWN
         // again and again while it is held) is dropped: the loop already runs.
         if (msg.message == kMsgAutoRepeat && msg.hwnd == window) {

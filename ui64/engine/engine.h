@@ -94,8 +94,9 @@ inline constexpr UINT kMsgAutoRepeat = 0x8000 + 2;           // WM_APP+2
 inline constexpr UINT kMsgPresetIndex = 0x8000 + 4;          // WM_APP+4
 inline constexpr UINT kMsgLayoutPage = 0x8000 + 6;           // WM_APP+6
 // Offered to the control-event chain (never posted) when a change is rolled
-// back or a preset registration is refused.
-inline constexpr UINT kEventRolledBack = 0x8000 + 7;  // 32775
+// back or a preset registration is refused (wParam the rule message, or 0);
+// the modules answer by putting the focus back on the page's edit.
+inline constexpr UINT kEventRolledBack = 0x8000 + 7;  // WM_APP+7
 // Loading a preset of the printer's list into the settings, the presets
 // module's work: offered to the message procedures (page and control null,
 // wParam 0, lParam the LoadPresetRequest; RequestPresetLoad,

@@ -17,7 +17,6 @@
 #include "ui64/engine/messages.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/sub_dialog.h"
-#include "ui64/ui_forms.h"
 
 namespace ui {
 
@@ -156,9 +155,9 @@ const AlertEntry* FirstActiveAlert(PrinterContext* ctx, const FeatureNode* node)
     return FindActiveAlert(static_cast<const AlertEntry*>(node->ruleRow->alert.target), ctx);
 }
 
-// Conflicts of numeric edits whose box waits for WM_APP+1. The user
-// interface runs on one thread; a later conflict of the same control
-// replaces an earlier one.
+// Conflicts of numeric edits whose box waits for kMsgDeferredRuleMessage.
+// The user interface runs on one thread; a later conflict of the same
+// control replaces an earlier one.
 struct DeferredConflict {
     PrinterContext* ctx;
     PageDescriptor* page;
@@ -288,8 +287,10 @@ int OpenRuleDialog(PrinterContext* ctx, PageDescriptor* page, FeatureNode* node,
     RuleDialogEvent event{page, node};
     core::DispatchModuleEvent(ctx, kEventRuleDialog, &event);
     uint16_t dialogId = 0;
-    if (node->ruleRow)
-        dialogId = RunRuleActions(static_cast<const core::TransactEntry*>(node->ruleRow->firstTransact.target), ctx);
+    if (node->ruleRow) {
+        const auto* transacts = static_cast<const core::TransactEntry*>(node->ruleRow->firstTransact.target);
+        dialogId = core::RunTransacts(transacts, ctx);
+    }
     RefreshByKind(ctx, refreshKind);
     if (!dialogId || !page) return 0;
     if (state) {

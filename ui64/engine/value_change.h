@@ -21,21 +21,23 @@ namespace ui {
 // (core::MatchNupKindAndOrder). Returns 1 when a conflict rolled the change
 // back (the caller stays where it is), else 0. A rollback restores the
 // control's value, the N-up kind and order that moved with it, and every
-// setting the alert's actions wrote. For a numeric edit (kind 63) the box is deferred: the value
-// stays for now, WM_APP+1 is posted to the page (wParam the control id,
-// lParam the alert entry) and ShowDeferredRuleMessage decides.
+// setting the alert's actions wrote. For a numeric edit (kind 63) the box is
+// deferred: the value stays for now, kMsgDeferredRuleMessage is posted to the
+// page (wParam the control id, lParam the alert entry) and
+// ShowDeferredRuleMessage decides.
 int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value,
                       int write);
 // ApplyControlValue with write 1.
 int ChangeControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t value);
 
-// The WM_APP+1 handler's operation: shows the alert's box deferred from a
-// numeric edit and applies the answer as ApplyControlValue does for a box
-// shown at once (keep: the answer's actions and the preset follow-up;
-// otherwise the value and every setting the actions wrote are restored,
-// module event 42 and control event 32775 follow). Returns 1 when the change
-// was rolled back, 0 when it stays or nothing was pending for the control
-// (then only the box is shown and the answer's actions run).
+// The kMsgDeferredRuleMessage handler's operation: shows the alert's box
+// deferred from a numeric edit and applies the answer as ApplyControlValue
+// does for a box shown at once (keep: the answer's actions and the preset
+// follow-up; otherwise the value and every setting the actions wrote are
+// restored, module event 42 and control event kEventRolledBack follow).
+// Returns 1 when the change was rolled back, 0 when it stays or nothing was
+// pending for the control (then only the box is shown and the answer's
+// actions run).
 int ShowDeferredRuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control,
                             const core::AlertEntry* alert);
 // Drops the deferred conflicts of a context (its page closes or the context

@@ -44,7 +44,6 @@ constexpr uint32_t kFirstUserCmmOption = 565;
 constexpr uint32_t kFirstUserCmmValue = 200;
 constexpr uint16_t kProfilePageFlags = 0x4400, kFilePageFlags = 0x400;
 constexpr uint32_t kRefreshKind2Bit = 0x10000000u;
-constexpr uint32_t kFocusReturn = 32775;
 // Pictures of the user sets: enabled and disabled.
 constexpr uint32_t kSetPicture = 6137, kSetPictureDisabled = 6152;
 
@@ -525,7 +524,7 @@ int QualityModuleAction(PrinterContext* ctx, uint16_t code, void* priv) {
 int QualityModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                          WPARAM wParam, LPARAM lParam, void*) {
     if (!ctx || !page) return 0;
-    if (msg == kFocusReturn && (page->pageId == pid::kDialogUserPqc || page->pageId == pid::kDialogSaveUser)) {
+    if (msg == kEventRolledBack && (page->pageId == pid::kDialogUserPqc || page->pageId == pid::kDialogSaveUser)) {
         FocusOn(page, page->pageId == pid::kDialogUserPqc ? cid::kUserQualityEditName : cid::kSaveUserEditName);
         return 1;
     }

@@ -38,7 +38,10 @@ constexpr uint16_t kTitleProfile = 917;
 constexpr uint16_t kFilterProfile = 918;
 constexpr uint16_t kFilterAll = 920;
 constexpr uint16_t kTitleOpenSettings = 5002;
-constexpr uint16_t kTitleSaveSettings = 5003;
+// The title of the settings-file dialogs of the Others page (Save... and
+// Restore...) and of the preset save: one title for an open and a save
+// dialog, so it names the file, not what is done with it.
+constexpr uint16_t kTitleSettingsFile = 5003;
 constexpr uint16_t kTitleBitmap = 5004;
 constexpr uint16_t kTitleSaveOverlay = 5008;
 constexpr uint16_t kTitleOpenOverlay = 5009;
@@ -48,7 +51,6 @@ constexpr uint16_t kTitleSaveSettingsAs = 5010;
 constexpr UINT kNotifyFileOk = 0u - 606u;
 // The settings file saved from the save page reports why a save failed.
 constexpr uint16_t kPageSaveSettingsAs = 4009;
-[[maybe_unused]] constexpr DWORD kFlagTemplate = 0x40;  // OFN_ENABLETEMPLATE
 // Flags of a settings file restored or rewritten for inspection: the preset
 // part, with the driver-name probe.
 constexpr uint32_t kInspectFlags = 0x20004;
@@ -326,9 +328,9 @@ void PrepareFileDialog(core::PrinterContext* ctx, PageDescriptor* page, FileDial
         const uint16_t kind = FileDialogKindOf(page);
         lstrcpynW(name, pattern, kFileDialogChars);
         BuildFilter(ctx, block->filter, {{kFilterSettings, pattern}});
-        const uint16_t title = kind == kFileSaveSettings     ? kTitleSaveSettings
+        const uint16_t title = kind == kFileSaveSettings     ? kTitleSettingsFile
                                : kind == kFileSaveSettingsAs ? kTitleSaveSettingsAs
-                               : lastCommand == cid::kOthersButtonRestore ? kTitleSaveSettings
+                               : lastCommand == cid::kOthersButtonRestore ? kTitleSettingsFile
                                                                 : kTitleOpenSettings;
         LoadTitle(ctx, title, block->title);
         break;

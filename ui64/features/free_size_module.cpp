@@ -8,6 +8,7 @@
 #include "common/context/locks.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/devmode/validation.h"
 #include "common/model/loaded.h"
 #include "common/model/model_records.h"
 #include "common/persist/user_lists.h"
@@ -23,7 +24,6 @@
 #include "ui64/engine/page_hooks.h"
 #include "ui64/engine/page_refresh.h"
 #include "ui64/engine/value_change.h"
-#include "ui64/ui_forms.h"
 #include "ui64/features/feature_modules.h"
 #include "ui64/features/user_lists_ui.h"
 
@@ -369,6 +369,18 @@ void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, boo
     Put(ctx, dotsId, uint32_t(result));
 }
 
+// The input dialog's OK while it edits the paper size in inches and the
+// paper is not yet the custom size: the inch pair follows the edits only
+// while the custom size is the paper, so a size typed before then reached
+// the dots alone. The pair is taken from the dots here, before the OK's rule
+// makes the size the paper and the public length and width are worked out
+// from the pair.
+void TakeTypedInches(PrinterContext* ctx, PageDescriptor* input) {
+    if (!EditsPaperSize(ctx) || core::IsMetricUnit(ctx) || core::IsFreeSizePaperInInches(ctx)) return;
+    ConvertSide(ctx, input, 1, true);
+    ConvertSide(ctx, input, 0, true);
+}
+
 }  // namespace
 
 int RefreshFreeSizeList(PrinterContext* ctx) {
@@ -393,6 +405,18 @@ int GetSelectedFreeSizeSlot(const PrinterContext* ctx) {
 
 void SetSelectedFreeSizeSlot(PrinterContext* ctx, int slot) {
     if (EngineState* s = EngineStateOf(ctx); s && slot >= 0 && slot < kListSlots) s->freeSizeSlot = slot;
+}
+
+uint16_t SelectFreeSizeTray(PrinterContext* ctx, uint32_t paperId, int mode) {
+    if (!ctx || !ctx->workArea || !core::IsUserPaperId(paperId)) return 0;
+    const int slot = core::FreeSizeSlotOfPaperId(paperId, ctx);
+    if (slot < 0 || slot >= core::kFreeSizeSlotCount) return 0;
+    if (paperId == 256 || paperId == 448) core::LoadFixedFreeSizeSlot(ctx, paperId, slot);
+    const uint16_t tray = uint16_t(ctx->workArea->freeSizeSlots[slot].tray);
+    if (mode == 0) return tray;
+    if (mode != 1) return 0;
+    core::SetSettingValue(ctx, sid::dmDefaultSource, tray);
+    return 1;
 }
 
 int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {
@@ -450,7 +474,13 @@ int FreeSizeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDesc
         return CloseFreeSizeDialog(ctx, page, reinterpret_cast<const CloseButtonRequest*>(lParam));
     switch (page->pageId) {
         case pid::kDialogFreeSize: return FreeSizeListMessage(ctx, page, control, msg, wParam, lParam);
-        case pid::kDialogFreeSizeInput: return FreeSizeInputMessage(ctx, page, control, msg, wParam, lParam);
+        case pid::kDialogFreeSizeInput:
+            // The OK is seen here before the engine runs its rule.
+            if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+                TakeTypedInches(ctx, page);
+                return 0;
+            }
+            return FreeSizeInputMessage(ctx, page, control, msg, wParam, lParam);
         case pid::kDialogUnit:
             if (!control && msg == WM_COMMAND && LOWORD(wParam) == IDOK) ConvertFreeSizeUnit(ctx);
             return 0;

@@ -30,7 +30,16 @@ inline constexpr uint16_t kActionStoreFreeSizeSlot = 205;      // the edited ent
 // every other.
 int FreeSizeModuleAction(core::PrinterContext* ctx, uint16_t code, void* priv);
 
-// Messages of pages 1017, 1041 and 1013; 0 for every other page.
+// The tray of a custom paper's slot (actions 203/204). 0 for a paper id that
+// is not a custom one (256, 384-393, 448). Mode 0 answers the slot's tray;
+// mode 1 makes it dmDefaultSource and answers 1; any other mode answers 0.
+uint16_t SelectFreeSizeTray(core::PrinterContext* ctx, uint32_t paperId, int mode);
+
+// Messages of pages 1017, 1041 and 1013; 0 for every other page. The input
+// dialog's OK (WM_COMMAND IDOK without a control, seen before the engine
+// runs the OK's rule), while the dialog edits the paper size in inches and
+// the paper is not yet the custom size, takes the inch pair from the dots as
+// the unit dialog's OK does, and answers 0.
 int FreeSizeModuleMessage(core::PrinterContext* ctx, core::PageDescriptor* page, core::ControlDescriptor* control,
                           uint32_t msg, WPARAM wParam, LPARAM lParam, void* priv);
 

@@ -72,8 +72,6 @@ constexpr PresetArea kPresetAreas[] = {
 constexpr uint16_t kIconMenu = 20001;
 constexpr UINT kMenuChange = 20002;
 constexpr UINT kMenuMaintenance = 20003;
-// Focus return to a page's key control.
-constexpr uint32_t kMsgFocusReturn = 0x8000 + 7;
 // The change word's bits around the PRESET tab's change button.
 constexpr uint32_t kChangeNewAndOverwrite = kChangeNewPresetButton | kChangeOverwriteButton;
 constexpr uint32_t kChangeRuleDialogOnPreset = 0x20000000u;
@@ -194,7 +192,7 @@ int PresetNameBoxCommand(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     if (line < 0 || line >= kPresetListLimit) return 1;
     const LRESULT data = SendMessageW(box, CB_GETITEMDATA, WPARAM(line), 0);
     if (uint32_t(data) == GetControlValue(ctx, control)) return 1;
-    core::CachePresetValues(ctx, nullptr, 3);
+    core::CachePresetValues(ctx, nullptr, core::PresetCacheMode::kFree);
     LoadPresetSlot(ctx, int(line));
     SetControlValue(ctx, control, uint32_t(data));
     ApplyPresetIconList(ctx);
@@ -671,7 +669,7 @@ int PresetModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescri
         if (page->pageId != pid::kMaintenance) return 0;
         return CloseMaintenance(ctx, page, reinterpret_cast<CloseButtonRequest*>(lParam));
     }
-    if (msg == kMsgFocusReturn && page) {
+    if (msg == kEventRolledBack && page) {
         uint16_t key = 0;
         switch (page->pageId) {
         case pid::kDialogSavePreset: key = cid::kSavePresetEditPresetName; break;

@@ -39,7 +39,7 @@ int PresetModuleEvent(core::PrinterContext* ctx, uint32_t event, void* param, vo
 // (when not -1) wins when it matches, otherwise the first match; -1 when none.
 int FindPresetByName(core::PrinterContext* ctx, const WCHAR* name, int slot);
 // The later slot j of the first pair i < j of listed presets with equal
-// names, after posting WM_APP+4 with wParam j to the dialog; -1 when all
+// names, after posting kMsgPresetIndex with wParam j to the dialog; -1 when all
 // names differ (nothing posted).
 int NotifyPresetNameMatch(core::PrinterContext* ctx, HWND dialog, int slot);
 

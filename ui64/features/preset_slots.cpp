@@ -50,11 +50,11 @@ void LoadPresetText(PrinterContext* ctx, const WCHAR* key) {
 
 void LoadPresetEntry(PrinterContext* ctx, const WCHAR* key) {
     if (!ctx || !key) return;
-    if (!core::CachePresetValues(ctx, key, 1)) UiLoadPresetByKey(ctx, key);
+    if (!core::CachePresetValues(ctx, key, core::PresetCacheMode::kApply)) UiLoadPresetByKey(ctx, key);
     LoadPresetText(ctx, key);
     // The cached values are the preset as it now stands, name and comment
     // included.
-    core::CachePresetValues(ctx, key, 2);
+    core::CachePresetValues(ctx, key, core::PresetCacheMode::kCapture);
 }
 
 void LoadPresetSlot(PrinterContext* ctx, int n) {

@@ -371,6 +371,8 @@ int PrinterConfigMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             }
             return 0;
         case cid::kPrintTypeEditUserId:
+            // The user ID takes what it takes on the print-type dialog.
+            if (msg == WM_CHAR) return UserIdCharAccepted(WCHAR(wParam)) ? 0 : 1;
             return msg == WM_PASTE ? (ClipboardPasteAccepted(page, id) ? 0 : 1) : 0;
         default:
             // The tray labels (and whatever else the page holds) paint the
@@ -438,8 +440,13 @@ int IsPasswordControl(uint16_t control) {
            control == kCtlStoredPassword10;
 }
 
+bool IsUserIdChar(uint32_t c) { return IsAsciiAlnum(c); }
+
+bool UserIdCharAccepted(WCHAR c) { return uint32_t(c) < 32 || IsUserIdChar(uint32_t(c)); }
+
 bool PrintTypeCharAccepted(uint16_t control, WCHAR c, bool strictBilling) {
     const uint32_t ch = uint32_t(c);
+    if (control == cid::kPrintTypeEditUserId) return UserIdCharAccepted(c);
     if (IsNameControl(control)) return ch != '"';
     if (control == cid::kPrintTypeEditBillingCode) {
         if (strictBilling) return IsAsciiAlnum(ch) || ch == kCharBackspace || ch == '-' || ch == kCharDelete;
@@ -467,7 +474,7 @@ bool PrintTypePasteAccepted(uint16_t control, const char* text, size_t len, bool
     for (size_t i = 0; i < len; ++i) {
         const BYTE b = BYTE(text[i]);
         if (control == cid::kPrintTypeEditUserId) {
-            if (IsDBCSLeadByte(b) || !IsAsciiAlnum(b)) return false;
+            if (IsDBCSLeadByte(b) || !IsUserIdChar(b)) return false;
         } else if (control == cid::kPrintTypeEditBillingCode) {
             if (IsDBCSLeadByte(b)) return false;
             if (strictBilling ? !(IsAsciiAlnum(b) || b == '-') : b == '"') return false;
@@ -547,6 +554,16 @@ int PrintPostTrayOfControl(uint16_t control) {
 
 uint16_t PaperFitString(PrinterContext* ctx) {
     return core::IsLetterRegion(ctx) ? kStringFitLetterOnA4 : kStringFitA4OnLetter;
+}
+
+bool HoldPrinterUserInfo(PrinterContext* ctx, core::StateQuery* query) {
+    if (!ctx || !query || !query->control || !query->page || query->page->pageId != pid::kDialogPrintType)
+        return false;
+    const core::SettingDescriptor* d = query->control->setting;
+    if (!d || !LoadPrinterUserInfoItem(ctx, uint16_t(d->id))) return false;
+    query->control->state = uint16_t((query->control->state & ~0xCu) | 0x4u);
+    query->decided = 1;
+    return true;
 }
 
 int StorePrinterConfiguration(PrinterContext* ctx) {
@@ -889,6 +906,8 @@ int PrintTypeModuleMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
 
 int PrintTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv) {
     if (!ctx) return 0;
+    if (event == core::kEventControlEnableState && HoldPrinterUserInfo(ctx, static_cast<core::StateQuery*>(param)))
+        return 1;
     if (event == kEventDebugDump) {
         auto* e = static_cast<PageControlEvent*>(param);
         if (core::GetSettingValue(ctx, sid::rdmCallSrc) == 1) {

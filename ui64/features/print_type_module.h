@@ -46,9 +46,17 @@ inline constexpr int kJobPasswordChars = 8;
 uint16_t PasswordControlOfMethod(int method);
 // 1 for the four password controls of the print-type dialog.
 int IsPasswordControl(uint16_t control);
+// A character of a user ID (rdmUserID): an ASCII letter or digit, the one
+// rule of the user ID edit (2241) of the print-type dialog and of the
+// printer-configuration dialog, for what is typed and what is pasted.
+bool IsUserIdChar(uint32_t c);
+// Whether a character typed into the user ID edit is taken: a user-ID
+// character, or a control character (backspace, the editing shortcuts),
+// which inserts no text.
+bool UserIdCharAccepted(WCHAR c);
 // Whether a typed character is taken by a control of the print-type dialog
 // (strictBilling: feature switch 22, the billing code takes only letters,
-// digits, backspace, '-' and DEL).
+// digits, backspace, '-' and DEL; the user ID as UserIdCharAccepted).
 bool PrintTypeCharAccepted(uint16_t control, WCHAR c, bool strictBilling);
 // Whether a paste of the clipboard's 8-bit text (len bytes, the ANSI code
 // page) is taken by a control of the print-type dialog: the first n bytes of
@@ -123,6 +131,13 @@ inline constexpr uint16_t kStringFitLetterOnA4 = 10101;
 inline constexpr int64_t kModelClassSharedBypass = 140;
 // The text of the paper-fit check box: Letter on A4 in a Letter region.
 uint16_t PaperFitString(PrinterContext* ctx);
+// The enable state of a print-type dialog field of the user information
+// (user ID, owner, document name): while the printer's data holds its value
+// (an installation's, or the user ID of the printer configuration), every
+// device mode handed out takes that value, so the field shows it, greyed,
+// instead of taking a value that would never reach a job. True when it
+// decided so (the query is answered).
+bool HoldPrinterUserInfo(PrinterContext* ctx, core::StateQuery* query);
 // What the configuration sets belongs to the printer, not to one sheet: when
 // the printer sheet is applied or accepted, the print area, the view the
 // printing preferences open in and the user ID go into the printer's stored

@@ -4,6 +4,7 @@
 #include "common/context/ini.h"
 #include "common/context/locks.h"
 #include "common/context/paths.h"
+#include "common/devmode/validation.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/setting_ini.h"
@@ -49,6 +50,13 @@ int UiRestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, cor
     else if (status == core::kLoadStatusLockedDifference)
         ShowFileMessage(ctx, kMessageLockedSettingsDiffer, path);
     return result;
+}
+
+int ApplyUserMacroQuality(core::PrinterContext* ctx) {
+    // The set is read as the user interface reads every settings file: a set
+    // whose header does not match changes nothing and is rebuilt from its
+    // companion, without a message.
+    return core::RestoreUserQualityFile(ctx, 1, UiRestoreSettingsFile, 1);
 }
 
 int ExportSettingsText(HANDLE printer, const WCHAR*, uint32_t flags, core::PrinterContext* ctx) {

@@ -34,6 +34,15 @@ void ShowFileMessage(core::PrinterContext* ctx, uint16_t id, const WCHAR* path);
 // 1 or 0 as the core's restore; the load status tells why nothing was read.
 int UiRestoreSettingsFile(HANDLE printer, const WCHAR* path, uint32_t flags, core::PrinterContext* ctx);
 
+// The module's form of the restore of the chosen user quality set (the
+// context forms' applyUserQuality, installed by InstallUiForms): with
+// rdmUseUserMacro 1 and rdmUserPrintMacro naming a stored quality set (32-39
+// for entries 0-7, and 160 for entry 128), restores the settings file that
+// "QualityList%d" of the printer's section of the data ini names (an empty
+// entry restores nothing) with UiRestoreSettingsFile, then its name while
+// the merge flags carry 0x80000. 1 when an entry named a file.
+int ApplyUserMacroQuality(core::PrinterContext* ctx);
+
 // After a settings file was stored by the user: the preset settings of the
 // context (those marked for presets, never a password) into section
 // "VDLXRsdSection" of the printer-settings text of the data directory, with

@@ -96,7 +96,7 @@ int DeleteStampEntry(core::PrinterContext* ctx, int n) {
     }
     core::PopSettingsHistory(ctx, 1);
     core::SetStampCount(ctx, count - 1);
-    core::CachePresetValues(ctx, nullptr, 3);
+    core::CachePresetValues(ctx, nullptr, core::PresetCacheMode::kFree);
     return 1;
 }
 
@@ -191,7 +191,7 @@ void RefreshPresetFiles(core::PrinterContext* ctx) {
         core::SaveSettingsFile(ctx->printer, path, core::kSettingsNotWhole | core::kSettingsPreset, ctx);
         if (readOnly[0]) core::IniWriteString(core::GetPrinterName(ctx), TEXT("Readonly"), readOnly, path);
     }
-    core::CachePresetValues(ctx, nullptr, 3);
+    core::CachePresetValues(ctx, nullptr, core::PresetCacheMode::kFree);
 }
 
 }  // namespace

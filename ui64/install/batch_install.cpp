@@ -14,6 +14,7 @@
 #include "common/devcomm/job_control.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/printer_data_store.h"
+#include "common/persist/user_code.h"
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -109,20 +110,26 @@ void WriteToPrinterData(PrinterContext* ctx, uint16_t id) {
         core::WriteSettingToPrinterData(ctx->printer, ctx, d);
 }
 
-// The user code is kept where the core keeps it, the printer's section of
-// the user-code ini (Tolvar.ini), from which every context loads it; an
-// emptied code empties it there. Only whether a code is in use goes to the
-// printer's data: the code itself is not written where every user of the
-// printer can read it, and a value a former version left there goes.
+// The user code an installation set travels every road a job takes. The
+// printer's section of the user-code ini (Tolvar.ini) keeps it for every
+// context of this module, which loads it from there; the load also gives
+// the rendering module's copy (rdmDllLogCode), which goes to the printer's
+// data as "DllUserCode" with "UserCodeUse", so the printer-level settings of
+// one installation are those a second one leaves. An emptied code empties
+// all of them. The code is no secret: the job carries it in the clear.
 void KeepUserCode(PrinterContext* ctx) {
     WriteUserCodeEntries(ctx, 0);
+    core::LoadUserCodeFromIni(ctx);
     WriteToPrinterData(ctx, sid::rdmLogCodeUse);
-    core::DeletePrinterDataValue(ctx->printer, TEXT("rdmUserCode"));
+    WriteToPrinterData(ctx, sid::rdmDllLogCode);
 }
 
-// The job-control request of a changed user code, and the code kept.
+// The job-control request of a changed user code, the code stored as the
+// printer's user-information item (which every device mode handed out
+// takes) and kept.
 void PassUserCodeOn(PrinterContext* ctx) {
     JobControlWriteItems(ctx, kItemUserCode);
+    StoreUserInfoItems(ctx, kItemUserCode);
     KeepUserCode(ctx);
 }
 
@@ -233,9 +240,10 @@ void PassOnInstalledUserInfo(PrinterContext* ctx) {
     // The item store never writes a password or the network key.
     StoreUserInfoItems(ctx, kInstalledUserInfoItems);
     core::WriteJobControlItems(ctx, kInstalledUserInfoItems);
-    // The user code goes where the module keeps it (KeepUserCode), then to
-    // job control.
-    KeepUserCode(ctx);
+    // The user code the context carries (the printer's device mode holds
+    // the installation's) becomes the printer's user-information item, then
+    // goes to job control.
+    StoreUserInfoItems(ctx, kItemUserCode);
     core::WriteJobControlItems(ctx, kItemUserCode);
 }
 
@@ -570,20 +578,22 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
         ImportStampsFromFile(rst, language, ctx);
         // The user-information items go to job control and the printer's
         // data; the item store never writes a password or the network key.
+        // The file's user code (when the installation ini set none) is the
+        // printer's from now on, as one the installation ini sets.
         uint32_t mask = kInstalledUserInfoItems;
         WCHAR named2[MAX_PATH + 1] = {};
         if (!installation->installUserCodeFlag && GetInstallDefaultRst(named2, ctx) && FileHasUserCode(rst, language)) {
             core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
             mask |= kItemUserCode;
+            const Text code = Read(rst, language, TEXT("rdmUserCode"), TEXT(""), 64);
+            core::SetSettingValue(ctx, sid::rdmLogCodeUse, 1);
+            SetText(ctx, sid::rdmLogCode, code);
+            SetText(ctx, sid::rdmUserCode, code);
         }
         JobControlWriteItems(ctx, mask);
-        StoreUserInfoItems(ctx, mask & ~kItemUserCode);
+        StoreUserInfoItems(ctx, mask);
         if (iniExists) SetDrvInstSet(installIni.c_str(), section, 1);
-        if (mask & kItemUserCode) {
-            core::SetSettingValue(ctx, sid::rdmLogCodeUse, 1);
-            SetText(ctx, sid::rdmLogCode, Read(rst, language, TEXT("rdmUserCode"), TEXT(""), 64));
-            KeepUserCode(ctx);
-        }
+        if (mask & kItemUserCode) KeepUserCode(ctx);
     }
     if (iniExists) {
         SetBatchInstallDoneKey(installIni.c_str(), section, 1);

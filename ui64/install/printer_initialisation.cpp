@@ -40,7 +40,6 @@
 #include "ui64/install/user_list_migration.h"
 #include "ui64/job_control_ui.h"
 #include "ui64/module_services.h"
-#include "ui64/module_services.h"
 #include "ui64/printer_data_values.h"
 #include "ui64/ui_context.h"
 
@@ -343,8 +342,6 @@ constexpr uint32_t kEventRegisterModels = 49;
 constexpr uint32_t kEventPrinterInitialised = 48;
 // Job-control items written for a new connection.
 constexpr uint32_t kConnectionItemBits = 0x409E;
-// The user code's bit among the user-information items.
-constexpr uint32_t kUserCodeItem = 0x1;
 
 const WCHAR* DriverVersionText(PrinterContext* ctx) {
     const WCHAR* v = core::DefaultText(ctx, core::kDefDriverVersionText);
@@ -437,9 +434,9 @@ void AfterDataFiles(PrinterContext* ctx, int kind, bool repeat, bool packPending
 // Kinds 0 and 1: what the printer's data holds for every later context.
 void StoreMachinePrinterData(HANDLE printer, PrinterContext* ctx) {
     core::QueryPrintNotification(ctx, 0);
-    // The user code is not among them: the core keeps it in the user-code
-    // ini, never in the printer's data that every user can read.
-    StoreUserInfoItems(ctx, core::kJobUserInfoItems & ~kUserCodeItem);
+    // The user information (the store never writes a password or the
+    // network key), the user code among it.
+    StoreUserInfoItems(ctx, core::kJobUserInfoItems);
     // The printer's data gets the font tables: through the port monitor only
     // the model's defaults, else the printer-level settings and the model's
     // tables as the printer's own.

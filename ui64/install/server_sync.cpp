@@ -647,7 +647,7 @@ int MergeServerUserLists(ServerConfigLibrary* b, PrinterContext* ctx) {
     }
     // Nothing could be written: the lists are not taken over.
     if (!core::CheckFileExists(local.c_str())) return 0;
-    core::CachePresetValues(ctx, nullptr, 3);
+    core::CachePresetValues(ctx, nullptr, core::PresetCacheMode::kFree);
     // Each listed preset and quality restored from its downloaded file (the
     // server printer's section) and saved into its own file.
     core::PushSettingsHistory(ctx);

@@ -229,7 +229,7 @@ TEST_F(ModelSample, HasDeviceFontsAndSubstitutions) {
 TEST_F(ModelSample, HasRules) {
     int judges = 0;
     for (const JudgeRecord* j = state_->judges; j; j = j->next) ++judges;
-    EXPECT_EQ(judges, 77);
+    EXPECT_EQ(judges, 78);
     auto count = [](const RuleRecord* r) {
         int n = 0;
         for (; r; r = r->next) ++n;

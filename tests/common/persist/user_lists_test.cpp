@@ -164,8 +164,8 @@ TEST_F(UserListsTest, PresetCacheAppliesTheLoadedValuesBitByBit) {
 
     WriteSettingValue(ctx_, word, 5);
     WriteSettingValue(ctx_, bit, 1);
-    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", 2), 0);
-    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList16", 2), 0);  // no slot: nothing kept
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", PresetCacheMode::kCapture), 0);
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList16", PresetCacheMode::kCapture), 0);  // no slot: nothing kept
 
     WriteSettingValue(ctx_, word, 9);
     WriteSettingValue(ctx_, bit, 0);
@@ -184,7 +184,7 @@ TEST_F(UserListsTest, PresetCacheAppliesTheLoadedValuesBitByBit) {
     std::memcpy(bitWord, &raw, size);
     for (int16_t i = 0; i < ctx_->settingTable->count; ++i) ctx_->settingTable->items[i].flags &= ~kFlagChangeMark;
 
-    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", 1), 1);
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", PresetCacheMode::kApply), 1);
     EXPECT_EQ(ReadSettingValue(ctx_, word), 5u);
     EXPECT_EQ(ReadSettingValue(ctx_, bit), 1u);
     uint64_t after = 0;
@@ -193,10 +193,10 @@ TEST_F(UserListsTest, PresetCacheAppliesTheLoadedValuesBitByBit) {
     EXPECT_EQ(word->flags & kFlagChangeMark, 0u);
     EXPECT_EQ(bit->flags & kFlagChangeMark, 0u);
     // Other keys have nothing; a list change drops every slot.
-    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList3", 1), 0);
-    EXPECT_EQ(CachePresetValues(ctx_, u"Other", 1), 0);
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList3", PresetCacheMode::kApply), 0);
+    EXPECT_EQ(CachePresetValues(ctx_, u"Other", PresetCacheMode::kApply), 0);
     ASSERT_EQ(AddPreset(ctx_, u"C:\\p\\x.rsd", u"x", u""), 1);
-    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", 1), 0);
+    EXPECT_EQ(CachePresetValues(ctx_, u"PresetList2", PresetCacheMode::kApply), 0);
 }
 
 TEST_F(UserListsTest, StampCountRules) {

@@ -143,9 +143,10 @@ TEST_F(FileDialogRun, TheRecordOfASettingsDialog) {
     Run(&open, 0);
     EXPECT_EQ(script_.initialFolder, u"C:\\Sets");
     EXPECT_EQ(script_.seen.Flags, DWORD(0x81024));
-    // The restore button's dialog has the save title.
+    // The restore button's dialog has the title the Others page's save
+    // dialog has too, which names the file, never a save.
     Run(&open, 3242);
-    EXPECT_EQ(script_.title, u"Save settings file");
+    EXPECT_EQ(script_.title, u"Settings file");
 }
 
 TEST_F(FileDialogRun, TheProfileKindTakesItsOwnPatternHookAndCheck) {

@@ -1,6 +1,7 @@
 // The custom paper size module: its actions (binding, length/width order,
 // the edited entry into its slot), the unit dialog's conversion between the
-// dots and the inch pair, and the default test of the input dialog's
+// dots and the inch pair, the input dialog's OK taking the inch pair of a
+// size typed in inches, and the default test of the input dialog's
 // controls, against a small model whose custom-size length and width are
 // Numeric features; and the list's refresh into the data file of the sample
 // printer.
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "common/context/ini.h"
+#include "common/devmode/devmode_buffer.h"
+#include "common/devmode/paper_geometry.h"
 #include "common/persist/user_lists.h"
+#include "common/rulemods/free_size_module.h"
 #include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -249,6 +253,73 @@ TEST_F(FreeSizeUiTest, TheModelDefaultConvertsDirectly) {
     UnitOk();
     EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 14032u);
     EXPECT_EQ(Get(sid::rdmPaperFreeSizeWidth), 6600u);
+}
+
+// ---- the input dialog's OK
+
+// A size typed in inches while the paper is still a standard one reaches
+// only the dots (the inch pair follows the edits only while the custom size
+// is the paper). The dialog's OK, before the engine runs the OK's rule that
+// makes the size the paper, takes the inch pair from the dots, so the
+// public length and width come out as typed: 11 x 8.5 in, 13200 x 10200
+// dots, 279.4 x 215.9 mm.
+class FreeSizeInputOk : public FreeSizeUiTest {
+protected:
+    void Typed(uint16_t paper, int target, int unit) {
+        Set(sid::dmPaperSize, paper);
+        Set(sid::wdmInputFreeSizeType, uint32_t(target));
+        Set(sid::rdmDspUnit, uint32_t(unit));
+        Set(sid::wdmDspUnit, uint32_t(unit));
+        Set(sid::rdmPaperFreeSizeLength, 13200);
+        Set(sid::rdmPaperFreeSizeWidth, 10200);
+        Set(sid::rdmPaperINCHLength, 7);
+        Set(sid::rdmPaperINCHWidth, 7);
+    }
+    // The dialog's button as the engine hands it to the module first.
+    int Press(UINT command) {
+        return ui::FreeSizeModuleMessage(ctx_, &pages_[1], nullptr, WM_COMMAND, command, 0, nullptr);
+    }
+};
+
+TEST_F(FreeSizeInputOk, TheInchesTypedOnAStandardPaperReachThePublicSize) {
+    Typed(9, 1, 1);
+    EXPECT_EQ(Press(IDOK), 0) << "the engine goes on with the OK";
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 1100u);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 850u);
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 13200u) << "the dots stay";
+    // The OK's rule makes the size the paper; the public fields come from
+    // the inch pair.
+    Set(sid::dmPaperSize, kCustomPaper);
+    BYTE devmode[kDevmodeWorkSize] = {};
+    PaperSizeEvent out{devmode, 0};
+    EXPECT_EQ(FreeSizeRulesEvent(ctx_, kEventFreeSizeToDevmode, &out, nullptr), 1);
+    EXPECT_EQ(out.handled, 1);
+    EXPECT_EQ(ReadLe16(devmode + dmo::PaperLength), 2794);
+    EXPECT_EQ(ReadLe16(devmode + dmo::PaperWidth), 2159);
+}
+
+// The inch pair stays where the edits already kept it (the custom size in
+// inches), where it is not used (millimetres, the print size) and when the
+// dialog is cancelled.
+TEST_F(FreeSizeInputOk, OtherwiseTheInchPairStays) {
+    struct Case {
+        const char* name;
+        uint16_t paper;
+        int target, unit;
+        UINT command;
+    } const cases[] = {
+        {"cancelled", 9, 1, 1, IDCANCEL},
+        {"already the custom size in inches", kCustomPaper, 1, 1, IDOK},
+        {"millimetres", 9, 1, 0, IDOK},
+        {"the print size", 9, 2, 1, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Typed(c.paper, c.target, c.unit);
+        EXPECT_EQ(Press(c.command), 0);
+        EXPECT_EQ(Get(sid::rdmPaperINCHLength), 7u);
+        EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 7u);
+    }
 }
 
 TEST_F(FreeSizeUiTest, NoUsableControlMeansNoDefault) {

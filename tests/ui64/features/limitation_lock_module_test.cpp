@@ -187,7 +187,7 @@ TEST_F(LimitationModule, APresetLoadedOrTakenFromTheCacheKeepsTheLockedTray) {
 
     SetValue(sid::dmDefaultSource, 7);
     SetValue(sid::rdmLock000InfoBitTray, 1);
-    EXPECT_EQ(core::CachePresetValues(ctx_, TEXT("PresetList0"), 1), 1);
+    EXPECT_EQ(core::CachePresetValues(ctx_, TEXT("PresetList0"), core::PresetCacheMode::kApply), 1);
     EXPECT_EQ(Value(sid::dmDefaultSource), 7u) << "the cached value was taken before the lock";
     core::LoadPresetByIndex(ctx_, 0);
     EXPECT_EQ(Value(sid::dmDefaultSource), 7u);

@@ -17,7 +17,9 @@
 #include "common/settings/values.h"
 #include "tests/ui64/engine/engine_box_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/dialog_proc.h"
+#include "ui64/job_control_ui.h"
 
 namespace {
 
@@ -41,7 +43,12 @@ TEST(PrintTypeFilters, CharactersByControl) {
         {cid::kPrintTypeEditBillingCode, 31, false, false},   {cid::kPrintTypeEditBillingCode, 0x100, false, false},
         {cid::kPrintTypeEditBillingCode, u'\u00e9', false, true}, {cid::kPrintTypeEditBillingCode, u'-', true, true},
         {cid::kPrintTypeEditBillingCode, u'_', true, false},  {cid::kPrintTypeEditBillingCode, 127, true, true},
-        {cid::kPrintTypeEditBillingCode, u'Z', true, true},   {cid::kPrintTypeEditUserId, u'"', false, true},
+        {cid::kPrintTypeEditBillingCode, u'Z', true, true},
+        // The user ID: ASCII letters and digits, and the editing characters.
+        {cid::kPrintTypeEditUserId, u'"', false, false},      {cid::kPrintTypeEditUserId, u'-', false, false},
+        {cid::kPrintTypeEditUserId, u' ', false, false},      {cid::kPrintTypeEditUserId, u'\u00e9', false, false},
+        {cid::kPrintTypeEditUserId, u'q', false, true},       {cid::kPrintTypeEditUserId, u'7', false, true},
+        {cid::kPrintTypeEditUserId, 8, false, true},
     };
     for (const CharCase& c : cases)
         EXPECT_EQ(PrintTypeCharAccepted(c.control, WCHAR(c.c), c.strict), c.accepted)
@@ -254,6 +261,24 @@ TEST(PrintPostTrays, EveryOtherControlFromTheFirstNameIsATray) {
     const std::pair<uint16_t, int> cases[] = {{2193, 1}, {2195, 2}, {2201, 5}, {2209, 9}, {2194, 0},
                                               {2208, 0}, {2211, 0}, {2191, 0}, {2192, 0}, {0, 0}};
     for (const auto& [control, tray] : cases) EXPECT_EQ(PrintPostTrayOfControl(control), tray) << control;
+}
+
+// The user ID edit of the print-type dialog and of the printer-configuration
+// dialog take the same characters, typed or pasted (the rule of its paste:
+// ASCII letters and digits).
+TEST_F(PrintTypeDialogTest, TheUserIdTakesTheSameCharactersOnBothDialogs) {
+    core::ControlDescriptor userId{};
+    userId.controlId = cid::kPrintTypeEditUserId;
+    const std::pair<char16_t, bool> typed[] = {{u'a', true},  {u'Z', true},  {u'0', true},  {8, true},
+                                               {u'-', false}, {u'_', false}, {u' ', false}, {u'"', false},
+                                               {u'.', false}, {u'\u00e9', false}};
+    for (const uint16_t dialog : {core::pid::kDialogPrintType, core::pid::kDialogInit}) {
+        core::PageDescriptor page{};
+        page.pageId = dialog;
+        for (const auto& [c, accepted] : typed)
+            EXPECT_EQ(PrintTypeModuleMessage(ctx_, &page, &userId, WM_CHAR, WPARAM(c), 0, nullptr), accepted ? 0 : 1)
+                << "dialog " << dialog << " char " << int(c);
+    }
 }
 
 TEST_F(PrintTypeDialogTest, TheFocusedTrayNameNamesItsTray) {
@@ -521,6 +546,67 @@ TEST_F(AuthenticationTest, MissingUserNameIsNotifiedAndADifferentConfirmationRef
     EXPECT_TRUE(Logged("notify 9"));
     EXPECT_TRUE(Logged("set 10 ")) << "the emptied password item";
     EXPECT_EQ(g_confirm.opened, 1);
+}
+
+}  // namespace
+
+// ---- the printer's user information on the print-type dialog ----------------------------------
+
+namespace {
+
+using namespace ui;
+namespace sid = core::sid;
+
+class PrinterUserInfoTest : public ui64test::UiModulePrinter {};
+
+// Every device mode handed out takes the user information the printer's
+// data holds, so on the print-type dialog a field of it whose value the
+// printer holds shows the printer's value, greyed. An empty value of the
+// printer, a secret the printer never holds, and the printer configuration's
+// own user ID (where the printer's value is set) leave the field to the
+// model's rules and the document's value where it was.
+TEST_F(PrinterUserInfoTest, AFieldThePrintersValueDecidesShowsItGreyed) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    auto put = [&](uint16_t id, const char16_t* text) {
+        core::SetSettingText(ctx, core::FindContextSetting(ctx, id), text);
+    };
+    auto text = [&](uint16_t id) {
+        WCHAR buffer[64] = {};
+        core::GetSettingText(ctx, core::FindContextSetting(ctx, id), buffer);
+        return std::u16string(buffer);
+    };
+    put(sid::rdmUserID, u"rvw01");
+    put(sid::rdmOwnerName, u"");
+    ASSERT_EQ(StoreUserInfoItems(ctx, 0x2 | 0x8), 1);
+    struct Case {
+        const char* name;
+        uint16_t pageId, controlId, setting;
+        const char16_t* typed;
+        int greyed;
+        const char16_t* shown;
+    } const cases[] = {
+        {"user ID the printer holds", core::pid::kDialogPrintType, cid::kPrintTypeEditUserId, sid::rdmUserID,
+         u"Docuser", 1, u"rvw01"},
+        {"owner the printer holds empty", core::pid::kDialogPrintType, cid::kPrintTypeEditOwner, sid::rdmOwnerName,
+         u"Ann", 0, u"Ann"},
+        {"job password", core::pid::kDialogPrintType, cid::kPrintTypeEditPassword, sid::rdmJOBPassword, u"1234", 0,
+         u"1234"},
+        {"the configuration's user ID", core::pid::kDialogInit, cid::kPrintTypeEditUserId, sid::rdmUserID, u"cfg2", 0,
+         u"cfg2"},
+    };
+    for (const Case& c : cases) {
+        core::ControlDescriptor control{};
+        control.controlId = c.controlId;
+        control.setting = core::FindContextSetting(ctx, c.setting);
+        core::PageDescriptor page{};
+        page.pageId = c.pageId;
+        page.controls = &control;
+        page.controlCount = 1;
+        put(c.setting, c.typed);
+        EXPECT_EQ(GetControlDisabledState(ctx, &page, &control), c.greyed) << c.name;
+        EXPECT_EQ(text(c.setting), c.shown) << c.name;
+    }
 }
 
 }  // namespace

@@ -71,14 +71,14 @@ TEST_F(UiUserLists, APresetOfAnotherDriverFallsBackToTheFirstWithOneMessage) {
     EXPECT_NE(Boxes()[0].find(u"user0001.rst"), std::u16string::npos);
 
     // Selected again, the preset reads the first file without a message.
-    core::CachePresetValues(ctx_, nullptr, 3);
+    core::CachePresetValues(ctx_, nullptr, core::PresetCacheMode::kFree);
     ui::LoadPresetSlot(ctx_, 1);
     EXPECT_EQ(core::GetLoadStatus(ctx_), 0u);
     EXPECT_EQ(Boxes().size(), 1u);
     // The first preset's own file of another driver: cut loose, nothing to
     // fall back on, one message.
     MakeForeign(first);
-    core::CachePresetValues(ctx_, nullptr, 3);
+    core::CachePresetValues(ctx_, nullptr, core::PresetCacheMode::kFree);
     EXPECT_EQ(ui::UiLoadPresetByKey(ctx_, TEXT("PresetList0")), 0);
     EXPECT_EQ(Key(section, u"PresetList0", dataIni_), u"");
     EXPECT_EQ(Boxes().size(), 2u);

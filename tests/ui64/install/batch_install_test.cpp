@@ -316,6 +316,38 @@ TEST_F(BatchDefaultFile, TheBatchPathAppliesTheFileAndKeepsTheIniValues) {
     EXPECT_EQ(core::GetSettingValue(ctx_, sid::rdmPrintLog), 0u);  // from the user code key's absence
 }
 
+// A default settings file's user code, when the installation ini sets none,
+// is the printer's as one the ini sets: in the context, the printer's
+// user-information value "rdmUserCode", the rendering module's copy
+// "DllUserCode" and the user-code ini. A code of more than 8 digits reaches
+// none of them.
+TEST_F(BatchDefaultFile, TheFilesUserCodeTravelsEveryRoad) {
+    auto data = [&](const char16_t* name) {
+        char value[16] = {};
+        DWORD type = 0, need = 0;
+        GetPrinterDataW(printer_, const_cast<WCHAR*>(P(name)), &type, reinterpret_cast<BYTE*>(value), 9, &need);
+        return std::string(value);
+    };
+    auto tolvar = [&] {
+        WCHAR stored[16] = {};
+        core::IniReadString(u"P1", u"UserCodeString", u"", stored, 16, P(WString(u"C:\\_vdlx\\Tolvar.ini")));
+        return testsupport::Narrow(reinterpret_cast<const char16_t*>(stored));
+    };
+    struct Case {
+        const char16_t* fileCode;
+        const char* kept;
+    } const cases[] = {{u"123456789", ""}, {u"4711", "4711"}};
+    for (const Case& c : cases) {
+        PutRsb(u"rdmUserCode", c.fileCode);
+        Ini("[P1]\r\nDefaultRst=Batch.rsb\r\nSetOwnerID=Owner\r\n");
+        EXPECT_EQ(ui::RunBatchInstallation(ctx_, ui::kInitMachine, 0, nullptr), 1);
+        EXPECT_EQ(testsupport::Narrow(SettingText(ctx_, sid::rdmUserCode)), c.kept);
+        EXPECT_EQ(data(u"rdmUserCode"), c.kept);
+        EXPECT_EQ(data(u"DllUserCode"), c.kept);
+        EXPECT_EQ(tolvar(), c.kept);
+    }
+}
+
 TEST_F(BatchDefaultFile, AFileThatCannotBeAppliedIsStillMarkedDone) {
     Ini("[P1]\r\nDefaultRst=Missing.rsb\r\nSetOwnerID=Owner\r\n");
     core::SetSettingText(ctx_, core::FindContextSetting(ctx_, sid::rdmUserID), u"before");
