@@ -272,9 +272,18 @@ TEST_F(PrintDocumentCli, BadInputGetsAOneLineError) {
 // space is limited, so that an allocation of what a crafted file claims
 // fails the run. Under AddressSanitizer, whose shadow alone reserves
 // terabytes of address space, each allocation is capped instead.
+// (GCC says AddressSanitizer by __SANITIZE_ADDRESS__, clang by
+// __has_feature.)
+#if defined(__SANITIZE_ADDRESS__)
+#define VDLX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VDLX_TEST_ASAN 1
+#endif
+#endif
 constexpr int kRefusalMegabytes = 64;
 std::string MemoryCap() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VDLX_TEST_ASAN)
     return "ASAN_OPTIONS=\"${ASAN_OPTIONS}:max_allocation_size_mb=" + std::to_string(kRefusalMegabytes) +
            ":allocator_may_return_null=0\"";
 #else
