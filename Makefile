@@ -3,9 +3,10 @@
 #                       the sample printer
 #   make test           configure, build, run every test through CTest: the Linux
 #                       tests (make test-linux), then the Windows ones (make test-windows)
-#   make test-sanitize  the same tests built with AddressSanitizer and UBSan
-#                       (make build-sanitize builds them only)
-#   make fuzz-seeds     every fuzzer built (clang) and run for a few seconds
+#   make test-sanitize  the same tests built (clang) with AddressSanitizer and
+#                       UBSan, every fuzzer built with them and run for a few
+#                       seconds over its seeds (make build-sanitize builds them only)
+#   make fuzz-seeds     only the fuzzers' runs over their seeds, in that build
 #   make check-readme   runs the README's command blocks in order in an empty
 #                       scratch folder, as a reader pastes them (CI runs it
 #                       after make test)
@@ -59,17 +60,17 @@ test: test-linux test-windows
 # every file through to the disk (fsync), which on a disk is most of the
 # suite's time. Each run gets a folder of its own, removed after it.
 TEST_TMP_ROOT ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
-# $(call run_ctest,BUILD_DIR,ENVIRONMENT): CTest over a build with its own
+# $(call run_ctest,BUILD_DIR,ENVIRONMENT[,CTEST_OPTIONS]): CTest over a build with its own
 # temporary folder, open to every user as /tmp is (tests write a shared machine
 # directory as a second identity).
 run_ctest = tmp=$$(mktemp -d $(TEST_TMP_ROOT)/vdlx-tests.XXXXXX) && chmod 1777 $$tmp || exit 1; \
-	(cd $(1) && TMPDIR=$$tmp $(2) ctest --output-on-failure -j $(JOBS)); rc=$$?; rm -rf $$tmp; exit $$rc
+	(cd $(1) && TMPDIR=$$tmp $(2) ctest --output-on-failure -j $(JOBS) $(3)); rc=$$?; rm -rf $$tmp; exit $$rc
 
 test-linux: build
 	@$(call run_ctest,$(BUILD),)
 
-# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 (and of clang up
-# to 16) takes a thread-local block of a loaded module whose address is 16
+# intercept_tls_get_addr=0: the sanitizer runtime of clang up to 16 (and of
+# GCC 12) takes a thread-local block of a loaded module whose address is 16
 # past a page boundary for an old glibc's block with a header, reads the two
 # words before it as that header, and its leak checker then crashes at exit
 # ("Tracer caught signal 11") and the program exits 1. Where a block lands
@@ -77,19 +78,25 @@ test-linux: build
 # path. Turning the interceptor off leaves the leak check itself on.
 SAN_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 
+# The sanitizer build is clang's, with the fuzzers (fuzz/) in it: the tests
+# and the fuzzers share one build of the driver's code with the sanitizers,
+# and each fuzzer is also a test, Fuzz.NAME, that runs it for three seconds
+# over its seeds (fuzz/CMakeLists.txt). A folder configured by GCC before is
+# configured anew by CMake when the compiler named here differs.
 build-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON
+	@./tools/install-deps.sh --fuzz
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug -DVDLX_SANITIZE=ON -DVDLX_FUZZERS=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 test-sanitize: build-sanitize
 	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1)
 
-# Every fuzzer built (clang, fuzz/) and run for a few seconds over its corpus
-# (FUZZ_SECONDS, default 3): CI's check that each fuzzer builds and takes its
-# seeds. Fails naming every fuzzer that did not build or stopped on a crash.
-fuzz-seeds:
-	@./tools/install-deps.sh --fuzz
-	FUZZ_SECONDS=$${FUZZ_SECONDS:-3} JOBS=$(JOBS) ./fuzz/run.sh
+# Only the fuzzers' tests of the sanitizer build: each fuzzer run over its
+# seeds. A fuzzer that fails to build fails the build; one that stops on a
+# seed fails its test.
+fuzz-seeds: build-sanitize
+	@$(call run_ctest,$(SAN_BUILD),ASAN_OPTIONS=$(SAN_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1,-R '^Fuzz\.')
 
 # The README's command blocks (tools/check-readme.sh): they build the host
 # tool through make demo in $(BUILD), then run it.
