@@ -80,7 +80,7 @@ protected:
         ASSERT_EQ(coretest::AddVdlxPrinter(u"P1"), DWORD(ERROR_SUCCESS));
         ASSERT_EQ(coretest::AddVdlxPrinter(u"P2"), DWORD(ERROR_SUCCESS));
         const std::u16string dir = coretest::kDriverDirectory;
-        WriteHostFile(Host(dir + u"VDLXOF1.VDL"), ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
+        CopyHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL", Host(dir + u"VDLXOF1.VDL"));
         WriteHostFile(Host(dir + coretest::kSampleResourceLibrary),
                       ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
     }

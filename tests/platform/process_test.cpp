@@ -16,7 +16,7 @@ class Processes : public testsupport::MachineTest {
 protected:
     void Install(const std::u16string& path) {
         const std::string host = Host(path);
-        WriteHostFile(host, ReadHostFile(testsupport::BinDir() + "/VxInstaller"));
+        CopyHostFile(testsupport::BinDir() + "/VxInstaller", host);
         ::chmod(host.c_str(), 0755);
     }
 };

@@ -23,6 +23,10 @@ protected:
     // Writes a host file (creating its folders).
     static void WriteHostFile(const std::string& hostPath, const std::string& bytes);
     static std::string ReadHostFile(const std::string& hostPath);
+    // Copies the host file FROM to TO (its folders made), as the kernel
+    // copies, without reading it into the test; false, copying nothing, when
+    // FROM is missing or empty.
+    static bool CopyHostFile(const std::string& from, const std::string& to);
 
 private:
     std::string root_;

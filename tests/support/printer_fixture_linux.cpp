@@ -2,6 +2,7 @@
 // directory, which goes away with the machine.
 #include "tests/support/printer_fixture.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,10 @@ void PrinterTest::PutBuiltDriverFiles(const DriverSetup& driver) {
                                              : FixturesDir() + "/models/" + Narrow8(f);
         if (!written && !IsModuleName(f) && driver.package) {
             const std::string packaged = FixturesDir() + "/" + driver.package + "/" + Narrow8(f);
-            if (!ReadHostFile(packaged).empty()) from = packaged;
+            std::error_code ec;
+            if (std::filesystem::file_size(packaged, ec) > 0 && !ec) from = packaged;
         }
-        const std::string bytes = ReadHostFile(from);
-        if (!bytes.empty()) WriteHostFile(Host(dir + f), bytes);
+        CopyHostFile(from, Host(dir + f));
     }
 }
 

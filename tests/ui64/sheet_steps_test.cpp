@@ -52,7 +52,7 @@ protected:
         ::setenv("VDLX_TALVREN_LOG", jcLog_.c_str(), 1);
         ::setenv("VDLX_TALVREN_SCRIPT", jcScript_.c_str(), 1);
         WriteHostFile(jcScript_, "");
-        WriteHostFile(Host(kDriverDir + u"Talvren.DLL"), ReadHostFile(testsupport::BinDir() + "/Talvren.DLL"));
+        CopyHostFile(testsupport::BinDir() + "/Talvren.DLL", Host(kDriverDir + u"Talvren.DLL"));
     }
     void TearDown() override {
         TerminalServer(false);
@@ -299,7 +299,7 @@ TEST_F(SheetSteps, TheDocumentSheetAsksTheNotificationLibraryAsItOpens) {
     for (const bool installed : {true, false}) {
         SCOPED_TRACE(installed);
         if (installed)
-            WriteHostFile(library, ReadHostFile(testsupport::BinDir() + "/Sorrel.dll"));
+            CopyHostFile(testsupport::BinDir() + "/Sorrel.dll", library);
         else
             std::filesystem::remove(library);
         core::PurgeContextCache(1);

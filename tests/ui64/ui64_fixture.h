@@ -65,10 +65,10 @@ protected:
         const std::u16string dir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
         testsupport::SamplePrinterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        WriteHostFile(Host(dir + u"Ostrel.dll"), ReadHostFile(testsupport::BinDir() + "/Ostrel.dll"));
-        WriteHostFile(Host(dir + u"Corvel.dll"), ReadHostFile(testsupport::BinDir() + "/Corvel.dll"));
-        WriteHostFile(Host(dir + u"VDLXOF1.VDL"), ReadHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"));
-        WriteHostFile(Host(dir + u"Dalvexus.dll"), ReadHostFile(testsupport::BinDir() + "/VxCoreus.dll"));
+        CopyHostFile(testsupport::BinDir() + "/Ostrel.dll", Host(dir + u"Ostrel.dll"));
+        CopyHostFile(testsupport::BinDir() + "/Corvel.dll", Host(dir + u"Corvel.dll"));
+        CopyHostFile(testsupport::FixturesDir() + "/models/VDLXOF1.VDL", Host(dir + u"VDLXOF1.VDL"));
+        CopyHostFile(testsupport::BinDir() + "/VxCoreus.dll", Host(dir + u"Dalvexus.dll"));
     }
 };
 

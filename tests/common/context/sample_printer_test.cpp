@@ -36,6 +36,7 @@ public:
     using SamplePrinterTest::InstallSampleResourceLibrary;
     using SamplePrinterTest::open_;
     using SamplePrinterTest::printer_;
+    using SamplePrinterTest::CopyHostFile;
     using SamplePrinterTest::ReadHostFile;
     using SamplePrinterTest::Root;
     using SamplePrinterTest::WriteHostFile;
@@ -100,7 +101,7 @@ const Case kCases[] = {
          // printer's help file says US. A Japanese library loaded while the
          // device mode was built would stay the context's resource library.
          const std::u16string dir(coretest::kDriverDirectory);
-         t.WriteHostFile(t.Host(dir + u"Dalvexjp.dll"), t.ReadHostFile(t.Host(dir + coretest::kSampleResourceLibrary)));
+         t.CopyHostFile(t.Host(dir + coretest::kSampleResourceLibrary), t.Host(dir + u"Dalvexjp.dll"));
          PrinterContext* ctx = t.Another();
          ASSERT_NE(ctx, nullptr);
          EXPECT_EQ(std::u16string(GetLanguageCode(ctx)), u"us");

@@ -467,7 +467,7 @@ protected:
         const std::u16string dir = coretest::kDriverDirectory;
         WriteHostFile(Host(dir + coretest::kSampleResourceLibrary),
                       ReadHostFile(testsupport::BinDir() + "/Dalvexus.dll"));
-        WriteHostFile(Host(dir + u"DalvCxXX.dll"), ReadHostFile(testsupport::BinDir() + "/DalvCxXX.dll"));
+        CopyHostFile(testsupport::BinDir() + "/DalvCxXX.dll", Host(dir + u"DalvCxXX.dll"));
         UseModel(ModelText());
     }
     virtual std::string ModelText() const { return kModel; }

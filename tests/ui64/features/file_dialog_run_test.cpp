@@ -188,7 +188,7 @@ TEST_F(FileDialogRun, TheProfileKindTakesItsOwnPatternHookAndCheck) {
 
 TEST_F(FileDialogRun, ABitmapIsCheckedByItsHeader) {
     PageDescriptor bitmap = Page(4003, ui::kFileBitmap);
-    WriteHostFile(Host(u"C:\\Sets\\tiny.bmp"), ReadHostFile(testsupport::FixturesDir() + "/resources/pictures/tiny.bmp"));
+    CopyHostFile(testsupport::FixturesDir() + "/resources/pictures/tiny.bmp", Host(u"C:\\Sets\\tiny.bmp"));
     WriteHostFile(Host(u"C:\\Sets\\not.bmp"), std::string(64, 'x'));
     script_.names = u"C:\\Sets\\not.bmp";
     script_.offset = 8;

@@ -59,7 +59,7 @@ protected:
     // An installer program in the driver directory, listed in "Expand File".
     void ListInstaller(const char16_t* name) {
         const std::string host = Host(kDriverDir + u"\\" + name);
-        WriteHostFile(host, ReadHostFile(testsupport::BinDir() + "/VxInstaller"));
+        CopyHostFile(testsupport::BinDir() + "/VxInstaller", host);
         ::chmod(host.c_str(), 0755);
         const WString ini = kDriverDir + u"\\Drovet.ini";
         ASSERT_TRUE(core::IniWriteString(P(u"Expand File"), P(u"DriverDirfiles"), P(u"1"), P(ini)));

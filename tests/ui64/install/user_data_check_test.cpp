@@ -41,7 +41,7 @@ protected:
     }
     void ListInstaller() {
         const std::string host = Host(kDriverDir + u"\\setup.exe");
-        WriteHostFile(host, ReadHostFile(testsupport::BinDir() + "/VxInstaller"));
+        CopyHostFile(testsupport::BinDir() + "/VxInstaller", host);
         ::chmod(host.c_str(), 0755);
         Put(kDriverDir + u"\\Drovet.ini", u"Expand File", u"DriverDirfiles", u"1");
         Put(kDriverDir + u"\\Drovet.ini", u"Expand File", u"DriverDir1", u"setup.exe");
