@@ -109,6 +109,16 @@ core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::s
     return d && core::GetContextSettingAddress(ctx, d) ? d : nullptr;
 }
 
+std::string SecretAssignment(const std::vector<std::string>& assignments) {
+    for (const std::string& a : assignments) {
+        const std::string name = a.substr(0, a.find('='));
+        const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(Widen(name).c_str());
+        if (s && core::IsSecretSetting(uint32_t(s->id)))
+            return "'" + name + "' is a secret and is never kept in a settings file";
+    }
+    return std::string();
+}
+
 // "NAME=VALUE": the setting by its key name, a decimal number or, for a
 // text setting, the text. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment) {
@@ -119,7 +129,6 @@ std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string&
     if (!d) return "unknown setting '" + name + "'";
     const unsigned type = core::SettingTypeOf(d->typeWord);
     if (type >= 7 && type <= 15) {
-        if (core::IsSecretSetting(uint32_t(d->id))) return "'" + name + "' is a secret and is never kept in a settings file";
         const std::string err = OneLineText("the text of " + name, value);
         if (!err.empty()) return err;
         core::SetSettingText(ctx, d, Widen(value).c_str());

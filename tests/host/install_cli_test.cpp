@@ -298,6 +298,15 @@ TEST_F(InstallCliTest, TheUserCodeReachesAHandedOutDeviceModeAndTheJob) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"command: \"@PJL SET USERCODE=1234\\r\\n\"\n", "command: \"@PJL SET DLLUSERCODE=1234\\r\\n\"\n"})
         EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+
+    // A code given for one job reaches the document's copy; the rendering
+    // module's stays the installed one.
+    r = Vdlx("print job Code --set rdmUserCode=5678 --out " + Quote(File("given.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Vdlx("stream dump " + Quote(File("given.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"command: \"@PJL SET USERCODE=5678\\r\\n\"\n", "command: \"@PJL SET DLLUSERCODE=1234\\r\\n\"\n"})
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
 }
 
 TEST_F(InstallCliTest, BadInputGetsOneLineErrors) {
