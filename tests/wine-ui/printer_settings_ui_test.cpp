@@ -348,17 +348,8 @@ TEST_F(PrinterSettings, TheUserCodeTakesDigitsOnly) {
     } const pastes[] = {{L"5x", "1234"}, {L"56", "123456"}};
     for (const Paste& p : pastes) {
         ASSERT_TRUE(PutOnClipboard(p.clipboard));
-        ASSERT_TRUE(s.RealClick(edit));
-        ASSERT_TRUE(wineui::WaitFor(
-            [&] {
-                GUITHREADINFO gui{};
-                gui.cbSize = sizeof gui;
-                return GetGUIThreadInfo(GetWindowThreadProcessId(input, nullptr), &gui) && gui.hwndFocus == edit;
-            },
-            wineui::kStepTimeout));
-        std::string error;
-        ASSERT_TRUE(wineui::RunUnixCommand("xdotool key End ctrl+v", wineui::kStepTimeout, &error)) << error;
-        SendMessageW(edit, WM_NULL, 0, 0);
+        // A click that the busy display loses gets one more before the keys.
+        ASSERT_TRUE(s.RealKeys(edit, "End ctrl+v"));
         EXPECT_TRUE(wineui::WaitFor([&] { return Narrow(WindowText(edit)) == p.after; }, wineui::kStepTimeout))
             << Narrow(p.clipboard) << " pasted: the user code holds " << Narrow(WindowText(edit));
     }
