@@ -2,7 +2,8 @@
 // controls that only mean something while a switch of their page is on are
 // disabled while it is off and enabled once it is turned on, and disabled
 // again when it goes off. The binding pictures follow "Print on both sides",
-// the layout choice and its pictures "Pages per sheet", the stamp buttons
+// the layout choice and its pictures "Pages per sheet" (and the pictures show
+// the page order the chosen layout takes), the stamp buttons
 // "Stamp or overlay", and the scale with its spinner the scaling mode (only
 // zooming takes a percentage). A disabled picture list draws its selected
 // item without the selection colour. On the Covers tab the chapters'
@@ -155,6 +156,40 @@ TEST_F(DependentControlsUi, SwitchesEnableWhatTheyGovern) {
     // off; with them off the delete button is disabled as well.
     Show(s, kLayoutPage);
     EXPECT_TRUE(AllEnabled(s, {kStampDelete}, false));
+    Close(s);
+}
+
+// The page-order pictures follow the layout: a layout chosen in its box
+// takes a page order of its own along, and the list shows that order at
+// once. 4 in 1 moves the list off the first order (2 in 1, left to right),
+// 2 in 1 again brings it back there.
+TEST_F(DependentControlsUi, TheOrderListShowsTheOrderTheLayoutTakes) {
+    PreferencesSession s;
+    Open(s);
+    Show(s, kLayoutPage);
+    Click(s, kNupSwitch);
+    ASSERT_TRUE(AllEnabled(s, {kNupLayout, kNupList}, true));
+    HWND layout = s.Control(kNupLayout), list = s.Control(kNupList);
+    auto itemOf = [&](const WString& text) {
+        LRESULT index = CB_ERR;
+        EXPECT_TRUE(PreferencesSession::Send(layout, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                             reinterpret_cast<LPARAM>(text.c_str()), &index));
+        return int(index);
+    };
+    const int twoUp = itemOf(TEXT("2 in 1")), fourUp = itemOf(TEXT("4 in 1"));
+    ASSERT_GE(twoUp, 0);
+    ASSERT_GE(fourUp, 0);
+    ASSERT_EQ(PreferencesSession::View(layout).selection, twoUp);
+    ASSERT_EQ(PreferencesSession::View(list).selection, 0);
+
+    ASSERT_TRUE(s.RealSelectComboItem(layout, fourUp));
+    EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(list).selection > 0; }, wineui::kStepTimeout))
+        << "4 in 1 left the list on " << PreferencesSession::View(list).Describe();
+    EXPECT_EQ(PreferencesSession::View(layout).selection, fourUp);
+
+    ASSERT_TRUE(s.RealSelectComboItem(layout, twoUp));
+    EXPECT_TRUE(wineui::WaitFor([&] { return PreferencesSession::View(list).selection == 0; }, wineui::kStepTimeout))
+        << "2 in 1 left the list on " << PreferencesSession::View(list).Describe();
     Close(s);
 }
 

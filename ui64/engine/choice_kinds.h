@@ -169,6 +169,9 @@ LRESULT CtlComboDrawItem(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 
 // Owner-drawn lists (kind 47) and the check list (kind 49).
 LRESULT CtlOwnerListInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
+// The refresh of a picture list that the model fills: its setting's item
+// selected, as the init selects it.
+void CtlOwnerListSelect(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);
 LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                          WPARAM wParam, LPARAM lParam);
 LRESULT CtlCheckListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,

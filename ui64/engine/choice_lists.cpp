@@ -342,6 +342,17 @@ LRESULT CtlOwnerListInit(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     return 0;
 }
 
+// A picture list (binding, page order, staple, punch, ...) shows its
+// setting's choice: a setting that another control moved (the page order a
+// chosen N-up kind takes along) is selected there too, not only when the
+// list is filled. The other owner-drawn lists keep the selection their
+// feature gives them (the line being edited in the preset maintenance, the
+// chapter rows).
+void CtlOwnerListSelect(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
+    if (!ctx || !control || !control->ruleNode || !(control->flags & kCtlFlagPictureItems)) return;
+    CtlListSelect(ctx, page, control);
+}
+
 LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message, WPARAM,
                          LPARAM lParam) {
     EngineState* state = EngineStateOf(ctx);

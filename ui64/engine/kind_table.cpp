@@ -46,8 +46,9 @@ const ControlKind kControlKinds[kControlKindCount] = {
     {kKindComboLabel, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
     // 46: label. Refresh CtlDefaultRefresh (choice_kinds.h)
     {46, nullptr, nullptr, CtlDefaultRefresh, nullptr, nullptr, CtlWindowProc},
-    // 47: owner-drawn list. Init CtlOwnerListInit; Command CtlListCommand; Message CtlOwnerListDraw (choice_kinds.h)
-    {kKindOwnerList, nullptr, CtlOwnerListInit, nullptr, CtlListCommand, CtlOwnerListDraw, CtlWindowProc},
+    // 47: owner-drawn list. Init CtlOwnerListInit; Refresh CtlOwnerListSelect; Command CtlListCommand; Message
+    // CtlOwnerListDraw (choice_kinds.h)
+    {kKindOwnerList, nullptr, CtlOwnerListInit, CtlOwnerListSelect, CtlListCommand, CtlOwnerListDraw, CtlWindowProc},
     // 48: owner-drawn combo box. Init CtlComboFill; Refresh CtlComboSelectOwner; Command CtlComboCommand; Message
     // CtlComboDrawItem (choice_kinds.h)
     {kKindOwnerCombo, nullptr, CtlComboFill, CtlComboSelectOwner, CtlComboCommand, CtlComboDrawItem, CtlWindowProc},
