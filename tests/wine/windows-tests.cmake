@@ -335,15 +335,17 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # the lanes, each with a Wine prefix and an X display of its own
 # (VDLX_WINE_LANE, wine-run.sh), run side by side. A lane's prefix has its
 # own spooler, so the lane's lock stands for the spooler lock too. Each test
-# goes to the lane with the least work so far, the longest first; the times
-# are seconds measured on an unloaded machine, 5 for a test not listed.
+# goes to the lane with the least work so far, the longest first (the list
+# is in that order); the times are wall seconds of a whole CI run on 8
+# cores, 5 for a test not listed.
 set(vdlx_wine_lane_costs
-  wine_ui_screenshots=160 wine_ui_preferences_test=85 wine_ui_control_window_test=75
-  wine_ui_quality_size_ui_test=40 wine_ui_preview_ui_test=35 wine_ui_preset_list_test=30
-  wine_ui_keyboard_values_ui_test=29 wine_ui_page_refresh_test=28 wine_ui_harness_test=24 wine_ui_control_hints_ui_test=23
-  wine_ui_rule_acceptance_test=22 wine_ui_conflict_sheet_test=21 wine_ui_device_sheet_test=21
-  wine_ui_chapter_entry_ui_test=19 wine_ui_dialog_proc_test=15 wine_ui_choice_sheet_test=14
-  wine_ui_dependent_controls_ui_test=16 wine_ui_feature_dialogs_ui_test=30 wine_ui_printer_settings_ui_test=30 wine_ui_file_dialog_test=9 wine_ui_display_test=7)
+  wine_ui_quality_size_ui_test=248 wine_ui_screenshots=205 wine_ui_feature_dialogs_ui_test=131
+  wine_ui_printer_settings_ui_test=100 wine_ui_preferences_test=71 wine_ui_control_window_test=69
+  wine_ui_control_hints_ui_test=38 wine_ui_preset_list_test=30 wine_ui_conflict_sheet_test=29
+  wine_ui_keyboard_values_ui_test=28 wine_ui_page_refresh_test=28 wine_ui_preview_ui_test=27
+  wine_ui_device_sheet_test=26 wine_ui_harness_test=23 wine_ui_rule_acceptance_test=22 wine_ui_choice_sheet_test=18
+  wine_ui_chapter_entry_ui_test=15 wine_ui_dependent_controls_ui_test=15 wine_ui_dialog_proc_test=14
+  wine_ui_display_test=13 wine_ui_file_dialog_test=9)
 get_property(vdlx_wine_all_tests DIRECTORY PROPERTY TESTS)
 set(vdlx_windowed "")
 foreach(entry ${vdlx_wine_lane_costs})
