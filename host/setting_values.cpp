@@ -112,8 +112,7 @@ core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::s
 std::string SecretAssignment(const std::vector<std::string>& assignments) {
     for (const std::string& a : assignments) {
         const std::string name = a.substr(0, a.find('='));
-        const core::StaticSettingDescriptor* s = core::FindStaticSettingByName(Widen(name).c_str());
-        if (s && core::IsSecretSetting(uint32_t(s->id)))
+        if (core::IsSecretSettingKey(Widen(name).c_str()))
             return "'" + name + "' is a secret and is never kept in a settings file";
     }
     return std::string();
