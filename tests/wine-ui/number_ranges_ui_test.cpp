@@ -21,7 +21,6 @@
 
 namespace {
 
-using wineui::PageView;
 using wineui::PreferencesSession;
 using wineui::WString;
 
@@ -51,18 +50,8 @@ struct Typed {
 
 class NumberRangesUi : public wineui::PreferencesTest {
 protected:
-    void Open(PreferencesSession& s, const std::vector<BYTE>& input) {
-        ASSERT_TRUE(s.Open(kPrinterName, input));
-        ASSERT_TRUE(s.ListPages(Templates(), &pages_));
-    }
-    void Show(PreferencesSession& s, int pageId) {
-        for (const PageView& p : pages_)
-            if (p.pageId == pageId) {
-                ASSERT_TRUE(s.SelectPage(p.index));
-                return;
-            }
-        FAIL() << "no page " << pageId;
-    }
+    void Open(PreferencesSession& s, const std::vector<BYTE>& input) { ASSERT_TRUE(s.Open(kPrinterName, input)); }
+    void Show(PreferencesSession& s, int pageId) { ASSERT_TRUE(wineui::SelectPageById(s, Templates(), pageId)); }
     // Types each number into EDIT and Tab: the edit shows the number kept.
     void TypeEach(PreferencesSession& s, HWND edit, const std::vector<Typed>& rows, HWND bar = nullptr) {
         for (const Typed& t : rows) {
@@ -182,7 +171,6 @@ protected:
         Cancel(s);
     }
 
-    std::vector<PageView> pages_;
 };
 
 class OfficeNumberRangesUi : public NumberRangesUi {
