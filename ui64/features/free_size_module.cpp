@@ -448,8 +448,12 @@ int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {
         case kActionBindPaperSizeInput: BindControls(ctx, kPaperBinding, std::size(kPaperBinding)); return 1;
         case kActionBindPrintSizeInput: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
         case kActionOrderLengthAndWidth: OrderLengthAndWidth(ctx); return 1;
-        case kActionSelectPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), FreeSizeTrayMode::kMakeSource); return 1;
-        case kActionSelectOutPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), FreeSizeTrayMode::kMakeSource); return 1;
+        case kActionSelectPaperSizeTray:
+            SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), FreeSizeTrayMode::kMakeSource);
+            return 1;
+        case kActionSelectOutPaperSizeTray:
+            SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), FreeSizeTrayMode::kMakeSource);
+            return 1;
         case kActionStoreFreeSizeSlot: core::StoreFreeSizeSlot(ctx, GetSelectedFreeSizeSlot(ctx)); return 1;
         default: return 0;
     }
