@@ -149,7 +149,7 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
         if (!PresetKeeps(pos[1], h.ctx, a))
             return host::Fail("preset save: --set " + a + ": a preset does not keep " + a.substr(0, a.find('=')) +
                               " (it keeps the settings of the preset group)");
-    err = host::SecretAssignment(assignments);
+    err = host::SharedFileAssignment(assignments);
     if (err.empty()) err = host::ApplySettingAssignments(h.ctx, assignments);
     if (!err.empty()) return host::Fail("preset save: " + err);
     WCHAR path[kPathChars] = {};

@@ -109,11 +109,11 @@ core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::s
     return d && core::GetContextSettingAddress(ctx, d) ? d : nullptr;
 }
 
-std::string SecretAssignment(const std::vector<std::string>& assignments) {
+std::string SharedFileAssignment(const std::vector<std::string>& assignments) {
     for (const std::string& a : assignments) {
         const std::string name = a.substr(0, a.find('='));
-        if (core::IsSecretSettingKey(Widen(name).c_str()))
-            return "'" + name + "' is a secret and is never kept in a settings file";
+        if (core::IsKeptOutOfSharedFilesKey(Widen(name).c_str()))
+            return "'" + name + "' is kept out of settings files shared between users";
     }
     return std::string();
 }
