@@ -94,8 +94,9 @@ std::string Synopsis(const Command& c, const std::string& verb = std::string()) 
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
         at = end + 1;
-        if (line.compare(0, 7, "usage: ") == 0) line.erase(0, 7);
-        line.erase(0, line.find_first_not_of(' '));
+        // A form stands in the column after "usage: "; a line indented
+        // otherwise (an example of the notes) is none.
+        if (line.compare(0, 7, "usage: ") == 0 || line.compare(0, 7, "       ") == 0) line.erase(0, 7);
         if (line.compare(0, start.size(), start) != 0 || (line.size() > start.size() && line[start.size()] != ' ')) continue;
         const size_t note = line.find("  ");
         if (note != std::string::npos) line.erase(note);

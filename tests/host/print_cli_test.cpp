@@ -179,19 +179,8 @@ TEST_F(PrintCli, TheNextPrintRemovesWhatAKilledOneLeft) {
 // A print killed while it writes leaves its temporary file; the next print of
 // the same file removes it and puts the whole job in place.
 TEST_F(PrintCli, AKilledPrintLeavesNothingAfterTheNext) {
-    const std::string vdlx = testsupport::BinDir() + "/vdlx", job = File("job.vdlx");
-    std::vector<std::string> words = {vdlx, "--machine", machine_, "print", "job", "VDLX Office", "--test-page",
-                                      "--pages", "1000", "--out", job};
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) ::_exit(126);
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        ::execv(vdlx.c_str(), argv.data());
-        ::_exit(127);
-    }
+    const std::string job = File("job.vdlx");
+    const pid_t child = StartVdlx({"print", "job", "VDLX Office", "--test-page", "--pages", "1000", "--out", job});
     ASSERT_GT(child, 0);
     // Killed once its temporary file is there (the print begins it first).
     int status = 0;
