@@ -23,7 +23,9 @@ core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::s
 // user gives them.
 std::string SharedFileAssignment(const std::vector<std::string>& assignments);
 
-// "NAME=VALUE": the setting by its key name, a decimal number or, for a
+// "NAME=VALUE": the setting by its key name, a number or the name of one of
+// its options (ParseSettingValue, setting_check.h, within the range its
+// stored width holds) or, for a
 // text setting, the text, written as given. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment);
 // The assignments of --set, each as ApplySettingAssignment writes it, and

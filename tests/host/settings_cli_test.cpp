@@ -272,7 +272,7 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
         {"setting save Nobody " + kFile, "vdlx: setting save: printer 'Nobody' not found\n"},
         {"setting save Office " + kFile + " --set nothing=1", "vdlx: setting save: unknown setting 'nothing'\n"},
         {"setting save Office " + kFile + " --set dmCopies=many",
-         "vdlx: setting save: 'many' is not a number for dmCopies\n"},
+         "vdlx: setting save: 'many' is neither a number nor an option of dmCopies\n"},
         {"setting save Office " + kFile + " --set dmCopies", "vdlx: setting save: --set needs NAME=VALUE, not 'dmCopies'\n"},
         // A value is checked against the width the setting is stored in
         // before it is stored: it never wraps to another value.
