@@ -395,6 +395,37 @@ protected:
     }
 };
 
+// A duplex lock and the unit agree: with the unit, the lock prints a
+// one-sided document two-sided; without it, the lock is refused, as no job
+// could print two-sided, and DC_DUPLEX and the job stay one-sided.
+TEST_F(DuplexUnitCliTest, ADuplexLockNeedsTheUnit) {
+    for (const char* file : {"VDLXOF1.VDL", "VDLXPR1.VDL"}) {
+        for (bool unit : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (unit ? " with the duplex unit" : " without the duplex unit"));
+            AddSample(file, unit);
+            CliRun r = Vdlx("lock set P duplex");
+            if (unit) {
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_TRUE(Has(r.out, "  every job prints two-sided")) << r.out;
+            } else {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.err, "vdlx: lock set: printer 'P' has no duplex unit installed, so no job prints "
+                                 "two-sided; duplex is not locked\n");
+                EXPECT_EQ(r.out, "");
+            }
+            r = Vdlx("lock show P duplex");
+            EXPECT_TRUE(Has(r.out, unit ? "  duplex        locked   duplex" : "  duplex        free     duplex")) << r.out;
+            r = Vdlx("caps list P DC_DUPLEX --spooler");
+            EXPECT_TRUE(Has(r.out, unit ? "DC_DUPLEX              1\n" : "DC_DUPLEX              0\n")) << r.out;
+            const std::string job = File("locked.vdlx");
+            r = Vdlx("print job P --out " + Quote(job));
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(Has(Slurp(job), unit ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
+            ASSERT_EQ(Vdlx("printer delete P").status, 0);
+        }
+    }
+}
+
 TEST_F(DuplexUnitCliTest, TheOfficeSample) { ExpectTheQueryKeepsTheUnit("VDLXOF1.VDL"); }
 
 TEST_F(DuplexUnitCliTest, TheFullerSample) { ExpectTheQueryKeepsTheUnit("VDLXPR1.VDL"); }
