@@ -426,6 +426,38 @@ TEST_F(DuplexUnitCliTest, ADuplexLockNeedsTheUnit) {
     }
 }
 
+// A two-sided preset (a file as a printer with the unit writes it): applied
+// on a printer with the unit, its change list turns duplex on; without the
+// unit the rules keep the printer one-sided, and the change list says what
+// they leave, not what they undo.
+TEST_F(DuplexUnitCliTest, APresetReportsWhatTheRulesLeave) {
+    for (const char* file : {"VDLXOF1.VDL", "VDLXPR1.VDL"}) {
+        for (bool unit : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (unit ? " with the duplex unit" : " without the duplex unit"));
+            AddSample(file, unit);
+            CliRun r = Vdlx("preset save P Two");
+            ASSERT_EQ(r.status, 0) << r.err;
+            const size_t at = r.out.find("\\_vdlx\\");
+            ASSERT_NE(at, std::string::npos) << r.out;
+            const std::string preset = machine_ + "/drive_c/_vdlx/" + r.out.substr(at + 7, r.out.find('\n') - at - 7);
+            std::string text = Slurp(preset);
+            for (const char* key : {"\ndmDuplex=", "\nrdmFuncSelectDuplex="}) {
+                const size_t k = text.find(key);
+                ASSERT_NE(k, std::string::npos) << key;
+                const size_t value = k + std::string(key).size();
+                ASSERT_EQ(text.substr(value, 2), std::string(key) == "\ndmDuplex=" ? "1\r" : "0\r") << key;
+                text[value] = std::string(key) == "\ndmDuplex=" ? '2' : '1';
+            }
+            Spill(preset, text);
+            r = Vdlx("preset apply P Two");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(Has(r.out, "  rdmFuncSelectDuplex          0 -> 1\n"), unit) << r.out;
+            EXPECT_EQ(Has(r.out, "  dmDuplex                     1 -> 2\n"), unit) << r.out;
+            ASSERT_EQ(Vdlx("printer delete P").status, 0);
+        }
+    }
+}
+
 TEST_F(DuplexUnitCliTest, TheOfficeSample) { ExpectTheQueryKeepsTheUnit("VDLXOF1.VDL"); }
 
 TEST_F(DuplexUnitCliTest, TheFullerSample) { ExpectTheQueryKeepsTheUnit("VDLXPR1.VDL"); }
