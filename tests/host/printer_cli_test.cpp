@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -376,10 +377,22 @@ protected:
         EXPECT_TRUE(Has(stream, unit ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
         EXPECT_EQ(Has(stream, "@PJL SET BINDING=LONGEDGE\r\n"), unit);
     }
-    void ExpectTheQueryKeepsTheUnit(const std::string& file) {
-        for (bool unit : {true, false}) {
-            SCOPED_TRACE(unit ? "with the duplex unit" : "without the duplex unit");
-            AddSample(file, unit);
+    // check(unit) on printer P of each sample file, added with and without
+    // the unit and deleted again.
+    template <typename Check>
+    void OnEachPrinter(std::initializer_list<const char*> files, Check check) {
+        for (const char* file : files) {
+            for (bool unit : {true, false}) {
+                SCOPED_TRACE(std::string(file) + (unit ? " with the duplex unit" : " without the duplex unit"));
+                AddSample(file, unit);
+                if (HasFatalFailure()) return;
+                check(unit);
+                ASSERT_EQ(Vdlx("printer delete P").status, 0);
+            }
+        }
+    }
+    void ExpectTheQueryKeepsTheUnit(const char* file) {
+        OnEachPrinter({file}, [&](bool unit) {
             ExpectEveryRoad(unit);
             // A device reporting every option of the option table (manual feed
             // 16, bank 102): those two are installed, the unit stays as it was.
@@ -390,8 +403,7 @@ protected:
             EXPECT_TRUE(Has(r.out, unit ? "installed options  10014 10020 10021\n" : "installed options  10020 10021\n"))
                 << r.out;
             ExpectEveryRoad(unit);
-            ASSERT_EQ(Vdlx("printer delete P").status, 0);
-        }
+        });
     }
 };
 
@@ -399,31 +411,26 @@ protected:
 // one-sided document two-sided; without it, the lock is refused, as no job
 // could print two-sided, and DC_DUPLEX and the job stay one-sided.
 TEST_F(DuplexUnitCliTest, ADuplexLockNeedsTheUnit) {
-    for (const char* file : {"VDLXOF1.VDL", "VDLXPR1.VDL"}) {
-        for (bool unit : {true, false}) {
-            SCOPED_TRACE(std::string(file) + (unit ? " with the duplex unit" : " without the duplex unit"));
-            AddSample(file, unit);
-            CliRun r = Vdlx("lock set P duplex");
-            if (unit) {
-                ASSERT_EQ(r.status, 0) << r.err;
-                EXPECT_TRUE(Has(r.out, "  every job prints two-sided")) << r.out;
-            } else {
-                EXPECT_EQ(r.status, 1);
-                EXPECT_EQ(r.err, "vdlx: lock set: printer 'P' has no duplex unit installed, so no job prints "
-                                 "two-sided; duplex is not locked\n");
-                EXPECT_EQ(r.out, "");
-            }
-            r = Vdlx("lock show P duplex");
-            EXPECT_TRUE(Has(r.out, unit ? "  duplex        locked   duplex" : "  duplex        free     duplex")) << r.out;
-            r = Vdlx("caps list P DC_DUPLEX --spooler");
-            EXPECT_TRUE(Has(r.out, unit ? "DC_DUPLEX              1\n" : "DC_DUPLEX              0\n")) << r.out;
-            const std::string job = File("locked.vdlx");
-            r = Vdlx("print job P --out " + Quote(job));
+    OnEachPrinter({"VDLXOF1.VDL", "VDLXPR1.VDL"}, [&](bool unit) {
+        CliRun r = Vdlx("lock set P duplex");
+        if (unit) {
             ASSERT_EQ(r.status, 0) << r.err;
-            EXPECT_TRUE(Has(Slurp(job), unit ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
-            ASSERT_EQ(Vdlx("printer delete P").status, 0);
+            EXPECT_TRUE(Has(r.out, "  every job prints two-sided")) << r.out;
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "vdlx: lock set: printer 'P' has no duplex unit installed, so no job prints "
+                             "two-sided; duplex is not locked\n");
+            EXPECT_EQ(r.out, "");
         }
-    }
+        r = Vdlx("lock show P duplex");
+        EXPECT_TRUE(Has(r.out, unit ? "  duplex        locked   duplex" : "  duplex        free     duplex")) << r.out;
+        r = Vdlx("caps list P DC_DUPLEX --spooler");
+        EXPECT_TRUE(Has(r.out, unit ? "DC_DUPLEX              1\n" : "DC_DUPLEX              0\n")) << r.out;
+        const std::string job = File("locked.vdlx");
+        r = Vdlx("print job P --out " + Quote(job));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(Slurp(job), unit ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
+    });
 }
 
 // A two-sided preset (a file as a printer with the unit writes it): applied
@@ -431,31 +438,26 @@ TEST_F(DuplexUnitCliTest, ADuplexLockNeedsTheUnit) {
 // unit the rules keep the printer one-sided, and the change list says what
 // they leave, not what they undo.
 TEST_F(DuplexUnitCliTest, APresetReportsWhatTheRulesLeave) {
-    for (const char* file : {"VDLXOF1.VDL", "VDLXPR1.VDL"}) {
-        for (bool unit : {true, false}) {
-            SCOPED_TRACE(std::string(file) + (unit ? " with the duplex unit" : " without the duplex unit"));
-            AddSample(file, unit);
-            CliRun r = Vdlx("preset save P Two");
-            ASSERT_EQ(r.status, 0) << r.err;
-            const size_t at = r.out.find("\\_vdlx\\");
-            ASSERT_NE(at, std::string::npos) << r.out;
-            const std::string preset = machine_ + "/drive_c/_vdlx/" + r.out.substr(at + 7, r.out.find('\n') - at - 7);
-            std::string text = Slurp(preset);
-            for (const char* key : {"\ndmDuplex=", "\nrdmFuncSelectDuplex="}) {
-                const size_t k = text.find(key);
-                ASSERT_NE(k, std::string::npos) << key;
-                const size_t value = k + std::string(key).size();
-                ASSERT_EQ(text.substr(value, 2), std::string(key) == "\ndmDuplex=" ? "1\r" : "0\r") << key;
-                text[value] = std::string(key) == "\ndmDuplex=" ? '2' : '1';
-            }
-            Spill(preset, text);
-            r = Vdlx("preset apply P Two");
-            ASSERT_EQ(r.status, 0) << r.err;
-            EXPECT_EQ(Has(r.out, "  rdmFuncSelectDuplex          0 -> 1\n"), unit) << r.out;
-            EXPECT_EQ(Has(r.out, "  dmDuplex                     1 -> 2\n"), unit) << r.out;
-            ASSERT_EQ(Vdlx("printer delete P").status, 0);
+    OnEachPrinter({"VDLXOF1.VDL", "VDLXPR1.VDL"}, [&](bool unit) {
+        CliRun r = Vdlx("preset save P Two");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t at = r.out.find("\\_vdlx\\");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string preset = machine_ + "/drive_c/_vdlx/" + r.out.substr(at + 7, r.out.find('\n') - at - 7);
+        std::string text = Slurp(preset);
+        for (const char* key : {"\ndmDuplex=", "\nrdmFuncSelectDuplex="}) {
+            const size_t k = text.find(key);
+            ASSERT_NE(k, std::string::npos) << key;
+            const size_t value = k + std::string(key).size();
+            ASSERT_EQ(text.substr(value, 2), std::string(key) == "\ndmDuplex=" ? "1\r" : "0\r") << key;
+            text[value] = std::string(key) == "\ndmDuplex=" ? '2' : '1';
         }
-    }
+        Spill(preset, text);
+        r = Vdlx("preset apply P Two");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Has(r.out, "  rdmFuncSelectDuplex          0 -> 1\n"), unit) << r.out;
+        EXPECT_EQ(Has(r.out, "  dmDuplex                     1 -> 2\n"), unit) << r.out;
+    });
 }
 
 TEST_F(DuplexUnitCliTest, TheOfficeSample) { ExpectTheQueryKeepsTheUnit("VDLXOF1.VDL"); }
