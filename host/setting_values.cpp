@@ -180,6 +180,11 @@ std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string&
     return std::string();
 }
 
+void ApplyPrinterRules(core::PrinterContext* ctx) {
+    core::MergeDevmode(ctx, nullptr, 0, core::kMergeApplicationDevmode);
+    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
+}
+
 std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector<std::string>& assignments,
                                     std::string* failed) {
     if (failed) failed->clear();
@@ -214,8 +219,7 @@ std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector
     // stand for, every check, repair and rule run, and the public fields
     // brought in line with the settings again. A value the rules do not keep
     // is refused, never dropped without a word.
-    core::MergeDevmode(ctx, nullptr, 0, core::kMergeApplicationDevmode);
-    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
+    ApplyPrinterRules(ctx);
     for (const Assigned& a : made) {
         const std::string kept = ValueText(ctx, a.d);
         if (kept == a.asked) continue;

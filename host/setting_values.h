@@ -28,6 +28,12 @@ std::string SharedFileAssignment(const std::vector<std::string>& assignments);
 // stored width holds) or, for a
 // text setting, the text, written as given. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment);
+// The printer's rules over the context's settings, as the driver takes a
+// device mode an application hands it: the public fields turned into the
+// private settings they stand for, every check, repair and rule run, and the
+// public fields brought in line with the settings again.
+void ApplyPrinterRules(core::PrinterContext* ctx);
+
 // The assignments of --set, each as ApplySettingAssignment writes it, and
 // then the printer's rules over the whole change, as the driver takes a
 // device mode an application changed: the private settings first, the public
