@@ -346,7 +346,7 @@ void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, boo
         if (isDefault) {
             result = core::GetLengthInUserUnit(ctx, 0, v);
         } else {
-            result = int32_t(core::TenthMmToHundredthInch(core::DotsToLength(1, uint32_t(v), 1200)));
+            result = int32_t(core::DotsToHundredthInch(uint32_t(v)));
             if (control) {
                 int32_t lo = INT32_MIN, hi = INT32_MAX;
                 GetFreeSizeEditRange(ctx, input, control, &lo, &hi);
