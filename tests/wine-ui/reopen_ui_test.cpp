@@ -117,8 +117,9 @@ protected:
                 open.push_back(dialog);
                 from = dialog;
             }
-            if (inches && GetDlgItem(open.back(), kInchesRadio))
+            if (inches && GetDlgItem(open.back(), kInchesRadio)) {
                 ASSERT_TRUE(s.RealCheck(GetDlgItem(open.back(), kInchesRadio)));
+            }
             for (auto w = open.rbegin(); w != open.rend(); ++w) ASSERT_TRUE(wineui::PressDialogButton(*w, IDOK));
         }
     }
@@ -187,11 +188,14 @@ struct TypedSize {
     short paperLength, paperWidth;  // 0.1 mm
 };
 
-// 11 in is 279.4 mm; 8.51 in 216.154 mm; 11.69 in 296.926 mm; 8.27 in
-// 210.058 mm; 12 in 304.8 mm and 9 in 228.6 mm.
+// 11 in is 279.4 mm; 8.51 in 216.154 mm; 12 in 304.8 mm and 9 in 228.6 mm.
+// Typed while the paper is still A4, a size reaches the public fields from
+// its dots, rounded up: 11.69 in, 14028 dots, 296.926 mm, gives 297.0 mm;
+// 8.27 in is A4's own width as the dialog shows it (9920 dots, 210.0 mm),
+// which typing it again keeps. Both show as typed.
 const TypedSize kTypedSizes[] = {
     {true, "11", "8.51", 1100, 851, 2794, 2162},
-    {true, "11.69", "8.27", 1169, 827, 2969, 2101},
+    {true, "11.69", "8.27", 1169, 827, 2970, 2100},
     {true, "12", "9", 1200, 900, 3048, 2286},
     {false, "250.3", "176.9", 25030, 17690, 2503, 1769},
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/context/context.h"
+#include "common/context/hooks.h"
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 
