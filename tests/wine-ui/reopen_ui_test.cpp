@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "tests/wine-ui/preferences_harness.h"
 #include "tests/wine-ui/setting_place.h"
@@ -37,36 +38,98 @@ using ::testing::AssertionFailure;
 using ::testing::AssertionResult;
 using ::testing::AssertionSuccess;
 
-constexpr int kBasicPage = 1002, kLayoutPage = 1003, kFinishingPage = 1004, kQualityPage = 1006;
+constexpr int kBasicPage = 1002, kLayoutPage = 1003, kFinishingPage = 1004, kQualityPage = 1006, kCoversPage = 1042;
 constexpr int kDetails = 2042, kCustomSize = 3600, kMargins = 3601, kPerfectBinding = 3602, kColourMatching = 3603,
-              kCustomSizes = 3609, kCustomSizeUnit = 3430, kMarginsUnit = 2505;
+              kCustomSizes = 3609, kCustomSizeUnit = 3430, kMarginsUnit = core::cid::kMarginButtonUnit;
 constexpr int kUnitDialog = 1013, kInchesRadio = 2183;
 constexpr int kLengthEdit = 2682, kWidthEdit = 2689;
+constexpr int kStampSwitch = core::cid::kEditChoiceStamp, kStampEdit = core::cid::kEditButtonStamp,
+              kFolding = core::cid::kFinishButtonFolding, kCoverSwitch = 3413, kCover = 3414,
+              kBackCoverSwitch = 3415, kBackCover = 3416, kChapterSwitch = core::cid::kCvrMarkChoiceChapter, kChapter = 3417,
+              kMarkPaperSwitch = 3418, kMarkPaper = 3419, kQualitySetSwitch = core::cid::kPrintQualityChoiceUser,
+              kQualitySet = core::cid::kPrintQualityButtonUser,
+              kMaintenance = core::cid::kBasicButtonMaintenance;
+constexpr int kBasicDefaults = 3404, kFinishingDefaults = 3412, kCoversDefaults = 3420, kQualityDefaults = 3421,
+              kOthersDefaults = 3425, kPresetPrintType = 2033;
 
-// A road to a dialog: the page, the button of the page, then the buttons of
-// the dialogs it opened. Every dialog on the road is closed with OK, the
-// last one first.
+// A road to a dialog: the page, the check box that must be ticked before
+// the page's button can be used (0 for none; ticking some opens the
+// dialog at once, which is then closed with OK), the button of the page,
+// then the buttons of the dialogs it opened. Every dialog on the road is
+// closed with OK (the last with CLOSE), the last one first.
 struct Road {
     const char* name;
     int page;
     std::vector<int> clicks;
+    int switchId = 0;
+    bool switchOpensDialog = false;
+    int close = IDOK;
 };
 
-// The dialogs the office sample's pages open: the print type (Basic,
-// Details...). The fuller sample's pages open those of the feature modules
-// too, and the unit dialog of the custom size and of the margins.
-const std::vector<Road> kOfficeRoads = {
-    {"print type", kBasicPage, {kDetails}},
-};
-const std::vector<Road> kFullerRoads = {
+// Every dialog a button of the document sheet's pages opens. The fuller
+// sample shows every one of them; the office sample's model leaves pages
+// and buttons out, and a road whose page or button it does not show is not
+// taken there.
+const std::vector<Road> kRoads = {
     {"print type", kBasicPage, {kDetails}},
     {"custom size", kBasicPage, {kCustomSize}},
     {"unit of the custom size", kBasicPage, {kCustomSize, kCustomSizeUnit}},
     {"custom sizes", kBasicPage, {kCustomSize, kCustomSizes}},
+    {"maintenance", kBasicPage, {kMaintenance}, 0, false, IDCLOSE},
     {"margins", kLayoutPage, {kMargins}},
     {"unit of the margins", kLayoutPage, {kMargins, kMarginsUnit}},
+    {"stamp", kLayoutPage, {kStampEdit}, kStampSwitch},
     {"perfect binding", kFinishingPage, {kPerfectBinding}},
+    {"folding", kFinishingPage, {kFolding}},
+    {"cover", kCoversPage, {kCover}, kCoverSwitch},
+    {"back cover", kCoversPage, {kBackCover}, kBackCoverSwitch},
+    {"chapters", kCoversPage, {kChapter}, kChapterSwitch},
+    {"slip sheets", kCoversPage, {kMarkPaper}, kMarkPaperSwitch},
     {"colour matching", kQualityPage, {kColourMatching}},
+    {"quality set", kQualityPage, {kQualitySet}, kQualitySetSwitch, true},
+};
+
+// The buttons of the document sheet's pages that no road takes, and why
+// their dialog (if any) cannot be closed with an untouched OK.
+struct Exception {
+    int id;
+    const char* why;
+};
+const Exception kExceptions[] = {
+    // Defaults: they set the page's settings back, opening no dialog.
+    {core::cid::kPresetButtonDefault, "no dialog"},
+    {kBasicDefaults, "no dialog"},
+    {core::cid::kEditButtonDefault, "no dialog"},
+    {kFinishingDefaults, "no dialog"},
+    {kCoversDefaults, "no dialog"},
+    {kQualityDefaults, "no dialog"},
+    {kOthersDefaults, "no dialog"},
+    // The maintenance dialog of every other page is the one the Basic
+    // page's button opens.
+    {core::cid::kPresetButtonMaintenance, "same dialog as the Basic page's"},
+    {core::cid::kEditButtonMaintenance, "same dialog as the Basic page's"},
+    {core::cid::kFinishButtonMaintenance, "same dialog as the Basic page's"},
+    {core::cid::kCvrMarkButtonMaintenance, "same dialog as the Basic page's"},
+    {core::cid::kOthersButtonMaintenance, "same dialog as the Basic page's"},
+    // Saving a preset: its OK wants a name typed; untouched it refuses.
+    {core::cid::kBasicButtonPresetSave, "OK wants a typed name"},
+    {core::cid::kEditButtonPresetSave, "OK wants a typed name"},
+    {core::cid::kFinishButtonPresetSave, "OK wants a typed name"},
+    {core::cid::kCvrMarkButtonPresetSave, "OK wants a typed name"},
+    {core::cid::kOthersButtonPresetSave, "OK wants a typed name"},
+    // The Presets page: Change opens the preset's pages as a nested sheet
+    // of their own (the roads above), the print type the Basic page's.
+    {core::cid::kPresetButtonChange, "the pages above again, as a nested sheet"},
+    {kPresetPrintType, "same dialog as the Basic page's Details..."},
+    {core::cid::kPresetButtonUtility, "starts a program of the printer's, no dialog of the driver"},
+    // A new text or image stamp or overlay: each OK adds one more entry.
+    {core::cid::kEditButtonCharStamp, "OK adds a new stamp"},
+    {core::cid::kEditButtonImageStamp, "OK adds a new stamp"},
+    {core::cid::kEditButtonOverlay, "OK adds a new overlay"},
+    {core::cid::kEditButtonStampDel, "a question, then the stamp is deleted"},
+    // Saving and restoring the settings: file dialogs.
+    {core::cid::kOthersButtonSave, "file dialog"},
+    {core::cid::kOthersButtonRestore, "file dialog"},
 };
 
 // The offsets where two device modes differ, the first few of them.
@@ -100,15 +163,32 @@ int Hundredths(const WString& text) {
 
 class Reopening : public wineui::PreferencesTest {
 protected:
-    // Goes every road of ROADS on the open sheet: each dialog opened with a
-    // real click, then closed with OK, the last first. With INCHES, the unit
-    // dialogs choose inches with a real click before their OK.
-    void GoRoads(PreferencesSession& s, const std::vector<Road>& roads, bool inches) {
-        for (const Road& road : roads) {
+    // Goes every road on the open sheet: its switch ticked when it is not
+    // (the dialog that ticking opens closed with OK), each dialog opened
+    // with a real click, then closed with OK, the last first. With INCHES,
+    // the unit dialogs choose inches with a real click before their OK.
+    // With EVERY, every road must be there; else a road whose page or
+    // button the sheet does not show is left.
+    void GoRoads(PreferencesSession& s, bool every, bool inches) {
+        std::vector<wineui::PageView> pages;
+        ASSERT_TRUE(s.ListPages(Templates(), &pages));
+        for (const Road& road : kRoads) {
             SCOPED_TRACE(road.name);
+            bool shown = false;
+            for (const wineui::PageView& p : pages) shown = shown || p.pageId == road.page;
+            if (!every && !shown) continue;
             ASSERT_TRUE(wineui::SelectPageById(s, Templates(), road.page));
-            std::vector<HWND> open;
             HWND from = s.CurrentPage();
+            if (!every && !PreferencesSession::View(GetDlgItem(from, road.clicks.front())).visible) continue;
+            if (road.switchId && PreferencesSession::View(GetDlgItem(from, road.switchId)).checked != BST_CHECKED) {
+                ASSERT_TRUE(s.RealClick(GetDlgItem(from, road.switchId)));
+                if (road.switchOpensDialog) {
+                    HWND dialog = wineui::WaitForNewSheetDialog(s.Sheet(), {});
+                    ASSERT_NE(dialog, nullptr) << "ticking " << road.switchId << " opened no dialog";
+                    ASSERT_TRUE(wineui::PressDialogButton(dialog, IDOK));
+                }
+            }
+            std::vector<HWND> open;
             for (int click : road.clicks) {
                 ASSERT_TRUE(wineui::WaitUsable(from, click));
                 ASSERT_TRUE(s.RealClick(GetDlgItem(from, click)));
@@ -120,15 +200,15 @@ protected:
             if (inches && GetDlgItem(open.back(), kInchesRadio)) {
                 ASSERT_TRUE(s.RealCheck(GetDlgItem(open.back(), kInchesRadio)));
             }
-            for (auto w = open.rbegin(); w != open.rend(); ++w) ASSERT_TRUE(wineui::PressDialogButton(*w, IDOK));
+            ASSERT_TRUE(wineui::PressDialogButton(open.back(), road.close));
+            for (auto w = open.rbegin() + 1; w != open.rend(); ++w) ASSERT_TRUE(wineui::PressDialogButton(*w, IDOK));
         }
     }
     // Opens the sheet with INPUT, goes the roads, presses OK: the output.
-    void Session(const std::vector<BYTE>& input, const std::vector<Road>& roads, bool inches,
-                 std::vector<BYTE>* output) {
+    void Session(const std::vector<BYTE>& input, bool every, bool inches, std::vector<BYTE>* output) {
         PreferencesSession s;
         ASSERT_TRUE(s.Open(kPrinterName, input));
-        GoRoads(s, roads, inches);
+        GoRoads(s, every, inches);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(s.Press(SheetButton::Ok));
         ASSERT_TRUE(s.WaitClosed());
@@ -137,11 +217,10 @@ protected:
     }
     // The roads accepted once from INPUT, then again, untouched, from that
     // output: the second output is the first, byte for byte. *LAST gets it.
-    void AcceptedTwice(const std::vector<BYTE>& input, const std::vector<Road>& roads, bool inches,
-                       std::vector<BYTE>* last) {
+    void AcceptedTwice(const std::vector<BYTE>& input, bool every, bool inches, std::vector<BYTE>* last) {
         std::vector<BYTE> first, again;
-        ASSERT_NO_FATAL_FAILURE(Session(input, roads, inches, &first));
-        ASSERT_NO_FATAL_FAILURE(Session(first, roads, false, &again));
+        ASSERT_NO_FATAL_FAILURE(Session(input, every, inches, &first));
+        ASSERT_NO_FATAL_FAILURE(Session(first, every, false, &again));
         EXPECT_EQ(again, first) << Differences(first, again);
         *last = again;
     }
@@ -155,6 +234,25 @@ protected:
     }
 };
 
+// Every button of the document sheet's pages in the page table is a road's
+// or an exception's, and none is both.
+TEST(ReopeningRoads, EveryButtonOfThePagesIsTakenOrExcepted) {
+    for (int i = 0; i < core::kModulePageTable.count; ++i) {
+        const core::PageDescriptor& page = core::kModulePageTable.items[i];
+        if (!(page.flags & core::kPageDocumentSheet)) continue;
+        for (int c = 0; c < page.controlCount; ++c) {
+            const core::ControlDescriptor& control = page.controls[c];
+            if (control.kind != core::kKindButton) continue;
+            int roads = 0, exceptions = 0;
+            for (const Road& road : kRoads) roads += road.page == page.pageId && road.clicks.front() == control.controlId;
+            for (const Exception& e : kExceptions) exceptions += e.id == control.controlId;
+            EXPECT_EQ(roads + exceptions, roads ? roads : 1)
+                << "page " << page.pageId << " button " << control.controlId << ": " << roads << " roads, "
+                << exceptions << " exceptions";
+        }
+    }
+}
+
 class OfficeReopening : public Reopening {
 protected:
     OfficeReopening() { machine_ = kOfficeSample; }
@@ -162,15 +260,15 @@ protected:
 
 TEST_F(OfficeReopening, EveryDialogClosedWithOkChangesNoByte) {
     std::vector<BYTE> last;
-    AcceptedTwice(Defaults(), kOfficeRoads, false, &last);
+    AcceptedTwice(Defaults(), false, false, &last);
 }
 
 // Millimetres, then inches chosen in the unit dialog: the inches are kept
 // in the output, and the dialogs in inches change no byte either.
 TEST_F(Reopening, EveryDialogClosedWithOkChangesNoByteInMillimetresAndInInches) {
     std::vector<BYTE> millimetres, inches;
-    ASSERT_NO_FATAL_FAILURE(AcceptedTwice(Defaults(), kFullerRoads, false, &millimetres));
-    ASSERT_NO_FATAL_FAILURE(AcceptedTwice(millimetres, kFullerRoads, true, &inches));
+    ASSERT_NO_FATAL_FAILURE(AcceptedTwice(Defaults(), true, false, &millimetres));
+    ASSERT_NO_FATAL_FAILURE(AcceptedTwice(millimetres, true, true, &inches));
     wineui::SettingPlace unit;
     ASSERT_TRUE(wineui::PlaceOf(kPrinterName, sid::rdmDspUnit, &unit));
     EXPECT_NE(wineui::ReadAt(inches, unit), wineui::ReadAt(millimetres, unit)) << "the unit stayed";
