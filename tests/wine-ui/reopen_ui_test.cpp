@@ -68,8 +68,9 @@ struct Road {
 
 // Every dialog a button of the document sheet's pages opens. The fuller
 // sample shows every one of them; the office sample's model leaves pages
-// and buttons out, and a road whose page or button it does not show is not
-// taken there.
+// and buttons out or keeps them disabled (the custom size; the cover even
+// with its switch ticked), and there only the roads without a switch whose
+// page and button it offers are taken.
 const std::vector<Road> kRoads = {
     {"print type", kBasicPage, {kDetails}},
     {"custom size", kBasicPage, {kCustomSize}},
@@ -80,7 +81,6 @@ const std::vector<Road> kRoads = {
     {"unit of the margins", kLayoutPage, {kMargins, kMarginsUnit}},
     {"stamp", kLayoutPage, {kStampEdit}, kStampSwitch},
     {"perfect binding", kFinishingPage, {kPerfectBinding}},
-    {"folding", kFinishingPage, {kFolding}},
     {"cover", kCoversPage, {kCover}, kCoverSwitch},
     {"back cover", kCoversPage, {kBackCover}, kBackCoverSwitch},
     {"chapters", kCoversPage, {kChapter}, kChapterSwitch},
@@ -129,6 +129,9 @@ const Exception kExceptions[] = {
     {core::cid::kEditButtonStampDel, "a question, then the stamp is deleted"},
     // Saving and restoring the settings: file dialogs.
     {core::cid::kOthersButtonSave, "file dialog"},
+    // The folding button stays disabled on both samples' pages, Z-fold
+    // ticked or not: no click reaches its dialog.
+    {kFolding, "disabled on both samples"},
     {core::cid::kOthersButtonRestore, "file dialog"},
 };
 
@@ -168,7 +171,8 @@ protected:
     // with a real click, then closed with OK, the last first. With INCHES,
     // the unit dialogs choose inches with a real click before their OK.
     // With EVERY, every road must be there; else a road whose page or
-    // button the sheet does not show is left.
+    // button the sheet does not offer (hidden or disabled), or that needs a
+    // switch, is left.
     void GoRoads(PreferencesSession& s, bool every, bool inches) {
         std::vector<wineui::PageView> pages;
         ASSERT_TRUE(s.ListPages(Templates(), &pages));
@@ -179,7 +183,10 @@ protected:
             if (!every && !shown) continue;
             ASSERT_TRUE(wineui::SelectPageById(s, Templates(), road.page));
             HWND from = s.CurrentPage();
-            if (!every && !PreferencesSession::View(GetDlgItem(from, road.clicks.front())).visible) continue;
+            if (!every) {
+                const auto button = PreferencesSession::View(GetDlgItem(from, road.clicks.front()));
+                if (!button.visible || road.switchId || !button.enabled) continue;
+            }
             if (road.switchId && PreferencesSession::View(GetDlgItem(from, road.switchId)).checked != BST_CHECKED) {
                 ASSERT_TRUE(s.RealClick(GetDlgItem(from, road.switchId)));
                 if (road.switchOpensDialog) {

@@ -343,7 +343,7 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 # is in that order); the times are wall seconds of a whole CI run on 8
 # cores, 5 for a test not listed.
 set(vdlx_wine_lane_costs
-  wine_ui_reopen_ui_test=330 wine_ui_quality_size_ui_test=248 wine_ui_screenshots=205 wine_ui_feature_dialogs_ui_test=131
+  wine_ui_reopen_ui_test=420 wine_ui_quality_size_ui_test=248 wine_ui_screenshots=205 wine_ui_feature_dialogs_ui_test=131
   wine_ui_printer_settings_ui_test=100 wine_ui_preferences_test=71 wine_ui_control_window_test=69
   wine_ui_number_ranges_ui_test=60 wine_ui_control_hints_ui_test=38 wine_ui_preset_list_test=30 wine_ui_conflict_sheet_test=29
   wine_ui_keyboard_values_ui_test=28 wine_ui_page_refresh_test=28 wine_ui_preview_ui_test=27
