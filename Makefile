@@ -31,7 +31,7 @@ SCREENSHOT_DIR ?= docs/screenshots
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-linux build-sanitize test-sanitize fuzz-seeds test-windows check-readme bench fuzz windows test-windows-load screenshots clean
+.PHONY: all deps deps-windows build demo test test-linux build-sanitize test-sanitize fuzz-seeds test-windows check-readme bench fuzz windows test-windows-load screenshots clean
 
 all: build
 
@@ -129,9 +129,16 @@ fuzz:
 	./fuzz/run.sh
 
 # The Windows build: cross-compiled with mingw-w64 (installed when missing).
-windows:
+# Configured only when the folder has no cache, as the Linux build: the
+# toolchain file is read by the first configure alone, and CMake warns of it
+# as unused when it is given again.
+deps-windows:
 	@./tools/install-deps.sh --windows
+
+$(WIN_BUILD)/CMakeCache.txt: | deps-windows
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The pictures are taken in a fresh prefix on a display of their own, which
