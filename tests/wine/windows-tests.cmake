@@ -237,10 +237,11 @@ endforeach()
 
 # The pictures of docs/screenshots: a picture of every page of the sample
 # printer's printing preferences, written by this program into the folder
-# that VDLX_SCREENSHOT_DIR names. The Windows tests take them again on every
-# run (this test, on the display and prefix the run already has), so the
-# pictures a change is committed with show what that change does; make
-# screenshots takes them alone.
+# that VDLX_SCREENSHOT_DIR names. make screenshots takes them into
+# docs/screenshots; the Windows tests take them too (this test, on the
+# display and prefix the run already has), into the build's screenshots/,
+# so that a run never changes the checkout and every picture is seen to be
+# taken.
 add_executable(wine_ui_screenshots ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/screenshots.cpp)
 target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness common gtest_main)
 target_link_options(wine_ui_screenshots PRIVATE -static)
@@ -248,7 +249,7 @@ set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR "${
 add_dependencies(wine_ui_screenshots Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
 set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
-  ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_SOURCE_DIR}/docs/screenshots)
+  ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots)
 
 # The device sheet's tests, and those of the feature modules' dialogs, mark the
 # printer's preset list refreshed with the core.
