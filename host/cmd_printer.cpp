@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/context/library_procs.h"
+#include "common/context/locks.h"
 #include "common/context/little_endian.h"
 #include "common/context/paths.h"
 #include "common/model/compile_state.h"
@@ -26,7 +27,10 @@
 #include "host/text.h"
 #include "platform/machine.h"
 #include "platform/win32.h"
+#include "common/context/environment.h"
 #include "ui64/features/print_type_module.h"
+#include "ui64/install/batch_install.h"
+#include "ui64/install/printer_initialisation.h"
 
 namespace fs = std::filesystem;
 
@@ -304,16 +308,96 @@ std::u16string FileNamePart(const WCHAR* path) {
     return slash == std::u16string::npos ? p : p.substr(slash + 1);
 }
 
-// The printers of the driver whose driver carries a model description other
-// than modelName (the driver has one data file, shared by all its printers),
-// and that model's file name.
-std::vector<std::string> PrintersOfAnotherModel(const std::u16string& driver, const std::u16string& modelName,
-                                                std::string* theirModel) {
-    std::vector<std::string> names;
+// Sends a printer event to the driver's user-interface module, as the
+// spooler does. "" when the driver answered TRUE; else why not, with
+// *ANSWERED set when the driver answered FALSE.
+std::string SendPrinterEvent(const std::string& printer, INT event, bool* answered) {
+    *answered = false;
+    HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
+    if (!module) return "cannot load Ostrel.dll from the printer-driver directory (install a printer first)";
+    using EventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
+    auto proc = core::LibraryProc<EventProc>(module, "DrvPrinterEvent");
+    if (!proc) {
+        FreeLibrary(module);
+        return "Ostrel.dll has no DrvPrinterEvent";
+    }
+    std::u16string name = Wide(printer);
+    SetLastError(0);
+    const BOOL ok = proc(name.data(), event, 0, 0);
+    const DWORD error = GetLastError();
+    FreeLibrary(module);
+    *answered = true;
+    return ok ? std::string() : "the driver answered FALSE (error " + std::to_string(error) + ")";
+}
+
+// What the command line asks of the add, read and checked before the
+// machine is touched.
+struct AddRequest {
+    std::string name;                      // the printer's
+    std::string model, modelName;          // --model FILE and its file name
+    std::string modelText;                 // the model description's text
+    std::string driver;                    // --driver NAME or the default
+    std::string packageFolder;             // --package DIR, or "" without one
+    // The package's files, (source file, name in the driver's folder).
+    std::vector<std::pair<std::string, std::string>> package;
+};
+
+// The printer and driver names, the model description (whose every
+// statement must compile: it is shared by every printer of the driver) and
+// the package of the command line; "" when sound, else the one-line error
+// (*wrongWords set for a usage fault).
+std::string ReadAddArguments(const host::Args& args, const std::vector<std::string>& pos, AddRequest* req,
+                             bool* wrongWords) {
+    *wrongWords = true;
+    if (pos.size() < 2) return "printer add: missing printer name (see 'vdlx printer --help')";
+    if (pos.size() > 2) return "printer add: unexpected argument '" + pos[2] + "'";
+    req->model = args.Option("--model");
+    if (req->model.empty()) return "printer add: --model FILE is required";
+    *wrongWords = false;
+    req->driver = args.Has("--driver") ? args.Option("--driver") : kDefaultDriver;
+    if (req->driver.empty()) return "printer add: --driver needs a name";
+    std::error_code ec;
+    if (!fs::exists(req->model, ec)) return "printer add: model description '" + ShownPath(req->model) + "' not found";
+    req->name = pos[1];
+    if (std::string why = PrinterNameProblem(req->name); !why.empty()) return why;
+    req->modelName = fs::path(req->model).filename().string();
+    if (std::string why = ModelNameProblem(req->modelName); !why.empty()) return why;
+    if (std::string why = host::ModelInstallProblem(req->model, &req->modelText); !why.empty())
+        return "printer add: the model description '" + ShownPath(req->model) + "' cannot be used: " + why;
+    if (!ValidUtf8(req->driver)) return "the driver name '" + Shown(req->driver) + "' is not valid UTF-8";
+    if (!args.Has("--package")) return std::string();
+    req->packageFolder = args.Option("--package");
+    if (std::string why = PackageProblem(req->packageFolder, &req->package); !why.empty()) return why;
+    if (Wide(req->driver).size() > kPackageDriverNameMax)
+        return "printer add: the driver name '" + Shown(req->driver) + "' is longer than " +
+               std::to_string(kPackageDriverNameMax) + " characters, the most a driver with a package has";
+    return std::string();
+}
+
+// The folder part of a Windows path, without its last separator.
+std::u16string FolderPart(const std::u16string& path) {
+    const size_t slash = path.find_last_of(u"\\/");
+    return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
+}
+
+// The driver of that name as the spooler has it for its printers: the
+// folder of its driver file and its dependent files (whole paths); the
+// printers whose driver carries a model description other than the one
+// named, with that model's file name.
+struct InstalledDriver {
+    bool found = false;
+    std::u16string folder;
+    std::vector<std::u16string> dependents;
+    std::vector<std::string> otherModelPrinters;
+    std::string theirModel;
+};
+
+InstalledDriver FindInstalledDriver(const std::u16string& driver, const std::u16string& modelName) {
+    InstalledDriver found;
     DWORD need = 0, count = 0;
     EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &need, &count);
     std::vector<BYTE> buf(need ? need : 1);
-    if (!need || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), need, &need, &count)) return names;
+    if (!need || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), need, &need, &count)) return found;
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
     for (DWORD i = 0; i < count; ++i) {
         if (!info[i].pDriverName || lstrcmpiW(info[i].pDriverName, driver.c_str()) != 0) continue;
@@ -321,124 +405,162 @@ std::vector<std::string> PrintersOfAnotherModel(const std::u16string& driver, co
         if (!p.h) continue;
         auto b = Fetch([&](LPBYTE out, DWORD n, LPDWORD size) { return GetPrinterDriverW(p.h, nullptr, 3, out, n, size); });
         if (b.empty()) continue;
-        const std::u16string model = FileNamePart(reinterpret_cast<const DRIVER_INFO_3W*>(b.data())->pDataFile);
+        const auto* d3 = reinterpret_cast<const DRIVER_INFO_3W*>(b.data());
+        if (!found.found && d3->pDriverPath) {
+            found.found = true;
+            found.folder = FolderPart(d3->pDriverPath);
+            for (const WCHAR* f = d3->pDependentFiles; f && *f; f += std::u16string_view(f).size() + 1)
+                found.dependents.emplace_back(f);
+        }
+        const std::u16string model = FileNamePart(d3->pDataFile);
         if (model.empty() || lstrcmpiW(model.c_str(), modelName.c_str()) == 0) continue;
-        *theirModel = Narrow(model);
-        names.push_back(Narrow(info[i].pPrinterName));
+        found.theirModel = Narrow(model);
+        found.otherModelPrinters.push_back(Narrow(info[i].pPrinterName));
     }
-    return names;
+    return found;
 }
 
-int Add(const host::Args& args, const std::vector<std::string>& pos) {
-    if (pos.size() < 2) return host::UsageFault("printer add: missing printer name (see 'vdlx printer --help')");
-    if (pos.size() > 2) return host::UsageFault("printer add: unexpected argument '" + pos[2] + "'");
-    std::string model = args.Option("--model");
-    if (model.empty()) return host::UsageFault("printer add: --model FILE is required");
-    std::string driver = args.Has("--driver") ? args.Option("--driver") : kDefaultDriver;
-    if (driver.empty()) return host::Fail("printer add: --driver needs a name");
-    std::error_code ec;
-    if (!fs::exists(model, ec)) return host::Fail("printer add: model description '" + ShownPath(model) + "' not found");
-    const std::string& name = pos[1];
-    if (std::string why = PrinterNameProblem(name); !why.empty()) return host::Fail(why);
-    std::string modelName = fs::path(model).filename().string();
-    if (std::string why = ModelNameProblem(modelName); !why.empty()) return host::Fail(why);
-    // The driver's model is shared by every printer of the driver: a file no
-    // statement of which compiles would break them all, so it is refused
-    // before anything of the driver is replaced.
-    std::string modelText;
-    if (std::string why = host::ModelInstallProblem(model, &modelText); !why.empty())
-        return host::Fail("printer add: the model description '" + ShownPath(model) + "' cannot be used: " + why);
-    if (!ValidUtf8(driver)) return host::Fail("the driver name '" + Shown(driver) + "' is not valid UTF-8");
-    std::vector<std::pair<std::string, std::string>> package;
-    if (args.Has("--package")) {
-        const std::string folder = args.Option("--package");
-        if (std::string why = PackageProblem(folder, &package); !why.empty()) return host::Fail(why);
-        if (Wide(driver).size() > kPackageDriverNameMax)
-            return host::Fail("printer add: the driver name '" + Shown(driver) + "' is longer than " +
-                              std::to_string(kPackageDriverNameMax) + " characters, the most a driver with a package has");
-    }
-    if (!host::UseMachine(args)) return 1;
-    std::u16string wname = Wide(name);
-    {
-        Printer existing(wname);
-        if (existing.h) return host::Fail("printer '" + Shown(name) + "' already exists");
-    }
-    // One driver name has one model description for all its printers: a
-    // printer of another model under it would silently turn them into that
-    // model, so it is refused before any file is replaced.
-    {
-        std::string theirModel;
-        const std::vector<std::string> others = PrintersOfAnotherModel(Wide(driver), Wide(modelName), &theirModel);
-        if (!others.empty()) {
-            std::string listed;
-            for (size_t i = 0; i < others.size() && i < 3; ++i) listed += std::string(i ? ", '" : "'") + Shown(others[i]) + "'";
-            if (others.size() > 3) listed += " and " + std::to_string(others.size() - 3) + " more";
-            return host::Fail("printer add: driver \"" + Shown(driver) + "\" carries model " + Shown(theirModel) +
-                              " for printer" + (others.size() > 1 ? "s " : " ") + listed + "; adding " + Shown(modelName) +
-                              " under it would change " + (others.size() > 1 ? "them" : "it") +
-                              ": give this printer a driver of its own with --driver NAME");
-        }
-    }
+// One driver name has one model description for all its printers: a
+// printer of another model under it would silently turn them into that
+// model, so it is refused before any file is replaced. "" or the error.
+std::string OtherModelProblem(const AddRequest& req, const InstalledDriver& installed) {
+    const std::vector<std::string>& others = installed.otherModelPrinters;
+    if (others.empty()) return std::string();
+    std::string listed;
+    for (size_t i = 0; i < others.size() && i < 3; ++i) listed += std::string(i ? ", '" : "'") + Shown(others[i]) + "'";
+    if (others.size() > 3) listed += " and " + std::to_string(others.size() - 3) + " more";
+    return "printer add: driver \"" + Shown(req.driver) + "\" carries model " + Shown(installed.theirModel) +
+           " for printer" + (others.size() > 1 ? "s " : " ") + listed + "; adding " + Shown(req.modelName) +
+           " under it would change " + (others.size() > 1 ? "them" : "it") +
+           ": give this printer a driver of its own with --driver NAME";
+}
 
-    // The model description and the modules go into the driver directory,
-    // each written beside its old copy and renamed over it: a driver reading
-    // the old file meanwhile never sees it cut short, and an interrupted add
-    // leaves the files of other printers whole.
-    //
-    // A driver with a package has its files in a folder of its own there, as
-    // the driver store keeps each driver package apart: the driver reads its
-    // driver ini (Drovet.ini) and the settings files that names from the
-    // folder of its driver file, so what its printers hold comes from its own
-    // package, never from the package of a driver installed before it. The
-    // modules go into the driver directory itself too, where programs load
-    // them by name.
-    std::u16string driverDir = kDriverDir;
-    if (!package.empty()) driverDir += u"\\" + DriverFolderName(Wide(driver));
-    for (const std::u16string& folder : {std::u16string(kDriverDir), driverDir}) {
-        std::string dir = HostPathOf(folder);
-        if (dir.empty()) return host::Fail("cannot find the driver directory of the machine");
+// A file's bytes, or nothing with *ok false.
+std::string FileBytes(const std::string& path, bool* ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    *ok = in.good() || in.eof();
+    return bytes.str();
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    bool okA = false, okB = false;
+    const std::string x = FileBytes(a, &okA), y = FileBytes(b, &okB);
+    return okA && okB && x == y;
+}
+
+// What the add puts where: the driver's folder, the files the add installs
+// itself (the model description, the modules, the resource libraries) and
+// the package's, each (source file, name); the dependent files the driver
+// keeps from its installation; the files of its former package that the new
+// one changes or no longer holds.
+struct DriverFiles {
+    std::u16string folder;
+    std::vector<std::pair<std::string, std::string>> own, package;
+    std::vector<std::string> modules;
+    std::vector<std::u16string> kept;
+    std::vector<std::string> changed, dropped;
+};
+
+// Plans the files of the add; "" or the one-line error, before anything is
+// replaced. A driver installed already keeps its folder and its package
+// when the add brings none; a package that comes replaces the driver's
+// former one whole (its files not in the new package go). A package file
+// named like a file the add installs itself is left out when it holds the
+// same bytes and refused when it holds others: it would replace what was
+// checked.
+std::string PlanDriverFiles(const AddRequest& req, const InstalledDriver& installed, DriverFiles* files) {
+    const std::u16string ownFolder = std::u16string(kDriverDir) + u"\\" + DriverFolderName(Wide(req.driver));
+    if (!req.package.empty()) files->folder = ownFolder;
+    else if (installed.found && !installed.folder.empty()) files->folder = installed.folder;
+    else files->folder = kDriverDir;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    files->own.emplace_back(req.model, req.modelName);
+    for (const char* m : kModules) {
+        const fs::path from = self / m;
+        if (!fs::is_regular_file(from, ec)) continue;
+        files->own.emplace_back(from.string(), m);
+        files->modules.push_back(m);
+    }
+    for (const auto& library : ResourceLibrariesToInstall(req.model, req.modelText, self)) files->own.push_back(library);
+    auto ownFile = [&](const std::string& name) -> const std::pair<std::string, std::string>* {
+        for (const auto& f : files->own)
+            if (lstrcmpiW(Wide(f.second).c_str(), Wide(name).c_str()) == 0) return &f;
+        return nullptr;
+    };
+    for (const auto& [from, name] : req.package) {
+        const auto* own = ownFile(name);
+        if (!own) {
+            files->package.emplace_back(from, name);
+            continue;
+        }
+        if (SameBytes(from, own->first)) continue;
+        const bool isModel = own->first == req.model;
+        return "printer add: driver package '" + ShownPath(req.packageFolder) + "' holds " + Shown(name) +
+               ", other than the " + (isModel ? "model description --model names" : "file of that name the add installs") +
+               "; it would replace it: nothing was installed";
+    }
+    const std::string vimbar = kModules[2];
+    for (const std::u16string& dependent : installed.dependents) {
+        const std::string name = Narrow(FileNamePart(dependent.c_str()));
+        if (lstrcmpiW(Wide(name).c_str(), Wide(vimbar).c_str()) == 0) continue;
+        if (req.package.empty()) {
+            if (lstrcmpiW(FolderPart(dependent).c_str(), files->folder.c_str()) == 0) files->kept.push_back(dependent);
+            continue;
+        }
+        if (lstrcmpiW(FolderPart(dependent).c_str(), files->folder.c_str()) != 0) continue;
+        const auto coming = std::find_if(files->package.begin(), files->package.end(), [&](const auto& f) {
+            return lstrcmpiW(Wide(f.second).c_str(), Wide(name).c_str()) == 0;
+        });
+        if (coming == files->package.end()) files->dropped.push_back(name);
+        else if (!SameBytes(coming->first, HostPathOf(dependent))) files->changed.push_back(name);
+    }
+    return std::string();
+}
+
+// Copies the planned files into the driver's folder (the modules into the
+// driver directory itself too, where programs load them by name) and takes
+// away the former package's files the new one does not hold. Each file is
+// written beside its old copy and renamed over it: a driver reading the old
+// file meanwhile never sees it cut short. "" or the one-line error.
+std::string InstallDriverFiles(const DriverFiles& files) {
+    std::error_code ec;
+    for (const std::u16string& folder : {std::u16string(kDriverDir), files.folder}) {
+        const std::string dir = HostPathOf(folder);
+        if (dir.empty()) return "cannot find the driver directory of the machine";
         fs::create_directories(dir, ec);
     }
-    auto installInto = [&](const std::u16string& folder, const std::string& from, const std::string& fileName) {
-        std::u16string target = folder + u"\\" + Wide(fileName);
-        DWORD err = VxInstallHostFile(from.c_str(), target.c_str());
-        if (err) host::Fail("cannot copy '" + ShownPath(from) + "' into the driver directory (error " + std::to_string(err) + ")");
-        return err == ERROR_SUCCESS;
+    auto installInto = [&](const std::u16string& folder, const std::string& from, const std::string& name) {
+        const DWORD err = VxInstallHostFile(from.c_str(), (folder + u"\\" + Wide(name)).c_str());
+        return err ? "cannot copy '" + ShownPath(from) + "' into the driver directory (error " + std::to_string(err) + ")"
+                   : std::string();
     };
-    auto install = [&](const std::string& from, const std::string& fileName) { return installInto(driverDir, from, fileName); };
-    if (!install(model, modelName)) return 1;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    std::vector<std::string> copied;
-    for (const char* m : kModules) {
-        fs::path from = self / m;
-        if (!fs::is_regular_file(from, ec)) continue;
-        if (!install(from.string(), m)) return 1;
-        if (driverDir != kDriverDir && !installInto(kDriverDir, from.string(), m)) return 1;
-        copied.push_back(m);
+    for (const auto& [from, name] : files.own) {
+        if (std::string err = installInto(files.folder, from, name); !err.empty()) return err;
+        const bool module = std::find(files.modules.begin(), files.modules.end(), name) != files.modules.end();
+        if (module && files.folder != kDriverDir)
+            if (std::string err = installInto(kDriverDir, from, name); !err.empty()) return err;
     }
-    for (const auto& [from, file] : ResourceLibrariesToInstall(model, modelText, self)) {
-        if (!install(from, file)) return 1;
-        copied.push_back(file);
-    }
-    // The driver package's own files (the driver ini and the files it names,
-    // settings files, pictures): every file of the folder, as the driver's
-    // dependent files.
-    std::vector<std::string> packageFiles;
-    for (const auto& [from, file] : package) {
-        if (!install(from, file)) return 1;
-        copied.push_back(file);
-        packageFiles.push_back(file);
-    }
+    for (const auto& [from, name] : files.package)
+        if (std::string err = installInto(files.folder, from, name); !err.empty()) return err;
+    for (const std::string& name : files.dropped) fs::remove(HostPathOf(files.folder + u"\\" + Wide(name)), ec);
+    return std::string();
+}
 
-    // The driver's files by their names in the driver directory, or by their
-    // whole paths in the folder of a driver with a package.
+// The driver registered with the spooler: its files by their names in the
+// driver directory, or by their whole paths in a folder of its own. "" or the
+// one-line error.
+std::string RegisterDriver(const AddRequest& req, const DriverFiles& files) {
     auto driverFile = [&](const std::string& file) {
-        return driverDir == kDriverDir ? Wide(file) : driverDir + u"\\" + Wide(file);
+        return files.folder == kDriverDir ? Wide(file) : files.folder + u"\\" + Wide(file);
     };
-    std::u16string wdriver = Wide(driver), wmodel = driverFile(modelName);
-    std::u16string driverPath = driverFile("Corvel.dll"), configFile = driverFile("Ostrel.dll");
+    const std::u16string wdriver = Wide(req.driver), wmodel = driverFile(req.modelName);
+    const std::u16string driverPath = driverFile("Corvel.dll"), configFile = driverFile("Ostrel.dll");
     std::u16string deps = driverFile("Vimbar.dll") + u'\0';
-    for (const std::string& file : packageFiles) deps += driverFile(file) + u'\0';
+    for (const std::u16string& file : files.kept) deps += file + u'\0';
+    for (const auto& file : files.package) deps += driverFile(file.second) + u'\0';
     deps += u'\0';
     VX_DRIVER_SETUP d{};
     d.name = wdriver.c_str();
@@ -447,34 +569,126 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     d.dataFile = wmodel.c_str();
     d.dependentFiles = deps.c_str();
     if (DWORD err = VxSpoolerInstallDriver(&d))
-        return host::Fail("cannot install driver '" + Shown(driver) + "' (error " + std::to_string(err) + ")");
-    // The printer is added through the spooler, which sends the driver's
-    // user-interface module the initialise event, as Windows does.
+        return "cannot install driver '" + Shown(req.driver) + "' (error " + std::to_string(err) + ")";
+    return std::string();
+}
+
+// The driver's initialisation of the printer is over: its done mark is in
+// the printer's data, or the printer waits for the batch installation its
+// first default device mode runs.
+bool InitialisationFinished(HANDLE printer) {
+    return ui::IsBatchInstallDoneInPrinterData(printer) || ui::HasBatchSettingsForPrinterHandle(printer);
+}
+
+// The command that completes a printer's initialisation.
+std::string CompletingCommand(const std::string& name) {
+    return "'vdlx printer event \"" + Shown(name) + "\" initialize'";
+}
+
+// The printer added through the spooler, which sends the driver's
+// user-interface module the initialise event, as Windows does; the number
+// of printer data values the initialisation left in *VALUES. "" when the
+// driver finished initialising it, else the one-line error.
+std::string AddAndInitialise(const AddRequest& req, DWORD* values) {
+    std::u16string wname = Wide(req.name), wdriver = Wide(req.driver), port = u"LPT1:";
     PRINTER_INFO_2W info{};
     info.pPrinterName = wname.data();
     info.pDriverName = wdriver.data();
-    std::u16string port = u"LPT1:";
     info.pPortName = port.data();
     info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
     HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
     if (!added) {
         const DWORD err = GetLastError();
-        if (err == ERROR_PRINTER_ALREADY_EXISTS) return host::Fail("printer '" + Shown(name) + "' already exists");
-        if (err == ERROR_INVALID_PRINTER_NAME) return host::Fail("'" + Shown(name) + "' is not a valid printer name");
-        return host::Fail("cannot add printer '" + Shown(name) + "' (error " + std::to_string(err) + ")");
+        if (err == ERROR_PRINTER_ALREADY_EXISTS) return "printer '" + Shown(req.name) + "' already exists";
+        if (err == ERROR_INVALID_PRINTER_NAME) return "'" + Shown(req.name) + "' is not a valid printer name";
+        return "cannot add printer '" + Shown(req.name) + "' (error " + std::to_string(err) + ")";
     }
-    // What the driver's initialisation left: the printer's data values.
-    DWORD values = 0;
     for (DWORD cbName = 0, cbData = 0;
-         EnumPrinterDataW(added, values, nullptr, 2, &cbName, nullptr, nullptr, 0, &cbData) == ERROR_MORE_DATA;)
-        ++values;
+         EnumPrinterDataW(added, *values, nullptr, 2, &cbName, nullptr, nullptr, 0, &cbData) == ERROR_MORE_DATA;)
+        ++*values;
+    const bool finished = InitialisationFinished(added);
     ClosePrinter(added);
-    std::printf("installed driver \"%s\" with model description %s", driver.c_str(), modelName.c_str());
-    for (const auto& m : copied) std::printf(", %s", m.c_str());
-    if (driverDir != kDriverDir) std::printf("\n  in the driver's folder %s", Narrow(driverDir).c_str());
-    std::printf("\nadded printer \"%s\"", name.c_str());
+    if (!finished)
+        return "printer add: printer '" + Shown(req.name) + "' was added, but the driver did not finish initialising it; " +
+               CompletingCommand(req.name) + " completes it";
+    return std::string();
+}
+
+// A printer of that name exists already: one of the same driver whose
+// initialisation never finished (an add stopped half-way) is initialised
+// now; any other is refused. The exit status.
+int MeetExistingPrinter(const AddRequest& req, HANDLE printer) {
+    const bool local = !core::IsPrinterConnection(printer);
+    if (!local || InitialisationFinished(printer))
+        return host::Fail("printer '" + Shown(req.name) + "' already exists");
+    auto b = Fetch([&](LPBYTE out, DWORD n, LPDWORD size) { return GetPrinterW(printer, 2, out, n, size); });
+    const auto* i2 = b.empty() ? nullptr : reinterpret_cast<const PRINTER_INFO_2W*>(b.data());
+    if (!i2 || !i2->pDriverName || lstrcmpiW(i2->pDriverName, Wide(req.driver).c_str()) != 0)
+        return host::Fail("printer '" + Shown(req.name) + "' already exists, and the driver did not finish initialising it; " +
+                          CompletingCommand(req.name) + " completes it");
+    bool answered = false;
+    const std::string why = SendPrinterEvent(req.name, PRINTER_EVENT_INITIALIZE, &answered);
+    if (!why.empty() || !InitialisationFinished(printer))
+        return host::Fail("printer add: printer '" + Shown(req.name) + "' exists; its initialisation by the driver " +
+                          "had not finished and did not finish now either" + (why.empty() ? "" : " (" + why + ")"));
+    std::printf("printer \"%s\" exists; its initialisation by the driver had not finished and is complete now\n",
+                req.name.c_str());
+    return 0;
+}
+
+// What was installed and added.
+void PrintAddSummary(const AddRequest& req, const DriverFiles& files, DWORD values) {
+    std::printf("installed driver \"%s\" with model description %s", req.driver.c_str(), req.modelName.c_str());
+    for (size_t i = 1; i < files.own.size(); ++i) std::printf(", %s", files.own[i].second.c_str());
+    for (const auto& f : files.package) std::printf(", %s", f.second.c_str());
+    if (files.folder != kDriverDir) std::printf("\n  in the driver's folder %s", Narrow(files.folder).c_str());
+    if (!files.kept.empty()) std::printf("\n  keeping the package it was installed with (%zu files)", files.kept.size());
+    auto listed = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+        return out;
+    };
+    if (!files.changed.empty())
+        std::printf("\n  replaced in the driver's former package: %s", listed(files.changed).c_str());
+    if (!files.dropped.empty())
+        std::printf("\n  removed from the driver's former package: %s", listed(files.dropped).c_str());
+    std::printf("\nadded printer \"%s\"", req.name.c_str());
     if (values) std::printf(" (initialised by the driver: %u printer data values)", values);
     std::printf("\n");
+}
+
+// Installs the driver's files and the driver and adds the printer, all under
+// the printer-initialisation lock (the files under the settings-file mutex
+// too): two adds of one driver at once follow
+// each other, so the driver's folder holds one whole package, and no
+// initialisation reads the driver's files half replaced.
+int Add(const host::Args& args, const std::vector<std::string>& pos) {
+    AddRequest req;
+    bool wrongWords = false;
+    std::string err = ReadAddArguments(args, pos, &req, &wrongWords);
+    if (wrongWords) return host::UsageFault(err);
+    if (!err.empty()) return host::Fail(err);
+    if (!host::UseMachine(args)) return 1;
+    ui::PrinterInitialisationLock lock;
+    {
+        Printer existing(Wide(req.name));
+        if (existing.h) return MeetExistingPrinter(req, existing.h);
+    }
+    const InstalledDriver installed = FindInstalledDriver(Wide(req.driver), Wide(req.modelName));
+    DriverFiles files;
+    err = OtherModelProblem(req, installed);
+    if (err.empty()) err = PlanDriverFiles(req, installed, &files);
+    if (err.empty()) {
+        // The driver ini is a settings file the driver changes under the
+        // settings-file mutex: it is replaced under that mutex too.
+        core::SettingsFilesLockScope settingsFiles(nullptr);
+        err = InstallDriverFiles(files);
+        if (err.empty()) err = RegisterDriver(req, files);
+    }
+    DWORD values = 0;
+    if (err.empty()) err = AddAndInitialise(req, &values);
+    if (!err.empty()) return host::Fail(err);
+    PrintAddSummary(req, files, values);
     return 0;
 }
 
@@ -676,20 +890,9 @@ int Event(const host::Args& args, const std::vector<std::string>& pos) {
         Printer p(Wide(pos[1]));
         if (!p.h) return host::Fail(host::PrinterNotFound(pos[1]));
     }
-    HMODULE module = LoadLibraryW(TEXT("Ostrel.dll"));
-    if (!module) return host::Fail("cannot load Ostrel.dll from the printer-driver directory (install a printer first)");
-    using EventProc = BOOL(WINAPI*)(LPWSTR, INT, DWORD, LPARAM);
-    auto proc = core::LibraryProc<EventProc>(module, "DrvPrinterEvent");
-    if (!proc) {
-        FreeLibrary(module);
-        return host::Fail("Ostrel.dll has no DrvPrinterEvent");
-    }
-    std::u16string name = Wide(pos[1]);
-    SetLastError(0);
-    const BOOL ok = proc(name.data(), event, 0, 0);
-    const DWORD error = GetLastError();
-    FreeLibrary(module);
-    if (!ok) return host::Fail("printer event " + pos[2] + ": the driver answered FALSE (error " + std::to_string(error) + ")");
+    bool answered = false;
+    if (std::string why = SendPrinterEvent(pos[1], event, &answered); !why.empty())
+        return host::Fail(answered ? "printer event " + pos[2] + ": " + why : why);
     std::printf("printer event %s on %s: TRUE\n", pos[2].c_str(), pos[1].c_str());
     return 0;
 }
@@ -895,7 +1098,13 @@ VDLX_COMMAND("printer", "install printers with the VDLX driver and show what the
              "           copies every file of the driver package DIR too (its driver ini\n"
              "           Drovet.ini and the files that names), as dependent files of the driver;\n"
              "           a driver has one model for all its printers: a model other than the one\n"
-             "           it has for its printers is refused (give it its own --driver NAME)\n"
+             "           it has for its printers is refused (give it its own --driver NAME);\n"
+             "           without --package a driver installed already keeps its folder and package,\n"
+             "           a package given replaces its former one whole (the add names the files it\n"
+             "           changed or removed); a package file named like the model, a module or a\n"
+             "           resource library the add installs, with other bytes, is refused; a printer\n"
+             "           the driver did not finish initialising is no success, and an add of it\n"
+             "           again completes it\n"
              "       vdlx printer delete NAME  remove the printer (the driver is told first)\n"
              "       vdlx printer rename OLD NEW  give the printer a new name; the driver\n"
              "           repairs its data for the new name when its properties open next\n"

@@ -71,6 +71,21 @@ bool HasAnyExtension(const WCHAR* path) {
     return at && at != FileNamePart(path);
 }
 
+// The preset list of the printer holds an entry whose file is COMPANION.
+bool IsCompanionListed(const WCHAR* companion, PrinterContext* ctx) {
+    const WCHAR* ini = GetDataIniPath(ctx);
+    const int count = GetPresetCount(ctx);
+    if (!ini || count <= 0 || count > kPresetTableLimit) return false;
+    WCHAR stored[kPresetPathChars] = {};
+    for (int i = 0; i < count; ++i) {
+        WCHAR key[32];
+        FormatPresetKey(key, i, 0);
+        IniReadString(GetPrinterSection(ctx), key, TEXT(""), stored, kPresetPathChars - 1, ini);
+        if (lstrcmpiW(stored, companion) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void FormatListedFileKey(WCHAR* out, const WCHAR* base, unsigned n) {
@@ -212,7 +227,10 @@ int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flag
         for (int i = 1; i <= n && i <= kLastDefaultFile; ++i) {
             if (!ReadDefaultFile(file, section, unsigned(i), path, ctx)) continue;
             if (!BuildRsrPath(companion, path, kPresetPathChars, ctx) || !CheckPathAccess(companion, ctx)) continue;
-            if (flags & kInstallAddToList) {
+            // A preset listed already (an installation given again) is
+            // left as it is: neither added a second time nor rewritten.
+            const bool listedAlready = firstUse && (flags & kInstallAddToList) && IsCompanionListed(companion, ctx);
+            if ((flags & kInstallAddToList) && !listedAlready) {
                 ReadPresetNames(path, section, name, comment);
                 bool full = false;
                 if (test) {

@@ -158,9 +158,10 @@ TEST_F(UserListsAtOnceCli, PresetsSavedAtOnceEachKeepAFileOfTheirOwnAndTheLimitH
     EXPECT_EQ(presets[0].name, "first");
 }
 
-TEST_F(UserListsAtOnceCli, InstallsAtOnceStopAtTheLimit) {
+TEST_F(UserListsAtOnceCli, InstallsAtOnceListEachPresetOnce) {
     // Three presets delivered into the driver directory: eight installs at
-    // once offer 24 entries.
+    // once follow each other under the list's lock, and each finds the
+    // presets listed by the one before: every preset is listed once.
     const std::u16string folder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
     const std::u16string defaults = folder + u"Default.rst";
     const char16_t* names[] = {u"Photo", u"Text", u"Mono"};
@@ -173,10 +174,9 @@ TEST_F(UserListsAtOnceCli, InstallsAtOnceStopAtTheLimit) {
     }
     Put(u"C:\\_vdlx\\Marlit.ini", u"Office", u"DefaultRst", defaults);
     AllAtOnce(std::vector<std::string>(kAtOnce, "Office"), "preset install ", "");
-    const std::vector<Preset> presets = Presets();
-    EXPECT_EQ(presets.size(), 16u);
-    for (const Preset& p : presets)
-        EXPECT_TRUE(p.name == "Photo" || p.name == "Text" || p.name == "Mono") << p.name << " " << p.path;
+    std::multiset<std::string> listed;
+    for (const Preset& p : Presets()) listed.insert(p.name);
+    EXPECT_EQ(listed, (std::multiset<std::string>{"Photo", "Text", "Mono"}));
 }
 
 TEST_F(UserListsAtOnceCli, CustomSizesAddedAtOnceAreAllKeptUpToTheTenEntries) {

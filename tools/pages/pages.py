@@ -340,9 +340,9 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
     ], [
         ('row', 'Name:', C(2365, F + 'EDIT_NAME', EDIT)),
         ('row', 'Length:', C(2220, F + 'EDIT_LENGTH_MM', NUMBER, flags=LENGTH),
-         C(2221, F + 'SPIN_LENGTH_MM', SPIN, w=10, flags=LENGTH)),
+         C(2221, F + 'SPIN_LENGTH_MM', SPIN, w=10)),
         ('row', 'Width:', C(2224, F + 'EDIT_WIDTH_MM', NUMBER, flags=LENGTH),
-         C(2225, F + 'SPIN_WIDTH_MM', SPIN, w=10, flags=LENGTH)),
+         C(2225, F + 'SPIN_WIDTH_MM', SPIN, w=10)),
         ('row', 'Tray:', C(2217, F + 'CHOICE_SOURCETRAY', COMBO)),
         ('group', 'Orientation', [
             ('radios', C(2679, 'ZKT_RADIOLIST_18', RADIO, 'Portrait'), C(2680, 'ZKT_RADIOLIST_18', RADIO, 'Landscape')),
@@ -352,8 +352,8 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
 ], width=300)
 FI = I + 'FREE_'
 dialog(1041, 'ZKT_IDD_DIALOG_FREESIZE_INPUT', 'Custom size', [
-    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, w=10, flags=LENGTH)),
-    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, w=10, flags=LENGTH)),
+    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, w=10)),
+    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, w=10)),
     ('row', 'Tray:', C(2697, FI + 'CHOICE_SOURCETRAY', COMBO)),
     ('group', 'Orientation', [
         ('radios', C(2701, 'ZKT_RADIOLIST_19', RADIO, 'Portrait'), C(2702, 'ZKT_RADIOLIST_19', RADIO, 'Landscape')),
@@ -562,13 +562,13 @@ PAGES.append(Page(1024, 'ZKT_IDD_DIALOG_MARGIN', 'Margins', 0, [
     ]),
     ('group', 'Binding margin', [
         ('row', 'Edge:', C(None, MG + 'CHOICE_POSITION', COMBO)),
-        ('row', 'Width:', C(2352, MG + 'EDIT_MARGIN', NUMBER, flags=LENGTH), C(None, MG + 'SPIN_MARGIN', SPIN, w=10, flags=LENGTH)),
+        ('row', 'Width:', C(2352, MG + 'EDIT_MARGIN', NUMBER, flags=LENGTH), C(None, MG + 'SPIN_MARGIN', SPIN, w=10)),
         ('row', 'Top and bottom:', C(2355, MG + 'EDIT_MARGIN_TB', NUMBER, flags=LENGTH),
-         C(None, MG + 'SPIN_MARGIN_TB', SPIN, w=10, flags=LENGTH)),
+         C(None, MG + 'SPIN_MARGIN_TB', SPIN, w=10)),
         ('row', 'Front side:', C(2396, MG + 'EDIT_FACE_MM', NUMBER, flags=LENGTH),
-         C(None, MG + 'SPIN_FACE_MM', SPIN, w=10, flags=LENGTH)),
+         C(None, MG + 'SPIN_FACE_MM', SPIN, w=10)),
         ('row', 'Back side:', C(2605, MG + 'EDIT_BACK_MM', NUMBER, flags=LENGTH),
-         C(None, MG + 'SPIN_BACK_MM', SPIN, w=10, flags=LENGTH)),
+         C(None, MG + 'SPIN_BACK_MM', SPIN, w=10)),
     ]),
     ('row', None, C(2664, MG + 'STATIC_MARGIN_WIDTHRANGE', LABEL, 'Lengths in the unit chosen:'),
      C(2505, MG + 'BUTTON_UNIT', BUTTON, 'Unit...', w=50)),

@@ -214,10 +214,19 @@ int ApplySpoolDirectory(const WCHAR* section, const WCHAR* file, PrinterContext*
     return 1;
 }
 
-PrinterInitialisationScope::PrinterInitialisationScope()
-    : lock_(CreateMutexW(nullptr, FALSE, TEXT("Global\\VdlxPrinterInitialisation"))),
-      previousFlag_(GetMachineInitialisation()) {
+PrinterInitialisationLock::PrinterInitialisationLock()
+    : lock_(CreateMutexW(nullptr, FALSE, TEXT("Global\\VdlxPrinterInitialisation"))) {
     if (lock_) WaitForSingleObject(lock_, INFINITE);
+}
+
+PrinterInitialisationLock::~PrinterInitialisationLock() {
+    if (lock_) {
+        ReleaseMutex(lock_);
+        CloseHandle(lock_);
+    }
+}
+
+PrinterInitialisationScope::PrinterInitialisationScope() : previousFlag_(GetMachineInitialisation()) {
     core::LockSettingsFiles(nullptr);
     SetMachineInitialisation(1);
 }
@@ -225,10 +234,6 @@ PrinterInitialisationScope::PrinterInitialisationScope()
 PrinterInitialisationScope::~PrinterInitialisationScope() {
     SetMachineInitialisation(previousFlag_);
     core::UnlockSettingsFiles(nullptr);
-    if (lock_) {
-        ReleaseMutex(lock_);
-        CloseHandle(lock_);
-    }
 }
 
 int InstallListedFiles(const WCHAR* driverIni, const WCHAR* section, PrinterContext* ctx) {

@@ -60,12 +60,27 @@ int SyncInitialisedPrinter(HANDLE printer);
 // without a context.
 int FirstUseDevmode(HANDLE printer, BYTE* output);
 
-// Holds the printer-initialisation lock (a machine-wide named mutex taken
-// before the settings-file mutex), then the settings-file mutex, and sets
-// the module's machine-initialisation flag, for the length of a scope. The
-// initialisation gives the settings-file mutex up while installer programs
-// run; the initialisation lock keeps a second initialisation out meanwhile.
-// Nothing takes the initialisation lock while holding the settings mutex.
+// Holds the printer-initialisation lock, a machine-wide named mutex, for
+// the length of a scope. Nothing takes it while holding the settings-file
+// mutex. An installation that replaces a driver's files and adds a printer
+// holds it too, so that no initialisation reads a driver half replaced and
+// two installations of one driver follow each other.
+class PrinterInitialisationLock {
+public:
+    PrinterInitialisationLock();
+    ~PrinterInitialisationLock();
+    PrinterInitialisationLock(const PrinterInitialisationLock&) = delete;
+    PrinterInitialisationLock& operator=(const PrinterInitialisationLock&) = delete;
+
+private:
+    HANDLE lock_;
+};
+
+// Holds the printer-initialisation lock, then the settings-file mutex, and
+// sets the module's machine-initialisation flag, for the length of a scope.
+// The initialisation gives the settings-file mutex up while installer
+// programs run; the initialisation lock keeps a second initialisation out
+// meanwhile.
 class PrinterInitialisationScope {
 public:
     PrinterInitialisationScope();
@@ -74,7 +89,7 @@ public:
     PrinterInitialisationScope& operator=(const PrinterInitialisationScope&) = delete;
 
 private:
-    HANDLE lock_;
+    PrinterInitialisationLock lock_;
     int previousFlag_;
 };
 

@@ -1,0 +1,278 @@
+// vdlx printer add on a driver installed already: a second printer of a
+// driver with a package uses the driver as installed; a package never
+// replaces the files the add installs itself; an add whose initialisation by
+// the driver did not finish is no success and is completed by the next; two
+// adds of one driver at once leave one whole package.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/win32.h"
+#include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::Has;
+using testsupport::Quote;
+using testsupport::Slurp;
+using testsupport::Spill;
+
+class DriverInstallCli : public testsupport::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        model_ = testsupport::FixturesDir() + "/models/VDLXPR1.VDL";
+        package_ = testsupport::FixturesDir() + "/install/VDLXPR1";
+    }
+
+    std::string DriverDir() const { return machine_ + "/drive_c/Windows/System32/spool/drivers/x64/3"; }
+
+    // Every file under the driver directory with its bytes.
+    std::map<std::string, std::string> DriverFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(DriverDir()))
+            if (e.is_regular_file()) files[e.path().string()] = Slurp(e.path().string());
+        return files;
+    }
+
+    CliRun Add(const std::string& printer, const std::string& more) const {
+        return Vdlx("printer add " + printer + " --model " + Quote(model_) + " --driver 'VDLX PR1' " + more);
+    }
+
+    std::string model_, package_;
+};
+
+// The second printer of a driver installed with its package, added without
+// one, is a printer of that driver as installed: its folder, its package,
+// its driver ini (an administrator's interface level in it read for both
+// printers), its delivered presets; the main driver directory gets no model
+// description. The first printer keeps all of it.
+TEST_F(DriverInstallCli, TheSecondPrinterOfAPackagedDriverUsesItAsInstalled) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    const std::string folder = DriverDir() + "/VDLX PR1";
+    const std::string ini = Slurp(folder + "/Drovet.ini");
+    Spill(folder + "/Drovet.ini", ini + "\r\n[VDLXAPI]\r\nVDLXAPIVer=12\r\n");
+    CliRun r = Add("PR2", "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n  in the driver's folder C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLX PR1\n"
+                           "  keeping the package it was installed with (8 files)\n"
+                           "added printer \"PR2\""))
+        << r.out;
+    EXPECT_FALSE(fs::exists(DriverDir() + "/VDLXPR1.VDL"));
+    EXPECT_FALSE(fs::exists(DriverDir() + "/Drovet.ini"));
+    EXPECT_TRUE(Has(Slurp(folder + "/Drovet.ini"), "[VDLXAPI]\r\nVDLXAPIVer=12\r\n"));
+    const std::string at = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLX PR1\\";
+    for (const char* printer : {"PR1", "PR2"}) {
+        SCOPED_TRACE(printer);
+        r = Vdlx(std::string("printer show ") + printer);
+        EXPECT_TRUE(Has(r.out, "data file    " + at + "VDLXPR1.VDL\n")) << r.out;
+        EXPECT_TRUE(Has(r.out, "dependent    " + at + "Drovet.ini\n")) << r.out;
+        EXPECT_TRUE(Has(r.out, "dependent    " + at + "VDLXPR1.rsb\n")) << r.out;
+        r = Vdlx(std::string("preset list ") + printer);
+        EXPECT_TRUE(Has(r.out, std::string("presets of ") + printer + ": 4\n")) << r.out;
+        EXPECT_TRUE(Has(r.out, "Two-sided and stapled")) << r.out;
+        r = Vdlx(std::string("api status ") + printer + " 9");
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = Vdlx(std::string("api status ") + printer + " 9 --json");
+        EXPECT_TRUE(Has(r.out, "\"level\":12,")) << r.out;
+        r = Vdlx(std::string("chapter list ") + printer);
+        EXPECT_TRUE(Has(r.out, "limits       30 chapter points, 3 trays")) << r.out;
+    }
+}
+
+// A package given again replaces the driver's package whole, and the add
+// says what it replaces: the driver ini the driver and an administrator
+// changed, a file the new package no longer holds (removed).
+TEST_F(DriverInstallCli, APackageGivenAgainSaysWhatItReplaces) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    const std::string newer = File("newer");
+    fs::copy(package_, newer);
+    fs::remove(newer + "/PRMono.rsd");
+    CliRun r = Add("PR2", "--package " + Quote(newer));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n  replaced in the driver's former package: Drovet.ini\n"
+                           "  removed from the driver's former package: PRMono.rsd\n"))
+        << r.out;
+    EXPECT_FALSE(fs::exists(DriverDir() + "/VDLX PR1/PRMono.rsd"));
+    EXPECT_EQ(Slurp(DriverDir() + "/VDLX PR1/PRDraft.rsd"), Slurp(package_ + "/PRDraft.rsd"));
+    r = Vdlx("printer show PR1");
+    EXPECT_FALSE(Has(r.out, "PRMono.rsd")) << r.out;
+    // The same package once more replaces nothing but the driver ini the
+    // initialisation marked.
+    r = Add("PR3", "--package " + Quote(newer));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n  replaced in the driver's former package: Drovet.ini\nadded")) << r.out;
+    EXPECT_FALSE(Has(r.out, "removed from")) << r.out;
+}
+
+// A package holding a file named like one the add installs itself (the
+// model description checked, a module, the resource library) with other
+// bytes is refused in one line, and nothing of the driver is replaced: its
+// printer still prints. The same bytes are taken (left out of the package).
+TEST_F(DriverInstallCli, APackageNeverReplacesTheFilesTheAddInstalls) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    const std::map<std::string, std::string> before = DriverFiles();
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* what;
+    } const cases[] = {
+        {"VDLXPR1.VDL", std::string(20, '\x7f'), "model description --model names"},
+        {"vdlxpr1.vdl", Slurp(testsupport::FixturesDir() + "/models/VDLXOF1.VDL"), "model description --model names"},
+        {"Ostrel.dll", "not a module", "file of that name the add installs"},
+        {"CORVEL.DLL", Slurp(testsupport::BinDir() + "/Vimbar.dll"), "file of that name the add installs"},
+        {"Dalvexus.dll", "VDLXRES 1\n", "file of that name the add installs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string crafted = File(std::string("crafted-") + c.file);
+        fs::copy(package_, crafted);
+        Spill(crafted + "/" + c.file, c.bytes);
+        CliRun r = Add("PR2", "--package " + Quote(crafted));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "vdlx: printer add: driver package '" + crafted + "' holds " + c.file + ", other than the " +
+                             c.what + "; it would replace it: nothing was installed\n");
+        EXPECT_TRUE(DriverFiles() == before);
+        EXPECT_EQ(Vdlx("printer show PR2").status, 1);
+    }
+    const std::string job = File("job.vdlx");
+    CliRun r = Vdlx("print job PR1 --out " + Quote(job));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_FALSE(Has(r.out, "fault:")) << r.out;
+    // The model's own bytes in the package: taken, installed once.
+    const std::string same = File("same");
+    fs::copy(package_, same);
+    fs::copy_file(model_, same + "/VDLXPR1.VDL");
+    r = Add("PR2", "--package " + Quote(same));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Vdlx("printer show PR2");
+    EXPECT_FALSE(Has(r.out, "dependent    C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VDLX PR1\\VDLXPR1.VDL"))
+        << r.out;
+}
+
+// A printer whose initialisation by the driver never finished (an add
+// stopped while the driver initialised it: listed, without its done mark)
+// is completed by the next add of it: its chapter limits and presets are
+// there then. A second add of it is refused as before; one naming another
+// driver names the command that completes it.
+TEST_F(DriverInstallCli, AnAddMeetingAnUnfinishedPrinterCompletesIt) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    VxMachineSetRoot(machine_.c_str());
+    VX_PRINTER_SETUP setup{};
+    setup.name = TEXT("PR2");
+    setup.driverName = TEXT("VDLX PR1");
+    const DWORD added = VxSpoolerAddPrinter(&setup);
+    VxMachineSetRoot(nullptr);
+    ASSERT_EQ(added, DWORD(ERROR_SUCCESS));
+    CliRun r = Vdlx("printer add PR2 --model " + Quote(model_) + " --driver Other");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: printer add: printer 'PR2' already exists, and the driver did not finish initialising it; "
+                     "'vdlx printer event \"PR2\" initialize' completes it\n");
+    r = Add("PR2", "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "printer \"PR2\" exists; its initialisation by the driver had not finished and is complete now\n");
+    r = Vdlx("chapter list PR2");
+    EXPECT_TRUE(Has(r.out, "limits       30 chapter points, 3 trays")) << r.out;
+    r = Vdlx("preset list PR2");
+    EXPECT_TRUE(Has(r.out, "presets of PR2: 4\n")) << r.out;
+    r = Add("PR2", "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: printer add: printer 'PR2' already exists\n");
+}
+
+// An add whose driver could not initialise the printer (its user-interface
+// module is not there: a vdlx without the modules beside it) is no success:
+// the error names the command that completes it.
+TEST_F(DriverInstallCli, AnAddTheDriverDidNotInitialiseFails) {
+    const std::string bin = File("bare");
+    fs::create_directories(bin);
+    fs::copy_file(testsupport::BinDir() + "/vdlx", bin + "/vdlx");
+    fs::copy_file(testsupport::BinDir() + "/libplatform.so", bin + "/libplatform.so");
+    const std::string models = File("models");
+    fs::create_directories(models);
+    fs::copy_file(testsupport::FixturesDir() + "/models/VDLXOF1.VDL", models + "/VDLXOF1.VDL");
+    fs::copy_file(testsupport::BinDir() + "/VxCoreus.dll", models + "/Dalvexus.dll");
+    const std::string command = Quote(bin + "/vdlx") + " --machine " + Quote(machine_) + " printer add Bare --model " +
+                                Quote(models + "/VDLXOF1.VDL") + " >" + Quote(File("out")) + " 2>" + Quote(File("err"));
+    const int status = std::system(command.c_str());
+    CliRun r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(File("out"));
+    r.err = Slurp(File("err"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vdlx: printer add: printer 'Bare' was added, but the driver did not finish initialising it; "
+                     "'vdlx printer event \"Bare\" initialize' completes it\n");
+    EXPECT_FALSE(Has(r.out, "added printer")) << r.out;
+}
+
+// Two versions of one package added at once under one driver name: the
+// adds follow each other, so the driver's folder holds one version whole
+// (its files, none of the other's), and the driver names that version's files.
+TEST_F(DriverInstallCli, TwoVersionsAddedAtOnceLeaveOneWholeVersion) {
+    const std::string office = testsupport::FixturesDir() + "/models/VDLXOF1.VDL";
+    const std::map<std::string, std::vector<std::string>> versions = {{"v1", {"A.rsd", "B.rsd", "C.rsd"}},
+                                                                      {"v2", {"B.rsd", "C.rsd", "D.rsd"}}};
+    for (const auto& [version, files] : versions) {
+        fs::create_directories(File(version));
+        Spill(File(version) + "/Drovet.ini", "[us]\r\n; " + version + "\r\n");
+        for (const std::string& f : files) Spill(File(version) + "/" + f, "[us]\r\nsetname=" + version + "\r\n");
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string driver = "Both" + std::to_string(round);
+        const std::vector<CliRun> runs =
+            VdlxAtOnce({"printer add P1-" + driver + " --model " + Quote(office) + " --driver " + driver + " --package " +
+                            Quote(File("v1")),
+                        "printer add P2-" + driver + " --model " + Quote(office) + " --driver " + driver + " --package " +
+                            Quote(File("v2"))});
+        for (const CliRun& r : runs) ASSERT_EQ(r.status, 0) << r.err;
+        const std::string folder = DriverDir() + "/" + driver;
+        const std::string winner = Has(Slurp(folder + "/B.rsd"), "v1") ? "v1" : "v2";
+        std::vector<std::string> held;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".rsd") held.push_back(e.path().filename().string());
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, versions.at(winner));
+        for (const std::string& f : held) EXPECT_EQ(Slurp(folder + "/" + f), "[us]\r\nsetname=" + winner + "\r\n") << f;
+        EXPECT_TRUE(Has(Slurp(folder + "/Drovet.ini"), "; " + winner + "\r\n"));
+    }
+}
+
+// The delivered presets installed again leave the list as it is: each
+// preset listed once, none added twice.
+TEST_F(DriverInstallCli, PresetInstallGivenAgainLeavesTheListAsItIs) {
+    ASSERT_EQ(Add("PR1", "--package " + Quote(package_)).status, 0);
+    const std::string listed = Vdlx("preset list PR1").out;
+    ASSERT_TRUE(Has(listed, "presets of PR1: 4\n")) << listed;
+    for (int round = 0; round < 2; ++round) {
+        CliRun r = Vdlx("preset install PR1");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "installed    4 -> 4 presets from")) << r.out;
+        EXPECT_EQ(Vdlx("preset list PR1").out, listed);
+    }
+    // The case beside: a preset deleted from the list comes back, once.
+    ASSERT_EQ(Vdlx("preset delete PR1 'Two-sided and stapled'").status, 0);
+    CliRun r = Vdlx("preset install PR1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "installed    3 -> 4 presets from")) << r.out;
+    r = Vdlx("preset list PR1");
+    const std::string name = "Two-sided and stapled";
+    size_t count = 0;
+    for (size_t at = r.out.find(name); at != std::string::npos; at = r.out.find(name, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << r.out;
+}
+
+}  // namespace
