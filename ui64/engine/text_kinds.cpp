@@ -44,8 +44,8 @@ constexpr UINT kSbmEnableArrows = 0x00E4;  // SBM_ENABLE_ARROWS
 constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 
 
-bool RuleHidden(const ControlDescriptor* control) { return (control->state & 0x3) != 0; }
-bool RuleDisabled(const ControlDescriptor* control) { return (control->state & 0xC) != 0; }
+bool RuleHidden(const ControlDescriptor* control) { return HideState(control) != 0; }
+bool RuleDisabled(const ControlDescriptor* control) { return DisableState(control) != 0; }
 
 void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
     if (capacity <= 0) return;
