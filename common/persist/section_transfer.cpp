@@ -124,6 +124,10 @@ bool PassesGroupRules(SettingDescriptor* d, uint32_t flags) {
         return false;
     if ((flags & kSettingsPreset) && (flags & kSettingsCopy) && !InGroup(d, kFlagPresetGroup)) return false;
     if ((flags & kSettingsQuality) && !InGroup(d, kFlagQualityGroup)) return false;
+    // A quality set is chosen by its place in the list: the set read from a
+    // file never names another set in force (a delivered set's file, copied
+    // at installation, holds whichever set was in force then).
+    if ((flags & kSettingsQuality) && IsRead(flags) && id == sid::rdmUserPrintMacro) return false;
     const bool stampWord = id >= sid::wdmWmLinePitch && id <= sid::wdmWmSecretPattern;
     if (flags & kSettingsStamp) {
         if (!InGroup(d, kFlagStampGroup)) return false;
@@ -154,8 +158,9 @@ bool PassesListRules(PrinterContext* ctx, SettingDescriptor* d, uint32_t flags) 
     if ((flags & kSettingsLanguage) && !IsNotJobNotifySetting(id)) return false;
     if (IsFunctionAvailable(ctx, kFunctionAdminLocks) && !IsNotLockInfoSetting(id)) return false;
     if (flags == kSettingsWrite && !IsNotJobSpecificSetting(id)) return false;
-    // Passwords stay out of every file, preset files included.
-    if (IsWrite(flags) && IsSecretSetting(id)) return false;
+    // Passwords, keys and the user code stay out of every file, preset files
+    // included.
+    if (IsWrite(flags) && IsKeptOutOfSharedFiles(id)) return false;
     return true;
 }
 

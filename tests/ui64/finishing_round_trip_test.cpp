@@ -31,8 +31,8 @@ using testsupport::W;
 
 // Finishing page controls: the Collate box, the staple and punch switches
 // and their position lists.
-constexpr uint16_t kCollateBox = 3409, kStapleSwitch = core::cid::kFinishChoiceStaple,
-                   kStapleList = core::cid::kFinishChoiceStapleType, kPunchSwitch = 3410,
+constexpr uint16_t kCollateBox = core::cid::kFinishChoiceSort, kStapleSwitch = core::cid::kFinishChoiceStaple,
+                   kStapleList = core::cid::kFinishChoiceStapleType, kPunchSwitch = core::cid::kFinishChoicePunch,
                    kPunchList = core::cid::kFinishChoicePunchType;
 // The portrait pictures the samples list: one staple top right (stored 49),
 // punch top (stored 1).
