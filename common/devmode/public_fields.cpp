@@ -375,10 +375,22 @@ void SwapForLandscape(BYTE* target) {
     Put(target, sid::dmPaperWidth, length);
 }
 
+// A custom-size setting from a public length (0.1 mm). Dots the setting
+// already holds (from the private part) stand while the public length is
+// theirs rounded either way: they keep the precision the public field lacks
+// (a size typed in inches is whole in dots, not in tenths of a millimetre),
+// and a device mode taken back unchanged keeps its bytes.
+void WriteFreeSizeSide(PrinterContext* ctx, uint16_t id, int32_t tenthMm) {
+    const int64_t kept = GetSettingInt(ctx, id);
+    const int64_t apart = kept * 254 - int64_t(tenthMm) * 1200;
+    if (kept > 0 && tenthMm > 0 && apart > -1200 && apart < 1200) return;
+    Write(ctx, id, int32_t(LengthToDots(1, uint32_t(tenthMm), 1200)));
+}
+
 // The custom-size settings from the target's length and width (0.1 mm).
 void WriteFreeSize(BYTE* target, PrinterContext* ctx) {
-    Write(ctx, sid::rdmPaperFreeSizeLength, int32_t(LengthToDots(1, uint32_t(Get(target, sid::dmPaperLength)), 1200)));
-    Write(ctx, sid::rdmPaperFreeSizeWidth, int32_t(LengthToDots(1, uint32_t(Get(target, sid::dmPaperWidth)), 1200)));
+    WriteFreeSizeSide(ctx, sid::rdmPaperFreeSizeLength, Get(target, sid::dmPaperLength));
+    WriteFreeSizeSide(ctx, sid::rdmPaperFreeSizeWidth, Get(target, sid::dmPaperWidth));
 }
 
 // Length and width given (both at least 1) make a user size: without a paper

@@ -124,6 +124,10 @@ bool PassesGroupRules(SettingDescriptor* d, uint32_t flags) {
         return false;
     if ((flags & kSettingsPreset) && (flags & kSettingsCopy) && !InGroup(d, kFlagPresetGroup)) return false;
     if ((flags & kSettingsQuality) && !InGroup(d, kFlagQualityGroup)) return false;
+    // A quality set is chosen by its place in the list: the set read from a
+    // file never names another set in force (a delivered set's file, copied
+    // at installation, holds whichever set was in force then).
+    if ((flags & kSettingsQuality) && IsRead(flags) && id == sid::rdmUserPrintMacro) return false;
     const bool stampWord = id >= sid::wdmWmLinePitch && id <= sid::wdmWmSecretPattern;
     if (flags & kSettingsStamp) {
         if (!InGroup(d, kFlagStampGroup)) return false;

@@ -1283,14 +1283,14 @@ int IsFreeSizePaperInInches(PrinterContext* ctx) {
 }
 
 uint32_t HundredthInchToTenthMm(uint32_t value) {
-    // Worked in 64 bits: the product and the search never wrap; an answer
-    // beyond 32 bits is held at the largest one.
-    const uint64_t a = value;
-    uint64_t r = a * 254 / 100;
-    while (r * 100 / 254 < a) ++r;
+    // Worked in 64 bits: the product never wraps; an answer beyond 32 bits is
+    // held at the largest one.
+    const uint64_t r = (uint64_t(value) * 254 + 50) / 100;
     return r > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(r);
 }
 
-uint32_t TenthMmToHundredthInch(uint32_t value) { return uint32_t(uint64_t(value) * 100 / 254); }
+uint32_t TenthMmToHundredthInch(uint32_t value) { return uint32_t((uint64_t(value) * 100 + 127) / 254); }
+
+uint32_t DotsToHundredthInch(uint32_t dots) { return TenthMmToHundredthInch(DotsToLength(1, dots, 1200)); }
 
 }  // namespace core

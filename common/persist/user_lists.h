@@ -290,10 +290,17 @@ void StoreSrcFreeSizeSlot(PrinterContext* ctx, int n);
 void StoreFreeSizeSlotFrom(PrinterContext* ctx, int n, uint16_t first, int labelFromName);
 void LoadFixedFreeSizeSlot(PrinterContext* ctx, uint32_t paperId, int slot);
 int IsFreeSizePaperInInches(PrinterContext* ctx);
-// 1/100 inch to the smallest 1/10 mm that converts back to at least the
-// value, and back. Inputs beyond the range a 32-bit result can hold answer
-// the largest value that can.
+// 1/100 inch to the nearest 1/10 mm, and back to the nearest 1/100 inch
+// (halves up). A hundredth of an inch is 2.54 tenths, so each is more than
+// one tenth apart: a length in hundredths comes back as it went, and a length
+// shown in hundredths, stored and shown again, is the same. Inputs beyond the
+// range a 32-bit result can hold answer the largest value that can.
 uint32_t HundredthInchToTenthMm(uint32_t value);
 uint32_t TenthMmToHundredthInch(uint32_t value);
+// A custom size in 1200-dpi dots in hundredths of an inch, through the
+// public length in 1/10 mm the dots give (DotsToLength): the size shows the
+// same whether it was read from the dots or from a device mode's public
+// fields, and dots of a length typed in hundredths show it as typed.
+uint32_t DotsToHundredthInch(uint32_t dots);
 
 }  // namespace core

@@ -115,6 +115,16 @@ void ApplyAcceptedSlots(PrinterContext* ctx, ControlRulesEvent* e) {
 
 int64_t ShortField(uint32_t v) { return v > 0x7FFF ? 0x7FFF : int64_t(v); }
 
+// One public side (0.1 mm) of a custom size kept in hundredths of an inch. A
+// length the field holds that reads as those hundredths stays as it is: the
+// inches shown were read from it, and an OK that changed nothing changes no
+// byte. Otherwise the field takes the hundredths in 0.1 mm; it is 16-bit, and
+// a value beyond it is held at the largest it takes.
+void PutInchSide(BYTE* field, uint32_t hundredths) {
+    if (TenthMmToHundredthInch(ReadLe16(field)) == hundredths) return;
+    WriteLe16(field, uint16_t(ShortField(HundredthInchToTenthMm(hundredths))));
+}
+
 }  // namespace
 
 const FreeSizeRangeEntry* SelectModelFreeSizeRangeTable(PrinterContext* ctx) {
@@ -235,8 +245,11 @@ void ClampFreeSizeInch(PrinterContext* ctx) {
     const int32_t inchWidth = GetSettingInt(ctx, sid::rdmPaperINCHWidth);
     const int32_t dl = GetSettingInt(ctx, sid::rdmPaperFreeSizeLength);
     const int32_t dw = GetSettingInt(ctx, sid::rdmPaperFreeSizeWidth);
-    int32_t cl = GetLengthInUserUnit(ctx, 0, dl);
-    int32_t cw = GetLengthInUserUnit(ctx, 0, dw);
+    // The inches the dots show, as the public length the dots give reads
+    // them: a size taken from a device mode's public fields keeps the inches
+    // they were read as.
+    int32_t cl = int32_t(DotsToHundredthInch(uint32_t(dl)));
+    int32_t cw = int32_t(DotsToHundredthInch(uint32_t(dw)));
     PageDescriptor* page = FindPage(ctx->pageTable, pid::kDialogFreeSizeInput);
     ControlDescriptor* lengthControl = FindFreeSizeControl(ctx, page, 1);
     ControlDescriptor* widthControl = FindFreeSizeControl(ctx, page, 0);
@@ -268,7 +281,7 @@ int FreeSizeRulesEvent(PrinterContext* ctx, uint32_t event, void* param, void*) 
             auto* e = static_cast<ControlValueEvent*>(param);
             if (e && InchMode(ctx))
                 if (uint16_t id = InchSettingOfEdit(e->control))
-                    SetSettingValue(ctx, id, uint32_t(GetLengthInUserUnit(ctx, 0, int32_t(uint32_t(e->value)))));
+                    SetSettingValue(ctx, id, DotsToHundredthInch(uint32_t(e->value)));
             return 1;
         }
         case kEventControlApplied:
@@ -291,12 +304,8 @@ int FreeSizeRulesEvent(PrinterContext* ctx, uint32_t event, void* param, void*) 
         case kEventFreeSizeToDevmode: {
             auto* e = static_cast<PaperSizeEvent*>(param);
             if (e && e->devmode && InchMode(ctx)) {
-                // The public fields are 16-bit: a value beyond them is held at
-                // the largest they take.
-                const uint32_t length = HundredthInchToTenthMm(uint32_t(GetSettingInt(ctx, sid::rdmPaperINCHLength)));
-                const uint32_t width = HundredthInchToTenthMm(uint32_t(GetSettingInt(ctx, sid::rdmPaperINCHWidth)));
-                WriteLe16(e->devmode + dmo::PaperLength, uint16_t(ShortField(length)));
-                WriteLe16(e->devmode + dmo::PaperWidth, uint16_t(ShortField(width)));
+                PutInchSide(e->devmode + dmo::PaperLength, uint32_t(GetSettingInt(ctx, sid::rdmPaperINCHLength)));
+                PutInchSide(e->devmode + dmo::PaperWidth, uint32_t(GetSettingInt(ctx, sid::rdmPaperINCHWidth)));
                 e->handled = 1;
             }
             return 1;

@@ -143,8 +143,13 @@ TEST_F(DriverInstallCli, APackageNeverReplacesTheFilesTheAddInstalls) {
         CliRun r = Add("PR2", "--package " + Quote(crafted));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "vdlx: printer add: driver package '" + crafted + "' holds " + c.file + ", other than the " +
-                             c.what + "; it would replace it: nothing was installed\n");
+        // The package's path is shown shortened where it is long (a test's
+        // temporary folder can be), so only its ends are compared.
+        const std::string tail = "' holds " + std::string(c.file) + ", other than the " + c.what +
+                                 "; it would replace it: nothing was installed\n";
+        EXPECT_EQ(r.err.rfind("vdlx: printer add: driver package '", 0), 0u) << r.err;
+        EXPECT_TRUE(r.err.size() > tail.size() && r.err.compare(r.err.size() - tail.size(), tail.size(), tail) == 0)
+            << r.err;
         EXPECT_TRUE(DriverFiles() == before);
         EXPECT_EQ(Vdlx("printer show PR2").status, 1);
     }

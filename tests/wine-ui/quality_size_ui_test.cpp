@@ -26,6 +26,7 @@
 #include "common/settings/setting_tables.h"
 #include "common/settings/values.h"
 #include "tests/wine-ui/preferences_harness.h"
+#include "tests/wine-ui/setting_place.h"
 
 namespace {
 
@@ -53,40 +54,9 @@ std::string DetailsOpens(const std::string& dialog, const std::string& features)
     return model;
 }
 
-// Where a setting lies in the printer's device modes (the private part is
-// laid out by the model, the same for every device mode of the printer).
-struct SettingPlace {
-    size_t offset = 0;
-    size_t size = 0;
-};
-
-::testing::AssertionResult PlaceOf(LPCWSTR printer, uint16_t id, SettingPlace* place) {
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(printer), &h, nullptr)) return ::testing::AssertionFailure() << "no printer";
-    core::PrinterContext* ctx = core::BuildContext(h, h, nullptr, 0, core::kOwnerUserInterface, 0, nullptr);
-    ::testing::AssertionResult r = ::testing::AssertionFailure() << "no context";
-    if (ctx && ctx->devmode) {
-        const core::SettingDescriptor* d = core::FindContextSetting(ctx, id);
-        const BYTE* at = d ? core::GetSettingAddress(ctx->devmode, core::kDevmodeWorkSize, d) : nullptr;
-        if (at) {
-            place->offset = size_t(at - ctx->devmode);
-            place->size = core::SettingSizeOf(d->typeWord);
-            r = ::testing::AssertionSuccess();
-        } else {
-            r = ::testing::AssertionFailure() << "setting " << id << " has no place";
-        }
-    }
-    if (ctx) core::ReleaseContext(ctx, core::kReleaseDestroy);
-    ClosePrinter(h);
-    return r;
-}
-
-uint32_t ReadAt(const std::vector<BYTE>& dm, const SettingPlace& place) {
-    if (place.size == 0 || place.size > 4 || place.offset + place.size > dm.size()) return 0xFFFFFFFFu;
-    uint32_t value = 0;
-    for (size_t i = 0; i < place.size; ++i) value |= uint32_t(dm[place.offset + i]) << (8 * i);
-    return value;
-}
+using wineui::PlaceOf;
+using wineui::ReadAt;
+using wineui::SettingPlace;
 
 // The printer's data initialisation file as a test found it: its folder is
 // made for the test's keys, and a file the test made is removed again when

@@ -363,7 +363,7 @@ void InchFromDots(PrinterContext* ctx, PageDescriptor* input, int lengthFlag) {
     if (s.isDefault) {
         result = core::GetLengthInUserUnit(ctx, 0, s.dots);
     } else {
-        result = int32_t(core::TenthMmToHundredthInch(core::DotsToLength(1, uint32_t(s.dots), 1200)));
+        result = int32_t(core::DotsToHundredthInch(uint32_t(s.dots)));
         if (s.bounded) result = Clamp(result, s.lo, s.hi);
     }
     Put(ctx, s.inchId, uint32_t(result));

@@ -262,8 +262,10 @@ TEST_F(TransferTest, ReadSetsPerFlagWord) {
         {0x1 | 0x4, [](TransferTest& t, uint32_t id) {
              return Walked(id) && t.Group(id, kFlagPresetGroup) && !Auth(id) && !LockInfo(id);
          }},
+        // A quality set never names the set in force.
         {0x1 | 0x10, [](TransferTest& t, uint32_t id) {
-             return Walked(id) && t.Group(id, kFlagQualityGroup) && !Auth(id) && !LockInfo(id);
+             return Walked(id) && t.Group(id, kFlagQualityGroup) && !Auth(id) && !LockInfo(id) &&
+                    id != sid::rdmUserPrintMacro;
          }},
         {0x1 | 0x10 | 0x1000, [](TransferTest& t, uint32_t id) {
              return In(id, 936, 1292) && t.Group(id, kFlagQualityGroup) && !Auth(id) && !LockInfo(id);

@@ -313,6 +313,39 @@ TEST_F(UserListsTest, QualityEntryLoadsItsFileAndName) {
     EXPECT_EQ(LoadQualityByIndex(ctx_, 3), 0);
 }
 
+// A quality set is the set of its place in the list: a set's file holding
+// another set's number (a delivered set copied while the first was in force)
+// never turns the set in force into that other one.
+TEST_F(UserListsTest, AQualitySetLoadedKeepsItsOwnNumber) {
+    const WCHAR* files[] = {u"C:\\_vdlx\\quality\\first.rsr", u"C:\\_vdlx\\quality\\second.rsr"};
+    PutPrinterKey(u"QualityCount", u"2");
+    Set(sid::rdmUseUserMacro, 1);
+    Set(sid::rdmUserPrintMacro, 32);
+    for (int n = 0; n < 2; ++n) {
+        persisttest::MakeFoldersFor(files[n]);
+        PutPrinterKey(n == 0 ? u"QualityList0" : u"QualityList1", files[n]);
+        ASSERT_EQ(SaveQualityByIndex(ctx_, n), 1);
+    }
+    struct Case {
+        uint32_t before;
+        int index;
+    } cases[] = {{33, 1}, {32, 0}, {33, 0}, {160, 1}};
+    for (const Case& c : cases) {
+        Set(sid::rdmUserPrintMacro, c.before);
+        ASSERT_EQ(LoadQualityByIndex(ctx_, c.index), 1);
+        EXPECT_EQ(Get(sid::rdmUserPrintMacro), c.before) << "set " << c.index << " loaded over " << c.before;
+    }
+    // The set's other quality settings still come from its file.
+    const uint32_t mode = Get(sid::rdmColorMode);
+    Set(sid::rdmUserPrintMacro, 33);
+    Set(sid::rdmColorMode, mode + 1);
+    ASSERT_EQ(SaveQualityByIndex(ctx_, 1), 1);
+    Set(sid::rdmColorMode, mode);
+    ASSERT_EQ(LoadQualityByIndex(ctx_, 1), 1);
+    EXPECT_EQ(Get(sid::rdmColorMode), mode + 1);
+    EXPECT_EQ(Get(sid::rdmUserPrintMacro), 33u);
+}
+
 TEST_F(UserListsTest, SlotTables) {
     struct PaperCase {
         uint32_t paper;
@@ -341,10 +374,34 @@ TEST_F(UserListsTest, UnitConversions) {
         {850, 2159, true}, {2159, 850, false},
         // Beyond 32 bits the answer is held at the largest value, without a hang.
         {0xFFFFFFFFu, 0xFFFFFFFFu, true}, {20000000u, 50800000u, true},
-        {0xFFFFFFFFu, 1690932005u, false},
+        {0xFFFFFFFFu, 1690932006u, false},
+        // To the nearest either way: 8.51 in is 216.154 mm, 8.52 in 216.408 mm,
+        // 11.69 in 296.926 mm; 216.5 mm is 8.5236 in, 216.3 mm 8.5157 in.
+        {851, 2162, true}, {852, 2164, true}, {1169, 2969, true}, {1170, 2972, true},
+        {2162, 851, false}, {2165, 852, false}, {2163, 852, false}, {2969, 1169, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.toMm ? HundredthInchToTenthMm(c.in) : TenthMmToHundredthInch(c.in), c.out) << c.in;
+}
+
+// Every length of two decimals from 5.83 to 12.00 in, typed: stored in the
+// public field (0.1 mm) it shows again as typed, read from the field or from
+// the dots the field gives on a reopening, and from the dots typing gives
+// (12 a hundredth). Shown, stored and shown again it is the same, and the
+// dots the field gives are the field's length again.
+TEST_F(UserListsTest, EveryInchLengthComesBackAsTyped) {
+    int moved = 0;
+    for (uint32_t typed = 583; typed <= 1200; ++typed) {
+        const uint32_t stored = HundredthInchToTenthMm(typed);
+        const uint32_t dots = LengthToDots(1, stored, 1200);
+        if (TenthMmToHundredthInch(stored) != typed || DotsToHundredthInch(dots) != typed ||
+            DotsToHundredthInch(typed * 12) != typed || DotsToLength(1, dots, 1200) != stored ||
+            HundredthInchToTenthMm(TenthMmToHundredthInch(stored)) != stored) {
+            ADD_FAILURE() << typed << " in/100 stored as " << stored << " (" << dots << " dots)";
+            ++moved;
+        }
+    }
+    EXPECT_EQ(moved, 0);
 }
 
 TEST_F(UserListsTest, FreeSizeSlotsAreLoadedOncePerContext) {

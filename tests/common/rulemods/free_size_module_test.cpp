@@ -257,6 +257,48 @@ TEST_F(FreeSizeModuleTest, Event42ClampsTheInchValuesToTheControlsRanges) {
     EXPECT_EQ(Get(sid::rdmPaperINCHLength), 2500);
 }
 
+// 11.69 x 8.51 in stored in the public fields are 296.9 x 216.2 mm (2969 x
+// 2162, the nearest tenths); taken back, the fields give 14025 and 10214
+// dots (8.5117 in), and the inches shown are the ones typed, not the next
+// hundredth up. The fields that read as the inches shown stay as they are
+// (an application's 2164 is 8.52 in, though 8.52 in typed is 216.408 mm,
+// 2164 too); another inch value is written anew (8.53 in: 216.662 mm).
+TEST_F(FreeSizeModuleTest, AnInchSizeTakenBackFromTheDevmodeShowsAsTypedAndStays) {
+    InputPages();
+    InchMode();
+    ctx_->activeDialogId = pid::kDialogFreeSizeInput;
+    Set(sid::rdmPaperFreeSizeTray, 4);
+    Set(sid::rdmPaperFreeSizeOrient, 1);
+    BYTE devmode[kDevmodePublicSize] = {};
+    WriteLe16(devmode + dmo::PaperLength, 2969);
+    WriteLe16(devmode + dmo::PaperWidth, 2162);
+    ASSERT_EQ(FreeSizeRulesEvent(ctx_, kEventFreeSizeFromDevmode, devmode, nullptr), 1);
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 1169);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 851);
+    Set(sid::rdmPaperFreeSizeLength, LengthToDots(1, 2969, 1200));
+    Set(sid::rdmPaperFreeSizeWidth, LengthToDots(1, 2162, 1200));
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeWidth), 10214);
+    FreeSizeRulesEvent(ctx_, kEventControlApplied, nullptr, nullptr);
+    EXPECT_EQ(Get(sid::rdmPaperINCHLength), 1169);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 851);
+    ControlDescriptor widthEdit = Control(0, 2691);
+    ControlValueEvent dots{&widthEdit, 10214};
+    FreeSizeRulesEvent(ctx_, kEventNumberDots, &dots, nullptr);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 851);
+    PaperSizeEvent out{devmode, 0};
+    ASSERT_EQ(FreeSizeRulesEvent(ctx_, kEventFreeSizeToDevmode, &out, nullptr), 1);
+    EXPECT_EQ(ReadLe16(devmode + dmo::PaperLength), 2969);
+    EXPECT_EQ(ReadLe16(devmode + dmo::PaperWidth), 2162);
+
+    WriteLe16(devmode + dmo::PaperWidth, 2164);
+    Set(sid::rdmPaperINCHWidth, 852);
+    FreeSizeRulesEvent(ctx_, kEventFreeSizeToDevmode, &out, nullptr);
+    EXPECT_EQ(ReadLe16(devmode + dmo::PaperWidth), 2164);
+    Set(sid::rdmPaperINCHWidth, 853);
+    FreeSizeRulesEvent(ctx_, kEventFreeSizeToDevmode, &out, nullptr);
+    EXPECT_EQ(ReadLe16(devmode + dmo::PaperWidth), 2167);
+}
+
 TEST_F(FreeSizeModuleTest, TheRowIsInTheCoreTable) {
     int32_t count = 0;
     const FeatureModuleEntry* rows = CoreFeatureModuleTable(&count);

@@ -238,14 +238,15 @@ TEST_F(FreeSizeUiTest, TheModelDefaultConvertsDirectly) {
     EXPECT_EQ(ui::IsFreeSizeDefault(ctx_, 14032, 0), 0);
     EXPECT_EQ(ui::IsFreeSizeDefault(ctx_, 12000, 1), 0);
     CustomPaperInInches();
-    // 14032 dots = 11.693 in: directly 1170 (rounded up to the
-    // hundredth whose dots reach the value); through 0.1 mm it would be
-    // 2971 -> 1169.
+    // 14032 dots = 11.693 in, the length's default: directly 1170 (rounded
+    // up to the hundredth whose dots reach the value). 10214 dots, no
+    // default, are 8.5117 in: directly they would be 852, through 0.1 mm
+    // (2162, the nearest hundredth of 216.2 mm) they are 851.
     Set(sid::rdmPaperFreeSizeLength, 14032);
-    Set(sid::rdmPaperFreeSizeWidth, 14032);
+    Set(sid::rdmPaperFreeSizeWidth, 10214);
     UnitOk();
     EXPECT_EQ(Get(sid::rdmPaperINCHLength), 1170u);
-    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 1169u);
+    EXPECT_EQ(Get(sid::rdmPaperINCHWidth), 851u);
     // To millimetres a default value stays as it is.
     Set(sid::rdmPaperINCHLength, 850);
     Set(sid::rdmPaperINCHWidth, 550);
@@ -346,16 +347,16 @@ TEST_F(FreeSizeUiTest, OtherPagesAreNotItsOwn) {
 
 namespace {
 
-// 9.99 in is 253.746 mm: the first 0.1 mm that reaches it is 253.8 mm,
-// 11990.55 dots, kept even: 11990.
-TEST_F(FreeSizeUiTest, MillimetresRoundUpFromTheInchValue) {
+// 9.99 in is 253.746 mm: the nearest 0.1 mm is 253.7 mm, 11985.8 dots,
+// kept even and within it: 11984.
+TEST_F(FreeSizeUiTest, MillimetresAreTheNearestToTheInchValue) {
     CustomPaperInInches();
     Set(sid::wdmDspUnit, 1);
     Set(sid::rdmDspUnit, 0);
     Set(sid::rdmPaperINCHLength, 999);
     Set(sid::rdmPaperINCHWidth, 550);
     UnitOk();
-    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 11990u);
+    EXPECT_EQ(Get(sid::rdmPaperFreeSizeLength), 11984u);
 }
 
 // The range of the input dialog's controls holds the converted value:
