@@ -102,18 +102,18 @@ inline const char* FuzzInstallIni(InstallIniFuzzPrinter& p, const std::uint8_t* 
         const bool userOrOwner = i == 1 || i == 2;
         present[i] = values[i] != kAbsent && (userOrOwner ? !values[i].empty() : values[i] != u"*");
     }
-    // The secrets a log must never show: the user code and the network key,
+    // The values a log must never quote: the user code and the network key,
     // when they can be told apart from what else a log line may quote (long
     // enough, and found nowhere else in the file).
     const std::string file(reinterpret_cast<const char*>(data), size);
-    std::string secrets[2];
+    std::string neverQuoted[2];
     for (int i = 0; i < 2; ++i) {
         const std::u16string& v = values[i == 0 ? 0 : 5];
         if (v == kAbsent || v.size() < 4) continue;
         bool ascii = true;
         for (char16_t c : v) ascii = ascii && c > 0x20 && c < 0x7F;
         const std::string text(v.begin(), v.end());
-        if (ascii && file.find(text) == file.rfind(text)) secrets[i] = text;
+        if (ascii && file.find(text) == file.rfind(text)) neverQuoted[i] = text;
     }
 
     ui::InstallLog log;
@@ -123,9 +123,9 @@ inline const char* FuzzInstallIni(InstallIniFuzzPrinter& p, const std::uint8_t* 
     for (std::size_t i = 0; i < std::size(kOneTimeInstallKeys) && !problem; ++i)
         if (present[i] && read(kOneTimeInstallKeys[i]) != kAbsent) problem = "a one-time key stayed in the installation ini";
     for (const std::string& line : log.lines)
-        for (const std::string& s : secrets)
+        for (const std::string& s : neverQuoted)
             if (!problem && !s.empty() && line.find(s) != std::string::npos)
-                problem = "the installation's log shows a secret";
+                problem = "the installation's log quotes the user code or the network key";
     const BYTE* dm = ctx->devmode;
     const BYTE* b = p.printer.built.data();
     if (!problem && (core::ReadLe16(dm + core::dmo::Size) != core::ReadLe16(b + core::dmo::Size) ||

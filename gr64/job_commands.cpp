@@ -12,6 +12,7 @@
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
+#include "common/devmode/validation.h"
 #include "common/model/image.h"
 #include "common/model/loaded.h"
 #include "common/rules/evaluator.h"
@@ -602,7 +603,11 @@ int WriteSettingCommand(PrinterContext* ctx, const core::CommandNodeOption* node
     core::SettingDescriptor* d = core::FindSettingBySymbolId(ctx->settingTable, uint16_t(node->symbol));
     const core::FeatureNode* feature = FindCommandFeature(ctx, node->symbol, node->variant);
     if (!d || !feature) return -1;
-    const uint32_t value = uint32_t(core::ReadSettingOptionValue(ctx, d));
+    // The option as the feature lists it: a position the model lists for one
+    // orientation only writes its command in the other one too.
+    const uint32_t value = core::GetContextSettingAddress(ctx, d)
+                               ? core::ListedOptionValue(ctx, d, feature, uint32_t(core::ReadSettingValue(ctx, d)))
+                               : 0;
     if (d->textUnitKind != 0 && WriteSpecialValue(ctx, feature, d, value, out)) return 0;
     if (feature->type & core::kTypeUnknownAttr) return 0;
     const uint16_t shape = core::TypeShape(feature->type);

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "common/context/little_endian.h"
+#include "common/context/paths.h"
+#include "exclude/api.h"
 #include "exclude/include/vdlxapi.h"
 #include "exclude/items.h"
 #include "host/cli.h"
+#include "host/printer_context.h"
 #include "host/text.h"
 #include "host/vimbar_module.h"
 #include "platform/win32.h"
@@ -338,6 +341,50 @@ std::string ErrorText(int32_t code, int32_t level) {
     return "error " + std::to_string(code);
 }
 
+// The lowest interface level at which an item of the kind exists: the first
+// level whose limits (Vimbar's per-level table) take in its id; -1 when none
+// does. The special capabilities exist at every level.
+int32_t LowestLevel(vimbar::ItemKind kind, uint32_t id) {
+    if (kind == vimbar::kCapabilityItems && id >= 0x10000) return 0;
+    const int range = id >= kSecondRangeStart ? 1 : 0;
+    for (int32_t level = 0; level <= vimbar::kHighestApiLevel; ++level) {
+        const int limit = kind == vimbar::kStatusItems ? vimbar::GetStatusItemLimitAt(level, range)
+                                                       : vimbar::GetCapabilityLimitAt(level, range);
+        if (id <= uint32_t(limit)) return level;
+    }
+    return -1;
+}
+
+// Whether this build of the driver offers the item at some level.
+bool OfferedByDriver(vimbar::ItemKind kind, uint32_t id) {
+    if (kind == vimbar::kCapabilityItems && id >= 0x10000) return true;
+    uint8_t mask[vimbar::kMaskBytes] = {};
+    vimbar::BuildAvailabilityMask(kind, mask);
+    return vimbar::MaskHas(mask, vimbar::kMaskBytes, id) && LowestLevel(kind, id) >= 0;
+}
+
+// The driver ini of the printer, whose key VDLXAPIVer of section [VDLXAPI]
+// sets the printer's interface level; "" when the printer has none.
+std::string DriverIniOf(const std::string& printer) {
+    host::PrinterContextHolder h;
+    if (!host::OpenPrinterContext(printer, 4, core::kOwnerUserInterface, h).empty()) return std::string();
+    return host::Narrow(core::GetDriverIniPath(h.ctx), "");
+}
+
+// Why WHAT (an item of the kind) cannot be used on the printer at its
+// interface level LEVEL: the level it needs and where that is set; "" when
+// the level takes it in.
+std::string LevelProblem(vimbar::ItemKind kind, uint32_t id, const std::string& what, const std::string& printer,
+                         int32_t level) {
+    if (!OfferedByDriver(kind, id)) return what + " is not offered by this driver at any interface level";
+    const int32_t needed = LowestLevel(kind, id);
+    if (needed <= level) return std::string();
+    const std::string ini = DriverIniOf(printer);
+    return what + " needs interface level " + std::to_string(needed) + ", and printer '" + printer +
+           "' is at level " + std::to_string(level) + " (key VDLXAPIVer of section [VDLXAPI] in its driver ini" +
+           (ini.empty() ? std::string(" Drovet.ini") : " " + host::ShownPath(ini)) + " sets it)";
+}
+
 std::string ItemText(uint32_t id) {
     for (const ItemName& n : kItemNames)
         if (n.id == id) return std::to_string(id) + " " + n.name;
@@ -540,6 +587,12 @@ struct Field {
     uint32_t value;
     std::string text;
 };
+// Whether a word of the command line is a field: its byte offset, then '='
+// or ':'.
+bool IsFieldWord(const std::string& word) {
+    const size_t cut = word.find_first_of("=:");
+    return cut != 0 && cut != std::string::npos && word.find_first_not_of("0123456789") == cut;
+}
 std::string ParseField(const std::string& word, Field* f) {
     const size_t cut = word.find_first_of("=:");
     if (cut == 0 || cut == std::string::npos || word.find_first_not_of("0123456789") != cut)
@@ -563,6 +616,8 @@ int Status(const host::Args& args, const std::vector<std::string>& pos) {
     std::vector<uint8_t> given(1024, 0);
     size_t givenEnd = 0;
     for (size_t i = 3; i < pos.size(); ++i) {
+        if (!IsFieldWord(pos[i]))
+            return host::UsageFault("unexpected argument '" + pos[i] + "' (a field is OFFSET=NUMBER or OFFSET:TEXT)");
         Field f{};
         if (std::string e = ParseField(pos[i], &f); !e.empty()) return host::Fail(e);
         const size_t need = f.isText ? f.text.size() + 1 : 4;
@@ -577,6 +632,10 @@ int Status(const host::Args& args, const std::vector<std::string>& pos) {
     const std::string error = api.Open(pos[1]);
     if (!error.empty()) return host::Fail(error);
     given.resize(givenEnd);
+    if (only) {
+        const std::string problem = LevelProblem(vimbar::kStatusItems, only, "item " + ItemText(only), pos[1], api.level);
+        if (!problem.empty()) return host::Fail(problem);
+    }
     const bool json = args.Has("--json");
     std::string out;
     if (json) out = "{\"printer\":" + host::JsonString(pos[1]) + ",\"level\":" + std::to_string(api.level) + ",\"items\":[";
@@ -664,6 +723,9 @@ int Set(const host::Args& args) {
     Api api;
     const std::string error = api.Open(pos[1]);
     if (!error.empty()) return host::Fail(error);
+    if (const std::string problem = LevelProblem(vimbar::kStatusItems, item, "item " + ItemText(item), pos[1], api.level);
+        !problem.empty())
+        return host::Fail(problem);
     const int32_t size = api.getStatus(api.handle, item, nullptr, revision);
     std::vector<uint8_t> record(size_t(size > 32 ? size : 32), 0);
     core::WriteLe32(record.data(), revision);
@@ -875,7 +937,8 @@ VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a 
              "           every status item the printer offers with its value, or one item\n"
              "           (ITEM: a number, or a name such as PaperSize or Copies); fields put\n"
              "           into the record first say what to read (TrayPaperRange 4=TRAY,\n"
-             "           Preset 816=N, DriverInfo 4=SUB-REQUEST, Chapter 16=N); --json:\n"
+             "           Preset 816=N, DriverInfo 4=SUB-REQUEST, Chapter 16=N, each from\n"
+             "           the interface level below); --json:\n"
              "           {printer, level, items: [{id, name, value}]} (with ITEM, its one entry)\n"
              "       vdlx api set PRINTER ITEM VALUE...\n"
              "           sets a status item under the driver's rules: prints the result, the\n"
@@ -892,6 +955,17 @@ VDLX_COMMAND("api", "drive the driver's application interface (Vimbar.dll) as a 
              "           every capability item with its answer (values, names, sizes, pairs,\n"
              "           ranges), or one item (ITEM: a number, 0x30000 and the like, or a name\n"
              "           such as PaperSources); --json: {printer, level, items: [{id, name,\n"
-             "           form, result, error, entries}]}\n",
+             "           form, result, error, entries}]}\n"
+             "  Interface level: what a program may use grows with the level (0 to 19) of the\n"
+             "  printer's driver: key VDLXAPIVer of section [VDLXAPI] in its driver ini Drovet.ini\n"
+             "  ('vdlx printer paths' shows where), 3 when the key is missing. Level 3 has the\n"
+             "  status items 1-35 and the capability items 1-56; TrayPaperRange needs level 13,\n"
+             "  Preset 11, DriverInfo 10, Chapter 13 (docs/status-items.md lists them all).\n"
+             "  A driver package sets it: the sample's package with level 19 added, as the\n"
+             "  README installs \"Pro VDLX\", answers these examples:\n"
+             "    vdlx api status \"Pro VDLX\" TrayPaperRange 4=1\n"
+             "    vdlx api status \"Pro VDLX\" Preset 816=2\n"
+             "    vdlx api status \"Pro VDLX\" DriverInfo 4=0\n"
+             "    vdlx api status \"Pro VDLX\" Chapter 16=0\n",
              RunApi,
              {{"status", "--json"}, {"set", "--revision="}, {"caps", "--json"}});

@@ -305,9 +305,14 @@ void PrintHexDump(const Buffer& dm, size_t bytes) {
     }
 }
 
-bool WriteBytesToFile(const std::string& path, const BYTE* bytes, size_t n) {
+// The device mode's bytes into the file --out names, before anything is
+// printed: a command that cannot write its file prints only its error. ""
+// when written (or no file was asked for), else the error.
+std::string WriteOutFile(const host::Args& args, const BYTE* bytes, size_t n) {
+    const std::string out = args.Option("--out");
     std::string reason;
-    return host::WriteOutputFile(path, bytes, n, &reason);
+    if (out.empty() || host::WriteOutputFile(out, bytes, n, &reason)) return std::string();
+    return "cannot write " + host::ShownPath(out) + ": " + reason;
 }
 
 int Show(const host::Args& args) {
@@ -329,6 +334,8 @@ int Show(const host::Args& args) {
     const Buffer& shown = wantDefault ? defaults : opened;
     // The value maps read the orientation of the context's own buffer.
     std::memcpy(ctx->devmode, shown.data(), shown.size());
+    if (const std::string problem = WriteOutFile(args, shown.data(), kDevmodeBytes); !problem.empty())
+        return host::Fail("devmode show: " + problem);
 
     std::printf("printer                    %s\n", pos[1].c_str());
     std::printf("device mode                %s\n",
@@ -350,10 +357,7 @@ int Show(const host::Args& args) {
     }
     if (args.Has("--hex")) PrintHexDump(shown, kDevmodeBytes);
     const std::string out = args.Option("--out");
-    if (!out.empty()) {
-        if (!WriteBytesToFile(out, shown.data(), kDevmodeBytes)) return host::Fail("devmode show: cannot write " + host::ShownPath(out));
-        std::printf("written                    %s (%zu bytes)\n", out.c_str(), kDevmodeBytes);
-    }
+    if (!out.empty()) std::printf("written                    %s (%zu bytes)\n", out.c_str(), kDevmodeBytes);
     return 0;
 }
 
@@ -398,6 +402,13 @@ int Merge(const host::Args& args) {
     const int verdict = core::LastMergeVerdict();
     Buffer after(ctx->devmode, ctx->devmode + core::kDevmodeWorkSize);
 
+    const size_t merged = size_t(core::ReadLe16(after.data() + core::dmo::Size)) +
+                          core::ReadLe16(after.data() + core::dmo::DriverExtra);
+    if (args.Has("--out") && merged > after.size())
+        return host::Fail("devmode merge: the merged device mode has inconsistent sizes");
+    if (const std::string problem = WriteOutFile(args, after.data(), merged); !problem.empty())
+        return host::Fail("devmode merge: " + problem);
+
     const uint16_t dmSize = core::ReadLe16(incoming.data() + core::dmo::Size);
     const uint16_t extra = core::ReadLe16(incoming.data() + core::dmo::DriverExtra);
     std::printf("printer      %s\n", pos[1].c_str());
@@ -422,13 +433,7 @@ int Merge(const host::Args& args) {
                     ReportText(ctx, d, after).c_str());
     }
     const std::string out = args.Option("--out");
-    if (!out.empty()) {
-        const size_t n = size_t(core::ReadLe16(after.data() + core::dmo::Size)) +
-                         core::ReadLe16(after.data() + core::dmo::DriverExtra);
-        if (n > after.size()) return host::Fail("devmode merge: the merged device mode has inconsistent sizes");
-        if (!WriteBytesToFile(out, after.data(), n)) return host::Fail("devmode merge: cannot write " + host::ShownPath(out));
-        std::printf("written      %s (%zu bytes)\n", out.c_str(), n);
-    }
+    if (!out.empty()) std::printf("written      %s (%zu bytes)\n", out.c_str(), merged);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "common/devmode/devmode_buffer.h"
 #include "common/persist/admin_locks.h"
 #include "common/persist/printer_data_store.h"
+#include "common/rules/capability_queries.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "host/cli.h"
@@ -120,6 +121,14 @@ std::string LockedValues(const Opened& o, const LockGroup& g) {
     return s;
 }
 
+// A duplex lock switches duplex on in every job, but on a printer whose data
+// says the duplex unit is absent the rules turn it off again: such a lock
+// forces nothing two-sided.
+bool LockWithoutEffect(core::PrinterContext* ctx, const LockGroup& g) {
+    return g.setting == core::sid::rdmLock000InfoBitDuplex && !core::HasDuplexOption(ctx);
+}
+constexpr const char* kNoDuplexUnit = "the printer has no duplex unit installed: every job prints one-sided";
+
 int Show(const std::string& printer, const LockGroup* only, bool json) {
     Opened o;
     std::string err = Open("show", printer, false, o);
@@ -130,17 +139,18 @@ int Show(const std::string& printer, const LockGroup* only, bool json) {
         if (only && only != &g) continue;
         const bool on = core::GetSettingValue(o.ctx, g.setting) != 0;
         const std::string values = on ? LockedValues(o, g) : std::string();
+        const char* forces = LockWithoutEffect(o.ctx, g) ? kNoDuplexUnit : g.forces;
         if (json) {
             // The locked values as the text shows them, less the space before each.
             out += std::string(out.back() == '[' ? "" : ",") + "{\"name\":" + host::JsonString(g.name) +
                    ",\"locked\":" + (on ? "true" : "false") + ",\"what\":" + host::JsonString(g.what) +
-                   ",\"forces\":" + host::JsonString(g.forces) +
+                   ",\"forces\":" + host::JsonString(forces) +
                    ",\"values\":" + host::JsonString(values.empty() ? values : values.substr(1)) + "}";
             continue;
         }
         std::printf("  %-13s %-8s %s%s%s\n", g.name, on ? "locked" : "free", g.what,
                     values.empty() ? "" : "  locked values:", values.c_str());
-        if (on) std::printf("                         %s\n", g.forces);
+        if (on) std::printf("                         %s\n", forces);
     }
     if (json) std::printf("%s]}\n", out.c_str());
     return 0;
@@ -171,6 +181,10 @@ int Change(const std::string& verb, const std::string& printer, const LockGroup&
     Opened o;
     std::string err = Open(verb, printer, true, o);
     if (!err.empty()) return host::Fail(err);
+    // A lock that would force what the printer cannot do is refused.
+    if (on && LockWithoutEffect(o.ctx, g))
+        return host::Fail("lock " + verb + ": printer '" + printer + "' has no duplex unit installed, so no job " +
+                          "prints two-sided; duplex is not locked");
     // The values first: a lock is never stored without what it holds.
     if (on) {
         const std::string problem = StoreLockedValues(o, g);
@@ -212,7 +226,8 @@ int RunLock(const host::Args& args) {
 }  // namespace
 
 VDLX_COMMAND("lock", "set, clear and show the administrator locks of a printer",
-             "usage: vdlx lock set PRINTER GROUP     lock the group (administrator rights needed)\n"
+             "usage: vdlx lock set PRINTER GROUP     lock the group (administrator rights needed); duplex\n"
+             "           is refused on a printer without its duplex unit installed\n"
              "       vdlx lock clear PRINTER GROUP   unlock the group (administrator rights needed)\n"
              "       vdlx lock show PRINTER [GROUP] [--json]  which groups are locked, their locked values\n"
              "           and what each lock forces on every job; --json: one object {printer,\n"

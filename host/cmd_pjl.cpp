@@ -224,6 +224,10 @@ int RunPjl(const host::Args& args) {
 
     int32_t needed = 0;
     const int32_t r = exc.setBase(exc.session, block.c_str(), &needed);
+    // A base the interface refuses leaves no session to update or query: the
+    // command fails with its one error and prints nothing else.
+    if (r == -2) return host::Fail("the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, and no variable twice)");
+    if (r < 0) return host::Fail("the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
     std::printf("base: result %s\n", ResultText(r));
     if (r == 1) PrintChange(exc);
     for (const std::string& u : updates) {
@@ -254,8 +258,6 @@ int RunPjl(const host::Args& args) {
     } else {
         std::printf("base now: none\n");
     }
-    if (r == -2) return host::Fail("the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, and no variable twice)");
-    if (r < 0) return host::Fail("the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)");
     return 0;
 }
 

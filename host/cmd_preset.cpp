@@ -13,6 +13,7 @@
 #include "common/context/ini.h"
 #include "common/context/paths.h"
 #include "common/context/strings.h"
+#include "common/devmode/public_fields.h"
 #include "common/persist/preset_install.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/setting_ini.h"
@@ -149,7 +150,7 @@ int PresetSave(const host::Args& args, const std::vector<std::string>& pos) {
         if (!PresetKeeps(pos[1], h.ctx, a))
             return host::Fail("preset save: --set " + a + ": a preset does not keep " + a.substr(0, a.find('=')) +
                               " (it keeps the settings of the preset group)");
-    err = host::SecretAssignment(assignments);
+    err = host::SharedFileAssignment(assignments);
     if (err.empty()) err = host::ApplySettingAssignments(h.ctx, assignments);
     if (!err.empty()) return host::Fail("preset save: " + err);
     WCHAR path[kPathChars] = {};
@@ -205,6 +206,11 @@ int PresetApply(const std::vector<std::string>& pos) {
     if (status != core::kLoadStatusLoaded)
         return host::Fail("preset apply: preset '" + pos[2] + "' was not applied: " + LoadStatusWords(status) + " (" +
                           host::ShownPath(Narrow(list[size_t(n)].path)) + ")");
+    // What the preset leaves once the printer's rules have run (a machine
+    // without its duplex unit keeps a two-sided preset one-sided), as a job
+    // or the sheet takes it.
+    core::SyncDevmodeFromSettings(h.ctx->devmode, h.ctx, 0);
+    host::ApplyPrinterRules(h.ctx);
     std::printf("applied      preset '%s' from %s\n", pos[2].c_str(), Narrow(list[size_t(n)].path).c_str());
     host::PrintChangedSettings(h.ctx, before, host::SettingValueTexts(h.ctx));
     return 0;

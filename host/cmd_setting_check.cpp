@@ -13,6 +13,7 @@
 #include "common/settings/setting_table.h"
 #include "common/settings/values.h"
 #include "host/printer_context.h"
+#include "host/setting_check.h"
 #include "host/setting_verbs.h"
 #include "host/text.h"
 #include "platform/win32.h"
@@ -79,28 +80,13 @@ int Check(core::PrinterContext* ctx, const std::string& printer, const std::stri
     if (core::IsTextType(core::SettingTypeOf(d->typeWord)))
         return Fail("setting check: '" + settingArg + "' is a text setting");
 
-    long long number = 0;
-    uint32_t stored;
-    if (ParseInt(valueArg, &number)) {
-        stored = uint32_t(number);
-    } else {
-        const core::OptionListItem* item = nullptr;
-        for (int t = 0; t < 2 && !item; ++t) {
-            const core::OptionListItem* rows = t == 0 ? core::kOptionTable1 : core::kOptionTable2;
-            const int count = t == 0 ? core::kOptionTable1Count : core::kOptionTable2Count;
-            for (int i = 0; i < count; ++i) {
-                if (rows[i].settingId == int16_t(id) && rows[i].keyword && valueArg == rows[i].keyword) {
-                    item = &rows[i];
-                    break;
-                }
-            }
-        }
-        if (!item) return Fail("setting check: '" + valueArg + "' is neither a number nor an option of the setting");
-        stored = item->stored;
-    }
+    uint32_t stored = 0;
+    const std::string name = host::Narrow(sd->name, "(no name)");
+    if (std::string err = ParseSettingValue(id, name, valueArg, -2147483648LL, 4294967295LL, &stored); !err.empty())
+        return Fail("setting check: " + err);
 
     std::printf("printer   %s\n", printer.c_str());
-    std::printf("setting   %u %s\n", unsigned(id), host::Narrow(sd->name, "(no name)").c_str());
+    std::printf("setting   %u %s\n", unsigned(id), name.c_str());
     // The value as the setting stores it (a narrow setting keeps its low bytes).
     core::WriteSettingValue(ctx, d, core::SettingWord(stored));
     const uint32_t held = uint32_t(core::ReadSettingValue(ctx, d));

@@ -95,7 +95,7 @@ int Save(const host::Args& args) {
     std::vector<std::string> assignments;
     for (size_t i = 0; i + 1 < args.words.size(); ++i)
         if (args.words[i] == "--set") assignments.push_back(args.words[i + 1]);
-    err = host::SecretAssignment(assignments);
+    err = host::SharedFileAssignment(assignments);
     if (err.empty()) err = host::ApplySettingAssignments(h.ctx, assignments);
     if (!err.empty()) return host::Fail("setting save: " + err);
     int ok = 0;

@@ -94,8 +94,9 @@ std::string Synopsis(const Command& c, const std::string& verb = std::string()) 
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
         at = end + 1;
-        if (line.compare(0, 7, "usage: ") == 0) line.erase(0, 7);
-        line.erase(0, line.find_first_not_of(' '));
+        // A form stands in the column after "usage: "; a line indented
+        // otherwise (an example of the notes) is none.
+        if (line.compare(0, 7, "usage: ") == 0 || line.compare(0, 7, "       ") == 0) line.erase(0, 7);
         if (line.compare(0, start.size(), start) != 0 || (line.size() > start.size() && line[start.size()] != ' ')) continue;
         const size_t note = line.find("  ");
         if (note != std::string::npos) line.erase(note);
@@ -221,10 +222,14 @@ void PrintHelp() {
 int main(int argc, char** argv) {
     host::Args args;
     std::string group;
+    // --machine given without its directory (last, or before another
+    // option): the wrong words of the command it was given to.
+    bool machineMissing = false;
+    auto machineFollows = [&](int i) { return i + 1 < argc && !host::IsOptionWord(argv[i + 1]); };
     for (int i = 1; i < argc; ++i) {
         std::string w = argv[i];
         if (group.empty() && w == "--machine") {
-            if (i + 1 >= argc) return host::UsageFault("--machine needs a directory");
+            if (!machineFollows(i)) return host::UsageFault("--machine needs a directory");
             args.machine = argv[++i];
         } else if (group.empty() && (w == "--help" || w == "-h" || w == "help")) {
             PrintHelp();
@@ -232,8 +237,9 @@ int main(int argc, char** argv) {
         } else if (group.empty()) {
             if (w.size() > 1 && w[0] == '-') return host::UsageFault("unknown option '" + w + "' (see 'vdlx --help')");
             group = w;
-        } else if (w == "--machine" && i + 1 < argc) {
-            args.machine = argv[++i];
+        } else if (w == "--machine") {
+            if (machineFollows(i)) args.machine = argv[++i];
+            else machineMissing = true;
         } else {
             args.words.push_back(w);
         }
@@ -262,6 +268,7 @@ int main(int argc, char** argv) {
                 return 0;
             }
             host::RunningCommand() = host::CommandOf(c, args);
+            if (machineMissing) return host::UsageFault("--machine needs a directory");
             const std::string refused = host::CheckOptions(c, args);
             if (!refused.empty()) return host::UsageFault(refused);
             try {

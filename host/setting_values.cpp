@@ -1,6 +1,7 @@
 // Settings of a host-tool context by their key names; see setting_values.h.
 #include "host/setting_values.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/context/ini.h"
@@ -10,8 +11,10 @@
 #include "common/persist/user_lists.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
+#include "common/settings/setting_tables.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
+#include "host/setting_check.h"
 #include "host/text.h"
 
 namespace host {
@@ -44,6 +47,42 @@ std::string ListNameText(const std::string& what, const std::string& text) {
 std::string WriteErrorText(DWORD systemError) {
     if (systemError == ERROR_INVALID_DATA) return "(a name or setting text holds a line break; nothing was written)";
     return "(error " + std::to_string(systemError) + ")";
+}
+
+std::string ParseSettingValue(uint16_t id, const std::string& name, const std::string& text, long long low,
+                              long long high, uint32_t* stored) {
+    // A number: its sign, then decimal digits or 0x and hex digits; the
+    // magnitude is kept only while it stays below any range's limit, so a
+    // longer one is out of range whatever it holds.
+    size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    const bool hex = text.size() > at + 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+    const std::string digits = text.substr(hex ? at + 2 : at);
+    if (!digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos) {
+        constexpr unsigned long long kCap = 1ull << 40;
+        unsigned long long magnitude = 0;
+        for (char c : digits) {
+            const unsigned d = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+            magnitude = std::min(kCap, magnitude * (hex ? 16 : 10) + d);
+        }
+        const long long n = text[0] == '-' ? -(long long)magnitude : (long long)magnitude;
+        if (magnitude >= kCap || n < low || n > high)
+            return "'" + text + "' is out of range for " + name + " (" + std::to_string(low) + " to " +
+                   std::to_string(high) + ")";
+        *stored = uint32_t(int64_t(n));
+        return std::string();
+    }
+    // The name of one of the setting's options.
+    for (int t = 0; t < 2; ++t) {
+        const core::OptionListItem* rows = t == 0 ? core::kOptionTable1 : core::kOptionTable2;
+        const int count = t == 0 ? core::kOptionTable1Count : core::kOptionTable2Count;
+        for (int i = 0; i < count; ++i) {
+            if (rows[i].settingId == int16_t(id) && rows[i].keyword && text == rows[i].keyword) {
+                *stored = rows[i].stored;
+                return std::string();
+            }
+        }
+    }
+    return "'" + text + "' is neither a number nor an option of " + name;
 }
 
 namespace {
@@ -109,11 +148,11 @@ core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::s
     return d && core::GetContextSettingAddress(ctx, d) ? d : nullptr;
 }
 
-std::string SecretAssignment(const std::vector<std::string>& assignments) {
+std::string SharedFileAssignment(const std::vector<std::string>& assignments) {
     for (const std::string& a : assignments) {
         const std::string name = a.substr(0, a.find('='));
-        if (core::IsSecretSettingKey(Widen(name).c_str()))
-            return "'" + name + "' is a secret and is never kept in a settings file";
+        if (core::IsKeptOutOfSharedFilesKey(Widen(name).c_str()))
+            return "'" + name + "' is kept out of settings files shared between users";
     }
     return std::string();
 }
@@ -133,17 +172,17 @@ std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string&
         core::SetSettingText(ctx, d, Widen(value).c_str());
         return std::string();
     }
-    size_t i = (!value.empty() && (value[0] == '-' || value[0] == '+')) ? 1 : 0;
-    if (i == value.size() || value.size() > 11 || value.find_first_not_of("0123456789", i) != std::string::npos)
-        return "'" + value + "' is not a number for " + name;
-    const long long n = std::stoll(value);
     long long low = 0, high = 0;
     TypeRange(type, &low, &high);
-    if (n < low || n > high)
-        return "'" + value + "' is out of range for " + name + " (" + std::to_string(low) + " to " + std::to_string(high) +
-               ")";
-    core::WriteSettingValue(ctx, d, uint32_t(int64_t(n)));
+    uint32_t stored = 0;
+    if (std::string err = ParseSettingValue(uint16_t(d->id), name, value, low, high, &stored); !err.empty()) return err;
+    core::WriteSettingValue(ctx, d, stored);
     return std::string();
+}
+
+void ApplyPrinterRules(core::PrinterContext* ctx) {
+    core::MergeDevmode(ctx, nullptr, 0, core::kMergeApplicationDevmode);
+    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
 }
 
 std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector<std::string>& assignments,
@@ -180,8 +219,7 @@ std::string ApplySettingAssignments(core::PrinterContext* ctx, const std::vector
     // stand for, every check, repair and rule run, and the public fields
     // brought in line with the settings again. A value the rules do not keep
     // is refused, never dropped without a word.
-    core::MergeDevmode(ctx, nullptr, 0, core::kMergeApplicationDevmode);
-    core::SyncDevmodeFromSettings(ctx->devmode, ctx, 0);
+    ApplyPrinterRules(ctx);
     for (const Assigned& a : made) {
         const std::string kept = ValueText(ctx, a.d);
         if (kept == a.asked) continue;

@@ -15,15 +15,25 @@ namespace host {
 // name; null when the context has none of that name.
 core::SettingDescriptor* AssignedSetting(core::PrinterContext* ctx, const std::string& assignment);
 
-// "" when no assignment names a secret (the user code, a password or key):
-// else "'NAME' is a secret and is never kept in a settings file". The roads
-// that keep the assignments in a file (a settings file, a preset) refuse
-// them; a job or a device mode carries them as the user gives them.
-std::string SecretAssignment(const std::vector<std::string>& assignments);
+// "" when no assignment names a setting kept out of shared files (a
+// password or key, which are secrets, or the user code, which belongs to the
+// user who typed it): else "'NAME' is kept out of settings files shared
+// between users". The roads that keep the assignments in a file (a settings
+// file, a preset) refuse them; a job or a device mode carries them as the
+// user gives them.
+std::string SharedFileAssignment(const std::vector<std::string>& assignments);
 
-// "NAME=VALUE": the setting by its key name, a decimal number or, for a
+// "NAME=VALUE": the setting by its key name, a number or the name of one of
+// its options (ParseSettingValue, setting_check.h, within the range its
+// stored width holds) or, for a
 // text setting, the text, written as given. "" when set, else the error text.
 std::string ApplySettingAssignment(core::PrinterContext* ctx, const std::string& assignment);
+// The printer's rules over the context's settings, as the driver takes a
+// device mode an application hands it: the public fields turned into the
+// private settings they stand for, every check, repair and rule run, and the
+// public fields brought in line with the settings again.
+void ApplyPrinterRules(core::PrinterContext* ctx);
+
 // The assignments of --set, each as ApplySettingAssignment writes it, and
 // then the printer's rules over the whole change, as the driver takes a
 // device mode an application changed: the private settings first, the public

@@ -103,4 +103,27 @@ std::string JsonString(std::string_view utf8) {
     return out + "\"";
 }
 
+bool ParseCount(std::string_view text, unsigned long min, unsigned long max, unsigned long* out) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    unsigned long n = 0;
+    for (char c : text) n = n * 10 + unsigned(c - '0');
+    if (n < min || n > max) return false;
+    *out = n;
+    return true;
+}
+
+std::string JobPageCount(const std::string& verb, bool present, std::string_view given, unsigned long* pages,
+                         bool* wrongWords) {
+    *pages = 1;
+    if (!present) return std::string();
+    unsigned long n = 0;
+    if (!ParseCount(given, 0, 1000, &n)) return verb + ": --pages takes a count from 1 to 1000";
+    if (n == 0) {
+        *wrongWords = true;
+        return verb + ": --pages 0 asks for a job of no pages (a job has 1 to 1000)";
+    }
+    *pages = n;
+    return std::string();
+}
+
 }  // namespace host

@@ -65,7 +65,9 @@ bool StoredDevmode(HANDLE printer, BYTE* out) {
 
 // The duplex unit as the printer's data records it ("Duplex"), or, for a
 // printer whose first use has not run yet (no such value), as the model's
-// default of the setting says; -1 when neither can be had.
+// default of the setting says; -1 when neither can be had. A duplex lock
+// does not make a printer without the unit two-sided: the rules print its
+// every job one-sided, so applications are not told otherwise.
 DWORD DuplexAnswer(HANDLE printer) {
     DWORD value = 0;
     if (!core::ReadPrinterDataValue(printer, reinterpret_cast<BYTE*>(&value), sizeof value, TEXT("Duplex"))) {
@@ -76,8 +78,7 @@ DWORD DuplexAnswer(HANDLE printer) {
         DestroyContextCore(ctx, core::kReleaseParkCapabilities);
         if (!model) return kFailed;
     }
-    if (value) return 1;
-    return (LockInfoByte(printer, TEXT("rdmLock000InfoBit")) & 0x20) ? 1 : 0;
+    return value ? 1 : 0;
 }
 
 // 0 for a model without colour, or when the colour lock holds the printer's

@@ -272,45 +272,33 @@ void CopyWholeDevmode(PrinterContext* ctx, BYTE* output) {
     core::FreeMemory(name);
 }
 
-void WriteOutputDevmode(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode) {
+void WriteOutputDevmode(PrinterContext* ctx, BYTE* output, DWORD fMode) {
+    // Collation is what the sheet shows: the Collate box writes the sort
+    // setting, and the public field follows it, in the context's device mode
+    // and so in every output copied from it. A field kept from an
+    // application's input would undo the user's choice, since a later merge
+    // of the output takes the sort setting from it.
+    SetCollate(ctx->devmode, ctx);
     if (!(fMode & kDmWantOutput)) return;
     if (fMode & DM_OUT_BUFFER) WriteCapabilityReport(ctx);
     // The user information the printer's data keeps (the installation's
     // owner, user and document names) travels in every device mode handed out.
     LoadUserInfoItems(ctx, core::kJobUserInfoItems);
-    if ((fMode & DM_OUT_BUFFER) || (ctx->workArea->owner & core::kOwnerSilentDevmode)) {
-        if (!output) return;
-        CopyWholeDevmode(ctx, output);
-        const bool inputCollates = input && (core::ReadLe32(input + pub::Fields) & core::kDmCollate);
-        if (core::IsCollateSupported(ctx)) {
-            if (!(inputCollates && core::GetSettingValue(ctx, sid::rdmCallSrc) != 1)) SetCollate(output, ctx);
-        } else {
-            SetCollate(output, ctx);
-        }
-        return;
-    }
     if (output) CopyWholeDevmode(ctx, output);
-    SetCollate(ctx->devmode, ctx);
 }
 
 namespace {
 
 // The document's settings into the context's device mode (sync kind 3 at
 // OK, 4 at an apply), the caller's output and the user's stored settings.
-void StoreDocument(PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode, int syncKind) {
+void StoreDocument(PrinterContext* ctx, BYTE* output, DWORD fMode, int syncKind) {
     // The N-up kind the sheet shows in words is the one the job prints: a
     // page order of another kind left behind (a rule's action that set the
     // kind alone) follows it, so that the device mode handed back passes the
     // check of its order unchanged when the application merges it again.
     core::MatchNupKindAndOrder(ctx, core::NupLead::kKind);
     core::SyncDevmodeFromSettings(ctx->devmode, ctx, syncKind);
-    // Collation is what the sheet shows: the Collate box writes the sort
-    // setting, and the public field follows it. The output keeps the
-    // context's field when the application's input named one, and a later
-    // merge of the output takes the sort setting from it, so a field left
-    // from the input would undo the user's choice.
-    SetCollate(ctx->devmode, ctx);
-    WriteOutputDevmode(ctx, input, output, fMode);
+    WriteOutputDevmode(ctx, output, fMode);
     core::SaveDocumentSettings(ctx->printer, ctx);
 }
 
@@ -333,17 +321,14 @@ LONG SilentPath(DOCUMENTPROPERTYHEADER* header, const PRINTER_INFO_2W* info, int
     SetEnvironmentBytes(ctx, fMode);
     core::SetSettingValue(ctx, sid::rdmServerClientMode, core::IsRemotePrinter(ctx) == 1 ? 1 : 0);
     const KeptBytes kept = KeepBytes(ctx);
-    const BYTE* input = reinterpret_cast<const BYTE*>(header->pdmIn);
-    if ((fMode & DM_IN_BUFFER) && input) {
+    if ((fMode & DM_IN_BUFFER) && header->pdmIn) {
         if (!MergeInputDevmode(ctx, header->pdmIn, fMode | 0x22000008u)) {
             DestroyContext(ctx);
             return -1;
         }
         PutBackBytes(ctx, kept);
-    } else {
-        input = nullptr;
     }
-    WriteOutputDevmode(ctx, input, reinterpret_cast<BYTE*>(header->pdmOut), fMode);
+    WriteOutputDevmode(ctx, reinterpret_cast<BYTE*>(header->pdmOut), fMode);
     DestroyContext(ctx);
     return 1;
 }
@@ -395,7 +380,7 @@ LONG SheetInit(PropSheetUiInfo* info, DOCUMENTPROPERTYHEADER* header, const PRIN
     if ((header->fMode & DM_OUT_BUFFER) && header->pdmOut) {
         sheet->cancelOutput = static_cast<BYTE*>(core::AllocZeroed(core::kDevmodeTotalSize));
         if (!sheet->cancelOutput) return fail();
-        WriteOutputDevmode(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), sheet->cancelOutput, DM_OUT_BUFFER);
+        WriteOutputDevmode(ctx, sheet->cancelOutput, DM_OUT_BUFFER);
     }
     // The user's region as it is now, not as the stored or incoming device
     // mode remembers it (a Cancel hands back the merged input as it was).
@@ -430,8 +415,7 @@ LONG SheetDestroy(PropSheetUiInfo* info, DocumentSheet* sheet) {
         const DOCUMENTPROPERTYHEADER* header = sheet->header;
         CloseUserInfo(ctx);
         if (header->fMode & kDmWantOutput)
-            StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
-                          header->fMode, 3);
+            StoreDocument(ctx, reinterpret_cast<BYTE*>(header->pdmOut), header->fMode, 3);
         if (sheet->traysApplied) SetBidiExFlag(ctx);
         SaveCustomSetup(ctx);
         sheet->result = 1;
@@ -479,8 +463,7 @@ void ApplyDocumentSettings(PrinterContext* ctx) {
     const SheetHost* host = SheetHostOf(ctx);
     const DOCUMENTPROPERTYHEADER* header = host ? host->document : nullptr;
     if (!header) return;
-    StoreDocument(ctx, reinterpret_cast<const BYTE*>(header->pdmIn), reinterpret_cast<BYTE*>(header->pdmOut),
-                  header->fMode, 4);
+    StoreDocument(ctx, reinterpret_cast<BYTE*>(header->pdmOut), header->fMode, 4);
 }
 
 LONG DocumentPropertiesCore(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output, DEVMODEW* input,

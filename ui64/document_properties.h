@@ -20,11 +20,12 @@ void CheckDevmodeState(core::PrinterContext* ctx);
 // The context's device mode into a caller's output with the header sizes
 // the copy rule picks from the input (none: the whole device mode).
 void CopyContextDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* output);
-// The output device mode for DM_UPDATE / DM_OUT_BUFFER with the collate rule:
-// always the context's whole device mode (an application's device mode of
-// another size or driver version is answered with this driver's), its
-// dmDeviceName the printer's name.
-void WriteOutputDevmode(core::PrinterContext* ctx, const BYTE* input, BYTE* output, DWORD fMode);
+// The output device mode for DM_UPDATE / DM_OUT_BUFFER: always the context's
+// whole device mode (an application's device mode of another size or driver
+// version is answered with this driver's), its dmDeviceName the printer's
+// name. Its collation, and the context's, is the sort setting's (none where
+// the printer cannot collate), whatever collation an input named.
+void WriteOutputDevmode(core::PrinterContext* ctx, BYTE* output, DWORD fMode);
 // The opening checks of the document and device sheets and of the silent
 // path: the printer's level-2 information (freed by the caller with
 // core::FreeMemory) and whether the printer counts as a point-and-print

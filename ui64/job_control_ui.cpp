@@ -102,14 +102,25 @@ int StoreUserInfoItems(core::PrinterContext* ctx, uint32_t mask) {
     return 1;
 }
 
-int LoadPrinterUserInfoItem(core::PrinterContext* ctx, uint16_t settingId) {
-    if (!ctx || !settingId) return 0;
-    int loaded = 0;
+namespace {
+// True when the setting is that of a stored user-information item.
+bool IsStoredUserInfoSetting(core::PrinterContext* ctx, uint16_t settingId) {
+    if (!ctx || !settingId) return false;
+    bool stored = false;
     EachUserInfoItem(ctx, core::kJobUserInfoItems, [&](const core::JobControlItem& row) {
-        if (!loaded && row.settingId == settingId && IsStoredItem(row))
-            loaded = ReadSetSettingUnderOwnName(ctx->printer, ctx, settingId) ? 1 : 0;
+        if (row.settingId == settingId && IsStoredItem(row)) stored = true;
     });
-    return loaded;
+    return stored;
+}
+}  // namespace
+
+int HoldsPrinterUserInfoItem(core::PrinterContext* ctx, uint16_t settingId) {
+    return IsStoredUserInfoSetting(ctx, settingId) && HasSetValueUnderOwnName(ctx->printer, ctx, settingId) ? 1 : 0;
+}
+
+int LoadPrinterUserInfoItem(core::PrinterContext* ctx, uint16_t settingId) {
+    if (!IsStoredUserInfoSetting(ctx, settingId)) return 0;
+    return ReadSetSettingUnderOwnName(ctx->printer, ctx, settingId) ? 1 : 0;
 }
 
 int ProbeJobControl(core::PrinterContext* ctx) {

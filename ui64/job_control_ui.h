@@ -44,10 +44,12 @@ DWORD JobControlSetLanguage(core::PrinterContext* ctx);
 // value a first use stored never wipes what the user typed.
 int LoadUserInfoItems(core::PrinterContext* ctx, uint32_t mask);
 int StoreUserInfoItems(core::PrinterContext* ctx, uint32_t mask);
-// The printer's value of one user-information setting, loaded into it when
-// the printer's data holds one that is set: the value every device mode
-// handed out takes, whatever the document had. 1 when loaded; 0 for a
-// setting that is no stored item or a value that is not set.
+// 1 when the printer's data holds a set value of one user-information
+// setting (a stored item): the value every device mode handed out takes,
+// whatever the document had. Reads nothing into the context.
+int HoldsPrinterUserInfoItem(core::PrinterContext* ctx, uint16_t settingId);
+// That value loaded into the setting. 1 when loaded; 0 for a setting that is
+// no stored item or a value that is not set.
 int LoadPrinterUserInfoItem(core::PrinterContext* ctx, uint16_t settingId);
 // 1 when the item is a password or the network key.
 int IsSecretJobControlItem(uint32_t item);

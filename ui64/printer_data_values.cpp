@@ -340,16 +340,20 @@ BOOL ReadSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t setti
     return TransferUnderOwnName(printer, ctx, settingId, false);
 }
 
-BOOL ReadSetSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {
-    core::SettingDescriptor* d = core::FindContextSetting(ctx, settingId);
+BOOL HasSetValueUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {
+    const core::SettingDescriptor* d = core::FindContextSetting(ctx, settingId);
     if (!d || !d->mapInfo || !d->mapInfo->name || !d->mapInfo->name[0]) return FALSE;
     // A missing value, one too large for any setting, or one of zero bytes
-    // only (an empty text, as a first use stores it) sets nothing.
+    // only (an empty text, as a first use stores it) is not set.
     BYTE value[kOwnNameValueBytes] = {};
     if (!core::ReadPrinterDataValue(printer, value, sizeof value, d->mapInfo->name)) return FALSE;
     bool set = false;
     for (BYTE b : value) set = set || b != 0;
-    return set ? ReadSettingUnderOwnName(printer, ctx, settingId) : FALSE;
+    return set ? TRUE : FALSE;
+}
+
+BOOL ReadSetSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {
+    return HasSetValueUnderOwnName(printer, ctx, settingId) ? ReadSettingUnderOwnName(printer, ctx, settingId) : FALSE;
 }
 
 BOOL WriteSettingUnderOwnName(HANDLE printer, PrinterContext* ctx, uint16_t settingId) {

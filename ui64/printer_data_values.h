@@ -61,6 +61,10 @@ BOOL IsSaveDeviceSetupOn(core::PrinterContext* ctx);
 // One setting read from / written to the printer data under the setting's own
 // name instead of its value name; FALSE when the setting has no name.
 BOOL ReadSettingUnderOwnName(HANDLE printer, core::PrinterContext* ctx, uint16_t settingId);
+// TRUE when the printer's data holds a value of the setting under its own
+// name that is set: not missing, nor of zero bytes only (an empty text).
+// Reads nothing into the context.
+BOOL HasSetValueUnderOwnName(HANDLE printer, core::PrinterContext* ctx, uint16_t settingId);
 // The same read, only when the printer's data holds a value that is set: a
 // missing value or one of zero bytes only (an empty text) leaves the setting
 // as it is, and gives FALSE.

@@ -156,7 +156,7 @@ int TrueTypeModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*)
     // in the user's TrueType dialog.
     bool noCallSource = uint32_t(GetSettingValue(ctx, sid::rdmCallSrc)) == 0;
     if (noCallSource || (query->page && query->page->pageId == pid::kDialogUserTtf)) {
-        control->state = uint16_t((control->state & ~0xCu) | 0x4u);
+        SetDisableState(control, 1);
         query->decided = 1;
     }
     return 1;

@@ -113,6 +113,25 @@ bool HasBatchInstallFile(PrinterContext* ctx) { return HasBatchInstRst(ctx) != 0
 
 // ---- the reads ---------------------------------------------------------------------------
 
+// The answer lists the trays the device has: a slot that a device tray code
+// names and the answer does not report is no tray of the device (field and
+// orientation 0). A slot no code can name is beyond what the answer tells and
+// keeps what the installation or the administrator gave it. An empty answer
+// tells nothing.
+void ClearUnreportedTrays(PrinterContext* ctx, const Answer& trays) {
+    if (trays.Empty()) return;
+    uint32_t reported = 0;
+    for (size_t i = 0; i < trays.Count32(); ++i)
+        if (const int slot = BidiTraySlot(trays.At(i)); slot >= 0) reported |= 1u << slot;
+    const DeviceCodeMapRow* map = ChooseTrayMap(GetModelTrayFieldMap(), GetDefaultTrayFieldMap());
+    for (int row = 0, rows = CountDeviceCodeRows(map); row < rows; ++row) {
+        const int slot = BidiTraySlot(map[row].code);
+        if (slot < 0 || (reported & (1u << slot))) continue;
+        SetSettingValue(ctx, uint16_t(sid::rdmTrayField0 + slot), 0);
+        SetSettingValue(ctx, uint16_t(sid::rdmTrayOrient0 + slot), 0);
+    }
+}
+
 int ReadTrays(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx, BYTE* func) {
     int64_t fullFlag = 0;
     DispatchModuleEvent(ctx, kEventBidiFullMode, &fullFlag);
@@ -127,6 +146,7 @@ int ReadTrays(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx, BYTE
         if (papers.Empty() || media.Empty() || flags.Empty()) return 1;
     }
     if (!batch) DispatchModuleEvent(ctx, kEventBidiTraysRead, nullptr);
+    ClearUnreportedTrays(ctx, trays);
     uint32_t masks[3] = {};
     uint32_t cover = 0, mark = 0, reverse = 0;
     const size_t count = trays.Count32();
@@ -195,8 +215,15 @@ int ReadTrays(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx, BYTE
 int ReadOptions(const BidiInterface* bidi, HANDLE query, PrinterContext* ctx) {
     Answer options;
     if (!ReadAnswer(bidi, query, kBidiOptions, 0, &options)) return 0;
-    uint32_t finisher = 0;
+    // An empty answer tells nothing: every option keeps its value.
+    if (options.Empty()) return 1;
+    // The answer lists the installed options the option table can name: each
+    // of those is off unless listed. An option no code of the table names
+    // (the duplex unit, for one) is beyond what the answer tells and keeps
+    // the value the installation or the administrator gave it.
     const OptionCodeEntry* map = GetOptionCodeMap(0);
+    for (const OptionCodeEntry* row = map; row && row->setting; ++row) SetSettingValue(ctx, uint16_t(row->setting), 0);
+    uint32_t finisher = 0;
     for (size_t i = 0; i < options.Count32(); ++i) {
         const uint32_t code = options.At(i);
         for (const OptionCodeEntry* row = map; row && row->setting; ++row) {
@@ -460,11 +487,9 @@ int ReadDeviceConfig(const BidiInterface* bidi, HANDLE device, HANDLE query, Pri
     } catch (...) {
         return 0;
     }
-    for (uint16_t id = sid::rdmSourceOptionTypeDuplex; id <= 10045; ++id) SetSettingValue(ctx, id, 0);
-    for (uint16_t id = 10046; id <= 10109; ++id) SetSettingValue(ctx, id, 0);
-    for (uint16_t id = 10290; id <= 10353; ++id) SetSettingValue(ctx, id, 0);
-    for (uint16_t id = sid::rdmTrayField0; id <= 10174; ++id) SetSettingValue(ctx, id, 0);
-
+    // Each read changes only what its answer can tell (the trays and options
+    // it reports and those its tables can name but it leaves out), so a
+    // setting no answer names keeps its value.
     BYTE func = 0;
     bool ok = ReadTrays(bidi, query, ctx, &func) && ReadOptions(bidi, query, ctx) && ReadMemory(bidi, query, ctx) &&
               ReadSystemVersion(bidi, query, ctx);

@@ -431,12 +431,20 @@ void TakeUserSize(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     }
 }
 
-// A paper id: a custom slot with the slot's size, a paper the model allows
-// with its own size, anything else the default paper.
+// The paper id of a custom-size slot the printer offers: the model lists it,
+// or does not describe the paper sizes at all. A model that lists its papers
+// without the slot does not offer it, whatever size the slot would have.
+bool IsOfferedSlotPaper(PrinterContext* ctx, int32_t paper) {
+    if (!IsCustomSizeSlotPaper(uint32_t(paper), ctx)) return false;
+    return SettingModelState(sid::dmPaperSize, ctx) != 0 || IsPaperSizeAllowed(paper, ctx);
+}
+
+// A paper id: a custom slot the printer offers with the slot's size, a paper
+// the model allows with its own size, anything else the default paper.
 void TakePaperId(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     const bool shortOver = GetSettingInt(ctx, sid::rdmFuncSelectFreeShortOver) == 1;
     const int32_t paper = Get(source, sid::dmPaperSize);
-    if (IsCustomSizeSlotPaper(uint32_t(paper), ctx)) {
+    if (IsOfferedSlotPaper(ctx, paper)) {
         if (shortOver) {
             Put(target, sid::dmPaperSize, paper);
             ClearBits(target, kDmPaperLength | kDmPaperWidth);

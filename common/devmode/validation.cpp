@@ -55,13 +55,8 @@ const NumericValueBlock* RangeOf(const FeatureNode* f) {
 
 // The value-map step of the list checks: false when the map does not know the
 // stored value; *option is the option value, *translated the map's answer (0
-// without a map). The two blocks of an orientation-dependent map give a
-// stored value a pair of options, one position drawn for a portrait and one
-// for a landscape sheet. A model may list one option of the pair only (the
-// samples list the portrait staple and punch positions): that option stands
-// for the position in either orientation, as the pages' lists show and store
-// it, so the option read through the active block is replaced by its listed
-// pair.
+// without a map). An option of a pair that the feature does not list is
+// replaced by its listed pair (ListedOptionValue).
 bool MapStoredValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature, int32_t value,
                     uint32_t* option, uint32_t* translated) {
     if (!HasValueMap(d)) {
@@ -69,14 +64,10 @@ bool MapStoredValue(PrinterContext* ctx, const SettingDescriptor* d, const Featu
         *translated = 0;
         return true;
     }
-    uint32_t o = StoredToOptionValue(ctx, d, uint32_t(value));
+    const uint32_t o = StoredToOptionValue(ctx, d, uint32_t(value));
     if (o == uint32_t(value) && !IsMappedStoredValue(ctx, d, uint32_t(value))) return false;
-    if (feature->optionData && !IsValueInList(feature, o)) {
-        const uint32_t paired = PairedOptionValue(ctx, d, uint32_t(value));
-        if (paired != 0 && IsValueInList(feature, paired)) o = paired;
-    }
-    *option = o;
-    *translated = o;
+    *option = ListedOptionValue(ctx, d, feature, uint32_t(value));
+    *translated = *option;
     return true;
 }
 
@@ -488,6 +479,15 @@ int IsValidMediaType(int32_t value, PrinterContext* ctx) {
 int IsValidDitherType(int32_t value, PrinterContext* ctx) {
     return ModelOrFallback(sid::dmDitherType, value, ctx,
                            (value >= 1 && value <= 4) || value == 10 || IsValueAllowed(sid::dmDitherType, value));
+}
+
+uint32_t ListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature,
+                           uint32_t stored) {
+    const uint32_t option = StoredToOptionValue(ctx, d, stored);
+    if (!feature || !IsListType(feature->type) || !feature->optionData || IsValueInList(feature, option))
+        return option;
+    const uint32_t paired = PairedOptionValue(ctx, d, stored);
+    return paired != 0 && IsValueInList(feature, paired) ? paired : option;
 }
 
 // ---- paper ids --------------------------------------------------------------------------------------

@@ -46,6 +46,18 @@ int CheckSettingValueQuiet(SettingDescriptor* d, uint16_t id, int32_t value, Pri
 int EvaluateSettingRange(SettingDescriptor* d, uint16_t id, int32_t value, PrinterContext* ctx,
                          const FeatureNode* feature);
 
+// The option of the setting's STORED value that FEATURE lists: the option
+// the active block of the setting's value map gives, or, when the feature
+// lists not that option but its pair of the other block (the same position
+// drawn for the other orientation, PairedOptionValue), the pair. A model may
+// list one picture of the pair only (the samples list the portrait staple and
+// punch positions), which then stands for the position in either orientation
+// wherever an option is looked up in the feature's list: the checks, the job
+// commands. StoredToOptionValue for a feature that is not a list or lists
+// neither.
+uint32_t ListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature,
+                           uint32_t stored);
+
 // ---- checks by id (2 or 3 before anything else, see ValueCheckResult) ----------------------
 // The answer those checks give before looking at a value: 0 when the model
 // describes the setting (it has a usable feature), else kValueNotInModel or

@@ -74,11 +74,12 @@ const LockValue kHeaderFooterValues[] = {
     {TEXT("LockHFChoiceSizeData"), sid::rdmHFFontPoint, 0, false},
 };
 
-// Settings that never leave the context in a stored image: the job and
-// stored passwords, the authentication password, network key and their check
-// copies; and the font-list counts and references, which only mean something
-// inside the process that made them.
-bool IsUnsharedSetting(uint16_t id) { return IsSecretSetting(id) || (id >= sid::rdmFontTableNum && id <= sid::rdmOptionFont); }
+// Settings that never leave the context in a stored image: those kept out of
+// shared settings files (the job and stored passwords, the authentication
+// password, network key and their check copies, the user code); and the
+// font-list counts and references, which only mean something inside the
+// process that made them.
+bool IsUnsharedSetting(uint16_t id) { return IsKeptOutOfSharedFiles(id) || (id >= sid::rdmFontTableNum && id <= sid::rdmOptionFont); }
 
 // The rows of the module's custom media table, at most 16.
 int CustomMediaTableRows(const CustomMediaEntry** rows) {

@@ -23,14 +23,14 @@ constexpr uint16_t kActionLocksApplied = 312;
 
 // "LockDefaultData": the printer-defaults copy of the settings buffer as one
 // raw value of DevmodeWorkSize bytes. The image written never carries a
-// password, the authentication values or the font-list references, and those
-// are blanked again when an image is read. 1 when read / written; 0 when the
+// password, the authentication values, the user code or the font-list
+// references, and those are blanked again when an image is read. 1 when read / written; 0 when the
 // context has no defaults copy, the value is missing or of another size (the
 // copy unchanged), or the write failed.
 int ReadLockDefaultData(HANDLE printer, PrinterContext* ctx);
 int WriteLockDefaultData(HANDLE printer, PrinterContext* ctx);
-// Blanks the secrets and list references of a settings image of
-// DevmodeWorkSize bytes laid out by its own private header.
+// Blanks the settings kept out of shared files and the list references of a
+// settings image of DevmodeWorkSize bytes laid out by its own private header.
 void BlankUnsharedSettings(PrinterContext* ctx, BYTE* image);
 
 // wdmSpecial1-16 from the user-information file (flags of disabled feature

@@ -154,8 +154,9 @@ bool PassesListRules(PrinterContext* ctx, SettingDescriptor* d, uint32_t flags) 
     if ((flags & kSettingsLanguage) && !IsNotJobNotifySetting(id)) return false;
     if (IsFunctionAvailable(ctx, kFunctionAdminLocks) && !IsNotLockInfoSetting(id)) return false;
     if (flags == kSettingsWrite && !IsNotJobSpecificSetting(id)) return false;
-    // Passwords stay out of every file, preset files included.
-    if (IsWrite(flags) && IsSecretSetting(id)) return false;
+    // Passwords, keys and the user code stay out of every file, preset files
+    // included.
+    if (IsWrite(flags) && IsKeptOutOfSharedFiles(id)) return false;
     return true;
 }
 

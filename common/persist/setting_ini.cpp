@@ -66,10 +66,12 @@ WString SameLengthText(size_t n, WCHAR c) { return WString(n, c); }
 int IsDrivePath(const WCHAR* path) { return path && path[0] && path[1] == TEXT(':') ? 1 : 0; }
 
 namespace {
-// The passwords and network keys, and the user code: an accounting code that
-// belongs to the user who typed it, so a settings or preset file in the shared
-// data directory never carries it to another user.
-constexpr uint16_t kSecretSettingIds[] = {
+// The settings a settings or preset file never carries, since such files
+// lie in the data directory every user of the printer reads: the passwords
+// and network keys, which are secrets, and the user code, which is none (a
+// job carries it in the clear) but is the accounting code of the user who
+// typed it, not of whoever takes the file.
+constexpr uint16_t kSharedFileExcludedIds[] = {
     sid::rdmUserCode,           sid::rdmJOBPassword,        sid::rdmStoredPassword,
     sid::rdmSavePrintPassword,  sid::rdmPrintAndSavePassword, sid::wdmAuthenticationPassword,
     sid::wdmAuthenticationNetworkKey, sid::wdmChkAuthenticationPassword, sid::wdmJOBPassword,
@@ -77,15 +79,15 @@ constexpr uint16_t kSecretSettingIds[] = {
 };
 }  // namespace
 
-int IsSecretSetting(uint32_t id) {
-    for (uint16_t s : kSecretSettingIds)
+int IsKeptOutOfSharedFiles(uint32_t id) {
+    for (uint16_t s : kSharedFileExcludedIds)
         if (s == id) return 1;
     return 0;
 }
 
-int IsSecretSettingKey(const WCHAR* key) {
+int IsKeptOutOfSharedFilesKey(const WCHAR* key) {
     if (!key || !key[0]) return 0;
-    for (uint16_t id : kSecretSettingIds) {
+    for (uint16_t id : kSharedFileExcludedIds) {
         const StaticSettingDescriptor* s = FindStaticSetting(id);
         if (s && s->name && lstrcmpiW(s->name, key) == 0) return 1;
     }
@@ -274,7 +276,7 @@ int ReadSettingFromIni(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* p
 
 int WriteSettingToIni(HANDLE, PrinterContext* ctx, SettingDescriptor* d, const WCHAR* path, IniSectionBuffer* buffer) {
     if (!IsDrivePath(path) || !d || !d->valueName) return 1;
-    if (IsSecretSetting(uint32_t(d->id))) return 1;
+    if (IsKeptOutOfSharedFiles(uint32_t(d->id))) return 1;
     if (!ctx || !ctx->workArea) return 0;
     unsigned size = SettingSizeOf(d->typeWord);
     std::vector<WCHAR> value(size_t(size) + 32, 0);

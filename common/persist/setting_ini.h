@@ -32,13 +32,15 @@ void FreeIniSectionBuffer(IniSectionBuffer* buffer);
 int AppendIniSection(IniSectionBuffer* buffer, const WCHAR* section);
 int AppendIniLine(IniSectionBuffer* buffer, const WCHAR* key, const WCHAR* value);
 
-// Settings whose value must never reach a settings file: the job and stored
-// passwords (207, 208, 610, 682, 1146, 1147) and the authentication values
-// (1143-1145, 1148).
-int IsSecretSetting(uint32_t id);
-// 1 when an ini key names a secret setting; keys of settings files match
+// Settings whose value never reaches a settings file, which every user of the
+// printer may read: the job and stored passwords (207, 208, 610, 682, 1146,
+// 1147) and the authentication values (1143-1145, 1148), which are secrets,
+// and the user code (203), which is no secret but belongs to the user who
+// typed it.
+int IsKeptOutOfSharedFiles(uint32_t id);
+// 1 when an ini key names such a setting; keys of settings files match
 // without regard to case, as the files are read.
-int IsSecretSettingKey(const WCHAR* key);
+int IsKeptOutOfSharedFilesKey(const WCHAR* key);
 
 // The decimal number at the start of text (at most 15 characters, optional
 // sign, stops at the first other character); 0 for a text without digits.
@@ -60,9 +62,9 @@ int FormatSettingIniValue(PrinterContext* ctx, const SettingDescriptor* d, WCHAR
 int ReadSettingFromIni(PrinterContext* ctx, SettingDescriptor* d, const WCHAR* path, const char* sectionText,
                        uint32_t* position, bool emptyTextIsValue = false);
 // Writes one setting as "key=value": appended to buffer when given, else
-// written into the file under the descriptor's section. A secret setting is
-// never written (answers 1). The printer handle is not used. Same path and key
-// tests as the reader.
+// written into the file under the descriptor's section. A setting kept out of
+// shared files (IsKeptOutOfSharedFiles) is never written (answers 1). The
+// printer handle is not used. Same path and key tests as the reader.
 int WriteSettingToIni(HANDLE printer, PrinterContext* ctx, SettingDescriptor* d, const WCHAR* path,
                       IniSectionBuffer* buffer);
 

@@ -118,8 +118,9 @@ void AfterWholeRestore(PrinterContext* ctx, uint32_t osKind, const uint32_t* spe
 }
 
 // The entries of a NUL-separated section text without the lines whose key
-// names a secret setting; returns the kept length (with the final NUL).
-DWORD DropSecretLines(WCHAR* text, DWORD length) {
+// names a setting kept out of shared files; returns the kept length (with the
+// final NUL).
+DWORD DropLinesKeptOutOfSharedFiles(WCHAR* text, DWORD length) {
     DWORD in = 0, out = 0;
     while (in < length && text[in]) {
         const DWORD start = in;
@@ -130,7 +131,7 @@ DWORD DropSecretLines(WCHAR* text, DWORD length) {
         DWORD k = 0;
         for (DWORD i = start; i < end && text[i] != TEXT('=') && k + 1 < kNameChars; ++i) key[k++] = text[i];
         while (k > 0 && (key[k - 1] == TEXT(' ') || key[k - 1] == TEXT('\t'))) key[--k] = 0;
-        if (IsSecretSettingKey(key)) continue;
+        if (IsKeptOutOfSharedFilesKey(key)) continue;
         std::memmove(text + out, text + start, (end - start) * sizeof(WCHAR));
         out += end - start;
         text[out++] = 0;
@@ -140,14 +141,15 @@ DWORD DropSecretLines(WCHAR* text, DWORD length) {
 }
 
 // Replaces section of target with the same section of source (removed when
-// the source has none); secret lines are never carried over.
+// the source has none); the lines of settings kept out of shared files are
+// never carried over.
 void CopyRawSection(const WCHAR* section, const WCHAR* target, const WCHAR* source, WCHAR* buffer) {
     IniWriteString(section, nullptr, nullptr, target);
     DWORD n = IniReadSection(section, buffer, kSectionCopyChars, source);
     if (n == 0 || n >= kSectionCopyChars - 2) return;  // none, or more than the copy takes
     buffer[n] = 0;
     buffer[n + 1] = 0;
-    if (DropSecretLines(buffer, n + 1) > 0 && buffer[0]) IniWriteSection(section, buffer, target);
+    if (DropLinesKeptOutOfSharedFiles(buffer, n + 1) > 0 && buffer[0]) IniWriteSection(section, buffer, target);
 }
 
 }  // namespace

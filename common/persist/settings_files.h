@@ -7,7 +7,8 @@
 //
 // Restore, save and copy hold the settings-file mutex (re-entered by its
 // owning thread when a restore rebuilds a quality file through a copy). The
-// section transfer below them never writes a secret setting.
+// section transfer below them never writes a password, a key or the user
+// code (IsKeptOutOfSharedFiles).
 #pragma once
 
 #include <cstdint>

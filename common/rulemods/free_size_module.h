@@ -62,6 +62,9 @@ int GetFreeSizeControlRange(PrinterContext* ctx, const ControlDescriptor* contro
 // is active.
 int GetFreeSizeControlRangeOnPage(PrinterContext* ctx, uint16_t pageId, const ControlDescriptor* control,
                                   int32_t* maximum, int32_t* minimum);
+// The side a lengthFlag names: the length or the width of a custom size.
+inline constexpr int kFreeSizeWidth = 0;
+inline constexpr int kFreeSizeLength = 1;
 // Range of a tray and orientation for the length (lengthFlag 1) or width (0)
 // in the display unit system, in dots moved inward to values the display unit
 // can show; 1 when the range table has a row.

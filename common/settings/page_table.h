@@ -212,6 +212,8 @@ inline constexpr std::uint16_t kFinishChoiceStaple = 2101;
 inline constexpr std::uint16_t kFinishChoicePunchType = 2102;
 inline constexpr std::uint16_t kFinishEditName = 2390;
 inline constexpr std::uint16_t kFinishButtonFolding = 2107;
+inline constexpr std::uint16_t kFinishChoiceSort = 3409;  // the Collate box
+inline constexpr std::uint16_t kFinishChoicePunch = 3410;
 // Others tab (pid::kOthers)
 inline constexpr std::uint16_t kOthersChoicePresetName = 2109;
 inline constexpr std::uint16_t kOthersButtonMaintenance = 2114;
@@ -219,6 +221,7 @@ inline constexpr std::uint16_t kOthersButtonPresetSave = 2115;
 inline constexpr std::uint16_t kOthersEditName = 2391;
 inline constexpr std::uint16_t kOthersButtonSave = 3241;
 inline constexpr std::uint16_t kOthersButtonRestore = 3242;
+inline constexpr std::uint16_t kOthersChoiceEmfSpool = 2478;
 // Quality tab (pid::kPrintQuality)
 inline constexpr std::uint16_t kPrintQualityChoiceUserType = 2134;
 inline constexpr std::uint16_t kPrintQualityRadioDefault = 2122;
@@ -281,6 +284,7 @@ inline constexpr std::uint16_t kPrintTypeEditDocument = 2532;
 inline constexpr std::uint16_t kPrintTypeEditBillingCode = 3235;
 inline constexpr std::uint16_t kPrintTypeEditPassword = 2245;
 inline constexpr std::uint16_t kPrintTypeEditPasswordStored = 2533;
+inline constexpr std::uint16_t kPrintTypeButtonDefault = 3431;
 // User quality (pid::kDialogUserPqc) and colour balance (pid::kDialogUserBalance)
 inline constexpr std::uint16_t kUserQualityEditName = 2281;
 inline constexpr std::uint16_t kUserQualitySample = 2249;

@@ -144,6 +144,13 @@ struct ControlDescriptor {
 };
 static_assert(sizeof(ControlDescriptor) == 80);
 inline constexpr std::uint16_t kControlLockMask = 0x3;
+// The state bits of a control row: bits 0-1 the rules' hide state, bits 2-3
+// the disable state (0 enabled, 1 disabled). The writer keeps the other bits.
+inline std::uint16_t HideState(const ControlDescriptor* c) { return c->state & kControlLockMask; }
+inline std::uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2) & 0x3; }
+inline void SetDisableState(ControlDescriptor* c, std::uint16_t disabled) {
+    c->state = std::uint16_t((c->state & ~0xCu) | ((disabled & 0x3u) << 2));
+}
 struct PageDescriptor {
     std::uint16_t pageId;
     std::uint16_t symbol;

@@ -147,6 +147,67 @@ TEST_F(ApiCli, RefusedSetIsOneLine) {
     EXPECT_EQ(r.err, "vdlx: api set: the driver refused item 9 Copies (error 7)\n");
 }
 
+// An item above the printer's interface level is refused with the level it
+// needs and where the level is set; at that level the same read answers.
+TEST_F(ApiCli, ItemAboveTheLevelNamesTheLevelItNeeds) {
+    struct Case {
+        const char* read;
+        const char* item;
+        int level;
+    };
+    const std::string ini = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Drovet.ini";
+    for (const Case& c : {Case{"DriverInfo 4=0", "50 DriverInfo", 10}, Case{"Preset 816=1", "56 Preset", 11},
+                          Case{"TrayPaperRange 4=1", "63 TrayPaperRange", 13}, Case{"Chapter 16=0", "67 Chapter", 13}}) {
+        SetLevel(c.level - 1);
+        CliRun r = Vdlx(std::string("api status Office ") + c.read);
+        EXPECT_EQ(r.status, 1) << c.read;
+        EXPECT_EQ(r.err, std::string("vdlx: api status: item ") + c.item + " needs interface level " +
+                             std::to_string(c.level) + ", and printer 'Office' is at level " +
+                             std::to_string(c.level - 1) + " (key VDLXAPIVer of section [VDLXAPI] in its driver ini " +
+                             ini + " sets it)\n");
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        SetLevel(c.level);
+        r = Vdlx(std::string("api status Office ") + c.read);
+        EXPECT_FALSE(Has(r.err, "needs interface level")) << c.read << ": " << r.err;
+    }
+    // A set is refused the same way, before anything is written.
+    SetLevel(3);
+    CliRun r = Vdlx("api set Office Chapter 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "vdlx: api set: item 67 Chapter needs interface level 13, and printer 'Office' is at level 3"))
+        << r.err;
+    // Without the key the level is 3, which the first 35 items need.
+    r = Vdlx("api status Office Copies");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The examples of 'vdlx api --help' run as shown on the printer the README
+// installs for them: the sample's driver package with level 19 added to its
+// driver ini, under a driver of its own. The README's command block runs
+// each of them too.
+TEST_F(ApiCli, HelpExamplesRunAsShown) {
+    const fs::path package = File("pro-package");
+    fs::copy(testsupport::FixturesDir() + "/install/VDLXPR1", package);
+    testsupport::Spill((package / "Drovet.ini").string(),
+                       testsupport::Slurp((package / "Drovet.ini").string()) + "[VDLXAPI]\r\nVDLXAPIVer=19\r\n");
+    CliRun add = Vdlx("printer add \"Pro VDLX\" --model " + Quote(testsupport::FixturesDir() + "/models/VDLXPR1.VDL") +
+                      " --driver \"VDLX Office Pro\" --package " + Quote(package.string()));
+    ASSERT_EQ(add.status, 0) << add.err;
+    const std::string help = Vdlx("api --help").out;
+    const std::string readme = testsupport::Slurp(testsupport::FixturesDir() + "/../README.md");
+    std::vector<std::string> examples;
+    for (size_t at = help.find("\n    vdlx api "); at != std::string::npos; at = help.find("\n    vdlx api ", at + 1))
+        examples.push_back(help.substr(at + 5, help.find('\n', at + 1) - at - 5));
+    ASSERT_EQ(examples.size(), 4u) << help;
+    for (const std::string& example : examples) {
+        CliRun r = Vdlx(example.substr(5));
+        EXPECT_EQ(r.status, 0) << example << ": " << r.err;
+        EXPECT_TRUE(Has(r.out, ": revision ")) << example << ": " << r.out;
+        EXPECT_TRUE(Has(readme, "\n" + example + "\n")) << example << " is not in README.md";
+    }
+    EXPECT_TRUE(Has(Vdlx(examples[1].substr(5)).out, "name 'Two-sided and stapled'"));
+}
+
 TEST_F(ApiCli, CapsListsEveryItemInItsForm) {
     SetLevel(19);
     CliRun r = Vdlx("api caps Office");
@@ -270,7 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"api status Nobody", "vdlx: api status: cannot open printer 'Nobody' through the application interface"},
         BadInput{"api status Office Foo", "vdlx: api status: unknown status item 'Foo'"},
         BadInput{"api status Office 300", "vdlx: api status: unknown status item '300'"},
-        BadInput{"api status Office 80", "vdlx: api status: item 80 PerfectBind cannot be read (no error code at interface level 3)"},
+        BadInput{"api status Office 80", "vdlx: api status: item 80 PerfectBind is not offered by this driver at any interface level"},
+        BadInput{"api status Office Copies Copies2",
+                 "vdlx: api status: unexpected argument 'Copies2' (a field is OFFSET=NUMBER or OFFSET:TEXT)", 2},
+        BadInput{"api status Office Copies 4", "vdlx: api status: unexpected argument '4' (a field is OFFSET=NUMBER or OFFSET:TEXT)", 2},
         BadInput{"api set Office Copies", "vdlx: api set: usage: vdlx api set PRINTER ITEM VALUE...", 2},
         BadInput{"api set Office Copies x", "vdlx: api set: 'x' is not a whole number"},
         BadInput{"api set Office Copies 99999999999", "vdlx: api set: '99999999999' is not a whole number"},

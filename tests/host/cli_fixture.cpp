@@ -1,5 +1,6 @@
 #include "tests/host/cli_fixture.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -109,6 +110,23 @@ std::vector<CliRun> CliTest::VdlxAtOnce(const std::vector<std::string>& argsList
         runs[i].err = Slurp(dir_ + "/err" + std::to_string(i));
     }
     return runs;
+}
+
+pid_t CliTest::StartVdlx(const std::vector<std::string>& words) const {
+    std::vector<std::string> all = {BinDir() + "/vdlx", "--machine", machine_};
+    all.insert(all.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& w : all) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 void CliTest::ExpectErrors(const std::vector<std::pair<std::string, std::string>>& argsAndErrors, int status) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <string>
 #include <utility>
@@ -55,6 +56,11 @@ protected:
     // Runs vdlx --machine <this test's machine directory> with each ARGS, all
     // started at once as processes of their own; the runs in the same order.
     std::vector<CliRun> VdlxAtOnce(const std::vector<std::string>& argsList) const;
+    // Starts vdlx --machine <this test's machine directory> WORDS (each one
+    // word, unquoted) as a process of its own, its output discarded, and
+    // returns its process id (-1 when it could not be started): for a test
+    // that kills it midway.
+    pid_t StartVdlx(const std::vector<std::string>& words) const;
     // A path inside this test's temporary folder.
     std::string File(const std::string& name) const { return dir_ + "/" + name; }
 

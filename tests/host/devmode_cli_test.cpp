@@ -11,6 +11,7 @@
 
 #include "platform/machine.h"
 #include "platform/win32.h"
+#include "host/text.h"
 #include "tests/host/cli_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -293,6 +294,15 @@ TEST_F(DevmodeCli, BadInputGivesOneLineErrors) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << ": one line expected: " << r.err;
     }
+    // A file --out cannot write: its one error, and nothing printed before it.
+    const std::string bad = File("no/such/dir/out.bin");
+    Spill(File("mine.bin"), own_);
+    ExpectErrors({{"devmode show Office --hex --out " + Quote(bad),
+                   "vdlx: devmode show: cannot write " + host::ShownPath(bad) + ": No such file or directory\n"},
+                  {"devmode merge Office " + Quote(File("mine.bin")) + " --out " + Quote(bad),
+                   "vdlx: devmode merge: cannot write " + host::ShownPath(bad) + ": No such file or directory\n"},
+                  {"devmode show Office --out " + Quote(dir_),
+                   "vdlx: devmode show: cannot write " + host::ShownPath(dir_) + ": is a directory\n"}});
     ExpectErrors({{"devmode", "vdlx: devmode: usage: vdlx devmode show PRINTER [--default] [--hex] [--out FILE] | "
                               "vdlx devmode merge PRINTER FILE [--out FILE]\n"}},
                  2);

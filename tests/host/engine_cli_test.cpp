@@ -29,9 +29,9 @@ TEST_F(EngineCli, PlaysAJobAndListsTheDriverCallsInOrder) {
     EXPECT_TRUE(Has(r.out, "job: 2 pages, completed, 0 driver faults\n")) << r.out;
     EXPECT_EQ(r.err, "");
     // Installed once, the driver stays in the machine's driver directory.
-    testsupport::CliRun again = Vdlx("engine job vxgraphics.dll --pages 0");
+    testsupport::CliRun again = Vdlx("engine job vxgraphics.dll");
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(Has(again.out, "job: 0 pages, completed, 0 driver faults\n")) << again.out;
+    EXPECT_TRUE(Has(again.out, "job: 1 page, completed, 0 driver faults\n")) << again.out;
 }
 
 TEST_F(EngineCli, DriverFaultsAreListedAndFailTheRun) {
@@ -49,7 +49,9 @@ TEST_F(EngineCli, BadInputGetsAOneLineError) {
         int status = 1;  // 2 for the wrong words
     } cases[] = {
         {"engine job Nope.dll", "vdlx: engine job: cannot load the driver 'Nope.dll' (error 126)\n"},
-        {"engine job VxGraphics.dll --pages many", "vdlx: engine job: --pages takes a count from 0 to 1000\n"},
+        {"engine job VxGraphics.dll --pages many", "vdlx: engine job: --pages takes a count from 1 to 1000\n"},
+        {"engine job VxGraphics.dll --pages 1001", "vdlx: engine job: --pages takes a count from 1 to 1000\n"},
+        {"engine job VxGraphics.dll --pages 0", "vdlx: engine job: --pages 0 asks for a job of no pages (a job has 1 to 1000)\n", 2},
         {"engine job VxGraphics.dll --job -1", "vdlx: engine job: --job takes a job number\n"},
         {"engine job " + Quote("C:\\x.dll"), "vdlx: engine job: 'C:\\x.dll' is not a file name of the printer-driver directory\n"},
         {"engine job", "vdlx: engine job: expected one driver file name\n", 2},

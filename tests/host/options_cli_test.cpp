@@ -93,6 +93,10 @@ TEST_F(OptionsCliTest, OptionsBelongToTheirVerbAndTakeTheirValues) {
             {"model compile " + Quote(File("M.VDL")) + " --out", "vdlx: model compile: --out needs a value\n"},
             {"engine job Corvel.dll --pages", "vdlx: engine job: --pages needs a value\n"},
             {"api set P Copies 2 --revision", "vdlx: api set: --revision needs a value\n"},
+            // --machine, which every command takes, the same way.
+            {"printer list --machine", "vdlx: printer list: --machine needs a directory\n"},
+            {"printer list --machine --json", "vdlx: printer list: --machine needs a directory\n"},
+            {"stream dump " + Quote(File("j.vdlx")) + " --machine", "vdlx: stream dump: --machine needs a directory\n"},
         },
         2);
     EXPECT_FALSE(fs::exists(machine_));

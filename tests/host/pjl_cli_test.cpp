@@ -71,7 +71,7 @@ TEST_F(PjlCli, RejectedBases) {
     testsupport::Spill(File("lf.txt"), "@PJL SET APLPAGESIZE = A4\n");
     CliRun r = Vdlx("pjl apply Office --base " + Quote(File("lf.txt")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "base: result -1 (malformed line or error)\nbase now: none\n");
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "vdlx: pjl apply: the base block holds a malformed line (each is \"@PJL SET NAME = VALUE\" ending in CR LF)\n");
     testsupport::Spill(File("short.txt"), "@PJL SET APLPAGESIZE = A4\r\n");
     r = Vdlx("pjl apply Office --base " + Quote(File("short.txt")));
@@ -83,9 +83,13 @@ TEST_F(PjlCli, RejectedBases) {
                        "@PJL SET TRAY = TRAY1 \r\n@PJL SET TRAY = MANUAL \r\n");
     r = Vdlx("pjl apply Office --base " + Quote(File("twice.txt")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "base: result -2 (base block rejected: APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY are required, each "
-              "variable at most once)\nbase now: none\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vdlx: pjl apply: the base block was rejected (it must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY, "
+                     "and no variable twice)\n");
+    // So with updates and queries: none is tried once the base is refused.
+    r = Vdlx("pjl apply Office --base " + Quote(File("short.txt")) + " --update '@PJL SET COPIES = 2' --query COPIES");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
 }
 
 // The sample's copies: a base block that sets them is taken, and an update

@@ -1,14 +1,21 @@
 // vdlx print: a job of empty pages through the printer's rendering module
 // into a job-stream file, read back with vdlx stream dump.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/text.h"
 #include "tests/host/cli_fixture.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 
@@ -137,6 +144,63 @@ TEST_F(PrintCli, TheJobStreamReplacesAFileWholeAndWritesADeviceAsItIs) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         EXPECT_EQ(e.path().filename().string().find(".vdlx-"), std::string::npos) << e.path();
+}
+
+// The temporary files beside a path (PATH.vdlx-...), by name.
+std::vector<std::string> TemporariesOf(const std::string& dir, const std::string& fileName) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(fileName + ".vdlx-", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A temporary file whose process no longer runs is removed by the next
+// command writing that file; another process's, still running, is left, and
+// so is what lies beside another file.
+TEST_F(PrintCli, TheNextPrintRemovesWhatAKilledOneLeft) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+    for (const std::string& name : {"job.vdlx.vdlx-" + dead + "-Ab12Cd", "job.vdlx.vdlx-" + alive + "-Ef34Gh",
+                                    "other.vdlx.vdlx-" + dead + "-Ij56Kl", std::string("job.vdlx.vdlx-Mn78Op")})
+        testsupport::Spill(File(name), "");
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(File("job.vdlx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TemporariesOf(dir_, "job.vdlx"),
+              (std::vector<std::string>{"job.vdlx.vdlx-" + alive + "-Ef34Gh", "job.vdlx.vdlx-Mn78Op"}));
+    EXPECT_EQ(TemporariesOf(dir_, "other.vdlx"), std::vector<std::string>{"other.vdlx.vdlx-" + dead + "-Ij56Kl"});
+}
+
+// A print killed while it writes leaves its temporary file; the next print of
+// the same file removes it and puts the whole job in place.
+TEST_F(PrintCli, AKilledPrintLeavesNothingAfterTheNext) {
+    const std::string job = File("job.vdlx");
+    const pid_t child = StartVdlx({"print", "job", "VDLX Office", "--test-page", "--pages", "1000", "--out", job});
+    ASSERT_GT(child, 0);
+    // Killed once its temporary file is there (the print begins it first).
+    int status = 0;
+    bool exited = false;
+    while (TemporariesOf(dir_, "job.vdlx").empty() && !exited) {
+        const timespec pause{0, 2000000};
+        ::nanosleep(&pause, nullptr);
+        exited = ::waitpid(child, &status, WNOHANG) == child;
+    }
+    ASSERT_FALSE(exited) << "the print ended before it was killed";
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(TemporariesOf(dir_, "job.vdlx").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(job));
+
+    testsupport::CliRun r = Vdlx("print job " + Quote("VDLX Office") + " --out " + Quote(job));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(TemporariesOf(dir_, "job.vdlx").empty());
+    EXPECT_EQ(testsupport::Slurp(job).substr(0, 1), "\xF3");
 }
 
 TEST_F(PrintCli, BadInputGetsAOneLineError) {

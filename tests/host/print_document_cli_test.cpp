@@ -347,7 +347,9 @@ TEST_F(PrintDocumentCli, ACraftedPictureIsRefusedBeforeWhatItClaimsIsAllocated) 
 // ends inside its IEND chunk, inside IEND's checksum or inside a text chunk
 // that follows the pixels (one claiming 2 GB too) holds every row, and its
 // job is the whole file's, whose page drawn back from the stream shows the
-// red disc on its ground, the paper. Cut inside the pixel data, it is refused
+// red disc on its ground, the paper; so does the same picture with its pixel
+// data in two IDAT chunks. Cut inside the pixel data, in the first IDAT chunk
+// or in a later one (its data, its checksum or its header), it is refused
 // with one line.
 TEST_F(PrintDocumentCli, APictureCutAfterItsPixelDataPrints) {
     using namespace testsupport;
@@ -361,6 +363,15 @@ TEST_F(PrintDocumentCli, APictureCutAfterItsPixelDataPrints) {
     const uint32_t idatLength = uint32_t(uint8_t(whole[idat])) << 24 | uint32_t(uint8_t(whole[idat + 1])) << 16 |
                                 uint32_t(uint8_t(whole[idat + 2])) << 8 | uint8_t(whole[idat + 3]);
     const std::string text = PngChunk("tEXt", std::string("Comment\0a picture cut short", 27));
+    // The same picture with its pixel data in two IDAT chunks, the later one
+    // at byte LATER.
+    ASSERT_EQ(whole.find("IDAT", idat + 8), std::string::npos) << "one IDAT chunk";
+    const std::string data = whole.substr(idat + 8, idatLength);
+    const uint32_t firstLength = idatLength / 2, laterLength = idatLength - firstLength;
+    ASSERT_GT(firstLength, 0u);
+    const std::string split = whole.substr(0, idat) + PngChunk("IDAT", data.substr(0, firstLength)) +
+                              PngChunk("IDAT", data.substr(firstLength)) + whole.substr(idat + 12 + idatLength);
+    const size_t later = idat + 12 + firstLength;
 
     const std::string file = File("cut.png"), job = File("cut.vdlx");
     const std::string p = "print job " + Quote("VDLX Office") + " --image " + Quote(file) + Envelope() + " --out " + Quote(job);
@@ -386,6 +397,8 @@ TEST_F(PrintDocumentCli, APictureCutAfterItsPixelDataPrints) {
         {"IEND's checksum cut", whole.substr(0, whole.size() - 2)},
         {"a text after the pixels cut", pixels + text.substr(0, 20)},
         {"a text after the pixels claiming 2 GB", pixels + Big32(0x7FFFFFFF) + "tEXtabc"},
+        {"the pixels in two IDAT chunks", split},
+        {"two IDAT chunks, IEND's checksum cut", split.substr(0, split.size() - 2)},
     };
     for (const auto& c : cut) {
         SCOPED_TRACE(c.name);
@@ -395,15 +408,40 @@ TEST_F(PrintDocumentCli, APictureCutAfterItsPixelDataPrints) {
         EXPECT_TRUE(Slurp(job) == printed) << "the job differs from the whole picture's";
     }
     // Cut in the middle of its pixel data: the chunk the decoders need runs
-    // past the end of the file.
-    Spill(file, whole.substr(0, idat + 8 + idatLength / 2));
-    r = Vdlx(p);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "vdlx: print job: cannot read the picture '" + file + "': the chunk 'IDAT' at byte " +
-                         std::to_string(idat) + " claims " + std::to_string(idatLength) +
-                         " bytes, past the end of the file (" + std::to_string(idatLength / 2) +
-                         " bytes follow its header)\n");
+    // past the end of the file, whether it is the first IDAT chunk or a
+    // later one.
+    const auto pastTheEnd = [](size_t at, uint32_t length, size_t follow) {
+        return "the chunk 'IDAT' at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+               " bytes, past the end of the file (" + std::to_string(follow) + " bytes follow its header)";
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;  // empty: the decoder's own
+    } refused[] = {
+        {"the only IDAT cut in its data", whole.substr(0, idat + 8 + idatLength / 2),
+         pastTheEnd(idat, idatLength, idatLength / 2)},
+        {"a later IDAT cut in its data", split.substr(0, later + 8 + laterLength / 2),
+         pastTheEnd(later, laterLength, laterLength / 2)},
+        {"a later IDAT's checksum cut", split.substr(0, later + 8 + laterLength + 2),
+         pastTheEnd(later, laterLength, laterLength + 2)},
+        {"a later IDAT cut in its header", split.substr(0, later + 6), ""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        Spill(file, c.bytes);
+        r = Vdlx(p);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        const std::string line = "vdlx: print job: cannot read the picture '" + file + "': ";
+        if (!c.reason.empty()) {
+            EXPECT_EQ(r.err, line + c.reason + "\n");
+        } else {
+            EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
+            EXPECT_GT(r.err.size(), line.size() + 1) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        }
+    }
 }
 
 // A picture's transparent pixels are printed as the paper, white: a red disc

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -323,56 +324,145 @@ std::string TwoSidedDevmode() {
     return dm;
 }
 
-// The duplex unit is an installable option of both samples: once the device
-// reports none, the model's duplex rule turns every two-sided request off, so
+// The duplex unit is an installable option of both samples that no code of
+// the device query's option table names: a device reporting every option the
+// table knows leaves the unit as the installation gave it. With the unit,
 // DC_DUPLEX, the setting check, the device mode DocumentPropertiesW merges and
-// the job agree; with the unit, duplex is kept by all of them.
+// the job keep two-sided printing; a printer whose data says the unit is
+// absent (its model installed without it) prints every job one-sided on all
+// of those roads, before the query and after it.
 class DuplexUnitCliTest : public PrinterCliTest {
 protected:
-    void ExpectDuplexFollowsTheUnit(const std::string& printer, const std::string& add) {
-        ASSERT_EQ(Vdlx("printer add " + printer + " " + add).status, 0);
+    // The sample model file, as it is or installed without its duplex unit,
+    // added as printer P (the fuller sample with its driver package).
+    void AddSample(const std::string& file, bool unit) {
+        const std::string fixtures = testsupport::FixturesDir();
+        std::string model = fixtures + "/models/" + file;
+        if (!unit) {
+            std::string text = Slurp(model);
+            const std::string installed = "*DefaultZKT_OptionDuplex: True";
+            const size_t at = text.find(installed);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, installed.size(), "*DefaultZKT_OptionDuplex: False");
+            fs::create_directories(File("without-unit"));
+            model = File("without-unit/" + file);
+            Spill(model, text);
+        }
+        std::string add = "printer add P --model " + Quote(model);
+        if (file == "VDLXPR1.VDL") add += " --package " + Quote(fixtures + "/install/VDLXPR1");
+        CliRun r = Vdlx(add);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    // Every road's far end agrees with the unit.
+    void ExpectEveryRoad(bool unit) {
         const std::string in = File("two-sided.bin"), out = File("merged.bin"), job = File("duplex.vdlx");
         Spill(in, TwoSidedDevmode());
-        const std::string check = "setting check " + printer + " rdmFuncSelectDuplex 1";
-        const std::string merge = "docprops call " + printer + " --in " + Quote(in) + " --out " + Quote(out);
-        // The dmDuplex of the device mode DocumentPropertiesW answers.
-        auto merged = [&] {
-            CliRun r = Vdlx(merge);
-            EXPECT_EQ(r.status, 0) << r.err;
-            const std::string dm = Slurp(out);
-            return dm.size() > 95 ? int(uint8_t(dm[94]) | uint8_t(dm[95]) << 8) : -1;
-        };
-        CliRun r = Vdlx(check);
-        EXPECT_TRUE(Has(r.out, "repair    kept\nrules     kept\n")) << r.out;
-        EXPECT_EQ(merged(), 2);
-
-        Spill(File("device.txt"), "model VDLX C500\ndata options u32 0\n");
-        r = Vdlx("device options " + printer + " --device " + Quote(File("device.txt")));
+        CliRun r = Vdlx("printer data P");
+        EXPECT_TRUE(Has(r.out, std::string("  Duplex                       REG_BINARY    ") + (unit ? "01" : "00") +
+                                   " 00 00 00 (4 bytes)\n"))
+            << r.out;
+        r = Vdlx("caps list P DC_DUPLEX --spooler");
+        EXPECT_TRUE(Has(r.out, unit ? "DC_DUPLEX              1\n" : "DC_DUPLEX              0\n")) << r.out;
+        r = Vdlx("setting check P rdmFuncSelectDuplex 1");
+        EXPECT_TRUE(Has(r.out, unit ? "repair    kept\nrules     kept\n" : "repair    kept\nrules     changed to 0\n"))
+            << r.out;
+        r = Vdlx("docprops call P --in " + Quote(in) + " --out " + Quote(out));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(Has(r.out, "  changed  rdmSourceOptionTypeDuplex          1 -> 0\n")) << r.out;
-        r = Vdlx("caps list " + printer + " DC_DUPLEX --spooler");
-        EXPECT_TRUE(Has(r.out, "DC_DUPLEX              0\n")) << r.out;
-        r = Vdlx(check);
-        EXPECT_TRUE(Has(r.out, "check     1 allowed\nrepair    kept\nrules     changed to 0\n")) << r.out;
-        EXPECT_EQ(merged(), 1);
-        r = Vdlx("print job " + printer + " --devmode " + Quote(in) + " --out " + Quote(job));
+        const std::string dm = Slurp(out);
+        ASSERT_GT(dm.size(), 95u);
+        EXPECT_EQ(int(uint8_t(dm[94]) | uint8_t(dm[95]) << 8), unit ? 2 : 1);  // dmDuplex
+        r = Vdlx("print job P --devmode " + Quote(in) + " --out " + Quote(job));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string stream = Slurp(job);
-        EXPECT_TRUE(Has(stream, "@PJL SET DUPLEX=OFF\r\n"));
-        EXPECT_FALSE(Has(stream, "DUPLEX=ON"));
-        EXPECT_FALSE(Has(stream, "BINDING="));
+        EXPECT_TRUE(Has(stream, unit ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
+        EXPECT_EQ(Has(stream, "@PJL SET BINDING=LONGEDGE\r\n"), unit);
+    }
+    // check(unit) on printer P of each sample file, added with and without
+    // the unit and deleted again.
+    template <typename Check>
+    void OnEachPrinter(std::initializer_list<const char*> files, Check check) {
+        for (const char* file : files) {
+            for (bool unit : {true, false}) {
+                SCOPED_TRACE(std::string(file) + (unit ? " with the duplex unit" : " without the duplex unit"));
+                AddSample(file, unit);
+                if (HasFatalFailure()) return;
+                check(unit);
+                ASSERT_EQ(Vdlx("printer delete P").status, 0);
+            }
+        }
+    }
+    void ExpectTheQueryKeepsTheUnit(const char* file) {
+        OnEachPrinter({file}, [&](bool unit) {
+            ExpectEveryRoad(unit);
+            // A device reporting every option of the option table (manual feed
+            // 16, bank 102): those two are installed, the unit stays as it was.
+            Spill(File("device.txt"), "model VDLX C500\ndata options u32 16 102\n");
+            CliRun r = Vdlx("device options P --device " + Quote(File("device.txt")));
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_FALSE(Has(r.out, "rdmSourceOptionTypeDuplex")) << r.out;
+            EXPECT_TRUE(Has(r.out, unit ? "installed options  10014 10020 10021\n" : "installed options  10020 10021\n"))
+                << r.out;
+            ExpectEveryRoad(unit);
+        });
     }
 };
 
-TEST_F(DuplexUnitCliTest, TheOfficeSample) {
-    ExpectDuplexFollowsTheUnit("Office", "--model " + Quote(model_));
+// A duplex lock and the unit agree: with the unit, the lock prints a
+// one-sided document two-sided; without it, the lock is refused, as no job
+// could print two-sided, and DC_DUPLEX and the job stay one-sided.
+TEST_F(DuplexUnitCliTest, ADuplexLockNeedsTheUnit) {
+    OnEachPrinter({"VDLXOF1.VDL", "VDLXPR1.VDL"}, [&](bool unit) {
+        CliRun r = Vdlx("lock set P duplex");
+        if (unit) {
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(Has(r.out, "  every job prints two-sided")) << r.out;
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "vdlx: lock set: printer 'P' has no duplex unit installed, so no job prints "
+                             "two-sided; duplex is not locked\n");
+            EXPECT_EQ(r.out, "");
+        }
+        r = Vdlx("lock show P duplex");
+        EXPECT_TRUE(Has(r.out, unit ? "  duplex        locked   duplex" : "  duplex        free     duplex")) << r.out;
+        r = Vdlx("caps list P DC_DUPLEX --spooler");
+        EXPECT_TRUE(Has(r.out, unit ? "DC_DUPLEX              1\n" : "DC_DUPLEX              0\n")) << r.out;
+        const std::string job = File("locked.vdlx");
+        r = Vdlx("print job P --out " + Quote(job));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(Slurp(job), unit ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
+    });
 }
 
-TEST_F(DuplexUnitCliTest, TheFullerSample) {
-    const std::string fixtures = testsupport::FixturesDir();
-    ExpectDuplexFollowsTheUnit("Pro", "--model " + Quote(fixtures + "/models/VDLXPR1.VDL") + " --package " +
-                                          Quote(fixtures + "/install/VDLXPR1"));
+// A two-sided preset (a file as a printer with the unit writes it): applied
+// on a printer with the unit, its change list turns duplex on; without the
+// unit the rules keep the printer one-sided, and the change list says what
+// they leave, not what they undo.
+TEST_F(DuplexUnitCliTest, APresetReportsWhatTheRulesLeave) {
+    OnEachPrinter({"VDLXOF1.VDL", "VDLXPR1.VDL"}, [&](bool unit) {
+        CliRun r = Vdlx("preset save P Two");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t at = r.out.find("\\_vdlx\\");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string preset = machine_ + "/drive_c/_vdlx/" + r.out.substr(at + 7, r.out.find('\n') - at - 7);
+        std::string text = Slurp(preset);
+        for (const char* key : {"\ndmDuplex=", "\nrdmFuncSelectDuplex="}) {
+            const size_t k = text.find(key);
+            ASSERT_NE(k, std::string::npos) << key;
+            const size_t value = k + std::string(key).size();
+            ASSERT_EQ(text.substr(value, 2), std::string(key) == "\ndmDuplex=" ? "1\r" : "0\r") << key;
+            text[value] = std::string(key) == "\ndmDuplex=" ? '2' : '1';
+        }
+        Spill(preset, text);
+        r = Vdlx("preset apply P Two");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Has(r.out, "  rdmFuncSelectDuplex          0 -> 1\n"), unit) << r.out;
+        EXPECT_EQ(Has(r.out, "  dmDuplex                     1 -> 2\n"), unit) << r.out;
+    });
 }
+
+TEST_F(DuplexUnitCliTest, TheOfficeSample) { ExpectTheQueryKeepsTheUnit("VDLXOF1.VDL"); }
+
+TEST_F(DuplexUnitCliTest, TheFullerSample) { ExpectTheQueryKeepsTheUnit("VDLXPR1.VDL"); }
 
 // A driver name has one model description for all its printers, as on
 // Windows: a printer of another model under a driver that has printers is

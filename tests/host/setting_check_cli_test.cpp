@@ -84,7 +84,10 @@ TEST_F(SettingCheckCli, Errors) {
         {"setting check Nobody rdmScaleH 1", "printer 'Nobody' not found"},
         {"setting check Office noSuchSetting 1", "unknown setting 'noSuchSetting'"},
         {"setting check Office rdmScaleH IDS_NOT_AN_OPTION", "neither a number nor an option"},
-        {"setting check Office rdmScaleH 12abc", "neither a number nor an option"},
+        {"setting check Office rdmScaleH 12abc", "'12abc' is neither a number nor an option of rdmScaleH"},
+        {"setting check Office dmCopies 99999999999", "'99999999999' is out of range for dmCopies (-2147483648 to 4294967295)"},
+        {"setting check Office dmCopies -2147483649", "'-2147483649' is out of range for dmCopies"},
+        {"setting check Office dmCopies 0x100000000", "'0x100000000' is out of range for dmCopies"},
         {"setting check Office rdmHFString 1", "is a text setting"},
     };
     for (auto& c : cases) {
@@ -95,6 +98,45 @@ TEST_F(SettingCheckCli, Errors) {
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.args << "\n" << r.err;
     }
+}
+
+// Every --set takes a value by the name of one of the setting's options, as
+// setting check does: the job and the settings file it makes are those of
+// the numbers the options store, byte for byte; an option of another setting
+// is refused, and so is a number out of the setting's range.
+TEST_F(SettingCheckCli, SetTakesTheOptionNamesSettingCheckTakes) {
+    CliRun check = Vdlx("setting check Office dmPaperSize IDS_PAPERSIZE_A3");
+    ASSERT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("value     8 (IDS_PAPERSIZE_A3)\n"), std::string::npos) << check.out;
+    const std::string byName = "--set dmPaperSize=IDS_PAPERSIZE_A3 --set dmOrientation=IDC_PRESET_RADIO_LANDSCAPE";
+    const std::string byNumber = "--set dmPaperSize=8 --set dmOrientation=2";
+    struct Road {
+        std::string command;  // before the settings
+        std::string named, numbered;  // the files made, as the command names them and as the host has them
+        std::string namedHost, numberedHost;
+    } const roads[] = {
+        {"print job Office --out ", Quote(File("name.vdlx")), Quote(File("number.vdlx")), File("name.vdlx"),
+         File("number.vdlx")},
+        {"setting save Office ", Quote("C:\\Users\\user\\name.rst"), Quote("C:\\Users\\user\\number.rst"),
+         machine_ + "/drive_c/Users/user/name.rst", machine_ + "/drive_c/Users/user/number.rst"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.command);
+        CliRun r = Vdlx(road.command + road.named + " " + byName);
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = Vdlx(road.command + road.numbered + " " + byNumber);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(Slurp(road.namedHost).empty()) << road.namedHost;
+        EXPECT_EQ(Slurp(road.namedHost), Slurp(road.numberedHost));
+    }
+    EXPECT_NE(Slurp(File("name.vdlx")).find("@PJL SET PAPER=A3\r\n"), std::string::npos);
+    ExpectErrors({{"print job Office --set dmOrientation=IDS_PAPERSIZE_A3 --out " + Quote(File("bad.vdlx")),
+                   "vdlx: print job: --set dmOrientation=IDS_PAPERSIZE_A3: 'IDS_PAPERSIZE_A3' is neither a number nor an "
+                   "option of dmOrientation\n"},
+                  {"print job Office --set dmCopies=99999999999 --out " + Quote(File("bad.vdlx")),
+                   "vdlx: print job: --set dmCopies=99999999999: '99999999999' is out of range for dmCopies "
+                   "(-32768 to 32767)\n"}});
+    EXPECT_FALSE(fs::exists(File("bad.vdlx")));
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
         {"setting save Nobody " + kFile, "vdlx: setting save: printer 'Nobody' not found\n"},
         {"setting save Office " + kFile + " --set nothing=1", "vdlx: setting save: unknown setting 'nothing'\n"},
         {"setting save Office " + kFile + " --set dmCopies=many",
-         "vdlx: setting save: 'many' is not a number for dmCopies\n"},
+         "vdlx: setting save: 'many' is neither a number nor an option of dmCopies\n"},
         {"setting save Office " + kFile + " --set dmCopies", "vdlx: setting save: --set needs NAME=VALUE, not 'dmCopies'\n"},
         // A value is checked against the width the setting is stored in
         // before it is stored: it never wraps to another value.
@@ -289,7 +289,7 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
         {"setting save Office " + kFile + " --set rdmFuncSelectScale=2",
          "vdlx: setting save: '2' is out of range for rdmFuncSelectScale (0 to 1)\n"},
         {"setting save Office " + kFile + " --set rdmJOBPassword=1234",
-         "vdlx: setting save: 'rdmJOBPassword' is a secret and is never kept in a settings file\n"},
+         "vdlx: setting save: 'rdmJOBPassword' is kept out of settings files shared between users\n"},
         {"setting save Office " + kFile + " --section", "vdlx: setting save: --section needs a value\n", 2},
         {"setting save Office " + kFile + " --section ''", "vdlx: setting save: --section needs a name\n"},
         {"setting save Office " + kFile + " --section " + Quote("Mine\r\n[Office]"),
@@ -299,7 +299,7 @@ TEST_F(SettingsCli, BadInputGivesOneLineErrors) {
         {"setting save Office " + kFile + " --set " + Quote("rdmHFString=a\r\nChapterMax=77"),
          "vdlx: setting save: the text of rdmHFString must be one line, without a line break\n"},
         {"setting save Office " + kFile + " --set rdmUserCode=4711",
-         "vdlx: setting save: 'rdmUserCode' is a secret and is never kept in a settings file\n"},
+         "vdlx: setting save: 'rdmUserCode' is kept out of settings files shared between users\n"},
         {"setting load Office " + kFile + " --set dmCopies=2", "vdlx: setting load: unknown option '--set'\n", 2},
     };
     for (const Case& c : cases) {

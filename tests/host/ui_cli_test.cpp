@@ -85,7 +85,7 @@ TEST_F(UiCli, Errors) {
         {"ui summary Missing --dialog status", "vdlx: ui summary: printer 'Missing' not found\n"},
         {"ui preview Office --set ''", "vdlx: ui preview: --set needs NAME=VALUE, not ''\n"},
         {"ui preview Office --set dmNothing=1", "vdlx: ui preview: unknown setting 'dmNothing'\n"},
-        {"ui preview Office --set dmOrientation=up", "vdlx: ui preview: 'up' is not a number for dmOrientation\n"},
+        {"ui preview Office --set dmOrientation=up", "vdlx: ui preview: 'up' is neither a number nor an option of dmOrientation\n"},
         {"ui preview Missing", "vdlx: ui preview: printer 'Missing' not found\n"},
     });
     ExpectErrors({{"ui summary --dialog status",

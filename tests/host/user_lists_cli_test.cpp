@@ -465,7 +465,7 @@ TEST_F(UserListsCli, BadInputGivesOneLineErrors) {
     ASSERT_EQ(Vdlx("customsize add Office Postcard 100 148").status, 0);
     ExpectErrors({
         {"preset list Nobody", "vdlx: preset list: printer 'Nobody' not found\n"},
-        {"preset save Office Draft --set dmCopies=many", "vdlx: preset save: 'many' is not a number for dmCopies\n"},
+        {"preset save Office Draft --set dmCopies=many", "vdlx: preset save: 'many' is neither a number nor an option of dmCopies\n"},
         {"preset save Office Draft --set nothing=1", "vdlx: preset save: unknown setting 'nothing'\n"},
         // A change the preset would not keep is refused, not saved and lost.
         {"preset save Office Draft --set rdmWmKind=2",

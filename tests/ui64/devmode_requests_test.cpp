@@ -218,7 +218,7 @@ TEST_F(DevmodeRequests, OutputDeviceModeCarriesTheReportAndNoRequest) {
     std::vector<BYTE> in = Request({{2, 2}});
     ASSERT_EQ(Merge(in), 1);
     std::vector<BYTE> out(kTotal, 0xCD);
-    ui::WriteOutputDevmode(ctx_, in.data(), out.data(), DM_OUT_BUFFER);
+    ui::WriteOutputDevmode(ctx_, out.data(), DM_OUT_BUFFER);
     EXPECT_EQ(std::vector<BYTE>(out.begin() + kRecordAt, out.begin() + kRecordAt + 32), std::vector<BYTE>(32, 0));
     EXPECT_EQ(out[kReportAt + 3], 3);
     EXPECT_EQ(out[kReportAt + 12], 0x3F);
@@ -561,7 +561,7 @@ TEST_F(DevmodeRequests, OutputDeviceModeCarriesTheWholeReport) {
     std::vector<BYTE> in = Request({{0, 0}, {5, 2}, {9, 0x77}, {20, 0x55}});
     ASSERT_EQ(Merge(in), 1);
     std::vector<BYTE> out(kTotal, 0xCD);
-    ui::WriteOutputDevmode(ctx_, in.data(), out.data(), DM_OUT_BUFFER);
+    ui::WriteOutputDevmode(ctx_, out.data(), DM_OUT_BUFFER);
     const std::vector<BYTE> report = {
         0x00, 0x07, 0x00, 0x03, 0x07, 0xC0, 0x07, 0x07, 0x20, 0x00, 0x06, 0x01, 0x3F, 0xFF, 0x0D, 0x00,
         0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,

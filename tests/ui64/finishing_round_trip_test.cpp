@@ -4,13 +4,15 @@
 // to DocumentPropertiesW. Collation as the Collate box left it reaches the
 // public field (which the next merge takes the sort setting from), and a
 // staple or punch position chosen on a landscape document stays, on both
-// sample printers.
+// sample printers, and the job looks up the listed picture of that position.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "common/devmode/devmode_buffer.h"
+#include "common/devmode/validation.h"
+#include "common/model/loaded.h"
 #include "common/settings/page_table.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
@@ -29,8 +31,8 @@ using testsupport::W;
 
 // Finishing page controls: the Collate box, the staple and punch switches
 // and their position lists.
-constexpr uint16_t kCollateBox = 3409, kStapleSwitch = core::cid::kFinishChoiceStaple,
-                   kStapleList = core::cid::kFinishChoiceStapleType, kPunchSwitch = 3410,
+constexpr uint16_t kCollateBox = core::cid::kFinishChoiceSort, kStapleSwitch = core::cid::kFinishChoiceStaple,
+                   kStapleList = core::cid::kFinishChoiceStapleType, kPunchSwitch = core::cid::kFinishChoicePunch,
                    kPunchList = core::cid::kFinishChoicePunchType;
 // The portrait pictures the samples list: one staple top right (stored 49),
 // punch top (stored 1).
@@ -106,6 +108,12 @@ protected:
         std::memcpy(ctx_->devmode, dm.data(), core::kDevmodeTotalSize);
         return core::GetSettingValue(ctx_, id);
     }
+    uint32_t ListedOption(const std::vector<BYTE>& dm, uint16_t id) {
+        std::memcpy(ctx_->devmode, dm.data(), core::kDevmodeTotalSize);
+        core::SettingDescriptor* d = nullptr;
+        const uint32_t stored = uint32_t(core::GetSettingValue(ctx_, id, &d));
+        return core::ListedOptionValue(ctx_, d, core::GetFeature(id, ctx_), stored);
+    }
     std::vector<BYTE> ThroughDocumentProperties(std::vector<BYTE> in) {
         std::vector<BYTE> out(core::kDevmodeTotalSize, 0);
         EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, W(kPrinterName), reinterpret_cast<DEVMODEW*>(out.data()),
@@ -172,6 +180,10 @@ protected:
             EXPECT_EQ(SheetValue(c.setting), c.stored);
             std::vector<BYTE> out = CloseSheet();
             EXPECT_EQ(Value(out, c.setting), c.stored);
+            // The option the job's commands look up in the model's list for
+            // that device mode: the listed portrait picture, whose line the
+            // job writes on the landscape sheet too.
+            EXPECT_EQ(ListedOption(out, c.setting), c.option);
             EXPECT_EQ(Value(ThroughDocumentProperties(out), c.setting), c.stored);
             ASSERT_EQ(OpenSheet(&out), 1);
             EXPECT_EQ(SheetValue(c.setting), c.stored);

@@ -15,8 +15,10 @@
 #include "common/settings/values.h"
 #include "platform/win32.h"
 #include "tests/support/printer_fixture.h"
+#include "tests/ui64/engine/engine_box_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
 #include "ui64/document_properties.h"
+#include "ui64/engine/messages.h"
 #include "ui64/engine/ui_start.h"
 #include "ui64/engine/value_change.h"
 
@@ -29,6 +31,8 @@ using testsupport::W;
 constexpr uint16_t kTwoInOne = 64, kFourInOne = 65, kNineInOne = 66, kSixteenInOne = 67, kPoster = 203;
 // Layout page controls: N-up switch, kind box, page-order picture list.
 constexpr uint16_t kNupSwitch = 3406, kNupKindBox = 2083, kNupTypeList = 2087;
+// Its "Print on both sides" check box.
+constexpr uint16_t kBothSides = 3405;
 // Option of the 2-up order "right to left" (stored 2) and the 4-up order
 // "across, right to left" (stored 34).
 constexpr uint16_t kTwoUpRightToLeft = 6246, kFourUpAcrossRightToLeft = 6250;
@@ -282,6 +286,58 @@ TEST_F(FullerNupRoundTrip, EveryLayoutOfTheSheetSurvivesTwoTrips) {
         EXPECT_EQ(NupOf(twice), c.expected);
         EXPECT_TRUE(twice == once) << "the second trip changed the device mode";
     }
+}
+
+// A poster order picked in the page-order list takes the kind to Poster, and
+// so meets the rules the layout box has for a poster: the box's question is
+// asked (the sample's rules take the poster back whatever the answer, and
+// the sheet gives back the 2 in 1 it showed), and with both sides printed,
+// where the box offers no poster, the order is refused without a question.
+// An order of another N-up kind moves the kind without one.
+TEST_F(FullerNupRoundTrip, APosterOrderFromTheListMeetsTheLayoutBoxRules) {
+    const core::OptionListItem* posterOrder = core::FindListItemByName("IDB_E_POS_2_P");
+    ASSERT_NE(posterOrder, nullptr);
+    const ui::MessageBoxProc previous = ui::SetMessageBoxProc(enginetest::ScriptedMessageBox);
+    struct Case {
+        const char* what;
+        bool bothSides;
+        int answer;
+        size_t questions;
+    } const cases[] = {
+        {"one side, Yes", false, IDYES, 1},
+        {"one side, No", false, IDNO, 1},
+        {"both sides", true, IDYES, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enginetest::ShownBoxes().clear();
+        enginetest::ScriptedAnswers() = {c.answer};
+        ASSERT_EQ(OpenSheet(), 1);
+        Choose(kNupSwitch, 1);
+        if (c.bothSides) {
+            Choose(kBothSides, 1);
+            ASSERT_EQ(SheetValue(sid::rdmFuncSelectDuplex), 1u);
+        }
+        Choose(kNupTypeList, kTwoUpRightToLeft);
+        ASSERT_EQ(enginetest::ShownBoxes().size(), 0u);
+        Choose(kNupTypeList, posterOrder->option);
+        ASSERT_EQ(enginetest::ShownBoxes().size(), c.questions);
+        // The poster's question of the layout box: Yes or No.
+        if (c.questions) {
+            EXPECT_EQ(enginetest::ShownBoxes()[0].style, UINT(MB_YESNO | MB_ICONQUESTION));
+        }
+        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), 1u);
+        EXPECT_EQ(SheetValue(sid::rdmNUPType), 2u);
+        // The order of another kind beside it: no question, the kind follows.
+        Choose(kNupTypeList, kFourUpAcrossRightToLeft);
+        EXPECT_EQ(enginetest::ShownBoxes().size(), c.questions);
+        EXPECT_EQ(SheetValue(sid::rdmNUPPOSTKind), 2u);
+        Choose(kNupTypeList, kTwoUpRightToLeft);
+        const std::vector<BYTE> sheet = CloseSheet();
+        EXPECT_EQ(NupOf(sheet), (Nup{1, 1, 2}));
+        EXPECT_EQ(NupOf(ThroughDocumentProperties(sheet)), (Nup{1, 1, 2}));
+    }
+    ui::SetMessageBoxProc(previous);
 }
 
 }  // namespace

@@ -232,23 +232,24 @@ TEST_F(UiForms, BuiltInFunctionActionIsARefreshRequest) {
 TEST_F(UiForms, FreeSizeTray) {
     StoreFirstFreeSize();
     Set(sid::dmDefaultSource, 7);
+    using Mode = ui::FreeSizeTrayMode;
     struct Case {
         uint32_t paper;
-        int mode;
+        Mode mode;
         uint16_t answer;
         int32_t source;
     } const cases[] = {
-        {384, 0, 3, 7},  // the slot's tray, nothing written
-        {384, 2, 0, 7},  // unknown mode
-        {9, 1, 0, 7},    // a standard paper has no slot
-        {384, 1, 1, 3},  // the slot's tray becomes the paper source
+        {384, Mode::kAnswer, 3, 7},      // the slot's tray, nothing written
+        {384, Mode(2), 0, 7},            // unknown mode
+        {9, Mode::kMakeSource, 0, 7},    // a standard paper has no slot
+        {384, Mode::kMakeSource, 1, 3},  // the slot's tray becomes the paper source
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.paper << " mode " << c.mode);
+        SCOPED_TRACE(testing::Message() << c.paper << " mode " << int(c.mode));
         EXPECT_EQ(ui::SelectFreeSizeTray(ctx_, c.paper, c.mode), c.answer);
         EXPECT_EQ(Get(sid::dmDefaultSource), c.source);
     }
-    EXPECT_EQ(ui::SelectFreeSizeTray(nullptr, 384, 1), 0);
+    EXPECT_EQ(ui::SelectFreeSizeTray(nullptr, 384, Mode::kMakeSource), 0);
 }
 
 }  // namespace

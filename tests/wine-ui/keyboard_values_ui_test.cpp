@@ -44,7 +44,7 @@ using ::testing::AssertionFailure;
 using ::testing::AssertionResult;
 using ::testing::AssertionSuccess;
 
-constexpr int kFinishingPage = 1004, kCollate = 3409;
+constexpr int kFinishingPage = core::pid::kFinish, kCollate = core::cid::kFinishChoiceSort;
 // Tab presses in one walk around a page: far more than any page has stops,
 // with room for a second round after a message box moved the focus back.
 constexpr int kMostTabs = 120;

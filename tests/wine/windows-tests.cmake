@@ -95,7 +95,7 @@ file(GLOB VDLX_WINE_UI_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_D
 # The printing-preferences harness and its programs, and the engine's tests
 # with resource libraries of their own, are built below.
 list(FILTER VDLX_WINE_UI_TESTS EXCLUDE REGEX
-  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|quality_size_ui_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test|summary_labels_ui_test|preview_ui_test|dependent_controls_ui_test|feature_dialogs_ui_test|printer_settings_ui_test|keyboard_values_ui_test)\\.cpp$")
+  "wine-ui/(preferences_harness|preferences_test|chapter_entry_ui_test|display_test|harness_test|screenshots|message_box_answer|rule_acceptance_test|file_dialog_test|dialog_proc_test|page_refresh_test|choice_kinds_ui_test|control_window_test|choice_sheet_test|preset_list_test|quality_size_ui_test|conflict_sheet_test|control_hints_ui_test|picture_drawing_test|device_sheet_test|settings_summary_ui_test|summary_labels_ui_test|preview_ui_test|dependent_controls_ui_test|feature_dialogs_ui_test|printer_settings_ui_test|keyboard_values_ui_test|number_ranges_ui_test)\\.cpp$")
 if(VDLX_WINE_UI_TESTS)
   vdlx_wine_tests(LOCK wine-display SOURCES ${VDLX_WINE_UI_TESTS} LIBRARIES ostrel_code)
 endif()
@@ -155,6 +155,7 @@ set(VDLX_WINE_PREFERENCES_TESTS
   feature_dialogs_ui_test.cpp
   printer_settings_ui_test.cpp
   keyboard_values_ui_test.cpp
+  number_ranges_ui_test.cpp
 )
 add_library(wine_ui_harness STATIC ${CMAKE_SOURCE_DIR}/tests/wine-ui/preferences_harness.cpp)
 target_link_libraries(wine_ui_harness PUBLIC testsupport comctl32 gdi32 user32)
@@ -341,7 +342,7 @@ set_tests_properties(${vdlx_wine_all} PROPERTIES FIXTURES_REQUIRED wine_display)
 set(vdlx_wine_lane_costs
   wine_ui_quality_size_ui_test=248 wine_ui_screenshots=205 wine_ui_feature_dialogs_ui_test=131
   wine_ui_printer_settings_ui_test=100 wine_ui_preferences_test=71 wine_ui_control_window_test=69
-  wine_ui_control_hints_ui_test=38 wine_ui_preset_list_test=30 wine_ui_conflict_sheet_test=29
+  wine_ui_number_ranges_ui_test=60 wine_ui_control_hints_ui_test=38 wine_ui_preset_list_test=30 wine_ui_conflict_sheet_test=29
   wine_ui_keyboard_values_ui_test=28 wine_ui_page_refresh_test=28 wine_ui_preview_ui_test=27
   wine_ui_device_sheet_test=26 wine_ui_harness_test=23 wine_ui_rule_acceptance_test=22 wine_ui_choice_sheet_test=18
   wine_ui_chapter_entry_ui_test=15 wine_ui_dependent_controls_ui_test=15 wine_ui_dialog_proc_test=14

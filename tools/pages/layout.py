@@ -137,7 +137,12 @@ def layout(page):
                     kids.append(Child('STATIC', label, -1, x0, y + 2, lw - 4, 8, WS_CHILD | WS_VISIBLE))
                 x = x0 + lw
                 rest = width - lw
-                # a spinner sits against the edit before it, as its arrows
+                # a spinner sits against the edit before it, as its arrows,
+                # and steps what the edit shows: a length edit's spinner steps
+                # in the display unit as the edit does (its length flag)
+                for before, c in zip(ctls, ctls[1:]):
+                    if c.kind in SPINNERS:
+                        c.flags |= before.flags & P.LENGTH
                 gaps = [0 if n == 0 or c.kind in SPINNERS else 3 for n, c in enumerate(ctls)]
                 fixed = sum(c.w for c in ctls if c.w) + sum(gaps)
                 free = [c for c in ctls if not c.w]

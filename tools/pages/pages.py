@@ -4,6 +4,8 @@ dialog templates. Ids the engine's code names are written out; every other
 control gets the next free id from 3400 up (a range no code names)."""
 
 import itertools
+import os
+import re
 
 _free = itertools.count(3400)
 # The buttons that open the feature modules' dialogs from the pages (custom
@@ -36,6 +38,21 @@ class C:
         # The name of the control's typed extra record in the core (a
         # settings summary's line list, a scroll bar's steps), or None.
         self.extra = extra
+
+
+def _control_ids():
+    """The control ids the code names, by their names in the core's header
+    (namespace cid of common/settings/page_table.h), so that the list and the
+    code name one id alike."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'settings',
+                          'page_table.h')
+    text = open(header).read()
+    body = text[text.index('namespace cid {'):text.index('}  // namespace cid')]
+    return {m.group(1): int(m.group(2))
+            for m in re.finditer(r'inline constexpr std::uint16_t (\w+) = (\d+);', body)}
+
+
+CID = _control_ids()
 
 
 def named(cid, *args, **kw):
@@ -180,12 +197,12 @@ PAGES = [
     Page(1004, 'ZKT_IDD_FINISH', 'Finishing', 0x11, [
         preset_area(I + 'FINISH', 2095, 2390, 2096, 2097),
         ('cols', [
-            ('check', C(None, I + 'FINISH_CHOICE_SORT', CHECK, 'Collate')),
+            ('check', named(CID['kFinishChoiceSort'], I + 'FINISH_CHOICE_SORT', CHECK, 'Collate')),
             ('check', C(2101, I + 'FINISH_CHOICE_STAPLE', CHECK, 'Staple')),
             ('tall', C(2100, I + 'FINISH_CHOICE_STAPLE_TYPE', OWNERLIST, flags=0x10000 | 0x8000000), 3),
             PREVIEW,
         ], [
-            ('check', C(None, I + 'FINISH_CHOICE_PUNCH', CHECK, 'Punch')),
+            ('check', named(CID['kFinishChoicePunch'], I + 'FINISH_CHOICE_PUNCH', CHECK, 'Punch')),
             ('tall', C(2102, I + 'FINISH_CHOICE_PUNCH_TYPE', OWNERLIST, flags=0x20000 | 0x8000000), 3),
             ('check', C(None, I + 'FINISH_CHOICE_Z_FOLD', CHECK, 'Z-fold')),
         ]),
@@ -223,9 +240,9 @@ PAGES = [
     Page(1005, 'ZKT_IDD_OTHERS', 'Others', 0x11, [
         preset_area(I + 'OTHERS', 2109, 2391, 2114, 2115),
         ('check', C(None, I + 'OTHERS_CHOICE_REVERSAL', CHECK, 'Print in reverse order'),
-         # 2478: the engine's rule hides this box whenever the model describes
-         # EMF spooling, which every merge turns on.
-         named(2478, I + 'OTHERS_CHOICE_EMFSPOOL', CHECK, 'Spool in EMF'),
+         # The engine's rule hides this box whenever the model describes EMF
+         # spooling, which every merge turns on.
+         named(CID['kOthersChoiceEmfSpool'], I + 'OTHERS_CHOICE_EMFSPOOL', CHECK, 'Spool in EMF'),
          C(None, I + 'OTHERS_CHOICE_APPLICATIONSORT', CHECK, 'Let the application collate')),
         ('row', 'Emulation:', C(2117, I + 'OTHERS_CHOICE_EMULATION', COMBO)),
         ('group', 'Settings file', [
@@ -340,9 +357,9 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
     ], [
         ('row', 'Name:', C(2365, F + 'EDIT_NAME', EDIT)),
         ('row', 'Length:', C(2220, F + 'EDIT_LENGTH_MM', NUMBER, flags=LENGTH),
-         C(2221, F + 'SPIN_LENGTH_MM', SPIN, w=10, flags=LENGTH)),
+         C(2221, F + 'SPIN_LENGTH_MM', SPIN, w=10)),
         ('row', 'Width:', C(2224, F + 'EDIT_WIDTH_MM', NUMBER, flags=LENGTH),
-         C(2225, F + 'SPIN_WIDTH_MM', SPIN, w=10, flags=LENGTH)),
+         C(2225, F + 'SPIN_WIDTH_MM', SPIN, w=10)),
         ('row', 'Tray:', C(2217, F + 'CHOICE_SOURCETRAY', COMBO)),
         ('group', 'Orientation', [
             ('radios', C(2679, 'ZKT_RADIOLIST_18', RADIO, 'Portrait'), C(2680, 'ZKT_RADIOLIST_18', RADIO, 'Landscape')),
@@ -352,8 +369,8 @@ dialog(1017, 'ZKT_IDD_DIALOG_FREESIZE', 'Custom paper sizes', [
 ], width=300)
 FI = I + 'FREE_'
 dialog(1041, 'ZKT_IDD_DIALOG_FREESIZE_INPUT', 'Custom size', [
-    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, w=10, flags=LENGTH)),
-    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, w=10, flags=LENGTH)),
+    ('row', 'Length:', C(2682, FI + 'EDIT_LENGTH1', NUMBER, flags=LENGTH), C(2685, FI + 'SPIN_LENGTH1', SPIN, w=10)),
+    ('row', 'Width:', C(2689, FI + 'EDIT_WIDTH1', NUMBER, flags=LENGTH), C(2692, FI + 'SPIN_WIDTH1', SPIN, w=10)),
     ('row', 'Tray:', C(2697, FI + 'CHOICE_SOURCETRAY', COMBO)),
     ('group', 'Orientation', [
         ('radios', C(2701, 'ZKT_RADIOLIST_19', RADIO, 'Portrait'), C(2702, 'ZKT_RADIOLIST_19', RADIO, 'Landscape')),
@@ -370,7 +387,7 @@ dialog(1019, 'ZKT_IDD_DIALOG_PRINTTYPE', 'Print type', [
     ('row', 'Owner:', C(2423, PT + 'EDIT_OWNER', EDIT, flags=0x800000)),
     ('row', 'Document:', C(2532, PT + 'EDIT_DOCUMENT', EDIT, flags=0x800000)),
     ('row', 'Billing code:', C(3235, PT + 'EDIT_BILLINGCODE', EDIT, flags=0x800000)),
-    ('buttons', C(None, PT + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
+    ('buttons', named(CID['kPrintTypeButtonDefault'], PT + 'BUTTON_DEFAULT', BUTTON, 'Defaults')),
 ])
 dialog(1021, 'ZKT_IDD_DIALOG_USER_PQC', 'Quality settings', [
     ('row', 'Name:', C(2281, Q + 'EDIT_NAME', EDIT)),
@@ -562,13 +579,13 @@ PAGES.append(Page(1024, 'ZKT_IDD_DIALOG_MARGIN', 'Margins', 0, [
     ]),
     ('group', 'Binding margin', [
         ('row', 'Edge:', C(None, MG + 'CHOICE_POSITION', COMBO)),
-        ('row', 'Width:', C(2352, MG + 'EDIT_MARGIN', NUMBER, flags=LENGTH), C(None, MG + 'SPIN_MARGIN', SPIN, w=10, flags=LENGTH)),
+        ('row', 'Width:', C(2352, MG + 'EDIT_MARGIN', NUMBER, flags=LENGTH), C(None, MG + 'SPIN_MARGIN', SPIN, w=10)),
         ('row', 'Top and bottom:', C(2355, MG + 'EDIT_MARGIN_TB', NUMBER, flags=LENGTH),
-         C(None, MG + 'SPIN_MARGIN_TB', SPIN, w=10, flags=LENGTH)),
+         C(None, MG + 'SPIN_MARGIN_TB', SPIN, w=10)),
         ('row', 'Front side:', C(2396, MG + 'EDIT_FACE_MM', NUMBER, flags=LENGTH),
-         C(None, MG + 'SPIN_FACE_MM', SPIN, w=10, flags=LENGTH)),
+         C(None, MG + 'SPIN_FACE_MM', SPIN, w=10)),
         ('row', 'Back side:', C(2605, MG + 'EDIT_BACK_MM', NUMBER, flags=LENGTH),
-         C(None, MG + 'SPIN_BACK_MM', SPIN, w=10, flags=LENGTH)),
+         C(None, MG + 'SPIN_BACK_MM', SPIN, w=10)),
     ]),
     ('row', None, C(2664, MG + 'STATIC_MARGIN_WIDTHRANGE', LABEL, 'Lengths in the unit chosen:'),
      C(2505, MG + 'BUTTON_UNIT', BUTTON, 'Unit...', w=50)),

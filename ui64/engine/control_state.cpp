@@ -41,8 +41,6 @@ int RowUsesChangedSetting(PrinterContext* ctx, const ExclusiveRow* row, int whic
     return 0;
 }
 
-constexpr uint16_t kStateDisableBits = 0xC;
-
 }  // namespace
 
 LRESULT DispatchControlEvent(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT event,
@@ -87,7 +85,9 @@ int EvaluateControlRule(PrinterContext* ctx, const FeatureNode* feature, uint16_
 
 int GetControlDisabledState(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
     if (!control) return 0;
-    const uint16_t saved = control->state;
+    // The query's answer is read, not kept: the row's disable state is the
+    // refresh's to set.
+    const uint16_t saved = DisableState(control);
     StateQuery query{control, page, 0};
     core::DispatchModuleEvent(ctx, core::kEventControlEnableState, &query);
     int result;
@@ -98,7 +98,7 @@ int GetControlDisabledState(PrinterContext* ctx, PageDescriptor* page, ControlDe
         result = core::IsOptionDisabled(feature, 0, ctx);
         if (!result && IsPickList(feature)) result = core::IsOptionDisabled(feature, control->controlId, ctx);
     }
-    control->state = uint16_t((control->state & ~kStateDisableBits) | (saved & kStateDisableBits));
+    SetDisableState(control, saved);
     return result;
 }
 

@@ -22,7 +22,7 @@ using core::FeatureNode;
 
 // The control whose rule node always hides it while it is bound (the
 // rdmExtOutputEMFSpool check box of the Others tab).
-inline constexpr uint16_t kAlwaysHiddenControl = 2478;
+inline constexpr uint16_t kAlwaysHiddenControl = core::cid::kOthersChoiceEmfSpool;
 
 // Every message or event of a control passes here before the control kind's
 // handler sees it: the page hook first, then the message procedures of the

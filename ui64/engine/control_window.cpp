@@ -67,12 +67,6 @@ const StringValueBlock* StringBlock(const ControlDescriptor* control) {
     return static_cast<const StringValueBlock*>(node->optionData);
 }
 
-const NumericValueBlock* NumericBlock(const ControlDescriptor* control) {
-    const FeatureNode* node = control->ruleNode;
-    if (!node || core::TypeShape(node->type) != core::kTypeNumeric) return nullptr;
-    return static_cast<const NumericValueBlock*>(node->optionData);
-}
-
 // Bytes a text setting holds, without its terminator.
 int TextCapacity(const ControlDescriptor* control) { return int(control->setting->typeWord & 0xFFFF) - 1; }
 
@@ -166,7 +160,7 @@ bool StepShownLength(PrinterContext* ctx, ControlDescriptor* control, bool up, i
 // the range. The feature modules hear of the new value (module event 55)
 // before it is written; the rules do not run here.
 void StepNumericEdit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, bool up) {
-    const NumericValueBlock* block = NumericBlock(control);
+    const NumericValueBlock* block = RangeBlockOf(ctx, control);
     int64_t v = int32_t(uint32_t(core::ReadSettingOptionValue(ctx, control->setting)));
     int64_t maximum = block ? block->maximum : INT32_MAX;
     int64_t minimum = block ? block->minimum : INT32_MIN;
@@ -215,7 +209,7 @@ int64_t ScrollBarValue(PrinterContext* ctx, ControlDescriptor* control, HWND win
 // True when a point (screen coordinates) of an owner-painted scroll bar lies
 // on an arrow that cannot move the value further.
 bool OnDeadArrow(PrinterContext* ctx, ControlDescriptor* control, HWND window, POINT screen) {
-    const NumericValueBlock* block = NumericBlock(control);
+    const NumericValueBlock* block = RangeBlockOf(ctx, control);
     if (!block || !control->setting) return false;
     RECT rc;
     if (!GetWindowRect(window, &rc)) return false;
@@ -239,7 +233,7 @@ LRESULT CallSaved(ControlDescriptor* control, HWND window, UINT message, WPARAM 
 LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, UINT message,
                        WPARAM wParam, LPARAM lParam) {
     if (IsHidden(control) || IsLocked(control)) return 0;
-    if (!control->setting || !NumericBlock(control) || !ClientPointInside(window, lParam))
+    if (!control->setting || !RangeBlockOf(ctx, control) || !ClientPointInside(window, lParam))
         return CallSaved(control, window, message, wParam, lParam);
     POINT screen = PointOf(lParam);
     ClientToScreen(window, &screen);

@@ -123,10 +123,10 @@ inline constexpr uint32_t kChangeRegisterRequested = 0x10000000u;
 inline constexpr uint32_t kChangePresetSheet = 0x800000u;
 
 
-// State bits of a control row: bits 0-1 the rules' hide state, bits 2-3 the
-// disable state.
-inline uint16_t HideState(const ControlDescriptor* c) { return c->state & 0x3; }
-inline uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2) & 0x3; }
+// State bits of a control row, read and written by the core's accessors.
+using core::DisableState;
+using core::HideState;
+using core::SetDisableState;
 
 // The window of a control row.
 inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }

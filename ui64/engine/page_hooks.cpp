@@ -472,7 +472,7 @@ LRESULT PaintValueLabelMode(PrinterContext* ctx, PageDescriptor* page, ControlDe
     HDC dc = BeginPaint(window, &ps);
     if (!dc) return 1;
     const int saved = SaveDC(dc);
-    SetTextColor(dc, GetSysColor((control->state & 0xC) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    SetTextColor(dc, GetSysColor(DisableState(control) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
     if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(page->window, WM_GETFONT, 0, 0))) SelectObject(dc, font);
     RECT r{};
     GetClientRect(window, &r);

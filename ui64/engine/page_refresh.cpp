@@ -211,7 +211,7 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     // rule's: it is judged afresh every time (an empty list loses it as soon
     // as it holds items).
     if (control->runFlags & kRunGreyedNoModel) {
-        control->state = uint16_t(control->state & ~0xC);
+        SetDisableState(control, 0);
         control->runFlags &= ~kRunGreyedNoModel;
     }
     uint16_t disabled = hide != 0 ? 1 : uint16_t(GetControlDisabledState(ctx, page, control) & 3);
@@ -219,7 +219,8 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         disabled = 1;
         control->runFlags |= kRunGreyedNoModel;
     }
-    control->state = uint16_t((control->state & ~0xF) | hide | (disabled << 2));
+    control->state = uint16_t((control->state & ~core::kControlLockMask) | hide);
+    SetDisableState(control, disabled);
 
     const bool enabled = IsWindowEnabled(window) != 0;
     const bool enableCorrected = (enabled && disabled == 1) || (!enabled && disabled == 0);

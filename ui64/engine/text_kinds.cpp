@@ -4,11 +4,13 @@
 // run again on the current value.
 #include "ui64/engine/text_kinds.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/context/library_procs.h"
 #include "common/context/modules.h"
 #include "common/context/strings.h"
+#include "common/model/loaded.h"
 #include "common/model/model_records.h"
 #include "common/rulemods/free_size_module.h"
 #include "common/settings/setting_ids.h"
@@ -42,8 +44,8 @@ constexpr UINT kSbmEnableArrows = 0x00E4;  // SBM_ENABLE_ARROWS
 constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 
 
-bool RuleHidden(const ControlDescriptor* control) { return (control->state & 0x3) != 0; }
-bool RuleDisabled(const ControlDescriptor* control) { return (control->state & 0xC) != 0; }
+bool RuleHidden(const ControlDescriptor* control) { return HideState(control) != 0; }
+bool RuleDisabled(const ControlDescriptor* control) { return DisableState(control) != 0; }
 
 void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
     if (capacity <= 0) return;
@@ -201,16 +203,24 @@ int32_t ParseNumberText(const WCHAR* text, int32_t scale, WCHAR separator) {
     for (; *p && !(*p >= '0' && *p <= '9'); ++p)
         if (*p == '-') negative = true;
     if (!*p) return 0;
+    // A number past what 32 bits hold reads as the largest they hold (the
+    // smallest with a minus), never as what is left of it: the range
+    // bounds it afterwards.
+    constexpr int64_t kLargest = INT32_MAX;
     int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
+    auto add = [&](WCHAR digit) {
+        value = value * 10 + (digit - '0');
+        if (value > kLargest + 1) value = kLargest + 1;
+    };
+    for (; *p >= '0' && *p <= '9'; ++p) add(*p);
     int typed = 0;
     if (*p == separator && decimals > 0) {
         ++p;
-        for (; typed < decimals && *p >= '0' && *p <= '9'; ++p, ++typed) value = value * 10 + (*p - '0');
+        for (; typed < decimals && *p >= '0' && *p <= '9'; ++p, ++typed) add(*p);
     }
-    for (; typed < decimals; ++typed) value *= 10;
-    const int32_t result = int32_t(uint32_t(uint64_t(value)));
-    return negative ? int32_t(0u - uint32_t(result)) : result;
+    for (; typed < decimals; ++typed) add('0');
+    if (negative) return int32_t(-value);
+    return int32_t(value > kLargest ? kLargest : value);
 }
 
 int32_t ParseDisplayNumber(const WCHAR* text, int32_t scale, PrinterContext* ctx) {
@@ -293,6 +303,14 @@ const StringValueBlock* StringBlockOf(const ControlDescriptor* control) {
     const core::FeatureNode* node = control->ruleNode;
     if (!node || (node->type & 0xFF) != kTypeString) return nullptr;
     return static_cast<const StringValueBlock*>(node->optionData);
+}
+
+const NumericValueBlock* RangeBlockOf(PrinterContext* ctx, const ControlDescriptor* control) {
+    if (const NumericValueBlock* own = NumericBlockOf(control)) return own;
+    if (!ctx || !ctx->modelImage || !control || !control->setting) return nullptr;
+    const core::FeatureNode* shared = core::GetFeature(uint16_t(control->setting->id), ctx);
+    if (!shared || (shared->type & 0xFF) != kTypeNumeric) return nullptr;
+    return static_cast<const NumericValueBlock*>(shared->optionData);
 }
 
 const ScrollStepExtra* ScrollStepsOf(const ControlDescriptor* control) {
@@ -472,6 +490,10 @@ void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
             matching = true;
     }
     const bool focused = HasFocus(control);
+    // The text being typed stands while the value kept is the typed number
+    // within the range: it is bounded when the focus leaves the edit.
+    const NumericValueBlock* range = RangeBlockOf(ctx, control);
+    if (focused && !length && range && !empty && BoundToBlock(typed, range) == value) matching = true;
     const bool changed = (control->setting->flags & core::kFlagChangeMark) == 1;
     const bool rewrite = (empty && !focused) || (changed && !focused) || (value != typed && !matching);
     if (!rewrite) return;
@@ -526,6 +548,10 @@ LRESULT CtlNumericCommand(PrinterContext* ctx, PageDescriptor*, ControlDescripto
                 return 0;
             }
         }
+        // The setting never holds a number past the range (a 16-bit one
+        // would keep what is left of it): the number typed is kept within
+        // the range while the text stands as typed.
+        if (!length) value = BoundToBlock(value, RangeBlockOf(ctx, control));
         const int32_t current = OptionValue(ctx, control);
         const int32_t currentShown = length ? ToUserUnit(ctx, control, current) : current;
         if (ParseDisplayNumber(text, DisplayScale(ctx, control), ctx) == currentShown) return 0;
@@ -554,9 +580,10 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     HWND edit = WindowOf(control);
     const NumericValueBlock* block = NumericBlockOf(control);
     const bool length = IsLengthControl(control);
+    const NumericValueBlock* range = RangeBlockOf(ctx, control);
     const int32_t current = OptionValue(ctx, control);
     int32_t typed = current;
-    if (block) {
+    if (range) {
         WCHAR text[kTextChars] = {};
         GetWindowTextW(edit, text, kTextChars);
         if (length) {
@@ -566,7 +593,7 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             FormatNumberWithUnit(ctx, ToUserUnit(ctx, control, current), DisplayScale(ctx, control), unit, formatted, 32);
             if (!core::SameText(text, formatted)) typed = ToDots(ctx, ParseDisplayNumber(text, DisplayScale(ctx, control), ctx));
         } else {
-            typed = ParseDisplayNumber(text, block->fifth, ctx);
+            typed = ParseDisplayNumber(text, DisplayScale(ctx, control), ctx);
         }
     }
     // A value typed beyond the feature's range is brought to the nearer bound,
@@ -574,7 +601,7 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     // size dialogs bound their lengths by the custom-size range below.
     const bool freeSizePage =
         page && (page->pageId == pid::kDialogFreeSize || page->pageId == pid::kDialogFreeSizeInput) && length;
-    if (block && !freeSizePage) typed = BoundToBlock(typed, block);
+    if (range && !freeSizePage) typed = BoundToBlock(typed, range);
     const int64_t inForce = AskValue(ctx, control, core::kEventNumberToShowAgain);
     const int32_t shown = inForce ? ToDots(ctx, int32_t(inForce)) : current;
     if (shown != typed) {
@@ -594,6 +621,15 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             WriteOption(ctx, control, bound);
         }
     }
+    if (range && !length) {
+        // The edit shows the number kept, not the one typed past the range.
+        WCHAR unit[20];
+        UnitText(ctx, block, unit);
+        WCHAR text[kTextChars] = {}, kept[kTextChars] = {};
+        GetWindowTextW(edit, text, kTextChars);
+        FormatNumberWithUnit(ctx, OptionValue(ctx, control), DisplayScale(ctx, control), unit, kept, kTextChars);
+        if (!core::SameText(text, kept)) SetWindowTextW(edit, kept);
+    }
     InvalidateRect(edit, nullptr, TRUE);
     return 0;
 }
@@ -601,7 +637,7 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
 // ---- spinners (23, 81) --------------------------------------------------------------------------
 
 LRESULT CtlSpinInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control) {
-    const NumericValueBlock* block = NumericBlockOf(control);
+    const NumericValueBlock* block = RangeBlockOf(ctx, control);
     int32_t minimum = block ? block->minimum : -100;
     int32_t maximum = block ? block->maximum : 100;
     if (IsLengthControl(control)) core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
@@ -656,16 +692,19 @@ LRESULT CtlSpinMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescrip
 
 // ---- scroll bars (82, 84) ---------------------------------------------------------------------------
 
-LRESULT CtlScrollInit(PrinterContext*, PageDescriptor*, ControlDescriptor* control) {
+LRESULT CtlScrollInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
     if (!control->setting) return 0;
     HWND bar = WindowOf(control);
     const NumericValueBlock* block = NumericBlockOf(control);
+    // A bar the model does not describe itself spans its setting's range
+    // without a page, so that every number of it has a place on the bar.
+    const NumericValueBlock* range = RangeBlockOf(ctx, control);
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE;
-    info.nMin = block ? block->minimum : 0;
-    info.nMax = block ? block->maximum : 200;
-    info.nPage = UINT(block ? block->sixth : 20);
+    info.nMin = range ? range->minimum : 0;
+    info.nMax = range ? range->maximum : 200;
+    info.nPage = UINT(block ? block->sixth : range ? 0 : 20);
     SendMessageW(bar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
     SendMessageW(bar, kSbmEnableArrows, kEsbEnableBoth, 0);
     if (control->kind == kKindOwnerScroll) {
@@ -861,7 +900,7 @@ void DrawOwnerScrollBarMirrored(PrinterContext* ctx, ControlDescriptor* control,
 LRESULT CtlTrackbarInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
     if (!control->setting) return 0;
     HWND bar = WindowOf(control);
-    const NumericValueBlock* block = NumericBlockOf(control);
+    const NumericValueBlock* block = RangeBlockOf(ctx, control);
     const WORD minimum = WORD(block ? block->minimum : 0);
     const WORD maximum = WORD(block ? block->maximum : 200);
     SendMessageW(bar, TBM_SETRANGE, FALSE, LPARAM(uint32_t(minimum) | uint32_t(maximum) << 16));

@@ -59,6 +59,13 @@ bool IsLengthControl(const ControlDescriptor* control);
 // type).
 const NumericValueBlock* NumericBlockOf(const ControlDescriptor* control);
 const StringValueBlock* StringBlockOf(const ControlDescriptor* control);
+// The range of a number control: its own value block, else the numeric value
+// block of the model's feature of its setting (the model may describe the
+// setting under another control's symbol: the Basic page's copies are the
+// Presets page's copies, the text stamp's size bar shares its edit's
+// feature). Only the range is taken from it: the edit's width, unit and
+// decimals stay the control's own. Null when neither gives one.
+const NumericValueBlock* RangeBlockOf(PrinterContext* ctx, const ControlDescriptor* control);
 const ScrollStepExtra* ScrollStepsOf(const ControlDescriptor* control);
 // Display scale: 10 (metric) or 100 (inch) for a length control, else the
 // value block's scale (0 without one).

@@ -95,6 +95,19 @@ void UndoControlValue(PrinterContext* ctx, ControlDescriptor* control, const Wri
         core::SetSettingValue(ctx, core::sid::rdmNUPType, written.nupOrder);
 }
 
+// The N-up kind box when the order just written took the kind along to
+// another kind: the box's rules (its items, its question) govern that kind
+// whichever control chose it. Null when the kind stayed or no control of the
+// page table shows it.
+ControlDescriptor* MovedNupKindControl(PrinterContext* ctx, PageDescriptor* page, const ControlDescriptor* control,
+                                       const WrittenValue& written) {
+    core::NupLead lead;
+    if (written.write != 1 || !NupLeadOf(control, &lead) || lead != core::NupLead::kOrder) return nullptr;
+    if (core::GetSettingValue(ctx, core::sid::rdmNUPPOSTKind) == written.nupKind) return nullptr;
+    ControlDescriptor* box = core::FindControl(ctx->pageTable, page, int16_t(cid::kEditChoiceNupKind));
+    return box && box->ruleNode && box->setting && box->setting->id == core::sid::rdmNUPPOSTKind ? box : nullptr;
+}
+
 // The rules changed the preset selection: load that preset (or clear the
 // preset name and comment for "no preset"), select it in the page's preset
 // list and refresh the page.
@@ -205,6 +218,23 @@ int ApplyControlValue(PrinterContext* ctx, PageDescriptor* page, ControlDescript
     FeatureNode* node = control->ruleNode;
     if (!node) return 0;
     const uint16_t presetBefore = uint16_t(uint32_t(core::GetSettingOptionValue(ctx, core::sid::rdmPresetNo)));
+    if (ControlDescriptor* kindBox = MovedNupKindControl(ctx, page, control, written)) {
+        // A kind the box offers disabled or not at all (a poster with both
+        // sides printed) is refused; a kind the box asks about is asked
+        // about, and the answer decides as it does in the box.
+        FeatureNode* kindNode = kindBox->ruleNode;
+        const uint16_t kind = uint16_t(GetControlValue(ctx, kindBox));
+        if (core::IsOptionDisabled(kindNode, kind, ctx) || core::IsOptionHidden(kindNode, kind, ctx)) {
+            UndoControlValue(ctx, control, written);
+            return 1;
+        }
+        if (TestAlerts(ctx, kindNode) != 0) {
+            if (const AlertEntry* alert = FirstActiveAlert(ctx, kindNode)) {
+                const int answer = ShowRuleMessage(ctx, alert, page ? page->window : nullptr);
+                if (DecideAnswer(ctx, page, control, alert, answer, written, presetBefore)) return 1;
+            }
+        }
+    }
     if (TestAlerts(ctx, node) == 0) {
         OpenRuleDialog(ctx, page, node, control->kindParameter);
         FollowPresetChange(ctx, page, presetBefore);

@@ -18,7 +18,9 @@ namespace ui {
 // the rule is tested: the page apply and close paths pass a zeroed row that
 // carries only the page's rule node), then resolves the rule. A written N-up
 // kind takes a page order of its kind along, a written order its kind
-// (core::MatchNupKindAndOrder). Returns 1 when a conflict rolled the change
+// (core::MatchNupKindAndOrder); a kind an order took along meets the rules of
+// the layout box (a kind it disables or hides is refused, its question is
+// asked and answered as in the box). Returns 1 when a conflict rolled the change
 // back (the caller stays where it is), else 0. A rollback restores the
 // control's value, the N-up kind and order that moved with it, and every
 // setting the alert's actions wrote. For a numeric edit (kind 63) the box is

@@ -510,14 +510,14 @@ int ChapterModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* p
                 // answer decides either way (the refresh still greys it while
                 // it is empty).
                 const bool off = core::GetSettingValue(ctx, sid::rdmFuncSelectChapter) == 0;
-                q->control->state = uint16_t((q->control->state & ~0xC) | (off ? 1 << 2 : 0));
+                SetDisableState(q->control, off ? 1 : 0);
                 q->decided = 1;
                 return 1;
             }
             if (q->control->controlId != cid::kChapterButtonDelete) return 0;
             const int row = SelectedChapterRow(ctx);
             if (row < 0 || !core::GetChapterRecord(ctx, row)) {
-                q->control->state = uint16_t((q->control->state & ~0xC) | (1 << 2));
+                SetDisableState(q->control, 1);
                 q->decided = 1;
             }
             return 1;

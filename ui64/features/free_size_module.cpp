@@ -333,40 +333,64 @@ int FreeSizeInputMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     return 0;
 }
 
-// One side of the unit dialog's conversion: inch 1 derives the inch value
-// from the dots, inch 0 the dots from the inch value.
-void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, bool toInch) {
-    const uint16_t dotsId = lengthFlag ? sid::rdmPaperFreeSizeLength : sid::rdmPaperFreeSizeWidth;
-    const uint16_t inchId = lengthFlag ? sid::rdmPaperINCHLength : sid::rdmPaperINCHWidth;
-    const int32_t v = int32_t(core::GetSettingU32(ctx, dotsId));
-    const bool isDefault = IsFreeSizeDefault(ctx, v, lengthFlag) != 0;
+// One side of the custom size (core::kFreeSizeLength or kFreeSizeWidth) as
+// the unit dialog's conversion sees it: its dots and inch settings, the dots,
+// whether they are the edit control's default, and the first usable edit
+// control of the side with its range in the user unit (no bound without one).
+struct FreeSizeSide {
+    uint16_t dotsId = 0, inchId = 0;
+    int32_t dots = 0;
+    bool isDefault = false, bounded = false;
+    int32_t lo = INT32_MIN, hi = INT32_MAX;
+};
+FreeSizeSide ReadSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag) {
+    FreeSizeSide s;
+    s.dotsId = lengthFlag ? sid::rdmPaperFreeSizeLength : sid::rdmPaperFreeSizeWidth;
+    s.inchId = lengthFlag ? sid::rdmPaperINCHLength : sid::rdmPaperINCHWidth;
+    s.dots = int32_t(core::GetSettingU32(ctx, s.dotsId));
+    s.isDefault = IsFreeSizeDefault(ctx, s.dots, lengthFlag) != 0;
     ControlDescriptor* control = input ? core::FindFreeSizeControl(ctx, input, lengthFlag) : nullptr;
-    if (toInch) {
-        int32_t result;
-        if (isDefault) {
-            result = core::GetLengthInUserUnit(ctx, 0, v);
-        } else {
-            result = int32_t(core::TenthMmToHundredthInch(core::DotsToLength(1, uint32_t(v), 1200)));
-            if (control) {
-                int32_t lo = INT32_MIN, hi = INT32_MAX;
-                GetFreeSizeEditRange(ctx, input, control, &lo, &hi);
-                result = Clamp(result, lo, hi);
-            }
-        }
-        Put(ctx, inchId, uint32_t(result));
-        return;
+    s.bounded = control != nullptr;
+    if (control) GetFreeSizeEditRange(ctx, input, control, &s.lo, &s.hi);
+    return s;
+}
+
+// The inch value of one side derived from its dots (the default dots give
+// the default's user-unit value).
+void InchFromDots(PrinterContext* ctx, PageDescriptor* input, int lengthFlag) {
+    const FreeSizeSide s = ReadSide(ctx, input, lengthFlag);
+    int32_t result;
+    if (s.isDefault) {
+        result = core::GetLengthInUserUnit(ctx, 0, s.dots);
+    } else {
+        result = int32_t(core::TenthMmToHundredthInch(core::DotsToLength(1, uint32_t(s.dots), 1200)));
+        if (s.bounded) result = Clamp(result, s.lo, s.hi);
     }
-    if (isDefault) return;
+    Put(ctx, s.inchId, uint32_t(result));
+}
+
+// The dots of one side derived from its inch value; default dots stay.
+void DotsFromInch(PrinterContext* ctx, PageDescriptor* input, int lengthFlag) {
+    const FreeSizeSide s = ReadSide(ctx, input, lengthFlag);
+    if (s.isDefault) return;
     int32_t result =
-        core::SetLengthFromUserUnit(ctx, 0, int32_t(core::HundredthInchToTenthMm(core::GetSettingU32(ctx, inchId))));
-    if (control) {
-        int32_t lo = INT32_MIN, hi = INT32_MAX;
-        GetFreeSizeEditRange(ctx, input, control, &lo, &hi);
-        const int32_t loDots = lo == INT32_MIN ? INT32_MIN : core::SetLengthFromUserUnit(ctx, 0, lo);
-        const int32_t hiDots = hi == INT32_MAX ? INT32_MAX : core::SetLengthFromUserUnit(ctx, 0, hi);
+        core::SetLengthFromUserUnit(ctx, 0, int32_t(core::HundredthInchToTenthMm(core::GetSettingU32(ctx, s.inchId))));
+    if (s.bounded) {
+        const int32_t loDots = s.lo == INT32_MIN ? INT32_MIN : core::SetLengthFromUserUnit(ctx, 0, s.lo);
+        const int32_t hiDots = s.hi == INT32_MAX ? INT32_MAX : core::SetLengthFromUserUnit(ctx, 0, s.hi);
         result = Clamp(result, loDots, hiDots);
     }
-    Put(ctx, dotsId, uint32_t(result));
+    Put(ctx, s.dotsId, uint32_t(result));
+}
+
+// Both sides, the length first.
+void InchesFromDots(PrinterContext* ctx, PageDescriptor* input) {
+    InchFromDots(ctx, input, core::kFreeSizeLength);
+    InchFromDots(ctx, input, core::kFreeSizeWidth);
+}
+void DotsFromInches(PrinterContext* ctx, PageDescriptor* input) {
+    DotsFromInch(ctx, input, core::kFreeSizeLength);
+    DotsFromInch(ctx, input, core::kFreeSizeWidth);
 }
 
 // The input dialog's OK while it edits the paper size in inches and the
@@ -377,8 +401,7 @@ void ConvertSide(PrinterContext* ctx, PageDescriptor* input, int lengthFlag, boo
 // from the pair.
 void TakeTypedInches(PrinterContext* ctx, PageDescriptor* input) {
     if (!EditsPaperSize(ctx) || core::IsMetricUnit(ctx) || core::IsFreeSizePaperInInches(ctx)) return;
-    ConvertSide(ctx, input, 1, true);
-    ConvertSide(ctx, input, 0, true);
+    InchesFromDots(ctx, input);
 }
 
 }  // namespace
@@ -407,14 +430,14 @@ void SetSelectedFreeSizeSlot(PrinterContext* ctx, int slot) {
     if (EngineState* s = EngineStateOf(ctx); s && slot >= 0 && slot < kListSlots) s->freeSizeSlot = slot;
 }
 
-uint16_t SelectFreeSizeTray(PrinterContext* ctx, uint32_t paperId, int mode) {
+uint16_t SelectFreeSizeTray(PrinterContext* ctx, uint32_t paperId, FreeSizeTrayMode mode) {
     if (!ctx || !ctx->workArea || !core::IsUserPaperId(paperId)) return 0;
     const int slot = core::FreeSizeSlotOfPaperId(paperId, ctx);
     if (slot < 0 || slot >= core::kFreeSizeSlotCount) return 0;
     if (paperId == 256 || paperId == 448) core::LoadFixedFreeSizeSlot(ctx, paperId, slot);
     const uint16_t tray = uint16_t(ctx->workArea->freeSizeSlots[slot].tray);
-    if (mode == 0) return tray;
-    if (mode != 1) return 0;
+    if (mode == FreeSizeTrayMode::kAnswer) return tray;
+    if (mode != FreeSizeTrayMode::kMakeSource) return 0;
     core::SetSettingValue(ctx, sid::dmDefaultSource, tray);
     return 1;
 }
@@ -425,8 +448,12 @@ int FreeSizeModuleAction(PrinterContext* ctx, uint16_t code, void*) {
         case kActionBindPaperSizeInput: BindControls(ctx, kPaperBinding, std::size(kPaperBinding)); return 1;
         case kActionBindPrintSizeInput: BindControls(ctx, kPrintBinding, std::size(kPrintBinding)); return 1;
         case kActionOrderLengthAndWidth: OrderLengthAndWidth(ctx); return 1;
-        case kActionSelectPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), 1); return 1;
-        case kActionSelectOutPaperSizeTray: SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), 1); return 1;
+        case kActionSelectPaperSizeTray:
+            SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::dmPaperSize), FreeSizeTrayMode::kMakeSource);
+            return 1;
+        case kActionSelectOutPaperSizeTray:
+            SelectFreeSizeTray(ctx, core::GetSettingU32(ctx, sid::rdmOutPaperSize), FreeSizeTrayMode::kMakeSource);
+            return 1;
         case kActionStoreFreeSizeSlot: core::StoreFreeSizeSlot(ctx, GetSelectedFreeSizeSlot(ctx)); return 1;
         default: return 0;
     }
@@ -515,13 +542,10 @@ void ConvertFreeSizeUnit(PrinterContext* ctx) {
     Put(ctx, sid::wdmDspUnit, shown);
     if (!EditsPaperSize(ctx)) return;
     PageDescriptor* input = InputPage(ctx);
-    if (core::IsFreeSizePaperInInches(ctx)) {
-        ConvertSide(ctx, input, 1, true);
-        ConvertSide(ctx, input, 0, true);
-    } else if (IsMetricUserPaper(ctx)) {
-        ConvertSide(ctx, input, 1, false);
-        ConvertSide(ctx, input, 0, false);
-    }
+    if (core::IsFreeSizePaperInInches(ctx))
+        InchesFromDots(ctx, input);
+    else if (IsMetricUserPaper(ctx))
+        DotsFromInches(ctx, input);
 }
 
 }  // namespace ui

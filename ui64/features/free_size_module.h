@@ -30,10 +30,14 @@ inline constexpr uint16_t kActionStoreFreeSizeSlot = 205;      // the edited ent
 // every other.
 int FreeSizeModuleAction(core::PrinterContext* ctx, uint16_t code, void* priv);
 
+// What SelectFreeSizeTray does with the tray of a custom paper's slot.
+enum class FreeSizeTrayMode : int {
+    kAnswer = 0,      // the slot's tray answered, nothing written
+    kMakeSource = 1,  // the tray made dmDefaultSource (answers 1)
+};
 // The tray of a custom paper's slot (actions 203/204). 0 for a paper id that
-// is not a custom one (256, 384-393, 448). Mode 0 answers the slot's tray;
-// mode 1 makes it dmDefaultSource and answers 1; any other mode answers 0.
-uint16_t SelectFreeSizeTray(core::PrinterContext* ctx, uint32_t paperId, int mode);
+// is not a custom one (256, 384-393, 448) and for any other mode.
+uint16_t SelectFreeSizeTray(core::PrinterContext* ctx, uint32_t paperId, FreeSizeTrayMode mode);
 
 // Messages of pages 1017, 1041 and 1013; 0 for every other page. The input
 // dialog's OK (WM_COMMAND IDOK without a control, seen before the engine

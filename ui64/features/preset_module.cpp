@@ -730,7 +730,7 @@ int PresetModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
     const int disabled = PresetButtonDisabled(query->control->controlId, v < 0 ? -1 : v, core::GetPresetCount(ctx),
                                               lines);
     if (disabled < 0) return 0;
-    query->control->state = uint16_t((query->control->state & ~0xCu) | (disabled ? 0x4u : 0u));
+    SetDisableState(query->control, disabled ? 1 : 0);
     query->decided = 1;
     return 1;
 }

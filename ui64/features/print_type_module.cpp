@@ -179,6 +179,8 @@ int RefuseSecureJobWithoutPassword(PrinterContext* ctx, PageDescriptor* page, LP
 int PrintTypeDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, uint32_t msg,
                            WPARAM wParam, LPARAM lParam) {
     if (!control) {
+        // Before the engine fills the fields from the settings.
+        if (msg == WM_INITDIALOG) ShowPrinterUserInfo(ctx, page);
         if (msg != WM_COMMAND) return 0;
         if (LOWORD(wParam) == IDOK) return PrintTypeDialogOk(ctx, page);
         if (LOWORD(wParam) == IDCANCEL) core::ClearChangeFlags(ctx, kChangeJobPasswordEdited);
@@ -192,6 +194,12 @@ int PrintTypeDialogMessage(PrinterContext* ctx, PageDescriptor* page, ControlDes
                        : 1;
         case WM_PASTE: return ClipboardPasteAccepted(page, id) ? 0 : 1;
         case WM_COMMAND:
+            if (id == cid::kPrintTypeButtonDefault && LOWORD(wParam) == id && HIWORD(wParam) == BN_CLICKED) {
+                // The defaults the button sets give way to the printer's values.
+                CommandControl(ctx, page, control, wParam, lParam);
+                ShowPrinterUserInfo(ctx, page);
+                return 1;
+            }
             if (!IsPasswordControl(id) || LOWORD(wParam) != id) return 0;
             if (HIWORD(wParam) != EN_CHANGE && HIWORD(wParam) != EN_UPDATE) return 0;
             CommandControl(ctx, page, control, wParam, lParam);
@@ -560,10 +568,16 @@ bool HoldPrinterUserInfo(PrinterContext* ctx, core::StateQuery* query) {
     if (!ctx || !query || !query->control || !query->page || query->page->pageId != pid::kDialogPrintType)
         return false;
     const core::SettingDescriptor* d = query->control->setting;
-    if (!d || !LoadPrinterUserInfoItem(ctx, uint16_t(d->id))) return false;
-    query->control->state = uint16_t((query->control->state & ~0xCu) | 0x4u);
+    if (!d || !HoldsPrinterUserInfoItem(ctx, uint16_t(d->id))) return false;
+    SetDisableState(query->control, 1);
     query->decided = 1;
     return true;
+}
+
+void ShowPrinterUserInfo(PrinterContext* ctx, const PageDescriptor* page) {
+    if (!ctx || !page || page->pageId != pid::kDialogPrintType) return;
+    for (int i = 0; i < page->controlCount; ++i)
+        if (const core::SettingDescriptor* d = page->controls[i].setting) LoadPrinterUserInfoItem(ctx, uint16_t(d->id));
 }
 
 int StorePrinterConfiguration(PrinterContext* ctx) {

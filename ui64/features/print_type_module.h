@@ -134,10 +134,15 @@ uint16_t PaperFitString(PrinterContext* ctx);
 // The enable state of a print-type dialog field of the user information
 // (user ID, owner, document name): while the printer's data holds its value
 // (an installation's, or the user ID of the printer configuration), every
-// device mode handed out takes that value, so the field shows it, greyed,
-// instead of taking a value that would never reach a job. True when it
-// decided so (the query is answered).
+// device mode handed out takes that value, so the field is greyed instead of
+// taking a value that would never reach a job. True when it decided so (the
+// query is answered); the answer changes no setting.
 bool HoldPrinterUserInfo(PrinterContext* ctx, core::StateQuery* query);
+// The values the printer's data holds of the print-type dialog's fields,
+// loaded into their settings so that the greyed fields show them: when the
+// dialog opens (before its fields are filled) and after its Defaults button.
+// Nothing for another page.
+void ShowPrinterUserInfo(PrinterContext* ctx, const PageDescriptor* page);
 // What the configuration sets belongs to the printer, not to one sheet: when
 // the printer sheet is applied or accepted, the print area, the view the
 // printing preferences open in and the user ID go into the printer's stored

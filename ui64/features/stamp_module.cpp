@@ -57,7 +57,7 @@ ControlDescriptor* ControlOf(PrinterContext* ctx, PageDescriptor* page, uint16_t
 bool IsEditNotice(WPARAM wParam) { return HIWORD(wParam) == EN_KILLFOCUS || HIWORD(wParam) == EN_CHANGE; }
 
 void SetRuleDisabled(ControlDescriptor* control) {
-    control->state = uint16_t((control->state & ~0xCu) | (1u << 2));
+    SetDisableState(control, 1);
 }
 
 std::u16string Text16(const WCHAR* text) { return std::u16string(reinterpret_cast<const char16_t*>(text)); }
@@ -577,7 +577,7 @@ int StampModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
         // The list has no rule of the model, so this answer decides either
         // way (the refresh still greys it while it is empty).
         const bool off = core::GetSettingValue(ctx, sid::rdmFuncSelectWaterMark) == 0;
-        control->state = uint16_t((control->state & ~0xCu) | (off ? 1u << 2 : 0u));
+        SetDisableState(control, off ? 1 : 0);
         query->decided = 1;
         return 1;
     }

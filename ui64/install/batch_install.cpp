@@ -241,9 +241,10 @@ void PassOnInstalledUserInfo(PrinterContext* ctx) {
     StoreUserInfoItems(ctx, kInstalledUserInfoItems);
     core::WriteJobControlItems(ctx, kInstalledUserInfoItems);
     // The user code the context carries (the printer's device mode holds
-    // the installation's) becomes the printer's user-information item, then
-    // goes to job control.
-    StoreUserInfoItems(ctx, kItemUserCode);
+    // the installation's) goes to job control. The printer's data holds the
+    // code an installation set since the installation itself (PassUserCodeOn,
+    // the default settings file's code); a code of the printer's device mode
+    // that no installation set never becomes the printer's.
     core::WriteJobControlItems(ctx, kItemUserCode);
 }
 

@@ -61,8 +61,8 @@ inline constexpr uint32_t kInstalledUserInfoItems = 0x789E;
 // The step of every context built in open mode 0: while the printer's
 // section of the installation ini has "DrvInstSet" set (an installation set
 // user information), the items are stored in the printer's data and passed
-// to job control, the user code kept and passed on, and the flag goes back
-// to 0, so the values are passed on once.
+// to job control, the user code passed to job control, and the flag goes
+// back to 0, so the values are passed on once.
 void PassOnInstalledUserInfo(core::PrinterContext* ctx);
 void SetBatchInstallDoneKey(const WCHAR* file, const WCHAR* section, int value);
 // A name with an extension of 1-3 characters that exists.

@@ -259,6 +259,58 @@ TEST_F(DeviceQueryTest, OptionsMemoryAndType) {
     EXPECT_EQ(Text(sid::rdmOther), "Unit");
 }
 
+// Each answer changes only what it can tell. The options answer names the
+// options of the option table (codes 16 and 102): those it leaves out are
+// off; the duplex unit and the output options, which no code names, keep what
+// the installation gave them, and so does the tray of slot 4, which no tray
+// code names. An empty answer changes nothing; what the query kept reaches
+// the printer's data.
+TEST_F(DeviceQueryTest, WhatNoAnswerNamesKeepsItsValue) {
+    g_fullMode = 0;
+    constexpr uint16_t kOutputOption = 10050;
+    const uint16_t kUnnamedTray = uint16_t(sid::rdmTrayField0 + 4);
+    const uint16_t kSlot1 = uint16_t(sid::rdmTrayField0 + 1);
+    struct Case {
+        const char* device;
+        uint32_t bank, manual;  // 10020 and rdmSourceOptionTypeManual after the query (before: 1, 0)
+        uint32_t slot0, slot1;  // rdmTrayField0 and 1 after the query (before: 1, 0)
+    } const cases[] = {
+        {"data options u32 16 102\ndata trays u32 4\n", 1, 1, 0, 1},
+        {"data options u32 77\ndata trays u32 3\n", 0, 0, 1, 0},
+        {"data options u32 16\n", 0, 1, 1, 0},
+        {"", 1, 0, 1, 0},  // no answer at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        for (uint16_t id : {sid::rdmSourceOptionTypeDuplex, kOutputOption, kUnnamedTray, uint16_t(10020),
+                            sid::rdmTrayField0})
+            SetSettingValue(ctx_, id, 1);
+        SetSettingValue(ctx_, sid::rdmSourceOptionTypeManual, 0);
+        SetSettingValue(ctx_, kSlot1, 0);
+        Device(std::string("model VDLX C500\n") + c.device);
+        ASSERT_EQ(RunDeviceQuery(0, ctx_), 1);
+        EXPECT_EQ(Value(sid::rdmSourceOptionTypeDuplex), 1u);
+        EXPECT_EQ(Value(kOutputOption), 1u);
+        EXPECT_EQ(Value(kUnnamedTray), 1u);
+        EXPECT_EQ(Value(10020), c.bank);
+        EXPECT_EQ(Value(sid::rdmSourceOptionTypeManual), c.manual);
+        EXPECT_EQ(Value(sid::rdmTrayField0), c.slot0);
+        EXPECT_EQ(Value(kSlot1), c.slot1);
+    }
+    // The duplex unit the installation gave is what the printer's data keeps.
+    SetSettingValue(ctx_, sid::rdmSourceOptionTypeDuplex, 0);
+    Device("model VDLX C500\ndata options u32 16 102\n");
+    ASSERT_EQ(RunDeviceQuery(0, ctx_), 1);
+    EXPECT_EQ(Value(sid::rdmSourceOptionTypeDuplex), 0u);
+    DWORD duplex = 7;
+    ASSERT_EQ(ReadPrinterDataValue(printer_, reinterpret_cast<BYTE*>(&duplex), 4, u"Duplex"), 1);
+    EXPECT_EQ(duplex, 0u);
+    SetSettingValue(ctx_, sid::rdmSourceOptionTypeDuplex, 1);
+    ASSERT_EQ(RunDeviceQuery(0, ctx_), 1);
+    ASSERT_EQ(ReadPrinterDataValue(printer_, reinterpret_cast<BYTE*>(&duplex), 4, u"Duplex"), 1);
+    EXPECT_EQ(duplex, 1u);
+}
+
 TEST_F(DeviceQueryTest, AReadThatFailsPartWayPutsEverythingBack) {
     SetSettingValue(ctx_, sid::rdmTrayField0 + 3, 1);
     SetSettingValue(ctx_, sid::rdmSourceOptionTypeManual, 0);

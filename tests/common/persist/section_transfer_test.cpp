@@ -848,7 +848,7 @@ TEST_F(TransferTest, ATextThatAddsLinesIsNeverWritten) {
     EXPECT_NE(FileText().find("[Mine]\r\n"), std::string::npos);
 }
 
-// ---- secrets ----------------------------------------------------------------------------------
+// ---- passwords, keys and the user code ---------------------------------------------------------
 
 // A settings or preset file of the shared data directory may be another
 // user's: loading it never takes that user's accounting code, and a save never
@@ -876,9 +876,11 @@ TEST_F(TransferTest, TheUserCodeStaysWithTheUser) {
     }
 }
 
-TEST_F(TransferTest, NoWriteEverPutsASecretIntoAFile) {
-    const uint16_t secrets[] = {sid::rdmUserCode, 207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
-    for (uint16_t id : secrets) {
+// The passwords and keys, which are secrets, and the user code, which is no
+// secret but the user's own, never reach a file.
+TEST_F(TransferTest, NoWriteEverPutsAPasswordOrTheUserCodeIntoAFile) {
+    const uint16_t keptOut[] = {sid::rdmUserCode, 207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
+    for (uint16_t id : keptOut) {
         SettingDescriptor* d = D(id);
         ASSERT_NE(SetSettingText(ctx_, d, u"Pw0rd"), nullptr) << id;
         d->flags |= kFlagPresetGroup | kFlagQualityGroup | kFlagStampGroup;  // even a setting of every group
@@ -894,7 +896,7 @@ TEST_F(TransferTest, NoWriteEverPutsASecretIntoAFile) {
         const std::string text = FileText();
         EXPECT_EQ(text.find("Pw0rd"), std::string::npos) << std::hex << flags;
         EXPECT_EQ(text.find("U4711"), std::string::npos) << std::hex << flags;
-        for (uint16_t id : secrets)
+        for (uint16_t id : keptOut)
             EXPECT_EQ(("\n" + text).find(std::string("\n").append(Narrow(GetSettingKeyName(ctx_->settingTable, id))) + "="),
                       std::string::npos)
                 << id << " flags " << std::hex << flags;
@@ -946,7 +948,7 @@ TEST(SettingSelection, IdLists) {
         {IsLockInfoSettingId, 0, 1},      {IsLockInfoSettingId, 10386, 1},  {IsLockInfoSettingId, 10387, 0},
         {IsLockInfoSettingId, 10418, 1},  {IsLockInfoSettingId, 10433, 1},  {IsLockInfoSettingId, 10442, 1},
         {IsAdminLockSetting, 10400, 1},   {IsAdminLockSetting, 10434, 0},   {IsUserCodeSetting, 10273, 1},
-        {IsUserCodeSetting, 10004, 0},    {IsSecretSetting, 610, 1},        {IsSecretSetting, 609, 0},
+        {IsUserCodeSetting, 10004, 0},    {IsKeptOutOfSharedFiles, 610, 1}, {IsKeptOutOfSharedFiles, 609, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.test(c.id), c.expected) << c.id;
 }

@@ -1,6 +1,6 @@
 // One setting as a line of a settings file: value texts by type code, the
 // number parsing, the empty-allowed texts, the growing section buffer, the
-// path test and the secrets that are never written.
+// path test and the settings kept out of shared files, never written.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -251,13 +251,13 @@ TEST_F(SettingIniTest, SectionBufferGrowsInsteadOfOverrunning) {
     EXPECT_EQ(buffer.data, nullptr);
 }
 
-TEST_F(SettingIniTest, SecretsAreNeverWritten) {
+TEST_F(SettingIniTest, PasswordsKeysAndTheUserCodeAreNeverWritten) {
     // The passwords and network keys, and the user's accounting code (203).
-    const uint16_t secrets[] = {203, 207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
+    const uint16_t keptOut[] = {203, 207, 208, 610, 682, 1143, 1144, 1145, 1146, 1147, 1148};
     IniSectionBuffer buffer;
     ASSERT_EQ(InitIniSectionBuffer(&buffer), 1);
-    for (uint16_t id : secrets) {
-        EXPECT_EQ(IsSecretSetting(id), 1) << id;
+    for (uint16_t id : keptOut) {
+        EXPECT_EQ(IsKeptOutOfSharedFiles(id), 1) << id;
         SettingDescriptor d = Keyed(id);
         ASSERT_NE(SetSettingText(ctx_, &d, u"S3cret"), nullptr);
         EXPECT_EQ(WriteSettingToIni(nullptr, ctx_, &d, kFile, &buffer), 1) << id;
@@ -267,7 +267,7 @@ TEST_F(SettingIniTest, SecretsAreNeverWritten) {
     FreeIniSectionBuffer(&buffer);
     EXPECT_EQ(FileText().find("S3cret"), std::string::npos);
     for (uint16_t id : {204, 202, 1142, 609, 681, 0})
-        EXPECT_EQ(IsSecretSetting(id), 0) << id;
+        EXPECT_EQ(IsKeptOutOfSharedFiles(id), 0) << id;
     // A stored password of an older file is still read (type code 7).
     SettingDescriptor job = Keyed(1146);
     ASSERT_EQ(SettingTypeOf(job.typeWord), 7u);

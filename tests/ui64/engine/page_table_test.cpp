@@ -650,6 +650,34 @@ TEST_F(PageTemplates, ChildrenStayInsideAndDoNotOverlap) {
     }
 }
 
+// A spinner steps what the edit it sits against shows: beside a length edit
+// (whose value the edit shows in the display unit) it carries the length flag
+// too, and beside any other edit it does not. The Perfect binding dialog's
+// seven spinners are among them.
+TEST(PageTable, ASpinnerHasTheLengthFlagOfItsEdit) {
+    const core::PageTable& t = ui::kModulePageTable;
+    int lengthSpinners = 0, plainSpinners = 0, perfectBinding = 0;
+    for (int i = 0; i < t.count; ++i) {
+        const PageDescriptor& p = t.items[i];
+        for (int n = 1; n < p.controlCount; ++n) {
+            const ControlDescriptor& spinner = p.controls[n];
+            if (spinner.kind != ui::kKindSpinner && spinner.kind != ui::kKindScrollSpinner) continue;
+            const ControlDescriptor& edit = p.controls[n - 1];
+            SCOPED_TRACE("page " + std::to_string(p.pageId) + " spinner " + std::to_string(spinner.controlId));
+            ASSERT_EQ(edit.kind, ui::kKindNumber);
+            if (spinner.companionId != 0) {
+                EXPECT_EQ(spinner.companionId, edit.controlId);
+            }
+            EXPECT_EQ(spinner.flags & ui::kCtlFlagLength, edit.flags & ui::kCtlFlagLength);
+            ((edit.flags & ui::kCtlFlagLength) ? lengthSpinners : plainSpinners) += 1;
+            if (p.pageId == pid::kDialogPerfectBind && (spinner.flags & ui::kCtlFlagLength)) ++perfectBinding;
+        }
+    }
+    EXPECT_GT(lengthSpinners, 0);
+    EXPECT_GT(plainSpinners, 0);  // the copies and the scale
+    EXPECT_EQ(perfectBinding, 7);
+}
+
 // Where a user sees the controls: a dialog opens centred (DS_CENTER), not
 // over the tab row of the sheet it comes from; a spinner sits against its
 // edit, as its arrows, at the edit's height; a control that can carry a

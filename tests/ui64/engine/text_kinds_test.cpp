@@ -46,11 +46,41 @@ TEST(TextKinds, ParseNumberText) {
         {u"mm", 10, u'.', 0},
         {u"5", 100, u'.', 500},
         {u"3.9", 0, u'.', 3},           // no decimals with scale 0
+        // Past 32 bits a number reads as the largest (or smallest) they
+        // hold, never as what is left of it at 32 or 16 bits.
+        {u"2147483647", 0, u'.', 2147483647},
+        {u"2147483648", 0, u'.', 2147483647},
+        {u"99999999999999999999", 0, u'.', 2147483647},
+        {u"4294967297", 0, u'.', 2147483647},       // 2^32 + 1: not 1
+        {u"-2147483648", 0, u'.', -2147483647 - 1},
+        {u"-99999999999", 0, u'.', -2147483647 - 1},
+        {u"21474837", 100, u'.', 2147483647},       // its hundredths are past 32 bits
+        {u"99999", 0, u'.', 99999},                 // a 16-bit setting would keep 31073
+        {u"65537", 0, u'.', 65537},
     };
     for (const auto& r : rows)
         EXPECT_EQ(ParseNumberText(reinterpret_cast<const WCHAR*>(r.text), r.scale, WCHAR(r.separator)), r.value)
             << std::string(r.text, r.text + std::char_traits<char16_t>::length(r.text));
     EXPECT_EQ(ParseNumberText(nullptr, 10, WCHAR('.')), 0);
+}
+
+// A number within the value block's range: the copies 1 to 999 at, inside
+// and past each end, and the numbers that 16 bits would wrap.
+TEST(TextKinds, BoundToBlockKeepsTheRange) {
+    NumericValueBlock copies{};
+    copies.minimum = 1;
+    copies.maximum = 999;
+    const struct {
+        int32_t typed, kept;
+    } rows[] = {{-5, 1},     {0, 1},       {1, 1},          {2, 2},          {500, 500},
+                {998, 998},  {999, 999},   {1000, 999},     {65537, 999},    {99999, 999},
+                {INT32_MAX, 999}, {INT32_MIN, 1}};
+    for (const auto& r : rows) EXPECT_EQ(BoundToBlock(r.typed, &copies), r.kept) << r.typed;
+    EXPECT_EQ(BoundToBlock(1000, nullptr), 1000) << "no block bounds nothing";
+    NumericValueBlock upsideDown{};
+    upsideDown.minimum = 10;
+    upsideDown.maximum = 5;
+    EXPECT_EQ(BoundToBlock(1000, &upsideDown), 1000);
 }
 
 TEST(TextKinds, TypedLengthRefusal) {

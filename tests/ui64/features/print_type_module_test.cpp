@@ -561,7 +561,9 @@ class PrinterUserInfoTest : public ui64test::UiModulePrinter {};
 
 // Every device mode handed out takes the user information the printer's
 // data holds, so on the print-type dialog a field of it whose value the
-// printer holds shows the printer's value, greyed. An empty value of the
+// printer holds is greyed, and shows the printer's value once the dialog
+// opens. The enable-state answer changes no setting: the typed value stays
+// until the dialog's opening loads the printer's. An empty value of the
 // printer, a secret the printer never holds, and the printer configuration's
 // own user ID (where the printer's value is set) leave the field to the
 // model's rules and the document's value where it was.
@@ -596,16 +598,57 @@ TEST_F(PrinterUserInfoTest, AFieldThePrintersValueDecidesShowsItGreyed) {
          u"cfg2"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         core::ControlDescriptor control{};
         control.controlId = c.controlId;
         control.setting = core::FindContextSetting(ctx, c.setting);
+        control.state = 0x1;  // a hide state of its own, which the answer keeps
         core::PageDescriptor page{};
         page.pageId = c.pageId;
         page.controls = &control;
         page.controlCount = 1;
         put(c.setting, c.typed);
-        EXPECT_EQ(GetControlDisabledState(ctx, &page, &control), c.greyed) << c.name;
-        EXPECT_EQ(text(c.setting), c.shown) << c.name;
+        EXPECT_EQ(GetControlDisabledState(ctx, &page, &control), c.greyed);
+        EXPECT_EQ(text(c.setting), c.typed) << "the answer changed the setting";
+        EXPECT_EQ(control.state, 0x1) << "the answer is the refresh's to keep";
+        // The dialog opening (before its fields are filled) shows the printer's.
+        EXPECT_EQ(PrintTypeModuleMessage(ctx, &page, nullptr, WM_INITDIALOG, 0, 0, nullptr), 0);
+        EXPECT_EQ(text(c.setting), c.shown);
+        EXPECT_EQ(GetControlDisabledState(ctx, &page, &control), c.greyed);
+    }
+}
+
+// The Defaults button of the print-type dialog sets the model's defaults;
+// the fields the printer's values decide show those values again, as the
+// job carries them. Another button leaves the typed value.
+TEST_F(PrinterUserInfoTest, DefaultsGiveWayToThePrintersValues) {
+    core::PrinterContext* ctx = Context(printer_);
+    ASSERT_NE(ctx, nullptr);
+    core::SettingDescriptor* user = core::FindContextSetting(ctx, sid::rdmUserID);
+    ASSERT_NE(user, nullptr);
+    core::SetSettingText(ctx, user, u"rvw01");
+    ASSERT_EQ(StoreUserInfoItems(ctx, 0x8), 1);  // the user ID's item
+    core::ControlDescriptor controls[2]{};
+    controls[0].controlId = cid::kPrintTypeEditUserId;
+    controls[0].setting = user;
+    controls[1].controlId = cid::kPrintTypeButtonDefault;
+    core::PageDescriptor page{};
+    page.pageId = core::pid::kDialogPrintType;
+    page.controls = controls;
+    page.controlCount = 2;
+    auto text = [&] {
+        WCHAR buffer[64] = {};
+        core::GetSettingText(ctx, user, buffer);
+        return std::u16string(buffer);
+    };
+    for (uint16_t button : {uint16_t(cid::kPrintTypeButtonDefault), uint16_t(cid::kPrintTypeEditName)}) {
+        SCOPED_TRACE(button);
+        const bool defaults = button == cid::kPrintTypeButtonDefault;
+        controls[1].controlId = button;
+        core::SetSettingText(ctx, user, u"");  // as a model's defaults leave it
+        const WPARAM clicked = WPARAM(button) | (WPARAM(BN_CLICKED) << 16);
+        EXPECT_EQ(PrintTypeModuleMessage(ctx, &page, &controls[1], WM_COMMAND, clicked, 0, nullptr), defaults ? 1 : 0);
+        EXPECT_EQ(text(), defaults ? u"rvw01" : u"");
     }
 }
 

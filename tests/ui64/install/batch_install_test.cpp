@@ -483,7 +483,10 @@ TEST_F(DirectoryKeys, SpoolDirectoryForThePrinterOrForAll) {
 // An installation that set user information leaves "DrvInstSet" = 1; the
 // next context opened in mode 0 (here the document properties a program
 // asks for) stores the items in the printer's data and sets the flag back to
-// 0, once: without the flag nothing is stored.
+// 0, once: without the flag nothing is stored. The user code is none of
+// them: the printer's data holds the code an installation set from the
+// installation on, and the code of the context, which no installation set
+// here, never becomes the printer's.
 TEST_F(BatchInstall, TheNextContextPassesTheInstalledUserInformationOnOnce) {
     std::vector<BYTE> out(core::kDevmodeTotalSize, 0);
     const WCHAR* ownName = nullptr;
@@ -494,10 +497,18 @@ TEST_F(BatchInstall, TheNextContextPassesTheInstalledUserInformationOnOnce) {
         ASSERT_TRUE(d && d->mapInfo && d->mapInfo->name);
         ownName = d->mapInfo->name;
     }
-    auto stored = [&] {
+    auto storedAs = [&](const WCHAR* name) {
         BYTE value[64] = {};
-        return core::ReadPrinterDataValue(printer_, value, sizeof value, ownName) != 0;
+        return core::ReadPrinterDataValue(printer_, value, sizeof value, name) != 0;
     };
+    auto stored = [&] { return storedAs(ownName); };
+    const WCHAR* codeName = nullptr;
+    {
+        core::PrinterContext* ctx = Context(printer_);
+        core::SettingDescriptor* d = core::FindContextSetting(ctx, sid::rdmUserCode);
+        ASSERT_TRUE(d && d->mapInfo && d->mapInfo->name);
+        codeName = d->mapInfo->name;
+    }
     auto askDevmode = [&] {
         core::PurgeContextCache(1);
         return DocumentPropertiesW(nullptr, printer_, const_cast<LPWSTR>(P(u"P1")),
@@ -515,9 +526,11 @@ TEST_F(BatchInstall, TheNextContextPassesTheInstalledUserInformationOnOnce) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         core::DeletePrinterDataValue(printer_, ownName);
+        core::DeletePrinterDataValue(printer_, codeName);
         Ini(s.ini);
         ASSERT_EQ(askDevmode(), IDOK);
         EXPECT_EQ(stored(), s.storedAfter);
+        EXPECT_FALSE(storedAs(codeName));
         EXPECT_EQ(Key(u"DrvInstSet"), s.flagAfter);
     }
     // Passed on once: the flag is 0 now, and the next context stores nothing.
