@@ -16,7 +16,8 @@
 #                       X display (Xvfb) for the printing-preferences tests
 #   make screenshots    a PNG of every page of the sample printer's printing
 #                       preferences and printer properties (Wine on Xvfb)
-#                       in docs/screenshots/
+#                       in docs/screenshots/ (the tests take them into
+#                       build-windows/screenshots/, never into the checkout)
 #   make test-windows-load  loads those DLLs under Wine and checks their exports
 #   make bench          installs the benchmarks' anchors and runs every benchmark
 #                       (bench/; measurements in docs/speed.md)
@@ -31,7 +32,7 @@ SCREENSHOT_DIR ?= docs/screenshots
 # A private Wine prefix in the build tree, created on first use; no display needed.
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all deps build demo test test-linux build-sanitize test-sanitize fuzz-seeds test-windows check-readme bench fuzz windows test-windows-load screenshots clean
+.PHONY: all deps deps-windows build demo test test-linux build-sanitize test-sanitize fuzz-seeds test-windows check-readme bench fuzz windows test-windows-load screenshots clean
 
 all: build
 
@@ -129,21 +130,32 @@ fuzz:
 	./fuzz/run.sh
 
 # The Windows build: cross-compiled with mingw-w64 (installed when missing).
-windows:
+# Configured only when the folder has no cache, as the Linux build: the
+# toolchain file is read by the first configure alone, and CMake warns of it
+# as unused when it is given again.
+deps-windows:
 	@./tools/install-deps.sh --windows
+
+$(WIN_BUILD)/CMakeCache.txt: | deps-windows
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+windows: deps-windows $(WIN_BUILD)/CMakeCache.txt
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The pictures are taken in a fresh prefix on a display of their own, which
 # is stopped again whatever the program's outcome. The folder holds only the
 # pictures the program takes (tests/wine-ui/screenshots.cpp names them): all
 # are removed first, so a picture the program no longer takes does not stay.
+# This is the one command that writes them there: the Windows tests take
+# them into the build folder. The program runs as the tests run
+# (tests/support/gtest_run.sh), so one that ends early fails.
 screenshots: windows
 	rm -rf $(WIN_BUILD)/wineprefix $(WIN_BUILD)/wineprefix.lock
 	mkdir -p $(SCREENSHOT_DIR)
 	rm -f $(SCREENSHOT_DIR)/*.png
 	$(WIN_BUILD)/wine-display.sh start
-	VDLX_SCREENSHOT_DIR=$(abspath $(SCREENSHOT_DIR)) $(WIN_BUILD)/wine-run.sh $(WIN_BUILD)/bin/wine_ui_screenshots.exe; \
+	VDLX_SCREENSHOT_DIR=$(abspath $(SCREENSHOT_DIR)) sh tests/support/gtest_run.sh \
+	  $(WIN_BUILD)/wine-run.sh $(WIN_BUILD)/bin/wine_ui_screenshots.exe; \
 	  rc=$$?; $(WIN_BUILD)/wine-display.sh stop; exit $$rc
 
 test-windows-load: windows

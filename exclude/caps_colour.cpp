@@ -57,15 +57,12 @@ private:
 int32_t UserQualityMacros(PrinterContext* ctx, uint32_t* buffer) {
     if (buffer) buffer[0] = kUserQualityMacro;
     if (!IsFeatureOnPage(ctx, rdmUserPrintMacro)) return 1;
+    // An entry's number is its place in the list, never the number its file
+    // holds (a delivered set's file, copied at installation, holds whichever
+    // set was in force then), as loading a set by its number takes it.
     const int n = core::GetQualityCount(ctx);
-    if (buffer && n > 0) {
-        core::PushSettingsHistory(ctx);
-        for (int i = 0; i < n; ++i) {
-            core::LoadQualityByIndex(ctx, i);
-            buffer[i + 1] = uint32_t(core::GetSettingValue(ctx, rdmUserPrintMacro));
-        }
-        core::PopSettingsHistory(ctx, 1);
-    }
+    if (buffer)
+        for (int i = 0; i < n; ++i) buffer[i + 1] = uint32_t(kQualityEntryBase + i);
     return n > 0 ? n + 1 : 1;
 }
 

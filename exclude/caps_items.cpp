@@ -209,13 +209,13 @@ int32_t MarkPaperTypes(PrinterContext* ctx, uint32_t* buffer) {
     return out.count;
 }
 
-int32_t DuplexPossible(PrinterContext* ctx) {
-    if (LocksAvailable(ctx) && core::IsDuplexLocked(ctx)) return 1;
-    return core::HasDuplexOption(ctx);
-}
+// Two-sided printing is possible where the printer's data says the duplex unit is installed, and
+// only there: without the unit the rules print every job one-sided, a duplex lock or not (the
+// lock holds only with the unit), as DC_DUPLEX and the job say.
+int32_t DuplexPossible(PrinterContext* ctx) { return core::HasDuplexOption(ctx); }
 
-// The allowed and the shown duplex types: a leading 0 (no duplex) unless duplex is locked, then
-// the duplex types.
+// The allowed and the shown duplex types: none without the duplex unit; else a leading 0 (no
+// duplex) unless duplex is locked, then the duplex types.
 int32_t DuplexTypes(PrinterContext* ctx, uint32_t* buffer, bool allowed) {
     if (!DuplexPossible(ctx)) return 0;
     ListOut out{buffer};

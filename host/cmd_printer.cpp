@@ -280,24 +280,11 @@ std::string PackageProblem(const std::string& folder, std::vector<std::pair<std:
 constexpr size_t kPackageDriverNameMax = 31;
 
 // The folder in the printer-driver directory of a driver installed with its
-// package: the driver's name, each character a Windows file name cannot hold
-// (and '%' itself, and a trailing dot or space Windows would drop) written as
-// '%' and two hexadecimal digits, so that two driver names never share one.
-// Names differing only in case, which name one driver, name one folder.
+// package (core::FormatDriverFolderName). Names differing only in case,
+// which name one driver, name one folder.
 std::u16string DriverFolderName(const std::u16string& driver) {
-    std::u16string folder;
-    for (size_t i = 0; i < driver.size(); ++i) {
-        const char16_t c = driver[i];
-        const bool last = i + 1 == driver.size();
-        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|%").find(c) != std::u16string_view::npos ||
-            (last && (c == u'.' || c == u' '))) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%%%02X", unsigned(c));
-            folder += Wide(hex);
-        } else {
-            folder += c;
-        }
-    }
+    WCHAR folder[MAX_PATH + 1] = {};
+    core::FormatDriverFolderName(folder, MAX_PATH, driver.c_str());
     return folder;
 }
 

@@ -90,6 +90,26 @@ Text DriverDirOf(HANDLE printer) {
     return dir.empty() ? FallbackDriverDir() : dir;
 }
 
+// The last part of dir (trailing separators left out), as dir spells it,
+// when it is the folder FormatDriverFolderName makes of the driver's name;
+// else empty.
+Text OwnDriverFolder(const Text& dir, const WCHAR* driver) {
+    size_t end = dir.size();
+    while (end > 0 && IsPathSeparator(dir[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && !IsPathSeparator(dir[start - 1])) --start;
+    WCHAR folder[MAX_PATH + 1] = {};
+    if (start == 0 || start == end || !driver || !FormatDriverFolderName(folder, MAX_PATH, driver)) return Text();
+    const Text last = dir.substr(start, end - start);
+    return lstrcmpiW(last.c_str(), folder) == 0 ? last : Text();
+}
+
+// dir, and below it the driver's data folder when it has one.
+Text InDriverDataFolder(const Text& dir, PrinterContext* ctx) {
+    WCHAR folder[MAX_PATH + 1] = {};
+    return GetDriverDataFolder(folder, MAX_PATH, ctx) ? dir + TEXT("\\") + folder : dir;
+}
+
 bool PerUserDataPaths(PrinterContext* ctx) {
     return IsTerminalServerCached(ctx->printer) && !(ctx->workArea->owner & kOwnerSharedDataPaths);
 }
@@ -200,6 +220,86 @@ void BuildDataDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterConte
     PutText(buffer, size, Text(dir) + TEXT("\\") + name);
 }
 
+DWORD FormatDriverFolderName(WCHAR* buffer, DWORD size, const WCHAR* driver) {
+    if (!buffer || !size) return 0;
+    buffer[0] = 0;
+    if (!driver) return 0;
+    static const WCHAR kHex[] = TEXT("0123456789ABCDEF");
+    static const WCHAR kRefused[] = TEXT("\\/:*?\"<>|%");
+    Text folder;
+    for (const WCHAR* p = driver; *p; ++p) {
+        const WCHAR c = *p;
+        bool escape = c < 0x20 || (p[1] == 0 && (c == TEXT('.') || c == TEXT(' ')));
+        for (const WCHAR* r = kRefused; *r && !escape; ++r) escape = c == *r;
+        if (escape) {
+            folder += TEXT('%');
+            folder += kHex[(c >> 4) & 0xF];
+            folder += kHex[c & 0xF];
+        } else {
+            folder += c;
+        }
+    }
+    return PutText(buffer, size, folder);
+}
+
+DWORD GetDriverDataFolder(WCHAR* buffer, DWORD size, PrinterContext* ctx) {
+    if (!buffer || !size) return 0;
+    buffer[0] = 0;
+    if (!ctx || !ctx->workArea) return 0;
+    const WCHAR* dir = GetDriverDirectory(ctx);
+    const Text folder = OwnDriverFolder(dir ? Text(dir) : Text(), GetDriverName(ctx));
+    return PutText(buffer, size, folder);
+}
+
+DWORD GetDriverDataFolderOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer) {
+    if (!buffer || !size) return 0;
+    buffer[0] = 0;
+    BYTE* block = GetPrinterDriverInfo(printer, 3);
+    if (!block) return 0;
+    const DRIVER_INFO_3W* info = reinterpret_cast<const DRIVER_INFO_3W*>(block);
+    Text dir;
+    if (info->pDriverPath) {
+        const Text path(info->pDriverPath);
+        const size_t cut = path.rfind(TEXT('\\'));
+        if (cut != Text::npos) dir = path.substr(0, cut);
+    }
+    const Text folder = OwnDriverFolder(dir, info->pName);
+    FreeMemory(block);
+    return PutText(buffer, size, folder);
+}
+
+void BuildDriverDataPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterContext* ctx) {
+    if (!buffer || !name || !size) return;
+    WCHAR dir[MAX_PATH + 1] = {};
+    if (!GetDataDir(dir, MAX_PATH, ctx)) {
+        buffer[0] = 0;
+        return;
+    }
+    PutText(buffer, size, InDriverDataFolder(dir, ctx) + TEXT("\\") + name);
+}
+
+int EnsureDriverDataFolder(PrinterContext* ctx) {
+    if (!ctx || !ctx->workArea) return 0;
+    WCHAR folder[MAX_PATH + 1] = {};
+    if (!GetDriverDataFolder(folder, MAX_PATH, ctx)) return 1;
+    int ok = 1;
+    WCHAR dir[MAX_PATH + 1] = {};
+    for (int user = 0; user < 2; ++user) {
+        dir[0] = 0;
+        const DWORD n = user ? (PerUserDataPaths(ctx) ? GetUserDataDir(dir, MAX_PATH, ctx) : 0) : GetDataDir(dir, MAX_PATH, ctx);
+        if (!n) continue;
+        const Text path = Text(dir) + TEXT("\\") + folder;
+        if (path.size() >= MAX_PATH) {
+            ok = 0;
+            continue;
+        }
+        CreateDirectoryW(path.c_str(), nullptr);
+        const DWORD a = GetFileAttributesW(path.c_str());
+        if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) ok = 0;
+    }
+    return ok;
+}
+
 void BuildWindowsDirPath(WCHAR* buffer, DWORD size, const WCHAR* name) {
     if (!buffer || !name || !size) return;
     Text dir = WindowsDir();
@@ -260,7 +360,7 @@ int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx) {
         else BuildWindowsDirPath(buffer, size, rest);
     } else if (StartsPathNoCase(p, TEXT("%sysdir%"))) {
         const WCHAR* rest = p + 8;
-        if (driverForm) BuildDataDirPath(buffer, size, rest, ctx);
+        if (driverForm) BuildDriverDataPath(buffer, size, rest, ctx);
         else BuildSystemDirPath(buffer, size, rest);
     } else if (StartsPathNoCase(p, TEXT("..\\"))) {
         ResolveParentRelativePath(buffer, size, p);
@@ -306,7 +406,7 @@ int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* c
     if (!n) return 0;
     WCHAR name[MAX_PATH + 1] = {};
     if (!ReplaceExtension(name, FileNamePart(path), TEXT("rsr"), MAX_PATH)) return 0;
-    return PutText(buffer, size, Text(dir) + TEXT("\\") + name) != 0;
+    return PutText(buffer, size, InDriverDataFolder(dir, ctx) + TEXT("\\") + name) != 0;
 }
 
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size) {

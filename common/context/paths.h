@@ -24,6 +24,31 @@ const WCHAR* GetDriverDirectory(PrinterContext* ctx);
 WCHAR* GetDriverDirectoryOfPrinter(HANDLE printer, WCHAR* buffer);
 
 void BuildDataDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterContext* ctx);
+
+// The name of the folder in the printer-driver directory that holds the files
+// of a driver installed with a package of its own: the driver's name, each
+// character a Windows file name cannot hold (and '%' itself, and a trailing
+// dot or space Windows would drop) written as '%' and two hexadecimal digits,
+// so that two driver names never share one. The length written, 0 when it
+// does not fit (buffer then empty).
+DWORD FormatDriverFolderName(WCHAR* buffer, DWORD size, const WCHAR* driver);
+// The driver's data folder: for a driver whose files lie in a folder of its
+// own (the folder FormatDriverFolderName names, as its driver directory
+// spells it) the folder of that name in the data directory, which keeps the
+// copies of the files the driver delivers ("%sysdir%" of its default settings
+// file) and their companions (.rsr, .rsd, .rsq), so that two drivers whose
+// packages name a file alike never share one copy. Empty for a driver in the
+// shared printer-driver directory, whose copies lie in the data directory
+// itself. The length written (0 for none, or when it does not fit).
+DWORD GetDriverDataFolder(WCHAR* buffer, DWORD size, PrinterContext* ctx);
+DWORD GetDriverDataFolderOfPrinter(WCHAR* buffer, DWORD size, HANDLE printer);
+// The data directory, a backslash, the driver's data folder and a backslash
+// when there is one, and the file name; empty as BuildDataDirPath.
+void BuildDriverDataPath(WCHAR* buffer, DWORD size, const WCHAR* name, PrinterContext* ctx);
+// The driver's data folder created in the data directory (and in the
+// per-user data directory when the context uses it); 1 when the driver has
+// none or it exists.
+int EnsureDriverDataFolder(PrinterContext* ctx);
 void BuildWindowsDirPath(WCHAR* buffer, DWORD size, const WCHAR* name);
 void BuildSystemDirPath(WCHAR* buffer, DWORD size, const WCHAR* name);
 void BuildDriverDirPath(WCHAR* buffer, DWORD size, const WCHAR* name, HANDLE printer);
@@ -33,6 +58,9 @@ int ExpandStoredPath(WCHAR* buffer, DWORD size, int mode, PrinterContext* ctx);
 int ExpandFileNameChecked(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 int ExpandSystemPathMacros(WCHAR* buffer, DWORD size, PrinterContext* ctx);
 int CheckPathAccess(const WCHAR* path, PrinterContext* ctx);
+// The companion of a delivered or listed file: its file-name part with the
+// extension "rsr" in the driver's data folder of the data directory (of the
+// per-user one when the context uses it).
 int BuildRsrPath(WCHAR* buffer, const WCHAR* path, DWORD size, PrinterContext* ctx);
 int ReplaceExtension(WCHAR* buffer, const WCHAR* path, const WCHAR* extension, DWORD size);
 

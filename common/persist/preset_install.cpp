@@ -224,6 +224,8 @@ int InstallDefaultPresets(const WCHAR* file, const WCHAR* section, uint32_t flag
     if (!IsDriveAbsolute(GetDataIniPath(ctx))) {
         result = 0;
     } else {
+        // The copies and companions of the driver's files lie in its data folder.
+        EnsureDriverDataFolder(ctx);
         for (int i = 1; i <= n && i <= kLastDefaultFile; ++i) {
             if (!ReadDefaultFile(file, section, unsigned(i), path, ctx)) continue;
             if (!BuildRsrPath(companion, path, kPresetPathChars, ctx) || !CheckPathAccess(companion, ctx)) continue;

@@ -361,7 +361,19 @@ int MakeCompanionPathInDataDir(WCHAR* out, const WCHAR* path, DWORD size, uint32
     WCHAR* dir = static_cast<WCHAR*>(AllocZeroed(260 * sizeof(WCHAR)));
     if (!dir) return 0;
     int ok = 0;
-    if (GetDataDirOfContext(dir, 260, ctx) && dir[0]) {
+    WCHAR folder[MAX_PATH + 1] = {};
+    GetDriverDataFolder(folder, MAX_PATH, ctx);
+    const size_t dataChars = GetDataDirOfContext(dir, 260, ctx);
+    // The companion lies in the driver's data folder, when it has one.
+    const size_t folderChars = WideLength(folder);
+    const size_t at = dataChars && dir[dataChars - 1] == TEXT('\\') ? dataChars : dataChars + 1;
+    if (dataChars && folderChars && at + folderChars < 260) {
+        dir[at - 1] = TEXT('\\');
+        for (size_t i = 0; i <= folderChars; ++i) dir[at + i] = folder[i];
+    } else if (folderChars) {
+        dir[0] = 0;
+    }
+    if (dataChars && dir[0]) {
         const WCHAR* name = FileNamePart(path);
         int extChars = 0;
         const WCHAR* ext = FindExtension(path, &extChars);

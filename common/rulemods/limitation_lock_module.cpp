@@ -269,7 +269,7 @@ int WriteLocksToSettingsFiles(PrinterContext* ctx) {
     const LockTarget* targets = PresetLockTargets(&count);
     for (int i = 0; i < count; ++i) {
         const LockTarget& t = targets[i];
-        const int locked = GetSettingValue(ctx, t.lockSwitch) != 0;
+        const int locked = IsLockHolding(ctx, t.lockSwitch);
         if (t.text) WriteTextLockEntry(ctx, t.setting, locked, t.text == 2);
         else WriteLockEntry(ctx, t.setting, locked, kLockListPresets);
     }
@@ -338,7 +338,7 @@ int RemoveLockMarks(PrinterContext* ctx, const WCHAR* path, const WCHAR* section
     auto add = [&](uint16_t lockSwitch, uint16_t setting) {
         const WCHAR* key = GetSettingKeyName(ctx->settingTable, setting);
         WCHAR mark[kValueChars];
-        if (GetSettingValue(ctx, lockSwitch) && key && key[0] && LockKeyOf(key, mark)) marks.emplace_back(mark);
+        if (IsLockHolding(ctx, lockSwitch) && key && key[0] && LockKeyOf(key, mark)) marks.emplace_back(mark);
     };
     if (list == kLockListQuality) {
         for (uint16_t s : {sid::rdmDstResolutionBoth, sid::rdmDstResolutionW, sid::rdmDstResolutionH})

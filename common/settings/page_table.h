@@ -413,6 +413,7 @@ inline constexpr std::uint16_t kLimitationEditMediaType = 3146;
 inline constexpr std::uint16_t kLimitationChoiceResolution = 3147;
 inline constexpr std::uint16_t kLimitationEditNup = 3150;
 inline constexpr std::uint16_t kLimitationChoiceNupAllEffectively = 3151;
+inline constexpr std::uint16_t kLimitationChoiceDuplex = 3152;
 inline constexpr std::uint16_t kLimitationEditColor = 3154;
 inline constexpr std::uint16_t kLimitationButtonDefault = 3158;
 // Limitation status (pid::kDialogLimitationStatus)

@@ -6,6 +6,7 @@
 #include "common/context/modules.h"
 #include "common/context/paths.h"
 #include "common/rulemods/free_size_module.h"
+#include "common/rules/capability_queries.h"
 #include "common/context/printer_data.h"
 #include "common/devmode/allowed_tables.h"
 #include "common/devmode/paper_geometry.h"
@@ -317,7 +318,9 @@ int IsTrayLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10419) != 0;
 int IsMediaLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10420) != 0; }
 int IsNupKindLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10421) != 0; }
 int IsNupKindAllLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10422) != 0; }
-int IsDuplexLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10423) != 0; }
+int IsDuplexLocked(PrinterContext* ctx) {
+    return GetSettingValue(ctx, sid::rdmLock000InfoBitDuplex) != 0 && HasDuplexOption(ctx);
+}
 int IsPrintTypeLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10424) != 0; }
 int IsResolutionLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10425) != 0; }
 int IsColorLocked(PrinterContext* ctx) { return GetSettingValue(ctx, 10426) != 0; }
@@ -355,9 +358,14 @@ uint16_t LockBitOfSetting(uint16_t id) {
     }
 }
 
+int IsLockHolding(PrinterContext* ctx, uint16_t lockBit) {
+    if (lockBit == sid::rdmLock000InfoBitDuplex) return IsDuplexLocked(ctx);
+    return GetSettingValue(ctx, lockBit) != 0 ? 1 : 0;
+}
+
 int IsSettingLocked(PrinterContext* ctx, uint16_t id) {
     const uint16_t bit = LockBitOfSetting(id);
-    return bit && GetSettingValue(ctx, bit) != 0 ? 1 : 0;
+    return bit && IsLockHolding(ctx, bit) ? 1 : 0;
 }
 
 int MayReplaceLockedValue(PrinterContext* ctx, uint16_t id, uint64_t value) {

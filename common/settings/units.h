@@ -83,6 +83,10 @@ int IsTrayLocked(PrinterContext* ctx);
 int IsMediaLocked(PrinterContext* ctx);
 int IsNupKindLocked(PrinterContext* ctx);
 int IsNupKindAllLocked(PrinterContext* ctx);
+// The duplex lock holds only on a printer whose data says its duplex unit is
+// installed (rdmSourceOptionTypeDuplex): without the unit the rules print
+// every job one-sided, so a lock set before the unit went forces nothing and
+// holds no setting. Its bit (rdmLock000InfoBitDuplex) stays as it was stored.
 int IsDuplexLocked(PrinterContext* ctx);
 int IsPrintTypeLocked(PrinterContext* ctx);
 int IsResolutionLocked(PrinterContext* ctx);
@@ -95,6 +99,9 @@ int IsHeaderFooterLocked(PrinterContext* ctx);
 uint16_t LockBitOfSetting(uint16_t id);
 // 1 while the group of the setting is locked.
 int IsSettingLocked(PrinterContext* ctx, uint16_t id);
+// 1 when the lock of the bit holds: its bit is set (for the duplex bit, as
+// IsDuplexLocked says).
+int IsLockHolding(PrinterContext* ctx, uint16_t lockBit);
 // Whether a stored value from a file or a cache may replace the setting's
 // current one under the locks: its group is unlocked, or it is an N-up kind
 // of 1 to 4 while the N-up kind is locked for all kinds.

@@ -412,8 +412,8 @@ std::u16string DataFolder(PrinterContext* ctx) {
     return ini.substr(0, ini.find_last_of(u'\\'));
 }
 
-// Three stored quality entries whose user macros are 32, 33 and 34: item 271
-// lists 160 first, then the macro of each entry; item 272 names them, the
+// Three stored quality entries: item 271 lists 160 first, then each entry's
+// number by its place (32, 33 and 34), whatever number its file holds; item 272 names them, the
 // first (entry 128, never stored) with an empty name. The settings are put
 // back afterwards.
 TEST_F(CapsTest, UserQualityMacrosOfTheStoredEntries) {
@@ -433,7 +433,9 @@ TEST_F(CapsTest, UserQualityMacrosOfTheStoredEntries) {
             ASSERT_EQ(core::AppendQualityListEntry(ctx, reinterpret_cast<const WCHAR*>(file.c_str()),
                                                    reinterpret_cast<const WCHAR*>(names[i])),
                       1);
-            core::SetSettingValue(ctx, sid::rdmUserPrintMacro, uint32_t(32 + i));
+            // Every file holds the first set's number, as the copies of the
+            // delivered sets do: the answer numbers the entries by place.
+            core::SetSettingValue(ctx, sid::rdmUserPrintMacro, 32u);
             ASSERT_EQ(core::SaveQualityByIndex(ctx, i), 1) << i;
         }
         core::SetSettingValue(ctx, sid::rdmUserPrintMacro, 36);

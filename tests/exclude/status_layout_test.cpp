@@ -15,6 +15,7 @@
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "exclude/api.h"
+#include "exclude/items.h"
 #include "exclude/status_procs.h"
 #include "tests/exclude/api_fixture.h"
 
@@ -184,6 +185,91 @@ TEST_F(LayoutTest, DuplexMarginsSwitchTheMarginOn) {
     ASSERT_EQ(Set(h, 15, Rec(1, 2, 0, 0, 0, 0)), 0);
     EXPECT_EQ(core::GetSettingValue(ctx, rdmFuncSelectDuplex), 0u);
     EXPECT_EQ(core::ReadLe16(ctx->devmode + core::dmo::Duplex), 1);
+}
+
+// The duplex unit decides what the interface offers, as DC_DUPLEX and the
+// job do: a duplex lock holds only on a printer whose data says the unit is
+// installed. With the unit duplex is possible and, under the lock, on in the
+// locked binding with only the duplex types listed (no leading 0); without
+// it, lock or not, nothing is possible, no type is listed, a two-sided set is
+// refused (error 7, the duplex choice is hidden) and the handle and the
+// device mode it hands out stay one-sided.
+TEST_F(LayoutTest, TheDuplexUnitDecidesWhatTheInterfaceOffers) {
+    const auto store = [](const char16_t* name, std::vector<BYTE> bytes) {
+        HANDLE p = nullptr;
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P1"), &p, &def));
+        EXPECT_EQ(SetPrinterDataW(p, const_cast<LPWSTR>(name), REG_BINARY, bytes.data(), DWORD(bytes.size())),
+                  DWORD(ERROR_SUCCESS));
+        ClosePrinter(p);
+    };
+    const auto list = [](int32_t h, int32_t id) {
+        const int32_t n = VDLXDrvGetCaps(h, id, nullptr);
+        std::vector<uint32_t> v(size_t(n > 0 ? n : 0));
+        if (n > 0) {
+            EXPECT_EQ(VDLXDrvGetCaps(h, id, v.data()), n);
+        }
+        return v;
+    };
+    store(u"LockDuplexTypeData", {3, 0, 0, 0});
+    // The binding types listed with the unit: the same with the lock and
+    // without, less the leading 0 under the lock.
+    std::vector<uint32_t> types[2];
+    for (bool unit : {true, false}) {
+        for (bool lock : {false, true}) {
+            SCOPED_TRACE(std::string(unit ? "with the unit" : "without the unit") + (lock ? ", locked" : ", free"));
+            store(u"Duplex", {BYTE(unit ? 1 : 0), 0, 0, 0});
+            store(u"rdmLock000InfoBit", {BYTE(lock ? 0x20 : 0)});  // bit 5: the duplex lock
+            const int32_t h = Open("P1", 19);
+            ASSERT_NE(h, 0);
+            EXPECT_EQ(VDLXDrvGetCaps(h, vimbar::kCapsDuplexPossible, nullptr), unit ? 1 : 0);
+            for (int32_t id : {vimbar::kCapsDuplexTypesShown, vimbar::kCapsDuplexTypesAllowed}) {
+                SCOPED_TRACE(id);
+                std::vector<uint32_t> got = list(h, id);
+                if (!unit) {
+                    EXPECT_TRUE(got.empty());
+                    continue;
+                }
+                if (!lock) {
+                    ASSERT_FALSE(got.empty());
+                    EXPECT_EQ(got.front(), 0u);
+                    got.erase(got.begin());
+                }
+                for (uint32_t t : got) EXPECT_NE(t, 0u);
+                // The shown ones: the sample's three portrait bindings and two
+                // booklets. (The allowed ones are those the option commands
+                // offer, which have no duplex type: none.)
+                if (id == vimbar::kCapsDuplexTypesShown) {
+                    EXPECT_EQ(got.size(), 5u);
+                } else {
+                    EXPECT_TRUE(got.empty());
+                }
+                std::vector<uint32_t>& kept = types[id == vimbar::kCapsDuplexTypesShown ? 0 : 1];
+                if (kept.empty()) kept = got;
+                else EXPECT_EQ(got, kept);
+            }
+            const bool twoSided = unit && lock;
+            Rec got = Got(h, 15);
+            EXPECT_EQ(got.w[7], twoSided ? 1u : 0u);
+            if (twoSided) {
+                EXPECT_EQ(got.w[1], 3u);
+            }
+            // A two-sided set (a booklet, which needs no binding margins):
+            // taken with the unit, refused without it.
+            const uint32_t type = 21;
+            if (unit) {
+                EXPECT_EQ(Set(h, 15, Rec(1, type, 0, 0, 0, 1)), 0) << VDLXDrvGetLastError(h);
+            } else {
+                EXPECT_EQ(Set(h, 15, Rec(1, type, 0, 0, 0, 1)), -1);
+                EXPECT_EQ(VDLXDrvGetLastError(h), VDLX_ERR_REFUSED);
+            }
+            EXPECT_EQ(Got(h, 15).w[7], unit ? 1u : 0u);
+            BYTE dm[VDLX_DEVMODE_SIZE] = {};
+            ASSERT_EQ(VDLXDrvGetDevmode(h, 4, dm), VDLX_DEVMODE_SIZE);
+            EXPECT_EQ(core::ReadLe16(dm + core::dmo::Duplex), unit ? 2 : 1);
+            Close(h);
+        }
+    }
 }
 
 // Item 12 and 13 on a model without cover or mark sheets: refused.

@@ -280,4 +280,71 @@ TEST_F(DriverInstallCli, PresetInstallGivenAgainLeavesTheListAsItIs) {
     EXPECT_EQ(count, 1u) << r.out;
 }
 
+// Two drivers whose packages name a preset file and a quality file alike
+// with other content (and, as files unpacked from one archive, the same
+// times): each driver's copies and companions lie in its own folder of the
+// data directory, each printer's preset applies its own driver's settings and
+// each quality set holds its own, and the first printer keeps its own after
+// the second is added and after its delivered presets are installed again.
+TEST_F(DriverInstallCli, TwoPackagesNamingAFileAlikeKeepTheirOwnCopies) {
+    const std::string other = File("other");
+    fs::copy(package_, other);
+    std::string duplex = Slurp(other + "/PRDuplex.rsd");
+    std::string fine = Slurp(other + "/PRFine.rsq");
+    const auto swap = [](std::string& text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    swap(duplex, "rdmFuncSelectStaple=1", "rdmFuncSelectStaple=0");
+    swap(fine, "qualityname=Fine photographs", "qualityname=Fine mono");
+    swap(fine, "rdmDitherType=259", "rdmColorMode=1");
+    Spill(other + "/PRDuplex.rsd", duplex);
+    Spill(other + "/PRFine.rsq", fine);
+    for (const char* f : {"PRDuplex.rsd", "PRFine.rsq"})
+        fs::last_write_time(other + "/" + f, fs::last_write_time(package_ + "/" + f));
+
+    const auto add = [&](const std::string& printer, const std::string& driver, const std::string& package) {
+        CliRun r = Vdlx("printer add " + printer + " --model " + Quote(model_) + " --driver '" + driver +
+                        "' --package " + Quote(package));
+        ASSERT_EQ(r.status, 0) << r.err;
+    };
+    const std::string data = machine_ + "/drive_c/_vdlx";
+    // The preset's settings as it applies them, and the quality set's own
+    // section (what loading it restores) and its name.
+    const auto expectOwn = [&](const std::string& printer, const std::string& folder, bool stapled,
+                               const std::string& quality, const std::string& qualityName) {
+        SCOPED_TRACE(printer);
+        CliRun r = Vdlx("preset apply " + printer + " 'Two-sided and stapled'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "from C:\\_vdlx\\" + folder + "\\PRDuplex.rsr\n")) << r.out;
+        EXPECT_EQ(Has(r.out, "rdmFuncSelectStaple          0 -> 1\n"), stapled) << r.out;
+        EXPECT_TRUE(Has(r.out, "rdmFuncSelectDuplex          0 -> 1\n")) << r.out;
+        const std::string ini = Slurp(data + "/Marlit.ini");
+        const std::string section = "[" + printer + "]";
+        const std::string own = ini.substr(ini.find(section));
+        EXPECT_TRUE(Has(own, "QualityList0=C:\\_vdlx\\" + folder + "\\PRFine.rsr\r\n")) << own;
+        EXPECT_TRUE(Has(own, "QualityList0Name=" + qualityName + "\r\n")) << own;
+        const std::string set = Slurp(data + "/" + folder + "/PRFine.rsr");
+        const size_t at = set.find(section + "\r\n");
+        ASSERT_NE(at, std::string::npos) << set;
+        EXPECT_TRUE(Has(set.substr(at), quality)) << set;
+        // The companion the quality mode and colour matching read.
+        EXPECT_TRUE(Has(Slurp(data + "/" + folder + "/PRFine.rsq"), "qualityname=" + qualityName));
+    };
+
+    add("PA", "VDLX A", package_);
+    expectOwn("PA", "VDLX A", true, "rdmColorMode=0\r\n", "Fine photographs");
+    add("PB", "VDLX B", other);
+    expectOwn("PB", "VDLX B", false, "rdmColorMode=1\r\n", "Fine mono");
+    expectOwn("PA", "VDLX A", true, "rdmDitherType=259\r\n", "Fine photographs");
+    ASSERT_EQ(Vdlx("preset install PA").status, 0);
+    ASSERT_EQ(Vdlx("preset install PB").status, 0);
+    expectOwn("PA", "VDLX A", true, "rdmColorMode=0\r\n", "Fine photographs");
+    expectOwn("PB", "VDLX B", false, "rdmColorMode=1\r\n", "Fine mono");
+    // Nothing of either package lies in the data directory itself.
+    for (const char* f : {"PRDuplex.rsd", "PRDuplex.rsr", "PRFine.rsq", "PRFine.rsr"})
+        EXPECT_FALSE(fs::exists(data + "/" + f)) << f;
+}
+
 }  // namespace

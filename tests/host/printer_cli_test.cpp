@@ -433,6 +433,65 @@ TEST_F(DuplexUnitCliTest, ADuplexLockNeedsTheUnit) {
     });
 }
 
+// A duplex lock set while the unit was there, and the unit gone since: the
+// printer's data says so ("Duplex" 0, as the device settings of the printer
+// properties keep it when the administrator unticks the unit). lock show
+// still lists the lock and says that every job prints one-sided, and DC_DUPLEX,
+// the application interface and the job print one-sided; the lock can be
+// cleared. With the unit back the lock holds again.
+TEST_F(DuplexUnitCliTest, ALockSetBeforeTheUnitWentForcesNothing) {
+    const auto storeUnit = [&](bool unit) {
+        VxMachineSetRoot(machine_.c_str());
+        HANDLE h = nullptr;
+        PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P"), &h, &def));
+        BYTE value[4] = {BYTE(unit ? 1 : 0), 0, 0, 0};
+        EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Duplex"), REG_BINARY, value, 4), 0u);
+        ClosePrinter(h);
+        VxMachineSetRoot(nullptr);
+    };
+    const auto expectRoads = [&](bool twoSided) {
+        CliRun r = Vdlx("lock show P duplex");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, "  duplex        locked   duplex")) << r.out;
+        EXPECT_TRUE(Has(r.out, twoSided ? "  every job prints two-sided (on whatever the current settings say)"
+                                        : "  the printer has no duplex unit installed: every job prints one-sided\n"))
+            << r.out;
+        r = Vdlx("lock show P duplex --json");
+        EXPECT_TRUE(Has(r.out, twoSided ? "\"forces\":\"every job prints two-sided"
+                                        : "\"forces\":\"the printer has no duplex unit installed: every job prints "
+                                          "one-sided\""))
+            << r.out;
+        r = Vdlx("caps list P DC_DUPLEX --spooler");
+        EXPECT_TRUE(Has(r.out, twoSided ? "DC_DUPLEX              1\n" : "DC_DUPLEX              0\n")) << r.out;
+        r = Vdlx("api caps P 25");
+        EXPECT_EQ(r.out, twoSided ? "25 DuplexPossible: 1\n" : "25 DuplexPossible: 0\n");
+        r = Vdlx("api status P 15");
+        EXPECT_TRUE(Has(r.out, twoSided ? ", on 1\n" : ", on 0\n")) << r.out;
+        const std::string job = File("locked.vdlx");
+        r = Vdlx("print job P --out " + Quote(job));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string stream = Slurp(job);
+        EXPECT_TRUE(Has(stream, twoSided ? "@PJL SET DUPLEX=ON\r\n" : "@PJL SET DUPLEX=OFF\r\n"));
+        EXPECT_EQ(Has(stream, "@PJL SET BINDING="), twoSided);
+    };
+    for (const char* file : {"VDLXOF1.VDL", "VDLXPR1.VDL"}) {
+        SCOPED_TRACE(file);
+        AddSample(file, true);
+        ASSERT_EQ(Vdlx("lock set P duplex").status, 0);
+        storeUnit(false);
+        expectRoads(false);
+        storeUnit(true);
+        expectRoads(true);
+        storeUnit(false);
+        CliRun r = Vdlx("lock clear P duplex");
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = Vdlx("lock show P duplex");
+        EXPECT_TRUE(Has(r.out, "  duplex        free     duplex")) << r.out;
+        ASSERT_EQ(Vdlx("printer delete P").status, 0);
+    }
+}
+
 // A two-sided preset (a file as a printer with the unit writes it): applied
 // on a printer with the unit, its change list turns duplex on; without the
 // unit the rules keep the printer one-sided, and the change list says what

@@ -24,13 +24,19 @@
 // (subdialog-network-key-confirmation.png). The printer is the fuller
 // sample machine as its installation leaves it, installed afresh for every
 // picture with the driver's data folders emptied first (ForgetDriverData).
-// Run through wine-run.sh on the display that wine-display.sh starts.
+// Each picture is taken once its windows are drawn: after what was posted to
+// their thread, with the caret hidden, every window painted anew and the
+// screen unchanged between two reads (Capture); a page's picture only with
+// its own tab selected.
+// Run through wine-run.sh on the display that wine-display.sh starts; make
+// screenshots names docs/screenshots, the Windows tests a folder of the build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +98,68 @@ std::string ShortName(const WString& title) {
     return ::testing::AssertionSuccess();
 }
 
+// The message that OnWindowThread posts; its lParam is the call.
+UINT RunMarker() {
+    static const UINT marker = RegisterWindowMessageW(L"vdlx-screenshots-run-here");
+    return marker;
+}
+
+struct ThreadCall {
+    const std::function<void()>* work = nullptr;
+    HANDLE done = nullptr;
+};
+
+// A hook of the windows' thread on the messages it takes from its queue: the
+// marker runs its call there, and goes on to the window as WM_NULL.
+LRESULT CALLBACK RunMarkedCall(int code, WPARAM removed, LPARAM lParam) {
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && removed == PM_REMOVE && msg->message == RunMarker()) {
+        auto* call = reinterpret_cast<ThreadCall*>(msg->lParam);
+        (*call->work)();
+        SetEvent(call->done);
+        msg->message = WM_NULL;
+    }
+    return CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+// Runs WORK on the thread of WINDOW once that thread has taken every message
+// posted to it before (a page's layout, a control's late change): a marker
+// posted to WINDOW, which a hook of the thread answers when the thread's
+// message loop, whichever modal loop it is, takes it. False when the thread
+// took no message for kStepTimeout.
+bool OnWindowThread(HWND window, const std::function<void()>& work) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (!thread) return false;
+    // Left to the thread when it never answers (its hook may still run it).
+    auto* call = new ThreadCall{&work, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, RunMarkedCall, nullptr, thread);
+    const bool posted = hook && call->done && PostMessageW(window, RunMarker(), 0, reinterpret_cast<LPARAM>(call));
+    const bool ran = posted && WaitForSingleObject(call->done, wineui::kStepTimeout) == WAIT_OBJECT_0;
+    if (hook) UnhookWindowsHookEx(hook);
+    if (ran || !posted) {
+        if (call->done) CloseHandle(call->done);
+        delete call;
+    }
+    return ran;
+}
+
+// Waits until the screen's rectangle R shows the same in two reads a moment
+// apart; STILL is what it shows then. False when it kept changing for
+// kStepTimeout.
+bool WaitScreenStill(const RECT& r, wineui::ScreenPixels* still) {
+    wineui::ScreenPixels now;
+    if (!wineui::ReadScreen(r, still)) return false;
+    return wineui::WaitFor(
+        [&] {
+            Sleep(150);
+            if (!wineui::ReadScreen(r, &now)) return false;
+            if (now.colours == still->colours) return true;
+            *still = std::move(now);
+            return false;
+        },
+        wineui::kStepTimeout);
+}
+
 class Screenshots : public wineui::ModelVariantTest {
 protected:
     void SetUp() override {
@@ -100,8 +168,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // The printer properties open without the first opening's question.
         ASSERT_TRUE(wineui::MarkPresetsRefreshed(printer_));
-        // A caret that does not blink is drawn the same in every picture.
-        SetCaretBlinkTime(INFINITE);
     }
 
     // Writes the sheet as it shows now to DIR/NAME.png.
@@ -109,35 +175,58 @@ protected:
         Capture(s.Sheet(), {s.Sheet()}, dir, name);
     }
 
-    // Every page of the sheet to DIR/<prefix><page id>-<tab text>.png.
+    // Every page of the sheet to DIR/<prefix><page id>-<tab text>.png, each
+    // with its own tab selected.
     void CaptureEveryPage(PreferencesSession& s, const std::string& dir, const std::string& prefix) {
         std::vector<PageView> pages;
         ASSERT_TRUE(s.ListPages(Templates(), &pages));
+        LRESULT tab = 0;
+        ASSERT_TRUE(PreferencesSession::Send(s.Sheet(), PSM_GETTABCONTROL, 0, 0, &tab) && tab);
         for (const PageView& p : pages) {
             ASSERT_TRUE(s.SelectPage(p.index));
+            const std::string name = ShortName(p.title);
+            LRESULT selected = -1;
+            ASSERT_TRUE(PreferencesSession::Send(reinterpret_cast<HWND>(tab), TCM_GETCURSEL, 0, 0, &selected));
+            ASSERT_EQ(selected, p.index) << name << ": another tab is selected";
             const std::string id = p.pageId ? std::to_string(p.pageId) : "tab" + std::to_string(p.index + 1);
-            Capture(s, dir, prefix + id + "-" + ShortName(p.title));
+            Capture(s, dir, prefix + id + "-" + name);
         }
     }
 
-    // Writes the part of the screen that holds WINDOWS to DIR/NAME.png, once
-    // the thread of window OWNER has painted.
+    // Writes the part of the screen that holds WINDOWS (all of the thread
+    // of window OWNER) to DIR/NAME.png once they are drawn: on their thread,
+    // after every message posted to it, the caret is hidden and each window
+    // with its controls painted anew, and the picture is the screen once it
+    // no longer changes (read again after it is taken). The caret shows
+    // again afterwards.
     void Capture(HWND owner, const std::vector<HWND>& windows, const std::string& dir, const std::string& name) {
-        // Let the windows paint: the thread answers only after the paint
-        // messages it had queued (a modal loop answers too).
-        Sleep(300);
-        ASSERT_TRUE(PreferencesSession::Send(owner, WM_NULL, 0, 0));
+        ASSERT_TRUE(OnWindowThread(owner, [&] {
+            HideCaret(nullptr);
+            for (HWND w : windows)
+                RedrawWindow(w, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        })) << name << ": the windows' thread takes no message";
         WCHAR temp[MAX_PATH];
         ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
         const WString bmp = WString(temp) + L"vdlx-screenshot.bmp";
-        ASSERT_TRUE(wineui::CaptureScreen(wineui::UnionOfWindows(windows), bmp));
+        const RECT area = wineui::UnionOfWindows(windows);
+        bool taken = false;
+        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
+            wineui::ScreenPixels still, after;
+            ASSERT_TRUE(WaitScreenStill(area, &still)) << name << ": the windows keep changing";
+            ASSERT_TRUE(wineui::CaptureScreen(area, bmp));
+            ASSERT_TRUE(wineui::ReadScreen(area, &after));
+            taken = after.colours == still.colours;
+        }
+        ASSERT_TRUE(taken) << name << ": the windows changed while they were pictured";
+        OnWindowThread(owner, [] { ShowCaret(nullptr); });
         const std::string unixBmp = wineui::UnixPath(bmp);
         ASSERT_FALSE(unixBmp.empty());
         const std::string png = dir + "/" + name + ".png";
         std::string error;
         // No time chunks: a picture of an unchanged page is the same file.
-        ASSERT_TRUE(wineui::RunUnixCommand("convert '" + unixBmp + "' -define png:exclude-chunk=date,time '" + png +
-                                               "'",
+        ASSERT_TRUE(wineui::RunUnixCommand("mkdir -p '" + dir + "' && convert '" + unixBmp +
+                                               "' -define png:exclude-chunk=date,time '" + png + "'",
                                            wineui::kStepTimeout, &error))
             << error;
         DeleteFileW(bmp.c_str());
@@ -553,14 +642,11 @@ TEST_F(Screenshots, SettingsFileDialog) {
     ASSERT_NE(dialog, nullptr) << "no open dialog came";
     // The open dialog fills its folder view and shows its buttons after it
     // appeared (the first one in a fresh prefix takes seconds): the picture
-    // waits for its Open button, and the sheet and the dialog are painted
-    // once more after the move.
+    // waits for its Open button.
     ASSERT_TRUE(wineui::WaitFor([&] { return IsWindowVisible(GetDlgItem(dialog, IDOK)) != FALSE; },
                                 wineui::kStepTimeout))
         << "the open dialog shows no Open button";
     ASSERT_TRUE(CentreOver(s.Sheet(), dialog));
-    for (HWND w : {s.Sheet(), dialog})
-        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Capture(dialog, {s.Sheet(), dialog}, dir, "subdialog-settings-restore");
     ASSERT_TRUE(wineui::PressDialogButton(dialog, IDCANCEL));
     ASSERT_TRUE(s.Press(SheetButton::Cancel));

@@ -27,6 +27,9 @@ set(VDLX_WINE_LANES 3 CACHE STRING "Lanes of the windowed Wine tests")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(VDLX_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
+# The test programs run through it as every test program runs (VDLX_GTEST_RUN):
+# one that ends before its tests are over fails.
+set(VDLX_WINE_TEST_RUN ${VDLX_GTEST_RUN} ${VDLX_WINE_RUN})
 # The tests' virtual X display: wine-display.sh starts Xvfb and records its
 # display in the file below, which wine-run.sh reads; CTest runs its start and
 # stop as the fixture every Wine test requires.
@@ -60,7 +63,7 @@ function(vdlx_wine_tests)
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} testsupport gtest_main)
     # Static C and C++ runtimes, so Wine needs no mingw-w64 DLL beside the program.
     target_link_options(${name} PRIVATE -static)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
     if(arg_LOCK)
@@ -82,6 +85,15 @@ set_tests_properties(wine_held_output PROPERTIES TIMEOUT 300)
 # A program that fails before printing anything is started once more, once.
 add_test(NAME wine_run_silent_failure COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/silent_failure_test.sh ${VDLX_WINE_RUN})
 set_tests_properties(wine_run_silent_failure PROPERTIES TIMEOUT 120)
+
+# A share whose case ends the process with status 0 fails under Wine as on
+# Linux (GoogleTest's premature-exit file, handed on by wine-run.sh).
+add_executable(wine_early_exit_probe ${CMAKE_SOURCE_DIR}/tests/support/early_exit_probe.cpp)
+target_link_libraries(wine_early_exit_probe PRIVATE gtest_main)
+target_link_options(wine_early_exit_probe PRIVATE -static)
+add_test(NAME wine_test_runner_share_ending_early_fails
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/early_exit_test.sh $<TARGET_FILE:wine_early_exit_probe> ${VDLX_WINE_RUN})
+set_tests_properties(wine_test_runner_share_ending_early_fails PROPERTIES TIMEOUT 300)
 
 vdlx_wine_tests(SOURCES ${VDLX_PORTABLE_PLATFORM_TESTS})
 vdlx_wine_tests(LOCK wine-spooler SOURCES ${VDLX_PORTABLE_SPOOLER_TESTS})
@@ -119,7 +131,7 @@ endforeach()
 
 # The load test of the driver modules (tests/windows) runs with them.
 if(TARGET vdlx_load_test)
-  set_target_properties(vdlx_load_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  set_target_properties(vdlx_load_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
   add_test(NAME wine_load_test COMMAND vdlx_load_test)
   set_tests_properties(wine_load_test PROPERTIES TIMEOUT 300)
 endif()
@@ -134,7 +146,7 @@ target_link_options(vdlx_api_c_program PRIVATE -static)
 add_executable(wine_c_program_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/c_program_test.cpp)
 target_link_libraries(wine_c_program_test PRIVATE testsupport gtest_main)
 target_link_options(wine_c_program_test PRIVATE -static)
-set_target_properties(wine_c_program_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_c_program_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_c_program_test vdlx_api_c_program Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_c_program_test COMMAND wine_c_program_test)
 set_tests_properties(wine_c_program_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-spooler)
@@ -166,7 +178,7 @@ foreach(f ${VDLX_WINE_PREFERENCES_TESTS})
   add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/wine-ui/${f})
   target_link_libraries(${name} PRIVATE wine_ui_harness gtest_main)
   target_link_options(${name} PRIVATE -static)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
   add_dependencies(${name} Dalvexus DalvCxXX ${vdlx_modules})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
@@ -207,7 +219,7 @@ foreach(f ${VDLX_WINE_UI_ENGINE_TESTS})
     target_link_libraries(${name} PRIVATE wine_ui_harness)
   endif()
   target_link_options(${name} PRIVATE -static)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
   add_dependencies(${name} EngineDialogs ChoiceStrings VxEngineTest)
   # The pictures are the sample resource library's.
   if(stem STREQUAL "picture_drawing_test" OR stem STREQUAL "settings_summary_ui_test" OR
@@ -227,18 +239,19 @@ endforeach()
 
 # The pictures of docs/screenshots: a picture of every page of the sample
 # printer's printing preferences, written by this program into the folder
-# that VDLX_SCREENSHOT_DIR names. The Windows tests take them again on every
-# run (this test, on the display and prefix the run already has), so the
-# pictures a change is committed with show what that change does; make
-# screenshots takes them alone.
+# that VDLX_SCREENSHOT_DIR names. make screenshots takes them into
+# docs/screenshots; the Windows tests take them too (this test, on the
+# display and prefix the run already has), into the build's screenshots/,
+# so that a run never changes the checkout and every picture is seen to be
+# taken.
 add_executable(wine_ui_screenshots ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/screenshots.cpp)
 target_link_libraries(wine_ui_screenshots PRIVATE wine_ui_harness common gtest_main)
 target_link_options(wine_ui_screenshots PRIVATE -static)
-set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_ui_screenshots PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_screenshots Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_screenshots COMMAND wine_ui_screenshots)
 set_tests_properties(wine_ui_screenshots PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display"
-  ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_SOURCE_DIR}/docs/screenshots)
+  ENVIRONMENT VDLX_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots)
 
 # The device sheet's tests, and those of the feature modules' dialogs, mark the
 # printer's preset list refreshed with the core.
@@ -254,7 +267,7 @@ target_link_libraries(wine_ui_reopen_ui_test PRIVATE common)
 add_executable(wine_ui_preset_list_test ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/preset_list_test.cpp)
 target_link_libraries(wine_ui_preset_list_test PRIVATE wine_ui_harness common gtest_main)
 target_link_options(wine_ui_preset_list_test PRIVATE -static)
-set_target_properties(wine_ui_preset_list_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_ui_preset_list_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_preset_list_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_preset_list_test COMMAND wine_ui_preset_list_test)
 set_tests_properties(wine_ui_preset_list_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
@@ -272,7 +285,7 @@ target_compile_definitions(DARADORU_Partial PRIVATE DARADORU_WITHOUT_DISCONNECT)
 add_executable(wine_server_sync_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/server_sync_test.cpp)
 target_link_libraries(wine_server_sync_test PRIVATE ostrel_code testsupport gtest_main)
 target_link_options(wine_server_sync_test PRIVATE -static)
-set_target_properties(wine_server_sync_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_server_sync_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_server_sync_test DARADORU DARADORU_Partial)
 add_test(NAME wine_server_sync_test COMMAND wine_server_sync_test)
 set_tests_properties(wine_server_sync_test PROPERTIES TIMEOUT 300)
@@ -282,7 +295,7 @@ set_tests_properties(wine_server_sync_test PROPERTIES TIMEOUT 300)
 add_executable(wine_first_use_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/first_use_test.cpp)
 target_link_libraries(wine_first_use_test PRIVATE testsupport gtest_main)
 target_link_options(wine_first_use_test PRIVATE -static)
-set_target_properties(wine_first_use_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_first_use_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_first_use_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_first_use_test COMMAND wine_first_use_test)
 set_tests_properties(wine_first_use_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-spooler)
@@ -292,7 +305,7 @@ set_tests_properties(wine_first_use_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK wi
 add_executable(wine_ui_chapter_entry_ui_test ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/chapter_entry_ui_test.cpp)
 target_link_libraries(wine_ui_chapter_entry_ui_test PRIVATE wine_ui_harness common gtest_main)
 target_link_options(wine_ui_chapter_entry_ui_test PRIVATE -static)
-set_target_properties(wine_ui_chapter_entry_ui_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_ui_chapter_entry_ui_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_chapter_entry_ui_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_chapter_entry_ui_test COMMAND wine_ui_chapter_entry_ui_test)
 set_tests_properties(wine_ui_chapter_entry_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")
@@ -302,7 +315,7 @@ set_tests_properties(wine_ui_chapter_entry_ui_test PROPERTIES TIMEOUT 600 RESOUR
 add_executable(wine_ini_lock_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/ini_lock_test.cpp)
 target_link_libraries(wine_ini_lock_test PRIVATE common testsupport gtest_main)
 target_link_options(wine_ini_lock_test PRIVATE -static)
-set_target_properties(wine_ini_lock_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_ini_lock_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_test(NAME wine_ini_lock_test COMMAND wine_ini_lock_test)
 set_tests_properties(wine_ini_lock_test PROPERTIES TIMEOUT 300)
 
@@ -311,7 +324,7 @@ set_tests_properties(wine_ini_lock_test PROPERTIES TIMEOUT 300)
 add_executable(wine_printer_names_test ${CMAKE_CURRENT_SOURCE_DIR}/wine/printer_names_test.cpp)
 target_link_libraries(wine_printer_names_test PRIVATE common testsupport gtest_main)
 target_link_options(wine_printer_names_test PRIVATE -static)
-set_target_properties(wine_printer_names_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_printer_names_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_printer_names_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_printer_names_test COMMAND wine_printer_names_test)
 set_tests_properties(wine_printer_names_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-spooler)
@@ -323,7 +336,7 @@ set_tests_properties(wine_printer_names_test PROPERTIES TIMEOUT 300 RESOURCE_LOC
 add_executable(wine_ui_quality_size_ui_test ${CMAKE_CURRENT_SOURCE_DIR}/wine-ui/quality_size_ui_test.cpp)
 target_link_libraries(wine_ui_quality_size_ui_test PRIVATE wine_ui_harness common gtest_main)
 target_link_options(wine_ui_quality_size_ui_test PRIVATE -static)
-set_target_properties(wine_ui_quality_size_ui_test PROPERTIES CROSSCOMPILING_EMULATOR ${VDLX_WINE_RUN})
+set_target_properties(wine_ui_quality_size_ui_test PROPERTIES CROSSCOMPILING_EMULATOR "${VDLX_WINE_TEST_RUN}")
 add_dependencies(wine_ui_quality_size_ui_test Dalvexus DalvCxXX ${vdlx_modules})
 add_test(NAME wine_ui_quality_size_ui_test COMMAND wine_ui_quality_size_ui_test)
 set_tests_properties(wine_ui_quality_size_ui_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK "wine-spooler;wine-display")

@@ -13,6 +13,7 @@
 #include "common/persist/printer_data_store.h"
 #include "common/persist/user_lists.h"
 #include "common/rulemods/limitation_lock_module.h"
+#include "common/rules/capability_queries.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/setting_table.h"
@@ -298,8 +299,19 @@ int RemoveExportedLockMarks(PrinterContext* ctx, const WCHAR* pattern, int quali
     return 1;
 }
 
+int DuplexLockBoxState(PrinterContext* ctx, core::StateQuery* query) {
+    if (!ctx || !query || !query->control || !query->page || query->page->pageId != pid::kDialogLimitation ||
+        query->control->controlId != cid::kLimitationChoiceDuplex)
+        return 0;
+    if (core::HasDuplexOption(ctx)) return 0;
+    SetDisableState(query->control, core::GetSettingValue(ctx, sid::rdmLock000InfoBitDuplex) == 0 ? 1 : 0);
+    query->decided = 1;
+    return 1;
+}
+
 int LimitationModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void* priv) {
     switch (event) {
+        case core::kEventControlEnableState: return DuplexLockBoxState(ctx, static_cast<core::StateQuery*>(param));
         case core::kEventWriteLocksToFiles:
         case core::kEventWriteResolutionLock: return core::LimitLockEvent(ctx, event, param, priv);
         case kEventStoreLockedStamps: StoreLockedStamps(ctx); return 1;

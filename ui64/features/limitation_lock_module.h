@@ -52,6 +52,14 @@ int ToggleNupAllLock(PrinterContext* ctx, PageDescriptor* page, ControlDescripto
 // device sheet and answers 0.
 int ConfirmLimitations(PrinterContext* ctx, PageDescriptor* page);
 
+// The enable-state query of the dialog's duplex lock box: on a printer whose
+// data says the duplex unit is absent every job prints one-sided, so the box
+// is greyed while unticked and no duplex lock can be accepted there; a lock
+// set before the unit went leaves it ticked and usable, so it can be cleared
+// (both decided, 1). Any other control, or the box with the unit installed,
+// is left to the rules (0).
+int DuplexLockBoxState(PrinterContext* ctx, core::StateQuery* query);
+
 // Action 326: rdmLockPrnMethod := rdmPrnMethod unless the method is 2, 5 or 7.
 void RememberPrintMethod(PrinterContext* ctx);
 // Event 61: every stamp below "StampCount" of the user's own sections into

@@ -121,6 +121,7 @@ int InstallDefaultQualityFiles(const WCHAR* file, const WCHAR* section, uint32_t
     const int count = int(core::IniReadInt(section, TEXT("NumDefqualityfiles"), kNoListedFiles, file));
     if (count == kNoListedFiles || count == 0) return 1;
     if (!IsDrivePath(core::GetDataIniPath(ctx))) return 0;
+    core::EnsureDriverDataFolder(ctx);
     const bool firstUse = (flags & core::kInstallFirstUse) != 0;
     int result = 1;
     WCHAR path[core::kPresetPathChars] = {};
@@ -222,6 +223,8 @@ int ExpandDefaultContainers(PrinterContext* ctx) {
     if (!ctx || !DriverDefaultRstInPlace(rst, ctx)) return 1;
     const WCHAR* language = core::GetContextLanguageSection(ctx);
     if (!language || !language[0]) return 1;
+    // Listed files of the data directory lie in the driver's data folder.
+    core::EnsureDriverDataFolder(ctx);
     std::vector<WCHAR> buffer(kContainerSectionChars + 2, 0);
     SplitContainer(rst, language, TEXT("Deficonfiles"), TEXT("NumDeficonfiles"), true, ctx, buffer);
     SplitContainer(rst, language, TEXT("Defqualityfiles"), TEXT("NumDefqualityfiles"), false, ctx, buffer);

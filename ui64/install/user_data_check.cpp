@@ -134,9 +134,16 @@ bool IsPrinterFile(HANDLE printer, const Text& path) {
     return !driver.empty() && core::IsPathInside(path.c_str(), driver.c_str());
 }
 
+// A list entry's file in the user's data directory: in the driver's data
+// folder there when it has one (created here), where the companions of the
+// entry are looked for, so that a copy never meets another driver's.
 Text UserDataPath(HANDLE printer, const WCHAR* name) {
+    WCHAR folder[MAX_PATH + 1] = {};
+    const Text place = core::GetDriverDataFolderOfPrinter(folder, MAX_PATH, printer) ? Text(folder) + TEXT("\\") + name
+                                                                                     : Text(name);
     WCHAR path[MAX_PATH + 1] = {};
-    BuildUserDataPathOfPrinter(path, MAX_PATH, name, printer);
+    BuildUserDataPathOfPrinter(path, MAX_PATH, place.c_str(), printer);
+    if (folder[0] && path[0]) EnsureDirectory(FolderOf(path).c_str());
     return path;
 }
 
@@ -155,7 +162,15 @@ bool MoveListEntry(HANDLE printer, const Text& from, const Text& to, const Text&
                    std::initializer_list<const WCHAR*> sections, const Text& onlyFromFolder) {
     const Text old = ReadText(from.c_str(), section.c_str(), key.c_str());
     if (old.empty()) return false;
-    if (!onlyFromFolder.empty() && lstrcmpiW(FolderOf(old).c_str(), onlyFromFolder.c_str()) != 0) return false;
+    if (!onlyFromFolder.empty()) {
+        // The folder named, or the driver's data folder below it.
+        WCHAR folder[MAX_PATH + 1] = {};
+        const Text from = FolderOf(old);
+        const bool inFolder = lstrcmpiW(from.c_str(), onlyFromFolder.c_str()) == 0;
+        const bool inDriverFolder = core::GetDriverDataFolderOfPrinter(folder, MAX_PATH, printer) &&
+                                    lstrcmpiW(from.c_str(), (onlyFromFolder + TEXT("\\") + folder).c_str()) == 0;
+        if (!inFolder && !inDriverFolder) return false;
+    }
     const Text name = core::FileNamePart(old.c_str());
     const Text target = UserDataPath(printer, name.c_str());
     // A file outside the driver's folders is taken only from the one folder

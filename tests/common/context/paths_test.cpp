@@ -156,6 +156,50 @@ TEST_F(PathsTest, DataDirectoryAndDataIniRules) {
     }
 }
 
+// The folder of a driver installed with a package of its own: its name with
+// each character a file name cannot hold, '%', and a trailing dot or space
+// written as '%' and two hexadecimal digits (worked out by hand).
+TEST(DriverFolderName, EscapesWhatAFileNameCannotHold) {
+    const struct {
+        const WCHAR* driver;
+        const WCHAR* folder;
+    } cases[] = {
+        {u"VDLX PR1", u"VDLX PR1"},
+        {u"VDLX A/B?", u"VDLX A%2FB%3F"},
+        {u"50% <x>:\\|\"*", u"50%25 %3Cx%3E%3A%5C%7C%22%2A"},
+        {u"Ends.", u"Ends%2E"},
+        {u"Ends ", u"Ends%20"},
+        {u"a.b c", u"a.b c"},
+        {u"..", u".%2E"},
+        {u"tab\there", u"tab%09here"},
+    };
+    for (const auto& c : cases) {
+        WCHAR out[MAX_PATH] = {};
+        EXPECT_EQ(FormatDriverFolderName(out, MAX_PATH, c.driver), DWORD(std::char_traits<WCHAR>::length(c.folder)));
+        EXPECT_EQ(Text(out), c.folder);
+    }
+    // A buffer too small for the whole name is left empty.
+    WCHAR small[6] = {u'x'};
+    EXPECT_EQ(FormatDriverFolderName(small, 6, u"VDLX A/B"), 0u);
+    EXPECT_EQ(small[0], 0);
+}
+
+// A driver in the shared printer-driver directory has no data folder of its
+// own: its companions lie in the data directory itself.
+TEST_F(PathsTest, ADriverInTheSharedDirectoryHasNoDataFolder) {
+    HANDLE h = Open(u"P1");
+    PrinterContext* ctx = Bare(h);
+    WCHAR folder[MAX_PATH] = {u'x'};
+    EXPECT_EQ(GetDriverDataFolder(folder, MAX_PATH, ctx), 0u);
+    EXPECT_EQ(folder[0], 0);
+    EXPECT_EQ(GetDriverDataFolderOfPrinter(folder, MAX_PATH, h), 0u);
+    WCHAR path[MAX_PATH] = {};
+    BuildDriverDataPath(path, MAX_PATH, u"PRFine.rsq", ctx);
+    EXPECT_EQ(Text(path), u"C:\\_vdlx\\PRFine.rsq");
+    EXPECT_EQ(EnsureDriverDataFolder(ctx), 1);
+    ReleaseContext(ctx, kReleaseDestroy);
+}
+
 TEST_F(PathsTest, PerUserDirectoryOnATerminalServer) {
     TerminalServer(true);
     HANDLE h = Open(u"P1");

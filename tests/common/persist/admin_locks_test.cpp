@@ -9,6 +9,7 @@
 #include "common/context/paths.h"
 #include "common/persist/admin_locks.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/common/persist/persist_support.h"
 
@@ -68,6 +69,8 @@ TEST_F(PersistTest, ApplyAdminLocksTable) {
                                TEXT("LockDuplexTypeData")})
             DeletePrinterDataW(printer_, const_cast<LPWSTR>(n));
         Set(sid::dmDefaultSource, 7);
+        // The duplex unit installed: without it the duplex lock holds nothing.
+        Set(sid::rdmSourceOptionTypeDuplex, 1);
         Set(sid::rdmDuplexType, 9);
         Set(sid::rdmFuncSelectDuplex, 0);
         Set(sid::rdmDstResolutionBoth, 1);
@@ -79,6 +82,34 @@ TEST_F(PersistTest, ApplyAdminLocksTable) {
         for (const auto& [id, v] : c.expect) EXPECT_EQ(Get(id), v) << id;
         // The rules hear of the locks that were applied, also after a missing value.
         EXPECT_TRUE(Dispatched312());
+    }
+}
+
+// A duplex lock holds only where the printer's data says the duplex unit is
+// installed: there it switches duplex on in the locked binding and holds both
+// duplex settings; without the unit the rules print every job one-sided, so
+// the lock applies nothing and holds nothing, and its bit stays as stored.
+TEST_F(PersistTest, ADuplexLockHoldsOnlyWithTheDuplexUnit) {
+    Put32(TEXT("LockDuplexTypeData"), 3);
+    for (bool unit : {true, false}) {
+        SCOPED_TRACE(unit ? "with the unit" : "without the unit");
+        for (uint16_t id = 10418; id <= 10433; ++id) Set(id, 0);
+        Set(sid::rdmSourceOptionTypeDuplex, unit ? 1 : 0);
+        Set(sid::rdmFuncSelectDuplex, 0);
+        Set(sid::rdmDuplexType, 9);
+        Set(sid::rdmLock000InfoBitDuplex, 1);
+        EXPECT_EQ(IsDuplexLocked(ctx_), unit ? 1 : 0);
+        EXPECT_EQ(IsLockHolding(ctx_, sid::rdmLock000InfoBitDuplex), unit ? 1 : 0);
+        for (uint16_t id : {sid::rdmFuncSelectDuplex, sid::rdmDuplexType})
+            EXPECT_EQ(IsSettingLocked(ctx_, id), unit ? 1 : 0) << id;
+        EXPECT_EQ(ApplyAdminLocks(printer_, ctx_), 1);
+        EXPECT_EQ(Get(sid::rdmFuncSelectDuplex), unit ? 1u : 0u);
+        EXPECT_EQ(Get(sid::rdmDuplexType), unit ? 3u : 9u);
+        EXPECT_EQ(Get(sid::rdmLock000InfoBitDuplex), 1u);
+        // The other locks do not ask for the unit.
+        Set(sid::rdmLock000InfoBitTray, 1);
+        EXPECT_EQ(IsLockHolding(ctx_, sid::rdmLock000InfoBitTray), 1);
+        EXPECT_EQ(IsSettingLocked(ctx_, sid::dmDefaultSource), 1);
     }
 }
 

@@ -488,6 +488,8 @@ TEST_F(TransferTest, PartialReadsHoldTheLocksAndHonourLockMarks) {
         {"resolution locked", 10425, 152, 3, "rdmDstResolutionBoth=1", 3},
         {"another setting is never held", 10419, sid::dmCopies, 1, "dmCopies=3\r\ndmCopiesLock=2", 3},
     };
+    // The duplex unit installed: the duplex lock holds only with it.
+    SetSettingValue(ctx_, sid::rdmSourceOptionTypeDuplex, 1);
     for (const Case& c : cases) {
         for (uint16_t l = 10418; l <= 10433; ++l) SetSettingValue(ctx_, l, 0);
         if (c.lock) SetSettingValue(ctx_, c.lock, 1);
@@ -498,6 +500,13 @@ TEST_F(TransferTest, PartialReadsHoldTheLocksAndHonourLockMarks) {
         EXPECT_EQ(GetLoadStatus(ctx_), 0u) << c.name;
         EXPECT_EQ(Value(c.id), c.after) << c.name;
     }
+    // Without the unit the duplex lock holds nothing: the file's type is read.
+    SetSettingValue(ctx_, sid::rdmSourceOptionTypeDuplex, 0);
+    SetSettingValue(ctx_, 94, 2);
+    PutFile(std::string("[").append(Lang()) + "]\r\nrdmDuplexType=1\r\n");
+    TransferSettingsSection(nullptr, kFile, kSettingsRead | kSettingsLanguage, ctx_);
+    EXPECT_EQ(GetLoadStatus(ctx_), 0u);
+    EXPECT_EQ(Value(94), 1u);
 }
 
 TEST_F(TransferTest, TheLockedHeaderTextStaysAfterTheLockWhileTheFontComesBack) {
@@ -525,14 +534,21 @@ TEST_F(TransferTest, TheLockedHeaderTextStaysAfterTheLockWhileTheFontComesBack) 
 TEST_F(TransferTest, AWholeReadKeepsALockedSettingTheCheckDoesNotCompare) {
     for (uint16_t l = 10418; l <= 10433; ++l) SetSettingValue(ctx_, l, 0);
     SetSettingValue(ctx_, 10423, 1);
-    SetSettingValue(ctx_, sid::rdmFuncSelectDuplex, 1);
-    SetSettingValue(ctx_, 94, 2);
     const std::string head = "[P1]\r\nRstVersion=332\r\nRstMachine=117\r\nRstLanguage=0\r\n";
     PutFile(head + "rdmFuncSelectDuplex=1\r\nrdmDuplexType=1\r\ndmCopies=6\r\n");
-    TransferSettingsSection(nullptr, kFile, kSettingsRead, ctx_);
-    EXPECT_EQ(GetLoadStatus(ctx_), 0u);
-    EXPECT_EQ(Value(sid::dmCopies), 6u);
-    EXPECT_EQ(Value(94), 2u);
+    // With the duplex unit the lock holds the type; without it the lock
+    // holds nothing and the file's type comes in.
+    for (bool unit : {true, false}) {
+        SCOPED_TRACE(unit ? "with the unit" : "without the unit");
+        SetSettingValue(ctx_, sid::rdmSourceOptionTypeDuplex, unit ? 1 : 0);
+        SetSettingValue(ctx_, sid::rdmFuncSelectDuplex, 1);
+        SetSettingValue(ctx_, 94, 2);
+        SetSettingValue(ctx_, sid::dmCopies, 1);
+        TransferSettingsSection(nullptr, kFile, kSettingsRead, ctx_);
+        EXPECT_EQ(GetLoadStatus(ctx_), 0u);
+        EXPECT_EQ(Value(sid::dmCopies), 6u);
+        EXPECT_EQ(Value(94), unit ? 2u : 1u);
+    }
 }
 
 TEST_F(TransferTest, CompareLockedSettingTable) {

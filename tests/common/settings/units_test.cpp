@@ -7,6 +7,7 @@
 
 #include "common/context/modules.h"
 #include "common/context/paths.h"
+#include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
@@ -246,6 +247,8 @@ TEST_F(UnitsTest, LockPredicates) {
         {10427, IsHeaderFooterLocked},
     };
     EXPECT_EQ(IsAnyLockSet(ctx_), 0);
+    // The duplex unit installed: the duplex lock holds only with it.
+    ASSERT_EQ(SetSettingValue(ctx_, sid::rdmSourceOptionTypeDuplex, 1), 1);
     for (const Case& c : cases) {
         ASSERT_EQ(SetSettingValue(ctx_, c.id, 1), 1);
         for (const Case& other : cases) EXPECT_EQ(other.pred(ctx_), other.id == c.id ? 1 : 0) << c.id;
@@ -256,6 +259,14 @@ TEST_F(UnitsTest, LockPredicates) {
     EXPECT_EQ(IsAnyLockSet(ctx_), 1);
     SetSettingValue(ctx_, 10433, 0);
     EXPECT_EQ(IsAnyLockSet(ctx_), 0);
+    // Without the unit the duplex bit, still set, holds nothing.
+    ASSERT_EQ(SetSettingValue(ctx_, sid::rdmSourceOptionTypeDuplex, 0), 1);
+    ASSERT_EQ(SetSettingValue(ctx_, 10423, 1), 1);
+    EXPECT_EQ(IsDuplexLocked(ctx_), 0);
+    EXPECT_EQ(IsLockHolding(ctx_, 10423), 0);
+    EXPECT_EQ(IsSettingLocked(ctx_, 94), 0);
+    EXPECT_EQ(IsAnyLockSet(ctx_), 1);
+    SetSettingValue(ctx_, 10423, 0);
 }
 
 TEST_F(UnitsTest, RegionalPaper) {

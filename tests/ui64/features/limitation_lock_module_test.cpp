@@ -23,6 +23,7 @@
 #include "platform/win32.h"
 #include "tests/ui64/engine/engine_box_fixture.h"
 #include "tests/ui64/ui64_fixture.h"
+#include "ui64/engine/control_state.h"
 #include "ui64/engine/engine_state.h"
 #include "ui64/engine/messages.h"
 #include "ui64/features/feature_modules.h"
@@ -333,6 +334,45 @@ TEST_F(LimitationModule, OnlyTheLimitationDialogIsAnswered) {
     enginetest::ScriptedAnswers() = {IDCANCEL};
     EXPECT_EQ(ui::LimitationModuleMessage(ctx_, &limitation, nullptr, WM_COMMAND, IDOK, 0, nullptr), 1);
     EXPECT_EQ(enginetest::ShownBoxes().size(), 1u);
+}
+
+// The duplex lock's box of the limitation dialog as the engine's refresh asks
+// for its state: on a printer whose data says the duplex unit is absent every
+// job prints one-sided, so an unticked box is greyed and no duplex lock can
+// be accepted there; a box ticked by a lock set before the unit went stays
+// usable, so the lock can be cleared; with the unit the box is usable ticked
+// or not. The dialog's other boxes and the same control elsewhere are not
+// answered.
+TEST_F(LimitationModule, TheDuplexLockBoxIsGreyedWithoutTheDuplexUnit) {
+    core::PageDescriptor limitation{};
+    limitation.pageId = core::pid::kDialogLimitation;
+    core::ControlDescriptor box{}, nupAll{};
+    box.controlId = core::cid::kLimitationChoiceDuplex;
+    nupAll.controlId = core::cid::kLimitationChoiceNupAllEffectively;
+    for (bool unit : {true, false}) {
+        for (bool ticked : {false, true}) {
+            SCOPED_TRACE(std::string(unit ? "with the unit" : "without the unit") + (ticked ? ", ticked" : ", unticked"));
+            SetValue(sid::rdmSourceOptionTypeDuplex, unit ? 1 : 0);
+            SetValue(sid::rdmLock000InfoBitDuplex, ticked ? 1 : 0);
+            const int greyed = !unit && !ticked;
+            // Without the unit the answer does not hang on the state the
+            // last refresh left: it starts as the opposite.
+            core::SetDisableState(&box, unit ? 0 : !greyed);
+            EXPECT_EQ(ui::GetControlDisabledState(ctx_, &limitation, &box), greyed);
+            core::StateQuery query{&box, &limitation, 0};
+            EXPECT_EQ(ui::LimitationModuleEvent(ctx_, core::kEventControlEnableState, &query, nullptr), unit ? 0 : 1);
+            EXPECT_EQ(query.decided, unit ? 0u : 1u);
+            if (!unit) {
+                EXPECT_EQ(core::DisableState(&box), greyed);
+            }
+            core::StateQuery other{&nupAll, &limitation, 0};
+            EXPECT_EQ(ui::LimitationModuleEvent(ctx_, core::kEventControlEnableState, &other, nullptr), 0);
+            core::PageDescriptor elsewhere{};
+            elsewhere.pageId = 1001;
+            core::StateQuery away{&box, &elsewhere, 0};
+            EXPECT_EQ(ui::LimitationModuleEvent(ctx_, core::kEventControlEnableState, &away, nullptr), 0);
+        }
+    }
 }
 
 }  // namespace
