@@ -40,7 +40,7 @@ std::string JsonString(std::string_view utf8);
 bool ParseCount(std::string_view text, unsigned long min, unsigned long max, unsigned long* out);
 // The pages of a job the command line asks for, VERB naming the command in
 // the error ("print job"): --pages N, 1 to 1000 (GIVEN, when PRESENT), else
-// 1. "" with *pages set; else the error, *wrongWords set for 0, a job of no
+// one page. "" with *pages set; else the error, *wrongWords set for 0, a job of no
 // pages being the wrong words as a job of no printer is.
 std::string JobPageCount(const std::string& verb, bool present, std::string_view given, unsigned long* pages,
                          bool* wrongWords);
