@@ -126,6 +126,7 @@ inline constexpr uint32_t kChangePresetSheet = 0x800000u;
 // State bits of a control row, read and written by the core's accessors.
 using core::DisableState;
 using core::HideState;
+using core::SetHideState;
 using core::SetDisableState;
 
 // The window of a control row.
