@@ -160,6 +160,9 @@ inline void SetDisableState(ControlDescriptor* c, std::uint16_t disabled) {
     c->state = std::uint16_t((c->state & ~(unsigned(kControlStateMask) << kControlDisableShift)) |
                              ((disabled & unsigned(kControlStateMask)) << kControlDisableShift));
 }
+// Whether the rules or a module disable the control: the one test of the
+// disable state every reader shares (no control, none).
+inline bool IsControlDisabled(const ControlDescriptor* c) { return c && DisableState(c) != 0; }
 struct PageDescriptor {
     std::uint16_t pageId;
     std::uint16_t symbol;

@@ -59,7 +59,6 @@ bool IsRepeatButton(const ControlDescriptor* control) {
 }
 
 bool IsHidden(const ControlDescriptor* control) { return HideState(control) == 1; }
-bool IsLocked(const ControlDescriptor* control) { return DisableState(control) != 0; }
 
 const StringValueBlock* StringBlock(const ControlDescriptor* control) {
     const FeatureNode* node = control->ruleNode;
@@ -232,7 +231,7 @@ LRESULT CallSaved(ControlDescriptor* control, HWND window, UINT message, WPARAM 
 // is closed.
 LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, UINT message,
                        WPARAM wParam, LPARAM lParam) {
-    if (IsHidden(control) || IsLocked(control)) return 0;
+    if (IsHidden(control) || IsControlDisabled(control)) return 0;
     if (!control->setting || !RangeBlockOf(ctx, control) || !ClientPointInside(window, lParam))
         return CallSaved(control, window, message, wParam, lParam);
     POINT screen = PointOf(lParam);
@@ -316,7 +315,7 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
                 return &pg->controls[i];
             }
     }
-    auto usable = [](const ControlDescriptor* c) { return !IsHidden(c) && !IsLocked(c); };
+    auto usable = [](const ControlDescriptor* c) { return !IsHidden(c) && !IsControlDisabled(c); };
     for (int16_t p = 0; p < pages->count; ++p) {
         PageDescriptor* pg = &pages->items[p];
         int selected = -1;
@@ -351,7 +350,7 @@ bool IsPrinterPicture(const ControlDescriptor* control) {
 // 2066 output tray), when it is there and not locked.
 ControlDescriptor* TrayBox(PrinterContext* ctx, PageDescriptor* page, uint16_t boxId) {
     ControlDescriptor* box = core::FindControl(ctx->pageTable, page, int16_t(boxId));
-    return box && !IsLocked(box) ? box : nullptr;
+    return box && !IsControlDisabled(box) ? box : nullptr;
 }
 
 // A tray of a printer picture under a point of its client area: the box it is
@@ -437,7 +436,7 @@ bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
     if (IsPrinterPicture(control)) return ClickPrinterPicture(ctx, page, control, WindowOf(control), lParam);
     PageDescriptor* targetPage = page;
     ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
-    if (!target || IsHidden(target) || IsLocked(target)) return false;
+    if (!target || IsHidden(target) || IsControlDisabled(target)) return false;
     const ControlKind* row = FindControlKind(target->kind);
     if (!row || !row->activate || !row->activate(ctx, targetPage, target, message, wParam, lParam)) return false;
     SetFocus(WindowOf(target));
@@ -497,7 +496,7 @@ bool OverCompanionOption(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     if (control->kind == kKindPicture) {
         PageDescriptor* targetPage = page;
         const ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
-        if (!target || IsHidden(target) || IsLocked(target)) return false;
+        if (!target || IsHidden(target) || IsControlDisabled(target)) return false;
     }
     bool over = false;
     choice::ForEachOption(ctx, node, [&](const choice::ChoiceOption& option) {
@@ -524,7 +523,7 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     bool onTray = false;
     TrayHit tray;
     if (IsPrinterPicture(control)) control->dialogId = 0;
-    if (!IsHidden(control) && !IsLocked(control)) {
+    if (!IsHidden(control) && !IsControlDisabled(control)) {
         if ((control->kind == kKindOwnerList && control->controlId != cid::kOptionChoiceOption) ||
             control->kind == kKindPresetList)
             hot = true;
@@ -714,7 +713,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                 MessageControl(ctx, page, control, message, wParam, lParam);
                 break;
             }
-            if (control->kind == kKindOwnerScroll && (IsHidden(control) || IsLocked(control))) return 0;
+            if (control->kind == kKindOwnerScroll && (IsHidden(control) || IsControlDisabled(control))) return 0;
             if ((control->kind == kKindPicture || control->kind == kKindPictureRefresh || wa->savedCursor) &&
                 ClientPointInside(window, lParam) && ForwardClick(ctx, page, control, message, wParam, lParam))
                 return 0;
@@ -746,7 +745,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             if (FillsOwnBackground(control)) {
                 RECT rc;
                 GetClientRect(window, &rc);
-                HBRUSH brush = IsLocked(control)                   ? wa->lockedBrush
+                HBRUSH brush = IsControlDisabled(control)                   ? wa->lockedBrush
                                : control->kind == kKindOwnerList ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
                                                                    : wa->presetBrush;
                 FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);

@@ -128,6 +128,7 @@ using core::DisableState;
 using core::HideState;
 using core::SetHideState;
 using core::SetDisableState;
+using core::IsControlDisabled;
 
 // The window of a control row.
 inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }

@@ -45,7 +45,6 @@ constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 
 
 bool RuleHidden(const ControlDescriptor* control) { return HideState(control) != 0; }
-bool RuleDisabled(const ControlDescriptor* control) { return DisableState(control) != 0; }
 
 void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
     if (capacity <= 0) return;
@@ -665,13 +664,13 @@ void CtlSpinRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* con
         position = ToUserUnit(ctx, control, position);
     }
     SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
-    if (RuleDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
+    if (IsControlDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
 }
 
 LRESULT CtlSpinMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                        WPARAM wParam, LPARAM lParam) {
     HWND bar = WindowOf(control);
-    if (message != WM_VSCROLL || reinterpret_cast<HWND>(lParam) != bar || RuleDisabled(control)) return 0;
+    if (message != WM_VSCROLL || reinterpret_cast<HWND>(lParam) != bar || IsControlDisabled(control)) return 0;
     const ScrollStepExtra* steps = ScrollStepsOf(control);
     const int32_t pageStep = steps && steps->thumbPicture ? steps->pageStep : 0;
     INT minimum = 0, maximum = 0;
@@ -722,7 +721,7 @@ LRESULT CtlScrollInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
 void CtlScrollRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
     HWND bar = WindowOf(control);
     SendMessageW(bar, SBM_SETPOS, WPARAM(OptionValue(ctx, control)), TRUE);
-    if (RuleDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
+    if (IsControlDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
 }
 
 void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
@@ -735,7 +734,7 @@ void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDes
     if (position < minimum) position = minimum;
     if (position > maximum) position = maximum;
     SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
-    if (RuleDisabled(control)) EnableWindow(bar, FALSE);
+    if (IsControlDisabled(control)) EnableWindow(bar, FALSE);
     if (mirrored) {
         DrawOwnerScrollBarMirrored(ctx, control, nullptr);
     } else {
@@ -747,7 +746,7 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                          WPARAM wParam, LPARAM lParam) {
     HWND bar = WindowOf(control);
     if (message == WM_HSCROLL) {
-        if (reinterpret_cast<HWND>(lParam) != bar || RuleDisabled(control)) return 0;
+        if (reinterpret_cast<HWND>(lParam) != bar || IsControlDisabled(control)) return 0;
         int32_t lineStep = 1, pageStep = 10;
         if (const ScrollStepExtra* steps = ScrollStepsOf(control); steps && steps->thumbPicture) {
             lineStep = steps->lineStep;
