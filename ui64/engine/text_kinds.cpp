@@ -323,6 +323,19 @@ int32_t DisplayScale(PrinterContext* ctx, const ControlDescriptor* control) {
     return block ? block->fifth : 0;
 }
 
+namespace {
+// The text a number control shows for a value of its setting: a length's
+// dots in the display unit, with the display scale and the unit of the
+// control's own value block.
+void FormatControlNumber(PrinterContext* ctx, const ControlDescriptor* control, int32_t value, WCHAR* out,
+                         int capacity) {
+    WCHAR unit[20];
+    UnitText(ctx, NumericBlockOf(control), unit);
+    const int32_t shown = IsLengthControl(control) ? ToUserUnit(ctx, control, value) : value;
+    FormatNumberWithUnit(ctx, shown, DisplayScale(ctx, control), unit, out, capacity);
+}
+}  // namespace
+
 int32_t BoundToBlock(int32_t value, const NumericValueBlock* block) {
     if (!block || block->minimum > block->maximum) return value;
     if (value < block->minimum) return block->minimum;
@@ -514,9 +527,7 @@ void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
         UnitText(ctx, block, unit);
         FormatNumberWithUnit(ctx, user, scale, unit, shown, kTextChars);
     } else if (block) {
-        WCHAR unit[20];
-        UnitText(ctx, block, unit);
-        FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, scale, unit, shown, kTextChars);
+        FormatControlNumber(ctx, control, value, shown, kTextChars);
     } else {
         FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, 0, TEXT(""), shown, kTextChars);
     }
@@ -586,10 +597,8 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         WCHAR text[kTextChars] = {};
         GetWindowTextW(edit, text, kTextChars);
         if (length) {
-            WCHAR unit[20];
-            UnitText(ctx, block, unit);
-            WCHAR formatted[32] = {};
-            FormatNumberWithUnit(ctx, ToUserUnit(ctx, control, current), DisplayScale(ctx, control), unit, formatted, 32);
+            WCHAR formatted[kTextChars] = {};
+            FormatControlNumber(ctx, control, current, formatted, kTextChars);
             if (!core::SameText(text, formatted)) typed = ToDots(ctx, ParseDisplayNumber(text, DisplayScale(ctx, control), ctx));
         } else {
             typed = ParseDisplayNumber(text, DisplayScale(ctx, control), ctx);
@@ -622,11 +631,9 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     }
     if (range && !length) {
         // The edit shows the number kept, not the one typed past the range.
-        WCHAR unit[20];
-        UnitText(ctx, block, unit);
         WCHAR text[kTextChars] = {}, kept[kTextChars] = {};
         GetWindowTextW(edit, text, kTextChars);
-        FormatNumberWithUnit(ctx, OptionValue(ctx, control), DisplayScale(ctx, control), unit, kept, kTextChars);
+        FormatControlNumber(ctx, control, OptionValue(ctx, control), kept, kTextChars);
         if (!core::SameText(text, kept)) SetWindowTextW(edit, kept);
     }
     InvalidateRect(edit, nullptr, TRUE);
