@@ -323,18 +323,23 @@ int32_t DisplayScale(PrinterContext* ctx, const ControlDescriptor* control) {
     return block ? block->fifth : 0;
 }
 
-namespace {
-// The text a number control shows for a value of its setting: a length's
-// dots in the display unit, with the display scale and the unit of the
-// control's own value block.
-void FormatControlNumber(PrinterContext* ctx, const ControlDescriptor* control, int32_t value, WCHAR* out,
+void FormatControlNumber(PrinterContext* ctx, ControlDescriptor* control, int32_t value, WCHAR* out,
                          int capacity) {
+    const NumericValueBlock* block = NumericBlockOf(control);
     WCHAR unit[20];
-    UnitText(ctx, NumericBlockOf(control), unit);
-    const int32_t shown = IsLengthControl(control) ? ToUserUnit(ctx, control, value) : value;
+    UnitText(ctx, block, unit);
+    int32_t shown = value;
+    if (IsLengthControl(control)) {
+        // The range's ends rounded inward to the display unit's steps: the
+        // largest length within the range shows as the last step inside it.
+        shown = ToUserUnit(ctx, control, value);
+        int32_t minimum = shown, maximum = shown;
+        core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
+        if (block && shown > maximum && value <= block->maximum) shown = maximum;
+        if (block && shown < minimum && value >= block->minimum) shown = minimum;
+    }
     FormatNumberWithUnit(ctx, shown, DisplayScale(ctx, control), unit, out, capacity);
 }
-}  // namespace
 
 int32_t BoundToBlock(int32_t value, const NumericValueBlock* block) {
     if (!block || block->minimum > block->maximum) return value;
@@ -518,14 +523,7 @@ void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
                 if (!RuleHidden(control)) WriteOption(ctx, control, value);
             }
         }
-        int32_t user = ToUserUnit(ctx, control, value);
-        int32_t minimum = user, maximum = user;
-        core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
-        if (user > maximum && value <= block->maximum) user = maximum;
-        if (user < minimum && value >= block->minimum) user = minimum;
-        WCHAR unit[20];
-        UnitText(ctx, block, unit);
-        FormatNumberWithUnit(ctx, user, scale, unit, shown, kTextChars);
+        FormatControlNumber(ctx, control, value, shown, kTextChars);
     } else if (block) {
         FormatControlNumber(ctx, control, value, shown, kTextChars);
     } else {
@@ -629,11 +627,17 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             WriteOption(ctx, control, bound);
         }
     }
-    if (range && !length) {
-        // The edit shows the number kept, not the one typed past the range.
+    if (range) {
+        // The edit shows the number kept, not the one typed: a number past
+        // the range, a length between two steps of the display unit and an
+        // emptied edit all show what the setting holds, as the refresh would
+        // show it. A module that keeps a length in its own unit (the custom
+        // size in inches) gives the number to show.
         WCHAR text[kTextChars] = {}, kept[kTextChars] = {};
         GetWindowTextW(edit, text, kTextChars);
-        FormatControlNumber(ctx, control, OptionValue(ctx, control), kept, kTextChars);
+        const int64_t ownNumber = length ? AskValue(ctx, control, core::kEventNumberToShow) : 0;
+        const int32_t value = ownNumber ? ToDots(ctx, int32_t(ownNumber)) : OptionValue(ctx, control);
+        FormatControlNumber(ctx, control, value, kept, kTextChars);
         if (!core::SameText(text, kept)) SetWindowTextW(edit, kept);
     }
     InvalidateRect(edit, nullptr, TRUE);
