@@ -33,6 +33,10 @@ using core::StringValueBlock;
 
 // The extra-data type of a repeat button's steps.
 constexpr uint16_t kExtraRepeatStep = 5;
+// The control characters an edit turns into its clipboard commands.
+constexpr WPARAM kCharCopy = 0x03, kCharPaste = 0x16, kCharCut = 0x18;  // Ctrl+C, Ctrl+V, Ctrl+X
+// The clipboard's UTF-16 text (CF_UNICODETEXT).
+constexpr UINT kClipboardText = 13;
 // A String feature whose value block has this character-kind bit takes
 // letters and digits only.
 constexpr int16_t kStringAsciiOnly = 2;
@@ -111,6 +115,33 @@ bool TextCharAllowed(PrinterContext* ctx, ControlDescriptor* control, HWND windo
     const int length = AnsiLength(TextWithoutSelection(EngineStateOf(ctx), window));
     const WCHAR one[2] = {c, 0};
     return TextCapacity(control) >= length + AnsiLength(one);
+}
+
+// A paste into a numeric edit types the clipboard's text: each character
+// the filter lets through is sent as a key's character, so the edit's limit,
+// the typed-length check and the rules see it as they see typing. The paste
+// stops at the first character the edit does not take.
+void PasteAsTyped(PrinterContext* ctx, ControlDescriptor* control, HWND window) {
+    WCHAR clip[kTextChars] = {};
+    if (!OpenClipboard(window)) return;
+    if (HANDLE data = GetClipboardData(kClipboardText)) {
+        if (const auto* text = static_cast<const WCHAR*>(GlobalLock(data))) {
+            lstrcpynW(clip, text, kTextChars);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    WCHAR typed[kTextChars] = {};
+    MarkSignedLengthSetting(ctx, control);
+    NumericPasteText(ctx, clip, typed, kTextChars);
+    ClearSignedLengthSetting(ctx);
+    for (const WCHAR* p = typed; *p; ++p) {
+        DWORD start = 0, end = 0;
+        SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const int before = GetWindowTextLengthW(window);
+        SendMessageW(window, WM_CHAR, WPARAM(*p), 0);
+        if (start == end && GetWindowTextLengthW(window) <= before) break;
+    }
 }
 
 // A paste into a full text setting's edit is refused unless it replaces a
@@ -630,11 +661,21 @@ bool FillsOwnBackground(const ControlDescriptor* control) {
 }  // namespace
 
 int NumericCharAllowed(PrinterContext* ctx, WPARAM character) {
+    if (character == kCharCopy || character == kCharPaste || character == kCharCut) return 1;
     const unsigned c = unsigned(character & 0xFF);
     if ((c >= '0' && c <= '9') || c == 8) return 1;
     if (c == (core::IsDecimalCommaLanguage(ctx) ? unsigned(',') : unsigned('.'))) return 1;
     if (c == '-' && AllowsNegativeNumbers(ctx)) return 1;
     return 0;
+}
+
+int NumericPasteText(PrinterContext* ctx, const WCHAR* text, WCHAR* out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    int n = 0;
+    for (const WCHAR* p = text; p && *p && n < capacity - 1; ++p)
+        if (*p >= 0x20 && NumericCharAllowed(ctx, WPARAM(*p))) out[n++] = *p;
+    out[n] = 0;
+    return n;
 }
 
 HCURSOR CursorBeforeHand() {
@@ -667,6 +708,10 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             break;
 
         case WM_PASTE:
+            if (control->kind == kKindNumber) {
+                PasteAsTyped(ctx, control, window);
+                return 0;
+            }
             if (control->kind == kKindEdit && control->setting && StringBlock(control) &&
                 !PasteAllowed(ctx, control, window))
                 return 0;
