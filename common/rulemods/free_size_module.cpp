@@ -234,7 +234,7 @@ ControlDescriptor* FindFreeSizeControl(PrinterContext* ctx, PageDescriptor* page
     const uint16_t first = lengthFlag ? cid::kFreeEditLength1 : cid::kFreeEditWidth1;
     for (uint16_t id = first; id < first + cid::kFreeSizeInputPairs; ++id) {
         ControlDescriptor* c = FindControl(ctx->pageTable, page, int16_t(id));
-        if (c && (c->state & kControlLockMask) == 0) return c;
+        if (c && HideState(c) == 0) return c;
     }
     return nullptr;
 }

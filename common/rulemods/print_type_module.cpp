@@ -31,7 +31,7 @@ bool UserQualityPage(const PageDescriptor* page) { return page && (page->flags &
 void LockControls(PrinterContext* ctx, PageDescriptor* page, const int16_t* ids, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (ControlDescriptor* c = FindControl(ctx->pageTable, page, ids[i]))
-            c->state = uint16_t((c->state & ~kControlLockMask) | 1);
+            SetHideState(c, 1);
 }
 
 void LockEditPageControls(PrinterContext* ctx, ControlRefreshEvent* e) {

@@ -143,14 +143,26 @@ struct ControlDescriptor {
     std::int16_t lockBitItem = 0;
 };
 static_assert(sizeof(ControlDescriptor) == 80);
-inline constexpr std::uint16_t kControlLockMask = 0x3;
-// The state bits of a control row: bits 0-1 the rules' hide state, bits 2-3
-// the disable state (0 enabled, 1 disabled). The writer keeps the other bits.
-inline std::uint16_t HideState(const ControlDescriptor* c) { return c->state & kControlLockMask; }
-inline std::uint16_t DisableState(const ControlDescriptor* c) { return (c->state >> 2) & 0x3; }
-inline void SetDisableState(ControlDescriptor* c, std::uint16_t disabled) {
-    c->state = std::uint16_t((c->state & ~0xCu) | ((disabled & 0x3u) << 2));
+// The state bits of a control row: bits 0-1 the hide state (0 shown, 1
+// hidden by the rules or a module), bits 2-3 the disable state (0 enabled, 1
+// disabled). These accessors are the only readers and writers of the bits;
+// each writer keeps the other bits.
+inline constexpr std::uint16_t kControlStateMask = 0x3;  // each state is two bits wide
+inline constexpr unsigned kControlDisableShift = 2;
+inline std::uint16_t HideState(const ControlDescriptor* c) { return c->state & kControlStateMask; }
+inline void SetHideState(ControlDescriptor* c, std::uint16_t hidden) {
+    c->state = std::uint16_t((c->state & ~unsigned(kControlStateMask)) | (hidden & kControlStateMask));
 }
+inline std::uint16_t DisableState(const ControlDescriptor* c) {
+    return (c->state >> kControlDisableShift) & kControlStateMask;
+}
+inline void SetDisableState(ControlDescriptor* c, std::uint16_t disabled) {
+    c->state = std::uint16_t((c->state & ~(unsigned(kControlStateMask) << kControlDisableShift)) |
+                             ((disabled & unsigned(kControlStateMask)) << kControlDisableShift));
+}
+// Whether the rules or a module disable the control: the one test of the
+// disable state every reader shares (no control, none).
+inline bool IsControlDisabled(const ControlDescriptor* c) { return c && DisableState(c) != 0; }
 struct PageDescriptor {
     std::uint16_t pageId;
     std::uint16_t symbol;

@@ -95,8 +95,6 @@ void ReadItemText(const ItemMessages& m, HWND window, int n, WCHAR* out) {
     if (SendMessageW(window, m.text, WPARAM(n), reinterpret_cast<LPARAM>(out)) < 0) out[0] = 0;
 }
 
-bool IsRuleDisabled(const ControlDescriptor* control) { return DisableState(control) != 0; }
-
 // The dialog result of a colour message: the background brush.
 LRESULT AnswerBrush(PageDescriptor* page, HBRUSH brush) {
     if (page) SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(brush));
@@ -134,7 +132,7 @@ void DrawFocusIfAny(const DRAWITEMSTRUCT* item) {
 bool IsDrawOrSelect(const DRAWITEMSTRUCT* item) { return (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0; }
 
 int BackColorIndex(const ControlDescriptor* control, const DRAWITEMSTRUCT* item) {
-    if (IsRuleDisabled(control)) return COLOR_BTNFACE;
+    if (IsControlDisabled(control)) return COLOR_BTNFACE;
     return (item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW;
 }
 
@@ -150,7 +148,7 @@ void DrawStateText(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor*
         DrawItemWithPicture(ctx, page, control, item, text, extent, refusal->pictureId);
         return;
     }
-    const int color = IsRuleDisabled(control)                 ? COLOR_GRAYTEXT
+    const int color = IsControlDisabled(control)                 ? COLOR_GRAYTEXT
                       : (item->itemState & ODS_SELECTED) != 0 ? COLOR_HIGHLIGHTTEXT
                                                               : COLOR_WINDOWTEXT;
     SetTextColor(item->hDC, GetSysColor(color));
@@ -360,7 +358,7 @@ LRESULT CtlOwnerListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     if (message == WM_CTLCOLORLISTBOX) {
         if (reinterpret_cast<HWND>(lParam) != WindowOf(control)) return 0;
         if (control->kind != kKindPresetList && control->kind != kKindOwnerList) return 0;
-        HBRUSH brush = IsRuleDisabled(control) ? state->lockedBrush
+        HBRUSH brush = IsControlDisabled(control) ? state->lockedBrush
                        : control->kind == kKindPresetList ? state->presetBrush
                                                           : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         return AnswerBrush(page, brush);
@@ -398,7 +396,7 @@ LRESULT CtlCheckListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
     HWND window = WindowOf(control);
     if (message == WM_LBUTTONUP || (message == WM_CHAR && wParam == WPARAM(' '))) {
         const LRESULT selected = SendMessageW(window, LB_GETCURSEL, 0, 0);
-        if (selected >= 0 && !IsRuleDisabled(control)) {
+        if (selected >= 0 && !IsControlDisabled(control)) {
             const uint16_t id = CheckListSetting(control, int(selected));
             if (id) core::SetSettingOptionValue(ctx, id, core::GetSettingOptionValue(ctx, id) == 0 ? 1 : 0);
         }
@@ -408,7 +406,7 @@ LRESULT CtlCheckListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
     }
     if (message == WM_CTLCOLORLISTBOX) {
         if (reinterpret_cast<HWND>(lParam) != window) return 0;
-        return AnswerBrush(page, IsRuleDisabled(control) ? state->lockedBrush
+        return AnswerBrush(page, IsControlDisabled(control) ? state->lockedBrush
                                                          : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     const DRAWITEMSTRUCT* item = DrawItemOf(control, message, lParam);
@@ -418,7 +416,7 @@ LRESULT CtlCheckListMessage(PrinterContext* ctx, PageDescriptor* page, ControlDe
         const uint16_t value = uint16_t(item->itemData);
         const uint16_t id = CheckListSetting(control, int(item->itemID));
         const bool checked = id && core::GetSettingOptionValue(ctx, id) != 0;
-        const bool grey = IsRuleDisabled(control) || IsChoiceDisabled(ctx, control->ruleNode, value);
+        const bool grey = IsControlDisabled(control) || IsChoiceDisabled(ctx, control->ruleNode, value);
         const uint16_t picture = grey ? (checked ? kPictureCheckedGrey : kPictureUncheckedGrey)
                                       : (checked ? kPictureChecked : kPictureUnchecked);
         const COLORREF oldBack = SetBkColor(dc, GetSysColor(grey ? COLOR_BTNFACE : COLOR_WINDOW));
@@ -504,7 +502,7 @@ LRESULT CtlPresetListDraw(PrinterContext* ctx, PageDescriptor* page, ControlDesc
         if (item->itemData) {
             HDC dc = item->hDC;
             const uint32_t savedBack = w->itemBackColor;
-            const int backIndex = IsRuleDisabled(control) ? COLOR_BTNFACE
+            const int backIndex = IsControlDisabled(control) ? COLOR_BTNFACE
                                   : (item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT
                                                                       : -1;
             w->itemBackColor = backIndex >= 0 ? GetSysColor(backIndex) : RGB(255, 255, 255);

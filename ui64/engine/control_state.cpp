@@ -7,6 +7,7 @@
 #include "common/model/loaded.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
+#include "common/settings/units.h"
 #include "common/settings/values.h"
 #include "ui64/engine/page_hooks.h"
 
@@ -158,7 +159,9 @@ int IsControlLockedByRule(PrinterContext* ctx, ControlDescriptor* control) {
         if (item && CellsOf(item->thirdJudge)) return EvaluateFeatureLockRule(feature, control->controlId, ctx);
         if (CellsOf(row->thirdJudge)) return EvaluateFeatureLockRule(feature, 0, ctx);
     }
-    if (control->lockBitItem && core::GetSettingValue(ctx, uint16_t(control->lockBitItem)) != 0) return 1;
+    // Whether the lock holds, not whether its bit is set: a duplex lock kept
+    // from before the duplex unit went holds nothing, and shows no lock.
+    if (control->lockBitItem && core::IsLockHolding(ctx, uint16_t(control->lockBitItem))) return 1;
     return 0;
 }
 

@@ -77,8 +77,8 @@ ControlDescriptor* FindControlByWindow(PrinterContext* ctx, PageDescriptor* page
 
 // 1 when an administrator lock applies to a control that can show one (its
 // lock item is nonzero, build function 2 available): the lock condition of
-// the row's Item entry for the control id, else of the row, else the raw
-// value of the lock-bit setting.
+// the row's Item entry for the control id, else of the row, else whether the
+// lock of the lock-bit setting holds (core::IsLockHolding).
 int IsControlLockedByRule(PrinterContext* ctx, ControlDescriptor* control);
 // The lock condition of the feature's row for option (0: the row's own).
 int EvaluateFeatureLockRule(const FeatureNode* feature, uint16_t option, PrinterContext* ctx);

@@ -33,6 +33,10 @@ using core::StringValueBlock;
 
 // The extra-data type of a repeat button's steps.
 constexpr uint16_t kExtraRepeatStep = 5;
+// The control characters an edit turns into its clipboard commands.
+constexpr WPARAM kCharCopy = 0x03, kCharPaste = 0x16, kCharCut = 0x18;  // Ctrl+C, Ctrl+V, Ctrl+X
+// The clipboard's UTF-16 text (CF_UNICODETEXT).
+constexpr UINT kClipboardText = 13;
 // A String feature whose value block has this character-kind bit takes
 // letters and digits only.
 constexpr int16_t kStringAsciiOnly = 2;
@@ -59,7 +63,6 @@ bool IsRepeatButton(const ControlDescriptor* control) {
 }
 
 bool IsHidden(const ControlDescriptor* control) { return HideState(control) == 1; }
-bool IsLocked(const ControlDescriptor* control) { return DisableState(control) != 0; }
 
 const StringValueBlock* StringBlock(const ControlDescriptor* control) {
     const FeatureNode* node = control->ruleNode;
@@ -112,6 +115,33 @@ bool TextCharAllowed(PrinterContext* ctx, ControlDescriptor* control, HWND windo
     const int length = AnsiLength(TextWithoutSelection(EngineStateOf(ctx), window));
     const WCHAR one[2] = {c, 0};
     return TextCapacity(control) >= length + AnsiLength(one);
+}
+
+// A paste into a numeric edit types the clipboard's text: each character
+// the filter lets through is sent as a key's character, so the edit's limit,
+// the typed-length check and the rules see it as they see typing. The paste
+// stops at the first character the edit does not take.
+void PasteAsTyped(PrinterContext* ctx, ControlDescriptor* control, HWND window) {
+    WCHAR clip[kTextChars] = {};
+    if (!OpenClipboard(window)) return;
+    if (HANDLE data = GetClipboardData(kClipboardText)) {
+        if (const auto* text = static_cast<const WCHAR*>(GlobalLock(data))) {
+            lstrcpynW(clip, text, kTextChars);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    WCHAR typed[kTextChars] = {};
+    MarkSignedLengthSetting(ctx, control);
+    NumericPasteText(ctx, clip, typed, kTextChars);
+    ClearSignedLengthSetting(ctx);
+    for (const WCHAR* p = typed; *p; ++p) {
+        DWORD start = 0, end = 0;
+        SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const int before = GetWindowTextLengthW(window);
+        SendMessageW(window, WM_CHAR, WPARAM(*p), 0);
+        if (start == end && GetWindowTextLengthW(window) <= before) break;
+    }
 }
 
 // A paste into a full text setting's edit is refused unless it replaces a
@@ -232,7 +262,7 @@ LRESULT CallSaved(ControlDescriptor* control, HWND window, UINT message, WPARAM 
 // is closed.
 LRESULT PressScrollBar(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, HWND window, UINT message,
                        WPARAM wParam, LPARAM lParam) {
-    if (IsHidden(control) || IsLocked(control)) return 0;
+    if (IsHidden(control) || IsControlDisabled(control)) return 0;
     if (!control->setting || !RangeBlockOf(ctx, control) || !ClientPointInside(window, lParam))
         return CallSaved(control, window, message, wParam, lParam);
     POINT screen = PointOf(lParam);
@@ -316,7 +346,7 @@ ControlDescriptor* ClickTarget(PrinterContext* ctx, PageDescriptor* page, Contro
                 return &pg->controls[i];
             }
     }
-    auto usable = [](const ControlDescriptor* c) { return !IsHidden(c) && !IsLocked(c); };
+    auto usable = [](const ControlDescriptor* c) { return !IsHidden(c) && !IsControlDisabled(c); };
     for (int16_t p = 0; p < pages->count; ++p) {
         PageDescriptor* pg = &pages->items[p];
         int selected = -1;
@@ -351,7 +381,7 @@ bool IsPrinterPicture(const ControlDescriptor* control) {
 // 2066 output tray), when it is there and not locked.
 ControlDescriptor* TrayBox(PrinterContext* ctx, PageDescriptor* page, uint16_t boxId) {
     ControlDescriptor* box = core::FindControl(ctx->pageTable, page, int16_t(boxId));
-    return box && !IsLocked(box) ? box : nullptr;
+    return box && !IsControlDisabled(box) ? box : nullptr;
 }
 
 // A tray of a printer picture under a point of its client area: the box it is
@@ -437,7 +467,7 @@ bool ForwardClick(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* 
     if (IsPrinterPicture(control)) return ClickPrinterPicture(ctx, page, control, WindowOf(control), lParam);
     PageDescriptor* targetPage = page;
     ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
-    if (!target || IsHidden(target) || IsLocked(target)) return false;
+    if (!target || IsHidden(target) || IsControlDisabled(target)) return false;
     const ControlKind* row = FindControlKind(target->kind);
     if (!row || !row->activate || !row->activate(ctx, targetPage, target, message, wParam, lParam)) return false;
     SetFocus(WindowOf(target));
@@ -497,7 +527,7 @@ bool OverCompanionOption(PrinterContext* ctx, PageDescriptor* page, ControlDescr
     if (control->kind == kKindPicture) {
         PageDescriptor* targetPage = page;
         const ControlDescriptor* target = ClickTarget(ctx, page, control, &targetPage);
-        if (!target || IsHidden(target) || IsLocked(target)) return false;
+        if (!target || IsHidden(target) || IsControlDisabled(target)) return false;
     }
     bool over = false;
     choice::ForEachOption(ctx, node, [&](const choice::ChoiceOption& option) {
@@ -524,7 +554,7 @@ LRESULT HitTest(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
     bool onTray = false;
     TrayHit tray;
     if (IsPrinterPicture(control)) control->dialogId = 0;
-    if (!IsHidden(control) && !IsLocked(control)) {
+    if (!IsHidden(control) && !IsControlDisabled(control)) {
         if ((control->kind == kKindOwnerList && control->controlId != cid::kOptionChoiceOption) ||
             control->kind == kKindPresetList)
             hot = true;
@@ -631,11 +661,21 @@ bool FillsOwnBackground(const ControlDescriptor* control) {
 }  // namespace
 
 int NumericCharAllowed(PrinterContext* ctx, WPARAM character) {
+    if (character == kCharCopy || character == kCharPaste || character == kCharCut) return 1;
     const unsigned c = unsigned(character & 0xFF);
     if ((c >= '0' && c <= '9') || c == 8) return 1;
     if (c == (core::IsDecimalCommaLanguage(ctx) ? unsigned(',') : unsigned('.'))) return 1;
     if (c == '-' && AllowsNegativeNumbers(ctx)) return 1;
     return 0;
+}
+
+int NumericPasteText(PrinterContext* ctx, const WCHAR* text, WCHAR* out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    int n = 0;
+    for (const WCHAR* p = text; p && *p && n < capacity - 1; ++p)
+        if (*p >= 0x20 && NumericCharAllowed(ctx, WPARAM(*p))) out[n++] = *p;
+    out[n] = 0;
+    return n;
 }
 
 HCURSOR CursorBeforeHand() {
@@ -668,6 +708,10 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             break;
 
         case WM_PASTE:
+            if (control->kind == kKindNumber) {
+                PasteAsTyped(ctx, control, window);
+                return 0;
+            }
             if (control->kind == kKindEdit && control->setting && StringBlock(control) &&
                 !PasteAllowed(ctx, control, window))
                 return 0;
@@ -714,7 +758,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                 MessageControl(ctx, page, control, message, wParam, lParam);
                 break;
             }
-            if (control->kind == kKindOwnerScroll && (IsHidden(control) || IsLocked(control))) return 0;
+            if (control->kind == kKindOwnerScroll && (IsHidden(control) || IsControlDisabled(control))) return 0;
             if ((control->kind == kKindPicture || control->kind == kKindPictureRefresh || wa->savedCursor) &&
                 ClientPointInside(window, lParam) && ForwardClick(ctx, page, control, message, wParam, lParam))
                 return 0;
@@ -746,7 +790,7 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             if (FillsOwnBackground(control)) {
                 RECT rc;
                 GetClientRect(window, &rc);
-                HBRUSH brush = IsLocked(control)                   ? wa->lockedBrush
+                HBRUSH brush = IsControlDisabled(control)                   ? wa->lockedBrush
                                : control->kind == kKindOwnerList ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
                                                                    : wa->presetBrush;
                 FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);

@@ -21,8 +21,14 @@ LRESULT CALLBACK CtlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // 1 when the character (the low byte of the code) may be typed into a
 // numeric edit: digits and backspace; the decimal separator of the language
 // (',' with a decimal-comma language, else '.'); '-' only while a signed
-// length setting is marked.
+// length setting is marked. The control characters of Ctrl+C, Ctrl+V and
+// Ctrl+X (by their whole code) pass too: the edit turns them into copy,
+// paste and cut, and a paste is typed through this filter.
 int NumericCharAllowed(PrinterContext* ctx, WPARAM character);
+// The characters a paste of text types into a numeric edit: those a key
+// could type there (NumericCharAllowed), without control characters, at
+// most capacity - 1 of them, into out. Answers their count.
+int NumericPasteText(PrinterContext* ctx, const WCHAR* text, WCHAR* out, int capacity);
 
 // The cursor to remember when the hand cursor replaces the current one: the
 // thread's cursor, or the arrow while the thread has none (the pointer came

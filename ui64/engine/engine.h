@@ -126,7 +126,9 @@ inline constexpr uint32_t kChangePresetSheet = 0x800000u;
 // State bits of a control row, read and written by the core's accessors.
 using core::DisableState;
 using core::HideState;
+using core::SetHideState;
 using core::SetDisableState;
+using core::IsControlDisabled;
 
 // The window of a control row.
 inline HWND WindowOf(const ControlDescriptor* control) { return static_cast<HWND>(control->window); }

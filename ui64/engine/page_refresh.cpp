@@ -219,7 +219,7 @@ void RefreshRow(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         disabled = 1;
         control->runFlags |= kRunGreyedNoModel;
     }
-    control->state = uint16_t((control->state & ~core::kControlLockMask) | hide);
+    SetHideState(control, hide);
     SetDisableState(control, disabled);
 
     const bool enabled = IsWindowEnabled(window) != 0;

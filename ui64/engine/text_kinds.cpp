@@ -45,7 +45,6 @@ constexpr WPARAM kEsbEnableBoth = 0;       // ESB_ENABLE_BOTH
 
 
 bool RuleHidden(const ControlDescriptor* control) { return HideState(control) != 0; }
-bool RuleDisabled(const ControlDescriptor* control) { return DisableState(control) != 0; }
 
 void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
     if (capacity <= 0) return;
@@ -324,6 +323,24 @@ int32_t DisplayScale(PrinterContext* ctx, const ControlDescriptor* control) {
     return block ? block->fifth : 0;
 }
 
+void FormatControlNumber(PrinterContext* ctx, ControlDescriptor* control, int32_t value, WCHAR* out,
+                         int capacity) {
+    const NumericValueBlock* block = NumericBlockOf(control);
+    WCHAR unit[20];
+    UnitText(ctx, block, unit);
+    int32_t shown = value;
+    if (IsLengthControl(control)) {
+        // The range's ends rounded inward to the display unit's steps: the
+        // largest length within the range shows as the last step inside it.
+        shown = ToUserUnit(ctx, control, value);
+        int32_t minimum = shown, maximum = shown;
+        core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
+        if (block && shown > maximum && value <= block->maximum) shown = maximum;
+        if (block && shown < minimum && value >= block->minimum) shown = minimum;
+    }
+    FormatNumberWithUnit(ctx, shown, DisplayScale(ctx, control), unit, out, capacity);
+}
+
 int32_t BoundToBlock(int32_t value, const NumericValueBlock* block) {
     if (!block || block->minimum > block->maximum) return value;
     if (value < block->minimum) return block->minimum;
@@ -506,18 +523,9 @@ void CtlNumberRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
                 if (!RuleHidden(control)) WriteOption(ctx, control, value);
             }
         }
-        int32_t user = ToUserUnit(ctx, control, value);
-        int32_t minimum = user, maximum = user;
-        core::GetCustomSizeRange(ctx, control, &minimum, &maximum);
-        if (user > maximum && value <= block->maximum) user = maximum;
-        if (user < minimum && value >= block->minimum) user = minimum;
-        WCHAR unit[20];
-        UnitText(ctx, block, unit);
-        FormatNumberWithUnit(ctx, user, scale, unit, shown, kTextChars);
+        FormatControlNumber(ctx, control, value, shown, kTextChars);
     } else if (block) {
-        WCHAR unit[20];
-        UnitText(ctx, block, unit);
-        FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, scale, unit, shown, kTextChars);
+        FormatControlNumber(ctx, control, value, shown, kTextChars);
     } else {
         FormatNumberWithUnit(ctx, length ? ToUserUnit(ctx, control, value) : value, 0, TEXT(""), shown, kTextChars);
     }
@@ -587,10 +595,8 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
         WCHAR text[kTextChars] = {};
         GetWindowTextW(edit, text, kTextChars);
         if (length) {
-            WCHAR unit[20];
-            UnitText(ctx, block, unit);
-            WCHAR formatted[32] = {};
-            FormatNumberWithUnit(ctx, ToUserUnit(ctx, control, current), DisplayScale(ctx, control), unit, formatted, 32);
+            WCHAR formatted[kTextChars] = {};
+            FormatControlNumber(ctx, control, current, formatted, kTextChars);
             if (!core::SameText(text, formatted)) typed = ToDots(ctx, ParseDisplayNumber(text, DisplayScale(ctx, control), ctx));
         } else {
             typed = ParseDisplayNumber(text, DisplayScale(ctx, control), ctx);
@@ -621,13 +627,17 @@ LRESULT CtlNumberMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
             WriteOption(ctx, control, bound);
         }
     }
-    if (range && !length) {
-        // The edit shows the number kept, not the one typed past the range.
-        WCHAR unit[20];
-        UnitText(ctx, block, unit);
+    if (range) {
+        // The edit shows the number kept, not the one typed: a number past
+        // the range, a length between two steps of the display unit and an
+        // emptied edit all show what the setting holds, as the refresh would
+        // show it. A module that keeps a length in its own unit (the custom
+        // size in inches) gives the number to show.
         WCHAR text[kTextChars] = {}, kept[kTextChars] = {};
         GetWindowTextW(edit, text, kTextChars);
-        FormatNumberWithUnit(ctx, OptionValue(ctx, control), DisplayScale(ctx, control), unit, kept, kTextChars);
+        const int64_t ownNumber = length ? AskValue(ctx, control, core::kEventNumberToShow) : 0;
+        const int32_t value = ownNumber ? ToDots(ctx, int32_t(ownNumber)) : OptionValue(ctx, control);
+        FormatControlNumber(ctx, control, value, kept, kTextChars);
         if (!core::SameText(text, kept)) SetWindowTextW(edit, kept);
     }
     InvalidateRect(edit, nullptr, TRUE);
@@ -665,13 +675,13 @@ void CtlSpinRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* con
         position = ToUserUnit(ctx, control, position);
     }
     SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
-    if (RuleDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
+    if (IsControlDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
 }
 
 LRESULT CtlSpinMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control, UINT message,
                        WPARAM wParam, LPARAM lParam) {
     HWND bar = WindowOf(control);
-    if (message != WM_VSCROLL || reinterpret_cast<HWND>(lParam) != bar || RuleDisabled(control)) return 0;
+    if (message != WM_VSCROLL || reinterpret_cast<HWND>(lParam) != bar || IsControlDisabled(control)) return 0;
     const ScrollStepExtra* steps = ScrollStepsOf(control);
     const int32_t pageStep = steps && steps->thumbPicture ? steps->pageStep : 0;
     INT minimum = 0, maximum = 0;
@@ -722,7 +732,7 @@ LRESULT CtlScrollInit(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* c
 void CtlScrollRefresh(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
     HWND bar = WindowOf(control);
     SendMessageW(bar, SBM_SETPOS, WPARAM(OptionValue(ctx, control)), TRUE);
-    if (RuleDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
+    if (IsControlDisabled(control) && IsWindowEnabled(bar)) EnableWindow(bar, FALSE);
 }
 
 void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDescriptor* control) {
@@ -735,7 +745,7 @@ void CtlScrollRefreshReversible(PrinterContext* ctx, PageDescriptor*, ControlDes
     if (position < minimum) position = minimum;
     if (position > maximum) position = maximum;
     SendMessageW(bar, SBM_SETPOS, WPARAM(position), TRUE);
-    if (RuleDisabled(control)) EnableWindow(bar, FALSE);
+    if (IsControlDisabled(control)) EnableWindow(bar, FALSE);
     if (mirrored) {
         DrawOwnerScrollBarMirrored(ctx, control, nullptr);
     } else {
@@ -747,7 +757,7 @@ LRESULT CtlScrollMessage(PrinterContext* ctx, PageDescriptor* page, ControlDescr
                          WPARAM wParam, LPARAM lParam) {
     HWND bar = WindowOf(control);
     if (message == WM_HSCROLL) {
-        if (reinterpret_cast<HWND>(lParam) != bar || RuleDisabled(control)) return 0;
+        if (reinterpret_cast<HWND>(lParam) != bar || IsControlDisabled(control)) return 0;
         int32_t lineStep = 1, pageStep = 10;
         if (const ScrollStepExtra* steps = ScrollStepsOf(control); steps && steps->thumbPicture) {
             lineStep = steps->lineStep;

@@ -70,6 +70,13 @@ const ScrollStepExtra* ScrollStepsOf(const ControlDescriptor* control);
 // Display scale: 10 (metric) or 100 (inch) for a length control, else the
 // value block's scale (0 without one).
 int32_t DisplayScale(PrinterContext* ctx, const ControlDescriptor* control);
+// The text a number control shows for a value of its setting (a length's
+// dots in the display unit; a length control bound to a setting shows the
+// dots the setting holds, as the refresh does), with the display scale and
+// the unit of the control's own value block, within capacity characters.
+// The edit shows it when the focus leaves, whatever was typed.
+void FormatControlNumber(PrinterContext* ctx, ControlDescriptor* control, int32_t value, WCHAR* out,
+                         int capacity);
 
 // ---- the handlers of the control-kind table -----------------------------------------
 LRESULT CtlEditInit(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* control);

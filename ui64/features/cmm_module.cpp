@@ -254,7 +254,7 @@ int DrawUserSet(PrinterContext* ctx, PageDescriptor* page, ControlDescriptor* co
         if (focus) DrawFocusRect(item->hDC, &item->rcItem);
         return 1;
     }
-    const bool disabled = ((control->state >> 2) & 0x3) == 1;
+    const bool disabled = core::IsControlDisabled(control);
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     const int back = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
     const int fore = disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;

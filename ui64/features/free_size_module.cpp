@@ -179,7 +179,7 @@ int DrawEntry(PrinterContext* ctx, ControlDescriptor* control, const DRAWITEMSTR
         return 1;
     }
     if (!(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return 0;
-    const bool disabled = ((control->state >> 2) & 0x3) == 1;
+    const bool disabled = core::IsControlDisabled(control);
     const bool selected = int(item->itemData) - kSlotLabelBase == GetSelectedFreeSizeSlot(ctx);
     const int back = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
     const int fore = disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;

@@ -247,7 +247,7 @@ int DeleteStamp(PrinterContext* ctx, PageDescriptor* page) {
         return 1;
     }
     const ControlDescriptor* overlay = ControlOf(ctx, page, cid::kEditButtonOverlay);
-    const bool overlayLocked = overlay && (overlay->state & core::kControlLockMask) == 1;
+    const bool overlayLocked = overlay && core::HideState(overlay) == 1;
     if (AskOkCancel(ctx, OwnerWindow(page), overlayLocked ? kMsgDeleteLockedOverlay : kMsgDeleteStamp) != IDOK)
         return 1;
     SendMessageW(list, CB_DELETESTRING, WPARAM(row), 0);

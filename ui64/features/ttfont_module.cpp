@@ -60,8 +60,6 @@ void ShowFaceLabels(PageDescriptor* page, const std::u16string& row) {
     SetDlgItemTextW(page->window, cid::kUserTtfStaticTtf, W(face));
 }
 
-bool RuleDisabled(const ControlDescriptor* c) { return c && ((c->state >> 2) & 0x3) == 1; }
-
 // ---- the lists
 
 int InitSubstitutionList(PrinterContext* ctx, PageDescriptor* page) {
@@ -108,7 +106,7 @@ void DrawText(HDC dc, const RECT& area, const std::u16string& text) {
 int DrawRow(ControlDescriptor* control, const DRAWITEMSTRUCT* item, bool twoColumns) {
     if (!item || int(item->itemID) < 0) return 1;
     if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-        const bool disabled = RuleDisabled(control);
+        const bool disabled = core::IsControlDisabled(control);
         const bool selected = (item->itemState & ODS_SELECTED) != 0;
         const int back = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
         const int fore = disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
@@ -150,7 +148,7 @@ int SubstitutionSelected(PrinterContext* ctx, PageDescriptor* page) {
     SendMessageW(devices, LB_SETCURSEL, WPARAM(at), 0);
     const ControlDescriptor* d =
         ctx->pageTable ? core::FindControl(ctx->pageTable, page, int16_t(cid::kTtfStaticDevice)) : nullptr;
-    if (RuleDisabled(d) && at >= 0) SendMessageW(devices, LB_SETTOPINDEX, WPARAM(at), 0);
+    if (core::IsControlDisabled(d) && at >= 0) SendMessageW(devices, LB_SETTOPINDEX, WPARAM(at), 0);
     return 1;
 }
 

@@ -329,4 +329,32 @@ TEST(LinkLookup, FirstLinkOfTheSetting) {
     EXPECT_EQ(FindSettingControlLink(nullptr, 3, 8), nullptr);
 }
 
+// A control row's state word: bits 0-1 the hide state, bits 2-3 the disable
+// state. Each writer changes its own two bits and keeps every other bit.
+TEST(ControlState, EachWriterKeepsTheOtherBits) {
+    const struct {
+        uint16_t before;
+        bool hide;  // else the disable state is written
+        uint16_t value;
+        uint16_t after;
+    } cases[] = {
+        {0x0000, true, 1, 0x0001},  {0x000C, true, 1, 0x000D},  {0xFFF0, true, 3, 0xFFF3},
+        {0x0007, true, 0, 0x0004},  {0x0003, false, 1, 0x0007}, {0xFFFF, false, 0, 0xFFF3},
+        {0x0000, false, 2, 0x0008}, {0x0001, true, 5, 0x0001},  {0x0000, false, 7, 0x000C},
+    };
+    for (const auto& c : cases) {
+        ControlDescriptor row{};
+        row.state = c.before;
+        if (c.hide)
+            SetHideState(&row, c.value);
+        else
+            SetDisableState(&row, c.value);
+        EXPECT_EQ(row.state, c.after) << std::hex << c.before << (c.hide ? " hide " : " disable ") << c.value;
+        EXPECT_EQ(HideState(&row), c.after & 0x3);
+        EXPECT_EQ(DisableState(&row), (c.after >> 2) & 0x3);
+        EXPECT_EQ(IsControlDisabled(&row), ((c.after >> 2) & 0x3) != 0);
+    }
+    EXPECT_FALSE(IsControlDisabled(nullptr));
+}
+
 }  // namespace

@@ -387,6 +387,37 @@ TEST_F(ControlStateTest, LockByItemRowOrLockBit) {
     EXPECT_EQ(ui::IsControlLockedByRule(ctx_, &noBit), 0) << "no lock-bit item";
 }
 
+// The "Print on both sides" box carries the duplex lock bit. The lock icon
+// and its message follow whether the lock holds: a duplex lock set before
+// the duplex unit went holds nothing, while a lock of another kind holds
+// without the unit.
+TEST_F(ControlStateTest, ADuplexLockShowsOnlyWithTheDuplexUnit) {
+    const struct {
+        const char* what;
+        uint16_t lockBit;
+        int unit, bit;
+        int locked;
+    } cases[] = {
+        {"duplex lock, the unit installed", sid::rdmLock000InfoBitDuplex, 1, 1, 1},
+        {"duplex lock kept after the unit went", sid::rdmLock000InfoBitDuplex, 0, 1, 0},
+        {"no duplex lock, the unit installed", sid::rdmLock000InfoBitDuplex, 1, 0, 0},
+        {"no duplex lock, no unit", sid::rdmLock000InfoBitDuplex, 0, 0, 0},
+        {"tray lock without the duplex unit", sid::rdmLock000InfoBitTray, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        Rules(0, 0);
+        Set(sid::rdmSourceOptionTypeDuplex, c.unit);
+        Set(sid::rdmLock000InfoBitDuplex, 0);
+        Set(sid::rdmLock000InfoBitTray, 0);
+        Set(c.lockBit, c.bit);
+        ControlDescriptor box = Control(2201, duplex_);
+        box.lockItem = int16_t(c.lockBit);
+        box.lockBitItem = int16_t(c.lockBit);
+        EXPECT_EQ(ui::IsControlLockedByRule(ctx_, &box), c.locked) << c.what;
+        EXPECT_EQ(core::GetSettingInt(ctx_, c.lockBit), c.bit) << "the bit stays as stored: " << c.what;
+    }
+}
+
 TEST_F(ControlStateTest, LockConditions) {
     Rules(1, 1);
     EXPECT_EQ(ui::EvaluateLockCondition(nup_->ruleRow, 0, ctx_), 1);

@@ -2,6 +2,8 @@
 // language's decimal separator, a minus sign only for a signed length.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/settings/setting_ids.h"
 #include "common/settings/values.h"
 #include "tests/support/context_support.h"
@@ -40,6 +42,62 @@ TEST_F(NumericChars, SeparatorFollowsTheLanguageAndSignNeedsASignedLength) {
         EXPECT_EQ(ui::NumericCharAllowed(ctx_, t.character), t.allowed)
             << "language " << t.language << " char " << t.character << " signed " << t.signedLength;
     }
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+X reach a numeric edit as control characters,
+// which the edit turns into copy, paste and cut: they pass, by their whole
+// code (a letter whose low byte is one of them does not). Other control
+// characters stay refused.
+TEST_F(NumericChars, TheClipboardKeysPass) {
+    const struct {
+        WPARAM character;
+        int allowed;
+    } cases[] = {
+        {0x03, 1}, {0x16, 1}, {0x18, 1},  {0x01, 0},  {0x1A, 0},  {0x0D, 0},
+        {0x1B, 0}, {0x7F, 0}, {0x0116, 0}, {0x0103, 0}, {0x0118, 0},
+    };
+    for (const auto& t : cases) EXPECT_EQ(ui::NumericCharAllowed(ctx_, t.character), t.allowed) << t.character;
+}
+
+// A paste types the characters a key could type, nothing else: letters,
+// spaces, line ends and control characters (a pasted Ctrl+V among them) are
+// left out, the separator and the sign follow the language and the marked
+// setting as typed ones do, and no more than the room given is typed.
+TEST_F(NumericChars, APasteTypesWhatTheKeysCouldType) {
+    constexpr uint16_t kLanguage = 169;
+    const struct {
+        int language;
+        bool signedLength;
+        const char16_t* pasted;
+        int capacity;
+        const char16_t* typed;
+    } cases[] = {
+        {1, false, u"21", 64, u"21"},
+        {1, false, u" 12.5 mm\r\n", 64, u"12.5"},
+        {3, false, u"12.5", 64, u"125"},
+        {3, false, u"12,5", 64, u"12,5"},
+        {1, false, u"-7", 64, u"7"},
+        {1, true, u"-7", 64, u"-7"},
+        {1, false, u"1\x16" u"2\x03" u"3\x18" u"4\b5", 64, u"12345"},
+        {1, false, u"abc", 64, u""},
+        {1, false, u"", 64, u""},
+        {1, false, u"123456", 4, u"123"},
+        {1, false, u"99999", 1, u""},
+    };
+    for (const auto& t : cases) {
+        ASSERT_EQ(core::SetSettingValue(ctx_, kLanguage, t.language), 1);
+        ui::EngineStateOf(ctx_)->signedLengthSetting = t.signedLength ? core::sid::rdmAjstPosVer : 0;
+        WCHAR out[64] = {u'x'};
+        const int n = ui::NumericPasteText(ctx_, reinterpret_cast<const WCHAR*>(t.pasted), out, t.capacity);
+        const std::u16string typed(reinterpret_cast<const char16_t*>(out));
+        EXPECT_EQ(typed, t.typed) << "language " << t.language << " case " << (&t - cases);
+        EXPECT_EQ(n, int(typed.size()));
+    }
+    WCHAR untouched[2] = {u'x', u'y'};
+    EXPECT_EQ(ui::NumericPasteText(ctx_, reinterpret_cast<const WCHAR*>(u"1"), untouched, 0), 0);
+    EXPECT_EQ(untouched[0], u'x') << "no room, nothing written";
+    EXPECT_EQ(ui::NumericPasteText(ctx_, nullptr, untouched, 2), 0);
+    EXPECT_EQ(untouched[0], 0);
 }
 
 }  // namespace
