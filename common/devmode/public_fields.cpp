@@ -268,13 +268,7 @@ void CheckPublicFields(BYTE* dm, int kind, PrinterContext* ctx) {
     if (!(described(sid::dmTTOption) && type(sid::dmTTOption) == kTypePickOne && v > 0)) fallback(sid::dmTTOption);
     SetBits(dm, kDmTTOption);
 
-    if (!IsCollateSupported(ctx)) {
-        ClearBits(dm, kDmCollate);
-        Put(dm, sid::dmCollate, 0);
-    } else if (!(Fields(dm) & kDmCollate)) {
-        Put(dm, sid::dmCollate, GetSettingInt(ctx, sid::rdmFuncSelectSort) ? 1 : 0);
-        SetBits(dm, kDmCollate);
-    }
+    ApplyCollatePolicy(dm, ctx, dm, CollateTake::kAsIs);
 
     if (described(sid::dmFormName) && !FormNameEmpty(dm)) {
         SetBits(dm, kDmFormName);
@@ -592,18 +586,6 @@ void MergeDuplexColorTrueType(BYTE* target, const BYTE* source, PrinterContext* 
     MergeOptionalFields(target, source, ctx, F, {CheckedField{sid::dmTTOption, kDmTTOption, IsValidTrueTypeOption}});
 }
 
-// Collate as the source asks, or as the sort setting says; none where the
-// printer cannot collate.
-void MergeCollate(BYTE* target, const BYTE* source, PrinterContext* ctx) {
-    ClearBits(target, kDmCollate);
-    Put(target, sid::dmCollate, 0);
-    if (!IsCollateSupported(ctx)) return;
-    SetBits(target, kDmCollate);
-    Put(target, sid::dmCollate,
-        (Fields(source) & kDmCollate) ? (Get(source, sid::dmCollate) == 1)
-                                      : (GetSettingInt(ctx, sid::rdmFuncSelectSort) != 0));
-}
-
 }  // namespace
 
 void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
@@ -618,7 +600,7 @@ void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
     MergeMediaType(target, source, ctx, F);
     MergePrintQualityField(target, source, ctx, F);
     MergeDuplexColorTrueType(target, source, ctx, F);
-    MergeCollate(target, source, ctx);
+    ApplyCollatePolicy(target, ctx, source, CollateTake::kOnOff);
     MergeOptionalFields(target, source, ctx, F,
                         {CheckedField{sid::dmICMMethod, kDmICMMethod, IsValidIcmMethod},
                          CheckedField{sid::dmICMIntent, kDmICMIntent, IsValidIcmIntent},
@@ -887,6 +869,20 @@ int IsCollateSupported(PrinterContext* ctx) {
     if (!feature || TypeShape(feature->type) != kTypeBoolean || !feature->optionData) return 0;
     const auto* block = static_cast<const BooleanValueBlock*>(feature->optionData);
     return block->onCommand && block->onCommand[0] ? 1 : 0;
+}
+
+void ApplyCollatePolicy(BYTE* dm, PrinterContext* ctx, const BYTE* asked, CollateTake take) {
+    if (!dm || !ctx) return;
+    if (!IsCollateSupported(ctx)) {
+        ClearBits(dm, kDmCollate);
+        Put(dm, sid::dmCollate, 0);
+        return;
+    }
+    int32_t value = GetSettingInt(ctx, sid::rdmFuncSelectSort) != 0 ? 1 : 0;
+    if (asked && (Fields(asked) & kDmCollate))
+        value = take == CollateTake::kAsIs ? Get(asked, sid::dmCollate) : Get(asked, sid::dmCollate) == 1 ? 1 : 0;
+    Put(dm, sid::dmCollate, value);
+    SetBits(dm, kDmCollate);
 }
 
 void RefreshEnvironmentState(PrinterContext* ctx) {
