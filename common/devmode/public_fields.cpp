@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
@@ -477,29 +478,58 @@ void TakePaperId(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     SetBits(target, kDmPaperSize);
 }
 
-// The form name is taken only over a form name the context already has.
-void TakeFormName(BYTE* target, const BYTE* source) {
-    if (FormNameEmpty(source)) {
-        std::memset(target + dmo::FormName, 0, 64);
-        ClearBits(target, kDmFormName);
-    } else if (FormNameEmpty(target)) {
-        ClearBits(target, kDmFormName);
-    } else {
-        std::memcpy(target + dmo::FormName, source + dmo::FormName, 64);
-        SetBits(target, kDmFormName);
-    }
+// The listed paper a device mode's form name names: the names the paper
+// lists give (a custom slot by its size's name), compared without regard to
+// case; 0 for an empty name or one that names no listed paper. The user size
+// (256) is never named so: a name brings no length and width.
+int32_t PaperOfFormName(PrinterContext* ctx, const BYTE* dm) {
+    if (FormNameEmpty(dm)) return 0;
+    WCHAR form[33] = {};
+    for (int i = 0; i < 32; ++i) form[i] = WCHAR(ReadLe16(dm + dmo::FormName + 2 * i));
+    const int count = GetPaperNumbers(ctx, nullptr, sid::dmPaperSize);
+    if (count <= 0) return 0;
+    std::vector<uint16_t> ids(static_cast<size_t>(count));
+    std::vector<WCHAR> names(size_t(count) * kPaperNameChars);
+    if (GetPaperNumbers(ctx, ids.data(), sid::dmPaperSize) != count ||
+        GetPaperNames(ctx, names.data(), kPaperNameChars, sid::dmPaperSize) != count)
+        return 0;
+    for (int k = 0; k < count; ++k)
+        if (ids[size_t(k)] != kUserPaperSizeId && lstrcmpiW(form, names.data() + size_t(k) * kPaperNameChars) == 0)
+            return ids[size_t(k)];
+    return 0;
+}
+
+// A form name travels with the paper it names: with DM_FORMNAME it is kept
+// beside the paper taken when it names that paper; any other form name is
+// not taken (the context's stays), as it would not describe the paper printed.
+void KeepFormNameOfPaper(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
+    if (!(F & kDmFormName)) return;
+    const int32_t paper = PaperOfFormName(ctx, source);
+    if (paper == 0 || paper != Get(target, sid::dmPaperSize)) return;
+    std::memcpy(target + dmo::FormName, source + dmo::FormName, 64);
+    SetBits(target, kDmFormName);
 }
 
 // The paper: the first of user size, paper id, orientation and form name that
 // the request carries.
 void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
     const bool sizeGiven = AsksUserSize(source, F);
-    if (sizeGiven && !TakesUserSize(ctx, Get(source, sid::dmPaperSize))) {
+    // A length and width without DM_PAPERSIZE ask for a user size whatever
+    // paper id the field happens to hold.
+    const int32_t asked = (F & kDmPaperSize) ? Get(source, sid::dmPaperSize) : kUserPaperSizeId;
+    if (sizeGiven && !TakesUserSize(ctx, asked)) {
         RefuseUserSize(target, source, ctx);
     } else if (sizeGiven) {
         TakeUserSize(target, source, ctx);
     } else if (F & kDmPaperSize) {
         TakePaperId(target, source, ctx);
+        KeepFormNameOfPaper(target, source, ctx, F);
+    } else if ((F & kDmFormName) && PaperOfFormName(ctx, source)) {
+        // A form name alone asks for the paper of that name.
+        Put(source, sid::dmPaperSize, PaperOfFormName(ctx, source));
+        SetBits(source, kDmPaperSize);
+        TakePaperId(target, source, ctx);
+        KeepFormNameOfPaper(target, source, ctx, F);
     } else if (F & kDmOrientation) {
         // The new orientation's length and width of the paper the context has.
         const bool slot = IsCustomSizeSlotPaper(uint32_t(Get(target, sid::dmPaperSize)), ctx);
@@ -511,8 +541,6 @@ void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
         } else if ((Fields(target) & kDmPaperSize) && !slot) {
             PaperFromModel(ctx, target);
         }
-    } else if (F & kDmFormName) {
-        TakeFormName(target, source);
     }
 }
 
