@@ -520,6 +520,7 @@ void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
     if (sizeGiven && !TakesUserSize(ctx, asked)) {
         RefuseUserSize(target, source, ctx);
     } else if (sizeGiven) {
+        if (!(F & kDmPaperSize)) Put(source, sid::dmPaperSize, kUserPaperSizeId);
         TakeUserSize(target, source, ctx);
     } else if (F & kDmPaperSize) {
         TakePaperId(target, source, ctx);
