@@ -148,15 +148,7 @@ bool OpenBidiState(PrinterContext* ctx) {
 }
 
 void SetCollate(BYTE* dm, PrinterContext* ctx) {
-    uint32_t fields = core::ReadLe32(dm + pub::Fields);
-    if (core::IsCollateSupported(ctx)) {
-        fields |= core::kDmCollate;
-        core::WriteLe16(dm + pub::Collate, core::GetSettingValue(ctx, sid::rdmFuncSelectSort) ? 1 : 0);
-    } else {
-        fields &= ~core::kDmCollate;
-        core::WriteLe16(dm + pub::Collate, 0);
-    }
-    core::WriteLe32(dm + pub::Fields, fields);
+    core::ApplyCollatePolicy(dm, ctx, nullptr, core::CollateTake::kOnOff);
 }
 
 void EmptySettingText(PrinterContext* ctx, uint16_t id) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "common/context/environment.h"
 #include "common/context/hooks.h"
@@ -268,13 +269,7 @@ void CheckPublicFields(BYTE* dm, int kind, PrinterContext* ctx) {
     if (!(described(sid::dmTTOption) && type(sid::dmTTOption) == kTypePickOne && v > 0)) fallback(sid::dmTTOption);
     SetBits(dm, kDmTTOption);
 
-    if (!IsCollateSupported(ctx)) {
-        ClearBits(dm, kDmCollate);
-        Put(dm, sid::dmCollate, 0);
-    } else if (!(Fields(dm) & kDmCollate)) {
-        Put(dm, sid::dmCollate, GetSettingInt(ctx, sid::rdmFuncSelectSort) ? 1 : 0);
-        SetBits(dm, kDmCollate);
-    }
+    ApplyCollatePolicy(dm, ctx, dm, CollateTake::kAsIs);
 
     if (described(sid::dmFormName) && !FormNameEmpty(dm)) {
         SetBits(dm, kDmFormName);
@@ -483,29 +478,59 @@ void TakePaperId(BYTE* target, const BYTE* source, PrinterContext* ctx) {
     SetBits(target, kDmPaperSize);
 }
 
-// The form name is taken only over a form name the context already has.
-void TakeFormName(BYTE* target, const BYTE* source) {
-    if (FormNameEmpty(source)) {
-        std::memset(target + dmo::FormName, 0, 64);
-        ClearBits(target, kDmFormName);
-    } else if (FormNameEmpty(target)) {
-        ClearBits(target, kDmFormName);
-    } else {
-        std::memcpy(target + dmo::FormName, source + dmo::FormName, 64);
-        SetBits(target, kDmFormName);
-    }
+// The listed paper a device mode's form name names: the names the paper
+// lists give (a custom slot by its size's name), compared without regard to
+// case; 0 for an empty name or one that names no listed paper. The user size
+// (256) is never named so: a name brings no length and width.
+int32_t PaperOfFormName(PrinterContext* ctx, const BYTE* dm) {
+    if (FormNameEmpty(dm)) return 0;
+    WCHAR form[33] = {};
+    for (int i = 0; i < 32; ++i) form[i] = WCHAR(ReadLe16(dm + dmo::FormName + 2 * i));
+    const int count = GetPaperNumbers(ctx, nullptr, sid::dmPaperSize);
+    if (count <= 0) return 0;
+    std::vector<uint16_t> ids(static_cast<size_t>(count));
+    std::vector<WCHAR> names(size_t(count) * kPaperNameChars);
+    if (GetPaperNumbers(ctx, ids.data(), sid::dmPaperSize) != count ||
+        GetPaperNames(ctx, names.data(), kPaperNameChars, sid::dmPaperSize) != count)
+        return 0;
+    for (int k = 0; k < count; ++k)
+        if (ids[size_t(k)] != kUserPaperSizeId && lstrcmpiW(form, names.data() + size_t(k) * kPaperNameChars) == 0)
+            return ids[size_t(k)];
+    return 0;
+}
+
+// A form name travels with the paper it names: with DM_FORMNAME it is kept
+// beside the paper taken when it names that paper; any other form name is
+// not taken (the context's stays), as it would not describe the paper printed.
+void KeepFormNameOfPaper(BYTE* target, const BYTE* source, PrinterContext* ctx, uint32_t F) {
+    if (!(F & kDmFormName)) return;
+    const int32_t paper = PaperOfFormName(ctx, source);
+    if (paper == 0 || paper != Get(target, sid::dmPaperSize)) return;
+    std::memcpy(target + dmo::FormName, source + dmo::FormName, 64);
+    SetBits(target, kDmFormName);
 }
 
 // The paper: the first of user size, paper id, orientation and form name that
 // the request carries.
 void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
     const bool sizeGiven = AsksUserSize(source, F);
-    if (sizeGiven && !TakesUserSize(ctx, Get(source, sid::dmPaperSize))) {
+    // A length and width without DM_PAPERSIZE ask for a user size whatever
+    // paper id the field happens to hold.
+    const int32_t asked = (F & kDmPaperSize) ? Get(source, sid::dmPaperSize) : kUserPaperSizeId;
+    if (sizeGiven && !TakesUserSize(ctx, asked)) {
         RefuseUserSize(target, source, ctx);
     } else if (sizeGiven) {
+        if (!(F & kDmPaperSize)) Put(source, sid::dmPaperSize, kUserPaperSizeId);
         TakeUserSize(target, source, ctx);
     } else if (F & kDmPaperSize) {
         TakePaperId(target, source, ctx);
+        KeepFormNameOfPaper(target, source, ctx, F);
+    } else if ((F & kDmFormName) && PaperOfFormName(ctx, source)) {
+        // A form name alone asks for the paper of that name.
+        Put(source, sid::dmPaperSize, PaperOfFormName(ctx, source));
+        SetBits(source, kDmPaperSize);
+        TakePaperId(target, source, ctx);
+        KeepFormNameOfPaper(target, source, ctx, F);
     } else if (F & kDmOrientation) {
         // The new orientation's length and width of the paper the context has.
         const bool slot = IsCustomSizeSlotPaper(uint32_t(Get(target, sid::dmPaperSize)), ctx);
@@ -517,8 +542,6 @@ void MergePaper(BYTE* target, BYTE* source, PrinterContext* ctx, uint32_t F) {
         } else if ((Fields(target) & kDmPaperSize) && !slot) {
             PaperFromModel(ctx, target);
         }
-    } else if (F & kDmFormName) {
-        TakeFormName(target, source);
     }
 }
 
@@ -592,18 +615,6 @@ void MergeDuplexColorTrueType(BYTE* target, const BYTE* source, PrinterContext* 
     MergeOptionalFields(target, source, ctx, F, {CheckedField{sid::dmTTOption, kDmTTOption, IsValidTrueTypeOption}});
 }
 
-// Collate as the source asks, or as the sort setting says; none where the
-// printer cannot collate.
-void MergeCollate(BYTE* target, const BYTE* source, PrinterContext* ctx) {
-    ClearBits(target, kDmCollate);
-    Put(target, sid::dmCollate, 0);
-    if (!IsCollateSupported(ctx)) return;
-    SetBits(target, kDmCollate);
-    Put(target, sid::dmCollate,
-        (Fields(source) & kDmCollate) ? (Get(source, sid::dmCollate) == 1)
-                                      : (GetSettingInt(ctx, sid::rdmFuncSelectSort) != 0));
-}
-
 }  // namespace
 
 void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
@@ -618,7 +629,7 @@ void MergePublicDevmodeFields(BYTE* target, BYTE* source, PrinterContext* ctx) {
     MergeMediaType(target, source, ctx, F);
     MergePrintQualityField(target, source, ctx, F);
     MergeDuplexColorTrueType(target, source, ctx, F);
-    MergeCollate(target, source, ctx);
+    ApplyCollatePolicy(target, ctx, source, CollateTake::kOnOff);
     MergeOptionalFields(target, source, ctx, F,
                         {CheckedField{sid::dmICMMethod, kDmICMMethod, IsValidIcmMethod},
                          CheckedField{sid::dmICMIntent, kDmICMIntent, IsValidIcmIntent},
@@ -887,6 +898,20 @@ int IsCollateSupported(PrinterContext* ctx) {
     if (!feature || TypeShape(feature->type) != kTypeBoolean || !feature->optionData) return 0;
     const auto* block = static_cast<const BooleanValueBlock*>(feature->optionData);
     return block->onCommand && block->onCommand[0] ? 1 : 0;
+}
+
+void ApplyCollatePolicy(BYTE* dm, PrinterContext* ctx, const BYTE* asked, CollateTake take) {
+    if (!dm || !ctx) return;
+    if (!IsCollateSupported(ctx)) {
+        ClearBits(dm, kDmCollate);
+        Put(dm, sid::dmCollate, 0);
+        return;
+    }
+    int32_t value = GetSettingInt(ctx, sid::rdmFuncSelectSort) != 0 ? 1 : 0;
+    if (asked && (Fields(asked) & kDmCollate))
+        value = take == CollateTake::kAsIs ? Get(asked, sid::dmCollate) : Get(asked, sid::dmCollate) == 1 ? 1 : 0;
+    Put(dm, sid::dmCollate, value);
+    SetBits(dm, kDmCollate);
 }
 
 void RefreshEnvironmentState(PrinterContext* ctx) {

@@ -52,6 +52,13 @@ void SpreadResolution(PrinterContext* ctx);
 void SetPrintQuality(int32_t value, PrinterContext* ctx);
 void SetDstResolutionW(int32_t value, PrinterContext* ctx);
 int IsCollateSupported(PrinterContext* ctx);
+// dmCollate and its dmFields bit, decided in one place: where the printer
+// cannot collate the field is 0 without its bit; else it carries its bit and
+// the value of `asked` when that device mode carries the bit (as it stands
+// with kAsIs, 1 or 0 with kOnOff), else 1 or 0 as the sort setting says.
+// `asked` may be dm itself, or null for the sort setting alone.
+enum class CollateTake { kAsIs, kOnOff };
+void ApplyCollatePolicy(BYTE* dm, PrinterContext* ctx, const BYTE* asked, CollateTake take);
 // rdmPresentUIMode, rdmBidiSupport and rdmServerClientMode from the settings
 // and the printer.
 void RefreshEnvironmentState(PrinterContext* ctx);

@@ -12,6 +12,7 @@
 #include "common/model/loaded.h"
 #include "common/persist/section_transfer.h"
 #include "common/persist/settings_files.h"
+#include "common/rules/capability_queries.h"
 #include "common/rules/evaluator.h"
 #include "common/settings/setting_ids.h"
 #include "common/settings/units.h"
@@ -46,6 +47,12 @@ bool IsValueInList(const FeatureNode* f, uint32_t option) {
         if (e->option == uint16_t(option)) return true;
     }
     return false;
+}
+
+// A paper of a paper list that the printer does not offer although the model
+// lists it: a user custom slot that holds no size.
+bool IsUnofferedSlotPaper(PrinterContext* ctx, uint16_t id, int32_t value) {
+    return (id == sid::dmPaperSize || id == sid::rdmOutPaperSize) && !IsCustomSlotPaperOffered(ctx, uint32_t(value));
 }
 
 const NumericValueBlock* RangeOf(const FeatureNode* f) {
@@ -282,7 +289,7 @@ int JudgeSettingValue(SettingDescriptor* d, uint16_t id, int32_t value, PrinterC
             result = kValueRefused;
         } else if (!feature->optionData) {
             result = translated == 0 ? kValueRefused : kValueAllowed;
-        } else if (!IsValueInList(feature, option)) {
+        } else if (!IsValueInList(feature, option) || IsUnofferedSlotPaper(ctx, id, value)) {
             result = kValueRefused;
         } else {
             const uint16_t sw = ControlSwitchOf(id);
@@ -330,7 +337,9 @@ int CheckSettingValueQuiet(SettingDescriptor* d, uint16_t id, int32_t value, Pri
         uint32_t option = 0, translated = 0;
         if (!MapStoredValue(ctx, d, feature, value, &option, &translated)) return kValueRefused;
         if (!feature->optionData) return translated == 0 ? kValueRefused : kValueAllowed;
-        if (!IsValueInList(feature, option) || IsOptionHidden(feature, uint16_t(option), ctx)) return kValueRefused;
+        if (!IsValueInList(feature, option) || IsOptionHidden(feature, uint16_t(option), ctx) ||
+            IsUnofferedSlotPaper(ctx, id, value))
+            return kValueRefused;
         return kValueAllowed;
     }
     if (shape == kTypeBoolean) return (value == 0 || value == 1) ? kValueAllowed : kValueRefused;

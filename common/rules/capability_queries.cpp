@@ -133,12 +133,29 @@ bool PaperListed(PrinterContext* ctx, const FeatureNode* f, const OptionEntry* e
 
 bool IsPaperOptionOffered(PrinterContext* ctx, uint16_t settingId, uint32_t option) {
     const OptionListItem* item = FindListItemById(int16_t(settingId), option);
-    if (!item || !IsFreeSizePaperId(item->stored)) return true;
+    return !item || IsCustomSlotPaperOffered(ctx, item->stored);
+}
+
+bool IsCustomSlotPaperOffered(PrinterContext* ctx, uint32_t paperId) {
+    if (!IsFreeSizePaperId(paperId)) return true;
     if (!ctx || !ctx->workArea) return false;
-    const int slot = FreeSizeSlotOfPaperId(item->stored, ctx);
+    LoadFreeSizeSlots(ctx);
+    const int slot = FreeSizeSlotOfPaperId(paperId, ctx);
     if (slot < 0 || slot >= kFreeSizeSlotCount || !ctx->workArea->freeSizeSlots[slot].userName[0]) return false;
-    const PaperSize s = SlotPaperSize(ctx, item->stored);
+    const PaperSize s = SlotPaperSize(ctx, paperId);
     return s.width > 0 && s.length > 0;
+}
+
+bool OffersCustomSlots(PrinterContext* ctx) {
+    if (!HasImage(ctx)) return false;
+    if (!FindFeature(sid::dmPaperSize, ctx)) return true;
+    bool paper = false;
+    const FeatureNode* f = PaperListFeature(ctx, sid::dmPaperSize, &paper);
+    for (const OptionEntry* e = f ? Options(f) : nullptr; e; e = e->next) {
+        const OptionListItem* item = FindListItemById(int16_t(sid::dmPaperSize), e->option);
+        if (item && IsFreeSizePaperId(item->stored)) return true;
+    }
+    return false;
 }
 
 namespace {

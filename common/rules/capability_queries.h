@@ -57,6 +57,16 @@ void GetPaperOptionName(PrinterContext* ctx, uint32_t paperId, uint32_t option, 
 // entries are loaded (LoadFreeSizeSlots) by the caller. The device
 // capabilities and the preferences' paper lists offer the same papers.
 bool IsPaperOptionOffered(PrinterContext* ctx, uint16_t settingId, uint32_t option);
+// The same answer by paper id, the one every road asks (the lists above, the
+// checks of dmPaperSize and rdmOutPaperSize, the merge, the job): a paper id
+// that is no user custom size is offered as far as the slots go; 384-393
+// only while its entry holds a size. The entries are loaded on the way.
+bool IsCustomSlotPaperOffered(PrinterContext* ctx, uint32_t paperId);
+// Whether the printer has user custom sizes at all: its paper list names a
+// custom slot (384-393), or the model describes no paper list, where every
+// slot stands. A size added to a printer without them would be a paper no
+// road takes.
+bool OffersCustomSlots(PrinterContext* ctx);
 // Width and length (0.1 mm) of the shown papers of dmPaperSize. Sizes are
 // known for the paper feature only: any other setting answers -1.
 int GetPaperSizes(PrinterContext* ctx, PaperSize* buffer, uint16_t settingId);

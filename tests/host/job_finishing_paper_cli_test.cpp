@@ -50,8 +50,9 @@ constexpr Position kPositions[] = {
 };
 
 // Public fields of DEVMODEW and their dmFields bits.
-constexpr size_t kFields = 72, kOrientation = 76, kPaperSize = 78, kPaperLength = 80, kPaperWidth = 82;
-constexpr uint32_t kDmOrientation = 0x1, kDmPaperSize = 0x2, kDmPaperLength = 0x4, kDmPaperWidth = 0x8;
+constexpr size_t kFields = 72, kOrientation = 76, kPaperSize = 78, kPaperLength = 80, kPaperWidth = 82, kFormName = 102;
+constexpr uint32_t kDmOrientation = 0x1, kDmPaperSize = 0x2, kDmPaperLength = 0x4, kDmPaperWidth = 0x8,
+                   kDmFormName = 0x10000;
 
 int Get16(const std::string& dm, size_t at) {
     int16_t v = 0;
@@ -61,6 +62,21 @@ int Get16(const std::string& dm, size_t at) {
 void Put16(std::string* dm, size_t at, int v) {
     const int16_t s = int16_t(v);
     std::memcpy(dm->data() + at, &s, 2);
+}
+uint32_t FieldsOf(const std::string& dm) {
+    uint32_t f = 0;
+    std::memcpy(&f, dm.data() + kFields, 4);
+    return f;
+}
+void SetFields(std::string* dm, uint32_t bits) { std::memcpy(dm->data() + kFields, &bits, 4); }
+std::u16string FormNameOf(const std::string& dm) {
+    std::u16string name(32, u'\0');
+    std::memcpy(name.data(), dm.data() + kFormName, 64);
+    return name.substr(0, name.find(u'\0'));
+}
+void PutFormName(std::string* dm, const std::u16string& name) {
+    std::memset(dm->data() + kFormName, 0, 64);
+    std::memcpy(dm->data() + kFormName, name.data(), name.size() * 2);
 }
 void AddFields(std::string* dm, uint32_t bits) {
     uint32_t f = 0;
@@ -277,6 +293,8 @@ TEST_F(JobFinishingPaperCli, APaperThePrinterListsIsKeptOnEveryRoad) {
         {"Fuller", 11, "@PJL SET PAPER=A5\r\n", "width=3296, height=4761"},
         {"Fuller", 384, "@PJL SET PAPER=CUSTOM\r\n", "width=2125, height=3496"},
     };
+    // The slot holds a size of the user's: 90 x 148 mm.
+    ASSERT_EQ(Vdlx("customsize add Fuller Card 90 148").status, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.printer << " paper " << c.paper);
         const Printed set = Job(c.printer, "--set dmPaperSize=" + std::to_string(c.paper));
@@ -293,6 +311,117 @@ TEST_F(JobFinishingPaperCli, APaperThePrinterListsIsKeptOnEveryRoad) {
         const Printed answered = Job(c.printer, "--devmode " + Quote(path));
         EXPECT_EQ(Count(answered.lines, c.line), 2u);
         EXPECT_EQ(answered.page, c.page);
+    }
+}
+
+// A length and width with no DM_PAPERSIZE ask for a user size whatever
+// paper id the field holds: the office printer offers none and answers and
+// prints its default paper, as for the same size asked as paper 256; the
+// fuller sample offers one and keeps it.
+TEST_F(JobFinishingPaperCli, ASizeAloneIsAUserSizeOnlyWhereThePrinterOffersOne) {
+    for (const Sample& s : kSamples) {
+        const std::string base = PrinterDevmode(s.printer);
+        ASSERT_EQ(base.size(), 1236u);
+        ASSERT_EQ(Get16(base, kPaperSize), 9);
+        for (int orientation : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << s.printer << ", orientation " << orientation);
+            std::string alone = base;
+            Put16(&alone, kPaperLength, 1480);
+            Put16(&alone, kPaperWidth, 1000);
+            Put16(&alone, kOrientation, orientation);
+            SetFields(&alone, (FieldsOf(base) & ~kDmPaperSize) | kDmPaperLength | kDmPaperWidth | kDmOrientation);
+            std::string as256 = alone;
+            Put16(&as256, kPaperSize, 256);
+            AddFields(&as256, kDmPaperSize);
+            std::string path, path256;
+            const std::string answer = Answer(s.printer, alone, &path);
+            ASSERT_EQ(answer.size(), 1236u);
+            EXPECT_EQ(answer, Answer(s.printer, as256, &path256));
+            const bool offers = std::string(s.printer) == "Fuller";
+            EXPECT_EQ(Get16(answer, kPaperSize), offers ? 256 : 9);
+            EXPECT_EQ(FieldsOf(answer) & (kDmPaperLength | kDmPaperWidth),
+                      offers ? kDmPaperLength | kDmPaperWidth : 0u);
+            const std::string line = offers ? "@PJL SET PAPER=CUSTOM\r\n" : "@PJL SET PAPER=A4\r\n";
+            testsupport::Spill(File("alone.dm"), alone);
+            for (const std::string& dm : {File("alone.dm"), path}) {
+                const Printed job = Job(s.printer, "--devmode " + Quote(dm));
+                EXPECT_EQ(Count(job.lines, line), 2u);
+                if (!offers) {
+                    EXPECT_EQ(job.page, orientation == 1 ? "width=4761, height=6816" : "width=6816, height=4761");
+                }
+            }
+        }
+    }
+}
+
+// A custom slot is a paper while its entry holds a size: the capability
+// list, setting check, --set, DocumentPropertiesW and the job agree that an
+// empty one is the default paper, and the slot that holds a size stays.
+TEST_F(JobFinishingPaperCli, AnEmptyCustomSlotIsTheDefaultPaperOnEveryRoad) {
+    ASSERT_EQ(Vdlx("customsize add Fuller Card 90 148").status, 0);
+    CliRun papers = Vdlx("caps list Fuller DC_PAPERS --spooler");
+    ASSERT_EQ(papers.status, 0) << papers.err;
+    EXPECT_TRUE(Has(papers.out, "paper 384\n")) << papers.out;
+    EXPECT_FALSE(Has(papers.out, "paper 388\n")) << papers.out;
+    CliRun kept = Vdlx("setting check Fuller dmPaperSize 384");
+    EXPECT_TRUE(Has(kept.out, "kept")) << kept.out;
+    CliRun check = Vdlx("setting check Fuller dmPaperSize 388");
+    EXPECT_TRUE(Has(check.out, "repaired to 9 (IDS_PAPERSIZE_A4)")) << check.out;
+    CliRun set = Vdlx("print job Fuller --set dmPaperSize=388 --out " + Quote(File("refused.vdlx")));
+    EXPECT_EQ(set.status, 1);
+    EXPECT_TRUE(Has(set.err, "do not keep dmPaperSize at 388 (it would be 9)")) << set.err;
+
+    const std::string base = PrinterDevmode("Fuller");
+    for (int orientation : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        std::string app = base;
+        Put16(&app, kPaperSize, 388);
+        Put16(&app, kOrientation, orientation);
+        AddFields(&app, kDmPaperSize | kDmOrientation);
+        std::string path;
+        const std::string answer = Answer("Fuller", app, &path);
+        ASSERT_EQ(answer.size(), 1236u);
+        EXPECT_EQ(Get16(answer, kPaperSize), 9);
+        testsupport::Spill(File("empty-slot.dm"), app);
+        for (const std::string& dm : {File("empty-slot.dm"), path}) {
+            const Printed job = Job("Fuller", "--devmode " + Quote(dm));
+            EXPECT_EQ(Count(job.lines, "@PJL SET PAPER=A4\r\n"), 2u);
+            EXPECT_EQ(job.page, orientation == 1 ? "width=4761, height=6816" : "width=6816, height=4761");
+        }
+    }
+}
+
+// A form name alone selects the listed paper of that name, printed and
+// answered the same when answered again; a name of no listed paper is not
+// taken.
+TEST_F(JobFinishingPaperCli, AFormNameAloneSelectsThePaperOfThatName) {
+    struct Case {
+        std::u16string form;
+        int paper;
+        std::u16string kept;
+        const char* line;
+    } const cases[] = {
+        {u"Letter", 1, u"Letter", "@PJL SET PAPER=LETTER\r\n"},
+        {u"letter", 1, u"letter", "@PJL SET PAPER=LETTER\r\n"},
+        {u"No such form", 9, u"A4", "@PJL SET PAPER=A4\r\n"},
+    };
+    for (const Sample& s : kSamples) {
+        const std::string base = PrinterDevmode(s.printer);
+        ASSERT_EQ(base.size(), 1236u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << s.printer << " form " << std::string(c.form.begin(), c.form.end()));
+            std::string app = base;
+            PutFormName(&app, c.form);
+            SetFields(&app, kDmFormName);
+            std::string path, again;
+            const std::string answer = Answer(s.printer, app, &path);
+            ASSERT_EQ(answer.size(), 1236u);
+            EXPECT_EQ(Get16(answer, kPaperSize), c.paper);
+            EXPECT_TRUE(FormNameOf(answer) == c.kept);
+            EXPECT_EQ((FieldsOf(answer) & kDmFormName) != 0, c.paper != 9);
+            EXPECT_EQ(Answer(s.printer, answer, &again), answer);
+            EXPECT_EQ(Count(Job(s.printer, "--devmode " + Quote(path)).lines, c.line), 2u);
+        }
     }
 }
 
