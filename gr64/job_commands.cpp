@@ -605,9 +605,7 @@ int WriteSettingCommand(PrinterContext* ctx, const core::CommandNodeOption* node
     if (!d || !feature) return -1;
     // The option as the feature lists it: a position the model lists for one
     // orientation only writes its command in the other one too.
-    const uint32_t value = core::GetContextSettingAddress(ctx, d)
-                               ? core::ListedOptionValue(ctx, d, feature, uint32_t(core::ReadSettingValue(ctx, d)))
-                               : 0;
+    const uint32_t value = core::ReadListedOptionValue(ctx, d, feature);
     if (d->textUnitKind != 0 && WriteSpecialValue(ctx, feature, d, value, out)) return 0;
     if (feature->type & core::kTypeUnknownAttr) return 0;
     const uint16_t shape = core::TypeShape(feature->type);

@@ -21,8 +21,7 @@ namespace {
 
 namespace sid = core::sid;
 
-// Item 1, the user code, and the driver's own items 256-258.
-constexpr uint32_t kUserCodeBit = 0x1;
+// The driver's own items 256-258.
 constexpr uint32_t kDriverItemBits = 0x700;
 constexpr DWORD kLanguageCode = 1;
 // "UserCode" of the printer's data: eight 8-bit characters and a terminator.
@@ -170,7 +169,7 @@ int StoreServerUserCode(core::PrinterContext* ctx) {
     text[kCodeChars - 1] = 0;
     if (!text[0]) return 1;
     core::SetSettingText(ctx, userCode, text);
-    core::WriteJobControlItems(ctx, kUserCodeBit);
+    core::WriteJobControlItems(ctx, core::kJobItemBitUserCode);
     return 1;
 }
 

@@ -21,10 +21,10 @@ namespace {
 
 
 constexpr JobControlItem kItems[] = {
-    {1, 0x1, sid::rdmUserCode, 9},
-    {2, 0x2, sid::rdmOwnerName, 17},
+    {1, kJobItemBitUserCode, sid::rdmUserCode, 9},
+    {2, kJobItemBitOwnerName, sid::rdmOwnerName, 17},
     {3, 0x4, sid::rdmJOBPassword, 9},
-    {4, 0x8, sid::rdmUserID, 9},
+    {4, kJobItemBitUserId, sid::rdmUserID, 9},
     {5, 0x10, sid::rdmDocumentName, 17},
     {6, 0x20, sid::rdmTelNo, 65},
     {7, 0x40, sid::rdmTelLine, 16},
@@ -33,9 +33,9 @@ constexpr JobControlItem kItems[] = {
     {257, 0x200, sid::wdmDriverVersion, 16},
     {258, 0x400, sid::rdmLanguageID, 0},
     {16, 0x4000, sid::wdmBillingCode, 33},
-    {9, 0x800, sid::wdmAuthenticationUserName, 129},
+    {9, kJobItemBitAuthUserName, sid::wdmAuthenticationUserName, 129},
     {10, 0x1000, sid::wdmAuthenticationPassword, 193},
-    {11, 0x2000, sid::wdmAuthenticationNetworkKey, 33},
+    {11, kJobItemBitNetworkKey, sid::wdmAuthenticationNetworkKey, 33},
 };
 constexpr int kItemCount = int(sizeof kItems / sizeof kItems[0]);
 

@@ -71,6 +71,13 @@ inline constexpr uint32_t kJobCloseUnload2 = 0x20020;
 inline constexpr uint32_t kJobClearUserCodeFlags = 0x30001;
 inline constexpr uint32_t kJobReadOnce = 0x30040;
 inline constexpr uint32_t kJobWriteOnce = 0x30080;
+// Mask bits of single items (the item table's maskBit of items 1, 2, 4, 9
+// and 11).
+inline constexpr uint32_t kJobItemBitUserCode = 0x1;
+inline constexpr uint32_t kJobItemBitOwnerName = 0x2;
+inline constexpr uint32_t kJobItemBitUserId = 0x8;
+inline constexpr uint32_t kJobItemBitAuthUserName = 0x800;
+inline constexpr uint32_t kJobItemBitNetworkKey = 0x2000;
 // Mask bits of the authentication items, carried only with function switch 0.
 inline constexpr uint32_t kJobAuthenticationBits = 0x3800;
 inline constexpr uint32_t kJobAllItems = 0x7FFF;

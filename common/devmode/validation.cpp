@@ -499,6 +499,11 @@ uint32_t ListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, cons
     return paired != 0 && IsValueInList(feature, paired) ? paired : option;
 }
 
+uint32_t ReadListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature) {
+    if (!GetContextSettingAddress(ctx, d)) return 0;
+    return ListedOptionValue(ctx, d, feature, uint32_t(ReadSettingValue(ctx, d)));
+}
+
 // ---- paper ids --------------------------------------------------------------------------------------
 
 uint32_t PaperIdOfCustomSizeSlot(int slot) {

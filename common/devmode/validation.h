@@ -57,6 +57,9 @@ int EvaluateSettingRange(SettingDescriptor* d, uint16_t id, int32_t value, Print
 // neither.
 uint32_t ListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature,
                            uint32_t stored);
+// ListedOptionValue of the value the context holds for the setting; 0 when
+// the setting has no storage in the context (as ReadSettingOptionValue).
+uint32_t ReadListedOptionValue(PrinterContext* ctx, const SettingDescriptor* d, const FeatureNode* feature);
 
 // ---- checks by id (2 or 3 before anything else, see ValueCheckResult) ----------------------
 // The answer those checks give before looking at a value: 0 when the model

@@ -6,27 +6,22 @@
 // custom-size slot the model does not list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "common/settings/setting_table.h"
-#include "host/stream/job_stream.h"
-#include "platform/win32.h"
-#include "tests/host/cli_fixture.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/host/job_roads.h"
 
 namespace {
 
 using testsupport::CliRun;
 using testsupport::Has;
+using testsupport::PutSetting;
 using testsupport::Quote;
-
-struct Sample {
-    const char* printer;
-    const char* model;
-};
-constexpr Sample kSamples[] = {{"Office", "VDLXOF1.VDL"}, {"Fuller", "VDLXPR1.VDL"}};
+using Printed = testsupport::Printed;
+using Sample = testsupport::SamplePrinter;
+constexpr const auto& kSamples = testsupport::kSamplePrinters;
 
 // A staple or punch position of the samples' lists: its switch, its stored
 // value and the line its (portrait) option writes.
@@ -49,20 +44,15 @@ constexpr Position kPositions[] = {
     {"rdmFuncSelectPunch", "rdmPunchType", 35, "@PJL SET PUNCH=LEFT4\r\n"},
 };
 
+using testsupport::AddFields;
+using testsupport::Get16;
+using testsupport::Put16;
+
 // Public fields of DEVMODEW and their dmFields bits.
 constexpr size_t kFields = 72, kOrientation = 76, kPaperSize = 78, kPaperLength = 80, kPaperWidth = 82, kFormName = 102;
 constexpr uint32_t kDmOrientation = 0x1, kDmPaperSize = 0x2, kDmPaperLength = 0x4, kDmPaperWidth = 0x8,
                    kDmFormName = 0x10000;
 
-int Get16(const std::string& dm, size_t at) {
-    int16_t v = 0;
-    std::memcpy(&v, dm.data() + at, 2);
-    return v;
-}
-void Put16(std::string* dm, size_t at, int v) {
-    const int16_t s = int16_t(v);
-    std::memcpy(dm->data() + at, &s, 2);
-}
 uint32_t FieldsOf(const std::string& dm) {
     uint32_t f = 0;
     std::memcpy(&f, dm.data() + kFields, 4);
@@ -78,91 +68,11 @@ void PutFormName(std::string* dm, const std::u16string& name) {
     std::memset(dm->data() + kFormName, 0, 64);
     std::memcpy(dm->data() + kFormName, name.data(), name.size() * 2);
 }
-void AddFields(std::string* dm, uint32_t bits) {
-    uint32_t f = 0;
-    std::memcpy(&f, dm->data() + kFields, 4);
-    f |= bits;
-    std::memcpy(dm->data() + kFields, &f, 4);
-}
-// A private setting of the device mode written where the setting table
-// places it, as an application that kept a driver's device mode hands it back.
-void PutSetting(std::string* dm, const char* name, uint32_t value) {
-    const std::u16string wide(name, name + std::strlen(name));
-    const core::StaticSettingDescriptor* d = core::FindStaticSettingByName(reinterpret_cast<const WCHAR*>(wide.c_str()));
-    ASSERT_NE(d, nullptr) << name;
-    BYTE* at = core::GetSettingAddress(reinterpret_cast<BYTE*>(dm->data()), dm->size(), d);
-    ASSERT_NE(at, nullptr) << name;
-    const unsigned type = core::SettingTypeOf(d->typeWord);
-    if (core::IsBitType(type)) {
-        const unsigned bit = type - core::kTypeFirstBit;
-        at[bit / 8] = BYTE((at[bit / 8] & ~(1u << (bit % 8))) | ((value & 1u) << (bit % 8)));
-    } else {
-        std::memcpy(at, &value, core::SettingSizeOf(d->typeWord) < 4 ? core::SettingSizeOf(d->typeWord) : 4);
-    }
-}
 
-// What a printed job holds: the lines of its command blocks and the page
-// size its first page record carries ("width=W, height=H").
-struct Printed {
-    std::vector<std::string> lines;
-    std::string page;
-};
-
-Printed Decoded(const std::string& bytes) {
-    Printed p;
-    const vdlxstream::JobStream s =
-        vdlxstream::DecodeJobStream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_TRUE(s.error.empty()) << s.error;
-    for (const vdlxstream::Block& b : s.blocks)
-        for (const vdlxstream::TextLine& l : b.lines) p.lines.push_back(l.text);
-    for (const vdlxstream::Record& r : s.records) {
-        if (r.opcode != 0x60) continue;  // PageBegin
-        p.page = "width=" + std::to_string(r.Get("width")) + ", height=" + std::to_string(r.Get("height"));
-        break;
-    }
-    return p;
-}
-
-class JobFinishingPaperCli : public testsupport::CliTest {
-protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        for (const Sample& s : kSamples) {
-            CliRun add = Vdlx(std::string("printer add ") + s.printer + " --driver " + s.printer + " --model " +
-                              Quote(testsupport::FixturesDir() + "/models/" + s.model));
-            ASSERT_EQ(add.status, 0) << add.err;
-        }
-    }
-    // A one-page job printed with ARGS.
-    Printed Job(const std::string& printer, const std::string& args) {
-        const std::string out = File("job.vdlx");
-        CliRun r = Vdlx("print job " + printer + " " + args + " --out " + Quote(out));
-        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
-        return Decoded(testsupport::Slurp(out));
-    }
-    // The printer's device mode as DocumentPropertiesW gives it.
-    std::string PrinterDevmode(const std::string& printer) {
-        const std::string out = File("printer.dm");
-        CliRun r = Vdlx("docprops call " + printer + " --out " + Quote(out));
-        EXPECT_EQ(r.status, 0) << r.err;
-        return testsupport::Slurp(out);
-    }
-    // DocumentPropertiesW's answer to an application's device mode; its file in *PATH.
-    std::string Answer(const std::string& printer, const std::string& dm, std::string* path) {
-        const std::string in = File("app.dm");
-        *path = File("answer.dm");
-        testsupport::Spill(in, dm);
-        CliRun r = Vdlx("docprops call " + printer + " --in " + Quote(in) + " --out " + Quote(*path) +
-                        " --mode in_buffer,out_buffer");
-        EXPECT_EQ(r.status, 0) << r.err;
-        return testsupport::Slurp(*path);
-    }
-};
+class JobFinishingPaperCli : public testsupport::SampleJobsCli {};
 
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {
-    size_t n = 0;
-    for (const std::string& l : lines) n += l == line;
-    return n;
+    return testsupport::CountLines(lines, line);
 }
 
 TEST_F(JobFinishingPaperCli, EveryPositionWritesItsLineInEitherOrientationBySet) {
@@ -208,6 +118,55 @@ TEST_F(JobFinishingPaperCli, EveryPositionOfAnApplicationsDevmodeIsAnsweredAndPr
                 EXPECT_EQ(kept, answer);
                 const std::vector<std::string> lines = Job(s.printer, "--devmode " + Quote(path)).lines;
                 EXPECT_EQ(Count(lines, p.line), 1u);
+            }
+        }
+    }
+}
+
+// Staple and punch chosen together are both printed, staple line first; each
+// alone prints its own line only, by --set and by an application's device
+// mode answered by DocumentPropertiesW, in either orientation.
+TEST_F(JobFinishingPaperCli, StapleAndPunchChosenTogetherPrintBothLines) {
+    const char* const staple = "@PJL SET STAPLE=LEFTTOP\r\n";
+    const char* const punch = "@PJL SET PUNCH=TOP\r\n";
+    struct Case {
+        int stapleOn, punchOn;
+    } const cases[] = {{1, 0}, {0, 1}, {1, 1}, {0, 0}};
+    for (const Sample& s : kSamples) {
+        const std::string base = PrinterDevmode(s.printer);
+        ASSERT_EQ(base.size(), 1236u);
+        for (const Case& c : cases) {
+            for (int orientation : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << s.printer << " staple " << c.stapleOn << " punch " << c.punchOn
+                                                << " orientation " << orientation);
+                const std::string set = "--set rdmFuncSelectStaple=" + std::to_string(c.stapleOn) +
+                                        " --set rdmStapleType=50 --set rdmFuncSelectPunch=" +
+                                        std::to_string(c.punchOn) + " --set rdmPunchType=1 --set dmOrientation=" +
+                                        std::to_string(orientation);
+                std::string app = base;
+                PutSetting(&app, "rdmFuncSelectStaple", uint32_t(c.stapleOn));
+                PutSetting(&app, "rdmStapleType", 50);
+                PutSetting(&app, "rdmFuncSelectPunch", uint32_t(c.punchOn));
+                PutSetting(&app, "rdmPunchType", 1);
+                Put16(&app, kOrientation, orientation);
+                AddFields(&app, kDmOrientation);
+                std::string path;
+                const std::string answer = Answer(s.printer, app, &path);
+                ASSERT_EQ(answer.size(), 1236u);
+                EXPECT_EQ(testsupport::ReadDevmodeSetting(answer, "rdmFuncSelectStaple"), uint32_t(c.stapleOn));
+                EXPECT_EQ(testsupport::ReadDevmodeSetting(answer, "rdmFuncSelectPunch"), uint32_t(c.punchOn));
+                for (const std::string& road : {set, "--devmode " + Quote(path)}) {
+                    SCOPED_TRACE(road);
+                    const std::vector<std::string> lines = Job(s.printer, road).lines;
+                    EXPECT_EQ(Count(lines, staple), size_t(c.stapleOn));
+                    EXPECT_EQ(Count(lines, punch), size_t(c.punchOn));
+                    if (c.stapleOn && c.punchOn) {
+                        const auto at = [&](const char* line) {
+                            return std::find(lines.begin(), lines.end(), line) - lines.begin();
+                        };
+                        EXPECT_LT(at(staple), at(punch));
+                    }
+                }
             }
         }
     }

@@ -567,7 +567,7 @@ int StampModuleEvent(PrinterContext* ctx, uint32_t event, void* param, void*) {
         DrawStampPreview(ctx, e->control, width, height, e->dc, e->rect);
         return 1;
     }
-    if (event != 3) return 0;
+    if (event != core::kEventControlEnableState) return 0;
     auto* query = static_cast<core::StateQuery*>(param);
     ControlDescriptor* control = query->control;
     if (!control) return 0;

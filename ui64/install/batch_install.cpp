@@ -38,13 +38,6 @@ using Text = std::basic_string<WCHAR>;
 constexpr WCHAR kInstallIni[] = TEXT("VDLX.ini");
 constexpr WCHAR kAbsentMark[] = TEXT("*");
 
-// Job-control items of the user information (request masks).
-constexpr uint32_t kItemUserCode = 0x1;
-constexpr uint32_t kItemOwnerName = 0x2;
-constexpr uint32_t kItemUserId = 0x8;
-constexpr uint32_t kItemAuthUserName = 0x800;
-constexpr uint32_t kItemNetworkKey = 0x2000;
-
 InstallLog* g_scopeLog = nullptr;
 
 void Log(InstallLog* log, const std::string& line) { AddInstallLogLine(log, line); }
@@ -128,8 +121,8 @@ void KeepUserCode(PrinterContext* ctx) {
 // printer's user-information item (which every device mode handed out
 // takes) and kept.
 void PassUserCodeOn(PrinterContext* ctx) {
-    JobControlWriteItems(ctx, kItemUserCode);
-    StoreUserInfoItems(ctx, kItemUserCode);
+    JobControlWriteItems(ctx, core::kJobItemBitUserCode);
+    StoreUserInfoItems(ctx, core::kJobItemBitUserCode);
     KeepUserCode(ctx);
 }
 
@@ -245,7 +238,7 @@ void PassOnInstalledUserInfo(PrinterContext* ctx) {
     // code an installation set since the installation itself (PassUserCodeOn,
     // the default settings file's code); a code of the printer's device mode
     // that no installation set never becomes the printer's.
-    core::WriteJobControlItems(ctx, kItemUserCode);
+    core::WriteJobControlItems(ctx, core::kJobItemBitUserCode);
 }
 
 void SetBatchInstallDoneKey(const WCHAR* file, const WCHAR* section, int value) {
@@ -321,7 +314,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         anyPresent = true;
         if (IsLettersAndDigits(userId) && AnsiBytes(userId) <= 8) {
             SetText(ctx, sid::rdmUserID, userId);
-            mask |= kItemUserId;
+            mask |= core::kJobItemBitUserId;
             Log(log, "SetUserID: set to " + PrintableAscii(userId));
         } else {
             Log(log, "SetUserID: refused");
@@ -334,7 +327,7 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         anyPresent = true;
         if (AnsiBytes(owner) <= 16 && !HasControlCharacter(owner)) {
             SetText(ctx, sid::rdmOwnerName, owner);
-            mask |= kItemOwnerName;
+            mask |= core::kJobItemBitOwnerName;
             Log(log, "SetOwnerID: set to " + PrintableAscii(owner));
         } else {
             Log(log, "SetOwnerID: refused");
@@ -348,12 +341,12 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         anyPresent = true;
         if (networkKey.empty()) {
             SetText(ctx, sid::wdmAuthenticationNetworkKey, Text());
-            mask |= kItemNetworkKey;
+            mask |= core::kJobItemBitNetworkKey;
             flags |= 0x0F;
             Log(log, "SetAuthenticationNetworkKey: emptied");
         } else if (IsLettersAndDigits(networkKey) && AnsiBytes(networkKey) <= 32) {
             SetText(ctx, sid::wdmAuthenticationNetworkKey, networkKey);
-            mask |= kItemNetworkKey;
+            mask |= core::kJobItemBitNetworkKey;
             flags |= 0x07;
             Log(log, "SetAuthenticationNetworkKey: set");
         } else {
@@ -389,12 +382,12 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
         anyPresent = true;
         if (userName.empty()) {
             SetText(ctx, sid::wdmAuthenticationUserName, Text());
-            mask |= kItemAuthUserName;
+            mask |= core::kJobItemBitAuthUserName;
             flags |= 0x31;
             Log(log, "SetAuthenticationUserName: emptied");
         } else if (IsLettersAndDigits(userName) && AnsiBytes(userName) <= 128) {
             SetText(ctx, sid::wdmAuthenticationUserName, userName);
-            mask |= kItemAuthUserName;
+            mask |= core::kJobItemBitAuthUserName;
             flags |= 0x11;
             Log(log, "SetAuthenticationUserName: set");
         } else {
@@ -422,12 +415,12 @@ int ApplySetUserKeys(const WCHAR* file, const WCHAR* section, PrinterContext* ct
     if (mask || modeChange) {
         if (mask) {
             if (flags & kKeyNetworkKeyEmpty) {
-                mask &= ~kItemNetworkKey;
+                mask &= ~core::kJobItemBitNetworkKey;
                 SetText(ctx, sid::wdmAuthenticationNetworkKey, Text());
-                JobControlWriteItems(ctx, kItemNetworkKey);
+                JobControlWriteItems(ctx, core::kJobItemBitNetworkKey);
             }
             if (flags & kKeyUserNameEmpty) {
-                mask &= ~kItemAuthUserName;
+                mask &= ~core::kJobItemBitAuthUserName;
                 JobControlNotify(ctx, 9);
             }
             JobControlWriteItems(ctx, mask);
@@ -585,7 +578,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
         WCHAR named2[MAX_PATH + 1] = {};
         if (!installation->installUserCodeFlag && GetInstallDefaultRst(named2, ctx) && FileHasUserCode(rst, language)) {
             core::SetSettingValue(ctx, sid::rdmPrintLog, 0);
-            mask |= kItemUserCode;
+            mask |= core::kJobItemBitUserCode;
             const Text code = Read(rst, language, TEXT("rdmUserCode"), TEXT(""), 64);
             core::SetSettingValue(ctx, sid::rdmLogCodeUse, 1);
             SetText(ctx, sid::rdmLogCode, code);
@@ -594,7 +587,7 @@ int ApplyBatchDefaultSettings(uint32_t flags, PrinterContext* ctx, int repeat, I
         JobControlWriteItems(ctx, mask);
         StoreUserInfoItems(ctx, mask);
         if (iniExists) SetDrvInstSet(installIni.c_str(), section, 1);
-        if (mask & kItemUserCode) KeepUserCode(ctx);
+        if (mask & core::kJobItemBitUserCode) KeepUserCode(ctx);
     }
     if (iniExists) {
         SetBatchInstallDoneKey(installIni.c_str(), section, 1);
