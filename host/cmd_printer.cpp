@@ -311,8 +311,10 @@ int MeetExistingPrinter(const AddRequest& req, HANDLE printer) {
     return 0;
 }
 
-// What was installed and added.
-void PrintAddSummary(const AddRequest& req, const DriverFiles& files, DWORD values) {
+// What was installed and added, and the printers of the driver whose
+// delivered presets the package reached.
+void PrintAddSummary(const AddRequest& req, const DriverFiles& files, DWORD values,
+                     const std::vector<std::string>& presetsRebuilt) {
     std::printf("installed driver \"%s\" with model description %s", req.driver.c_str(), req.modelName.c_str());
     for (size_t i = 1; i < files.own.size(); ++i) std::printf(", %s", files.own[i].second.c_str());
     for (const auto& f : files.package) std::printf(", %s", f.second.c_str());
@@ -330,6 +332,8 @@ void PrintAddSummary(const AddRequest& req, const DriverFiles& files, DWORD valu
     std::printf("\nadded printer \"%s\"", req.name.c_str());
     if (values) std::printf(" (initialised by the driver: %u printer data values)", values);
     std::printf("\n");
+    if (!presetsRebuilt.empty())
+        std::printf("delivered presets rebuilt from the package for: %s\n", listed(presetsRebuilt).c_str());
 }
 
 // Installs the driver's files and the driver and adds the printer, all under
@@ -354,7 +358,7 @@ int Add(const host::Args& args, const std::vector<std::string>& pos) {
     DWORD values = 0;
     if (err.empty()) err = AddAndInitialise(req, &values);
     if (!err.empty()) return host::Fail(err);
-    PrintAddSummary(req, files, values);
+    PrintAddSummary(req, files, values, host::RebuildPresetCompanions(files));
     return 0;
 }
 

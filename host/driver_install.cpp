@@ -13,7 +13,11 @@
 #include "common/context/locks.h"
 #include "common/context/paths.h"
 #include "common/model/compile_state.h"
+#include "common/model/loading.h"
 #include "common/model/model_records.h"
+#include "common/persist/preset_install.h"
+#include "host/model_file.h"
+#include "host/printer_context.h"
 #include "host/text.h"
 #include "platform/machine.h"
 #include "platform/win32.h"
@@ -119,6 +123,10 @@ struct InstalledDriver {
     std::vector<std::u16string> dependents;
     std::vector<std::string> otherModelPrinters;
     std::string theirModel;
+    // The printers that carry the model of the name asked for, and that
+    // model's file (whole path) as the first of them names it.
+    std::vector<std::string> sameModelPrinters;
+    std::u16string sameModelFile;
 };
 
 InstalledDriver FindInstalledDriver(const std::u16string& driver, const std::u16string& modelName) {
@@ -142,26 +150,15 @@ InstalledDriver FindInstalledDriver(const std::u16string& driver, const std::u16
                 found.dependents.emplace_back(f);
         }
         const std::u16string model = FileNamePart(d3->pDataFile);
+        if (!model.empty() && lstrcmpiW(model.c_str(), modelName.c_str()) == 0) {
+            if (found.sameModelFile.empty()) found.sameModelFile = d3->pDataFile;
+            found.sameModelPrinters.push_back(Narrow(info[i].pPrinterName));
+        }
         if (model.empty() || lstrcmpiW(model.c_str(), modelName.c_str()) == 0) continue;
         found.theirModel = Narrow(model);
         found.otherModelPrinters.push_back(Narrow(info[i].pPrinterName));
     }
     return found;
-}
-
-// One driver name has one model description for all its printers: a
-// printer of another model under it would silently turn them into that
-// model, so it is refused before any file is replaced. "" or the error.
-std::string OtherModelProblem(const AddRequest& req, const InstalledDriver& installed) {
-    const std::vector<std::string>& others = installed.otherModelPrinters;
-    if (others.empty()) return std::string();
-    std::string listed;
-    for (size_t i = 0; i < others.size() && i < 3; ++i) listed += std::string(i ? ", '" : "'") + Shown(others[i]) + "'";
-    if (others.size() > 3) listed += " and " + std::to_string(others.size() - 3) + " more";
-    return "printer add: driver \"" + Shown(req.driver) + "\" carries model " + Shown(installed.theirModel) +
-           " for printer" + (others.size() > 1 ? "s " : " ") + listed + "; adding " + Shown(req.modelName) +
-           " under it would change " + (others.size() > 1 ? "them" : "it") +
-           ": give this printer a driver of its own with --driver NAME";
 }
 
 // A file's bytes, or nothing with *ok false.
@@ -179,6 +176,61 @@ bool SameBytes(const std::string& a, const std::string& b) {
     return okA && okB && x == y;
 }
 
+// Up to three printer names quoted ("'A', 'B' and 2 more"), with "printer"
+// or "printers" before them.
+std::string PrintersListed(const std::vector<std::string>& printers) {
+    std::string listed;
+    for (size_t i = 0; i < printers.size() && i < 3; ++i)
+        listed += std::string(i ? ", '" : "'") + Shown(printers[i]) + "'";
+    if (printers.size() > 3) listed += " and " + std::to_string(printers.size() - 3) + " more";
+    return std::string("printer") + (printers.size() > 1 ? "s " : " ") + listed;
+}
+
+// One driver name has one model description for all its printers: a
+// printer of another model under it, or of a model of the same name with
+// other content, would silently turn them into that model, so it is refused
+// before any file is replaced. A model of the same name and content is the
+// driver's own. "" or the error.
+std::string OtherModelProblem(const AddRequest& req, const InstalledDriver& installed) {
+    const std::vector<std::string>& others = installed.otherModelPrinters;
+    const std::string ownDriver = ": give this printer a driver of its own with --driver NAME";
+    if (!others.empty())
+        return "printer add: driver \"" + Shown(req.driver) + "\" carries model " + Shown(installed.theirModel) +
+               " for " + PrintersListed(others) + "; adding " + Shown(req.modelName) + " under it would change " +
+               (others.size() > 1 ? "them" : "it") + ownDriver;
+    const std::vector<std::string>& same = installed.sameModelPrinters;
+    if (same.empty()) return std::string();
+    bool readable = false;
+    const std::string installedText = FileBytes(HostPathOf(installed.sameModelFile), &readable);
+    // A model file the driver lost is put back by the add.
+    if (!readable || installedText.empty() || installedText == req.modelText) return std::string();
+    return "printer add: driver \"" + Shown(req.driver) + "\" carries another model description named " +
+           Shown(req.modelName) + " for " + PrintersListed(same) + "; adding the one given would change " +
+           (same.size() > 1 ? "them" : "it") + ownDriver;
+}
+
+// NAME is the file name of the model description's cache file, the compiled
+// model the driver takes in place of the model description whenever it is
+// not older than it.
+bool IsModelCache(const AddRequest& req, const std::string& name) {
+    WCHAR cache[core::kBcsNameChars] = {};
+    return core::MakeBcsFileName(cache, core::kBcsNameChars, Wide(req.modelName).c_str()) &&
+           lstrcmpiW(cache, Wide(name).c_str()) == 0;
+}
+
+// The file holds the image the model description's text compiles to, byte
+// for byte: the cache file the driver would write for it. A cache records
+// only its version and length, not what it was compiled from, so it is
+// compared with a compile.
+bool IsCompileOf(const std::string& modelText, const std::string& file) {
+    bool readable = false;
+    const std::string bytes = FileBytes(file, &readable);
+    std::vector<BYTE> image;
+    std::uint64_t size = 0;
+    return readable && CompileModelImage(modelText, &image, &size) == ModelImage::kMade && bytes.size() == size &&
+           std::equal(bytes.begin(), bytes.end(), image.begin(), [](char a, BYTE b) { return BYTE(a) == b; });
+}
+
 // Plans the files of the add; "" or the one-line error, before anything is
 // replaced. A driver installed already keeps its folder and its package
 // when the add brings none; a package that comes replaces the driver's
@@ -192,6 +244,7 @@ std::string PlanDriverFiles(const AddRequest& req, const InstalledDriver& instal
     else if (installed.found && !installed.folder.empty()) files->folder = installed.folder;
     else files->folder = kDriverDir;
     files->ownFolder = lstrcmpiW(files->folder.c_str(), kDriverDir) != 0;
+    files->printers = installed.sameModelPrinters;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec).parent_path();
     files->own.emplace_back(req.model, req.modelName);
@@ -209,6 +262,10 @@ std::string PlanDriverFiles(const AddRequest& req, const InstalledDriver& instal
     };
     for (const auto& [from, name] : req.package) {
         const auto* own = ownFile(name);
+        if (!own && IsModelCache(req, name) && !IsCompileOf(req.modelText, from))
+            return "printer add: driver package '" + ShownPath(req.packageFolder) + "' holds " + Shown(name) +
+                   ", which is not the compile of the model description --model names; the driver would run " +
+                   "another model: nothing was installed";
         if (!own) {
             files->package.emplace_back(from, name);
             continue;
@@ -303,6 +360,17 @@ std::string InstallDriver(const AddRequest& req, DriverFiles* files) {
     err = InstallDriverFiles(*files);
     if (err.empty()) err = RegisterDriver(req, *files);
     return err;
+}
+
+std::vector<std::string> RebuildPresetCompanions(const DriverFiles& files) {
+    std::vector<std::string> reached;
+    if (files.package.empty()) return reached;
+    for (const std::string& printer : files.printers) {
+        PrinterContextHolder h;
+        if (!OpenPrinterContext(printer, 0, core::kOwnerUserInterface, h).empty()) continue;
+        if (core::RebuildListedPresetCompanions(h.ctx)) reached.push_back(printer);
+    }
+    return reached;
 }
 
 }  // namespace host

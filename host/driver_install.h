@@ -55,7 +55,7 @@ struct AddRequest {
 // add installs itself (the model description, the modules, the resource
 // libraries) and the package's, each (source file, name); the dependent
 // files the driver keeps from its installation; the files of its former
-// package that the new one changes or no longer holds.
+// package that the new one changes or no longer holds; the driver's printers.
 struct DriverFiles {
     std::u16string folder;
     bool ownFolder = false;
@@ -63,6 +63,8 @@ struct DriverFiles {
     std::vector<std::string> modules;
     std::vector<std::u16string> kept;
     std::vector<std::string> changed, dropped;
+    // The printers of the driver before the add.
+    std::vector<std::string> printers;
 };
 
 // Installs the driver REQ names: plans its files against what the spooler
@@ -72,5 +74,11 @@ struct DriverFiles {
 // directory and registers the driver. *FILES holds the plan. "" or the
 // one-line error.
 std::string InstallDriver(const AddRequest& req, DriverFiles* files);
+
+// After a package was given to a driver that had printers: rebuilds each
+// such printer's companions of the delivered presets it lists from the
+// package's files, so that the presets it shows apply what the package now
+// delivers. The printers reached.
+std::vector<std::string> RebuildPresetCompanions(const DriverFiles& files);
 
 }  // namespace host
