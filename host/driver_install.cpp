@@ -200,9 +200,13 @@ std::string OtherModelProblem(const AddRequest& req, const InstalledDriver& inst
                (others.size() > 1 ? "them" : "it") + ownDriver;
     const std::vector<std::string>& same = installed.sameModelPrinters;
     if (same.empty()) return std::string();
+    // A model file the driver lost, or anything but a plain file in its
+    // place (never read through), is put back by the add.
+    const std::string path = HostPathOf(installed.sameModelFile);
+    std::error_code ec;
+    if (path.empty() || fs::symlink_status(path, ec).type() != fs::file_type::regular) return std::string();
     bool readable = false;
-    const std::string installedText = FileBytes(HostPathOf(installed.sameModelFile), &readable);
-    // A model file the driver lost is put back by the add.
+    const std::string installedText = FileBytes(path, &readable);
     if (!readable || installedText.empty() || installedText == req.modelText) return std::string();
     return "printer add: driver \"" + Shown(req.driver) + "\" carries another model description named " +
            Shown(req.modelName) + " for " + PrintersListed(same) + "; adding the one given would change " +
